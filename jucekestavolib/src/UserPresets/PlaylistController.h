@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UserPresets/IPlaylistController.h"
+#include "UserPresets/PlaylistLegacyImporter.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,9 +54,14 @@ public:
         their songs and presets. @thread the catalogue population task, or message */
     virtual void RemoveOrphanPlaylistRows();
 
-    /** The playlists of legacy host projects; nothing to bring in yet: true. @thread the
-        catalogue population task */
-    virtual bool ImportLegacyPlaylists() { return true; }
+    /**
+     * Writes one playlist file per entry of the map (playlist named by its key): each legacy
+     * playlist with entries adds its preset copies, with their uuids, to the first song of its
+     * name (a new song at the end when there is none). The files are saved without their
+     * Playlist_Presets rows: the catalogue scan that follows writes them. @thread the catalogue
+     * population task, or an import task
+     */
+    virtual void SaveLegacyPlaylists(const LegacyPlaylistMap& legacyMap);
 
     /** Imports the playlist archive at `path`, keeping the message loop running; the import is
         not available yet: logged, false. */

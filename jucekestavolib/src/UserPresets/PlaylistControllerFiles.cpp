@@ -216,4 +216,34 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
     removeEmptySongFolders();
     return true;
 }
+
+void PlaylistController::SaveLegacyPlaylists(const LegacyPlaylistMap& legacyMap)
+{
+    for (const auto& [name, legacyPlaylists] : legacyMap)
+    {
+        PlaylistFile file = OpenPlaylistFile(name);
+        for (const LegacyPlaylist& legacy : legacyPlaylists)
+        {
+            if (legacy.presets.empty())
+                continue;
+            JsonData::Song* song = nullptr;
+            for (JsonData::Song& existing : file.GetData().songs)
+                if (existing.name == legacy.name)
+                {
+                    song = &existing;
+                    break;
+                }
+            if (song == nullptr)
+                song = file.AddSong(legacy.name, -1);
+            if (song == nullptr)
+                continue; // AddSong logged the name it refused
+            std::vector<PlaylistPresetFile> files;
+            files.reserve(legacy.presets.size());
+            for (const LegacyPresetEntry& entry : legacy.presets)
+                files.push_back({entry.uuid, entry.path});
+            file.AddPresetFilesToSong(*song, files);
+        }
+        file.Save(false);
+    }
+}
 } // namespace Kestavo::JuceKestavoLib

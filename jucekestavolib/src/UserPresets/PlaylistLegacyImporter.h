@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,9 @@ struct LegacyImportTarget
     std::vector<PresetFileMove> moves;
 };
 
+/** Imported playlist name -> the project's legacy playlists, their paths those of the copies. */
+using LegacyPlaylistMap = std::map<std::string, std::vector<LegacyPlaylist>>;
+
 /**
  * Reads the concert playlist file of a legacy host project ("plugin.concert.xml") and relocates
  * its presets into collision-free playlist folders of the user presets folder. Everything in a
@@ -86,6 +91,41 @@ public:
     /** Makes the copies in order (a file at a destination is replaced) and checks that they
         exist; false at the first failure, the copies made before staying. */
     static bool CopyPlaylists(const std::vector<PresetFileMove>& moves);
+
+    /**
+     * Brings the legacy host's projects in once: with the marker "project_info.xml" in the
+     * per-user data folder's "projects" folder, each project archive there is extracted, its
+     * concert read and its presets copied into a playlist folder of a free name, inserted into
+     * `result` under that name; then the folder is backed up (verified) and removed. True when
+     * there was nothing to import or the folder was backed up and removed; false otherwise, the
+     * folder then kept for the next start. Projects that fail are logged and skipped.
+     * @thread the catalogue population task
+     */
+    static bool ImportLegacyCalvenorV(LegacyPlaylistMap& result);
+
+    /** Appends the name of each "<name>.kplst" directly inside the folder (names as they are:
+        the caller checks them); true when `names` holds one afterwards. */
+    static bool GetAvailableProjectsCalvenorV(const std::string& folder,
+                                              std::vector<std::string>& names);
+
+    /** Extracts the archive (confined and capped) into the folder and renames its concert folder
+        ("*.cvconcert" or "*.kplst") to projectName + ".kplst"; false, logged, on a failure. */
+    static bool UnzipAndRenameProject(const std::string& projectName,
+                                      const std::filesystem::path& archive,
+                                      const std::string& extractionFolder);
+
+    /**
+     * Archives the folder's files and folders below "projects/" (links neither followed nor
+     * stored) into a temporary file beside `zipPath`, reads it back (every CRC checked) and
+     * compares it with the folder: each regular file present with its size. Only then it takes
+     * `zipPath`'s name, or, when that is taken, the first free "<stem> (n)<ext>": an existing
+     * backup is never replaced. False, logged, with nothing left behind, on any failure.
+     */
+    static bool BackupFolder(const std::string& zipPath, const std::string& folder);
+
+    /** Called after each entry BackupFolder wrote, with its name; an exception thrown here fails
+        the backup like a failed write. Tests use it to cut a backup short. */
+    static inline std::function<void(const std::string& entryName)> backupEntryWritten;
 
     /** Removes the path and everything below it, links themselves and never what they point
         to; true when nothing is there afterwards. Refuses an empty path and a root. */

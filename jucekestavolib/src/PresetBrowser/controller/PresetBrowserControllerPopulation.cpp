@@ -9,6 +9,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/ScanNameSets.h"
 #include "Resources.h"
+#include "UserPresets/PlaylistLegacyImporter.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 
 #include "Json/PlaylistFile.h"
@@ -370,10 +371,15 @@ void PresetBrowserController::populateDatabase()
         {
             if (mPlaylistController)
             {
-                if (!mPlaylistController->ImportLegacyPlaylists())
+                // The legacy host's projects come in once, before the scan below takes in
+                // their preset copies.
+                LegacyPlaylistMap legacy;
+                if (!PlaylistLegacyImporter::ImportLegacyCalvenorV(legacy))
                     CLog::Log("init", LogLevel::Error,
                               "[PresetBrowserController::populateDatabase] Couldn't parse legacy "
                               "playlists");
+                else if (!legacy.empty())
+                    mPlaylistController->SaveLegacyPlaylists(legacy);
                 mPlaylistController->RemoveOrphanPlaylistRows();
             }
             RemoveMissingPresetFiles();

@@ -338,7 +338,7 @@ TEST_F(CataloguePopulationTest, AStopRequestEndsThePassBeforeTheScan)
     EXPECT_FALSE(Controller().mWaitingForOtherPopulation.load()) << "the end of the pass runs";
 }
 
-/** A playlist controller whose legacy import throws, as a failing disk read would. */
+/** A playlist controller whose upkeep throws, as a failing disk read would. */
 class ThrowingPlaylists : public PlaylistController
 {
 public:
@@ -347,7 +347,7 @@ public:
     {
     }
 
-    bool ImportLegacyPlaylists() override { throw std::runtime_error("disk gone"); }
+    void RemoveOrphanPlaylistRows() override { throw std::runtime_error("disk gone"); }
 };
 
 TEST_F(CataloguePopulationTest, AFillThatThrowsOrThatTheFileRefusesStaysIncomplete)
@@ -390,40 +390,34 @@ TEST_F(CataloguePopulationTest, AFillThatThrowsOrThatTheFileRefusesStaysIncomple
 class RecordingPlaylists : public PlaylistController
 {
 public:
-    RecordingPlaylists(PresetBrowserController* owner, bool parses, std::vector<std::string>& calls)
+    RecordingPlaylists(PresetBrowserController* owner, std::vector<std::string>& calls)
         : PlaylistController(owner->mModel, nullptr, owner, true)
-        , mParses(parses)
         , mCalls(calls)
     {
     }
 
-    bool ImportLegacyPlaylists() override
-    {
-        mCalls.push_back("import");
-        return mParses;
-    }
+    void SaveLegacyPlaylists(const LegacyPlaylistMap&) override { mCalls.push_back("save"); }
 
     void RemoveOrphanPlaylistRows() override { mCalls.push_back("drop"); }
 
-    bool mParses;
     std::vector<std::string>& mCalls;
 };
 
+// The legacy projects themselves are the playlist library's tests; without any, nothing is
+// handed over and the rows are dropped before the scan.
 TEST_F(CataloguePopulationTest, ThePlaylistControllerImportsAndDropsFirst)
 {
-    for (const bool parses : {true, false})
     {
         std::vector<std::string> calls;
         auto controller = MakeController();
         controller->mPlaylistController =
-            std::make_unique<RecordingPlaylists>(controller.get(), parses, calls);
+            std::make_unique<RecordingPlaylists>(controller.get(), calls);
         LogCapture capture;
         controller->populateDatabase();
-        EXPECT_EQ(calls, (std::vector<std::string>{"import", "drop"}));
-        EXPECT_EQ(capture.Contains("init", LogLevel::Error,
-                                   "[PresetBrowserController::populateDatabase] Couldn't parse "
-                                   "legacy playlists"),
-                  !parses);
+        EXPECT_EQ(calls, (std::vector<std::string>{"drop"}));
+        EXPECT_FALSE(capture.Contains("init", LogLevel::Error,
+                                      "[PresetBrowserController::populateDatabase] Couldn't parse "
+                                      "legacy playlists"));
         // New songs are named by the playlist controller, after the current playlist's songs.
         controller->mPlaylistController->currentPlaylist = "Live";
         EXPECT_EQ(controller->MakeNewSongName("Live", "12"), "Song 1");

@@ -1,0 +1,270 @@
+#include "UserPresets/ConfinedZipExtractor.h"
+
+#include "CLog.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Zip/ZipArchive.h>
+#include <Poco/Zip/ZipFileInfo.h>
+#include <Poco/Zip/ZipLocalFileHeader.h>
+#include <Poco/Zip/ZipStream.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+/** A refusal of one entry: stops the extraction. */
+class Refusal : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Printable(std::string_view name)
+{
+    std::string text;
+    for (const char c : name)
+        text += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return "\"" + text + "\"";
+}
+
+std::vector<std::string> Components(std::string_view name)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        const std::size_t slash = name.find('/', start);
+        const std::size_t end = slash == std::string_view::npos ? name.size() : slash;
+        parts.emplace_back(name.substr(start, end - start));
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
+    }
+    return parts;
+}
+
+/**
+ * Whether the central directory marks the entry as a symbolic link: made on a Unix host (high
+ * byte of "version made by") with S_IFLNK in the high half of the external attributes. POCO
+ * keeps these fields private; its header text carries them at their fixed offsets.
+ */
+bool IsSymbolicLink(const Poco::Zip::ZipFileInfo& info)
+{
+    constexpr std::size_t kMadeByHost = 5;
+    constexpr std::size_t kExternalAttributes = 38;
+    const std::string header = info.createHeader();
+    if (header.size() < kExternalAttributes + 4)
+        return false;
+    const auto byte = [&header](std::size_t at)
+    { return static_cast<std::uint32_t>(static_cast<unsigned char>(header[at])); };
+    if (byte(kMadeByHost) != Poco::Zip::ZipCommon::HS_UNIX)
+        return false;
+    const std::uint32_t attributes =
+        byte(kExternalAttributes) | byte(kExternalAttributes + 1) << 8 |
+        byte(kExternalAttributes + 2) << 16 | byte(kExternalAttributes + 3) << 24;
+    constexpr std::uint32_t kTypeMask = 0170000;
+    constexpr std::uint32_t kLink = 0120000;
+    return ((attributes >> 16) & kTypeMask) == kLink;
+}
+
+/**
+ * Walks down from the (canonical) folder through `parts`, creating the missing folders. Never
+ * passes through a link or a file: a part that exists must be a real folder.
+ */
+fs::path MakeFolders(const fs::path& root, const std::vector<std::string>& parts, std::size_t count,
+                     const std::string& entry)
+{
+    fs::path current = root;
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        current /= parts[index];
+        std::error_code code;
+        const fs::file_status status = fs::symlink_status(current, code);
+        if (fs::is_directory(status))
+            continue;
+        if (fs::exists(status))
+            throw Refusal("entry " + entry + " passes through " + current.string() +
+                          ", which is no folder of the archive");
+        if (!fs::create_directory(current, code) || code)
+            throw Refusal("entry " + entry + ": cannot create " + current.string() + " (" +
+                          code.message() + ")");
+    }
+    return current;
+}
+
+/** Inflates one entry into a new file at `target`, counting bytes against the caps. */
+void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& header,
+                const fs::path& target, const std::string& entry, std::uint64_t& total)
+{
+    std::error_code code;
+    if (fs::exists(fs::symlink_status(target, code)))
+        throw Refusal("entry " + entry + " is in the archive twice or names a folder");
+    const int descriptor =
+        open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        throw Refusal("entry " + entry + ": cannot create " + target.string() + " (" +
+                      std::strerror(errno) + ")");
+    try
+    {
+        Poco::Zip::ZipInputStream input(archive, header, true);
+        std::array<char, 64 * 1024> buffer{};
+        std::uint64_t written = 0;
+        while (input)
+        {
+            input.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            const std::streamsize got = input.gcount();
+            if (got <= 0)
+                break;
+            written += static_cast<std::uint64_t>(got);
+            total += static_cast<std::uint64_t>(got);
+            if (written > ConfinedZipExtractor::kMaxFileBytes)
+                throw Refusal("entry " + entry + " inflates beyond " +
+                              std::to_string(ConfinedZipExtractor::kMaxFileBytes) + " bytes");
+            if (total > ConfinedZipExtractor::kMaxTotalBytes)
+                throw Refusal("the archive inflates beyond " +
+                              std::to_string(ConfinedZipExtractor::kMaxTotalBytes) +
+                              " bytes at entry " + entry);
+            for (std::streamsize done = 0; done < got;)
+            {
+                const ssize_t step =
+                    write(descriptor, buffer.data() + done, static_cast<std::size_t>(got - done));
+                if (step < 0 && errno == EINTR)
+                    continue;
+                if (step <= 0)
+                    throw Refusal("entry " + entry + ": cannot write " + target.string() + " (" +
+                                  std::strerror(errno) + ")");
+                done += step;
+            }
+        }
+        if (input.bad())
+            throw Refusal("entry " + entry + " cannot be inflated or fails its CRC check");
+        if (!input.crcValid())
+            throw Refusal("entry " + entry + " fails its CRC check");
+        if (close(descriptor) != 0)
+        {
+            fs::remove(target, code);
+            throw Refusal("entry " + entry + ": cannot write " + target.string());
+        }
+    }
+    catch (...)
+    {
+        close(descriptor);
+        fs::remove(target, code);
+        throw;
+    }
+}
+} // namespace
+
+bool ConfinedZipExtractor::IsAcceptableEntryName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return false;
+    std::vector<std::string> parts = Components(name);
+    if (parts.back().empty())
+        parts.pop_back(); // a folder entry
+    if (parts.empty())
+        return false;
+    for (const std::string& part : parts)
+        if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos)
+            return false;
+    return true;
+}
+
+bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& folder,
+                                   std::string& error)
+{
+    const auto fail = [&error](const std::string& reason)
+    {
+        error = reason;
+        return false;
+    };
+    try
+    {
+        std::error_code code;
+        if (!fs::is_regular_file(fs::symlink_status(archive, code)))
+            return fail("no archive file");
+        fs::create_directories(folder, code);
+        if (!fs::is_directory(fs::symlink_status(folder, code)))
+            return fail("no folder " + folder.string() + " to extract into");
+        const fs::path root = fs::canonical(folder);
+
+        std::ifstream input(archive, std::ios::binary);
+        if (!input)
+            return fail("cannot open the archive");
+        // POCO reads anything without a zip signature as an archive of no entries.
+        std::array<char, 4> signature{};
+        if (!input.read(signature.data(), signature.size()) ||
+            std::string_view(signature.data(), signature.size()) != std::string_view("PK\3\4", 4))
+            return fail("no zip archive");
+        input.seekg(0);
+        const Poco::Zip::ZipArchive zip(input);
+        std::size_t count = 0;
+        for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
+            if (++count > kMaxEntries)
+                return fail("more than " + std::to_string(kMaxEntries) + " entries");
+
+        std::uint64_t total = 0;
+        for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
+        {
+            const std::string& name = info->first;
+            const std::string shown = Printable(name);
+            if (!IsAcceptableEntryName(name))
+                throw Refusal("entry " + shown + " is no plain relative name");
+            if (IsSymbolicLink(info->second))
+            {
+                CLog::Log("init", LogLevel::Warning, "[ConfinedZipExtractor] Link entry ", shown,
+                          " of ", archive.generic_string(), " not extracted");
+                continue;
+            }
+            if (info->second.isEncrypted())
+                throw Refusal("entry " + shown + " is encrypted");
+            std::vector<std::string> parts = Components(name);
+            const bool isFolder = parts.back().empty();
+            if (isFolder)
+            {
+                parts.pop_back();
+                MakeFolders(root, parts, parts.size(), shown);
+                continue;
+            }
+            const auto header = zip.findHeader(name);
+            if (header == zip.headerEnd())
+                throw Refusal("entry " + shown + " has no local header");
+            const fs::path parent = MakeFolders(root, parts, parts.size() - 1, shown);
+            // Belt and braces over the walk above: the parent resolves inside the folder.
+            const fs::path resolved = fs::canonical(parent);
+            const auto mismatch =
+                std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+            if (mismatch.first != root.end())
+                throw Refusal("entry " + shown + " leaves " + root.string());
+            input.clear();
+            WriteEntry(input, header->second, resolved / parts.back(), shown, total);
+        }
+    }
+    catch (const Refusal& refusal)
+    {
+        return fail(refusal.what());
+    }
+    catch (const Poco::Exception& problem)
+    {
+        return fail(problem.displayText());
+    }
+    catch (const std::exception& problem)
+    {
+        return fail(problem.what());
+    }
+    return true;
+}
+} // namespace Kestavo::JuceKestavoLib

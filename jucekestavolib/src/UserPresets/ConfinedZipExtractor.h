@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Kestavo::JuceKestavoLib
+{
+/**
+ * Extracts a zip archive someone else made into a folder, and nothing outside it. The archive's
+ * directory is read with POCO Zip; each entry's bytes are inflated through its own stream and
+ * written by us, never by a library that writes wherever a name points. An entry is written only
+ * when its name is relative and made of plain components (no "..", ".", empty or drive
+ * component, no NUL, no backslash) and its path, parents created on the way, stays inside the
+ * folder without passing through an existing link. Symbolic-link entries are written as
+ * nothing. The caps are counted on the inflated bytes, not taken from the headers, and every
+ * entry's CRC is checked. The first refusal stops the extraction and names the entry in the
+ * error the caller logs; the file being written then is removed, the rest already written stays
+ * for the caller to remove. Passed-over links are logged on "init". @thread any
+ */
+class ConfinedZipExtractor
+{
+public:
+    static constexpr std::size_t kMaxEntries = 10000;
+    static constexpr std::uint64_t kMaxFileBytes = 256ull * 1024 * 1024;
+    static constexpr std::uint64_t kMaxTotalBytes = 1024ull * 1024 * 1024;
+
+    /** True when every entry was written (or, for a link, passed over); else false with `error`
+        naming the refused entry or the archive's fault. The folder is created when missing. */
+    static bool Extract(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                        std::string& error);
+
+    /** Whether a name from an archive may become a path below the folder: relative, its
+        components plain names; a trailing "/" (a folder entry) is allowed. */
+    static bool IsAcceptableEntryName(std::string_view name);
+};
+} // namespace Kestavo::JuceKestavoLib
