@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 
+#include <exception>
 #include <string>
 
 namespace Kestavo::ZuzevuvEda
@@ -29,8 +30,15 @@ bool IMidiOutputPort::SendMidiMessage(const juce::MidiMessage& message)
 {
     if (CLog::IsEnabled(kCategory, LogLevel::Debug))
     {
-        CLog::GetInstance().WriteText(kCategory, LogLevel::Debug,
-                                      HexBytes(message.getRawData(), message.getRawDataSize()));
+        // A line that cannot be made is no reason to keep the message from the controller.
+        try
+        {
+            CLog::GetInstance().WriteText(kCategory, LogLevel::Debug,
+                                          HexBytes(message.getRawData(), message.getRawDataSize()));
+        }
+        catch (const std::exception&)
+        {
+        }
     }
     return SendDataNow(message);
 }
