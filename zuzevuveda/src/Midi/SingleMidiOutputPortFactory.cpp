@@ -4,6 +4,10 @@
 #include "PathTools.h"
 #include "Resources.h"
 
+#include <cerrno>
+#include <cstring>
+#include <elf.h>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,25 +35,81 @@ const char* OwnerOrModeProblem(const struct stat& status)
 }
 
 /**
+ * Why the open file of `size` bytes is no shared object for this machine, or null. The dynamic
+ * loader maps the loadable segments as the program headers say: a segment that lies beyond the end
+ * of a cut file would fault in the loader (SIGBUS) instead of failing, so every one must fit.
+ */
+const char* ElfProblem(int descriptor, uint64_t size)
+{
+    Elf64_Ehdr header = {};
+    if (size < sizeof(header) ||
+        pread(descriptor, &header, sizeof(header), 0) != static_cast<ssize_t>(sizeof(header)))
+    {
+        return "too short for an ELF object";
+    }
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+    {
+        return "not an ELF object";
+    }
+    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
+        header.e_machine != EM_X86_64)
+    {
+        return "an ELF object for another machine";
+    }
+    if (header.e_type != ET_DYN)
+    {
+        return "not a shared object";
+    }
+    if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum == 0 || header.e_phoff > size ||
+        (size - header.e_phoff) / sizeof(Elf64_Phdr) < header.e_phnum)
+    {
+        return "its program headers lie outside the file";
+    }
+    for (uint16_t i = 0; i < header.e_phnum; ++i)
+    {
+        Elf64_Phdr segment = {};
+        const off_t offset = static_cast<off_t>(header.e_phoff + i * sizeof(Elf64_Phdr));
+        if (pread(descriptor, &segment, sizeof(segment), offset) !=
+            static_cast<ssize_t>(sizeof(segment)))
+        {
+            return "its program headers cannot be read";
+        }
+        if ((segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC) &&
+            (segment.p_offset > size || size - segment.p_offset < segment.p_filesz))
+        {
+            return "cut short: a segment lies beyond its end";
+        }
+    }
+    return nullptr;
+}
+
+/**
  * Why the library at `path` may not be loaded into the host, or empty. Its folder may be changed
  * only by its owner (the user or root), so the file checked is the file dlopen then reads.
  */
 std::string LibraryFileProblem(const std::string& path)
 {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        return errno == ELOOP ? "a symbolic link" : std::string("cannot open: ") + strerror(errno);
+    }
     struct stat status = {};
-    if (lstat(path.c_str(), &status) != 0)
+    const char* problem = nullptr;
+    if (fstat(descriptor, &status) != 0)
     {
-        return "cannot read its status";
+        problem = "cannot read its status";
     }
-    if (S_ISLNK(status.st_mode))
+    else if (!S_ISREG(status.st_mode))
     {
-        return "a symbolic link";
+        problem = "not a regular file";
     }
-    if (!S_ISREG(status.st_mode))
+    else if ((problem = OwnerOrModeProblem(status)) == nullptr)
     {
-        return "not a regular file";
+        problem = ElfProblem(descriptor, static_cast<uint64_t>(status.st_size));
     }
-    if (const char* problem = OwnerOrModeProblem(status))
+    close(descriptor);
+    if (problem != nullptr)
     {
         return problem;
     }
@@ -60,9 +120,9 @@ std::string LibraryFileProblem(const std::string& path)
     {
         return "its folder cannot be read";
     }
-    if (const char* problem = OwnerOrModeProblem(folderStatus))
+    if (const char* folderProblem = OwnerOrModeProblem(folderStatus))
     {
-        return std::string("its folder is ") + problem;
+        return std::string("its folder is ") + folderProblem;
     }
     return {};
 }

@@ -409,19 +409,52 @@ TEST_F(SingleMidiOutputPortFactoryTest, NoLibraryAnywhereIsSaid)
     EXPECT_EQ(ConstructionError(), "ERROR : unable to find singlemidiout folder");
 }
 
-TEST_F(SingleMidiOutputPortFactoryTest, AFileThatIsNoSharedObjectIsNotLoaded)
+TEST_F(SingleMidiOutputPortFactoryTest, AFileThatIsNoUsableSharedObjectIsNotLoaded)
 {
-    fs::create_directories(LibraryFolder());
-    fs::permissions(LibraryFolder(), fs::perms(0755));
+    const std::string library = TempFolder::Read(FAKE_SINGLEMIDIOUT);
+    ASSERT_GT(library.size(), 64u);
+    std::string otherMachine = library;
+    otherMachine[18] = '\xb7'; // e_machine: AArch64
+    otherMachine[19] = '\x00';
+    std::string otherClass = library;
+    otherClass[4] = '\x01'; // EI_CLASS: 32-bit
+    // A position-independent program passes the header checks; dlopen refuses it, and its
+    // message is logged.
+    const std::string program = TempFolder::Read("/usr/bin/true");
+
+    struct Case
     {
-        std::ofstream file(LibraryPath());
-        file << std::string(200, 'x') << "\nnot an ELF object at all\n";
+        const char* mName;
+        std::string mBytes;
+        const char* mReason;
+    };
+
+    const Case cases[] = {
+        {"text", std::string(200, 'x') + "\nnot an ELF object at all\n", "not an ELF object"},
+        {"empty", "", "too short for an ELF object"},
+        {"header only", library.substr(0, 64), "program headers lie outside"},
+        {"cut in the middle", library.substr(0, library.size() / 2), "a segment lies beyond"},
+        {"another machine", otherMachine, "another machine"},
+        {"another class", otherClass, "another machine"},
+        {"a program", program, "SingleMidiOut library not loaded: "},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.mName);
+        fs::create_directories(LibraryFolder());
+        fs::permissions(LibraryFolder(), fs::perms(0755));
+        {
+            std::ofstream file(LibraryPath(), std::ios::binary | std::ios::trunc);
+            file.write(row.mBytes.data(), static_cast<std::streamsize>(row.mBytes.size()));
+        }
+        fs::permissions(LibraryPath(), fs::perms(0755));
+        LogCapture capture;
+        EXPECT_EQ(ConstructionError(), kNotLoadable);
+        EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, row.mReason)) << capture.Dump();
+        // The refusal names the file; so does dlerror's own text.
+        EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, LibraryPath())) << capture.Dump();
+        EXPECT_FALSE(IsMapped(LibraryPath()));
     }
-    fs::permissions(LibraryPath(), fs::perms(0644));
-    LogCapture capture;
-    EXPECT_EQ(ConstructionError(), kNotLoadable);
-    // dlerror's own text, which names the file.
-    EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, LibraryPath())) << capture.Dump();
 }
 
 TEST_F(SingleMidiOutputPortFactoryTest, ALibraryOthersCouldHaveChangedIsRefused)
