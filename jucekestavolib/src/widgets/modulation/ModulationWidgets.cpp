@@ -4,6 +4,7 @@
 #include "widgets/modulation/DestinationEditors.h"
 #include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/modulation/ModulationManager.h"
+#include "widgets/modulation/SourceEditors.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -24,6 +25,16 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return ModulationDragDestComponent::Create(request.mNode, request.mName,
                                                                       request.mShared);
                        });
+    catalogue.Register(
+        "source-editor-with-slots",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return SourceEditorWithSlots::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "source-editor-with-matrix",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return SourceEditorWithMatrix::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("destination-editor-with-matrix",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {
