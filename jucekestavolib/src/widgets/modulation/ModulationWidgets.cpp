@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/modulation/DestinationEditors.h"
 #include "widgets/modulation/ModulationDragDest.h"
+#include "widgets/modulation/ModulationDragTarget.h"
 #include "widgets/modulation/ModulationManager.h"
 #include "widgets/modulation/SourceEditors.h"
 
@@ -35,6 +36,9 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return SourceEditorWithMatrix::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "modulation-drag-target", [](const DeclarativeUI::WidgetRequest& request)
+        { return ModulationDragTarget::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("destination-editor-with-matrix",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {
