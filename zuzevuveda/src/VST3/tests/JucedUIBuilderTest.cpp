@@ -190,6 +190,7 @@
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/modulation/DestinationEditors.h"
 #include "widgets/modulation/ModulationDragDest.h"
+#include "widgets/modulation/ModulationDragSource.h"
 #include "widgets/modulation/ModulationDragTarget.h"
 #include "widgets/modulation/SourceEditors.h"
 #include "widgets/screens/CircularBandsViewer.h"
@@ -1498,6 +1499,20 @@ const CataloguedTag kCataloguedTags[] = {
          </softknob>
        </modulation_drag_dest>)",
      typeid(JuceKestavoLib::ModulationDragDestComponent), false},
+    {"modulation_drag_source",
+     R"(<modulation_drag_source title="T" x="0" y="0" w="40" h="20" source-index="1"
+         show-display-comp-on-hover="1">
+         <modulation_drag_source_display title="T Display" x="0" y="0" w="40" h="20"/>
+       </modulation_drag_source>)",
+     typeid(JuceKestavoLib::ModulationDragSource), false},
+    {"modulation_drag_source_display",
+     R"(<modulation_drag_source_display title="T" x="0" y="0" w="40" h="20"/>)",
+     typeid(JuceKestavoLib::ModulationDragSourceDisplay), false},
+    {"draggable_modulation_container",
+     R"(<draggable_modulation_container title="T" x="0" y="0" w="200" h="40">
+         <modulation_drag_source title="T Source" x="0" y="0" w="40" h="20" source-index="0"/>
+       </draggable_modulation_container>)",
+     typeid(JuceKestavoLib::DraggableModulationContainer), false},
     {"modulation-drag-target",
      R"(<modulation-drag-target title="T" x="0" y="0" w="40" h="20" timer-delay="200"/>)",
      typeid(JuceKestavoLib::ModulationDragTargetT<JuceKestavoLib::Button>), false},
