@@ -187,5 +187,45 @@ TEST_F(ModulationDragSourceTest, TheGroupFocusesTheSourceAndAnotherSourceHeldOve
     ASSERT_TRUE(WaitFor([this] { return !mSeen.empty(); }));
     EXPECT_THAT(mSeen, ElementsAre("IsDraggedOverByASource"));
 }
+
+/** A container whose drag ending the test can call. */
+class EndingContainer : public DraggableModulationContainer
+{
+public:
+    using DraggableModulationContainer::DraggableModulationContainer;
+    using DraggableModulationContainer::dragOperationEnded;
+};
+
+TEST_F(ModulationDragSourceTest, ASourceDeletedMidDragIsReachedByNothing)
+{
+    EndingContainer container("C");
+    auto* source = new ModulationDragSource("Src");
+    container.addChildComponent(source);
+    container.AddSmartChild(source);
+    container.UpdateAfterChildrenLoading();
+    ASSERT_EQ(source->GetContainer(), &container);
+    source->mouseDown(EventAt(*source, {5, 5}));
+    source->mouseDrag(EventAt(*source, {8, 5}));
+    ASSERT_TRUE(source->isTimerRunning(ModulationDragSource::kDragTimer));
+    const juce::DragAndDropTarget::SourceDetails details{juce::var(), source, {5, 5}};
+    source->itemDragEnter(details);
+    container.DeleteSmartChild(source); // the editor closed mid-drag
+    EXPECT_EQ(container.getNumChildComponents(), 0);
+    container.dragOperationEnded(details);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(400); // past both timers
+
+    // And a container gone before its source: the source no longer reaches it.
+    auto other = std::make_unique<EndingContainer>("C2");
+    ModulationDragSource orphan("Orphan");
+    orphan.SetContainer(other.get());
+    other.reset();
+    EXPECT_EQ(orphan.GetContainer(), nullptr);
+    orphan.OnDragEnded();
+    orphan.mouseDown(EventAt(orphan, {5, 5}));
+    orphan.mouseDrag(EventAt(orphan, {8, 5}));
+    ASSERT_TRUE(
+        WaitFor([&orphan] { return !orphan.isTimerRunning(ModulationDragSource::kDragTimer); }));
+    EXPECT_FALSE(orphan.IsDragging());
+}
 } // namespace
 } // namespace Kestavo::ModulationTest
