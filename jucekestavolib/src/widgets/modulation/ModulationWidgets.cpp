@@ -3,7 +3,10 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/modulation/DestinationEditors.h"
 #include "widgets/modulation/ModulationDragDest.h"
+#include "widgets/modulation/ModulationDragSource.h"
+#include "widgets/modulation/ModulationDragTarget.h"
 #include "widgets/modulation/ModulationManager.h"
+#include "widgets/modulation/SourceEditors.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -24,6 +27,34 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return ModulationDragDestComponent::Create(request.mNode, request.mName,
                                                                       request.mShared);
                        });
+    catalogue.Register(
+        "source-editor-with-slots",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return SourceEditorWithSlots::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "source-editor-with-matrix",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return SourceEditorWithMatrix::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "modulation_drag_source",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return ModulationDragSource::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("modulation_drag_source_display",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       { return std::make_unique<ModulationDragSourceDisplay>(request.mName); });
+    catalogue.Register("draggable_modulation_container",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return DraggableModulationContainer::Create(request.mNode, request.mName,
+                                                                       request.mShared);
+                       });
+    catalogue.Register(
+        "modulation-drag-target", [](const DeclarativeUI::WidgetRequest& request)
+        { return ModulationDragTarget::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("destination-editor-with-matrix",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {

@@ -340,6 +340,9 @@ void SourceEditorBase::UpdateAfterChildrenLoading()
             SidechainDropZone* placed = zone.get();
             host.addChildComponent(placed);
             host.AddSmartChild(zone.release());
+            // The zone and its child draw in the editor's OpenGL context, as built widgets do.
+            placed->AttachToGLContext();
+            placed->GetZoneChild()->AttachToGLContext();
             placed->setVisible(true);
             mDropZones.push_back(placed);
         }

@@ -193,6 +193,9 @@
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/modulation/DestinationEditors.h"
 #include "widgets/modulation/ModulationDragDest.h"
+#include "widgets/modulation/ModulationDragSource.h"
+#include "widgets/modulation/ModulationDragTarget.h"
+#include "widgets/modulation/SourceEditors.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/ClusterFilterScreen.h"
 #include "widgets/screens/CombFilterScreen.h"
@@ -1480,16 +1483,55 @@ const CataloguedTag kCataloguedTags[] = {
          </smartcomponent>
        </destination-editor-with-matrix>)",
      typeid(JuceKestavoLib::DestinationEditorWithMatrix), true},
-    // A drag destination around a modulation knob of the cutoff; its source editor is a popup
-    // the instrument's GUI does not declare, so it stays unlinked (and says so in the log).
+    // The source editors: a slot of the cutoff's modulation, and a matrix whose amount block
+    // starts at "VcfMod".
+    {"source-editor-with-slots",
+     R"(<source-editor-with-slots title="T" x="0" y="0" w="100" h="80" hide="1" nb-src="2"
+         nb-dest="1" src-limit="1" src-colors="#FFFF0000,#FF00FF00">
+         <multiple_params title="dest0-amount-first" param="VcfMod"/>
+         <multiple_params title="dest0-src-first" param="LfoWave"/>
+         <softknob title="T Amount 1" x="0" y="0" w="60" h="60" param="VcfMod"/>
+       </source-editor-with-slots>)",
+     typeid(JuceKestavoLib::SourceEditorWithSlots), true},
+    {"source-editor-with-matrix",
+     R"(<source-editor-with-matrix title="T" x="0" y="0" w="100" h="80" hide="1" nb-src="1"
+         nb-dest="1" src-limit="1" src-colors="#FFFF0000">
+         <multiple_params title="first-amount" param="VcfMod"/>
+         <softknob title="T Amount 1" x="0" y="0" w="60" h="60" param="VcfMod"/>
+       </source-editor-with-matrix>)",
+     typeid(JuceKestavoLib::SourceEditorWithMatrix), true},
+    // A drag destination around a modulation knob of the cutoff, linked to a matrix source
+    // editor over the cutoff's modulation amount.
     {"modulation_drag_dest",
-     R"(<modulation_drag_dest title="T" x="0" y="0" w="60" h="60" dest-index="0"
+     R"(<source-editor-with-matrix title="Source Editor" x="0" y="100" w="100" h="80" hide="1"
+         nb-src="1" nb-dest="1" src-limit="1" src-colors="#FFFF0000">
+         <multiple_params title="first-amount" param="VcfMod"/>
+         <softknob title="Source Editor Amount 1" x="0" y="0" w="60" h="60" param="VcfMod"/>
+       </source-editor-with-matrix>
+       <modulation_drag_dest title="T" x="0" y="0" w="60" h="60" dest-index="0"
          source-editor-name="Source Editor">
          <softknob title="Cutoff" type="modulation" x="0" y="0" w="60" h="60" param="VcfCutoff">
            <multiple_params title="mod-amount" param="VcfMod"/>
          </softknob>
        </modulation_drag_dest>)",
      typeid(JuceKestavoLib::ModulationDragDestComponent), false},
+    {"modulation_drag_source",
+     R"(<modulation_drag_source title="T" x="0" y="0" w="40" h="20" source-index="1"
+         show-display-comp-on-hover="1">
+         <modulation_drag_source_display title="T Display" x="0" y="0" w="40" h="20"/>
+       </modulation_drag_source>)",
+     typeid(JuceKestavoLib::ModulationDragSource), false},
+    {"modulation_drag_source_display",
+     R"(<modulation_drag_source_display title="T" x="0" y="0" w="40" h="20"/>)",
+     typeid(JuceKestavoLib::ModulationDragSourceDisplay), false},
+    {"draggable_modulation_container",
+     R"(<draggable_modulation_container title="T" x="0" y="0" w="200" h="40">
+         <modulation_drag_source title="T Source" x="0" y="0" w="40" h="20" source-index="0"/>
+       </draggable_modulation_container>)",
+     typeid(JuceKestavoLib::DraggableModulationContainer), false},
+    {"modulation-drag-target",
+     R"(<modulation-drag-target title="T" x="0" y="0" w="40" h="20" timer-delay="200"/>)",
+     typeid(JuceKestavoLib::ModulationDragTargetT<JuceKestavoLib::Button>), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1958,6 +2000,17 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
             EXPECT_EQ(built->getParentComponent(), &root);
         }
         EXPECT_EQ(built->isVisible(), !row.mBuiltHidden);
+        if (tag == "modulation_drag_dest")
+        {
+            auto* dest = dynamic_cast<JuceKestavoLib::ModulationDragDest*>(built);
+            ASSERT_NE(dest, nullptr);
+            EXPECT_EQ(dest->GetSourceEditor(),
+                      dynamic_cast<JuceKestavoLib::SourceEditorBase*>(
+                          builder->FindRegisteredComponent("Source Editor")))
+                << "linked through the builder's named components";
+            EXPECT_NE(dest->GetSourceEditor(), nullptr);
+            EXPECT_EQ(dest->GetTargets().size(), 1u);
+        }
         // Painted like any widget of the editor (the panels open first).
         built->setVisible(true);
         const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());

@@ -3,6 +3,8 @@
 // bindings, the pointer over a knob, and a picture.
 
 #include "DestinationEditorFixture.h"
+#include "graphics/GLRenderContext.h"
+#include "widgets/modulation/SidechainDropZone.h"
 
 #include <gmock/gmock.h>
 
@@ -274,6 +276,66 @@ TEST_F(SourceEditorLayoutTest, ThePointerOverAKnobHighlightsItsSources)
     EXPECT_THAT(editor.mCalls, ElementsAre("clean 1,2", "clean 1,2"));
     EXPECT_THAT(seen, ::testing::IsSupersetOf(
                           {"SrcIsEdited(0,0)", "SrcIsEdited(0,1)", "SrcIsEdited(0,2)"}));
+}
+
+TEST_F(SourceEditorLayoutTest, ShowingAndHidingThePopupReportsEverySourceInOrder)
+{
+    TestSourceEditor& editor = BuildEditor();
+    editor.mModulations = Modulations(2); // sources 0 and 1
+    Strings edited;
+    TestSupport::SignalOf<void(int, int)>(editor, "SrcIsEdited")
+        ->connect([&edited](int a, int b)
+                  { edited.push_back(std::to_string(a) + "," + std::to_string(b)); });
+    ASSERT_TRUE(Show(editor));
+    // The new owner hides the popup first, then the show timer shows it.
+    EXPECT_THAT(edited, ElementsAre("0,0", "0,1", "0,2", "1,0", "1,1", "0,2"));
+    edited.clear();
+    editor.setVisible(true);
+    EXPECT_THAT(edited, ElementsAre("1,0", "1,1", "0,2"));
+    edited.clear();
+    editor.HideComponent();
+    EXPECT_THAT(edited, ElementsAre("0,0", "0,1", "0,2"));
+}
+
+TEST_F(SourceEditorLayoutTest, TheDropZonesShareTheEditorsOpenGLContext)
+{
+    GLRenderContext context;
+    mRoot->SetGLContext(&context);
+    BuildEditor();
+    TestSourceEditor& editor = WidgetAs<TestSourceEditor>("E");
+    ASSERT_EQ(editor.GetDropZones().size(), 6u);
+    for (SidechainDropZone* zone : editor.GetDropZones())
+    {
+        EXPECT_EQ(zone->GetGLContext(), &context) << zone->getName();
+        EXPECT_EQ(zone->GetZoneChild()->GetGLContext(), &context);
+    }
+    Reset(); // before the context goes
+}
+
+TEST_F(SourceEditorLayoutTest, TheKnobAndBarColourSlotsGoThroughTheTypedSetters)
+{
+    Build(
+        R"(<softknob title="K" param="Amount0" x="0" y="0" w="60" h="60" fg-color="#FF101010"/>)"
+        R"(<softbar title="B" param="Amount0" x="0" y="70" w="60" h="20" fg-color="#FF101010"/>)");
+    for (const char* name : {"K", "B"})
+    {
+        SCOPED_TRACE(name);
+        SmartComponent& view = Widget(name);
+        auto slot = TestSupport::SlotOf<void(const std::string&)>(view, "SetForegroundColor");
+        ASSERT_TRUE(slot);
+        slot("#FF00FF00");
+        EXPECT_EQ(view.GetForeground().GetColour(), juce::Colour(0xFF00FF00u));
+        slot("red");
+        EXPECT_EQ(view.GetForeground().GetColour(), juce::Colours::red);
+        TestSupport::LogCapture log;
+        slot("#nothing");
+        EXPECT_EQ(view.GetForeground().GetColour(), juce::Colours::red) << "kept";
+        EXPECT_TRUE(log.Contains("SetForegroundColor")) << log.Dump();
+    }
+    WidgetAs<SoftKnob>("K").SetKnobColour(juce::Colour(0xFF123456u));
+    EXPECT_EQ(Widget("K").GetForeground().GetColour(), juce::Colour(0xFF123456u));
+    WidgetAs<SoftBar>("B").SetBarColour(juce::Colour(0xFF654321u));
+    EXPECT_EQ(Widget("B").GetForeground().GetColour(), juce::Colour(0xFF654321u));
 }
 } // namespace
 } // namespace Kestavo::ModulationTest

@@ -140,10 +140,10 @@ void WithModulationDisplay::SetAttributes(const XmlNode* node, const std::string
         "SetModColor",
         [this](const std::string& text)
         {
-            if (SetColourFromSlot(mModColour, text, "SetModColor") && mActive &&
-                AmountValue() != kNeutralAmount)
+            uint32_t parsed = mModColour;
+            if (SetColourFromSlot(parsed, text, "SetModColor"))
             {
-                Slider().repaint();
+                SetModColour(juce::Colour(parsed));
             }
         });
     slider.RegisterSlot<void(const std::string&)>(
@@ -474,7 +474,10 @@ void WithModulationDisplay::SetModColour(juce::Colour colour)
         return;
     }
     mModColour = colour.getARGB();
-    Slider().repaint();
+    if (mActive && AmountValue() != kNeutralAmount)
+    {
+        Slider().repaint();
+    }
 }
 
 void WithModulationDisplay::SetAmountBipolar(bool on)

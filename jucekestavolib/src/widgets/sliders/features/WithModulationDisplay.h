@@ -97,7 +97,8 @@ public:
 
     juce::Colour GetModColour() const { return juce::Colour(mModColour); }
 
-    /** The modulation colour, repainted when it changes: the typed form of "SetModColor". */
+    /** The modulation colour, repainted when it changes while the span shows; "SetModColor"
+        parses its text and calls it. */
     void SetModColour(juce::Colour colour);
 
     juce::Colour GetModHoverColour() const { return juce::Colour(mHoverColour); }

@@ -6,6 +6,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "DeclarativeUI/core/BasicShared.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace Kestavo::JuceKestavoLib
@@ -75,6 +78,22 @@ float SideFraction(float stored, int extent)
         return stored / length;
     }
     return stored;
+}
+
+/** A colour slot's text (names and hexadecimal, no build context); logged and empty when it is
+    no colour, since nothing may be thrown out of a slot. */
+std::optional<juce::Colour> ParseColourSlot(const std::string& text, const char* slot)
+{
+    static const DeclarativeUI::BasicShared kNoConstants;
+    try
+    {
+        return ParseColourValue(kNoConstants, text);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("gui", LogLevel::Error, slot, ": ", error.what());
+        return std::nullopt;
+    }
 }
 } // namespace
 
@@ -357,7 +376,19 @@ void SoftBar::RepaintValues(const FeedbackRange&, const FeedbackRange&)
 
 bool SoftBar::CreateSlotOnDemand(const std::string& name)
 {
-    if (name == "ShowSpanOutline")
+    if (name == "SetForegroundColor")
+    {
+        RegisterSlot<void(const std::string&)>(
+            name,
+            [this](const std::string& text)
+            {
+                if (const auto colour = ParseColourSlot(text, "SetForegroundColor"))
+                {
+                    SetBarColour(*colour);
+                }
+            });
+    }
+    else if (name == "ShowSpanOutline")
     {
         RegisterSlot<void(int32_t)>(name,
                                     [this](int32_t show)

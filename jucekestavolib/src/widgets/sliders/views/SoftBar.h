@@ -58,8 +58,8 @@ public:
         the first layout with a non-zero size when it has none yet). */
     void UpdateAfterChildrenLoading() override;
     void PaintSmartComponent(juce::Graphics& g) override;
-    /** "ShowSpanOutline", "SetBorderHoverColor", "SetCenterColor",
-        "SetForegroundGradientColor"; others go to the slider. */
+    /** "SetForegroundColor" (through SetBarColour), "ShowSpanOutline", "SetBorderHoverColor",
+        "SetCenterColor", "SetForegroundGradientColor"; others go to the slider. */
     bool CreateSlotOnDemand(const std::string& name) override;
 
     // ISlider view hooks.

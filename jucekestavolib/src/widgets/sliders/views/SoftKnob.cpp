@@ -6,6 +6,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "DeclarativeUI/core/BasicShared.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace Kestavo::JuceKestavoLib
@@ -69,6 +72,22 @@ void NormaliseSizes(float& ring, float& centre)
     else if (ring == 0.0f)
     {
         ring = 0.94f - centre;
+    }
+}
+
+/** A colour slot's text (names and hexadecimal, no build context); logged and empty when it is
+    no colour, since nothing may be thrown out of a slot. */
+std::optional<juce::Colour> ParseColourSlot(const std::string& text, const char* slot)
+{
+    static const DeclarativeUI::BasicShared kNoConstants;
+    try
+    {
+        return ParseColourValue(kNoConstants, text);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("gui", LogLevel::Error, slot, ": ", error.what());
+        return std::nullopt;
     }
 }
 } // namespace
@@ -551,7 +570,19 @@ void SoftKnob::RegisterColourSlot(const std::string& name, juce::Colour SoftKnob
 
 bool SoftKnob::CreateSlotOnDemand(const std::string& name)
 {
-    if (name == "SetBorderHoverColor")
+    if (name == "SetForegroundColor")
+    {
+        RegisterSlot<void(const std::string&)>(
+            name,
+            [this](const std::string& text)
+            {
+                if (const auto colour = ParseColourSlot(text, "SetForegroundColor"))
+                {
+                    SetKnobColour(*colour);
+                }
+            });
+    }
+    else if (name == "SetBorderHoverColor")
     {
         RegisterColourSlot(name, &SoftKnob::mBorderHoverColour);
     }

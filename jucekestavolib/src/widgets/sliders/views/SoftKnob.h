@@ -89,9 +89,9 @@ public:
 
     // SmartComponent.
     void PaintSmartComponent(juce::Graphics& g) override;
-    /** "SetBorderHoverColor", "SetCenterValueColor", "SetCenterOuterOutlineColor",
-        "SetCenterOuterOutlineHoverColor", "SetCenterTextColor", "ShowSpanOutline",
-        "SetCenterText", "SetRingHoverColor"; others go to the smart component. */
+    /** "SetForegroundColor" (through SetKnobColour), "SetBorderHoverColor", "SetCenterValueColor",
+       "SetCenterOuterOutlineColor", "SetCenterOuterOutlineHoverColor", "SetCenterTextColor",
+       "ShowSpanOutline", "SetCenterText", "SetRingHoverColor"; others go to the smart component. */
     bool CreateSlotOnDemand(const std::string& name) override;
 
     // ISlider view hooks.
