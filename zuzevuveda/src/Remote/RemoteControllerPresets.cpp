@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -113,6 +114,17 @@ bool IsWithin(const fs::path& path, const fs::path& folder)
             return false;
     }
     return true;
+}
+
+/** Whether the file begins as a zip archive does (a local file header or an empty archive). */
+bool IsZipFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char head[4] = {};
+    if (!in.read(head, sizeof(head)))
+        return false;
+    return head[0] == 'P' && head[1] == 'K' &&
+           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
 }
 
 /** Refuses a write whose folder does not exist: the landed writers would make it. */
@@ -339,9 +351,21 @@ std::string RemoteController::Import(const std::string& path)
             return failure;
         }
         std::vector<PresetData> presets;
-        std::vector<PresetDataId> failed;
-        if (!JuceKestavoLib::Import(file, presets, failed, nullptr, base->GetPresetsRoot()))
-            return failure;
+        if (IsZipFile(file))
+        {
+            std::vector<PresetDataId> failed;
+            if (!JuceKestavoLib::Import(file, presets, failed, nullptr, base->GetPresetsRoot()))
+                return failure;
+        }
+        else
+        {
+            // One exported preset file.
+            PresetData preset;
+            if (!PresetData::ReadPresetFile(file, preset, 2) || preset.id.name.empty() ||
+                preset.id.pack.empty())
+                return failure;
+            presets.push_back(std::move(preset));
+        }
         base->AddPresetsToDataBase(presets, true);
     }
     catch (const std::exception& error)
@@ -394,10 +418,11 @@ std::string RemoteController::StepPresetCommand(const Tokens& tokens)
         return kLoadFailed;
     const int64_t current = browser.mModel.mCurrentRow;
     const int64_t row = ((current + count + step) % count + count) % count;
+    // The row's identity: the load itself runs on the loader's worker and ends later.
+    const std::string name = browser.mModel.mResultRows[static_cast<std::size_t>(row)].id.name;
     if (!browser.LoadResult(static_cast<int32_t>(row)))
         return kLoadFailed;
-    const PresetData* loaded = manager->GetCurrentPreset();
-    return "Loaded preset: " + (loaded != nullptr ? loaded->id.name : std::string());
+    return "Loaded preset: " + name;
 }
 
 std::string RemoteController::LoadPresetCommand(const Tokens& tokens)

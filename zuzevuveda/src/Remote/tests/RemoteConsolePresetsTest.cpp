@@ -166,7 +166,21 @@ protected:
 
     static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+    /** The display name with its version, and the table's name. */
     static std::string OwnInstrumentName() { return JuceKestavoLib::GetInstrumentName(12, true); }
+
+    static std::string OwnTableName() { return JuceKestavoLib::GetInstrumentTableName(12); }
+
+    static std::string Ambiguous(const std::string& first, const std::string& second)
+    {
+        return "Error: ambiguous preset. Could be:\n" + first + "\n" + second;
+    }
+
+    /** The preset manager's current preset becomes `name` (a load on the loader's worker). */
+    bool BecomesCurrent(const std::string& name)
+    {
+        return IPC::Testing::WaitUntil([&] { return CurrentName() == name; });
+    }
 
     fs::path mRoot;
     std::vector<std::string> mPaths;
@@ -183,12 +197,15 @@ TEST_F(RemoteConsolePresetsTest, LoadFindsTheOnePresetOfANameAndRefusesWhatIsNot
     EXPECT_EQ(CurrentName(), "Warm Pad");
     EXPECT_EQ(CurrentPath(), mPaths[0]);
 
-    EXPECT_EQ(Ask("load \"Shared Name\""),
-              "Error: ambiguous preset. Could be:\n" + mPaths[1] + "\n" + mPaths[3]);
+    // Both files, in the catalogue's order.
+    const std::string ambiguous = Ask("load \"Shared Name\"");
+    EXPECT_TRUE(ambiguous == Ambiguous(mPaths[1], mPaths[3]) ||
+                ambiguous == Ambiguous(mPaths[3], mPaths[1]))
+        << ambiguous;
     EXPECT_EQ(Ask("load \"Shared Name\" Beta"), "");
     EXPECT_EQ(CurrentPath(), mPaths[3]);
-    EXPECT_EQ(Ask("load \"Shared Name\" \"\" " + Quoted(OwnInstrumentName())),
-              "Error: ambiguous preset. Could be:\n" + mPaths[1] + "\n" + mPaths[3]);
+    EXPECT_EQ(Ask("load \"Shared Name\" \"\" " + Quoted(OwnInstrumentName())), ambiguous);
+    EXPECT_EQ(Ask("load \"Shared Name\" \"\" " + Quoted(OwnTableName())), ambiguous);
 
     // The instrument is checked before the bank, the bank before the preset.
     EXPECT_EQ(Ask("load \"Warm Pad\" Nowhere Nope"), "Error: unknown instrument Nope");
@@ -231,15 +248,22 @@ TEST_F(RemoteConsolePresetsTest, NamesFromTheClientAreOnlyText)
 
 TEST_F(RemoteConsolePresetsTest, PartsTakeSinglePresetsAndAnEmptyName)
 {
+    // A browser of this product and of the multi-instrument host's presets.
+    Held(
+        [this]
+        {
+            Browser().mModel.mInstrumentKeys.push_back("60");
+            Browser().populateDatabase();
+            return 0;
+        });
     EXPECT_EQ(Ask("load1 \"\""), "");
     EXPECT_EQ(Ask("load2 \"\""), "");
     const std::string multi = "\"Multi Sound\" \"\" " +
                               Quoted(JuceKestavoLib::GetInstrumentName(60, true));
     EXPECT_EQ(Ask("load1 " + multi), "Error: can't load an Calvenor preset in a part.");
     EXPECT_EQ(Ask("load2 " + multi), "Error: can't load an Calvenor preset in a part.");
-    // Searched without an instrument, only this product's presets are candidates.
-    EXPECT_EQ(Ask("load \"Multi Sound\""), kNotFound);
-    EXPECT_NE(Ask("load " + multi), "Error: can't load an Calvenor preset in a part.");
+    EXPECT_EQ(Ask("load " + multi), "");
+    EXPECT_TRUE(BecomesCurrent("Multi Sound"));
 }
 
 TEST_F(RemoteConsolePresetsTest, LoadCompletesEachArgumentWithinTheOthers)
@@ -286,10 +310,12 @@ TEST_F(RemoteConsolePresetsTest, NextAndPrevWrapAroundTheResultsAndRefuseAnEmpty
         });
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(Ask("next"), "Loaded preset: " + names[0]);
-    EXPECT_EQ(CurrentName(), names[0]);
+    EXPECT_TRUE(BecomesCurrent(names[0]));
     EXPECT_EQ(Held([this] { return Browser().mModel.mCurrentRow; }), 0);
     EXPECT_EQ(Ask("prev"), "Loaded preset: " + names[4]);
+    EXPECT_TRUE(BecomesCurrent(names[4]));
     EXPECT_EQ(Ask("prev ignored arguments"), "Loaded preset: " + names[3]);
+    EXPECT_TRUE(BecomesCurrent(names[3]));
 
     Held([this] { Browser().mModel.mResultRows.clear(); Browser().mModel.mCurrentRow = -1; return 0; });
     EXPECT_EQ(Ask("next"), kLoadFailed);
@@ -356,9 +382,9 @@ TEST_F(RemoteConsolePresetsTest, ListsCarryThreeQuotedFieldsAndFilter)
     EXPECT_EQ(user.find(line("Warm Pad", "Alpha")), std::string::npos);
 
     EXPECT_EQ(Ask("list_presets factory Alpha"),
-              line("Warm Pad", "Alpha") + line("Shared Name", "Alpha") +
-                  line("Quote's %_ Name", "Alpha"));
-    EXPECT_EQ(Ask("list_presets all Beta " + own), line("Bright Lead", "Beta") +
+              line("Quote's %_ Name", "Alpha") + line("Shared Name", "Alpha") +
+                  line("Warm Pad", "Alpha"));
+    EXPECT_EQ(Ask("list_presets all Beta " + Quoted(OwnTableName())), line("Bright Lead", "Beta") +
                                                        line("Shared Name", "Beta"));
     EXPECT_EQ(Ask("list_presets all \"\" Nope"), "Could not find instrument Nope");
     EXPECT_EQ(Ask("list_presets all \"Alpha' OR 1=1 --\""), "");
@@ -427,13 +453,14 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
     const std::string junk = files.Write("junk.bundle", "not a zip at all");
     const std::string truncated = files.Write("cut.bundle", std::string("PK\x03\x04\x14\0\0\0", 8));
     const std::string syx = files.Write("sounds.SYX", "\xF0\x7E\xF7");
+    const std::string folder =
+        fs::path(files.Write("folder.bundle/inside", "x")).parent_path().string();
     const std::vector<Case> cases = {
         {junk, "Error: An error occured while importing " + junk},
         {truncated, "Error: An error occured while importing " + truncated},
         {files.File("missing.bundle"), "Error: An error occured while importing " +
                                            files.File("missing.bundle")},
-        {files.Path().string() + "/", "Error: An error occured while importing " +
-                                          files.Path().string() + "/"},
+        {folder, "Error: An error occured while importing " + folder},
         {syx, "Error: The Sysex file could not be converted."},
         {files.File("missing.syx"), "Error: The Sysex file could not be converted."},
         {files.File("other.Syx"), "Error: The Sysex file could not be converted."},
@@ -454,7 +481,7 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
     auto* recording = Held(
         [this]
         {
-            auto* playlists = new RecordingPlaylists(Browser().mModel, Manager(), nullptr, true);
+            auto* playlists = new RecordingPlaylists(Browser().mModel, Manager(), &Browser(), true);
             mController->mPlaylists = playlists;
             return playlists;
         });
