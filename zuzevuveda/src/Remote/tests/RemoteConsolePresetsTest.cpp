@@ -151,6 +151,18 @@ protected:
         return Held([&] { return Browser().IsPresetNameUsed(name); });
     }
 
+    /** How many catalogue files carry that preset name in that bank. */
+    std::size_t FilesOf(const std::string& name, const std::string& bank)
+    {
+        return Held(
+            [&]
+            {
+                std::vector<JuceKestavoLib::PresetFileMatch> matches;
+                Browser().FindPresetFiles(matches, name, bank, 0);
+                return matches.size();
+            });
+    }
+
     bool BankNamed(const std::string& name)
     {
         return Held([&] { return Browser().IsPackNameUsed(name); });
@@ -340,8 +352,8 @@ TEST_F(RemoteConsolePresetsTest, CurrentPresetLoadingStateAndTransitions)
 
     EXPECT_EQ(Ask("is_loading_preset"), "false");
     Held([this] { Manager()->SetPresetLoading(true, 0); return 0; });
-    const bool loading = Held([this] { return Manager()->IsLoadingPreset(); });
-    EXPECT_EQ(Ask("is_loading_preset"), loading ? "true" : "false");
+    ASSERT_TRUE(Held([this] { return Manager()->IsLoadingPreset(); }));
+    EXPECT_EQ(Ask("is_loading_preset"), "true");
     Held([this] { Manager()->SetPresetLoading(false, 0); return 0; });
     EXPECT_EQ(Ask("is_loading_preset"), "false");
 
@@ -498,8 +510,19 @@ TEST_F(RemoteConsolePresetsTest, SavesWriteTheCurrentPresetWhereAsked)
     ASSERT_EQ(Ask("load \"Warm Pad\""), "");
     EXPECT_EQ(Ask("save"), "");
     EXPECT_EQ(Ask("saveas \"My Bank\" \"My Sound\""), "saved");
-    EXPECT_TRUE(BankNamed("My Bank"));
-    EXPECT_TRUE(PresetNamed("My Sound"));
+    EXPECT_EQ(FilesOf("My Sound", "My Bank"), 1u);
+    // Names that would be paths: the save's own checks keep every file below the presets root.
+    EXPECT_EQ(Ask("saveas \"../../Out\" \"x/../../Escaped\" ignored"), "saved");
+    const fs::path top = mRoot.parent_path().parent_path();
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == "Out" || name == "Escaped")
+        {
+            EXPECT_EQ(entry.path().string().rfind(mRoot.string() + "/", 0), 0u)
+                << entry.path();
+        }
+    }
     EXPECT_EQ(Ask("saveas \"My Bank\""), "Error: incorrect number of arguments in command "
                                          "'saveas'.\nusage: saveas bank name");
 
