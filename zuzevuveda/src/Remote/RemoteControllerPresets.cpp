@@ -2,8 +2,6 @@
 // their names completed, listed, imported, exported, saved and banks deleted, all through the
 // preset manager and its browser controller. Names from the client reach the catalogue only as
 // bound values; paths are confined by ResolveClientPath.
-#include "Remote/RemoteController.h"
-
 #include "CLog.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "Preset/PresetBundle.h"
@@ -11,6 +9,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "Remote/IRemoteControllerHost.h"
+#include "Remote/RemoteController.h"
 #include "Resources.h"
 #include "UserPresets/PlaylistController.h"
 #include "Vocabulary/ProductTable.h"
@@ -196,8 +195,7 @@ std::string RemoteController::LoadPresetByName(uint32_t slot, const std::string&
     }
     if (slot != 0 && matches.front().instrumentKey == kHostProductKey)
         return "Error: can't load an Calvenor preset in a part.";
-    return browser.LoadPresetFromPath(0, slotArgument, matches.front().filePath,
-                                      kConsoleLoadFlags)
+    return browser.LoadPresetFromPath(0, slotArgument, matches.front().filePath, kConsoleLoadFlags)
                ? std::string()
                : std::string(kLoadFailed);
 }
@@ -234,8 +232,7 @@ PresetBrowserController& BrowserOf(const IRemoteControllerHost* host)
 }
 } // namespace
 
-std::string RemoteController::CompletePresetName(const std::string& prefix,
-                                                 const std::string& bank,
+std::string RemoteController::CompletePresetName(const std::string& prefix, const std::string& bank,
                                                  const std::string& instrument)
 {
     PresetBrowserController& browser = BrowserOf(mController);
@@ -245,8 +242,7 @@ std::string RemoteController::CompletePresetName(const std::string& prefix,
     return JoinLines(names);
 }
 
-std::string RemoteController::CompleteBankName(const std::string& preset,
-                                               const std::string& prefix,
+std::string RemoteController::CompleteBankName(const std::string& preset, const std::string& prefix,
                                                const std::string& instrument)
 {
     PresetBrowserController& browser = BrowserOf(mController);
@@ -432,22 +428,21 @@ std::string RemoteController::LoadPresetCommand(const Tokens& tokens)
         return "Error: incorrect number of arguments in command '" + tokens.Get(0) +
                "'.\nusage: " + tokens.Get(0) + " preset [bank] [instrument]";
     }
-    return LoadPresetByName(SlotOfName(tokens.Get(0)), tokens.Get(1), tokens.Get(2),
-                            tokens.Get(3));
+    return LoadPresetByName(SlotOfName(tokens.Get(0)), tokens.Get(1), tokens.Get(2), tokens.Get(3));
 }
 
 std::string RemoteController::LoadPresetCompletion(const Tokens& tokens, std::size_t index)
 {
     switch (index)
     {
-    case 1:
-        return CompletePresetName(tokens.Get(1), tokens.Get(2), tokens.Get(3));
-    case 2:
-        return CompleteBankName(tokens.Get(1), tokens.Get(2), tokens.Get(3));
-    case 3:
-        return CompleteInstrumentName(tokens.Get(1), tokens.Get(2), tokens.Get(3));
-    default:
-        return {};
+        case 1:
+            return CompletePresetName(tokens.Get(1), tokens.Get(2), tokens.Get(3));
+        case 2:
+            return CompleteBankName(tokens.Get(1), tokens.Get(2), tokens.Get(3));
+        case 3:
+            return CompleteInstrumentName(tokens.Get(1), tokens.Get(2), tokens.Get(3));
+        default:
+            return {};
     }
 }
 
@@ -593,8 +588,8 @@ std::string RemoteController::DeleteBankCommand(const Tokens& tokens)
 
 void RemoteController::RegisterPresetCommands()
 {
-    const auto handle = [this](const char* name, std::string (RemoteController::*method)(
-                                                     const Tokens&))
+    const auto handle =
+        [this](const char* name, std::string (RemoteController::*method)(const Tokens&))
     {
         mCommands.at(name).mHandler = [this, method](const Tokens& tokens)
         { return (this->*method)(tokens); };

@@ -34,8 +34,8 @@ constexpr const char* kLoadFailed = "Error: failed to load preset";
 
 std::string LoadUsage(const std::string& command)
 {
-    return "Error: incorrect number of arguments in command '" + command + "'.\nusage: " +
-           command + " preset [bank] [instrument]";
+    return "Error: incorrect number of arguments in command '" + command + "'.\nusage: " + command +
+           " preset [bank] [instrument]";
 }
 
 /** A playlist controller that records the files it is asked to import. */
@@ -58,10 +58,15 @@ public:
 const std::vector<FixturePreset>& Library()
 {
     static const std::vector<FixturePreset> presets = {
-        {"Warm Pad", "Alpha", true},           {"Shared Name", "Alpha", true},
-        {"Quote's %_ Name", "Alpha", true},    {"Shared Name", "Beta", true},
-        {"Bright Lead", "Beta", true, "Lead"}, {"User One", "Mine", false},
-        {"\xC3\x9Cn\xC3\xAF" "code", "Mine", false},
+        {"Warm Pad", "Alpha", true},
+        {"Shared Name", "Alpha", true},
+        {"Quote's %_ Name", "Alpha", true},
+        {"Shared Name", "Beta", true},
+        {"Bright Lead", "Beta", true, "Lead"},
+        {"User One", "Mine", false},
+        {"\xC3\x9Cn\xC3\xAF"
+         "code",
+         "Mine", false},
     };
     return presets;
 }
@@ -81,10 +86,9 @@ protected:
         PresetsRootBuilder library(mRoot);
         mPaths = library.WriteTable(Library());
         // A preset of the multi-instrument host product in a user bank of its own.
-        mMultiPath = library.Write(std::string(PresetsRootBuilder::kInstrumentFolder) +
-                                       "/User/Multis/Multi Sound",
-                                   PresetsRootBuilder::MakePreset("Multi Sound", "Multis", false,
-                                                                  "Pad", "Anna", 60));
+        mMultiPath = library.Write(
+            std::string(PresetsRootBuilder::kInstrumentFolder) + "/User/Multis/Multi Sound",
+            PresetsRootBuilder::MakePreset("Multi Sound", "Multis", false, "Pad", "Anna", 60));
         Browser().populateDatabase();
         ASSERT_TRUE(Browser().IsPackNameUsed("Alpha")) << mCapture.Dump();
         mDataFolder = Resources::GetInstance().GetUserDataFolder();
@@ -239,9 +243,12 @@ TEST_F(RemoteConsolePresetsTest, NamesFromTheClientAreOnlyText)
         std::string request;
         std::string reply;
     };
+
     const std::vector<Case> cases = {
         {"load \"Quote's %_ Name\"", ""},
-        {"load \"\xC3\x9Cn\xC3\xAF" "code\"", ""},
+        {"load \"\xC3\x9Cn\xC3\xAF"
+         "code\"",
+         ""},
         {"load %", kNotFound},
         {"load \"Warm_Pad\"", kNotFound},
         {"load \"x' OR '1'='1\"", kNotFound},
@@ -249,7 +256,8 @@ TEST_F(RemoteConsolePresetsTest, NamesFromTheClientAreOnlyText)
         {"load \"Warm Pad\" \"'; DROP TABLE Packs; --\"", "Error: unknown bank '; DROP TABLE "
                                                           "Packs; --"},
         {"load \"Warm Pad\" A%", "Error: unknown bank A%"},
-        {"load \"Warm Pad\" \"\" \"Veltrane' OR 1=1\"", "Error: unknown instrument Veltrane' OR 1=1"},
+        {"load \"Warm Pad\" \"\" \"Veltrane' OR 1=1\"",
+         "Error: unknown instrument Veltrane' OR 1=1"},
         {"load \"Warm Pad\" \"\" \"\xFF\xFE\"", "Error: unknown instrument \xFF\xFE"},
     };
     for (const Case& test : cases)
@@ -270,8 +278,8 @@ TEST_F(RemoteConsolePresetsTest, PartsTakeSinglePresetsAndAnEmptyName)
         });
     EXPECT_EQ(Ask("load1 \"\""), "");
     EXPECT_EQ(Ask("load2 \"\""), "");
-    const std::string multi = "\"Multi Sound\" \"\" " +
-                              Quoted(JuceKestavoLib::GetInstrumentName(60, true));
+    const std::string multi =
+        "\"Multi Sound\" \"\" " + Quoted(JuceKestavoLib::GetInstrumentName(60, true));
     EXPECT_EQ(Ask("load1 " + multi), "Error: can't load an Calvenor preset in a part.");
     EXPECT_EQ(Ask("load2 " + multi), "Error: can't load an Calvenor preset in a part.");
     EXPECT_EQ(Ask("load " + multi), "");
@@ -285,6 +293,7 @@ TEST_F(RemoteConsolePresetsTest, LoadCompletesEachArgumentWithinTheOthers)
         std::string request;
         std::string reply;
     };
+
     const std::string own = OwnInstrumentName();
     const std::vector<Case> cases = {
         {"load Sh --complete 1", "Shared Name"},
@@ -329,7 +338,13 @@ TEST_F(RemoteConsolePresetsTest, NextAndPrevWrapAroundTheResultsAndRefuseAnEmpty
     EXPECT_EQ(Ask("prev ignored arguments"), "Loaded preset: " + names[3]);
     EXPECT_TRUE(BecomesCurrent(names[3]));
 
-    Held([this] { Browser().mModel.mResultRows.clear(); Browser().mModel.mCurrentRow = -1; return 0; });
+    Held(
+        [this]
+        {
+            Browser().mModel.mResultRows.clear();
+            Browser().mModel.mCurrentRow = -1;
+            return 0;
+        });
     EXPECT_EQ(Ask("next"), kLoadFailed);
     EXPECT_EQ(Ask("prev"), kLoadFailed);
 }
@@ -338,23 +353,32 @@ TEST_F(RemoteConsolePresetsTest, CurrentPresetLoadingStateAndTransitions)
 {
     ASSERT_EQ(Ask("load \"Bright Lead\""), "");
     EXPECT_EQ(Ask("get_preset"), "Bright Lead\nBeta");
-    EXPECT_EQ(Ask("get_preset1"), Held(
-                                      [this]
-                                      {
-                                          const auto parts = Manager()->GetPartEntries();
-                                          return parts.empty()
-                                                     ? std::string()
-                                                     : parts[0].name + "\n" + parts[0].pack;
-                                      }));
+    EXPECT_EQ(Ask("get_preset1"),
+              Held(
+                  [this]
+                  {
+                      const auto parts = Manager()->GetPartEntries();
+                      return parts.empty() ? std::string() : parts[0].name + "\n" + parts[0].pack;
+                  }));
     EXPECT_EQ(Ask("get_preset2"), "");
     for (const char* command : {"get_preset x", "get_preset1 a b", "get_preset2 \"\""})
         EXPECT_EQ(Ask(command), "Error: You don't need to provide arguments to this command.\n");
 
     EXPECT_EQ(Ask("is_loading_preset"), "false");
-    Held([this] { Manager()->SetPresetLoading(true, 0); return 0; });
+    Held(
+        [this]
+        {
+            Manager()->SetPresetLoading(true, 0);
+            return 0;
+        });
     ASSERT_TRUE(Held([this] { return Manager()->IsLoadingPreset(); }));
     EXPECT_EQ(Ask("is_loading_preset"), "true");
-    Held([this] { Manager()->SetPresetLoading(false, 0); return 0; });
+    Held(
+        [this]
+        {
+            Manager()->SetPresetLoading(false, 0);
+            return 0;
+        });
     EXPECT_EQ(Ask("is_loading_preset"), "false");
 
     PlugInsManager* processors = Held([this] { return mController->GetPlugInsManager(); });
@@ -393,11 +417,11 @@ TEST_F(RemoteConsolePresetsTest, ListsCarryThreeQuotedFieldsAndFilter)
     EXPECT_NE(user.find(line("User One", "Mine")), std::string::npos);
     EXPECT_EQ(user.find(line("Warm Pad", "Alpha")), std::string::npos);
 
-    EXPECT_EQ(Ask("list_presets factory Alpha"),
-              line("Quote's %_ Name", "Alpha") + line("Shared Name", "Alpha") +
-                  line("Warm Pad", "Alpha"));
-    EXPECT_EQ(Ask("list_presets all Beta " + Quoted(OwnTableName())), line("Bright Lead", "Beta") +
-                                                       line("Shared Name", "Beta"));
+    EXPECT_EQ(Ask("list_presets factory Alpha"), line("Quote's %_ Name", "Alpha") +
+                                                     line("Shared Name", "Alpha") +
+                                                     line("Warm Pad", "Alpha"));
+    EXPECT_EQ(Ask("list_presets all Beta " + Quoted(OwnTableName())),
+              line("Bright Lead", "Beta") + line("Shared Name", "Beta"));
     EXPECT_EQ(Ask("list_presets all \"\" Nope"), "Could not find instrument Nope");
     EXPECT_EQ(Ask("list_presets all \"Alpha' OR 1=1 --\""), "");
 }
@@ -457,11 +481,13 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
 {
     TempFolder files;
     const std::string before = Ask("list");
+
     struct Case
     {
         std::string path;
         std::string reply;
     };
+
     const std::string junk = files.Write("junk.bundle", "not a zip at all");
     const std::string truncated = files.Write("cut.bundle", std::string("PK\x03\x04\x14\0\0\0", 8));
     const std::string syx = files.Write("sounds.SYX", "\xF0\x7E\xF7");
@@ -470,8 +496,8 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
     const std::vector<Case> cases = {
         {junk, "Error: An error occured while importing " + junk},
         {truncated, "Error: An error occured while importing " + truncated},
-        {files.File("missing.bundle"), "Error: An error occured while importing " +
-                                           files.File("missing.bundle")},
+        {files.File("missing.bundle"),
+         "Error: An error occured while importing " + files.File("missing.bundle")},
         {folder, "Error: An error occured while importing " + folder},
         {syx, "Error: The Sysex file could not be converted."},
         {files.File("missing.syx"), "Error: The Sysex file could not be converted."},
@@ -502,7 +528,12 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
     recording->mAnswer = false;
     EXPECT_EQ(Ask("import " + Quoted(playlist)), "Error: Couldn't import playlist");
     EXPECT_EQ(recording->mImported, (std::vector<std::string>{playlist, playlist}));
-    Held([this] { mController->mPlaylists = nullptr; return 0; });
+    Held(
+        [this]
+        {
+            mController->mPlaylists = nullptr;
+            return 0;
+        });
 }
 
 TEST_F(RemoteConsolePresetsTest, SavesWriteTheCurrentPresetWhereAsked)
@@ -519,8 +550,7 @@ TEST_F(RemoteConsolePresetsTest, SavesWriteTheCurrentPresetWhereAsked)
         const std::string name = entry.path().filename().string();
         if (name == "Out" || name == "Escaped")
         {
-            EXPECT_EQ(entry.path().string().rfind(mRoot.string() + "/", 0), 0u)
-                << entry.path();
+            EXPECT_EQ(entry.path().string().rfind(mRoot.string() + "/", 0), 0u) << entry.path();
         }
     }
     EXPECT_EQ(Ask("saveas \"My Bank\""), "Error: incorrect number of arguments in command "
