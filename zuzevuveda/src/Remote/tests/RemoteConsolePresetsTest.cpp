@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 #include <string>
 #include <vector>
 
@@ -491,11 +492,22 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
     const std::string junk = files.Write("junk.bundle", "not a zip at all");
     const std::string truncated = files.Write("cut.bundle", std::string("PK\x03\x04\x14\0\0\0", 8));
     const std::string syx = files.Write("sounds.SYX", "\xF0\x7E\xF7");
+    // A zip whose entry climbs out of any folder it is written to.
+    const std::string hostile = files.File("hostile.bundle");
+    {
+        juce::ZipFile::Builder builder;
+        builder.addEntry(new juce::MemoryInputStream("not a preset", 12, true), 9,
+                         "../../Escaped Entry", juce::Time());
+        juce::FileOutputStream out{juce::File(hostile)};
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(builder.writeToStream(out, nullptr));
+    }
     const std::string folder =
         fs::path(files.Write("folder.bundle/inside", "x")).parent_path().string();
     const std::vector<Case> cases = {
         {junk, "Error: An error occured while importing " + junk},
         {truncated, "Error: An error occured while importing " + truncated},
+        {hostile, "Error: An error occured while importing " + hostile},
         {files.File("missing.bundle"),
          "Error: An error occured while importing " + files.File("missing.bundle")},
         {folder, "Error: An error occured while importing " + folder},
@@ -506,6 +518,8 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
     for (const Case& test : cases)
         EXPECT_EQ(Ask("import " + Quoted(test.path)), test.reply) << test.path;
     EXPECT_EQ(Ask("list"), before) << "nothing of a refused import reaches the catalogue";
+    for (const auto& entry : fs::recursive_directory_iterator(mRoot.parent_path().parent_path()))
+        EXPECT_NE(entry.path().filename(), "Escaped Entry") << entry.path();
 
     const std::string noDot = Ask("import /tmp/nodot");
     EXPECT_EQ(noDot.rfind("Error: basic_string::substr", 0), 0u) << noDot;
