@@ -126,7 +126,8 @@ bool IsZipFile(const fs::path& file)
            ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
 }
 
-/** Refuses a write whose folder does not exist: the landed writers would make it. */
+/** Refuses a write whose folder does not exist: the preset and bundle writers would make
+    it. */
 void RequireExistingFolder(const fs::path& file)
 {
     std::error_code error;

@@ -527,7 +527,8 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
         EXPECT_EQ(Ask(command), "Error: incorrect number of arguments in command 'import'.\n"
                                 "usage:\nimport path_to_file :");
 
-    // Playlists go to the playlist controller: the landed one refuses, a stand-in takes them.
+    // Playlists go to the playlist controller: the browser's refuses them for now, a stand-in
+    // takes them.
     const std::string playlist = files.Write("Live Set.kplst", "PK");
     EXPECT_EQ(Ask("import " + Quoted(playlist)), "Error: Couldn't import playlist");
     auto* recording = Held(
