@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -172,6 +173,45 @@ public:
     void PrintMappingTree(std::string& text, ParamId id, int32_t depth,
                           const std::string& indent) const;
 
+    // Presets by name. Slot 0 is the main slot, 1 and 2 are Part 1 and Part 2. Names reach the
+    // catalogue only as bound values; paths from the client are taken as given when absolute and
+    // below the per-user data folder when relative (ResolveClientPath).
+
+    /** Loads the one preset of that name (bank and instrument narrow it, empty: any); empty on
+        success, the refusal otherwise. Throws without a browser controller. */
+    std::string LoadPresetByName(uint32_t slot, const std::string& preset, const std::string& bank,
+                                 const std::string& instrument);
+
+    /** Preset names beginning with `prefix`, one per line, sorted; a bank or instrument the
+        catalogue does not know counts as not given. */
+    std::string CompletePresetName(const std::string& prefix, const std::string& bank,
+                                   const std::string& instrument);
+    std::string CompleteBankName(const std::string& preset, const std::string& prefix,
+                                 const std::string& instrument);
+    std::string CompleteInstrumentName(const std::string& preset, const std::string& bank,
+                                       const std::string& prefix);
+
+    /** "name\nbank" of the current preset (slot 0) or of part preset 1 or 2 ("" when absent). */
+    std::string GetPresetNameAndBank(uint32_t slot) const;
+
+    /** One line "\"preset\" \"bank\" \"instrument\"" per shown preset of the browser's
+        instruments; `factory` 0 factory, 1 user, 2 all; `instrumentKey` 0 for all. */
+    std::string ListPresets(int32_t factory, const std::string& bank, int32_t instrumentKey);
+
+    /** Imports a playlist, SysEx, preset or bank file; empty on success. */
+    std::string Import(const std::string& path);
+
+    /** Writes this instrument's presets of the bank into one bundle at `path`. */
+    std::string ExportBank(const std::string& bank, const std::string& path);
+
+    /**
+     * A path the client gave: an absolute one as given, a relative one below the per-user data
+     * folder. Throws std::runtime_error for a relative path that leads out of that folder (after
+     * resolving "..", and links of the part that exists) or when there is no such folder.
+     * @thread any
+     */
+    static std::filesystem::path ResolveClientPath(const std::string& path);
+
     // IRemoteConsole
 
     void SetNoteHeld(int32_t note, bool held) override;
@@ -227,6 +267,22 @@ private:
     std::string GetParamsCompletion(const Tokens& tokens, std::size_t index);
     std::string ShowMacroCommand(const Tokens& tokens) const;
     std::string ShowMacroCompletion(const Tokens& tokens, std::size_t index) const;
+
+    void RegisterPresetCommands();
+    std::string StepPresetCommand(const Tokens& tokens);
+    std::string LoadPresetCommand(const Tokens& tokens);
+    std::string LoadPresetCompletion(const Tokens& tokens, std::size_t index);
+    std::string IsLoadingPresetCommand(const Tokens& tokens) const;
+    std::string SmoothTransitionCommand(const Tokens& tokens);
+    std::string ListCommand(const Tokens& tokens);
+    std::string ListPresetsCommand(const Tokens& tokens);
+    std::string GetPresetCommand(const Tokens& tokens) const;
+    std::string ImportCommand(const Tokens& tokens);
+    std::string ExportCommand(const Tokens& tokens);
+    std::string SaveCommand(const Tokens& tokens);
+    std::string SaveAsCommand(const Tokens& tokens);
+    std::string SaveToCommand(const Tokens& tokens);
+    std::string DeleteBankCommand(const Tokens& tokens);
 
     std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
     Registry mCommands;

@@ -1,5 +1,6 @@
 // The console's registry: every command with the usage, help and details texts that "help"
-// shows, and the handlers and completion functions that exist so far.
+// shows, and the handlers and completion functions that exist so far (the preset commands'
+// in RemoteControllerPresets.cpp).
 #include "Remote/RemoteController.h"
 
 #include <string>
@@ -201,5 +202,7 @@ void RemoteController::RegisterCommands()
     help.mHandler = [this](const Tokens& tokens) { return Help(tokens.Get(1)); };
     help.mCompletion = [this](const Tokens& tokens, std::size_t index)
     { return index == 1 ? CompleteCommandName(tokens.Get(1)) : std::string(); };
+
+    RegisterPresetCommands();
 }
 } // namespace Kestavo::ZuzevuvEda

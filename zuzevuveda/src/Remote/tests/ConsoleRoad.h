@@ -67,7 +67,14 @@ public:
         return TestController::CreateRemoteController();
     }
 
+    /** The stand-in playlists when a test sets them, the browser's otherwise. */
+    JuceKestavoLib::IPlaylistController* GetPlaylistController() const override
+    {
+        return mPlaylists != nullptr ? mPlaylists : TestController::GetPlaylistController();
+    }
+
     bool mStandIns = false;
+    JuceKestavoLib::IPlaylistController* mPlaylists = nullptr;
     int mConsolesMade = 0;
     std::atomic<int> mRuns{0};
 };

@@ -125,6 +125,33 @@ TEST_F(RemoteControllerTest, ExecuteAnswersTheFramesTexts)
     ExpectReplies(console, FrameCases());
 }
 
+TEST_F(RemoteControllerTest, PresetCommandsWithoutPresetManagerSaySo)
+{
+    RemoteController console(&mHost, RemoteController::kConsoleName);
+    const std::string noManager = "Error: no access to preset manager.";
+    const std::string noBrowser = "Error: The preset Browser Controller hasn't been created yet";
+    // Through the request layer, which turns an escaping error into the reply.
+    const std::vector<ExecuteCase> cases = {
+        {"next", noManager},
+        {"prev", noManager},
+        {"save", noManager},
+        {"saveas a b", noManager},
+        {"saveto /tmp/x", noManager},
+        {"deletebank a", noManager},
+        {"is_loading_preset", noManager},
+        {"get_preset", noManager},
+        {"load a", noBrowser},
+        {"load a --complete 1", noBrowser},
+        {"list", noBrowser},
+        {"import a.bundle", "Error: no preset manager"},
+        {"export a b", "Error: no preset manager"},
+        // Without the processor host only the reply changes.
+        {"smooth_preset_transition on", "Successfully enabled smooth preset transition"},
+    };
+    for (const ExecuteCase& row : cases)
+        EXPECT_EQ(console.ExecuteOnMessageThread(row.mRequest), row.mReply) << row.mRequest;
+}
+
 TEST_F(RemoteControllerTest, WithoutControllerCommandsHaveNoAccessAndCompletionsAnswerNothing)
 {
     RemoteController console(nullptr, RemoteController::kConsoleName);
