@@ -377,7 +377,14 @@ void MultiSampleMemory::ShowError(const std::string& error)
     {
         return;
     }
+    // The popup's order: the type (title, icon, buttons), the message child's text, then the
+    // fitting of the popup to it.
     mPopup->SetType(kErrorPopupType);
+    if (DeclarativeUI::SmartComponent* message = mPopup->GetMessage())
+    {
+        message->setVisible(true);
+        message->SetText(error);
+    }
     mPopup->SetMessage(error);
     mPopup->ShowComponent();
 }
