@@ -323,7 +323,11 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& re
             // The frame cap of the binding bounds memory whatever the limit says.
             const auto limit = static_cast<uint32_t>(
                 std::min<uint64_t>(mMaxDurationMs, std::numeric_limits<uint32_t>::max()));
-            mFile.read_channels(left, right, limit);
+            // A limit of 0 ms keeps nothing (the binding would read the whole file).
+            if (limit > 0)
+            {
+                mFile.read_channels(left, right, limit);
+            }
             const size_t count = left.size();
             const float rate = static_cast<float>(mFile.GetInfo().samplerate);
             const float kept = (999.99994f / rate) * static_cast<float>(count);

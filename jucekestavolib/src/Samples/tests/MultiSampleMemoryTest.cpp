@@ -110,6 +110,33 @@ TEST_F(MultiSampleMemoryTest, TwoMinutesOfStereoKeepSixtySecondsInBothChannels)
     EXPECT_THAT(mHasSample, ElementsAre("0:1"));
 }
 
+TEST_F(MultiSampleMemoryTest, TheDurationLimitBoundsTheKeptFrames)
+{
+    struct Case
+    {
+        std::string mLimit;
+        int64_t mFrames; // 0: refused as too short
+    };
+    // 1 ms keeps 8 frames, which count as 999.99994 / 8000 x 8 ms: just under the shortest.
+    for (const Case& c : std::vector<Case>{{"500", 4000}, {"1", 0}, {"2 * 1000", 8000},
+                                           {"1000000000000000", 8000}, {"0", 0}})
+    {
+        SCOPED_TRACE(c.mLimit);
+        Build(std::string(kMulti) + R"( max-duration=")" + c.mLimit + R"(">)" + Slots(1) +
+              "</multi_sample_memory>");
+        const std::string path = Tone("second.wav", 1, 8000, 8000);
+        SetPath(Memory(), 11, path);
+        if (c.mFrames == 0)
+        {
+            EXPECT_TRUE(Memory().IsSlotEmpty(0));
+            EXPECT_EQ(PopupMessage(), path + " length is less than 1ms.");
+            continue;
+        }
+        EXPECT_EQ(Memory().GetSample(0)->mFrames, c.mFrames);
+        EXPECT_EQ(Memory().GetSample(0)->mData[0].size(), static_cast<size_t>(c.mFrames));
+    }
+}
+
 TEST_F(MultiSampleMemoryTest, FilesAreKeptOrRefusedWithTheirMessagesInThePopup)
 {
     Build(std::string(kMulti) + ">" + Slots(1) + "</multi_sample_memory>");
