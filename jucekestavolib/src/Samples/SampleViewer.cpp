@@ -28,9 +28,29 @@ float SampleAt(const std::vector<float>& samples, int64_t i)
                                                                 : 0.0f;
 }
 
+/** v as an index, limited to 0 .. count (compared before the conversion, which a float
+    beyond the integer range would make undefined). */
+uint64_t IndexAt(float v, uint64_t count)
+{
+    if (!(v > 0.0f))
+    {
+        return 0;
+    }
+    if (!(v < static_cast<float>(count)))
+    {
+        return count;
+    }
+    return std::min(count, static_cast<uint64_t>(v));
+}
+
 /** The fifth-order interpolation between samples floor(p) and floor(p) + 1. */
 float Interpolate(const std::vector<float>& samples, float p)
 {
+    // Beyond two samples past either end every neighbour is 0.
+    if (!(p > -3.0f && p < static_cast<float>(samples.size()) + 3.0f))
+    {
+        return 0.0f;
+    }
     const float fl = std::floor(p);
     const auto i = static_cast<int64_t>(fl);
     const float f = p - fl;
@@ -174,6 +194,10 @@ void ISampleViewer::LayoutChildren()
 
 void ISampleViewer::SetZoom(double length, double start)
 {
+    if (!std::isfinite(length) || !std::isfinite(start))
+    {
+        return;
+    }
     mZoomStart = start;
     mZoomEnd = start + length;
     mDirty = true;
@@ -248,7 +272,7 @@ void ISampleViewer::ComputeColumns()
     const auto frames = static_cast<double>(record->mFrames);
     const double visible = (mZoomEnd - mZoomStart) * frames;
     double g = 1.0;
-    if (!(visible > 0.0))
+    if (!(visible > 0.0) || !std::isfinite(visible) || !std::isfinite(mZoomStart))
     {
         n = 0;
     }
@@ -267,13 +291,12 @@ void ISampleViewer::ComputeColumns()
                                                   samples.size());
         std::vector<Column>& columns = mColumns[static_cast<size_t>(c)];
         float p = static_cast<float>(frames * mZoomStart);
-        uint64_t t = p > 0.0f ? static_cast<uint64_t>(p) : 0;
+        uint64_t t = IndexAt(p, count);
         columns.assign(static_cast<size_t>(n), Column{});
         for (int64_t j = 0; j < n; ++j)
         {
             const float p2 = p + group;
-            const uint64_t h =
-                p2 > 0.0f ? std::min<uint64_t>(count, static_cast<uint64_t>(p2)) : 0;
+            const uint64_t h = IndexAt(p2, count);
             Column& column = columns[static_cast<size_t>(j)];
             column.mX = static_cast<float>(j);
             if (g >= 1.0)
@@ -341,6 +364,10 @@ void SampleViewer::BuildGeometry(const std::array<std::vector<Column>, 2>& colum
     const float h = mDrawingHeight / 2.0f;
     const float centre = static_cast<float>(getHeight()) / 2.0f;
     const float thinnest = 4.0f * GetRenderScale();
+    // A column over no sample (a zoom past the end) holds the float limits: kept off the view,
+    // never infinite vertices.
+    const auto height = static_cast<float>(getHeight());
+    const auto bounded = [height](float y) { return std::clamp(y, -height, 2.0f * height); };
     for (size_t c = 0; c < 2; ++c)
     {
         std::vector<juce::Point<float>>& polygon = mPolygons[c];
@@ -357,8 +384,9 @@ void SampleViewer::BuildGeometry(const std::array<std::vector<Column>, 2>& colum
             const Column& column = channel[i];
             const float x = mMarginX + column.mX;
             const float top = h * column.mMax + centre;
-            polygon[i] = {x, top};
-            polygon[2 * count - 1 - i] = {x, std::min(h * column.mMin + centre, top - thinnest)};
+            polygon[i] = {x, bounded(top)};
+            polygon[2 * count - 1 - i] = {
+                x, bounded(std::min(h * column.mMin + centre, top - thinnest))};
         }
     }
 }

@@ -57,6 +57,7 @@ public:
     /** The reduction of the visible window into the columns, then BuildGeometry. */
     void ComputeColumns();
 
+    /** zoom start = start, zoom end = start + length; ignored unless both are finite. */
     void SetZoom(double length, double start);
     /** Moves the listener to another slot; ignored without a memory. */
     void ListenSlot(int64_t slot);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <gmock/gmock.h>
+#include <limits>
 
 namespace Kestavo::SamplesTest
 {
@@ -198,6 +199,18 @@ TEST_F(SampleViewerTest, NewZoomShowsTheSecondQuarterToTheThird)
     ASSERT_EQ(columns.size(), 200u);
     EXPECT_FLOAT_EQ(columns.front().mMin, 0.25f);
     EXPECT_FLOAT_EQ(columns.back().mMax, 0.749f);
+
+    // Past the end: columns over no sample hold the float limits, drawn off the view.
+    viewer.SetZoom(0.5, 2.0);
+    viewer.ComputeColumns();
+    ASSERT_EQ(viewer.GetColumns()[0].size(), 200u);
+    EXPECT_EQ(viewer.GetColumns()[0][0].mMin, std::numeric_limits<float>::max());
+    for (const juce::Point<float>& point : viewer.GetPolygons()[0])
+    {
+        EXPECT_TRUE(point.y >= -100.0f && point.y <= 200.0f) << point.y;
+    }
+    viewer.SetZoom(std::nan(""), 0.0);
+    EXPECT_EQ(viewer.GetZoomStart(), 2.0) << "not a number: ignored";
     // A sample change shows the whole sample again.
     LoadSample(1, 1000, Ramp, "again.wav");
     EXPECT_EQ(viewer.GetZoomStart(), 0.0);
