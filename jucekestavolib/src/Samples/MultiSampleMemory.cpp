@@ -126,10 +126,10 @@ std::shared_ptr<MultiSampleMemory> MultiSampleMemory::Create(const XmlNode* node
     {
         KESTAVO_THROW(MissingSlotsText(kMulti));
     }
-    return std::make_shared<MultiSampleMemory>(
-        shared.GetParameterControllerGenerator(), attributes.mAllIds, std::move(attributes.mName),
-        attributes.mMemoryIndex, attributes.mMaxDurationMs, std::move(attributes.mScan.mSlotIds),
-        owner);
+    return std::make_shared<MultiSampleMemory>(shared.GetParameterControllerGenerator(),
+                                               attributes.mAllIds, std::move(attributes.mName),
+                                               attributes.mMemoryIndex, attributes.mMaxDurationMs,
+                                               std::move(attributes.mScan.mSlotIds), owner);
 }
 
 MultiSampleMemory::MultiSampleMemory(DeclarativeUI::IParameterControllerGenerator* generator,

@@ -68,6 +68,7 @@ public:
 
         /** The slot's record was loaded or cleared. */
         virtual void OnSampleChanged(int64_t slot) = 0;
+
         /** The memory is going away; it then forgets it (memory null). */
         virtual void OnMemoryDeleted() {}
 
@@ -126,6 +127,7 @@ public:
     virtual bool ClearSlot(int64_t slot);
     /** One file into record; on failure error holds the text shown to the user. */
     virtual bool LoadSampleFile(const std::string& path, SampleRecord& record, std::string& error);
+
     virtual SampleRecord MakeEmptySample() const { return {}; }
 
     /** index < slot count: that slot's set; -1: every set; others ignored. */
@@ -178,10 +180,9 @@ public:
                                                          DeclarativeUI::SmartComponent* owner);
 
     SwappableSampleMemory(DeclarativeUI::IParameterControllerGenerator* generator,
-                          const std::vector<int32_t>& allIds, std::string name,
-                          int32_t memoryIndex, uint64_t maxDurationMs,
-                          std::vector<int32_t> slotIds, int32_t selectedSlotId,
-                          DeclarativeUI::SmartComponent* owner);
+                          const std::vector<int32_t>& allIds, std::string name, int32_t memoryIndex,
+                          uint64_t maxDurationMs, std::vector<int32_t> slotIds,
+                          int32_t selectedSlotId, DeclarativeUI::SmartComponent* owner);
 
     void UpdateViewFromModel(int32_t id) override;
     const SampleRecord* GetSample(int64_t slot) const override;

@@ -25,7 +25,7 @@ constexpr float kHalfPi = 1.57079632679489661923f;
 float SampleAt(const std::vector<float>& samples, int64_t i)
 {
     return i >= 0 && static_cast<uint64_t>(i) < samples.size() ? samples[static_cast<size_t>(i)]
-                                                                : 0.0f;
+                                                               : 0.0f;
 }
 
 /** v as an index, limited to 0 .. count (compared before the conversion, which a float
@@ -157,8 +157,7 @@ void ISampleViewer::PublishSample()
     {
         const auto frames = static_cast<int>(static_cast<int32_t>(record->mFrames));
         const float seconds = static_cast<float>(frames) / record->mSampleRate;
-        Signals::EmitCatching(name, "LengthChanged", &mLengthChanged,
-                              static_cast<double>(seconds));
+        Signals::EmitCatching(name, "LengthChanged", &mLengthChanged, static_cast<double>(seconds));
         Signals::EmitCatching(name, "SampleLength", &mSampleLength, frames);
         Signals::EmitCatching(name, "SampleLengthAndSR", &mSampleLengthAndSR,
                               static_cast<double>(frames),
@@ -184,6 +183,7 @@ void ISampleViewer::GetMargins(float, float, float& marginX, float& marginY)
 
 void ISampleViewer::LayoutChildren()
 {
+    SmartComponent::LayoutChildren();
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
     GetMargins(width, height, mMarginX, mMarginY);
@@ -286,9 +286,8 @@ void ISampleViewer::ComputeColumns()
     {
         const std::vector<float>& samples = record->mData[static_cast<size_t>(c)];
         // Never past the vector, whatever the frame count says.
-        const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(0,
-                                                                      record->mFrames)),
-                                                  samples.size());
+        const uint64_t count = std::min<uint64_t>(
+            static_cast<uint64_t>(std::max<int64_t>(0, record->mFrames)), samples.size());
         std::vector<Column>& columns = mColumns[static_cast<size_t>(c)];
         float p = static_cast<float>(frames * mZoomStart);
         uint64_t t = IndexAt(p, count);
@@ -333,8 +332,7 @@ void ISampleViewer::RenderOpenGL()
     }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, static_cast<double>(getWidth()), 0.0, static_cast<double>(getHeight()), -1.0,
-            1.0);
+    glOrtho(0.0, static_cast<double>(getWidth()), 0.0, static_cast<double>(getHeight()), -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_BLEND);
@@ -407,16 +405,16 @@ void SampleViewer::DrawGeometry()
             continue;
         }
         DrawStencilMasked(
-            reinterpret_cast<const float*>(polygon.data()), static_cast<int32_t>(polygon.size()),
-            0, [&] { FillRectangle(area, colour); }, juce::gl::GL_TRIANGLE_FAN);
+            reinterpret_cast<const float*>(polygon.data()), static_cast<int32_t>(polygon.size()), 0,
+            [&] { FillRectangle(area, colour); }, juce::gl::GL_TRIANGLE_FAN);
     }
 }
 
 // DiscreteSampleViewer ----------------------------------------------------------------------
 
-std::unique_ptr<DiscreteSampleViewer>
-DiscreteSampleViewer::Create(const XmlNode* node, const std::string& name,
-                             DeclarativeUI::SShared& shared)
+std::unique_ptr<DiscreteSampleViewer> DiscreteSampleViewer::Create(const XmlNode* node,
+                                                                   const std::string& name,
+                                                                   DeclarativeUI::SShared& shared)
 {
     return CreateViewer<DiscreteSampleViewer>(node, name, shared);
 }
@@ -425,12 +423,12 @@ void DiscreteSampleViewer::ReadAttributes(const XmlNode* node, DeclarativeUI::SS
 {
     ISampleViewer::ReadAttributes(node, shared);
     const XmlNode* style = shared.GetPredefinedStyle(node);
-    mBarWidth = ReadBoundedFloatAttribute("bar-width", node, style, shared.GetDoubleConstants(),
-                                          kLargest)
-                    .value_or(6.0f);
-    mBarPadding = ReadBoundedFloatAttribute("bar-padding", node, style,
-                                            shared.GetDoubleConstants(), kLargest)
-                      .value_or(4.0f);
+    mBarWidth =
+        ReadBoundedFloatAttribute("bar-width", node, style, shared.GetDoubleConstants(), kLargest)
+            .value_or(6.0f);
+    mBarPadding =
+        ReadBoundedFloatAttribute("bar-padding", node, style, shared.GetDoubleConstants(), kLargest)
+            .value_or(4.0f);
 }
 
 void DiscreteSampleViewer::LayoutChildren()
@@ -469,10 +467,10 @@ void DiscreteSampleViewer::BuildCornerTemplate()
             mTemplate.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a));
         }
     };
-    quarter(radius, r - radius, kHalfPi);                 // top-left: (R, r) to (0, r - R)
-    quarter(radius, radius - r, 2.0f * kHalfPi);          // bottom-left: (0, R - r) to (R, -r)
-    quarter(w - radius, radius - r, 3.0f * kHalfPi);      // bottom-right: (W - R, -r) to (W, R - r)
-    quarter(w - radius, r - radius, 0.0f);                // top-right: (W, r - R) to (W - R, r)
+    quarter(radius, r - radius, kHalfPi);            // top-left: (R, r) to (0, r - R)
+    quarter(radius, radius - r, 2.0f * kHalfPi);     // bottom-left: (0, R - r) to (R, -r)
+    quarter(w - radius, radius - r, 3.0f * kHalfPi); // bottom-right: (W - R, -r) to (W, R - r)
+    quarter(w - radius, r - radius, 0.0f);           // top-right: (W, r - R) to (W - R, r)
 }
 
 void DiscreteSampleViewer::BuildGeometry(const std::array<std::vector<Column>, 2>& columns)
@@ -505,8 +503,7 @@ void DiscreteSampleViewer::BuildGeometry(const std::array<std::vector<Column>, 2
     for (size_t b = 0; b < count; ++b)
     {
         const auto first = static_cast<size_t>(static_cast<float>(b) * pitch);
-        const size_t last =
-            std::min(t, static_cast<size_t>(static_cast<float>(b + 1) * pitch));
+        const size_t last = std::min(t, static_cast<size_t>(static_cast<float>(b + 1) * pitch));
         float lo = kLargest;
         float hi = kLowest;
         for (size_t c = 0; c < 2; ++c)
@@ -554,8 +551,8 @@ void DiscreteSampleViewer::DrawGeometry()
     {
         return;
     }
-    DrawStencilMasked(reinterpret_cast<const float*>(mVertices.data()),
-                      static_cast<int32_t>(mVertices.size()), 0, [this] { FillColour(); },
-                      juce::gl::GL_TRIANGLES);
+    DrawStencilMasked(
+        reinterpret_cast<const float*>(mVertices.data()), static_cast<int32_t>(mVertices.size()), 0,
+        [this] { FillColour(); }, juce::gl::GL_TRIANGLES);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -84,8 +84,11 @@ public:
 protected:
     virtual void BuildGeometry(const std::array<std::vector<Column>, 2>& columns) = 0;
     virtual void DrawGeometry() = 0;
+
     virtual void BeforeDrawing() {}
+
     virtual void AfterDrawing() {}
+
     virtual void GetMargins(float width, float height, float& marginX, float& marginY);
 
     /** The listened slot's record, or null. */
@@ -146,9 +149,8 @@ class DiscreteSampleViewer : public ISampleViewer
 public:
     using ISampleViewer::ISampleViewer;
 
-    static std::unique_ptr<DiscreteSampleViewer> Create(const XmlNode* node,
-                                                        const std::string& name,
-                                                        DeclarativeUI::SShared& shared);
+    static std::unique_ptr<DiscreteSampleViewer>
+    Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
 
     /** The base's colours, then "bar-width" and "bar-padding". */
     void ReadAttributes(const XmlNode* node, DeclarativeUI::SShared& shared) override;

@@ -29,10 +29,11 @@ void RegisterSampleWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return SampleWaveformViewer::Create(request.mNode, request.mName, request.mShared); });
-    catalogue.Register("sampleviewer",
-                       [](const DeclarativeUI::WidgetRequest& request)
-                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
-                       { return SampleViewer::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "sampleviewer",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return SampleViewer::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register(
         "discretesampleviewer",
         [](const DeclarativeUI::WidgetRequest& request)

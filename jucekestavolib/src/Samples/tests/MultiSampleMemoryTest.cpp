@@ -52,9 +52,11 @@ TEST_F(MultiSampleMemoryTest, DeclarationErrorsFailTheBuildWithTheirTexts)
         std::string mShared;
         std::string mError;
     };
+
     const std::string slot = Slots(1);
     const std::vector<Case> cases{
-        {std::string(kMulti) + R"(><multiple_params title="x" param="PATH1"/></multi_sample_memory>)",
+        {std::string(kMulti) +
+             R"(><multiple_params title="x" param="PATH1"/></multi_sample_memory>)",
          "MultiSampleMemory : multi_sample_memory must declare at least one sample with a "
          "multiple_params titled sample-path-N."},
         {std::string(kSwap) + R"(><multiple_params title="selected-slot" param="SEL"/>)"
@@ -74,8 +76,7 @@ TEST_F(MultiSampleMemoryTest, DeclarationErrorsFailTheBuildWithTheirTexts)
         {R"(<multi_sample_memory title="M" memory-index="2147483648">)" + slot +
              "</multi_sample_memory>",
          "multi_sample_memory: attribute memory-index too big: 2147483648 (max 2147483647)"},
-        {R"(<multi_sample_memory title="M" memory-index="one">)" + slot +
-             "</multi_sample_memory>",
+        {R"(<multi_sample_memory title="M" memory-index="one">)" + slot + "</multi_sample_memory>",
          "in expression"},
         {R"(<multi_sample_memory title="M" memory-index="1" max-duration="-5">)" + slot +
              "</multi_sample_memory>",
@@ -95,7 +96,8 @@ TEST_F(MultiSampleMemoryTest, TwoMinutesOfStereoKeepSixtySecondsInBothChannels)
 {
     Build(std::string(kMulti) + ">" + Slots(1) + "</multi_sample_memory>");
     MultiSampleMemory& memory = Memory();
-    const std::string path = Tone("long.wav", 2, 8000 * 120, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string path =
+        Tone("long.wav", 2, 8000 * 120, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     RecordHasSample(memory);
     SetPath(memory, 11, path);
     const SampleRecord* record = memory.GetSample(0);
@@ -117,9 +119,10 @@ TEST_F(MultiSampleMemoryTest, TheDurationLimitBoundsTheKeptFrames)
         std::string mLimit;
         int64_t mFrames; // 0: refused as too short
     };
+
     // 1 ms keeps 8 frames, which count as 999.99994 / 8000 x 8 ms: just under the shortest.
-    for (const Case& c : std::vector<Case>{{"500", 4000}, {"1", 0}, {"2 * 1000", 8000},
-                                           {"1000000000000000", 8000}, {"0", 0}})
+    for (const Case& c : std::vector<Case>{
+             {"500", 4000}, {"1", 0}, {"2 * 1000", 8000}, {"1000000000000000", 8000}, {"0", 0}})
     {
         SCOPED_TRACE(c.mLimit);
         Build(std::string(kMulti) + R"( max-duration=")" + c.mLimit + R"(">)" + Slots(1) +
@@ -157,15 +160,17 @@ TEST_F(MultiSampleMemoryTest, FilesAreKeptOrRefusedWithTheirMessagesInThePopup)
     {
         zeroRate[i] = '\0';
     }
+
     struct Case
     {
         std::string mPath;
         std::string mMessage; // empty: kept
         int32_t mChannels;
     };
+
     const std::vector<Case> cases{
-        {Tone("short.wav", 1, 40, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16), " length is less than 1ms.",
-         0},
+        {Tone("short.wav", 1, 40, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+         " length is less than 1ms.", 0},
         {kept, "", 1},
         {Tone("stereo.wav", 2, 45), "", 2},
         {Tone("three.wav", 3, 4410), " length is less than 1ms.", 0},
@@ -190,10 +195,10 @@ TEST_F(MultiSampleMemoryTest, FilesAreKeptOrRefusedWithTheirMessagesInThePopup)
             EXPECT_FALSE(Popup(true).isVisible()) << c.mPath;
             continue;
         }
-        const std::string expected = c.mMessage == kUnreadable
-                                         ? "An error occured when trying to load the sample " +
-                                               c.mPath + kUnreadable
-                                         : c.mPath + c.mMessage;
+        const std::string expected =
+            c.mMessage == kUnreadable
+                ? "An error occured when trying to load the sample " + c.mPath + kUnreadable
+                : c.mPath + c.mMessage;
         EXPECT_EQ(PopupMessage(), expected);
         EXPECT_TRUE(Popup(true).isVisible()) << c.mPath;
         EXPECT_EQ(Popup(true).GetTitle()->GetText(), "Error") << c.mPath;
@@ -249,8 +254,9 @@ TEST_F(MultiSampleMemoryTest, ListenersHearTheirSlotsAndEmptyValuesStillReport)
 
 TEST_F(MultiSampleMemoryTest, ADeletedMemoryLeavesItsListenersWithoutMemory)
 {
-    Build(std::string(kMulti) + ">" + Slots(2) + "</multi_sample_memory>",
-          R"(<sampleviewer title="V" x="0" y="0" w="200" h="100" memory-index="3" listen-slot="1"/>)");
+    Build(
+        std::string(kMulti) + ">" + Slots(2) + "</multi_sample_memory>",
+        R"(<sampleviewer title="V" x="0" y="0" w="200" h="100" memory-index="3" listen-slot="1"/>)");
     auto* viewer = dynamic_cast<JuceKestavoLib::SampleViewer*>(mBuilder->Find("V"));
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->GetMemory(), &Memory());
@@ -315,11 +321,13 @@ TEST_F(MultiSampleMemoryTest, TheSwappableKindHoldsOnlyItsSelectedSlot)
 TEST_F(MultiSampleMemoryTest, TheListenSlotIsAllOrAnExpression)
 {
     const std::string memory = std::string(kMulti) + ">" + Slots(3) + "</multi_sample_memory>";
+
     struct Case
     {
         std::string mSlot;
         int64_t mIndex;
     };
+
     for (const Case& c : std::vector<Case>{{"all", -1}, {"1+1", 2}, {"0", 0}})
     {
         Build(memory, R"(<discretesampleviewer title="D" x="0" y="0" w="100" h="50" )"
@@ -330,10 +338,12 @@ TEST_F(MultiSampleMemoryTest, TheListenSlotIsAllOrAnExpression)
         EXPECT_EQ(viewer->GetListenIndex(), c.mIndex) << c.mSlot;
     }
     EXPECT_THAT(
-        BuildError(memory, R"(<sampleviewer title="V" x="0" y="0" w="10" h="10" memory-index="3"/>)"),
+        BuildError(memory,
+                   R"(<sampleviewer title="V" x="0" y="0" w="10" h="10" memory-index="3"/>)"),
         HasSubstr("Attribute (listen-slot) required not defined"));
     EXPECT_THAT(
-        BuildError(memory, R"(<sampleviewer title="V" x="0" y="0" w="10" h="10" listen-slot="0"/>)"),
+        BuildError(memory,
+                   R"(<sampleviewer title="V" x="0" y="0" w="10" h="10" listen-slot="0"/>)"),
         HasSubstr("Attribute (memory-index) required not defined"));
     // An unknown index builds a viewer without memory.
     Build(memory, R"(<sampleviewer title="V" x="0" y="0" w="10" h="10" memory-index="9" )"

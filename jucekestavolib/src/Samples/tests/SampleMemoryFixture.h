@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DeclarativeUI/builder/ISampleMemory.h"
+#include "SampleViewerFixture.h"
 #include "Samples/MultiSampleMemory.h"
 #include "Samples/SampleViewer.h"
-#include "SampleViewerFixture.h"
 #include "dialogs/DialogWidgets.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/basic/BasicWidgets.h"
@@ -146,10 +146,7 @@ protected:
         return dynamic_cast<JuceKestavoLib::MessagePopup&>(*mBuilder->Find("MessagePopup"));
     }
 
-    std::string PopupMessage()
-    {
-        return Popup(true).GetMessage()->GetText();
-    }
+    std::string PopupMessage() { return Popup(true).GetMessage()->GetText(); }
 
     /** The path bytes written into the parameter, told to the memory as a parameter change. */
     static void SetPath(JuceKestavoLib::MultiSampleMemory& memory, int32_t id,

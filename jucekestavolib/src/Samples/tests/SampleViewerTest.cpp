@@ -242,6 +242,7 @@ TEST_F(SampleViewerTest, BarsGroupTheColumnsByTheirPitch)
         size_t mBars;
         size_t mTemplate;
     };
+
     const std::vector<Case> cases{
         {"", 10, 4},
         {R"(rounded-corners-size="4")", 10, 4 * 3 + 4},
@@ -297,15 +298,14 @@ TEST_F(SampleViewerTest, BarsGroupTheColumnsByTheirPitch)
 TEST_F(SampleViewerTest, ListenSlotMovesTheViewerAndColoursFollowTheState)
 {
     auto& viewer = BuildViewer<SampleViewer>(
-        "sampleviewer", 200, 100,
-        R"(curve-color="#FF00FF00" hover-curve-color="#FFFF0000")");
+        "sampleviewer", 200, 100, R"(curve-color="#FF00FF00" hover-curve-color="#FFFF0000")");
     LoadSample(1, 1000, Ramp);
-    SetPath(Memory(), 12, WriteSound(mFolder, "two.wav", 2, 300, 44100,
-                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16,
-                                     [](int64_t, int) { return 0.1f; }));
+    SetPath(Memory(), 12,
+            WriteSound(mFolder, "two.wav", 2, 300, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                       [](int64_t, int) { return 0.1f; }));
     std::vector<int> lengths;
-    TestSupport::SignalOf<void(int)>(viewer, "SampleLength")->connect([&](int n)
-                                                                     { lengths.push_back(n); });
+    TestSupport::SignalOf<void(int)>(viewer, "SampleLength")
+        ->connect([&](int n) { lengths.push_back(n); });
     TestSupport::SlotOf<void(int)>(viewer, "ListenSlot")(1);
     EXPECT_EQ(viewer.GetListenIndex(), 1);
     EXPECT_EQ(Memory().GetListenerCount(0), 0u);
@@ -327,10 +327,10 @@ TEST_F(SampleViewerTest, ListenSlotMovesTheViewerAndColoursFollowTheState)
 TEST_F(SampleViewerTest, ASquareWaveFillsTheHeightBetweenTheMarginsInEachStateColour)
 {
     mRoot.setSize(200, 100);
-    auto& viewer = BuildViewer<SampleViewer>(
-        "sampleviewer", 200, 100,
-        R"(curve-color="#FF00FF00" hover-curve-color="#FFFF0000" )"
-        R"(disable-curve-color="#FFFFFF00")");
+    auto& viewer =
+        BuildViewer<SampleViewer>("sampleviewer", 200, 100,
+                                  R"(curve-color="#FF00FF00" hover-curve-color="#FFFF0000" )"
+                                  R"(disable-curve-color="#FFFFFF00")");
     // Every column holds both extremes.
     LoadSample(1, 44100, [](int64_t f, int) { return f % 2 == 0 ? 1.0f : -1.0f; });
     ASSERT_TRUE(Show(viewer));
@@ -354,9 +354,11 @@ TEST_F(SampleViewerTest, ASquareWaveFillsTheHeightBetweenTheMarginsInEachStateCo
         std::function<void()> mApply;
         juce::Colour mColour;
     };
+
     const std::vector<State> states{
-        {"blue", [&] { TestSupport::SlotOf<void(const std::string&)>(viewer, "SetCurveColor")(
-                           "ff0000ff"); },
+        {"blue",
+         [&]
+         { TestSupport::SlotOf<void(const std::string&)>(viewer, "SetCurveColor")("ff0000ff"); },
          juce::Colour(0xFF0000FFu)},
         {"hover", [&] { viewer.SetForcedHover(true); }, juce::Colour(0xFFFF0000u)},
         {"disabled", [&] { mRoot.setEnabled(false); }, juce::Colour(0xFFFFFF00u)},
@@ -373,8 +375,8 @@ TEST_F(SampleViewerTest, ASquareWaveFillsTheHeightBetweenTheMarginsInEachStateCo
 TEST_F(SampleViewerTest, ADecayingStereoToneIsDrawnAsTwoOutlinesOnOneCentreLine)
 {
     mRoot.setSize(400, 120);
-    auto& viewer = BuildViewer<SampleViewer>("sampleviewer", 400, 120,
-                                             R"(curve-color="#C0FFFFFF")");
+    auto& viewer =
+        BuildViewer<SampleViewer>("sampleviewer", 400, 120, R"(curve-color="#C0FFFFFF")");
     LoadSample(2, 44100,
                [](int64_t f, int c)
                {
@@ -408,7 +410,8 @@ TEST_F(SampleViewerTest, BarsAreDrawnAsSeparateRoundedRectangles)
     auto& viewer = BuildViewer<DiscreteSampleViewer>(
         "discretesampleviewer", 200, 100, R"(curve-color="#FFFFFFFF" rounded-corners-size="3")");
     // A growing envelope around the centre line.
-    LoadSample(1, 20000, [](int64_t f, int)
+    LoadSample(1, 20000,
+               [](int64_t f, int)
                { return static_cast<float>(f) / 20000.0f * (f % 2 == 0 ? 1.0f : -1.0f); });
     ASSERT_TRUE(Show(viewer));
     const juce::Image image = Frame("bars");
