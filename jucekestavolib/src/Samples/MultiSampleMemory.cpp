@@ -485,7 +485,8 @@ void SwappableSampleMemory::UpdateViewFromModel(int32_t id)
     ClearSlot(static_cast<int64_t>(mSelectedSlot));
     mSelectedSlot = slot;
     const std::string path(GetSamplePath(static_cast<int64_t>(slot)));
-    if (LoadSlot(static_cast<int64_t>(slot), path))
+    // A slot that names no file stays empty: no error for a path never given.
+    if (!path.empty() && LoadSlot(static_cast<int64_t>(slot), path))
     {
         NotifySampleChanged(static_cast<int64_t>(slot));
     }

@@ -312,6 +312,11 @@ TEST_F(MultiSampleMemoryTest, TheSwappableKindHoldsOnlyItsSelectedSlot)
         select(ignored);
         EXPECT_EQ(memory.GetSelectedSlot(), 2u) << ignored;
     }
+    // A slot without a path: emptied, and no error.
+    select(1.0f);
+    EXPECT_EQ(memory.GetSelectedSlot(), 1u);
+    EXPECT_TRUE(memory.IsSlotEmpty(1));
+    EXPECT_FALSE(Popup(true).isVisible());
     // Back to slot 0: its stored path loads again.
     select(0.2f);
     EXPECT_EQ(memory.GetSample(0)->mChannels, 1);
