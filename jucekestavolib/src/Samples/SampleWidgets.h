@@ -9,7 +9,9 @@ class CreatorCatalogue;
 
 /**
  * Registers the sample widgets with the widget factory: the waveform viewer
- * "samplewaveformviewer".
+ * "samplewaveformviewer", the sample viewers "sampleviewer" and "discretesampleviewer", and
+ * the shared components "multi_sample_memory" and "swappable_sample_memory" (owned by the
+ * builder, with its root component as owner).
  * @thread message
  */
 void RegisterSampleWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -52,6 +52,8 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
+#include "Samples/MultiSampleMemory.h"
+#include "Samples/SampleViewer.h"
 #include "Samples/SampleWaveformViewer.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
@@ -260,6 +262,7 @@
 #include <gmock/gmock.h>
 #include <map>
 #include <set>
+#include <sndfile.h>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -849,6 +852,13 @@ const CataloguedTag kCataloguedTags[] = {
     {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
          param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",
      typeid(JuceKestavoLib::SampleWaveformViewer), false},
+    // The sample viewers with no memory of that index: they draw nothing.
+    {"sampleviewer", R"(<sampleviewer title="T" x="0" y="0" w="300" h="100" memory-index="9"
+         listen-slot="0" curve-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::SampleViewer), false},
+    {"discretesampleviewer", R"(<discretesampleviewer title="T" x="0" y="0" w="300" h="100"
+         memory-index="9" listen-slot="all" bar-width="4" bar-padding="2"/>)",
+     typeid(JuceKestavoLib::DiscreteSampleViewer), false},
     // A row separator of the multi-column browsers' columns.
     {"MCBItemseparator", R"(<MCBItemseparator title="T" x="0" y="0" w="100" h="2"
          list-names="List"/>)",
@@ -2656,6 +2666,94 @@ TEST_F(JucedUIBuilderTest, DraggingAParamEqPointWritesItsBandInOneGesturePerPara
     EXPECT_NEAR(mController->GetParamValue(gain), level, 1e-5);
     EXPECT_NEAR(point.getY() + point.getWidth() / 2, start.y + 30, 1) << "the host moved it";
     KeepShot(PaintOnBlack(*eq), "param-eq.png");
+}
+
+TEST_F(JucedUIBuilderTest, ASampleViewerOfThePluginsBuilderShowsTheFileTheDataParameterNames)
+{
+    // The 32-byte data parameter holds the path: a short folder of its own.
+    char pattern[] = "/tmp/vsmXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path samples(pattern);
+    const std::string sound = (samples / "a.wav").string();
+    {
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = 44100;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open(sound.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> tone(4410);
+        for (size_t f = 0; f < tone.size(); ++f)
+        {
+            tone[f] = f % 2 == 0 ? 0.8f : -0.8f;
+        }
+        sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size()));
+        sf_close(file);
+    }
+
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 300, 200);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("samples_gui.xml", R"(<root syntax_version="2">
+        <sharedcomponents>
+          <multi_sample_memory title="Samples" memory-index="1">
+            <multiple_params title="sample-path-1" param="__Macro1_Name"/>
+          </multi_sample_memory>
+        </sharedcomponents>
+        <components x="0" y="0" w="300" h="200">
+          <sampleviewer title="Viewer" x="0" y="0" w="200" h="100" memory-index="1"
+                        listen-slot="0" curve-color="#FF00FF00"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* viewer =
+        dynamic_cast<JuceKestavoLib::SampleViewer*>(builder->FindRegisteredComponent("Viewer"));
+    ASSERT_NE(viewer, nullptr);
+    JuceKestavoLib::MultiSampleMemory* memory = viewer->GetMemory();
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->GetMemoryName(), "Samples");
+    std::vector<int> lengths;
+    Kestavo::TestSupport::SignalOf<void(int)>(*viewer, "SampleLength")
+        ->connect([&lengths](int frames) { lengths.push_back(frames); });
+
+    char text[32] = {};
+    ASSERT_LT(sound.size(), sizeof(text));
+    std::copy(sound.begin(), sound.end(), text);
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id("__Macro1_Name"),
+                                           ParamValue(text, sizeof(text))));
+    for (int turn = 0; turn < 1000 && memory->IsSlotEmpty(0); ++turn)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    ASSERT_FALSE(memory->IsSlotEmpty(0));
+    EXPECT_EQ(memory->GetSamplePath(0), sound);
+    EXPECT_EQ(memory->GetSample(0)->mFrames, 4410);
+    EXPECT_EQ(lengths, std::vector<int>{4410});
+
+    viewer->AttachToGLContext();
+    Kestavo::TestSupport::GLTestWindow window(root, 300, 200, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    juce::Image pixels;
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    EXPECT_EQ(viewer->GetPolygons()[0].size(), 400u);
+    // 0.8 of the half height between the margins: 45 x 0.8 = 36 pixels each side of row 50.
+    int lit = 0;
+    for (int y = 0; y < 100; ++y)
+    {
+        lit += pixels.getPixelAt(100, y).getGreen() > 200 ? 1 : 0;
+    }
+    EXPECT_NEAR(lit, 72, 2);
+    EXPECT_EQ(pixels.getPixelAt(250, 50).getAlpha(), 0);
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_sampleviewer.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(pixels, out);
+    }
+    std::filesystem::remove_all(samples);
 }
 
 TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawThroughOpenGL)
