@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
+#include "Midi/widgets/MidiAssignmentResultList.h"
 #include "Midi/widgets/MidiAssignmentResultListHeader.h"
 
 #include <memory>
@@ -18,6 +19,15 @@ void RegisterMidiWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return KestavoToolbarMidiConfig::Create(
                                request.mNode, request.mName,
                                request.mBuilder.GetMidiAssignmentManager(), request.mShared);
+                       });
+    catalogue.Register("midiassignmentresultlist",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return MidiAssignmentResultList::Create(
+                               request.mNode, request.mName, request.mShared,
+                               request.mBuilder.GetPresetManager(),
+                               request.mBuilder.GetMidiAssignmentManager());
                        });
     catalogue.Register("midiassignmentresultlistheader",
                        [](const DeclarativeUI::WidgetRequest& request)
