@@ -328,14 +328,22 @@ void MidiAssignmentResultList::PlaceSelectors(MidiAssignementChannel& channel,
 
     const ResultListColumn& ccColumn = mColumns[1];
     field.setBounds(ccColumn.mX, top, ccColumn.mWidth, h);
-    field.SetFont(GetRowFont(), true);
+    const juce::Font font = GetRowFont();
+    field.SetFont(font, true);
     field.SetTextColour(GetTextPart().GetColour());
     field.SetHoverColour(juce::Colour(kCellHover));
     field.SetBackgroundColour(juce::Colours::transparentBlack);
     field.SetInputRestrictions(MidiAssignementCC::kMaxDigits, TextBox::kDecCharacters);
-    field.SetTextDisplay(true);
+    // The editor shows the number; the box's own text part would draw it a second time.
+    field.SetTextDisplay(false);
     field.GetEditor().setJustification(juce::Justification::centred);
     field.GetEditor().setColour(juce::TextEditor::backgroundColourId, juce::Colour(kCellHover));
+    // The editor fills the cell with the number centred in it, in the rows' font.
+    juce::TextEditor& editor = field.GetEditor();
+    editor.setBounds(field.getLocalBounds());
+    editor.setBorder(juce::BorderSize<int>(0));
+    editor.applyFontToAllText(font, true);
+    editor.setIndents(0, std::max(0, (h - static_cast<int>(font.getHeight())) / 2));
     if (!fallbackSet)
     {
         field.setMouseCursor(juce::MouseCursor::IBeamCursor);
