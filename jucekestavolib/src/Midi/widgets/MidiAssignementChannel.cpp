@@ -62,9 +62,10 @@ void MidiAssignementChannel::mouseUp(const juce::MouseEvent& event)
     {
         menu.addItem(item, juce::String(item));
     }
-    const int chosen = mChooser != nullptr && *mChooser
-                           ? (*mChooser)(menu)
-                           : DeclarativeUI::ShowMenuModally(menu, this);
+    // A copy of the list's step: the editor may close, and the list go, while the menu is open.
+    const DeclarativeUI::MenuChooser chooser =
+        mChooser != nullptr ? *mChooser : DeclarativeUI::MenuChooser();
+    const int chosen = chooser ? chooser(menu) : DeclarativeUI::ShowMenuModally(menu, this);
     // The editor may have closed while the menu was open.
     if (self == nullptr || chosen < 1 || chosen > kChannelCount)
     {

@@ -161,7 +161,9 @@ int MidiAssignmentResultList::ShowMenu(const juce::PopupMenu& menu, juce::Compon
 {
     if (mMenuChooser)
     {
-        return mMenuChooser(menu);
+        // A copy: the editor may close, and the list go, while the menu is open.
+        const DeclarativeUI::MenuChooser chooser = mMenuChooser;
+        return chooser(menu);
     }
     juce::PopupMenu::Options options;
     if (target != nullptr)
@@ -485,7 +487,7 @@ std::optional<int32_t> MidiAssignmentResultList::ChooseParameter()
         ++item;
     }
     const juce::Component::SafePointer<MidiAssignmentResultList> self(this);
-    const int chosen = mMenuChooser ? mMenuChooser(menu) : DeclarativeUI::ShowMenuModally(menu, nullptr);
+    const int chosen = ShowMenu(menu, nullptr);
     if (self == nullptr || chosen <= 0)
     {
         return std::nullopt;

@@ -57,7 +57,7 @@ std::vector<MenuEntry> ReadMenu(const juce::PopupMenu& menu)
 
 class MidiAssignmentListTest : public TestSupport::ControllerFixture
 {
-protected:
+public:
     void SetUp() override
     {
         if (const char* previous = std::getenv(kDataRootVariable))
@@ -470,6 +470,67 @@ TEST_F(MidiAssignmentListTest, TheChooserShowsAPlaceholderThatLearningReplaces)
     mSettings->setVisible(false);
     EXPECT_FALSE(mController->IsMidiLearnModeActive());
     EXPECT_EQ(mController->GetSelectedParameterId(), -1);
+}
+
+TEST_F(MidiAssignmentListTest, AnEditorClosedDuringAMenuLeavesNothingToRun)
+{
+    struct Case
+    {
+        const char* menu;
+        std::function<void(MidiAssignmentListTest&)> open;
+        int answer;
+    };
+    const Case cases[] = {
+        {"row", [](MidiAssignmentListTest& t) { t.RightClick(0); }, 3},
+        {"channel",
+         [](MidiAssignmentListTest& t)
+         {
+             auto* cell = t.Row(0).mChannelSelector.get();
+             cell->mouseUp(juce::MouseEvent(
+                 juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
+                 juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, cell, cell,
+                 juce::Time::getCurrentTime(), {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1,
+                 false));
+         },
+         6},
+        {"chooser",
+         [](MidiAssignmentListTest& t)
+         {
+             t.mList->onSmartComponentClicked(
+                 t.mList->GetChooserButton(),
+                 juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
+                                  {1.0f, 1.0f}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, t.mList, t.mList, juce::Time::getCurrentTime(),
+                                  {1.0f, 1.0f}, juce::Time::getCurrentTime(), 1, false));
+         },
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        Assign("VcfCutoff", 74, 3);
+        Rebuild();
+        ASSERT_EQ(mList->GetNumRows(), 1) << c.menu;
+        mList->SetSelection({0}, false);
+        const juce::Component::SafePointer<MidiAssignmentResultList> old(mList);
+        bool rebuilt = false;
+        // The host closes the editor while the menu is open: the GUI is built anew.
+        mList->SetMenuChooser(
+            [this, &rebuilt, &c](const juce::PopupMenu&)
+            {
+                rebuilt = mController->LoadGUIDescription(false);
+                return c.answer;
+            });
+        c.open(*this);
+        EXPECT_TRUE(rebuilt) << c.menu;
+        EXPECT_EQ(old, nullptr) << c.menu;
+        // Nothing of the answer ran: the assignment stays and no parameter was selected.
+        EXPECT_EQ(mController->GetAssignment(74, 3, false).paramId, P("VcfCutoff")) << c.menu;
+        EXPECT_EQ(mController->GetSelectedParameterId(), -1) << c.menu;
+        mList = dynamic_cast<MidiAssignmentResultList*>(
+            mController->GetUIBuilder(0).FindRegisteredComponent("MidiAssignList"));
+        ASSERT_NE(mList, nullptr);
+        mController->GetRootViewComp()->addToDesktop(0);
+    }
 }
 
 TEST_F(MidiAssignmentListTest, TheSettingsWindowPictureShowsTheRowsInTheListsColours)
