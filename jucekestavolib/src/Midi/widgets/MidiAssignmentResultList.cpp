@@ -256,15 +256,13 @@ MidiAssignmentResultList::MakeRow(std::unique_ptr<DeclarativeUI::IParameterContr
     row.mParamId =
         controller != nullptr ? controller->GetParamId() : config.GetParamIdForCC(cc, channel);
     const std::string id = std::to_string(row.mParamId);
-    row.mMinSlider =
-        std::make_unique<MidiMinMaxSlider>("Param_" + id + "_Min_Slider", mManager,
-                                           controller.get(), cc, channel,
-                                           MidiMinMaxSlider::kMinBound, fallbackSet);
+    row.mMinSlider = std::make_unique<MidiMinMaxSlider>("Param_" + id + "_Min_Slider", mManager,
+                                                        controller.get(), cc, channel,
+                                                        MidiMinMaxSlider::kMinBound, fallbackSet);
     PlaceSlider(*row.mMinSlider, kMinColumn, top);
-    row.mMaxSlider =
-        std::make_unique<MidiMinMaxSlider>("Param_" + id + "_Max_Slider", mManager,
-                                           controller.get(), cc, channel,
-                                           MidiMinMaxSlider::kMaxBound, fallbackSet);
+    row.mMaxSlider = std::make_unique<MidiMinMaxSlider>("Param_" + id + "_Max_Slider", mManager,
+                                                        controller.get(), cc, channel,
+                                                        MidiMinMaxSlider::kMaxBound, fallbackSet);
     PlaceSlider(*row.mMaxSlider, kMaxColumn, top);
     row.mChannelSelector = std::make_unique<MidiAssignementChannel>(
         "Channel_Selector_" + id, mManager, cc, channel, fallbackSet, &mMenuChooser);
@@ -363,8 +361,8 @@ void MidiAssignmentResultList::PlaceSelectors(MidiAssignementChannel& channel,
         field.GetEditor().setEnabled(false);
         field.SetEditable(false);
     }
-    for (juce::Component* cell : {static_cast<juce::Component*>(&channel),
-                                  static_cast<juce::Component*>(&field)})
+    for (juce::Component* cell :
+         {static_cast<juce::Component*>(&channel), static_cast<juce::Component*>(&field)})
     {
         if (cell->getParentComponent() != this)
         {
@@ -647,8 +645,8 @@ bool MidiAssignmentResultList::keyPressed(const juce::KeyPress& key)
 {
     const juce::juce_wchar character = key.getTextCharacter();
     const int code = key.getKeyCode();
-    if (key.getModifiers().isCtrlDown() && (code == 'A' || code == 'a' || character == 'a' ||
-                                            character == 'A' || character == 1))
+    if (key.getModifiers().isCtrlDown() &&
+        (code == 'A' || code == 'a' || character == 'a' || character == 'A' || character == 1))
     {
         std::vector<int32_t> all;
         if (static_cast<int32_t>(GetSelection().size()) != GetNumRows())
@@ -700,12 +698,14 @@ void MidiAssignmentResultList::DeleteSelectedRows()
     std::vector<int32_t> selected = GetSelection();
     std::sort(selected.begin(), selected.end(), std::greater<>());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+
     struct Doomed
     {
         uint64_t mSerial;
         int32_t mParamId;
         int32_t mChannel;
     };
+
     std::vector<Doomed> doomed;
     for (int32_t row : selected)
     {
@@ -760,7 +760,8 @@ void MidiAssignmentResultList::OnSelectedParameterChanged(int32_t paramId, bool 
     {
         return;
     }
-    mRows.erase(std::remove_if(mRows.begin(), mRows.end(), [](const MidiAssignmentRow& row)
+    mRows.erase(std::remove_if(mRows.begin(), mRows.end(),
+                               [](const MidiAssignmentRow& row)
                                { return row.mCC == -1 && !row.mDetached; }),
                 mRows.end());
     RowsChanged();
@@ -807,9 +808,9 @@ void MidiAssignmentResultList::OnSelectedParameterChanged(int32_t paramId, bool 
     LayoutChildren();
 }
 
-void MidiAssignmentResultList::OnMidiAssignmentChanged(int32_t paramId, int32_t cc,
-                                                       int32_t channel, float /*min*/,
-                                                       float /*max*/, bool fallbackSet)
+void MidiAssignmentResultList::OnMidiAssignmentChanged(int32_t paramId, int32_t cc, int32_t channel,
+                                                       float /*min*/, float /*max*/,
+                                                       bool fallbackSet)
 {
     if (fallbackSet != IsFallbackSet() || mManager == nullptr)
     {
@@ -826,8 +827,9 @@ void MidiAssignmentResultList::OnMidiAssignmentChanged(int32_t paramId, int32_t 
             row.mChannel = -1;
             row.mMinSlider.reset();
             row.mMaxSlider.reset();
-            const bool changing = (row.mChannelSelector != nullptr && row.mChannelSelector->mChanging) ||
-                                  (row.mCCField != nullptr && row.mCCField->mChanging);
+            const bool changing =
+                (row.mChannelSelector != nullptr && row.mChannelSelector->mChanging) ||
+                (row.mCCField != nullptr && row.mCCField->mChanging);
             if (row.mChannelSelector != nullptr && row.mCCField != nullptr && changing)
             {
                 // The cell applying its own change stays until that change is done.

@@ -106,8 +106,8 @@ public:
 
     void OnFallbackMidiConfigChanged() override;
     void OnSelectedParameterChanged(int32_t paramId, bool fallbackSet) override;
-    void OnMidiAssignmentChanged(int32_t paramId, int32_t cc, int32_t channel, float min,
-                                 float max, bool fallbackSet) override;
+    void OnMidiAssignmentChanged(int32_t paramId, int32_t cc, int32_t channel, float min, float max,
+                                 bool fallbackSet) override;
     void OnMidiMinMaxChanged(int32_t cc, int32_t channel, float min, float max,
                              bool fallbackSet) override;
 

@@ -24,6 +24,7 @@ struct MidiAssignmentRow
     MidiAssignmentRow& operator=(MidiAssignmentRow&&) noexcept = default;
     MidiAssignmentRow(const MidiAssignmentRow&) = delete;
     MidiAssignmentRow& operator=(const MidiAssignmentRow&) = delete;
+
     ~MidiAssignmentRow()
     {
         // The cells point at the controller: they go first.

@@ -31,8 +31,7 @@ void RegisterMidiWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        });
     catalogue.Register("midiassignmentresultlistheader",
                        [](const DeclarativeUI::WidgetRequest& request)
-                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
-                       {
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return MidiAssignmentResultListHeader::Create(
                                request.mNode, request.mName, request.mShared);
                        });

@@ -1872,9 +1872,10 @@ JucedUIBuilderTest::BuildCataloguedRow(const CataloguedTag& row, SmartComponent&
 
 TEST_F(JucedUIBuilderTest, TheMidiAssignmentHeaderHasTheFiveColumnsAndNoTitleBand)
 {
-    const auto* row = std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
-                                   [](const CataloguedTag& r)
-                                   { return std::string(r.mTag) == "midiassignmentresultlistheader"; });
+    const auto* row =
+        std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                     [](const CataloguedTag& r)
+                     { return std::string(r.mTag) == "midiassignmentresultlistheader"; });
     ASSERT_NE(row, std::end(kCataloguedTags));
     Kestavo::TestSupport::TempFolder folder;
     SmartComponent root("Root");
@@ -1921,11 +1922,13 @@ TEST_F(JucedUIBuilderTest, TheMidiAssignmentListNeedsItsSliderMarginAndItsChoose
         EXPECT_NE(at, std::string::npos) << part;
         return at == std::string::npos ? text : text.erase(at, part.size());
     };
+
     struct Case
     {
         std::string mElement;
         std::string mError;
     };
+
     const Case cases[] = {
         {without(R"(slider-margin="4")"), "Attribute (slider-margin) required not defined"},
         {without(R"(<button title="Midi Assign From List" x="0" y="0" w="20"
@@ -2000,9 +2003,10 @@ TEST_F(JucedUIBuilderTest, AControllerEditListShowsOnlyEditableSlotsAndCannotDel
         });
     list->SetSelection({0}, false);
     list->SelectRow(JuceKestavoLib::ResultList::kSecondaryClick, 0, 0, {});
-    EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{
-                         {"Absolute", true}, {"Relative", true}, {"Delete", false},
-                         {"Change Parameter", true}}));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"Absolute", true},
+                                                                {"Relative", true},
+                                                                {"Delete", false},
+                                                                {"Change Parameter", true}}));
     EXPECT_TRUE(list->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
     EXPECT_EQ(list->GetNumRows(), 1);
     EXPECT_EQ(mController->GetCurrentConfig(true).GetParamIdForCC(30, 1), cutoff);

@@ -259,6 +259,7 @@ TEST_F(MidiAssignmentListTest, ACommittedControllerFieldMovesTheAssignmentWithin
         int32_t expected;
         const char* how;
     };
+
     const Case cases[] = {{"300", 127, "return"}, {"", 0, "tab"}, {"45", 45, "click"}};
     Assign("VcfCutoff", 74, 3);
     Rebuild();
@@ -295,14 +296,14 @@ TEST_F(MidiAssignmentListTest, ACommittedControllerFieldMovesTheAssignmentWithin
         }
         // A focus loss reaches the field through the message queue as well.
         EXPECT_TRUE(RunMessageThread(
-            [&] { return mController->GetAssignment(c.expected, 3, false).paramId == P("VcfCutoff"); }))
+            [&]
+            { return mController->GetAssignment(c.expected, 3, false).paramId == P("VcfCutoff"); }))
             << c.typed;
         EXPECT_FALSE(mController->GetAssignment(74, 3, false).found && c.expected != 74);
         ASSERT_TRUE(RowsSettle());
         ASSERT_EQ(mList->GetNumRows(), 1);
         EXPECT_EQ(Row(0).mCC, c.expected) << c.typed;
-        EXPECT_EQ(Row(0).mCCField->GetEditor().getText().toStdString(),
-                  std::to_string(c.expected));
+        EXPECT_EQ(Row(0).mCCField->GetEditor().getText().toStdString(), std::to_string(c.expected));
     }
     EXPECT_EQ(JuceKestavoLib::MidiAssignementCC::ParseController("12x9"), 12);
     EXPECT_EQ(JuceKestavoLib::MidiAssignementCC::ParseController("00099"), 0);
@@ -328,10 +329,9 @@ TEST_F(MidiAssignmentListTest, AChannelMoveTakesATakenSlotAndKeepsTheMovedRange)
     ASSERT_EQ(mList->GetNumRows(), 2);
     mPicks = {"6"};
     Row(0).mChannelSelector->mouseUp(juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, juce::ModifierKeys(),
-        0.0f, 0.0f, 0.0f, 0.0f, 0.0f, Row(0).mChannelSelector.get(),
-        Row(0).mChannelSelector.get(), juce::Time::getCurrentTime(), {2.0f, 2.0f},
-        juce::Time::getCurrentTime(), 1, false));
+        juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, juce::ModifierKeys(), 0.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, Row(0).mChannelSelector.get(), Row(0).mChannelSelector.get(),
+        juce::Time::getCurrentTime(), {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false));
     ASSERT_EQ(mMenus.size(), 1u);
     EXPECT_EQ(mMenus[0].size(), 16u);
     EXPECT_EQ(mMenus[0].front().text, "1");
@@ -446,12 +446,12 @@ TEST_F(MidiAssignmentListTest, TheChooserShowsAPlaceholderThatLearningReplaces)
     EXPECT_EQ(mList->GetChooserButton()->getName().toStdString(), "Midi Assign From List");
     mController->SetMidiLearnModeActive(true);
     mPicks = {"VcfRes"};
-    mList->onSmartComponentClicked(mList->GetChooserButton(),
-                                   juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
-                                                    {1.0f, 1.0f}, juce::ModifierKeys(), 0.0f, 0.0f,
-                                                    0.0f, 0.0f, 0.0f, mList, mList,
-                                                    juce::Time::getCurrentTime(), {1.0f, 1.0f},
-                                                    juce::Time::getCurrentTime(), 1, false));
+    mList->onSmartComponentClicked(
+        mList->GetChooserButton(),
+        juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f},
+                         juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, mList, mList,
+                         juce::Time::getCurrentTime(), {1.0f, 1.0f}, juce::Time::getCurrentTime(),
+                         1, false));
     ASSERT_FALSE(mMenus.empty());
     EXPECT_EQ(mController->GetSelectedParameterId(), P("VcfRes"));
     ASSERT_EQ(mList->GetNumRows(), 1);
@@ -480,17 +480,17 @@ TEST_F(MidiAssignmentListTest, AnEditorClosedDuringAMenuLeavesNothingToRun)
         std::function<void(MidiAssignmentListTest&)> open;
         int answer;
     };
+
     const Case cases[] = {
         {"row", [](MidiAssignmentListTest& t) { t.RightClick(0); }, 3},
         {"channel",
          [](MidiAssignmentListTest& t)
          {
              auto* cell = t.Row(0).mChannelSelector.get();
-             cell->mouseUp(juce::MouseEvent(
-                 juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
-                 juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, cell, cell,
-                 juce::Time::getCurrentTime(), {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1,
-                 false));
+             cell->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
+                                            {2.0f, 2.0f}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f,
+                                            0.0f, 0.0f, cell, cell, juce::Time::getCurrentTime(),
+                                            {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false));
          },
          6},
         {"chooser",
@@ -498,10 +498,10 @@ TEST_F(MidiAssignmentListTest, AnEditorClosedDuringAMenuLeavesNothingToRun)
          {
              t.mList->onSmartComponentClicked(
                  t.mList->GetChooserButton(),
-                 juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
-                                  {1.0f, 1.0f}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f,
-                                  0.0f, t.mList, t.mList, juce::Time::getCurrentTime(),
-                                  {1.0f, 1.0f}, juce::Time::getCurrentTime(), 1, false));
+                 juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f},
+                                  juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, t.mList,
+                                  t.mList, juce::Time::getCurrentTime(), {1.0f, 1.0f},
+                                  juce::Time::getCurrentTime(), 1, false));
          },
          1},
     };
