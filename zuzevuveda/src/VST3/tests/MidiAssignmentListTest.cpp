@@ -460,8 +460,14 @@ TEST_F(MidiAssignmentListTest, TheChooserShowsAPlaceholderThatLearningReplaces)
     EXPECT_EQ(Row(0).mParamId, P("VcfRes"));
     EXPECT_EQ(mList->GetSelection(), (std::vector<int32_t>{0}));
 
-    ASSERT_TRUE(mController->LearnMovedController(21, 2));
-    ASSERT_TRUE(RowsSettle());
+    // The host moves controller 21 of channel 3 through its MIDI-CC parameter.
+    const int64_t first =
+        GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(mController->setParamNormalized(
+                  static_cast<Steinberg::Vst::ParamID>(first + 2 * 130 + 21), 100 / 127.0),
+              Steinberg::kResultOk);
+    ASSERT_TRUE(RunMessageThread([this] { return mList->GetCellText(0, 0) == "3"; }));
     ASSERT_EQ(mList->GetNumRows(), 1);
     EXPECT_EQ(Column(0), (std::vector<std::string>{"3"}));
     EXPECT_EQ(Row(0).mCCField->GetEditor().getText().toStdString(), "21");
