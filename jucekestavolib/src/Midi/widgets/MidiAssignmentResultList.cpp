@@ -506,9 +506,14 @@ void MidiAssignmentResultList::mouseUp(const juce::MouseEvent& event)
         std::find(selection.begin(), selection.end(), row) != selection.end())
     {
         // A secondary click on a selected row keeps the whole selection for its menu.
+        const juce::Component::SafePointer<MidiAssignmentResultList> self(this);
         mRightClickOnSelected = true;
         SelectRow(kSecondaryClick, row, event.x, event.mods);
-        mRightClickOnSelected = false;
+        // The editor may have closed while the menu was open.
+        if (self != nullptr)
+        {
+            mRightClickOnSelected = false;
+        }
         return;
     }
     ResultList::mouseUp(event);
@@ -638,7 +643,10 @@ void MidiAssignmentResultList::SelectRow(int32_t kind, int32_t row, int32_t x,
             }
         }
     }
-    mInSelection = false;
+    if (self != nullptr)
+    {
+        mInSelection = false;
+    }
 }
 
 bool MidiAssignmentResultList::keyPressed(const juce::KeyPress& key)
