@@ -303,8 +303,9 @@ TEST_F(EditorShotToolTest, At200PercentAClickShowsThePageOrTheSettingsItOpens)
     ASSERT_EQ(settings.mStatus, 0) << settings.mOutput;
     const juce::Image settingsShot = Load(Picture("settings200.png"));
     constexpr uint32_t kPopup = 0x262a30; // POPUP_BACKGROUND
-    EXPECT_NE(Rgb(panel, 900, 850), kPopup);
-    EXPECT_EQ(Rgb(settingsShot, 900, 850), kPopup) << std::hex << Rgb(settingsShot, 900, 850);
+    // The window's left margin beside the MIDI assignment list.
+    EXPECT_NE(Rgb(panel, 840, 870), kPopup);
+    EXPECT_EQ(Rgb(settingsShot, 840, 870), kPopup) << std::hex << Rgb(settingsShot, 840, 870);
 }
 
 TEST_F(EditorShotToolTest, ThePointerWaitsOffTheEditorSoNoTipShows)
@@ -325,7 +326,7 @@ TEST_F(EditorShotToolTest, TheSettingsPlusGrowsThePictureWithTheEditor)
     ASSERT_FALSE(mServer.GetDisplay().empty());
     // The gear, then "+": 100 % becomes 125 %, and the picture is the whole editor at its size.
     const auto run = Shoot("--editor-shot '" + Picture("grown.png") +
-                           "' --resolution 100% --click 1175,24 --click 686,290");
+                           "' --resolution 100% --click 1175,24 --click 686,208");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const juce::Image shot = Load(Picture("grown.png"));
     EXPECT_EQ(shot.getWidth(), 1500);

@@ -359,8 +359,8 @@ constexpr PanelPoint kBendCentre =
 constexpr PanelPoint kLfoWaveCentre =
     At100(kLfoX + kPad + kCellLfo / 2, kRow2Y + kLine1 + kKnob / 2);
 constexpr PanelPoint kSettingsCentre = At100(kSettingsX + 26, kTopHeight / 2);
-// The settings window (760 x 680, centred): its "-", "+" and "About" buttons.
-constexpr double kSettingsHeight = 680;
+// The settings window (760 x 1010, centred): its "-", "+" and "About" buttons.
+constexpr double kSettingsHeight = 1010;
 constexpr double kSettingsLeft = (2400 - 760) / 2.0;
 constexpr double kSettingsTop = (1350 - kSettingsHeight) / 2.0;
 constexpr PanelPoint kZoomOutCentre = At100(kSettingsLeft + 300 + 32, kSettingsTop + 220 + 26);

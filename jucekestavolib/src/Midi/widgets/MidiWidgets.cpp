@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
+#include "Midi/widgets/MidiAssignmentResultList.h"
 #include "Midi/widgets/MidiAssignmentResultListHeader.h"
 
 #include <memory>
@@ -19,10 +20,18 @@ void RegisterMidiWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                request.mNode, request.mName,
                                request.mBuilder.GetMidiAssignmentManager(), request.mShared);
                        });
-    catalogue.Register("midiassignmentresultlistheader",
+    catalogue.Register("midiassignmentresultlist",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>
                        {
+                           return MidiAssignmentResultList::Create(
+                               request.mNode, request.mName, request.mShared,
+                               request.mBuilder.GetPresetManager(),
+                               request.mBuilder.GetMidiAssignmentManager());
+                       });
+    catalogue.Register("midiassignmentresultlistheader",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return MidiAssignmentResultListHeader::Create(
                                request.mNode, request.mName, request.mShared);
                        });

@@ -18,6 +18,7 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
 #include "Midi/widgets/MidiAssignmentColumns.h"
+#include "Midi/widgets/MidiAssignmentResultList.h"
 #include "Midi/widgets/MidiAssignmentResultListHeader.h"
 #include "ModalDismisser.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
@@ -969,6 +970,18 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    // The MIDI assignment list of the main set, with its parameter chooser button.
+    {"midiassignmentresultlist", R"(<button title="Midi Assign From List" x="0" y="0" w="20"
+         h="20"/>
+       <midiassignmentresultlist title="T" x="0" y="20" w="400" h="100"
+         title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"
+         slider-margin="4" slider-empty-color="#FF000000" slider-fill-color="#FF404040"
+         slider-border-color="#FF808080" slider-border-thickness="1"
+         slider-text-color="#FFE0E0E0" slider-background-transparency="0"/>)",
+     typeid(JuceKestavoLib::MidiAssignmentResultList), false},
     // The MIDI assignment list's column titles, without the title band it is given.
     {"midiassignmentresultlistheader", R"(<midiassignmentresultlistheader title="T" x="0" y="0"
          w="400" h="30" title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
@@ -1917,9 +1930,10 @@ JucedUIBuilderTest::BuildCataloguedRow(const CataloguedTag& row, SmartComponent&
 
 TEST_F(JucedUIBuilderTest, TheMidiAssignmentHeaderHasTheFiveColumnsAndNoTitleBand)
 {
-    const auto* row = std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
-                                   [](const CataloguedTag& r)
-                                   { return std::string(r.mTag) == "midiassignmentresultlistheader"; });
+    const auto* row =
+        std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                     [](const CataloguedTag& r)
+                     { return std::string(r.mTag) == "midiassignmentresultlistheader"; });
     ASSERT_NE(row, std::end(kCataloguedTags));
     Kestavo::TestSupport::TempFolder folder;
     SmartComponent root("Root");
@@ -1950,6 +1964,119 @@ TEST_F(JucedUIBuilderTest, TheMidiAssignmentHeaderHasTheFiveColumnsAndNoTitleBan
         list.push_back(column.mListJustification);
     }
     EXPECT_EQ(list, (std::vector<int32_t>{36, 36, 33, 36, 36}));
+}
+
+TEST_F(JucedUIBuilderTest, TheMidiAssignmentListNeedsItsSliderMarginAndItsChooserButton)
+{
+    const auto* row = std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                                   [](const CataloguedTag& r)
+                                   { return std::string(r.mTag) == "midiassignmentresultlist"; });
+    ASSERT_NE(row, std::end(kCataloguedTags));
+    const std::string element = row->mElement;
+    const auto without = [&element](const std::string& part)
+    {
+        std::string text = element;
+        const size_t at = text.find(part);
+        EXPECT_NE(at, std::string::npos) << part;
+        return at == std::string::npos ? text : text.erase(at, part.size());
+    };
+
+    struct Case
+    {
+        std::string mElement;
+        std::string mError;
+    };
+
+    const Case cases[] = {
+        {without(R"(slider-margin="4")"), "Attribute (slider-margin) required not defined"},
+        {without(R"(<button title="Midi Assign From List" x="0" y="0" w="20"
+         h="20"/>)"),
+         "Mandatory component Midi Assign From List not found."},
+    };
+    for (const Case& c : cases)
+    {
+        Kestavo::TestSupport::TempFolder folder;
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 600, 400);
+        auto builder = MakeBuilderFor(root);
+        const std::string path = folder.Write(
+            "gui.xml", R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)" +
+                           c.mElement + "</components></root>");
+        EXPECT_FALSE(builder->BuildUI(path, std::string(), std::string(), false, nullptr));
+        EXPECT_NE(builder->GetErrorText().find(c.mError), std::string::npos)
+            << builder->GetErrorText();
+    }
+}
+
+TEST_F(JucedUIBuilderTest, AControllerEditListShowsOnlyEditableSlotsAndCannotDelete)
+{
+    const auto* row = std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                                   [](const CataloguedTag& r)
+                                   { return std::string(r.mTag) == "midiassignmentresultlist"; });
+    ASSERT_NE(row, std::end(kCataloguedTags));
+    std::string element = row->mElement;
+    element.insert(element.rfind("/>"), R"( controller-edit-mode="1")");
+    JuceKestavoLib::MidiAssignmentConfig& fallback = mController->GetCurrentConfig(true);
+    const auto cutoff = static_cast<int32_t>(Id("VcfCutoff"));
+    const auto res = static_cast<int32_t>(Id("VcfRes"));
+    fallback.AddCCAssignment(30, 1, cutoff, false, false);
+    fallback.SetCCEditable(30, 1, true);
+    fallback.AddCCAssignment(31, 1, res, false, false);
+
+    Kestavo::TestSupport::TempFolder folder;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.addToDesktop(0);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    const std::string path = folder.Write(
+        "gui.xml", R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)" +
+                       element + "</components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* list = dynamic_cast<JuceKestavoLib::MidiAssignmentResultList*>(
+        builder->FindRegisteredComponent("T"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsFallbackSet());
+    EXPECT_EQ(list->GetNumRows(), 1) << "the default row until the first publication";
+    EXPECT_EQ(list->GetCellText(0, 0), "-");
+    list->OnFallbackMidiConfigChanged();
+    ASSERT_EQ(list->GetNumRows(), 1);
+    const JuceKestavoLib::MidiAssignmentRow& only = list->mRows[0];
+    EXPECT_EQ(only.mParamId, cutoff);
+    EXPECT_EQ(list->GetCellText(0, 0), "2");
+    EXPECT_FALSE(only.mChannelSelector->isEnabled());
+    EXPECT_FALSE(only.mCCField->isEnabled());
+    EXPECT_FALSE(only.mCCField->GetEditor().isEnabled());
+
+    std::vector<std::pair<std::string, bool>> shown;
+    list->SetMenuChooser(
+        [&shown](const juce::PopupMenu& menu)
+        {
+            for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+            {
+                shown.emplace_back(it.getItem().text.toStdString(), it.getItem().isEnabled);
+            }
+            return 0;
+        });
+    list->SetSelection({0}, false);
+    list->SelectRow(JuceKestavoLib::ResultList::kSecondaryClick, 0, 0, {});
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"Absolute", true},
+                                                                {"Relative", true},
+                                                                {"Delete", false},
+                                                                {"Change Parameter", true}}));
+    EXPECT_TRUE(list->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(list->GetNumRows(), 1);
+    EXPECT_EQ(mController->GetCurrentConfig(true).GetParamIdForCC(30, 1), cutoff);
+
+    // Hiding it leaves MIDI learn and the selected parameter alone.
+    mController->SetMidiLearnModeActive(true);
+    mController->SetSelectedParameterId(res, false);
+    list->setVisible(false);
+    EXPECT_TRUE(mController->IsMidiLearnModeActive());
+    EXPECT_EQ(mController->GetSelectedParameterId(), res);
+    mController->SetMidiLearnModeActive(false);
+    root.removeFromDesktop();
 }
 
 TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)

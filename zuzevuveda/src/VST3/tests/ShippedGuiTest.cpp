@@ -10,7 +10,6 @@
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
 #include "GUI/MacroContentPanel.h"
-#include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
@@ -22,6 +21,7 @@
 #include "widgets/basic/ParamTextDisplay.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/basic/TooltipManager.h"
+#include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/MessageManager.h"
 #include "widgets/frame/buttons/Button.h"
@@ -196,8 +196,8 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
             {
                 const ParameterDescriptors& descriptor =
                     mController->GetParamDescriptor(static_cast<ParamId>(id));
-                EXPECT_EQ(descriptor.parent_group_name, "Macros") << title << " binds "
-                                                                  << descriptor.name;
+                EXPECT_EQ(descriptor.parent_group_name, "Macros")
+                    << title << " binds " << descriptor.name;
                 EXPECT_EQ(engine.count(EngineNameOf(id)), 0u) << title;
                 if (descriptor.name.rfind("__Macro", 0) == 0 && !OnlyShows(*component))
                 {
@@ -216,9 +216,11 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
                 EXPECT_EQ(title, "AB_Toggle");
                 continue;
             }
-            // The settings window's MIDI controller model and the MIDI configuration toolbar,
-            // which publishes the configuration's assignments, are the controller's own.
-            if (title == "Midi_Settings_Select_MidiController" || title == "Toolbar_MidiConfig")
+            // The settings window's MIDI controller model, the MIDI configuration toolbar,
+            // which publishes the configuration's assignments, and the assignment list are the
+            // controller's own.
+            if (title == "Midi_Settings_Select_MidiController" || title == "Toolbar_MidiConfig" ||
+                title == "MidiAssignList")
             {
                 EXPECT_NE(static_cast<ParamId>(id) & kInternalParamBit, 0u) << title;
                 continue;
@@ -252,8 +254,8 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
     for (const char* macro : {"1", "2", "3", "4"})
     {
         const std::string name = std::string("__Macro") + macro;
-        EXPECT_EQ(macroControls[name], std::vector<std::string>{"Macro " + std::string(macro) +
-                                                                " Knob"});
+        EXPECT_EQ(macroControls[name],
+                  std::vector<std::string>{"Macro " + std::string(macro) + " Knob"});
         EXPECT_EQ(macroControls[name + "_Name"],
                   std::vector<std::string>{"Macro " + std::string(macro) + " Name"});
     }
@@ -505,11 +507,11 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
     {
         const std::vector<int32_t> ids = BoundIds(*component);
         // The MIDI configuration toolbar only publishes its parameter; its menu button is its
-        // control.
+        // control. The assignment list binds the same parameter and edits through its cells.
         const bool macro = InMacroPopup(builder, *component);
         if (ids.size() != 1 || IsReadout(*component) || static_cast<ParamId>(ids[0]) == *guiSize ||
             title == "Light_PresetLoading" || title == "Toolbar_MidiConfig" ||
-            (macro && OnlyShows(*component)))
+            title == "MidiAssignList" || (macro && OnlyShows(*component)))
         {
             continue;
         }
@@ -985,8 +987,7 @@ TEST_F(ShippedGuiTest, TheTopBarsMacrosButtonOpensTheEditedMacrosDestinations)
     ASSERT_EQ(builder.GetErrorText(), "");
     SmartComponent* popup = builder.FindRegisteredComponent("MacroPopup");
     SmartComponent* button = builder.FindRegisteredComponent("MacrosButton");
-    auto* panel =
-        dynamic_cast<MacroContentPanel*>(builder.FindRegisteredComponent("MacroContent"));
+    auto* panel = dynamic_cast<MacroContentPanel*>(builder.FindRegisteredComponent("MacroContent"));
     ASSERT_TRUE(popup != nullptr && button != nullptr && panel != nullptr);
     ASSERT_TRUE(panel->IsInitialised()) << mCapture.Dump();
     EXPECT_FALSE(popup->isVisible()) << "hidden until it opens";
@@ -998,8 +999,7 @@ TEST_F(ShippedGuiTest, TheTopBarsMacrosButtonOpensTheEditedMacrosDestinations)
     ASSERT_TRUE(popup->isShowing());
     // The default content: "Brightness" moves three parameters; the other rows are hidden.
     EXPECT_EQ(RowTexts(*panel), (std::vector<std::string>{"Cutoff", "Envelope to Cutoff",
-                                                          "Band 3 Gain", "-", "-", "-", "-",
-                                                          "-"}));
+                                                          "Band 3 Gain", "-", "-", "-", "-", "-"}));
     const std::pair<const char*, const char*> names[] = {{"Macro 1 Name", "Brightness"},
                                                          {"Macro 2 Name", "Ensemble"},
                                                          {"Macro 3 Name", "Space"},
