@@ -118,15 +118,21 @@ TEST_F(PresetManagerTest, TheParameterListIsSlotZerosAsTheWrapperOrdersIt)
     EXPECT_EQ(list, manager.GetPresetParamWrapper()->GetParameterIds(0, 0));
     EXPECT_NE(std::find(list.begin(), list.end(), Id("VcfCutoff")), list.end());
     EXPECT_NE(std::find(list.begin(), list.end(), Id("__Macro1")), list.end());
+
     // A manager without the list's source answers none.
     struct Bare : JuceKestavoLib::IPresetManager
     {
         void AddListener(IListener*) override {}
+
         void RemoveListener(IListener*) override {}
+
         bool IsLoadingPreset() const override { return false; }
+
         std::string GetInstrumentName(std::int32_t) const override { return {}; }
+
         void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
     };
+
     EXPECT_TRUE(Bare().GetParameterList().empty());
 }
 
