@@ -440,6 +440,9 @@ public:
     virtual void PostAnnouncement(const std::string& text);
     /** Refreshes the preset results after a filter change. */
     virtual void RefreshAll();
+    /** A filter list's selection changed (SmartFilledController::NotifySelectionChanged):
+        RefreshAll here; a derived browser reacts per list. */
+    virtual void OnFilterSelectionChanged(SmartFilledController& list);
 
     // Loading presets from the browser.
 
