@@ -37,6 +37,17 @@ std::vector<std::string_view> SplitSkippingEmpty(std::string_view text, char sep
 }
 } // namespace
 
+std::size_t PackNameHash::operator()(std::string_view name) const noexcept
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char byte : name)
+    {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
 std::string ToText(const PackParent& parent)
 {
     return std::to_string(parent.mProductId) + "," + parent.mName;

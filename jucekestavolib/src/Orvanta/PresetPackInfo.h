@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -72,6 +73,15 @@ struct PresetPackInfo : PresetPackShortInfo
 
     bool operator==(const PresetPackInfo&) const = default;
 };
+
+/** 64-bit FNV-1a over a text's bytes: the pack short records' key hash. */
+struct PackNameHash
+{
+    std::size_t operator()(std::string_view name) const noexcept;
+};
+
+/** Pack name to its short record (the store keeps it at load factor 1.0). */
+using PackShortInfoMap = std::unordered_map<std::string, PresetPackShortInfo, PackNameHash>;
 
 /** "id,name": the decimal product id, a comma and the name. */
 std::string ToText(const PackParent& parent);

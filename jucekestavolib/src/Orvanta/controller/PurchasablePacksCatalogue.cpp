@@ -1,6 +1,7 @@
 #include "Orvanta/controller/PurchasablePacksCatalogue.h"
 
 #include "CLog.h"
+#include "Orvanta/StoreCatalogueRows.h"
 #include "PresetBrowser/catalogue/Database.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 
@@ -59,13 +60,6 @@ std::int64_t StoredHash(const PresetPackInfo& pack)
     return pack.mHashComputed ? pack.mHash : 0;
 }
 
-int ReadHashRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount >= 2)
-        (*static_cast<std::unordered_map<std::int32_t, std::int64_t>*>(data))
-            [ReadCatalogueInt(texts[0])] = ReadCatalogueInt64(texts[1]);
-    return 0;
-}
 
 int ReadShortInfoRow(void* data, int columnCount, char** texts, char**)
 {
@@ -90,16 +84,6 @@ int ReadShortInfoRow(void* data, int columnCount, char** texts, char**)
     return 0;
 }
 
-int ReadInstalledCountRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount < 2 || texts[1] == nullptr)
-        return 0;
-    auto& map = *static_cast<PackShortInfoMap*>(data);
-    const auto found = map.find(texts[1]);
-    if (found != map.end())
-        found->second.mInstalledPresetCount = ReadCatalogueInt(texts[0]);
-    return 0;
-}
 
 SqlQuery PackColumnValues(const PresetPackInfo& pack, std::int32_t instrumentId)
 {
@@ -140,17 +124,6 @@ SqlQuery UpdatePackStatement(const PresetPackInfo& pack, std::int32_t instrument
 }
 } // namespace
 
-std::size_t PackNameHash::operator()(std::string_view name) const noexcept
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char byte : name)
-    {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(hash);
-}
-
 PurchasablePacksCatalogue::PurchasablePacksCatalogue(Database& database, std::int32_t instrumentId)
     : mDatabase(database), mInstrumentId(instrumentId)
 {
@@ -184,10 +157,8 @@ void PurchasablePacksCatalogue::UpdatePurchasablePacks(const std::vector<PresetP
 {
     ScopedTransaction transaction(mDatabase);
 
-    std::unordered_map<std::int32_t, std::int64_t> storedHashes;
-    mDatabase.execute(SqlQuery("SELECT product_id, hash FROM `Purchasable_Packs` WHERE instrument_id=")
-                          .Bind(mInstrumentId),
-                      ReadHashRow, &storedHashes);
+    StoredPackHashes storedHashes;
+    mDatabase.execute(StoredHashesQuery(mInstrumentId), &ReadStoredHashRow, &storedHashes);
 
     std::vector<const PresetPackInfo*> added;
     std::vector<const PresetPackInfo*> updated;
@@ -276,11 +247,8 @@ void PurchasablePacksCatalogue::UpdatePurchasablePacks(const std::vector<PresetP
     ExecuteTuples("INSERT INTO Purchasable_Packs_Presets (product_id, name) VALUES ", presets);
     ExecuteForIds("DELETE FROM `Purchasable_Packs_SubGenres` WHERE product_id IN (", updatedIds,
                   ")", SqlQuery());
-    ExecuteTuples("INSERT OR IGNORE INTO Purchasable_Packs_SubGenres(product_id, subgenre_id) "
-                  "VALUES",
-                  subgenres);
-    ExecuteTuples("INSERT OR IGNORE INTO Purchasable_Packs_DemoSongs (product_id, song_id) VALUES",
-                  demoSongs);
+    ExecuteTuples(kPackSubgenresInsertHead, subgenres);
+    ExecuteTuples(kPackDemoSongsInsertHead, demoSongs);
     transaction.Commit();
 }
 
@@ -415,11 +383,7 @@ void PurchasablePacksCatalogue::LoadPackShortInfos()
                                "in_cart FROM `Purchasable_Packs` WHERE instrument_id = ")
                           .Bind(mInstrumentId),
                       ReadShortInfoRow, &mPackShortInfos);
-    mDatabase.execute(SqlQuery("SELECT COUNT(preset.key_id), pack.name FROM Preset_Id preset "
-                               "INNER JOIN Packs pack ON pack.key_id = preset.pack "
-                               "INNER JOIN Purchasable_Packs pp ON pp.name = pack.name "
-                               "WHERE pack.factory = 1 GROUP BY preset.pack"),
-                      ReadInstalledCountRow, &mPackShortInfos);
+    mDatabase.execute(InstalledPresetCountsQuery(), &ReadInstalledPresetCountRow, &mPackShortInfos);
     mUpdating = false;
 }
 

@@ -15,15 +15,6 @@ namespace Kestavo::JuceKestavoLib
 {
 class Database;
 
-/** 64-bit FNV-1a over a text's bytes: the pack short records' key hash. */
-struct PackNameHash
-{
-    std::size_t operator()(std::string_view name) const noexcept;
-};
-
-/** Pack name to its short record, at load factor 1.0. */
-using PackShortInfoMap = std::unordered_map<std::string, PresetPackShortInfo, PackNameHash>;
-
 /**
  * The store's tables of the preset catalogue for one instrument: `Purchasable_Packs` with its
  * previews, preset names, subgenres and demo songs, kept in step with the list of packs the

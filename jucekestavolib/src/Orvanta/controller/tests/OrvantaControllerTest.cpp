@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 
 using namespace Kestavo::JuceKestavoLib;
 namespace Support = Kestavo::TestSupport;
@@ -252,4 +253,65 @@ TEST_F(OrvantaControllerTest, DestructionWaitsForThePopulation)
     mController->StartPopulationTask();
     mController.reset();
     SUCCEED();
+}
+
+TEST_F(OrvantaControllerTest, ContentServiceDefaultsOfThePresetManager)
+{
+    IPresetManager& manager = mManager;
+    std::set<std::int32_t> owned{1, 2};
+    manager.FilterOwnedPacks(owned, 0);
+    EXPECT_TRUE(owned.empty());
+    EXPECT_FALSE(manager.StartPackDownload(12, "/tmp/x", "presets"));
+    for (const std::int32_t id : {155, 172, 431, 511, 570, 601})
+        EXPECT_FALSE(manager.IsSpecialProductA(id) || manager.IsSpecialProductB(id) ||
+                     manager.IsSpecialProductC(id) || manager.IsSpecialProductD(id) ||
+                     manager.IsSpecialProductE(id));
+}
+
+TEST_F(OrvantaControllerTest, ItemStateForwardersReachThePackViews)
+{
+    struct RecordingPacksView : Support::RecordingFilledComponent, IPurchasablePacksView
+    {
+        bool HasActionTemplate() const override { return mTemplate; }
+        std::int32_t FindItem(const std::string& name) const override
+        {
+            return name == "Alpha" ? 3 : -1;
+        }
+        void SetItemState(std::int32_t item, std::int32_t state, const std::string&, bool) override
+        {
+            mStates.emplace_back(item, state);
+        }
+        void SetItemProgress(const std::string& name, float fraction) override
+        {
+            mProgress.emplace_back(name, fraction);
+        }
+        void UpdateDownloadState(std::int32_t item) override { mDownloadItems.push_back(item); }
+        void SetShowFreeLabel(bool) override {}
+
+        bool mTemplate = true;
+        std::vector<std::pair<std::int32_t, std::int32_t>> mStates;
+        std::vector<std::pair<std::string, float>> mProgress;
+        std::vector<std::int32_t> mDownloadItems;
+    };
+    RecordingPacksView withTemplate;
+    RecordingPacksView withoutTemplate;
+    withoutTemplate.mTemplate = false;
+    Support::RecordingFilledComponent plain;
+    auto& list = mController->mAllPacks;
+    for (Support::RecordingFilledComponent* view :
+         std::initializer_list<Support::RecordingFilledComponent*>{&withTemplate, &withoutTemplate,
+                                                                   &plain})
+    {
+        view->SetFilterController(&list);
+        list.AddFilledComponent(view);
+    }
+    list.SetItemState("Alpha", 4);
+    list.SetItemState("Unknown", 4);
+    list.SetItemProgress("Alpha", 0.5f);
+    list.RefreshItemDownloadButtons("Alpha");
+    list.RefreshItemDownloadButtons("Unknown");
+    EXPECT_EQ(withTemplate.mStates, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 4}}));
+    EXPECT_TRUE(withoutTemplate.mStates.empty());
+    EXPECT_EQ(withoutTemplate.mProgress.size(), 1u);
+    EXPECT_EQ(withTemplate.mDownloadItems, std::vector<std::int32_t>{3});
 }
