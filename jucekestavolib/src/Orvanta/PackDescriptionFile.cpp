@@ -38,7 +38,8 @@ bool IsSingleFileName(const std::string& name)
 PackDescriptionFile::PackDescriptionFile(std::vector<std::filesystem::path> roots,
                                          const std::filesystem::path& folder,
                                          const std::string& packName)
-    : JsonFile<JsonData::PresetPack>(nullptr), mRoots(std::move(roots))
+    : JsonFile<JsonData::PresetPack>(nullptr)
+    , mRoots(std::move(roots))
 {
     mName = packName;
     if (!IsSingleFileName(packName))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Json/JsonFile.h"
-
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,8 +43,8 @@ class PackDescriptionFile : public JsonFile<JsonData::PresetPack>
 {
 public:
     /** Reads "<folder>/<packName>.json" when it is there. */
-    PackDescriptionFile(std::vector<std::filesystem::path> roots, const std::filesystem::path& folder,
-                        const std::string& packName);
+    PackDescriptionFile(std::vector<std::filesystem::path> roots,
+                        const std::filesystem::path& folder, const std::string& packName);
 
     /** Rewrites the existing file with the record; nothing when it does not exist. */
     void Save(bool updateDatabase) override;

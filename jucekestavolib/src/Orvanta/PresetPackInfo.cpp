@@ -110,7 +110,8 @@ bool ReadIssuedOn(std::string_view text, std::int32_t productId, boost::gregoria
     }
     try
     {
-        const boost::gregorian::date parsed = boost::gregorian::from_simple_string(std::string(text));
+        const boost::gregorian::date parsed =
+            boost::gregorian::from_simple_string(std::string(text));
         if (parsed.is_special())
             throw std::out_of_range("special value");
         date = parsed;
@@ -118,8 +119,9 @@ bool ReadIssuedOn(std::string_view text, std::int32_t productId, boost::gregoria
     }
     catch (const std::exception&)
     {
-        CLog::Log("database", LogLevel::Error, "Invalid value for the field 'issued_on' of the pack ",
-                  productId, ": ", std::string(text), " is not a date.");
+        CLog::Log("database", LogLevel::Error,
+                  "Invalid value for the field 'issued_on' of the pack ", productId, ": ",
+                  std::string(text), " is not a date.");
         return false;
     }
 }

@@ -36,7 +36,8 @@ SqlQuery StoredHashesQuery(std::int32_t instrumentId)
 
 SqlQuery CartProductsQuery(std::int32_t instrumentId)
 {
-    return SqlQuery("SELECT product_id FROM `Purchasable_Packs` WHERE in_cart=1  AND instrument_id=")
+    return SqlQuery(
+               "SELECT product_id FROM `Purchasable_Packs` WHERE in_cart=1  AND instrument_id=")
         .Append(BoundInteger(instrumentId));
 }
 

@@ -1,6 +1,7 @@
 #include "Orvanta/controller/OrvantaController.h"
 
 #include "CLog.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <exception>
@@ -13,7 +14,8 @@ constexpr const char* kPackListsTable = "Purchasable_Packs";
 
 std::int32_t FirstInstrumentId(const PresetBrowserModel& model)
 {
-    return model.mInstrumentKeys.empty() ? 0 : ReadCatalogueInt(model.mInstrumentKeys.front().c_str());
+    return model.mInstrumentKeys.empty() ? 0
+                                         : ReadCatalogueInt(model.mInstrumentKeys.front().c_str());
 }
 
 int ReadTextRows(void* data, int columnCount, char** texts, char**)
@@ -26,12 +28,11 @@ int ReadTextRows(void* data, int columnCount, char** texts, char**)
 }
 } // namespace
 
-OrvantaController::OrvantaController(const std::string& databasePath,
-                                     IPresetManager* presetManager,
+OrvantaController::OrvantaController(const std::string& databasePath, IPresetManager* presetManager,
                                      const std::vector<std::string>& instrumentNames)
-    : PresetBrowserController(databasePath, presetManager, instrumentNames),
-      mInstrumentId(FirstInstrumentId(mModel)),
-      mPacksCatalogue(mModel.mCatalogue, mInstrumentId)
+    : PresetBrowserController(databasePath, presetManager, instrumentNames)
+    , mInstrumentId(FirstInstrumentId(mModel))
+    , mPacksCatalogue(mModel.mCatalogue, mInstrumentId)
 {
     SmartFilledSettings packs;
     packs.tableName = kPackListsTable;
@@ -92,10 +93,9 @@ OrvantaController::~OrvantaController()
         }
         mPopulationTask = std::future<void>();
     }
-    for (SmartFilledController* list :
-         std::initializer_list<SmartFilledController*>{&mPromosPacks, &mAllPacks, &mLibraryPacks,
-                                                       &mCartPacks, &mFreePacks, &mGenresFilter,
-                                                       &mSubgenresFilter})
+    for (SmartFilledController* list : std::initializer_list<SmartFilledController*>{
+             &mPromosPacks, &mAllPacks, &mLibraryPacks, &mCartPacks, &mFreePacks, &mGenresFilter,
+             &mSubgenresFilter})
         list->ClearFilledComponents();
 }
 
@@ -104,7 +104,8 @@ void OrvantaController::SetStoreComponent(IStoreView* view)
     mStoreComponent = view;
     if (view == nullptr)
         return;
-    const auto attach = [](SmartFilledController& list, IFilledComponentView* component) {
+    const auto attach = [](SmartFilledController& list, IFilledComponentView* component)
+    {
         if (component == nullptr)
             return;
         component->SetFilterController(&list);
@@ -112,6 +113,9 @@ void OrvantaController::SetStoreComponent(IStoreView* view)
     };
     attach(mPromosPacks, view->FindFilledList(kPromosListName));
     attach(mAllPacks, view->FindFilledList(kAllPacksListName));
+    if (mBrowserPageComponent != nullptr)
+        attach(mAllPacks, dynamic_cast<IFilledComponentView*>(
+                              mBrowserPageComponent->FindChildByName(kHomePreviewListName, true)));
     attach(mLibraryPacks, view->FindFilledList(kLibraryListName));
     attach(mCartPacks, view->GetCartList());
     attach(mFreePacks, view->FindFilledList(kFreeListName));
@@ -151,8 +155,9 @@ void OrvantaController::RefreshCatalogue(bool /*reloadLists*/)
 std::optional<std::string> OrvantaController::GetGenreOfSubgenre(const std::string& subgenre)
 {
     const std::string genre = mModel.mCatalogue.executeText(
-        SqlQuery("SELECT Genres.name FROM Genres JOIN Subgenres ON Genres.key_id=Subgenres.genre_id "
-                 "WHERE Subgenres.name=")
+        SqlQuery(
+            "SELECT Genres.name FROM Genres JOIN Subgenres ON Genres.key_id=Subgenres.genre_id "
+            "WHERE Subgenres.name=")
             .Bind(subgenre));
     if (genre.empty())
         return std::nullopt;
@@ -162,11 +167,10 @@ std::optional<std::string> OrvantaController::GetGenreOfSubgenre(const std::stri
 std::vector<std::string> OrvantaController::GetSubgenresOfGenre(const std::string& genre)
 {
     std::vector<std::string> names;
-    mModel.mCatalogue.execute(
-        SqlQuery("SELECT Subgenres.name FROM Subgenres JOIN Genres ON "
-                 "Genres.key_id=Subgenres.genre_id WHERE Genres.name=")
-            .Bind(genre),
-        &ReadTextRows, &names);
+    mModel.mCatalogue.execute(SqlQuery("SELECT Subgenres.name FROM Subgenres JOIN Genres ON "
+                                       "Genres.key_id=Subgenres.genre_id WHERE Genres.name=")
+                                  .Bind(genre),
+                              &ReadTextRows, &names);
     return names;
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -53,8 +53,10 @@ public:
     /** Waits for a running population before the store's lists go. */
     ~OrvantaController() override;
 
-    /** Keeps the store view and attaches each list it holds by name (a missing one skipped). */
+    /** Keeps the store view and attaches each list it holds by name, and the home page's store
+        preview list of the browser page's component (a missing one skipped). */
     void SetStoreComponent(IStoreView* view);
+
     IStoreView* GetStoreComponent() const { return mStoreComponent; }
 
     /** Pack lists: the chosen list becomes the active one (the others' choice is dropped);
@@ -66,6 +68,7 @@ public:
     {
         return const_cast<OrvantaController*>(this);
     }
+
     bool IsStoreViewOpen() const override { return mStoreOpen; }
 
     /** Whether the store view is attached and open: the pack lists then hide every preset
@@ -84,11 +87,14 @@ public:
     {
         mPacksCatalogue.UpdatePurchasablePacks(packs);
     }
+
     void LoadPackShortInfos() { mPacksCatalogue.LoadPackShortInfos(); }
+
     PresetPackShortInfo GetPresetPackShortInfo(const std::string& name) const
     {
         return mPacksCatalogue.GetPresetPackShortInfo(name);
     }
+
     void ClearNewFlags() { mPacksCatalogue.ClearNewFlags(); }
 
     /** The instrument id of the base controller (its first registered instrument; 0 without). */

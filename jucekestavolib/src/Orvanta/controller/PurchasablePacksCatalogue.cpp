@@ -28,6 +28,7 @@ struct KeyTable
     std::string_view mKeyColumn;
     std::array<std::string_view, 4> mColumns;
 };
+
 constexpr std::array<KeyTable, 3> kKeyTables{{
     {"Genres", "name", {"name", "", "", ""}},
     {"SubGenres", "name", {"name", "genre_id", "", ""}},
@@ -60,12 +61,12 @@ std::int64_t StoredHash(const PresetPackInfo& pack)
     return pack.mHashComputed ? pack.mHash : 0;
 }
 
-
 int ReadShortInfoRow(void* data, int columnCount, char** texts, char**)
 {
     if (columnCount < 12 || texts[0] == nullptr)
         return 0;
-    const auto text = [texts](int column) { return std::string(texts[column] ? texts[column] : ""); };
+    const auto text = [texts](int column)
+    { return std::string(texts[column] ? texts[column] : ""); };
     PresetPackShortInfo info;
     info.mName = text(0);
     info.mPrice = text(1);
@@ -83,7 +84,6 @@ int ReadShortInfoRow(void* data, int columnCount, char** texts, char**)
     map.try_emplace(info.mName, std::move(info));
     return 0;
 }
-
 
 SqlQuery PackColumnValues(const PresetPackInfo& pack, std::int32_t instrumentId)
 {
@@ -125,7 +125,8 @@ SqlQuery UpdatePackStatement(const PresetPackInfo& pack, std::int32_t instrument
 } // namespace
 
 PurchasablePacksCatalogue::PurchasablePacksCatalogue(Database& database, std::int32_t instrumentId)
-    : mDatabase(database), mInstrumentId(instrumentId)
+    : mDatabase(database)
+    , mInstrumentId(instrumentId)
 {
     mPackShortInfos.max_load_factor(1.0f);
 }
@@ -135,19 +136,22 @@ int PurchasablePacksCatalogue::ExecuteTuples(const char* head, const std::vector
     return mDatabase.executeInChunks(SqlQuery(head), tuples);
 }
 
-void PurchasablePacksCatalogue::ExecuteForIds(const char* head, const std::vector<std::int32_t>& ids,
+void PurchasablePacksCatalogue::ExecuteForIds(const char* head,
+                                              const std::vector<std::int32_t>& ids,
                                               const char* tail, const SqlQuery& tailValues)
 {
     if (ids.empty())
         return;
     const std::size_t limit = static_cast<std::size_t>(std::max(mDatabase.GetVariableLimit(), 2));
-    const std::size_t perStatement = std::max<std::size_t>(limit - tailValues.GetValues().size(), 1);
+    const std::size_t perStatement =
+        std::max<std::size_t>(limit - tailValues.GetValues().size(), 1);
     for (std::size_t first = 0; first < ids.size(); first += perStatement)
     {
         const std::size_t last = std::min(first + perStatement, ids.size());
         SqlQuery statement(head);
-        statement.BindList(std::vector<std::int32_t>(ids.begin() + static_cast<std::ptrdiff_t>(first),
-                                                     ids.begin() + static_cast<std::ptrdiff_t>(last)));
+        statement.BindList(
+            std::vector<std::int32_t>(ids.begin() + static_cast<std::ptrdiff_t>(first),
+                                      ids.begin() + static_cast<std::ptrdiff_t>(last)));
         statement.Append(tail).Append(tailValues);
         mDatabase.execute(statement);
     }
@@ -259,7 +263,12 @@ void PurchasablePacksCatalogue::AddPackPreviewAndPresetRows(const PresetPackInfo
     for (const std::string& name : pack.mPreviewNames)
     {
         SqlQuery row("(");
-        row.Bind(pack.mProductId).Append(",").Bind(mInstrumentId).Append(",").Bind(name).Append(")");
+        row.Bind(pack.mProductId)
+            .Append(",")
+            .Bind(mInstrumentId)
+            .Append(",")
+            .Bind(name)
+            .Append(")");
         previews.push_back(std::move(row));
     }
     for (const std::string& name : pack.mPresetNames)
@@ -284,8 +293,9 @@ bool PurchasablePacksCatalogue::AddPackSubgenreRows(const PresetPackInfo& pack,
     {
         if (subgenres.empty())
         {
-            CLog::Log(kDatabaseCategory, LogLevel::Warning, "No subgenre found for the genre ", genre,
-                      " from the preset pack ", pack.mName, " (product ID : ", pack.mProductId, ")");
+            CLog::Log(kDatabaseCategory, LogLevel::Warning, "No subgenre found for the genre ",
+                      genre, " from the preset pack ", pack.mName,
+                      " (product ID : ", pack.mProductId, ")");
             continue;
         }
         const std::string genreKey = GetOrInsertKeyId("Genres", "name", genre, {{"name", genre}});
@@ -352,7 +362,9 @@ std::string PurchasablePacksCatalogue::GetOrInsertKeyId(std::string_view table,
     }
 
     SqlQuery select("SELECT key_id FROM ");
-    select.Append(QuoteSqlIdentifier(table)).Append(" WHERE ").Append(QuoteSqlIdentifier(keyColumn));
+    select.Append(QuoteSqlIdentifier(table))
+        .Append(" WHERE ")
+        .Append(QuoteSqlIdentifier(keyColumn));
     select.Append(" = ").Bind(keyValue);
     std::string key = mDatabase.executeText(select);
     if (!key.empty() || columns.empty())
@@ -375,14 +387,16 @@ void PurchasablePacksCatalogue::LoadPackShortInfos()
     mUpdating = true;
     mPackShortInfos.clear();
     const int count = mDatabase.executeInt(
-        SqlQuery("SELECT COUNT(*) FROM `Purchasable_Packs` WHERE instrument_id = ").Bind(mInstrumentId));
-    mPackShortInfos.reserve(std::min(static_cast<std::size_t>(std::max(count, 0)),
-                                     kMaxReservedShortInfos));
-    mDatabase.execute(SqlQuery("SELECT name, price, base_price, is_free, is_currently_free, "
-                               "preset_count, icons_folder, product_id, baseline, discount, is_new, "
-                               "in_cart FROM `Purchasable_Packs` WHERE instrument_id = ")
-                          .Bind(mInstrumentId),
-                      ReadShortInfoRow, &mPackShortInfos);
+        SqlQuery("SELECT COUNT(*) FROM `Purchasable_Packs` WHERE instrument_id = ")
+            .Bind(mInstrumentId));
+    mPackShortInfos.reserve(
+        std::min(static_cast<std::size_t>(std::max(count, 0)), kMaxReservedShortInfos));
+    mDatabase.execute(
+        SqlQuery("SELECT name, price, base_price, is_free, is_currently_free, "
+                 "preset_count, icons_folder, product_id, baseline, discount, is_new, "
+                 "in_cart FROM `Purchasable_Packs` WHERE instrument_id = ")
+            .Bind(mInstrumentId),
+        ReadShortInfoRow, &mPackShortInfos);
     mDatabase.execute(InstalledPresetCountsQuery(), &ReadInstalledPresetCountRow, &mPackShortInfos);
     mUpdating = false;
 }

@@ -62,6 +62,7 @@ public:
     void ClearNewFlags();
 
     bool IsUpdating() const { return mUpdating.load(); }
+
     std::int32_t GetInstrumentId() const { return mInstrumentId; }
 
     /** The short records as last loaded (read while no reload runs). */

@@ -47,7 +47,10 @@ SqlQuery MatchingPacksQuery(const SqlQuery& joins, const SqlQuery& condition,
 {
     SqlQuery query(prefix);
     query.Append("SELECT DISTINCT ").Append(alias).Append(".name FROM (SELECT pp.product_id ");
-    query.Append(extraColumns).Append(" FROM Purchasable_Packs pp ").Append(joins).Append(condition);
+    query.Append(extraColumns)
+        .Append(" FROM Purchasable_Packs pp ")
+        .Append(joins)
+        .Append(condition);
     return query;
 }
 } // namespace
@@ -97,16 +100,23 @@ SqlQuery PurchasablePacksController::BuildItemsQuery(const SqlQuery& /*joins*/,
     const char* kindCondition = nullptr;
     switch (mKind)
     {
-    case Owned: kindCondition = " owned=1 "; break;
-    case Promotion:
-        kindCondition = " (is_currently_free=1 OR NOT discount='' OR price != base_price)";
-        break;
-    case FullPrice:
-        kindCondition = " (is_currently_free=0 AND discount='' AND price == base_price)";
-        break;
-    case InCart: kindCondition = " in_cart=1 "; break;
-    case Free: kindCondition = " is_free=1 "; break;
-    case All: break;
+        case Owned:
+            kindCondition = " owned=1 ";
+            break;
+        case Promotion:
+            kindCondition = " (is_currently_free=1 OR NOT discount='' OR price != base_price)";
+            break;
+        case FullPrice:
+            kindCondition = " (is_currently_free=0 AND discount='' AND price == base_price)";
+            break;
+        case InCart:
+            kindCondition = " in_cart=1 ";
+            break;
+        case Free:
+            kindCondition = " is_free=1 ";
+            break;
+        case All:
+            break;
     }
     if (kindCondition != nullptr)
     {
@@ -174,7 +184,8 @@ void PurchasablePacksController::BuildCondition(const std::string& separator, Sq
         return;
 
     joins.Append(" LEFT OUTER JOIN Preset_ProductIds prod_ids ON pi.key_id = prod_ids.preset_key ");
-    joins.Append(" LEFT OUTER JOIN Booleans is_allowed ON is_allowed.value = (pi.instrument_key IN (");
+    joins.Append(
+        " LEFT OUTER JOIN Booleans is_allowed ON is_allowed.value = (pi.instrument_key IN (");
     bool first = true;
     for (const std::string& key : mStoreController->mModel.mInstrumentKeys)
     {
@@ -204,13 +215,15 @@ template <typename Action> void PurchasablePacksController::ForEachPackView(Acti
 
 void PurchasablePacksController::SetItemState(const std::string& name, std::int32_t state)
 {
-    ForEachPackView([&](IPurchasablePacksView& view) {
-        if (!view.HasActionTemplate())
-            return;
-        const std::int32_t item = view.FindItem(name);
-        if (item >= 0)
-            view.SetItemState(item, state, name, true);
-    });
+    ForEachPackView(
+        [&](IPurchasablePacksView& view)
+        {
+            if (!view.HasActionTemplate())
+                return;
+            const std::int32_t item = view.FindItem(name);
+            if (item >= 0)
+                view.SetItemState(item, state, name, true);
+        });
 }
 
 void PurchasablePacksController::SetItemProgress(const std::string& name, float fraction)
@@ -220,11 +233,13 @@ void PurchasablePacksController::SetItemProgress(const std::string& name, float 
 
 void PurchasablePacksController::RefreshItemDownloadButtons(const std::string& name)
 {
-    ForEachPackView([&](IPurchasablePacksView& view) {
-        const std::int32_t item = view.FindItem(name);
-        if (item >= 0)
-            view.UpdateDownloadState(item);
-    });
+    ForEachPackView(
+        [&](IPurchasablePacksView& view)
+        {
+            const std::int32_t item = view.FindItem(name);
+            if (item >= 0)
+                view.UpdateDownloadState(item);
+        });
 }
 
 void FilterStoreController::Init(const SmartFilledSettings& settings,
@@ -246,7 +261,9 @@ SqlQuery FilterGenresController::BuildItemsQuery(const SqlQuery& joins, const Sq
     return query;
 }
 
-void FilterGenresController::SortItems(std::vector<std::string>& /*names*/) {}
+void FilterGenresController::SortItems(std::vector<std::string>& /*names*/)
+{
+}
 
 void FilterGenresController::ClearSelection(bool notify)
 {
@@ -277,7 +294,8 @@ void FilterGenresController::BuildCondition(const std::string& separator, SqlQue
     if (subgenres != nullptr && !genres.empty())
     {
         genres.erase(std::remove_if(genres.begin(), genres.end(),
-                                    [&](const std::string& genre) {
+                                    [&](const std::string& genre)
+                                    {
                                         for (const std::string& subgenre :
                                              mStoreController->GetSubgenresOfGenre(genre))
                                             if (subgenres->mSelection.count(subgenre) != 0)

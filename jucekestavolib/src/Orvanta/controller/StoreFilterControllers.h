@@ -71,7 +71,8 @@ public:
 
     /** No pack chosen: the constant allowed-join, and "1=0" while the store is shown (no preset
         until a pack is chosen). Packs chosen: the presets of their product ids. */
-    void BuildCondition(const std::string& separator, SqlQuery& condition, SqlQuery& joins) override;
+    void BuildCondition(const std::string& separator, SqlQuery& condition,
+                        SqlQuery& joins) override;
 
     void SetItemState(const std::string& name, std::int32_t state);
     void SetItemProgress(const std::string& name, float fraction);
@@ -109,7 +110,8 @@ public:
     /** Another genre chosen alone drops the subgenres of the old one, without a refilter. */
     void OnSelectionReplaced() override;
     /** The genres without a chosen subgenre, and the chosen subgenres, as one group. */
-    void BuildCondition(const std::string& separator, SqlQuery& condition, SqlQuery& joins) override;
+    void BuildCondition(const std::string& separator, SqlQuery& condition,
+                        SqlQuery& joins) override;
 };
 
 /** The subgenres of the chosen genres (and of the genres of chosen subgenres). */

@@ -1,7 +1,7 @@
 #include "Orvanta/PackDescriptionFile.h"
-#include "Orvanta/StoreCatalogueRows.h"
 
 #include "LogCapture.h"
+#include "Orvanta/StoreCatalogueRows.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -34,8 +34,9 @@ class PackDescriptionFileTest : public ::testing::Test
 {
 protected:
     PackDescriptionFileTest()
-        : mTemp(mFolder.Path() / "store-tmp"), mFactory(mFolder.Path() / "factory"),
-          mOutside(mFolder.Path() / "outside")
+        : mTemp(mFolder.Path() / "store-tmp")
+        , mFactory(mFolder.Path() / "factory")
+        , mOutside(mFolder.Path() / "outside")
     {
         fs::create_directories(mTemp);
         fs::create_directories(mFactory);
@@ -62,6 +63,7 @@ TEST_F(PackDescriptionFileTest, ReadCases)
         bool valid;
         bool preview;
     };
+
     const Case cases[] = {
         {R"({"version":"2"})", true, false},
         {R"({"version":"3","is_preview":true})", true, true},

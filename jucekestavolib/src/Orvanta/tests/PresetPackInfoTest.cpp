@@ -42,10 +42,14 @@ TEST(PresetPackInfoTest, IssuedOnDates)
         bool valid;
         const char* stored;
     };
+
     const Case cases[] = {
-        {"2021-03-05", true, "2021-03-05"},   {"2021/3/5", true, "2021-03-05"},
-        {"2021-02-30", false, nullptr},       {"20x1-01-01", false, nullptr},
-        {"", false, nullptr},                 {"not-a-date-time", true, "not-a-date-time"},
+        {"2021-03-05", true, "2021-03-05"},
+        {"2021/3/5", true, "2021-03-05"},
+        {"2021-02-30", false, nullptr},
+        {"20x1-01-01", false, nullptr},
+        {"", false, nullptr},
+        {"not-a-date-time", true, "not-a-date-time"},
         {"+infinity", true, "+infinity"},
     };
     for (const Case& c : cases)
@@ -59,9 +63,11 @@ TEST(PresetPackInfoTest, IssuedOnDates)
         else
         {
             EXPECT_TRUE(date.is_not_a_date());
-            EXPECT_TRUE(capture.Contains("database", LogLevel::Error,
-                                         std::string("Invalid value for the field 'issued_on' of the "
-                                                     "pack 42: ") + c.text + " is not a date."));
+            EXPECT_TRUE(
+                capture.Contains("database", LogLevel::Error,
+                                 std::string("Invalid value for the field 'issued_on' of the "
+                                             "pack 42: ") +
+                                     c.text + " is not a date."));
         }
     }
 }

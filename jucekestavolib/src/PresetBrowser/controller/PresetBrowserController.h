@@ -922,6 +922,9 @@ public:
     /** Accumulated fractional encoder movement. */
     float mStepFraction = 0.0f;
     IPresetBrowserView* mBrowserView = nullptr;
+    /** The browser page's component given with the view (its widgets are found by name under
+        it); null until then and after ClearBrowserComponent. */
+    DeclarativeUI::SmartComponent* mBrowserPageComponent = nullptr;
     bool mBrowserAttached = false;
     bool mBrowserBindPending = false;
     std::string mMidiControllerName;

@@ -1,6 +1,7 @@
 #include "Orvanta/controller/OrvantaController.h"
 
 #include "ControllerTestSupport.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "LogCapture.h"
 #include "RecordingFilledComponent.h"
 
@@ -25,6 +26,7 @@ public:
         const auto found = mLists.find(name);
         return found == mLists.end() ? nullptr : found->second.get();
     }
+
     IFilledComponentView* GetCartList() override { return mCart.get(); }
 
     std::map<std::string, std::unique_ptr<Support::RecordingFilledComponent>> mLists;
@@ -49,8 +51,8 @@ class OrvantaControllerTest : public ::testing::Test, public Support::Controller
 {
 protected:
     OrvantaControllerTest()
-        : mController(std::make_unique<OrvantaController>(
-              mCatalogue.CataloguePath(), &mManager, std::vector<std::string>{"Veltrane V2"}))
+        : mController(std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
+                                                          std::vector<std::string>{"Veltrane V2"}))
     {
     }
 
@@ -61,7 +63,8 @@ protected:
         return condition;
     }
 
-    /** The names the list's item query gives, in its order (the store queries its packs as "pp"). */
+    /** The names the list's item query gives, in its order (the store queries its packs as "pp").
+     */
     Names ListNames(PurchasablePacksController& list)
     {
         const SqlQuery query = list.BuildItemsQuery(SqlQuery(), SqlQuery(), "pp", SqlQuery(), "");
@@ -116,7 +119,8 @@ TEST_F(OrvantaControllerTest, PackConditions)
     joins = SqlQuery();
     EXPECT_EQ(Condition(store.mAllPacks, " OR ", joins).GetText(),
               "(prod_ids.product_id=12 OR prod_ids.product_id=40)");
-    EXPECT_NE(joins.GetText().find("LEFT OUTER JOIN Preset_ProductIds prod_ids"), std::string::npos);
+    EXPECT_NE(joins.GetText().find("LEFT OUTER JOIN Preset_ProductIds prod_ids"),
+              std::string::npos);
 
     store.mStoreOpen = false;
     store.mAllPacks.ClearSelection(false);
@@ -127,7 +131,8 @@ TEST_F(OrvantaControllerTest, PackConditions)
 TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
 {
     OrvantaController& store = *mController;
-    auto dated = [](PresetPackInfo pack, int year) {
+    auto dated = [](PresetPackInfo pack, int year)
+    {
         pack.mIssuedOn = boost::gregorian::date(year, 1, 1);
         return pack;
     };
@@ -142,7 +147,8 @@ TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
     store.UpdatePurchasablePacks({discounted, free, cheaper, full});
 
     EXPECT_EQ(ListNames(store.mPromosPacks), (Names{"Cheaper", "Free now", "Discounted"}));
-    EXPECT_EQ(ListNames(store.mAllPacks), (Names{"Full price", "Cheaper", "Free now", "Discounted"}));
+    EXPECT_EQ(ListNames(store.mAllPacks),
+              (Names{"Full price", "Cheaper", "Free now", "Discounted"}));
     EXPECT_EQ(ListNames(store.mFreePacks), (Names{"Free now"}));
     EXPECT_EQ(store.mAllPacks.mStorePackIds.at("Cheaper"), 3);
 
@@ -156,23 +162,26 @@ TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
     mController->mModel.mCatalogue.execute(
         SqlQuery("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id IN (1, 4)"));
     EXPECT_EQ(ListNames(store.mCartPacks), (Names{"Discounted", "Full price"}));
-    EXPECT_NE(store.mCartPacks.BuildItemsQuery({}, {}, "pp", {}, "").GetText().find(
-                  " ORDER BY  pp.name ASC , date(pp.issued_on) DESC"),
+    EXPECT_NE(store.mCartPacks.BuildItemsQuery({}, {}, "pp", {}, "")
+                  .GetText()
+                  .find(" ORDER BY  pp.name ASC , date(pp.issued_on) DESC"),
               std::string::npos);
 
     store.mAllPacks.mOrderTerm = " search_found ASC";
-    EXPECT_NE(store.mAllPacks.BuildItemsQuery({}, {}, "p", {}, "").GetText().find(
-                  " ORDER BY  search_found ASC, date(p.issued_on) DESC"),
+    EXPECT_NE(store.mAllPacks.BuildItemsQuery({}, {}, "p", {}, "")
+                  .GetText()
+                  .find(" ORDER BY  search_found ASC, date(p.issued_on) DESC"),
               std::string::npos);
 }
 
 TEST_F(OrvantaControllerTest, GenresAndSubgenres)
 {
     OrvantaController& store = *mController;
-    store.UpdatePurchasablePacks(
-        {Pack(1, "One", {{"Ambient", {"Drone", "Space"}}}), Pack(2, "Two", {{"Rock", {"Grunge"}}})});
+    store.UpdatePurchasablePacks({Pack(1, "One", {{"Ambient", {"Drone", "Space"}}}),
+                                  Pack(2, "Two", {{"Rock", {"Grunge"}}})});
     const std::string drone = mCatalogue.Scalar("SELECT key_id FROM SubGenres WHERE name='Drone'");
-    const std::string grunge = mCatalogue.Scalar("SELECT key_id FROM SubGenres WHERE name='Grunge'");
+    const std::string grunge =
+        mCatalogue.Scalar("SELECT key_id FROM SubGenres WHERE name='Grunge'");
     const std::string ambient = mCatalogue.Scalar("SELECT key_id FROM Genres WHERE name='Ambient'");
     EXPECT_EQ(store.GetSubgenresOfGenre("Ambient"), (Names{"Drone", "Space"}));
     EXPECT_EQ(store.GetGenreOfSubgenre("Grunge").value_or(""), "Rock");
@@ -219,13 +228,31 @@ TEST_F(OrvantaControllerTest, GenresAndSubgenres)
 TEST_F(OrvantaControllerTest, StoreComponentAttachesNamedLists)
 {
     RecordingStoreView view;
-    for (const char* name : {OrvantaController::kAllPacksListName, OrvantaController::kGenresListName,
-                             OrvantaController::kFreeListName})
+    for (const char* name : {OrvantaController::kAllPacksListName,
+                             OrvantaController::kGenresListName, OrvantaController::kFreeListName})
         view.mLists[name] = std::make_unique<Support::RecordingFilledComponent>();
+
+    struct HomeList : DeclarativeUI::SmartComponent, Support::RecordingFilledComponent
+    {
+        HomeList()
+            : SmartComponent(OrvantaController::kHomePreviewListName)
+        {
+        }
+    };
+
+    DeclarativeUI::SmartComponent page("Browser");
+    auto* panel = new DeclarativeUI::SmartComponent("Panel");
+    page.AddSmartChild(panel);
+    auto* home = new HomeList();
+    panel->AddSmartChild(home);
+    mController->mBrowserPageComponent = &page;
+
     mController->SetStoreComponent(&view);
     EXPECT_EQ(mController->GetStoreComponent(), &view);
     EXPECT_EQ(mController->mAllPacks.GetFilledComponents(),
-              std::vector<IFilledComponentView*>{view.mLists[OrvantaController::kAllPacksListName].get()});
+              (std::vector<IFilledComponentView*>{
+                  view.mLists[OrvantaController::kAllPacksListName].get(), home}));
+    EXPECT_FALSE(home->mFills.empty());
     EXPECT_EQ(mController->mGenresFilter.GetFilledComponents().size(), 1u);
     EXPECT_EQ(mController->mFreePacks.GetFilledComponents().size(), 1u);
     EXPECT_TRUE(mController->mPromosPacks.GetFilledComponents().empty());
@@ -273,19 +300,24 @@ TEST_F(OrvantaControllerTest, ItemStateForwardersReachThePackViews)
     struct RecordingPacksView : Support::RecordingFilledComponent, IPurchasablePacksView
     {
         bool HasActionTemplate() const override { return mTemplate; }
+
         std::int32_t FindItem(const std::string& name) const override
         {
             return name == "Alpha" ? 3 : -1;
         }
+
         void SetItemState(std::int32_t item, std::int32_t state, const std::string&, bool) override
         {
             mStates.emplace_back(item, state);
         }
+
         void SetItemProgress(const std::string& name, float fraction) override
         {
             mProgress.emplace_back(name, fraction);
         }
+
         void UpdateDownloadState(std::int32_t item) override { mDownloadItems.push_back(item); }
+
         void SetShowFreeLabel(bool) override {}
 
         bool mTemplate = true;
@@ -293,6 +325,7 @@ TEST_F(OrvantaControllerTest, ItemStateForwardersReachThePackViews)
         std::vector<std::pair<std::string, float>> mProgress;
         std::vector<std::int32_t> mDownloadItems;
     };
+
     RecordingPacksView withTemplate;
     RecordingPacksView withoutTemplate;
     withoutTemplate.mTemplate = false;

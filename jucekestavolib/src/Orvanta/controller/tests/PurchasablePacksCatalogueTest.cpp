@@ -46,8 +46,8 @@ class PurchasablePacksCatalogueTest : public ::testing::Test
 {
 protected:
     PurchasablePacksCatalogueTest()
-        : mDatabase(std::make_unique<Database>(mFixture.CataloguePath())),
-          mCatalogue(*mDatabase, kInstrument)
+        : mDatabase(std::make_unique<Database>(mFixture.CataloguePath()))
+        , mCatalogue(*mDatabase, kInstrument)
     {
     }
 
@@ -69,7 +69,8 @@ TEST_F(PurchasablePacksCatalogueTest, UpdateCases)
 {
     PurchasablePacksCatalogue other(*mDatabase, kOtherInstrument);
     other.UpdatePurchasablePacks({MakePack(10, "Alpha", 5), MakePack(99, "Foreign", 6)});
-    const auto otherRows = [this] {
+    const auto otherRows = [this]
+    {
         return mFixture.Query("SELECT * FROM Purchasable_Packs WHERE instrument_id=1800 "
                               "ORDER BY product_id");
     };
@@ -153,11 +154,11 @@ TEST_F(PurchasablePacksCatalogueTest, ManyAddedPacksReadBackFieldForField)
     longDescription[10] = '\'';
     for (int index = 0; index < 300; ++index)
     {
-        PresetPackInfo pack = MakePack(index == 0 ? std::numeric_limits<std::int32_t>::max()
-                                                  : index + 1,
-                                       "Pack '" + std::to_string(index) + "') 100% \xC3\xA9\xFF\x01",
-                                       index == 1 ? std::numeric_limits<std::int64_t>::min()
-                                                  : std::numeric_limits<std::int64_t>::max() - index);
+        PresetPackInfo pack =
+            MakePack(index == 0 ? std::numeric_limits<std::int32_t>::max() : index + 1,
+                     "Pack '" + std::to_string(index) + "') 100% \xC3\xA9\xFF\x01",
+                     index == 1 ? std::numeric_limits<std::int64_t>::min()
+                                : std::numeric_limits<std::int64_t>::max() - index);
         pack.mDescription = index == 2 ? longDescription : "\"; DROP TABLE Genres; --";
         pack.mIsFree = index % 2 == 0;
         pack.mOwned = index % 3 == 0;
@@ -178,12 +179,19 @@ TEST_F(PurchasablePacksCatalogueTest, ManyAddedPacksReadBackFieldForField)
         const auto rows = mFixture.Query(
             "SELECT name, description, price, base_price, is_free, owned, hash, parents, "
             "issued_on, sound_designer FROM Purchasable_Packs WHERE instrument_id=1700 AND "
-            "product_id=" + std::to_string(pack.mProductId));
+            "product_id=" +
+            std::to_string(pack.mProductId));
         ASSERT_EQ(rows.size(), 1u);
-        const Support::CatalogueFixture::Row expected{
-            pack.mName, pack.mDescription, pack.mPrice, pack.mBasePrice,
-            pack.mIsFree ? "1" : "0", pack.mOwned ? "1" : "0", std::to_string(pack.mHash),
-            "7,Bundle", "2021-03-05", "Designer"};
+        const Support::CatalogueFixture::Row expected{pack.mName,
+                                                      pack.mDescription,
+                                                      pack.mPrice,
+                                                      pack.mBasePrice,
+                                                      pack.mIsFree ? "1" : "0",
+                                                      pack.mOwned ? "1" : "0",
+                                                      std::to_string(pack.mHash),
+                                                      "7,Bundle",
+                                                      "2021-03-05",
+                                                      "Designer"};
         EXPECT_EQ(rows[0], expected);
     }
     EXPECT_EQ(mFixture.Scalar("SELECT name FROM Purchasable_Packs_Preview WHERE product_id=2 "
@@ -217,10 +225,11 @@ TEST_F(PurchasablePacksCatalogueTest, TenThousandPacksInOneCall)
 
 TEST_F(PurchasablePacksCatalogueTest, KeyIdsFoundOrInsertedOnce)
 {
-    const std::string first = mCatalogue.GetOrInsertKeyId("Genres", "name", "Rock 'n' Roll",
-                                                           {{"name", "Rock 'n' Roll"}});
+    const std::string first =
+        mCatalogue.GetOrInsertKeyId("Genres", "name", "Rock 'n' Roll", {{"name", "Rock 'n' Roll"}});
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(mCatalogue.GetOrInsertKeyId("Genres", "name", "Rock 'n' Roll", {{"name", "x"}}), first);
+    EXPECT_EQ(mCatalogue.GetOrInsertKeyId("Genres", "name", "Rock 'n' Roll", {{"name", "x"}}),
+              first);
     EXPECT_EQ(mFixture.Count("Genres"), 1);
     EXPECT_EQ(mCatalogue.GetOrInsertKeyId("Genres", "name", "Missing", {}), "");
     EXPECT_EQ(mFixture.Count("Genres"), 1);
