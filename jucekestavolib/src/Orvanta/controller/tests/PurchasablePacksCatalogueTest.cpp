@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "PresetBrowser/catalogue/Database.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -273,4 +274,54 @@ TEST_F(PurchasablePacksCatalogueTest, ShortInfosWithInstalledCounts)
     mCatalogue.ClearNewFlags();
     mCatalogue.LoadPackShortInfos();
     EXPECT_FALSE(mCatalogue.GetPresetPackShortInfo("Beta").mIsNew);
+}
+
+namespace
+{
+/** Asks the catalogue for a pack's short record from inside the reload, when the reload logs
+    its statement, and keeps every message. */
+class LookupDuringReload : public Kestavo::ILogMessageSink
+{
+public:
+    explicit LookupDuringReload(PurchasablePacksCatalogue& catalogue)
+        : mCatalogue(catalogue)
+    {
+        Kestavo::CLog::GetInstance().SetMessageSink(this, LogLevel::Debug);
+    }
+
+    ~LookupDuringReload() override { Kestavo::CLog::GetInstance().SetMessageSink(nullptr); }
+
+    void OnLogMessage(std::string_view, LogLevel, std::string_view text) override
+    {
+        mLines.emplace_back(text);
+        if (!mAsked && text.find("SELECT name, price") != std::string_view::npos)
+        {
+            mAsked = true;
+            mDuringReload = mCatalogue.GetPresetPackShortInfo("Alpha");
+        }
+    }
+
+    PurchasablePacksCatalogue& mCatalogue;
+    bool mAsked = false;
+    PresetPackShortInfo mDuringReload;
+    std::vector<std::string> mLines;
+};
+} // namespace
+
+TEST_F(PurchasablePacksCatalogueTest, LookupsDuringTheReloadAnswerEmpty)
+{
+    mCatalogue.UpdatePurchasablePacks({MakePack(10, "Alpha", 1)});
+    mCatalogue.LoadPackShortInfos();
+    ASSERT_EQ(mCatalogue.GetPresetPackShortInfo("Alpha").mProductId, 10);
+    {
+        LookupDuringReload probe(mCatalogue);
+        mCatalogue.LoadPackShortInfos();
+        ASSERT_TRUE(probe.mAsked);
+        EXPECT_EQ(probe.mDuringReload, PresetPackShortInfo());
+        EXPECT_NE(std::find(probe.mLines.begin(), probe.mLines.end(),
+                            "GetPresetPackShortInfo during update for pack Alpha"),
+                  probe.mLines.end());
+    }
+    EXPECT_FALSE(mCatalogue.IsUpdating());
+    EXPECT_EQ(mCatalogue.GetPresetPackShortInfo("Alpha").mProductId, 10);
 }
