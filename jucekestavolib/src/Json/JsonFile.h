@@ -164,8 +164,9 @@ protected:
 
     /** Whether the file at `path` (links followed) lies below the browser controller's presets
         root; a file that leaves it is refused (logged) and never read, kept as ".bad" or
-        written. Without a controller (the base alone) there is no root to keep to. */
-    bool IsInsideRoot(const std::string& path) const
+        written. Without a controller (the base alone) there is no root to keep to. A derived
+        file whose folders lie elsewhere widens the test to its own roots. */
+    virtual bool IsInsideRoot(const std::string& path) const
     {
         return mBrowserController == nullptr ||
                IsJsonFileInsideRoot(mBrowserController->GetPresetsRoot(), path);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -404,6 +405,37 @@ public:
 
     /** The catalogue changed: the browser refilters. */
     virtual void OnCatalogueChanged() {}
+
+    // The pack store's content service (nothing without one).
+
+    /** Leaves in the set only the product ids of the packs the user owns; `kind` is 0. Without a
+        content service nothing is owned. */
+    virtual void FilterOwnedPacks(std::set<std::int32_t>& productIds, std::int32_t /*kind*/)
+    {
+        productIds.clear();
+    }
+
+    /** Starts downloading the pack's component ("presets", "samples", or "" for the whole pack)
+        into the folder; whether it started. Progress and the end reach the store controller on
+        the message thread. */
+    virtual bool StartPackDownload(std::int32_t /*productId*/, const std::string& /*folder*/,
+                                   const std::string& /*component*/)
+    {
+        return false;
+    }
+
+    /** Gives the demo-song player the URL (playback restarts when it was playing). */
+    virtual void SetDemoSongUrl(const std::string& /*url*/) {}
+
+    virtual void StopDemoSong() {}
+
+    /** Whether the product is one of the few special products of the plug-in (five fixed
+        groups); the pack page skips them. */
+    virtual bool IsSpecialProductA(std::int32_t /*productId*/) const { return false; }
+    virtual bool IsSpecialProductB(std::int32_t /*productId*/) const { return false; }
+    virtual bool IsSpecialProductC(std::int32_t /*productId*/) const { return false; }
+    virtual bool IsSpecialProductD(std::int32_t /*productId*/) const { return false; }
+    virtual bool IsSpecialProductE(std::int32_t /*productId*/) const { return false; }
 
     virtual void SetSoundDesignMode(bool /*on*/) {}
 

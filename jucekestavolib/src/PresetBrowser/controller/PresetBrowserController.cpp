@@ -290,6 +290,11 @@ void PresetBrowserController::OnFirstBrowse()
     Refilter(true);
 }
 
+void PresetBrowserController::OnFilterSelectionChanged(SmartFilledController& /*list*/)
+{
+    RefreshAll();
+}
+
 void PresetBrowserController::RefreshAll()
 {
     RefreshResults(true, true);

@@ -440,6 +440,9 @@ public:
     virtual void PostAnnouncement(const std::string& text);
     /** Refreshes the preset results after a filter change. */
     virtual void RefreshAll();
+    /** A filter list's selection changed (SmartFilledController::NotifySelectionChanged):
+        RefreshAll here; a derived browser reacts per list. */
+    virtual void OnFilterSelectionChanged(SmartFilledController& list);
 
     // Loading presets from the browser.
 
@@ -919,6 +922,9 @@ public:
     /** Accumulated fractional encoder movement. */
     float mStepFraction = 0.0f;
     IPresetBrowserView* mBrowserView = nullptr;
+    /** The browser page's component given with the view (its widgets are found by name under
+        it); null until then and after ClearBrowserComponent. */
+    DeclarativeUI::SmartComponent* mBrowserPageComponent = nullptr;
     bool mBrowserAttached = false;
     bool mBrowserBindPending = false;
     std::string mMidiControllerName;

@@ -82,6 +82,7 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view,
     if (view == nullptr)
         throw std::runtime_error("Failed to load preset browser");
     mBrowserView = view;
+    mBrowserPageComponent = component;
 
     if (component != nullptr)
     {
@@ -158,6 +159,7 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view,
 void PresetBrowserController::ClearBrowserComponent()
 {
     mBrowserView = nullptr;
+    mBrowserPageComponent = nullptr;
 }
 
 void PresetBrowserController::SetBrowserAttached(bool attached)

@@ -267,7 +267,7 @@ void SmartFilledController::RefreshComponents()
 void SmartFilledController::NotifySelectionChanged()
 {
     if (mBrowserController != nullptr)
-        mBrowserController->RefreshAll();
+        mBrowserController->OnFilterSelectionChanged(*this);
 }
 
 void SmartFilledController::SetHoveredIndex(std::int32_t index, std::int32_t value)

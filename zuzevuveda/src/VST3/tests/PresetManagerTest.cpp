@@ -453,6 +453,21 @@ TEST(PresetManagerAloneTest, UsageEventsTakeTheirContent)
     EXPECT_TRUE(capture.Contains("stats", LogLevel::Error, "")) << capture.Dump();
 }
 
+TEST(PresetManagerAloneTest, TheStoresProductPredicatesAreTheProductGroups)
+{
+    PresetManager manager(nullptr);
+    const JuceKestavoLib::IPresetManager& presets = manager;
+    EXPECT_TRUE(presets.IsSpecialProductA(172));
+    EXPECT_TRUE(presets.IsSpecialProductA(431));
+    EXPECT_TRUE(presets.IsSpecialProductB(601));
+    EXPECT_TRUE(presets.IsSpecialProductC(570));
+    EXPECT_TRUE(presets.IsSpecialProductD(511));
+    EXPECT_TRUE(presets.IsSpecialProductE(155));
+    EXPECT_FALSE(presets.IsSpecialProductA(601) || presets.IsSpecialProductB(172) ||
+                 presets.IsSpecialProductC(12) || presets.IsSpecialProductD(0) ||
+                 presets.IsSpecialProductE(-1));
+}
+
 TEST(PresetManagerAloneTest, TheSoundDesignModeIsRemembered)
 {
     Kestavo::TestSupport::TempFolder root;

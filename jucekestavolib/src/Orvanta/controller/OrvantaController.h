@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Orvanta/controller/PurchasablePacksCatalogue.h"
+#include "Orvanta/controller/StoreFilterControllers.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+class IFilledComponentView;
+
+/**
+ * The store component as its controller sees it: the filled lists it holds, found by name in
+ * its component tree. The store widgets implement it.
+ * @thread message
+ */
+class IStoreView
+{
+public:
+    virtual ~IStoreView() = default;
+    /** The filled list of that child name anywhere below the store component; null when none. */
+    virtual IFilledComponentView* FindFilledList(const std::string& name) = 0;
+    /** The cart's list child; null when the component has none. */
+    virtual IFilledComponentView* GetCartList() = 0;
+};
+
+/**
+ * The browser controller of a plug-in with the pack store: the base's browser, plus the store's
+ * catalogue of the instrument's packs, five pack lists (promotions, all, library, cart, free), a
+ * genre and a subgenre filter and the link to the store view.
+ * @thread message
+ */
+class OrvantaController : public PresetBrowserController
+{
+public:
+    /** The child names of the store component's lists. */
+    static constexpr const char* kPromosListName = "Sound Banks Promos List";
+    static constexpr const char* kAllPacksListName = "Sound Banks List";
+    static constexpr const char* kHomePreviewListName = "Home Store Preview Banks List";
+    static constexpr const char* kLibraryListName = "My Library List";
+    static constexpr const char* kFreeListName = "Free Banks List";
+    static constexpr const char* kGenresListName = "Store Genres Filter";
+    static constexpr const char* kSubgenresListName = "Store Subgenres Filter";
+    static constexpr const char* kCartOrderTerm = " pp.name ASC ";
+
+    /** The base's construction, then the lists set up for the base's instrument. */
+    OrvantaController(const std::string& databasePath, IPresetManager* presetManager,
+                      const std::vector<std::string>& instrumentNames);
+    /** Waits for a running population before the store's lists go. */
+    ~OrvantaController() override;
+
+    /** Keeps the store view and attaches each list it holds by name, and the home page's store
+        preview list of the browser page's component (a missing one skipped). */
+    void SetStoreComponent(IStoreView* view);
+
+    IStoreView* GetStoreComponent() const { return mStoreComponent; }
+
+    /** Pack lists: the chosen list becomes the active one (the others' choice is dropped);
+        the cart: nothing; genres and subgenres: the catalogue is refreshed; any other filter:
+        as the base. */
+    void OnFilterSelectionChanged(SmartFilledController& list) override;
+
+    PresetBrowserController* GetStoreController() const override
+    {
+        return const_cast<OrvantaController*>(this);
+    }
+
+    bool IsStoreViewOpen() const override { return mStoreOpen; }
+
+    /** Whether the store view is attached and open: the pack lists then hide every preset
+        until a pack is chosen. */
+    bool IsStoreShown() const { return mStoreComponent != nullptr && mStoreOpen; }
+
+    /** Reloads the pack short records. */
+    virtual void RefreshCatalogue(bool reloadLists);
+
+    /** The genre of a subgenre; none when it has none (or an empty one). */
+    std::optional<std::string> GetGenreOfSubgenre(const std::string& subgenre);
+    /** The subgenres of a genre, in row order. */
+    std::vector<std::string> GetSubgenresOfGenre(const std::string& genre);
+
+    void UpdatePurchasablePacks(const std::vector<PresetPackInfo>& packs)
+    {
+        mPacksCatalogue.UpdatePurchasablePacks(packs);
+    }
+
+    void LoadPackShortInfos() { mPacksCatalogue.LoadPackShortInfos(); }
+
+    PresetPackShortInfo GetPresetPackShortInfo(const std::string& name) const
+    {
+        return mPacksCatalogue.GetPresetPackShortInfo(name);
+    }
+
+    void ClearNewFlags() { mPacksCatalogue.ClearNewFlags(); }
+
+    /** The instrument id of the base controller (its first registered instrument; 0 without). */
+    std::int32_t GetInstrumentId() const { return mInstrumentId; }
+
+    const std::int32_t mInstrumentId;
+    PurchasablePacksCatalogue mPacksCatalogue;
+    PurchasablePacksController mPromosPacks;
+    PurchasablePacksController mAllPacks;
+    PurchasablePacksController mLibraryPacks;
+    PurchasablePacksController mCartPacks;
+    PurchasablePacksController mFreePacks;
+    FilterGenresController mGenresFilter;
+    FilterSubgenresController mSubgenresFilter;
+    /** The pack list whose selection is the current pack. */
+    PurchasablePacksController* mActivePacks = &mAllPacks;
+    IStoreView* mStoreComponent = nullptr;
+    bool mStoreOpen = false;
+    bool mStoreOpenedOnce = false;
+    std::string mSearchText;
+    std::string mSelectedPackName;
+    PresetPackInfo mCurrentPack;
+    /** The download area of the store (made when the store first opens). */
+    std::filesystem::path mTempFolder;
+    /** How many times the catalogue was refreshed (the lists' reload counts on it). */
+    std::int32_t mCatalogueRefreshes = 0;
+};
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,350 @@
+#include "Orvanta/controller/OrvantaController.h"
+
+#include "ControllerTestSupport.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "LogCapture.h"
+#include "RecordingFilledComponent.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace Kestavo::JuceKestavoLib;
+namespace Support = Kestavo::TestSupport;
+using Names = std::vector<std::string>;
+
+namespace
+{
+/** The store view of the tests: named recording lists, some of them missing. */
+class RecordingStoreView : public IStoreView
+{
+public:
+    IFilledComponentView* FindFilledList(const std::string& name) override
+    {
+        ++mLookups[name];
+        const auto found = mLists.find(name);
+        return found == mLists.end() ? nullptr : found->second.get();
+    }
+
+    IFilledComponentView* GetCartList() override { return mCart.get(); }
+
+    std::map<std::string, std::unique_ptr<Support::RecordingFilledComponent>> mLists;
+    std::unique_ptr<Support::RecordingFilledComponent> mCart;
+    std::map<std::string, int> mLookups;
+};
+
+PresetPackInfo Pack(std::int32_t id, std::string name, PackGenres genres = {})
+{
+    PresetPackInfo pack;
+    pack.mProductId = id;
+    pack.mName = std::move(name);
+    pack.mPrice = "$10";
+    pack.mBasePrice = "$10";
+    pack.mGenres = std::move(genres);
+    pack.mHash = id;
+    pack.mHashComputed = true;
+    return pack;
+}
+
+class OrvantaControllerTest : public ::testing::Test, public Support::ControllerTestBase
+{
+protected:
+    OrvantaControllerTest()
+        : mController(std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
+                                                          std::vector<std::string>{"Veltrane V2"}))
+    {
+    }
+
+    SqlQuery Condition(SmartFilledController& list, const std::string& separator, SqlQuery& joins)
+    {
+        SqlQuery condition;
+        list.BuildCondition(separator, condition, joins);
+        return condition;
+    }
+
+    /** The names the list's item query gives, in its order (the store queries its packs as "pp").
+     */
+    Names ListNames(PurchasablePacksController& list)
+    {
+        const SqlQuery query = list.BuildItemsQuery(SqlQuery(), SqlQuery(), "pp", SqlQuery(), "");
+        list.LoadItems(query, true);
+        return list.mItems;
+    }
+
+    std::unique_ptr<OrvantaController> mController;
+};
+} // namespace
+
+TEST_F(OrvantaControllerTest, ListsAsConstructed)
+{
+    OrvantaController& store = *mController;
+    EXPECT_NE(store.GetInstrumentId(), 0);
+    EXPECT_EQ(store.GetStoreController(), &store);
+    const std::pair<PurchasablePacksController*, PurchasablePacksController::Kind> lists[] = {
+        {&store.mPromosPacks, PurchasablePacksController::Promotion},
+        {&store.mAllPacks, PurchasablePacksController::All},
+        {&store.mLibraryPacks, PurchasablePacksController::Owned},
+        {&store.mCartPacks, PurchasablePacksController::InCart},
+        {&store.mFreePacks, PurchasablePacksController::Free},
+    };
+    for (const auto& [list, kind] : lists)
+    {
+        EXPECT_EQ(list->mKind, kind);
+        EXPECT_EQ(list->mStoreController, &store);
+        EXPECT_FALSE(list->mSorted);
+        EXPECT_EQ(list->mShown, list == &store.mCartPacks);
+        EXPECT_EQ(list->mConditionValue, std::to_string(store.GetInstrumentId()));
+    }
+    EXPECT_EQ(store.mCartPacks.mOrderTerm, " pp.name ASC ");
+    EXPECT_EQ(store.mGenresFilter.mPresetColumn, "sg.genre_id");
+    EXPECT_EQ(store.mSubgenresFilter.mAlias, "sg");
+    EXPECT_EQ(store.mGenresFilter.mStoreController, &store);
+    EXPECT_EQ(store.mActivePacks, &store.mAllPacks);
+}
+
+TEST_F(OrvantaControllerTest, PackConditions)
+{
+    OrvantaController& store = *mController;
+    store.UpdatePurchasablePacks({Pack(12, "Alpha"), Pack(40, "Bob's Pack"), Pack(41, "Other")});
+    RecordingStoreView view;
+    store.SetStoreComponent(&view);
+    store.mStoreOpen = true;
+
+    SqlQuery joins;
+    EXPECT_EQ(Condition(store.mAllPacks, " OR ", joins).GetText(), "1=0");
+    EXPECT_EQ(joins.GetText(), " LEFT OUTER JOIN Booleans is_allowed ON is_allowed.value = 1");
+
+    store.mAllPacks.SetSelection({"Alpha", "Bob's Pack"}, false);
+    joins = SqlQuery();
+    EXPECT_EQ(Condition(store.mAllPacks, " OR ", joins).GetText(),
+              "(prod_ids.product_id=12 OR prod_ids.product_id=40)");
+    EXPECT_NE(joins.GetText().find("LEFT OUTER JOIN Preset_ProductIds prod_ids"),
+              std::string::npos);
+
+    store.mStoreOpen = false;
+    store.mAllPacks.ClearSelection(false);
+    joins = SqlQuery();
+    EXPECT_TRUE(Condition(store.mAllPacks, " OR ", joins).IsEmpty());
+}
+
+TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
+{
+    OrvantaController& store = *mController;
+    auto dated = [](PresetPackInfo pack, int year)
+    {
+        pack.mIssuedOn = boost::gregorian::date(year, 1, 1);
+        return pack;
+    };
+    PresetPackInfo discounted = dated(Pack(1, "Discounted"), 2020);
+    discounted.mDiscount = "20%";
+    PresetPackInfo free = dated(Pack(2, "Free now"), 2021);
+    free.mIsCurrentlyFree = true;
+    free.mIsFree = true;
+    PresetPackInfo cheaper = dated(Pack(3, "Cheaper"), 2022);
+    cheaper.mPrice = "$5";
+    PresetPackInfo full = dated(Pack(4, "Full price"), 2023);
+    store.UpdatePurchasablePacks({discounted, free, cheaper, full});
+
+    EXPECT_EQ(ListNames(store.mPromosPacks), (Names{"Cheaper", "Free now", "Discounted"}));
+    EXPECT_EQ(ListNames(store.mAllPacks),
+              (Names{"Full price", "Cheaper", "Free now", "Discounted"}));
+    EXPECT_EQ(ListNames(store.mFreePacks), (Names{"Free now"}));
+    EXPECT_EQ(store.mAllPacks.mStorePackIds.at("Cheaper"), 3);
+
+    PurchasablePacksController fullPrice;
+    fullPrice.Init(SmartFilledSettings{"Purchasable_Packs", "", "Banks", "p", "instrument_id",
+                                       std::to_string(store.GetInstrumentId())},
+                   &store);
+    fullPrice.mKind = PurchasablePacksController::FullPrice;
+    EXPECT_EQ(ListNames(fullPrice), (Names{"Full price"}));
+
+    mController->mModel.mCatalogue.execute(
+        SqlQuery("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id IN (1, 4)"));
+    EXPECT_EQ(ListNames(store.mCartPacks), (Names{"Discounted", "Full price"}));
+    EXPECT_NE(store.mCartPacks.BuildItemsQuery({}, {}, "pp", {}, "")
+                  .GetText()
+                  .find(" ORDER BY  pp.name ASC , date(pp.issued_on) DESC"),
+              std::string::npos);
+
+    store.mAllPacks.mOrderTerm = " search_found ASC";
+    EXPECT_NE(store.mAllPacks.BuildItemsQuery({}, {}, "p", {}, "")
+                  .GetText()
+                  .find(" ORDER BY  search_found ASC, date(p.issued_on) DESC"),
+              std::string::npos);
+}
+
+TEST_F(OrvantaControllerTest, GenresAndSubgenres)
+{
+    OrvantaController& store = *mController;
+    store.UpdatePurchasablePacks({Pack(1, "One", {{"Ambient", {"Drone", "Space"}}}),
+                                  Pack(2, "Two", {{"Rock", {"Grunge"}}})});
+    const std::string drone = mCatalogue.Scalar("SELECT key_id FROM SubGenres WHERE name='Drone'");
+    const std::string grunge =
+        mCatalogue.Scalar("SELECT key_id FROM SubGenres WHERE name='Grunge'");
+    const std::string ambient = mCatalogue.Scalar("SELECT key_id FROM Genres WHERE name='Ambient'");
+    EXPECT_EQ(store.GetSubgenresOfGenre("Ambient"), (Names{"Drone", "Space"}));
+    EXPECT_EQ(store.GetGenreOfSubgenre("Grunge").value_or(""), "Rock");
+    EXPECT_FALSE(store.GetGenreOfSubgenre("None").has_value());
+
+    Support::RecordingFilledComponent subgenreList;
+    store.mSubgenresFilter.AddFilledComponent(&subgenreList);
+    subgenreList.SetFilterController(&store.mSubgenresFilter);
+    store.mSubgenresFilter.RefreshComponents();
+    EXPECT_TRUE(subgenreList.LastFill().empty());
+
+    auto& genres = store.mGenresFilter;
+    auto& subgenres = store.mSubgenresFilter;
+    genres.SetSelection({"Ambient"}, false);
+    subgenres.SetSelection({"Drone"}, false);
+    SqlQuery joins;
+    EXPECT_EQ(Condition(genres, " OR ", joins).GetText(), "(ppg.subgenre_id=" + drone + ")");
+
+    genres.SetSelection({"Ambient"}, false);
+    subgenres.SetSelection({"Grunge"}, false);
+    EXPECT_EQ(Condition(genres, " OR ", joins).GetText(),
+              "(sg.genre_id=" + ambient + " OR ppg.subgenre_id=" + grunge + ")");
+    store.mSubgenresFilter.RefreshComponents();
+    EXPECT_EQ(subgenreList.LastFill(), (Names{"Drone", "Space", "Grunge"}));
+
+    // Another genre chosen alone drops the old subgenres without a refresh of the catalogue.
+    const int refreshes = store.mCatalogueRefreshes;
+    genres.ToggleItem("Rock", false, false);
+    EXPECT_TRUE(subgenres.GetSelection().empty());
+    EXPECT_EQ(store.mCatalogueRefreshes, refreshes);
+    EXPECT_EQ(genres.GetSelection(), (Names{"Rock"}));
+
+    // A genre click that notifies refreshes the catalogue.
+    genres.ToggleItem("Ambient", false, true);
+    EXPECT_EQ(store.mCatalogueRefreshes, refreshes + 1);
+
+    Names unsorted{"Zeta", "Alpha"};
+    genres.SortItems(unsorted);
+    EXPECT_EQ(unsorted, (Names{"Zeta", "Alpha"}));
+    store.mSubgenresFilter.RemoveFilledComponent(&subgenreList);
+    subgenreList.SetFilterController(nullptr);
+}
+
+TEST_F(OrvantaControllerTest, StoreComponentAttachesNamedLists)
+{
+    RecordingStoreView view;
+    for (const char* name : {OrvantaController::kAllPacksListName,
+                             OrvantaController::kGenresListName, OrvantaController::kFreeListName})
+        view.mLists[name] = std::make_unique<Support::RecordingFilledComponent>();
+
+    struct HomeList : DeclarativeUI::SmartComponent, Support::RecordingFilledComponent
+    {
+        HomeList()
+            : SmartComponent(OrvantaController::kHomePreviewListName)
+        {
+        }
+    };
+
+    DeclarativeUI::SmartComponent page("Browser");
+    auto* panel = new DeclarativeUI::SmartComponent("Panel");
+    page.AddSmartChild(panel);
+    auto* home = new HomeList();
+    panel->AddSmartChild(home);
+    mController->mBrowserPageComponent = &page;
+
+    mController->SetStoreComponent(&view);
+    EXPECT_EQ(mController->GetStoreComponent(), &view);
+    EXPECT_EQ(mController->mAllPacks.GetFilledComponents(),
+              (std::vector<IFilledComponentView*>{
+                  view.mLists[OrvantaController::kAllPacksListName].get(), home}));
+    EXPECT_FALSE(home->mFills.empty());
+    EXPECT_EQ(mController->mGenresFilter.GetFilledComponents().size(), 1u);
+    EXPECT_EQ(mController->mFreePacks.GetFilledComponents().size(), 1u);
+    EXPECT_TRUE(mController->mPromosPacks.GetFilledComponents().empty());
+    EXPECT_TRUE(mController->mCartPacks.GetFilledComponents().empty());
+    for (const auto& [name, list] : view.mLists)
+        EXPECT_FALSE(list->mFills.empty()) << name;
+    EXPECT_EQ(view.mLookups[OrvantaController::kSubgenresListName], 1);
+    mController.reset();
+}
+
+TEST_F(OrvantaControllerTest, PackListSelectionKeepsTheActiveList)
+{
+    OrvantaController& store = *mController;
+    store.UpdatePurchasablePacks({Pack(12, "Alpha")});
+    store.mAllPacks.SetSelection({"Alpha"}, false);
+    store.mFreePacks.SetSelection({"Alpha"}, true);
+    EXPECT_EQ(store.mActivePacks, &store.mFreePacks);
+    EXPECT_TRUE(store.mAllPacks.GetSelection().empty());
+    store.mCartPacks.SetSelection({"Alpha"}, true);
+    EXPECT_EQ(store.mActivePacks, &store.mFreePacks);
+}
+
+TEST_F(OrvantaControllerTest, DestructionWaitsForThePopulation)
+{
+    mController->StartPopulationTask();
+    mController.reset();
+    SUCCEED();
+}
+
+TEST_F(OrvantaControllerTest, ContentServiceDefaultsOfThePresetManager)
+{
+    IPresetManager& manager = mManager;
+    std::set<std::int32_t> owned{1, 2};
+    manager.FilterOwnedPacks(owned, 0);
+    EXPECT_TRUE(owned.empty());
+    EXPECT_FALSE(manager.StartPackDownload(12, "/tmp/x", "presets"));
+    for (const std::int32_t id : {155, 172, 431, 511, 570, 601})
+        EXPECT_FALSE(manager.IsSpecialProductA(id) || manager.IsSpecialProductB(id) ||
+                     manager.IsSpecialProductC(id) || manager.IsSpecialProductD(id) ||
+                     manager.IsSpecialProductE(id));
+}
+
+TEST_F(OrvantaControllerTest, ItemStateForwardersReachThePackViews)
+{
+    struct RecordingPacksView : Support::RecordingFilledComponent, IPurchasablePacksView
+    {
+        bool HasActionTemplate() const override { return mTemplate; }
+
+        std::int32_t FindItem(const std::string& name) const override
+        {
+            return name == "Alpha" ? 3 : -1;
+        }
+
+        void SetItemState(std::int32_t item, std::int32_t state, const std::string&, bool) override
+        {
+            mStates.emplace_back(item, state);
+        }
+
+        void SetItemProgress(const std::string& name, float fraction) override
+        {
+            mProgress.emplace_back(name, fraction);
+        }
+
+        void UpdateDownloadState(std::int32_t item) override { mDownloadItems.push_back(item); }
+
+        void SetShowFreeLabel(bool) override {}
+
+        bool mTemplate = true;
+        std::vector<std::pair<std::int32_t, std::int32_t>> mStates;
+        std::vector<std::pair<std::string, float>> mProgress;
+        std::vector<std::int32_t> mDownloadItems;
+    };
+
+    RecordingPacksView withTemplate;
+    RecordingPacksView withoutTemplate;
+    withoutTemplate.mTemplate = false;
+    Support::RecordingFilledComponent plain;
+    auto& list = mController->mAllPacks;
+    for (Support::RecordingFilledComponent* view :
+         std::initializer_list<Support::RecordingFilledComponent*>{&withTemplate, &withoutTemplate,
+                                                                   &plain})
+    {
+        view->SetFilterController(&list);
+        list.AddFilledComponent(view);
+    }
+    list.SetItemState("Alpha", 4);
+    list.SetItemState("Unknown", 4);
+    list.SetItemProgress("Alpha", 0.5f);
+    list.RefreshItemDownloadButtons("Alpha");
+    list.RefreshItemDownloadButtons("Unknown");
+    EXPECT_EQ(withTemplate.mStates, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 4}}));
+    EXPECT_TRUE(withoutTemplate.mStates.empty());
+    EXPECT_EQ(withoutTemplate.mProgress.size(), 1u);
+    EXPECT_EQ(withTemplate.mDownloadItems, std::vector<std::int32_t>{3});
+}
