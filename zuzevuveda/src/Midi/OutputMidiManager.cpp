@@ -197,6 +197,13 @@ std::string OutputMidiManager::GetInstrumentDescriptionPath()
     return path;
 }
 
+void OutputMidiManager::ClearControllers()
+{
+    mControllers.clear();
+    mPort.reset();
+    mCurrentControllerName.clear();
+}
+
 bool OutputMidiManager::LoadMIDIControllers(const std::string& path, const ParamNameLookup& lookup)
 {
     XmlDoc document;
@@ -209,9 +216,7 @@ bool OutputMidiManager::LoadMIDIControllers(const std::string& path, const Param
     catch (...)
     {
         // A malformed main description leaves no controller behind, as any other error does.
-        mControllers.clear();
-        mPort.reset();
-        mCurrentControllerName.clear();
+        ClearControllers();
         throw;
     }
     return LoadMIDIControllers(root, path, lookup);
@@ -220,9 +225,7 @@ bool OutputMidiManager::LoadMIDIControllers(const std::string& path, const Param
 bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::string& path,
                                             const ParamNameLookup& lookup)
 {
-    mControllers.clear();
-    mPort.reset();
-    mCurrentControllerName.clear();
+    ClearControllers();
 
     if (root == nullptr)
     {

@@ -67,6 +67,9 @@ public:
                                          const std::vector<std::string>& deviceNames,
                                          std::string& inputName, std::string& outputName);
 
+    /** Forgets every description and the current controller, and closes the port. */
+    void ClearControllers();
+
     /** The first description of that name, else the empty description. */
     ControllerDescription& FindController(const std::string& name);
     using IOutputMidiManager::FindController;
