@@ -49,9 +49,15 @@ int32_t ReadSigned(const std::string& text, int base)
 }
 } // namespace
 
-int32_t ReadAutoBaseInt(const std::string& text) { return ReadSigned(text, 0); }
+int32_t ReadAutoBaseInt(const std::string& text)
+{
+    return ReadSigned(text, 0);
+}
 
-int32_t ReadDecimalInt(const std::string& text) { return ReadSigned(text, 10); }
+int32_t ReadDecimalInt(const std::string& text)
+{
+    return ReadSigned(text, 10);
+}
 
 uint32_t ReadUnsigned32(const std::string& text, int base)
 {
@@ -75,8 +81,7 @@ uint32_t ReadUnsigned32(const std::string& text, int base)
     {
         ++first;
     }
-    if ((first < text.size() && text[first] == '-') ||
-        value > std::numeric_limits<uint32_t>::max())
+    if ((first < text.size() && text[first] == '-') || value > std::numeric_limits<uint32_t>::max())
     {
         throw std::out_of_range("stoul argument out of range");
     }

@@ -14,16 +14,17 @@ namespace Kestavo::ZuzevuvEda
 /** Bits of ControllerDescription::mFlags, one per attribute of a "flags" node. */
 enum ControllerFlag : uint32_t
 {
-    kFlagDisplayValues = 0x1,                          // "display_values"
-    kFlagCanSelectFilteringMode = 0x2,                 // "can_select_filtering_mode"
-    kFlagFixBrowsingParams = 0x4,                      // "fix_browsing_params"
-    kFlagLockInCategory = 0x8,                         // "lock_in_category"
-    kFlagAddBackButtonInCategory = 0x10,               // "add_back_button_in_category"
-    kFlagSelectFirstPresetOnCategoryChange = 0x20,     // "select_first_preset_on_category_change"
-    kFlagDontDisplayLikeAnimation = 0x40,              // "dont_display_like_animation"
-    kFlagIncludeAllTypeSubtype = 0x80,                 // "include_all_type_subtype"
-    kFlagIncludeAllTypeSubtypeOnlyOnController = 0x100, // "include_all_type_subtype_only_on_controller"
-    kFlagSingleInstanceLink = 0x200,                   // "singleinstance_link"
+    kFlagDisplayValues = 0x1,                      // "display_values"
+    kFlagCanSelectFilteringMode = 0x2,             // "can_select_filtering_mode"
+    kFlagFixBrowsingParams = 0x4,                  // "fix_browsing_params"
+    kFlagLockInCategory = 0x8,                     // "lock_in_category"
+    kFlagAddBackButtonInCategory = 0x10,           // "add_back_button_in_category"
+    kFlagSelectFirstPresetOnCategoryChange = 0x20, // "select_first_preset_on_category_change"
+    kFlagDontDisplayLikeAnimation = 0x40,          // "dont_display_like_animation"
+    kFlagIncludeAllTypeSubtype = 0x80,             // "include_all_type_subtype"
+    kFlagIncludeAllTypeSubtypeOnlyOnController =
+        0x100,                       // "include_all_type_subtype_only_on_controller"
+    kFlagSingleInstanceLink = 0x200, // "singleinstance_link"
 };
 
 /** The attribute names of the flag bits, in bit order. */
@@ -32,6 +33,7 @@ struct ControllerFlagName
     const char* mAttribute;
     ControllerFlag mFlag;
 };
+
 extern const ControllerFlagName kControllerFlagNames[10];
 
 /** What a controller's port forwards of the MIDI the plug-in receives ("midiforward"). */

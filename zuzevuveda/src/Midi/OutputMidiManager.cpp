@@ -35,7 +35,10 @@ XmlNode* OpenDescription(const std::string& path, XmlDoc& document, std::string&
     return OpenXmlRootNode(path, document, buffer);
 }
 
-bool HasChild(const XmlNode* node, const char* name) { return FindChildElement(node, name) != nullptr; }
+bool HasChild(const XmlNode* node, const char* name)
+{
+    return FindChildElement(node, name) != nullptr;
+}
 
 std::string AttributeText(const XmlAttribute* attribute)
 {
@@ -131,7 +134,8 @@ std::vector<std::string> ScanNames(const std::string& path, bool topLevel, int d
 
     // Each included file is read relative to the folder of the file that names it; a file
     // already being read (a cycle) or one nested too deep is refused.
-    const auto scanIncluded = [&](const std::string& included) {
+    const auto scanIncluded = [&](const std::string& included)
+    {
         const std::string canonical = CanonicalPath(included);
         if (std::find(reading.begin(), reading.end(), canonical) != reading.end())
         {
@@ -141,7 +145,8 @@ std::vector<std::string> ScanNames(const std::string& path, bool topLevel, int d
         }
         if (depth + 1 > OutputMidiManager::kMaxIncludeDepth)
         {
-            CLog::Log(kCategory, LogLevel::Error, "Controller description include refused, more than ",
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Controller description include refused, more than ",
                       OutputMidiManager::kMaxIncludeDepth, " levels deep: ", included);
             return;
         }
@@ -192,7 +197,8 @@ std::string OutputMidiManager::GetInstrumentDescriptionPath()
     {
         return {};
     }
-    std::string path = shared + "controllers/" + JuceKestavoLib::GetInstrumentName(kOwnInstrumentId, true) + ".xml";
+    std::string path = shared + "controllers/" +
+                       JuceKestavoLib::GetInstrumentName(kOwnInstrumentId, true) + ".xml";
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
@@ -255,8 +261,8 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
         const XmlNode* includedRoot = OpenDescription(included, includedDocument, includedBuffer);
         if (includedRoot == nullptr)
         {
-            CLog::Log(kCategory, LogLevel::Warning, "Included controller description not read: ",
-                      included);
+            CLog::Log(kCategory, LogLevel::Warning,
+                      "Included controller description not read: ", included);
             continue;
         }
         ParseControllerNodes(includedRoot, path, lookup);
@@ -273,8 +279,8 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
         }
         else
         {
-            CLog::Log(kCategory, LogLevel::Warning, "Instrument controller description not read: ",
-                      own);
+            CLog::Log(kCategory, LogLevel::Warning,
+                      "Instrument controller description not read: ", own);
         }
     }
 
@@ -297,8 +303,7 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
     return true;
 }
 
-void OutputMidiManager::ParseStandaloneNode(const XmlNode* node,
-                                            const XmlAttribute* openAllInputs)
+void OutputMidiManager::ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs)
 {
     mStandalone = StandaloneMidiSettings();
     if (openAllInputs != nullptr)
@@ -465,8 +470,7 @@ void OutputMidiManager::ParseControllerActions(const XmlNode* node,
                                                const std::string& /*context*/,
                                                const ParamNameLookup& /*lookup*/)
 {
-    for (const XmlNode* flags = node->first_node(); flags != nullptr;
-         flags = flags->next_sibling())
+    for (const XmlNode* flags = node->first_node(); flags != nullptr; flags = flags->next_sibling())
     {
         if (flags->type() != rapidxml::node_element || !IsNamed(flags, "flags"))
         {
@@ -567,5 +571,8 @@ void OutputMidiManager::ParamChangedNotification(ParamId /*id*/, const ParamValu
 {
 }
 
-void OutputMidiManager::timerCallback() { stopTimer(); }
+void OutputMidiManager::timerCallback()
+{
+    stopTimer();
+}
 } // namespace Kestavo::ZuzevuvEda

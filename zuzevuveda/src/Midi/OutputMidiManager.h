@@ -75,7 +75,9 @@ public:
     using IOutputMidiManager::FindController;
 
     const std::vector<ControllerDescription>& GetControllers() const { return mControllers; }
+
     const ControllerDescription& GetEmptyDescription() const { return mEmptyDescription; }
+
     bool HasOpenPort() const { return mPort != nullptr; }
 
     /** The instrument's own description: the shared folder's "controllers/Veltrane V2.xml";
@@ -84,17 +86,26 @@ public:
 
     // IOutputMidiManager
     std::string GetCurrentControllerName() const override { return mCurrentControllerName; }
-    std::optional<MidiControllerDescription>
-    FindController(const std::string& name) const override;
+
+    std::optional<MidiControllerDescription> FindController(const std::string& name) const override;
+
     std::string GetConfiguredInputPortName() const override { return {}; }
+
     std::string GetConfiguredOutputPortName() const override { return {}; }
+
     StandaloneMidiSettings GetStandaloneSettings() const override { return mStandalone; }
+
     std::vector<std::string> GetControllerNames() const override;
     bool SelectControllerByDeviceName(const std::string& deviceName) override;
+
     void CloseController(const std::string&) override {}
+
     void ResendAllToCurrentController() override {}
+
     void LockController(const std::string&) override {}
+
     void SelectForOutput(const std::string&, bool) override {}
+
     IMidiDeviceLink* GetDeviceLink() const override { return nullptr; }
 
     // IParamListener

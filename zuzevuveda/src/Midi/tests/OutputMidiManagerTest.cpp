@@ -18,10 +18,10 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-using TestSupport::LogCapture;
-using TestSupport::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using TestSupport::LogCapture;
+using TestSupport::TempFolder;
 
 /** Sets an environment variable (or unsets it, for nullopt) and puts the old value back. */
 class ScopedEnvironment
@@ -36,7 +36,9 @@ public:
         }
         Set(value);
     }
+
     ~ScopedEnvironment() { Set(mOld); }
+
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
@@ -52,6 +54,7 @@ private:
             unsetenv(mName);
         }
     }
+
     const char* mName;
     std::optional<std::string> mOld;
 };
@@ -70,6 +73,7 @@ public:
         value = *mValue;
         return true;
     }
+
     std::optional<std::string> mValue;
 };
 
@@ -87,6 +91,7 @@ public:
         return OutputMidiManager::SetCurrentController(description, deviceNames, inputName,
                                                        outputName);
     }
+
     std::vector<const ControllerDescription*> mSelected;
 };
 
@@ -113,7 +118,10 @@ protected:
         mShared.Write("Kestavo/Shared/.keep", "");
     }
 
-    std::string Main(const std::string& body) { return mFolder.Write("controllers.prefmidi.xml", Root(body)); }
+    std::string Main(const std::string& body)
+    {
+        return mFolder.Write("controllers.prefmidi.xml", Root(body));
+    }
 
     void WriteInstrumentFile(const std::string& body)
     {
@@ -226,6 +234,7 @@ TEST_F(OutputMidiManagerTest, DeviceNames)
         std::vector<std::string> mOutputs;
         std::vector<std::string> mInputs;
     };
+
     const Case cases[] = {
         {"<controller name=\"A\" midiname=\"a\" midiname=\"b\"/>", {"a", "b"}, {"a", "b"}},
         {"<controller name=\"A\" midiname=\"a\" inputname=\"i\"/>", {"a"}, {"i"}},
@@ -254,6 +263,7 @@ TEST_F(OutputMidiManagerTest, AttributesOfTheControllerNode)
         MidiForwardMode mForward;
         int32_t mPatchIdSetValues;
     };
+
     const Case cases[] = {
         {"midiforward=\"all\"", MidiForwardMode::All, 0},
         {"midiforward=\"1\"", MidiForwardMode::All, 0},
@@ -301,6 +311,7 @@ TEST(ControllerNumbersTest, TextsOfTheReaders)
         const char* mSigned;   // ReadAutoBaseInt: value or error text
         const char* mUnsigned; // ReadUnsigned32
     };
+
     const Case cases[] = {
         {"0x10", "16", "16"},
         {"010", "8", "8"},
@@ -311,7 +322,8 @@ TEST(ControllerNumbersTest, TextsOfTheReaders)
         {" -2", "-2", "stoul argument out of range"},
         {"99999999999999999999999", "stoi argument out of range", "stoul argument out of range"},
     };
-    const auto outcome = [](auto read) {
+    const auto outcome = [](auto read)
+    {
         try
         {
             return std::to_string(read());
@@ -333,10 +345,10 @@ TEST(ControllerNumbersTest, TextsOfTheReaders)
 
 TEST_F(OutputMidiManagerTest, FlagsNodesApplyInOrder)
 {
-    const ControllerDescription& description = LoadOne(
-        "<controller name=\"A\" midiname=\"a\"><flags lock_in_category=\"1\" "
-        "display_values=\"true\"/><flags lock_in_category=\"0\" singleinstance_link=\"1\"/>"
-        "</controller>");
+    const ControllerDescription& description =
+        LoadOne("<controller name=\"A\" midiname=\"a\"><flags lock_in_category=\"1\" "
+                "display_values=\"true\"/><flags lock_in_category=\"0\" singleinstance_link=\"1\"/>"
+                "</controller>");
     EXPECT_EQ(description.mFlags, kFlagDisplayValues | kFlagSingleInstanceLink);
     EXPECT_FALSE(description.Has(kFlagLockInCategory));
 
@@ -365,8 +377,8 @@ TEST_F(OutputMidiManagerTest, TheStartUpControllerIsTheDefaultOrTheStoredOne)
     EXPECT_TRUE(mManager.LoadMIDIControllers(path, kNoParams));
     EXPECT_EQ(mManager.mSelected.back(), &mManager.GetEmptyDescription());
     EXPECT_EQ(mManager.GetCurrentControllerName(), "");
-    EXPECT_FALSE(mManager.FindController(std::string("Unknown"))
-                     .mName.size()); // the empty description
+    EXPECT_FALSE(
+        mManager.FindController(std::string("Unknown")).mName.size()); // the empty description
     EXPECT_EQ(static_cast<const OutputMidiManager&>(mManager).FindController("Unknown"),
               std::nullopt);
 }
@@ -381,6 +393,7 @@ TEST_F(OutputMidiManagerTest, StandaloneSettings)
         bool mEnable;
         const char* mError;
     };
+
     const Case cases[] = {
         {"<standalone openalloutputs=\"1\"/>", false, true, true, ""},
         {"<standalone openallports=\"1\"/>", true, true, false, ""},
@@ -416,10 +429,9 @@ TEST_F(OutputMidiManagerTest, StandaloneSettings)
         EXPECT_EQ(settings.mMidiOutputEnabled, test.mEnable);
     }
 
-    const std::string path =
-        Main("<defaultcontroller name=\"A\" standaloneopenallinputs=\"1\"/>"
-             "<standalone excludedmidiinputs=\"a,,b\" midioutputs=\"x\"/>"
-             "<controller name=\"A\" midiname=\"a\"/>");
+    const std::string path = Main("<defaultcontroller name=\"A\" standaloneopenallinputs=\"1\"/>"
+                                  "<standalone excludedmidiinputs=\"a,,b\" midioutputs=\"x\"/>"
+                                  "<controller name=\"A\" midiname=\"a\"/>");
     ASSERT_TRUE(mManager.LoadMIDIControllers(path, kNoParams));
     const StandaloneMidiSettings settings = mManager.GetStandaloneSettings();
     EXPECT_TRUE(settings.mOpenAllInputs);
@@ -556,7 +568,8 @@ TEST_F(OutputMidiManagerTest, MalformedAndOversizedFiles)
     EXPECT_THROW(OutputMidiManager::ParseControllerNames(broken, true), CException);
     EXPECT_TRUE(mManager.GetControllers().empty());
 
-    std::string huge = Root("<defaultcontroller name=\"A\"/><controller name=\"A\" midiname=\"a\"/>");
+    std::string huge =
+        Root("<defaultcontroller name=\"A\"/><controller name=\"A\" midiname=\"a\"/>");
     huge.append(OutputMidiManager::kMaxDescriptionBytes, ' ');
     const std::string large = mFolder.Write("large.xml", huge);
     LogCapture capture;

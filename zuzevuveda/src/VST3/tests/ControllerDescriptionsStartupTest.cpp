@@ -1,13 +1,15 @@
 #include "ControllerFixture.h"
 #include "LogCapture.h"
 #include "Midi/OutputMidiManager.h"
+#include "Resources.h"
 #include "TempFolder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,30 +53,27 @@ TEST_F(StartupWithShippedControllers, TheMidiControllerItemsAreTheShippedNames)
 TEST(ShippedControllersFile, DescribesEveryModel)
 {
     OutputMidiManager manager(nullptr);
-    ASSERT_TRUE(manager.LoadMIDIControllers(kShippedControllers, [](const std::string&) {
-        return -1;
-    }));
+    ASSERT_TRUE(
+        manager.LoadMIDIControllers(kShippedControllers, [](const std::string&) { return -1; }));
     std::vector<std::string> names;
-    std::vector<std::string> devices;
+    std::set<std::string> devices;
     for (const auto& description : manager.GetControllers())
     {
         names.push_back(description.mName);
-        devices.insert(devices.end(), description.mOutputNames.begin(),
-                       description.mOutputNames.end());
-        devices.insert(devices.end(), description.mInputNames.begin(),
-                       description.mInputNames.end());
+        devices.insert(description.mOutputNames.begin(), description.mOutputNames.end());
+        devices.insert(description.mInputNames.begin(), description.mInputNames.end());
     }
     EXPECT_EQ(names, (std::vector<std::string>{
-                         "Generic 9 Knobs", "Generic 9 Knobs + 9 Faders", "Brellis",
-                         "Morquell VST", "Tessaro mk3", "Tessaro mkII", "Tessaro",
-                         "Tessaro Essential mk3", "Tessaro Essential", "Pellino 3", "Pellino mkII",
-                         "Pellino", "Ruvelo", "Dorvane", "Quenmark", "Generic MIDI Controller"}));
-    for (size_t i = 0; i < devices.size(); ++i)
+                         "Generic 9 Knobs", "Generic 9 Knobs + 9 Faders", "Brellis", "Morquell VST",
+                         "Tessaro mk3", "Tessaro mkII", "Tessaro", "Tessaro Essential mk3",
+                         "Tessaro Essential", "Pellino 3", "Pellino mkII", "Pellino", "Ruvelo",
+                         "Dorvane", "Quenmark", "Generic MIDI Controller"}));
+    for (const auto& device : devices)
     {
-        for (size_t j = 0; j < devices.size(); ++j)
+        for (const auto& other : devices)
         {
-            EXPECT_TRUE(i == j || devices[i].find(devices[j]) == std::string::npos)
-                << devices[i] << " holds " << devices[j];
+            EXPECT_TRUE(&device == &other || device.find(other) == std::string::npos)
+                << device << " holds " << other;
         }
     }
     for (const char* screen : {"Tessaro mk3", "Tessaro Essential mk3", "Pellino 3"})
@@ -85,38 +84,6 @@ TEST(ShippedControllersFile, DescribesEveryModel)
               kFlagDisplayValues | kFlagCanSelectFilteringMode);
     EXPECT_EQ(manager.FindController(std::string("Tessaro")).mFlags, 0u);
 }
-
-/** Sets an environment variable (or unsets it) and puts the old value back. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const std::string& value)
-        : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            mOld = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (mOld)
-        {
-            ::setenv(mName, mOld->c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv(mName);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
 
 /** A controller that drives the hardware through this plug-in's output MIDI manager. */
 class HardwareController : public TestController
@@ -137,14 +104,15 @@ protected:
 };
 
 /**
- * A copy of the bundle's description and engine in a temp folder, with a controllers file of the
- * test's own, and a shared folder of its own given through XDG_DATA_DIRS.
+ * A copy of the bundle's description and engine in a temp folder (a description is read once per
+ * process: one controller per test, as CTest runs them), with a controllers file of the
+ * test's own. The shared folder is the one beside the tests' per-user data root; the test removes
+ * what it writes there.
  */
 class DamagedControllersTest : public ::testing::Test
 {
 protected:
     DamagedControllersTest()
-        : mShared("XDG_DATA_DIRS", mSharedRoot.Path().string())
     {
         fs::create_directories(mFolder.Path() / "Contents/Resources");
         fs::copy_file(kBundleResources + "/veltrane_vst3.xml",
@@ -153,7 +121,26 @@ protected:
         fs::copy_file(std::string(VELTRANE_BUNDLE_DIR) +
                           "/Contents/x86_64-linux/veltraneProcessor.so",
                       mFolder.Path() / "Contents/x86_64-linux/veltraneProcessor.so");
-        mSharedRoot.Write("Kestavo/Shared/controllers/.keep", "");
+        fs::create_directories(SharedFolder() / "controllers");
+    }
+
+    ~DamagedControllersTest() override
+    {
+        std::error_code ignored;
+        fs::remove_all(SharedFolder(), ignored);
+    }
+
+    /** D/Kestavo/Shared of the per-user data folder D/Kestavo/<product>/. */
+    static fs::path SharedFolder()
+    {
+        return fs::path(Resources::GetInstance().GetUserDataFolder()).parent_path().parent_path() /
+               "Shared";
+    }
+
+    static void WriteInstrumentFile(const std::string& text)
+    {
+        std::ofstream((SharedFolder() / "controllers/Veltrane V2.xml").string(), std::ios::binary)
+            << text;
     }
 
     std::string ControllersPath() const
@@ -167,6 +154,9 @@ protected:
         auto* controller =
             new HardwareController(mFolder.File("Contents/Resources/veltrane_vst3.so"));
         controller->GetSlotPreferences(0).SetUserFolder(mFolder.File("user"));
+        EXPECT_EQ(controller->GetParamXmlPath(),
+                  mFolder.File("Contents/Resources/veltrane_vst3.xml"));
+        EXPECT_EQ(controller->GetControllersMidiPrefsPath(), ControllersPath());
         EXPECT_EQ(controller->initialize(mHost.AsContext()), Steinberg::kResultOk)
             << mCapture.Dump();
         return controller;
@@ -180,8 +170,6 @@ protected:
 
     LogCapture mCapture;
     TempFolder mFolder;
-    TempFolder mSharedRoot;
-    ScopedEnvironment mShared;
     FakeHost mHost;
 };
 
@@ -193,9 +181,9 @@ TEST_F(DamagedControllersTest, ABrokenControllersFileLeavesNoHardwareControllers
     EXPECT_EQ(controller->GetControllersMidiPrefsPath(), ControllersPath());
     EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
                                   "The controller names were not read from " + ControllersPath()));
-    EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
-                                  "The hardware controllers were not read from " +
-                                      ControllersPath()));
+    EXPECT_TRUE(
+        mCapture.Contains("midi", LogLevel::Error,
+                          "The hardware controllers were not read from " + ControllersPath()));
     EXPECT_EQ(ControllerItems(*controller), std::vector<std::string>{"None"});
     ASSERT_NE(controller->Manager(), nullptr);
     EXPECT_TRUE(controller->Manager()->GetControllers().empty());
@@ -208,22 +196,27 @@ TEST_F(DamagedControllersTest, ABrokenInstrumentFileInTheSharedFolderLeavesNoHar
 {
     fs::create_directories(mFolder.Path() / "Contents/Resources/controllers");
     fs::copy_file(kShippedControllers, ControllersPath());
-    mSharedRoot.Write("Kestavo/Shared/controllers/Veltrane V2.xml",
-                      "<rootnode><controller name=\"Own\"/></rootnode>");
+    WriteInstrumentFile("<rootnode><controller name=\"Own\"/></rootnode>");
     HardwareController* controller = Start();
-    EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
-                                  "The hardware controllers were not read from " +
-                                      ControllersPath()));
+    EXPECT_TRUE(
+        mCapture.Contains("midi", LogLevel::Error,
+                          "The hardware controllers were not read from " + ControllersPath()));
     ASSERT_NE(controller->Manager(), nullptr);
     EXPECT_TRUE(controller->Manager()->GetControllers().empty());
     Stop(controller);
+}
 
-    // Malformed: the name scan fails too.
-    mSharedRoot.Write("Kestavo/Shared/controllers/Veltrane V2.xml", "<rootnode><controller");
-    controller = Start();
+TEST_F(DamagedControllersTest, AMalformedInstrumentFileInTheSharedFolderLeavesNoControllerNames)
+{
+    fs::create_directories(mFolder.Path() / "Contents/Resources/controllers");
+    fs::copy_file(kShippedControllers, ControllersPath());
+    WriteInstrumentFile("<rootnode><controller");
+    HardwareController* controller = Start();
     EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
                                   "The controller names were not read from " + ControllersPath()));
     EXPECT_EQ(ControllerItems(*controller), std::vector<std::string>{"None"});
+    ASSERT_NE(controller->Manager(), nullptr);
+    EXPECT_TRUE(controller->Manager()->GetControllers().empty());
     Stop(controller);
 }
 
@@ -233,7 +226,7 @@ TEST_F(DamagedControllersTest, TheShippedFileDescribesTheControllersOfThePlugIn)
     fs::copy_file(kShippedControllers, ControllersPath());
     HardwareController* controller = Start();
     ASSERT_NE(controller->Manager(), nullptr);
-    EXPECT_EQ(controller->Manager()->GetControllers().size(), 16u);
+    EXPECT_EQ(controller->Manager()->GetControllers().size(), 16u) << mCapture.Dump();
     EXPECT_EQ(ControllerItems(*controller),
               OutputMidiManager::ParseControllerNames(ControllersPath(), true));
     Stop(controller);
