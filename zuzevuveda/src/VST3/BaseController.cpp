@@ -885,6 +885,12 @@ void BaseController::ReloadSlotActions(uint32_t slot)
     reader.ReadActionsFile({slot, actions, mPolyLimiters}, path);
 }
 
+bool BaseController::GetPreferenceString(const std::string& key, std::string& value,
+                                         uint32_t slot) const
+{
+    return GetSlotSetting(key, value, slot);
+}
+
 std::vector<std::string> BaseController::ReadControllerNames() const
 {
     if (mControllersPrefMidi.empty())

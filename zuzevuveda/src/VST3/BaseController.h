@@ -595,10 +595,7 @@ public:
     bool GetSlotSetting(const std::string& key, std::string& value, uint32_t slot) const;
     /** GetSlotSetting, for the output MIDI manager. */
     bool GetPreferenceString(const std::string& key, std::string& value,
-                             uint32_t slot) const override
-    {
-        return GetSlotSetting(key, value, slot);
-    }
+                             uint32_t slot) const override;
     /** Raised by the editor while it builds a view. */
     void SetGuiBuilding(bool building);
 

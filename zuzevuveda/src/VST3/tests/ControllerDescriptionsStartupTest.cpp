@@ -148,6 +148,15 @@ protected:
         return mFolder.File("Contents/Resources/controllers/controllers.prefmidi.xml");
     }
 
+    void SetUp() override
+    {
+        if (FindInstrumentParamDesc(BaseController::kOwnInstrumentId) != nullptr)
+        {
+            GTEST_SKIP() << "the instrument description is read once per process and has been "
+                            "read already: run this test in a process of its own, as CTest does";
+        }
+    }
+
     /** Starts a controller on the copy; it must load. */
     HardwareController* Start()
     {
