@@ -70,6 +70,11 @@ veltrane_copy_resource_files(VELTRANE_SHADER_OUTPUTS shaders "*.glsl")
 set(VELTRANE_GUI_XML_SOURCE_DIR "${PROJECT_SOURCE_DIR}/data/resources/gui_xml")
 veltrane_copy_resource_files(VELTRANE_GUI_XML_OUTPUTS gui_xml "*.xml")
 
+# controllers/: the descriptions of the hardware controllers with their fallback MIDI
+# configurations (controllers.prefmidi.xml), and what lies below them, beside the instrument
+# description where the controller looks for them.
+veltrane_copy_resource_files(VELTRANE_CONTROLLERS_OUTPUTS controllers "*")
+
 # vel_profiles/Factory/: the factory velocity curves (".vel") of the browsable velocity editor.
 veltrane_copy_resource_files(VELTRANE_VEL_OUTPUTS vel_profiles/Factory "*.vel")
 
@@ -94,4 +99,5 @@ add_custom_target(veltrane_resources ALL DEPENDS ${VELTRANE_FONT_OUTPUTS}
                                                  ${VELTRANE_SHADER_OUTPUTS}
                                                  ${VELTRANE_GUI_XML_OUTPUTS}
                                                  ${VELTRANE_VEL_OUTPUTS}
+                                                 ${VELTRANE_CONTROLLERS_OUTPUTS}
                                                  ${VELTRANE_IMAGE_OUTPUTS})

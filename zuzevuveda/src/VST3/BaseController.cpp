@@ -9,6 +9,7 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "KestavoProcessor/description/ContentLoader.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Midi/OutputMidiManager.h"
 #include "MultiThreadLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/Utf16Text.h"
@@ -439,10 +440,15 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     }
     const int32_t slotInstrument = slot0.mInstrumentId;
     Record(0, true).mInstrumentId = slotInstrument;
-    // The known hardware controllers are the items of "MIDI Controller".
-    const std::vector<std::string> controllerNames = mOutputMidiManager != nullptr
-                                                         ? mOutputMidiManager->GetControllerNames()
-                                                         : std::vector<std::string>();
+    // The known hardware controllers are the items of "MIDI Controller": the names the
+    // controllers file declares, unless the manager already knows its own.
+    std::vector<std::string> controllerNames = mOutputMidiManager != nullptr
+                                                   ? mOutputMidiManager->GetControllerNames()
+                                                   : std::vector<std::string>();
+    if (controllerNames.empty())
+    {
+        controllerNames = ReadControllerNames();
+    }
     // The description reader sets some host flags by the host that runs the plug-in.
     const HostDetection host = DetectHost(GetHostExecutablePath());
     mContentLoader = std::make_unique<ContentLoader>(
@@ -498,6 +504,10 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     // processor host already edit through it.
     CreateMappingManager();
     LogStep("mapping manager created: ", mMappingManager != nullptr ? "yes" : "no");
+    if (mMappingManager != nullptr)
+    {
+        mMappingManager->SetControllerNames(controllerNames);
+    }
 
     BuildUnits();
     LogStep("units built: ", units.size(), " units, ", programLists.size(), " program lists");
@@ -875,6 +885,54 @@ void BaseController::ReloadSlotActions(uint32_t slot)
     reader.ReadActionsFile({slot, actions, mPolyLimiters}, path);
 }
 
+bool BaseController::GetPreferenceString(const std::string& key, std::string& value,
+                                         uint32_t slot) const
+{
+    return GetSlotSetting(key, value, slot);
+}
+
+std::vector<std::string> BaseController::ReadControllerNames() const
+{
+    if (mControllersPrefMidi.empty())
+    {
+        return {};
+    }
+    try
+    {
+        return OutputMidiManager::ParseControllerNames(mControllersPrefMidi, true);
+    }
+    catch (const std::exception& error)
+    {
+        // A damaged controllers file (or instrument file in the shared folder) costs the
+        // hardware controllers, never the plug-in.
+        CLog::Log("midi", LogLevel::Error, "The controller names were not read from ",
+                  mControllersPrefMidi, ": ", error.what());
+        return {};
+    }
+}
+
+void BaseController::LoadHardwareControllers()
+{
+    auto* manager = dynamic_cast<OutputMidiManager*>(mOutputMidiManager.get());
+    if (manager == nullptr)
+    {
+        return;
+    }
+    const int32_t instrumentId = GetSlotInstrumentId(0);
+    const ParamNameLookup lookup = [instrumentId](const std::string& name) -> int32_t
+    { return static_cast<int32_t>(GetParamIdByName(instrumentId, 0, name).value_or(kNoParam)); };
+    try
+    {
+        manager->LoadMIDIControllers(mControllersPrefMidi, lookup);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("midi", LogLevel::Error, "The hardware controllers were not read from ",
+                  mControllersPrefMidi, ": ", error.what());
+        manager->ClearControllers();
+    }
+}
+
 std::string BaseController::LoadMidiConfigurations()
 {
     // The factory and user configurations come first, with or without a controllers file; a
@@ -901,6 +959,7 @@ std::string BaseController::LoadMidiConfigurations()
     {
         LoadFallbackMIDIConfigs(user, resolver, true);
     }
+    LoadHardwareControllers();
     std::string selected;
     if (const auto selector =
             GetReservedInternalParamId(InternalParamNames::kSystemMidiController, 0))

@@ -5,6 +5,7 @@
 #include "KestavoProcessor/SlotTransitionState.h"
 #include "Macros/MappingAudioTable.h"
 #include "Midi/BasicMidiAssignmentManager.h"
+#include "Midi/IHardwareControllerHost.h"
 #include "Midi/IOutputMidiManager.h"
 #include "Midi/MidiRPN.h"
 #include "Params/IParamListener.h"
@@ -111,6 +112,7 @@ class BaseController : public BaseControllerInitFirst,
                        public StandaloneHostNotifier,
                        public IStandaloneHostListener,
                        public IRemoteControllerHost,
+                       public IHardwareControllerHost,
                        public Steinberg::Vst::IMidiMapping
 {
 public:
@@ -591,6 +593,9 @@ public:
     bool SaveSlotPreferences(uint32_t slot, std::optional<ParamId> id = std::nullopt);
     /** A text setting of the slot's preferences ("MidiController", ...); false when absent. */
     bool GetSlotSetting(const std::string& key, std::string& value, uint32_t slot) const;
+    /** GetSlotSetting, for the output MIDI manager. */
+    bool GetPreferenceString(const std::string& key, std::string& value,
+                             uint32_t slot) const override;
     /** Raised by the editor while it builds a view. */
     void SetGuiBuilding(bool building);
 
@@ -1744,6 +1749,12 @@ private:
     void DestroyAllActions();
     /** Reads the MIDI configurations; gives the hardware controller it selected ("" none). */
     std::string LoadMidiConfigurations();
+    /** The controller names of the controllers file (empty without one, or when it cannot be
+        read: logged). */
+    std::vector<std::string> ReadControllerNames() const;
+    /** Has an output MIDI manager of this plug-in read the controllers file; a damaged file is
+        logged and leaves no controller described. */
+    void LoadHardwareControllers();
     void RestoreAccessibilityState();
     void ReadSlot0EngineInfo();
     void CopyEngineCacheSettings();

@@ -116,7 +116,8 @@ TEST(StartupTest, InitializeRunsItsStepsInOrder)
     EXPECT_EQ(session["Version_Id"], "2.13.4.6366");
     EXPECT_EQ(session["wrapper"], "Test Host");
     EXPECT_EQ(session["host"], GetHostDisplayName(0));
-    EXPECT_EQ(session["controller"], "");
+    // The shipped controllers file names the generic controller as the start-up one.
+    EXPECT_EQ(session["controller"], "Generic MIDI Controller");
     EXPECT_EQ(session["rev"], 2);
     controller->terminate();
     std::ofstream(accessibility, std::ios::trunc) << "0";

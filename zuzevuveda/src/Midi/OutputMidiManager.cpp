@@ -1,0 +1,578 @@
+#include "Midi/OutputMidiManager.h"
+
+#include "CLog.h"
+#include "PathTools.h"
+#include "Resources.h"
+#include "StringTools.h"
+#include "Vocabulary/ProductTable.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <system_error>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+constexpr const char* kCategory = "midi";
+constexpr uint32_t kOwnInstrumentId = 12;
+
+/**
+ * The "rootnode" of a description file; null (logged) when the file is missing, empty, too large
+ * or has no such element. A malformed file throws the XML reader's error.
+ */
+XmlNode* OpenDescription(const std::string& path, XmlDoc& document, std::string& buffer)
+{
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > OutputMidiManager::kMaxDescriptionBytes)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "Controller description too large (", size,
+                  " bytes, at most ", OutputMidiManager::kMaxDescriptionBytes, "): ", path);
+        return nullptr;
+    }
+    return OpenXmlRootNode(path, document, buffer);
+}
+
+bool HasChild(const XmlNode* node, const char* name)
+{
+    return FindChildElement(node, name) != nullptr;
+}
+
+std::string AttributeText(const XmlAttribute* attribute)
+{
+    return std::string(attribute->value(), attribute->value_size());
+}
+
+bool IsNamed(const XmlAttribute* attribute, std::string_view name)
+{
+    return std::string_view(attribute->name(), attribute->name_size()) == name;
+}
+
+bool IsNamed(const XmlNode* node, std::string_view name)
+{
+    return std::string_view(node->name(), node->name_size()) == name;
+}
+
+/** Every attribute of that name, in document order. */
+std::vector<std::string> AllValues(const XmlNode* node, std::string_view name)
+{
+    std::vector<std::string> values;
+    for (const XmlAttribute* attribute = node->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute())
+    {
+        if (IsNamed(attribute, name))
+        {
+            values.push_back(AttributeText(attribute));
+        }
+    }
+    return values;
+}
+
+void ReadBool(const XmlNode* node, const char* name, const char* nodeName, bool& value)
+{
+    if (const XmlAttribute* attribute = FindAttribute(node, name))
+    {
+        value = GetAttributeAsBool(attribute, nodeName);
+    }
+}
+
+std::vector<std::string> ReadList(const XmlNode* node, const char* name)
+{
+    const XmlAttribute* attribute = node != nullptr ? FindAttribute(node, name) : nullptr;
+    return attribute != nullptr ? SplitString(AttributeText(attribute), ",")
+                                : std::vector<std::string>();
+}
+
+void AppendNew(std::vector<std::string>& list, const std::vector<std::string>& more)
+{
+    for (const auto& name : more)
+    {
+        if (std::find(list.begin(), list.end(), name) == list.end())
+        {
+            list.push_back(name);
+        }
+    }
+}
+
+std::string CanonicalPath(const std::string& path)
+{
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path : canonical.string();
+}
+
+std::vector<std::string> ScanNames(const std::string& path, bool topLevel, int depth,
+                                   std::vector<std::string>& reading)
+{
+    XmlDoc document;
+    std::string buffer;
+    const XmlNode* root = OpenDescription(path, document, buffer);
+    if (root == nullptr)
+    {
+        CLog::Log(kCategory, LogLevel::Error, " Error on opening XML file : ", path);
+        return {};
+    }
+    if (!HasChild(root, "controller"))
+    {
+        CLog::Log(kCategory, LogLevel::Info, path, ": no MIDI controller.");
+        return {};
+    }
+    std::vector<std::string> names;
+    const XmlNode* defaultNode = FindChildElement(root, "defaultcontroller");
+    if (topLevel || defaultNode != nullptr)
+    {
+        defaultNode = KESTAVO_REQUIRE_CHILD_NODE(root, "defaultcontroller", path);
+        names.push_back(KESTAVO_REQUIRE_ATTRIBUTE(defaultNode, "name", path));
+    }
+    for (const XmlNode* node = root->first_node("controller"); node != nullptr;
+         node = node->next_sibling("controller"))
+    {
+        names.push_back(KESTAVO_REQUIRE_ATTRIBUTE(node, "name", path));
+    }
+
+    // Each included file is read relative to the folder of the file that names it; a file
+    // already being read (a cycle) or one nested too deep is refused.
+    const auto scanIncluded = [&](const std::string& included)
+    {
+        const std::string canonical = CanonicalPath(included);
+        if (std::find(reading.begin(), reading.end(), canonical) != reading.end())
+        {
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Controller description include refused, it includes itself: ", included);
+            return;
+        }
+        if (depth + 1 > OutputMidiManager::kMaxIncludeDepth)
+        {
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Controller description include refused, more than ",
+                      OutputMidiManager::kMaxIncludeDepth, " levels deep: ", included);
+            return;
+        }
+        reading.push_back(canonical);
+        const std::vector<std::string> more = ScanNames(included, false, depth + 1, reading);
+        reading.pop_back();
+        AppendNew(names, more);
+    };
+    for (const XmlNode* node = root->first_node("include"); node != nullptr;
+         node = node->next_sibling("include"))
+    {
+        scanIncluded(GetFolderOfPath(path) + "/" +
+                     KESTAVO_REQUIRE_ATTRIBUTE(node, "controllers", path));
+    }
+    if (topLevel)
+    {
+        const std::string own = OutputMidiManager::GetInstrumentDescriptionPath();
+        if (!own.empty() && PathExists(own))
+        {
+            scanIncluded(own);
+        }
+    }
+    return names;
+}
+} // namespace
+
+OutputMidiManager::OutputMidiManager(IHardwareControllerHost* controller,
+                                     std::unique_ptr<IMidiOutputPortFactory> portFactory)
+    : mController(controller)
+    , mPortFactory(std::move(portFactory))
+{
+}
+
+OutputMidiManager::~OutputMidiManager()
+{
+    stopTimer();
+    mPort.reset();
+}
+
+std::string OutputMidiManager::GetInstrumentDescriptionPath()
+{
+    std::string shared;
+    try
+    {
+        shared = Resources::GetInstance().GetSharedFolder();
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+    std::string path = shared + "controllers/" +
+                       JuceKestavoLib::GetInstrumentName(kOwnInstrumentId, true) + ".xml";
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+void OutputMidiManager::ClearControllers()
+{
+    mControllers.clear();
+    mPort.reset();
+    mCurrentControllerName.clear();
+}
+
+bool OutputMidiManager::LoadMIDIControllers(const std::string& path, const ParamNameLookup& lookup)
+{
+    XmlDoc document;
+    std::string buffer;
+    const XmlNode* root = nullptr;
+    try
+    {
+        root = OpenDescription(path, document, buffer);
+    }
+    catch (...)
+    {
+        // A malformed main description leaves no controller behind, as any other error does.
+        ClearControllers();
+        throw;
+    }
+    return LoadMIDIControllers(root, path, lookup);
+}
+
+bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::string& path,
+                                            const ParamNameLookup& lookup)
+{
+    ClearControllers();
+
+    if (root == nullptr)
+    {
+        CLog::Log(kCategory, LogLevel::Error, " Error on opening XML file : ", path);
+        return false;
+    }
+    if (!HasChild(root, "controller"))
+    {
+        CLog::Log(kCategory, LogLevel::Info, path, ": no output midi config.");
+        return false;
+    }
+
+    const XmlNode* defaultNode = KESTAVO_REQUIRE_CHILD_NODE(root, "defaultcontroller", path);
+    const std::string defaultName = KESTAVO_REQUIRE_ATTRIBUTE(defaultNode, "name", path);
+    ParseStandaloneNode(FindChildElement(root, "standalone"),
+                        FindAttribute(defaultNode, "standaloneopenallinputs"));
+
+    ParseControllerNodes(root, path, lookup);
+
+    for (const XmlNode* node = root->first_node("include"); node != nullptr;
+         node = node->next_sibling("include"))
+    {
+        const std::string included =
+            GetFolderOfPath(path) + "/" + KESTAVO_REQUIRE_ATTRIBUTE(node, "controllers", path);
+        XmlDoc includedDocument;
+        std::string includedBuffer;
+        const XmlNode* includedRoot = OpenDescription(included, includedDocument, includedBuffer);
+        if (includedRoot == nullptr)
+        {
+            CLog::Log(kCategory, LogLevel::Warning,
+                      "Included controller description not read: ", included);
+            continue;
+        }
+        ParseControllerNodes(includedRoot, path, lookup);
+    }
+
+    const std::string own = GetInstrumentDescriptionPath();
+    if (!own.empty() && PathExists(own))
+    {
+        XmlDoc ownDocument;
+        std::string ownBuffer;
+        if (const XmlNode* ownRoot = OpenDescription(own, ownDocument, ownBuffer))
+        {
+            ParseControllerNodes(ownRoot, path, lookup);
+        }
+        else
+        {
+            CLog::Log(kCategory, LogLevel::Warning,
+                      "Instrument controller description not read: ", own);
+        }
+    }
+
+    // The default name is always among the controllers, described or not.
+    std::string name = defaultName;
+    if (std::none_of(mControllers.begin(), mControllers.end(),
+                     [&](const ControllerDescription& d) { return d.mName == name; }))
+    {
+        ControllerDescription added;
+        added.mName = name;
+        mControllers.push_back(std::move(added));
+    }
+    std::string stored;
+    if (mController != nullptr && mController->GetPreferenceString("MidiController", stored, 0) &&
+        !stored.empty())
+    {
+        name = stored;
+    }
+    static_cast<void>(SelectControllerByName(name));
+    return true;
+}
+
+void OutputMidiManager::ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs)
+{
+    mStandalone = StandaloneMidiSettings();
+    if (openAllInputs != nullptr)
+    {
+        mStandalone.mOpenAllInputs = GetAttributeAsBool(openAllInputs, "defaultcontroller");
+    }
+    if (node == nullptr)
+    {
+        return;
+    }
+    const XmlAttribute* enable = FindAttribute(node, "enablemidioutput");
+    if (enable != nullptr)
+    {
+        mStandalone.mMidiOutputEnabled = GetAttributeAsBool(enable, "standalone");
+    }
+    const XmlAttribute* allPorts = FindAttribute(node, "openallports");
+    const XmlAttribute* allInputs = FindAttribute(node, "openallinputs");
+    const XmlAttribute* allOutputs = FindAttribute(node, "openalloutputs");
+    if (allPorts == nullptr)
+    {
+        if (allInputs != nullptr)
+        {
+            mStandalone.mOpenAllInputs = GetAttributeAsBool(allInputs, "standalone");
+        }
+        if (allOutputs != nullptr)
+        {
+            mStandalone.mOpenAllOutputs = GetAttributeAsBool(allOutputs, "standalone");
+        }
+        if (mStandalone.mOpenAllOutputs)
+        {
+            if (enable != nullptr && !mStandalone.mMidiOutputEnabled)
+            {
+                KESTAVO_THROW("<standalone> node : openalloutputs=\"1\" and enablemidioutput=\"0\" "
+                              "are incompatible.");
+            }
+            mStandalone.mMidiOutputEnabled = true;
+        }
+    }
+    else
+    {
+        if (allInputs != nullptr || allOutputs != nullptr)
+        {
+            KESTAVO_THROW("<standalone> node : Can't use both openallports and (openallinputs or "
+                          "openalloutputs)");
+        }
+        const bool all = GetAttributeAsBool(allPorts, "standalone");
+        mStandalone.mOpenAllInputs = all;
+        mStandalone.mOpenAllOutputs = all;
+    }
+    mStandalone.mInputNames = ReadList(node, "midiinputs");
+    mStandalone.mOutputNames = ReadList(node, "midioutputs");
+    mStandalone.mExcludedInputNames = ReadList(node, "excludedmidiinputs");
+    mStandalone.mExcludedOutputNames = ReadList(node, "excludedmidioutputs");
+}
+
+void OutputMidiManager::ParseControllerNodes(const XmlNode* root, const std::string& path,
+                                             const ParamNameLookup& lookup)
+{
+    for (const XmlNode* node = root->first_node("controller"); node != nullptr;
+         node = node->next_sibling("controller"))
+    {
+        ControllerDescription description;
+        description.mName = KESTAVO_REQUIRE_ATTRIBUTE(node, "name", path);
+        const std::string context = path + ": " + description.mName;
+        if (FindAttribute(node, "outputname") != nullptr)
+        {
+            KESTAVO_THROW(context + " : outputname is not supported on the main <controller> node. "
+                                    "Please use one <device> node per inputname/outputname pair.");
+        }
+        ReadBool(node, "substr", "controller", description.mSubstr);
+        if (const XmlAttribute* patch = FindAttribute(node, "patchid_setvalues"))
+        {
+            description.mPatchIdSetValues = ReadAutoBaseInt(AttributeText(patch));
+        }
+        if (const XmlAttribute* patch = FindAttribute(node, "patchid_global"))
+        {
+            description.mPatchIdGlobal = ReadAutoBaseInt(AttributeText(patch));
+        }
+        description.mOutputNames = AllValues(node, "midiname");
+        if (FindAttribute(node, "inputname") == nullptr)
+        {
+            description.mInputNames = description.mOutputNames;
+        }
+        else
+        {
+            description.mInputNames = AllValues(node, "inputname");
+            if (description.mInputNames.size() != description.mOutputNames.size())
+            {
+                KESTAVO_THROW(context + " : there must be as much midi input names as output "
+                                        "names.(or don't give any input name to use the same as "
+                                        "output).");
+            }
+        }
+
+        for (const XmlNode* device = node->first_node("device"); device != nullptr;
+             device = device->next_sibling("device"))
+        {
+            const std::vector<std::string> outputs = AllValues(device, "outputname");
+            const std::vector<std::string> inputs = AllValues(device, "inputname");
+            const std::vector<std::string> midis = AllValues(device, "midiname");
+            const std::string combination =
+                context + " : In device nodes, you must give both outputname and inputname, or "
+                          "just midiname by itself.";
+            if (outputs.empty() == midis.empty())
+            {
+                KESTAVO_THROW(combination);
+            }
+            const std::string& output = outputs.empty() ? midis.front() : outputs.front();
+            if (output.empty())
+            {
+                KESTAVO_THROW(context + " : output name required in device node.");
+            }
+            if (outputs.empty() != inputs.empty())
+            {
+                KESTAVO_THROW(combination);
+            }
+            if (outputs.size() > 1 || inputs.size() > 1 || midis.size() > 1)
+            {
+                KESTAVO_THROW(context + " : device node can have only 1 input name and 1 output "
+                                        "name.");
+            }
+            description.mOutputNames.push_back(output);
+            description.mInputNames.push_back(inputs.empty() ? output : inputs.front());
+        }
+
+        if (description.mOutputNames.empty())
+        {
+            KESTAVO_THROW(context + " : You must give at least 1 output name (the prefered way is "
+                                    "to have a <device> node for each outputname + inputname).");
+        }
+
+        ReadBool(node, "openoutput", "controller", description.mOpenOutput);
+        ReadBool(node, "synth", "controller", description.mSynth);
+        ReadBool(node, "sleep_between_messages", "controller", description.mSleepBetweenMessages);
+        if (const XmlAttribute* forward = FindAttribute(node, "midiforward"))
+        {
+            const std::string value = AttributeText(forward);
+            if (value == "1" || value == "all")
+            {
+                description.mMidiForward = MidiForwardMode::All;
+            }
+            else if (value == "parts")
+            {
+                description.mMidiForward = MidiForwardMode::Parts;
+            }
+            else if (value == "0")
+            {
+                description.mMidiForward = MidiForwardMode::None;
+            }
+            else
+            {
+                KESTAVO_THROW(path + ": midiforward: expected (0/1/all/parts), got '" + value +
+                              "'.");
+            }
+        }
+
+        mControllers.push_back(std::move(description));
+        ParseControllerActions(node, mControllers.back(), context, lookup);
+    }
+}
+
+void OutputMidiManager::ParseControllerActions(const XmlNode* node,
+                                               ControllerDescription& description,
+                                               const std::string& /*context*/,
+                                               const ParamNameLookup& /*lookup*/)
+{
+    for (const XmlNode* flags = node->first_node(); flags != nullptr; flags = flags->next_sibling())
+    {
+        if (flags->type() != rapidxml::node_element || !IsNamed(flags, "flags"))
+        {
+            continue;
+        }
+        for (const auto& entry : kControllerFlagNames)
+        {
+            if (const XmlAttribute* attribute = FindAttribute(flags, entry.mAttribute))
+            {
+                if (GetAttributeAsBool(attribute, "flags"))
+                {
+                    description.mFlags |= entry.mFlag;
+                }
+                else
+                {
+                    description.mFlags &= ~static_cast<uint32_t>(entry.mFlag);
+                }
+            }
+        }
+    }
+}
+
+std::vector<std::string> OutputMidiManager::ParseControllerNames(const std::string& path,
+                                                                 bool topLevel)
+{
+    std::vector<std::string> reading{CanonicalPath(path)};
+    return ScanNames(path, topLevel, 0, reading);
+}
+
+bool OutputMidiManager::SelectControllerByName(const std::string& name)
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || !messages->isThisTheMessageThread())
+    {
+        return false;
+    }
+    std::vector<std::string> deviceNames;
+    for (const auto& device : juce::MidiOutput::getAvailableDevices())
+    {
+        deviceNames.push_back(device.name.toStdString());
+    }
+    std::string inputName;
+    std::string outputName;
+    return SetCurrentController(FindController(name), deviceNames, inputName, outputName) != 0;
+}
+
+int32_t OutputMidiManager::SetCurrentController(ControllerDescription& description,
+                                                const std::vector<std::string>& /*deviceNames*/,
+                                                std::string& /*inputName*/,
+                                                std::string& /*outputName*/)
+{
+    mCurrentControllerName = description.mName;
+    return 2;
+}
+
+ControllerDescription& OutputMidiManager::FindController(const std::string& name)
+{
+    for (auto& description : mControllers)
+    {
+        if (description.mName == name)
+        {
+            return description;
+        }
+    }
+    return mEmptyDescription;
+}
+
+std::optional<MidiControllerDescription>
+OutputMidiManager::FindController(const std::string& name) const
+{
+    for (const auto& description : mControllers)
+    {
+        if (description.mName == name)
+        {
+            return description.ToMidiControllerDescription();
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> OutputMidiManager::GetControllerNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& description : mControllers)
+    {
+        AppendNew(names, {description.mName});
+    }
+    return names;
+}
+
+bool OutputMidiManager::SelectControllerByDeviceName(const std::string& /*deviceName*/)
+{
+    return false;
+}
+
+void OutputMidiManager::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
+                                                 int32_t /*source*/)
+{
+}
+
+void OutputMidiManager::timerCallback()
+{
+    stopTimer();
+}
+} // namespace Kestavo::ZuzevuvEda

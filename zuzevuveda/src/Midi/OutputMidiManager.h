@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Midi/ControllerDescription.h"
+#include "Midi/IHardwareControllerHost.h"
+#include "Midi/IMidiOutputPort.h"
+#include "Midi/IMidiOutputPortFactory.h"
+#include "Midi/IOutputMidiManager.h"
+#include "Params/IParamListener.h"
+#include "xml_tools.h"
+
+#include <juce_events/juce_events.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+/**
+ * Drives the hardware MIDI controllers: knows the described controllers (read from the controller
+ * descriptions), the current one and its output port.
+ *
+ * The descriptions are the main file (controllers.prefmidi.xml beside the instrument description),
+ * the files its "include" nodes name and the instrument's own "Veltrane V2.xml" in the shared
+ * folder. Description errors are thrown as CException (number errors as the standard exceptions)
+ * to the caller. @thread message
+ */
+class OutputMidiManager : public IOutputMidiManager, public IParamListener, public juce::Timer
+{
+public:
+    /** A description file larger than this is refused as unreadable. */
+    static constexpr uintmax_t kMaxDescriptionBytes = 8u * 1024u * 1024u;
+    /** Includes nest at most this deep in the name scan. */
+    static constexpr int kMaxIncludeDepth = 16;
+
+    explicit OutputMidiManager(IHardwareControllerHost* controller,
+                               std::unique_ptr<IMidiOutputPortFactory> portFactory = nullptr);
+    ~OutputMidiManager() override;
+
+    /** Reads the file at `path`, then the three-argument form. */
+    bool LoadMIDIControllers(const std::string& path, const ParamNameLookup& lookup);
+
+    /**
+     * Rebuilds the described controllers from the main description's root (none when it could not
+     * be read), its includes and the instrument's own file, then selects the start-up controller.
+     * False when there is no root or no "controller" node. Throws on a description error; the
+     * controllers read before it stay, no controller is current and no port is open.
+     */
+    bool LoadMIDIControllers(const XmlNode* root, const std::string& path,
+                             const ParamNameLookup& lookup);
+
+    /**
+     * The names of the described controllers: the default one first (at top level), those of the
+     * file, then of its includes at any depth and of the instrument's own file (top level), each
+     * included name once. Includes that form a cycle or nest deeper than kMaxIncludeDepth are
+     * refused with a logged error. Throws on a description error.
+     */
+    static std::vector<std::string> ParseControllerNames(const std::string& path, bool topLevel);
+
+    /** Makes the described controller of that name current; false off the message thread. */
+    bool SelectControllerByName(const std::string& name);
+
+    /**
+     * Makes the description current. Until the port handling exists it only records the name and
+     * answers 2 (nothing was to be opened); 1 when a port was opened, 0 when opening failed.
+     */
+    virtual int32_t SetCurrentController(ControllerDescription& description,
+                                         const std::vector<std::string>& deviceNames,
+                                         std::string& inputName, std::string& outputName);
+
+    /** Forgets every description and the current controller, and closes the port. */
+    void ClearControllers();
+
+    /** The first description of that name, else the empty description. */
+    ControllerDescription& FindController(const std::string& name);
+    using IOutputMidiManager::FindController;
+
+    const std::vector<ControllerDescription>& GetControllers() const { return mControllers; }
+
+    const ControllerDescription& GetEmptyDescription() const { return mEmptyDescription; }
+
+    bool HasOpenPort() const { return mPort != nullptr; }
+
+    /** The instrument's own description: the shared folder's "controllers/Veltrane V2.xml";
+        empty when there is no shared folder. */
+    static std::string GetInstrumentDescriptionPath();
+
+    // IOutputMidiManager
+    std::string GetCurrentControllerName() const override { return mCurrentControllerName; }
+
+    std::optional<MidiControllerDescription> FindController(const std::string& name) const override;
+
+    std::string GetConfiguredInputPortName() const override { return {}; }
+
+    std::string GetConfiguredOutputPortName() const override { return {}; }
+
+    StandaloneMidiSettings GetStandaloneSettings() const override { return mStandalone; }
+
+    std::vector<std::string> GetControllerNames() const override;
+    bool SelectControllerByDeviceName(const std::string& deviceName) override;
+
+    void CloseController(const std::string&) override {}
+
+    void ResendAllToCurrentController() override {}
+
+    void LockController(const std::string&) override {}
+
+    void SelectForOutput(const std::string&, bool) override {}
+
+    IMidiDeviceLink* GetDeviceLink() const override { return nullptr; }
+
+    // IParamListener
+    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) override;
+
+    // juce::Timer
+    void timerCallback() override;
+
+private:
+    void ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs);
+    void ParseControllerNodes(const XmlNode* root, const std::string& path,
+                              const ParamNameLookup& lookup);
+    void ParseControllerActions(const XmlNode* node, ControllerDescription& description,
+                                const std::string& context, const ParamNameLookup& lookup);
+
+    std::vector<ControllerDescription> mControllers;
+    ControllerDescription mEmptyDescription;
+    StandaloneMidiSettings mStandalone;
+    std::string mCurrentControllerName;
+    IHardwareControllerHost* mController = nullptr; // the owner; may be null
+    std::unique_ptr<IMidiOutputPortFactory> mPortFactory;
+    std::unique_ptr<IMidiOutputPort> mPort; // goes before its factory
+};
+} // namespace Kestavo::ZuzevuvEda

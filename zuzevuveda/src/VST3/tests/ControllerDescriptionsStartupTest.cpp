@@ -1,0 +1,244 @@
+#include "ControllerFixture.h"
+#include "LogCapture.h"
+#include "Midi/OutputMidiManager.h"
+#include "Resources.h"
+#include "TempFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
+using TestSupport::ControllerFixture;
+using TestSupport::FakeHost;
+using TestSupport::TestController;
+
+const std::string kBundleResources = std::string(VELTRANE_BUNDLE_DIR) + "/Contents/Resources";
+const std::string kShippedControllers = kBundleResources + "/controllers/controllers.prefmidi.xml";
+
+std::vector<std::string> ControllerItems(BaseController& controller)
+{
+    const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MIDI Controller");
+    EXPECT_TRUE(id.has_value());
+    return id ? controller.GetParamDescriptor(*id).GetItemList().mTexts
+              : std::vector<std::string>();
+}
+
+using StartupWithShippedControllers = ControllerFixture;
+
+TEST_F(StartupWithShippedControllers, TheMidiControllerItemsAreTheShippedNames)
+{
+    EXPECT_EQ(mController->GetControllersMidiPrefsPath(), kShippedControllers);
+    const std::vector<std::string> names =
+        OutputMidiManager::ParseControllerNames(kShippedControllers, true);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "Generic MIDI Controller");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Generic MIDI Controller"), 1);
+    EXPECT_EQ(ControllerItems(*mController), names);
+}
+
+/** The shipped file as the output manager reads it: every model, flags, no device name inside
+    another. */
+TEST(ShippedControllersFile, DescribesEveryModel)
+{
+    OutputMidiManager manager(nullptr);
+    ASSERT_TRUE(
+        manager.LoadMIDIControllers(kShippedControllers, [](const std::string&) { return -1; }));
+    std::vector<std::string> names;
+    std::set<std::string> devices;
+    for (const auto& description : manager.GetControllers())
+    {
+        names.push_back(description.mName);
+        devices.insert(description.mOutputNames.begin(), description.mOutputNames.end());
+        devices.insert(description.mInputNames.begin(), description.mInputNames.end());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Generic 9 Knobs", "Generic 9 Knobs + 9 Faders", "Brellis", "Morquell VST",
+                         "Tessaro mk3", "Tessaro mkII", "Tessaro", "Tessaro Essential mk3",
+                         "Tessaro Essential", "Pellino 3", "Pellino mkII", "Pellino", "Ruvelo",
+                         "Dorvane", "Quenmark", "Generic MIDI Controller"}));
+    for (const auto& device : devices)
+    {
+        for (const auto& other : devices)
+        {
+            EXPECT_TRUE(&device == &other || device.find(other) == std::string::npos)
+                << device << " holds " << other;
+        }
+    }
+    for (const char* screen : {"Tessaro mk3", "Tessaro Essential mk3", "Pellino 3"})
+    {
+        EXPECT_TRUE(manager.FindController(std::string(screen)).Has(kFlagDisplayValues)) << screen;
+    }
+    EXPECT_EQ(manager.FindController(std::string("Tessaro mk3")).mFlags,
+              kFlagDisplayValues | kFlagCanSelectFilteringMode);
+    EXPECT_EQ(manager.FindController(std::string("Tessaro")).mFlags, 0u);
+}
+
+/** A controller that drives the hardware through this plug-in's output MIDI manager. */
+class HardwareController : public TestController
+{
+public:
+    using TestController::TestController;
+
+    OutputMidiManager* Manager() const
+    {
+        return dynamic_cast<OutputMidiManager*>(GetOutputMidiManager());
+    }
+
+protected:
+    std::unique_ptr<IOutputMidiManager> CreateOutputMidiManager() override
+    {
+        return std::make_unique<OutputMidiManager>(this);
+    }
+};
+
+/**
+ * A copy of the bundle's description and engine in a temp folder (a description is read once per
+ * process: one controller per test, as CTest runs them), with a controllers file of the
+ * test's own. The shared folder is the one beside the tests' per-user data root; the test removes
+ * what it writes there.
+ */
+class DamagedControllersTest : public ::testing::Test
+{
+protected:
+    DamagedControllersTest()
+    {
+        fs::create_directories(mFolder.Path() / "Contents/Resources");
+        fs::copy_file(kBundleResources + "/veltrane_vst3.xml",
+                      mFolder.Path() / "Contents/Resources/veltrane_vst3.xml");
+        fs::create_directories(mFolder.Path() / "Contents/x86_64-linux");
+        fs::copy_file(std::string(VELTRANE_BUNDLE_DIR) +
+                          "/Contents/x86_64-linux/veltraneProcessor.so",
+                      mFolder.Path() / "Contents/x86_64-linux/veltraneProcessor.so");
+        fs::create_directories(SharedFolder() / "controllers");
+    }
+
+    ~DamagedControllersTest() override
+    {
+        std::error_code ignored;
+        fs::remove_all(SharedFolder(), ignored);
+    }
+
+    /** D/Kestavo/Shared of the per-user data folder D/Kestavo/<product>/. */
+    static fs::path SharedFolder()
+    {
+        return fs::path(Resources::GetInstance().GetUserDataFolder()).parent_path().parent_path() /
+               "Shared";
+    }
+
+    static void WriteInstrumentFile(const std::string& text)
+    {
+        std::ofstream((SharedFolder() / "controllers/Veltrane V2.xml").string(), std::ios::binary)
+            << text;
+    }
+
+    std::string ControllersPath() const
+    {
+        return mFolder.File("Contents/Resources/controllers/controllers.prefmidi.xml");
+    }
+
+    void SetUp() override
+    {
+        if (FindInstrumentParamDesc(BaseController::kOwnInstrumentId) != nullptr)
+        {
+            GTEST_SKIP() << "the instrument description is read once per process and has been "
+                            "read already: run this test in a process of its own, as CTest does";
+        }
+    }
+
+    /** Starts a controller on the copy; it must load. */
+    HardwareController* Start()
+    {
+        auto* controller =
+            new HardwareController(mFolder.File("Contents/Resources/veltrane_vst3.so"));
+        controller->GetSlotPreferences(0).SetUserFolder(mFolder.File("user"));
+        EXPECT_EQ(controller->GetParamXmlPath(),
+                  mFolder.File("Contents/Resources/veltrane_vst3.xml"));
+        EXPECT_EQ(controller->GetControllersMidiPrefsPath(), ControllersPath());
+        EXPECT_EQ(controller->initialize(mHost.AsContext()), Steinberg::kResultOk)
+            << mCapture.Dump();
+        return controller;
+    }
+
+    static void Stop(HardwareController* controller)
+    {
+        controller->terminate();
+        controller->release();
+    }
+
+    LogCapture mCapture;
+    TempFolder mFolder;
+    FakeHost mHost;
+};
+
+TEST_F(DamagedControllersTest, ABrokenControllersFileLeavesNoHardwareControllers)
+{
+    mFolder.Write("Contents/Resources/controllers/controllers.prefmidi.xml",
+                  "<rootnode><defaultcontroller name=\"A\"/><controller name=\"A\"");
+    HardwareController* controller = Start();
+    EXPECT_EQ(controller->GetControllersMidiPrefsPath(), ControllersPath());
+    EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
+                                  "The controller names were not read from " + ControllersPath()));
+    EXPECT_TRUE(
+        mCapture.Contains("midi", LogLevel::Error,
+                          "The hardware controllers were not read from " + ControllersPath()));
+    EXPECT_EQ(ControllerItems(*controller), std::vector<std::string>{"None"});
+    ASSERT_NE(controller->Manager(), nullptr);
+    EXPECT_TRUE(controller->Manager()->GetControllers().empty());
+    EXPECT_EQ(controller->Manager()->GetCurrentControllerName(), "");
+    EXPECT_FALSE(controller->Manager()->HasOpenPort());
+    Stop(controller);
+}
+
+TEST_F(DamagedControllersTest, ABrokenInstrumentFileInTheSharedFolderLeavesNoHardwareControllers)
+{
+    fs::create_directories(mFolder.Path() / "Contents/Resources/controllers");
+    fs::copy_file(kShippedControllers, ControllersPath());
+    WriteInstrumentFile("<rootnode><controller name=\"Own\"/></rootnode>");
+    HardwareController* controller = Start();
+    EXPECT_TRUE(
+        mCapture.Contains("midi", LogLevel::Error,
+                          "The hardware controllers were not read from " + ControllersPath()));
+    ASSERT_NE(controller->Manager(), nullptr);
+    EXPECT_TRUE(controller->Manager()->GetControllers().empty());
+    Stop(controller);
+}
+
+TEST_F(DamagedControllersTest, AMalformedInstrumentFileInTheSharedFolderLeavesNoControllerNames)
+{
+    fs::create_directories(mFolder.Path() / "Contents/Resources/controllers");
+    fs::copy_file(kShippedControllers, ControllersPath());
+    WriteInstrumentFile("<rootnode><controller");
+    HardwareController* controller = Start();
+    EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
+                                  "The controller names were not read from " + ControllersPath()));
+    EXPECT_EQ(ControllerItems(*controller), std::vector<std::string>{"None"});
+    ASSERT_NE(controller->Manager(), nullptr);
+    EXPECT_TRUE(controller->Manager()->GetControllers().empty());
+    Stop(controller);
+}
+
+TEST_F(DamagedControllersTest, TheShippedFileDescribesTheControllersOfThePlugIn)
+{
+    fs::create_directories(mFolder.Path() / "Contents/Resources/controllers");
+    fs::copy_file(kShippedControllers, ControllersPath());
+    HardwareController* controller = Start();
+    ASSERT_NE(controller->Manager(), nullptr);
+    EXPECT_EQ(controller->Manager()->GetControllers().size(), 16u) << mCapture.Dump();
+    EXPECT_EQ(ControllerItems(*controller),
+              OutputMidiManager::ParseControllerNames(ControllersPath(), true));
+    Stop(controller);
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
