@@ -54,11 +54,12 @@ constexpr int32_t kWindowHeight = 900;
 // The master volume knob of the shipped editor at 100 % (veltrane_constants.xml).
 constexpr int32_t kMasterVolumeX = (2400 - 24 - 52 - 40 - 72 + 36) / 2;
 constexpr int32_t kMasterVolumeY = 96 / 4;
-// The settings button, the settings window's "-" (zoom out) and the keyboard's "Mod" wheel.
+// The settings button, the settings window's "-" (zoom out; the window is 760 x 1010, centred) and
+// the keyboard's "Mod" wheel.
 constexpr int32_t kSettingsX = (2400 - 24 - 52 + 26) / 2;
 constexpr int32_t kSettingsY = 96 / 4;
 constexpr int32_t kZoomOutX = ((2400 - 760) / 2 + 300 + 32) / 2;
-constexpr int32_t kZoomOutY = ((1350 - 680) / 2 + 220 + 26) / 2;
+constexpr int32_t kZoomOutY = ((1350 - 1010) / 2 + 220 + 26) / 2;
 constexpr int32_t kModWheelLeft = 64;
 constexpr int32_t kModWheelTop = 540;
 constexpr int32_t kModWheelWidth = 30;

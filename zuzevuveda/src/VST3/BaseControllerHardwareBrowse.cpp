@@ -625,11 +625,12 @@ void BaseController::StoreMidiControllerName(const std::string& name, int32_t so
     if (const std::optional<ParamId> stored =
             GetReservedInternalParamId(kMidiControllerNameIndex, 0))
     {
-        // The name as bytes, zero-padded or cut to the parameter's size.
+        // The name as bytes, zero-padded or cut to the parameter's size. Written only when it
+        // differs: a restored state that already holds it is not a change of the preset.
         const size_t size = GetParamDescriptor(*stored).mDefaultValue.GetSize();
         std::vector<uint8_t> bytes(size, 0);
         std::copy_n(name.begin(), std::min(size, name.size()), bytes.begin());
-        SetParamValue(source, *stored, ParamValue(bytes.data(), bytes.size()));
+        SetParamValueIfChanged(source, *stored, ParamValue(bytes.data(), bytes.size()));
     }
 }
 
