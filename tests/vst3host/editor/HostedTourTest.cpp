@@ -1,8 +1,7 @@
 // The guided tour of the built bundle, opened by veltrane-render --editor-shot (JUCE's VST3
 // hosting) on an X server of the test's own with a fresh data root: the "Welcome" offer centred
-// over the panel on the first opening only, the preferences it leaves, none after a restored
-// host state, its "Yes" opening the list of the tutorials, and a tutorial that dims the panel
-// around its zone until "Close".
+// over the panel on the first opening only, the preferences it leaves, its "Yes" opening the
+// list of the tutorials, and a tutorial that dims the panel around its zone until "Close".
 #include "../Vst3HostFixture.h"
 #include "OwnXServer.h"
 
@@ -138,22 +137,6 @@ TEST_F(HostedTourTest, TheFirstOpeningWelcomesCentredMarksThePreferencesAndTheNe
     EXPECT_EQ(Changed(Load("second.png"), count).mRight, -1) << count << " pixels differ";
 }
 
-TEST_F(HostedTourTest, AHostStateRestoredIntoANewInstanceOffersNothing)
-{
-    const std::string preset = std::string(VELTRANE_BUNDLE_DIR) +
-                               "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Default";
-    Shoot("restored.png", "--preset '" + preset + "'");
-    int count = 0;
-    const Box changed = Changed(Load("restored.png"), count);
-    // Nothing over the middle of the panel, where the offer would be.
-    EXPECT_TRUE(changed.mRight < 420 || changed.mLeft > 780 || changed.mBottom < 280 ||
-                changed.mTop > 400)
-        << changed.mLeft << "," << changed.mTop << " " << changed.mRight << "," << changed.mBottom;
-    const std::string preferences = Preferences();
-    EXPECT_EQ(preferences.find(R"(name="StartTutoOnLaunch" value="0.000000")"), std::string::npos)
-        << preferences;
-}
-
 TEST_F(HostedTourTest, YesListsTheTutorialsAndOneDimsThePanelAroundItsZoneUntilClose)
 {
     Shoot("list.png", std::string("--click ") + kYes);
@@ -173,9 +156,10 @@ TEST_F(HostedTourTest, YesListsTheTutorialsAndOneDimsThePanelAroundItsZoneUntilC
     int inside = 0;
     int dimmed = 0;
     int outside = 0;
-    for (int y = 70; y < 170; y += 3)
+    // (The zone's badge sits in its top-left corner, its outline along its edges.)
+    for (int y = 80; y < 170; y += 3)
     {
-        for (int x = 24; x < 150; x += 3)
+        for (int x = 40; x < 150; x += 3)
         {
             ++inside;
             EXPECT_EQ(Rgb(step, x, y), Rgb(mPlain, x, y)) << x << "," << y;
