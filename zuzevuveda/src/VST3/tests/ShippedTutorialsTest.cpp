@@ -1,14 +1,23 @@
 // The tutorials the bundle ships (gui_xml/tutorials), read by the tutorial reader against the
 // shipped editor built by the controller: every file reads without a message, every zone lies
 // inside the panel's design size, and every component a step names or signals is one the
-// shipped GUI builds.
+// shipped GUI builds; on a fresh data root the "Welcome" offer, whose "Yes" reaches the list
+// through the shipped preset toolbar, and a tutorial started, stepped and closed from it.
 
 #include "ControllerFixture.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/components/SyntheticMouseEvent.h"
 #include "GUI/JucedUIBuilder.h"
+#include "PathTools.h"
+#include "TempFolder.h"
+#include "Tutorials/TutoListComponent.h"
+#include "dialogs/MessagePopup.h"
+#include "widgets/frame/buttons/Button.h"
+#include "widgets/frame/buttons/IButton.h"
 #include "Tutorials/TutorialFiles.h"
 #include "Tutorials/TutorialRecords.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -91,6 +100,12 @@ class ShippedTutorialsTest : public ControllerFixture
 protected:
     void SetUp() override
     {
+        // A data root of the test's own, fresh: the editor's first opening there.
+        if (const char* previous = std::getenv(kDataRootVariable))
+        {
+            mSavedDataRoot = previous;
+        }
+        ::setenv(kDataRootVariable, mData.Path().c_str(), 1);
         ControllerFixture::SetUp();
         ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
         ASSERT_EQ(mController->GetUIBuilder(0).GetErrorText(), "");
@@ -111,6 +126,36 @@ protected:
         return tutorials;
     }
 
+    void TearDown() override
+    {
+        ControllerFixture::TearDown();
+        if (mSavedDataRoot.empty())
+        {
+            ::unsetenv(kDataRootVariable);
+        }
+        else
+        {
+            ::setenv(kDataRootVariable, mSavedDataRoot.c_str(), 1);
+        }
+    }
+
+    JuceKestavoLib::DeclarativeUI::SmartComponent& Find(const std::string& name)
+    {
+        auto* found = mController->GetUIBuilder(0).FindRegisteredComponent(name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+
+    /** Press and release in the middle of the button, as the user's click reaches it. */
+    static void Click(JuceKestavoLib::DeclarativeUI::SmartComponent& button)
+    {
+        const juce::MouseEvent event =
+            JuceKestavoLib::DeclarativeUI::MakeSyntheticMouseEvent(button).withNewPosition(
+                button.getLocalBounds().getCentre().toFloat());
+        button.mouseDown(event);
+        button.mouseUp(event);
+    }
+
     int DesignWidth() { return Design("PANEL_W"); }
 
     int DesignHeight() { return Design("PANEL_H"); }
@@ -119,7 +164,68 @@ protected:
     {
         return static_cast<int>(mController->GetUIBuilder(0).GetShared().EvaluateExpression(name));
     }
+
+    Kestavo::TestSupport::TempFolder mData;
+    std::string mSavedDataRoot;
 };
+
+TEST_F(ShippedTutorialsTest, WelcomesYesListsTheTutorialsThroughThePresetToolbarAndOneRuns)
+{
+    auto& offer = dynamic_cast<JuceKestavoLib::MessagePopup&>(Find("First Start MessagePopup"));
+    ASSERT_TRUE(offer.isVisible());
+    EXPECT_EQ(offer.GetTitle()->GetTextPart().GetText(), "Welcome");
+    // Centred over the panel.
+    EXPECT_EQ(offer.getBounds().getCentre(), offer.getParentComponent()->getLocalBounds().getCentre());
+    auto& help = Find("TutoHelp");
+    EXPECT_FALSE(help.isVisible());
+    JuceKestavoLib::DeclarativeUI::SmartComponent* yes = nullptr;
+    for (size_t i = 0; i < JuceKestavoLib::IMessagePopup::kButtonCount; ++i)
+    {
+        auto* button = offer.GetButtonSlot(i).mButton;
+        if (button != nullptr && button->isVisible() && button->GetText() == "Yes")
+        {
+            yes = dynamic_cast<JuceKestavoLib::DeclarativeUI::SmartComponent*>(button);
+        }
+    }
+    ASSERT_NE(yes, nullptr);
+    Click(*yes);
+    EXPECT_FALSE(offer.isVisible());
+    ASSERT_TRUE(help.isVisible()) << mCapture.Dump();
+
+    auto& list = dynamic_cast<JuceKestavoLib::TutoListComponent&>(Find("Tuto_List"));
+    std::vector<std::string> categories;
+    size_t tutorials = 0;
+    JuceKestavoLib::Button* first = nullptr;
+    for (const auto& category : list.GetCategories())
+    {
+        categories.push_back(category.mName);
+        tutorials += category.mTutorials.size();
+        for (size_t n = 0; n < category.mTutorials.size(); ++n)
+        {
+            if (category.mTutorials[n] == "01_Bass and upper sections")
+            {
+                first = category.mButtons[n];
+            }
+        }
+    }
+    EXPECT_EQ(categories, (std::vector<std::string>{"Main Panel", "Presets"}));
+    EXPECT_EQ(tutorials, 7u);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTextPart().GetText(), "Bass and upper sections");
+
+    Click(*first);
+    EXPECT_FALSE(help.isVisible()) << "starting a tutorial closes the list";
+    EXPECT_TRUE(Find("Tutorial_Main").isVisible());
+    EXPECT_TRUE(Find("Tutorial_Focus").isVisible());
+    EXPECT_EQ(Find("tuto_TextBox_Steps").GetTextPart().GetText(), "1/3");
+    Click(Find("tuto_TextBox_Next"));
+    Click(Find("tuto_TextBox_Next"));
+    EXPECT_EQ(Find("tuto_TextBox_Steps").GetTextPart().GetText(), "3/3");
+    Click(Find("tuto_TextBox_Close"));
+    EXPECT_FALSE(Find("Tutorial_Main").isVisible());
+    EXPECT_FALSE(Find("Tutorial_Focus").isVisible());
+    EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
+}
 
 TEST_F(ShippedTutorialsTest, EveryTutorialReadsWithoutAMessageAndOneIsTheNews)
 {
