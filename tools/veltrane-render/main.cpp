@@ -5,6 +5,7 @@
 #include "EventTimeline.h"
 #include "HostRenderer.h"
 #include "Params/Preferences.h"
+#include "PathTools.h"
 #include "PluginRenderRequest.h"
 #include "Preset/PresetData.h"
 #include "RenderOptions.h"
@@ -227,7 +228,13 @@ int ShootPluginEditor(const RenderOptions& options)
         Kestavo::Preferences caller;
         std::optional<float> tourOnLaunch;
         std::optional<float> newsTour;
-        if (caller.UseUserDataFolder() && caller.Load())
+        std::string callerRoot;
+        if (Kestavo::GetKnownFolderPath(Kestavo::KnownFolder::ProgramData, callerRoot) &&
+            !callerRoot.empty())
+        {
+            caller.SetUserFolder(callerRoot + "/Kestavo/veltrane_vst3");
+        }
+        if (!callerRoot.empty() && caller.Load())
         {
             tourOnLaunch = caller.GetFloatValue("StartTutoOnLaunch");
             newsTour = caller.GetFloatValue("StartNewsTuto");
