@@ -55,7 +55,8 @@ function(veltrane_copy_resource_files outputs folder pattern)
             COMMAND ${CMAKE_COMMAND} -E make_directory "${output_folder}"
             COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source_dir}/${relative}" "${output}"
             DEPENDS "${source_dir}/${relative}"
-            COMMENT "Copying ${folder}/${relative}")
+            COMMENT "Copying ${folder}/${relative}"
+            VERBATIM)
         list(APPEND copies "${output}")
     endforeach()
     set(${outputs} ${copies} PARENT_SCOPE)

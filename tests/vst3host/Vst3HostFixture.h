@@ -4,6 +4,7 @@
 // says a host should see.
 
 #include "TempFolder.h"
+#include "TourOffered.h"
 #include "ToolRun.h"
 
 #include <cstdint>
@@ -87,7 +88,12 @@ inline std::uint32_t HostId(const std::string& title)
 class Vst3HostTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ::setenv("VELTRANE_DATA_ROOT", mDataRoot.Path().c_str(), 1); }
+    void SetUp() override
+    {
+        ::setenv("VELTRANE_DATA_ROOT", mDataRoot.Path().c_str(), 1);
+        // Not a first start: the tour's offer would cover the panel (its own tests remove it).
+        ASSERT_TRUE(Kestavo::TestSupport::MarkTourOffered(mDataRoot.Path()));
+    }
 
     std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const juce::PluginDescription& type)
     {

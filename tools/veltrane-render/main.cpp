@@ -5,6 +5,7 @@
 #include "EventTimeline.h"
 #include "HostRenderer.h"
 #include "Params/Preferences.h"
+#include "PathTools.h"
 #include "PluginRenderRequest.h"
 #include "Preset/PresetData.h"
 #include "RenderOptions.h"
@@ -222,6 +223,22 @@ int ShootPluginEditor(const RenderOptions& options)
     std::optional<TemporaryDataRoot> dataRoot;
     if (!options.mResolution.empty())
     {
+        // The temporary folder stands in for the caller's: whether the tour was offered there
+        // carries over, so that only a fresh data folder meets the "Welcome".
+        Kestavo::Preferences caller;
+        std::optional<float> tourOnLaunch;
+        std::optional<float> newsTour;
+        std::string callerRoot;
+        if (Kestavo::GetKnownFolderPath(Kestavo::KnownFolder::ProgramData, callerRoot) &&
+            !callerRoot.empty())
+        {
+            caller.SetUserFolder(callerRoot + "/Kestavo/veltrane_vst3");
+        }
+        if (!callerRoot.empty() && caller.Load())
+        {
+            tourOnLaunch = caller.GetFloatValue("StartTutoOnLaunch");
+            newsTour = caller.GetFloatValue("StartNewsTuto");
+        }
         dataRoot.emplace();
         if (dataRoot->Path().empty())
         {
@@ -235,6 +252,14 @@ int ShootPluginEditor(const RenderOptions& options)
         Kestavo::Preferences preferences;
         preferences.SetUserFolder(dataRoot->Path() + "/Kestavo/veltrane_vst3");
         preferences.SetFloatValue("GUI Size", index / last);
+        if (tourOnLaunch)
+        {
+            preferences.SetFloatValue("StartTutoOnLaunch", *tourOnLaunch);
+        }
+        if (newsTour)
+        {
+            preferences.SetFloatValue("StartNewsTuto", *newsTour);
+        }
         if (!preferences.Save())
         {
             std::fprintf(stderr, "veltrane-render: cannot write the editor's preferences\n");

@@ -758,7 +758,8 @@ bool TutorialAction::LoadTuto(int32_t id)
     mRunningSteps = mCurrentTutorial->mSteps;
     mCurrentStep = nullptr;
     mCurrentStepIndex = 0;
-    if (GetTutoIdFromName(mHostName) == id)
+    // Without a host parameter there is no host's tutorial to look for (and no error to log).
+    if (!mHostName.empty() && GetTutoIdFromName(mHostName) == id)
     {
         Signals::Emit(&mTutoHelpLaunched);
     }

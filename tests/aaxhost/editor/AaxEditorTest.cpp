@@ -8,6 +8,7 @@
 #include "EditorShot.h"
 #include "HostWindow.h"
 #include "TempFolder.h"
+#include "TourOffered.h"
 #include "ToolRun.h"
 
 #include <chrono>
@@ -108,6 +109,8 @@ protected:
     void SetUp() override
     {
         ::setenv("VELTRANE_DATA_ROOT", mDataRoot.Path().c_str(), 1);
+        // Not a first start: the tour's offer would cover the panel.
+        ASSERT_TRUE(Kestavo::TestSupport::MarkTourOffered(mDataRoot.Path()));
         ASSERT_FALSE(mHome.Installed().empty()) << "the bundle could not be installed";
         ASSERT_TRUE(mWindow.IsOpen()) << "no X display";
         ASSERT_TRUE(mShot.IsOpen());
@@ -212,6 +215,7 @@ TEST_F(AaxEditorTest, TheEditorShowsInTheContainersWindowAsTheEditorShotShowsIt)
 
     // The same bundle shot by the tool, on the same display once the container's editor is gone.
     TempFolder toolData;
+    ASSERT_TRUE(Kestavo::TestSupport::MarkTourOffered(toolData.Path()));
     const std::string picture = toolData.File("shot.ppm");
     const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
         "env",

@@ -4,6 +4,7 @@
 #include "EditorShot.h"
 #include "HostWindow.h"
 #include "TempFolder.h"
+#include "TourOffered.h"
 #include "Vst2TestHost.h"
 
 #include <chrono>
@@ -47,6 +48,8 @@ protected:
     void SetUp() override
     {
         ::setenv("VELTRANE_DATA_ROOT", mDataRoot.Path().c_str(), 1);
+        // Not a first start: the tour's offer would cover the panel.
+        ASSERT_TRUE(Kestavo::TestSupport::MarkTourOffered(mDataRoot.Path()));
         ASSERT_TRUE(mHost.IsLoaded()) << mHost.GetLoadError();
         ASSERT_NE(mHost.Open(), nullptr);
         ASSERT_NE(mHost.GetEffect()->flags & effFlagsHasEditor, 0);

@@ -385,6 +385,7 @@ const char* RenderUsage()
            "                       ends in .png, PPM otherwise; --set applies before it opens\n"
            "  --resolution SIZE    with --editor-shot: the editor at a \"GUI Size\" item (75%,\n"
            "                       100%, 125%, 150%, 200%) through a temporary data folder\n"
+           "                       (whether the tour was offered comes from the caller's)\n"
            "  --click X,Y          with --editor-shot: click there (editor pixels) after the\n"
            "                       first settled picture, then settle again (repeatable); a\n"
            "                       menu or dialog it opens is shot, then closed by Escape\n"

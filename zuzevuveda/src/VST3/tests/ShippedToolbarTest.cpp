@@ -386,7 +386,8 @@ TEST_F(ShippedToolbarTest, TheSettingsButtonBesideTheGearOpensTheMenuWhoseEntrie
          {"Save Preset", "Save Preset As...", "Save as Opening Preset", "Import...",
           "Export/Export Preset...", "Resize Window/Zoom In", "Help/User Manual", "About"})
         EXPECT_NE(std::find(read.begin(), read.end(), entry), read.end()) << entry;
-    EXPECT_EQ(std::find(read.begin(), read.end(), "Tutorials"), read.end());
+    // The shipped GUI answers "TutoClicked" with the list of the tutorials.
+    EXPECT_NE(std::find(read.begin(), read.end(), "Tutorials"), read.end());
     EXPECT_FALSE(settings.GetToggleState());
 
     // "About", "Zoom In" and "Zoom Out" reach the view's slots, as the settings window's
@@ -406,6 +407,12 @@ TEST_F(ShippedToolbarTest, TheSettingsButtonBesideTheGearOpensTheMenuWhoseEntrie
     pick = "About";
     Click(settings);
     EXPECT_EQ(abouts, 1);
+    auto* help = mController->GetUIBuilder(0).FindRegisteredComponent("TutoHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisible());
+    pick = "Tutorials";
+    Click(settings);
+    EXPECT_TRUE(help->isVisible());
     mToolbar->mMenuChooser = {};
 }
 
