@@ -1,11 +1,10 @@
-#include "UserPresets/PlaylistController.h"
-
 #include "CLog.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "QuotedPath.h"
 #include "StringTools.h"
 #include "UserPresets/ConfinedZipExtractor.h"
 #include "UserPresets/IPlaylistBrowser.h"
+#include "UserPresets/PlaylistController.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
 
 #include "Json/JsonFileText.h"
@@ -48,7 +47,9 @@ public:
         : mFolder(std::move(folder))
     {
     }
+
     ~ImportFolderRemover() { Remove(); }
+
     ImportFolderRemover(const ImportFolderRemover&) = delete;
     ImportFolderRemover& operator=(const ImportFolderRemover&) = delete;
 
@@ -72,7 +73,9 @@ public:
     {
         mModel.mCatalogue.OpenThreadConnection();
     }
+
     ~ImportConnection() { mModel.mCatalogue.CloseThreadConnection(); }
+
     ImportConnection(const ImportConnection&) = delete;
     ImportConnection& operator=(const ImportConnection&) = delete;
 
@@ -138,29 +141,29 @@ ImportUuidMap BuildUuidMap(const fs::path& playlistFolder)
 
 bool PlaylistController::ImportAndWait(const std::string& path)
 {
-    std::future<bool> task = std::async(
-        std::launch::async,
-        [this, path]() -> bool
-        {
-            try
-            {
-                ImportConnection connection(model);
-                if (importStarted)
-                    importStarted();
-                return ImportInNewThread(path);
-            }
-            catch (const std::exception& error)
-            {
-                CLog::Log(kCategory, LogLevel::Error, kImportTag, "Import of ", path,
-                          " failed : ", error.what());
-            }
-            catch (...)
-            {
-                CLog::Log(kCategory, LogLevel::Error, kImportTag, "Import of ", path,
-                          " failed with an unknown exception");
-            }
-            return false;
-        });
+    std::future<bool> task =
+        std::async(std::launch::async,
+                   [this, path]() -> bool
+                   {
+                       try
+                       {
+                           ImportConnection connection(model);
+                           if (importStarted)
+                               importStarted();
+                           return ImportInNewThread(path);
+                       }
+                       catch (const std::exception& error)
+                       {
+                           CLog::Log(kCategory, LogLevel::Error, kImportTag, "Import of ", path,
+                                     " failed : ", error.what());
+                       }
+                       catch (...)
+                       {
+                           CLog::Log(kCategory, LogLevel::Error, kImportTag, "Import of ", path,
+                                     " failed with an unknown exception");
+                       }
+                       return false;
+                   });
     juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
     const bool onMessageThread = messages != nullptr && messages->isThisTheMessageThread();
     while (task.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
@@ -199,7 +202,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         playlistName = stem;
         unpacked = importFolder / stem;
     }
-    else if (IsValidPlaylistPathComponent(stem) && IsFolder(importFolder / (stem + kPlaylistExtension)))
+    else if (IsValidPlaylistPathComponent(stem) &&
+             IsFolder(importFolder / (stem + kPlaylistExtension)))
     {
         return ImportLegacy(stem, (importFolder / (stem + kPlaylistExtension)).generic_string());
     }
@@ -209,8 +213,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         const fs::path topFolder = importFolder / top;
         if (!IsValidPlaylistPathComponent(top) || !IsFolder(topFolder))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Couldn't unzip to : ",
-                      QuotedPath(topFolder));
+            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                      "Couldn't unzip to : ", QuotedPath(topFolder));
             return false;
         }
         CLog::Log(kCategory, LogLevel::Warning, kImportTag,
@@ -220,8 +224,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
             const std::string legacyName = top.substr(0, top.size() - ExtensionOf(top).size());
             if (!IsValidPlaylistPathComponent(legacyName))
             {
-                CLog::Log(kCategory, LogLevel::Error, kImportTag, "Couldn't unzip to : ",
-                          QuotedPath(topFolder));
+                CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                          "Couldn't unzip to : ", QuotedPath(topFolder));
                 return false;
             }
             return ImportLegacy(legacyName, topFolder.generic_string());
@@ -246,8 +250,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     const bool renamed = finalName != playlistName;
     if (!IsValidPlaylistPathComponent(finalName))
     {
-        CLog::Log(kCategory, LogLevel::Error, kImportTag, "Couldn't unzip to : ",
-                  QuotedPath(destination / finalName));
+        CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                  "Couldn't unzip to : ", QuotedPath(destination / finalName));
         return false;
     }
     const ImportUuidMap uuids = renamed ? BuildUuidMap(unpacked) : ImportUuidMap();
@@ -258,22 +262,23 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         if (fs::exists(fs::symlink_status(playlistFolder, code)))
         {
             // Another import took the name since MakeUniqueName: never merge into its folder.
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to rename  : ",
-                      unpacked.string(), " to ", playlistFolder.string(), " : ",
-                      "the target exists");
+            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                      "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string(),
+                      " : ", "the target exists");
             return false;
         }
         fs::rename(unpacked, playlistFolder, code);
         if (code)
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to rename  : ",
-                      unpacked.string(), " to ", playlistFolder.string(), " : ", code.message());
+            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                      "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string(),
+                      " : ", code.message());
             return false;
         }
         if (!fs::exists(fs::symlink_status(playlistFolder, code)))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to rename  : ",
-                      unpacked.string(), " to ", playlistFolder.string());
+            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                      "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string());
             return false;
         }
     }
@@ -293,14 +298,15 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         fs::rename(oldJson, json, code);
         if (code)
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to rename  : ",
-                      oldJson.string(), " to ", json.string(), " : ", code.message());
+            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                      "Failed to rename  : ", oldJson.string(), " to ", json.string(), " : ",
+                      code.message());
             return failAfterMove();
         }
         if (!fs::exists(fs::symlink_status(json, code)))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to rename  : ",
-                      oldJson.string(), " to ", json.string());
+            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                      "Failed to rename  : ", oldJson.string(), " to ", json.string());
             return failAfterMove();
         }
     }
@@ -308,8 +314,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     nlohmann::json document;
     if (!ReadJsonDocument(json.string(), document, error))
     {
-        CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to load : ", json.string(),
-                  " : ", error);
+        CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to load : ", json.string(), " : ",
+                  error);
         return failAfterMove();
     }
     if (!document.is_object() || !document.contains("instrument"))
@@ -358,8 +364,8 @@ bool PlaylistController::ProcessPresetsFromImport()
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to processPresetsFiles : ",
-                  error.what());
+        CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                  "Failed to processPresetsFiles : ", error.what());
         return false;
     }
 }
@@ -382,15 +388,14 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     PlaylistLegacyImporter::MakeUniqueName(target.name);
     if (!PlaylistLegacyImporter::UpdatePathPresetToMove(concertFolder, legacy, target))
     {
-        CLog::Log(kCategory, LogLevel::Error, kLegacyTag, "Couldn't UpdatePathPresetToMove : ",
-                  concertFile);
+        CLog::Log(kCategory, LogLevel::Error, kLegacyTag,
+                  "Couldn't UpdatePathPresetToMove : ", concertFile);
         PlaylistLegacyImporter::ClearPath(package);
         return false;
     }
     if (!PlaylistLegacyImporter::CopyPlaylists(target.moves))
     {
-        CLog::Log(kCategory, LogLevel::Error, kLegacyTag, "Couldn't CopyPlaylists : ",
-                  concertFile);
+        CLog::Log(kCategory, LogLevel::Error, kLegacyTag, "Couldn't CopyPlaylists : ", concertFile);
         PlaylistLegacyImporter::ClearPath(package);
         return false;
     }

@@ -162,8 +162,8 @@ protected:
     PlaylistController& Controller(std::size_t index = 0)
     {
         while (mControllers.size() <= index)
-            mControllers.push_back(std::make_unique<PlaylistController>(
-                mBrowser->mModel, &mManager, mBrowser.get(), true));
+            mControllers.push_back(std::make_unique<PlaylistController>(mBrowser->mModel, &mManager,
+                                                                        mBrowser.get(), true));
         mControllers[index]->LoadPlaylistRows();
         return *mControllers[index];
     }
@@ -194,12 +194,14 @@ protected:
     }
 
     fs::path Playlists() const { return mUser / kInstrument / "Playlists"; }
+
     fs::path Folder(const std::string& name) const { return Playlists() / name; }
 
     /** Exports the playlist to out / archive name. */
     fs::path Export(const std::string& name, const std::string& archiveName = "")
     {
-        const fs::path archive = mOut.Path() / (archiveName.empty() ? name + ".kplst" : archiveName);
+        const fs::path archive =
+            mOut.Path() / (archiveName.empty() ? name + ".kplst" : archiveName);
         EXPECT_TRUE(Controller().Export(Controller().GetPlaylistRow(name), archive.string(), name));
         return archive;
     }
@@ -228,7 +230,11 @@ protected:
         return staged;
     }
 
-    static nlohmann::json ReadJson(const fs::path& path) { return nlohmann::json::parse(Bytes(path)); }
+    static nlohmann::json ReadJson(const fs::path& path)
+    {
+        return nlohmann::json::parse(Bytes(path));
+    }
+
     static void WriteJson(const fs::path& path, const nlohmann::json& json)
     {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << json.dump(1);
@@ -247,12 +253,15 @@ protected:
         return entries;
     }
 
-    std::int64_t Rows(const std::string& sql) { return mBrowser->mModel.mCatalogue.executeInt(sql); }
+    std::int64_t Rows(const std::string& sql)
+    {
+        return mBrowser->mModel.mCatalogue.executeInt(sql);
+    }
 
     std::int64_t PlaylistRowCount(const std::string& name, const std::string& table)
     {
-        const std::string key = "(SELECT key_id FROM Playlists_V2 WHERE name = '" + name +
-                                "' AND instrument_key = 12)";
+        const std::string key =
+            "(SELECT key_id FROM Playlists_V2 WHERE name = '" + name + "' AND instrument_key = 12)";
         if (table == "Playlists_V2")
             return Rows("SELECT count(*) FROM Playlists_V2 WHERE name = '" + name + "'");
         return Rows("SELECT count(*) FROM " + table + " WHERE playlist_key = " + key);
@@ -323,7 +332,8 @@ TEST_F(PlaylistImportTest, AnExistingNameGivesNumberedCopiesUnderNewUuids)
         {
             EXPECT_EQ(original.count(uuid), 0u) << uuid << " kept";
             const fs::path song = fs::path(file).parent_path();
-            EXPECT_TRUE(fs::is_regular_file(Folder(name) / song / uuid / fs::path(file).filename()));
+            EXPECT_TRUE(
+                fs::is_regular_file(Folder(name) / song / uuid / fs::path(file).filename()));
             files.push_back(file);
         }
         std::vector<std::string> originalFiles;
@@ -470,8 +480,8 @@ TEST_F(PlaylistImportTest, BrokenArchivesFailAndLeaveNothing)
          [](const fs::path& staged) { fs::remove(staged / "Gig.json"); }, "Other.kplst",
          "[PlaylistController::Import] The playlist doesn't contain any JSON file : "},
         {"a JSON that is no JSON",
-         [](const fs::path& staged) { std::ofstream(staged / "Gig.json") << "{nope"; },
-         "Gig.kplst", "[PlaylistController::Import] Failed to load : "},
+         [](const fs::path& staged) { std::ofstream(staged / "Gig.json") << "{nope"; }, "Gig.kplst",
+         "[PlaylistController::Import] Failed to load : "},
     };
     // The staged folder is taken from a playlist that exists while staging.
     for (const BrokenCase& broken : cases)
@@ -506,18 +516,12 @@ struct HostileCase
 TEST_F(PlaylistImportTest, HostileArchivesFailWithOneLineAndWriteNothingOutside)
 {
     const std::vector<HostileCase> cases = {
-        {"entry", "../x", "Couldn't unzip : "},
-        {"entry", "/x", "Couldn't unzip : "},
-        {"entry", "..", "Couldn't unzip : "},
-        {"entry", "../", "Couldn't unzip : "},
-        {"entry", "", "Couldn't unzip : "},
-        {"entry", "Gig/../../x", "Couldn't unzip : "},
-        {"link", "", "Couldn't unzip : "},
-        {"many", "", "Couldn't unzip : "},
-        {"bomb", "", "Couldn't unzip : "},
-        {"crc", "", "Couldn't unzip : "},
-        {"bigjson", "", "Failed to load : "},
-        {"deepjson", "", "Failed to load : "},
+        {"entry", "../x", "Couldn't unzip : "}, {"entry", "/x", "Couldn't unzip : "},
+        {"entry", "..", "Couldn't unzip : "},   {"entry", "../", "Couldn't unzip : "},
+        {"entry", "", "Couldn't unzip : "},     {"entry", "Gig/../../x", "Couldn't unzip : "},
+        {"link", "", "Couldn't unzip : "},      {"many", "", "Couldn't unzip : "},
+        {"bomb", "", "Couldn't unzip : "},      {"crc", "", "Couldn't unzip : "},
+        {"bigjson", "", "Failed to load : "},   {"deepjson", "", "Failed to load : "},
     };
     fs::create_directories(Playlists());
     for (const HostileCase& hostile : cases)
@@ -525,13 +529,14 @@ TEST_F(PlaylistImportTest, HostileArchivesFailWithOneLineAndWriteNothingOutside)
         SCOPED_TRACE(std::string(hostile.mode) + " " + hostile.argument);
         const fs::path archive = mOut.Path() / "Gig.kplst";
         fs::remove(archive);
-        Python(std::string(hostile.mode) + " '" + archive.string() + "' '" + hostile.argument + "'");
+        Python(std::string(hostile.mode) + " '" + archive.string() + "' '" + hostile.argument +
+               "'");
         const auto before = Snapshot();
         LogCapture capture;
         EXPECT_FALSE(Controller().ImportAndWait(archive.string()));
-        EXPECT_TRUE(capture.Contains("playlists", LogLevel::Error,
-                                     std::string("[PlaylistController::Import] ") +
-                                         hostile.fragment))
+        EXPECT_TRUE(
+            capture.Contains("playlists", LogLevel::Error,
+                             std::string("[PlaylistController::Import] ") + hostile.fragment))
             << capture.Dump();
         EXPECT_EQ(ErrorLines(capture), 1u) << capture.Dump();
         EXPECT_EQ(Snapshot(), before);
@@ -547,19 +552,19 @@ TEST_F(PlaylistImportTest, AFileThatIsNoZipLeavesNoImportFolder)
     std::ofstream(archive) << "no zip at all";
     LogCapture capture;
     EXPECT_FALSE(Controller().ImportAndWait(archive.string()));
-    EXPECT_TRUE(capture.Contains("playlists", LogLevel::Error,
-                                 "[PlaylistController::Import] Couldn't unzip : " +
-                                     archive.string() + " to " +
-                                     (mUser / "tmp").generic_string() + "/import-"))
+    EXPECT_TRUE(
+        capture.Contains("playlists", LogLevel::Error,
+                         "[PlaylistController::Import] Couldn't unzip : " + archive.string() +
+                             " to " + (mUser / "tmp").generic_string() + "/import-"))
         << capture.Dump();
     EXPECT_EQ(TmpContents(), std::vector<std::string>{"Edited.kpreset"});
 }
 
 /** Set.kplst / Playlist with the concert file and the presets of each playlist, zipped. */
-fs::path WriteLegacyPackage(const fs::path& stage, const fs::path& archive,
-                            const std::vector<std::pair<std::string, std::vector<std::string>>>&
-                                concerts,
-                            const std::function<void(const std::string&)>& python)
+fs::path
+WriteLegacyPackage(const fs::path& stage, const fs::path& archive,
+                   const std::vector<std::pair<std::string, std::vector<std::string>>>& concerts,
+                   const std::function<void(const std::string&)>& python)
 {
     const fs::path playlist = stage / "Set.kplst" / "Playlist";
     fs::create_directories(playlist);
@@ -595,9 +600,9 @@ TEST_F(PlaylistImportTest, ALegacyPackageBecomesAPlaylistEachTime)
     TempFolder stage;
     const auto python = [this](const std::string& arguments) { Python(arguments); };
     // Named as its package (rule 2), then under another name (its top-level folder, rule 3).
-    const fs::path named = WriteLegacyPackage(stage.Path(), mOut.Path() / "Set.kplst",
-                                              {{"Intro", {"Lush", "Warm"}}, {"Outro", {"Deep"}}},
-                                              python);
+    const fs::path named =
+        WriteLegacyPackage(stage.Path(), mOut.Path() / "Set.kplst",
+                           {{"Intro", {"Lush", "Warm"}}, {"Outro", {"Deep"}}}, python);
     const fs::path other = mOut.Path() / "Pack.kplst";
     fs::copy_file(named, other);
 
@@ -698,15 +703,19 @@ TEST_F(PlaylistImportTest, TheMessageLoopTurnsWhileAnImportRuns)
     MakePlaylist("Gig", kGig);
     const fs::path archive = Export("Gig");
     std::atomic<int> ticks{0};
+
     struct Ticker : juce::Timer
     {
         explicit Ticker(std::atomic<int>& count)
             : mCount(count)
         {
         }
+
         void timerCallback() override { ++mCount; }
+
         std::atomic<int>& mCount;
     } ticker(ticks);
+
     ticker.startTimer(20);
     // The import holds until the timer has ticked a while: only a turning loop gets it there.
     bool sawTicks = false;
@@ -750,16 +759,14 @@ TEST_F(PlaylistImportTest, TheScanTakesTheInstrumentKeyAndReReadsOnlyNewFiles)
     ASSERT_TRUE(controller.ImportAndWait(archive.string()));
     // The scan of the import knew every old file and none of the new copies.
     for (const auto& [uuid, file] : Entries("Gig"))
-        EXPECT_EQ(mBrowser->mKnownAtScan.count(
-                      (Folder("Gig") / fs::path(file).parent_path() / uuid /
-                       fs::path(file).filename())
-                          .generic_string()),
+        EXPECT_EQ(mBrowser->mKnownAtScan.count((Folder("Gig") / fs::path(file).parent_path() /
+                                                uuid / fs::path(file).filename())
+                                                   .generic_string()),
                   1u);
     for (const auto& [uuid, file] : Entries("Gig (1)"))
-        EXPECT_EQ(mBrowser->mKnownAtScan.count(
-                      (Folder("Gig (1)") / fs::path(file).parent_path() / uuid /
-                       fs::path(file).filename())
-                          .generic_string()),
+        EXPECT_EQ(mBrowser->mKnownAtScan.count((Folder("Gig (1)") / fs::path(file).parent_path() /
+                                                uuid / fs::path(file).filename())
+                                                   .generic_string()),
                   0u);
 }
 } // namespace

@@ -451,6 +451,7 @@ TEST_F(ToolbarImportExportTest, PlaylistImportsWaitWithTheMenusClosedAndSurviveT
     mToolbar = nullptr;
     mPage.Controller().mPlaylistController = std::move(previous);
 }
+
 TEST_F(ToolbarImportExportTest, AnExportedPlaylistImportsThroughTheDialog)
 {
     BuildWithClock();
