@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -109,19 +110,27 @@ public:
 
     void FillPathsAndStamps(KnownPresetFiles& knownFiles, std::int32_t instrumentId) override
     {
-        mFilledFor.push_back(instrumentId);
+        {
+            const std::lock_guard<std::mutex> lock(mRecording);
+            mFilledFor.push_back(instrumentId);
+        }
         PresetBrowserController::FillPathsAndStamps(knownFiles, instrumentId);
     }
 
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& knownFiles,
                              const std::string& packFilter, bool forceHidden) override
     {
-        mScanned.push_back(folder);
-        mKnownAtScan = knownFiles;
+        {
+            const std::lock_guard<std::mutex> lock(mRecording);
+            mScanned.push_back(folder);
+            mKnownAtScan = knownFiles;
+        }
         return PresetBrowserController::processPresetsFiles(folder, knownFiles, packFilter,
                                                             forceHidden);
     }
 
+    /** The imports of two controllers may scan at once. */
+    std::mutex mRecording;
     std::vector<std::int32_t> mFilledFor;
     std::vector<std::string> mScanned;
     KnownPresetFiles mKnownAtScan;
@@ -147,7 +156,7 @@ protected:
 
     ~PlaylistImportTest() override
     {
-        mControllers.clear();
+        mController.reset();
         mBrowser.reset();
         Clean();
     }
@@ -159,13 +168,13 @@ protected:
             fs::remove_all(entry.path(), code);
     }
 
-    PlaylistController& Controller(std::size_t index = 0)
+    PlaylistController& Controller()
     {
-        while (mControllers.size() <= index)
-            mControllers.push_back(std::make_unique<PlaylistController>(mBrowser->mModel, &mManager,
-                                                                        mBrowser.get(), true));
-        mControllers[index]->LoadPlaylistRows();
-        return *mControllers[index];
+        if (!mController)
+            mController = std::make_unique<PlaylistController>(mBrowser->mModel, &mManager,
+                                                               mBrowser.get(), true);
+        mController->LoadPlaylistRows();
+        return *mController;
     }
 
     std::string Source(const std::string& name)
@@ -300,13 +309,15 @@ protected:
         return count;
     }
 
+    // Shuts JUCE down after each test: the timer thread one test starts does not outlive it.
+    juce::ScopedJuceInitialiser_GUI mJuce;
     TempFolder mScripts;
     TempFolder mOut;
     TempFolder mStage;
     fs::path mUser;
     PlaylistPresetManager mManager;
     std::unique_ptr<RecordingBrowser> mBrowser;
-    std::vector<std::unique_ptr<PlaylistController>> mControllers;
+    std::unique_ptr<PlaylistController> mController;
 };
 
 const Songs kGig = {{"Verse", {"Lush", "Warm"}}, {"Chorus", {"Bright"}}};
@@ -654,8 +665,12 @@ TEST_F(PlaylistImportTest, TwoImportsAtOnceKeepEachOthersFiles)
     MakePlaylist("Band", {{"Jam", {"Deep"}}});
     const fs::path gig = Export("Gig");
     const fs::path band = Export("Band");
-    auto& first = Controller(0);
-    auto& second = Controller(1);
+    // Two plug-in instances: a browser controller and a playlist controller each, one
+    // catalogue and one presets root.
+    auto& first = Controller();
+    RecordingBrowser otherBrowser((mUser / "db.db3").string(), &mManager,
+                                  std::vector<std::string>{kInstrument});
+    PlaylistController second(otherBrowser.mModel, &mManager, &otherBrowser, true);
     // Both tasks have unpacked before either goes on.
     std::atomic<int> started{0};
     const auto meet = [&started]
