@@ -39,7 +39,8 @@ constexpr std::int32_t kAllInstruments = 105;
 /** Song folder -> old uuid folder -> new uuid, in byte order. */
 using ImportUuidMap = std::map<std::string, std::map<std::string, std::string>>;
 
-/** Removes one import's own folder whatever way the import leaves. */
+/** Removes a folder of the import (its own import folder, a moved playlist folder that did not
+    make it) whatever way the import leaves, an exception too, unless dismissed. */
 class ImportFolderRemover
 {
 public:
@@ -52,6 +53,8 @@ public:
 
     ImportFolderRemover(const ImportFolderRemover&) = delete;
     ImportFolderRemover& operator=(const ImportFolderRemover&) = delete;
+
+    void Dismiss() { mFolder.clear(); }
 
     void Remove()
     {
@@ -284,11 +287,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     }
     remover.Remove();
 
-    const auto failAfterMove = [&playlistFolder]
-    {
-        PlaylistLegacyImporter::ClearPath(playlistFolder);
-        return false;
-    };
+    // From here every failure removes the moved playlist folder.
+    ImportFolderRemover failedPlaylist(playlistFolder);
 
     const fs::path oldJson = playlistFolder / (playlistName + ".json");
     const fs::path json = playlistFolder / (finalName + ".json");
@@ -301,13 +301,13 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
             CLog::Log(kCategory, LogLevel::Error, kImportTag,
                       "Failed to rename  : ", oldJson.string(), " to ", json.string(), " : ",
                       code.message());
-            return failAfterMove();
+            return false;
         }
         if (!fs::exists(fs::symlink_status(json, code)))
         {
             CLog::Log(kCategory, LogLevel::Error, kImportTag,
                       "Failed to rename  : ", oldJson.string(), " to ", json.string());
-            return failAfterMove();
+            return false;
         }
     }
 
@@ -316,12 +316,12 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     {
         CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to load : ", json.string(), " : ",
                   error);
-        return failAfterMove();
+        return false;
     }
     if (!document.is_object() || !document.contains("instrument"))
     {
         CLog::Log(kCategory, LogLevel::Error, kImportTag, "Invalid Json file : ", QuotedPath(json));
-        return failAfterMove();
+        return false;
     }
     const nlohmann::json& instrument = document.at("instrument");
     if (instrument != nlohmann::json(instrumentName))
@@ -330,7 +330,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
             instrument.is_string() ? instrument.get<std::string>() : instrument.dump();
         CLog::Log(kCategory, LogLevel::Error, kImportTag, "Wrong instrument : ", text, " | ",
                   instrumentName);
-        return failAfterMove();
+        return false;
     }
 
     if (renamed)
@@ -339,13 +339,14 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         for (const auto& [song, songUuids] : uuids)
             for (const auto& [oldUuid, newUuid] : songUuids)
                 if (!file.UpdateUUID(song, oldUuid, newUuid))
-                    return failAfterMove();
+                    return false;
         file.Save(false);
     }
 
     OnPlaylistImported(finalName);
     if (!ProcessPresetsFromImport())
-        return failAfterMove();
+        return false;
+    failedPlaylist.Dismiss();
     return true;
 }
 
