@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <thread>
 
 using namespace Kestavo;
@@ -711,6 +712,19 @@ TEST_F(PlaylistImportTest, ImportAndWaitFromAnotherThreadOnlyWaits)
     caller.join();
     EXPECT_TRUE(result);
     EXPECT_TRUE(fs::is_regular_file(Folder("Gig (1)") / "Gig (1).json"));
+}
+
+TEST_F(PlaylistImportTest, AnExceptionOfTheTaskIsLoggedAndAnsweredFalse)
+{
+    MakePlaylist("Gig", kGig);
+    const fs::path archive = Export("Gig");
+    Controller().importStarted = [] { throw std::runtime_error("disk on fire"); };
+    LogCapture capture;
+    bool imported = true;
+    EXPECT_NO_THROW(imported = Controller().ImportAndWait(archive.string()));
+    EXPECT_FALSE(imported);
+    EXPECT_TRUE(capture.Contains("playlists", LogLevel::Error, "disk on fire")) << capture.Dump();
+    EXPECT_EQ(TmpContents(), std::vector<std::string>{"Edited.kpreset"});
 }
 
 TEST_F(PlaylistImportTest, TheMessageLoopTurnsWhileAnImportRuns)
