@@ -186,6 +186,15 @@ bool ConfinedZipExtractor::IsAcceptableEntryName(std::string_view name)
 bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& folder,
                                    std::string& error)
 {
+    std::vector<std::string> names;
+    return Extract(archive, folder, error, names, false);
+}
+
+bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& folder,
+                                   std::string& error, std::vector<std::string>& names,
+                                   bool refuseLinks)
+{
+    names.clear();
     const auto fail = [&error](const std::string& reason)
     {
         error = reason;
@@ -218,6 +227,8 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
 
         std::uint64_t total = 0;
         for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
+            names.push_back(info->first);
+        for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
         {
             const std::string& name = info->first;
             const std::string shown = Printable(name);
@@ -225,6 +236,8 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
                 throw Refusal("entry " + shown + " is no plain relative name");
             if (IsSymbolicLink(info->second))
             {
+                if (refuseLinks)
+                    throw Refusal("entry " + shown + " is a symbolic link");
                 CLog::Log("init", LogLevel::Warning, "[ConfinedZipExtractor] Link entry ", shown,
                           " of ", archive.generic_string(), " not extracted");
                 continue;
@@ -255,6 +268,7 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
     }
     catch (const Refusal& refusal)
     {
+        names.clear();
         return fail(refusal.what());
     }
     catch (const Poco::Exception& problem)

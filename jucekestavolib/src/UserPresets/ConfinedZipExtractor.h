@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -31,6 +32,11 @@ public:
         naming the refused entry or the archive's fault. The folder is created when missing. */
     static bool Extract(const std::filesystem::path& archive, const std::filesystem::path& folder,
                         std::string& error);
+
+    /** Extract, and on success `names` holds every entry name of the archive in directory
+        order; with `refuseLinks` a symbolic-link entry is refused like a hostile name. */
+    static bool Extract(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                        std::string& error, std::vector<std::string>& names, bool refuseLinks);
 
     /** Whether a name from an archive may become a path below the folder: relative, its
         components plain names; a trailing "/" (a folder entry) is allowed. */

@@ -3,10 +3,16 @@
 #include "Json/IPresetFileCatalogue.h"
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib
 {
 struct PresetDataId;
+
+/** Catalogue file_path text -> (time_last_save text, key_id text) of every row the scan may meet;
+    a row whose time text is empty is never re-read. */
+using KnownPresetFiles = std::unordered_map<std::string, std::pair<std::string, std::string>>;
 
 /**
  * What the playlist controller needs of the browser controller that owns it, besides the
@@ -30,5 +36,18 @@ public:
 
     /** Refills the "My Playlists" filter category from the playlist controller's playlists. */
     virtual void BuildPlaylistCategory() {}
+
+    /** Fills `knownFiles` from the catalogue's preset rows of the instrument id (105: every
+        instrument). @thread message, or an import task */
+    virtual void FillPathsAndStamps(KnownPresetFiles& /*knownFiles*/, std::int32_t /*id*/) {}
+
+    /** Scans the instrument folder (forward slashes) for preset files not in `knownFiles` as
+        they stand; true when a preset row changed. @thread message, or an import task */
+    virtual bool processPresetsFiles(const std::string& /*folder*/,
+                                     KnownPresetFiles& /*knownFiles*/,
+                                     const std::string& /*packFilter*/, bool /*forceHidden*/)
+    {
+        return false;
+    }
 };
 } // namespace Kestavo::JuceKestavoLib

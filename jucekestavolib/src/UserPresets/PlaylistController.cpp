@@ -80,13 +80,6 @@ void PlaylistController::ForwardToBrowser(int, int, int)
     browser->RefreshHardwareDisplay();
 }
 
-bool PlaylistController::ImportAndWait(const std::string& path)
-{
-    CLog::Log(kCategory, LogLevel::Warning, "[ImportAndWait] No playlists here: `", path,
-              "` not imported");
-    return false;
-}
-
 void PlaylistController::RemoveOrphanPlaylistRows()
 {
     std::vector<OrphanRow> rows;

@@ -63,9 +63,40 @@ public:
      */
     virtual void SaveLegacyPlaylists(const LegacyPlaylistMap& legacyMap);
 
-    /** Imports the playlist archive at `path`, keeping the message loop running; the import is
-        not available yet: logged, false. */
+    /**
+     * Imports the playlist archive at `path` on a task of its own and waits for it, letting the
+     * message loop run in 100 ms slices between 1 ms waits when called on the message thread
+     * (another thread only waits). True: the playlists are reloaded. Throws nothing: whatever
+     * the task throws is logged on "playlists" and answered false.
+     */
     virtual bool ImportAndWait(const std::string& path);
+
+    /**
+     * The import itself: the archive unpacked (confined, capped, CRCs checked) into a fresh
+     * folder of its own below presets root / "tmp", its playlist folder found (its stem, else
+     * the first entry's top-level folder; a "<name>.kplst" package goes to ImportLegacy), moved
+     * under a free name into the instrument's playlists, its instrument checked, its presets
+     * given new uuids when the name changed, then scanned into the catalogue. Only its own
+     * import folder is removed, in every case. False, logged, on a failure.
+     * @thread an import task
+     */
+    bool ImportInNewThread(const std::string& path);
+
+    /** The catalogue scan of the instrument's folder against its known files (instrument key
+        60 reads as every instrument); false, logged, when it threw. @thread an import task */
+    bool ProcessPresetsFromImport();
+
+    /**
+     * An unpacked legacy playlist package ("<name>.kplst" with "Playlist/plugin.concert.xml"):
+     * its concert becomes the playlist of the free name made from `name`, with the concert's
+     * playlists as songs, then scanned and, on the message thread, the playlists reloaded.
+     * False, logged, when the concert cannot be read or none of its presets copied.
+     * @thread an import task
+     */
+    bool ImportLegacy(const std::string& name, const std::string& packageFolder);
+
+    /** Called at the start of each import task; tests slow the import down here. */
+    std::function<void()> importStarted;
 
     /** The leaving of the playlist view: the menu is no longer told to show the current
         playlist, and later on the message loop rebuilds its items. */

@@ -57,10 +57,6 @@ class IPresetToolbarView;
 struct PresetData;
 struct PresetDataId;
 
-/** Catalogue file_path text -> (time_last_save text, key_id text) of every row the scan may meet;
-    a row whose time text is empty is never re-read. */
-using KnownPresetFiles = std::unordered_map<std::string, std::pair<std::string, std::string>>;
-
 /** A filter item a hardware controller browses, as the screen reader hears it. */
 struct BrowsedItem
 {
@@ -248,11 +244,11 @@ public:
      * @thread the population task, or message
      */
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& knownFiles,
-                             const std::string& packFilter, bool forceHidden);
+                             const std::string& packFilter, bool forceHidden) override;
 
     /** Fills `knownFiles` from the catalogue's preset rows of one instrument, or of all with
         kAllInstruments. */
-    void FillPathsAndStamps(KnownPresetFiles& knownFiles, std::int32_t instrumentId);
+    void FillPathsAndStamps(KnownPresetFiles& knownFiles, std::int32_t instrumentId) override;
 
     /** Adds one to the status row "UpdateCounter" ("0" over a text that is no number), which
         tells the other instances that the catalogue changed, and checkpoints the log. */

@@ -411,7 +411,7 @@ TEST_F(ToolbarImportExportTest, PlaylistImportsWaitWithTheMenusClosedAndSurviveT
 {
     BuildWithClock();
     const std::string playlist = mDisk.Write("Live.kplst", "{}");
-    // Without playlists the import fails.
+    // A file that is no zip does not import.
     LogCapture log;
     EXPECT_FALSE(mToolbar->Import(playlist));
     EXPECT_EQ(Message(), "An error occured while importing " + playlist);
@@ -450,6 +450,30 @@ TEST_F(ToolbarImportExportTest, PlaylistImportsWaitWithTheMenusClosedAndSurviveT
     EXPECT_EQ(toolbar, nullptr);
     mToolbar = nullptr;
     mPage.Controller().mPlaylistController = std::move(previous);
+}
+
+TEST_F(ToolbarImportExportTest, AnExportedPlaylistImportsThroughTheDialog)
+{
+    BuildWithClock();
+    JuceKestavoLib::PlaylistController& playlists = *mPage.Controller().mPlaylistController;
+    std::string name = "Gig";
+    std::string error;
+    ASSERT_TRUE(playlists.CreatePlaylist(name, error, false, {})) << error;
+    playlists.LoadPlaylistRows();
+    const fs::path archive = mDisk.Path() / "Gig.kplst";
+    ASSERT_TRUE(playlists.Export(playlists.GetPlaylistRow("Gig"), archive.string(), "Gig"));
+    ASSERT_TRUE(playlists.DeletePlaylist("Gig"));
+    playlists.LoadPlaylistRows();
+    ASSERT_TRUE(playlists.GetPlaylistNames().empty());
+
+    LogCapture log;
+    mChooser.Answer({FileOf(archive)});
+    mToolbar->ImportFromDialog(mPage.Controller().mImportWildcard);
+    EXPECT_THAT(Message(), ::testing::Not(HasSubstr("An error occured while importing")))
+        << log.Dump();
+    EXPECT_EQ(playlists.GetPlaylistNames(), Texts{"Gig"});
+    EXPECT_TRUE(fs::is_regular_file(mPage.Catalogue().PresetsRoot() / "Veltrane V2" / "Playlists" /
+                                    "Gig" / "Gig.json"));
 }
 } // namespace
 } // namespace Kestavo::ToolbarTest
