@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <public.sdk/source/common/memorystream.h>
 #include <string>
+#include <vector>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -45,6 +46,25 @@ public:
     }
 
     Kestavo::TestSupport::RecordingOutputHWManager* mHardware = nullptr;
+};
+
+/** Whether the mapping reload was held back when a load ended. */
+class SuppressionProbe : public JuceKestavoLib::IPresetManager::IListener
+{
+public:
+    explicit SuppressionProbe(BaseController& controller) : mController(controller)
+    {
+        mController.GetPresetManager()->AddListener(this);
+    }
+    ~SuppressionProbe() override { mController.GetPresetManager()->RemoveListener(this); }
+
+    void OnPresetLoadingFinished() override
+    {
+        mSeen.push_back(mController.GetMappingManager()->IsReloadSuppressed());
+    }
+
+    BaseController& mController;
+    std::vector<bool> mSeen;
 };
 
 class BrowsingStateTest : public TestSupport::ControllerFixture
@@ -241,8 +261,16 @@ TEST_F(BrowsingStateTest, ARefusedRestoreLeavesTheMappingReloadLowered)
     auto written = owned(new MemoryStream());
     StateStream::WriteStateToStream(*written, newer);
     written->seek(0, IBStream::kIBSeekSet, nullptr);
-    EXPECT_EQ(mController->setState(written), kResultFalse);
     ASSERT_NE(mController->GetMappingManager(), nullptr);
+    SuppressionProbe probe(*mController);
+    EXPECT_EQ(mController->setState(written), kResultFalse);
+    EXPECT_NE(mCapture.Dump().find("Preset saved by a newer version refused"), std::string::npos)
+        << "the loader refused it, inside the restore";
+    EXPECT_FALSE(mController->GetMappingManager()->IsReloadSuppressed());
+
+    probe.mSeen.clear();
+    EXPECT_EQ(mController->setState(StreamOf(ChunkWith({}))), kResultOk);
+    EXPECT_EQ(probe.mSeen, std::vector<bool>{true});
     EXPECT_FALSE(mController->GetMappingManager()->IsReloadSuppressed());
 }
 } // namespace
