@@ -6,6 +6,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "RecordingBrowserViews.h"
+#include "VST3/MinimalPresetManager.h"
 #include "Preset/PresetFolders.h"
 #include "VST3/StateStream.h"
 
@@ -232,6 +233,28 @@ const EntryCase kEntryCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrowsingEntryTest, ::testing::ValuesIn(kEntryCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(BrowsingStateTest, WithoutABrowserTheSoundIsRestoredAndTheBrowsingEntriesDropped)
+{
+    const std::string chunk = ChunkWith({{kLikedKey, "1"},
+                                         {kStageViewKey, "1"},
+                                         {"__STATE__RESERVED__PL", "Live Set"},
+                                         {"__STATE__RESERVED__PL__UUID", "u-1"}});
+    std::vector<JuceKestavoLib::PresetData> loaded;
+    mController->SetPresetManager(std::make_unique<MinimalPresetManager>(
+        [&loaded](const JuceKestavoLib::PresetData& data)
+        {
+            loaded.push_back(data);
+            return true;
+        }));
+    mBrowser = nullptr;
+    mBankFolder.clear();
+    ASSERT_EQ(mController->setState(StreamOf(chunk)), kResultOk) << mCapture.Dump();
+    ASSERT_EQ(loaded.size(), 1u);
+    for (const char* key : {kLikedKey, kStageViewKey, "__STATE__RESERVED__PL",
+                            "__STATE__RESERVED__PL__UUID"})
+        EXPECT_EQ(loaded.front().stringParameters.count(key), 0u) << key;
+}
 
 TEST_F(BrowsingStateTest, TheHardwareIsShownTheRestoredPresetOncePerRestore)
 {
