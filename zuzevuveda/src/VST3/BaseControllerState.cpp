@@ -2,6 +2,7 @@
 // entries, read on the host's thread into a fresh preset and applied on the message thread.
 #include "CLog.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "Macros/ParamMappingMgr.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
@@ -126,16 +127,35 @@ void BaseController::AddReservedStateEntries(PresetData& data) const
     }
     auto& entries = data.stringParameters;
     entries[kModifiedKey] = mPresetManager->IsPresetModified() ? "1" : "0";
-    // The liked mark and the stage view belong to the browser's page, which this controller
-    // does not have yet: they are neither written nor expected.
+    entries.erase(kLikedKey);
     entries.erase(kPlaylistKey);
     entries.erase(kPlaylistUuidKey);
+    entries.erase(kStageViewKey);
     JuceKestavoLib::PresetBrowserController* browser = mPresetManager->GetPresetBrowserController();
+    if (browser != nullptr && browser->GetViewMode() == 1)
+    {
+        // The liked list stays shown only while the state's preset is in it.
+        try
+        {
+            if (browser->IsPresetLiked(data.id))
+            {
+                entries[kLikedKey] = "1";
+            }
+        }
+        catch (const std::exception& error)
+        {
+            CLog::Log("state", LogLevel::Error, "The liked mark is not saved: ", error.what());
+        }
+    }
     if (browser != nullptr && browser->mPlaylistController != nullptr &&
         !browser->mPlaylistController->currentUuid.empty())
     {
         entries[kPlaylistKey] = browser->mPlaylistController->currentPlaylist;
         entries[kPlaylistUuidKey] = browser->mPlaylistController->currentUuid;
+    }
+    if (browser != nullptr && browser->IsStageView())
+    {
+        entries[kStageViewKey] = "1";
     }
     auto& self = const_cast<BaseController&>(*this);
     if (IsStandaloneHost() && !self.GetCurrentConfig(false).mModified)
@@ -337,10 +357,36 @@ PresetData BaseController::GetLastState() const
 bool BaseController::ApplyRestoredState()
 {
     PresetData state = GetLastState();
-    const bool result = setStateFromPresetData(state, true);
+    bool result = false;
+    {
+        // The mapping is reloaded once, after the whole state, not by the load inside it; the
+        // suppression is lowered whatever way the load leaves.
+        struct ReloadBracket
+        {
+            ParamMappingMgr* mManager;
+
+            explicit ReloadBracket(ParamMappingMgr* manager) : mManager(manager)
+            {
+                if (mManager != nullptr)
+                    mManager->SetReloadSuppressed(true);
+            }
+            ~ReloadBracket()
+            {
+                if (mManager != nullptr)
+                    mManager->SetReloadSuppressed(false);
+            }
+            ReloadBracket(const ReloadBracket&) = delete;
+            ReloadBracket& operator=(const ReloadBracket&) = delete;
+        } const bracket(mMappingManager.get());
+        result = setStateFromPresetData(state, true);
+    }
     if (!result)
     {
         return false; // nothing of it was applied: the controller and MIDI selections stay
+    }
+    if (mMappingManager != nullptr)
+    {
+        mMappingManager->ReloadSlots(0);
     }
 
     if (!IsStandaloneHost())
@@ -404,9 +450,38 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
         loader->ResetRequest();
     }
     mRestoringState.store(true);
-    // The liked mark and the stage view have no page to go to yet. The playlist entries never
-    // reach the preset data: they are the playlist controller's, restored once the load is asked.
-    data.stringParameters.erase(kLikedKey);
+    // The browsing entries never reach the preset data: they are the browser's. The liked view
+    // and the stage view are applied now, the playlist entry once the load is asked.
+    JuceKestavoLib::PresetBrowserController* browser = mPresetManager->GetPresetBrowserController();
+    bool restoredContext = false;
+    if (const auto found = data.stringParameters.find(kLikedKey);
+        found != data.stringParameters.end())
+    {
+        restoredContext = true;
+        if (browser != nullptr && found->second == "1")
+        {
+            try
+            {
+                browser->SetViewMode(1, true);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("state", LogLevel::Error, "The liked list is not restored: ",
+                          error.what());
+            }
+        }
+        data.stringParameters.erase(found);
+    }
+    if (const auto found = data.stringParameters.find(kStageViewKey);
+        found != data.stringParameters.end())
+    {
+        restoredContext = true;
+        if (browser != nullptr)
+        {
+            browser->SetStageView(found->second == "1");
+        }
+        data.stringParameters.erase(found);
+    }
     std::optional<std::string> playlist;
     std::optional<std::string> playlistUuid;
     if (const auto found = data.stringParameters.find(kPlaylistKey);
@@ -450,7 +525,19 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
     }
     if (playlist)
     {
+        restoredContext = true;
         RestorePlaylistSelection(*playlist, playlistUuid);
+    }
+    if (browser != nullptr && restoredContext)
+    {
+        browser->mRestoredContext = 1;
+    }
+    if (result)
+    {
+        if (JuceKestavoLib::IOutputHWManager* hardware = GetOutputHWManager())
+        {
+            hardware->ShowPreset(data.id, false, false);
+        }
     }
     mRestoringState.store(false);
     CLog::Log("state", LogLevel::Info, "Out : ", __FILE_NAME__, ":", __LINE__,

@@ -284,6 +284,9 @@ public:
                                      const CharacteristicKeyMap& characteristicKeys);
 
     void SetFavorite(const std::string& presetKey, bool favorite);
+    /** Whether the preset row of the key is liked; false for a key that is not decimal or has
+        no row. */
+    bool IsFavorite(const std::string& presetKey);
     /** One statement for all keys (keys that are not decimal are left out); none for none. */
     void SetFavorites(const std::vector<std::string>& presetKeys, bool favorite);
 

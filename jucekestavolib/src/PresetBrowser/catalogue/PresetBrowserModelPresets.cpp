@@ -377,6 +377,15 @@ void PresetBrowserModel::SetFavorite(const std::string& presetKey, bool favorite
                            .Bind(*key));
 }
 
+bool PresetBrowserModel::IsFavorite(const std::string& presetKey)
+{
+    const std::optional<std::int64_t> key = ParseKeyText(presetKey);
+    if (!key)
+        return false;
+    return mCatalogue.executeText(
+               SqlQuery("SELECT favorite FROM Preset_Id WHERE key_id = ").Bind(*key)) == "1";
+}
+
 void PresetBrowserModel::SetFavorites(const std::vector<std::string>& presetKeys, bool favorite)
 {
     std::vector<std::int64_t> keys;

@@ -486,6 +486,18 @@ public:
     /** 0 all presets, 1 liked, 2 the selected tag, 3 the playlist view. The same mode again
         does nothing. */
     void SetResultListMode(std::int32_t mode, bool resetFilters);
+    /** The result-list mode, as the host's state keeps it. */
+    std::int32_t GetViewMode() const { return mModel.mResultsMode; }
+    /** The result-list mode from the host's state; the filters stay. */
+    void SetViewMode(std::int32_t mode, bool /*refresh*/) { SetResultListMode(mode, false); }
+    /** This browser has no stage view: it is never shown and a restored one is ignored. */
+    bool IsStageView() const { return false; }
+    void SetStageView(bool /*on*/) {}
+    /** Whether the preset of the identity is liked in the catalogue; false when not found. */
+    bool IsPresetLiked(const PresetDataId& identity);
+    /** Set when a host state brought back a browsing context (liked view, playlist entry or
+        stage view); 0 until then. */
+    std::uint8_t mRestoredContext = 0;
     /** In playlist mode: cursor down (65576) skips to the next preset entry, cursor up (65574)
         goes to the entry before; true when the key was used. */
     bool HandlePlaylistKey(std::int32_t keyCode);

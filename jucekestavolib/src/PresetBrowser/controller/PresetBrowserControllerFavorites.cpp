@@ -113,6 +113,12 @@ void PresetBrowserController::LikeCurrentPreset(bool liked)
     SetFavorite(mModel.GetPresetKeyFromPath(path), liked, true, -1, true);
 }
 
+bool PresetBrowserController::IsPresetLiked(const PresetDataId& identity)
+{
+    const std::string path = FindPresetFilePath(identity, true);
+    return !path.empty() && mModel.IsFavorite(mModel.GetPresetKeyFromPath(path));
+}
+
 bool PresetBrowserController::ToggleSelectedFavorite()
 {
     mModel.ApplyPendingSelection();
