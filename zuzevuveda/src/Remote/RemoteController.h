@@ -212,6 +212,27 @@ public:
      */
     static std::filesystem::path ResolveClientPath(const std::string& path);
 
+    // MIDI to the standalone application: one kind-3 message per complete MIDI message, in order.
+    // Every refusal is a reply text; nothing is sent when an argument is refused.
+
+    /** Walks complete messages and hands each over; empty once all are sent. */
+    std::string SendMidiBytes(const std::vector<uint8_t>& bytes);
+
+    /** Hexadecimal digits in any case, two per byte. */
+    std::string SendMidiText(const std::string& text);
+
+    /** The tokens of "note": on|off, channel, then note/velocity pairs or "all". */
+    std::string SendNotes(const Tokens& tokens);
+
+    /** The tokens of "cc": channel, then number/value pairs. */
+    std::string SendControlChanges(const Tokens& tokens);
+
+    /**
+     * A decimal integer as std::stoi reads one, between 0 and `maximum` (at most 127); throws
+     * std::logic_error with the refusal's text otherwise. @thread any
+     */
+    static int32_t ParseBoundedInt(const std::string& text, int32_t maximum);
+
     // IRemoteConsole
 
     void SetNoteHeld(int32_t note, bool held) override;
@@ -283,6 +304,13 @@ private:
     std::string SaveAsCommand(const Tokens& tokens);
     std::string SaveToCommand(const Tokens& tokens);
     std::string DeleteBankCommand(const Tokens& tokens);
+
+    void RegisterMidiAndDiagnosticCommands();
+    /** The 128 names "C-2" to "G8", 60 being "C3". */
+    void FillNoteNames();
+    std::string LogsCommand(const Tokens& tokens);
+    std::string NotePlayedCommand(const Tokens& tokens) const;
+    std::string PerfCommand(const Tokens& tokens);
 
     std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
     Registry mCommands;
