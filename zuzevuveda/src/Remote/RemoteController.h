@@ -19,6 +19,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class SmartComponent;
+}
+
 namespace Kestavo::ZuzevuvEda
 {
 class IRemoteControllerHost;
@@ -233,6 +238,24 @@ public:
      */
     static int32_t ParseBoundedInt(const std::string& text, int32_t maximum);
 
+    // The editor's components, through the main slot's UI builder.
+
+    /** The component registered under exactly that name; null without a UI builder. */
+    JuceKestavoLib::DeclarativeUI::SmartComponent* FindComponent(const std::string& name) const;
+
+    /** Hover on, press and release at (0, 0), hover off; "MouseClick <name>". */
+    std::string SimulateClick(JuceKestavoLib::DeclarativeUI::SmartComponent* component);
+
+    /** Clicks item `index` of the filter list `name`. */
+    std::string ClickSmartFilledItem(const std::string& name, const std::string& index);
+
+    /** Clicks the first child of item `index` of the filter list `name`. */
+    std::string ClickSmartFilledChild(const std::string& name, const std::string& index);
+
+    /** Runs the slot text of the component (or action) once through the console's signal,
+        connected for that one call. */
+    std::string SendSignal(const std::string& slot, const std::string& component);
+
     // IRemoteConsole
 
     void SetNoteHeld(int32_t note, bool held) override;
@@ -311,6 +334,8 @@ private:
     std::string LogsCommand(const Tokens& tokens);
     std::string NotePlayedCommand(const Tokens& tokens) const;
     std::string PerfCommand(const Tokens& tokens);
+    std::string MouseCommand(const Tokens& tokens);
+    std::string ClickCommand(const Tokens& tokens);
 
     std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
     Registry mCommands;

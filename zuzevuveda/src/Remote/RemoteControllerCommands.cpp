@@ -244,5 +244,16 @@ void RemoteController::RegisterMidiAndDiagnosticCommands()
     mCommands.at("noteplayed").mHandler = [this](const Tokens& tokens)
     { return NotePlayedCommand(tokens); };
     mCommands.at("perf").mHandler = [this](const Tokens& tokens) { return PerfCommand(tokens); };
+
+    mCommands.at("mouse").mHandler = [this](const Tokens& tokens) { return MouseCommand(tokens); };
+    mCommands.at("click").mHandler = [this](const Tokens& tokens) { return ClickCommand(tokens); };
+    mCommands.at("signal").mHandler = [this](const Tokens& tokens)
+    {
+        if (tokens.Count() != 3)
+        {
+            return std::string("Error: incorrect number of arguments in command 'signal'.\n");
+        }
+        return SendSignal(tokens.Get(1), tokens.Get(2));
+    };
 }
 } // namespace Kestavo::ZuzevuvEda
