@@ -336,6 +336,7 @@ private:
     std::string PerfCommand(const Tokens& tokens);
     std::string MouseCommand(const Tokens& tokens);
     std::string ClickCommand(const Tokens& tokens);
+    std::string DebugRepaintCommand(const Tokens& tokens);
 
     std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
     Registry mCommands;

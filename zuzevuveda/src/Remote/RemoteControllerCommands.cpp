@@ -247,6 +247,13 @@ void RemoteController::RegisterMidiAndDiagnosticCommands()
 
     mCommands.at("mouse").mHandler = [this](const Tokens& tokens) { return MouseCommand(tokens); };
     mCommands.at("click").mHandler = [this](const Tokens& tokens) { return ClickCommand(tokens); };
+    Command& debugRepaint = mCommands.at("debug_repaint");
+    debugRepaint.mHandler = [this](const Tokens& tokens) { return DebugRepaintCommand(tokens); };
+    debugRepaint.mCompletion = [](const Tokens& tokens, std::size_t index)
+    {
+        static const std::vector<std::string> states = {"0", "1"};
+        return index == 1 ? CompleteFromCandidates(states, tokens.Get(1), true) : std::string();
+    };
     mCommands.at("signal").mHandler = [this](const Tokens& tokens)
     {
         if (tokens.Count() != 3)

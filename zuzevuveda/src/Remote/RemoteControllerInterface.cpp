@@ -11,6 +11,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "Remote/IRemoteControllerHost.h"
+#include "VST3/JucedViewComp.h"
 #include "widgets/basic/TextBox.h"
 
 #include <iostream>
@@ -199,6 +200,21 @@ std::string RemoteController::MouseCommand(const Tokens& tokens)
         return "Error:  Action not found " + action;
     }
     return "Simulated " + action;
+}
+
+std::string RemoteController::DebugRepaintCommand(const Tokens& tokens)
+{
+    const bool show = tokens.Get(1) == "1";
+    if (JucedViewComp* root = mController != nullptr ? mController->GetRootViewComp() : nullptr)
+    {
+        if (root->GetShowRepaints() && !show)
+        {
+            // The zones painted so far go with one full repaint.
+            root->repaint();
+        }
+        root->SetShowRepaints(show);
+    }
+    return {};
 }
 
 std::string RemoteController::ClickCommand(const Tokens& tokens)

@@ -5,7 +5,7 @@
 
 // The console's replies to the frame's edge cases, for a console with a controller and the
 // registry's own handlers (help, and set, get and show_macro, which find no parameter named
-// "a"; debug_repaint is not implemented).
+// "a").
 namespace Kestavo::ZuzevuvEda::RemoteTesting
 {
 /** The registry's names in byte order, as "help" lists them. */
@@ -115,7 +115,7 @@ inline std::vector<ExecuteCase> FrameCases()
          "   Ex: get_preset2\n   > Classic Road\n   > Factory"},
         {"help nosuch", NotFound("nosuch")},
         {"noteplayed x", "Error: incorrect number of arguments in command 'note played'\n"},
-        {"debug_repaint", "Error: Command 'debug_repaint' not implemented."},
+        {"debug_repaint 0", ""},
     };
 }
 

@@ -106,6 +106,37 @@ TEST_F(RemoteConsoleInterfaceTest, ClicksHoversAndRefusalsOnTheBuiltEditor)
     EXPECT_FALSE(block->IsHovered());
 }
 
+/** The root's pixel at (90, 90), outside every child, as painted now. */
+juce::Colour RootPixel(JucedViewComp& root)
+{
+    const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds(), false, 1.0F);
+    return shot.getPixelAt(90, 90);
+}
+
+TEST_F(RemoteConsoleInterfaceTest, DebugRepaintOverlaysRepaintedAreas)
+{
+    ASSERT_NE(BuildEditor(), nullptr);
+    ExpectReplies({{"debug_repaint --complete 1", "0\n1"}, {"debug_repaint 1 --complete 1", "1"}});
+    Hold();
+    JucedViewComp* root = mController->GetRootViewComp();
+    const juce::Colour plain = RootPixel(*root);
+    LetGo();
+    EXPECT_EQ(Ask(*mClient, "debug_repaint 1"), "");
+    Hold();
+    EXPECT_TRUE(root->GetShowRepaints());
+    EXPECT_NE(RootPixel(*root), plain);
+    LetGo();
+    for (const char* off : {"debug_repaint 0", "debug_repaint 2", "debug_repaint"})
+    {
+        EXPECT_EQ(Ask(*mClient, "debug_repaint 1"), "");
+        EXPECT_EQ(Ask(*mClient, off), "");
+        Hold();
+        EXPECT_FALSE(root->GetShowRepaints()) << off;
+        EXPECT_EQ(RootPixel(*root), plain) << off;
+        LetGo();
+    }
+}
+
 TEST_F(RemoteConsoleInterfaceTest, SignalRunsTheSlotOnceAndLeavesNoConnection)
 {
     auto* block = BuildEditor();
