@@ -6,6 +6,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
 #include "VST3/JucedViewComp.h"
+#include "widgets/basic/TextBox.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -99,6 +100,19 @@ TEST_F(RemoteConsoleInterfaceTest, ClicksHoversAndRefusalsOnTheBuiltEditor)
         {"mouse down 1 Block", "Simulated down"},
         {"mouse up 1 Block", "Simulated up"},
     });
+    EXPECT_EQ(Ask(*mClient, "click textbox Name hello"), "Name");
+    EXPECT_EQ(Ask(*mClient, "click textbox Name \"\xff two\""), "Name");
+    Hold();
+    auto* box = dynamic_cast<JuceKestavoLib::TextBox*>(
+        mController->GetUIBuilder(0).FindRegisteredComponent("Name"));
+    ASSERT_NE(box, nullptr);
+    // The box takes text only through the checked conversion: the stray byte goes.
+    EXPECT_EQ(box->GetBoxText(), " two");
+    LetGo();
+    EXPECT_EQ(Ask(*mClient, "click textbox Name hello"), "Name");
+    Hold();
+    EXPECT_EQ(box->GetBoxText(), "hello");
+    LetGo();
     EXPECT_FALSE(block->IsHovered());
     EXPECT_EQ(Ask(*mClient, "mouse hover true Block"), "Simulated hover");
     EXPECT_TRUE(block->IsHovered());
