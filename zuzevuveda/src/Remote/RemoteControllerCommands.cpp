@@ -210,8 +210,8 @@ void RemoteController::RegisterCommands()
 
 void RemoteController::RegisterMidiAndDiagnosticCommands()
 {
-    static const std::vector<std::string> channels = {"0", "1",  "2",  "3",  "4",  "5",  "6",  "7",
-                                                      "8", "9",  "10", "11", "12", "13", "14", "15"};
+    static const std::vector<std::string> channels = {"0", "1", "2",  "3",  "4",  "5",  "6",  "7",
+                                                      "8", "9", "10", "11", "12", "13", "14", "15"};
     static const std::vector<std::string> actions = {"on", "off"};
 
     Command& cc = mCommands.at("cc");

@@ -1,9 +1,8 @@
 // The diagnostic commands: log levels by category, the sounding keys and the performance
 // recorder's recordings and reports.
-#include "Remote/RemoteController.h"
-
 #include "CLog.h"
 #include "Remote/IRemoteControllerHost.h"
+#include "Remote/RemoteController.h"
 #include "debug/IPerformanceManager.h"
 #include "math/FloatToString.h"
 

@@ -1,8 +1,6 @@
 // The interface commands: components of the editor found by name, simulated clicks and hovers,
 // text committed into text boxes, items of filter lists clicked, and one slot of a component
 // run through the console's own signal.
-#include "Remote/RemoteController.h"
-
 #include "CLog.h"
 #include "DeclarativeUI/Signals/SignalConnector.h"
 #include "DeclarativeUI/components/SmartComponent.h"
@@ -11,6 +9,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "Remote/IRemoteControllerHost.h"
+#include "Remote/RemoteController.h"
 #include "VST3/JucedViewComp.h"
 #include "widgets/basic/TextBox.h"
 
@@ -86,7 +85,8 @@ std::string RemoteController::SimulateClick(SmartComponent* component)
     return "MouseClick " + name;
 }
 
-std::string RemoteController::ClickSmartFilledItem(const std::string& name, const std::string& index)
+std::string RemoteController::ClickSmartFilledItem(const std::string& name,
+                                                   const std::string& index)
 {
     SmartComponent* list = FindComponent(name);
     if (dynamic_cast<JuceKestavoLib::SimpleFilledComponent*>(list) == nullptr)
@@ -127,9 +127,9 @@ std::string RemoteController::ClickSmartFilledChild(const std::string& name,
         return "Error: Component not found";
     }
     juce::Component* item = items[static_cast<std::size_t>(*position)];
-    SmartComponent* child =
-        item->getNumChildComponents() > 0 ? dynamic_cast<SmartComponent*>(item->getChildComponent(0))
-                                          : nullptr;
+    SmartComponent* child = item->getNumChildComponents() > 0
+                                ? dynamic_cast<SmartComponent*>(item->getChildComponent(0))
+                                : nullptr;
     return SimulateClick(child);
 }
 
@@ -156,8 +156,8 @@ std::string RemoteController::SendSignal(const std::string& slot, const std::str
     {
         CLog::Log("gui", LogLevel::Error, "RemoteController - Couldn't connect signal ",
                   kPreActionSignal);
-        CLog::Log("gui", LogLevel::Error, "RemoteController - Couldn't send signal to : ",
-                  component);
+        CLog::Log("gui", LogLevel::Error,
+                  "RemoteController - Couldn't send signal to : ", component);
         return "Error";
     }
     if (mPreActionSignal != nullptr)

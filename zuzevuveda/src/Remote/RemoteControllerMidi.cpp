@@ -1,9 +1,8 @@
 // The MIDI commands: hex texts, notes and control changes turned into complete messages and
 // handed one by one to the standalone application (kind 3), and the bounded numbers they read.
-#include "Remote/RemoteController.h"
-
 #include "CLog.h"
 #include "Remote/IRemoteControllerHost.h"
+#include "Remote/RemoteController.h"
 #include "VST3/IStandaloneHostListener.h"
 
 #include <cctype>
@@ -136,8 +135,8 @@ std::string RemoteController::SendMidiText(const std::string& text)
     }
     if (lower.find_first_not_of("0123456789abcdef") != std::string::npos)
     {
-        CLog::Log(kLogCategory, LogLevel::Warning, "midi refused: not hexadecimal (",
-                  lower.size(), " characters)");
+        CLog::Log(kLogCategory, LogLevel::Warning, "midi refused: not hexadecimal (", lower.size(),
+                  " characters)");
         return "Error: bad midi message: " + lower;
     }
     if (lower.size() % 2 != 0)
@@ -149,7 +148,8 @@ std::string RemoteController::SendMidiText(const std::string& text)
     bytes.reserve(lower.size() / 2);
     for (std::size_t index = 0; index < lower.size(); index += 2)
     {
-        bytes.push_back(static_cast<uint8_t>(HexDigit(lower[index]) * 16 + HexDigit(lower[index + 1])));
+        bytes.push_back(
+            static_cast<uint8_t>(HexDigit(lower[index]) * 16 + HexDigit(lower[index + 1])));
     }
     return SendMidiBytes(bytes);
 }
@@ -171,8 +171,8 @@ std::string RemoteController::SendNotes(const Tokens& tokens)
     {
         return kNotStandalone;
     }
-    const std::string usage =
-        "Error: incorrect number of arguments in command 'note'.\nusage:\n" + mCommands.at("note").mUsage;
+    const std::string usage = "Error: incorrect number of arguments in command 'note'.\nusage:\n" +
+                              mCommands.at("note").mUsage;
     if (tokens.Count() < 4)
     {
         return usage;

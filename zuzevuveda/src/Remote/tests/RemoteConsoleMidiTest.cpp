@@ -41,11 +41,13 @@ public:
         {
             return;
         }
+
         struct Record
         {
             uint64_t mSize;
             const uint8_t* mBytes;
         };
+
         EXPECT_EQ(size, sizeof(Record));
         const auto* record = static_cast<const Record*>(data);
         std::lock_guard<std::mutex> lock(mLock);
@@ -238,7 +240,8 @@ TEST_F(RemoteConsoleMidiTest, NotePlayedListsTheSoundingKeys)
     Console()->SetNoteHeld(60, true);
     LetGo();
     EXPECT_EQ(Ask("noteplayed"), "[60,64]");
-    EXPECT_EQ(Ask("noteplayed x"), "Error: incorrect number of arguments in command 'note played'\n");
+    EXPECT_EQ(Ask("noteplayed x"),
+              "Error: incorrect number of arguments in command 'note played'\n");
     Hold();
     Console()->SetNoteHeld(64, false);
     Console()->SetNoteHeld(60, false);
