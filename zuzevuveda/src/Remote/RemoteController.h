@@ -19,6 +19,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class SmartComponent;
+}
+
 namespace Kestavo::ZuzevuvEda
 {
 class IRemoteControllerHost;
@@ -212,6 +217,45 @@ public:
      */
     static std::filesystem::path ResolveClientPath(const std::string& path);
 
+    // MIDI to the standalone application: one kind-3 message per complete MIDI message, in order.
+    // Every refusal is a reply text; nothing is sent when an argument is refused.
+
+    /** Walks complete messages and hands each over; empty once all are sent. */
+    std::string SendMidiBytes(const std::vector<uint8_t>& bytes);
+
+    /** Hexadecimal digits in any case, two per byte. */
+    std::string SendMidiText(const std::string& text);
+
+    /** The tokens of "note": on|off, channel, then note/velocity pairs or "all". */
+    std::string SendNotes(const Tokens& tokens);
+
+    /** The tokens of "cc": channel, then number/value pairs. */
+    std::string SendControlChanges(const Tokens& tokens);
+
+    /**
+     * A decimal integer as std::stoi reads one, between 0 and `maximum` (at most 127); throws
+     * std::logic_error with the refusal's text otherwise. @thread any
+     */
+    static int32_t ParseBoundedInt(const std::string& text, int32_t maximum);
+
+    // The editor's components, through the main slot's UI builder.
+
+    /** The component registered under exactly that name; null without a UI builder. */
+    JuceKestavoLib::DeclarativeUI::SmartComponent* FindComponent(const std::string& name) const;
+
+    /** Hover on, press and release at (0, 0), hover off; "MouseClick <name>". */
+    std::string SimulateClick(JuceKestavoLib::DeclarativeUI::SmartComponent* component);
+
+    /** Clicks item `index` of the filter list `name`. */
+    std::string ClickSmartFilledItem(const std::string& name, const std::string& index);
+
+    /** Clicks the first child of item `index` of the filter list `name`. */
+    std::string ClickSmartFilledChild(const std::string& name, const std::string& index);
+
+    /** Runs the slot text of the component (or action) once through the console's signal,
+        connected for that one call. */
+    std::string SendSignal(const std::string& slot, const std::string& component);
+
     // IRemoteConsole
 
     void SetNoteHeld(int32_t note, bool held) override;
@@ -283,6 +327,16 @@ private:
     std::string SaveAsCommand(const Tokens& tokens);
     std::string SaveToCommand(const Tokens& tokens);
     std::string DeleteBankCommand(const Tokens& tokens);
+
+    void RegisterMidiAndDiagnosticCommands();
+    /** The 128 names "C-2" to "G8", 60 being "C3". */
+    void FillNoteNames();
+    std::string LogsCommand(const Tokens& tokens);
+    std::string NotePlayedCommand(const Tokens& tokens) const;
+    std::string PerfCommand(const Tokens& tokens);
+    std::string MouseCommand(const Tokens& tokens);
+    std::string ClickCommand(const Tokens& tokens);
+    std::string DebugRepaintCommand(const Tokens& tokens);
 
     std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
     Registry mCommands;

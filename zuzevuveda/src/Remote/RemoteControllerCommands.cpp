@@ -1,6 +1,7 @@
 // The console's registry: every command with the usage, help and details texts that "help"
 // shows, and the handlers and completion functions that exist so far (the preset commands'
-// in RemoteControllerPresets.cpp).
+// in RemoteControllerPresets.cpp, the MIDI ones' in RemoteControllerMidi.cpp, the diagnostic ones'
+// in RemoteControllerDiagnostics.cpp).
 #include "Remote/RemoteController.h"
 
 #include <string>
@@ -204,5 +205,62 @@ void RemoteController::RegisterCommands()
     { return index == 1 ? CompleteCommandName(tokens.Get(1)) : std::string(); };
 
     RegisterPresetCommands();
+    RegisterMidiAndDiagnosticCommands();
+}
+
+void RemoteController::RegisterMidiAndDiagnosticCommands()
+{
+    static const std::vector<std::string> channels = {"0", "1", "2",  "3",  "4",  "5",  "6",  "7",
+                                                      "8", "9", "10", "11", "12", "13", "14", "15"};
+    static const std::vector<std::string> actions = {"on", "off"};
+
+    Command& cc = mCommands.at("cc");
+    cc.mHandler = [this](const Tokens& tokens) { return SendControlChanges(tokens); };
+    cc.mCompletion = [](const Tokens& tokens, std::size_t index)
+    { return index == 1 ? CompleteFromCandidates(channels, tokens.Get(1), true) : std::string(); };
+
+    Command& note = mCommands.at("note");
+    note.mHandler = [this](const Tokens& tokens) { return SendNotes(tokens); };
+    note.mCompletion = [](const Tokens& tokens, std::size_t index)
+    {
+        if (index == 1)
+        {
+            return CompleteFromCandidates(actions, tokens.Get(1), true);
+        }
+        return index == 2 ? CompleteFromCandidates(channels, tokens.Get(2), true) : std::string();
+    };
+
+    mCommands.at("midi").mHandler = [this](const Tokens& tokens)
+    {
+        std::string text;
+        for (std::size_t index = 1; index < tokens.Count(); ++index)
+        {
+            text += tokens.Get(index);
+        }
+        return SendMidiText(text);
+    };
+
+    mCommands.at("logs").mHandler = [this](const Tokens& tokens) { return LogsCommand(tokens); };
+    mCommands.at("noteplayed").mHandler = [this](const Tokens& tokens)
+    { return NotePlayedCommand(tokens); };
+    mCommands.at("perf").mHandler = [this](const Tokens& tokens) { return PerfCommand(tokens); };
+
+    mCommands.at("mouse").mHandler = [this](const Tokens& tokens) { return MouseCommand(tokens); };
+    mCommands.at("click").mHandler = [this](const Tokens& tokens) { return ClickCommand(tokens); };
+    Command& debugRepaint = mCommands.at("debug_repaint");
+    debugRepaint.mHandler = [this](const Tokens& tokens) { return DebugRepaintCommand(tokens); };
+    debugRepaint.mCompletion = [](const Tokens& tokens, std::size_t index)
+    {
+        static const std::vector<std::string> states = {"0", "1"};
+        return index == 1 ? CompleteFromCandidates(states, tokens.Get(1), true) : std::string();
+    };
+    mCommands.at("signal").mHandler = [this](const Tokens& tokens)
+    {
+        if (tokens.Count() != 3)
+        {
+            return std::string("Error: incorrect number of arguments in command 'signal'.\n");
+        }
+        return SendSignal(tokens.Get(1), tokens.Get(2));
+    };
 }
 } // namespace Kestavo::ZuzevuvEda

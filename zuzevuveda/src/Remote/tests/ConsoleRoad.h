@@ -115,6 +115,7 @@ inline const TempFolder& Bundle()
         folder->Write("Contents/Resources/veltrane_vst3_gui.xml",
                       R"(<root syntax_version="2"><components x="0" y="0" w="100" h="100">
                            <smartcomponent title="Block" x="10" y="10" w="20" h="20"/>
+                           <textbox title="Name" x="40" y="10" w="50" h="20" editable="1"/>
                          </components></root>)");
         // The macros' mapping description.
         std::filesystem::copy_file(std::string(VELTRANE_BUNDLE_DIR) +

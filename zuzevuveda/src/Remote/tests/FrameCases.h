@@ -5,7 +5,7 @@
 
 // The console's replies to the frame's edge cases, for a console with a controller and the
 // registry's own handlers (help, and set, get and show_macro, which find no parameter named
-// "a"; perf and noteplayed are not implemented).
+// "a").
 namespace Kestavo::ZuzevuvEda::RemoteTesting
 {
 /** The registry's names in byte order, as "help" lists them. */
@@ -114,8 +114,8 @@ inline std::vector<ExecuteCase> FrameCases()
          "get_preset2:\n    Returns the name and bank of the current preset part2\n"
          "   Ex: get_preset2\n   > Classic Road\n   > Factory"},
         {"help nosuch", NotFound("nosuch")},
-        {"perf", "Error: Command 'perf' not implemented."},
-        {"noteplayed", "Error: Command 'noteplayed' not implemented."},
+        {"noteplayed x", "Error: incorrect number of arguments in command 'note played'\n"},
+        {"debug_repaint 0", ""},
     };
 }
 

@@ -125,6 +125,13 @@ TEST_F(RemoteControllerTest, ExecuteAnswersTheFramesTexts)
     ExpectReplies(console, FrameCases());
 }
 
+TEST_F(RemoteControllerTest, PerfWithoutPerformanceManagerSaysSo)
+{
+    RemoteController console(&mHost, RemoteController::kConsoleName);
+    EXPECT_EQ(console.Execute("perf start"), "Error: no access to perf manager.");
+    EXPECT_EQ(console.Execute("perf"), "Error: no access to perf manager.");
+}
+
 TEST_F(RemoteControllerTest, PresetCommandsWithoutPresetManagerSaySo)
 {
     RemoteController console(&mHost, RemoteController::kConsoleName);
