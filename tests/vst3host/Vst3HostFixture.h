@@ -4,8 +4,8 @@
 // says a host should see.
 
 #include "TempFolder.h"
-#include "TourOffered.h"
 #include "ToolRun.h"
+#include "TourOffered.h"
 
 #include <cstdint>
 #include <cstdlib>

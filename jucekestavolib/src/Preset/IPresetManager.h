@@ -432,9 +432,13 @@ public:
     /** Whether the product is one of the few special products of the plug-in (five fixed
         groups); the pack page skips them. */
     virtual bool IsSpecialProductA(std::int32_t /*productId*/) const { return false; }
+
     virtual bool IsSpecialProductB(std::int32_t /*productId*/) const { return false; }
+
     virtual bool IsSpecialProductC(std::int32_t /*productId*/) const { return false; }
+
     virtual bool IsSpecialProductD(std::int32_t /*productId*/) const { return false; }
+
     virtual bool IsSpecialProductE(std::int32_t /*productId*/) const { return false; }
 
     virtual void SetSoundDesignMode(bool /*on*/) {}

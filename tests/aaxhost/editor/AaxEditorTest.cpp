@@ -8,8 +8,8 @@
 #include "EditorShot.h"
 #include "HostWindow.h"
 #include "TempFolder.h"
-#include "TourOffered.h"
 #include "ToolRun.h"
+#include "TourOffered.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -219,7 +219,8 @@ protected:
         fs::create_directories(folder);
         std::ofstream((folder / "plugin.pref.xml").string())
             << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
-            << "\t<param name=\"GUI Size\" value=\"" << value << "\"/>\n"
+            << "\t<param name=\"GUI Size\" value=\"" << value
+            << "\"/>\n"
             // Not a first start: the tour's offer would cover the settings window.
             << "\t<param name=\"StartTutoOnLaunch\" value=\"0\"/>\n"
             << "\t<param name=\"StartNewsTuto\" value=\"2\"/>\n</rootnode>\n";

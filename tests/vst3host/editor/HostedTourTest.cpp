@@ -18,7 +18,7 @@ namespace
 namespace fs = std::filesystem;
 
 // Where the shipped editor puts things at its default size (100%, half the design size).
-constexpr const char* kYes = "728,381";          // the offer's "Yes"
+constexpr const char* kYes = "728,381";           // the offer's "Yes"
 constexpr const char* kFirstTutorial = "478,262"; // "Bass and upper sections" in the list
 constexpr const char* kClose = "1149,537";        // the step panel's "Close"
 
@@ -49,8 +49,7 @@ protected:
         fs::remove_all(mDataRoot.Path() / "Kestavo");
     }
 
-    Kestavo::TestSupport::ToolRun Shoot(const std::string& picture,
-                                        const std::string& options = {})
+    Kestavo::TestSupport::ToolRun Shoot(const std::string& picture, const std::string& options = {})
     {
         const auto run = Kestavo::TestSupport::RunTool(
             "env",

@@ -172,6 +172,7 @@ public:
     void SetReloadEnabled(bool on) { mReloadEnabled = on; }
 
     void SetReloadSuppressed(bool on) { mReloadSuppressed = on; }
+
     bool IsReloadSuppressed() const { return mReloadSuppressed; }
 
     bool IsReloading() const { return mReloading; }

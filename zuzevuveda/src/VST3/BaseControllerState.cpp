@@ -2,8 +2,8 @@
 // entries, read on the host's thread into a fresh preset and applied on the message thread.
 #include "CLog.h"
 #include "KestavoProcessor/PlugInsManager.h"
-#include "Macros/ParamMappingMgr.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "Macros/ParamMappingMgr.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -365,19 +365,23 @@ bool BaseController::ApplyRestoredState()
         {
             ParamMappingMgr* mManager;
 
-            explicit ReloadBracket(ParamMappingMgr* manager) : mManager(manager)
+            explicit ReloadBracket(ParamMappingMgr* manager)
+                : mManager(manager)
             {
                 if (mManager != nullptr)
                     mManager->SetReloadSuppressed(true);
             }
+
             ~ReloadBracket()
             {
                 if (mManager != nullptr)
                     mManager->SetReloadSuppressed(false);
             }
+
             ReloadBracket(const ReloadBracket&) = delete;
             ReloadBracket& operator=(const ReloadBracket&) = delete;
         } const bracket(mMappingManager.get());
+
         result = setStateFromPresetData(state, true);
     }
     if (!result)
@@ -466,8 +470,8 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
             }
             catch (const std::exception& error)
             {
-                CLog::Log("state", LogLevel::Error, "The liked list is not restored: ",
-                          error.what());
+                CLog::Log("state", LogLevel::Error,
+                          "The liked list is not restored: ", error.what());
             }
         }
         data.stringParameters.erase(found);

@@ -202,9 +202,13 @@ public:
     static bool IsProductGroupE(std::int32_t id) { return id == 155; }
 
     bool IsSpecialProductA(std::int32_t id) const override { return IsProductGroupA(id); }
+
     bool IsSpecialProductB(std::int32_t id) const override { return IsProductGroupB(id); }
+
     bool IsSpecialProductC(std::int32_t id) const override { return IsProductGroupC(id); }
+
     bool IsSpecialProductD(std::int32_t id) const override { return IsProductGroupD(id); }
+
     bool IsSpecialProductE(std::int32_t id) const override { return IsProductGroupE(id); }
 
     // Preview streams (a controller that offers previews has a player)

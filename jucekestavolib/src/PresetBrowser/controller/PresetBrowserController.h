@@ -486,13 +486,18 @@ public:
     /** 0 all presets, 1 liked, 2 the selected tag, 3 the playlist view. The same mode again
         does nothing. */
     void SetResultListMode(std::int32_t mode, bool resetFilters);
+
     /** The result-list mode, as the host's state keeps it. */
     std::int32_t GetViewMode() const { return mModel.mResultsMode; }
+
     /** The result-list mode from the host's state; the filters stay. */
     void SetViewMode(std::int32_t mode, bool /*refresh*/) { SetResultListMode(mode, false); }
+
     /** This browser has no stage view: it is never shown and a restored one is ignored. */
     bool IsStageView() const { return false; }
+
     void SetStageView(bool /*on*/) {}
+
     /** Whether the preset of the identity is liked in the catalogue; false when not found. */
     bool IsPresetLiked(const PresetDataId& identity);
     /** Set when a host state brought back a browsing context (liked view, playlist entry or

@@ -11,11 +11,11 @@
 #include "PathTools.h"
 #include "TempFolder.h"
 #include "Tutorials/TutoListComponent.h"
+#include "Tutorials/TutorialFiles.h"
+#include "Tutorials/TutorialRecords.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
-#include "Tutorials/TutorialFiles.h"
-#include "Tutorials/TutorialRecords.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -175,7 +175,8 @@ TEST_F(ShippedTutorialsTest, WelcomesYesListsTheTutorialsThroughThePresetToolbar
     ASSERT_TRUE(offer.isVisible());
     EXPECT_EQ(offer.GetTitle()->GetTextPart().GetText(), "Welcome");
     // Centred over the panel.
-    EXPECT_EQ(offer.getBounds().getCentre(), offer.getParentComponent()->getLocalBounds().getCentre());
+    EXPECT_EQ(offer.getBounds().getCentre(),
+              offer.getParentComponent()->getLocalBounds().getCentre());
     auto& help = Find("TutoHelp");
     EXPECT_FALSE(help.isVisible());
     JuceKestavoLib::DeclarativeUI::SmartComponent* yes = nullptr;

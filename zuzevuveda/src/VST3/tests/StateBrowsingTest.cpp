@@ -3,17 +3,17 @@
 // and the mapping reload held back during a restore, lowered on every way out.
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Preset/PresetFolders.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "RecordingBrowserViews.h"
 #include "VST3/MinimalPresetManager.h"
-#include "Preset/PresetFolders.h"
 #include "VST3/StateStream.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <public.sdk/source/common/memorystream.h>
 #include <string>
 #include <vector>
@@ -53,10 +53,12 @@ public:
 class SuppressionProbe : public JuceKestavoLib::IPresetManager::IListener
 {
 public:
-    explicit SuppressionProbe(BaseController& controller) : mController(controller)
+    explicit SuppressionProbe(BaseController& controller)
+        : mController(controller)
     {
         mController.GetPresetManager()->AddListener(this);
     }
+
     ~SuppressionProbe() override { mController.GetPresetManager()->RemoveListener(this); }
 
     void OnPresetLoadingFinished() override
@@ -251,8 +253,8 @@ TEST_F(BrowsingStateTest, WithoutABrowserTheSoundIsRestoredAndTheBrowsingEntries
     mBankFolder.clear();
     ASSERT_EQ(mController->setState(StreamOf(chunk)), kResultOk) << mCapture.Dump();
     ASSERT_EQ(loaded.size(), 1u);
-    for (const char* key : {kLikedKey, kStageViewKey, "__STATE__RESERVED__PL",
-                            "__STATE__RESERVED__PL__UUID"})
+    for (const char* key :
+         {kLikedKey, kStageViewKey, "__STATE__RESERVED__PL", "__STATE__RESERVED__PL__UUID"})
         EXPECT_EQ(loaded.front().stringParameters.count(key), 0u) << key;
 }
 
