@@ -16,10 +16,11 @@ inline std::filesystem::path PreferencesFileOf(const std::filesystem::path& data
 }
 
 /** Writes the preferences of a start after the tour was offered ("StartTutoOnLaunch" 0,
-    "StartNewsTuto" 2) unless the data root already has preferences. */
-inline bool MarkTourOffered(const std::filesystem::path& dataRoot)
+    "StartNewsTuto" 2) into a product's own data folder (Resources::GetUserDataFolder), unless it
+    already has preferences. */
+inline bool MarkTourOfferedInFolder(const std::filesystem::path& userDataFolder)
 {
-    const std::filesystem::path file = PreferencesFileOf(dataRoot);
+    const std::filesystem::path file = userDataFolder / "tmp" / "plugin.pref.xml";
     std::error_code error;
     if (std::filesystem::exists(file, error))
     {
@@ -31,5 +32,11 @@ inline bool MarkTourOffered(const std::filesystem::path& dataRoot)
            "\t<param name=\"StartTutoOnLaunch\" value=\"0.000000\"/>\n"
            "\t<param name=\"StartNewsTuto\" value=\"2.000000\"/>\n</rootnode>\n";
     return static_cast<bool>(out);
+}
+
+/** As MarkTourOfferedInFolder, for the plug-in bundle's data folder below a data root. */
+inline bool MarkTourOffered(const std::filesystem::path& dataRoot)
+{
+    return MarkTourOfferedInFolder(PreferencesFileOf(dataRoot).parent_path().parent_path());
 }
 } // namespace Kestavo::TestSupport

@@ -390,7 +390,14 @@ bool BaseController::ApplyRestoredState()
     }
     if (mMappingManager != nullptr)
     {
+        // The reload applies the restored mapping: it is part of the state the host gave, not a
+        // change of the preset, so the preset's modified mark stays as the state left it.
+        const bool modified = mPresetManager != nullptr && mPresetManager->IsPresetModified();
         mMappingManager->ReloadSlots(0);
+        if (mPresetManager != nullptr && !modified && mPresetManager->IsPresetModified())
+        {
+            mPresetManager->SetPresetModified(false);
+        }
     }
 
     if (!IsStandaloneHost())

@@ -10,8 +10,10 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/save/PresetSavePopup.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "Resources.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
+#include "TourOffered.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
@@ -53,6 +55,10 @@ protected:
             mSavedDataRoot = previous;
         }
         ::setenv(kDataRootVariable, mData.Path().c_str(), 1);
+        // A second start: the tour's offer would cover the controls these tests click.
+        Resources::GetInstance().EnsureInitialized();
+        Kestavo::TestSupport::MarkTourOfferedInFolder(
+            std::filesystem::u8path(Resources::GetInstance().GetUserDataFolder()));
         ControllerFixture::SetUp();
         ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
         JucedUIBuilder& builder = mController->GetUIBuilder(0);
