@@ -136,6 +136,54 @@ TEST_F(HostedTourTest, TheFirstOpeningWelcomesCentredMarksThePreferencesAndTheNe
     EXPECT_EQ(Changed(Load("second.png"), count).mRight, -1) << count << " pixels differ";
 }
 
+TEST_F(HostedTourTest, AProjectReopenedOnAFreshInstallOffersTheUpdateTourNotTheWelcome)
+{
+    // The host restores a project's state into a new instance before the editor opens.
+    const std::string state =
+        std::string("--preset '") + VELTRANE_BUNDLE_DIR +
+        "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Brass Section'";
+    Shoot("welcome.png");
+    const juce::Image welcome = Load("welcome.png");
+    fs::remove_all(mDataRoot.Path() / "Kestavo");
+    Shoot("restored.png", state);
+    const juce::Image restored = Load("restored.png");
+    Shoot("reopened.png", state);
+    const juce::Image reopened = Load("reopened.png");
+    ASSERT_EQ(restored.getBounds(), mPlain.getBounds());
+    ASSERT_EQ(reopened.getBounds(), mPlain.getBounds());
+
+    // The first restored opening has the offer centred, the next none: they differ in its box.
+    Box popup;
+    int count = 0;
+    for (int y = 0; y < restored.getHeight(); ++y)
+    {
+        for (int x = 0; x < restored.getWidth(); ++x)
+        {
+            if (Rgb(restored, x, y) != Rgb(reopened, x, y))
+            {
+                popup.Add(x, y);
+                ++count;
+            }
+        }
+    }
+    EXPECT_GT(count, 5000);
+    EXPECT_NEAR((popup.mLeft + popup.mRight) / 2.0, restored.getWidth() / 2.0, 3.0);
+    EXPECT_NEAR(popup.mRight - popup.mLeft + 1, 380, 4);
+    // It is the update offer: its title and text are not the welcome's.
+    int title = 0;
+    for (int y = popup.mTop + 8; y < popup.mTop + 40; ++y)
+    {
+        for (int x = popup.mLeft + 8; x < popup.mRight - 8; ++x)
+        {
+            title += Rgb(restored, x, y) != Rgb(welcome, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(title, 100) << "the restored project was welcomed as a fresh install";
+    const std::string preferences = Preferences();
+    EXPECT_NE(preferences.find(R"(name="StartNewsTuto" value="2.000000")"), std::string::npos)
+        << preferences;
+}
+
 TEST_F(HostedTourTest, YesListsTheTutorialsAndOneDimsThePanelAroundItsZoneUntilClose)
 {
     Shoot("list.png", std::string("--click ") + kYes);
