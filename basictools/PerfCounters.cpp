@@ -22,9 +22,12 @@ uint64_t ReadTicks() noexcept
     return __rdtsc();
 }
 
+std::atomic<int> gCalibrations{0};
+
 /** Microseconds per time-stamp-counter tick, over a 10 ms sleep. */
 double CalibrateTicks()
 {
+    gCalibrations.fetch_add(1, kRelaxed);
     const auto startTime = std::chrono::steady_clock::now();
     const uint64_t startTicks = ReadTicks();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -127,7 +130,14 @@ PerfCounters::PerfCounters(const std::vector<std::string>& names,
             buffer.back()->ResetDuration();
         }
     }
-    mTickFactor = CalibrateTicks();
+    // The factor is the machine's: measured by the first group of the process, shared after.
+    static const double kTickFactor = CalibrateTicks();
+    mTickFactor = kTickFactor;
+}
+
+int PerfCounters::GetCalibrationCount()
+{
+    return gCalibrations.load(kRelaxed);
 }
 
 PerfCounters::~PerfCounters()

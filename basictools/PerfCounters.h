@@ -77,8 +77,12 @@ public:
 
     bool IsHistogramOn() const { return mHistogramOn; }
 
-    /** Microseconds per time-stamp-counter tick, measured at registration. */
+    /** Microseconds per time-stamp-counter tick, measured when the process registers its first
+        group (a 10 ms sleep) and shared by every later group. */
     double GetTickFactor() const { return mTickFactor; }
+
+    /** How many times this process has measured the tick factor (once, after a registration). */
+    static int GetCalibrationCount();
 
     /** Statistics of a counter in buffer 0 or 1. */
     PerfStatValues GetStat(int buffer, size_t index) const;

@@ -222,6 +222,18 @@ TEST_F(PerfLoggerTest, StartStopMeasuresRealTime)
     EXPECT_GE(retired.mMin, 4.0e6);
 }
 
+TEST_F(PerfLoggerTest, GroupsShareTheTickFactorMeasuredOnce)
+{
+    Use(Enabled());
+    auto first = PerfLogger::Register({"process"});
+    const int calibrations = PerfCounters::GetCalibrationCount();
+    EXPECT_EQ(calibrations, 1) << "the factor is the machine's, measured once per process";
+    auto second = PerfLogger::Register({"slot0", "slot1"});
+    EXPECT_EQ(PerfCounters::GetCalibrationCount(), calibrations) << "a later group slept again";
+    EXPECT_GT(first->GetTickFactor(), 0.0);
+    EXPECT_EQ(second->GetTickFactor(), first->GetTickFactor());
+}
+
 TEST_F(PerfLoggerTest, DisabledLoggerRecordsNothing)
 {
     Use(PerfSettings{});
