@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Veltrane::HostTest;
 
@@ -231,6 +233,32 @@ TEST_F(Vst3HostTest, NotesSoundAsThroughTheProcessorHostAlone)
     EXPECT_GE(onset(plugin.mLeft), latency);
     EXPECT_LT(onset(plugin.mLeft), latency + 240);
     EXPECT_LT(onset(host), latency + 240);
+}
+
+TEST_F(Vst3HostTest, AnInstanceThatShowsNoEditorOpensNoFont)
+{
+    // The only font folder JUCE may scan, with one font in it, watched for every open.
+    const std::string fonts = mDataRoot.File("fonts");
+    fs::create_directories(fonts);
+    std::ofstream(fonts + "/probe.ttf", std::ios::binary) << "not really a font";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fonts.c_str(), IN_OPEN), 0);
+
+    const std::string wav = mDataRoot.File("quiet.wav");
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        "env",
+        "JUCE_FONT_PATH='" + fonts + "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" +
+            VELTRANE_BUNDLE_DIR + "' --seconds 0.2 --note 60@0-0.1 --out '" + wav + "'",
+        120);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_FALSE(ReadWavLeft(wav).empty());
+
+    // The events of the finished run wait in the queue.
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    close(watch);
+    EXPECT_LE(got, 0) << "the instance opened a font file without an editor";
 }
 
 TEST_F(Vst3HostTest, AutomatingTheCutoffDarkensTheSound)

@@ -87,7 +87,9 @@ BaseLookAndFeel::BaseLookAndFeel(std::string name)
     {
         mStrings.emplace(key, std::string());
     }
-    SetUpCloseButtonImages();
+    // The close-button images come with the first window that asks for them: building them
+    // here would open the symbol font, and with it every system font, in instances that never
+    // show an editor.
 }
 
 BaseLookAndFeel::BaseLookAndFeel(std::string name, const juce::LookAndFeel& source)

@@ -440,6 +440,10 @@ juce::Button* BaseLookAndFeel::createDocumentWindowButton(int buttonType)
     {
         return juce::LookAndFeel_V3::createDocumentWindowButton(buttonType);
     }
+    if (mCloseButtonImages[0] == nullptr)
+    {
+        SetUpCloseButtonImages();
+    }
     auto* button = new juce::DrawableButton("Close", juce::DrawableButton::ImageOnButtonBackground);
     button->setImages(mCloseButtonImages[0].get(), mCloseButtonImages[1].get(),
                       mCloseButtonImages[2].get());
