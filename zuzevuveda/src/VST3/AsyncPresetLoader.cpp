@@ -120,12 +120,23 @@ void AsyncPresetLoader::CancelQueued()
     {
         return;
     }
-    mCancel.store(true);
-    mWorker.Wake();
-    while (mWorker.IsRunning() && mCancel.load() && !mWorker.IsStopRequested())
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Idle with nothing waiting: nothing to throw away and nothing to let go of. Only this
+        // thread fills the ring, so the worker cannot find work behind this test.
+        std::lock_guard<std::mutex> lock(mRingMutex);
+        if (IsRingEmptyLocked() && !mInExecute.load())
+        {
+            return;
+        }
     }
+    std::unique_lock<std::mutex> lock(mCancelMutex);
+    mCancel.store(true);
+    lock.unlock();
+    mWorker.Wake();
+    lock.lock();
+    // The worker clears the flag, under the same mutex, once it has emptied the ring and
+    // finished or abandoned its load.
+    mCancelDone.wait(lock, [this] { return !mCancel.load() || mWorker.IsStopRequested(); });
 }
 
 std::vector<std::uint32_t> AsyncPresetLoader::SlotsOfPart(std::int32_t part) const
@@ -237,6 +248,7 @@ void AsyncPresetLoader::StopLoading()
 void AsyncPresetLoader::Execute()
 {
     tLoaderThread = true;
+    mInExecute.store(true);
     while (!mWorker.IsStopRequested() && !mCancel.load() && !mHold.load())
     {
         std::array<std::optional<PresetLoadRequest>, 3> table;
@@ -292,8 +304,13 @@ void AsyncPresetLoader::Execute()
             std::lock_guard<std::mutex> lock(mRingMutex);
             mReadIndex = mWriteIndex;
         }
-        mCancel.store(false);
+        {
+            std::lock_guard<std::mutex> lock(mCancelMutex);
+            mCancel.store(false);
+        }
+        mCancelDone.notify_all();
     }
+    mInExecute.store(false);
     tLoaderThread = false;
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -48,8 +49,9 @@ public:
 
     /**
      * Throws the waiting requests away and returns once the worker let go: a load step it runs
-     * meanwhile is abandoned. Whoever waits for the message thread must not be waited for here
-     * (the preset manager lets its own waits go first). @thread message
+     * meanwhile is abandoned. With the worker idle and nothing waiting it returns at once; else
+     * it waits for the worker's signal. Whoever waits for the message thread must not be waited for
+     * here (the preset manager lets its own waits go first). @thread message
      */
     void CancelQueued();
 
@@ -80,6 +82,9 @@ private:
 
     std::atomic<bool> mLoading{false};
     std::atomic<bool> mCancel{false};
+    std::atomic<bool> mInExecute{false}; // the worker is inside its work (or about to leave it)
+    std::mutex mCancelMutex;             // orders the worker's clearing of mCancel with the wait
+    std::condition_variable mCancelDone;
     std::atomic<bool> mHold{false};
     BaseController* mController;
 

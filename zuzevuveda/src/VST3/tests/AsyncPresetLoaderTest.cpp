@@ -348,6 +348,57 @@ TEST_F(AsyncPresetLoaderTest, IsLoadingOnlyWhileARequestIsHandled)
     EXPECT_FALSE(loader.IsLoading());
 }
 
+TEST_F(AsyncPresetLoaderTest, ACancelWaitsForTheRunningLoadDropsTheWaitingOnesAndLeavesItReady)
+{
+    class BlockingManager : public RecordingManager
+    {
+    public:
+        bool RequestPresetLoad(PresetData& preset, const PresetLoadRequest& request) override
+        {
+            mInside.store(true);
+            while (!mRelease.load())
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            mCancelReturnedFirst = mCancelReturned.load();
+            return RecordingManager::RequestPresetLoad(preset, request);
+        }
+
+        std::atomic<bool> mInside{false};
+        std::atomic<bool> mRelease{false};
+        std::atomic<bool> mCancelReturned{false};
+        bool mCancelReturnedFirst = false;
+    } manager;
+
+    AsyncPresetLoader loader(manager, nullptr);
+    // Idle, nothing waiting: the cancel has nothing to wait for, and leaves the loader ready.
+    loader.CancelQueued();
+    loader.CancelQueued();
+
+    loader.RequestLoad(Request(PresetFile("A"), 0, true));
+    while (!manager.mInside.load())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    loader.RequestLoad(Request(PresetFile("B"), 1, true));
+    std::thread canceller(
+        [&]
+        {
+            loader.CancelQueued();
+            manager.mCancelReturned.store(true);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(manager.mCancelReturned.load()) << "returned while the worker was loading";
+    manager.mRelease.store(true);
+    canceller.join();
+    EXPECT_FALSE(manager.mCancelReturnedFirst);
+    EXPECT_EQ(loader.GetQueuedCount(), 0u);
+
+    loader.RequestLoad(Request(PresetFile("C"), 0, true));
+    WaitIdle(loader);
+    EXPECT_EQ(manager.Loads(), (std::vector<std::string>{"A@0a", "C@0a"}));
+}
+
 class AsyncLoadStepTest : public TestSupport::ControllerFixture
 {
 };
