@@ -13,6 +13,7 @@
 #include "VST3/JucedViewComp.h"
 #include "widgets/basic/TextBox.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -49,10 +50,21 @@ std::optional<int32_t> ReadIndex(const std::string& text)
     }
 }
 
-/** The item components of a filter list, in display order. */
+/** The item components of a filter list, in display order: the buttons its fill shows (the
+    list keeps them itself, beside its declared children), or else its declared children. */
 std::vector<juce::Component*> ItemsOf(SmartComponent& list)
 {
     std::vector<juce::Component*> items;
+    if (const auto* filled = dynamic_cast<JuceKestavoLib::SimpleFilledComponent*>(&list);
+        filled != nullptr && filled->GetShownCount() > 0)
+    {
+        const int32_t shown = std::min(filled->GetShownCount(), filled->GetItemCount());
+        for (int32_t i = 0; i < shown; ++i)
+        {
+            items.push_back(filled->GetItem(i));
+        }
+        return items;
+    }
     JuceKestavoLib::SimpleFilledComponent::GetItemComponents(list, items);
     return items;
 }

@@ -116,6 +116,14 @@ inline const TempFolder& Bundle()
                       R"(<root syntax_version="2"><components x="0" y="0" w="100" h="100">
                            <smartcomponent title="Block" x="10" y="10" w="20" h="20"/>
                            <textbox title="Name" x="40" y="10" w="50" h="20" editable="1"/>
+                           <message-popup title="MessagePopup" x="0" y="0" w="100" h="60">
+                             <label title="MessagePopup Title" x="0" y="0" w="100" h="20"/>
+                             <label title="MessagePopup Message" x="0" y="20" w="100" h="20"/>
+                             <ibutton title="MessagePopup Buttons 1" x="0" y="40" w="50" h="20"/>
+                             <ibutton title="MessagePopup Buttons 2" x="50" y="40" w="50" h="20"/>
+                           </message-popup>
+                           <simplefilledcomponent title="List" x="0" y="70" w="100" h="20"
+                             item-h="20" elem-by-row="3"/>
                          </components></root>)");
         // The macros' mapping description.
         std::filesystem::copy_file(std::string(VELTRANE_BUNDLE_DIR) +

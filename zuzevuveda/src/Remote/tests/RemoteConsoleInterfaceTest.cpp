@@ -5,6 +5,8 @@
 #include "ConsoleRoad.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
+#include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "SignalRecorder.h"
 #include "VST3/JucedViewComp.h"
 #include "widgets/basic/TextBox.h"
 
@@ -119,6 +121,33 @@ TEST_F(RemoteConsoleInterfaceTest, ClicksHoversAndRefusalsOnTheBuiltEditor)
     EXPECT_TRUE(block->IsHovered());
     EXPECT_EQ(Ask(*mClient, "mouse hover false Block"), "Simulated hover");
     EXPECT_FALSE(block->IsHovered());
+}
+
+TEST_F(RemoteConsoleInterfaceTest, AListItemClickedByIndexChangesTheListsSelection)
+{
+    ASSERT_NE(BuildEditor(), nullptr);
+    Hold();
+    auto* list = dynamic_cast<JuceKestavoLib::SimpleFilledComponent*>(
+        mController->GetUIBuilder(0).FindRegisteredComponent("List"));
+    ASSERT_NE(list, nullptr);
+    Kestavo::TestSupport::SlotOf<void(const std::string&)>(*list,
+                                                           "FillWithNames")("Pads,Keys,Bass");
+    Kestavo::TestSupport::SlotOf<void(const std::string&)>(*list, "SelectedNames")("Keys");
+    LetGo();
+    ExpectReplies({
+        {"click smartfilled List 0", "MouseClick List filters button 0"},
+        {"click smartfilled List 3", "Error: Component doesn't exists "},
+        {"click smartfilled List -1", "Error: Component doesn't exists "},
+        {"click smartfilledchild List 3", "Error: Component not found"},
+    });
+    Hold();
+    // The click reached the item as a user's would: "Pads" joins the selection.
+    EXPECT_EQ(list->GetSelectedNames(), (std::vector<std::string>{"Keys", "Pads"}));
+    LetGo();
+    EXPECT_EQ(Ask(*mClient, "click smartfilled List 0"), "MouseClick List filters button 0");
+    Hold();
+    EXPECT_EQ(list->GetSelectedNames(), (std::vector<std::string>{"Keys"}));
+    LetGo();
 }
 
 /** The root's pixel at (90, 90), outside every child, as painted now. */
