@@ -344,6 +344,7 @@ private:
     ImpulseResponseBank mImpulseResponses; // the 24 models and the convolution reverb
     std::int64_t mReportedLateFrames = 0;  // late reverb tail frames already logged
     std::int64_t mReportedLateEpisodes = 0;
+    int mReportedReverbFailures = 0; // on-demand reverb models that failed, already logged
 };
 
 } // namespace Kestavo::Processor

@@ -235,6 +235,14 @@ void VeltraneProcessor::SelectReverbModel(int model)
 
 void VeltraneProcessor::ReportLateReverb()
 {
+    // A model resampled on demand that could not be made is reported as a failure at the rate
+    // change is.
+    const int failed = mImpulseResponses.CountFailedOnDemand();
+    if (failed > mReportedReverbFailures)
+    {
+        LogMessage("## Veltrane V Processor - Reverb may not be available.", 1);
+    }
+    mReportedReverbFailures = failed;
     const ConvolutionReverb& reverb = mImpulseResponses.Reverb();
     const std::int64_t frames = reverb.LateTailFrames();
     const std::int64_t episodes = reverb.LateTailEpisodes();

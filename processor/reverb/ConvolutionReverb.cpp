@@ -329,7 +329,7 @@ void ConvolutionReverb::TryAdopt() noexcept
     }
 }
 
-int ConvolutionReverb::SelectModel(const ImpulseResponseSlot& slot)
+int ConvolutionReverb::SelectModel(ImpulseResponseSlot& slot)
 {
     // A new model, or new data for this one (a rate change): the other mode's layout is stale.
     Retire(mAlternate);
@@ -768,7 +768,7 @@ void ConvolutionReverb::WorkerBuild()
     {
         return;
     }
-    const ImpulseResponseSlot* slot = mRequestSlot.load(std::memory_order_acquire);
+    ImpulseResponseSlot* slot = mRequestSlot.load(std::memory_order_acquire);
     const bool threaded = mRequestThreaded.load(std::memory_order_relaxed);
     mBuiltSerial = serial;
     // A layout published for an earlier request is never adopted now (the processing side wants
@@ -785,6 +785,9 @@ void ConvolutionReverb::WorkerBuild()
     std::unique_ptr<Layout> layout;
     {
         std::lock_guard<std::mutex> lock(mSlotMutex);
+        // A model made on demand is made here, off the audio thread; one that cannot be made
+        // leaves the slot empty, as a model that failed at the rate change.
+        slot->Resolve();
         layout = BuildLayout(*slot, threaded, true);
     }
     if (!layout)

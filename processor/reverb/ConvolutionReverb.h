@@ -83,9 +83,10 @@ public:
     void Process(const float* inL, const float* inR, int n, float* outL, float* outR) noexcept;
 
     /** Switches to the slot's response, starting from silence. Returns the latency (0). With a
-        worker the layout is prepared there: in real-time mode a later Process adopts it; offline,
-        this call waits for it. @thread audio or set-up */
-    int SelectModel(const ImpulseResponseSlot& slot);
+        worker the layout is prepared there (the worker first makes a slot's on-demand samples):
+        in real-time mode a later Process adopts it; offline, this call waits for it. Without a
+        worker an on-demand slot plays silence. @thread audio or set-up */
+    int SelectModel(ImpulseResponseSlot& slot);
 
     /** Forgets all input; the reverb restarts from silence. @thread audio or set-up */
     void Reset() noexcept;
@@ -174,7 +175,7 @@ private:
     // Processing side.
     Layout* mCurrent = nullptr;
     Layout* mAlternate = nullptr; // the selected model's layout for the other processing mode
-    const ImpulseResponseSlot* mSelectedSlot = nullptr;
+    ImpulseResponseSlot* mSelectedSlot = nullptr;
     std::uint64_t mWantedSerial = 0;
     std::uint64_t mEpoch = 0;
     bool mTailAcked = true;
@@ -192,7 +193,7 @@ private:
 
     // Audio thread -> worker.
     std::atomic<std::uint64_t> mRequestSerial{0};
-    std::atomic<const ImpulseResponseSlot*> mRequestSlot{nullptr};
+    std::atomic<ImpulseResponseSlot*> mRequestSlot{nullptr};
     std::atomic<bool> mRequestThreaded{true};
     std::atomic<std::uint64_t> mSequence{0}; // even when the epoch record below is consistent
     std::atomic<std::uint64_t> mEpochRecord{0};

@@ -22,7 +22,7 @@ ImpulseResponseBank::ImpulseResponseBank(bool withWorker)
 }
 
 bool ImpulseResponseBank::LoadSlot(ImpulseResponseSlot& slot, int model, double rate,
-                                   const ResampledModels* resampled)
+                                   const ResampledModels* resampled, bool onDemand)
 {
     const Models::Model& source = Models::kModels[static_cast<std::size_t>(model)];
     const int target = ResampledModels::TargetLength(source.length, rate);
@@ -32,6 +32,12 @@ bool ImpulseResponseBank::LoadSlot(ImpulseResponseSlot& slot, int model, double 
         const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(model, 0),
                                    EmbeddedImpulseResponses::Channel(model, 1)};
         slot.ReferenceBuiltIn(builtIn, source.length, source.channels, model, rate);
+        return true;
+    }
+    if (resampled != nullptr && target > 0 && onDemand && !resampled->IsPrepared(model))
+    {
+        // Made when the reverb first prepares this model, on its worker.
+        slot.ReferenceOnDemand(*resampled, model, source.channels);
         return true;
     }
     if (resampled == nullptr || resampled->Length(model) != target || target == 0)
@@ -57,11 +63,22 @@ bool ImpulseResponseBank::Load(double rate)
                                                 ResampledModels::TargetLength(model.length, rate);
                                             return target > 0 && target != model.length;
                                         });
+    // With a worker the reverb makes each other model when it first prepares it; the selected
+    // one is made now, so the first blocks at the new rate sound as soon as they would have.
+    const bool onDemand = mReverb.HasWorker();
     if (resampling)
     {
         try
         {
             resampled = ResampledModels::Acquire(rate);
+            if (!onDemand)
+            {
+                resampled->PrepareAll();
+            }
+            else if (mCurrentModel >= 0)
+            {
+                resampled->Prepare(mCurrentModel);
+            }
         }
         catch (...)
         {
@@ -78,7 +95,7 @@ bool ImpulseResponseBank::Load(double rate)
             ImpulseResponseSlot& slot = mSlots[static_cast<std::size_t>(j)];
             try
             {
-                if (!LoadSlot(slot, j, rate, resampled.get()))
+                if (!LoadSlot(slot, j, rate, resampled.get(), onDemand))
                 {
                     ++failures;
                 }
@@ -98,6 +115,16 @@ bool ImpulseResponseBank::Load(double rate)
         mReverb.SelectModel(mSlots[static_cast<std::size_t>(mCurrentModel)]);
     }
     return failures == 0;
+}
+
+int ImpulseResponseBank::CountFailedOnDemand() const noexcept
+{
+    int failed = 0;
+    for (const ImpulseResponseSlot& slot : mSlots)
+    {
+        failed += slot.ResolveFailed() ? 1 : 0;
+    }
+    return failed;
 }
 
 void ImpulseResponseBank::SelectModel(int model)

@@ -43,6 +43,7 @@ float* ImpulseResponseSlot::OwnSamples(int channel) noexcept
 
 bool ImpulseResponseSlot::SetChannelCount(int n)
 {
+    ForgetOnDemand();
     mSharedModel = -1;
     mSharedRate = 0.0;
     n = std::max(n, 1);
@@ -78,6 +79,7 @@ bool ImpulseResponseSlot::SetChannelCount(int n)
 
 int ImpulseResponseSlot::SetLength(int n)
 {
+    ForgetOnDemand();
     mSharedModel = -1;
     mSharedRate = 0.0;
     n = std::max(n, 0);
@@ -121,6 +123,7 @@ int ImpulseResponseSlot::SetLength(int n)
 void ImpulseResponseSlot::ReferenceBuiltIn(const float* const* channels, int length,
                                            int channelCount, int model, double rate)
 {
+    ForgetOnDemand();
     mSharedModel = model >= 0 ? model : -1;
     mSharedRate = model >= 0 ? rate : 0.0;
     mChannels.resize(static_cast<std::size_t>(std::max(channelCount, 1)));
@@ -132,6 +135,45 @@ void ImpulseResponseSlot::ReferenceBuiltIn(const float* const* channels, int len
         channel.externalBytes =
             channels[c] != nullptr ? sizeof(float) * static_cast<std::size_t>(length) : 0;
     }
+}
+
+void ImpulseResponseSlot::ForgetOnDemand() noexcept
+{
+    mOnDemand = nullptr;
+    mOnDemandModel = -1;
+    mResolveFailed.store(false, std::memory_order_release);
+}
+
+void ImpulseResponseSlot::ReferenceOnDemand(const IOnDemandSamples& source, int model,
+                                            int channelCount)
+{
+    const float* none[2] = {nullptr, nullptr};
+    ReferenceBuiltIn(none, 0, std::min(std::max(channelCount, 1), 2));
+    mSharedModel = -1; // shared once made: an empty slot builds nothing to share
+    mOnDemand = &source;
+    mOnDemandModel = model;
+}
+
+bool ImpulseResponseSlot::Resolve()
+{
+    if (mOnDemand == nullptr)
+    {
+        return true;
+    }
+    const IOnDemandSamples& source = *mOnDemand;
+    const int model = mOnDemandModel;
+    const int channelCount = ChannelCount();
+    if (!source.Prepare(model) || source.Length(model) <= 0)
+    {
+        mOnDemand = nullptr;
+        mOnDemandModel = -1;
+        mResolveFailed.store(true, std::memory_order_release);
+        return false;
+    }
+    const float* channels[2] = {source.Channel(model, 0),
+                                channelCount > 1 ? source.Channel(model, 1) : nullptr};
+    ReferenceBuiltIn(channels, source.Length(model), channelCount, model, source.Rate());
+    return true;
 }
 
 } // namespace Kestavo::Processor

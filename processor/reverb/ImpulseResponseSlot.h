@@ -2,15 +2,40 @@
 
 #include "reverb/GrowableBlock.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Kestavo::Processor
 {
 
 /**
+ * Samples made on first use: each model's read-only data at one rate, shared by every slot that
+ * references it once made.
+ */
+class IOnDemandSamples
+{
+public:
+    virtual ~IOnDemandSamples() = default;
+
+    /** Makes the model's samples unless they are made; false when they cannot be. May take tens
+        of milliseconds. @thread any but audio */
+    virtual bool Prepare(int model) const = 0;
+
+    /** Samples per channel of a made model (0 before, or when it failed). @thread any */
+    virtual int Length(int model) const noexcept = 0;
+
+    virtual const float* Channel(int model, int channel) const noexcept = 0;
+
+    virtual double Rate() const noexcept = 0;
+};
+
+/**
  * One reverb model at the engine's current rate: an ordered list of channels, each either a
- * reference to read-only built-in samples (no copy) or its own resampled samples.
- * Changed only by the impulse-response bank while processing is stopped. @thread set-up
+ * reference to read-only built-in samples (no copy) or its own resampled samples. A slot can also
+ * wait for samples made on demand: it is empty until the reverb resolves it, off the audio
+ * thread, before it reads it.
+ * Changed by the impulse-response bank while processing is stopped, and resolved by the reverb's
+ * worker under the reverb's slot lock. @thread set-up
  */
 class ImpulseResponseSlot
 {
@@ -40,6 +65,20 @@ public:
     void ReferenceBuiltIn(const float* const* channels, int length, int channelCount,
                           int model = -1, double rate = 0.0);
 
+    /** Empties the slot (`channelCount` channels) until Resolve makes `model` of `source` and
+        references it. The source must outlive the reference. */
+    void ReferenceOnDemand(const IOnDemandSamples& source, int model, int channelCount);
+
+    /** Whether the slot waits for on-demand samples. */
+    bool IsOnDemand() const noexcept { return mOnDemand != nullptr; }
+
+    /** Makes the on-demand samples and references them; nothing for any other slot. False (the
+        slot stays empty) when they could not be made. @thread any but audio */
+    bool Resolve();
+
+    /** Whether the last on-demand samples could not be made. @thread any */
+    bool ResolveFailed() const noexcept { return mResolveFailed.load(std::memory_order_acquire); }
+
     double SourceRate() const noexcept { return kSourceRate; }
 
     /** The model whose shared read-only data the slot references, or -1 when it holds its own
@@ -57,9 +96,14 @@ private:
         std::size_t externalBytes = 0;
     };
 
+    void ForgetOnDemand() noexcept;
+
     std::vector<Channel> mChannels;
     int mSharedModel = -1;
     double mSharedRate = 0.0;
+    const IOnDemandSamples* mOnDemand = nullptr;
+    int mOnDemandModel = -1;
+    std::atomic<bool> mResolveFailed{false};
 };
 
 } // namespace Kestavo::Processor

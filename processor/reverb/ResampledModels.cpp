@@ -18,8 +18,6 @@ namespace
 
 namespace Models = ImpulseResponseModels;
 
-constexpr int kCacheEntries = 45;
-
 } // namespace
 
 int ResampledModels::TargetLength(int length, double rate) noexcept
@@ -85,6 +83,21 @@ bool ResampledModels::Resample(const float* source, int length, double rate, flo
     return true;
 }
 
+int ResampledModels::Length(int model) const noexcept
+{
+    if (model < 0 || model >= kModelCount)
+    {
+        return 0;
+    }
+    return mLengths[static_cast<std::size_t>(model)].load(std::memory_order_acquire);
+}
+
+bool ResampledModels::IsPrepared(int model) const noexcept
+{
+    return model >= 0 && model < kModelCount &&
+           mPrepared[static_cast<std::size_t>(model)].load(std::memory_order_acquire);
+}
+
 const float* ResampledModels::Channel(int model, int channel) const noexcept
 {
     if (model < 0 || model >= kModelCount || channel < 0 || channel > 1 || Length(model) == 0)
@@ -97,8 +110,7 @@ const float* ResampledModels::Channel(int model, int channel) const noexcept
 
 std::shared_ptr<const ResampledModels> ResampledModels::Acquire(double rate)
 {
-    // One copy per rate for the whole process; built under the lock so concurrent set-ups of
-    // several processors wait for one build instead of repeating it.
+    // One copy per rate for the whole process; its models are made by whoever needs them first.
     static std::mutex mutex;
     static std::map<double, std::weak_ptr<const ResampledModels>> live;
     std::lock_guard<std::mutex> lock(mutex);
@@ -107,81 +119,58 @@ std::shared_ptr<const ResampledModels> ResampledModels::Acquire(double rate)
         return existing;
     }
     auto models = std::make_shared<ResampledModels>(rate);
-    models->Build();
     live[rate] = models;
     return models;
 }
 
-void ResampledModels::Build()
+bool ResampledModels::Prepare(int model) const
 {
-    struct Job
+    if (model < 0 || model >= kModelCount)
     {
-        int model;
-        const float* source;
-        int length;
-        float* destination;
-        int target;
-        const float* copyOf; // the same source was resampled already: copy it
-        bool failed;
-    };
+        return false;
+    }
+    const auto index = static_cast<std::size_t>(model);
+    std::call_once(mOnce[index],
+                   [this, model, index]
+                   {
+                       Build(model);
+                       mPrepared[index].store(true, std::memory_order_release);
+                   });
+    return Length(model) > 0;
+}
 
-    std::vector<Job> jobs;
-    jobs.reserve(2 * kModelCount);
-    // A cache of {source, resampled} pairs, as many as there are built-in arrays.
-    std::array<std::pair<const float*, const float*>, kCacheEntries> cache{};
-    for (int j = 0; j < kModelCount; ++j)
+void ResampledModels::Build(int model) const
+{
+    const auto index = static_cast<std::size_t>(model);
+    const Models::Model& source = Models::kModels[index];
+    const int target = TargetLength(source.length, mRate);
+    if (target <= 0 || EmbeddedImpulseResponses::Channel(model, 0) == nullptr)
     {
-        const Models::Model& model = Models::kModels[static_cast<std::size_t>(j)];
-        const int target = TargetLength(model.length, mRate);
-        bool allocated = target > 0 && EmbeddedImpulseResponses::Channel(j, 0) != nullptr;
-        for (int ch = 0; ch < model.channels && allocated; ++ch)
+        return; // length stays 0: the model failed
+    }
+    for (int ch = 0; ch < source.channels; ++ch)
+    {
+        GrowableBlock& block = mChannels[index][static_cast<std::size_t>(ch)];
+        if (!block.Resize(sizeof(float) * static_cast<std::size_t>(target)) ||
+            !Resample(EmbeddedImpulseResponses::Channel(model, ch), source.length, mRate,
+                      block.As<float>(), target))
         {
-            allocated = mChannels[static_cast<std::size_t>(j)][static_cast<std::size_t>(ch)].Resize(
-                sizeof(float) * static_cast<std::size_t>(target));
-        }
-        if (!allocated)
-        {
-            continue; // length stays 0: the model failed
-        }
-        mLengths[static_cast<std::size_t>(j)] = target;
-        for (int ch = 0; ch < model.channels; ++ch)
-        {
-            Job job{
-                j,
-                EmbeddedImpulseResponses::Channel(j, ch),
-                model.length,
-                mChannels[static_cast<std::size_t>(j)][static_cast<std::size_t>(ch)].As<float>(),
-                target,
-                nullptr,
-                false};
-            for (auto& entry : cache)
-            {
-                if (entry.first == job.source)
-                {
-                    job.copyOf = entry.second;
-                    break;
-                }
-                if (entry.first == nullptr)
-                {
-                    entry = {job.source, job.destination};
-                    break;
-                }
-            }
-            jobs.push_back(job);
+            return;
         }
     }
+    mLengths[index].store(target, std::memory_order_release);
+}
 
-    // Resampling is the costly part of a rate change: share it among a few threads.
-    std::atomic<std::size_t> next{0};
+void ResampledModels::PrepareAll() const
+{
+    // Resampling every model is the costly part of a rate change without on-demand models:
+    // share it among a few threads.
+    std::atomic<int> next{0};
     auto work = [&]
     {
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
+        for (int model = next++; model < kModelCount; model = next++)
         {
-            Job& job = jobs[i];
-            if (job.copyOf == nullptr)
-            {
-                job.failed = !Resample(job.source, job.length, mRate, job.destination, job.target);
-            }
+            Prepare(model);
         }
     };
     std::vector<std::thread> helpers;
@@ -204,17 +193,6 @@ void ResampledModels::Build()
     for (std::thread& helper : helpers)
     {
         helper.join();
-    }
-    for (const Job& job : jobs)
-    {
-        if (job.copyOf != nullptr)
-        {
-            std::copy(job.copyOf, job.copyOf + job.target, job.destination);
-        }
-        if (job.failed)
-        {
-            mLengths[static_cast<std::size_t>(job.model)] = 0;
-        }
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "reverb/ImpulseResponseSlot.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -99,7 +101,7 @@ std::vector<double> DirectConvolution(const std::vector<float>& x, const float* 
     return y;
 }
 
-void Select(ConvolutionReverb& reverb, const ImpulseResponseSlot& slot)
+void Select(ConvolutionReverb& reverb, ImpulseResponseSlot& slot)
 {
     // A loaded test machine may delay the worker; exactness tests must not take the lag path.
     reverb.SetTailWaitBudget(std::chrono::seconds(5));
@@ -339,6 +341,84 @@ TEST(ConvolutionReverb, ChangingTheModelClearsTheTail)
     for (float x : later.left)
     {
         ASSERT_EQ(x, 0.0f);
+    }
+}
+
+/** On-demand samples of one model, made (or refused) by whichever thread prepares them. */
+class RecordingSource : public IOnDemandSamples
+{
+public:
+    RecordingSource(int length, bool fails)
+        : mFails(fails)
+    {
+        mSamples.assign(static_cast<std::size_t>(length), 0.0f);
+        mSamples[0] = 1.0f;
+        mSamples[static_cast<std::size_t>(length) / 2] = 0.5f;
+    }
+
+    bool Prepare(int) const override
+    {
+        mPreparedOn = std::this_thread::get_id();
+        mPrepared.fetch_add(1);
+        mMade = !mFails;
+        return mMade;
+    }
+
+    int Length(int) const noexcept override
+    {
+        return mMade ? static_cast<int>(mSamples.size()) : 0;
+    }
+
+    const float* Channel(int, int channel) const noexcept override
+    {
+        return mMade && channel == 0 ? mSamples.data() : nullptr;
+    }
+
+    double Rate() const noexcept override { return 48000.0; }
+
+    const bool mFails;
+    std::vector<float> mSamples;
+    mutable std::atomic<int> mPrepared{0};
+    mutable std::atomic<bool> mMade{false};
+    mutable std::thread::id mPreparedOn;
+};
+
+TEST(ConvolutionReverb, OnDemandSamplesAreMadeByTheWorkerOrLeaveTheSlotEmpty)
+{
+    for (const bool fails : {false, true})
+    {
+        RecordingSource source(20000, fails);
+        ImpulseResponseSlot slot;
+        slot.ReferenceOnDemand(source, 3, 1);
+        EXPECT_TRUE(slot.IsOnDemand());
+        EXPECT_EQ(slot.Length(0), 0) << "nothing before the reverb prepares it";
+        ConvolutionReverb reverb;
+        reverb.SetTailWaitBudget(std::chrono::seconds(5));
+        reverb.SelectModel(slot);
+        ASSERT_TRUE(reverb.WaitUntilReady(10s));
+        EXPECT_EQ(source.mPrepared.load(), 1);
+        EXPECT_NE(source.mPreparedOn, std::this_thread::get_id()) << "made on the caller";
+        EXPECT_FALSE(slot.IsOnDemand());
+        EXPECT_EQ(slot.ResolveFailed(), fails);
+        Stereo impulse{std::vector<float>(30000, 0.0f), std::vector<float>(30000, 0.0f)};
+        impulse.left[0] = 1.0f;
+        impulse.right[0] = 1.0f;
+        const Stereo out = Render(reverb, impulse);
+        if (fails)
+        {
+            // Empty, as a model that failed at the rate change: no response, the input as it is.
+            EXPECT_EQ(slot.Length(0), 0);
+            EXPECT_EQ(out.left, impulse.left);
+            continue;
+        }
+        EXPECT_EQ(slot.SharedModel(), 3);
+        EXPECT_EQ(slot.Samples(0), source.mSamples.data()) << "referenced, not copied";
+        EXPECT_NEAR(out.left[0], 1.0f, 1e-5f);
+        EXPECT_NEAR(out.left[10000], 0.5f, 1e-5f);
+        EXPECT_NEAR(out.left[5000], 0.0f, 1e-5f);
+        // A slot loaded again forgets the on-demand source and its failure.
+        slot.SetLength(0);
+        EXPECT_FALSE(slot.IsOnDemand());
     }
 }
 

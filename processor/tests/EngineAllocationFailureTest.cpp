@@ -185,11 +185,18 @@ TEST(EngineAllocationFailureTest, SampleRateChangeWithoutMemoryLeavesTheReverbOu
         EXPECT_GT(PlayAndMeasure(*processor, 200), 0.0f) << "allowed " << allowed;
     }
 
-    // With memory back, the next change brings the reverb back.
+    // With memory back, the next change brings the reverb back: the selected model at once,
+    // the others when the reverb first prepares them.
     const float other = 46000.0f;
     ASSERT_TRUE(processor->SetSampleRate(&other));
+    const auto& bank = engine.GetImpulseResponses();
+    if (bank.CurrentModel() >= 0)
+    {
+        EXPECT_GT(bank.Slot(bank.CurrentModel()).Length(0), 0);
+    }
     for (int model = 0; model < ImpulseResponseBank::kModelCount; ++model)
     {
-        EXPECT_GT(engine.GetImpulseResponses().Slot(model).Length(0), 0) << model;
+        const ImpulseResponseSlot& slot = bank.Slot(model);
+        EXPECT_TRUE(slot.Length(0) > 0 || slot.IsOnDemand()) << model;
     }
 }

@@ -3,8 +3,10 @@
 #include "reverb/EmbeddedImpulseResponses.h"
 #include "reverb/ImpulseResponseModels.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -176,6 +178,52 @@ TEST(ImpulseResponseBank, ResamplingIsAlignedWithItsInputAndScaled)
     std::vector<float> ones(4410, 1.0f);
     ASSERT_TRUE(ResampledModels::Resample(ones.data(), 4410, 96000.0, out.data(), 4800));
     EXPECT_NEAR(out[2400], 44100.0 / 96000.0, 1e-3);
+}
+
+TEST(ImpulseResponseBank, WithAWorkerEachModelIsResampledWhenFirstSelectedAsAllAtOnceWouldBe)
+{
+    // 48000 Hz, as a host most often asks; each model is compared with the resampler's own
+    // output for its source.
+    const double rate = 48000.0;
+    ImpulseResponseBank bank;
+    ASSERT_TRUE(bank.Load(44100.0));
+    bank.SelectModel(5);
+    ASSERT_TRUE(bank.Load(rate));
+    int made = 0;
+    for (int j = 0; j < Models::kCount; ++j)
+    {
+        made += bank.Slot(j).IsOnDemand() ? 0 : 1;
+    }
+    EXPECT_FALSE(bank.Slot(5).IsOnDemand()) << "the selected model is made with the rate";
+    EXPECT_LT(made, Models::kCount) << "every model was resampled at the rate change";
+
+    ImpulseResponseBank second;
+    ASSERT_TRUE(second.Load(rate));
+    for (int j = 0; j < Models::kCount; ++j)
+    {
+        bank.SelectModel(j);
+        ASSERT_TRUE(bank.Reverb().WaitUntilReady(std::chrono::seconds(30))) << "model " << j;
+        const Models::Model& model = Models::kModels[static_cast<std::size_t>(j)];
+        const ImpulseResponseSlot& slot = bank.Slot(j);
+        ASSERT_FALSE(slot.IsOnDemand()) << "model " << j;
+        ASSERT_EQ(slot.ChannelCount(), model.channels) << "model " << j;
+        const int target = ResampledModels::TargetLength(model.length, rate);
+        std::vector<float> expected(static_cast<std::size_t>(target));
+        for (int c = 0; c < model.channels; ++c)
+        {
+            ASSERT_EQ(slot.Length(c), target) << "model " << j;
+            ASSERT_TRUE(ResampledModels::Resample(EmbeddedImpulseResponses::Channel(j, c),
+                                                  model.length, rate, expected.data(), target));
+            EXPECT_EQ(
+                std::memcmp(slot.Samples(c), expected.data(), sizeof(float) * expected.size()), 0)
+                << "model " << j << " channel " << c;
+        }
+        // Another bank at the rate finds the model made: it shares the samples.
+        second.SelectModel(j);
+        ASSERT_TRUE(second.Reverb().WaitUntilReady(std::chrono::seconds(30))) << "model " << j;
+        EXPECT_EQ(second.Slot(j).Samples(0), slot.Samples(0)) << "model " << j;
+    }
+    EXPECT_EQ(bank.CountFailedOnDemand(), 0);
 }
 
 TEST(ImpulseResponseSlot, AppendedChannelsCopyTheExistingOnesInTurn)
