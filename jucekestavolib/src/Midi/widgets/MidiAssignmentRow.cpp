@@ -14,7 +14,9 @@ std::string MidiAssignmentRow::GetCellText(int32_t column) const
             // The controller field shows the number.
             return mCC == -1 ? std::string("-") : std::string();
         case 2:
-            return mParamController != nullptr ? mParamController->GetName() : std::string();
+            // The parameter as the user knows it: its parameter object's name ("Resonance"),
+            // not its name in the description ("VcfRes").
+            return mParamController != nullptr ? mParamController->GetModelName() : std::string();
         case 3:
         case 4:
             // The sliders show the range.

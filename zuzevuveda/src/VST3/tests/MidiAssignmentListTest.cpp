@@ -246,7 +246,7 @@ TEST_F(MidiAssignmentListTest, RowsComeInChannelThenControllerOrderWithTheChanne
               "Param_" + std::to_string(P("VcfCutoff")) + "_Min_Slider");
     EXPECT_TRUE(Row(2).mCCField->isShowing());
     EXPECT_TRUE(Row(2).mChannelSelector->isEnabled());
-    EXPECT_EQ(mList->GetCellText(0, 2), Row(0).mParamController->GetName());
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Velocity to Level", "Resonance", "Cutoff"}));
     EXPECT_THROW(mList->GetCellText(0, 5), CException);
     EXPECT_EQ(mList->GetCellText(9, 0), "");
 }

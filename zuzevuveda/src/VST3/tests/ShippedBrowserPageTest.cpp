@@ -376,9 +376,14 @@ TEST_F(ShippedBrowserPageTest, ThePageTakesInputAsSoonAsItsCatalogueIsFilled)
     PresetBrowserController& browser = Browser();
     if (!browser.mPopulationTask.valid())
         GTEST_SKIP() << "the fill ended before the page was built";
+    // The fill's end as its task marks it: the task itself belongs to the message thread, whose
+    // timer takes its result (and empties it) as soon as it is ready.
     mAccess.reset();
-    browser.mPopulationTask.wait();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (browser.mPopulating.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    ASSERT_FALSE(browser.mPopulating.load()) << "the fill did not end";
     // Not at the timer's next tick (one second, then five): at once.
     EXPECT_TRUE(RunMessageThread([this] { return !Loading(); }, 60))
         << "the page still shows its loading state";
