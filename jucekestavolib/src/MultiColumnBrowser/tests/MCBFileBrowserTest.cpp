@@ -446,21 +446,21 @@ TEST_F(MCBFileBrowserTest, UserDirectoryIsCreatedOnce)
 
 TEST_F(MCBFileBrowserTest, AddedFoldersAreListedSavedAndRemoved)
 {
-    const fs::path extra = mTemp.Path() / "Extra \"one\"";
+    const fs::path extra = mTemp.Path() / "Extra \"one\" caf\xC3\xA9";
     Write(extra / "Inner/e.ext", "e");
     Write(extra / "top.ext", "t");
     MCBFileBrowser& browser = Build(std::string(kBasic) + R"( user-folders-file="folders.json")");
     EXPECT_TRUE(browser.GetUserFolders().empty());
 
     TestSupport::SlotOf<void(const std::string&)>(browser, "AddUserFolder")(
-        (mTemp.Path() / "./Extra \"one\"/Inner/..").string());
+        (mTemp.Path() / "./Extra \"one\" caf\xC3\xA9/Inner/..").string());
     ASSERT_EQ(browser.GetUserFolders().size(), 1u);
     EXPECT_EQ(browser.GetUserFolders().front(), fs::canonical(extra));
     const std::string written = ListFile();
     EXPECT_THAT(written, HasSubstr("\"user-folders\""));
     EXPECT_THAT(written, HasSubstr("\n"));
     auto* added = dynamic_cast<MCBFileBrowserTreeNode*>(
-        Child(browser.GetRoot(), "Extra \"one\""));
+        Child(browser.GetRoot(), "Extra \"one\" caf\xC3\xA9"));
     ASSERT_NE(added, nullptr);
     EXPECT_TRUE(added->mIsUserFolder);
     EXPECT_FALSE(added->IsFactory());
@@ -477,17 +477,18 @@ TEST_F(MCBFileBrowserTest, AddedFoldersAreListedSavedAndRemoved)
     TestSupport::SlotOf<void(const std::string&)>(browser, "RemoveUserFolder")(extra.string());
     EXPECT_TRUE(browser.GetUserFolders().empty());
     EXPECT_TRUE(fs::exists(extra / "top.ext"));
-    EXPECT_EQ(Child(browser.GetRoot(), "Extra \"one\""), nullptr);
+    EXPECT_EQ(Child(browser.GetRoot(), "Extra \"one\" caf\xC3\xA9"), nullptr);
     EXPECT_THAT(ListFile(), ::testing::Not(HasSubstr("Extra")));
 }
 
 TEST_F(MCBFileBrowserTest, DrivesAndMissingFoldersAreRefused)
 {
+    Write(mTemp.Path() / "\xFF\xFE" / "e.ext", "e");
     MCBFileBrowser& browser = Build(std::string(kBasic) + R"( user-folders-file="folders.json")");
     auto& message = dynamic_cast<MessagePopup&>(*mBuilder->Find("MessagePopup"));
     for (const std::string& path :
          {std::string("/"), (mTemp.Path() / "missing").string(), std::string("relative/x"),
-          (mPresets / "User/direct.ext").string()})
+          (mPresets / "User/direct.ext").string(), (mTemp.Path() / "\xFF\xFE").string()})
     {
         mLog.Clear();
         message.CloseComponent();
