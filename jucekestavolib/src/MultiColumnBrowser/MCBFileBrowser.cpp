@@ -244,7 +244,7 @@ MCBFileBrowser::MCBFileBrowser(const XmlNode* node, const std::string& name,
     }
 
     const std::string rootFolder =
-        ForwardSlashed(shared.ResolveConstant(shared.GetRequiredAttribute("root-folder", node, style, "")));
+        ForwardSlashed(shared.GetRequiredAttribute("root-folder", node, style, ""));
     if (UsesFactoryUserPath())
     {
         for (const char* side : {"Factory", "User"})

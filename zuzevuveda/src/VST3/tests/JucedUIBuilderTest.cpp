@@ -23,6 +23,7 @@
 #include "ModalDismisser.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "MultiColumnBrowser/MCBDispatcher.h"
 #include "MultiColumnBrowser/MCBFileBrowser.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
@@ -901,6 +902,10 @@ const CataloguedTag kCataloguedTags[] = {
          <MCBBrowsertextitem title="Item" x="0" y="0" w="200" h="30" list-names=""/>
        </MCBFileBrowser>)",
      typeid(JuceKestavoLib::MCBFileBrowser), false},
+    // A dispatcher without browsers: nothing active, its slots forward nowhere.
+    {"MCBDispatcher", R"(<MCBDispatcher title="T" x="0" y="0" w="200" h="100"
+         default-browser="None" param="__Macro1_Name"/>)",
+     typeid(JuceKestavoLib::MCBDispatcher), false},
     // The 8 bytes of the data parameter give the history size.
     {"feedbacktracer", R"(<feedbacktracer title="T" x="0" y="0" w="200" h="100"
          feedback-color="#FF00FF00" horizontal-grid="16" vertical-grid="4" grid-color="#80FFFFFF"
@@ -1604,6 +1609,9 @@ const RefusedTag kRefusedTags[] = {
        <smartcomponent title="MessagePopup" x="0" y="0" w="300" h="200"/>
        <toolbar_midiconfig title="T" x="0" y="0" w="400" h="30"/>)",
      "Mandatory component MessagePopup has wrong type."},
+    // The dispatcher's parameter must be one of the instrument's.
+    {"MCBDispatcher", R"(<MCBDispatcher title="T" x="0" y="0" w="200" h="100" param="Nope"/>)",
+     "Param id not found Nope"},
     // The instrument has no parameter that holds an order of slots: bound to a number, refused.
     {"draggable_slot_container",
      R"(<draggable_slot_container title="T" x="0" y="0" w="200" h="40" param="VcfCutoff"/>)",
