@@ -113,11 +113,20 @@ TEST(StringToolsTest, NaturalLessNoCaseTable)
         const char* b;
         bool less;
     };
+
     const Case cases[] = {
-        {"Item 2", "Item 10", true}, {"Item 10", "Item 2", false}, {"alpha", "Alpha", false},
-        {"Alpha", "alpha", false},   {"", "", false},              {"", "x", true},
-        {"AB", "abc", true},         {"abc", "AB", false},         {"a01", "a1", true},
-        {"a1", "a01", false},        {"b", "A", false},            {"x7y", "x7z", true},
+        {"Item 2", "Item 10", true},
+        {"Item 10", "Item 2", false},
+        {"alpha", "Alpha", false},
+        {"Alpha", "alpha", false},
+        {"", "", false},
+        {"", "x", true},
+        {"AB", "abc", true},
+        {"abc", "AB", false},
+        {"a01", "a1", true},
+        {"a1", "a01", false},
+        {"b", "A", false},
+        {"x7y", "x7z", true},
     };
     for (const Case& row : cases)
     {

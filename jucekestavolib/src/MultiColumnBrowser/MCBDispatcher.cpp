@@ -18,9 +18,9 @@ constexpr const char* kGuiCategory = "gui";
 
 /** The slots forwarded to the active browser's own slot of the same name. */
 constexpr const char* kForwardedSlots[] = {
-    "CloseBrowser", "OpenBrowser", "Previous",    "Next",        "NavigateToPrevious",
-    "NavigateToNext", "Validate",  "Back",        "ToggleVisibleBrowser", "SelectRandom",
-    "RefreshData",
+    "CloseBrowser",         "OpenBrowser",    "Previous",    "Next",
+    "NavigateToPrevious",   "NavigateToNext", "Validate",    "Back",
+    "ToggleVisibleBrowser", "SelectRandom",   "RefreshData",
 };
 } // namespace
 
@@ -226,10 +226,9 @@ void MCBDispatcher::UpdateViewFromModel(int32_t id)
         const MCBTreeNode* found = nullptr;
         for (const auto& child : browser->GetRoot()->GetChildren())
         {
-            found = child != nullptr
-                        ? child->FindIf([&text](const MCBTreeNode& node)
-                                        { return node.GetFullPath() == text; })
-                        : nullptr;
+            found = child != nullptr ? child->FindIf([&text](const MCBTreeNode& node)
+                                                     { return node.GetFullPath() == text; })
+                                     : nullptr;
             if (found != nullptr)
             {
                 break;
@@ -251,13 +250,12 @@ void MCBDispatcher::OnBrowserSignal(IMCBBrowser* browser, const std::string& sig
     {
         return;
     }
-    std::unique_ptr<TextSignal>* relayed = signal == "ItemNameChanged" ? &mItemNameChanged
-                                           : signal == "ParentItemNameChanged"
-                                               ? &mParentItemNameChanged
-                                           : signal == "FirstColumnItemNameChanged"
-                                               ? &mFirstColumnItemNameChanged
-                                           : signal == "ItemPathChanged" ? &mItemPathChanged
-                                                                         : nullptr;
+    std::unique_ptr<TextSignal>* relayed =
+        signal == "ItemNameChanged"              ? &mItemNameChanged
+        : signal == "ParentItemNameChanged"      ? &mParentItemNameChanged
+        : signal == "FirstColumnItemNameChanged" ? &mFirstColumnItemNameChanged
+        : signal == "ItemPathChanged"            ? &mItemPathChanged
+                                                 : nullptr;
     if (relayed == nullptr)
     {
         CLog::Log(kGuiCategory, LogLevel::Error, "Signal not found for browser ", GetName(), " : ",
@@ -309,13 +307,12 @@ void MCBDispatcher::Forward(const std::string& slot)
 
 bool MCBDispatcher::CreateSignalOnDemand(const std::string& name)
 {
-    std::unique_ptr<TextSignal>* holder = name == "ItemNameChanged" ? &mItemNameChanged
-                                          : name == "ParentItemNameChanged"
-                                              ? &mParentItemNameChanged
-                                          : name == "FirstColumnItemNameChanged"
-                                              ? &mFirstColumnItemNameChanged
-                                          : name == "ItemPathChanged" ? &mItemPathChanged
-                                                                      : nullptr;
+    std::unique_ptr<TextSignal>* holder =
+        name == "ItemNameChanged"              ? &mItemNameChanged
+        : name == "ParentItemNameChanged"      ? &mParentItemNameChanged
+        : name == "FirstColumnItemNameChanged" ? &mFirstColumnItemNameChanged
+        : name == "ItemPathChanged"            ? &mItemPathChanged
+                                               : nullptr;
     // Made once: a later lookup of the name keeps the connections made so far.
     if (holder != nullptr)
     {
@@ -350,9 +347,9 @@ bool MCBDispatcher::CreateSlotOnDemand(const std::string& name)
     }
     if (name == "ChangeActiveBrowserIndex")
     {
-        RegisterSlot<void(int32_t)>(name, [this](int32_t index)
-                                    { SetActiveBrowser(static_cast<uint64_t>(
-                                          static_cast<int64_t>(index))); });
+        RegisterSlot<void(int32_t)>(
+            name, [this](int32_t index)
+            { SetActiveBrowser(static_cast<uint64_t>(static_cast<int64_t>(index))); });
         return true;
     }
     if (name == "ChangeActiveBrowserString")

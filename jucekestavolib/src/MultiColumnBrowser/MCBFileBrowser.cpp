@@ -2,10 +2,10 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "DeclarativeUI/Signals/Signals.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "DeclarativeUI/Signals/Signals.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ISamplesManager.h"
@@ -89,7 +89,8 @@ std::string LowerAscii(std::string text)
 
 bool IsSamePath(const std::string& a, const std::string& b)
 {
-    return fs::path(ForwardSlashed(a)).lexically_normal() == fs::path(ForwardSlashed(b)).lexically_normal();
+    return fs::path(ForwardSlashed(a)).lexically_normal() ==
+           fs::path(ForwardSlashed(b)).lexically_normal();
 }
 
 /** Strictly below `folder` (both canonical). */
@@ -326,9 +327,8 @@ bool MCBFileBrowser::TakeScanBudget()
     return false;
 }
 
-std::vector<MCBFileBrowserTreeNode*> MCBFileBrowser::ScanFolder(MCBFileBrowserTreeNode& parent,
-                                                                const fs::path& folder,
-                                                                bool absolute)
+std::vector<MCBFileBrowserTreeNode*>
+MCBFileBrowser::ScanFolder(MCBFileBrowserTreeNode& parent, const fs::path& folder, bool absolute)
 {
     std::vector<MCBFileBrowserTreeNode*> folders;
     const bool belowFirstColumn = parent.GetParent() != nullptr;
@@ -340,11 +340,11 @@ std::vector<MCBFileBrowserTreeNode*> MCBFileBrowser::ScanFolder(MCBFileBrowserTr
         std::error_code typeError;
         const bool isLink = entry.is_symlink(typeError) || typeError;
         const bool isDirectory = entry.is_directory(typeError);
-        const bool acceptableFolder =
-            isDirectory && !typeError &&
-            std::find(mIgnoredFolders.begin(), mIgnoredFolders.end(), name) ==
-                mIgnoredFolders.end() &&
-            name.front() != '.' && !(mIgnoreAllSubfolders && belowFirstColumn);
+        const bool acceptableFolder = isDirectory && !typeError &&
+                                      std::find(mIgnoredFolders.begin(), mIgnoredFolders.end(),
+                                                name) == mIgnoredFolders.end() &&
+                                      name.front() != '.' &&
+                                      !(mIgnoreAllSubfolders && belowFirstColumn);
         const std::string extension = LowerAscii(entry.path().extension().string());
         const bool matches = std::any_of(mExtensions.begin(), mExtensions.end(),
                                          [&extension](const std::string& wanted)
@@ -466,9 +466,9 @@ fs::path MCBFileBrowser::GetUserFoldersFilePath() const
 {
     const std::string dataFolder = Resources::GetInstance().GetUserDataFolder();
     const fs::path name(ForwardSlashed(mUserFoldersFile));
-    const bool confined = !name.is_absolute() && std::none_of(name.begin(), name.end(),
-                                                              [](const fs::path& piece)
-                                                              { return piece == ".."; });
+    const bool confined =
+        !name.is_absolute() &&
+        std::none_of(name.begin(), name.end(), [](const fs::path& piece) { return piece == ".."; });
     if (dataFolder.empty() || !confined)
     {
         return {};
@@ -570,7 +570,8 @@ void MCBFileBrowser::ShowUserFolderError()
     }
     SetPopupMessage(*popup, "Hard drives cannot be added as a user folder.\nOnly folders "
                             "containing audio files can be added.");
-    PrepareButtons(*popup, [] { return true; }, false);
+    PrepareButtons(
+        *popup, [] { return true; }, false);
     popup->OpenComponent();
 }
 
@@ -588,8 +589,9 @@ void MCBFileBrowser::AddUserFolder(const std::string& path)
     if (!given.is_absolute() || error || !fs::is_directory(canonical, error) ||
         !IsValidUtf8(canonical.string()) || IsDriveLike(canonical))
     {
-        CLog::Log(kFileSystem, LogLevel::Error, "Tried to add unsupported user path to MCB : ",
-                  GetName(), ". Error path is : ", path);
+        CLog::Log(kFileSystem, LogLevel::Error,
+                  "Tried to add unsupported user path to MCB : ", GetName(),
+                  ". Error path is : ", path);
         ShowUserFolderError();
         return;
     }
@@ -615,8 +617,9 @@ void MCBFileBrowser::RemoveUserFolder(const std::string& path, bool rebuild)
     fs::path wanted = given.is_absolute() ? fs::canonical(given, error) : fs::path();
     if (!given.is_absolute() || error)
     {
-        CLog::Log(kFileSystem, LogLevel::Error, "Tried to delete unsupported user path to MCB : ",
-                  GetName(), ". Error path is : ", path);
+        CLog::Log(kFileSystem, LogLevel::Error,
+                  "Tried to delete unsupported user path to MCB : ", GetName(),
+                  ". Error path is : ", path);
         // A listed folder that left the disk can still leave the list: it was listed canonical,
         // so its text as written is the entry.
         wanted = given.lexically_normal();
@@ -640,13 +643,15 @@ void MCBFileBrowser::RemoveUserFolder(const std::string& path, bool rebuild)
 bool MCBFileBrowser::IsListedUserFolder(const std::string& path) const
 {
     return std::any_of(mUserFolders.begin(), mUserFolders.end(),
-                       [&path](const fs::path& folder) { return IsSamePath(folder.string(), path); });
+                       [&path](const fs::path& folder)
+                       { return IsSamePath(folder.string(), path); });
 }
 
 MCBItemInfo MCBFileBrowser::GetItemInfo(uint64_t columnIndex, uint64_t row)
 {
     MCBItemInfo info = IMCBBrowser::GetItemInfo(columnIndex, row);
-    if (const auto* node = dynamic_cast<const MCBFileBrowserTreeNode*>(FindNodeAt(columnIndex, row)))
+    if (const auto* node =
+            dynamic_cast<const MCBFileBrowserTreeNode*>(FindNodeAt(columnIndex, row)))
     {
         const DeclarativeUI::IParameterControllerGenerator* generator =
             mShared->GetParameterControllerGenerator();
@@ -955,8 +960,8 @@ MCBTreeNode* MCBFileBrowser::FindInitialNode()
     std::string wanted = ForwardSlashed(BoundText(kSelectedItem));
     if (wanted.empty() && !GetDummyItem().empty() && mRoot != nullptr)
     {
-        if (MCBTreeNode* dummy = mRoot->FindIf([](const MCBTreeNode& node)
-                                               { return node.IsDummy(); }))
+        if (MCBTreeNode* dummy =
+                mRoot->FindIf([](const MCBTreeNode& node) { return node.IsDummy(); }))
         {
             mInitialPathMissing = false;
             return dummy;

@@ -98,9 +98,8 @@ private:
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
 
     /** Adds the accepted entries of `folder` to `parent`; the folders added are returned. */
-    std::vector<MCBFileBrowserTreeNode*> ScanFolder(MCBFileBrowserTreeNode& parent,
-                                                    const std::filesystem::path& folder,
-                                                    bool absolute);
+    std::vector<MCBFileBrowserTreeNode*>
+    ScanFolder(MCBFileBrowserTreeNode& parent, const std::filesystem::path& folder, bool absolute);
     /** False once the build's entry cap is reached (logged once). */
     bool TakeScanBudget();
     bool IsBound(size_t role) const;

@@ -1,7 +1,6 @@
 #include "MultiColumnBrowser/MCBDispatcher.h"
 
 #include "BrowserFixture.h"
-
 #include "StringTools.h"
 
 #include <gmock/gmock.h>
@@ -17,12 +16,12 @@ using ::testing::HasSubstr;
 /** A test browser named NAME of shape SHAPE, with its columns, for a place in a dispatcher. */
 std::string TestBrowser(const std::string& name, const std::string& shape)
 {
-    std::string text = Replace(kBrowser, {{"title=\"Browser\"", "title=\"" + name + "\""},
-                                          {"ATTRS", "test-shape=\"" + shape +
-                                                        "\" animation-duration-ms=\"0\""},
-                                          {"COLUMN", ""},
-                                          {"EXTRA", ""},
-                                          {"ITEM", R"(list-names="")"}});
+    std::string text =
+        Replace(kBrowser, {{"title=\"Browser\"", "title=\"" + name + "\""},
+                           {"ATTRS", "test-shape=\"" + shape + "\" animation-duration-ms=\"0\""},
+                           {"COLUMN", ""},
+                           {"EXTRA", ""},
+                           {"ITEM", R"(list-names="")"}});
     // Component names are unique in a build.
     for (const char* inner : {"\"Zoom", "\"Lists", "\"List #0", "\"ListTemplate", "\"Item"})
     {
@@ -138,8 +137,8 @@ TEST_F(MCBDispatcherTest, ADefaultNamingNoChildLeavesNoneActive)
 TEST_F(MCBDispatcherTest, AClickActivatesByNameTheLaterOfTwoWinning)
 {
     MCBDispatcher& dispatcher = BuildDispatcher(
-        R"(default-browser="One")",
-        TestBrowser("One", "variant") + TestBrowser("Two", "small") + TestBrowser("Three", "small"));
+        R"(default-browser="One")", TestBrowser("One", "variant") + TestBrowser("Two", "small") +
+                                        TestBrowser("Three", "small"));
     ASSERT_EQ(dispatcher.GetBrowsers().size(), 3u);
     // Two browsers of one component name (a build keeps names unique: renamed afterwards).
     dispatcher.GetBrowsers()[2]->SetName("Two");
@@ -163,7 +162,8 @@ TEST_F(MCBDispatcherTest, OnlyTheActiveBrowsersSignalsAreRelayed)
     dispatcher.OnBrowserSignal(&Browser("One"), "ParentItemNameChanged", "parent");
     EXPECT_THAT(mRecorder.mFired, ElementsAre("ItemNameChanged(one)"));
     dispatcher.OnBrowserSignal(&Browser("One"), "Bogus", "x");
-    EXPECT_TRUE(mLog.Contains("gui", LogLevel::Error, "Signal not found for browser Dispatch : Bogus"));
+    EXPECT_TRUE(
+        mLog.Contains("gui", LogLevel::Error, "Signal not found for browser Dispatch : Bogus"));
 
     // The browser's own validation reaches the dispatcher's signal.
     mRecorder.mFired.clear();
@@ -215,9 +215,8 @@ TEST_F(MCBDispatcherTest, CreationReadsTheDeclaredParametersInOrder)
 {
     mParameters.AddParameter(8, "Path").mIsData = true;
     mParameters.AddParameter(9, "Other").mIsData = true;
-    MCBDispatcher& dispatcher =
-        BuildDispatcher("", "",
-                        R"(<multiple_params title="first" param="Other"/>
+    MCBDispatcher& dispatcher = BuildDispatcher("", "",
+                                                R"(<multiple_params title="first" param="Other"/>
                            <multiple_params title="second" param="Path"/>)");
     EXPECT_EQ(dispatcher.GetParamList(), (std::vector<int32_t>{9, 8}));
 

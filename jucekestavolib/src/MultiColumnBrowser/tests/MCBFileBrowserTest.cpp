@@ -420,8 +420,8 @@ TEST_F(MCBFileBrowserTest, MissingFoldersAreLoggedAndSkipped)
     Resources::GetInstance().SetResourcesFolder((mTemp.Path() / "nowhere").string());
     MCBFileBrowser& browser = Build(kBasic);
     EXPECT_EQ(browser.GetRoot(), nullptr);
-    EXPECT_TRUE(mLog.Contains("filesystem", LogLevel::Error,
-                              "not found on disk. Cannot create data tree"));
+    EXPECT_TRUE(
+        mLog.Contains("filesystem", LogLevel::Error, "not found on disk. Cannot create data tree"));
     Resources::GetInstance().SetResourcesFolder(mResources.string());
     fs::remove_all(mPresets / "User");
     MCBFileBrowser& half = Build(kBasic);
@@ -464,8 +464,8 @@ TEST_F(MCBFileBrowserTest, AddedFoldersAreListedSavedAndRemoved)
     ASSERT_NE(added, nullptr);
     EXPECT_TRUE(added->mIsUserFolder);
     EXPECT_FALSE(added->IsFactory());
-    EXPECT_TRUE(dynamic_cast<MCBFileBrowserTreeNode*>(Child(Child(added, "Inner"), "e"))
-                    ->mIsUserFolder);
+    EXPECT_TRUE(
+        dynamic_cast<MCBFileBrowserTreeNode*>(Child(Child(added, "Inner"), "e"))->mIsUserFolder);
 
     // The same folder again writes nothing.
     fs::remove(mData / "folders.json");
@@ -546,10 +546,9 @@ TEST_F(MCBFileBrowserTest, ListFilesThatGiveNoFolderAreKept)
         many += (i == 0 ? "\"" : ",\"") + extra.string() + "\"";
     }
     Write(mData / "folders.json", many + "]}");
-    EXPECT_EQ(Build(std::string(kBasic) + R"( user-folders-file="folders.json")")
-                  .GetUserFolders()
-                  .size(),
-              MCBFileBrowser::kMaxUserFolders);
+    EXPECT_EQ(
+        Build(std::string(kBasic) + R"( user-folders-file="folders.json")").GetUserFolders().size(),
+        MCBFileBrowser::kMaxUserFolders);
     Write(mData / "folders.json", std::string(MCBFileBrowser::kMaxUserFoldersFileBytes + 1, ' '));
     EXPECT_TRUE(Build(std::string(kBasic) + R"( user-folders-file="folders.json")")
                     .GetUserFolders()
@@ -679,8 +678,8 @@ TEST_F(MCBFileBrowserTest, RemovalOfUserFoldersAndFiles)
     fs::remove_all(mPresets / "Factory/Item 2");
     EXPECT_FALSE(browser.DeleteItem(Child(item2, "y")));
     EXPECT_TRUE(mLog.Contains("MCBFileBrowser", LogLevel::Error,
-                              "Failed to remove file" + (mPresets / "Factory/Item 2/y.ext").string() +
-                                  "Error code:"));
+                              "Failed to remove file" +
+                                  (mPresets / "Factory/Item 2/y.ext").string() + "Error code:"));
     // A folder that is not empty stays.
     EXPECT_FALSE(browser.DeleteItem(Child(browser.GetRoot(), "A")));
     EXPECT_TRUE(fs::exists(mPresets / "Factory/A/a1.ext"));

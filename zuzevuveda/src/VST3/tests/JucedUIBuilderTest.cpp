@@ -2194,9 +2194,9 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
 
 TEST_F(JucedUIBuilderTest, TheFileBrowserWritesTheNameOfAClickedLeaf)
 {
-    const auto* row =
-        std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
-                     [](const CataloguedTag& r) { return std::string(r.mTag) == "MCBFileBrowser"; });
+    const auto* row = std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                                   [](const CataloguedTag& r)
+                                   { return std::string(r.mTag) == "MCBFileBrowser"; });
     ASSERT_NE(row, std::end(kCataloguedTags));
     Kestavo::TestSupport::TempFolder folder;
     folder.Write("res/mcb_files/Factory/Strings/Warm Pad.x", "x");
