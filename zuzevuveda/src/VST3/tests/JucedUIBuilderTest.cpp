@@ -1611,7 +1611,7 @@ const RefusedTag kRefusedTags[] = {
      "Mandatory component MessagePopup has wrong type."},
     // The dispatcher's parameter must be one of the instrument's.
     {"MCBDispatcher", R"(<MCBDispatcher title="T" x="0" y="0" w="200" h="100" param="Nope"/>)",
-     "Param id not found Nope"},
+     "Vst Parameter (name:Nope,idx:-1) not defined for component T"},
     // The instrument has no parameter that holds an order of slots: bound to a number, refused.
     {"draggable_slot_container",
      R"(<draggable_slot_container title="T" x="0" y="0" w="200" h="40" param="VcfCutoff"/>)",
