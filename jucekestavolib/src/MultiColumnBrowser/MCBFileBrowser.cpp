@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -493,10 +492,10 @@ void MCBFileBrowser::LoadUserFolders()
         return;
     }
     std::ifstream stream(file, std::ios::binary);
-    std::string text;
-    text.reserve(static_cast<size_t>(size));
-    std::copy_n(std::istreambuf_iterator<char>(stream), static_cast<size_t>(size),
-                std::back_inserter(text));
+    // At most the size found above, however the file changes meanwhile.
+    std::string text(static_cast<size_t>(size), '\0');
+    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(stream.gcount(), 0)));
     const nlohmann::json document = nlohmann::json::parse(
         text,
         [](int depth, nlohmann::json::parse_event_t, nlohmann::json&)
