@@ -189,6 +189,11 @@ int64_t ReadDigitRun(std::string_view text, size_t position)
 
 bool NaturalLess(std::string_view a, std::string_view b)
 {
+    return NaturalLessNoCase(a, b);
+}
+
+bool NaturalLessNoCase(std::string_view a, std::string_view b)
+{
     if (a.empty() || b.empty())
     {
         return a.size() < b.size();

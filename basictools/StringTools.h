@@ -37,7 +37,16 @@ bool StringIsFloat(std::string_view text);
 /** "4A6B" gives the bytes 0x4A 0x6B; an odd length gives nothing. */
 std::string HexStringToBytes(std::string_view text);
 
-/** Case-insensitive order where digit runs compare as numbers: file9 before file10. */
+/**
+ * Case-insensitive natural order: file9 before file10. An empty text, or a case-insensitive
+ * prefix of the other, comes first. At the first differing (lower-cased) character, two digits
+ * start runs read as 64-bit numbers (a run out of range counts as the largest value and logs
+ * "Conversion from string to Long Long Int reached out of range." on "common" at error level);
+ * equal numbers fall back to the two characters, as do all other differences.
+ */
+bool NaturalLessNoCase(std::string_view a, std::string_view b);
+
+/** NaturalLessNoCase. */
 bool NaturalLess(std::string_view a, std::string_view b);
 
 /**

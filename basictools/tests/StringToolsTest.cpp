@@ -105,6 +105,39 @@ TEST(StringToolsTest, NaturalOrderSurvivesHugeNumbers)
                                  "Conversion from string to Long Long Int reached out of range."));
 }
 
+TEST(StringToolsTest, NaturalLessNoCaseTable)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool less;
+    };
+
+    const Case cases[] = {
+        {"Item 2", "Item 10", true},
+        {"Item 10", "Item 2", false},
+        {"alpha", "Alpha", false},
+        {"Alpha", "alpha", false},
+        {"", "", false},
+        {"", "x", true},
+        {"AB", "abc", true},
+        {"abc", "AB", false},
+        {"a01", "a1", true},
+        {"a1", "a01", false},
+        {"b", "A", false},
+        {"x7y", "x7z", true},
+    };
+    for (const Case& row : cases)
+    {
+        EXPECT_EQ(NaturalLessNoCase(row.a, row.b), row.less) << row.a << " < " << row.b;
+    }
+    TestSupport::LogCapture capture;
+    EXPECT_FALSE(NaturalLessNoCase("x99999999999999999999999", "x5"));
+    EXPECT_TRUE(capture.Contains("common", LogLevel::Error,
+                                 "Conversion from string to Long Long Int reached out of range."));
+}
+
 TEST(StringToolsTest, SubstituteValues)
 {
     const std::map<std::string, double> values = {{"gain", 0.5}, {"rate", 44100}, {"skip", 1}};

@@ -4,6 +4,8 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "MultiColumnBrowser/MCBDispatcher.h"
+#include "MultiColumnBrowser/MCBFileBrowser.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 
@@ -28,6 +30,16 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return MCBBrowserItem::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "MCBFileBrowser",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return MCBFileBrowser::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "MCBDispatcher",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return MCBDispatcher::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("mini_file_browser",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>

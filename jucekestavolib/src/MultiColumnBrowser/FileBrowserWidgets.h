@@ -10,7 +10,8 @@ class CreatorCatalogue;
 /**
  * Registers the multi-column browsers' widgets with the widget factory: the column
  * "MCBBrowserlistcontainer", the item separator "MCBItemseparator", the text item
- * "MCBBrowsertextitem" and the mini file browser "mini_file_browser".
+ * "MCBBrowsertextitem", the file browser "MCBFileBrowser", the dispatcher "MCBDispatcher" and
+ * the mini file browser "mini_file_browser".
  * @thread message
  */
 void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

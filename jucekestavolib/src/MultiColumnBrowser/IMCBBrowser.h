@@ -224,6 +224,8 @@ public:
 
     const std::string& GetDefaultItem() const { return mDefaultItem; }
 
+    const std::string& GetDummyItem() const { return mDummyItem; }
+
     bool UsesFactoryUserPath() const { return mUsesFactoryUserPath; }
 
 protected:
@@ -233,6 +235,8 @@ protected:
     /** With pre-selection, a pre-selected leaf becomes the current entry; the current leaf is
         then selected. */
     void ValidateSelection();
+
+    void SetLastColumnIndex(uint64_t index) { mLastColumnIndex = index; }
 
     std::unique_ptr<MCBTreeNode> mRoot;
     MCBTreeNode* mCurrentNode = nullptr;

@@ -174,6 +174,27 @@ void MCBTreeNode::RemoveEmptyChildren()
     }
 }
 
+void MCBTreeNode::SortChildren(FunctionRef<bool(const MCBTreeNode&, const MCBTreeNode&)> less)
+{
+    std::stable_sort(
+        mChildren.begin(), mChildren.end(),
+        [&less](const std::unique_ptr<MCBTreeNode>& a, const std::unique_ptr<MCBTreeNode>& b)
+        {
+            if (!a || !b)
+            {
+                return a && !b;
+            }
+            return less(*a, *b);
+        });
+    for (std::size_t i = 0; i < mChildren.size(); ++i)
+    {
+        if (mChildren[i])
+        {
+            mChildren[i]->mIndex = i;
+        }
+    }
+}
+
 MCBTreeNode* MCBTreeNode::GetChildAt(std::uint64_t index) const
 {
     if (IsLeaf() || index == kNone || index >= mChildren.size())

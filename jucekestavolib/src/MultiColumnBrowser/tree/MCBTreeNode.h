@@ -95,6 +95,8 @@ public:
     void RemoveChildAt(std::uint64_t index);
     /** Drops empty slots and childless folders among the direct children, then renumbers. */
     void RemoveEmptyChildren();
+    /** Stable sort of the direct children (null slots last), then renumbered 0, 1, 2 ... */
+    void SortChildren(FunctionRef<bool(const MCBTreeNode&, const MCBTreeNode&)> less);
     /** The first child carrying that index, or null. */
     MCBTreeNode* GetChildAt(std::uint64_t index) const;
 

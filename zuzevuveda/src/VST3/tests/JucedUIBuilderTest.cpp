@@ -23,6 +23,8 @@
 #include "ModalDismisser.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "MultiColumnBrowser/MCBDispatcher.h"
+#include "MultiColumnBrowser/MCBFileBrowser.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -872,6 +874,38 @@ const CataloguedTag kCataloguedTags[] = {
     {"MCBBrowsertextitem", R"(<MCBBrowsertextitem title="T" x="0" y="0" w="100" h="40"
          list-names="List"/>)",
      typeid(JuceKestavoLib::MCBBrowserItem), false},
+    // The file browser over "mcb_files" below the resources folder (listed when it exists),
+    // with the shipped text-input popup and the message popup it requires; the leaf's name in the
+    // 32 bytes of a macro name.
+    {"MCBFileBrowser", R"(<text-input-popup title="TextInputPopup" x="0" y="0" w="300" h="160">
+         <label title="TextInputPopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="TextInputPopup Message" x="0" y="30" w="200" h="20"/>
+         <textbox title="TextInputPopup Text Entry" x="0" y="60" w="200" h="20" editable="1"/>
+         <ibutton title="TextInputPopup Buttons 1" x="0" y="120" w="80" h="20"/>
+         <ibutton title="TextInputPopup Buttons 2" x="100" y="120" w="80" h="20"/>
+       </text-input-popup>
+       <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <MCBFileBrowser title="T" x="0" y="0" w="420" h="300" root-folder="mcb_files"
+           extensions=".x" zoomable-component="Zoom" list-container="Lists"
+           list-template="ListTemplate" item-template="Item" animation-duration-ms="0">
+         <multiple_params title="selected-item-name" param="__Macro1_Name"/>
+         <zoomablecomponent title="Zoom" x="0" y="0" w="420" h="300" attached_comp="Lists"
+             show-scrollbar="0">
+           <flex-horizontal title="Lists" x="0" y="0" w="420" h="300"
+               adapt-to-children-length="1"/>
+         </zoomablecomponent>
+         <MCBBrowserlistcontainer title="ListTemplate" x="0" y="0" w="200" h="300"/>
+         <MCBBrowsertextitem title="Item" x="0" y="0" w="200" h="30" list-names=""/>
+       </MCBFileBrowser>)",
+     typeid(JuceKestavoLib::MCBFileBrowser), false},
+    // A dispatcher without browsers: nothing active, its slots forward nowhere.
+    {"MCBDispatcher", R"(<MCBDispatcher title="T" x="0" y="0" w="200" h="100"
+         default-browser="None" param="__Macro1_Name"/>)",
+     typeid(JuceKestavoLib::MCBDispatcher), false},
     // The 8 bytes of the data parameter give the history size.
     {"feedbacktracer", R"(<feedbacktracer title="T" x="0" y="0" w="200" h="100"
          feedback-color="#FF00FF00" horizontal-grid="16" vertical-grid="4" grid-color="#80FFFFFF"
@@ -1575,6 +1609,9 @@ const RefusedTag kRefusedTags[] = {
        <smartcomponent title="MessagePopup" x="0" y="0" w="300" h="200"/>
        <toolbar_midiconfig title="T" x="0" y="0" w="400" h="30"/>)",
      "Mandatory component MessagePopup has wrong type."},
+    // The dispatcher's parameter must be one of the instrument's.
+    {"MCBDispatcher", R"(<MCBDispatcher title="T" x="0" y="0" w="200" h="100" param="Nope"/>)",
+     "Vst Parameter (name:Nope,idx:-1) not defined for component T"},
     // The instrument has no parameter that holds an order of slots: bound to a number, refused.
     {"draggable_slot_container",
      R"(<draggable_slot_container title="T" x="0" y="0" w="200" h="40" param="VcfCutoff"/>)",
@@ -2153,6 +2190,40 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
         EXPECT_EQ(picture.getWidth(), 600);
     }
+}
+
+TEST_F(JucedUIBuilderTest, TheFileBrowserWritesTheNameOfAClickedLeaf)
+{
+    const auto* row = std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                                   [](const CataloguedTag& r)
+                                   { return std::string(r.mTag) == "MCBFileBrowser"; });
+    ASSERT_NE(row, std::end(kCataloguedTags));
+    Kestavo::TestSupport::TempFolder folder;
+    folder.Write("res/mcb_files/Factory/Strings/Warm Pad.x", "x");
+    folder.Write("res/mcb_files/Factory/Strings/notes.txt", "n");
+    Resources& resources = Resources::GetInstance();
+    const std::string previous = resources.GetResourcesFolder();
+    resources.SetResourcesFolder((folder.Path() / "res").string());
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = BuildCataloguedRow(*row, root, folder);
+    resources.SetResourcesFolder(previous);
+    ASSERT_NE(builder, nullptr);
+    auto* browser =
+        dynamic_cast<JuceKestavoLib::MCBFileBrowser*>(builder->FindRegisteredComponent("T"));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(browser->GetRoot(), nullptr);
+    ASSERT_EQ(browser->GetRoot()->GetChildCount(), 1u);
+    const auto* strings = browser->GetRoot()->GetChildAt(0);
+    EXPECT_EQ(strings->GetDisplayName(), "Strings");
+    EXPECT_EQ(strings->GetChildCount(), 1u);
+    browser->OnItemClicked(0, 0);
+    browser->OnItemClicked(1, 0);
+    const auto controller =
+        builder->CreateParameterController(static_cast<uint32_t>(Id("__Macro1_Name")));
+    const std::string text = controller->GetDataAsString();
+    EXPECT_EQ(text.substr(0, text.find('\0')), "Warm Pad");
 }
 
 TEST_F(JucedUIBuilderTest, CataloguedTagsThisInstrumentCannotServeAreRefusedClearly)
