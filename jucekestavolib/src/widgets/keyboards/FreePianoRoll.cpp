@@ -121,6 +121,7 @@ FreePianoRoll<N>::FreePianoRoll(const std::string& name,
 
 template <std::size_t N> FreePianoRoll<N>::~FreePianoRoll()
 {
+    stopTimer();
     for (Listener* listener : mListeners)
     {
         listener->mRoll = nullptr;

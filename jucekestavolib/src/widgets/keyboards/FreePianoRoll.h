@@ -14,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -187,6 +188,40 @@ public:
     void UpdateViewFromModel(int32_t id) override;
     void timerCallback() override;
 
+    // Mouse and keyboard editing. Move, exit, down, drag and up first run the SmartComponent
+    // behaviour; a double click does not.
+    void mouseMove(const juce::MouseEvent& event) override;
+    /** Also emits "HoveredNote" with -1. */
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    /** Recomputes the gesture from the mouse-down state on a fresh copy of the current table. */
+    void mouseDrag(const juce::MouseEvent& event) override;
+    /** Commits the gesture as its mode says, then resets the nudge state. */
+    void mouseUp(const juce::MouseEvent& event) override;
+    /** Adds a one-step note on empty space or removes the note under the pointer. */
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
+    /** Delete, Backspace, Ctrl+A, C, X, V, D and the arrows (nudges); others are not handled. */
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    /**
+     * Adds a note at (step position, row position from the bottom): nothing outside the scale or
+     * with a full table; a note of the same pitch starting in the same step is replaced; the new
+     * one lasts a step, has velocity 100 and is selected, and the range becomes its step.
+     */
+    void AddNoteAt(float step, float row);
+
+    /** Drops a preview in progress, removes the selected notes and collapses the range. */
+    void DeleteSelectedNotes();
+
+    /** The mouse mode the last hover test or gesture left. */
+    MouseMode GetMouseMode() const { return mMouseMode; }
+
+    /** The rubber band (steps and rows from the bottom). */
+    juce::Rectangle<float> GetRubberBand() const { return mRubberBand; }
+
+    /** The cursor a mouse mode shows. */
+    static juce::MouseCursor::StandardCursorType CursorOf(MouseMode mode);
+
     /** The fill of a note of that velocity (0 .. 1), before a highlight's hue shift. */
     virtual juce::Colour GetNoteColour(float velocity) const;
 
@@ -255,6 +290,26 @@ private:
     void ReceiveNotes(const Listener& sender, const NoteTable& notes);
     void ReceiveRange(const Listener& sender, float start, float end);
 
+    /** Steps x W, rows from the bottom. */
+    float StepAt(float x) const;
+    float RowAt(float y) const;
+    /** Finds the note under the pointer and the mouse mode; emits "HoveredNote". */
+    void HoverTest(const juce::MouseEvent& event);
+    /** The delta a drag or nudge applies: the threshold, then snapping against fraction u. */
+    float ThresholdAndSnap(float delta, float fraction, bool move);
+    /** Moves the selected notes of the preview table by d steps and r rows, within the grid. */
+    void GroupMove(float delta, int32_t rows);
+    /** Lengthens or shortens the selected notes of the preview table, within the grid. */
+    void ResizeEnds(float delta);
+    void ResizeStarts(float delta);
+    void DragRubberBand(float step, float row);
+    /** The range the selected notes of `table` span, from (start, end) as floor or from none. */
+    std::pair<float, float> SelectionSpan(const NoteTable& table, float start, float end,
+                                          bool withFloor) const;
+    /** An arrow key: accumulates the nudge and shows it as the preview. */
+    void Nudge(int32_t pitch, float length, float position);
+    float GridAwareStep(bool right);
+
     void PaintCells(juce::Graphics& g, float width, float height) const;
     void PaintNotes(juce::Graphics& g) const;
 
@@ -280,6 +335,13 @@ private:
     // Mouse state; -1 positions mean none.
     float mDownStep = -1.0f;
     float mDownRow = -1.0f;
+    /** Between a press of ours and its release. */
+    bool mPressed = false;
+    /** The pointer's y at mouse-down, in pixels (velocity drags). */
+    float mDownY = 0.0f;
+    /** The step and whole-row deltas the drag applied last. */
+    float mDragDelta = 0.0f;
+    int32_t mDragRows = 0;
     int32_t mHoveredNote = -1;
     MouseMode mMouseMode = kModeNone;
     bool mDragStarted = false;
