@@ -317,8 +317,9 @@ template <std::size_t N> void FreePianoRoll<N>::ResizeEnds(float delta)
         {
             continue;
         }
-        note.length +=
-            Bound(delta, kShortestNote - note.length, static_cast<float>(mSteps) - note.start);
+        // The end stays within the steps: the delta is bounded by the room left after the note.
+        note.length += Bound(delta, kShortestNote - note.length,
+                             static_cast<float>(mSteps) - note.start - note.length);
         ResolveOverlaps(index, mPreview, mSteps);
     }
 }
@@ -393,6 +394,9 @@ template <std::size_t N> void FreePianoRoll<N>::DragRubberBand(float step, float
 {
     mMouseMode = kModeRubberBand;
     mRangePreview = true;
+    // The band, and so the range it sets, stays on the grid however far the pointer goes.
+    step = Bound(step, 0.0f, static_cast<float>(mSteps));
+    row = Bound(row, 0.0f, static_cast<float>(mRows));
     mRubberBand = {std::min(mDownStep, step), std::min(mDownRow, row), std::abs(step - mDownStep),
                    std::abs(row - mDownRow)};
     const float left = mRubberBand.getX();
@@ -683,7 +687,9 @@ template <std::size_t N> void FreePianoRoll<N>::Nudge(int32_t pitch, float lengt
     mNudgeLength += length;
     mNudgePosition += position;
 
-    mNudgeSnapshot = mPreview;
+    // Compared with what was shown before this key: the preview of the earlier nudges, or the
+    // committed notes when no nudge is pending (the preview table then holds an older gesture).
+    mNudgeSnapshot = GetShownNotes();
     mPreview = mCurrent;
     mPreviewOn = true;
     const bool snapping = mNoSnapping;

@@ -4,6 +4,7 @@
 #include "KeyboardsFixture.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
+#include "FreePianoRollFixture.h"
 #include "widgets/keyboards/FreePianoRollListener.h"
 #include "widgets/pianoroll/colour/VelocityColour.h"
 
@@ -20,104 +21,14 @@ namespace Kestavo::KeyboardsTest
 {
 namespace
 {
-using JuceKestavoLib::FreePianoRoll1024;
 using JuceKestavoLib::FreePianoRollColours;
-using JuceKestavoLib::FreePianoRollListener;
-using JuceKestavoLib::FreePianoRollNoteTable;
-using JuceKestavoLib::PianoRollNote;
 using Strings = std::vector<std::string>;
-
-constexpr int32_t kRunningId = 300;
-constexpr int32_t kPositionId = 301;
-constexpr int32_t kNotesId = 302;
-constexpr int32_t kLengthId = 303;
-constexpr int32_t kScaleId = 304;
-constexpr int32_t kModeId = 305;
-constexpr std::size_t kImageSize = 12292;
-
-// The roll of these tests: 32 steps of 10 pixels, 24 rows of 10 pixels from note 60 (row 0, at
-// the top, is note 83).
-constexpr int kStepPixels = 10;
-constexpr int kRowPixels = 10;
-
-const std::string kRollParams = R"(<multiple_params param="Running" title="IsRunning"/>)"
-                                R"(<multiple_params param="Position" title="CurentPosition"/>)"
-                                R"(<multiple_params param="Notes" title="Data"/>)"
-                                R"(<multiple_params param="Length" title="TrackLength"/>)"
-                                R"(<multiple_params param="Scale" title="Scale"/>)"
-                                R"(<multiple_params param="Mode" title="ScaleMode"/>)";
 
 std::string RollXml(const std::string& attributes = {}, int steps = 32)
 {
     return R"(<freepianoroll title="Roll" x="0" y="0" w="320" h="240" rows-count="24" )"
            R"(min-midi-note="60" track-max-length=")" +
            std::to_string(steps) + "\" " + attributes + ">" + kRollParams + "</freepianoroll>";
-}
-
-PianoRollNote Note(float start, float length, uint8_t pitch, uint8_t velocity = 100,
-                   uint8_t channel = 0, uint8_t flags = 0)
-{
-    PianoRollNote note;
-    note.start = start;
-    note.length = length;
-    note.pitch = pitch;
-    note.velocity = velocity;
-    note.channel = channel;
-    note.flags = flags;
-    note.drawnPitch = pitch;
-    return note;
-}
-
-std::string Number(float value)
-{
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
-
-/** A companion that writes what reaches it into a shared log, with its name. */
-class RecordingListener : public FreePianoRollListener<1024>
-{
-public:
-    RecordingListener(std::string name, Strings& log)
-        : mName(std::move(name))
-        , mLog(log)
-    {
-    }
-
-    void NotesChanged(const NoteTable& notes) override
-    {
-        mLast = notes;
-        mLog.push_back(mName + " notes " + std::to_string(notes.count));
-    }
-
-    void RangeChanged(float start, float end) override
-    {
-        mLog.push_back(mName + " range " + Number(start) + " " + Number(end));
-    }
-
-    std::string mName;
-    Strings& mLog;
-    NoteTable mLast;
-};
-
-/** The parameters of the roll's six roles in the test model. */
-void AddRollParameters(TestSupport::TestParameterControllerGenerator& model,
-                       int32_t dataLength = static_cast<int32_t>(kImageSize))
-{
-    model.AddParameter(kRunningId, "Running");
-    model.AddParameter(kPositionId, "Position");
-    TestSupport::TestParameter& notes = model.AddParameter(kNotesId, "Notes");
-    notes.mDataLength = dataLength;
-    notes.mIsData = true;
-    TestSupport::TestParameter& length = model.AddParameter(kLengthId, "Length");
-    for (int step = 1; step <= 32; ++step)
-    {
-        length.mItems.push_back(std::to_string(step));
-    }
-    length.mValue = 1.0f;
-    model.AddParameter(kScaleId, "Scale").mItems.resize(18, "scale");
-    model.AddParameter(kModeId, "Mode").mItems = {"Down", "Nearest", "Nearest up", "Up"};
 }
 
 class FreePianoRollTest : public KeyboardsFixture
@@ -191,12 +102,6 @@ protected:
     }
 };
 
-template <class T> T At(const std::vector<uint8_t>& bytes, std::size_t offset)
-{
-    T value{};
-    std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
-}
 
 TEST_F(FreePianoRollTest, TheNotesAreWrittenAsTheLittleEndianImageWithoutNotification)
 {
