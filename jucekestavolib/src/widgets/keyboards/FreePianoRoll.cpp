@@ -333,8 +333,7 @@ template <std::size_t N> void FreePianoRoll<N>::ReadImage()
     repaint();
 }
 
-template <std::size_t N>
-void FreePianoRoll<N>::Quantise(NoteTable& table, std::size_t index) const
+template <std::size_t N> void FreePianoRoll<N>::Quantise(NoteTable& table, std::size_t index) const
 {
     SnapPitchToScale(index, table, mScaleIndex, mScaleMode);
 }
@@ -475,9 +474,8 @@ template <std::size_t N> void FreePianoRoll<N>::WriteTrackLength(int32_t length)
     {
         return;
     }
-    const float value = mSteps <= 1 ? 0.0f
-                                    : static_cast<float>(length - 1) /
-                                          static_cast<float>(mSteps - 1);
+    const float value =
+        mSteps <= 1 ? 0.0f : static_cast<float>(length - 1) / static_cast<float>(mSteps - 1);
     SetValue(id, std::clamp(value, 0.0f, 1.0f), false);
 }
 
@@ -743,8 +741,8 @@ template <std::size_t N> void FreePianoRoll<N>::OnRoleChanged(Role role)
                 mTrackLength = length;
                 const float from =
                     static_cast<float>(std::min(old, length)) * stepWidth - 2.0f * scale;
-                const float width = 10.0f * scale + static_cast<float>(std::abs(length - old)) *
-                                                        stepWidth;
+                const float width =
+                    10.0f * scale + static_cast<float>(std::abs(length - old)) * stepWidth;
                 repaint(static_cast<int>(from), 0, static_cast<int>(width), getHeight());
             }
             break;

@@ -135,6 +135,7 @@ public:
     void LoadMidiFile(const std::string& path) override;
     void MakeLegato() override;
     void DuplicateNotes() override;
+
     void Repaint() override { repaint(); }
 
     FreePianoRollNoteTable& GetCurrentNotes() override { return mCurrent; }

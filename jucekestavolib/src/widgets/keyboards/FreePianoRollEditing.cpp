@@ -3,7 +3,6 @@
 // when the gesture ends and by key commands, never while dragging.
 
 #include "widgets/keyboards/FreePianoRoll.h"
-
 #include "widgets/pianoroll/PianoRollOverlaps.h"
 #include "widgets/pianoroll/PianoRollScale.h"
 
@@ -343,8 +342,8 @@ template <std::size_t N> void FreePianoRoll<N>::GroupMove(float delta, int32_t r
         return;
     }
     const std::size_t ref = static_cast<std::size_t>(reference);
-    const float refStart = ref < mCurrent.GetUsedCount() ? mCurrent.notes[ref].start
-                                                         : mPreview.notes[ref].start;
+    const float refStart =
+        ref < mCurrent.GetUsedCount() ? mCurrent.notes[ref].start : mPreview.notes[ref].start;
     float d = ThresholdAndSnap(delta, refStart - std::floor(refStart), true);
 
     const PianoRollNote& first = mPreview.notes[ref];
@@ -444,14 +443,14 @@ template <std::size_t N> void FreePianoRoll<N>::mouseDrag(const juce::MouseEvent
     }
     const bool onNote =
         mHoveredNote >= 0 && static_cast<std::size_t>(mHoveredNote) < mCurrent.GetUsedCount();
-    const PianoRollNote reference = onNote ? mCurrent.notes[static_cast<std::size_t>(mHoveredNote)]
-                                           : PianoRollNote{};
+    const PianoRollNote reference =
+        onNote ? mCurrent.notes[static_cast<std::size_t>(mHoveredNote)] : PianoRollNote{};
     switch (mMouseMode)
     {
         case kModeResizeStart:
         {
-            const float d = ThresholdAndSnap(delta, reference.start - std::floor(reference.start),
-                                             false);
+            const float d =
+                ThresholdAndSnap(delta, reference.start - std::floor(reference.start), false);
             mDragDelta = d;
             ResizeStarts(d);
             break;
@@ -490,9 +489,8 @@ template <std::size_t N> void FreePianoRoll<N>::mouseDrag(const juce::MouseEvent
                 PianoRollNote& note = mPreview.notes[index];
                 if (note.IsSelected())
                 {
-                    note.velocity =
-                        static_cast<uint8_t>(note.velocity + Bound(dv, 1 - note.velocity,
-                                                                   127 - note.velocity));
+                    note.velocity = static_cast<uint8_t>(
+                        note.velocity + Bound(dv, 1 - note.velocity, 127 - note.velocity));
                 }
             }
             break;
@@ -553,7 +551,8 @@ template <std::size_t N> void FreePianoRoll<N>::mouseUp(const juce::MouseEvent& 
             for (std::size_t index = 0;
                  index < std::min(mCurrent.GetUsedCount(), mPreview.GetUsedCount()); ++index)
             {
-                changed = changed || mCurrent.notes[index].velocity != mPreview.notes[index].velocity;
+                changed =
+                    changed || mCurrent.notes[index].velocity != mPreview.notes[index].velocity;
             }
             if (changed)
             {
@@ -698,10 +697,9 @@ template <std::size_t N> void FreePianoRoll<N>::Nudge(int32_t pitch, float lengt
     ResizeEnds(mNudgeLength);
     GroupMove(mNudgePosition, mNudgePitch);
     Compact(0);
-    const bool changed =
-        mPreview.count != mNudgeSnapshot.count ||
-        std::memcmp(mPreview.notes.data(), mNudgeSnapshot.notes.data(),
-                    sizeof(PianoRollNote) * mPreview.GetUsedCount()) != 0;
+    const bool changed = mPreview.count != mNudgeSnapshot.count ||
+                         std::memcmp(mPreview.notes.data(), mNudgeSnapshot.notes.data(),
+                                     sizeof(PianoRollNote) * mPreview.GetUsedCount()) != 0;
     if (!changed)
     {
         mNudgePosition = oldPosition;
@@ -719,9 +717,8 @@ template <std::size_t N> bool FreePianoRoll<N>::keyPressed(const juce::KeyPress&
 {
     const juce::ModifierKeys mods = key.getModifiers();
     const int code = key.getKeyCode();
-    const int letter = code < 256 ? juce::CharacterFunctions::toUpperCase(
-                                        static_cast<juce::juce_wchar>(code))
-                                  : 0;
+    const int letter =
+        code < 256 ? juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(code)) : 0;
     const bool command = mods.isCommandDown();
     bool handled = true;
     if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
@@ -785,9 +782,8 @@ template <std::size_t N> bool FreePianoRoll<N>::keyPressed(const juce::KeyPress&
             {
                 const float amount = right ? kFineNudge : -kFineNudge;
                 const std::size_t reference = static_cast<std::size_t>(mNudgeReference);
-                const float start = reference < mCurrent.GetUsedCount()
-                                        ? mCurrent.notes[reference].start
-                                        : 0.0f;
+                const float start =
+                    reference < mCurrent.GetUsedCount() ? mCurrent.notes[reference].start : 0.0f;
                 const float moved = start + mNudgePosition + amount;
                 mNudgeFraction = moved - std::floor(moved);
                 mNudgeOnGrid = mNudgeFraction == 0.0f;

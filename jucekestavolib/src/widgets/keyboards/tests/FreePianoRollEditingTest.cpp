@@ -100,15 +100,15 @@ protected:
                              bool right = false)
     {
         const juce::Time now = juce::Time::getCurrentTime();
-        const juce::ModifierKeys withButton = mods.withFlags(
-            right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y},
-                                withButton, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation,
-                                juce::MouseInputSource::defaultRotation,
-                                juce::MouseInputSource::defaultTiltX,
-                                juce::MouseInputSource::defaultTiltY, mRoll, mRoll, now,
-                                {mDownX, mDownY}, now, clicks, false);
+        const juce::ModifierKeys withButton =
+            mods.withFlags(right ? juce::ModifierKeys::rightButtonModifier
+                                 : juce::ModifierKeys::leftButtonModifier);
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y}, withButton,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, mRoll, mRoll, now, {mDownX, mDownY}, now, clicks,
+            false);
     }
 
     void Down(float x, float y, juce::ModifierKeys mods = kNone)
@@ -163,7 +163,8 @@ protected:
         for (std::size_t k = 0; k < count && k < 1024; ++k)
         {
             notes.push_back({At<float>(bytes, 4 + 12 * k), At<float>(bytes, 8 + 12 * k),
-                             bytes[12 + 12 * k], bytes[13 + 12 * k], (bytes[15 + 12 * k] & 1) != 0});
+                             bytes[12 + 12 * k], bytes[13 + 12 * k],
+                             (bytes[15 + 12 * k] & 1) != 0});
         }
         return notes;
     }
@@ -308,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, FreePianoRollSnapTest, ::testing::ValuesIn(kSnap
 TEST_F(FreePianoRollEditingTest, TheHoverTestSetsTheModeAndTheCursor)
 {
     Hold({Note(4, 2, 64)});
+
     const struct
     {
         float mX;
@@ -322,6 +324,7 @@ TEST_F(FreePianoRollEditingTest, TheHoverTestSetsTheModeAndTheCursor)
         {X(5.0f), kShift, Roll::kModeToggle, juce::MouseCursor::NormalCursor},
         {X(9.0f), kNone, Roll::kModeNone, juce::MouseCursor::NormalCursor},
     };
+
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.mX);
@@ -388,8 +391,9 @@ TEST_F(FreePianoRollEditingTest, CtrlWhileMovingCopiesTheSelectionUpToTheRoom)
     std::vector<PianoRollNote> full;
     for (int k = 0; k < 1024; ++k)
     {
-        full.push_back(Note(static_cast<float>(k % 32), 0.5f, static_cast<uint8_t>(60 + k / 32 % 16),
-                            100, 0, k == 0 ? PianoRollNote::kSelected : 0));
+        full.push_back(Note(static_cast<float>(k % 32), 0.5f,
+                            static_cast<uint8_t>(60 + k / 32 % 16), 100, 0,
+                            k == 0 ? PianoRollNote::kSelected : 0));
     }
     Hold(full);
     Down(X(0.25f), Y(60));
@@ -455,7 +459,8 @@ TEST_F(FreePianoRollEditingTest, TheRubberBandTogglesTheNotesItTouchesAndIsWritt
     if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
     {
         const std::string png = PngBytes(picture);
-        juce::File(folder).getChildFile("free-piano-roll-rubber-band.png")
+        juce::File(folder)
+            .getChildFile("free-piano-roll-rubber-band.png")
             .replaceWithData(png.data(), png.size());
     }
     const juce::Rectangle<float> band = mRoll->GetRubberBand();
@@ -577,8 +582,8 @@ TEST_F(FreePianoRollEditingTest, ANudgeThatChangesNothingKeepsItsDeltas)
 TEST_F(FreePianoRollEditingTest, ArrowsDoNothingWithoutASelectedNote)
 {
     Hold({Note(2, 1, 64)});
-    for (const int code : {juce::KeyPress::upKey, juce::KeyPress::downKey,
-                           juce::KeyPress::leftKey, juce::KeyPress::rightKey})
+    for (const int code : {juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::leftKey,
+                           juce::KeyPress::rightKey})
     {
         EXPECT_TRUE(Key(code));
         EXPECT_TRUE(Key(code, kShift));
@@ -612,8 +617,13 @@ TEST_P(FreePianoRollFarOffTest, FarOffPointersKeepEveryEditInsideTheGrid)
     }
     const float far = 1.0e7f;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const auto& [x, y] : {std::pair{far, far}, {-far, -far}, {far, -far}, {-far, far},
-                               {nan, 5.0f}, {5.0f, nan}, {3.0e38f, -3.0e38f}})
+    for (const auto& [x, y] : {std::pair{far, far},
+                               {-far, -far},
+                               {far, -far},
+                               {-far, far},
+                               {nan, 5.0f},
+                               {5.0f, nan},
+                               {3.0e38f, -3.0e38f}})
     {
         Hold(notes);
         Down(X(row.mGrabStep), Y(row.mGrabPitch), row.mMods);

@@ -26,15 +26,16 @@ inline constexpr int32_t kScaleId = 304;
 inline constexpr int32_t kModeId = 305;
 inline constexpr std::size_t kImageSize = 12292;
 
-inline const std::string kRollParams = R"(<multiple_params param="Running" title="IsRunning"/>)"
-                                R"(<multiple_params param="Position" title="CurentPosition"/>)"
-                                R"(<multiple_params param="Notes" title="Data"/>)"
-                                R"(<multiple_params param="Length" title="TrackLength"/>)"
-                                R"(<multiple_params param="Scale" title="Scale"/>)"
-                                R"(<multiple_params param="Mode" title="ScaleMode"/>)";
+inline const std::string kRollParams =
+    R"(<multiple_params param="Running" title="IsRunning"/>)"
+    R"(<multiple_params param="Position" title="CurentPosition"/>)"
+    R"(<multiple_params param="Notes" title="Data"/>)"
+    R"(<multiple_params param="Length" title="TrackLength"/>)"
+    R"(<multiple_params param="Scale" title="Scale"/>)"
+    R"(<multiple_params param="Mode" title="ScaleMode"/>)";
 
 inline PianoRollNote Note(float start, float length, uint8_t pitch, uint8_t velocity = 100,
-                   uint8_t channel = 0, uint8_t flags = 0)
+                          uint8_t channel = 0, uint8_t flags = 0)
 {
     PianoRollNote note;
     note.start = start;
@@ -82,7 +83,7 @@ public:
 
 /** The parameters of the roll's six roles in the test model. */
 inline void AddRollParameters(TestSupport::TestParameterControllerGenerator& model,
-                       int32_t dataLength = static_cast<int32_t>(kImageSize))
+                              int32_t dataLength = static_cast<int32_t>(kImageSize))
 {
     model.AddParameter(kRunningId, "Running");
     model.AddParameter(kPositionId, "Position");

@@ -1,10 +1,10 @@
 #include "widgets/keyboards/FreePianoRoll.h"
 
 #include "ActionsTestBuilder.h"
+#include "FreePianoRollFixture.h"
 #include "KeyboardsFixture.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
-#include "FreePianoRollFixture.h"
 #include "widgets/keyboards/FreePianoRollListener.h"
 #include "widgets/pianoroll/colour/VelocityColour.h"
 
@@ -95,13 +95,13 @@ protected:
         {
             const std::string name =
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            juce::File(folder).getChildFile(name + ".png").replaceWithData(
-                PngBytes(image).data(), PngBytes(image).size());
+            juce::File(folder)
+                .getChildFile(name + ".png")
+                .replaceWithData(PngBytes(image).data(), PngBytes(image).size());
         }
         return image;
     }
 };
-
 
 TEST_F(FreePianoRollTest, TheNotesAreWrittenAsTheLittleEndianImageWithoutNotification)
 {
@@ -112,9 +112,9 @@ TEST_F(FreePianoRollTest, TheNotesAreWrittenAsTheLittleEndianImageWithoutNotific
 
     const Strings calls = TakeCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].rfind("SetValueFromData 302 [02 00 00 00 00 00 c0 3f 00 00 00 40 3c 64 03 01",
-                             0),
-              0u);
+    EXPECT_EQ(
+        calls[0].rfind("SetValueFromData 302 [02 00 00 00 00 00 c0 3f 00 00 00 40 3c 64 03 01", 0),
+        0u);
     EXPECT_EQ(calls[0].back(), ']') << "not notified";
     const std::vector<uint8_t>& image = Image();
     ASSERT_EQ(image.size(), kImageSize);
@@ -220,8 +220,11 @@ const BadImageCase kBadImages[] = {
     {"CountAboveTheRoomReadsTheRoom", 5000, {}, kImageSize, 1024},
     {"CountOfAllOnesReadsTheRoom", 0xFFFFFFFFu, {}, kImageSize, 1024},
     {"NaNAndInfiniteStartsAreDropped", 4, {kNaN, 1, 1, 1, kInf, 1, -kInf, 1}, kImageSize, 1},
-    {"NaNInfiniteZeroAndNegativeLengthsAreDropped", 5, {0, kNaN, 1, kInf, 2, 0, 3, -1, 4, 0.5f},
-     kImageSize, 1},
+    {"NaNInfiniteZeroAndNegativeLengthsAreDropped",
+     5,
+     {0, kNaN, 1, kInf, 2, 0, 3, -1, 4, 0.5f},
+     kImageSize,
+     1},
     {"AShortImageReadsOnlyItsWholeRecords", 10, {}, 4 + 12 * 3 + 5, 3},
     {"AnImageTooShortForTheCountIsEmpty", 7, {}, 3, 0},
     {"AnEmptyImageIsEmpty", 0, {}, 0, 0},
@@ -283,6 +286,7 @@ TEST_F(FreePianoRollTest, ScalesMoveTheSoundingPitchAndKeepTheDrawnOne)
 {
     FreePianoRoll1024& roll = BuildRoll();
     Hold(roll, {Note(0, 1, 61), Note(2, 1, 66)});
+
     struct Step
     {
         int mScale;
@@ -290,6 +294,7 @@ TEST_F(FreePianoRollTest, ScalesMoveTheSoundingPitchAndKeepTheDrawnOne)
         uint8_t mFirst;
         uint8_t mSecond;
     };
+
     const Step steps[] = {
         {1, 0, 60, 65}, // major, round down
         {1, 3, 62, 67}, // round up
@@ -343,10 +348,7 @@ protected:
         return dynamic_cast<FreePianoRoll1024*>(mBuilder.FindRegisteredComponent("Roll"));
     }
 
-    const FreePianoRollNoteTable& Notes(FreePianoRoll1024& roll)
-    {
-        return roll.GetCurrentNotes();
-    }
+    const FreePianoRollNoteTable& Notes(FreePianoRoll1024& roll) { return roll.GetCurrentNotes(); }
 
     juce::ScopedJuceInitialiser_GUI mGui;
     TestSupport::TempFolder mFolder;
@@ -470,11 +472,7 @@ const SlotCase kSlotCases[] = {
      "duplicate",
      8,
      {{0, 1, 60, true}, {1, 1, 62, true}, {4, 1, 64, false}},
-     {{0, 1, 60, false},
-      {1, 1, 62, false},
-      {2, 1, 60, true},
-      {3, 1, 62, true},
-      {4, 1, 64, false}},
+     {{0, 1, 60, false}, {1, 1, 62, false}, {2, 1, 60, true}, {3, 1, 62, true}, {4, 1, 64, false}},
      8},
     {"LegatoStretchesEveryNoteToTheNextAndTheLastToTheTrackLength",
      "legato",
