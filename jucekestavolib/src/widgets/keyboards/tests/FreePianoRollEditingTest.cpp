@@ -665,6 +665,31 @@ const FarCase kFarCases[] = {
 INSTANTIATE_TEST_SUITE_P(Gestures, FreePianoRollFarOffTest, ::testing::ValuesIn(kFarCases),
                          NameOfRow());
 
+TEST_F(FreePianoRollEditingTest, TheEditGuideMarksTheDraggedStartWiderOnceSnapping)
+{
+    Hold({Note(4, 2, 64)});
+    const auto guideAt = [this](int x)
+    {
+        juce::Image picture(juce::Image::ARGB, 320, 128, true);
+        {
+            juce::Graphics g(picture);
+            mRoll->PaintSmartComponent(g);
+        }
+        return picture.getPixelAt(x, static_cast<int>(Y(70))) == juce::Colours::black;
+    };
+    EXPECT_FALSE(guideAt(39));
+    Down(X(5.0f), Y(64));
+    EXPECT_TRUE(guideAt(39)) << "2 pixels on the start while pressed";
+    EXPECT_FALSE(guideAt(38));
+    Drag(X(6.4f), Y(64));
+    EXPECT_TRUE(guideAt(48)) << "4 pixels once the drag started and snaps";
+    Drag(X(6.4f), Y(64), kAlt);
+    EXPECT_FALSE(guideAt(48)) << "2 pixels again without snapping";
+    EXPECT_TRUE(guideAt(53));
+    Up(X(6.4f), Y(64), kAlt);
+    EXPECT_FALSE(guideAt(53));
+}
+
 TEST_F(FreePianoRollEditingTest, ARollDeletedDuringAGestureLeavesNothingBehind)
 {
     Hold({Note(2, 1, 64, 100, 0, PianoRollNote::kSelected)});
