@@ -13,9 +13,9 @@ constexpr int32_t kMaximum = 2147483647;
 constexpr int64_t kNoteCount = 128;
 
 int32_t ReadNumber(const char* attribute, const XmlNode* node, int32_t defaultValue,
-                   const SShared& shared)
+                   const SShared& shared, const XmlNode* style = nullptr)
 {
-    return ReadOptionalNumberAttribute<int32_t>(attribute, node, nullptr, defaultValue, kMaximum,
+    return ReadOptionalNumberAttribute<int32_t>(attribute, node, style, defaultValue, kMaximum,
                                                 &shared.GetDoubleConstants());
 }
 
@@ -39,12 +39,12 @@ std::string ReadLinkedRoll(const XmlNode* node, const SShared& shared)
 } // namespace
 
 FreePianoRollSpec ReadFreePianoRollSpec(const XmlNode* node, const std::string& name,
-                                        SShared& shared)
+                                        SShared& shared, const XmlNode* style)
 {
     FreePianoRollSpec spec;
-    spec.mRows = ReadNumber("rows-count", node, 128, shared);
-    spec.mMinNote = ReadNumber("min-midi-note", node, 0, shared);
-    spec.mTrackLength = ReadNumber("track-max-length", node, 32, shared);
+    spec.mRows = ReadNumber("rows-count", node, 128, shared, style);
+    spec.mMinNote = ReadNumber("min-midi-note", node, 0, shared, style);
+    spec.mTrackLength = ReadNumber("track-max-length", node, 32, shared, style);
     if (spec.mRows < 1 || spec.mRows > kNoteCount)
     {
         KESTAVO_THROW("Number of rows should be between 1 and 128 to be a valid piano roll");

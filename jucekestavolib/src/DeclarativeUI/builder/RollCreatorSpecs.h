@@ -52,10 +52,12 @@ struct FreePianoRollRangeDisplaySpec
  * - "Minimum midi note should be smaller than 128 - " + rows (the sum is taken in 64 bits)
  * - "Minimum midi note should positive or null"
  * - "Track length note should positive or null"
+ * The free piano roll's numbers are looked up on the node, then on `style` (its predefined
+ * style; null for none).
  * @thread message
  */
 FreePianoRollSpec ReadFreePianoRollSpec(const XmlNode* node, const std::string& name,
-                                        SShared& shared);
+                                        SShared& shared, const XmlNode* style = nullptr);
 FreeVelocityRollSpec ReadFreeVelocityRollSpec(const XmlNode* node, const std::string& name,
                                               SShared& shared);
 FreePianoRollRangeDisplaySpec ReadFreePianoRollRangeDisplaySpec(const XmlNode* node,

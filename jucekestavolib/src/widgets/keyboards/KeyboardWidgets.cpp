@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/keyboards/BlurableComponent.h"
 #include "widgets/keyboards/EightPositionsKeyboard.h"
+#include "widgets/keyboards/FreePianoRoll.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardSelector.h"
 #include "widgets/keyboards/Led.h"
@@ -38,5 +39,6 @@ void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("pianoruler", CreatorOf<PianoRuler>());
     catalogue.Register("led", CreatorOf<Led>());
     catalogue.Register("blurable-component", CreatorOf<BlurableComponent>());
+    catalogue.Register("freepianoroll", CreatorOf<FreePianoRoll1024>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -17,8 +17,10 @@ void Clear(IPianoRollEdits& roll)
     roll.Repaint();
 }
 
+// A pending edit (keyboard nudges) is committed first, or applying it later would undo the move.
 void Transpose(IPianoRollEdits& roll, int semitones)
 {
+    roll.ApplyPendingNotes();
     roll.TransposeNotes(semitones);
     roll.SetNotes(roll.GetCurrentNotes());
 }

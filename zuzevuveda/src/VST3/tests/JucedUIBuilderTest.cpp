@@ -178,6 +178,7 @@
 #include "widgets/keyboards/BlurableComponent.h"
 #include "widgets/keyboards/EightPositionsKeyboard.h"
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
+#include "widgets/keyboards/FreePianoRoll.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardKey.h"
 #include "widgets/keyboards/KeyboardSelector.h"
@@ -1645,6 +1646,13 @@ const RefusedTag kRefusedTags[] = {
      R"(<notecurveeditor title="T" x="0" y="0" w="300" h="200" segment-color="#FF40C0FF"
          max-points="32" param="VcfCutoff"/>)",
      "Note curve editor - Wrong number of parameters"},
+    // The instrument has no data parameter of 12292 bytes for the free piano roll's notes.
+    {"freepianoroll",
+     R"(<freepianoroll title="T" x="0" y="0" w="320" h="240">
+         <multiple_params title="Data" param="__Macro1_Name"/>
+       </freepianoroll>)",
+     "data param must be size of 12292 because you have specified 1024 notes, you can change "
+     "it with the attribute 'nb-notes'."},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -5503,6 +5511,58 @@ TEST_F(JucedUIBuilderTest, DraggingThePianoRulerScrollsAndZoomsTheViewBesideIt)
     ruler->mouseDrag(at(31.0f, 180.0f));
     EXPECT_EQ(notes->getY(), 0);
     KeepShot(PaintOnBlack(root), "piano-ruler.png");
+}
+
+TEST_F(JucedUIBuilderTest, AFreePianoRollOnADescriptionWithItsNoteImageBuildsAndClearsIt)
+{
+    // A description of the test's own: the second macro's name holds the roll's 12292 bytes.
+    const ParamId notes = Id("__Macro2_Name");
+    std::vector<uint8_t> image(12292, 0);
+    DescriptorChange change(notes);
+    change->mDefaultValue = ParamValue(image.data(), image.size());
+    change.Commit();
+    const uint32_t count = 1;
+    const float start = 2.0f;
+    const float length = 1.0f;
+    std::memcpy(image.data(), &count, 4);
+    std::memcpy(image.data() + 4, &start, 4);
+    std::memcpy(image.data() + 8, &length, 4);
+    image[12] = 60;
+    image[13] = 100;
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, notes,
+                                           ParamValue(image.data(), image.size())));
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("roll_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="300">
+          <freepianoroll title="Roll" x="0" y="0" w="320" h="240" rows-count="24"
+              min-midi-note="48" track-max-length="16" notes-color="#FF3070D0">
+            <multiple_params title="Data" param="__Macro2_Name"/>
+          </freepianoroll>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* roll =
+        dynamic_cast<JuceKestavoLib::FreePianoRoll1024*>(builder->FindRegisteredComponent("Roll"));
+    ASSERT_NE(roll, nullptr);
+    ASSERT_EQ(roll->GetCurrentNotes().count, 1u) << "the parameter's notes when the GUI opens";
+    EXPECT_EQ(roll->GetCurrentNotes().notes[0].pitch, 60);
+    KeepShot(PaintOnBlack(root), "free-piano-roll.png");
+
+    const std::function<void()> clear = Kestavo::TestSupport::SlotOf<void()>(*roll, "clear");
+    ASSERT_TRUE(clear);
+    clear();
+    EXPECT_EQ(roll->GetCurrentNotes().count, 0u);
+    const auto written = mController->GetParamDataCopy(notes);
+    ASSERT_TRUE(written.has_value());
+    ASSERT_EQ(written->size(), 12292u);
+    uint32_t writtenCount = 1;
+    std::memcpy(&writtenCount, written->data(), 4);
+    EXPECT_EQ(writtenCount, 0u);
 }
 
 TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)

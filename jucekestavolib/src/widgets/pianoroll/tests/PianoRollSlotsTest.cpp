@@ -104,7 +104,7 @@ struct SlotCase
 
 const SlotCase kSlotCases[] = {
     {"clear", {"created clear", "apply", "reset", "set 0", "repaint"}},
-    {"transpose", {"created transpose", "transpose -12", "set 3"}},
+    {"transpose", {"created transpose", "apply", "transpose -12", "set 3"}},
     {"loadfile", {"created loadfile", "load /tmp/a b.mid"}},
     {"applyscale", {"created applyscale", "apply", "set 3", "repaint", "reset"}},
     {"legato", {"created legato", "apply", "legato", "reset"}},
@@ -150,6 +150,18 @@ TEST(PianoRollSlotsTest, ClearCommitsThePendingEditThenEmptiesEverything)
     EXPECT_EQ(roll.mCurrent.count, 0u);
     EXPECT_EQ(roll.mOutput.count, 0u);
     EXPECT_FALSE(roll.mPending);
+}
+
+TEST(PianoRollSlotsTest, TransposeCommitsThePendingEditFirstSoTheMoveIsNotLostLater)
+{
+    RecordingRoll roll;
+    FillNotes(roll);
+    roll.mWorking.count = 4;
+    roll.mPending = true;
+
+    ASSERT_TRUE(CallSlot(roll, "transpose"));
+    EXPECT_FALSE(roll.mPending);
+    EXPECT_EQ(roll.mOutput.count, 4u) << "the nudged notes are the ones transposed and written";
 }
 
 TEST(PianoRollSlotsTest, ApplyScaleMakesTheSnappedPitchesTheDrawnOnes)
