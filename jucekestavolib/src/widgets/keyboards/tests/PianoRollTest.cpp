@@ -1075,5 +1075,36 @@ TEST_F(PianoRollTest, ANoteNameIsWrittenInTheTextColourInsideItsNote)
     EXPECT_GT(yellow, 10);
     EXPECT_EQ(outside, 0);
 }
+TEST_F(PianoRollTest, AFullRollShowsNotesNamesLengthsAndPlayheadsTogether)
+{
+    BuildRoll(All(), 6, 16,
+              kColours + R"( show-param-in-step="1" show-param1-as-note="1" )"
+                         R"(show-param2-as-velocity="1" color-key-rows="1" text-color="#FFFFFF00")",
+              640, 180);
+    SetNumber(kPoly, 1.0f);
+    SetBlob(kState, Grid({{{0, 0}, 4.0f}, {{1, 4}, 2.0f}, {{2, 6}, 3.0f}, {{3, 8}, 1.0f},
+                          {{4, 10}, 6.0f}, {{5, 1}, 2.0f}}));
+    SetBlob(kParam1, Grid({{{0, 0}, 0.5f}, {{1, 4}, 60.0f / 127.0f}, {{2, 6}, 1.0f},
+                           {{3, 8}, 0.0f}, {{4, 10}, 0.3f}, {{5, 1}, 0.7f}}));
+    SetBlob(kParam2, Grid({{{0, 0}, 1.0f}, {{1, 4}, 0.8f}, {{2, 6}, 0.6f}, {{3, 8}, 0.4f},
+                           {{4, 10}, 0.9f}, {{5, 1}, 0.2f}}));
+    SetBlob(kLength, {16.0f, 12.0f, 16.0f, 10.0f, 16.0f, 8.0f});
+    SetBlob(kCurrentStep, {5.0f, 5.0f, 2.0f, 9.0f, 5.0f, 3.0f});
+    SetBlob(kInStep, {0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f});
+    SetNumber(kRun, 1.0f);
+    R().SetEditedCell({2, 6});
+    R().SetLengths(3.0f, 3.0f);
+    const juce::Image image = Paint();
+    // Row 3 ends at step 10 (x 400): the rest of it is inactive; the playhead of row 0 is at
+    // 40 x 5 + 20.
+    EXPECT_EQ(image.getPixelAt(500, 105).getARGB(), kInactive);
+    EXPECT_EQ(image.getPixelAt(220, 15).getARGB(), kPlayhead);
+    EXPECT_EQ(image.getPixelAt(240, 62).getARGB(), 0xFFFFFFFFu);
+    if (const char* folder = std::getenv("VELTRANE_SHOTS"))
+    {
+        const std::string png = PngBytes(image);
+        juce::File(folder).getChildFile("FullRoll.png").replaceWithData(png.data(), png.size());
+    }
+}
 } // namespace
 } // namespace Kestavo::KeyboardsTest
