@@ -1608,6 +1608,13 @@ const RefusedTag kRefusedTags[] = {
      R"(<notecurveeditor title="T" x="0" y="0" w="300" h="200" segment-color="#FF40C0FF"
          max-points="32" param="VcfCutoff"/>)",
      "Note curve editor - Wrong number of parameters"},
+    // The instrument's only data parameters are the macros' 8- and 32-byte ones: no step grid.
+    {"pianoroll",
+     R"(<pianoroll title="T" x="0" y="0" w="320" h="80" rows-count="4" steps-count="8">
+         <multiple_params title="IsRunning" param="PolyMode"/>
+       </pianoroll>)",
+     "Piano Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
+     "PositionPointerInStep, SequencerState"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
