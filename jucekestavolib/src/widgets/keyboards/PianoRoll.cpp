@@ -611,11 +611,6 @@ int32_t PianoRoll::GetNoteScale()
     return 127;
 }
 
-bool PianoRoll::ChangeParam1(int32_t, int32_t, float)
-{
-    return false;
-}
-
 juce::Colour PianoRoll::GetVelocityColour(float value)
 {
     if (!(value > 0.0f))
@@ -635,29 +630,4 @@ void PianoRoll::ShowComponent()
     NotifyEditedStep();
 }
 
-// The gestures come with the roll's editing; until then the base handles the mouse and keys.
-void PianoRoll::mouseMove(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseMove(event);
-}
-
-void PianoRoll::mouseDown(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseDown(event);
-}
-
-void PianoRoll::mouseDrag(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseDrag(event);
-}
-
-void PianoRoll::mouseUp(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseUp(event);
-}
-
-bool PianoRoll::keyPressed(const juce::KeyPress& key)
-{
-    return SmartComponent::keyPressed(key);
-}
 } // namespace Kestavo::JuceKestavoLib

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,13 @@ public:
         bool operator==(const Cell& other) const = default;
     };
 
+    /** A cell position; the step in half steps with "length-in-half-steps". */
+    struct CellPosition
+    {
+        float mRow = 0.0f;
+        float mStep = 0.0f;
+    };
+
     /** The rubber band of a selection drag, in cells. */
     struct Band
     {
@@ -210,7 +218,8 @@ public:
     virtual void NotifyEditedStep();
     /** 127: what turns a normalized param1 into a note number. */
     virtual int32_t GetNoteScale();
-    /** A vertical drag of param1 over a note; the editing of the roll fills it. */
+    /** A vertical drag of param1 over a note: the value at the drag's start plus delta, within
+        0 .. 1, over every cell of the note; false outside the grid or without the layer. */
     virtual bool ChangeParam1(int32_t row, int32_t step, float delta);
     /** "steps-color" with alpha value x 255 rounded (0 at 0 and below, 255 at 1 and above). */
     virtual juce::Colour GetVelocityColour(float value);
@@ -236,6 +245,43 @@ public:
      * sets `hidden`: that note is not drawn at all. Empty for a param1 that is no number.
      */
     std::string NoteText(uint32_t row, uint32_t step, bool& hidden);
+
+    /**
+     * The cell under a point: x limited to 0 .. width and y to 0 .. height, row = trunc(y / H x
+     * rows), step = trunc(x / W x steps); the right and bottom edges give a cell outside the
+     * grid, as does a roll without size.
+     */
+    Cell CellAt(float x, float y) const;
+    /** CellAt, the step in half steps (trunc(2 x steps x x / W) x 0.5) with half-step lengths. */
+    CellPosition CellPositionAt(float x, float y) const;
+    /** The first step of the note covering the cell; -1 for none or outside the grid. */
+    int32_t FindNoteStart(int64_t row, int64_t step) const;
+    /** FindNoteStart at a position in half steps. */
+    int32_t FindNoteStartHalf(float row, float step) const;
+    /**
+     * The gesture a press at (x, y) would start, the hovered cell and the cursor; Shift held
+     * turns a value drag into one of param2. Publishes the edited note when a gesture is set
+     * and the hovered cell changed.
+     */
+    void UpdateHoverMode(float x, float y, bool shift);
+
+    // The note operations: each changes the roll's copy only (the gesture writes the layers at
+    // its end) and answers true when the grid changed, or when an edit it refuses still counts
+    // as the gesture's step. Cells outside the grid are refused.
+    bool AddNote(int32_t row, int32_t step);
+    bool EraseNote(int32_t row, int32_t step, bool updateSelection);
+    bool MoveNoteStart(int32_t row, int32_t from, int32_t to);
+    bool ResizeNoteEnd(int32_t row, int32_t start, int32_t end);
+    /** The end in half steps; the clearing never passes the row's last cell. */
+    bool ResizeNoteEndHalf(int32_t row, int32_t start, float end);
+    /** length 0: the note's own. */
+    bool MoveNote(int32_t row, int32_t step, int32_t newRow, int32_t newStep, bool copy,
+                  float length);
+    bool SetTrackLength(int32_t row, int32_t length);
+    bool ChangeParam2(int32_t row, int32_t step, float delta);
+    /** Selects the start of every note that the band touches, steps left to right, rows top to
+        bottom; repaints. */
+    void SelectRect(const Band& band);
 
     /** The parameter id of a slot; -1 when unbound. */
     int32_t SlotId(size_t slot) const { return mParamList.at(slot); }
@@ -358,6 +404,19 @@ private:
     /** Writes `values` to the slot as a blob when the parameter holds that many bytes. */
     void WriteBlob(size_t slot, const std::vector<float>& values);
     void ClearEditState();
+    /** The most notes that may start on one step; 0 for no limit. */
+    uint32_t PolyphonyLimit() const;
+    /** How many notes start on the step, over all rows. */
+    uint32_t NotesStartingOn(int32_t step) const;
+    /** Param1 and param2 of the cell back to their defaults, in the bound layers. */
+    void ResetParams(int32_t row, int32_t step);
+    /** The value drags of both layers. */
+    bool ChangeParam(StepGrid& layer, float& atDragStart, int32_t row, int32_t step, float delta);
+    /** The selected cell, and the hovered cell, follow a note that moved to (row, step). */
+    void FollowMovedNote(int32_t row, int32_t step);
+    void SetCursorForMode();
+    void OnDrag(const juce::MouseEvent& event);
+    void OnUp(const juce::MouseEvent& event);
     void Repaint();
     /** Runs a slot's body; nothing it meets leaves the slot. */
     template <class Body> void Guarded(const char* slot, Body&& body);
@@ -416,6 +475,8 @@ private:
     boost::signals2::signal<void(const std::string&)> mCurrentEditedStepInfo;
     boost::signals2::signal<void(int)> mCurrentStepChanged;
 
+    /** The cursor the component had before the hover modes changed it. */
+    std::optional<juce::MouseCursor> mDefaultCursor;
     /** The bytes of the last blob written, kept so that writing allocates once per size. */
     std::vector<uint8_t> mBlobBytes;
     uint64_t mRepaintCount = 0;
