@@ -446,6 +446,38 @@ TEST_F(PianoRollEditingTest, ARubberBandSelectsTheNotesItTouchesAndIsDrawnInWhit
     EXPECT_NE(Paint().getPixelAt(45, 48).getARGB(), 0xFFFFFFFFu);
 }
 
+TEST_F(PianoRollEditingTest, TheEditedNoteIsOutlinedAtTheLengthTheDragShows)
+{
+    Roll(R"(multi-select="1")");
+    Load({{{2, 8}, 4.0f}, {{5, 1}, 2.0f}});
+    Hover(118, 25);
+    Press(118, 25);
+    DragTo(135, 25);
+    // Two steps longer: the outline runs from x 80 to 80 + 5.95 steps, one pixel wide.
+    const juce::Image dragging = Paint();
+    const auto white = [](const juce::Image& image, int x, int y)
+    { return image.getPixelAt(x, y).getARGB() == 0xFFFFFFFFu; };
+    for (int y = 22; y <= 28; ++y)
+    {
+        EXPECT_TRUE(white(dragging, 80, y)) << y;
+        EXPECT_FALSE(white(dragging, 82, y)) << y;
+    }
+    EXPECT_GT(dragging.getPixelAt(139, 25).getBrightness(), 0.6f);
+    EXPECT_FALSE(white(dragging, 125, 25));
+    Release(135, 25);
+    EXPECT_EQ(WrittenNotes().at({2, 8}), 6.0f);
+    // The edited note stays outlined; the selected notes get an outline of their own.
+    EXPECT_TRUE(white(Paint(), 80, 25));
+    R().SelectRect({0, 5, 4, 1});
+    EXPECT_TRUE(white(Paint(), 10, 55));
+    if (const char* folder = std::getenv("VELTRANE_SHOTS"))
+    {
+        const std::string png = PngBytes(dragging);
+        juce::File(folder).getChildFile("ResizeOutline.png").replaceWithData(png.data(),
+                                                                            png.size());
+    }
+}
+
 TEST_F(PianoRollEditingTest, SelectedNotesMoveTogetherAndTheDeleteKeyErasesThemAtOnce)
 {
     Roll(R"(multi-select="1" enable-del-key="1")");
