@@ -115,9 +115,15 @@ struct PianoRollAttributes
  * "CurrentEditedParam2Changed" (int ignored, float value) and "Param1TrackChanged" (double value,
  * int row).
  *
+ * Editing (PianoRollEditing.cpp): the hover picks the gesture a press starts (resizing either
+ * edge, moving, dragging param1 or, with Shift, param2, the track-length handle) and its cursor;
+ * a click adds a note, a right click or right drag erases; with "multi-select" a drag on empty
+ * space selects by a rubber band, with "free-draw" a drag draws one note per step; Delete and
+ * Ctrl+A when enabled. Every gesture ends by writing the layers and publishing the edited note.
+ *
  * A blob whose size is not its layer's is never copied (one "gui" error line names the slot);
  * lengths that are not finite or not above 0 read as no note, and a note is drawn only up to the
- * grid's end. @thread message
+ * grid's end; edits never touch a cell outside the grid. @thread message
  */
 class PianoRoll : public DeclarativeUI::SmartComponent,
                   public DeclarativeUI::IViewControlledWithParamList
