@@ -51,8 +51,7 @@ int32_t TruncToInt(double value)
 }
 
 /** A count of the element: its leading decimal integer, 0 when it has none. */
-int64_t ReadCount(const XmlNode* node, const XmlNode* style, const char* name,
-                  int64_t defaultValue)
+int64_t ReadCount(const XmlNode* node, const XmlNode* style, const char* name, int64_t defaultValue)
 {
     const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style);
     return attribute != nullptr ? DeclarativeUI::LeadingInteger(AttributeText(attribute))
@@ -70,9 +69,9 @@ void StepGrid::Reset(uint32_t rows, uint32_t columns)
 const std::vector<std::string>& PianoRoll::SlotNames()
 {
     static const std::vector<std::string> names = {
-        "IsRunning",           "PositionPointerCurrentStep", "PositionPointerInStep",
-        "SequencerState",      "SequencerParam1State",       "SequencerParam2State",
-        "TrackLength",         "SequencerPolyrhythm",        "OnOff"};
+        "IsRunning",      "PositionPointerCurrentStep", "PositionPointerInStep",
+        "SequencerState", "SequencerParam1State",       "SequencerParam2State",
+        "TrackLength",    "SequencerPolyrhythm",        "OnOff"};
     return names;
 }
 
@@ -140,7 +139,8 @@ void PianoRoll::CheckParameters()
         {
             Refuse("Piano Roll Polyrhythm : Parameter TrackLength mandatory", __LINE__);
         }
-        for (const size_t slot : {kTrackLength, kPositionPointerCurrentStep, kPositionPointerInStep})
+        for (const size_t slot :
+             {kTrackLength, kPositionPointerCurrentStep, kPositionPointerInStep})
         {
             if (!hasSize(slot, rowBytes))
             {
@@ -279,9 +279,8 @@ void PianoRoll::RegisterSignalsAndSlots()
     RegisterSignal<void(int)>("CurrentStepChanged", &mCurrentStepChanged);
     const auto valueSlot = [this](const char* slot, EditedValue which)
     {
-        RegisterSlot<void(int, float)>(
-            slot, [this, slot, which](int, float value)
-            { Guarded(slot, [&] { SetEditedValue(which, value); }); });
+        RegisterSlot<void(int, float)>(slot, [this, slot, which](int, float value)
+                                       { Guarded(slot, [&] { SetEditedValue(which, value); }); });
     };
     valueSlot("CurrentEditedLengthChanged", EditedValue::kLength);
     valueSlot("CurrentEditedParam1Changed", EditedValue::kParam1);
@@ -317,9 +316,8 @@ bool PianoRoll::ReadBlob(size_t slot, std::vector<float>& target, bool* changed)
     const uint64_t expected = static_cast<uint64_t>(target.size()) * kFloatBytes;
     if (data == nullptr || static_cast<uint64_t>(size) != expected || expected == 0)
     {
-        CLog::Log(kGui, LogLevel::Error, "[PianoRoll] ", getName().toStdString(),
-                  ": parameter ", SlotNames()[slot], " holds ", size, " bytes, ", expected,
-                  " expected: not read");
+        CLog::Log(kGui, LogLevel::Error, "[PianoRoll] ", getName().toStdString(), ": parameter ",
+                  SlotNames()[slot], " holds ", size, " bytes, ", expected, " expected: not read");
         return false;
     }
     if (std::memcmp(target.data(), data, size) == 0)
@@ -341,8 +339,8 @@ void PianoRoll::WriteBlob(size_t slot, const std::vector<float>& values)
     const int32_t length = GetController(id).GetDataLength();
     if (bytes == 0 || length <= 0 || static_cast<uint64_t>(length) != bytes)
     {
-        CLog::Log(kGui, LogLevel::Error, "[PianoRoll] ", getName().toStdString(),
-                  ": parameter ", SlotNames()[slot], " holds ", length, " bytes, ", bytes,
+        CLog::Log(kGui, LogLevel::Error, "[PianoRoll] ", getName().toStdString(), ": parameter ",
+                  SlotNames()[slot], " holds ", length, " bytes, ", bytes,
                   " expected: not written");
         return;
     }

@@ -51,7 +51,10 @@ struct StepGrid
     }
 
     /** The cell, or 0 outside the layer. */
-    float ValueAt(int64_t row, int64_t step) const { return Contains(row, step) ? At(row, step) : 0; }
+    float ValueAt(int64_t row, int64_t step) const
+    {
+        return Contains(row, step) ? At(row, step) : 0;
+    }
 
     bool IsEmpty() const { return mValues.empty(); }
 };

@@ -32,6 +32,13 @@ int32_t TruncInt(double value)
     return static_cast<int32_t>(truncated);
 }
 
+/** a + b within the int range: offsets from preset lengths may be anything. */
+int32_t Offset(int64_t a, int64_t b)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 /** A coordinate limited to 0 .. size; 0 for no number. */
 double Limit(double value, double size)
 {
@@ -176,8 +183,8 @@ void PianoRoll::UpdateHoverMode(float x, float y, bool shift)
         const float end = static_cast<float>(start) + length - 1.0f;
         const float zone = half && length < 1.0f ? stepWidth * kSixth : stepWidth * kThird;
         const float left = static_cast<float>(cell.mStep) * stepWidth;
-        const float rightEnd = half ? (end + 1.0f) * stepWidth
-                                    : (std::trunc(end) + 1.0f) * stepWidth;
+        const float rightEnd =
+            half ? (end + 1.0f) * stepWidth : (std::trunc(end) + 1.0f) * stepWidth;
         const bool inLeft = left < x && x < left + zone;
         const bool inRight = rightEnd - zone < x && x < rightEnd;
         const bool onLastStep = half ? std::fabs(position.mStep - end) <= 0.5f
@@ -277,15 +284,14 @@ void PianoRoll::mouseDown(const juce::MouseEvent& event)
     const Cell cell = CellAt(event.position.x, event.position.y);
     if (!mSelection.empty())
     {
-        const bool onSelected =
-            std::any_of(mSelection.begin(), mSelection.end(),
-                        [&](const Cell& selected)
-                        {
-                            return selected.mRow == cell.mRow && selected.mStep <= cell.mStep &&
-                                   static_cast<float>(cell.mStep) <
-                                       static_cast<float>(selected.mStep) +
-                                           LengthAt(selected.mRow, selected.mStep);
-                        });
+        const bool onSelected = std::any_of(
+            mSelection.begin(), mSelection.end(),
+            [&](const Cell& selected)
+            {
+                return selected.mRow == cell.mRow && selected.mStep <= cell.mStep &&
+                       static_cast<float>(cell.mStep) < static_cast<float>(selected.mStep) +
+                                                            LengthAt(selected.mRow, selected.mStep);
+            });
         if (!onSelected)
         {
             mSelection.clear();
@@ -341,7 +347,7 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
             {
                 break;
             }
-            int32_t dx = cell.mStep - mEditedStep;
+            int32_t dx = Offset(cell.mStep, -int64_t{mEditedStep});
             if (selection)
             {
                 for (const Cell& selected : mSelection)
@@ -364,8 +370,8 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
                 else if (half && length < 0.5f)
                 {
                     dx = TruncInt(std::ceil(mOriginalLength)) - 1;
-                    const float least = mOriginalLength == std::trunc(mOriginalLength) ? 1.0f
-                                                                                      : 0.5f;
+                    const float least =
+                        mOriginalLength == std::trunc(mOriginalLength) ? 1.0f : 0.5f;
                     length = std::max(least, mOriginalLength - static_cast<float>(dx));
                 }
                 mDragSteps = dx;
@@ -386,9 +392,9 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
             {
                 for (const Cell& selected : mSelection)
                 {
-                    maxExtension = std::min(maxExtension, static_cast<float>(mSteps) -
-                                                              static_cast<float>(selected.mStep) -
-                                                              1.0f);
+                    maxExtension =
+                        std::min(maxExtension, static_cast<float>(mSteps) -
+                                                   static_cast<float>(selected.mStep) - 1.0f);
                     minExtension =
                         std::max(minExtension, 1.0f - LengthAt(selected.mRow, selected.mStep));
                 }
@@ -396,10 +402,11 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
             float extension = 0.0f;
             if (!half)
             {
-                int32_t whole = cell.mStep - TruncInt(mOriginalLength) - mEditedStep + 1;
-                whole = whole < TruncInt(minExtension) ? TruncInt(minExtension)
-                                                       : std::min(whole, TruncInt(maxExtension));
-                mDragExtension = whole;
+                const int64_t low = TruncInt(minExtension);
+                const int64_t high = TruncInt(maxExtension);
+                int64_t whole = int64_t{cell.mStep} - TruncInt(mOriginalLength) - mEditedStep + 1;
+                whole = whole < low ? low : std::min(whole, high);
+                mDragExtension = static_cast<int32_t>(whole);
                 extension = static_cast<float>(whole);
             }
             else
@@ -407,8 +414,8 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
                 minExtension -= 0.5f;
                 extension =
                     position.mStep - (static_cast<float>(mEditedStep) + mOriginalLength - 0.5f);
-                extension = extension < minExtension ? minExtension
-                                                     : std::min(extension, maxExtension);
+                extension =
+                    extension < minExtension ? minExtension : std::min(extension, maxExtension);
                 mDragExtension = TruncInt(extension);
             }
             mCurrentLength = mOriginalLength + extension;
@@ -430,9 +437,9 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
                 {
                     const float length = LengthAt(selected.mRow, selected.mStep);
                     lowSteps = std::max(lowSteps, -selected.mStep);
-                    highSteps = std::min(
-                        highSteps, TruncInt(static_cast<float>(mSteps) -
-                                            (static_cast<float>(selected.mStep) + length)));
+                    highSteps = std::min(highSteps,
+                                         TruncInt(static_cast<float>(mSteps) -
+                                                  (static_cast<float>(selected.mStep) + length)));
                     lowRows = std::max(lowRows, -selected.mRow);
                     highRows = std::min(highRows, static_cast<int32_t>(mRows) - 1 - selected.mRow);
                 }
@@ -451,8 +458,8 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
             {
                 break;
             }
-            const double x = Limit(event.position.x + (getWidth() / static_cast<int64_t>(mSteps)) * 0.5,
-                                   width);
+            const double x =
+                Limit(event.position.x + (getWidth() / static_cast<int64_t>(mSteps)) * 0.5, width);
             if (SetTrackLength(mEditedRow, TruncInt(x / width * mSteps)))
             {
                 Repaint();
@@ -541,13 +548,13 @@ void PianoRoll::OnUp(const juce::MouseEvent& event)
                 for (Cell& selected : mSelection)
                 {
                     changed |= MoveNoteStart(selected.mRow, selected.mStep,
-                                             selected.mStep + mDragSteps);
-                    selected.mStep += mDragSteps;
+                                             Offset(selected.mStep, mDragSteps));
+                    selected.mStep = Offset(selected.mStep, mDragSteps);
                 }
             }
             else
             {
-                changed |= MoveNoteStart(mEditedRow, mEditedStep, mEditedStep + mDragSteps);
+                changed |= MoveNoteStart(mEditedRow, mEditedStep, Offset(mEditedStep, mDragSteps));
             }
             break;
         case DragResizeEnd:
@@ -561,20 +568,21 @@ void PianoRoll::OnUp(const juce::MouseEvent& event)
                 {
                     const Cell selected = mSelection[i];
                     const float length = (mCurrentLength - mOriginalLength) + noted[i];
-                    changed |= half ? ResizeNoteEndHalf(selected.mRow, selected.mStep,
-                                                        static_cast<float>(selected.mStep) +
-                                                            length - 1.0f)
-                                    : ResizeNoteEnd(selected.mRow, selected.mStep,
-                                                    selected.mStep + TruncInt(length) - 1);
+                    changed |=
+                        half ? ResizeNoteEndHalf(selected.mRow, selected.mStep,
+                                                 static_cast<float>(selected.mStep) + length - 1.0f)
+                             : ResizeNoteEnd(selected.mRow, selected.mStep,
+                                             Offset(selected.mStep, int64_t{TruncInt(length)} - 1));
                 }
             }
             else
             {
-                changed |= half ? ResizeNoteEndHalf(mEditedRow, mEditedStep,
-                                                    static_cast<float>(mEditedStep) +
-                                                        mCurrentLength - 1.0f)
-                                : ResizeNoteEnd(mEditedRow, mEditedStep,
-                                                mEditedStep - 1 + TruncInt(mCurrentLength));
+                changed |=
+                    half
+                        ? ResizeNoteEndHalf(mEditedRow, mEditedStep,
+                                            static_cast<float>(mEditedStep) + mCurrentLength - 1.0f)
+                        : ResizeNoteEnd(mEditedRow, mEditedStep,
+                                        Offset(mEditedStep, int64_t{TruncInt(mCurrentLength)} - 1));
             }
             break;
         case DragMove:
@@ -586,8 +594,8 @@ void PianoRoll::OnUp(const juce::MouseEvent& event)
                 for (size_t i = 0; i < mSelection.size(); ++i)
                 {
                     const Cell selected = mSelection[i];
-                    const Cell target{std::min(selected.mRow + mDragRows, lastRow),
-                                      selected.mStep + mDragSteps};
+                    const Cell target{std::min(Offset(selected.mRow, mDragRows), lastRow),
+                                      Offset(selected.mStep, mDragSteps)};
                     changed |= MoveNote(selected.mRow, selected.mStep, target.mRow, target.mStep,
                                         copy, noted[i]);
                     mSelection[i] = target;
@@ -596,8 +604,8 @@ void PianoRoll::OnUp(const juce::MouseEvent& event)
             else
             {
                 changed |= MoveNote(mEditedRow, mEditedStep,
-                                    std::min(mEditedRow + mDragRows, lastRow),
-                                    mEditedStep + mDragSteps, copy, 0.0f);
+                                    std::min(Offset(mEditedRow, mDragRows), lastRow),
+                                    Offset(mEditedStep, mDragSteps), copy, 0.0f);
             }
             break;
         }
@@ -967,8 +975,7 @@ bool PianoRoll::SetTrackLength(int32_t row, int32_t length)
     {
         std::fill(mTrackLength.begin(), mTrackLength.end(), static_cast<float>(length));
     }
-    CLog::Log(kGui, LogLevel::Debug, "[PianoRoll Row ", row, "]: Moving Track Length to ",
-              length);
+    CLog::Log(kGui, LogLevel::Debug, "[PianoRoll Row ", row, "]: Moving Track Length to ", length);
     return true;
 }
 
@@ -1016,11 +1023,11 @@ void PianoRoll::SelectRect(const Band& band)
     {
         for (uint64_t row = band.mRow; row < lastRow; ++row)
         {
-            const int32_t start = FindNoteStart(static_cast<int64_t>(row),
-                                                static_cast<int64_t>(step));
+            const int32_t start =
+                FindNoteStart(static_cast<int64_t>(row), static_cast<int64_t>(step));
             const Cell cell{static_cast<int32_t>(row), start};
-            if (start >= 0 && std::find(mSelection.begin(), mSelection.end(), cell) ==
-                                  mSelection.end())
+            if (start >= 0 &&
+                std::find(mSelection.begin(), mSelection.end(), cell) == mSelection.end())
             {
                 mSelection.push_back(cell);
             }

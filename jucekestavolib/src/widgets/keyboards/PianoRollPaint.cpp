@@ -1,6 +1,6 @@
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "math/mapping/ValueRange.h"
-#include "lookandfeel/JuceText.h"
 #include "widgets/keyboards/IKeyboard.h"
 #include "widgets/keyboards/PianoRoll.h"
 
@@ -50,8 +50,7 @@ juce::Colour Darker(juce::Colour colour)
 /** A row of black keys: pitch class 11 - ((offset + row) mod 12) is 1, 3, 6, 8 or 10. */
 bool IsBlackKeyRow(uint32_t offset, uint32_t row)
 {
-    const auto pitchClass =
-        static_cast<int32_t>(11 - ((static_cast<uint64_t>(offset) + row) % 12));
+    const auto pitchClass = static_cast<int32_t>(11 - ((static_cast<uint64_t>(offset) + row) % 12));
     return IsBlackKeyNote(pitchClass);
 }
 
@@ -95,8 +94,8 @@ void PianoRoll::PaintSmartComponent(juce::Graphics& g)
         g.setColour(mEditedNoteColor);
         for (const Cell& cell : mSelection)
         {
-            const float length = std::min(LengthAt(cell.mRow, cell.mStep),
-                                          static_cast<float>(mSteps) - cell.mStep);
+            const float length =
+                std::min(LengthAt(cell.mRow, cell.mStep), static_cast<float>(mSteps) - cell.mStep);
             if (length <= 0.0f)
             {
                 continue;
@@ -140,8 +139,8 @@ void PianoRoll::PaintGridLines(juce::Graphics& g, float width, float height, flo
         for (uint32_t step = 0; step < mSteps; ++step)
         {
             g.fillRect(juce::Rectangle<float>(
-                static_cast<float>(Trunc(static_cast<float>(step) * stepWidth + 0.5f)), 0.0f,
-                1.0f, height));
+                static_cast<float>(Trunc(static_cast<float>(step) * stepWidth + 0.5f)), 0.0f, 1.0f,
+                height));
         }
     }
     if (width > 0.0f)
@@ -149,8 +148,8 @@ void PianoRoll::PaintGridLines(juce::Graphics& g, float width, float height, flo
         for (uint32_t row = 0; row < mRows; ++row)
         {
             g.fillRect(juce::Rectangle<float>(
-                0.0f, static_cast<float>(Trunc(static_cast<float>(row) * rowHeight + 0.5f)),
-                width, 1.0f));
+                0.0f, static_cast<float>(Trunc(static_cast<float>(row) * rowHeight + 0.5f)), width,
+                1.0f));
         }
     }
 }
@@ -196,8 +195,7 @@ void PianoRoll::PaintNotes(juce::Graphics& g, float stepWidth, float rowHeight)
         for (uint32_t step = 0; step < mSteps; ++step)
         {
             // A length from a preset may reach past the row: the note is drawn up to its end.
-            const float length =
-                std::min(LengthAt(row, step), static_cast<float>(mSteps - step));
+            const float length = std::min(LengthAt(row, step), static_cast<float>(mSteps - step));
             if (length <= 0.0f)
             {
                 continue;
@@ -213,8 +211,8 @@ void PianoRoll::PaintNotes(juce::Graphics& g, float stepWidth, float rowHeight)
             juce::Colour body = mStepsColor;
             if (mAttributes.mShowParam2AsVelocity)
             {
-                body = GetVelocityColour(velocityFromParam2 ? mParam2Grid.ValueAt(row, step)
-                                                            : 1.0f);
+                body =
+                    GetVelocityColour(velocityFromParam2 ? mParam2Grid.ValueAt(row, step) : 1.0f);
             }
             g.setColour(body);
             const float bodyWidth = (length - kNoteGap) * stepWidth;
@@ -256,8 +254,10 @@ void PianoRoll::PaintEditedOutline(juce::Graphics& g, float stepWidth, float row
         for (const Cell& cell : mSelection)
         {
             const float length = LengthAt(cell.mRow, cell.mStep);
-            Outline(g, static_cast<float>(cell.mStep + mDragSteps) * stepWidth,
-                    (static_cast<float>(cell.mRow + mDragRows) + kNoteInset) * rowHeight,
+            Outline(g,
+                    (static_cast<float>(cell.mStep) + static_cast<float>(mDragSteps)) * stepWidth,
+                    (static_cast<float>(cell.mRow) + static_cast<float>(mDragRows) + kNoteInset) *
+                        rowHeight,
                     (mCurrentLength - mOriginalLength + length - kNoteGap) * stepWidth,
                     kNoteHeight * rowHeight, 1.0f);
         }

@@ -3,8 +3,8 @@
 // roll there).
 #include "ControllerTestSupport.h"
 #include "GUI/JucedUIBuilder.h"
-#include "Params/InstrumentParamDescArray.h"
 #include "LogCapture.h"
+#include "Params/InstrumentParamDescArray.h"
 #include "TempFolder.h"
 #include "widgets/keyboards/PianoRoll.h"
 

@@ -29,8 +29,8 @@ public:
                     const std::map<std::string, std::string>& slots = All())
     {
         return BuildRoll(slots, 8, 16,
-                         R"(param1-default-val="0.25" param2-default-val="0.5" )" + attributes,
-                         160, 80);
+                         R"(param1-default-val="0.25" param2-default-val="0.5" )" + attributes, 160,
+                         80);
     }
 
     /** The grid and its layers as a preset would set them, told to the roll. */
@@ -42,17 +42,15 @@ public:
         TakeCalls();
     }
 
-    juce::MouseEvent Event(float x, float y, juce::ModifierKeys mods,
-                           juce::Point<float> down) const
+    juce::MouseEvent Event(float x, float y, juce::ModifierKeys mods, juce::Point<float> down) const
     {
         const juce::Time now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
-                                juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation,
-                                juce::MouseInputSource::defaultRotation,
-                                juce::MouseInputSource::defaultTiltX,
-                                juce::MouseInputSource::defaultTiltY, mRollPointer, mRollPointer,
-                                now, down, now, 1, false);
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, mRollPointer, mRollPointer, now, down, now, 1,
+            false);
     }
 
     static juce::ModifierKeys Mods(bool right = false, int extra = 0)
@@ -65,8 +63,8 @@ public:
     void Hover(float x, float y, bool shift = false)
     {
         mRollPointer = &R();
-        R().mouseMove(Event(x, y, juce::ModifierKeys(shift ? juce::ModifierKeys::shiftModifier : 0),
-                            {x, y}));
+        R().mouseMove(
+            Event(x, y, juce::ModifierKeys(shift ? juce::ModifierKeys::shiftModifier : 0), {x, y}));
     }
 
     void Press(float x, float y, bool right = false)
@@ -270,24 +268,32 @@ struct ResizeRow
 
 const ResizeRow kResizeRows[] = {
     {"StartLater", "", {{{2, 8}, 4.0f}}, {{81, 25}, {101, 25}}, {{{2, 10}, 2.0f}}},
-    {"StartEarlierCutsTheNoteBefore", "",
+    {"StartEarlierCutsTheNoteBefore",
+     "",
      {{{2, 8}, 4.0f}, {{2, 3}, 3.0f}},
      {{81, 25}, {51, 25}},
      {{{2, 3}, 2.0f}, {{2, 5}, 7.0f}}},
-    {"StartPastTheEndKeepsOneStep", "", {{{2, 8}, 4.0f}}, {{81, 25}, {155, 25}},
-     {{{2, 11}, 1.0f}}},
-    {"EndOverTheNextNoteRemovesIt", "",
+    {"StartPastTheEndKeepsOneStep", "", {{{2, 8}, 4.0f}}, {{81, 25}, {155, 25}}, {{{2, 11}, 1.0f}}},
+    {"EndOverTheNextNoteRemovesIt",
+     "",
      {{{2, 8}, 4.0f}, {{2, 13}, 2.0f}},
      {{118, 25}, {135, 25}},
      {{{2, 8}, 6.0f}}},
     {"EndShorter", "", {{{2, 8}, 4.0f}}, {{118, 25}, {95, 25}}, {{{2, 8}, 2.0f}}},
     {"EndNeverBelowOneStep", "", {{{2, 8}, 4.0f}}, {{118, 25}, {5, 25}}, {{{2, 8}, 1.0f}}},
-    {"EndInHalfSteps", R"(length-in-half-steps="1")", {{{2, 8}, 4.0f}}, {{118, 25}, {121, 25}},
+    {"EndInHalfSteps",
+     R"(length-in-half-steps="1")",
+     {{{2, 8}, 4.0f}},
+     {{118, 25}, {121, 25}},
      {{{2, 8}, 4.5f}}},
-    {"EndInHalfStepsShorter", R"(length-in-half-steps="1")", {{{2, 8}, 4.0f}},
+    {"EndInHalfStepsShorter",
+     R"(length-in-half-steps="1")",
+     {{{2, 8}, 4.0f}},
      {{118, 25}, {106, 25}},
      {{{2, 8}, 3.0f}}},
-    {"NoResizingMovesInstead", R"(enable-notes-resizing="0")", {{{2, 8}, 4.0f}},
+    {"NoResizingMovesInstead",
+     R"(enable-notes-resizing="0")",
+     {{{2, 8}, 4.0f}},
      {{81, 25}, {101, 25}},
      {{{2, 10}, 4.0f}}},
 };
@@ -431,12 +437,11 @@ TEST_F(PianoRollEditingTest, ARubberBandSelectsTheNotesItTouchesAndIsDrawnInWhit
     Press(25, 5);
     DragTo(65, 45);
     EXPECT_EQ(R().GetMode(), JuceKestavoLib::DragRubberBand);
-    EXPECT_THAT(R().GetSelection(),
-                ElementsAre(PianoRoll::Cell{1, 2}, PianoRoll::Cell{3, 5}));
+    EXPECT_THAT(R().GetSelection(), ElementsAre(PianoRoll::Cell{1, 2}, PianoRoll::Cell{3, 5}));
     const juce::Image band = Paint();
     // The band: steps 2 .. 6 and rows 0 .. 4, outlined two pixels wide.
-    for (const auto& [x, y] : {std::pair{20, 25}, {21, 25}, {69, 25}, {68, 25}, {45, 0},
-                               {45, 1}, {45, 49}, {45, 48}})
+    for (const auto& [x, y] :
+         {std::pair{20, 25}, {21, 25}, {69, 25}, {68, 25}, {45, 0}, {45, 1}, {45, 49}, {45, 48}})
     {
         EXPECT_EQ(band.getPixelAt(x, y).getARGB(), 0xFFFFFFFFu) << x << ", " << y;
     }
@@ -473,8 +478,9 @@ TEST_F(PianoRollEditingTest, TheEditedNoteIsOutlinedAtTheLengthTheDragShows)
     if (const char* folder = std::getenv("VELTRANE_SHOTS"))
     {
         const std::string png = PngBytes(dragging);
-        juce::File(folder).getChildFile("ResizeOutline.png").replaceWithData(png.data(),
-                                                                            png.size());
+        juce::File(folder)
+            .getChildFile("ResizeOutline.png")
+            .replaceWithData(png.data(), png.size());
     }
 }
 
@@ -498,8 +504,8 @@ TEST_F(PianoRollEditingTest, CtrlASelectsEveryNoteAndLeavesTheKeyUnconsumed)
     Roll(R"(multi-select="1" enable-select-all="1")");
     Load({{{1, 2}, 2.0f}, {{3, 5}, 1.0f}, {{6, 12}, 1.0f}});
     EXPECT_FALSE(R().keyPressed(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_THAT(R().GetSelection(), ElementsAre(PianoRoll::Cell{1, 2}, PianoRoll::Cell{3, 5},
-                                                PianoRoll::Cell{6, 12}));
+    EXPECT_THAT(R().GetSelection(),
+                ElementsAre(PianoRoll::Cell{1, 2}, PianoRoll::Cell{3, 5}, PianoRoll::Cell{6, 12}));
     EXPECT_FALSE(R().keyPressed(juce::KeyPress('b')));
 }
 
@@ -518,11 +524,9 @@ TEST_F(PianoRollEditingTest, FreeDrawLeavesOneNotePerStepInTheRowUnderThePointer
     Roll(R"(free-draw="1" max-steps-per-column="1")");
     Load({{{6, 3}, 1.0f}});
     Drag({{5, 35}, {5, 35}, {15, 35}, {25, 45}, {25, 35}, {35, 55}, {45, 35}});
-    EXPECT_EQ(WrittenNotes(), (Notes{{{3, 0}, 1.0f},
-                                     {{3, 1}, 1.0f},
-                                     {{3, 2}, 1.0f},
-                                     {{5, 3}, 1.0f},
-                                     {{3, 4}, 1.0f}}));
+    EXPECT_EQ(
+        WrittenNotes(),
+        (Notes{{{3, 0}, 1.0f}, {{3, 1}, 1.0f}, {{3, 2}, 1.0f}, {{5, 3}, 1.0f}, {{3, 4}, 1.0f}}));
     EXPECT_FLOAT_EQ(Written(kParam1, 3, 2), 3.0f / 127.0f);
     EXPECT_FLOAT_EQ(Written(kParam1, 5, 3), 5.0f / 127.0f);
 }
@@ -605,8 +609,8 @@ TEST_F(PianoRollEditingTest, EventsFarOutsideTheRollTouchNoCellOutsideTheGrid)
 {
     Roll(R"(multi-select="1")");
     Load({{{7, 15}, 1.0f}});
-    for (const auto& [x, y] : {std::pair{-500.0f, -500.0f}, {1e9f, 1e9f}, {160.0f, 80.0f},
-                               {-1.0f, 80.0f}})
+    for (const auto& [x, y] :
+         {std::pair{-500.0f, -500.0f}, {1e9f, 1e9f}, {160.0f, 80.0f}, {-1.0f, 80.0f}})
     {
         Hover(x, y);
         Press(x, y);

@@ -207,8 +207,10 @@ public:
              {"CurrentEditedLength", "CurrentEditedParam1", "CurrentEditedParam2"})
         {
             TestSupport::SignalOf<void(double)>(R(), name)->connect(
-                [this, name](double value)
-                { mRecorder.mFired.push_back(std::string(name) + "(" + FormatFixed(value, 6) + ")"); });
+                [this, name](double value) {
+                    mRecorder.mFired.push_back(std::string(name) + "(" + FormatFixed(value, 6) +
+                                               ")");
+                });
         }
     }
 

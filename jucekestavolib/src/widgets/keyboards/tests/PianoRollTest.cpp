@@ -23,7 +23,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
-
 struct ConstructionRow
 {
     std::string mName;
@@ -136,7 +135,8 @@ TEST_P(PianoRollConstructionTest, BuildsOrRefusesWithItsText)
 {
     const ConstructionRow& row = GetParam();
     Declare(row.mRows < 64 ? row.mRows : 4, row.mSteps < 64 ? row.mSteps : 8);
-    const std::string error = BuildError(RollXml(row.mSlots, row.mRows, row.mSteps, row.mAttributes));
+    const std::string error =
+        BuildError(RollXml(row.mSlots, row.mRows, row.mSteps, row.mAttributes));
     if (row.mError.empty())
     {
         EXPECT_EQ(error, "");
@@ -448,10 +448,8 @@ struct OutsideCellRow
 };
 
 const OutsideCellRow kOutsideCellRows[] = {
-    {"NothingHovered", {-1, -1}, {-1, -1}},
-    {"RowBelowTheGrid", {4, 0}, {0, 0}},
-    {"StepPastTheGrid", {0, 8}, {0, 0}},
-    {"NegativeStep", {1, -1}, {0, 0}},
+    {"NothingHovered", {-1, -1}, {-1, -1}}, {"RowBelowTheGrid", {4, 0}, {0, 0}},
+    {"StepPastTheGrid", {0, 8}, {0, 0}},    {"NegativeStep", {1, -1}, {0, 0}},
     {"HoveredOutside", {-1, -1}, {0, 99}},
 };
 
@@ -559,7 +557,8 @@ TEST_F(PianoRollTest, ABlobOfAnotherSizeIsNotCopiedAndNamesItsSlot)
     TakeCalls();
     R().PushToParameters();
     EXPECT_THAT(TakeWrites(), ElementsAre("SetValueFromData 303"));
-    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "parameter TrackLength")) << capture.Dump();
+    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "parameter TrackLength"))
+        << capture.Dump();
 }
 
 TEST_F(PianoRollTest, AGridBlobOfAnotherSizeAtRunTimeLeavesTheGrid)
@@ -626,12 +625,9 @@ struct NoteNameRow
 };
 
 const NoteNameRow kNoteNameRows[] = {
-    {"Half", 0.5f, "E3"},
-    {"Lowest", 0.0f, "C-2"},
-    {"Highest", 1.0f, "G8"},
-    {"MiddleC", 60.0f / 127.0f, "C3"},
-    {"AboveTheNotes", 1.5f, ""},
-    {"NoNumber", std::numeric_limits<float>::quiet_NaN(), ""},
+    {"Half", 0.5f, "E3"},        {"Lowest", 0.0f, "C-2"},
+    {"Highest", 1.0f, "G8"},     {"MiddleC", 60.0f / 127.0f, "C3"},
+    {"AboveTheNotes", 1.5f, ""}, {"NoNumber", std::numeric_limits<float>::quiet_NaN(), ""},
 };
 
 class PianoRollNoteNameTest : public PianoRollTest,
@@ -655,8 +651,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PianoRollNoteNameTest, ::testing::ValuesIn(kNoteN
 TEST_F(PianoRollTest, TheVelocityColourIsTheNoteColourWithTheValueAsAlpha)
 {
     BuildRoll(All(), 4, 8, R"(steps-color="#FF102030")");
-    const std::pair<float, int> cases[] = {{0.0f, 0},     {-1.0f, 0},   {0.5f, 128}, {0.25f, 64},
-                                           {1.0f, 255},   {3.0f, 255},  {0.002f, 1}};
+    const std::pair<float, int> cases[] = {{0.0f, 0},   {-1.0f, 0},  {0.5f, 128}, {0.25f, 64},
+                                           {1.0f, 255}, {3.0f, 255}, {0.002f, 1}};
     for (const auto& [value, alpha] : cases)
     {
         EXPECT_EQ(R().GetVelocityColour(value).getARGB(),
@@ -713,7 +709,9 @@ bool Near(uint32_t a, uint32_t b)
 
 uint32_t Over(uint32_t below, uint32_t above, int alpha)
 {
-    return juce::Colour(below).overlaidWith(juce::Colour(above).withAlpha(juce::uint8(alpha))).getARGB();
+    return juce::Colour(below)
+        .overlaidWith(juce::Colour(above).withAlpha(juce::uint8(alpha)))
+        .getARGB();
 }
 
 const std::string kColours = R"(steps-color="#FF102030" col-inactive-color="#FF0000C0" )"
@@ -722,13 +720,37 @@ const std::string kColours = R"(steps-color="#FF102030" col-inactive-color="#FF0
 // A roll of 8 steps x 4 rows on 160 x 40 unless said: a step is 20 pixels, a row 10; grid lines
 // lie on x = 0, 20, 40 ... and y = 0, 10, 20, 30; the track-length line on x = 159.
 const PictureRow kPictureRows[] = {
-    {"BandsAlternateByBeat", 4, 8, 160, 40, "", nullptr,
-     {{25, 5, kDark}, {75, 15, kDark}, {85, 25, kLight}, {155, 35, kLight}, {20, 5, 0xFF404040u},
-      {45, 10, 0xFF404040u}, {159, 5, 0xFFFFFFFFu}},
+    {"BandsAlternateByBeat",
+     4,
+     8,
+     160,
+     40,
+     "",
+     nullptr,
+     {{25, 5, kDark},
+      {75, 15, kDark},
+      {85, 25, kLight},
+      {155, 35, kLight},
+      {20, 5, 0xFF404040u},
+      {45, 10, 0xFF404040u},
+      {159, 5, 0xFFFFFFFFu}},
      {}},
-    {"NoBandsBelowFourSteps", 4, 3, 150, 40, "", nullptr, {},
+    {"NoBandsBelowFourSteps",
+     4,
+     3,
+     150,
+     40,
+     "",
+     nullptr,
+     {},
      {{25, 5, kDark}, {75, 5, kDark}, {125, 5, kDark}}},
-    {"BlackKeyRowsAreDarker", 12, 4, 40, 120, R"(color-key-rows="1")", nullptr,
+    {"BlackKeyRowsAreDarker",
+     12,
+     4,
+     40,
+     120,
+     R"(color-key-rows="1")",
+     nullptr,
      {{5, 5, kDark},
       {5, 15, Darker(kDark)},
       {5, 25, kDark},
@@ -742,20 +764,44 @@ const PictureRow kPictureRows[] = {
       {5, 105, Darker(kDark)},
       {5, 115, kDark}},
      {}},
-    {"KeyRowsOffsetShiftsThePattern", 12, 4, 40, 120, R"(color-key-rows="1" color-key-rows-offset="1")",
-     nullptr, {{5, 5, Darker(kDark)}, {5, 15, kDark}, {5, 25, Darker(kDark)}}, {}},
-    {"ANoteInTheStepsColour", 4, 8, 160, 40, kColours,
-     [](PianoRollTest& t) { t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}})); },
+    {"KeyRowsOffsetShiftsThePattern",
+     12,
+     4,
+     40,
+     120,
+     R"(color-key-rows="1" color-key-rows-offset="1")",
+     nullptr,
+     {{5, 5, Darker(kDark)}, {5, 15, kDark}, {5, 25, Darker(kDark)}},
+     {}},
+    {"ANoteInTheStepsColour",
+     4,
+     8,
+     160,
+     40,
+     kColours,
+     [](PianoRollTest& t) {
+         t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}}));
+     },
      {{41, 11, kNoteColour}, {60, 15, kNoteColour}, {77, 18, kNoteColour}, {85, 15, kLight}},
      {{79, 15, kNoteColour}}},
-    {"VelocityWithoutTextIsOpaque", 4, 8, 160, 40, kColours + R"( show-param2-as-velocity="1")",
+    {"VelocityWithoutTextIsOpaque",
+     4,
+     8,
+     160,
+     40,
+     kColours + R"( show-param2-as-velocity="1")",
      [](PianoRollTest& t)
      {
          t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}}));
          t.SetBlob(kParam2, t.Grid({{{1, 2}, 0.5f}}));
      },
-     {{76, 15, kNoteColour}}, {}},
-    {"VelocityShadesByParam2WithText", 4, 8, 160, 40,
+     {{76, 15, kNoteColour}},
+     {}},
+    {"VelocityShadesByParam2WithText",
+     4,
+     8,
+     160,
+     40,
      kColours + R"( show-param2-as-velocity="1" show-param-in-step="1" show-param1-as-note="1")",
      [](PianoRollTest& t)
      {
@@ -763,42 +809,94 @@ const PictureRow kPictureRows[] = {
          t.SetBlob(kParam1, t.Grid({{{1, 2}, 0.5f}}));
          t.SetBlob(kParam2, t.Grid({{{1, 2}, 0.5f}}));
      },
-     {{76, 17, Over(kDark, kNoteColour, 128)}}, {}},
-    {"Param1ThatMapsToZeroHidesTheNote", 4, 8, 160, 40, kColours + R"( show-param-in-step="1")",
+     {{76, 17, Over(kDark, kNoteColour, 128)}},
+     {}},
+    {"Param1ThatMapsToZeroHidesTheNote",
+     4,
+     8,
+     160,
+     40,
+     kColours + R"( show-param-in-step="1")",
      [](PianoRollTest& t)
      {
          t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}, {{2, 2}, 2.0f}}));
          t.SetBlob(kParam1, t.Grid({{{1, 2}, 0.4f}, {{2, 2}, 0.6f}}));
      },
-     {{65, 15, kDark}, {76, 25, kNoteColour}}, {}},
-    {"ALengthPastTheGridIsDrawnToItsEnd", 4, 8, 160, 40, kColours,
-     [](PianoRollTest& t) { t.SetBlob(kState, t.Grid({{{0, 6}, 100.0f}})); },
-     {{150, 5, kNoteColour}, {157, 5, kNoteColour}, {159, 5, kTrackLine}}, {}},
-    {"FullTrackLengthHasNoInactiveArea", 4, 8, 160, 40, kColours, nullptr,
-     {{159, 5, kTrackLine}, {159, 35, kTrackLine}, {158, 5, kLight}}, {{158, 5, kInactive}}},
-    {"ShorterTrackLengthFillsTheRestOfItsRow", 4, 8, 160, 40, kColours,
-     [](PianoRollTest& t) { t.SetBlob(kLength, {8.0f, 4.0f, 8.0f, 8.0f}); },
-     {{80, 15, kTrackLine}, {81, 15, kInactive}, {159, 15, kInactive}, {125, 5, kLight},
+     {{65, 15, kDark}, {76, 25, kNoteColour}},
+     {}},
+    {"ALengthPastTheGridIsDrawnToItsEnd",
+     4,
+     8,
+     160,
+     40,
+     kColours,
+     [](PianoRollTest& t) {
+         t.SetBlob(kState, t.Grid({{{0, 6}, 100.0f}}));
+     },
+     {{150, 5, kNoteColour}, {157, 5, kNoteColour}, {159, 5, kTrackLine}},
+     {}},
+    {"FullTrackLengthHasNoInactiveArea",
+     4,
+     8,
+     160,
+     40,
+     kColours,
+     nullptr,
+     {{159, 5, kTrackLine}, {159, 35, kTrackLine}, {158, 5, kLight}},
+     {{158, 5, kInactive}}},
+    {"ShorterTrackLengthFillsTheRestOfItsRow",
+     4,
+     8,
+     160,
+     40,
+     kColours,
+     [](PianoRollTest& t) {
+         t.SetBlob(kLength, {8.0f, 4.0f, 8.0f, 8.0f});
+     },
+     {{80, 15, kTrackLine},
+      {81, 15, kInactive},
+      {159, 15, kInactive},
+      {125, 5, kLight},
       {159, 5, kTrackLine}},
      {}},
-    {"PlayheadsWhileRunning", 4, 8, 160, 40, kColours,
+    {"PlayheadsWhileRunning",
+     4,
+     8,
+     160,
+     40,
+     kColours,
      [](PianoRollTest& t)
      {
          t.SetBlob(kCurrentStep, {2.0f, 3.0f, -1.0f, 0.0f});
          t.SetBlob(kInStep, {0.5f, 0.0f, 0.0f, 0.25f});
          t.SetNumber(kRun, 1.0f);
      },
-     {{50, 5, kPlayhead}, {60, 15, kPlayhead}, {5, 35, kPlayhead}}, {{49, 5, kPlayhead}}},
-    {"NoPlayheadsWhenStopped", 4, 8, 160, 40, kColours,
-     [](PianoRollTest& t) { t.SetBlob(kCurrentStep, {2.0f, 3.0f, -1.0f, 0.0f}); }, {},
+     {{50, 5, kPlayhead}, {60, 15, kPlayhead}, {5, 35, kPlayhead}},
+     {{49, 5, kPlayhead}}},
+    {"NoPlayheadsWhenStopped",
+     4,
+     8,
+     160,
+     40,
+     kColours,
+     [](PianoRollTest& t) {
+         t.SetBlob(kCurrentStep, {2.0f, 3.0f, -1.0f, 0.0f});
+     },
+     {},
      {{40, 5, kPlayhead}, {60, 15, kPlayhead}}},
-    {"OffFillsTheWholeRoll", 4, 8, 160, 40, kColours,
+    {"OffFillsTheWholeRoll",
+     4,
+     8,
+     160,
+     40,
+     kColours,
      [](PianoRollTest& t)
      {
          t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}}));
          t.SetNumber(kOn, 0.0f);
      },
-     {{5, 5, kInactive}, {60, 15, kInactive}, {159, 39, kInactive}, {20, 30, kInactive}}, {}},
+     {{5, 5, kInactive}, {60, 15, kInactive}, {159, 39, kInactive}, {20, 30, kInactive}},
+     {}},
 };
 
 void PrintTo(const PictureRow& row, std::ostream* out)
@@ -806,8 +904,7 @@ void PrintTo(const PictureRow& row, std::ostream* out)
     *out << row.mName;
 }
 
-class PianoRollPictureTest : public PianoRollTest,
-                             public ::testing::WithParamInterface<PictureRow>
+class PianoRollPictureTest : public PianoRollTest, public ::testing::WithParamInterface<PictureRow>
 {
 };
 
@@ -823,9 +920,8 @@ TEST_P(PianoRollPictureTest, PaintsTheGridAsTheUserSeesIt)
     for (const Pixel& pixel : row.mPixels)
     {
         const uint32_t found = image.getPixelAt(pixel.mX, pixel.mY).getARGB();
-        EXPECT_TRUE(Near(found, pixel.mColour))
-            << "at " << pixel.mX << ", " << pixel.mY << ": " << std::hex << found << " for "
-            << pixel.mColour;
+        EXPECT_TRUE(Near(found, pixel.mColour)) << "at " << pixel.mX << ", " << pixel.mY << ": "
+                                                << std::hex << found << " for " << pixel.mColour;
     }
     for (const Pixel& pixel : row.mNotPixels)
     {
@@ -835,7 +931,8 @@ TEST_P(PianoRollPictureTest, PaintsTheGridAsTheUserSeesIt)
     if (const char* folder = std::getenv("VELTRANE_SHOTS"))
     {
         const std::string png = PngBytes(image);
-        juce::File(folder).getChildFile(juce::String(row.mName) + ".png")
+        juce::File(folder)
+            .getChildFile(juce::String(row.mName) + ".png")
             .replaceWithData(png.data(), png.size());
     }
 }
@@ -846,7 +943,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PianoRollPictureTest, ::testing::ValuesIn(kPictur
 TEST_F(PianoRollTest, ANoteNameIsWrittenInTheTextColourInsideItsNote)
 {
     BuildRoll(All(), 4, 8,
-              kColours + R"( show-param-in-step="1" show-param1-as-note="1" text-color="#FFFFFF00")",
+              kColours +
+                  R"( show-param-in-step="1" show-param1-as-note="1" text-color="#FFFFFF00")",
               320, 80);
     SetBlob(kState, Grid({{{1, 2}, 3.0f}}));
     SetBlob(kParam1, Grid({{{1, 2}, 0.5f}}));
@@ -869,6 +967,7 @@ TEST_F(PianoRollTest, ANoteNameIsWrittenInTheTextColourInsideItsNote)
     EXPECT_GT(yellow, 10);
     EXPECT_EQ(outside, 0);
 }
+
 TEST_F(PianoRollTest, AFullRollShowsNotesNamesLengthsAndPlayheadsTogether)
 {
     BuildRoll(All(), 6, 16,
@@ -876,12 +975,24 @@ TEST_F(PianoRollTest, AFullRollShowsNotesNamesLengthsAndPlayheadsTogether)
                          R"(show-param2-as-velocity="1" color-key-rows="1" text-color="#FFFFFF00")",
               640, 180);
     SetNumber(kPoly, 1.0f);
-    SetBlob(kState, Grid({{{0, 0}, 4.0f}, {{1, 4}, 2.0f}, {{2, 6}, 3.0f}, {{3, 8}, 1.0f},
-                          {{4, 10}, 6.0f}, {{5, 1}, 2.0f}}));
-    SetBlob(kParam1, Grid({{{0, 0}, 0.5f}, {{1, 4}, 60.0f / 127.0f}, {{2, 6}, 1.0f},
-                           {{3, 8}, 0.0f}, {{4, 10}, 0.3f}, {{5, 1}, 0.7f}}));
-    SetBlob(kParam2, Grid({{{0, 0}, 1.0f}, {{1, 4}, 0.8f}, {{2, 6}, 0.6f}, {{3, 8}, 0.4f},
-                           {{4, 10}, 0.9f}, {{5, 1}, 0.2f}}));
+    SetBlob(kState, Grid({{{0, 0}, 4.0f},
+                          {{1, 4}, 2.0f},
+                          {{2, 6}, 3.0f},
+                          {{3, 8}, 1.0f},
+                          {{4, 10}, 6.0f},
+                          {{5, 1}, 2.0f}}));
+    SetBlob(kParam1, Grid({{{0, 0}, 0.5f},
+                           {{1, 4}, 60.0f / 127.0f},
+                           {{2, 6}, 1.0f},
+                           {{3, 8}, 0.0f},
+                           {{4, 10}, 0.3f},
+                           {{5, 1}, 0.7f}}));
+    SetBlob(kParam2, Grid({{{0, 0}, 1.0f},
+                           {{1, 4}, 0.8f},
+                           {{2, 6}, 0.6f},
+                           {{3, 8}, 0.4f},
+                           {{4, 10}, 0.9f},
+                           {{5, 1}, 0.2f}}));
     SetBlob(kLength, {16.0f, 12.0f, 16.0f, 10.0f, 16.0f, 8.0f});
     SetBlob(kCurrentStep, {5.0f, 5.0f, 2.0f, 9.0f, 5.0f, 3.0f});
     SetBlob(kInStep, {0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f});
