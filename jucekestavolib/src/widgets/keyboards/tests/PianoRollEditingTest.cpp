@@ -640,6 +640,27 @@ TEST_F(PianoRollEditingTest, PresetLengthsPastTheRowStayInsideIt)
     EXPECT_FALSE(R().ResizeNoteEndHalf(2, 14, std::numeric_limits<float>::quiet_NaN()));
 }
 
+TEST_F(PianoRollEditingTest, HugeAndBrokenPresetLengthsAreEditedWithoutLeavingTheGrid)
+{
+    Roll(R"(length-in-half-steps="1")");
+    for (const float length : {1e30f, std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN(), -4.0f})
+    {
+        SCOPED_TRACE(length);
+        Load({{{2, 14}, length}, {{3, 0}, 1.0f}});
+        for (const std::vector<juce::Point<float>>& gesture :
+             std::vector<std::vector<juce::Point<float>>>{{{141, 25}, {21, 25}},
+                                                          {{145, 25}, {5, 25}},
+                                                          {{145, 21}, {145, 1}},
+                                                          {{159, 25}, {150, 65}}})
+        {
+            Drag(gesture);
+        }
+        EXPECT_EQ(WrittenNotes().at({3, 0}), 1.0f);
+        EXPECT_EQ(Held(kState).size(), 128u);
+    }
+}
+
 TEST_F(PianoRollEditingTest, NoteOperationsRefuseCellsOutsideTheGrid)
 {
     Roll();
