@@ -7,6 +7,7 @@
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardSelector.h"
 #include "widgets/keyboards/Led.h"
+#include "widgets/keyboards/PianoRoll.h"
 #include "widgets/keyboards/PianoRuler.h"
 #include "widgets/keyboards/RangeSelector.h"
 #include "widgets/keyboards/SoftKeyboard.h"
@@ -36,6 +37,7 @@ void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("keyboardselector", CreatorOf<KeyboardSelector>());
     catalogue.Register("soft-keyboard", CreatorOf<SoftKeyboardWithImages>());
     catalogue.Register("eight-positions-keyboard", CreatorOf<EightPositionsKeyboard>());
+    catalogue.Register("pianoroll", CreatorOf<PianoRoll>());
     catalogue.Register("pianoruler", CreatorOf<PianoRuler>());
     catalogue.Register("led", CreatorOf<Led>());
     catalogue.Register("blurable-component", CreatorOf<BlurableComponent>());

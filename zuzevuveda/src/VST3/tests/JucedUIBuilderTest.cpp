@@ -1653,6 +1653,13 @@ const RefusedTag kRefusedTags[] = {
        </freepianoroll>)",
      "data param must be size of 12292 because you have specified 1024 notes, you can change "
      "it with the attribute 'nb-notes'."},
+    // The instrument's only data parameters are the macros' 8- and 32-byte ones: no step grid.
+    {"pianoroll",
+     R"(<pianoroll title="T" x="0" y="0" w="320" h="80" rows-count="4" steps-count="8">
+         <multiple_params title="IsRunning" param="PolyMode"/>
+       </pianoroll>)",
+     "Piano Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
+     "PositionPointerInStep, SequencerState"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
