@@ -1,12 +1,16 @@
 #include "widgets/modulation/ModulationWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "widgets/modulation/DestinationEditors.h"
+#include "widgets/modulation/EffectPedals.h"
 #include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/modulation/ModulationDragSource.h"
 #include "widgets/modulation/ModulationDragTarget.h"
 #include "widgets/modulation/ModulationManager.h"
 #include "widgets/modulation/SourceEditors.h"
+#include "widgets/modulation/Stomps.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -61,5 +65,31 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return DestinationEditorWithMatrix::Create(request.mNode, request.mName,
                                                                       request.mShared);
                        });
+    // The pedal chain is made by the factory itself: its parameter list, its attributes, then
+    // the widget.
+    catalogue.Register("effect-pedals",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           const DeclarativeUI::ParamAttributes params =
+                               DeclarativeUI::ReadParamAttributes(request.mNode, request.mName,
+                                                                  request.mShared, "param");
+                           const EffectPedalsAttributes attributes =
+                               EffectPedals::ReadAttributes(request.mNode, request.mShared);
+                           return std::make_unique<EffectPedals>(
+                               request.mName,
+                               request.mShared.GetParameterControllerGenerator(), params.mIds,
+                               attributes);
+                       });
+    catalogue.Register(
+        "stomps",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return Stomps::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "stomp-cable",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return StompCable::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

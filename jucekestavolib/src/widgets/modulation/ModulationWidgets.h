@@ -9,6 +9,7 @@ class CreatorCatalogue;
 
 /** Registers the modulation family's tags: the action "modulationmanager" (ModulationManager)
     the destination editors "destination-editor-with-slots" and "destination-editor-with-matrix"
-    and the drag destination "modulation_drag_dest". @thread message */
+    the drag destination "modulation_drag_dest", and the effect chains "effect-pedals"
+    (EffectPedals), "stomps" and "stomp-cable" (Stomps). @thread message */
 void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib
