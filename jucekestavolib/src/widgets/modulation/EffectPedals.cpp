@@ -123,9 +123,8 @@ EffectPedalsAttributes EffectPedals::ReadAttributes(const XmlNode* node,
     {
         ThrowRequiredAttribute("slot-width", "");
     }
-    attributes.mSlotWidth =
-        ArithmeticExpression::EvaluateInteger<int32_t>(AttributeText(width),
-                                                       shared.GetDoubleConstants());
+    attributes.mSlotWidth = ArithmeticExpression::EvaluateInteger<int32_t>(
+        AttributeText(width), shared.GetDoubleConstants());
 
     attributes.mOutCablePaths =
         NumberedPaths(ReadPrefix("cable-out-img-path", node, style, shared), count);
@@ -166,9 +165,9 @@ bool EffectPedals::LoadCablePicture(Cable& cable, const std::string& path, const
 
 void EffectPedals::PlaceCable(Cable& cable, juce::Rectangle<int> bounds, bool atBack)
 {
-    const auto owned = std::find_if(mUnplaced.begin(), mUnplaced.end(),
-                                    [&cable](const std::unique_ptr<Cable>& c)
-                                    { return c.get() == &cable; });
+    const auto owned =
+        std::find_if(mUnplaced.begin(), mUnplaced.end(),
+                     [&cable](const std::unique_ptr<Cable>& c) { return c.get() == &cable; });
     if (owned == mUnplaced.end())
     {
         return;
@@ -260,18 +259,18 @@ void EffectPedals::UpdateAfterChildrenLoading()
             std::vector<Cable*>& links = mLinkCables[static_cast<size_t>(n)];
             for (int32_t m = n + 1; m < mPositionCount; ++m)
             {
-                Cable* link = MakeCable("Link Cable " + std::to_string(n) + " to " +
-                                        std::to_string(m));
+                Cable* link =
+                    MakeCable("Link Cable " + std::to_string(n) + " to " + std::to_string(m));
                 links.push_back(link);
-                if (LoadCablePicture(*link, PathAt(mPaths.mLinkCablePaths, m - n - 1),
-                                     "link cable", __LINE__))
+                if (LoadCablePicture(*link, PathAt(mPaths.mLinkCablePaths, m - n - 1), "link cable",
+                                     __LINE__))
                 {
                     const juce::Image image = link->GetImageFromCache("bg-image");
-                    PlaceCable(*link,
-                               {Truncate(w * f * static_cast<float>(n) +
-                                         static_cast<float>(r - s / 2)),
-                                y - s / 4, image.getWidth(), image.getHeight()},
-                               false);
+                    PlaceCable(
+                        *link,
+                        {Truncate(w * f * static_cast<float>(n) + static_cast<float>(r - s / 2)),
+                         y - s / 4, image.getWidth(), image.getHeight()},
+                        false);
                 }
             }
         }
@@ -384,7 +383,7 @@ void EffectPedals::UpdateViewFromModel(int32_t id)
         SmartComponent& look = *mEffects[static_cast<size_t>(item)];
         const int32_t slot = static_cast<int32_t>(k) + 1;
         look.setTopLeftPosition(Truncate(w * mSlotWidth * static_cast<float>(slot)) + 10,
-                                  look.getY());
+                                look.getY());
         look.setVisible(true);
     }
 

@@ -77,19 +77,17 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            const EffectPedalsAttributes attributes =
                                EffectPedals::ReadAttributes(request.mNode, request.mShared);
                            return std::make_unique<EffectPedals>(
-                               request.mName,
-                               request.mShared.GetParameterControllerGenerator(), params.mIds,
-                               attributes);
+                               request.mName, request.mShared.GetParameterControllerGenerator(),
+                               params.mIds, attributes);
                        });
-    catalogue.Register(
-        "stomps",
-        [](const DeclarativeUI::WidgetRequest& request)
-            -> std::unique_ptr<DeclarativeUI::SmartComponent>
-        { return Stomps::Create(request.mNode, request.mName, request.mShared); });
-    catalogue.Register(
-        "stomp-cable",
-        [](const DeclarativeUI::WidgetRequest& request)
-            -> std::unique_ptr<DeclarativeUI::SmartComponent>
-        { return StompCable::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("stomps",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       { return Stomps::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("stomp-cable",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return StompCable::Create(request.mNode, request.mName, request.mShared);
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib

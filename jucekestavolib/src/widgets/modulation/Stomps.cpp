@@ -91,9 +91,9 @@ std::unique_ptr<Stomps> Stomps::Create(const XmlNode* node, const std::string& n
                       " (0 .. " + std::to_string(kMaxSlots) + ")");
     }
     const int32_t emptyIndex = ToInt(ReadPlainInteger(node, "empty-index").value_or(-1));
-    auto stomps = std::make_unique<Stomps>(name, shared.GetParameterControllerGenerator(),
-                                           params.mIds, params.mTitles,
-                                           static_cast<int32_t>(*count));
+    auto stomps =
+        std::make_unique<Stomps>(name, shared.GetParameterControllerGenerator(), params.mIds,
+                                 params.mTitles, static_cast<int32_t>(*count));
     stomps->SetEmptyIndex(emptyIndex);
     return stomps;
 }

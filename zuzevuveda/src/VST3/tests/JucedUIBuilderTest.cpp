@@ -4447,8 +4447,8 @@ TEST_F(JucedUIBuilderTest, EffectChainsOnTheEffectTypesFollowTheHost)
         EXPECT_FALSE(chorus->isVisible());
         ASSERT_TRUE(host(first, 1.0f));
         EXPECT_TRUE(waitFor([&] { return chorus->isVisible(); }));
-        auto* pedals = dynamic_cast<JuceKestavoLib::EffectPedals*>(
-            builder->FindRegisteredComponent("T"));
+        auto* pedals =
+            dynamic_cast<JuceKestavoLib::EffectPedals*>(builder->FindRegisteredComponent("T"));
         ASSERT_NE(pedals, nullptr);
         EXPECT_EQ(pedals->GetActivePositions(), (std::vector<int32_t>{0, 1}));
         std::set<std::string> cables;
@@ -4459,8 +4459,8 @@ TEST_F(JucedUIBuilderTest, EffectChainsOnTheEffectTypesFollowTheHost)
                 cables.insert(child->getName().toStdString());
             }
         }
-        EXPECT_EQ(cables, (std::set<std::string>{"In Cable 0", "Link Cable 0 to 1",
-                                                 "Out Cable 1"}));
+        EXPECT_EQ(cables,
+                  (std::set<std::string>{"In Cable 0", "Link Cable 0 to 1", "Out Cable 1"}));
         KeepShot(root.createComponentSnapshot(root.getLocalBounds()), "effect-pedals.png");
     }
     {

@@ -108,15 +108,14 @@ protected:
     }
 
     /** A width x height picture of one colour, written as file. */
-    void WritePicture(const std::string& file, juce::Colour colour, int width = 40,
-                      int height = 20)
+    void WritePicture(const std::string& file, juce::Colour colour, int width = 40, int height = 20)
     {
         juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
         image.clear(image.getBounds(), colour);
         juce::MemoryOutputStream out;
         juce::PNGImageFormat().writeImageToStream(image, out);
-        mImages.Write(file, std::string_view(static_cast<const char*>(out.getData()),
-                                             out.getDataSize()));
+        mImages.Write(file,
+                      std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
     }
 
     /** Writes the parameter as the host would, with notify on. */

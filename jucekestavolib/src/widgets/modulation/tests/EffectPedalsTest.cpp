@@ -3,8 +3,9 @@
 // one slot at a time), what it refuses, and what it does with missing pictures and items beyond
 // its children.
 
-#include "EffectChainFixture.h"
 #include "widgets/modulation/EffectPedals.h"
+
+#include "EffectChainFixture.h"
 
 #include <gmock/gmock.h>
 #include <stdexcept>
@@ -15,10 +16,10 @@ namespace
 {
 using ::testing::HasSubstr;
 
-constexpr int32_t kOutput = 1;   // items "Direct", "Normal"
-constexpr int32_t kPedal = 2;    // items "None", "Wah", "Fuzz"
+constexpr int32_t kOutput = 1;    // items "Direct", "Normal"
+constexpr int32_t kPedal = 2;     // items "None", "Wah", "Fuzz"
 constexpr int32_t kWidePedal = 3; // ten items
-constexpr int32_t kSlot = 10;    // slot k at kSlot + k: items "Empty", "E1" .. "E4"
+constexpr int32_t kSlot = 10;     // slot k at kSlot + k: items "Empty", "E1" .. "E4"
 constexpr int32_t kWideSlot = 20; // ten items
 
 const juce::Colour kInColour(0xFFE04040u);
@@ -37,8 +38,8 @@ protected:
         mModel.AddParameter(kWideSlot, "WideSlot").mItems = std::vector<std::string>(10, "S");
         for (int k = 1; k <= 4; ++k)
         {
-            mModel.AddParameter(kSlot + k, "Slot" + std::to_string(k)).mItems = {
-                "Empty", "E1", "E2", "E3", "E4"};
+            mModel.AddParameter(kSlot + k, "Slot" + std::to_string(k)).mItems = {"Empty", "E1",
+                                                                                 "E2", "E3", "E4"};
         }
         WritePicture("in_1.png", kInColour);
         for (int i = 1; i <= 5; ++i)
@@ -57,8 +58,8 @@ protected:
     /** The parameters of a chain: output path, pedal and `slots` slots. */
     static std::string Params(int slots, const std::string& pedal = "Pedal")
     {
-        std::string text = R"(<multiple_params param="Output"/><multiple_params param=")" +
-                           pedal + R"("/>)";
+        std::string text =
+            R"(<multiple_params param="Output"/><multiple_params param=")" + pedal + R"("/>)";
         for (int k = 1; k <= slots; ++k)
         {
             text += R"(<multiple_params param="Slot)" + std::to_string(k) + R"("/>)";
@@ -158,12 +159,14 @@ TEST_F(EffectPedalsTest, AnEmptyChainShowsOneNoStompCable)
 TEST_F(EffectPedalsTest, ThePedalAndSlotsTwoAndFourAreJoined)
 {
     Build(Chain(Params(4)));
+
     struct Case
     {
         int mOutput;
         std::string mOut;
         juce::Colour mOutColour;
     };
+
     for (const Case& c : {Case{1, "Out Cable 4:out_5.png", kOutColour},
                           Case{0, "Out Cable 4:direct_5.png", kDirectColour}})
     {
@@ -188,8 +191,8 @@ TEST_F(EffectPedalsTest, ThePedalAndSlotsTwoAndFourAreJoined)
         EXPECT_EQ(Child("Effect 0").getX(), 190);
         EXPECT_EQ(VisibleChildren(Pedals()).count("Effect 1"), 0u);
 
-        const juce::Image picture = Picture(c.mOutput == 1 ? "effect-pedals-chain"
-                                                           : "effect-pedals-chain-direct");
+        const juce::Image picture =
+            Picture(c.mOutput == 1 ? "effect-pedals-chain" : "effect-pedals-chain-direct");
         EXPECT_EQ(picture.getPixelAt(5, 35), kInColour);
         EXPECT_EQ(picture.getPixelAt(160, 30), kLinkColour);
         EXPECT_EQ(picture.getPixelAt(60, 12), c.mOutColour);
@@ -215,17 +218,15 @@ TEST_F(EffectPedalsTest, AnEffectSitsInOneSlotAtATime)
     }
     EXPECT_EQ(Child("Effect 2").getX(), 190);
     EXPECT_EQ(Pedals().GetActivePositions(), (std::vector<int32_t>{0, 3}));
-    EXPECT_EQ(VisibleCables(Pedals()),
-              (Names{"In Cable 0:in_1.png", "Link Cable 0 to 3:link_3.png",
-                     "Out Cable 3:out_4.png"}));
+    EXPECT_EQ(VisibleCables(Pedals()), (Names{"In Cable 0:in_1.png", "Link Cable 0 to 3:link_3.png",
+                                              "Out Cable 3:out_4.png"}));
 }
 
 TEST_F(EffectPedalsTest, ChildrenAreSortedByName)
 {
     Build(Chain(Params(4), kCables,
-                Children() +
-                    R"(<smartcomponent title="PedalEffect" x="10" y="40" w="50" h="50"/>)"
-                    R"(<smartcomponent title="Box" x="300" y="0" w="20" h="20"/>)"));
+                Children() + R"(<smartcomponent title="PedalEffect" x="10" y="40" w="50" h="50"/>)"
+                             R"(<smartcomponent title="Box" x="300" y="0" w="20" h="20"/>)"));
     const std::vector<SmartComponent*>& pedals = Pedals().GetPedals();
     ASSERT_EQ(pedals.size(), 4u);
     EXPECT_EQ(pedals.back(), &Child("PedalEffect"));
@@ -257,6 +258,7 @@ TEST_F(EffectPedalsTest, Refusals)
         std::string mXml;
         std::string mError;
     };
+
     const Case cases[] = {
         {Chain(R"(<multiple_params param="Output"/>)"),
          "EffectPedals E: needs at least two parameters"},
@@ -290,9 +292,8 @@ TEST_F(EffectPedalsTest, Refusals)
 TEST_F(EffectPedalsTest, MissingPicturesAreLoggedAndTheirCablesNeverShow)
 {
     TestSupport::LogCapture capture;
-    Build(Chain(Params(4),
-                R"(cable-in-img-path="missing_" cable-out-img-path="out_" )"
-                R"(cable-direct-out-img-path="direct_" cable-link-img-path="link_")"));
+    Build(Chain(Params(4), R"(cable-in-img-path="missing_" cable-out-img-path="out_" )"
+                           R"(cable-direct-out-img-path="direct_" cable-link-img-path="link_")"));
     EXPECT_TRUE(capture.Contains("init", LogLevel::Error,
                                  "There is no background image for the IN cable missing_1.png("
                                  "Kestavo::JuceKestavoLib::EffectPedals::"
@@ -331,9 +332,8 @@ TEST_F(EffectPedalsTest, ItemsBeyondTheChildrenShowNothing)
     WriteItem(kOutput, 1);
     EXPECT_EQ(VisibleChildren(Pedals()).count("Pedal 0"), 0u);
     EXPECT_EQ(VisibleChildren(Pedals()).count("Effect 0"), 0u);
-    EXPECT_EQ(VisibleCables(Pedals()),
-              (Names{"In Cable 0:in_1.png", "Link Cable 0 to 1:link_1.png",
-                     "Out Cable 1:out_2.png"}));
+    EXPECT_EQ(VisibleCables(Pedals()), (Names{"In Cable 0:in_1.png", "Link Cable 0 to 1:link_1.png",
+                                              "Out Cable 1:out_2.png"}));
     WriteItem(kWideSlot, 3);
     WriteItem(kWidePedal, 0);
     EXPECT_EQ(VisibleChildren(Pedals()).count("Pedal 0"), 1u);

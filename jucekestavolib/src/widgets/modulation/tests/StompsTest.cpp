@@ -3,9 +3,10 @@
 // knobs sending their values again, how the children are sorted into slots, what it refuses,
 // and items beyond the slot lists.
 
+#include "widgets/modulation/Stomps.h"
+
 #include "EffectChainFixture.h"
 #include "widgets/frame/buttons/Button.h"
-#include "widgets/modulation/Stomps.h"
 
 #include <gmock/gmock.h>
 #include <stdexcept>
@@ -76,8 +77,7 @@ protected:
     static std::string Row(const std::string& attributes, const Strings& items,
                            const std::string& prefix = "Stomp", const std::string& extra = {})
     {
-        std::string text =
-            R"(<stomps title="S" x="0" y="0" w="300" h="100" )" + attributes + ">";
+        std::string text = R"(<stomps title="S" x="0" y="0" w="300" h="100" )" + attributes + ">";
         for (int s = 1; s <= 3; ++s)
         {
             text += R"(<multiple_params param=")" + prefix + std::to_string(s) + R"("/>)";
@@ -112,7 +112,8 @@ protected:
     {
         const std::string prefix = "SetValue " + std::to_string(id) + " ";
         return std::any_of(mModel.mCalls.begin(), mModel.mCalls.end(),
-                           [&prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+                           [&prefix](const std::string& call)
+                           { return call.rfind(prefix, 0) == 0; });
     }
 };
 
@@ -269,12 +270,12 @@ TEST_F(StompsTest, Refusals)
         std::string mXml;
         std::string mError;
     };
+
     const Case cases[] = {
         {Row("", {"A"}), "Attribute (nb-effects) required not defined"},
         {Row(R"(nb-effects="6")", {"A"}), "Stomps S: needs at least nb-effects parameters"},
         {Row(R"(nb-effects="-1")", {"A"}), "Stomps S: nb-effects out of range: -1 (0 .. 4096)"},
-        {Row(R"(nb-effects="4097")", {"A"}),
-         "Stomps S: nb-effects out of range: 4097 (0 .. 4096)"},
+        {Row(R"(nb-effects="4097")", {"A"}), "Stomps S: nb-effects out of range: 4097 (0 .. 4096)"},
         {R"(<stomp-cable title="C" x="0" y="0" w="10" h="10" from-slot="1"/>)",
          "Attribute (to-slot) required not defined"},
         {R"(<stomp-cable title="C" x="0" y="0" w="10" h="10" to-slot="1"/>)",
