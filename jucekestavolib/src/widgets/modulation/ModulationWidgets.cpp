@@ -12,6 +12,7 @@
 #include "widgets/modulation/ModulationManager.h"
 #include "widgets/modulation/ModuleManager.h"
 #include "widgets/modulation/SourceEditors.h"
+#include "widgets/modulation/StackableCableIO.h"
 #include "widgets/modulation/Stomps.h"
 
 #include <algorithm>
@@ -105,6 +106,16 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                 static_cast<int32_t>(std::clamp<int64_t>(empty, std::numeric_limits<int32_t>::min(),
                                                          std::numeric_limits<int32_t>::max())));
         });
+    catalogue.Register(
+        "stackable_cableinput",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return StackableCableInput::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "stackable_cableoutput",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return StackableCableOutput::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("stomps",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>
