@@ -14,6 +14,7 @@
 #include "widgets/modulation/SourceEditors.h"
 #include "widgets/modulation/StackableCableIO.h"
 #include "widgets/modulation/Stomps.h"
+#include "widgets/modulation/VoiceModulator.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -116,6 +117,11 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return StackableCableOutput::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "voicemodulator",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return VoiceModulator::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("stomps",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>
