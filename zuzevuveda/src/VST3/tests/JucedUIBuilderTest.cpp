@@ -199,8 +199,11 @@
 #include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/modulation/ModulationDragSource.h"
 #include "widgets/modulation/ModulationDragTarget.h"
+#include "widgets/modulation/ModuleManager.h"
 #include "widgets/modulation/SourceEditors.h"
+#include "widgets/modulation/StackableCableIO.h"
 #include "widgets/modulation/Stomps.h"
+#include "widgets/modulation/VoiceModulator.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/ClusterFilterScreen.h"
 #include "widgets/screens/CombFilterScreen.h"
@@ -1592,6 +1595,30 @@ const CataloguedTag kCataloguedTags[] = {
     {"stomp-cable",
      R"(<stomp-cable title="T" x="0" y="0" w="40" h="10" from-slot="1" to-slot="2"/>)",
      typeid(JuceKestavoLib::StompCable), false},
+    // A row of the two effect types as positions over two modules (item 2, past both types'
+    // items, never comes: no position is ever empty).
+    {"modulemanager", R"(<modulemanager title="T" x="0" y="0" w="200" h="60" empty-index="2">
+         <multiple_params param="Fx1Type"/><multiple_params param="Fx2Type"/>
+         <smartcomponent title="T Module 0" x="0" y="0" w="90" h="60" bg-color="#FFA06040"/>
+         <smartcomponent title="T Module 1" x="0" y="0" w="90" h="60" bg-color="#FF4060A0"/>
+       </modulemanager>)",
+     typeid(JuceKestavoLib::ModuleManager), false},
+    // The stackable sockets of the LFO's wave.
+    {"stackable_cableinput", R"(<stackable_cableinput title="T" x="0" y="0" w="20" h="20"
+         none-index="0"><multiple_params param="LfoWave"/></stackable_cableinput>)",
+     typeid(JuceKestavoLib::StackableCableInput), false},
+    {"stackable_cableoutput", R"(<stackable_cableoutput title="T" x="0" y="0" w="20" h="20"
+         out-target="Square" stack-max="2" highlight-color="#FFE0A040"/>)",
+     typeid(JuceKestavoLib::StackableCableOutput), false},
+    // Four voices lit by the LFO's rate.
+    {"voicemodulator", R"(<voicemodulator title="T" x="0" y="0" w="200" h="40" param="LfoRate"
+         active-color="#FFE0A040">
+         <smartcomponent title="T Voice 0" x="0" y="0" w="40" h="40" fg-color="#FF303030"/>
+         <smartcomponent title="T Voice 1" x="50" y="0" w="40" h="40" fg-color="#FF303030"/>
+         <smartcomponent title="T Voice 2" x="100" y="0" w="40" h="40" fg-color="#FF303030"/>
+         <smartcomponent title="T Voice 3" x="150" y="0" w="40" h="40" fg-color="#FF303030"/>
+       </voicemodulator>)",
+     typeid(JuceKestavoLib::VoiceModulator), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
