@@ -379,6 +379,19 @@ void IViewControlled::ResetAllToDefault(bool notify)
     }
 }
 
+void IViewControlled::ResendCurrentValues(bool notify)
+{
+    // By index: a write may reach this view again, and a view may rebind its entries then.
+    for (size_t i = 0; i < mEntries.size(); ++i)
+    {
+        const ControllerEntry& entry = *mEntries[i];
+        if (entry.mController != nullptr)
+        {
+            SetValue(entry.mParamId, entry.mController->GetValue(), notify);
+        }
+    }
+}
+
 void IViewControlled::InitParameters(const std::vector<int32_t>& ids)
 {
     if (mGenerator == nullptr)

@@ -142,6 +142,10 @@ public:
     virtual void SetItemIndex(int32_t id, int32_t item, bool notify);
     /** Every entry with a controller, active or not, to its own default. */
     virtual void ResetAllToDefault(bool notify);
+    /** Every entry with a controller, active or not, set again to its own current value through
+        SetValue, so that the parameter's listeners (and the engine) hear it again; nothing is
+        reset. */
+    virtual void ResendCurrentValues(bool notify);
 
     /** Appends one entry per id; throws without generator or ids. */
     void InitParameters(const std::vector<int32_t>& ids);

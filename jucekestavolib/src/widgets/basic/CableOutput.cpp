@@ -17,11 +17,13 @@ std::unique_ptr<CableOutput> CableOutput::Create(const XmlNode* node, const std:
                                                  DeclarativeUI::SShared& shared)
 {
     const XmlNode* style = shared.GetPredefinedStyle(node);
-    std::string target;
-    if (const XmlAttribute* text = GetAttributeFromNodeOrStyle("out-target", node, style))
+    // The target names this output alone: the node's own attribute, and required.
+    const XmlAttribute* text = FindAttribute(node, "out-target");
+    if (text == nullptr)
     {
-        target = shared.ResolveConstant(AttributeText(text));
+        ThrowRequiredAttribute("out-target", "");
     }
+    std::string target = shared.ResolveConstant(AttributeText(text));
     const juce::Colour colour =
         ReadColourAttributeOrDefault("cable-color", node, style, juce::Colour(0x00000000u), shared);
     return std::make_unique<CableOutput>(name, std::move(target), colour);

@@ -23,7 +23,8 @@ class CableOutput : public DeclarativeUI::SmartComponent
 public:
     CableOutput(const std::string& name, std::string target, juce::Colour cableColour);
 
-    /** The element: "out-target" (constants resolved) and "cable-color" (default 0). */
+    /** The element: "out-target" (the node's own, required, constants resolved) and
+        "cable-color" (default 0). */
     static std::unique_ptr<CableOutput> Create(const XmlNode* node, const std::string& name,
                                                DeclarativeUI::SShared& shared);
 

@@ -198,10 +198,15 @@
 #include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/modulation/DestinationEditors.h"
+#include "widgets/modulation/EffectPedals.h"
 #include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/modulation/ModulationDragSource.h"
 #include "widgets/modulation/ModulationDragTarget.h"
+#include "widgets/modulation/ModuleManager.h"
 #include "widgets/modulation/SourceEditors.h"
+#include "widgets/modulation/StackableCableIO.h"
+#include "widgets/modulation/Stomps.h"
+#include "widgets/modulation/VoiceModulator.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/ClusterFilterScreen.h"
 #include "widgets/screens/CombFilterScreen.h"
@@ -407,6 +412,33 @@ constexpr const char* kParamEqElement = R"(<param-eq title="T" x="0" y="0" w="50
          <multiple_params param="PhaserRate1"/><multiple_params param="VcfAttack"/>
          <multiple_params param="Crescendo"/>
        </param-eq>)";
+
+constexpr const char* kEffectPedalsElement = R"(<effect-pedals title="T" x="0" y="0" w="300"
+         h="100" nb-slots="2" slot-width="100" cable-in-img-path="images/knob_4"
+         cable-out-img-path="images/knob_4" cable-direct-out-img-path="images/knob_4"
+         cable-link-img-path="images/knob_4" cable-nostomp-img-path="images/knob_41"
+         cable-nostomp-direct-img-path="images/knob_42">
+         <multiple_params param="Ensemble"/><multiple_params param="Fx1Type"/>
+         <multiple_params param="Fx2Type"/>
+         <smartcomponent title="Pedal Phaser" x="10" y="40" w="60" h="50" bg-color="#FF6040A0"/>
+         <smartcomponent title="Pedal Chorus" x="10" y="40" w="60" h="50" bg-color="#FF40A060"/>
+         <smartcomponent title="Effect Analog" x="0" y="40" w="60" h="50" bg-color="#FFA06040"/>
+         <smartcomponent title="Effect Digital" x="0" y="40" w="60" h="50" bg-color="#FF4060A0"/>
+       </effect-pedals>)";
+
+/** Two stomp slots on the two effect types, each effect's look with its on button last. */
+constexpr const char* kStompsElement = R"(<stomps title="T" x="0" y="0" w="200" h="100"
+         nb-effects="2">
+         <multiple_params param="Fx1Type"/><multiple_params param="Fx2Type"/>
+         <smartcomponent title="Effect A1" x="0" y="0" w="90" h="90" bg-color="#FFA06040">
+           <button title="On A1" x="10" y="10" w="20" h="20"/></smartcomponent>
+         <smartcomponent title="Effect B1" x="0" y="0" w="90" h="90" bg-color="#FF4060A0">
+           <button title="On B1" x="10" y="10" w="20" h="20"/></smartcomponent>
+         <smartcomponent title="Effect A2" x="100" y="0" w="90" h="90" bg-color="#FFA06040">
+           <button title="On A2" x="10" y="10" w="20" h="20"/></smartcomponent>
+         <smartcomponent title="Effect B2" x="100" y="0" w="90" h="90" bg-color="#FF4060A0">
+           <button title="On B2" x="10" y="10" w="20" h="20"/></smartcomponent>
+       </stomps>)";
 
 const CataloguedTag kCataloguedTags[] = {
     {"smartcomponentmousegroup",
@@ -1590,6 +1622,38 @@ const CataloguedTag kCataloguedTags[] = {
     {"modulation-drag-target",
      R"(<modulation-drag-target title="T" x="0" y="0" w="40" h="20" timer-delay="200"/>)",
      typeid(JuceKestavoLib::ModulationDragTargetT<JuceKestavoLib::Button>), false},
+    // The effect chains over the instrument's effect types: the ensemble switch as the output
+    // path, the first effect as the pedal, the second as the one slot; their cables are pictures
+    // StripFolder writes.
+    {"effect-pedals", kEffectPedalsElement, typeid(JuceKestavoLib::EffectPedals), false},
+    {"stomps", kStompsElement, typeid(JuceKestavoLib::Stomps), false},
+    {"stomp-cable",
+     R"(<stomp-cable title="T" x="0" y="0" w="40" h="10" from-slot="1" to-slot="2"/>)",
+     typeid(JuceKestavoLib::StompCable), false},
+    // A row of the two effect types as positions over two modules (item 2, past both types'
+    // items, never comes: no position is ever empty).
+    {"modulemanager", R"(<modulemanager title="T" x="0" y="0" w="200" h="60" empty-index="2">
+         <multiple_params param="Fx1Type"/><multiple_params param="Fx2Type"/>
+         <smartcomponent title="T Module 0" x="0" y="0" w="90" h="60" bg-color="#FFA06040"/>
+         <smartcomponent title="T Module 1" x="0" y="0" w="90" h="60" bg-color="#FF4060A0"/>
+       </modulemanager>)",
+     typeid(JuceKestavoLib::ModuleManager), false},
+    // The stackable sockets of the LFO's wave.
+    {"stackable_cableinput", R"(<stackable_cableinput title="T" x="0" y="0" w="20" h="20"
+         none-index="0"><multiple_params param="LfoWave"/></stackable_cableinput>)",
+     typeid(JuceKestavoLib::StackableCableInput), false},
+    {"stackable_cableoutput", R"(<stackable_cableoutput title="T" x="0" y="0" w="20" h="20"
+         out-target="Square" stack-max="2" highlight-color="#FFE0A040"/>)",
+     typeid(JuceKestavoLib::StackableCableOutput), false},
+    // Four voices lit by the LFO's rate.
+    {"voicemodulator", R"(<voicemodulator title="T" x="0" y="0" w="200" h="40" param="LfoRate"
+         active-color="#FFE0A040">
+         <smartcomponent title="T Voice 0" x="0" y="0" w="40" h="40" fg-color="#FF303030"/>
+         <smartcomponent title="T Voice 1" x="50" y="0" w="40" h="40" fg-color="#FF303030"/>
+         <smartcomponent title="T Voice 2" x="100" y="0" w="40" h="40" fg-color="#FF303030"/>
+         <smartcomponent title="T Voice 3" x="150" y="0" w="40" h="40" fg-color="#FF303030"/>
+       </voicemodulator>)",
+     typeid(JuceKestavoLib::VoiceModulator), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -4450,6 +4514,94 @@ TEST_F(JucedUIBuilderTest, AControlledPositionnerMovesALabelWhenTheHostSetsTheEf
     const juce::Image chorus = shot("positionner-chorus.png");
     EXPECT_NE(chorus.getPixelAt(40, 20), amber);
     EXPECT_EQ(chorus.getPixelAt(160, 80), amber);
+}
+
+TEST_F(JucedUIBuilderTest, EffectChainsOnTheEffectTypesFollowTheHost)
+{
+    const StripFolder strips;
+    const auto row = [](const std::string& tag) -> const CataloguedTag&
+    {
+        return *std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                             [&tag](const CataloguedTag& r) { return r.mTag == tag; });
+    };
+    const auto waitFor = [](const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 500 && !condition(); ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        return condition();
+    };
+    const ParamId first = Id("Fx1Type");
+    const ParamId second = Id("Fx2Type");
+    const auto host = [this](ParamId id, float value)
+    { return mController->SetParamValue(ChangeSource::kController, id, ParamValue(value)); };
+    ASSERT_TRUE(host(Id("Ensemble"), 1.0f));
+    ASSERT_TRUE(host(first, 0.0f));
+    ASSERT_TRUE(host(second, 0.0f));
+    {
+        Kestavo::TestSupport::TempFolder folder;
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 600, 400);
+        root.setVisible(true);
+        auto builder = BuildCataloguedRow(row("effect-pedals"), root, folder);
+        ASSERT_NE(builder, nullptr);
+        SmartComponent* digital = builder->FindRegisteredComponent("Effect Digital");
+        SmartComponent* chorus = builder->FindRegisteredComponent("Pedal Chorus");
+        ASSERT_NE(digital, nullptr);
+        ASSERT_NE(chorus, nullptr);
+
+        // The host picks the digital delay for the slot, then the chorus as the pedal: the
+        // effect moves into the slot, one slot width (W / 3) from the left, and the chain is
+        // cabled from the pedal through the slot.
+        ASSERT_TRUE(host(second, 1.0f));
+        EXPECT_TRUE(waitFor([&] { return digital->isVisible(); }));
+        EXPECT_EQ(digital->getX(), 110);
+        EXPECT_FALSE(chorus->isVisible());
+        ASSERT_TRUE(host(first, 1.0f));
+        EXPECT_TRUE(waitFor([&] { return chorus->isVisible(); }));
+        auto* pedals =
+            dynamic_cast<JuceKestavoLib::EffectPedals*>(builder->FindRegisteredComponent("T"));
+        ASSERT_NE(pedals, nullptr);
+        EXPECT_EQ(pedals->GetActivePositions(), (std::vector<int32_t>{0, 1}));
+        std::set<std::string> cables;
+        for (juce::Component* child : pedals->getChildren())
+        {
+            if (child->isVisible() && child->getName().contains("Cable"))
+            {
+                cables.insert(child->getName().toStdString());
+            }
+        }
+        EXPECT_EQ(cables,
+                  (std::set<std::string>{"In Cable 0", "Link Cable 0 to 1", "Out Cable 1"}));
+        KeepShot(root.createComponentSnapshot(root.getLocalBounds()), "effect-pedals.png");
+    }
+    {
+        ASSERT_TRUE(host(first, 0.0f));
+        ASSERT_TRUE(host(second, 1.0f));
+        Kestavo::TestSupport::TempFolder folder;
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 600, 400);
+        root.setVisible(true);
+        auto builder = BuildCataloguedRow(row("stomps"), root, folder);
+        ASSERT_NE(builder, nullptr);
+        SmartComponent* b1 = builder->FindRegisteredComponent("Effect B1");
+        SmartComponent* a2 = builder->FindRegisteredComponent("Effect A2");
+        auto* on = dynamic_cast<JuceKestavoLib::Button*>(builder->FindRegisteredComponent("On B1"));
+        ASSERT_NE(b1, nullptr);
+        ASSERT_NE(a2, nullptr);
+        ASSERT_NE(on, nullptr);
+
+        // The host puts the second item into the first slot: the second slot, which held it,
+        // takes the first slot's item, and the placed effect is switched on.
+        ASSERT_TRUE(host(first, 1.0f));
+        EXPECT_TRUE(waitFor([&] { return b1->isVisible() && a2->isVisible(); }));
+        EXPECT_EQ(mController->getParamNormalized(second), 0.0);
+        EXPECT_TRUE(on->GetToggleState());
+        EXPECT_FALSE(builder->FindRegisteredComponent("Effect A1")->isVisible());
+        EXPECT_FALSE(builder->FindRegisteredComponent("Effect B2")->isVisible());
+        KeepShot(root.createComponentSnapshot(root.getLocalBounds()), "stomps.png");
+    }
 }
 
 TEST_F(JucedUIBuilderTest, ATabbedGroupOnTheEffectTypeAndALayoutBuildThroughThePluginsBuilder)

@@ -234,6 +234,14 @@ TEST_F(ViewControlledTest, ParameterSlotsAndGroupValues)
                                         "SetValue 9 0.900000"}))
         << "inactive entries too, each to its own default";
 
+    // Sent again, each entry keeps its own current value.
+    mGenerator.Parameter(7).mValue = 0.25f;
+    mGenerator.mCalls.clear();
+    view.ResendCurrentValues(true);
+    EXPECT_EQ(mGenerator.mCalls,
+              (std::vector<std::string>{"SetValue 5 0.500000 notify", "SetValue 7 0.250000 notify",
+                                        "SetValue 9 0.900000 notify"}));
+
     mGenerator.mCalls.clear();
     SlotOf<void()>(view, "SelectControllerForAssignment")();
     SlotOf<void()>(view, "UnselectControllerForAssignment")();
