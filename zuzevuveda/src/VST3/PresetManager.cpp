@@ -814,6 +814,28 @@ JuceKestavoLib::IOutputHWManager* PresetManager::GetOutputHWManager() const
     return mController != nullptr ? mController->GetOutputHWManager() : nullptr;
 }
 
+void PresetManager::OpenNks2Viewer()
+{
+    if (mController == nullptr)
+    {
+        return;
+    }
+    if (!IsOnMessageThread())
+    {
+        std::shared_ptr<std::atomic<bool>> alive = mAlive;
+        juce::MessageManager::callAsync(
+            [this, alive]
+            {
+                if (alive->load())
+                {
+                    OpenNks2Viewer();
+                }
+            });
+        return;
+    }
+    mController->ExportNKSText();
+}
+
 void PresetManager::ImportSysex(const std::string& /*file*/, std::vector<PresetData>& /*presets*/,
                                 const std::string& /*bankName*/)
 {

@@ -171,6 +171,10 @@ public:
         controller). */
     JuceKestavoLib::IOutputHWManager* GetOutputHWManager() const override;
 
+    /** The controller's NKS2 viewer (ExportNKSText), run on the message thread; nothing without
+        a controller. */
+    void OpenNks2Viewer() override;
+
     /** The hardware's filtering mode: "Hardware TessaroMk2 Filter Mode" of slot 0 (source 2). */
     void SetFilteringMode(float value) override { SetHardwareFilterMode(value); }
 
