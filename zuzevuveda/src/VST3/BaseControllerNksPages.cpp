@@ -178,9 +178,14 @@ void BaseController::ExportNKSText()
     {
         mNksMenuChooser(menu);
     }
+    else if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    {
+        // JUCE places a menu on the display under the mouse: without one it would not return.
+        JuceKestavoLib::DeclarativeUI::ShowMenuModally(menu, nullptr);
+    }
     else
     {
-        JuceKestavoLib::DeclarativeUI::ShowMenuModally(menu, nullptr);
+        CLog::Log("parameters", LogLevel::Warning, "[NKS] No display to show the menu on");
     }
 }
 } // namespace Kestavo::ZuzevuvEda
