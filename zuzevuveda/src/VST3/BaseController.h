@@ -1091,6 +1091,9 @@ public:
     /** Whether process ran since the last call; clears the mark. @thread any */
     bool TakeProcessCalled() { return mProcessCalled.exchange(false); }
 
+    /** Whether process ran since the mark was last taken; leaves the mark. @thread any */
+    bool IsProcessCalled() const { return mProcessCalled.load(); }
+
     /**
      * A slot's engine exchange as the message thread asks for it and the audio thread runs it.
      * Swap: 0 idle, 1 requested, 2 running, 3 finished (the outgoing engine waits for release).

@@ -234,6 +234,17 @@ private:
     };
 
     bool Complete(CompletionTask& task);
+    /** Whether loads exchange engines at a block boundary: a transition kind, and the host
+        processes. */
+    bool IsTransitionActive() const;
+    /** Every slot's prepared engine, in slot order, to the engine cache or the collector. */
+    void DiscardPreparedEngines();
+    /** The completion's engine exchange, or the fade-out it waits for; true when it exchanged. */
+    bool ExchangeEngines(const CompletionTask& task);
+    /** What the completion does around the commit of the values (locks, samples, mappings);
+        true when a lock wrote a value. */
+    bool ApplyLocks(std::int32_t part);
+    void RefreshSamples(std::int32_t part);
     /** SetCurrentPreset without telling the listeners. */
     void MakeCurrent(const JuceKestavoLib::PresetData& preset, const std::string& path,
                      std::int32_t part);
