@@ -1,11 +1,11 @@
 // The NKS pages on a description of the test's own (its host parameters replace the shipped ones):
 // the attribute rules and shortened names of the metadata document as msgpack-cxx reads it back,
 // streams that fail, the knob page of "Pellino 3", the host's NKS 1 requests through the
-// component's interface, and the text export on a desktop of the test's own with its menu.
+// component's interface, and the text export on a desktop of the test's own with its menu (the
+// real menu on the screen is in the X input tests).
 
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
-#include "MenuCloser.h"
 #include "NksDocument.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
@@ -582,47 +582,6 @@ TEST_F(NksPagesTest, ADesktopThatCannotBeWrittenLeavesNoFileAndAnEmptyMenu)
         EXPECT_TRUE(fs::is_empty(readOnly));
     }
     fs::permissions(readOnly, fs::perms::owner_all);
-}
-
-TEST_F(NksPagesTest, TheRealMenuOpensAtTheMouseAndIsDismissed)
-{
-    PointDesktopAt(mFolder.Path());
-    struct Run
-    {
-        BaseController* mController = nullptr;
-        bool mForeground = false;
-        bool mDismissed = false;
-    } run{mController};
-    // A menu's modal loop runs on the message thread itself, and JUCE closes a menu at once
-    // while none of the process's windows has the focus.
-    mAccess.reset();
-    juce::MessageManager::getInstance()->callFunctionOnMessageThread(
-        [](void* data) -> void*
-        {
-            auto& state = *static_cast<Run*>(data);
-            juce::Component window;
-            window.setBounds(100, 100, 320, 200);
-            window.setWantsKeyboardFocus(true);
-            window.addToDesktop(0);
-            window.setVisible(true);
-            for (int attempt = 0; attempt < 50 && !juce::Process::isForegroundProcess(); ++attempt)
-            {
-                window.toFront(true);
-                window.grabKeyboardFocus();
-                juce::MessageManager::getInstance()->runDispatchLoopUntil(40);
-            }
-            state.mForeground = juce::Process::isForegroundProcess();
-            Kestavo::TestSupport::MenuCloser closer(window, "nks-pages-menu");
-            closer.startTimer(300);
-            state.mController->ExportNKSText();
-            state.mDismissed = closer.mDismissed;
-            return nullptr;
-        },
-        &run);
-    mAccess = std::make_unique<ScopedMessageThreadAccess>();
-    ASSERT_TRUE(run.mForeground);
-    EXPECT_TRUE(run.mDismissed) << "a menu was open while the export waited";
-    EXPECT_TRUE(fs::exists(mFolder.Path() / "Veltrane V2_NKS2.txt"));
 }
 
 TEST(NksMetadataTest, NamesOfAnyKindAreLoweredBytewiseAndShortenedAtTheirToggle)
