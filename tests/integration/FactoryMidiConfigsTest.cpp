@@ -37,15 +37,15 @@ struct Expected
 
 // A few telling rows per layout; the loop below checks that every assignment is sound.
 const Expected kExpected[] = {
-    {"Generic", 74, "VcfCutoff"},  {"Generic", 7, "MasterVol"},  {"Generic", 91, "VerbMix"},
+    {"Generic", 74, "VcfCutoff"}, {"Generic", 7, "MasterVol"}, {"Generic", 91, "VerbMix"},
     {"Tessaro", 74, "VcfCutoff"}, {"Tessaro", 16, "ResFreq1"}, {"Tessaro", 85, "MasterVol"},
 };
 
 // "Pellino 3" keeps its eight knobs on the controllers an NKS host pages, in their order.
 const Expected kPellinoKnobs[] = {
-    {"Pellino 3", 74, "UpperVol"},  {"Pellino 3", 71, "BassVol"},   {"Pellino 3", 76, "VcfCutoff"},
-    {"Pellino 3", 77, "VcfRes"},    {"Pellino 3", 93, "Crescendo"}, {"Pellino 3", 18, "VibDepth"},
-    {"Pellino 3", 19, "Fx1Mix"},    {"Pellino 3", 16, "VerbMix"},
+    {"Pellino 3", 74, "UpperVol"}, {"Pellino 3", 71, "BassVol"},   {"Pellino 3", 76, "VcfCutoff"},
+    {"Pellino 3", 77, "VcfRes"},   {"Pellino 3", 93, "Crescendo"}, {"Pellino 3", 18, "VibDepth"},
+    {"Pellino 3", 19, "Fx1Mix"},   {"Pellino 3", 16, "VerbMix"},
 };
 
 TEST(FactoryMidiConfigsTest, AssignmentsNameTheIntendedParameters)

@@ -64,7 +64,8 @@ struct NksDocument
         try
         {
             std::size_t offset = 0;
-            const msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size(), offset);
+            const msgpack::object_handle handle =
+                msgpack::unpack(bytes.data(), bytes.size(), offset);
             if (offset != bytes.size())
             {
                 return std::nullopt;
@@ -144,4 +145,5 @@ private:
     }
 };
 } // namespace Kestavo::TestSupport
+
 #pragma GCC diagnostic pop

@@ -108,9 +108,9 @@ TEST_F(Vst3HostTest, AnNksHostFindsBothInterfacesAndReadsTheMetadataDocument)
     ASSERT_NE(component, nullptr);
 
     nks::INKSMetadataPlugin* metadata = nullptr;
-    ASSERT_EQ(component->queryInterface(nks::kNKSMetadataPluginIid,
-                                        reinterpret_cast<void**>(&metadata)),
-              kResultOk);
+    ASSERT_EQ(
+        component->queryInterface(nks::kNKSMetadataPluginIid, reinterpret_cast<void**>(&metadata)),
+        kResultOk);
     ASSERT_NE(metadata, nullptr);
     nks::INKS1Plugin* nks1 = nullptr;
     ASSERT_EQ(component->queryInterface(nks::kNKS1PluginIid, reinterpret_cast<void**>(&nks1)),
@@ -147,9 +147,9 @@ TEST_F(Vst3HostTest, AnNksHostFindsBothInterfacesAndReadsTheMetadataDocument)
     Vst::IEditController* controller = nullptr;
     ASSERT_EQ(component->queryInterface(Vst::IUnitInfo::iid, reinterpret_cast<void**>(&units)),
               kResultOk);
-    ASSERT_EQ(component->queryInterface(Vst::IEditController::iid,
-                                        reinterpret_cast<void**>(&controller)),
-              kResultOk);
+    ASSERT_EQ(
+        component->queryInterface(Vst::IEditController::iid, reinterpret_cast<void**>(&controller)),
+        kResultOk);
     std::vector<HostUnit> all;
     std::map<Vst::UnitID, size_t> byId;
     for (int32 i = 0; i < units->getUnitCount(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeclarativeUI/components/MenuChooser.h"
 #include "KestavoProcessor/IPerformanceManager.h"
 #include "KestavoProcessor/IProcessDataController.h"
 #include "KestavoProcessor/SlotTransitionState.h"
@@ -16,7 +17,6 @@
 #include "Preset/IOutputHWManager.h"
 #include "Preset/PresetData.h"
 #include "Remote/IRemoteConsole.h"
-#include "DeclarativeUI/components/MenuChooser.h"
 #include "Remote/IRemoteControllerHost.h"
 #include "VST3/BaseControllerActions.h"
 #include "VST3/BaseControllerInitFirst.h"

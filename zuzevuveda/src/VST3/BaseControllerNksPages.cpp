@@ -118,8 +118,7 @@ tresult PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
         }
         const auto size = static_cast<Steinberg::int32>(bytes.size());
         Steinberg::int32 written = 0;
-        const tresult result =
-            stream->write(const_cast<char*>(bytes.data()), size, &written);
+        const tresult result = stream->write(const_cast<char*>(bytes.data()), size, &written);
         // A stream that takes less than the whole document has not stored it.
         if (result != kResultOk || written != size)
         {
@@ -136,7 +135,7 @@ tresult PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
 }
 
 Steinberg::TPtrInt PLUGIN_API BaseController::HandleNKSRequest(Steinberg::int32 selector,
-                                                              Steinberg::TPtrInt value, void* data)
+                                                               Steinberg::TPtrInt value, void* data)
 {
     try
     {

@@ -15,9 +15,9 @@ inline constexpr Steinberg::TUID kNKSMetadataPluginIid = {
     '\x3A', '\x91', '\x0C', '\x27', '\xE4', '\x5B', '\x18', '\x02'};
 
 /** The id of INKS1Plugin, 16 bytes. */
-inline constexpr Steinberg::TUID kNKS1PluginIid = {
-    '\x56', '\x4C', '\x54', '\x52', '\x4E', '\x4B', '\x53', '\x31',
-    '\x7D', '\x26', '\xB0', '\x4A', '\x19', '\xC8', '\x63', '\x05'};
+inline constexpr Steinberg::TUID kNKS1PluginIid = {'\x56', '\x4C', '\x54', '\x52', '\x4E', '\x4B',
+                                                   '\x53', '\x31', '\x7D', '\x26', '\xB0', '\x4A',
+                                                   '\x19', '\xC8', '\x63', '\x05'};
 
 /**
  * Descriptive information on parameters and their navigation pages, written as one MessagePack

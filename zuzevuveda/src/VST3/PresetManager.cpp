@@ -3,9 +3,9 @@
 #include "CLog.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "Macros/ParamMappingMgr.h"
-#include "Preset/IOutputHWManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ParameterDescriptors.h"
+#include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetParamWrapper.h"
 #include "Preset/PresetLoader.h"
 #include "Preset/SafeFileWrite.h"
@@ -450,8 +450,8 @@ bool PresetManager::Complete(CompletionTask& task)
         const bool exchanged = ExchangeEngines(task);
         SetPresetLoading(true, task.mPart);
         loading = true;
-        const auto slot = static_cast<std::uint32_t>(std::clamp(
-            task.mPart, 0, static_cast<std::int32_t>(BaseController::kSlotCount) - 1));
+        const auto slot = static_cast<std::uint32_t>(
+            std::clamp(task.mPart, 0, static_cast<std::int32_t>(BaseController::kSlotCount) - 1));
         ParamMappingMgr* mapping = mController->GetMappingManager();
         if (task.mPart == 0 && mapping != nullptr)
         {

@@ -287,8 +287,8 @@ TEST_F(EngineSwapTest, WithoutATransitionKindALoadKeepsTheEngineAndOnlyWaitsForT
     PlugInHandler* old = Playing();
     TestSupport::StereoBlock block(kBlock);
     ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk); // the host processes
-    ASSERT_TRUE(mController->GetPresetManager()->RequestPresetLoad(
-        PresetOf(*mController, "Kind0", 0.7f)));
+    ASSERT_TRUE(
+        mController->GetPresetManager()->RequestPresetLoad(PresetOf(*mController, "Kind0", 0.7f)));
     EXPECT_EQ(Playing(), old);
     // The fade was asked for (no block answered it here) and set back after the commit.
     EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 0);
@@ -304,8 +304,8 @@ TEST_F(EngineSwapTest, WithAKindButNoBlockSinceTheLastLoadNothingIsExchangedNorD
     mController->SetSlotEngineChanged(0, true);
     mController->TakeProcessCalled();
     const size_t kept = KeptEngines(*mManager);
-    ASSERT_TRUE(mController->GetPresetManager()->RequestPresetLoad(
-        PresetOf(*mController, "Idle", 0.6f)));
+    ASSERT_TRUE(
+        mController->GetPresetManager()->RequestPresetLoad(PresetOf(*mController, "Idle", 0.6f)));
     EXPECT_EQ(Playing(), old);
     {
         ScopedSlotLock lock(mManager->GetSlotLock(0));

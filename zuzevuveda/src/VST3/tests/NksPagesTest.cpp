@@ -366,35 +366,35 @@ TEST_F(NksPagesTest, ThePagesHoldTheKnobsAndTheSectionsWithTheirToggleNamesShort
     EXPECT_EQ(document->mPerformance[0].mName, "Main");
     // CC 74, 77, 18, 16 in the page's order; the short name first.
     EXPECT_EQ(document->mPerformance[0].mParameters,
-              (std::vector<NksDocument::Entry>{
-                  {Id("FxShape"), "Wave"}, {Id("Cutoff"), "Cut"}, {Id("EnvAmount"), "Env Amount"},
-                  {Id("Balance"), "Balance"}}));
+              (std::vector<NksDocument::Entry>{{Id("FxShape"), "Wave"},
+                                               {Id("Cutoff"), "Cut"},
+                                               {Id("EnvAmount"), "Env Amount"},
+                                               {Id("Balance"), "Balance"}}));
 
     ASSERT_EQ(document->mGroups.size(), 2u);
     EXPECT_EQ(document->mGroups[0].mName, "Effects");
     ASSERT_EQ(document->mGroups[0].mSections.size(), 1u);
     EXPECT_EQ(document->mGroups[0].mSections[0].mName, "Main");
-    EXPECT_EQ(document->mGroups[0].mSections[0].mParameters,
-              (std::vector<NksDocument::Entry>{
-                  {Id("ChorusSwitch"), "Chorus"},
-                  {Id("FxPower"), "On/Off"},
-                  {Id("FxShape"), "Fx Wave"},
-                  {Id("GateWave"), "Gate Wave"},
-                  {Id("PanWave"), "Pan Wave"},
-                  {Id("Balance"), "Balance"},
-                  {Id("Offset"), "Offset"},
-                  {Id("ModShape"), "Mod Shape"},
-                  {Id("Accents"), "Ch\xC3\xA6ur"},
-              }));
+    EXPECT_EQ(document->mGroups[0].mSections[0].mParameters, (std::vector<NksDocument::Entry>{
+                                                                 {Id("ChorusSwitch"), "Chorus"},
+                                                                 {Id("FxPower"), "On/Off"},
+                                                                 {Id("FxShape"), "Fx Wave"},
+                                                                 {Id("GateWave"), "Gate Wave"},
+                                                                 {Id("PanWave"), "Pan Wave"},
+                                                                 {Id("Balance"), "Balance"},
+                                                                 {Id("Offset"), "Offset"},
+                                                                 {Id("ModShape"), "Mod Shape"},
+                                                                 {Id("Accents"), "Ch\xC3\xA6ur"},
+                                                             }));
     EXPECT_EQ(document->mGroups[1].mName, "Filter");
     ASSERT_EQ(document->mGroups[1].mSections.size(), 2u);
     EXPECT_EQ(document->mGroups[1].mSections[0].mName, "Main");
     EXPECT_EQ(document->mGroups[1].mSections[0].mParameters,
               (std::vector<NksDocument::Entry>{{Id("Cutoff"), "Cutoff"}}));
     EXPECT_EQ(document->mGroups[1].mSections[1].mName, "Env");
-    EXPECT_EQ(document->mGroups[1].mSections[1].mParameters,
-              (std::vector<NksDocument::Entry>{{Id("EnvAmount"), "Amount"},
-                                               {Id("EnvDecay"), "Decay"}}));
+    EXPECT_EQ(
+        document->mGroups[1].mSections[1].mParameters,
+        (std::vector<NksDocument::Entry>{{Id("EnvAmount"), "Amount"}, {Id("EnvDecay"), "Decay"}}));
 
     EXPECT_TRUE(mCapture.Contains("parameters", LogLevel::Info, "[NKS] Performance: Wave"));
     EXPECT_TRUE(mCapture.Contains("parameters", LogLevel::Info,
@@ -499,11 +499,10 @@ TEST_F(NksPagesTest, TheComponentAnswersBothInterfacesAndTheNotifiersRequests)
 
     const auto identifier = [](const char letters[2], int32 code)
     {
-        return static_cast<int32>((static_cast<uint32_t>(static_cast<unsigned char>(letters[0]))
-                                   << 24) |
-                                  (static_cast<uint32_t>(static_cast<unsigned char>(letters[1]))
-                                   << 16) |
-                                  static_cast<uint32_t>(code));
+        return static_cast<int32>(
+            (static_cast<uint32_t>(static_cast<unsigned char>(letters[0])) << 24) |
+            (static_cast<uint32_t>(static_cast<unsigned char>(letters[1])) << 16) |
+            static_cast<uint32_t>(code));
     };
     int32_t value = -1;
     EXPECT_EQ(nks1->HandleNKSRequest(identifier("NI", 12), sizeof(value), &value), 1);
@@ -550,15 +549,27 @@ TEST_F(NksPagesTest, TheTextExportWritesThePagesOnTheDesktopAndShowsThemAsAMenu)
     }
     EXPECT_EQ(files, 1u) << "no temporary file stays";
 
-    EXPECT_EQ(menu, (std::vector<std::string>{
-                        "Performance/", "Performance/1 Wave", "Performance/2 Cut",
-                        "Performance/3 Env Amount", "Performance/4 Balance", "Effects/",
-                        "Effects/5 Chorus On/Off", "Effects/6 On/Off", "Effects/7 Fx Wave",
-                        "Effects/8 Gate Wave", "Effects/9 Pan Wave", "Effects/10 Balance",
-                        "Effects/11 Offset", "Effects/12 Mod Shape",
-                        "Effects/13 Ch\xC3\xA6ur ON/OFF", "Filter/", "Filter/Main/",
-                        "Filter/Main/14 Cutoff", "Filter/Env/", "Filter/Env/15 Amount",
-                        "Filter/Env/16 Decay"}));
+    EXPECT_EQ(menu, (std::vector<std::string>{"Performance/",
+                                              "Performance/1 Wave",
+                                              "Performance/2 Cut",
+                                              "Performance/3 Env Amount",
+                                              "Performance/4 Balance",
+                                              "Effects/",
+                                              "Effects/5 Chorus On/Off",
+                                              "Effects/6 On/Off",
+                                              "Effects/7 Fx Wave",
+                                              "Effects/8 Gate Wave",
+                                              "Effects/9 Pan Wave",
+                                              "Effects/10 Balance",
+                                              "Effects/11 Offset",
+                                              "Effects/12 Mod Shape",
+                                              "Effects/13 Ch\xC3\xA6ur ON/OFF",
+                                              "Filter/",
+                                              "Filter/Main/",
+                                              "Filter/Main/14 Cutoff",
+                                              "Filter/Env/",
+                                              "Filter/Env/15 Amount",
+                                              "Filter/Env/16 Decay"}));
 }
 
 TEST_F(NksPagesTest, ADesktopThatCannotBeWrittenLeavesNoFileAndAnEmptyMenu)
@@ -598,7 +609,10 @@ TEST(NksMetadataTest, NamesOfAnyKindAreLoweredBytewiseAndShortenedAtTheirToggle)
         {"  Delay \t ON/OFF", "Delay"},
         {"Phaser on/off extra", "Phaser"},
         {"No toggle here", "No toggle here"},
-        {"\xC3\x89" "cho \xFF On/oFF", "\xC3\x89" "cho \xFF"},
+        {"\xC3\x89"
+         "cho \xFF On/oFF",
+         "\xC3\x89"
+         "cho \xFF"},
         {"", ""},
         {std::string(5000, 'x') + " On/Off", std::string(5000, 'x')},
     };
@@ -612,10 +626,10 @@ TEST(NksMetadataTest, NamesOfAnyKindAreLoweredBytewiseAndShortenedAtTheirToggle)
 TEST(NksMetadataTest, EveryItemFindsItsWaveformName)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"Random", "Rand"},     {"Noise", "noise"},   {"Square", "square"},
-        {"Saw Up", "saw"},      {"Saw Down", "saw2"}, {"Sawtooth", "saw3"},
-        {"Sine", "sine"},       {"Triangle", "triangle"}, {"S & H", "S&H"},
-        {"s&h", "S&H"},         {"SnH", "S&H"},       {"Pulse", "default"},
+        {"Random", "Rand"},      {"Noise", "noise"},       {"Square", "square"},
+        {"Saw Up", "saw"},       {"Saw Down", "saw2"},     {"Sawtooth", "saw3"},
+        {"Sine", "sine"},        {"Triangle", "triangle"}, {"S & H", "S&H"},
+        {"s&h", "S&H"},          {"SnH", "S&H"},           {"Pulse", "default"},
         {"Rand Square", "Rand"}, {"", "default"},
     };
     for (const auto& [item, waveform] : rows)

@@ -15,8 +15,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -117,7 +117,10 @@ protected:
         return id.value_or(BaseController::kNoParam);
     }
 
-    PresetManager& Manager() { return *dynamic_cast<PresetManager*>(mController->GetPresetManager()); }
+    PresetManager& Manager()
+    {
+        return *dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    }
 
     /** The current sound with some values of its own, written as a preset file. */
     std::string WritePreset(const std::string& name,

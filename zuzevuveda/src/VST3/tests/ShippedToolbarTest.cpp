@@ -469,8 +469,8 @@ TEST_F(ShippedToolbarTest, TheNks2ViewerEntryWritesThePagesAndShowsTheirMenu)
     std::ofstream{mode};
     const fs::path desktop = mData.Path() / "Desk";
     fs::create_directories(desktop);
-    std::ofstream(mData.Path() / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"" << desktop.string()
-                                                   << "\"\n";
+    std::ofstream(mData.Path() / "user-dirs.dirs")
+        << "XDG_DESKTOP_DIR=\"" << desktop.string() << "\"\n";
     std::optional<std::string> savedConfig;
     if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
     {

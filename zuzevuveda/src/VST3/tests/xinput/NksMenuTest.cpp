@@ -59,6 +59,7 @@ TEST_F(NksMenuTest, TheRealMenuOpensAtTheMouseAndIsDismissed)
         bool mForeground = false;
         bool mDismissed = false;
     } run{mController};
+
     // A menu's modal loop runs on the message thread itself, and JUCE closes a menu at once
     // while none of the process's windows has the focus.
     mAccess.reset();
