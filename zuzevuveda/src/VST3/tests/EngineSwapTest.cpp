@@ -2,6 +2,7 @@
 // at a block boundary, with the fade of the slot, while another thread processes; the outgoing
 // engine released to the cache or the collector, never on the audio thread. Meant for the tsan
 // preset as much as for the others.
+#include "AllocationCounter.h"
 #include "ControllerFixture.h"
 #include "KestavoProcessor/PlugInHandler.h"
 #include "KestavoProcessor/PlugInsManager.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace Kestavo::ZuzevuvEda
@@ -350,12 +352,18 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     std::atomic<size_t> failures{0};
     std::atomic<bool> stop{false};
     std::atomic<size_t> releaseAt{kMaxBlocks};
+    long allocations = -1; // on the audio thread from the settled blocks on
     std::thread audio(
         [&]
         {
             TestSupport::StereoBlock block(kBlock);
+            std::optional<Kestavo::TestSupport::AllocationCounter> counter;
             while (!stop.load() && blocks.load() < kMaxBlocks)
             {
+                if (blocks.load() == 100)
+                {
+                    counter.emplace();
+                }
                 block.mEvents.mEvents.clear();
                 for (const int16_t pitch : {55, 60, 64})
                 {
@@ -377,6 +385,7 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
                 blocks.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            allocations = counter.has_value() ? counter->Count() : -1;
         });
     while (blocks.load() < 200)
     {
@@ -434,6 +443,7 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     audio.join();
 
     EXPECT_EQ(failures.load(), 0u);
+    EXPECT_EQ(allocations, 0) << "the audio thread allocates nor frees through the exchange";
     EXPECT_EQ(Playing(), prepared);
     EXPECT_NE(Playing(), old);
     EXPECT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 0);
