@@ -2,7 +2,8 @@
 // description with a lock parameter and actions of the test's own, real preset files in a
 // folder of the test's own and a recording hardware manager: the locks put their values back
 // and mark the preset, inside the load's one undo step; the mapping manager reloads the macros
-// a preset brings or the defaults; the hardware is shown each completed load.
+// a preset brings or the defaults; the hardware is shown each completed load, and nothing of a
+// completion a newer request superseded.
 
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
@@ -11,15 +12,19 @@
 #include "Preset/PresetData.h"
 #include "RecordingBrowserViews.h"
 #include "TempFolder.h"
+#include "VST3/AsyncPresetLoader.h"
 #include "VST3/PresetManager.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
@@ -276,5 +281,51 @@ TEST_F(PresetLoadStepsTest, APresetsMacroTargetsComeAndGoWithThePreset)
 
     ASSERT_TRUE(Manager().LoadPresetFile(a)) << mCapture.Dump();
     EXPECT_TRUE(drives(verb)) << "A brings its own target back";
+}
+
+TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadCompletes)
+{
+    const std::string a = WritePreset("A", {{"VcfCutoff", 0.2f}});
+    const std::string b = WritePreset("B", {{"VcfCutoff", 0.7f}});
+    mHardware->TakeCalls();
+    AsyncPresetLoader& loader = Manager().GetLoader();
+    const auto waitFor = [](const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+
+    // A's step ends on the loader's thread and its completion waits for the message thread,
+    // which the test holds; B becomes the loader's request meanwhile.
+    ASSERT_TRUE(Manager().LoadPresetFile(a, 0, true));
+    ASSERT_TRUE(
+        waitFor([&] { return loader.GetCurrentRequest().mPath == a && !loader.IsLoading(); }));
+    ASSERT_TRUE(Manager().LoadPresetFile(b, 0, true));
+    ASSERT_TRUE(waitFor([&] { return loader.GetCurrentRequest().mPath == b; }));
+
+    mAccess.reset();
+    const bool completed = waitFor(
+        [&]
+        {
+            const ScopedMessageThreadAccess access;
+            const PresetData* current = Manager().GetCurrentPreset();
+            return current != nullptr && current->id.name == "B";
+        });
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    ASSERT_TRUE(completed) << mCapture.Dump();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.7f);
+    std::vector<std::string> shown;
+    for (const std::string& call : mHardware->TakeCalls())
+    {
+        if (call.rfind("ShowPreset ", 0) == 0)
+        {
+            shown.push_back(call);
+        }
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"ShowPreset B"});
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
