@@ -17,6 +17,8 @@ packages=(
     # presets
     libhunspell-dev nlohmann-json3-dev libutfcpp-dev robin-map-dev libsqlite3-dev zlib1g-dev
     zip unzip locales
+    # the NKS metadata document (MessagePack, header only)
+    libmsgpack-cxx-dev
     # playlist archives (POCO Zip)
     libpoco-dev
     # sample file comparison on import (MD5 through OpenSSL's EVP interface)

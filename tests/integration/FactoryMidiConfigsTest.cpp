@@ -9,8 +9,10 @@
 #include "Params/ProcessorDescriptors.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -35,9 +37,15 @@ struct Expected
 
 // A few telling rows per layout; the loop below checks that every assignment is sound.
 const Expected kExpected[] = {
-    {"Generic", 74, "VcfCutoff"},  {"Generic", 7, "MasterVol"},  {"Generic", 91, "VerbMix"},
-    {"Pellino 3", 16, "UpperVol"}, {"Pellino 3", 17, "BassVol"}, {"Tessaro", 74, "VcfCutoff"},
-    {"Tessaro", 16, "ResFreq1"},   {"Tessaro", 85, "MasterVol"},
+    {"Generic", 74, "VcfCutoff"}, {"Generic", 7, "MasterVol"}, {"Generic", 91, "VerbMix"},
+    {"Tessaro", 74, "VcfCutoff"}, {"Tessaro", 16, "ResFreq1"}, {"Tessaro", 85, "MasterVol"},
+};
+
+// "Pellino 3" keeps its eight knobs on the controllers an NKS host pages, in their order.
+const Expected kPellinoKnobs[] = {
+    {"Pellino 3", 74, "UpperVol"}, {"Pellino 3", 71, "BassVol"},   {"Pellino 3", 76, "VcfCutoff"},
+    {"Pellino 3", 77, "VcfRes"},   {"Pellino 3", 93, "Crescendo"}, {"Pellino 3", 18, "VibDepth"},
+    {"Pellino 3", 19, "Fx1Mix"},   {"Pellino 3", 16, "VerbMix"},
 };
 
 TEST(FactoryMidiConfigsTest, AssignmentsNameTheIntendedParameters)
@@ -72,9 +80,20 @@ TEST(FactoryMidiConfigsTest, AssignmentsNameTheIntendedParameters)
                 << config.GetName() << ": " << descriptor.name << " drives no engine parameter";
             EXPECT_EQ(++uses[assignment.paramId], 1)
                 << config.GetName() << ": " << descriptor.name << " has two controllers";
+            int32_t cc = 0;
+            int32_t channel = 0;
+            MidiAssignmentConfig::DecodeCCKey(key, cc, channel);
+            EXPECT_TRUE(cc != 0 && cc != 1 && cc != 32 && cc != 64 && cc < 120)
+                << config.GetName() << ": CC " << cc << " is not ours to use";
         }
     }
-    for (const Expected& row : kExpected)
+    {
+        const MidiAssignmentConfig& pellino = manager.GetConfig({"Pellino 3", true});
+        EXPECT_EQ(pellino.GetCCAssignments().size(), std::size(kPellinoKnobs));
+    }
+    std::vector<Expected> rows(std::begin(kExpected), std::end(kExpected));
+    rows.insert(rows.end(), std::begin(kPellinoKnobs), std::end(kPellinoKnobs));
+    for (const Expected& row : rows)
     {
         const MidiAssignmentConfig& config = manager.GetConfig({row.layout, true});
         const int32_t paramId = config.GetParamIdForCC(row.cc, 0);

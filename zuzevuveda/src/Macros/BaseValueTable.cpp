@@ -66,6 +66,15 @@ void BaseValueTable::Erase(ParamId id)
     }
 }
 
+void BaseValueTable::Clear()
+{
+    if (!mPairs.empty())
+    {
+        mPairs.clear();
+        Publish();
+    }
+}
+
 void BaseValueTable::Publish()
 {
     const size_t count = std::min(mPairs.size(), kPublishedCapacity);

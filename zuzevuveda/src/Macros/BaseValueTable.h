@@ -30,6 +30,7 @@ public:
     std::optional<float> Find(ParamId id) const;
     void Set(ParamId id, float value);
     void Erase(ParamId id);
+    void Clear();
 
     size_t size() const { return mPairs.size(); }
 

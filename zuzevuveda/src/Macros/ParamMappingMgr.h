@@ -262,6 +262,9 @@ public:
     bool InitializeSlot(uint32_t slot, int32_t instrumentIndex);
     std::pair<int32_t, int32_t> GetFamilyKind(const std::string& name, uint32_t slot);
     void ReloadSlots(int32_t partIndex, const std::function<void(uint32_t)>& afterSlot = {});
+    // Before a whole preset is committed: the base values go, the engine side recomputes, and
+    // slot 0's families point nowhere until ReloadSlots reads the new preset's mappings.
+    void ResetForPresetLoad();
     SlotLoadDecision DecideSlotLoad(const JuceKestavoLib::PresetData& preset, int32_t partIndex,
                                     uint32_t slot) const;
     bool SelectSlotFromHardware(uint32_t request, int32_t slotIndex);

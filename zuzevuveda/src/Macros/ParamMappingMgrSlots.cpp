@@ -280,6 +280,16 @@ std::pair<int32_t, int32_t> ParamMappingMgr::GetFamilyKind(const std::string& na
     return kind;
 }
 
+void ParamMappingMgr::ResetForPresetLoad()
+{
+    mBaseValues.Clear();
+    SetMappingChanged();
+    for (auto& [name, family] : mSlots[0].mFamilies)
+    {
+        std::fill(family.targets.begin(), family.targets.end(), kNoTarget);
+    }
+}
+
 void ParamMappingMgr::ReloadSlots(int32_t partIndex, const std::function<void(uint32_t)>& afterSlot)
 {
     if (!mReloadEnabled || mReloadSuppressed || mReloadBusy || mPresetManager == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeclarativeUI/components/MenuChooser.h"
 #include "KestavoProcessor/IPerformanceManager.h"
 #include "KestavoProcessor/IProcessDataController.h"
 #include "KestavoProcessor/SlotTransitionState.h"
@@ -26,6 +27,8 @@
 #include "VST3/IVst2WrappedController.h"
 #include "VST3/NKSColorUpdaterTimer.h"
 #include "VST3/NKSHostNotifier.h"
+#include "VST3/NksMetadata.h"
+#include "VST3/NksPluginInterfaces.h"
 #include "VST3/ParametersModifier.h"
 #include "VST3/SingleComponentEffect.h"
 #include "VST3/SlotRecord.h"
@@ -113,7 +116,9 @@ class BaseController : public BaseControllerInitFirst,
                        public IStandaloneHostListener,
                        public IRemoteControllerHost,
                        public IHardwareControllerHost,
-                       public Steinberg::Vst::IMidiMapping
+                       public Steinberg::Vst::IMidiMapping,
+                       public nks::INKS1Plugin,
+                       public nks::INKSMetadataPlugin
 {
 public:
     static constexpr int32_t kOwnInstrumentId = 12;
@@ -162,7 +167,7 @@ public:
                                                               Steinberg::int16 channel,
                                                               Steinberg::Vst::CtrlNumber midiCC,
                                                               Steinberg::Vst::ParamID& id) override;
-    /** Also answers IMidiMapping (each answer adds a reference). */
+    /** Also answers IMidiMapping and the two NKS interfaces (each answer adds a reference). */
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
                                                  void** obj) override;
     REFCOUNT_METHODS(SingleComponentEffect)
@@ -654,6 +659,46 @@ public:
     /** Drops a leading prefix from text when what is left is not empty nor starts with a digit. */
     static void StripNamePrefix(std::string& text, const std::string& prefix);
 
+    // NKS pages and metadata
+
+    /** A parameter on a knob of the NKS performance page: id and the name shown. */
+    using NksKnob = std::pair<ParamId, std::string>;
+
+    /**
+     * The parameters on the eight knobs of the factory MIDI configuration "Pellino 3": the
+     * controller numbers 74, 71, 76, 77, 93, 18, 19 and 16 on channel 0, in that order, those
+     * the configuration assigns; named by their short display name, else their display name.
+     * At most 8 entries.
+     */
+    std::vector<NksKnob> GetNKSKnobParameters() const;
+
+    /** The performance page (the knobs) and the groups of BuildNKSSections, names as built. */
+    NksMetadata::Navigation BuildNKSNavigation() const;
+
+    /**
+     * Writes the MessagePack document of slot 0's parameter attributes and pages to the stream
+     * with one write; kResultFalse for a null stream and when the document cannot be made or
+     * the stream takes less than all of it ("[NKS] Failed to write"). @thread any
+     */
+    Steinberg::tresult PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) override;
+
+    /** The host's NKS request, answered by the controller's notifier. */
+    Steinberg::TPtrInt PLUGIN_API HandleNKSRequest(Steinberg::int32 selector,
+                                                   Steinberg::TPtrInt value, void* data) override;
+
+    /**
+     * Writes the pages as text to "<desktop>/<instrument>_NKS2.txt" (through a temporary file
+     * and a rename) and shows them as a menu at the mouse; the chosen item does nothing. A file
+     * that cannot be written leaves none, and the menu is shown empty. @thread message
+     */
+    virtual void ExportNKSText();
+
+    /** How ExportNKSText shows its menu (empty: modally at the mouse). */
+    void SetNksMenuChooser(JuceKestavoLib::DeclarativeUI::MenuChooser chooser)
+    {
+        mNksMenuChooser = std::move(chooser);
+    }
+
     // State and presets
 
     /**
@@ -1045,6 +1090,9 @@ public:
 
     /** Whether process ran since the last call; clears the mark. @thread any */
     bool TakeProcessCalled() { return mProcessCalled.exchange(false); }
+
+    /** Whether process ran since the mark was last taken; leaves the mark. @thread any */
+    bool IsProcessCalled() const { return mProcessCalled.load(); }
 
     /**
      * A slot's engine exchange as the message thread asks for it and the audio thread runs it.
@@ -1803,6 +1851,7 @@ private:
 
     Steinberg::FUnknown* mNksHost = nullptr; // the host's NKS callback interface, when it has one
     NKSHostNotifier mNksNotifier;
+    JuceKestavoLib::DeclarativeUI::MenuChooser mNksMenuChooser;
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 

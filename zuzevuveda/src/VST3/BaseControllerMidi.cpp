@@ -45,6 +45,18 @@ tresult PLUGIN_API BaseController::queryInterface(const Steinberg::TUID interfac
         *obj = static_cast<Steinberg::Vst::IMidiMapping*>(this);
         return kResultOk;
     }
+    if (Steinberg::FUnknownPrivate::iidEqual(interfaceId, nks::kNKSMetadataPluginIid))
+    {
+        addRef();
+        *obj = static_cast<nks::INKSMetadataPlugin*>(this);
+        return kResultOk;
+    }
+    if (Steinberg::FUnknownPrivate::iidEqual(interfaceId, nks::kNKS1PluginIid))
+    {
+        addRef();
+        *obj = static_cast<nks::INKS1Plugin*>(this);
+        return kResultOk;
+    }
     return SingleComponentEffect::queryInterface(interfaceId, obj);
 }
 

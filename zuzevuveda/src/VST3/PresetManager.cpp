@@ -1,8 +1,11 @@
 #include "VST3/PresetManager.h"
 
 #include "CLog.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "Macros/ParamMappingMgr.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ParameterDescriptors.h"
+#include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetParamWrapper.h"
 #include "Preset/PresetLoader.h"
 #include "Preset/SafeFileWrite.h"
@@ -18,6 +21,7 @@
 #include "math/FloatToString.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -336,6 +340,17 @@ bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadReques
     }
 
     std::unique_lock<std::mutex> lock(mLoadMutex);
+    // Engines change hands on the message thread only: from another thread the completion's
+    // exchange discards what is prepared.
+    if (onMessageThread && IsTransitionActive())
+    {
+        const auto slot = static_cast<std::uint32_t>(std::clamp(
+            request.mPart, 0, static_cast<std::int32_t>(BaseController::kSlotCount) - 1));
+        DiscardPreparedEngines();
+        mController->FadeOutSlotAndWait(slot);
+        mController->GetSlotTransition(slot).mFadeState.store(0);
+        mController->ReleaseSwappedEngines();
+    }
     SetPresetRequestActive(true);
     std::int32_t result = 2;
     try
@@ -429,14 +444,42 @@ bool PresetManager::Complete(CompletionTask& task)
     std::unique_lock<std::mutex> lock(mLoadMutex);
     mLoadPending.store(false);
     bool result = false;
+    bool loading = false;
     try
     {
+        const bool exchanged = ExchangeEngines(task);
         SetPresetLoading(true, task.mPart);
+        loading = true;
+        const auto slot = static_cast<std::uint32_t>(
+            std::clamp(task.mPart, 0, static_cast<std::int32_t>(BaseController::kSlotCount) - 1));
+        ParamMappingMgr* mapping = mController->GetMappingManager();
+        if (task.mPart == 0 && mapping != nullptr)
+        {
+            mapping->ResetForPresetLoad();
+        }
+        if (!exchanged)
+        {
+            mController->GetSlotTransition(slot).mFadeState.store(0);
+        }
         result = mController->CommitPresetToSlots(task.mPart, task.mEntryAsync == 1);
+        const bool locked = ApplyLocks(task.mPart);
+        RefreshSamples(task.mPart);
         // The listeners hear of it once, from NotifyListeners below.
         MakeCurrent(task.mPreset, task.mPath, task.mPart);
-        mModified = false;
+        if (mapping != nullptr)
+        {
+            mapping->ReloadSlots(task.mPart);
+        }
+        // A host's state shows itself once its restore ends.
+        JuceKestavoLib::IOutputHWManager* hardware = mController->GetOutputHWManager();
+        if (hardware != nullptr && !mController->IsRestoringState())
+        {
+            hardware->ShowPreset(mCurrentPreset.id, false, false);
+        }
+        // A value a lock put back differs from the preset's: the preset is modified.
+        mModified = locked;
         SetPresetLoading(false, task.mPart);
+        loading = false;
         if (!mController->IsRestoringState())
         {
             mController->NotifyHostPresetChanged();
@@ -454,6 +497,12 @@ bool PresetManager::Complete(CompletionTask& task)
     }
     catch (...)
     {
+        if (loading)
+        {
+            // The load's undo step closes without a step, and the loading state drops.
+            mPresetLoading.store(false);
+            mController->CancelPresetLoadUndo();
+        }
         mCompletionRunning.store(false);
         throw;
     }
@@ -464,6 +513,93 @@ bool PresetManager::Complete(CompletionTask& task)
     lock.unlock();
     mCompletionRunning.store(false);
     return result;
+}
+
+bool PresetManager::IsTransitionActive() const
+{
+    const PlugInsManager* plugins =
+        mController != nullptr ? mController->GetPlugInsManager() : nullptr;
+    return plugins != nullptr && plugins->GetTransitionKind() != 0 &&
+           mController->IsProcessCalled();
+}
+
+void PresetManager::DiscardPreparedEngines()
+{
+    PlugInsManager* plugins = mController->GetPlugInsManager();
+    if (plugins == nullptr)
+    {
+        return;
+    }
+    const std::uint32_t slots = std::min(plugins->GetSlotCount(), BaseController::kSlotCount);
+    for (std::uint32_t slot = 0; slot < slots; ++slot)
+    {
+        plugins->ReleasePreloadedEngine(slot);
+    }
+}
+
+bool PresetManager::ExchangeEngines(const CompletionTask& task)
+{
+    const PlugInsManager* plugins = mController->GetPlugInsManager();
+    const auto slot = static_cast<std::uint32_t>(
+        std::clamp(task.mPart, 0, static_cast<std::int32_t>(BaseController::kSlotCount) - 1));
+    if (plugins == nullptr || plugins->GetTransitionKind() == 0)
+    {
+        mController->FadeOutSlotAndWait(slot);
+        return false;
+    }
+    if (!mController->IsProcessCalled())
+    {
+        return false; // nothing plays: the commit puts the prepared engines in place
+    }
+    const std::int32_t instrument = task.mPreset.id.instrumentId;
+    if (task.mPart >= 1)
+    {
+        mController->SwapSlotEngine(slot, instrument, task.mAsync);
+    }
+    else
+    {
+        std::array<std::int32_t, BaseController::kSlotCount> ids{instrument, 0, 0};
+        if (instrument == 1 || instrument == 50 || instrument == 60)
+        {
+            ids[1] = task.mPreset.GetInstrumentOfPart(1);
+            ids[2] = task.mPreset.GetInstrumentOfPart(2);
+        }
+        mController->SwapEngines(ids, task.mAsync);
+    }
+    DiscardPreparedEngines();
+    return true;
+}
+
+bool PresetManager::ApplyLocks(std::int32_t part)
+{
+    bool written = false;
+    for (std::uint32_t slot = 0; slot < BaseController::kSlotCount; ++slot)
+    {
+        if (part != 0 && static_cast<std::int32_t>(slot) != part)
+        {
+            continue;
+        }
+        for (const auto& lock : mController->GetSlotActions(slot).mLocks)
+        {
+            written = lock->ApplyLock() || written;
+        }
+    }
+    return written;
+}
+
+void PresetManager::RefreshSamples(std::int32_t part)
+{
+    for (std::uint32_t slot = 0; slot < BaseController::kSlotCount; ++slot)
+    {
+        if (part != 0 && static_cast<std::int32_t>(slot) != part)
+        {
+            continue;
+        }
+        if (SamplesManager* samples = mController->GetSlotActions(slot).mSamplesManager.get())
+        {
+            samples->RefreshAllSamples();
+        }
+    }
 }
 
 void PresetManager::SetPresetLoading(bool raise, std::int32_t part)
@@ -812,6 +948,28 @@ JuceKestavoLib::IUndoSystemGetter* PresetManager::GetUndoSystemGetter() const
 JuceKestavoLib::IOutputHWManager* PresetManager::GetOutputHWManager() const
 {
     return mController != nullptr ? mController->GetOutputHWManager() : nullptr;
+}
+
+void PresetManager::OpenNks2Viewer()
+{
+    if (mController == nullptr)
+    {
+        return;
+    }
+    if (!IsOnMessageThread())
+    {
+        std::shared_ptr<std::atomic<bool>> alive = mAlive;
+        juce::MessageManager::callAsync(
+            [this, alive]
+            {
+                if (alive->load())
+                {
+                    OpenNks2Viewer();
+                }
+            });
+        return;
+    }
+    mController->ExportNKSText();
 }
 
 void PresetManager::ImportSysex(const std::string& /*file*/, std::vector<PresetData>& /*presets*/,

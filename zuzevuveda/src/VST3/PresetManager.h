@@ -171,6 +171,10 @@ public:
         controller). */
     JuceKestavoLib::IOutputHWManager* GetOutputHWManager() const override;
 
+    /** The controller's NKS2 viewer (ExportNKSText), run on the message thread; nothing without
+        a controller. */
+    void OpenNks2Viewer() override;
+
     /** The hardware's filtering mode: "Hardware TessaroMk2 Filter Mode" of slot 0 (source 2). */
     void SetFilteringMode(float value) override { SetHardwareFilterMode(value); }
 
@@ -230,6 +234,17 @@ private:
     };
 
     bool Complete(CompletionTask& task);
+    /** Whether loads exchange engines at a block boundary: a transition kind, and the host
+        processes. */
+    bool IsTransitionActive() const;
+    /** Every slot's prepared engine, in slot order, to the engine cache or the collector. */
+    void DiscardPreparedEngines();
+    /** The completion's engine exchange, or the fade-out it waits for; true when it exchanged. */
+    bool ExchangeEngines(const CompletionTask& task);
+    /** What the completion does around the commit of the values (locks, samples, mappings);
+        true when a lock wrote a value. */
+    bool ApplyLocks(std::int32_t part);
+    void RefreshSamples(std::int32_t part);
     /** SetCurrentPreset without telling the listeners. */
     void MakeCurrent(const JuceKestavoLib::PresetData& preset, const std::string& path,
                      std::int32_t part);

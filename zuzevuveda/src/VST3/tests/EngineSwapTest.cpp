@@ -2,14 +2,18 @@
 // at a block boundary, with the fade of the slot, while another thread processes; the outgoing
 // engine released to the cache or the collector, never on the audio thread. Meant for the tsan
 // preset as much as for the others.
+#include "AllocationCounter.h"
 #include "ControllerFixture.h"
 #include "KestavoProcessor/PlugInHandler.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "KestavoProcessor/PluginGC.h"
+#include "Preset/IPresetManager.h"
+#include "Preset/PresetData.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace Kestavo::ZuzevuvEda
@@ -258,5 +262,208 @@ TEST_F(EngineSwapTest, LockingSlotZeroLocksEverySlotAndReReadsMultiCore)
     mController->LockSlotsFromUI(false, 0);
     EXPECT_EQ(mManager->GetSlotLock(0).GetValue(), SlotLock::kFree);
     EXPECT_EQ(mController->IsMultiCoreEnabled(), multiCore.has_value());
+}
+
+namespace
+{
+/** The current sound under another name and cutoff: a preset as a host state would bring it. */
+JuceKestavoLib::PresetData PresetOf(TestSupport::TestController& controller,
+                                    const std::string& name, float cutoff)
+{
+    JuceKestavoLib::PresetData preset = controller.CaptureSlotState(0);
+    preset.id.name = name;
+    preset.id.pack = "Tests";
+    preset.parameters["VcfCutoff"] = cutoff;
+    return preset;
+}
+
+size_t KeptEngines(PlugInsManager& manager)
+{
+    return manager.GetCachedEngineCount() + manager.GetCollector().GetDestroyedCount();
+}
+} // namespace
+
+TEST_F(EngineSwapTest, WithoutATransitionKindALoadKeepsTheEngineAndOnlyWaitsForTheFade)
+{
+    mManager->SetTransitionKind(0);
+    PlugInHandler* old = Playing();
+    TestSupport::StereoBlock block(kBlock);
+    ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk); // the host processes
+    ASSERT_TRUE(
+        mController->GetPresetManager()->RequestPresetLoad(PresetOf(*mController, "Kind0", 0.7f)));
+    EXPECT_EQ(Playing(), old);
+    // The fade was asked for (no block answered it here) and set back after the commit.
+    EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 0);
+    EXPECT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 0);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.7f);
+}
+
+TEST_F(EngineSwapTest, WithAKindButNoBlockSinceTheLastLoadNothingIsExchangedNorDiscarded)
+{
+    mManager->SetTransitionKind(2);
+    PlugInHandler* old = Playing();
+    PlugInHandler* prepared = Prepare();
+    mController->SetSlotEngineChanged(0, true);
+    mController->TakeProcessCalled();
+    const size_t kept = KeptEngines(*mManager);
+    ASSERT_TRUE(
+        mController->GetPresetManager()->RequestPresetLoad(PresetOf(*mController, "Idle", 0.6f)));
+    EXPECT_EQ(Playing(), old);
+    {
+        ScopedSlotLock lock(mManager->GetSlotLock(0));
+        EXPECT_EQ(mManager->GetPreloadedPlugInSlot(0).handler.get(), prepared);
+    }
+    EXPECT_EQ(KeptEngines(*mManager), kept);
+    EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 0);
+    mController->SetSlotEngineChanged(0, false);
+}
+
+TEST_F(EngineSwapTest, ARequestOnTheMessageThreadDiscardsThePreparedEngineFirst)
+{
+    mManager->SetTransitionKind(2);
+    PlugInHandler* old = Playing();
+    ASSERT_NE(Prepare(), nullptr);
+    const size_t kept = KeptEngines(*mManager);
+    TestSupport::StereoBlock block(kBlock);
+    ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk);
+    ASSERT_TRUE(mController->GetPresetManager()->RequestPresetLoad(
+        PresetOf(*mController, "Discard", 0.4f)));
+    EXPECT_EQ(Playing(), old);
+    {
+        ScopedSlotLock lock(mManager->GetSlotLock(0));
+        EXPECT_FALSE(mManager->GetPreloadedPlugInSlot(0).HasEngine());
+    }
+    EXPECT_EQ(KeptEngines(*mManager), kept + 1) << "to the cache or the collector, once";
+    EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 0);
+}
+
+TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryWithoutAClick)
+{
+    mManager->SetTransitionKind(2);
+    PlugInHandler* old = Playing();
+    // What the loader prepares for the preset: a second engine in the prepared place.
+    PlugInHandler* prepared = Prepare();
+    mController->SetSlotEngineChanged(0, true);
+    const size_t kept = KeptEngines(*mManager);
+
+    constexpr size_t kMaxBlocks = 4000;
+    std::vector<float> output(kMaxBlocks * kBlock, 0.0f);
+    std::atomic<size_t> blocks{0};
+    std::atomic<size_t> failures{0};
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> releaseAt{kMaxBlocks};
+    long allocations = -1; // on the audio thread from the settled blocks on
+    std::thread audio(
+        [&]
+        {
+            TestSupport::StereoBlock block(kBlock);
+            std::optional<Kestavo::TestSupport::AllocationCounter> counter;
+            while (!stop.load() && blocks.load() < kMaxBlocks)
+            {
+                if (blocks.load() == 100)
+                {
+                    counter.emplace();
+                }
+                block.mEvents.mEvents.clear();
+                for (const int16_t pitch : {55, 60, 64})
+                {
+                    if (blocks.load() == 0)
+                    {
+                        block.mEvents.NoteOn(pitch);
+                    }
+                    else if (blocks.load() == releaseAt.load())
+                    {
+                        block.mEvents.NoteOff(pitch);
+                    }
+                }
+                if (mController->process(block.Data(kBlock)) != kResultOk)
+                {
+                    ++failures;
+                }
+                std::copy_n(block.mLeft.begin(), kBlock,
+                            output.begin() + static_cast<std::ptrdiff_t>(blocks.load() * kBlock));
+                blocks.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            allocations = counter.has_value() ? counter->Count() : -1;
+        });
+    while (blocks.load() < 200)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const size_t loadBlock = blocks.load();
+
+    // A host state from another thread: the message thread runs the completion.
+    JuceKestavoLib::IPresetManager* presets = mController->GetPresetManager();
+    const JuceKestavoLib::PresetData preset = PresetOf(*mController, "Smooth", 0.5f);
+    mAccess.reset();
+    bool accepted = false;
+    std::thread host([&] { accepted = presets->RequestPresetLoad(preset); });
+    host.join();
+    const auto current = [&]
+    {
+        const ScopedMessageThreadAccess access;
+        const JuceKestavoLib::PresetData* now = presets->GetCurrentPreset();
+        return now != nullptr && now->id.name == "Smooth";
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!current() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(current());
+    // Both engines sound while the chord holds; once released, the outgoing one fades out.
+    mAccess.reset();
+    const size_t heldTo = blocks.load() + 60;
+    while (blocks.load() < heldTo)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    const size_t released = blocks.load() + 1;
+    releaseAt.store(released);
+    while (mController->GetSlotTransition(0).mSwapState.load() != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        mAccess.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        mController->ReleaseSwappedEngines();
+    }
+    const size_t endBlock = std::min(blocks.load() + 100, kMaxBlocks);
+    mAccess.reset();
+    while (blocks.load() < endBlock)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    stop.store(true);
+    audio.join();
+
+    EXPECT_EQ(failures.load(), 0u);
+    EXPECT_EQ(allocations, 0) << "the audio thread allocates nor frees through the exchange";
+    EXPECT_EQ(Playing(), prepared);
+    EXPECT_NE(Playing(), old);
+    EXPECT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 0);
+    EXPECT_EQ(KeptEngines(*mManager), kept + 1) << "the outgoing engine, once, never freed here";
+
+    // No click: the largest step after the load stays in the range of the steps before it.
+    const size_t settled = 100 * kBlock;
+    const size_t loadAt = loadBlock * kBlock;
+    const size_t end = released * kBlock;
+    float stepBefore = 0.0f;
+    for (size_t i = settled + 1; i < loadAt; ++i)
+    {
+        stepBefore = std::max(stepBefore, std::fabs(output[i] - output[i - 1]));
+    }
+    float stepAfter = 0.0f;
+    for (size_t i = loadAt; i < end; ++i)
+    {
+        stepAfter = std::max(stepAfter, std::fabs(output[i] - output[i - 1]));
+    }
+    EXPECT_GT(stepBefore, 0.0f);
+    EXPECT_LE(stepAfter, stepBefore * 3.0f + 1e-3f);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -179,6 +179,12 @@ TEST_F(PresetManagerTest, EveryFactoryPresetLoadsItsValues)
             {
                 continue;
             }
+            // A preset without macros of its own gets the default macros after the load, placed
+            // where its sound is: the macros' own parameters are the mapping manager's then.
+            if (name.rfind("Macro", 0) == 0 || name.rfind("__Macro", 0) == 0)
+            {
+                continue;
+            }
             EXPECT_FLOAT_EQ(values.at(name), value) << name;
         }
         sounds.insert(values);

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -456,4 +457,72 @@ TEST_F(ShippedToolbarTest, WhatTheShippedExportWritesTheShippedImportDialogLists
         juce::File(juce::String::fromUTF8((disk.Path() / "notes.txt").c_str()))));
 }
 } // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+TEST_F(ShippedToolbarTest, TheNks2ViewerEntryWritesThePagesAndShowsTheirMenu)
+{
+    // The developer mode file, and a desktop of the test's own through the XDG user folders.
+    const fs::path mode = mData.Path() / "Kestavo" / "nks2mode.txt";
+    fs::create_directories(mode.parent_path());
+    std::ofstream{mode};
+    const fs::path desktop = mData.Path() / "Desk";
+    fs::create_directories(desktop);
+    std::ofstream(mData.Path() / "user-dirs.dirs")
+        << "XDG_DESKTOP_DIR=\"" << desktop.string() << "\"\n";
+    std::optional<std::string> savedConfig;
+    if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
+    {
+        savedConfig = previous;
+    }
+    ::setenv("XDG_CONFIG_HOME", mData.Path().c_str(), 1);
+
+    bool offered = false;
+    mToolbar->mMenuChooser = [&offered](const juce::PopupMenu& menu)
+    {
+        int chosen = 0;
+        const std::function<void(const juce::PopupMenu&)> walk = [&](const juce::PopupMenu& level)
+        {
+            for (juce::PopupMenu::MenuItemIterator it(level); it.next();)
+            {
+                const auto& item = it.getItem();
+                if (item.subMenu != nullptr)
+                    walk(*item.subMenu);
+                else if (item.text == "NKS2 Viewer ")
+                {
+                    offered = true;
+                    chosen = item.itemID;
+                }
+            }
+        };
+        walk(menu);
+        return chosen;
+    };
+    std::vector<std::string> shown;
+    mController->SetNksMenuChooser(
+        [&shown](const juce::PopupMenu& menu)
+        {
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+                shown.push_back(it.getItem().text.toStdString());
+            return 0;
+        });
+    Click(Named(BrowserToolbarPreset::kSettingsButton));
+    mToolbar->mMenuChooser = {};
+    mController->SetNksMenuChooser({});
+    if (savedConfig.has_value())
+        ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    std::error_code ignored;
+    fs::remove(mode, ignored);
+
+    EXPECT_TRUE(offered);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Performance");
+    std::ifstream file(desktop / "Veltrane V2_NKS2.txt");
+    std::string first;
+    std::getline(file, first);
+    EXPECT_EQ(first, "# PERFORMANCE");
+}
 } // namespace Kestavo::ZuzevuvEda

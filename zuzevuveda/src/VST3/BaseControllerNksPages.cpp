@@ -1,0 +1,190 @@
+// The NKS pages of slot 0's parameters: the knob page of the small keyboard's configuration, the
+// metadata document an NKS host reads through the component, the host's NKS requests, and the
+// developers' text export of the pages with its menu.
+#include "CLog.h"
+#include "PathTools.h"
+#include "Preset/SafeFileWrite.h"
+#include "VST3/BaseController.h"
+#include "Vocabulary/ProductTable.h"
+
+#include <array>
+#include <limits>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+/** The knobs of "Pellino 3" as an NKS host pages them. */
+constexpr std::array<int32_t, 8> kKnobControllers = {74, 71, 76, 77, 93, 18, 19, 16};
+constexpr size_t kKnobCount = 8;
+constexpr const char* kKnobConfiguration = "Pellino 3";
+/** Product ids from here on have no name in the product table. */
+constexpr int32_t kFirstUnnamedProduct = 105;
+} // namespace
+
+std::vector<BaseController::NksKnob> BaseController::GetNKSKnobParameters() const
+{
+    const JuceKestavoLib::MidiAssignmentConfig config = GetConfig({kKnobConfiguration, true});
+    std::vector<NksKnob> knobs;
+    for (const int32_t cc : kKnobControllers)
+    {
+        if (knobs.size() >= kKnobCount)
+        {
+            break;
+        }
+        const int32_t assigned = config.GetParamIdForCC(cc, 0);
+        if (assigned < 0)
+        {
+            continue;
+        }
+        const auto id = static_cast<ParamId>(assigned);
+        const ParameterDescriptors& descriptor = GetParamDescriptor(id);
+        knobs.emplace_back(id, descriptor.short_display_name.empty()
+                                   ? descriptor.display_name
+                                   : descriptor.short_display_name);
+    }
+    return knobs;
+}
+
+NksMetadata::Navigation BaseController::BuildNKSNavigation() const
+{
+    NksMetadata::Navigation navigation;
+    for (const auto& [id, name] : GetNKSKnobParameters())
+    {
+        navigation.mPerformance.emplace_back(id, name);
+    }
+    // The controller's sections are the NKS groups, their groups the NKS sections.
+    for (const NksSection& section : BuildNKSSections())
+    {
+        NksMetadata::Group group{section.mName, {}};
+        for (const NksGroup& inner : section.mGroups)
+        {
+            NksMetadata::Section nksSection{inner.mName, {}};
+            for (const auto& [id, name] : inner.mParameters)
+            {
+                nksSection.mParameters.emplace_back(id, name);
+            }
+            group.mSections.push_back(std::move(nksSection));
+        }
+        navigation.mGroups.push_back(std::move(group));
+    }
+    return navigation;
+}
+
+tresult PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
+{
+    if (stream == nullptr)
+    {
+        return kResultFalse;
+    }
+    try
+    {
+        NksMetadata::Navigation navigation = BuildNKSNavigation();
+        for (const auto& [id, name] : navigation.mPerformance)
+        {
+            CLog::Log("parameters", LogLevel::Info, "[NKS] Performance: ", name);
+        }
+        for (NksMetadata::Group& group : navigation.mGroups)
+        {
+            for (NksMetadata::Section& section : group.mSections)
+            {
+                for (auto& [id, name] : section.mParameters)
+                {
+                    name = NksMetadata::ShortenToggleName(name);
+                    CLog::Log("parameters", LogLevel::Info, "[NKS] Group: ", group.mName,
+                              " Section:", section.mName, " Parameter:", name);
+                }
+            }
+        }
+        NksMetadata::AttributeMap attributes;
+        const size_t count = MakeSlotData(0, false).GetVstParameterCount();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto id = static_cast<ParamId>(i);
+            if (auto record = NksMetadata::DescribeParameter(GetParamDescriptor(id)))
+            {
+                attributes.emplace(id, std::move(*record));
+            }
+        }
+        const std::string bytes = NksMetadata::PackDocument(attributes, navigation);
+        if (bytes.size() > static_cast<size_t>(std::numeric_limits<Steinberg::int32>::max()))
+        {
+            CLog::Log("parameters", LogLevel::Error, "[NKS] Failed to write");
+            return kResultFalse;
+        }
+        const auto size = static_cast<Steinberg::int32>(bytes.size());
+        Steinberg::int32 written = 0;
+        const tresult result = stream->write(const_cast<char*>(bytes.data()), size, &written);
+        // A stream that takes less than the whole document has not stored it.
+        if (result != kResultOk || written != size)
+        {
+            CLog::Log("parameters", LogLevel::Error, "[NKS] Failed to write");
+            return kResultFalse;
+        }
+        return kResultOk;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("parameters", LogLevel::Error, "[NKS] Failed to write: ", error.what());
+        return kResultFalse;
+    }
+}
+
+Steinberg::TPtrInt PLUGIN_API BaseController::HandleNKSRequest(Steinberg::int32 selector,
+                                                               Steinberg::TPtrInt value, void* data)
+{
+    try
+    {
+        return static_cast<Steinberg::TPtrInt>(
+            NKSHostNotifier::HandleHostRequest(&mNksNotifier, selector, value, data));
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("parameters", LogLevel::Error, "[NKS] Request failed: ", error.what());
+        return 0;
+    }
+}
+
+void BaseController::ExportNKSText()
+{
+    const NksMetadata::Navigation navigation = BuildNKSNavigation();
+    bool written = false;
+    std::string desktop;
+    if (GetKnownFolderPath(KnownFolder::Desktop, desktop))
+    {
+        const int32_t instrumentId = Record(0, false).mInstrumentId;
+        const std::string instrument =
+            instrumentId >= 0 && instrumentId < kFirstUnnamedProduct
+                ? JuceKestavoLib::GetInstrumentName(static_cast<uint32_t>(instrumentId), true)
+                : std::string();
+        const std::string path = desktop + "/" + instrument + "_NKS2.txt";
+        std::string error;
+        written = JuceKestavoLib::SafeFileWrite::WriteWhole(
+            std::filesystem::u8path(path), NksMetadata::NavigationText(navigation), error);
+        if (!written)
+        {
+            CLog::Log("parameters", LogLevel::Warning, "[NKS] Text not written to ", path, ": ",
+                      error);
+        }
+    }
+    const juce::PopupMenu menu =
+        written ? NksMetadata::NavigationMenu(navigation) : juce::PopupMenu();
+    if (mNksMenuChooser)
+    {
+        mNksMenuChooser(menu);
+    }
+    else if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    {
+        // JUCE places a menu on the display under the mouse: without one it would not return.
+        JuceKestavoLib::DeclarativeUI::ShowMenuModally(menu, nullptr);
+    }
+    else
+    {
+        CLog::Log("parameters", LogLevel::Warning, "[NKS] No display to show the menu on");
+    }
+}
+} // namespace Kestavo::ZuzevuvEda

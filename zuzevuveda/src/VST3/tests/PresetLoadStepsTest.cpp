@@ -1,0 +1,331 @@
+// What a completed preset load does besides committing its values, on a copy of the shipped
+// description with a lock parameter and actions of the test's own, real preset files in a
+// folder of the test's own and a recording hardware manager: the locks put their values back
+// and mark the preset, inside the load's one undo step; the mapping manager reloads the macros
+// a preset brings or the defaults; the hardware is shown each completed load, and nothing of a
+// completion a newer request superseded.
+
+#include "ControllerFixture.h"
+#include "Macros/ParamMappingMgr.h"
+#include "Params/ProcessorDescriptors.h"
+#include "Preset/IPresetManager.h"
+#include "Preset/PresetData.h"
+#include "RecordingBrowserViews.h"
+#include "TempFolder.h"
+#include "VST3/AsyncPresetLoader.h"
+#include "VST3/PresetManager.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+namespace fs = std::filesystem;
+using JuceKestavoLib::PresetData;
+using Kestavo::TestSupport::RecordingOutputHWManager;
+
+constexpr int64_t kMs = 1000000;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HardwareController : public TestController
+{
+public:
+    using TestController::TestController;
+
+    std::unique_ptr<JuceKestavoLib::IOutputHWManager> CreateOutputHWManager() override
+    {
+        return std::move(mHardwareManager);
+    }
+
+    std::unique_ptr<RecordingOutputHWManager> mHardwareManager;
+};
+
+class PresetLoadStepsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string resources = std::string(VELTRANE_BUNDLE_DIR) + "/Contents/Resources";
+        std::string description = ReadText(resources + "/veltrane_vst3.xml");
+        const size_t internal = description.find("<internal>");
+        ASSERT_NE(internal, std::string::npos);
+        description.insert(internal + 10, R"(
+        <param name="VerbLock" transmittedtoprocessor="0" savedinpreset="0" defaultvalnorm="0"/>)");
+        mBundle.Write("Contents/Resources/veltrane_vst3.xml", description);
+        std::string actions = ReadText(resources + "/veltrane_vst3_actions.xml");
+        const size_t end = actions.rfind("</rootnode>");
+        ASSERT_NE(end, std::string::npos);
+        actions.insert(end, R"(<preset_parameters_lock lock="VerbLock">
+            <param name="VerbMix"/>
+        </preset_parameters_lock>
+        )");
+        mBundle.Write("Contents/Resources/veltrane_vst3_actions.xml", actions);
+        fs::copy_file(resources + "/mapping.pref.xml",
+                      mBundle.Path() / "Contents/Resources/mapping.pref.xml");
+        fs::create_directories(mBundle.Path() / "Contents/x86_64-linux");
+        fs::copy_file(std::string(VELTRANE_BUNDLE_DIR) +
+                          "/Contents/x86_64-linux/veltraneProcessor.so",
+                      mBundle.Path() / "Contents/x86_64-linux/veltraneProcessor.so");
+
+        // What an earlier description of this process registered would stand beside this one's.
+        InstrumentParamDescArray::ReleaseInstance();
+        ProcessorDescriptors::ReleaseInstance();
+        mController = new HardwareController(mBundle.File("Contents/Resources/veltrane_vst3.so"));
+        mController->GetSlotPreferences(0).SetUserFolder(mFolder.File("user"));
+        auto hardware = std::make_unique<RecordingOutputHWManager>();
+        mHardware = hardware.get();
+        mController->mHardwareManager = std::move(hardware);
+        ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
+            << mCapture.Dump();
+        ASSERT_EQ(mController->GetSlotActions(0).mLocks.size(), 1u) << mCapture.Dump();
+        mController->setComponentHandler(&mHost);
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        UndoSystem& undo = mController->GetUndoHistory();
+        undo.SetClock([this] { return mNow; });
+        mController->SetUndoActive(true, false);
+        mController->mBrowser = true;
+        mHardware->TakeCalls();
+    }
+
+    void TearDown() override
+    {
+        mAccess.reset();
+        if (mController != nullptr)
+        {
+            mController->terminate();
+            mController->release();
+        }
+    }
+
+    static ParamId Id(std::string_view name)
+    {
+        const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(BaseController::kNoParam);
+    }
+
+    PresetManager& Manager()
+    {
+        return *dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    }
+
+    /** The current sound with some values of its own, written as a preset file. */
+    std::string WritePreset(const std::string& name,
+                            const std::vector<std::pair<std::string, float>>& values,
+                            const std::vector<std::pair<std::string, std::string>>& texts = {})
+    {
+        PresetData preset = mController->CaptureSlotState(0);
+        preset.id.name = name;
+        preset.id.pack = "Tests";
+        for (const auto& [key, value] : values)
+        {
+            preset.parameters[key] = value;
+        }
+        for (const auto& [key, text] : texts)
+        {
+            preset.stringParameters[key] = text;
+        }
+        const std::string path = mFolder.File(name);
+        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        return path;
+    }
+
+    void At(int64_t ms) { mNow = kStart + ms * kMs; }
+
+    static constexpr int64_t kStart = 1000000 * kMs;
+    int64_t mNow = kStart;
+    Kestavo::TestSupport::LogCapture mCapture;
+    Kestavo::TestSupport::TempFolder mBundle;
+    Kestavo::TestSupport::TempFolder mFolder;
+    FakeHost mHost;
+    HardwareController* mController = nullptr;
+    RecordingOutputHWManager* mHardware = nullptr;
+    std::unique_ptr<ScopedMessageThreadAccess> mAccess;
+};
+} // namespace
+
+TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughTheLoadAndMarksThePreset)
+{
+    struct Row
+    {
+        float lock;
+        float verbMix;
+        const char* marker;
+    };
+
+    const Row rows[] = {{0.0f, 0.2f, ""}, {1.0f, 0.8f, "*"}};
+    const std::string path = WritePreset("Dry", {{"VerbMix", 0.2f}, {"VcfCutoff", 0.9f}});
+    // A first load of the session, as the controller undo tests make one too.
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("First", {})));
+    int64_t at = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.lock);
+        mController->SetParamValue(2, Id("VcfCutoff"), ParamValue(0.3f));
+        mController->SetParamValue(2, Id("VerbMix"), ParamValue(0.8f));
+        mController->SetParamValue(2, Id("VerbLock"), ParamValue(row.lock));
+        UndoSystem& undo = mController->GetUndoHistory();
+        undo.Clear();
+        mController->mSelectedPreset = "Dry";
+        At(at += 5000); // past the quiet time after a clear
+        ASSERT_TRUE(Manager().LoadPresetFile(path)) << mCapture.Dump();
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), row.verbMix);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.9f);
+        EXPECT_EQ(Manager().GetModifiedMarker(), row.marker);
+        EXPECT_EQ(Manager().IsPresetModified(), row.lock > 0.5f);
+
+        // The load, locks and all, is one step: its undo brings back the sound before it.
+        ASSERT_EQ(undo.GetSize(), 1);
+        At(at += 1000);
+        const size_t loads = mController->mBrowserLoads.size();
+        undo.Undo();
+        EXPECT_EQ(mController->mBrowserLoads.size(), loads + 1);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.3f);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), 0.8f);
+    }
+}
+
+TEST_F(PresetLoadStepsTest, TheHardwareIsShownEachCompletedLoad)
+{
+    const std::string first = WritePreset("First", {{"VcfCutoff", 0.4f}});
+    const std::string second = WritePreset("Second", {{"VcfCutoff", 0.6f}});
+    ASSERT_TRUE(Manager().LoadPresetFile(first));
+    ASSERT_TRUE(Manager().LoadPresetFile(second));
+    EXPECT_FALSE(Manager().LoadPresetFile(mFolder.File("Missing")));
+    std::vector<std::string> shown;
+    for (const std::string& call : mHardware->TakeCalls())
+    {
+        if (call.rfind("ShowPreset ", 0) == 0)
+        {
+            shown.push_back(call);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"ShowPreset First", "ShowPreset Second"}));
+}
+
+TEST_F(PresetLoadStepsTest, APresetsMacroTargetsComeAndGoWithThePreset)
+{
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    ASSERT_NE(mapping, nullptr);
+    const ParamId macro = Id("__Macro1");
+    const ParamId verb = Id("VerbMix");
+    const auto drives = [&](ParamId target)
+    {
+        for (const auto& [name, family] : mapping->GetSlot(0).mFamilies)
+        {
+            if (name.rfind("Macro1", 0) != 0)
+            {
+                continue;
+            }
+            for (const ParamId id : family.targets)
+            {
+                if (id == target)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_FALSE(drives(verb)) << "the default macros leave the reverb alone";
+
+    // A: "Brightness" also drives "VerbMix", as a user's assignment makes it.
+    mapping->AssignTarget(macro, verb, 3);
+    ASSERT_TRUE(drives(verb));
+    PresetData withMacro = mController->CaptureSlotState(0);
+    withMacro.id.name = "A";
+    withMacro.id.pack = "Tests";
+    const std::string a = mFolder.File("A");
+    ASSERT_TRUE(PresetData::WritePresetFile(a, withMacro));
+    // B: the same sound without macro content of its own.
+    PresetData withoutMacro = withMacro;
+    withoutMacro.id.name = "B";
+    for (auto& [key, value] : withoutMacro.parameters)
+    {
+        if (key.rfind("__Macro", 0) == 0)
+        {
+            value = 0.0f;
+        }
+    }
+    for (auto it = withoutMacro.stringParameters.begin();
+         it != withoutMacro.stringParameters.end();)
+    {
+        const bool macroText = it->first.rfind("Macro", 0) == 0;
+        it = macroText ? withoutMacro.stringParameters.erase(it) : std::next(it);
+    }
+    const std::string b = mFolder.File("B");
+    ASSERT_TRUE(PresetData::WritePresetFile(b, withoutMacro));
+    ASSERT_TRUE(Manager().LoadPresetFile(b)) << mCapture.Dump();
+    EXPECT_FALSE(drives(verb)) << "B brings the default macros only";
+    const float before = mController->GetParamValue(verb);
+    mController->SetParamValue(0, macro, ParamValue(0.9f));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(verb), before);
+
+    ASSERT_TRUE(Manager().LoadPresetFile(a)) << mCapture.Dump();
+    EXPECT_TRUE(drives(verb)) << "A brings its own target back";
+}
+
+TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadCompletes)
+{
+    const std::string a = WritePreset("A", {{"VcfCutoff", 0.2f}});
+    const std::string b = WritePreset("B", {{"VcfCutoff", 0.7f}});
+    mHardware->TakeCalls();
+    AsyncPresetLoader& loader = Manager().GetLoader();
+    const auto waitFor = [](const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+
+    // A's step ends on the loader's thread and its completion waits for the message thread,
+    // which the test holds; B becomes the loader's request meanwhile.
+    ASSERT_TRUE(Manager().LoadPresetFile(a, 0, true));
+    ASSERT_TRUE(
+        waitFor([&] { return loader.GetCurrentRequest().mPath == a && !loader.IsLoading(); }));
+    ASSERT_TRUE(Manager().LoadPresetFile(b, 0, true));
+    ASSERT_TRUE(waitFor([&] { return loader.GetCurrentRequest().mPath == b; }));
+
+    mAccess.reset();
+    const bool completed = waitFor(
+        [&]
+        {
+            const ScopedMessageThreadAccess access;
+            const PresetData* current = Manager().GetCurrentPreset();
+            return current != nullptr && current->id.name == "B";
+        });
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    ASSERT_TRUE(completed) << mCapture.Dump();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.7f);
+    std::vector<std::string> shown;
+    for (const std::string& call : mHardware->TakeCalls())
+    {
+        if (call.rfind("ShowPreset ", 0) == 0)
+        {
+            shown.push_back(call);
+        }
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"ShowPreset B"});
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
