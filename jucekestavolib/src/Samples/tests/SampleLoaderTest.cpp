@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Kestavo;
 using namespace Kestavo::SamplesTest;
@@ -214,7 +215,8 @@ TEST_F(SampleLoaderTest, FilesThatDoNotOpenAreRefusedWithTheReadersText)
     const std::string silentHeader = Tone("empty.wav", 0);
 
     for (const std::string& path : {mFolder.File("missing.wav"), corrupt, truncated, removed, fifo,
-                                    mFolder.File("folder.wav"), silentHeader})
+                                    mFolder.File("folder.wav"), std::string("/dev/zero"),
+                                    silentHeader})
     {
         SCOPED_TRACE(path);
         Popup().setVisible(false);
@@ -227,6 +229,34 @@ TEST_F(SampleLoaderTest, FilesThatDoNotOpenAreRefusedWithTheReadersText)
     // The reader's own text follows the prefix: libsndfile's for a file it cannot read.
     Loader().LoadFileChecked(mFolder.File("missing.wav"));
     EXPECT_GT(PopupText().size(), std::string("An error happened while opening the sample. ").size());
+}
+
+TEST_F(SampleLoaderTest, ALongFileIsTimedFromItsHeaderAlone)
+{
+    // A 16-bit mono WAV that claims 2^28 frames (6086971 ms at 44.1 kHz), sparse on disk: more
+    // than a reader would hold, timed without reading a frame.
+    const std::string small = Tone("small.wav", 10);
+    std::string header = TestSupport::TempFolder::Read(small).substr(0, 44);
+    const uint32_t dataBytes = uint32_t{1} << 29;
+    const auto le32 = [&header](size_t at, uint32_t value)
+    {
+        for (size_t i = 0; i < 4; ++i)
+        {
+            header[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    le32(4, 36 + dataBytes);
+    le32(40, dataBytes);
+    const std::string huge = mFolder.Write("huge.wav", header);
+    ASSERT_EQ(::truncate(huge.c_str(), 44 + static_cast<off_t>(dataBytes)), 0);
+
+    Build(R"(max-duration="10000")");
+    EXPECT_FALSE(Loader().LoadFileChecked(huge));
+    EXPECT_EQ(PopupText(), "Sample is longer than 10 seconds ");
+    EXPECT_TRUE(mManager->mStores.empty());
+    Build(R"(max-duration="6087000")");
+    EXPECT_TRUE(Loader().LoadFileChecked(huge));
+    EXPECT_EQ(StoredPath(kSample), huge);
 }
 
 namespace

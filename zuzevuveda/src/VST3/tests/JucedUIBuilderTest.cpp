@@ -53,7 +53,9 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
+#include "MemorySamplesManager.h"
 #include "Samples/MultiSampleMemory.h"
+#include "Samples/SampleLoader.h"
 #include "Samples/SampleViewer.h"
 #include "Samples/SampleWaveformViewer.h"
 #include "SignalRecorder.h"
@@ -1608,6 +1610,10 @@ const RefusedTag kRefusedTags[] = {
      R"(<notecurveeditor title="T" x="0" y="0" w="300" h="200" segment-color="#FF40C0FF"
          max-points="32" param="VcfCutoff"/>)",
      "Note curve editor - Wrong number of parameters"},
+    // The instrument plays no samples: the plug-in's builder has no samples manager to give.
+    {"sampleloader",
+     R"(<sampleloader title="T" x="0" y="0" w="100" h="30" param="__Macro1_Name"/>)",
+     "[SAMPLE LOADER] Unable to find samples manager"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -2793,6 +2799,73 @@ TEST_F(JucedUIBuilderTest, DraggingAParamEqPointWritesItsBandInOneGesturePerPara
     EXPECT_NEAR(mController->GetParamValue(gain), level, 1e-5);
     EXPECT_NEAR(point.getY() + point.getWidth() / 2, start.y + 30, 1) << "the host moved it";
     KeepShot(PaintOnBlack(*eq), "param-eq.png");
+}
+
+TEST_F(JucedUIBuilderTest, ASampleLoaderOfThePluginsBuilderStoresTheChosenFileInItsManager)
+{
+    // This instrument plays no samples: the slot's builder gets no samples manager.
+    {
+        SmartTest::TestRootView root;
+        JucedUIBuilder& slotBuilder = mController->CreateUIBuilderForSlot(0, "", &root);
+        EXPECT_EQ(slotBuilder.GetShared().GetSamplesManager(),
+                  mController->GetSlotActions(0).mSamplesManager.get());
+        EXPECT_EQ(slotBuilder.GetShared().GetSamplesManager(), nullptr);
+    }
+
+    const ParamId sample = Id("__Macro1_Name");
+    Kestavo::TestSupport::MemorySamplesManager manager({static_cast<uint32_t>(sample)});
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string sound = folder.File("Strings12.wav");
+    {
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = 44100;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(sound.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> tone(4410, 0.25f);
+        sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size()));
+        sf_close(file);
+    }
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 300, 200);
+    auto builder = MakeBuilderFor(root);
+    builder->GetShared().SetSamplesManager(&manager);
+    // A button's click hands the path to the loader through a connection of the GUI XML; the
+    // loader's names go on to a label.
+    const std::string path = folder.Write("loader_gui.xml", R"x(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+            <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+            <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+            <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+          </message-popup>
+          <sampleloader title="Loader" x="0" y="0" w="100" h="30" param="__Macro1_Name"
+                        max-duration="1000"/>
+          <button title="Pick" x="100" y="0" w="100" h="30"/>
+          <label title="Name" x="0" y="40" w="300" h="20"/>
+        </components>
+        <actions>
+          <connect src="Pick" signal="ToggleOn" slot="FileSelectedChecked(')x" +
+                                                                     sound + R"x(')" dest="Loader"/>
+          <connect src="Loader" signal="SampleNameLoadedNoExt" slot="SetText" dest="Name"/>
+        </actions></root>)x");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* loader =
+        dynamic_cast<JuceKestavoLib::SampleLoader*>(builder->FindRegisteredComponent("Loader"));
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->GetSampleParamId(), sample);
+    EXPECT_EQ(loader->GetSamplesManager(), &manager);
+    auto* pick =
+        dynamic_cast<JuceKestavoLib::Button*>(builder->FindRegisteredComponent("Pick"));
+    ASSERT_NE(pick, nullptr);
+    pick->SetToggleState(true);
+    EXPECT_EQ(JuceKestavoLib::SampleLoader::StoredPath(manager.GetAudioSample(sample)), sound);
+    EXPECT_EQ(manager.GetAudioSample(sample).folderIndex, -1);
+    EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "Strings12");
+    EXPECT_EQ(loader->GetErrorText(), "");
+    EXPECT_FALSE(builder->FindRegisteredComponent("MessagePopup")->isVisible());
 }
 
 TEST_F(JucedUIBuilderTest, ASampleViewerOfThePluginsBuilderShowsTheFileTheDataParameterNames)
