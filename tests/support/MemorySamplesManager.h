@@ -122,6 +122,21 @@ public:
 
     const std::vector<std::string>& GetExtensions() const override { return mExtensions; }
 
+    /** Every served sample's resolution told to the listeners, in the list's order. */
+    void RefreshAllSamples() override
+    {
+        for (const std::uint32_t id : mIds)
+        {
+            if (!Serves(id))
+            {
+                continue;
+            }
+            std::string path;
+            const JuceKestavoLib::SampleStatus status = ResolveSamplePath(GetAudioSample(id), path);
+            NotifySampleResolved(id, status, path);
+        }
+    }
+
     /** A record as a preset load leaves it, without telling anyone. */
     void Store(std::uint32_t id, const AudioSample& record) { mRecords[id] = record; }
 

@@ -56,6 +56,8 @@
 #include "MemorySamplesManager.h"
 #include "Samples/MultiSampleMemory.h"
 #include "Samples/SampleLoader.h"
+#include "ScriptedFileChooser.h"
+#include "dialogs/input/SampleMissingPopup.h"
 #include "Samples/SampleViewer.h"
 #include "Samples/SampleWaveformViewer.h"
 #include "SignalRecorder.h"
@@ -1120,6 +1122,14 @@ const CataloguedTag kCataloguedTags[] = {
          <ibutton title="T BrowserComboboxMessagePopup Buttons 2" x="100" y="120" w="80" h="20"/>
        </combobox-popup>)",
      typeid(JuceKestavoLib::BrowserComboboxMessagePopup), true},
+    // The popup of missing samples, closed until a samples manager reports one.
+    {"sample-missing-popup", R"(<sample-missing-popup title="SampleMissingPopup" x="0" y="0"
+         w="300" h="100">
+         <component title="SampleMissingPopup Top" x="0" y="0" w="300" h="30"/>
+         <component title="SampleMissingPopup Bottom" x="0" y="40" w="300" h="60"/>
+         <ibutton title="SampleMissingPopup Ok Button" x="100" y="60" w="100" h="30"/>
+       </sample-missing-popup>)",
+     typeid(JuceKestavoLib::SampleMissingPopup), true},
     // The envelope editor's numbers with a discrete parameter after them; the instrument has no
     // parameter named as a loop start, sustain point or display switch, so its pins stay hidden.
     {"loopablemultisegment", R"(<loopablemultisegment title="T" x="0" y="0" w="300" h="120"
@@ -2126,7 +2136,8 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         const std::map<std::string, std::string> popupNames = {
             {"progressbar-popup", "T ProgressBarPopup"},
             {"text-input-popup", "T TextInputPopup"},
-            {"combobox-popup", "T BrowserComboboxMessagePopup"}};
+            {"combobox-popup", "T BrowserComboboxMessagePopup"},
+            {"sample-missing-popup", "SampleMissingPopup"}};
         const std::string name = tag == "message-popup"       ? "T MessagePopup"
                                  : tag == "highlight_overlay" ? "Highlight Overlay"
                                  : popupNames.count(tag) != 0 ? popupNames.at(tag)
@@ -2866,6 +2877,56 @@ TEST_F(JucedUIBuilderTest, ASampleLoaderOfThePluginsBuilderStoresTheChosenFileIn
     EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "Strings12");
     EXPECT_EQ(loader->GetErrorText(), "");
     EXPECT_FALSE(builder->FindRegisteredComponent("MessagePopup")->isVisible());
+}
+
+TEST_F(JucedUIBuilderTest, AfterTheBuildTheMissingSamplesPopupShowsWhatIsMissingAtOnce)
+{
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string present = folder.Write("present.wav", "RIFF");
+    const std::string missing = folder.File("missing.wav");
+    Kestavo::TestSupport::MemorySamplesManager manager({7, 8}, folder.Path().string());
+    manager.Store(7, present);
+    manager.Store(8, missing);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(root);
+    const std::string path = folder.Write(
+        "missing_gui.xml",
+        R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">
+          <sample-missing-popup title="SampleMissingPopup" x="0" y="0" w="600" h="160">
+            <component title="SampleMissingPopup Top" x="0" y="0" w="600" h="60"/>
+            <component title="SampleMissingPopup Bottom" x="0" y="60" w="600" h="100"/>
+            <ibutton title="SampleMissingPopup Ok Button" x="250" y="100" w="100" h="30"/>
+          </sample-missing-popup></components></root>)");
+    EXPECT_EQ(builder->GetSampleMissingPopup(), nullptr);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* last = dynamic_cast<JuceKestavoLib::SampleMissingPopup*>(
+        builder->FindRegisteredComponent("SampleMissingPopup"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(builder->GetSampleMissingPopup(), last);
+    EXPECT_FALSE(last->isVisible());
+
+    builder->RegisterSamplesManagers({nullptr, &manager});
+    EXPECT_TRUE(last->isVisible());
+    ASSERT_EQ(last->GetEntries().size(), 1u);
+    EXPECT_EQ(last->GetEntries()[0].mParamId, 8);
+    EXPECT_EQ(last->GetEntries()[0].mPath, missing);
+
+    // The manager goes first: its rows go, the popup stays.
+    {
+        Kestavo::TestSupport::MemorySamplesManager gone({9});
+        builder->RegisterSamplesManagers({&gone});
+        gone.Report(9, JuceKestavoLib::SampleStatus::FileNotFound, "/S/x.wav");
+        EXPECT_EQ(last->GetEntries().size(), 2u);
+    }
+    EXPECT_EQ(last->GetEntries().size(), 1u);
+    EXPECT_EQ(last->GetManagers().size(), 1u);
+
+    // This instrument's slots have no samples manager: the controller's step registers none.
+    mController->RegisterSamplesWithMissingPopup();
+    EXPECT_EQ(last->GetManagers().size(), 1u);
 }
 
 TEST_F(JucedUIBuilderTest, ASampleViewerOfThePluginsBuilderShowsTheFileTheDataParameterNames)
