@@ -108,8 +108,8 @@ std::string ISampleLoader::DurationMessage(std::uint64_t durationMs) const
     {
         return "Sample is longer than " + std::to_string(mMaxDuration / 1000u) + " seconds ";
     }
-    return "Sample is shorter than " +
-           ShortDecimal(static_cast<float>(mMinDuration) * 0.001f) + " seconds ";
+    return "Sample is shorter than " + ShortDecimal(static_cast<float>(mMinDuration) * 0.001f) +
+           " seconds ";
 }
 
 bool ISampleLoader::LoadFileChecked(const std::string& path)
@@ -184,8 +184,8 @@ void ISampleLoader::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     mMessagePopup = nullptr;
     if (mShowPopup)
     {
-        mMessagePopup =
-            &shared.GetRequiredComponentAs<MessagePopup>("MessagePopup", std::string(), std::string());
+        mMessagePopup = &shared.GetRequiredComponentAs<MessagePopup>("MessagePopup", std::string(),
+                                                                     std::string());
     }
 }
 

@@ -70,9 +70,9 @@ std::unique_ptr<SampleLoader> SampleLoader::Create(const XmlNode* node, const st
         ids.insert(ids.begin(), params.mMainParamId);
     }
     const ToggleAttributes toggle = GetToggleAttribute(node, shared);
-    auto loader = std::make_unique<SampleLoader>(name, toggle.mToggle, shared.GetSamplesManager(),
-                                                 shared.GetParameterControllerGenerator(), titles,
-                                                 ids);
+    auto loader =
+        std::make_unique<SampleLoader>(name, toggle.mToggle, shared.GetSamplesManager(),
+                                       shared.GetParameterControllerGenerator(), titles, ids);
     loader->SetToggleAttributes(toggle);
     const XmlNode* style = shared.GetPredefinedStyle(node);
     if (ReadBoolAttribute("is-icon", node, style, false, shared.GetDoubleConstants()))
@@ -181,8 +181,8 @@ std::string SampleLoader::FileNameOf(std::string_view path)
 
 std::string SampleLoader::StoredPath(const AudioSample& sample)
 {
-    const size_t limit = static_cast<size_t>(
-        std::min<std::uint64_t>(sample.pathLength, AudioSample::kPathBytes));
+    const size_t limit =
+        static_cast<size_t>(std::min<std::uint64_t>(sample.pathLength, AudioSample::kPathBytes));
     return std::string(sample.path, strnlen(sample.path, limit));
 }
 

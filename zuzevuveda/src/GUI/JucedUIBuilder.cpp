@@ -77,8 +77,9 @@ void JucedUIBuilder::RegisterSamplesManagers(
         }
         catch (const std::exception& error)
         {
-            CLog::Log("gui", LogLevel::Error, "[SampleMissingPopup] a samples manager's refresh "
-                                              "failed: ",
+            CLog::Log("gui", LogLevel::Error,
+                      "[SampleMissingPopup] a samples manager's refresh "
+                      "failed: ",
                       error.what());
         }
     }

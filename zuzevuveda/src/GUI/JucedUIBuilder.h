@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DeclarativeUI/builder/UIBuilder.h"
-#include "Preset/ISamplesManager.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "Preset/ISamplesManager.h"
 
 #include <cstdint>
 #include <functional>

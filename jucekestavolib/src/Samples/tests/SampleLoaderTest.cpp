@@ -39,8 +39,9 @@ protected:
         mRoot.setSize(600, 400);
         for (const uint32_t id : {kSample, kSample2, kSample3})
         {
-            TestSupport::TestParameter& sample = mModel.AddParameter(
-                static_cast<int32_t>(id), id == kSample ? "SAMPLE" : "SAMPLE" + std::to_string(id - 40));
+            TestSupport::TestParameter& sample =
+                mModel.AddParameter(static_cast<int32_t>(id),
+                                    id == kSample ? "SAMPLE" : "SAMPLE" + std::to_string(id - 40));
             sample.mIsData = true;
             sample.mDataLength = 276;
         }
@@ -214,9 +215,9 @@ TEST_F(SampleLoaderTest, FilesThatDoNotOpenAreRefusedWithTheReadersText)
     std::filesystem::create_directory(mFolder.File("folder.wav"));
     const std::string silentHeader = Tone("empty.wav", 0);
 
-    for (const std::string& path : {mFolder.File("missing.wav"), corrupt, truncated, removed, fifo,
-                                    mFolder.File("folder.wav"), std::string("/dev/zero"),
-                                    silentHeader})
+    for (const std::string& path :
+         {mFolder.File("missing.wav"), corrupt, truncated, removed, fifo,
+          mFolder.File("folder.wav"), std::string("/dev/zero"), silentHeader})
     {
         SCOPED_TRACE(path);
         Popup().setVisible(false);
@@ -228,7 +229,8 @@ TEST_F(SampleLoaderTest, FilesThatDoNotOpenAreRefusedWithTheReadersText)
     EXPECT_TRUE(mManager->mStores.empty());
     // The reader's own text follows the prefix: libsndfile's for a file it cannot read.
     Loader().LoadFileChecked(mFolder.File("missing.wav"));
-    EXPECT_GT(PopupText().size(), std::string("An error happened while opening the sample. ").size());
+    EXPECT_GT(PopupText().size(),
+              std::string("An error happened while opening the sample. ").size());
 }
 
 TEST_F(SampleLoaderTest, ALongFileIsTimedFromItsHeaderAlone)
@@ -292,6 +294,7 @@ TEST_F(SampleLoaderTest, HeadersBeyondTimingAreTooLongAndRatesOfZeroUnopenable)
         const char* mAttributes;
         const char* mMessage;
     };
+
     const Claim claims[] = {
         {18446744073709552, 44100, "", "Sample is longer than 18446744073709551 seconds "},
         {18446744073709552, 44100, R"(max-duration="10000")", "Sample is longer than 10 seconds "},
@@ -330,9 +333,9 @@ TEST_F(SampleLoaderTest, FileDeletedStoresTheEmptySampleWithoutAnError)
     EXPECT_EQ(mManager->mStores.back(), std::make_pair(kSample, std::string()));
     EXPECT_EQ(StoredPath(kSample), "");
     EXPECT_EQ(Loader().GetErrorText(), "") << "status 9 is no error";
-    EXPECT_EQ(mSignals.mFired, (std::vector<std::string>{"SampleNameLoaded()",
-                                                         "SampleNameLoadedNoExt()",
-                                                         "SampleLoaded"}));
+    EXPECT_EQ(mSignals.mFired,
+              (std::vector<std::string>{"SampleNameLoaded()", "SampleNameLoadedNoExt()",
+                                        "SampleLoaded"}));
 }
 
 namespace
@@ -351,8 +354,7 @@ const NameCase kNameCases[] = {
     {"EmptyParameterGetsNothing", "Strings12.wav", kEmptyShort, ""},
 };
 
-class SampleLoaderNameTest : public SampleLoaderTest,
-                             public ::testing::WithParamInterface<NameCase>
+class SampleLoaderNameTest : public SampleLoaderTest, public ::testing::WithParamInterface<NameCase>
 {
 };
 } // namespace
@@ -416,7 +418,8 @@ TEST_F(SampleLoaderTest, AStoredSampleIsResolvedWhenTheEditorIsBuilt)
     mManager->Store(kSample, mFolder.File("not-there.wav"));
     Build();
     EXPECT_EQ(Loader().GetErrorText(), "Error");
-    EXPECT_TRUE(mLog.Contains("[SAMPLE LOADER] Error loading sample: File not found on filesystem"));
+    EXPECT_TRUE(
+        mLog.Contains("[SAMPLE LOADER] Error loading sample: File not found on filesystem"));
 
     mManager->Store(kSample, Tone("there.wav", 441));
     Build();
@@ -438,8 +441,8 @@ const ClearCase kClearCases[] = {
     {"FolderAboveTheSamplesFolder", "ClearIfMatchCurrentFolder", "/S/Pads", "/S/Pads/Warm/a.wav",
      true},
     {"FileInTheSamplesFolder", "ClearIfMatchCurrentFolder", "/S/Pads/x.wav", "/S/Pads/a.wav", true},
-    {"FileBelowTheSamplesFolder", "ClearIfMatchCurrentFolder", "/S/Pads/Warm/x.wav",
-     "/S/a.wav", true},
+    {"FileBelowTheSamplesFolder", "ClearIfMatchCurrentFolder", "/S/Pads/Warm/x.wav", "/S/a.wav",
+     true},
     {"RootFolderHoldsEverything", "ClearIfMatchCurrentFolder", "/T/x.wav", "/a.wav", true},
     {"BackslashesAreSeparators", "ClearIfMatchCurrent", "\\S\\Pads\\a.wav", "/S/Pads/a.wav", true},
     {"StoredBackslashes", "ClearIfMatchCurrent", "/S/Pads/a.wav", "\\S\\Pads\\a.wav", true},
@@ -473,9 +476,9 @@ TEST_P(SampleLoaderClearTest, ClearsByWholePathElements)
         EXPECT_EQ(mManager->mStores,
                   (std::vector<std::pair<uint32_t, std::string>>{{kSample, std::string()}}));
         EXPECT_EQ(StoredPath(kSample), "");
-        EXPECT_EQ(mSignals.mFired, (std::vector<std::string>{"SampleNameLoaded()",
-                                                             "SampleNameLoadedNoExt()",
-                                                             "SampleLoaded"}));
+        EXPECT_EQ(mSignals.mFired,
+                  (std::vector<std::string>{"SampleNameLoaded()", "SampleNameLoadedNoExt()",
+                                            "SampleLoaded"}));
     }
     else
     {
@@ -503,8 +506,8 @@ TEST_F(SampleLoaderTest, TheAnySlotsClearEveryMatchingSampleOnceInTheManagersOrd
         mManager->mStores.clear();
         Send(folder ? "ClearIfMatchAnyFolder" : "ClearIfMatchAny",
              folder ? "/S/Pads/new.wav" : "/S");
-        EXPECT_EQ(mManager->mStores, (std::vector<std::pair<uint32_t, std::string>>{
-                                         {kSample3, ""}, {kSample, ""}}));
+        EXPECT_EQ(mManager->mStores,
+                  (std::vector<std::pair<uint32_t, std::string>>{{kSample3, ""}, {kSample, ""}}));
         EXPECT_EQ(StoredPath(kSample2), "/T/b.wav");
         EXPECT_EQ(std::count(mSignals.mFired.begin(), mSignals.mFired.end(), "SampleLoaded"), 2);
         mSignals.mFired.clear();
@@ -530,7 +533,8 @@ TEST_F(SampleLoaderTest, DeclarationErrorsFailTheBuild)
                 ::testing::HasSubstr("[SAMPLE LOADER] Unable to find samples manager"));
     EXPECT_THAT(BuildError(R"(show-message-popup="sometimes")"),
                 ::testing::HasSubstr("Invalid argument for attribute show-message-popup"));
-    EXPECT_THAT(BuildError({}, {}, false), ::testing::HasSubstr("Mandatory component MessagePopup"));
+    EXPECT_THAT(BuildError({}, {}, false),
+                ::testing::HasSubstr("Mandatory component MessagePopup"));
     EXPECT_EQ(BuildError(R"(show-message-popup="0")", {}, false), "");
     EXPECT_FALSE(Loader().ShowsMessagePopup());
     EXPECT_EQ(Loader().GetMessagePopup(), nullptr);
@@ -614,7 +618,8 @@ TEST_F(SampleLoaderTest, PathsThatAreNotUtf8AreRefusedAndNoSlotThrows)
     // A manager that throws: logged, the signal that called the slot goes on.
     mManager->mThrowOnStore = true;
     EXPECT_NO_THROW(Send("FileSelected", "/S/a.wav"));
-    EXPECT_TRUE(mLog.Contains("gui", LogLevel::Error, "slot FileSelected failed: the store failed"));
+    EXPECT_TRUE(
+        mLog.Contains("gui", LogLevel::Error, "slot FileSelected failed: the store failed"));
 }
 
 TEST_F(SampleLoaderTest, StoredPathsAreReadUpToTheirLengthAndTheirBytes)

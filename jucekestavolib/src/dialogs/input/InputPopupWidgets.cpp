@@ -22,18 +22,18 @@ void RegisterInputPopupWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return BrowserComboboxMessagePopup::Create(request.mNode, request.mName,
                                                                       request.mShared);
                        });
-    catalogue.Register(
-        "sample-missing-popup",
-        [](const DeclarativeUI::WidgetRequest& request)
-            -> std::unique_ptr<DeclarativeUI::SmartComponent>
-        {
-            auto popup = SampleMissingPopup::Create(request.mNode, request.mName, request.mShared);
-            // The controller registers the samples managers with the last one made.
-            if (DeclarativeUI::UIBuilder* builder = request.mShared.GetBuilder())
-            {
-                builder->SetSampleMissingPopup(popup.get());
-            }
-            return popup;
-        });
+    catalogue.Register("sample-missing-popup",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           auto popup = SampleMissingPopup::Create(request.mNode, request.mName,
+                                                                   request.mShared);
+                           // The controller registers the samples managers with the last one made.
+                           if (DeclarativeUI::UIBuilder* builder = request.mShared.GetBuilder())
+                           {
+                               builder->SetSampleMissingPopup(popup.get());
+                           }
+                           return popup;
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -176,8 +176,7 @@ void SampleMissingPopup::UpdateAfterChildrenLoading()
         mTopRatio = static_cast<float>(mTop->getHeight()) / width;
         mBottomRatio = static_cast<float>(mBottom->getHeight()) / width;
         mRowRatio = 100.0f / width;
-        mTextBoxFontRatio =
-            mTextBoxFont.getHeight() * PointsFactor(mTextBoxFont) / width;
+        mTextBoxFontRatio = mTextBoxFont.getHeight() * PointsFactor(mTextBoxFont) / width;
         mButtonFontRatio = mButtonFont.getHeight() * PointsFactor(mButtonFont) / width;
     }
     LayoutChildren();
@@ -231,11 +230,9 @@ void SampleMissingPopup::ApplyFonts()
     for (size_t i = 0; i < mEntries.size(); ++i)
     {
         mRowTextBoxes[i]->SetFont(
-            mTextBoxFont.withHeight(w * mTextBoxFontRatio / PointsFactor(mTextBoxFont)),
-            true);
+            mTextBoxFont.withHeight(w * mTextBoxFontRatio / PointsFactor(mTextBoxFont)), true);
         mRowButtons[i]->SetFont(
-            mButtonFont.withHeight(w * mButtonFontRatio / PointsFactor(mButtonFont)),
-            true);
+            mButtonFont.withHeight(w * mButtonFontRatio / PointsFactor(mButtonFont)), true);
     }
 }
 
@@ -297,7 +294,8 @@ void SampleMissingPopup::SamplesManagerReplaced(ISamplesManager* manager)
     }
     // The previous manager moved its listeners away and is told nothing more: it may be gone.
     const auto previous =
-        std::find_if(mManagers.begin(), mManagers.end(), [&](const ManagerRecord& record)
+        std::find_if(mManagers.begin(), mManagers.end(),
+                     [&](const ManagerRecord& record)
                      { return record.mManager != manager && record.mParamIds == ids; });
     if (previous != mManagers.end())
     {
@@ -371,9 +369,9 @@ void SampleMissingPopup::AddOrUpdateEntry(int32_t paramId, const std::string& pa
 
 void SampleMissingPopup::RemoveEntry(int32_t paramId)
 {
-    const auto found = std::find_if(mEntries.begin(), mEntries.end(),
-                                    [paramId](const Entry& entry)
-                                    { return entry.mParamId == paramId; });
+    const auto found =
+        std::find_if(mEntries.begin(), mEntries.end(),
+                     [paramId](const Entry& entry) { return entry.mParamId == paramId; });
     if (found == mEntries.end())
     {
         return;
@@ -465,7 +463,8 @@ void SampleMissingPopup::LocateSample(int32_t paramId, const std::string& missin
         CLog::Log(kSample, LogLevel::Error, "[SampleMissingPopup] not a file: ", chosen);
         return;
     }
-    const std::string newPath = mCopyOnLocate ? CopyOnLocate(*manager, missingPath, chosen) : chosen;
+    const std::string newPath =
+        mCopyOnLocate ? CopyOnLocate(*manager, missingPath, chosen) : chosen;
 
     // A copy: the answers change the entries.
     const std::vector<Entry> entries = mEntries;

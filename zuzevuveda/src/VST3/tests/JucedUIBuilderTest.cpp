@@ -16,6 +16,7 @@
 #include "GLTestWindow.h"
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "MemorySamplesManager.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
 #include "Midi/widgets/MidiAssignmentColumns.h"
 #include "Midi/widgets/MidiAssignmentResultList.h"
@@ -53,13 +54,11 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
-#include "MemorySamplesManager.h"
 #include "Samples/MultiSampleMemory.h"
 #include "Samples/SampleLoader.h"
-#include "ScriptedFileChooser.h"
-#include "dialogs/input/SampleMissingPopup.h"
 #include "Samples/SampleViewer.h"
 #include "Samples/SampleWaveformViewer.h"
+#include "ScriptedFileChooser.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
@@ -94,6 +93,7 @@
 #include "dialogs/OkCancelDialog.h"
 #include "dialogs/ProgressBarPopup.h"
 #include "dialogs/input/BrowserComboboxMessagePopup.h"
+#include "dialogs/input/SampleMissingPopup.h"
 #include "dialogs/input/TextInputPopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
@@ -2858,7 +2858,7 @@ TEST_F(JucedUIBuilderTest, ASampleLoaderOfThePluginsBuilderStoresTheChosenFileIn
         </components>
         <actions>
           <connect src="Pick" signal="ToggleOn" slot="FileSelectedChecked(')x" +
-                                                                     sound + R"x(')" dest="Loader"/>
+                                                                sound + R"x(')" dest="Loader"/>
           <connect src="Loader" signal="SampleNameLoadedNoExt" slot="SetText" dest="Name"/>
         </actions></root>)x");
     ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
@@ -2868,8 +2868,7 @@ TEST_F(JucedUIBuilderTest, ASampleLoaderOfThePluginsBuilderStoresTheChosenFileIn
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->GetSampleParamId(), sample);
     EXPECT_EQ(loader->GetSamplesManager(), &manager);
-    auto* pick =
-        dynamic_cast<JuceKestavoLib::Button*>(builder->FindRegisteredComponent("Pick"));
+    auto* pick = dynamic_cast<JuceKestavoLib::Button*>(builder->FindRegisteredComponent("Pick"));
     ASSERT_NE(pick, nullptr);
     pick->SetToggleState(true);
     EXPECT_EQ(JuceKestavoLib::SampleLoader::StoredPath(manager.GetAudioSample(sample)), sound);
@@ -2891,9 +2890,9 @@ TEST_F(JucedUIBuilderTest, AfterTheBuildTheMissingSamplesPopupShowsWhatIsMissing
     SmartComponent root("Root");
     root.setBounds(0, 0, 600, 400);
     auto builder = MakeBuilderFor(root);
-    const std::string path = folder.Write(
-        "missing_gui.xml",
-        R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">
+    const std::string path =
+        folder.Write("missing_gui.xml",
+                     R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">
           <sample-missing-popup title="SampleMissingPopup" x="0" y="0" w="600" h="160">
             <component title="SampleMissingPopup Top" x="0" y="0" w="600" h="60"/>
             <component title="SampleMissingPopup Bottom" x="0" y="60" w="600" h="100"/>

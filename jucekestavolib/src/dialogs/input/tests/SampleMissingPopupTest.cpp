@@ -1,3 +1,5 @@
+#include "dialogs/input/SampleMissingPopup.h"
+
 #include "LogCapture.h"
 #include "MemorySamplesManager.h"
 #include "ScriptedFileChooser.h"
@@ -5,7 +7,6 @@
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "dialogs/input/InputPopupWidgets.h"
-#include "dialogs/input/SampleMissingPopup.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/FrameWidgets.h"
@@ -89,8 +90,8 @@ protected:
         mRoot.DeleteAllSmartChildren();
     }
 
-    static std::string PopupXml(const std::string& attributes = {}, bool top = true,
-                                bool ok = true, const std::string& title = "SampleMissingPopup")
+    static std::string PopupXml(const std::string& attributes = {}, bool top = true, bool ok = true,
+                                const std::string& title = "SampleMissingPopup")
     {
         std::string xml = R"(<sample-missing-popup title=")" + title +
                           R"(" x="0" y="0" w="1200" h="400" )" + attributes + ">";
@@ -259,16 +260,16 @@ TEST_F(SampleMissingPopupTest, LocatingAPathOnceSetsEveryParameterMissingIt)
     const std::string chosen = File("T/b.wav");
     mChooser.Answer({juce::File(chosen)});
     Locate(1);
-    EXPECT_EQ(mManager->mStores, (std::vector<std::pair<uint32_t, std::string>>{{1, chosen},
-                                                                               {2, chosen}}));
+    EXPECT_EQ(mManager->mStores,
+              (std::vector<std::pair<uint32_t, std::string>>{{1, chosen}, {2, chosen}}));
     EXPECT_EQ(RowTexts(), std::vector<std::string>{"/S/other.wav"});
     EXPECT_FALSE(fs::exists(mFolder.Path() / "S" / "Pads")) << "no copy without reimport";
 
     // An answer that is no regular file is ignored.
     const std::string fifo = mFolder.File("T/pipe.wav");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& answer : {fifo, (mFolder.Path() / "T").string(),
-                                      mFolder.File("T/none.wav")})
+    for (const std::string& answer :
+         {fifo, (mFolder.Path() / "T").string(), mFolder.File("T/none.wav")})
     {
         mChooser.Answer({juce::File(answer)});
         Locate(0);
@@ -351,8 +352,7 @@ TEST_F(SampleMissingPopupTest, RowsAndFontsScaleWithTheWidth)
     EXPECT_EQ(popup.getHeight(), static_cast<int>(2 * 100.0f / 1200.0f * 600.0f) + 120 + 60);
     EXPECT_EQ(popup.GetRowTextBox(1)->getY(), 60 + 50 + 5);
     EXPECT_NEAR(popup.GetRowTextBox(0)->GetTextPart().GetFont().getHeight(), boxFont / 2, 0.01f);
-    EXPECT_NEAR(popup.GetRowButton(0)->GetTextPart().GetFont().getHeight(), buttonFont / 2,
-                0.01f);
+    EXPECT_NEAR(popup.GetRowButton(0)->GetTextPart().GetFont().getHeight(), buttonFont / 2, 0.01f);
 
     // Painted under the suite's display, rows and all.
     const juce::Image picture = popup.createComponentSnapshot(popup.getLocalBounds());
