@@ -16,10 +16,11 @@ namespace Kestavo::TestSupport
 /**
  * A samples manager that keeps its records in memory, for the editor parts that load samples.
  * It answers as the parameter actions' manager does: SetSampleFromPath stores an absolute record
- * (folder index -1) for a served id, and with writePath tells its listeners the resolution (0
- * for a regular file that exists, 6 for any other, 9 for the empty record) and returns 0, 9 for
- * an empty path, 10 above 259 bytes, or 1 for an id it does not serve. Every store is recorded
- * in mStores as (id, path). @thread message
+ * (folder index -1; a stored record of another index is relative to the samples folder) for a
+ * served id, and with writePath tells its listeners the resolution (0 for a regular file that
+ * exists, 6 for any other, 9 for the empty record) and returns 0, 9 for an empty path, 10 above 259
+ * bytes, or 1 for an id it does not serve. Every store is recorded in mStores as (id, path).
+ * @thread message
  */
 class MemorySamplesManager : public JuceKestavoLib::ISamplesManager
 {
@@ -43,6 +44,10 @@ public:
         if (path.empty())
         {
             return JuceKestavoLib::SampleStatus::EmptySample;
+        }
+        if (sample.folderIndex >= 0 && !mFolder.empty())
+        {
+            path = mFolder + "/" + path; // relative to the samples folder
         }
         std::error_code error;
         return std::filesystem::is_regular_file(path, error)

@@ -206,7 +206,19 @@ void SampleLoader::ClearIfPathMatches(const std::string& path, bool folder, uint
     {
         return;
     }
-    const std::string stored = StoredPath(manager->GetAudioSample(sampleParamId));
+    const AudioSample record = manager->GetAudioSample(sampleParamId);
+    std::string stored = StoredPath(record);
+    if (record.folderIndex >= 0 && !stored.empty())
+    {
+        // Kept relative to one of the manager's folders: compared where it lies (the place it
+        // was looked for when it is missing), since the given paths are whole ones.
+        std::string resolved;
+        manager->ResolveSamplePath(record, resolved);
+        if (!resolved.empty())
+        {
+            stored = resolved;
+        }
+    }
     if (!IsValidUtf8(stored))
     {
         CLog::Log(kGui, LogLevel::Error, "[SAMPLE LOADER] ", getName().toStdString(),

@@ -52,7 +52,8 @@ public:
         success) and the error state. Nothing without a manager. */
     void LoadSample(const std::string& path, uint32_t sampleParamId);
 
-    /** Clears that sample when its path (or its folder, in folder mode) matches path. */
+    /** Clears that sample when its path (or its folder, in folder mode) matches path; a record
+        relative to one of the manager's folders is compared where the manager resolves it. */
     void ClearIfPathMatches(const std::string& path, bool folder, uint32_t sampleParamId);
 
     /** Whether two "/" paths are one, or one lies inside the other (by whole elements). */

@@ -527,6 +527,24 @@ TEST_F(SampleLoaderTest, TheAnySlotsClearEveryMatchingSampleOnceInTheManagersOrd
     EXPECT_TRUE(mSignals.mFired.empty());
 }
 
+TEST_F(SampleLoaderTest, ARecordRelativeToTheSamplesFolderIsComparedWhereItLies)
+{
+    mManager =
+        std::make_unique<TestSupport::MemorySamplesManager>(std::vector<uint32_t>{kSample}, "/S");
+    AudioSample record;
+    record.SetPath("Pads/a.wav");
+    record.kind = 0;
+    record.folderIndex = 0;
+    mManager->Store(kSample, record);
+    Build();
+    Send("ClearIfMatchCurrentFolder", "/S/Pad");
+    Send("ClearIfMatchCurrent", "/T/Pads/a.wav");
+    EXPECT_TRUE(mManager->mStores.empty());
+    Send("ClearIfMatchCurrentFolder", "/S/Pads");
+    EXPECT_EQ(mManager->mStores,
+              (std::vector<std::pair<uint32_t, std::string>>{{kSample, std::string()}}));
+}
+
 TEST_F(SampleLoaderTest, DeclarationErrorsFailTheBuild)
 {
     EXPECT_THAT(BuildError({}, {}, true, false),
