@@ -84,9 +84,20 @@ SndfileWrapper::~SndfileWrapper()
 
 bool SndfileWrapper::open(const std::string& path)
 {
+    return OpenFile(path, false);
+}
+
+bool SndfileWrapper::OpenHeader(const std::string& path)
+{
+    return OpenFile(path, true);
+}
+
+bool SndfileWrapper::OpenFile(const std::string& path, bool headerOnly)
+{
     close();
     mOwnError.clear();
     mReadCount = 0;
+    mHeaderOnly = headerOnly;
     if (path.empty() || path[0] == '\0')
     {
         return true;
@@ -104,7 +115,7 @@ bool SndfileWrapper::open(const std::string& path)
     {
         // libsndfile closes the descriptor, also when the open fails.
         mHandle = openFd(fd, kReadMode, &mInfo, SF_TRUE);
-        if (mHandle != nullptr && (mInfo.frames < 0 || mInfo.frames > kMaxFrames))
+        if (mHandle != nullptr && (mInfo.frames < 0 || (!headerOnly && mInfo.frames > kMaxFrames)))
         {
             mOwnError = "the file claims " + std::to_string(mInfo.frames) + " frames (at most " +
                         std::to_string(kMaxFrames) + ")";
@@ -140,13 +151,13 @@ int64_t SndfileWrapper::readf_float(float* buffer, int64_t frames)
 {
     auto read = Entry(SndfileLibrary::Current().sf_readf_float);
     ++mReadCount;
-    return mHandle != nullptr ? read(mHandle, buffer, frames) : 0;
+    return mHandle != nullptr && !mHeaderOnly ? read(mHandle, buffer, frames) : 0;
 }
 
 bool SndfileWrapper::read_channels(std::vector<float>& left, std::vector<float>& right,
                                    uint32_t limitMs)
 {
-    if (mHandle == nullptr || (mInfo.channels != 1 && mInfo.channels != 2))
+    if (mHandle == nullptr || mHeaderOnly || (mInfo.channels != 1 && mInfo.channels != 2))
     {
         return false;
     }

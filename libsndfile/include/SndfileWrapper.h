@@ -76,6 +76,13 @@ public:
      */
     bool open(const std::string& path);
 
+    /**
+     * open() for a caller that wants the header only (length checks): a frame count above
+     * kMaxFrames is kept, since nothing is read; a negative one is still refused. Until the next
+     * open, readf_float reads nothing and read_channels answers false.
+     */
+    bool OpenHeader(const std::string& path);
+
     /** Closes the file when one is open; a failing close is logged and the handle dropped. */
     void close();
 
@@ -102,7 +109,10 @@ public:
     int32_t GetReadCount() const { return mReadCount; }
 
 private:
+    bool OpenFile(const std::string& path, bool headerOnly);
+
     SNDFILE* mHandle = nullptr;
+    bool mHeaderOnly = false;
     SF_INFO mInfo{};
     std::string mOwnError;
     int32_t mReadCount = 0;

@@ -152,6 +152,8 @@ TEST_F(SndfileWrapperTest, FoldersFifosAndDevicesAreRefusedWithoutBlocking)
         EXPECT_FALSE(file.open(path));
         EXPECT_FALSE(file.IsOpen());
         EXPECT_NE(file.last_error().find(path), std::string::npos) << file.last_error();
+        EXPECT_FALSE(file.OpenHeader(path));
+        EXPECT_FALSE(file.IsOpen());
     }
 }
 
@@ -194,6 +196,20 @@ TEST_F(SndfileWrapperTest, ATruncatedFileGivesAShortReadAndAHugeHeaderIsRefusedA
     EXPECT_FALSE(file.IsOpen());
     EXPECT_NE(file.last_error().find("268435456 frames"), std::string::npos) << file.last_error();
     EXPECT_TRUE(mLog.Contains("audio_engine", LogLevel::Error, "libsndfile error: "));
+
+    // The header alone (a length check): the count is kept, and nothing can be read.
+    ASSERT_TRUE(file.OpenHeader(huge)) << file.last_error();
+    EXPECT_EQ(file.GetInfo().frames, int64_t{1} << 28);
+    EXPECT_EQ(file.GetInfo().samplerate, 48000);
+    float frame = 1.0f;
+    EXPECT_EQ(file.readf_float(&frame, 1), 0);
+    std::vector<float> samples;
+    EXPECT_FALSE(file.read_channels(samples, samples, 0));
+    EXPECT_TRUE(samples.empty());
+    // The next full open reads again.
+    ASSERT_TRUE(file.open(path));
+    EXPECT_TRUE(file.read_channels(samples, samples, 0));
+    EXPECT_EQ(samples.size(), 10000u);
 }
 } // namespace
 } // namespace Kestavo

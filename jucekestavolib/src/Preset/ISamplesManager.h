@@ -78,6 +78,10 @@ public:
     /** Accepted sample file extensions, with the dot. */
     virtual const std::vector<std::string>& GetExtensions() const = 0;
 
+    /** Resolves every sample again and tells the listeners each outcome (what the editor's
+        popup of missing samples shows at once); a manager without samples does nothing. */
+    virtual void RefreshAllSamples() {}
+
     /** Not owned; a listener removes itself before it goes. */
     void AddListener(IListener* listener) { mListeners.insert(listener); }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Kestavo::JuceKestavoLib
 {
 /** Outcome of resolving a sample reference or of a samples manager's set operation. The numbers
     travel to the sample loaders of the editor and into the log; FilePathIndexer::StatusText
-    gives their texts. */
+    gives their texts (StatusText). */
 enum class SampleStatus : std::int32_t
 {
     Success = 0,
@@ -26,4 +27,9 @@ enum class SampleStatus : std::int32_t
     EmptySample = 9,
     PathTooLong = 10,
 };
+
+/** "Success", "Internal error", ... for the codes 0 to 10; empty for any other code.
+    @thread any */
+std::string StatusText(SampleStatus status);
+std::string StatusText(std::int32_t code);
 } // namespace Kestavo::JuceKestavoLib

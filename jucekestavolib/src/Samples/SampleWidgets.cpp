@@ -5,6 +5,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Samples/MultiSampleMemory.h"
+#include "Samples/SampleLoader.h"
 #include "Samples/SampleViewer.h"
 #include "Samples/SampleWaveformViewer.h"
 
@@ -39,6 +40,12 @@ void RegisterSampleWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return DiscreteSampleViewer::Create(request.mNode, request.mName, request.mShared); });
+
+    catalogue.Register(
+        "sampleloader",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return SampleLoader::Create(request.mNode, request.mName, request.mShared); });
 
     DeclarativeUI::SharedComponentMakers& makers = catalogue.GetSharedMakers();
     makers.mMultiSampleMemory =

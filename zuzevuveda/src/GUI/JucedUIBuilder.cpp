@@ -7,6 +7,7 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "PathTools.h"
+#include "Preset/ISampleMissingPopup.h"
 #include "actions/AccessibilityLayersManager.h"
 #include "actions/IActionController.h"
 
@@ -54,6 +55,35 @@ JucedUIBuilder::JucedUIBuilder(JuceKestavoLib::IPresetManager* presetManager,
 }
 
 JucedUIBuilder::~JucedUIBuilder() = default;
+
+void JucedUIBuilder::RegisterSamplesManagers(
+    const std::vector<JuceKestavoLib::ISamplesManager*>& managers)
+{
+    JuceKestavoLib::ISampleMissingPopup* popup = GetSampleMissingPopup();
+    if (popup == nullptr)
+    {
+        return;
+    }
+    for (JuceKestavoLib::ISamplesManager* manager : managers)
+    {
+        if (manager == nullptr)
+        {
+            continue;
+        }
+        popup->RegisterManager(manager);
+        try
+        {
+            manager->RefreshAllSamples();
+        }
+        catch (const std::exception& error)
+        {
+            CLog::Log("gui", LogLevel::Error,
+                      "[SampleMissingPopup] a samples manager's refresh "
+                      "failed: ",
+                      error.what());
+        }
+    }
+}
 
 std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
 JucedUIBuilder::CreateParameterController(uint32_t parameterId)

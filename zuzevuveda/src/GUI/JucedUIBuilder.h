@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "Preset/ISamplesManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,13 @@ public:
      * builder of the plug-in.
      */
     static void RegisterWidgetLibraries(JuceKestavoLib::DeclarativeUI::CreatorCatalogue& catalogue);
+
+    /**
+     * The step after the editor is built: each manager (not owned; null ones skipped) is
+     * registered with the GUI's popup of missing samples and reports every sample, so the popup
+     * shows what is missing at once. Nothing when the GUI has no such popup.
+     */
+    void RegisterSamplesManagers(const std::vector<JuceKestavoLib::ISamplesManager*>& managers);
 
     using UIBuilder::CreateParameterController;
 

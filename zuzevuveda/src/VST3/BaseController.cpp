@@ -883,6 +883,11 @@ void BaseController::ReloadSlotActions(uint32_t slot)
     ActionsFileReader reader(mActions);
     reader.SetResourcesFolder(Resources::GetInstance().GetResourcesFolder());
     reader.ReadActionsFile({slot, actions, mPolyLimiters}, path);
+    if (!shadow && actions.mSamplesManager)
+    {
+        // A manager made while the editor exists joins its popup of missing samples.
+        RegisterSamplesWithMissingPopup(slot);
+    }
 }
 
 bool BaseController::GetPreferenceString(const std::string& key, std::string& value,

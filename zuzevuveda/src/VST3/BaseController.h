@@ -616,6 +616,11 @@ public:
      */
     void ReloadSlotActions(uint32_t slot);
 
+    // Registers the samples manager of each slot (or of the one slot given) with the editor's
+    // popup of missing samples, then has each report every sample, so that what is missing shows
+    // at once. Nothing without an editor or a popup. @thread message
+    void RegisterSamplesWithMissingPopup(std::optional<uint32_t> onlySlot = std::nullopt);
+
     ActionSlotContainers& GetSlotActions(uint32_t slot) { return mSlotActions.at(slot); }
 
     /** The slot's polyphony limiter, null when its actions declare none. */

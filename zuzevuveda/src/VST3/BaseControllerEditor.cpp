@@ -11,6 +11,7 @@
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PluginClassIds.h"
+#include "actions/SamplesManager.h"
 #include "debug/PerformanceManagerImpl.h"
 #include "debug/ScopedTimer.h"
 #include "dialogs/IMessagePopup.h"
@@ -222,6 +223,7 @@ bool BaseController::LoadGUIDescription(bool resourceCheck)
     if (mRootViewComp != nullptr)
     {
         mRootViewComp->EmitGuiLoaded();
+        RegisterSamplesWithMissingPopup();
         if (mMessageListener != nullptr)
         {
             mMessageListener->startTimer(BaseControllerMessageListener::kEditorFocusTimer,
@@ -231,6 +233,23 @@ bool BaseController::LoadGUIDescription(bool resourceCheck)
     built = BuildLightSlotUI(1) && built;
     built = BuildLightSlotUI(2) && built;
     return built;
+}
+
+void BaseController::RegisterSamplesWithMissingPopup(std::optional<uint32_t> onlySlot)
+{
+    if (mRootViewComp == nullptr || !mSlotBuilders[0])
+    {
+        return;
+    }
+    std::vector<JuceKestavoLib::ISamplesManager*> managers;
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        if (!onlySlot || *onlySlot == slot)
+        {
+            managers.push_back(mSlotActions[slot].mSamplesManager.get());
+        }
+    }
+    mSlotBuilders[0]->RegisterSamplesManagers(managers);
 }
 
 bool BaseController::CanCreateEditorView() const

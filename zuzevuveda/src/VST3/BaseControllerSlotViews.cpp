@@ -150,6 +150,10 @@ std::unique_ptr<JucedUIBuilder> BaseController::CreateUIBuilder(uint32_t slot, c
     // The build context the preset toolbar reads: the host it runs in.
     builder->GetShared().SetStandalone(IsStandaloneHost());
     builder->GetShared().SetHostKind(GetHostKind());
+    // The sample widgets of the slot's GUI load through the slot's samples manager (none for an
+    // instrument that plays no samples).
+    builder->GetShared().SetSamplesManager(
+        slot < mSlotActions.size() ? GetSlotActions(slot).mSamplesManager.get() : nullptr);
     return builder;
 }
 

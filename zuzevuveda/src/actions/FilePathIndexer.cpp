@@ -86,27 +86,12 @@ int32_t FilePathIndexer::GetCount() const
 
 std::string FilePathIndexer::StatusText(SampleStatus status)
 {
-    return StatusText(static_cast<int32_t>(status));
+    return JuceKestavoLib::StatusText(status);
 }
 
 std::string FilePathIndexer::StatusText(int32_t code)
 {
-    static const char* const kTexts[] = {"Success",
-                                         "Internal error",
-                                         "Indexer not found",
-                                         "Path not found in indexer",
-                                         "Path doesn't exist on filesystem",
-                                         "Invalid folder path format",
-                                         "File not found on filesystem",
-                                         "Invalid filename format",
-                                         "Invalid node dependency",
-                                         "Empty sample",
-                                         "Path to sample file is too long"};
-    if (code < 0 || code >= static_cast<int32_t>(std::size(kTexts)))
-    {
-        return {};
-    }
-    return kTexts[code];
+    return JuceKestavoLib::StatusText(code);
 }
 
 std::string ToForwardSlashes(std::string_view path)

@@ -41,7 +41,7 @@ public:
     // The number of filled slots.
     int32_t GetCount() const;
 
-    // "Success", "Internal error", ... for the codes 0 to 10; empty for any other code.
+    // The texts of Preset/SampleStatus.h (StatusText).
     static std::string StatusText(SampleStatus status);
     static std::string StatusText(int32_t code);
 

@@ -59,7 +59,7 @@ public:
     // Resolves every sample again, logs "Missing sample: " + path + ": " + status text
     // (category "preset") for one that cannot be found, and tells the listeners. The preset
     // manager calls it after the second step of every preset load.
-    void RefreshAllSamples();
+    void RefreshAllSamples() override;
 
     // Puts the user sample folder into the indexer (a slot of its own, replaced on later calls).
     void SetUserSamplesFolder(const std::string& folder);

@@ -9,6 +9,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/TextTooltipManager.h"
 #include "Midi/IMidiAssignmentManager.h"
+#include "Preset/ISampleMissingPopup.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
 #include "Vocabulary/ProductTable.h"
@@ -163,6 +164,16 @@ void UIBuilder::Register(const std::string& name, SmartComponent* component)
 void UIBuilder::RegisterViewComponent(SmartComponent* component)
 {
     Register(kViewComponentName, component);
+}
+
+void UIBuilder::SetSampleMissingPopup(SmartComponent* popup)
+{
+    mSampleMissingPopup = popup;
+}
+
+ISampleMissingPopup* UIBuilder::GetSampleMissingPopup() const
+{
+    return dynamic_cast<ISampleMissingPopup*>(mSampleMissingPopup.getComponent());
 }
 
 SmartComponent* UIBuilder::FindRegisteredComponent(const std::string& name) const

@@ -20,6 +20,7 @@ namespace Kestavo::JuceKestavoLib
 {
 class IMidiAssignmentManager;
 class IPresetManager;
+class ISampleMissingPopup;
 
 namespace Performance
 {
@@ -164,6 +165,12 @@ public:
     void RegisterViewComponent(SmartComponent* component);
 
     SmartComponent* FindRegisteredComponent(const std::string& name) const;
+
+    // The popup of missing samples: the last one the widget factory made wins. Null when none
+    // was made or it is gone.
+    void SetSampleMissingPopup(SmartComponent* popup);
+
+    ISampleMissingPopup* GetSampleMissingPopup() const;
 
     // Registers a component under the name (SShared::RegisterComponent); its entry empties when
     // the component is deleted. For components a widget makes itself after the build (the keys of
@@ -464,6 +471,7 @@ private:
     SmartComponent* mActionsOwner = nullptr;
     std::unique_ptr<IAccessibilityLayers> mAccessibilityLayers;
     SShared mShared;
+    juce::Component::SafePointer<SmartComponent> mSampleMissingPopup;
     std::map<std::string, uint32_t> mComponentTiming;
     std::map<std::string, uint32_t> mActionTiming;
     uint32_t mConstantsTime = 0;

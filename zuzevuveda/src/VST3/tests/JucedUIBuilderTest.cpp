@@ -16,6 +16,7 @@
 #include "GLTestWindow.h"
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "MemorySamplesManager.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
 #include "Midi/widgets/MidiAssignmentColumns.h"
 #include "Midi/widgets/MidiAssignmentResultList.h"
@@ -56,8 +57,10 @@
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
 #include "Samples/MultiSampleMemory.h"
+#include "Samples/SampleLoader.h"
 #include "Samples/SampleViewer.h"
 #include "Samples/SampleWaveformViewer.h"
+#include "ScriptedFileChooser.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
@@ -92,6 +95,7 @@
 #include "dialogs/OkCancelDialog.h"
 #include "dialogs/ProgressBarPopup.h"
 #include "dialogs/input/BrowserComboboxMessagePopup.h"
+#include "dialogs/input/SampleMissingPopup.h"
 #include "dialogs/input/TextInputPopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
@@ -1185,6 +1189,14 @@ const CataloguedTag kCataloguedTags[] = {
          <ibutton title="T BrowserComboboxMessagePopup Buttons 2" x="100" y="120" w="80" h="20"/>
        </combobox-popup>)",
      typeid(JuceKestavoLib::BrowserComboboxMessagePopup), true},
+    // The popup of missing samples, closed until a samples manager reports one.
+    {"sample-missing-popup", R"(<sample-missing-popup title="SampleMissingPopup" x="0" y="0"
+         w="300" h="100">
+         <component title="SampleMissingPopup Top" x="0" y="0" w="300" h="30"/>
+         <component title="SampleMissingPopup Bottom" x="0" y="40" w="300" h="60"/>
+         <ibutton title="SampleMissingPopup Ok Button" x="100" y="60" w="100" h="30"/>
+       </sample-missing-popup>)",
+     typeid(JuceKestavoLib::SampleMissingPopup), true},
     // The envelope editor's numbers with a discrete parameter after them; the instrument has no
     // parameter named as a loop start, sustain point or display switch, so its pins stay hidden.
     {"loopablemultisegment", R"(<loopablemultisegment title="T" x="0" y="0" w="300" h="120"
@@ -1724,6 +1736,10 @@ const RefusedTag kRefusedTags[] = {
        </pianoroll>)",
      "Piano Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
      "PositionPointerInStep, SequencerState"},
+    // The instrument plays no samples: the plug-in's builder has no samples manager to give.
+    {"sampleloader",
+     R"(<sampleloader title="T" x="0" y="0" w="100" h="30" param="__Macro1_Name"/>)",
+     "[SAMPLE LOADER] Unable to find samples manager"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -2236,7 +2252,8 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         const std::map<std::string, std::string> popupNames = {
             {"progressbar-popup", "T ProgressBarPopup"},
             {"text-input-popup", "T TextInputPopup"},
-            {"combobox-popup", "T BrowserComboboxMessagePopup"}};
+            {"combobox-popup", "T BrowserComboboxMessagePopup"},
+            {"sample-missing-popup", "SampleMissingPopup"}};
         const std::string name = tag == "message-popup"       ? "T MessagePopup"
                                  : tag == "highlight_overlay" ? "Highlight Overlay"
                                  : popupNames.count(tag) != 0 ? popupNames.at(tag)
@@ -2943,6 +2960,122 @@ TEST_F(JucedUIBuilderTest, DraggingAParamEqPointWritesItsBandInOneGesturePerPara
     EXPECT_NEAR(mController->GetParamValue(gain), level, 1e-5);
     EXPECT_NEAR(point.getY() + point.getWidth() / 2, start.y + 30, 1) << "the host moved it";
     KeepShot(PaintOnBlack(*eq), "param-eq.png");
+}
+
+TEST_F(JucedUIBuilderTest, ASampleLoaderOfThePluginsBuilderStoresTheChosenFileInItsManager)
+{
+    // This instrument plays no samples: the slot's builder gets no samples manager.
+    {
+        SmartTest::TestRootView root;
+        JucedUIBuilder& slotBuilder = mController->CreateUIBuilderForSlot(0, "", &root);
+        EXPECT_EQ(slotBuilder.GetShared().GetSamplesManager(),
+                  mController->GetSlotActions(0).mSamplesManager.get());
+        EXPECT_EQ(slotBuilder.GetShared().GetSamplesManager(), nullptr);
+    }
+
+    const ParamId sample = Id("__Macro1_Name");
+    Kestavo::TestSupport::MemorySamplesManager manager({static_cast<uint32_t>(sample)});
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string sound = folder.File("Strings12.wav");
+    {
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = 44100;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(sound.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> tone(4410, 0.25f);
+        sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size()));
+        sf_close(file);
+    }
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 300, 200);
+    auto builder = MakeBuilderFor(root);
+    builder->GetShared().SetSamplesManager(&manager);
+    // A button's click hands the path to the loader through a connection of the GUI XML; the
+    // loader's names go on to a label.
+    const std::string path = folder.Write("loader_gui.xml", R"x(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+            <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+            <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+            <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+          </message-popup>
+          <sampleloader title="Loader" x="0" y="0" w="100" h="30" param="__Macro1_Name"
+                        max-duration="1000"/>
+          <button title="Pick" x="100" y="0" w="100" h="30"/>
+          <label title="Name" x="0" y="40" w="300" h="20"/>
+        </components>
+        <actions>
+          <connect src="Pick" signal="ToggleOn" slot="FileSelectedChecked(')x" +
+                                                                sound + R"x(')" dest="Loader"/>
+          <connect src="Loader" signal="SampleNameLoadedNoExt" slot="SetText" dest="Name"/>
+        </actions></root>)x");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* loader =
+        dynamic_cast<JuceKestavoLib::SampleLoader*>(builder->FindRegisteredComponent("Loader"));
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->GetSampleParamId(), sample);
+    EXPECT_EQ(loader->GetSamplesManager(), &manager);
+    auto* pick = dynamic_cast<JuceKestavoLib::Button*>(builder->FindRegisteredComponent("Pick"));
+    ASSERT_NE(pick, nullptr);
+    pick->SetToggleState(true);
+    EXPECT_EQ(JuceKestavoLib::SampleLoader::StoredPath(manager.GetAudioSample(sample)), sound);
+    EXPECT_EQ(manager.GetAudioSample(sample).folderIndex, -1);
+    EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "Strings12");
+    EXPECT_EQ(loader->GetErrorText(), "");
+    EXPECT_FALSE(builder->FindRegisteredComponent("MessagePopup")->isVisible());
+}
+
+TEST_F(JucedUIBuilderTest, AfterTheBuildTheMissingSamplesPopupShowsWhatIsMissingAtOnce)
+{
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string present = folder.Write("present.wav", "RIFF");
+    const std::string missing = folder.File("missing.wav");
+    Kestavo::TestSupport::MemorySamplesManager manager({7, 8}, folder.Path().string());
+    manager.Store(7, present);
+    manager.Store(8, missing);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(root);
+    const std::string path =
+        folder.Write("missing_gui.xml",
+                     R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">
+          <sample-missing-popup title="SampleMissingPopup" x="0" y="0" w="600" h="160">
+            <component title="SampleMissingPopup Top" x="0" y="0" w="600" h="60"/>
+            <component title="SampleMissingPopup Bottom" x="0" y="60" w="600" h="100"/>
+            <ibutton title="SampleMissingPopup Ok Button" x="250" y="100" w="100" h="30"/>
+          </sample-missing-popup></components></root>)");
+    EXPECT_EQ(builder->GetSampleMissingPopup(), nullptr);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* last = dynamic_cast<JuceKestavoLib::SampleMissingPopup*>(
+        builder->FindRegisteredComponent("SampleMissingPopup"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(builder->GetSampleMissingPopup(), last);
+    EXPECT_FALSE(last->isVisible());
+
+    builder->RegisterSamplesManagers({nullptr, &manager});
+    EXPECT_TRUE(last->isVisible());
+    ASSERT_EQ(last->GetEntries().size(), 1u);
+    EXPECT_EQ(last->GetEntries()[0].mParamId, 8);
+    EXPECT_EQ(last->GetEntries()[0].mPath, missing);
+
+    // The manager goes first: its rows go, the popup stays.
+    {
+        Kestavo::TestSupport::MemorySamplesManager gone({9});
+        builder->RegisterSamplesManagers({&gone});
+        gone.Report(9, JuceKestavoLib::SampleStatus::FileNotFound, "/S/x.wav");
+        EXPECT_EQ(last->GetEntries().size(), 2u);
+    }
+    EXPECT_EQ(last->GetEntries().size(), 1u);
+    EXPECT_EQ(last->GetManagers().size(), 1u);
+
+    // This instrument's slots have no samples manager: the controller's step registers none.
+    mController->RegisterSamplesWithMissingPopup();
+    EXPECT_EQ(last->GetManagers().size(), 1u);
 }
 
 TEST_F(JucedUIBuilderTest, ASampleViewerOfThePluginsBuilderShowsTheFileTheDataParameterNames)
