@@ -117,6 +117,17 @@ bool TagsController::RenameTag(const TagRecord& record, const std::string& oldDi
     return true;
 }
 
+void TagsController::PostToView(std::function<void(IView&)> work)
+{
+    const std::weak_ptr<bool> alive = mAlive;
+    juce::MessageManager::callAsync(
+        [this, alive, work = std::move(work)]
+        {
+            if (!alive.expired() && mView != nullptr)
+                work(*mView);
+        });
+}
+
 void TagsController::PostRebuild()
 {
     PresetBrowserController* browser = mBrowser;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,10 @@ public:
 
     /** The word the user reads for a tag. */
     static std::string GetTagTypeName() { return "Tag"; }
+
+    /** Runs `work` on the tag list later on the message thread, when the model and a list are
+        still there by then (the list is looked up when it runs). */
+    void PostToView(std::function<void(IView&)> work);
 
 private:
     /** Posts a rebuild of the tag list (when one is registered by then) and of the other views. */
