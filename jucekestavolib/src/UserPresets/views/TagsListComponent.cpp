@@ -297,7 +297,6 @@ void TagsListComponent::LayoutChildren()
     const float s = GetRenderScale();
     const std::int32_t h = static_cast<std::int32_t>(s * static_cast<float>(mItemHeight));
     const std::int32_t spacing = static_cast<std::int32_t>(s * mItemSpacing);
-    const std::optional<juce::Rectangle<float>>& listText = GetTextPart().GetOwnBounds();
     std::int32_t y = 0;
     std::int32_t last = -1;
     for (std::int32_t i = 0; i < GetItemCount(); ++i)
@@ -309,12 +308,7 @@ void TagsListComponent::LayoutChildren()
         if (row == nullptr || !row->isVisible())
             continue;
         row->setBounds(0, y, getWidth(), h);
-        if (listText.has_value())
-        {
-            const juce::Rectangle<float> own =
-                row->GetTextPart().GetOwnBounds().value_or(row->getLocalBounds().toFloat());
-            row->GetTextPart().SetBounds(own.withX(listText->getX()));
-        }
+        AlignItemText(*row);
         row->GetTextPart().SetFont(GetTextPart().GetFont());
         row->GetTextPart().SetFontSize(GetTextPart().GetFontSize());
         row->SetText(row->mTag.displayName);

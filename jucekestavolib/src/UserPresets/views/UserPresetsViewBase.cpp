@@ -133,13 +133,21 @@ void UserPresetsViewBase::ApplyItemStyle(Button& item)
         item.SetRoundedCornersSize(mItemCornerSize * GetRenderScale() /
                                    (itemScale > 0.0f ? itemScale : 1.0f));
     }
-    if (const std::optional<juce::Rectangle<float>>& viewText = GetTextPart().GetOwnBounds())
-    {
-        const std::optional<juce::Rectangle<float>>& own = item.GetTextPart().GetOwnBounds();
-        const juce::Rectangle<float> itemText = own.value_or(item.getLocalBounds().toFloat());
-        item.GetTextPart().SetBounds(itemText.withX(viewText->getX()));
-    }
+    AlignItemText(item);
     item.setVisible(true);
+}
+
+void UserPresetsViewBase::AlignItemText(Button& item)
+{
+    const TextDrawable& viewText = GetTextPart();
+    // Only a view whose text box is placed ("text-x" and its siblings) moves its items' texts.
+    if (!viewText.GetOwnRelativeBounds() && !viewText.GetPendingPosition() &&
+        !viewText.GetOwnBounds())
+        return;
+    const float left = viewText.GetRelativeBounds().getX();
+    const juce::Rectangle<float> itemText = item.GetTextPart().GetRelativeBounds();
+    if (itemText.getX() != left)
+        item.GetTextPart().SetRelativeBounds(itemText.withX(left));
 }
 
 std::int32_t UserPresetsViewBase::IndexOfItem(const juce::Component* component) const

@@ -76,6 +76,10 @@ public:
     /** The view's item attributes applied to one item. */
     void ApplyItemStyle(Button& item);
 
+    /** The item's text box keeps its top, width and height and takes the left edge of the
+        view's text box, when the view places its text box. */
+    void AlignItemText(Button& item);
+
     /** The drop-position line (3 pixels, full width) with its top at y - 1, kept inside the
         view; subclasses hide it. */
     void ShowDraggingLine(std::int32_t y);
