@@ -1,12 +1,11 @@
 #include "PresetBrowser/controller/TagsController.h"
 
 #include "CLog.h"
+#include "Preset/PresetNameRules.h"
+#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include "Json/TagFile.h"
-#include "Preset/PresetNameRules.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
-
 #include <cstdlib>
 #include <exception>
 #include <juce_events/juce_events.h>

@@ -7,11 +7,11 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "Utils/XMLUtils.h"
-#include "Json/TagFile.h"
 #include "dialogs/ITextInputPopup.h"
 #include "graphics/TextDrawable.h"
 #include "lookandfeel/ColourText.h"
 
+#include "Json/TagFile.h"
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -33,8 +33,8 @@ template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kGui, LogLevel::Error, "[TagsListComponent] slot ", slot, " failed: ",
-                  error.what());
+        CLog::Log(kGui, LogLevel::Error, "[TagsListComponent] slot ", slot,
+                  " failed: ", error.what());
     }
 }
 } // namespace
@@ -149,7 +149,8 @@ std::unique_ptr<TagsListComponent> TagsListComponent::Create(const XmlNode* node
         list->mTagIconX = ReadOptionalNumberAttribute<std::int32_t>(
             "tag-icon-x", node, style, 0, std::numeric_limits<std::int32_t>::max(),
             &shared.GetDoubleConstants());
-        if (const XmlAttribute* attribute = GetAttributeFromNodeOrStyle("switch-color", node, style))
+        if (const XmlAttribute* attribute =
+                GetAttributeFromNodeOrStyle("switch-color", node, style))
             list->mSwitchColour = ParseColourAttribute(attribute, shared).getARGB();
     }
     return list;
@@ -180,10 +181,9 @@ void TagsListComponent::RegisterSignalsAndSlots()
                                        [this]
                                        {
                                            mTags->SetEditMode(!mTags->IsEditMode());
-                                           Signals::Emit(&mSetEditButtonText,
-                                                         std::string(mTags->IsEditMode()
-                                                                         ? "Done"
-                                                                         : "Edit"));
+                                           Signals::Emit(
+                                               &mSetEditButtonText,
+                                               std::string(mTags->IsEditMode() ? "Done" : "Edit"));
                                            mTags->ReloadTags();
                                            mTags->PostToView([](TagsController::IView& view)
                                                              { view.RebuildItems(true); });
@@ -221,8 +221,8 @@ void TagsListComponent::PostRefreshAndFocus()
 
 void TagsListComponent::FocusResultList()
 {
-    if (PresetBrowserController* browser = Browser(); browser != nullptr &&
-                                                      browser->mBrowserView != nullptr)
+    if (PresetBrowserController* browser = Browser();
+        browser != nullptr && browser->mBrowserView != nullptr)
         browser->mBrowserView->FocusResultList();
 }
 
@@ -266,9 +266,8 @@ void TagsListComponent::RebuildItems(bool rebuild)
         {
             auto row = std::make_unique<TagDetailComponent>(
                 getName().toStdString() + "_Item_" + std::to_string(i), tags[i]);
-            row->SetAccessibilityTexts(tags[i].displayName,
-                                       "Opens the " + tags[i].displayName + " preset tag", "",
-                                       false);
+            row->SetAccessibilityTexts(
+                tags[i].displayName, "Opens the " + tags[i].displayName + " preset tag", "", false);
             AddItem(std::move(row));
         }
     }
@@ -464,8 +463,7 @@ void TagsListComponent::onSmartComponentFocusGained(DeclarativeUI::SmartComponen
         mFocusedIndex = -1;
 }
 
-bool TagsListComponent::onSmartComponentUpDownKey(DeclarativeUI::SmartComponent* component,
-                                                  bool up)
+bool TagsListComponent::onSmartComponentUpDownKey(DeclarativeUI::SmartComponent* component, bool up)
 {
     if (component == nullptr || component != mLikedButton || mItems.empty())
         return false;
@@ -479,8 +477,8 @@ bool TagsListComponent::SetFocusedItem(std::int32_t index)
         return false;
     mHighlighted = {index};
     mFocusedIndex = index;
-    juce::Component* target =
-        index == -1 ? static_cast<juce::Component*>(mLikedButton) : mItems[static_cast<std::size_t>(index)].get();
+    juce::Component* target = index == -1 ? static_cast<juce::Component*>(mLikedButton)
+                                          : mItems[static_cast<std::size_t>(index)].get();
     if (target != nullptr)
         target->grabKeyboardFocus();
     return true;
@@ -489,9 +487,9 @@ bool TagsListComponent::SetFocusedItem(std::int32_t index)
 bool TagsListComponent::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
-    const bool rowFocused =
-        std::any_of(mItems.begin(), mItems.end(),
-                    [](const std::unique_ptr<Button>& item) { return item->hasKeyboardFocus(false); });
+    const bool rowFocused = std::any_of(mItems.begin(), mItems.end(),
+                                        [](const std::unique_ptr<Button>& item)
+                                        { return item->hasKeyboardFocus(false); });
     if (code == juce::KeyPress::tabKey && rowFocused)
     {
         grabKeyboardFocus();
@@ -562,10 +560,9 @@ void TagsListComponent::itemDropped(const SourceDetails& details)
     if (sourceComponent != nullptr)
         sourceComponent->setMouseCursor(juce::MouseCursor::NormalCursor);
     auto* source = dynamic_cast<IPresetDragSource*>(sourceComponent);
-    TagDetailComponent* row =
-        mDropHoverIndex < static_cast<std::uint64_t>(GetItemCount())
-            ? GetRow(static_cast<std::int32_t>(mDropHoverIndex))
-            : nullptr;
+    TagDetailComponent* row = mDropHoverIndex < static_cast<std::uint64_t>(GetItemCount())
+                                  ? GetRow(static_cast<std::int32_t>(mDropHoverIndex))
+                                  : nullptr;
     // Only the source the drag showed over a row, and still the drag's.
     if (mDropHoverActive && mDragSource != nullptr && source == mDragSource && row != nullptr)
     {

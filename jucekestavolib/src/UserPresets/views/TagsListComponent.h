@@ -98,6 +98,7 @@ public:
                                                      DeclarativeUI::SShared& shared);
 
     void RebuildItems(bool rebuild) override;
+
     void RefreshUserPresetView() override { RebuildItems(false); }
 
     /** Highlights and focuses the row (-1: the Liked Sounds Button); false out of range. */
@@ -148,6 +149,7 @@ private:
     void PostRefreshAndFocus();
     void PostRefresh();
     void FocusResultList();
+
     PresetBrowserController* Browser() const { return mTags->GetBrowser(); }
 
     std::int32_t mTagIconX = 0;

@@ -71,9 +71,8 @@ void UserPresetsViewBase::ReadAttributes(UserPresetsViewBase& view, const XmlNod
     {
         const double height = Detail::EvaluateAttribute(attribute, &constants);
         const double limit = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-        view.mItemHeight = std::isnan(height)
-                               ? 0
-                               : static_cast<std::int32_t>(std::clamp(height, -limit, limit));
+        view.mItemHeight =
+            std::isnan(height) ? 0 : static_cast<std::int32_t>(std::clamp(height, -limit, limit));
     }
     if (const XmlAttribute* attribute =
             GetAttributeFromNodeOrStyle("dragging-line-color", node, style))
@@ -81,9 +80,8 @@ void UserPresetsViewBase::ReadAttributes(UserPresetsViewBase& view, const XmlNod
     constexpr float kNoMaximum = std::numeric_limits<float>::max();
     view.mItemCornerSize = ReadOptionalNumberAttribute<float>(
         "item-rounded-corners-size", node, style, view.mItemCornerSize, kNoMaximum, &constants);
-    view.mItemSpacing = ReadOptionalNumberAttribute<float>("item-spacing", node, style,
-                                                           view.mItemSpacing, kNoMaximum,
-                                                           &constants);
+    view.mItemSpacing = ReadOptionalNumberAttribute<float>(
+        "item-spacing", node, style, view.mItemSpacing, kNoMaximum, &constants);
 }
 
 void UserPresetsViewBase::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
@@ -208,14 +206,20 @@ void UserPresetsViewBase::PaintFrontDrawables(juce::Graphics& g)
     if (!mDrawSeparators)
         return;
     g.setColour(juce::Colour(mSeparatorColour));
-    const std::int32_t thickness =
-        std::max(1, static_cast<std::int32_t>(std::floor(GetRenderScale())));
+    const std::int32_t thickness = SeparatorThickness(GetRenderScale());
     for (const std::unique_ptr<Button>& item : mItems)
     {
         if (!item->isVisible())
             continue;
         g.fillRect(0, item->getBottom() - thickness, getWidth(), thickness);
     }
+}
+
+std::int32_t UserPresetsViewBase::SeparatorThickness(float renderScale)
+{
+    if (!(renderScale < 1.0e6f))
+        return 1;
+    return std::max(1, static_cast<std::int32_t>(std::floor(renderScale)));
 }
 
 void UserPresetsViewBase::ShowDraggingLine(std::int32_t y)

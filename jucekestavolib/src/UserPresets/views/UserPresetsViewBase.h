@@ -88,9 +88,15 @@ public:
 
     // juce::DragAndDropTarget: subclasses decide what they take.
     void itemDragEnter(const SourceDetails& /*details*/) override {}
+
     void itemDragMove(const SourceDetails& /*details*/) override {}
+
     void itemDragExit(const SourceDetails& /*details*/) override {}
+
     bool shouldDrawDragImageWhenOver() override { return true; }
+
+    /** Separator lines are this many pixels thick at a render scale: max(1, its integer part). */
+    static std::int32_t SeparatorThickness(float renderScale);
 
     const std::vector<std::unique_ptr<Button>>& GetItems() const { return mItems; }
 

@@ -81,6 +81,7 @@ TEST_F(TagsControllerTest, RenameRefusalsAndTheKeyName)
         const char* newName;
         const char* message;
     };
+
     const Case cases[] = {
         {"Blue", "Red", "This tag already exists"},
         {"Azure", "Sky", "This tag does not exist"},

@@ -46,9 +46,9 @@ protected:
     /** The list's recorded signals. */
     void Record(TagsListComponent& list)
     {
-        mSignals.Connect(list, {"OpenTagsView", "OpenAllSoundsView", "OpenFavoritesView",
-                                "HideEditButton"},
-                         {"IsEmpty"}, {"SelectTag", "SetEditButtonText"});
+        mSignals.Connect(
+            list, {"OpenTagsView", "OpenAllSoundsView", "OpenFavoritesView", "HideEditButton"},
+            {"IsEmpty"}, {"SelectTag", "SetEditButtonText"});
     }
 
     /** Shows the hidden Green tag by tagging the first preset, and waits for its row. */
@@ -248,28 +248,31 @@ TEST_F(TagsListComponentTest, DropsTagThePresets)
 {
     TagsListComponent& list = Build();
     mPage.Controller().SetResultListMode(2, true);
-    Tags().SetSelectedTagName("Red");
+    Tags().SetSelectedTagName("Orange");
     list.RebuildItems(false);
+    EXPECT_TRUE(mPage.Model().mResultRows.empty()) << "Orange holds no preset yet";
     RecordingSource source;
     source.mPresets = {{{}, mPage.Paths()[1]}, {{}, mPage.Paths()[2]}};
-    const Details over(juce::var("presets"), &source, {30, 40});
+    const Details overYellow(juce::var("presets"), &source, {30, 70});
     juce::Component other;
-    EXPECT_TRUE(list.isInterestedInDragSource(over));
-    EXPECT_FALSE(list.isInterestedInDragSource(Details(juce::var("x"), &other, {30, 40})));
+    EXPECT_TRUE(list.isInterestedInDragSource(overYellow));
+    EXPECT_FALSE(list.isInterestedInDragSource(Details(juce::var("x"), &other, {30, 70})));
 
-    list.itemDragEnter(over);
-    list.itemDragMove(over);
+    list.itemDragEnter(overYellow);
+    list.itemDragMove(overYellow);
     EXPECT_TRUE(list.IsDropHoverActive());
-    EXPECT_EQ(list.GetDropHoverIndex(), 1u);
-    EXPECT_TRUE(list.GetRow(1)->GetToggleState()) << "the row under the drag";
-    EXPECT_TRUE(list.GetRow(0)->GetToggleState()) << "the selected tag stays lit";
-    EXPECT_FALSE(list.GetRow(2)->GetToggleState());
+    EXPECT_EQ(list.GetDropHoverIndex(), 2u);
+    EXPECT_TRUE(list.GetRow(2)->GetToggleState()) << "the row under the drag";
+    EXPECT_TRUE(list.GetRow(1)->GetToggleState()) << "the selected tag stays lit";
+    EXPECT_FALSE(list.GetRow(0)->GetToggleState());
 
-    const auto resultsBefore = mPage.Model().mResultRows.size();
-    list.itemDropped(over);
+    const Details overOrange(juce::var("presets"), &source, {30, 40});
+    list.itemDragMove(overOrange);
+    EXPECT_EQ(list.GetDropHoverIndex(), 1u);
+    EXPECT_FALSE(list.GetRow(2)->GetToggleState());
+    list.itemDropped(overOrange);
     EXPECT_EQ(source.mAsked, 1);
     EXPECT_FALSE(list.IsDropHoverActive());
-    EXPECT_FALSE(list.GetRow(1)->GetToggleState());
     const std::string file = TagFileText("Orange");
     EXPECT_THAT(file, HasSubstr("Pad 2"));
     EXPECT_THAT(file, HasSubstr("Keys 1"));
@@ -279,15 +282,14 @@ TEST_F(TagsListComponentTest, DropsTagThePresets)
                   .at(0)
                   .at(0),
               "2");
-    EXPECT_EQ(mPage.Model().mResultRows.size(), resultsBefore) << "Red's results, queried again";
+    EXPECT_EQ(mPage.Model().mResultRows.size(), 2u) << "the shown tag's results, queried again";
 
     // A cached list is taken and given up.
     source.mDraggedEntries = {{{}, mPage.Paths()[3]}};
     source.mDraggedEntriesFilled = true;
-    const Details onYellow(juce::var("presets"), &source, {30, 70});
-    list.itemDragEnter(onYellow);
-    list.itemDragMove(onYellow);
-    list.itemDropped(onYellow);
+    list.itemDragEnter(overYellow);
+    list.itemDragMove(overYellow);
+    list.itemDropped(overYellow);
     EXPECT_EQ(source.mAsked, 1);
     EXPECT_FALSE(source.mDraggedEntriesFilled);
     EXPECT_TRUE(source.mDraggedEntries.empty());

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 #include <vector>
@@ -74,8 +74,7 @@ inline juce::MouseEvent MouseAt(juce::Component& component, juce::Point<float> a
         juce::Desktop::getInstance().getMainMouseSource(), at, mods,
         juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, time, down, time, 1,
-        dragged);
+        juce::MouseInputSource::defaultTiltY, &component, &component, time, down, time, 1, dragged);
 }
 
 /** Runs the message loop until the condition holds (at most about three seconds). */
@@ -150,10 +149,9 @@ protected:
         text-input popup. */
     static std::string PageXml(const std::string& listAttributes = kListAttributes)
     {
-        return std::string(
-                   R"(<gui><button title="Liked Sounds Button" x="0" y="0" w="200" h="30" )"
-                   R"(toggle="1" bg-color="#FF000000" text-color="#FFFFFFFF"/>)"
-                   R"(<tagslistcomponent title="Tags List" )") +
+        return std::string(R"(<gui><button title="Liked Sounds Button" x="0" y="0" w="200" h="30" )"
+                           R"(toggle="1" bg-color="#FF000000" text-color="#FFFFFFFF"/>)"
+                           R"(<tagslistcomponent title="Tags List" )") +
                listAttributes +
                R"(/>)"
                R"(<message-popup title="MessagePopup" x="100" y="100" w="300" h="200">)"
@@ -237,15 +235,15 @@ protected:
     /** The show_in_menu column of a tag. */
     std::string ShownColumn(const std::string& name)
     {
-        const auto rows = mPage.Catalogue().Query(
-            "SELECT show_in_menu FROM Tags_V2 WHERE name = '" + name + "'");
+        const auto rows =
+            mPage.Catalogue().Query("SELECT show_in_menu FROM Tags_V2 WHERE name = '" + name + "'");
         return rows.empty() || rows[0].empty() ? "" : rows[0][0];
     }
 
     std::string DisplayColumn(const std::string& name)
     {
-        const auto rows = mPage.Catalogue().Query(
-            "SELECT display_name FROM Tags_V2 WHERE name = '" + name + "'");
+        const auto rows =
+            mPage.Catalogue().Query("SELECT display_name FROM Tags_V2 WHERE name = '" + name + "'");
         return rows.empty() || rows[0].empty() ? "" : rows[0][0];
     }
 

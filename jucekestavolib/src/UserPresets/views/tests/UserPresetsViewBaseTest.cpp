@@ -1,7 +1,6 @@
-#include "TagsListTestSupport.h"
-
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "PointerGesture.h"
+#include "TagsListTestSupport.h"
 
 // The list base on a small view of the test's own built from inline GUI XML: its signal, the
 // styling of its items, the separators, the dragging line and the item kept while the mouse is
@@ -30,9 +29,8 @@ public:
     {
         for (int i = 0; i < count; ++i)
         {
-            auto item = std::make_unique<Button>(getName().toStdString() + "_Item_" +
-                                                     std::to_string(i),
-                                                 true);
+            auto item = std::make_unique<Button>(
+                getName().toStdString() + "_Item_" + std::to_string(i), true);
             item->setBounds(0, i * GetItemHeight(), getWidth(), GetItemHeight());
             item->SetHitEverywhere(true);
             AddItem(std::move(item));
@@ -50,16 +48,15 @@ protected:
                 attributes + "/></gui>",
             [](TestSupport::TestUiBuilder& builder)
             {
-                builder.AddFactory(
-                    "testview",
-                    [](const XmlNode* node, const std::string& name,
-                       JuceKestavoLib::DeclarativeUI::SShared& shared)
-                        -> JuceKestavoLib::DeclarativeUI::SmartComponent*
-                    {
-                        auto view = std::make_unique<TestView>(name);
-                        UserPresetsViewBase::ReadAttributes(*view, node, shared);
-                        return view.release();
-                    });
+                builder.AddFactory("testview",
+                                   [](const XmlNode* node, const std::string& name,
+                                      JuceKestavoLib::DeclarativeUI::SShared& shared)
+                                       -> JuceKestavoLib::DeclarativeUI::SmartComponent*
+                                   {
+                                       auto view = std::make_unique<TestView>(name);
+                                       UserPresetsViewBase::ReadAttributes(*view, node, shared);
+                                       return view.release();
+                                   });
             });
         TestView& view = mPage.Get<TestView>("View");
         mSignals.Connect(view, {}, {"IsEmpty"});
@@ -90,6 +87,7 @@ TEST_F(UserPresetsViewBaseTest, HoverColours)
         bool hasHover;
         std::uint32_t colour;
     };
+
     const Case cases[] = {
         {R"(item-h="20")", true, 0x00000000u},
         {R"(item-h="20" item-hover-color="#00FFFFFF")", false, 0},
@@ -126,6 +124,11 @@ TEST_F(UserPresetsViewBaseTest, SeparatorsOnTheRowsBottomEdges)
     EXPECT_NE(image.getPixelAt(50, 38).getARGB(), 0xFF00FF00u);
     view.SetDrawSeparators(false);
     EXPECT_NE(Snapshot(view).getPixelAt(50, 39).getARGB(), 0xFF00FF00u);
+
+    const std::pair<float, int> thicknesses[] = {{0.5f, 1}, {1.0f, 1}, {1.5f, 1},
+                                                 {2.0f, 2}, {2.9f, 2}, {3.0f, 3}};
+    for (const auto& [scale, pixels] : thicknesses)
+        EXPECT_EQ(UserPresetsViewBase::SeparatorThickness(scale), pixels) << scale;
 }
 
 TEST_F(UserPresetsViewBaseTest, DraggingLineInsideTheView)
