@@ -131,6 +131,12 @@ TagsListComponent::~TagsListComponent()
         mLikedButton->RemoveListener(this);
 }
 
+void TagsListComponent::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
+{
+    if (component != nullptr && component == mLikedButton.getComponent())
+        mLikedButton = nullptr;
+}
+
 std::unique_ptr<TagsListComponent> TagsListComponent::Create(const XmlNode* node,
                                                              const std::string& name,
                                                              IPresetManager* presetManager,
@@ -375,11 +381,12 @@ void TagsListComponent::OnItemClicked(std::int32_t index)
         }
         return;
     }
+    // The tag is chosen before the mode switch, whose result query reads it.
+    mTags->SetSelectedTagName(tags[at].name);
     if (PresetBrowserController* browser = Browser())
         browser->SetResultListMode(2, true);
     if (TagDetailComponent* row = GetRow(index))
         row->grabKeyboardFocus();
-    mTags->SetSelectedTagName(tags[at].name);
     PostRefreshAndFocus();
 }
 
@@ -447,9 +454,9 @@ void TagsListComponent::onSmartComponentClicked(DeclarativeUI::SmartComponent* c
     auto* button = dynamic_cast<Button*>(component);
     if (button == nullptr)
         return;
-    const std::int32_t index = component == mLikedButton ? -1 : IndexOfItem(component);
+    const std::int32_t index = component == mLikedButton.getComponent() ? -1 : IndexOfItem(component);
     const juce::Component::SafePointer<TagsListComponent> self(this);
-    if (event.mods.isRightButtonDown() && component != mLikedButton)
+    if (event.mods.isRightButtonDown() && component != mLikedButton.getComponent())
         OnItemRightClicked(button);
     else if (!event.mouseWasDraggedSinceMouseDown())
         OnItemClicked(index);
@@ -459,13 +466,13 @@ void TagsListComponent::onSmartComponentClicked(DeclarativeUI::SmartComponent* c
 
 void TagsListComponent::onSmartComponentFocusGained(DeclarativeUI::SmartComponent* component)
 {
-    if (component != nullptr && component == mLikedButton)
+    if (component != nullptr && component == mLikedButton.getComponent())
         mFocusedIndex = -1;
 }
 
 bool TagsListComponent::onSmartComponentUpDownKey(DeclarativeUI::SmartComponent* component, bool up)
 {
-    if (component == nullptr || component != mLikedButton || mItems.empty())
+    if (component == nullptr || component != mLikedButton.getComponent() || mItems.empty())
         return false;
     SetFocusedItem(up ? GetItemCount() - 1 : 0);
     return true;
@@ -477,7 +484,7 @@ bool TagsListComponent::SetFocusedItem(std::int32_t index)
         return false;
     mHighlighted = {index};
     mFocusedIndex = index;
-    juce::Component* target = index == -1 ? static_cast<juce::Component*>(mLikedButton)
+    juce::Component* target = index == -1 ? static_cast<juce::Component*>(mLikedButton.getComponent())
                                           : mItems[static_cast<std::size_t>(index)].get();
     if (target != nullptr)
         target->grabKeyboardFocus();

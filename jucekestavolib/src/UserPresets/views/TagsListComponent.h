@@ -119,6 +119,7 @@ public:
                                  const juce::MouseEvent& event) override;
     void onSmartComponentFocusGained(DeclarativeUI::SmartComponent* component) override;
     bool onSmartComponentUpDownKey(DeclarativeUI::SmartComponent* component, bool up) override;
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDragEnter(const SourceDetails& details) override;
@@ -131,7 +132,7 @@ public:
 
     TagsController& GetTagsController() const { return *mTags; }
 
-    DeclarativeUI::SmartComponent* GetLikedButton() const { return mLikedButton; }
+    DeclarativeUI::SmartComponent* GetLikedButton() const { return mLikedButton.getComponent(); }
 
     TagDetailComponent* GetRow(std::int32_t index) const;
 
@@ -155,7 +156,8 @@ private:
     std::int32_t mTagIconX = 0;
     std::uint32_t mSwitchColour = 0;
     TagsController* mTags;
-    DeclarativeUI::SmartComponent* mLikedButton = nullptr;
+    /** The page's button, which may go before the list. */
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mLikedButton;
     IPresetDragSource* mDragSource = nullptr;
     std::uint64_t mDropHoverIndex = 0;
     bool mDropHoverActive = false;

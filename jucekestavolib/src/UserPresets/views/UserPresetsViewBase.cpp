@@ -18,11 +18,14 @@ namespace
 constexpr std::int32_t kDraggingLineHeight = 3;
 constexpr std::uint32_t kUndefinedColour = 0x00FFFFFFu;
 
-void ReadColour(const char* name, const XmlNode* node, const XmlNode* style,
+bool ReadColour(const char* name, const XmlNode* node, const XmlNode* style,
                 const DeclarativeUI::SShared& shared, std::uint32_t& member)
 {
-    if (const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style))
-        member = ParseColourAttribute(attribute, shared).getARGB();
+    const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style);
+    if (attribute == nullptr)
+        return false;
+    member = ParseColourAttribute(attribute, shared).getARGB();
+    return true;
 }
 
 // The component under the main mouse source, or its nearest ancestor, when that is one of the
@@ -62,8 +65,12 @@ void UserPresetsViewBase::ReadAttributes(UserPresetsViewBase& view, const XmlNod
         view.mMinimumHeightComponentName = shared.SubstituteConstants(AttributeText(attribute));
     ReadColour("item-hover-color", node, style, shared, view.mItemHoverColour);
     ReadColour("item-active-color", node, style, shared, view.mItemActiveColour);
-    ReadColour("text-color-hover", node, style, shared, view.mTextColourHover);
-    ReadColour("text-color-active", node, style, shared, view.mTextColourActive);
+    view.mTextColourHoverSet =
+        ReadColour("text-color-hover", node, style, shared, view.mTextColourHover) ||
+        view.mTextColourHoverSet;
+    view.mTextColourActiveSet =
+        ReadColour("text-color-active", node, style, shared, view.mTextColourActive) ||
+        view.mTextColourActiveSet;
     ReadColour("text-color-grey", node, style, shared, view.mTextColourGrey);
     ReadColour("separator-color", node, style, shared, view.mSeparatorColour);
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
@@ -119,8 +126,8 @@ void UserPresetsViewBase::ApplyItemStyle(Button& item)
     item.SetBackgroundColourHover(juce::Colour(mItemHoverColour));
     const juce::Colour textColour = GetTextPart().GetColour();
     item.SetTextColourInactive(textColour);
-    item.SetTextColourActive(juce::Colour(mTextColourActive));
-    item.SetTextColourHover(juce::Colour(mTextColourHover));
+    item.SetTextColourActive(mTextColourActiveSet ? juce::Colour(mTextColourActive) : textColour);
+    item.SetTextColourHover(mTextColourHoverSet ? juce::Colour(mTextColourHover) : textColour);
     item.GetNormalLook().GetTextPart().SetColour(textColour);
     item.GetDisabledLook().GetTextPart().SetColour(GetDisabledLook().GetTextPart().GetColour());
     if (mItemCornerSize > 0.0f)

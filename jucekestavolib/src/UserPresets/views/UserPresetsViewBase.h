@@ -135,6 +135,9 @@ protected:
     std::uint32_t mItemActiveColour = 0;
     std::uint32_t mTextColourHover = 0;
     std::uint32_t mTextColourActive = 0;
+    /** Text colours the view does not set follow its own text colour. */
+    bool mTextColourHoverSet = false;
+    bool mTextColourActiveSet = false;
     std::uint32_t mTextColourGrey = 0;
     std::uint32_t mSeparatorColour = 0;
     /** Unscaled pixels; the layout multiplies them by the render scale. */

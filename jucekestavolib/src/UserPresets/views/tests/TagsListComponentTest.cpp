@@ -383,6 +383,7 @@ TEST_F(TagsListComponentTest, AMalformedColourLeavesTheRowWithoutItsDot)
 
 TEST_F(TagsListComponentTest, WithoutABrowserControllerTheFactoryRefuses)
 {
+    Build();
     try
     {
         TagsListComponent::Create(nullptr, "Tags List", nullptr, mPage.Builder().GetShared());
