@@ -454,7 +454,8 @@ void TagsListComponent::onSmartComponentClicked(DeclarativeUI::SmartComponent* c
     auto* button = dynamic_cast<Button*>(component);
     if (button == nullptr)
         return;
-    const std::int32_t index = component == mLikedButton.getComponent() ? -1 : IndexOfItem(component);
+    const std::int32_t index =
+        component == mLikedButton.getComponent() ? -1 : IndexOfItem(component);
     const juce::Component::SafePointer<TagsListComponent> self(this);
     if (event.mods.isRightButtonDown() && component != mLikedButton.getComponent())
         OnItemRightClicked(button);
@@ -484,8 +485,9 @@ bool TagsListComponent::SetFocusedItem(std::int32_t index)
         return false;
     mHighlighted = {index};
     mFocusedIndex = index;
-    juce::Component* target = index == -1 ? static_cast<juce::Component*>(mLikedButton.getComponent())
-                                          : mItems[static_cast<std::size_t>(index)].get();
+    juce::Component* target = index == -1
+                                  ? static_cast<juce::Component*>(mLikedButton.getComponent())
+                                  : mItems[static_cast<std::size_t>(index)].get();
     if (target != nullptr)
         target->grabKeyboardFocus();
     return true;

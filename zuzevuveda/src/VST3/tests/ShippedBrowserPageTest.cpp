@@ -562,12 +562,20 @@ TEST_F(ShippedBrowserPageTest, TheTagTabListsTheTagsAndAClickOnOneShowsItsPreset
     Settle();
     EXPECT_TRUE(Named<Button>("Tags Button").GetToggleState());
     EXPECT_FALSE(Named<Button>("All Sounds Button").GetToggleState());
-    EXPECT_FALSE(panel.isVisible()) << "the list closes once a tag is chosen";
+    EXPECT_TRUE(panel.isVisible()) << "the list stays for the next tag";
+
+    // With a tag shown, Edit keeps the list open.
+    Click(edit);
+    ASSERT_TRUE(RunMessageThread([&list] { return list.GetItemCount() == 7; }));
+    EXPECT_TRUE(panel.isVisible());
+    Click(edit);
+    ASSERT_TRUE(RunMessageThread([&list] { return list.GetItemCount() == 4; }));
 
     Click(Named<Button>("All Sounds Button"));
     ASSERT_TRUE(RunMessageThread([this] { return Browser().mModel.mResultRows.size() > 2; }));
     EXPECT_EQ(tags.GetSelectedTagName(), "");
     EXPECT_FALSE(Named<Button>("Tags Button").GetToggleState());
+    EXPECT_FALSE(panel.isVisible()) << "another tab closes the list";
 }
 
 TEST_F(ShippedBrowserPageTest, ARenamedBankKeepsItsChipItsFilterAndTheInfoPanel)
