@@ -60,6 +60,18 @@ def close_cross(pen):
     polygon(pen, [(round(x), round(y)) for x, y in points])
 
 
+def plus_sign(pen):
+    """An upright cross of two bars with square ends, centred between the ascent and the descent:
+    the sign of the popups that add a playlist or a song."""
+    cx, cy = ADVANCE // 2, (ASCENT + DESCENT) // 2
+    arm = 320   # centre to the end of each bar
+    half = 50   # half the bar thickness
+    polygon(pen, [(cx - half, cy + arm), (cx + half, cy + arm), (cx + half, cy + half),
+                  (cx + arm, cy + half), (cx + arm, cy - half), (cx + half, cy - half),
+                  (cx + half, cy - arm), (cx - half, cy - arm), (cx - half, cy - half),
+                  (cx - arm, cy - half), (cx - arm, cy + half), (cx - half, cy + half)])
+
+
 def hole(pen, points):
     """A closed contour cut out of the outer one it lies in: counter-clockwise."""
     if signed_area(points) < 0:
@@ -281,6 +293,7 @@ GLYPHS = [
     ("uniEA4A", 0xEA4A, value_arrows),
     ("uniEAAC", 0xEAAC, heart_outline),
     ("uniEAAD", 0xEAAD, heart),
+    ("uniEB2B", 0xEB2B, plus_sign),
 ]
 
 

@@ -63,6 +63,7 @@ TagFile::TagFile(const std::string& tagName, IPresetFileCatalogue* browserContro
         ParseJsonFile(mPath, mDocument, mData);
     }
     Init();
+    mSaved = mData;
 }
 
 void TagFile::Init()
@@ -109,7 +110,8 @@ void TagFile::Save(bool updateDatabase)
     }
     if (updateDatabase && !UpdateDatabase())
         return;
-    SerializeJsonFile(mPath, mData);
+    if (SerializeJsonFile(mPath, mData))
+        mSaved = mData;
 }
 
 std::map<std::string, std::string> TagFile::CheckPresets()
@@ -245,6 +247,12 @@ void TagFile::ReplacePresetPath(const std::string& oldPath, const std::string& n
     for (JsonData::TagPreset& entry : mData.presets)
         if (entry.path == oldRelative)
             entry.path = newRelative;
+}
+
+void TagFile::SetShownInMenu(bool shown)
+{
+    mModel->SetTagShownInMenu(mTagKey, shown);
+    mData.show_in_menu = shown;
 }
 
 void TagFile::SetDisplayName(const std::string& displayName)

@@ -59,10 +59,17 @@ public:
     /** Sets the row's display name (the caller refused one another tag uses), then the data's. */
     void SetDisplayName(const std::string& displayName);
 
+    /** Shows or hides the tag in the menus: the row's show_in_menu flag, then the data's. */
+    void SetShownInMenu(bool shown);
+
+    /** Whether the data differs from what construction read (the last Save's data since). */
+    bool HasChanged() const { return mData != mSaved; }
+
     /** Decimal key_id of the tag's Tags_V2 row; empty when the row could not be written. */
     const std::string& GetTagKey() const { return mTagKey; }
 
 private:
     std::string mTagKey;
+    JsonData::Tag mSaved;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -9,6 +9,7 @@
 #include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"
 #include "Samples/SampleWidgets.h"
 #include "Tutorials/TutorialWidgets.h"
+#include "UserPresets/views/UserPresetWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
@@ -75,6 +76,9 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset browser page: the preset result list, with the preset manager of the builder
     // that builds it, and its header.
     JuceKestavoLib::RegisterBrowserPageWidgets(catalogue);
+    // The browser's views of the user's collections: the tag list, with the preset manager of
+    // the builder that builds it.
+    JuceKestavoLib::RegisterUserPresetWidgets(catalogue);
     // The save side of the browser: the bank and type combo box and the preset save popup, both
     // with the preset manager of the builder that builds them.
     JuceKestavoLib::RegisterBrowserSaveWidgets(catalogue);

@@ -309,6 +309,25 @@ TEST_F(TagFileTest, SetDisplayNameUpdatesTheRowAndTheData)
     EXPECT_EQ(again.GetData().display_name, "Rouge");
 }
 
+TEST_F(TagFileTest, ShowingInMenusAndWhetherTheDataChanged)
+{
+    TagFile blue("Blue", &mFiles);
+    EXPECT_FALSE(blue.HasChanged());
+    blue.SetShownInMenu(true);
+    EXPECT_TRUE(blue.GetData().show_in_menu);
+    EXPECT_EQ(Catalogue().Scalar("SELECT show_in_menu FROM Tags_V2 WHERE name = 'Blue'"), "1");
+    EXPECT_TRUE(blue.HasChanged());
+    blue.Save(false);
+    EXPECT_FALSE(blue.HasChanged()) << "what is saved is the data read again";
+    TagFile again("Blue", &mFiles);
+    EXPECT_TRUE(again.GetData().show_in_menu);
+    again.SetShownInMenu(true);
+    EXPECT_FALSE(again.HasChanged()) << "the same flag again";
+    again.SetShownInMenu(false);
+    EXPECT_EQ(Catalogue().Scalar("SELECT show_in_menu FROM Tags_V2 WHERE name = 'Blue'"), "0");
+    EXPECT_TRUE(again.HasChanged());
+}
+
 TEST_F(TagFileTest, DisplayNamesWithQuotesAndWildcardsAreBound)
 {
     const std::string name = "It's 100% \"my\"_tag\n'); DROP TABLE Tags_V2; --";

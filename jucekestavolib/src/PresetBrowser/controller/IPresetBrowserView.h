@@ -11,6 +11,10 @@ class Button;
 
 namespace Kestavo::JuceKestavoLib
 {
+namespace DeclarativeUI
+{
+class SmartComponent;
+} // namespace DeclarativeUI
 class SmartFilledController;
 class TextBox;
 
@@ -47,6 +51,10 @@ public:
 
     /** The body of the preset result list takes keyboard focus. */
     virtual void FocusResultList() {}
+
+    /** The view's "Liked Sounds Button", which the tag list hands the keyboard to and from;
+        null when the view has none. */
+    virtual DeclarativeUI::SmartComponent* GetLikedSoundsButton() const { return nullptr; }
 
     /** Closes the browse popups and switches the browse toggle off. */
     virtual void LeaveBrowsePresentation() {}

@@ -313,7 +313,8 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
     // The tag files name the preset by its path: they follow a rename as well as a move.
     if (mTagMenu != nullptr && !SameFile(target, originalPath))
         for (const std::string& tag : mModel.GetPresetTagNames(targetText))
-            mTagMenu->ReplacePresetPath(tag, originalPath.generic_string(), targetText);
+            mTagMenu->ReplacePresetPathInTag(originalPath.generic_string(), targetText,
+                                             {tag, tag, {}, true});
     return true;
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -97,7 +97,7 @@ void PresetBrowserController::CompletePopulation()
     if (mPresetManager != nullptr)
         mPresetManager->OnCatalogueChanged();
     if (mTagMenu)
-        mTagMenu->Reload();
+        mTagMenu->ReloadTags();
     BuildTagCategory();
     mRefreshRequested.exchange(false);
     if (mBrowserBindPending)

@@ -440,6 +440,11 @@ void PresetBrowser::ScrollResultsToTop()
         mResultList->ScrollToRow(0);
 }
 
+DeclarativeUI::SmartComponent* PresetBrowser::GetLikedSoundsButton() const
+{
+    return mLikedButton;
+}
+
 void PresetBrowser::FocusResultList()
 {
     if (mResultList != nullptr)

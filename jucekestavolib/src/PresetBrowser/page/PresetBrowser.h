@@ -122,6 +122,7 @@ public:
     // IPresetBrowserView.
     void RebuildResultList() override;
     void FocusResultList() override;
+    DeclarativeUI::SmartComponent* GetLikedSoundsButton() const override;
     void CloseAllPanels() override;
     TextBox* GetSearchBox() const override;
     void OnBrowserBindFinished() override;

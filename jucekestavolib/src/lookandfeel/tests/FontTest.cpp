@@ -156,6 +156,20 @@ TEST_F(FontTest, TheSymbolFontHasTheEnvelopeEditorsCursors)
     EXPECT_TRUE(band.contains(band.getBounds().getCentre())) << "the arrow";
 }
 
+TEST_F(FontTest, TheSymbolFontHasThePlusSign)
+{
+    // U+EB2B: two bars crossing in the middle, the corners between them empty.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    const juce::Path plus = GlyphOutline(symbols, 0xEB2B);
+    const juce::Rectangle<float> bounds = plus.getBounds();
+    EXPECT_GT(bounds.getHeight(), 30.0f);
+    EXPECT_NEAR(bounds.getWidth(), bounds.getHeight(), 1.0f) << "as wide as high";
+    EXPECT_TRUE(plus.contains(bounds.getCentre()));
+    EXPECT_TRUE(plus.contains(bounds.getCentreX(), bounds.getY() + 2.0f)) << "the upright bar";
+    EXPECT_TRUE(plus.contains(bounds.getX() + 2.0f, bounds.getCentreY())) << "the level bar";
+    EXPECT_FALSE(plus.contains(bounds.getX() + 2.0f, bounds.getY() + 2.0f)) << "a corner";
+}
+
 TEST_F(FontTest, TheSymbolFontHasTheBankMenuIcons)
 {
     // Delete, rename, export and import image: each a drawn glyph of at least half the height.

@@ -67,6 +67,7 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
+#include "UserPresets/views/TagsListComponent.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
 #include "XmlDocument.h"
@@ -1041,6 +1042,10 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    // The tag list over the controller's tags model.
+    {"tagslistcomponent", R"(<tagslistcomponent title="T" x="0" y="0" w="200" h="100"
+         item-h="30" tag-icon-x="10" switch-color="#FF00C040"/>)",
+     typeid(JuceKestavoLib::TagsListComponent), false},
     // The MIDI assignment list of the main set, with its parameter chooser button.
     {"midiassignmentresultlist", R"(<button title="Midi Assign From List" x="0" y="0" w="20"
          h="20"/>

@@ -17,12 +17,14 @@
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/save/BrowserCombobox.h"
+#include "UserPresets/views/TagsListComponent.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/buttons/Button.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -526,6 +528,59 @@ TEST_F(ShippedBrowserPageTest, TheTabsTheTipsTheTitlesAndTheHeaderShowWhatTheyMe
     ASSERT_EQ(list.mColumns.size(), 3u);
     EXPECT_NEAR(InPage(header).getX() + header.mColumns[2].mInnerX,
                 InPage(list).getX() + list.mColumns[2].mInnerX, 1);
+}
+
+TEST_F(ShippedBrowserPageTest, TheTagTabListsTheTagsAndAClickOnOneShowsItsPresets)
+{
+    Start(kSmallLibrary, false);
+    JuceKestavoLib::TagsController& tags = *Browser().mTagMenu;
+    // Green, hidden from the menus until its first presets.
+    tags.AddPresetsToTag({(mUserFolder / "Bank 100" / "Preset 0").generic_string(),
+                          (mUserFolder / "Bank 101" / "Preset 5").generic_string()},
+                         {"Green", "Green", "2C8F06", false});
+    auto& list = Named<JuceKestavoLib::TagsListComponent>("Tags List");
+    ASSERT_TRUE(RunMessageThread([&list] { return list.GetItemCount() == 4; }));
+    auto& panel = Named<SmartComponent>("Tags Panel");
+    EXPECT_FALSE(panel.isVisible()) << "the tag list waits for its tab";
+    Click(Named<Button>("Tags Button"));
+    Settle();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(list.isShowing());
+
+    auto& edit = Named<Button>("Tags Edit Button");
+    Click(edit);
+    ASSERT_TRUE(RunMessageThread([&list] { return list.GetItemCount() == 7; }));
+    EXPECT_EQ(edit.GetText(), "Done");
+    EXPECT_TRUE(list.GetRow(0)->mEditMode);
+    Click(edit);
+    ASSERT_TRUE(RunMessageThread([&list] { return list.GetItemCount() == 4; }));
+    EXPECT_EQ(edit.GetText(), "Edit");
+
+    ASSERT_EQ(list.GetRow(3)->mTag.name, "Green");
+    Click(*list.GetRow(3));
+    ASSERT_TRUE(RunMessageThread([this] { return Browser().mModel.mResultRows.size() == 2; }));
+    std::vector<std::string> names;
+    for (const auto& row : Browser().mModel.mResultRows)
+        names.push_back(row.id.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Preset 0", "Preset 5"}));
+    Settle();
+    EXPECT_TRUE(Named<Button>("Tags Button").GetToggleState());
+    EXPECT_FALSE(Named<Button>("All Sounds Button").GetToggleState());
+    EXPECT_TRUE(panel.isVisible()) << "the list stays for the next tag";
+
+    // With a tag shown, Edit keeps the list open.
+    Click(edit);
+    ASSERT_TRUE(RunMessageThread([&list] { return list.GetItemCount() == 7; }));
+    EXPECT_TRUE(panel.isVisible());
+    Click(edit);
+    ASSERT_TRUE(RunMessageThread([&list] { return list.GetItemCount() == 4; }));
+
+    Click(Named<Button>("All Sounds Button"));
+    ASSERT_TRUE(RunMessageThread([this] { return Browser().mModel.mResultRows.size() > 2; }));
+    EXPECT_EQ(tags.GetSelectedTagName(), "");
+    EXPECT_FALSE(Named<Button>("Tags Button").GetToggleState());
+    EXPECT_FALSE(panel.isVisible()) << "another tab closes the list";
 }
 
 TEST_F(ShippedBrowserPageTest, ARenamedBankKeepsItsChipItsFilterAndTheInfoPanel)

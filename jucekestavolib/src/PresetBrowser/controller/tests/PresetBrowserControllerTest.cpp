@@ -405,13 +405,12 @@ TEST_F(PresetBrowserControllerTest, TagMenuReadsTheTagsShownInMenus)
     model.InsertTag("night", "Night", 90, true, "112233");
     model.InsertTag("hidden", "Hidden", 91, false, "445566");
     TagsController& tags = *controller->mTagMenu;
-    tags.Reload();
-    const std::int32_t night = tags.IndexOfTag("night");
-    ASSERT_GE(night, 0);
-    EXPECT_EQ(tags.GetMenuTags()[static_cast<std::size_t>(night)],
-              (TagMenuEntry{"night", "Night", "112233", true}));
-    EXPECT_EQ(tags.IndexOfTag("hidden"), -1);
-    EXPECT_EQ(tags.IndexOfTag("O'Brien'); DROP TABLE Tags_V2;--"), -1);
+    tags.ReloadTags();
+    const std::optional<std::size_t> night = tags.FindTag("night");
+    ASSERT_TRUE(night.has_value());
+    EXPECT_EQ(tags.GetMenuTags()[*night], (TagMenuEntry{"night", "Night", "112233", true}));
+    EXPECT_FALSE(tags.FindTag("hidden").has_value());
+    EXPECT_FALSE(tags.FindTag("O'Brien'); DROP TABLE Tags_V2;--").has_value());
     tags.SetSelectedTagName("night");
     EXPECT_EQ(tags.GetSelectedTagName(), "night");
 }

@@ -295,7 +295,7 @@ TEST_F(PresetsResultListTest, TagOperationsTakeQuotedPathsAsValues)
                                "pt.tag_key WHERE t.name = 'Red'")
                         .empty());
     }
-    EXPECT_EQ(mPage.Controller().mTagMenu->IndexOfTag("Green"), 3)
+    EXPECT_EQ(mPage.Controller().mTagMenu->FindTag("Green"), std::optional<std::size_t>(3))
         << "a hidden tag given its first preset is shown in the menus again";
 }
 
@@ -340,12 +340,12 @@ TEST_F(PresetsResultListTest, AHiddenTagGivenItsFirstPresetComesBackToTheMenus)
             names.push_back(child->mName);
         return names;
     };
-    EXPECT_EQ(browser.mTagMenu->IndexOfTag("Blue"), -1);
+    EXPECT_FALSE(browser.mTagMenu->FindTag("Blue").has_value());
     const std::vector<std::string> before = favourites();
 
     const JuceKestavoLib::TagRecord blue{"Blue", "Blue", "0087CC", false};
     browser.mTagMenu->AddPresetsToTag({mPage.Paths()[0]}, blue);
-    EXPECT_EQ(browser.mTagMenu->IndexOfTag("Blue"), 3)
+    EXPECT_EQ(browser.mTagMenu->FindTag("Blue"), std::optional<std::size_t>(3))
         << "after the three tags shown from the start";
     EXPECT_EQ(favourites().size(), before.size() + 1);
     EXPECT_EQ(favourites().back(), "Blue") << "the browse category";

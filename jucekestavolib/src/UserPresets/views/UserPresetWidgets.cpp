@@ -1,0 +1,22 @@
+#include "UserPresets/views/UserPresetWidgets.h"
+
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "UserPresets/views/TagsListComponent.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+void RegisterUserPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("tagslistcomponent",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return TagsListComponent::Create(request.mNode, request.mName,
+                                                            request.mBuilder.GetPresetManager(),
+                                                            request.mShared);
+                       });
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI
+
+namespace Kestavo::JuceKestavoLib
+{
+/** Registers the browser's views of the user's collections: the tag list "tagslistcomponent"
+    (with the preset manager of the builder that builds it). @thread message */
+void RegisterUserPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
