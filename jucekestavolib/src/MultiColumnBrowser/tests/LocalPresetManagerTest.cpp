@@ -679,13 +679,15 @@ TEST_F(LocalPresetManagerTest, ComponentsBringTheirParametersAndHiddenOnesAreNot
         << Error();
     ASSERT_EQ(M().GetTargets().size(), 1u);
     EXPECT_EQ(M().GetTargets()[0].size(), 3u);
+    mRoot->setVisible(true);
     mBuilder->FindRegisteredComponent("Inner")->setVisible(false);
     ASSERT_TRUE(M().SavePreset("Shown", 0, false));
     const std::string text = ReadText(User() / "Shown.lpst");
     EXPECT_THAT(text, HasSubstr(R"(<size nb-params="2"/>)"));
-    EXPECT_THAT(text, HasSubstr(R"(<param id="0" value="0.250000"/>)"));
+    // Each object's first parameter goes to the front: DECAY (hidden), ATTACK, RELEASE.
+    EXPECT_THAT(text, HasSubstr(R"(<param id="1" value="0.250000"/>)"));
     EXPECT_THAT(text, HasSubstr(R"(<param id="2" value="0.250000"/>)"));
-    EXPECT_THAT(text, ::testing::Not(HasSubstr(R"(id="1")")));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr(R"(id="0")")));
 }
 } // namespace
 } // namespace Kestavo::LocalPresetManagerTest
