@@ -21,6 +21,7 @@
 #include "Midi/widgets/MidiAssignmentResultList.h"
 #include "Midi/widgets/MidiAssignmentResultListHeader.h"
 #include "ModalDismisser.h"
+#include "MultiColumnBrowser/LocalPresetManager.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "MultiColumnBrowser/MCBDispatcher.h"
@@ -6935,6 +6936,77 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(history.GetCurrentIndex(), before);
     EXPECT_EQ(managers[0]->mLoads.size(), 1u);
+}
+
+TEST_F(JucedUIBuilderTest, ALocalPresetOfTwoParametersIsSavedListedAndLoadedAsOneUndoStep)
+{
+    UndoSystem& history = mController->GetUndoHistory();
+    gUndoNow = 3'000'000 * kUndoMs;
+    history.SetClock([] { return gUndoNow; });
+    mController->SetUndoActive(true, false);
+    Kestavo::TestSupport::TempFolder folder;
+    // The factory presets below a resources folder of the test's own, the user's below a data
+    // root of its own.
+    Resources& resources = Resources::GetInstance();
+    const std::string previous = resources.GetResourcesFolder();
+    ::setenv("VELTRANE_DATA_ROOT", (folder.Path() / "data").c_str(), 1);
+    Resources::ReleaseInstance();
+    Resources::GetInstance().SetResourcesFolder((folder.Path() / "res").string());
+    struct Restore
+    {
+        std::string mFolder;
+        ~Restore()
+        {
+            ::unsetenv("VELTRANE_DATA_ROOT");
+            Resources::ReleaseInstance();
+            Resources::GetInstance().SetResourcesFolder(mFolder);
+        }
+    } restore{previous};
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    const std::string gui = folder.Write("lpm_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="300"/>
+        <actions>
+          <localpresetmanager title="Filter Presets" extension="flt" path="filter">
+            <controlled-block>
+              <controlled param="VcfCutoff"/><controlled param="LfoDelay"/>
+            </controlled-block>
+          </localpresetmanager>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(gui, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager = dynamic_cast<JuceKestavoLib::LocalPresetManager*>(
+        builder->FindRegisteredAction("Filter Presets"));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetPresetCount(), 0u);
+
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.25), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(Id("LfoDelay"), 0.75), Steinberg::kResultOk);
+    ASSERT_TRUE(manager->SavePreset("Warm", 0, true)) << manager->GetErrorText();
+    EXPECT_EQ(manager->GetUserNames(), std::vector<std::string>{"Warm"});
+    const std::string text = Kestavo::TestSupport::TempFolder::Read(manager->GetUserFolder() / "Warm.flt");
+    EXPECT_NE(text.find(R"(<size nb-params="2"/>)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<param id="0" value="0.250000"/>)"), std::string::npos) << text;
+
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.5), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(Id("LfoDelay"), 0.5), Steinberg::kResultOk);
+    gUndoNow += 5000 * kUndoMs;
+    const int before = history.GetCurrentIndex();
+    ASSERT_TRUE(manager->LoadPreset(0, 0)) << manager->GetErrorText();
+    EXPECT_NEAR(mController->GetParamValue(Id("VcfCutoff")), 0.25f, 1e-6f);
+    EXPECT_NEAR(mController->GetParamValue(Id("LfoDelay")), 0.75f, 1e-6f);
+    EXPECT_EQ(history.GetCurrentIndex(), before + 1);
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "Load Warm");
+    EXPECT_FALSE(history.IsInTransaction());
+    EXPECT_FALSE(mController->GetPresetManager()->IsLocalPresetLoading());
+
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_NEAR(mController->GetParamValue(Id("VcfCutoff")), 0.5f, 1e-6f);
+    EXPECT_NEAR(mController->GetParamValue(Id("LfoDelay")), 0.5f, 1e-6f);
 }
 
 TEST_F(JucedUIBuilderTest, AHistogramOfThePluginsBuilderDrawsTheResonatorGains)
