@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "Preset/IPresetManager.h"
+#include "Preset/SafeFileWrite.h"
 #include "Resources.h"
 #include "StandInUndoSystem.h"
 #include "TempFolder.h"
@@ -535,6 +536,38 @@ TEST_F(LocalPresetManagerTest, AnExistingNameIsReplacedOnlyWhenAsked)
     ASSERT_TRUE(M().SavePreset("Mine", 1, false));
     EXPECT_THAT(ReadText(User() / "Mine.lpst"), HasSubstr(R"(<size nb-params="1"/>)"));
     // Nothing but the file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(User()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// The temporary file of a save, taken away just before it would replace the preset.
+std::filesystem::path gSaveFolder;
+
+void DropTemporaryFiles()
+{
+    for (const auto& entry : std::filesystem::directory_iterator(gSaveFolder))
+    {
+        if (entry.path().filename() != "Mine.lpst")
+        {
+            std::filesystem::remove(entry.path());
+        }
+    }
+}
+
+TEST_F(LocalPresetManagerTest, AFailedSaveKeepsTheOldFile)
+{
+    WriteText(User() / "Mine.lpst", PresetText({{"0", "0.5"}}));
+    ASSERT_TRUE(BuildStandard()) << Error();
+    gSaveFolder = User();
+    SafeFileWrite::SetBeforeRenameHook(&DropTemporaryFiles);
+    TestSupport::LogCapture log;
+    const bool saved = M().SavePreset("Mine", 0, false);
+    SafeFileWrite::SetBeforeRenameHook(nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(M().GetLastError(), 7);
+    EXPECT_EQ(ReadText(User() / "Mine.lpst"), PresetText({{"0", "0.5"}}));
+    EXPECT_TRUE(log.Contains("Local Preset Manager", LogLevel::Error, " Failed to save preset "));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(User()),
                             std::filesystem::directory_iterator()),
               1);
