@@ -235,6 +235,11 @@ LocalPresetManager::Create(const XmlNode* node, const std::string& name, IPreset
     manager->mCurrentNames.assign(manager->mTargets.size(), std::string());
 
     manager->mExtension = shared.GetRequiredAttribute("extension", node, nullptr, name);
+    // The extension is part of every file name the manager writes: it may not lead elsewhere.
+    if (manager->mExtension.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    {
+        KESTAVO_THROW(name + ": the extension " + manager->mExtension + " is no file extension.");
+    }
     const bool pathShared = ReadBool(node, "path_shared", shared);
     const std::string path = shared.GetRequiredAttribute("path", node, nullptr, name);
     const std::string instrument =
@@ -288,6 +293,13 @@ void LocalPresetManager::SetPath(const std::string& builderFolder, const std::st
     {
         KESTAVO_THROW("Local Preset Manager : The preset path is empty.");
     }
+    std::string normalized = path;
+    std::replace(normalized.begin(), normalized.end(), '\\', '/');
+    if (HasParentComponent(normalized))
+    {
+        // The user's folder is this path below the per-user data folder: it stays below it.
+        KESTAVO_THROW("Local Preset Manager : The preset path leaves its folder (" + path + ").");
+    }
     std::string relative;
     if (shared)
     {
@@ -300,12 +312,12 @@ void LocalPresetManager::SetPath(const std::string& builderFolder, const std::st
         {
             KESTAVO_THROW(std::string("Local Preset Manager : ") + error.what());
         }
-        relative = instrumentName + "/" + path;
+        relative = instrumentName + "/" + normalized;
         mRoot = std::filesystem::path(sharedFolder) / relative;
     }
     else
     {
-        relative = "resources/" + path;
+        relative = "resources/" + normalized;
         mRoot = std::filesystem::path(builderFolder) / relative;
     }
     mFactoryFolder = mRoot / kFactory;

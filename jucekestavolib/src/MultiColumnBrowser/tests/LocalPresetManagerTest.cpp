@@ -1,12 +1,14 @@
 #include "MultiColumnBrowser/LocalPresetManager.h"
 
 #include "ActionsTestBuilder.h"
+#include "CException.h"
 #include "FolderOnlySamplesManager.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/SafeFileWrite.h"
 #include "Resources.h"
+#include "ScopedLocale.h"
 #include "StandInUndoSystem.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
@@ -526,6 +528,17 @@ TEST_F(LocalPresetManagerTest, ASaveWritesTheFileFormatAndIsListed)
     EXPECT_FLOAT_EQ(Value(kAttack), 0.25f);
 }
 
+TEST_F(LocalPresetManagerTest, NumbersAreWrittenAndReadInTheCLocaleWhateverTheHostSets)
+{
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
+    WriteText(Factory() / "Half.lpst", PresetText({{"0", "0.500000"}}));
+    ASSERT_TRUE(BuildStandard()) << Error();
+    ASSERT_TRUE(M().LoadPreset(0, 1));
+    EXPECT_FLOAT_EQ(Value(kAttack), 0.5f);
+    ASSERT_TRUE(M().SavePreset("Half", 1, false));
+    EXPECT_THAT(ReadText(User() / "Half.lpst"), HasSubstr(R"(<param id="0" value="0.500000"/>)"));
+}
+
 TEST_F(LocalPresetManagerTest, AnExistingNameIsReplacedOnlyWhenAsked)
 {
     WriteText(User() / "Mine.lpst", "old");
@@ -692,6 +705,11 @@ TEST_F(LocalPresetManagerTest, DeclarationErrors)
     {
         EXPECT_FALSE(Build({}, blocks));
         EXPECT_THAT(Error(), HasSubstr(error));
+    }
+    ASSERT_TRUE(Build({}, {})) << Error();
+    for (const char* path : {"", "../up", "a/../../up", "..\\up"})
+    {
+        EXPECT_THROW(M().SetPath(PathOf(mTemp.Path()), path, false, {}), CException) << path;
     }
     EXPECT_FALSE(Build(R"(handler="Lbl")", {}, R"(<label title="Lbl" x="0" y="0" w="1" h="1"/>)"));
     EXPECT_THAT(Error(), HasSubstr("Must be a GuiHandler."));
