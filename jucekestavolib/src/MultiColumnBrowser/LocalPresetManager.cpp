@@ -661,6 +661,11 @@ bool LocalPresetManager::LoadPreset(size_t preset, int32_t target)
     }
 
     IUndoSystem* undo = mPresets != nullptr ? mPresets->GetUndoManager() : nullptr;
+    // A caller that opened its own step (the envelope strip) keeps the load in it.
+    if (undo != nullptr && undo->IsInTransaction())
+    {
+        undo = nullptr;
+    }
     const std::string presetName = GetPresetNameFromIdx(preset);
     if (undo != nullptr)
     {

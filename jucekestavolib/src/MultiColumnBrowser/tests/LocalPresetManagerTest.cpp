@@ -401,6 +401,12 @@ TEST_F(LocalPresetManagerTest, TheHistoryDescriptionAndReverseFlagNameTheStep)
     ASSERT_TRUE(BuildStandard(R"(history-description="Envelope" reverse-undo="1")")) << Error();
     ASSERT_TRUE(M().LoadPreset(0, 1));
     EXPECT_THAT(mUndo.mLog, ElementsAre("Begin Envelope Warm reverse=1", "End"));
+    // Inside a caller's step the load opens none of its own.
+    mUndo.BeginTransaction("Strip", false);
+    ASSERT_TRUE(M().LoadPreset(0, 1));
+    mUndo.EndTransaction(false);
+    EXPECT_THAT(mUndo.mLog, ElementsAre("Begin Envelope Warm reverse=1", "End",
+                                        "Begin Strip reverse=0", "End"));
 }
 
 TEST_F(LocalPresetManagerTest, BadFilesSetNothing)

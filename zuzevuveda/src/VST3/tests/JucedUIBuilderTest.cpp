@@ -6951,6 +6951,7 @@ TEST_F(JucedUIBuilderTest, ALocalPresetOfTwoParametersIsSavedListedAndLoadedAsOn
     const std::string previous = resources.GetResourcesFolder();
     ::setenv("VELTRANE_DATA_ROOT", (folder.Path() / "data").c_str(), 1);
     Resources::ReleaseInstance();
+    Resources::GetInstance().EnsureInitialized();
     Resources::GetInstance().SetResourcesFolder((folder.Path() / "res").string());
     struct Restore
     {
@@ -7016,13 +7017,14 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetLoadsThroughTheLocalPresetManagerInOn
     history.SetClock([] { return gUndoNow; });
     mController->SetUndoActive(true, false);
     Kestavo::TestSupport::TempFolder folder;
-    folder.Write("res/resources/env/Factory/Warm.env",
+    folder.Write("resources/env/Factory/Warm.env",
                  R"(<rootnode><protection flag="Factory"/><size nb-params="1"/>)"
                  R"(<param id="0" value="0.750000"/></rootnode>)");
     Resources& resources = Resources::GetInstance();
     const std::string previous = resources.GetResourcesFolder();
     ::setenv("VELTRANE_DATA_ROOT", (folder.Path() / "data").c_str(), 1);
     Resources::ReleaseInstance();
+    Resources::GetInstance().EnsureInitialized();
     Resources::GetInstance().SetResourcesFolder((folder.Path() / "res").string());
     struct Restore
     {
@@ -7041,6 +7043,11 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetLoadsThroughTheLocalPresetManagerInOn
     auto builder = MakeBuilderFor(root);
     const std::string gui = folder.Write("mseg_lpm_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="400" h="300">
+          <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+            <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+            <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+            <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+          </message-popup>
           <msegpresetbrowser title="Strip" x="0" y="220" w="400" h="40" param="LfoWave">
             <ibutton title="Strip_ScrollLeft" x="0" y="0" w="20" h="40"/>
             <ibutton title="Strip_ScrollRight" x="380" y="0" w="20" h="40"/>
@@ -7066,7 +7073,7 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetLoadsThroughTheLocalPresetManagerInOn
     ASSERT_EQ(strip->mManager, manager);
     ASSERT_EQ(manager->GetFactoryPresetCount(), 1u);
     const ParamId selector = Id("LfoWave");
-    const int32_t items = manager->GetParamValueCount(static_cast<int32_t>(selector));
+    const int32_t items = strip->GetParamValueCount(static_cast<int32_t>(selector));
     ASSERT_EQ(mController->setParamNormalized(selector, items > 1 ? 1.0 / (items - 1) : 0.0),
               Steinberg::kResultOk);
     ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.25), Steinberg::kResultOk);
@@ -7086,7 +7093,9 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetLoadsThroughTheLocalPresetManagerInOn
     first->mouseUp(click);
     EXPECT_EQ(manager->GetErrorText(), "No error.");
     EXPECT_NEAR(mController->GetParamValue(Id("VcfCutoff")), 0.75f, 1e-6f);
+    // The strip's step holds the manager's changes.
     EXPECT_EQ(history.GetCurrentIndex(), before + 1);
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "MSEG Envelope : Preset Load");
     EXPECT_FALSE(history.IsInTransaction());
 
     gUndoNow += 5000 * kUndoMs;
