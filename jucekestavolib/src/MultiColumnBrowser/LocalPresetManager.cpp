@@ -20,11 +20,10 @@
 #include "XmlDocument.h"
 #include "math/FloatToString.h"
 
-#include <rapidxml/rapidxml_print.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <rapidxml/rapidxml_print.hpp>
 #include <system_error>
 
 namespace Kestavo::JuceKestavoLib
@@ -145,16 +144,9 @@ LocalPresetManager::LocalPresetManager(const std::string& name,
     RegisterSlot<void(int)>("LoadIdx", [this](int index) { LoadIdx(index); });
 }
 
-LocalPresetManager::~LocalPresetManager()
-{
-    for (GuiHandler* handler : mHandlers)
-    {
-        if (handler->mManager == this)
-        {
-            handler->mManager = nullptr;
-        }
-    }
-}
+// The handlers are components of the same tree, which may already be gone: they are not
+// touched here.
+LocalPresetManager::~LocalPresetManager() = default;
 
 std::unique_ptr<DeclarativeUI::ISmartComponentListener>
 LocalPresetManager::Create(const XmlNode* node, const std::string& name, IPresetManager* presets,
@@ -170,7 +162,8 @@ LocalPresetManager::Create(const XmlNode* node, const std::string& name, IPreset
         {
             targets.emplace_back();
             Target& target = targets.back();
-            const std::string nameParam = Resolved(FindAttribute(block, "preset-name-param"), shared);
+            const std::string nameParam =
+                Resolved(FindAttribute(block, "preset-name-param"), shared);
             if (!nameParam.empty())
             {
                 const int32_t id = ResolveParam(builder, name, nameParam);
@@ -322,8 +315,8 @@ void LocalPresetManager::SetPath(const std::string& builderFolder, const std::st
     }
     mFactoryFolder = mRoot / kFactory;
     const std::string userData = Resources::GetInstance().GetUserDataFolder();
-    mUserFolder = userData.empty() ? mRoot / kUser
-                                   : std::filesystem::path(userData) / relative / kUser;
+    mUserFolder =
+        userData.empty() ? mRoot / kUser : std::filesystem::path(userData) / relative / kUser;
     std::error_code error;
     // The installed folders may be read-only: a folder that cannot be made is simply not there.
     std::filesystem::create_directories(mFactoryFolder, error);
@@ -460,17 +453,18 @@ bool LocalPresetManager::IsPresetValid(const XmlNode* root, int64_t& count)
 {
     switch (LocalPresetFile::ReadSize(root, count))
     {
-    case LocalPresetFile::SizeStatus::Ok:
-        return true;
-    case LocalPresetFile::SizeStatus::NoSizeNode:
-        LogError(" Invalid preset : no size node found.");
-        break;
-    case LocalPresetFile::SizeStatus::NoCount:
-        LogError(" Invalid preset : invalid size node format.");
-        break;
-    case LocalPresetFile::SizeStatus::Inconsistent:
-        LogError(" Invalid preset : inconsistent nb of param between size node and param nodes.");
-        break;
+        case LocalPresetFile::SizeStatus::Ok:
+            return true;
+        case LocalPresetFile::SizeStatus::NoSizeNode:
+            LogError(" Invalid preset : no size node found.");
+            break;
+        case LocalPresetFile::SizeStatus::NoCount:
+            LogError(" Invalid preset : invalid size node format.");
+            break;
+        case LocalPresetFile::SizeStatus::Inconsistent:
+            LogError(
+                " Invalid preset : inconsistent nb of param between size node and param nodes.");
+            break;
     }
     Fail(kCorrupted);
     return false;
@@ -648,16 +642,16 @@ bool LocalPresetManager::LoadPreset(size_t preset, int32_t target)
     std::vector<LocalPresetFile::Record> records;
     switch (LocalPresetFile::ReadRecords(root, static_cast<size_t>(count), records))
     {
-    case LocalPresetFile::RecordsStatus::Ok:
-        break;
-    case LocalPresetFile::RecordsStatus::MissingValue:
-        FinishLoad(false);
-        return false;
-    case LocalPresetFile::RecordsStatus::TooMany:
-        LogError(" Error while reading preset ", path);
-        Fail(kCannotRead);
-        FinishLoad(false);
-        return false;
+        case LocalPresetFile::RecordsStatus::Ok:
+            break;
+        case LocalPresetFile::RecordsStatus::MissingValue:
+            FinishLoad(false);
+            return false;
+        case LocalPresetFile::RecordsStatus::TooMany:
+            LogError(" Error while reading preset ", path);
+            Fail(kCannotRead);
+            FinishLoad(false);
+            return false;
     }
 
     IUndoSystem* undo = mPresets != nullptr ? mPresets->GetUndoManager() : nullptr;
@@ -924,8 +918,7 @@ void LocalPresetManager::LoadPrevious()
 void LocalPresetManager::LoadNext()
 {
     const size_t count = GetPresetCount();
-    LoadPreset(count == 0 ? 0 : (mCurrentPreset + 1) % count,
-               static_cast<int32_t>(mCurrentTarget));
+    LoadPreset(count == 0 ? 0 : (mCurrentPreset + 1) % count, static_cast<int32_t>(mCurrentTarget));
 }
 
 void LocalPresetManager::LoadIdx(int index)

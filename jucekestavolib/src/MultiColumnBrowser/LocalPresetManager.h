@@ -54,6 +54,7 @@ public:
         DeclarativeUI::IViewControlled* mObject = nullptr;
         int32_t mParamId = -1;
     };
+
     using Target = std::vector<Item>;
 
     struct Entry
@@ -111,23 +112,37 @@ public:
     void SetCurrentPresetName(size_t target, const std::string& name);
 
     std::string GetErrorText() const override { return ErrorText(mLastError); }
+
     size_t GetFactoryPresetCount() const override { return mFactoryNames.size(); }
 
     void UpdateViewFromModel(int32_t id) override;
 
     int32_t GetLastError() const { return mLastError; }
+
     const std::vector<std::string>& GetFactoryNames() const { return mFactoryNames; }
+
     const std::vector<std::string>& GetUserNames() const { return mUserNames; }
+
     const std::vector<std::string>& GetCurrentPresetNames() const { return mCurrentNames; }
+
     size_t GetPresetCount() const { return mFactoryNames.size() + mUserNames.size(); }
+
     size_t GetCurrentTarget() const { return mCurrentTarget; }
+
     size_t GetCurrentPresetIndex() const { return mCurrentPreset; }
+
     const std::vector<GuiHandler*>& GetHandlers() const { return mHandlers; }
+
     const std::vector<Target>& GetTargets() const { return mTargets; }
+
     const std::filesystem::path& GetRootFolder() const { return mRoot; }
+
     const std::filesystem::path& GetFactoryFolder() const { return mFactoryFolder; }
+
     const std::filesystem::path& GetUserFolder() const { return mUserFolder; }
+
     const std::string& GetUserSamplesFolder() const { return mUserSamplesFolder; }
+
     bool IsLoading() const { return mLoading; }
 
     void LoadPrevious();
@@ -136,6 +151,7 @@ public:
 
 private:
     void Fail(int32_t code) { mLastError = code; }
+
     void ScanFolder(const std::filesystem::path& folder, std::vector<std::string>& names,
                     bool defaultFirst) const;
     void FinishLoad(bool running);

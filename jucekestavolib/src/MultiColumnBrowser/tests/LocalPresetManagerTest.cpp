@@ -85,11 +85,17 @@ class Presets : public IPresetManager
 {
 public:
     void AddListener(IListener*) override {}
+
     void RemoveListener(IListener*) override {}
+
     bool IsLoadingPreset() const override { return false; }
+
     std::string GetInstrumentName(std::int32_t) const override { return "Strings 1.0"; }
+
     void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
+
     IUndoSystem* GetUndoManager() const override { return mUndo; }
+
     void SetLocalPresetLoading(bool loading) override
     {
         mFlagLog.push_back(loading ? "on" : "off");
@@ -132,8 +138,8 @@ protected:
     {
         ::setenv("VELTRANE_DATA_ROOT", (mTemp.Path() / "data").c_str(), 1);
         Resources::ReleaseInstance();
-        for (auto [id, name] : {std::pair{kAttack, "ATTACK"}, {kDecay, "DECAY"},
-                                std::pair{kRelease, "RELEASE"}})
+        for (auto [id, name] :
+             {std::pair{kAttack, "ATTACK"}, {kDecay, "DECAY"}, std::pair{kRelease, "RELEASE"}})
         {
             TestSupport::TestParameter& parameter = mModel.AddParameter(id, name);
             parameter.mValue = 0.25f;
@@ -190,8 +196,8 @@ protected:
         RegisterFileBrowserWidgets(mBuilder->GetCreatorCatalogue());
         mBuilder->mPresets = &mPresets;
         mBuilder->GetShared().SetSamplesManager(mSamples);
-        mBuilder->mPluginComponents = [](const XmlNode* node, const std::string& name)
-            -> std::unique_ptr<SmartComponent>
+        mBuilder->mPluginComponents = [](const XmlNode* node,
+                                         const std::string& name) -> std::unique_ptr<SmartComponent>
         {
             if (std::string_view(node->name(), node->name_size()) == "handler")
             {
@@ -202,8 +208,8 @@ protected:
         mBuilder->GetShared().SetResourcesFolder(PathOf(mTemp.Path() / "bundle" / "res"));
         const std::string path = TestSupport::WriteGuiDocument(
             mTemp, components,
-            R"(<localpresetmanager title="LPM" extension="lpst" path="env" )" + attributes +
-                ">" + blocks + "</localpresetmanager>");
+            R"(<localpresetmanager title="LPM" extension="lpst" path="env" )" + attributes + ">" +
+                blocks + "</localpresetmanager>");
         Snapshot();
         return mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr);
     }
@@ -263,12 +269,11 @@ protected:
     static std::string PresetText(const std::vector<std::pair<std::string, std::string>>& records,
                                   const std::string& flag = "User", int declared = -1)
     {
-        std::string text = R"(<?xml version="1.0" encoding="utf-8"?><rootnode>)"
-                           R"(<protection flag=")" +
-                           flag + R"("/><size nb-params=")" +
-                           std::to_string(declared < 0 ? static_cast<int>(records.size())
-                                                       : declared) +
-                           R"("/>)";
+        std::string text =
+            R"(<?xml version="1.0" encoding="utf-8"?><rootnode>)"
+            R"(<protection flag=")" +
+            flag + R"("/><size nb-params=")" +
+            std::to_string(declared < 0 ? static_cast<int>(records.size()) : declared) + R"("/>)";
         for (const auto& [id, value] : records)
         {
             text += "<param" + (id.empty() ? std::string() : " id=\"" + id + "\"") +
@@ -326,8 +331,8 @@ TEST_F(LocalPresetManagerTest, FactoryAndUserFoldersAreMadeAndListedInByteOrder)
     WriteText(User() / "Mine.lpst", PresetText({}));
     WriteText(User() / "Default.lpst", PresetText({}));
     ASSERT_TRUE(BuildStandard()) << Error();
-    EXPECT_THAT(M().GetFactoryNames(), ElementsAre("Default", "A", "Ctrl \"q\" \xC3\xA9t\xE9",
-                                                   "Z", "a", "b"));
+    EXPECT_THAT(M().GetFactoryNames(),
+                ElementsAre("Default", "A", "Ctrl \"q\" \xC3\xA9t\xE9", "Z", "a", "b"));
     EXPECT_THAT(M().GetUserNames(), ElementsAre("Default", "Mine", "mine"));
     EXPECT_EQ(M().GetUserFolder(), User());
     EXPECT_EQ(M().GetFactoryFolder(), Factory());
@@ -367,9 +372,9 @@ TEST_F(LocalPresetManagerTest, WithoutTheFactoryFolderNoUserPresetIsListed)
 TEST_F(LocalPresetManagerTest, ALoadIsOneUndoStepThatRestoresEveryValue)
 {
     mModel.Parameter(kWave).mValue = 1.0f;
-    WriteText(Factory() / "Warm.lpst",
-              PresetText({{"0", "0.750000"}, {"1", "0.125000"}, {"2", "0.500000"},
-                          {"3", "CgsMDQ=="}}));
+    WriteText(
+        Factory() / "Warm.lpst",
+        PresetText({{"0", "0.750000"}, {"1", "0.125000"}, {"2", "0.500000"}, {"3", "CgsMDQ=="}}));
     ASSERT_TRUE(BuildStandard()) << Error();
     Strings signals;
     OnLoading([&](int on) { signals.push_back(std::to_string(on)); });
@@ -417,6 +422,7 @@ TEST_F(LocalPresetManagerTest, BadFilesSetNothing)
         std::string mText;
         int32_t mError;
     };
+
     const std::vector<Case> cases = {
         {"count", PresetText({{"0", "0.9"}}, "User", 2), 4},
         {"huge", PresetText({{"0", "0.9"}}, "User", 70000), 4},
@@ -450,9 +456,12 @@ TEST_F(LocalPresetManagerTest, BadFilesSetNothing)
 
 TEST_F(LocalPresetManagerTest, RecordsOutsideTheListAreIgnoredAndBadValuesRefused)
 {
-    WriteText(Factory() / "Odd.lpst",
-              PresetText({{"-1", "0.9"}, {"99", "0.9"}, {"1", "nan"}, {"3", "@@@@AAAA"},
-                          {"0", "1e999"}, {"", "0.75"}}));
+    WriteText(Factory() / "Odd.lpst", PresetText({{"-1", "0.9"},
+                                                  {"99", "0.9"},
+                                                  {"1", "nan"},
+                                                  {"3", "@@@@AAAA"},
+                                                  {"0", "1e999"},
+                                                  {"", "0.75"}}));
     ASSERT_TRUE(BuildStandard()) << Error();
     TestSupport::LogCapture log;
     ASSERT_TRUE(M().LoadPreset(0, 0));
@@ -502,7 +511,8 @@ TEST_F(LocalPresetManagerTest, SamplePathsLiveBelowTheUserSamplesFolder)
     EXPECT_TRUE(log.Contains("Local Preset Manager", LogLevel::Error, "SAMPLE"));
 
     ASSERT_TRUE(M().SavePreset("Mine", 0, false));
-    EXPECT_THAT(ReadText(User() / "Mine.lpst"), HasSubstr(R"(<param id="4" value="Strings/Cello.wav"/>)"));
+    EXPECT_THAT(ReadText(User() / "Mine.lpst"),
+                HasSubstr(R"(<param id="4" value="Strings/Cello.wav"/>)"));
     const std::string outside = "/elsewhere/x.wav";
     mModel.Parameter(kSample).mData.assign(outside.begin(), outside.end());
     ASSERT_TRUE(M().SavePreset("Mine", 0, false));
@@ -514,18 +524,19 @@ TEST_F(LocalPresetManagerTest, ASaveWritesTheFileFormatAndIsListed)
     mModel.Parameter(kWave).mValue = 0.5f;
     ASSERT_TRUE(BuildStandard(R"(verbose-save="1")")) << Error();
     ASSERT_TRUE(M().SavePreset("Bright \"1\" \xC3\xA9", 0, true)) << M().GetErrorText();
-    EXPECT_EQ(ReadText(User() / "Bright \"1\" \xC3\xA9.lpst"),
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-              "<rootnode>\n"
-              "\t<protection flag=\"User\"/>\n"
-              "\t<size nb-params=\"6\"/>\n"
-              "\t<param param-name=\"ATTACK\" mapped-value=\"0.250000\" id=\"0\" value=\"0.250000\"/>\n"
-              "\t<param param-name=\"DECAY\" mapped-value=\"0.250000\" id=\"1\" value=\"0.250000\"/>\n"
-              "\t<param param-name=\"WAVE\" mapped-value=\"Square\" id=\"2\" value=\"0.500000\"/>\n"
-              "\t<param param-name=\"TABLE\" id=\"3\" value=\"AQIDBA==\"/>\n"
-              "\t<param param-name=\"SAMPLE\" id=\"4\" value=\"\"/>\n"
-              "\t<param param-name=\"RELEASE\" mapped-value=\"0.250000\" id=\"5\" value=\"0.250000\"/>\n"
-              "</rootnode>\n\n");
+    EXPECT_EQ(
+        ReadText(User() / "Bright \"1\" \xC3\xA9.lpst"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<rootnode>\n"
+        "\t<protection flag=\"User\"/>\n"
+        "\t<size nb-params=\"6\"/>\n"
+        "\t<param param-name=\"ATTACK\" mapped-value=\"0.250000\" id=\"0\" value=\"0.250000\"/>\n"
+        "\t<param param-name=\"DECAY\" mapped-value=\"0.250000\" id=\"1\" value=\"0.250000\"/>\n"
+        "\t<param param-name=\"WAVE\" mapped-value=\"Square\" id=\"2\" value=\"0.500000\"/>\n"
+        "\t<param param-name=\"TABLE\" id=\"3\" value=\"AQIDBA==\"/>\n"
+        "\t<param param-name=\"SAMPLE\" id=\"4\" value=\"\"/>\n"
+        "\t<param param-name=\"RELEASE\" mapped-value=\"0.250000\" id=\"5\" value=\"0.250000\"/>\n"
+        "</rootnode>\n\n");
     EXPECT_THAT(M().GetUserNames(), ElementsAre("Bright \"1\" \xC3\xA9"));
     EXPECT_EQ(DataText(kName), "Bright \"1\" \xC3\xA9");
     // Saved values come back.
@@ -595,9 +606,9 @@ TEST_F(LocalPresetManagerTest, AFailedSaveKeepsTheOldFile)
 TEST_F(LocalPresetManagerTest, UnsafeNamesWriteNothing)
 {
     ASSERT_TRUE(BuildStandard()) << Error();
-    for (const std::string name : {std::string(), std::string(".."), std::string("."),
-                                   std::string("../x"), std::string("a/b"), std::string("a\\b"),
-                                   std::string("a\0b", 3)})
+    for (const std::string name :
+         {std::string(), std::string(".."), std::string("."), std::string("../x"),
+          std::string("a/b"), std::string("a\\b"), std::string("a\0b", 3)})
     {
         EXPECT_FALSE(M().SavePreset(name, 0, false)) << name;
         EXPECT_EQ(M().GetLastError(), 8) << name;
@@ -724,15 +735,16 @@ TEST_F(LocalPresetManagerTest, DeclarationErrors)
 
 TEST_F(LocalPresetManagerTest, ComponentsBringTheirParametersAndHiddenOnesAreNotSaved)
 {
-    ASSERT_TRUE(Build(R"(save-only-shown-targets="1" prioritary-param="0")",
-                      R"(<controlled-block><controlled name="Panel" recursive="1"/>)"
-                      R"(<controlled name="Missing"/><controlled param="RELEASE"/>)"
-                      R"(</controlled-block>)",
-                      R"(<component title="Panel" x="0" y="0" w="100" h="100">)"
-                      R"(<buttoncontrolled title="B1" x="0" y="0" w="40" h="20" bg-color="#FF000000" param="ATTACK"/>)"
-                      R"(<component title="Inner" x="0" y="0" w="100" h="100">)"
-                      R"(<buttoncontrolled title="B2" x="0" y="0" w="40" h="20" bg-color="#FF000000" param="DECAY"/>)"
-                      R"(</component></component>)"))
+    ASSERT_TRUE(Build(
+        R"(save-only-shown-targets="1" prioritary-param="0")",
+        R"(<controlled-block><controlled name="Panel" recursive="1"/>)"
+        R"(<controlled name="Missing"/><controlled param="RELEASE"/>)"
+        R"(</controlled-block>)",
+        R"(<component title="Panel" x="0" y="0" w="100" h="100">)"
+        R"(<buttoncontrolled title="B1" x="0" y="0" w="40" h="20" bg-color="#FF000000" param="ATTACK"/>)"
+        R"(<component title="Inner" x="0" y="0" w="100" h="100">)"
+        R"(<buttoncontrolled title="B2" x="0" y="0" w="40" h="20" bg-color="#FF000000" param="DECAY"/>)"
+        R"(</component></component>)"))
         << Error();
     ASSERT_EQ(M().GetTargets().size(), 1u);
     EXPECT_EQ(M().GetTargets()[0].size(), 3u);

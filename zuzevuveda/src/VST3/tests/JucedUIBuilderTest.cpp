@@ -6956,6 +6956,7 @@ TEST_F(JucedUIBuilderTest, ALocalPresetOfTwoParametersIsSavedListedAndLoadedAsOn
     struct Restore
     {
         std::string mFolder;
+
         ~Restore()
         {
             ::unsetenv("VELTRANE_DATA_ROOT");
@@ -6988,7 +6989,8 @@ TEST_F(JucedUIBuilderTest, ALocalPresetOfTwoParametersIsSavedListedAndLoadedAsOn
     ASSERT_EQ(mController->setParamNormalized(Id("LfoDelay"), 0.75), Steinberg::kResultOk);
     ASSERT_TRUE(manager->SavePreset("Warm", 0, true)) << manager->GetErrorText();
     EXPECT_EQ(manager->GetUserNames(), std::vector<std::string>{"Warm"});
-    const std::string text = Kestavo::TestSupport::TempFolder::Read(manager->GetUserFolder() / "Warm.flt");
+    const std::string text =
+        Kestavo::TestSupport::TempFolder::Read(manager->GetUserFolder() / "Warm.flt");
     EXPECT_NE(text.find(R"(<size nb-params="2"/>)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"(<param id="0" value="0.250000"/>)"), std::string::npos) << text;
 
@@ -7029,6 +7031,7 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetLoadsThroughTheLocalPresetManagerInOn
     struct Restore
     {
         std::string mFolder;
+
         ~Restore()
         {
             ::unsetenv("VELTRANE_DATA_ROOT");
