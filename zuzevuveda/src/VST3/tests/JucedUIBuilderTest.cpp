@@ -3723,6 +3723,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "knob-mover",
         "layout",
         "linkedcompparamdispatcher",
+        "localpresetmanager",
         "mini_preset_manager",
         "modulationmanager",
         "mouse_dispatcher",
