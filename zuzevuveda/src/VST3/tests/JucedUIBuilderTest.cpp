@@ -6954,6 +6954,7 @@ TEST_F(JucedUIBuilderTest, ALocalPresetOfTwoParametersIsSavedListedAndLoadedAsOn
     Resources::ReleaseInstance();
     Resources::GetInstance().EnsureInitialized();
     Resources::GetInstance().SetResourcesFolder((folder.Path() / "res").string());
+
     struct Restore
     {
         std::string mFolder;
@@ -7029,6 +7030,7 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetLoadsThroughTheLocalPresetManagerInOn
     Resources::ReleaseInstance();
     Resources::GetInstance().EnsureInitialized();
     Resources::GetInstance().SetResourcesFolder((folder.Path() / "res").string());
+
     struct Restore
     {
         std::string mFolder;
