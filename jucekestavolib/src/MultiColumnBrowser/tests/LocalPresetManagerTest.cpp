@@ -556,6 +556,20 @@ TEST_F(LocalPresetManagerTest, NumbersAreWrittenAndReadInTheCLocaleWhateverTheHo
     EXPECT_THAT(ReadText(User() / "Half.lpst"), HasSubstr(R"(<param id="0" value="0.500000"/>)"));
 }
 
+TEST_F(LocalPresetManagerTest, SaveAllTargetsCoversEveryTargetAndLongSamplePathsAreCut)
+{
+    WriteText(Factory() / "Long.lpst", PresetText({{"4", std::string(300, 'x')}}));
+    TestSupport::FolderOnlySamplesManager samples("/s/");
+    mSamples = &samples;
+    ASSERT_TRUE(BuildStandard(R"(save-all-targets="1")")) << Error();
+    ASSERT_TRUE(M().SavePreset("All", 1, false));
+    // Six saved parameters of the first target (QUIET is not saved in presets), then ATTACK.
+    EXPECT_THAT(ReadText(User() / "All.lpst"), HasSubstr(R"(<size nb-params="7"/>)"));
+    ASSERT_TRUE(M().LoadPreset(0, 1));
+    EXPECT_EQ(DataText(kSample),
+              "/s/" + std::string(LocalPresetManager::kMaxSamplePathBytes - 3, 'x'));
+}
+
 TEST_F(LocalPresetManagerTest, AnExistingNameIsReplacedOnlyWhenAsked)
 {
     WriteText(User() / "Mine.lpst", "old");
