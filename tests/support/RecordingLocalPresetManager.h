@@ -61,7 +61,7 @@ public:
         return mFailureCode == 0;
     }
 
-    std::string GetLastErrorText() const override { return ErrorText(mErrorCode); }
+    std::string GetErrorText() const override { return ErrorText(mErrorCode); }
 
     size_t GetFactoryPresetCount() const override { return mFactoryPresets; }
 

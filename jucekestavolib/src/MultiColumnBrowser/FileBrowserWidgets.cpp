@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "MultiColumnBrowser/LocalPresetManager.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "MultiColumnBrowser/MCBDispatcher.h"
@@ -48,5 +49,12 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                           request.mBuilder.GetCurrentFile(),
                                                           request.mShared);
                        });
+    catalogue.RegisterAction("localpresetmanager",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return LocalPresetManager::Create(
+                                     request.mNode, request.mName,
+                                     request.mBuilder.GetPresetManager(), request.mBuilder);
+                             });
 }
 } // namespace Kestavo::JuceKestavoLib

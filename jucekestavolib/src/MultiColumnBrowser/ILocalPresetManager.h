@@ -17,12 +17,13 @@ class ILocalPresetManager
 public:
     virtual ~ILocalPresetManager() = default;
 
-    /** Loads factory preset `preset` into the parameters of target `target`; false when a load
-        is already under way or the load failed (GetLastErrorText then tells why). */
+    /** Loads preset `preset` (factory presets first, then the user's) into the parameters of
+        target `target`; false when a load is already under way or the load failed
+        (GetErrorText then tells why). */
     virtual bool LoadPreset(size_t preset, int32_t target) = 0;
 
     /** The text of the last error (ErrorText of its code). */
-    virtual std::string GetLastErrorText() const = 0;
+    virtual std::string GetErrorText() const = 0;
 
     virtual size_t GetFactoryPresetCount() const = 0;
 
@@ -48,7 +49,8 @@ public:
 
 /**
  * The base of widgets a local preset manager is linked to: the manager sets the pointer when
- * the widget's name is among its handlers, and tells the widget of the presets it loaded.
+ * the widget's name is among its handlers, and tells the widget when a target's current preset
+ * name changes.
  * @thread message
  */
 class LocalPresetGuiHandler
@@ -56,8 +58,9 @@ class LocalPresetGuiHandler
 public:
     virtual ~LocalPresetGuiHandler() = default;
 
-    /** A preset was loaded into target `target`; implementations may ignore it. */
-    virtual void PresetLoaded(int32_t target, const std::string& presetName) = 0;
+    /** The current preset name of target `target` changed (its name parameter was written);
+        nothing by default. */
+    virtual void OnPresetNameChanged(int32_t /*target*/, const std::string& /*presetName*/) {}
 
     /** Null until a manager links itself; not owned. */
     ILocalPresetManager* mManager = nullptr;

@@ -569,6 +569,12 @@ public:
     /** The undo history whose transactions bracket the conversions; null without one. */
     virtual IUndoSystem* GetUndoManager() const { return nullptr; }
 
+    /** Raised while a local preset manager writes one of its presets into the parameters;
+        inert here, the plug-in's manager keeps it. @thread message */
+    virtual void SetLocalPresetLoading(bool /*loading*/) {}
+
+    virtual bool IsLocalPresetLoading() const { return false; }
+
     /** The controller's access to its undo history and its listeners; null without one. */
     virtual IUndoSystemGetter* GetUndoSystemGetter() const { return nullptr; }
 

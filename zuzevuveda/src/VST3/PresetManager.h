@@ -164,6 +164,11 @@ public:
     /** The controller's undo history (null without a controller). */
     JuceKestavoLib::IUndoSystem* GetUndoManager() const override;
 
+    /** Kept for whoever asks: set by the editor's local preset managers around their loads. */
+    void SetLocalPresetLoading(bool loading) override { mLocalPresetLoading = loading; }
+
+    bool IsLocalPresetLoading() const override { return mLocalPresetLoading; }
+
     /** The controller (null without one). */
     JuceKestavoLib::IUndoSystemGetter* GetUndoSystemGetter() const override;
 
@@ -262,6 +267,7 @@ private:
     std::int64_t mCreationTime = 0;   // wall clock, 100 ns ticks
     std::int64_t mLastPresetTime = 0; // steady clock, ns
     bool mPresetTimingStarted = false;
+    bool mLocalPresetLoading = false;
     bool mSoundDesignMarker = false;
     bool mSoundDesignMode = false;
     bool mValidatorMode = false;

@@ -4,6 +4,7 @@
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Params/ParamLog.h"
 #include "PathTools.h"
+#include "Preset/LocalPresetFile.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
 #include "Vocabulary/ProductTable.h"
@@ -124,38 +125,23 @@ void LocalPresetReseter::LoadLocalPreset()
         return;
     }
     std::vector<float> values;
-    try
+    std::unique_ptr<XmlDocument> document;
+    const XmlNode* root = JuceKestavoLib::LocalPresetFile::Open(mPath, document);
+    if (root == nullptr)
     {
-        std::unique_ptr<XmlDocument> document;
-        const XmlNode* root = nullptr;
-        if (ParseXmlDocumentFile(mPath, document))
-        {
-            root = document->mDocument.first_node("rootnode");
-        }
-        if (root == nullptr)
-        {
-            KESTAVO_PARAM_LOG(kCategory, LogLevel::Error, " Error on opening XML file (", mPath,
-                              ")");
-            return;
-        }
-        for (const XmlNode* param = root->first_node("param"); param != nullptr;
-             param = param->next_sibling("param"))
-        {
-            const XmlAttribute* value = FindAttribute(param, "value");
-            if (value == nullptr)
-            {
-                return;
-            }
-            values.push_back(static_cast<float>(
-                ActionFileParsingHelper::ReadLeadingNumber(JuceKestavoLib::AttributeText(value))));
-        }
-    }
-    catch (const std::exception& error)
-    {
-        // A malformed file must not end the preset change that asked for it.
-        KESTAVO_PARAM_LOG(kCategory, LogLevel::Error, " Error on opening XML file (", mPath,
-                          ") : ", error.what());
+        KESTAVO_PARAM_LOG(kCategory, LogLevel::Error, " Error on opening XML file (", mPath, ")");
         return;
+    }
+    std::vector<JuceKestavoLib::LocalPresetFile::Record> records;
+    if (JuceKestavoLib::LocalPresetFile::ReadRecords(root, mParamIds.size() + 1, records) ==
+        JuceKestavoLib::LocalPresetFile::RecordsStatus::MissingValue)
+    {
+        return;
+    }
+    for (const JuceKestavoLib::LocalPresetFile::Record& record : records)
+    {
+        values.push_back(
+            static_cast<float>(ActionFileParsingHelper::ReadLeadingNumber(record.mValue)));
     }
     if (values.size() != mParamIds.size())
     {

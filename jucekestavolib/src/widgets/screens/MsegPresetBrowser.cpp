@@ -301,7 +301,7 @@ void MsegPresetBrowser::ShowLoadError()
     {
         return;
     }
-    const std::string text = mManager->GetLastErrorText();
+    const std::string text = mManager->GetErrorText();
     CLog::Log("gui", LogLevel::Error, "[Mseg Preset Browser] ", mName, ": ", text);
     mPopup->SetType(IMessagePopup::kTypeError);
     if (SmartComponent* message = mPopup->GetMessage())

@@ -66,7 +66,7 @@ public:
     /** Any watched button that goes: every preset and scroll button is forgotten. */
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
-    void PresetLoaded(int32_t /*target*/, const std::string& /*presetName*/) override {}
+    void OnPresetNameChanged(int32_t /*target*/, const std::string& /*presetName*/) override {}
 
     /** Shows the preset buttons first visible .. first visible + slots - 1 in the slots (in
         front), hides the others (at the back), and enables each scroll button while it can

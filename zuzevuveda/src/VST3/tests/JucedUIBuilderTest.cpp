@@ -22,6 +22,7 @@
 #include "Midi/widgets/MidiAssignmentResultList.h"
 #include "Midi/widgets/MidiAssignmentResultListHeader.h"
 #include "ModalDismisser.h"
+#include "MultiColumnBrowser/LocalPresetManager.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "MultiColumnBrowser/MCBDispatcher.h"
@@ -3939,6 +3940,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "knob-mover",
         "layout",
         "linkedcompparamdispatcher",
+        "localpresetmanager",
         "mini_preset_manager",
         "modulationmanager",
         "mouse_dispatcher",
@@ -7292,6 +7294,178 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(history.GetCurrentIndex(), before);
     EXPECT_EQ(managers[0]->mLoads.size(), 1u);
+}
+
+TEST_F(JucedUIBuilderTest, ALocalPresetOfTwoParametersIsSavedListedAndLoadedAsOneUndoStep)
+{
+    UndoSystem& history = mController->GetUndoHistory();
+    gUndoNow = 3'000'000 * kUndoMs;
+    history.SetClock([] { return gUndoNow; });
+    mController->SetUndoActive(true, false);
+    Kestavo::TestSupport::TempFolder folder;
+    // The factory presets below a resources folder of the test's own, the user's below a data
+    // root of its own.
+    Resources& resources = Resources::GetInstance();
+    const std::string previous = resources.GetResourcesFolder();
+    ::setenv("VELTRANE_DATA_ROOT", (folder.Path() / "data").c_str(), 1);
+    Resources::ReleaseInstance();
+    Resources::GetInstance().EnsureInitialized();
+    Resources::GetInstance().SetResourcesFolder((folder.Path() / "res").string());
+
+    struct Restore
+    {
+        std::string mFolder;
+
+        ~Restore()
+        {
+            ::unsetenv("VELTRANE_DATA_ROOT");
+            Resources::ReleaseInstance();
+            Resources::GetInstance().SetResourcesFolder(mFolder);
+        }
+    } restore{previous};
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    const std::string gui = folder.Write("lpm_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="300"/>
+        <actions>
+          <localpresetmanager title="Filter Presets" extension="flt" path="filter">
+            <controlled-block>
+              <controlled param="VcfCutoff"/><controlled param="LfoDelay"/>
+            </controlled-block>
+          </localpresetmanager>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(gui, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager = dynamic_cast<JuceKestavoLib::LocalPresetManager*>(
+        builder->FindRegisteredAction("Filter Presets"));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetPresetCount(), 0u);
+
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.25), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(Id("LfoDelay"), 0.75), Steinberg::kResultOk);
+    ASSERT_TRUE(manager->SavePreset("Warm", 0, true)) << manager->GetErrorText();
+    EXPECT_EQ(manager->GetUserNames(), std::vector<std::string>{"Warm"});
+    const std::string text =
+        Kestavo::TestSupport::TempFolder::Read(manager->GetUserFolder() / "Warm.flt");
+    EXPECT_NE(text.find(R"(<size nb-params="2"/>)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<param id="0" value="0.250000"/>)"), std::string::npos) << text;
+
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.5), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(Id("LfoDelay"), 0.5), Steinberg::kResultOk);
+    gUndoNow += 5000 * kUndoMs;
+    const int before = history.GetCurrentIndex();
+    ASSERT_TRUE(manager->LoadPreset(0, 0)) << manager->GetErrorText();
+    EXPECT_NEAR(mController->GetParamValue(Id("VcfCutoff")), 0.25f, 1e-6f);
+    EXPECT_NEAR(mController->GetParamValue(Id("LfoDelay")), 0.75f, 1e-6f);
+    EXPECT_EQ(history.GetCurrentIndex(), before + 1);
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "Load Warm");
+    EXPECT_FALSE(history.IsInTransaction());
+    EXPECT_FALSE(mController->GetPresetManager()->IsLocalPresetLoading());
+
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_NEAR(mController->GetParamValue(Id("VcfCutoff")), 0.5f, 1e-6f);
+    EXPECT_NEAR(mController->GetParamValue(Id("LfoDelay")), 0.5f, 1e-6f);
+}
+
+TEST_F(JucedUIBuilderTest, AnEnvelopePresetLoadsThroughTheLocalPresetManagerInOneUndoStep)
+{
+    UndoSystem& history = mController->GetUndoHistory();
+    gUndoNow = 4'000'000 * kUndoMs;
+    history.SetClock([] { return gUndoNow; });
+    mController->SetUndoActive(true, false);
+    Kestavo::TestSupport::TempFolder folder;
+    folder.Write("resources/env/Factory/Warm.env",
+                 R"(<rootnode><protection flag="Factory"/><size nb-params="1"/>)"
+                 R"(<param id="0" value="0.750000"/></rootnode>)");
+    Resources& resources = Resources::GetInstance();
+    const std::string previous = resources.GetResourcesFolder();
+    ::setenv("VELTRANE_DATA_ROOT", (folder.Path() / "data").c_str(), 1);
+    Resources::ReleaseInstance();
+    Resources::GetInstance().EnsureInitialized();
+    Resources::GetInstance().SetResourcesFolder((folder.Path() / "res").string());
+
+    struct Restore
+    {
+        std::string mFolder;
+
+        ~Restore()
+        {
+            ::unsetenv("VELTRANE_DATA_ROOT");
+            Resources::ReleaseInstance();
+            Resources::GetInstance().SetResourcesFolder(mFolder);
+        }
+    } restore{previous};
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    const std::string gui = folder.Write("mseg_lpm_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="300">
+          <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+            <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+            <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+            <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+          </message-popup>
+          <msegpresetbrowser title="Strip" x="0" y="220" w="400" h="40" param="LfoWave">
+            <ibutton title="Strip_ScrollLeft" x="0" y="0" w="20" h="40"/>
+            <ibutton title="Strip_ScrollRight" x="380" y="0" w="20" h="40"/>
+            <smartcomponent title="Strip_Slot1" x="30" y="0" w="170" h="40"/>
+            <smartcomponent title="Strip_Preset1" x="0" y="0" w="10" h="10"/>
+          </msegpresetbrowser>
+        </components>
+        <actions>
+          <localpresetmanager title="Envelope Presets" handler="Strip" extension="env"
+                              path="env" history-description="Envelope">
+            <controlled-block><controlled param="VcfCutoff"/></controlled-block>
+            <controlled-block><controlled param="VcfCutoff"/></controlled-block>
+          </localpresetmanager>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(gui, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* strip =
+        dynamic_cast<JuceKestavoLib::MsegPresetBrowser*>(builder->FindRegisteredComponent("Strip"));
+    ASSERT_NE(strip, nullptr);
+    auto* manager = dynamic_cast<JuceKestavoLib::LocalPresetManager*>(
+        builder->FindRegisteredAction("Envelope Presets"));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(strip->mManager, manager);
+    ASSERT_EQ(manager->GetFactoryPresetCount(), 1u);
+    const ParamId selector = Id("LfoWave");
+    const int32_t items = strip->GetParamValueCount(static_cast<int32_t>(selector));
+    ASSERT_EQ(mController->setParamNormalized(selector, items > 1 ? 1.0 / (items - 1) : 0.0),
+              Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.25), Steinberg::kResultOk);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_GE(strip->GetTargetIndex(), 0);
+    ASSERT_LT(strip->GetTargetIndex(), 2);
+
+    SmartComponent* first = builder->FindRegisteredComponent("Strip_Preset1");
+    ASSERT_NE(first, nullptr);
+    const int before = history.GetCurrentIndex();
+    gUndoNow += 5000 * kUndoMs;
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f},
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, first, first, now, {5.0f, 5.0f}, now, 1, false);
+    first->mouseDown(click);
+    first->mouseUp(click);
+    EXPECT_EQ(manager->GetErrorText(), "No error.");
+    EXPECT_NEAR(mController->GetParamValue(Id("VcfCutoff")), 0.75f, 1e-6f);
+    // The strip's step holds the manager's changes.
+    EXPECT_EQ(history.GetCurrentIndex(), before + 1);
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "MSEG Envelope : Preset Load");
+    EXPECT_FALSE(history.IsInTransaction());
+
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(mController->GetParamValue(Id("VcfCutoff")), 0.25f, 1e-6f);
+    EXPECT_EQ(history.GetCurrentIndex(), before);
 }
 
 TEST_F(JucedUIBuilderTest, AHistogramOfThePluginsBuilderDrawsTheResonatorGains)

@@ -98,6 +98,12 @@ TEST_F(LocalPresetReseterTest, BadFilesWriteNothing)
     EXPECT_NO_THROW(mPresets.MakePresetCurrent());
     EXPECT_TRUE(
         capture.Contains("LocalPresetReseter", LogLevel::Error, " Error on opening XML file ("));
+    // Local presets are small: a file above 1 MiB is not read.
+    capture.Clear();
+    WritePreset(R"(<param value="1"/><param value="1"/>)" + std::string(1 << 20, ' '));
+    mPresets.MakePresetCurrent();
+    EXPECT_TRUE(
+        capture.Contains("LocalPresetReseter", LogLevel::Error, " Error on opening XML file ("));
     EXPECT_EQ(Value("P1"), 0.0f);
     EXPECT_EQ(Value("P2"), 0.0f);
 }
