@@ -1,6 +1,7 @@
 #include "Midi/OutputMidiManager.h"
 
 #include "CLog.h"
+#include "Midi/ControllerActionsReader.h"
 #include "PathTools.h"
 #include "Resources.h"
 #include "StringTools.h"
@@ -48,11 +49,6 @@ std::string AttributeText(const XmlAttribute* attribute)
 bool IsNamed(const XmlAttribute* attribute, std::string_view name)
 {
     return std::string_view(attribute->name(), attribute->name_size()) == name;
-}
-
-bool IsNamed(const XmlNode* node, std::string_view name)
-{
-    return std::string_view(node->name(), node->name_size()) == name;
 }
 
 /** Every attribute of that name, in document order. */
@@ -461,35 +457,7 @@ void OutputMidiManager::ParseControllerNodes(const XmlNode* root, const std::str
         }
 
         mControllers.push_back(std::move(description));
-        ParseControllerActions(node, mControllers.back(), context, lookup);
-    }
-}
-
-void OutputMidiManager::ParseControllerActions(const XmlNode* node,
-                                               ControllerDescription& description,
-                                               const std::string& /*context*/,
-                                               const ParamNameLookup& /*lookup*/)
-{
-    for (const XmlNode* flags = node->first_node(); flags != nullptr; flags = flags->next_sibling())
-    {
-        if (flags->type() != rapidxml::node_element || !IsNamed(flags, "flags"))
-        {
-            continue;
-        }
-        for (const auto& entry : kControllerFlagNames)
-        {
-            if (const XmlAttribute* attribute = FindAttribute(flags, entry.mAttribute))
-            {
-                if (GetAttributeAsBool(attribute, "flags"))
-                {
-                    description.mFlags |= entry.mFlag;
-                }
-                else
-                {
-                    description.mFlags &= ~static_cast<uint32_t>(entry.mFlag);
-                }
-            }
-        }
+        ParseControllerActions(*this, node, mControllers.back(), lookup);
     }
 }
 

@@ -80,6 +80,12 @@ public:
 
     bool HasOpenPort() const { return mPort != nullptr; }
 
+    /** The plug-in controller that owns the manager; null for a manager of its own. */
+    IHardwareControllerHost* GetController() const { return mController; }
+
+    /** Whether "rpn" and "nrpn" actions are kept off the wire: always, in this product. */
+    bool IsRpnOutputSuppressed() const { return mRpnOutputSuppressed; }
+
     /** The instrument's own description: the shared folder's "controllers/Veltrane V2.xml";
         empty when there is no shared folder. */
     static std::string GetInstrumentDescriptionPath();
@@ -115,11 +121,12 @@ public:
     void timerCallback() override;
 
 private:
+    // Tests reach the RPN output path through it; nothing in the product clears the flag.
+    friend struct OutputMidiManagerTestSeam;
+
     void ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs);
     void ParseControllerNodes(const XmlNode* root, const std::string& path,
                               const ParamNameLookup& lookup);
-    void ParseControllerActions(const XmlNode* node, ControllerDescription& description,
-                                const std::string& context, const ParamNameLookup& lookup);
 
     std::vector<ControllerDescription> mControllers;
     ControllerDescription mEmptyDescription;
@@ -128,5 +135,6 @@ private:
     IHardwareControllerHost* mController = nullptr; // the owner; may be null
     std::unique_ptr<IMidiOutputPortFactory> mPortFactory;
     std::unique_ptr<IMidiOutputPort> mPort; // goes before its factory
+    bool mRpnOutputSuppressed = true;       // set at construction, never cleared
 };
 } // namespace Kestavo::ZuzevuvEda
