@@ -429,7 +429,7 @@ public:
 
     /** Throws std::out_of_range("ParamInterface <id> not found"). */
     ParamInterface& GetParamInterface(ParamId id);
-    const ParamInterface& GetParamInterface(ParamId id) const;
+    const ParamInterface& GetParamInterface(ParamId id) const override;
 
     /** Throws std::out_of_range for an unknown id; a second registration changes nothing. */
     void AddParamListener(ParamId id, IParamListener* listener) override;
