@@ -175,8 +175,7 @@ int32_t ReadItemId(const XmlAttribute* attribute, const std::string& name)
 
 /** The number of value names of a discrete parameter; none when it cannot be told. */
 std::optional<size_t> DiscreteItemCount(const IHardwareControllerHost* host,
-                                        const ControllerDescription& description,
-                                        int32_t paramId)
+                                        const ControllerDescription& description, int32_t paramId)
 {
     const ParamInterface* parameter = FindParameter(host, description, paramId);
     if (parameter == nullptr || !parameter->IsList())
@@ -257,8 +256,8 @@ void ReadIndex(const XmlNode* node, OutputAction& action, const std::string& nam
     action.mIndex = static_cast<uint8_t>(ReadDecimalInt(Text(index)));
 }
 
-void ReadValueTexts(const IHardwareControllerHost* host, const XmlNode* node,
-                    OutputAction& action, const ControllerDescription& description)
+void ReadValueTexts(const IHardwareControllerHost* host, const XmlNode* node, OutputAction& action,
+                    const ControllerDescription& description)
 {
     if (!HasChild(node, "value"))
     {
@@ -292,10 +291,10 @@ void ReadValueTexts(const IHardwareControllerHost* host, const XmlNode* node,
         count && *count != action.mValueTexts.size())
     {
         KESTAVO_THROW(name + ": Param values nb items (" +
-                      std::to_string(action.mValueTexts.size()) + ") MUST BE EQUAL to param (id=" +
-                      std::to_string(action.mParamId) + ", itemid=" +
-                      std::to_string(action.mItemId) + ") nb items (" + std::to_string(*count) +
-                      ")");
+                      std::to_string(action.mValueTexts.size()) +
+                      ") MUST BE EQUAL to param (id=" + std::to_string(action.mParamId) +
+                      ", itemid=" + std::to_string(action.mItemId) + ") nb items (" +
+                      std::to_string(*count) + ")");
     }
 }
 
@@ -405,8 +404,9 @@ void ParseActionItem(const ControllerDescription& description, OutputAction& act
     const XmlAttribute* allOff = FindAttribute(itemNode, "all_items_off");
     if ((itemId == nullptr) == (allOff == nullptr))
     {
-        KESTAVO_THROW(name + ": must have EITHER an itemid=Item HW or all_items_off='1' (all others "
-                             "items are off)");
+        KESTAVO_THROW(name +
+                      ": must have EITHER an itemid=Item HW or all_items_off='1' (all others "
+                      "items are off)");
     }
     if (allOff != nullptr)
     {
@@ -523,8 +523,7 @@ void ParseControllerActions(const OutputMidiManager& manager, const XmlNode* con
                                  JuceKestavoLib::ThrowRequiredAttribute("control", "");
                              }
                              const int32_t control = JuceKestavoLib::GetIntAttributeInRange(
-                                 "control", node, nullptr, 0,
-                                 std::numeric_limits<int32_t>::max());
+                                 "control", node, nullptr, 0, std::numeric_limits<int32_t>::max());
                              if (description.mControlActions.count(control) != 0)
                              {
                                  KESTAVO_THROW(name + ": cc " + std::to_string(control) +
@@ -549,8 +548,7 @@ void ParseControllerActions(const OutputMidiManager& manager, const XmlNode* con
                                  fill(node, OutputAction(), parsed, version));
                          });
             ForEachChild(group, "on_close",
-                         [&](const XmlNode* node)
-                         {
+                         [&](const XmlNode* node) {
                              description.mOnCloseActions.push_back(
                                  fill(node, OutputAction(), parsed, version));
                          });

@@ -50,8 +50,8 @@ void SendRpnValue(bool isNRPN, IMidiOutputPort& port, const OutputAction& action
     // here as well, so a controller number never gets a byte of 0x80 or more.
     if (action.mItemId < 0 || action.mItemId > 16383)
     {
-        CLog::Log("midi", LogLevel::Error, "rpn/nrpn parameter number out of range: ",
-                  action.mItemId);
+        CLog::Log("midi", LogLevel::Error,
+                  "rpn/nrpn parameter number out of range: ", action.mItemId);
         return;
     }
     float normalized = value.IsFloat() ? value.GetFloat() : 0.0f;
@@ -69,9 +69,8 @@ void SendRpnValue(bool isNRPN, IMidiOutputPort& port, const OutputAction& action
     }
     constexpr int kChannel = 1;
     juce::MidiBuffer buffer;
-    buffer.addEvent(juce::MidiMessage::controllerEvent(kChannel, isNRPN ? 98 : 100,
-                                                       action.mItemId & 127),
-                    0);
+    buffer.addEvent(
+        juce::MidiMessage::controllerEvent(kChannel, isNRPN ? 98 : 100, action.mItemId & 127), 0);
     buffer.addEvent(
         juce::MidiMessage::controllerEvent(kChannel, isNRPN ? 99 : 101, action.mItemId >> 7), 0);
     buffer.addEvent(juce::MidiMessage::controllerEvent(kChannel, 38, data & 127), 0);

@@ -57,30 +57,33 @@ inline constexpr std::array<OutputActionTypeRow, 12> kOutputActionTypes = {{
     {OutputActionType::SetLed, "set_led", {true, true, false}, true, true},
     {OutputActionType::SetLedColor, "set_led_color", {false, true, false}, true, true},
     {OutputActionType::Lcd, "lcd", {false, true, true}, false, false},
-    {OutputActionType::SendCurrentValues, "send_current_values", {false, false, false}, false,
+    {OutputActionType::SendCurrentValues,
+     "send_current_values",
+     {false, false, false},
+     false,
      false},
     {OutputActionType::Rpn, "rpn", {true, true, true}, true, true},
     {OutputActionType::Nrpn, "nrpn", {true, true, true}, true, true},
     {OutputActionType::SetValueWide, "set_value_wide", {false, true, false}, true, true},
-    {OutputActionType::SetLedColorString, "set_led_color_string", {false, true, true}, true,
-     false},
+    {OutputActionType::SetLedColorString, "set_led_color_string", {false, true, true}, true, false},
     {OutputActionType::Connect, "connect", {false, false, true}, true, true},
     {OutputActionType::SetProperty, "set_property", {false, false, true}, true, true},
     {OutputActionType::SoftConnect, "soft_connect", {false, false, true}, false, false},
 }};
 
-static_assert([]
-              {
-                  for (size_t row = 0; row < kOutputActionTypes.size(); ++row)
-                  {
-                      if (static_cast<size_t>(kOutputActionTypes[row].mType) != row)
-                      {
-                          return false;
-                      }
-                  }
-                  return true;
-              }(),
-              "the vocabulary is indexed by type");
+static_assert(
+    []
+    {
+        for (size_t row = 0; row < kOutputActionTypes.size(); ++row)
+        {
+            if (static_cast<size_t>(kOutputActionTypes[row].mType) != row)
+            {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "the vocabulary is indexed by type");
 
 /** The row of a type (any value below 12). */
 constexpr const OutputActionTypeRow& GetOutputActionTypeRow(OutputActionType type)
@@ -113,23 +116,23 @@ constexpr bool HasFixedVersion(OutputActionType type)
 struct OutputAction
 {
     OutputActionType mType = OutputActionType::SetValue;
-    int32_t mVersion = 0;                  // protocol version 1 to 3 once read
-    int32_t mParamId = -1;                 // the parameter it follows; -1 when none
-    int32_t mControlNumber = -1;           // the control (CC) number it follows; -1 when none
-    int32_t mSubCommandId = -1;            // -1 when not given
-    int32_t mItemId = -1;                  // the one hardware item; rpn/nrpn: the parameter number
-    std::vector<uint32_t> mItemIds;        // the hardware items; 0 means all items off
-    std::vector<std::string> mValueTexts;  // one per discrete value ("set_led_color_string")
-    int32_t mOnValue = -1;                 // 0 to 127 sent instead of the value; -1 when none
-    int32_t mDiscreteValueCount = 0;       // the parameter's value names, with senddiscreteval
+    int32_t mVersion = 0;                 // protocol version 1 to 3 once read
+    int32_t mParamId = -1;                // the parameter it follows; -1 when none
+    int32_t mControlNumber = -1;          // the control (CC) number it follows; -1 when none
+    int32_t mSubCommandId = -1;           // -1 when not given
+    int32_t mItemId = -1;                 // the one hardware item; rpn/nrpn: the parameter number
+    std::vector<uint32_t> mItemIds;       // the hardware items; 0 means all items off
+    std::vector<std::string> mValueTexts; // one per discrete value ("set_led_color_string")
+    int32_t mOnValue = -1;                // 0 to 127 sent instead of the value; -1 when none
+    int32_t mDiscreteValueCount = 0;      // the parameter's value names, with senddiscreteval
     bool mTransmitFromCC = false;
     bool mTransmitFromRPN = false;
     bool mTransmitFromOther = true;
-    int64_t mLastCCChangeTime = 0;         // steady-clock nanoseconds; kept by the output manager
+    int64_t mLastCCChangeTime = 0; // steady-clock nanoseconds; kept by the output manager
     bool mOnlyIfChanged = false;
     bool mAsync = false;
     uint8_t mIndex = 0;
-    bool mUseMultipleItems = false;        // the items came from "multiple_item" children
+    bool mUseMultipleItems = false; // the items came from "multiple_item" children
 };
 
 /**

@@ -534,6 +534,67 @@ bool OutputMidiManager::SelectControllerByDeviceName(const std::string& /*device
     return false;
 }
 
+namespace
+{
+/** The full-queue line, in the source-location form, at most once a second. */
+void LogFullQueue(RealtimeLogLimiter& limiter, int line, const char* function,
+                  const char* text) noexcept
+{
+    if (!limiter.Allow())
+    {
+        return;
+    }
+    RealtimeLogLine log;
+    log.Add("OutputMidiManager.cpp:", line, " [", function, "] ", text);
+    log.AddSuppressed(limiter.TakeSuppressed());
+    log.Send("parameters", LogLevel::Error);
+}
+
+bool PushNote(OutputRing<uint32_t>& ring, uint32_t message, RealtimeLogLimiter& limiter, int line,
+              const char* function) noexcept
+{
+    if (ring.Push(message))
+    {
+        return true;
+    }
+    LogFullQueue(limiter, line, function, "No more space available in the midi notes outputqueue");
+    return false;
+}
+} // namespace
+
+bool OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue(
+    const Processor::OutputParameterChange& packet) noexcept
+{
+    if (mParameterOutputQueue.Push(packet))
+    {
+        return true;
+    }
+    LogFullQueue(mParameterQueueFullLog, __LINE__, "AddParameterPacketOnAudioMidiOutputQueue",
+                 "No more space available in the parameter outputqueue");
+    return false;
+}
+
+bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t velocity,
+                                                          uint8_t isNoteOn, uint8_t part,
+                                                          uint8_t channel) noexcept
+{
+    if (mAudioOutputEnabled && mMidiForwardMode == MidiForwardMode::Parts)
+    {
+        channel = static_cast<uint8_t>(part - 1);
+    }
+    const uint32_t status =
+        ((static_cast<uint32_t>(isNoteOn + 8) << 4) & 0xFFu) | (channel & 0x0Fu);
+    const uint32_t message = status | ((note & 0x7Fu) << 8) | ((velocity & 0x7Fu) << 16);
+    return PushNote(mMidiNotesOutputQueue, message, mNotesQueueFullLog, __LINE__,
+                    "AddMidiNoteOnAudioMidiOutputQueue");
+}
+
+bool OutputMidiManager::SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) noexcept
+{
+    return PushNote(mMidiNotesOutputQueue, (channel & 0x0Fu) | 0x7BB0u, mNotesQueueFullLog,
+                    __LINE__, "SendAllNotesOffOnAudioMidiOutputQueue");
+}
+
 void OutputMidiManager::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
                                                  int32_t /*source*/)
 {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "KestavoProcessor/RealtimeLogLine.h"
+#include "KestavoProcessorContract.h"
 #include "Midi/ControllerDescription.h"
 #include "Midi/IHardwareControllerHost.h"
 #include "Midi/IMidiOutputPort.h"
 #include "Midi/IMidiOutputPortFactory.h"
 #include "Midi/IOutputMidiManager.h"
+#include "Midi/OutputRing.h"
 #include "Params/IParamListener.h"
 #include "xml_tools.h"
 
@@ -90,6 +93,29 @@ public:
         empty when there is no shared folder. */
     static std::string GetInstrumentDescriptionPath();
 
+    /** An entry of the secondary parameter queue (nothing in this system writes it). */
+    struct SecondaryParameterEntry
+    {
+        int32_t mParamId = 0;
+        int32_t mReserved = 0;
+        float mValue = 0.0f;
+    };
+
+    /**
+     * The audio thread's queues towards the controller. Each push takes no lock and allocates
+     * nothing; a full queue drops the entry, logs on "parameters" at error at most once a second
+     * (through the realtime log) and answers false. @thread audio
+     */
+    bool AddParameterPacketOnAudioMidiOutputQueue(
+        const Processor::OutputParameterChange& packet) noexcept;
+
+    /** A note on (0x90) or off (0x80) on the channel, both data bytes masked to 7 bits. */
+    bool AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t velocity, uint8_t isNoteOn,
+                                           uint8_t part, uint8_t channel) noexcept;
+
+    /** Control change 123 (all notes off) with value 0 on the channel. */
+    bool SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) noexcept;
+
     // IOutputMidiManager
     std::string GetCurrentControllerName() const override { return mCurrentControllerName; }
 
@@ -136,5 +162,15 @@ private:
     std::unique_ptr<IMidiOutputPortFactory> mPortFactory;
     std::unique_ptr<IMidiOutputPort> mPort; // goes before its factory
     bool mRpnOutputSuppressed = true;       // set at construction, never cleared
+    bool mAudioOutputEnabled = false;       // notes are never forwarded from the engine
+    MidiForwardMode mMidiForwardMode = MidiForwardMode::None;
+
+    // Filled by the audio thread, emptied by the output worker. A short MIDI message is the
+    // status in bits 0-7, the first data byte in bits 8-15 and the second in bits 16-23.
+    OutputRing<Processor::OutputParameterChange> mParameterOutputQueue;
+    OutputRing<SecondaryParameterEntry> mSecondaryParameterQueue;
+    OutputRing<uint32_t> mMidiNotesOutputQueue;
+    RealtimeLogLimiter mParameterQueueFullLog;
+    RealtimeLogLimiter mNotesQueueFullLog;
 };
 } // namespace Kestavo::ZuzevuvEda

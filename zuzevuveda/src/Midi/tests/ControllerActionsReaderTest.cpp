@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "Midi/IHardwareControllerHost.h"
 #include "Midi/OutputMidiManager.h"
+#include "OutputMidiManagerTestSeam.h"
 #include "Params/ParamInterface.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
@@ -10,8 +11,8 @@
 
 #include <array>
 #include <gmock/gmock.h>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,12 +22,6 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-/** Opens the RPN output path that the product keeps shut. */
-struct OutputMidiManagerTestSeam
-{
-    static void AllowRpnOutput(OutputMidiManager& manager) { manager.mRpnOutputSuppressed = false; }
-};
-
 namespace
 {
 using ::testing::ElementsAre;
@@ -469,8 +464,7 @@ TEST_F(ControllerActionsReaderTest, ChecksThatNeedThePlugInControllerAreSkippedW
 
 TEST_F(ControllerActionsReaderTest, TypesVersionsAndTriggers)
 {
-    const ControllerDescription& description =
-        Read(R"(<action type="send_current_values" init="1"/>
+    const ControllerDescription& description = Read(R"(<action type="send_current_values" init="1"/>
                 <action type="set_value" version="2" init="1" param="Volume" itemid="3"
                         subcommandid="0x10"/>
                 <action type="rpn" version="9" param="Volume" itemid="300"/>
@@ -666,6 +660,7 @@ TEST_F(SendRpnValueTest, SendsNothingInTheProduct)
 TEST_F(SendRpnValueTest, BehindTheFlagFourControlChangesOnChannelOne)
 {
     OutputMidiManagerTestSeam::AllowRpnOutput(mManager);
+
     struct Case
     {
         bool mNRPN;
@@ -689,10 +684,10 @@ TEST_F(SendRpnValueTest, BehindTheFlagFourControlChangesOnChannelOne)
     {
         SCOPED_TRACE(test.mNumber);
         mFactory.Clear();
-        SendRpnValue(test.mNRPN, *mPort,
-                     Action(test.mNRPN ? OutputActionType::Nrpn : OutputActionType::Rpn,
-                            test.mNumber),
-                     ParamValue(test.mValue), mManager);
+        SendRpnValue(
+            test.mNRPN, *mPort,
+            Action(test.mNRPN ? OutputActionType::Nrpn : OutputActionType::Rpn, test.mNumber),
+            ParamValue(test.mValue), mManager);
         EXPECT_EQ(mFactory.SentMessages(), test.mSent) << DescribeMidiRecording(mFactory.Calls());
     }
 }

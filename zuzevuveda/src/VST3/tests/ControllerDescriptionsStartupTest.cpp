@@ -68,8 +68,8 @@ TEST(ShippedControllersFile, DescribesEveryModel)
 {
     OutputMidiManager manager(nullptr);
     auto params = std::make_shared<AnyParameter>();
-    ASSERT_TRUE(manager.LoadMIDIControllers(
-        kShippedControllers, [params](const std::string& name) { return (*params)(name); }));
+    ASSERT_TRUE(manager.LoadMIDIControllers(kShippedControllers, [params](const std::string& name)
+                                            { return (*params)(name); }));
     std::vector<std::string> names;
     std::set<std::string> devices;
     for (const auto& description : manager.GetControllers())
@@ -107,6 +107,7 @@ TEST(ShippedControllersFile, DescribesEveryModel)
         const auto found = id == params->mIds.end() ? actions.end() : actions.find(id->second);
         return found == actions.end() ? nullptr : &found->second;
     };
+
     struct Expected
     {
         const char* mController;
@@ -114,6 +115,7 @@ TEST(ShippedControllersFile, DescribesEveryModel)
         OutputActionType mType;
         int32_t mVersion;
     };
+
     const Expected expected[] = {
         {"Tessaro mk3", "Hardware Display", OutputActionType::Lcd, 3},
         {"Tessaro mk3", "HardwareSendSoftConnect", OutputActionType::SoftConnect, 3},
@@ -123,8 +125,7 @@ TEST(ShippedControllersFile, DescribesEveryModel)
          3},
         {"Tessaro Essential mk3", "HardwareDisplayLEDControl4", OutputActionType::SetLedColorString,
          3},
-        {"Tessaro Essential mk3", "HardwarePartLEDControl", OutputActionType::SetLedColorString,
-         3},
+        {"Tessaro Essential mk3", "HardwarePartLEDControl", OutputActionType::SetLedColorString, 3},
         {"Pellino 3", "Hardware Display", OutputActionType::Lcd, 2},
         {"Pellino 3", "HardwareSaveLEDControl", OutputActionType::SetLed, 2},
         {"Pellino 3", "HardwareUndoLEDControl", OutputActionType::SetLed, 2},
@@ -333,7 +334,8 @@ TEST_F(DamagedControllersTest, TheShippedFileDescribesTheControllersOfThePlugIn)
                   ->FindController(std::string("Pellino 3"))
                   .mParamActions.count(static_cast<int32_t>(*display)),
               1u);
-    const auto led = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "HardwarePartLEDControl");
+    const auto led =
+        GetParamIdByName(BaseController::kOwnInstrumentId, 0, "HardwarePartLEDControl");
     ASSERT_TRUE(led.has_value());
     EXPECT_EQ(controller->GetParamDescriptor(*led).GetItemList().GetCount(), 7u);
     Stop(controller);
