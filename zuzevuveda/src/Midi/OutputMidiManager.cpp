@@ -18,6 +18,7 @@ namespace
 {
 constexpr const char* kCategory = "midi";
 constexpr uint32_t kOwnInstrumentId = 12;
+constexpr int32_t kSourceOwnQueues = 6; // a change that came back through the output queues
 
 /**
  * The "rootnode" of a description file; null (logged) when the file is missing, empty, too large
@@ -174,12 +175,41 @@ OutputMidiManager::OutputMidiManager(IHardwareControllerHost* controller,
     : mController(controller)
     , mPortFactory(std::move(portFactory))
 {
+    mWorker = std::thread([this] { WaitAndSendQueueDataToOutput(); });
 }
 
 OutputMidiManager::~OutputMidiManager()
 {
     stopTimer();
+    mQuit.exchange(true);
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        mWake.exchange(true);
+        mWakeCondition.notify_all();
+    }
+    mWorker.join();
     mPort.reset();
+    mPortFactory.reset();
+}
+
+void OutputMidiManager::TakeSendLock() noexcept
+{
+    while (mSendLock.exchange(1, std::memory_order_acquire) == 1)
+    {
+        std::this_thread::yield();
+    }
+}
+
+void OutputMidiManager::ReleaseSendLock() noexcept
+{
+    mSendLock.store(0, std::memory_order_release);
+}
+
+void OutputMidiManager::ClosePort()
+{
+    TakeSendLock();
+    std::unique_ptr<IMidiOutputPort> closing = std::move(mPort);
+    ReleaseSendLock();
 }
 
 std::string OutputMidiManager::GetInstrumentDescriptionPath()
@@ -202,7 +232,7 @@ std::string OutputMidiManager::GetInstrumentDescriptionPath()
 void OutputMidiManager::ClearControllers()
 {
     mControllers.clear();
-    mPort.reset();
+    ClosePort();
     mCurrentControllerName.clear();
 }
 
@@ -593,6 +623,86 @@ bool OutputMidiManager::SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) n
 {
     return PushNote(mMidiNotesOutputQueue, (channel & 0x0Fu) | 0x7BB0u, mNotesQueueFullLog,
                     __LINE__, "SendAllNotesOffOnAudioMidiOutputQueue");
+}
+
+void OutputMidiManager::WakeOutputWorkerIfQueued() noexcept
+{
+    if (!mParameterOutputQueue.IsEmpty() || !mMidiNotesOutputQueue.IsEmpty())
+    {
+        mWake.exchange(true);
+        mWakeCondition.notify_one();
+    }
+}
+
+void OutputMidiManager::WaitAndSendQueueDataToOutput()
+{
+    SetCurrentThreadName("OutputMidiMgr");
+    std::unique_lock<std::mutex> lock(mQueueMutex);
+    while (!mQuit.load())
+    {
+        mWakeCondition.wait(lock, [this] { return mWake.load(); });
+        mWake.exchange(false);
+        try
+        {
+            ProcessSecondaryParameterQueue();
+            ProcessParameterOutputQueue();
+            MIDIForward();
+        }
+        catch (const std::exception&)
+        {
+            CLog::Log("message", LogLevel::Error, "OutputMidiManager.cpp:", __LINE__,
+                      " [WaitAndSendQueueDataToOutput] OutputMidiManager::"
+                      "WaitAndSendQueueDataToOutput working quit unexpectedly");
+        }
+    }
+}
+
+bool OutputMidiManager::ProcessSecondaryParameterQueue()
+{
+    SecondaryParameterEntry entry;
+    while (mSecondaryParameterQueue.Pop(entry))
+    {
+        ParamChangedNotification(static_cast<ParamId>(entry.mParamId), ParamValue(entry.mValue),
+                                 kSourceOwnQueues);
+    }
+    return false;
+}
+
+bool OutputMidiManager::ProcessParameterOutputQueue()
+{
+    Processor::OutputParameterChange packet{};
+    while (mParameterOutputQueue.Pop(packet))
+    {
+        ParamChangedNotification(packet.mParameterId, ParamValue(packet.mValue), kSourceOwnQueues);
+    }
+    return false;
+}
+
+void OutputMidiManager::MIDIForward()
+{
+    uint32_t entry = 0;
+    while (mMidiNotesOutputQueue.Pop(entry))
+    {
+        TakeSendLock();
+        if (mPort != nullptr)
+        {
+            const juce::MidiMessage message(static_cast<int>(entry & 0xFFu),
+                                            static_cast<int>((entry >> 8) & 0x7Fu),
+                                            static_cast<int>((entry >> 16) & 0x7Fu));
+            if (CLog::IsEnabled(kCategory, LogLevel::Debug))
+            {
+                CLog::Log(kCategory, LogLevel::Debug, "[MIDIForward] Send ",
+                          message.getDescription().toStdString());
+            }
+            static_cast<void>(mPort->SendMidiMessage(message));
+        }
+        else
+        {
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Cannot send midi message. Output port seems closed.");
+        }
+        ReleaseSendLock();
+    }
 }
 
 void OutputMidiManager::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,

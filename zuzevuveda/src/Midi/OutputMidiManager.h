@@ -11,9 +11,13 @@
 #include "Params/IParamListener.h"
 #include "xml_tools.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <juce_events/juce_events.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda
@@ -116,6 +120,12 @@ public:
     /** Control change 123 (all notes off) with value 0 on the channel. */
     bool SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) noexcept;
 
+    /**
+     * After an audio block: wakes the output worker when the parameter or the notes queue holds
+     * entries. Takes no lock. @thread audio
+     */
+    void WakeOutputWorkerIfQueued() noexcept;
+
     // IOutputMidiManager
     std::string GetCurrentControllerName() const override { return mCurrentControllerName; }
 
@@ -151,6 +161,21 @@ private:
     friend struct OutputMidiManagerTestSeam;
 
     void ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs);
+
+    // The output worker "OutputMidiMgr": holds mQueueMutex except while it waits for a wake-up,
+    // then empties the secondary and parameter queues (their entries come back as source 6,
+    // which sends nothing) and forwards the queued notes to the port. @thread worker
+    void WaitAndSendQueueDataToOutput();
+    bool ProcessSecondaryParameterQueue();
+    bool ProcessParameterOutputQueue();
+    void MIDIForward();
+
+    /** The test-and-set lock around one send on the port (or its replacement). @thread any */
+    void TakeSendLock() noexcept;
+    void ReleaseSendLock() noexcept;
+
+    /** Destroys the open port under the send lock. */
+    void ClosePort();
     void ParseControllerNodes(const XmlNode* root, const std::string& path,
                               const ParamNameLookup& lookup);
 
@@ -172,5 +197,11 @@ private:
     OutputRing<uint32_t> mMidiNotesOutputQueue;
     RealtimeLogLimiter mParameterQueueFullLog;
     RealtimeLogLimiter mNotesQueueFullLog;
+    std::condition_variable mWakeCondition;
+    std::mutex mQueueMutex;
+    std::atomic<int32_t> mSendLock{0}; // 1 while a sender holds the port
+    std::atomic<bool> mQuit{false};
+    std::atomic<bool> mWake{false};
+    std::thread mWorker; // last: started once every member exists
 };
 } // namespace Kestavo::ZuzevuvEda

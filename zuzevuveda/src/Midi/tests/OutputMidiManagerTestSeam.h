@@ -3,6 +3,7 @@
 #include "Midi/OutputMidiManager.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -21,6 +22,14 @@ struct OutputMidiManagerTestSeam
     static bool PopNote(OutputMidiManager& manager, uint32_t& message)
     {
         return manager.mMidiNotesOutputQueue.Pop(message);
+    }
+
+    /** Makes the port current without a controller change. */
+    static void SetPort(OutputMidiManager& manager, std::unique_ptr<IMidiOutputPort> port)
+    {
+        manager.TakeSendLock();
+        manager.mPort = std::move(port);
+        manager.ReleaseSendLock();
     }
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -5,8 +5,10 @@
 #include "LogCapture.h"
 #include "Midi/OutputMidiManager.h"
 #include "OutputMidiManagerTestSeam.h"
+#include "RecordingMidiPort.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <memory>
@@ -192,6 +194,142 @@ TEST_F(OutputQueuesTest, AFullQueueDropsThePacketWithABoundedLog)
     uint32_t note = 0;
     ASSERT_TRUE(OutputMidiManagerTestSeam::PopNote(*mManager, note));
     EXPECT_TRUE(mManager->SendAllNotesOffOnAudioMidiOutputQueue(0));
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Processor::OutputParameterChange;
+using TestSupport::AllocationCounter;
+using TestSupport::LogCapture;
+using TestSupport::RecordingMidiOutputPortFactory;
+
+/** Polls until the condition holds; false when ten seconds went by first. */
+template <typename Condition> bool WaitFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class OutputWorkerTest : public ::testing::Test
+{
+protected:
+    void OpenPort() { OutputMidiManagerTestSeam::SetPort(*mManager, mFactory.OpenPortByIndex(4)); }
+
+    RecordingMidiOutputPortFactory mFactory;
+    std::unique_ptr<OutputMidiManager> mManager = std::make_unique<OutputMidiManager>(nullptr);
+};
+
+TEST_F(OutputWorkerTest, DrainsTheParameterQueueOnceWoken)
+{
+    for (uint32_t i = 0; i < 512; ++i)
+    {
+        ASSERT_TRUE(
+            mManager->AddParameterPacketOnAudioMidiOutputQueue(OutputParameterChange{i, 0, 0.5f}));
+    }
+    mManager->WakeOutputWorkerIfQueued();
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const bool pushed = mManager->AddParameterPacketOnAudioMidiOutputQueue(
+                OutputParameterChange{1, 0, 0.5f});
+            mManager->WakeOutputWorkerIfQueued();
+            return pushed;
+        }));
+}
+
+TEST_F(OutputWorkerTest, ForwardsQueuedNotesToThePort)
+{
+    OpenPort();
+    mFactory.Clear();
+    ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, 1, 1, 3));
+    ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 0, 0, 1, 3));
+    ASSERT_TRUE(mManager->SendAllNotesOffOnAudioMidiOutputQueue(3));
+    mManager->WakeOutputWorkerIfQueued();
+    ASSERT_TRUE(mFactory.WaitForSends(3)) << DescribeMidiRecording(mFactory.Calls());
+    EXPECT_EQ(mFactory.SentMessages(),
+              (std::vector<std::vector<uint8_t>>{{0x93, 60, 100}, {0x83, 60, 0}, {0xB3, 123, 0}}));
+}
+
+TEST_F(OutputWorkerTest, ANoteWithoutAPortIsDroppedWithALog)
+{
+    LogCapture capture;
+    ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, 1, 1, 0));
+    mManager->WakeOutputWorkerIfQueued();
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            return capture.Contains("midi", LogLevel::Error,
+                                    "Cannot send midi message. Output port seems closed.");
+        }));
+    EXPECT_TRUE(mFactory.SentMessages().empty());
+}
+
+/**
+ * The audio thread pushing and waking against the worker: every note reaches the port in
+ * order, nothing is allocated on the pushing thread. Run under ThreadSanitizer with the tsan
+ * preset.
+ */
+TEST_F(OutputWorkerTest, AudioThreadPushesAgainstTheWorker)
+{
+    OpenPort();
+    mFactory.Clear();
+    constexpr uint32_t kNotes = 5000;
+    std::atomic<long> allocations{-1};
+    std::thread audio(
+        [&]
+        {
+            AllocationCounter counter;
+            for (uint32_t i = 0; i < kNotes;)
+            {
+                const auto note = static_cast<uint8_t>(i % 128);
+                if (mManager->AddMidiNoteOnAudioMidiOutputQueue(note, 1, 1, 1, 0))
+                {
+                    static_cast<void>(mManager->AddParameterPacketOnAudioMidiOutputQueue(
+                        OutputParameterChange{i, 0, 0.5f}));
+                    ++i;
+                }
+                if (i % 64 == 0 || i == kNotes)
+                {
+                    mManager->WakeOutputWorkerIfQueued();
+                    std::this_thread::yield();
+                }
+            }
+            allocations = counter.Count();
+        });
+    audio.join();
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            mManager->WakeOutputWorkerIfQueued();
+            return mFactory.Count(TestSupport::MidiPortCall::Send) >= kNotes;
+        }));
+    EXPECT_EQ(allocations.load(), 0);
+    const auto sent = mFactory.SentMessages();
+    ASSERT_EQ(sent.size(), kNotes);
+    for (uint32_t i = 0; i < kNotes; ++i)
+    {
+        ASSERT_EQ(sent[i], (std::vector<uint8_t>{0x90, static_cast<uint8_t>(i % 128), 1})) << i;
+    }
+}
+
+TEST_F(OutputWorkerTest, TheDestructorStopsAWaitingWorker)
+{
+    OpenPort();
+    ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, 1, 1, 0));
+    mManager.reset(); // never woken: the destructor wakes and joins it
+    EXPECT_EQ(mFactory.Count(TestSupport::MidiPortCall::Close), 1u);
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
