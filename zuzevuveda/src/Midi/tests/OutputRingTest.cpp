@@ -207,7 +207,12 @@ using TestSupport::AllocationCounter;
 using TestSupport::LogCapture;
 using TestSupport::RecordingMidiOutputPortFactory;
 
-/** Polls until the condition holds; false when ten seconds went by first. */
+/**
+ * Polls until the condition holds; false when ten seconds went by first. The audio thread wakes
+ * the worker after every block without taking its mutex, so a wake-up may come just before the
+ * worker waits and be missed: the next block wakes it again. The tests wake on every poll, as the
+ * blocks would.
+ */
 template <typename Condition> bool WaitFor(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -256,8 +261,13 @@ TEST_F(OutputWorkerTest, ForwardsQueuedNotesToThePort)
     ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, 1, 1, 3));
     ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 0, 0, 1, 3));
     ASSERT_TRUE(mManager->SendAllNotesOffOnAudioMidiOutputQueue(3));
-    mManager->WakeOutputWorkerIfQueued();
-    ASSERT_TRUE(mFactory.WaitForSends(3)) << DescribeMidiRecording(mFactory.Calls());
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            mManager->WakeOutputWorkerIfQueued();
+            return mFactory.Count(TestSupport::MidiPortCall::Send) >= 3;
+        }))
+        << DescribeMidiRecording(mFactory.Calls());
     EXPECT_EQ(mFactory.SentMessages(),
               (std::vector<std::vector<uint8_t>>{{0x93, 60, 100}, {0x83, 60, 0}, {0xB3, 123, 0}}));
 }
@@ -266,10 +276,10 @@ TEST_F(OutputWorkerTest, ANoteWithoutAPortIsDroppedWithALog)
 {
     LogCapture capture;
     ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, 1, 1, 0));
-    mManager->WakeOutputWorkerIfQueued();
     EXPECT_TRUE(WaitFor(
         [&]
         {
+            mManager->WakeOutputWorkerIfQueued();
             return capture.Contains("midi", LogLevel::Error,
                                     "Cannot send midi message. Output port seems closed.");
         }));
