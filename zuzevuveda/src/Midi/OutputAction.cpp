@@ -39,6 +39,38 @@ std::optional<OutputActionType> FindOutputActionType(std::string_view keyword)
     return std::nullopt;
 }
 
+namespace
+{
+void ExecuteRpn(IMidiOutputPort& port, const OutputAction& action, const ParamValue& value,
+                OutputMidiManager& manager)
+{
+    SendRpnValue(false, port, action, value, manager);
+}
+
+void ExecuteNrpn(IMidiOutputPort& port, const OutputAction& action, const ParamValue& value,
+                 OutputMidiManager& manager)
+{
+    SendRpnValue(true, port, action, value, manager);
+}
+} // namespace
+
+OutputActionExecutor FindOutputActionExecutor(OutputActionType type, int32_t version)
+{
+    if (!IsOutputActionSupported(type, version))
+    {
+        return nullptr;
+    }
+    switch (type)
+    {
+        case OutputActionType::Rpn:
+            return &ExecuteRpn;
+        case OutputActionType::Nrpn:
+            return &ExecuteNrpn;
+        default:
+            return nullptr;
+    }
+}
+
 void SendRpnValue(bool isNRPN, IMidiOutputPort& port, const OutputAction& action,
                   const ParamValue& value, const OutputMidiManager& manager)
 {

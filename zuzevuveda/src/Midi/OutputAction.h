@@ -135,6 +135,17 @@ struct OutputAction
     bool mUseMultipleItems = false; // the items came from "multiple_item" children
 };
 
+/** Sends one action with a value on the open port. @thread message, under the send lock */
+using OutputActionExecutor = void (*)(IMidiOutputPort& port, const OutputAction& action,
+                                      const ParamValue& value, OutputMidiManager& manager);
+
+/**
+ * The executor of a type in a protocol version; null where the vocabulary has none and for
+ * "send_current_values", which the output manager runs itself. The message executors are not
+ * written yet: only "rpn" and "nrpn" have theirs.
+ */
+OutputActionExecutor FindOutputActionExecutor(OutputActionType type, int32_t version);
+
 /**
  * The executor of "rpn" (isNRPN false) and "nrpn" (true). While the manager suppresses RPN
  * output, which it does for its whole life, it returns at once and sends nothing. Otherwise it

@@ -2,10 +2,12 @@
 
 #include "CLog.h"
 #include "Midi/ControllerActionsReader.h"
+#include "Params/ParamInterface.h"
 #include "PathTools.h"
 #include "Resources.h"
 #include "StringTools.h"
 #include "Vocabulary/ProductTable.h"
+#include "math/FloatToString.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -713,5 +715,164 @@ void OutputMidiManager::ParamChangedNotification(ParamId /*id*/, const ParamValu
 void OutputMidiManager::timerCallback()
 {
     stopTimer();
+    ControllerDescription& description = FindController(mCurrentControllerName);
+    // An executed action may resend all and append to the list: walk it by index.
+    for (size_t index = 0; index < mPending.size(); ++index)
+    {
+        const PendingSend pending = mPending[index];
+        bool paced = false;
+        const auto run = [&](const OutputAction& action)
+        {
+            if (action.mOnlyIfChanged)
+            {
+                const auto last = mLastSentValues.find(pending.mParamId);
+                if (last != mLastSentValues.end() && last->second == pending.mValue)
+                {
+                    return;
+                }
+            }
+            ExecuteAction(action, pending.mValue);
+            paced = paced || description.mSleepBetweenMessages;
+        };
+        if (const auto found = description.mParamActions.find(pending.mParamId);
+            found != description.mParamActions.end())
+        {
+            run(found->second);
+        }
+        for (const auto& [control, action] : description.mControlActions)
+        {
+            if (action.mParamId == pending.mParamId)
+            {
+                run(action);
+                break;
+            }
+        }
+        if (paced)
+        {
+            if (CLog::IsEnabled(kCategory, LogLevel::Info))
+            {
+                CLog::Log(kCategory, LogLevel::Info, "[OutputMidi] Processing ASYNC param ",
+                          pending.mParamId, " with value ",
+                          pending.mValue.IsData() ? std::string("data")
+                                                  : FormatFixed(pending.mValue.GetFloat(), 6));
+            }
+            mPending.erase(mPending.begin() + static_cast<std::ptrdiff_t>(index));
+            startTimer(1);
+            return;
+        }
+    }
+    mPending.clear();
+}
+
+void OutputMidiManager::ExecuteAction(const OutputAction& action, const ParamValue& value)
+{
+    if (mPort == nullptr)
+    {
+        return;
+    }
+    if (action.mVersion < 1 || action.mVersion > kMaxProtocolVersion)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: Unknown protocol version '",
+                  action.mVersion, "'");
+        return;
+    }
+    if (static_cast<uint64_t>(action.mType) >= kOutputActionTypes.size())
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: Unknown action");
+        return;
+    }
+    if (action.mType == OutputActionType::SendCurrentValues)
+    {
+        ResendAllToCurrentController();
+    }
+    else if (const OutputActionExecutor executor = mFindExecutor(action.mType, action.mVersion))
+    {
+        TakeSendLock();
+        executor(*mPort, action, value, *this);
+        ReleaseSendLock();
+    }
+    else
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: No action ",
+                  GetOutputActionTypeRow(action.mType).mKeyword, " for protocol version ",
+                  action.mVersion);
+        return;
+    }
+    mLastSentValues.insert_or_assign(action.mParamId, value);
+}
+
+void OutputMidiManager::RunInitActions(const ControllerDescription& description)
+{
+    for (const OutputAction& action : description.mInitActions)
+    {
+        ExecuteAction(action, ParamValue(1.0f));
+    }
+}
+
+void OutputMidiManager::RunOnCloseActions(const ControllerDescription& description)
+{
+    timerCallback();
+    for (const OutputAction& action : description.mOnCloseActions)
+    {
+        ExecuteAction(action, ParamValue(0.0f));
+    }
+}
+
+std::optional<ParamValue> OutputMidiManager::GetLastSentValue(int32_t paramId) const
+{
+    const auto found = mLastSentValues.find(paramId);
+    return found == mLastSentValues.end() ? std::nullopt : std::optional<ParamValue>(found->second);
+}
+
+void OutputMidiManager::ResendAllToCurrentController()
+{
+    ControllerDescription& description = FindController(mCurrentControllerName);
+    const auto resend = [&](const OutputAction& action)
+    {
+        const OutputActionType type = action.mType;
+        if (action.mParamId == -1 ||
+            (type != OutputActionType::SetValue && type != OutputActionType::SetLed &&
+             type != OutputActionType::SetValueWide && type != OutputActionType::SetProperty))
+        {
+            return;
+        }
+        if (mController == nullptr)
+        {
+            return; // no parameter values to read
+        }
+        ParamValue value;
+        try
+        {
+            value =
+                mController->GetParamInterface(static_cast<ParamId>(action.mParamId)).GetValue();
+        }
+        catch (const std::out_of_range& error)
+        {
+            CLog::Log(kCategory, LogLevel::Error,
+                      "OutputMidiManager: no value to resend: ", error.what());
+            return;
+        }
+        if (description.mSleepBetweenMessages)
+        {
+            mPending.push_back({action.mParamId, std::move(value)});
+        }
+        else
+        {
+            ExecuteAction(action, value);
+        }
+    };
+    for (const auto& [id, action] : description.mParamActions)
+    {
+        resend(action);
+    }
+    for (const auto& [control, action] : description.mControlActions)
+    {
+        resend(action);
+    }
+    if (description.mSleepBetweenMessages)
+    {
+        stopTimer();
+        startTimer(1);
+    }
 }
 } // namespace Kestavo::ZuzevuvEda

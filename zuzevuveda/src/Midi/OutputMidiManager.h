@@ -16,8 +16,10 @@
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda
@@ -121,6 +123,23 @@ public:
     bool SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) noexcept;
 
     /**
+     * Runs one action on the open port (nothing without one): "send_current_values" resends all,
+     * any other type goes to its executor under the send lock; an unknown version, type or
+     * (type, version) pair is logged instead. The value is then the last one sent for the
+     * action's parameter (-1 for an action without one).
+     */
+    void ExecuteAction(const OutputAction& action, const ParamValue& value);
+
+    /** The init actions of a description with 1.0, in order. */
+    void RunInitActions(const ControllerDescription& description);
+
+    /** The pending sends first, then the on_close actions of a description with 0.0, in order. */
+    void RunOnCloseActions(const ControllerDescription& description);
+
+    /** The value last executed for a parameter (key -1: actions without one); none if never. */
+    std::optional<ParamValue> GetLastSentValue(int32_t paramId) const;
+
+    /**
      * After an audio block: wakes the output worker when the parameter or the notes queue holds
      * entries. Takes no lock. @thread audio
      */
@@ -142,7 +161,12 @@ public:
 
     void CloseController(const std::string&) override {}
 
-    void ResendAllToCurrentController() override {}
+    /**
+     * Sends the current value of every set_value, set_led, set_value_wide and set_property
+     * action of the current description that follows a parameter: paced by the timer when the
+     * description sleeps between messages, else at once.
+     */
+    void ResendAllToCurrentController() override;
 
     void LockController(const std::string&) override {}
 
@@ -186,8 +210,19 @@ private:
     IHardwareControllerHost* mController = nullptr; // the owner; may be null
     std::unique_ptr<IMidiOutputPortFactory> mPortFactory;
     std::unique_ptr<IMidiOutputPort> mPort; // goes before its factory
-    bool mRpnOutputSuppressed = true;       // set at construction, never cleared
-    bool mAudioOutputEnabled = false;       // notes are never forwarded from the engine
+
+    /** A parameter change waiting for the timer. */
+    struct PendingSend
+    {
+        int32_t mParamId = -1;
+        ParamValue mValue;
+    };
+
+    std::vector<PendingSend> mPending;                       // in arrival order
+    std::unordered_map<int32_t, ParamValue> mLastSentValues; // by parameter id, -1 for none
+    OutputActionExecutor (*mFindExecutor)(OutputActionType, int32_t) = &FindOutputActionExecutor;
+    bool mRpnOutputSuppressed = true; // set at construction, never cleared
+    bool mAudioOutputEnabled = false; // notes are never forwarded from the engine
     MidiForwardMode mMidiForwardMode = MidiForwardMode::None;
 
     // Filled by the audio thread, emptied by the output worker. A short MIDI message is the

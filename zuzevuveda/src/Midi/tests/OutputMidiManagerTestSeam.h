@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -23,6 +24,27 @@ struct OutputMidiManagerTestSeam
     {
         return manager.mMidiNotesOutputQueue.Pop(message);
     }
+
+    /** Installs the executors a test records with, in place of the vocabulary's. */
+    static void SetExecutorLookup(OutputMidiManager& manager,
+                                  OutputActionExecutor (*lookup)(OutputActionType, int32_t))
+    {
+        manager.mFindExecutor = lookup;
+    }
+
+    /** Makes a description current without opening its devices. */
+    static void SetCurrentName(OutputMidiManager& manager, const std::string& name)
+    {
+        manager.mCurrentControllerName = name;
+    }
+
+    /** Queues a parameter change for the timer, as a notification would. */
+    static void AddPending(OutputMidiManager& manager, int32_t paramId, const ParamValue& value)
+    {
+        manager.mPending.push_back({paramId, value});
+    }
+
+    static size_t PendingCount(const OutputMidiManager& manager) { return manager.mPending.size(); }
 
     /** Makes the port current without a controller change. */
     static void SetPort(OutputMidiManager& manager, std::unique_ptr<IMidiOutputPort> port)

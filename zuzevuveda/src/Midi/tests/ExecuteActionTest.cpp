@@ -1,0 +1,255 @@
+#include "DescribedParams.h"
+#include "LogCapture.h"
+#include "Midi/OutputMidiManager.h"
+#include "OutputMidiManagerTestSeam.h"
+#include "RecordingMidiPort.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using TestSupport::DescribedParams;
+using TestSupport::LogCapture;
+using TestSupport::TempFolder;
+
+/** One executor call. */
+struct Executed
+{
+    OutputActionType mType;
+    int32_t mParamId;
+    float mValue;
+
+    bool operator==(const Executed& other) const
+    {
+        return mType == other.mType && mParamId == other.mParamId && mValue == other.mValue;
+    }
+};
+
+std::vector<Executed>& Record()
+{
+    static std::vector<Executed> record;
+    return record;
+}
+
+void RecordingExecutor(IMidiOutputPort&, const OutputAction& action, const ParamValue& value,
+                       OutputMidiManager&)
+{
+    Record().push_back({action.mType, action.mParamId, value.IsFloat() ? value.GetFloat() : -1.0f});
+}
+
+/** Every pair of the vocabulary has the recording executor. */
+OutputActionExecutor RecordingLookup(OutputActionType type, int32_t version)
+{
+    return IsOutputActionSupported(type, version) && type != OutputActionType::SendCurrentValues
+               ? &RecordingExecutor
+               : nullptr;
+}
+
+constexpr int32_t kP1 = 1;
+constexpr int32_t kP7 = 7;
+
+/**
+ * A current controller "K" read from inline action nodes, a recorded port, the recording
+ * executors and a plug-in controller whose parameters have values.
+ */
+class ExecuteActionTest : public ::testing::Test
+{
+protected:
+    ExecuteActionTest()
+    {
+        mSharedRoots.emplace("XDG_DATA_DIRS", mShared.Path().string());
+        mDataRoot.emplace("VELTRANE_DATA_ROOT", std::nullopt);
+        const char* names[] = {"", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8"};
+        for (int32_t id = 1; id <= 8; ++id)
+        {
+            mParams.Add(names[id], static_cast<ParamId>(id));
+            mParams.SetValue(static_cast<ParamId>(id), ParamValue(0.125f * static_cast<float>(id)));
+        }
+        Record().clear();
+    }
+
+    void Load(const std::string& actions, bool sleepBetweenMessages = false)
+    {
+        mText = std::string("<rootnode><defaultcontroller name=\"K\"/><controller name=\"K\" "
+                            "midiname=\"k\" sleep_between_messages=\"") +
+                (sleepBetweenMessages ? "1" : "0") + "\">" + actions + "</controller></rootnode>";
+        mDocument = std::make_unique<XmlDoc>();
+        mDocument->parse<0>(mText.data());
+        ASSERT_TRUE(mManager.LoadMIDIControllers(mDocument->first_node("rootnode"), "k.xml",
+                                                 mParams.Lookup()));
+        OutputMidiManagerTestSeam::SetCurrentName(mManager, "K");
+        OutputMidiManagerTestSeam::SetExecutorLookup(mManager, &RecordingLookup);
+        OutputMidiManagerTestSeam::SetPort(mManager, mFactory.OpenPortByIndex(0));
+    }
+
+    const ControllerDescription& Current() { return mManager.FindController(std::string("K")); }
+
+    static OutputAction Action(OutputActionType type, int32_t version, int32_t paramId = -1)
+    {
+        OutputAction action;
+        action.mType = type;
+        action.mVersion = version;
+        action.mParamId = paramId;
+        return action;
+    }
+
+    TempFolder mShared;
+    std::optional<ScopedEnvironment> mSharedRoots;
+    std::optional<ScopedEnvironment> mDataRoot;
+    DescribedParams mParams;
+    TestSupport::RecordingMidiOutputPortFactory mFactory;
+    OutputMidiManager mManager{&mParams};
+    std::string mText;
+    std::unique_ptr<XmlDoc> mDocument;
+};
+
+const char* const kEveryType = R"(
+    <action type="set_value" version="1" param="P1" itemid="1"/>
+    <action type="set_led" version="1" param="P2" itemid="2"/>
+    <action type="set_value_wide" version="2" param="P3" itemid="3"/>
+    <action type="set_property" version="3" param="P4" itemid="4"/>
+    <action type="lcd" version="3" param="P5"/>
+    <action type="rpn" param="P6" itemid="6"/>
+    <action type="set_led_color" version="2" param="P7" itemid="7"/>
+    <action type="send_current_values" param="P8"/>
+    <actions type="set_value" version="1"><control control="21" itemid="9"/></actions>)";
+
+TEST_F(ExecuteActionTest, RefusalsAreLoggedAndSendNothing)
+{
+    Load("");
+
+    struct Case
+    {
+        OutputAction mAction;
+        const char* mLine;
+    };
+
+    const Case cases[] = {
+        {Action(OutputActionType::SetValue, 4, kP1),
+         "OutputMidiManager: Unknown protocol version '4'"},
+        {Action(OutputActionType::SetValue, 0, kP1),
+         "OutputMidiManager: Unknown protocol version '0'"},
+        {Action(static_cast<OutputActionType>(12), 1, kP1), "OutputMidiManager: Unknown action"},
+        {Action(OutputActionType::SetLedColor, 3, kP1),
+         "OutputMidiManager: No action set_led_color for protocol version 3"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.mLine);
+        LogCapture capture;
+        mManager.ExecuteAction(test.mAction, ParamValue(0.5f));
+        EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, test.mLine)) << capture.Dump();
+        EXPECT_TRUE(Record().empty());
+        EXPECT_FALSE(mManager.GetLastSentValue(kP1).has_value());
+    }
+}
+
+TEST_F(ExecuteActionTest, TheExecutorRunsAndTheValueIsKept)
+{
+    Load("");
+    mManager.ExecuteAction(Action(OutputActionType::SetValue, 2, kP7), ParamValue(0.25f));
+    mManager.ExecuteAction(Action(OutputActionType::Connect, 3), ParamValue(1.0f));
+    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::SetValue, kP7, 0.25f},
+                                               {OutputActionType::Connect, -1, 1.0f}}));
+    EXPECT_EQ(mManager.GetLastSentValue(kP7), ParamValue(0.25f));
+    EXPECT_EQ(mManager.GetLastSentValue(-1), ParamValue(1.0f));
+
+    // Without a port nothing runs.
+    OutputMidiManagerTestSeam::SetPort(mManager, nullptr);
+    mManager.ExecuteAction(Action(OutputActionType::SetValue, 2, kP1), ParamValue(0.5f));
+    EXPECT_EQ(Record().size(), 2u);
+}
+
+TEST_F(ExecuteActionTest, SendCurrentValuesResendsTheValueActionsOnly)
+{
+    Load(kEveryType);
+    mManager.ExecuteAction(Current().mParamActions.at(8), ParamValue(1.0f));
+    std::vector<Executed> sent = Record();
+    std::sort(sent.begin(), sent.end(),
+              [](const Executed& a, const Executed& b) { return a.mParamId < b.mParamId; });
+    EXPECT_EQ(sent, (std::vector<Executed>{{OutputActionType::SetValue, 1, 0.125f},
+                                           {OutputActionType::SetLed, 2, 0.25f},
+                                           {OutputActionType::SetValueWide, 3, 0.375f},
+                                           {OutputActionType::SetProperty, 4, 0.5f}}));
+    EXPECT_EQ(mManager.GetLastSentValue(8), ParamValue(1.0f));
+}
+
+TEST_F(ExecuteActionTest, PacedResendsOneParameterPerTick)
+{
+    Load(kEveryType, true);
+    mManager.ResendAllToCurrentController();
+    EXPECT_TRUE(Record().empty());
+    EXPECT_EQ(OutputMidiManagerTestSeam::PendingCount(mManager), 4u);
+    LogCapture capture;
+    for (size_t tick = 1; tick <= 4; ++tick)
+    {
+        mManager.timerCallback();
+        EXPECT_EQ(Record().size(), tick);
+        EXPECT_EQ(OutputMidiManagerTestSeam::PendingCount(mManager), 4u - tick);
+    }
+    EXPECT_TRUE(capture.Contains("midi", LogLevel::Info,
+                                 "[OutputMidi] Processing ASYNC param 4 with value 0.500000"))
+        << capture.Dump();
+    mManager.timerCallback();
+    EXPECT_EQ(Record().size(), 4u);
+}
+
+TEST_F(ExecuteActionTest, AllPendingParametersInOneTickWithoutSleeping)
+{
+    Load(kEveryType, false);
+    for (int32_t id : {1, 2, 3, 4, 7})
+    {
+        OutputMidiManagerTestSeam::AddPending(mManager, id, ParamValue(0.5f));
+    }
+    mManager.timerCallback();
+    EXPECT_EQ(Record().size(), 5u);
+    EXPECT_EQ(OutputMidiManagerTestSeam::PendingCount(mManager), 0u);
+}
+
+TEST_F(ExecuteActionTest, OnlyIfChangedSkipsTheValueLastExecuted)
+{
+    Load(R"(<action type="set_value" version="1" param="P1" itemid="1" onlyifchanged="1"/>)");
+    OutputMidiManagerTestSeam::AddPending(mManager, kP1, ParamValue(0.5f));
+    mManager.timerCallback();
+    OutputMidiManagerTestSeam::AddPending(mManager, kP1, ParamValue(0.5f));
+    mManager.timerCallback();
+    OutputMidiManagerTestSeam::AddPending(mManager, kP1, ParamValue(0.75f));
+    mManager.timerCallback();
+    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::SetValue, kP1, 0.5f},
+                                               {OutputActionType::SetValue, kP1, 0.75f}}));
+}
+
+TEST_F(ExecuteActionTest, InitActionsWithOneAndOnCloseActionsWithZero)
+{
+    Load(R"(<action type="connect" version="3" init="1" itemid="1"/>
+            <action type="set_value" version="1" init="1" itemid="2"/>
+            <action type="connect" version="3" on_close="1" itemid="0"/>)");
+    mManager.RunInitActions(Current());
+    mManager.RunOnCloseActions(Current());
+    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 1.0f},
+                                               {OutputActionType::SetValue, -1, 1.0f},
+                                               {OutputActionType::Connect, -1, 0.0f}}));
+}
+
+TEST_F(ExecuteActionTest, TheProductExecutorsOfRpnSendNothing)
+{
+    Load(R"(<action type="rpn" param="P6" itemid="300"/>)");
+    OutputMidiManagerTestSeam::SetExecutorLookup(mManager, &FindOutputActionExecutor);
+    mFactory.Clear();
+    mManager.ExecuteAction(Current().mParamActions.at(6), ParamValue(1.0f));
+    EXPECT_TRUE(mFactory.SentMessages().empty());
+    EXPECT_EQ(mManager.GetLastSentValue(6), ParamValue(1.0f));
+    EXPECT_NE(FindOutputActionExecutor(OutputActionType::Nrpn, 3), nullptr);
+    EXPECT_EQ(FindOutputActionExecutor(OutputActionType::SendCurrentValues, 1), nullptr);
+    EXPECT_EQ(FindOutputActionExecutor(OutputActionType::Rpn, 4), nullptr);
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
