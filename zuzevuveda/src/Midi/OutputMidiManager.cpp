@@ -176,6 +176,16 @@ OutputMidiManager::OutputMidiManager(IHardwareControllerHost* controller,
                                      std::unique_ptr<IMidiOutputPortFactory> portFactory)
     : mController(controller)
     , mPortFactory(std::move(portFactory))
+    , mDeviceNames(
+          []
+          {
+              std::vector<std::string> names;
+              for (const auto& device : juce::MidiOutput::getAvailableDevices())
+              {
+                  names.push_back(device.name.toStdString());
+              }
+              return names;
+          })
 {
     mWorker = std::thread([this] { WaitAndSendQueueDataToOutput(); });
 }
@@ -507,23 +517,144 @@ bool OutputMidiManager::SelectControllerByName(const std::string& name)
     {
         return false;
     }
-    std::vector<std::string> deviceNames;
-    for (const auto& device : juce::MidiOutput::getAvailableDevices())
-    {
-        deviceNames.push_back(device.name.toStdString());
-    }
     std::string inputName;
     std::string outputName;
-    return SetCurrentController(FindController(name), deviceNames, inputName, outputName) != 0;
+    return SetCurrentController(FindController(name), mDeviceNames(), inputName, outputName) != 0;
 }
 
-int32_t OutputMidiManager::SetCurrentController(ControllerDescription& description,
-                                                const std::vector<std::string>& /*deviceNames*/,
-                                                std::string& /*inputName*/,
-                                                std::string& /*outputName*/)
+namespace
 {
+/** A device name matches a described name exactly, or containing it with substr. */
+bool Matches(const std::string& device, const std::string& described, bool substr)
+{
+    return device == described || (substr && device.find(described) != std::string::npos);
+}
+
+int32_t IndexOf(const std::vector<std::string>& names, const std::string& name)
+{
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : static_cast<int32_t>(found - names.begin());
+}
+} // namespace
+
+int32_t OutputMidiManager::SetCurrentController(ControllerDescription& description,
+                                                const std::vector<std::string>& deviceNames,
+                                                std::string& inputName, std::string& outputName)
+{
+    CLog::Log(kCategory, LogLevel::Notice, "OutputMidiManager::SetCurrentController ",
+              description.mName);
+    if (mPort != nullptr && description.mName == mCurrentControllerName && inputName.empty() &&
+        outputName.empty() && IndexOf(deviceNames, mOutputDeviceName) != -1)
+    {
+        inputName = mInputDeviceName;
+        outputName = mOutputDeviceName;
+    }
+    RunOnCloseActions(FindController(mCurrentControllerName));
+    timerCallback();
+    stopTimer();
+    mPending.clear();
+    mLastSentValues.clear();
+
     mCurrentControllerName = description.mName;
-    return 2;
+    mMidiForwardMode = description.mMidiForward;
+    mInputDeviceName.clear();
+    mOutputDeviceName.clear();
+    ClosePort();
+    mPatchIdGlobal = description.mPatchIdGlobal;
+    mPatchIdSetValues = description.mPatchIdSetValues;
+
+    int32_t result = 2;
+    if (description.mOpenOutput && !description.mOutputNames.empty())
+    {
+        int32_t deviceIndex = -1;
+        if (!outputName.empty())
+        {
+            deviceIndex = IndexOf(deviceNames, outputName);
+        }
+        else
+        {
+            for (const std::string& device : deviceNames)
+            {
+                CLog::Log(kCategory, LogLevel::Notice,
+                          "OutputMidiManager::SetCurrentController Device found: ", device);
+                for (size_t i = 0; i < description.mOutputNames.size(); ++i)
+                {
+                    if (Matches(device, description.mOutputNames[i], description.mSubstr))
+                    {
+                        outputName = device;
+                        deviceIndex = IndexOf(deviceNames, device);
+                        if (description.mInputNames.empty())
+                        {
+                            inputName = device;
+                        }
+                    }
+                    if (i < description.mInputNames.size() &&
+                        Matches(device, description.mInputNames[i], description.mSubstr))
+                    {
+                        inputName = device;
+                    }
+                }
+            }
+        }
+        mRequestedOutputName = outputName;
+        result = SetMidiOutput(description, inputName, outputName, deviceIndex);
+    }
+    return result;
+}
+
+int32_t OutputMidiManager::SetMidiOutput(const ControllerDescription& description,
+                                         const std::string& inputName,
+                                         const std::string& outputName, int32_t deviceIndex)
+{
+    if (deviceIndex < 0)
+    {
+        return 2;
+    }
+    if (mPort != nullptr)
+    {
+        static_cast<void>(mPort->UnlockPort());
+    }
+    mInputDeviceName = inputName;
+    mOutputDeviceName = outputName;
+    std::unique_ptr<IMidiOutputPort> opened =
+        mPortFactory != nullptr ? mPortFactory->OpenPortByIndex(deviceIndex) : nullptr;
+    TakeSendLock();
+    std::unique_ptr<IMidiOutputPort> replaced = std::move(mPort);
+    mPort = std::move(opened);
+    ReleaseSendLock();
+    replaced.reset();
+    if (mPort == nullptr)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager::SetMidiOutput ",
+                  mOutputDeviceName, " Failed to open device");
+        return 0;
+    }
+    CLog::Log(kCategory, LogLevel::Notice, "OutputMidiManager::SetMidiOutput ", mOutputDeviceName,
+              " open device");
+    RunInitActions(description);
+    return 1;
+}
+
+void OutputMidiManager::FindMidiDevices(std::vector<const ControllerDescription*>& found) const
+{
+    const std::vector<std::string> devices = mDeviceNames();
+    for (const std::string& device : devices)
+    {
+        CLog::Log(kCategory, LogLevel::Notice, "Device found : ", device);
+    }
+    for (const ControllerDescription& description : mControllers)
+    {
+        for (const std::string& output : description.mOutputNames)
+        {
+            for (const std::string& device : devices)
+            {
+                if (Matches(device, output, description.mSubstr))
+                {
+                    found.push_back(&description);
+                }
+            }
+        }
+    }
 }
 
 ControllerDescription& OutputMidiManager::FindController(const std::string& name)

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <mutex>
@@ -69,12 +70,34 @@ public:
     bool SelectControllerByName(const std::string& name);
 
     /**
-     * Makes the description current. Until the port handling exists it only records the name and
-     * answers 2 (nothing was to be opened); 1 when a port was opened, 0 when opening failed.
+     * Makes the description current: the one left gets its on_close actions, the pending sends
+     * and last values are dropped, the port is closed and, when the description opens its
+     * output, the device is chosen from deviceNames (given names, else the last device that
+     * matches one of its output names) and opened. 1 when a port was opened (its init actions
+     * ran), 0 when opening failed, 2 when there was nothing to open. Re-selecting the current
+     * description with empty names keeps its devices while they are listed.
      */
     virtual int32_t SetCurrentController(ControllerDescription& description,
                                          const std::vector<std::string>& deviceNames,
                                          std::string& inputName, std::string& outputName);
+
+    /** The system's MIDI output names, in the order the port factory indexes them. */
+    using DeviceNameSource = std::function<std::vector<std::string>()>;
+
+    /** Replaces where the device names come from (JUCE's outputs by default). */
+    void SetDeviceNameSource(DeviceNameSource source) { mDeviceNames = std::move(source); }
+
+    /**
+     * Logs "Device found : " per output device, then lists each description once per (output
+     * name, device) pair that matches.
+     */
+    void FindMidiDevices(std::vector<const ControllerDescription*>& found) const;
+
+    const std::string& GetInputDeviceName() const { return mInputDeviceName; }
+
+    const std::string& GetOutputDeviceName() const { return mOutputDeviceName; }
+
+    const std::string& GetRequestedOutputName() const { return mRequestedOutputName; }
 
     /** Forgets every description and the current controller, and closes the port. */
     void ClearControllers();
@@ -200,6 +223,10 @@ private:
 
     /** Destroys the open port under the send lock. */
     void ClosePort();
+
+    /** Opens the device of that index for the description; 1, or 0 (logged) when refused. */
+    int32_t SetMidiOutput(const ControllerDescription& description, const std::string& inputName,
+                          const std::string& outputName, int32_t deviceIndex);
     void ParseControllerNodes(const XmlNode* root, const std::string& path,
                               const ParamNameLookup& lookup);
 
@@ -218,6 +245,12 @@ private:
         ParamValue mValue;
     };
 
+    DeviceNameSource mDeviceNames;
+    std::string mInputDeviceName;
+    std::string mOutputDeviceName;
+    std::string mRequestedOutputName;
+    int32_t mPatchIdGlobal = 0;
+    int32_t mPatchIdSetValues = 0;
     std::vector<PendingSend> mPending;                       // in arrival order
     std::unordered_map<int32_t, ParamValue> mLastSentValues; // by parameter id, -1 for none
     OutputActionExecutor (*mFindExecutor)(OutputActionType, int32_t) = &FindOutputActionExecutor;

@@ -251,5 +251,137 @@ TEST_F(ExecuteActionTest, TheProductExecutorsOfRpnSendNothing)
     EXPECT_EQ(FindOutputActionExecutor(OutputActionType::SendCurrentValues, 1), nullptr);
     EXPECT_EQ(FindOutputActionExecutor(OutputActionType::Rpn, 4), nullptr);
 }
+
+/**
+ * The choice of a controller's device from a given device list, through a recording port
+ * factory the manager owns.
+ */
+class ControllerChoiceTest : public ::testing::Test
+{
+protected:
+    ControllerChoiceTest()
+    {
+        mSharedRoots.emplace("XDG_DATA_DIRS", mShared.Path().string());
+        mDataRoot.emplace("VELTRANE_DATA_ROOT", std::nullopt);
+        auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
+        mFactory = factory.get();
+        mManager = std::make_unique<OutputMidiManager>(nullptr, std::move(factory));
+        mManager->SetDeviceNameSource([this] { return mDevices; });
+        OutputMidiManagerTestSeam::SetExecutorLookup(*mManager, &RecordingLookup);
+        Record().clear();
+    }
+
+    void Load(const std::string& controllers)
+    {
+        mText = "<rootnode><defaultcontroller name=\"Generic\"/>" + controllers + "</rootnode>";
+        mDocument = std::make_unique<XmlDoc>();
+        mDocument->parse<0>(mText.data());
+        ASSERT_TRUE(mManager->LoadMIDIControllers(mDocument->first_node("rootnode"), "k.xml",
+                                                  [](const std::string&) { return -1; }));
+    }
+
+    int32_t Select(const std::string& name, std::string input = {}, std::string output = {})
+    {
+        return mManager->SetCurrentController(mManager->FindController(name), mDevices, input,
+                                              output);
+    }
+
+    TempFolder mShared;
+    std::optional<ScopedEnvironment> mSharedRoots;
+    std::optional<ScopedEnvironment> mDataRoot;
+    std::vector<std::string> mDevices{"Foo", "Tessaro mk3 MIDI", "Tessaro mk3 MIDI 2"};
+    TestSupport::RecordingMidiOutputPortFactory* mFactory = nullptr;
+    std::unique_ptr<OutputMidiManager> mManager;
+    std::string mText;
+    std::unique_ptr<XmlDoc> mDocument;
+};
+
+const char* const kTessaro = R"(
+    <controller name="Tessaro mk3" midiname="Tessaro mk3 MIDI" substr="1">
+        <action type="connect" version="3" init="1" itemid="1"/>
+        <action type="connect" version="3" on_close="1" itemid="0"/>
+    </controller>
+    <controller name="Closed" midiname="Tessaro mk3 MIDI" openoutput="0">
+        <action type="connect" version="3" init="1" itemid="1"/>
+    </controller>)";
+
+TEST_F(ControllerChoiceTest, TheLastMatchingDeviceWins)
+{
+    Load(kTessaro);
+    mFactory->Clear();
+    EXPECT_EQ(Select("Tessaro mk3"), 1);
+    EXPECT_EQ(mFactory->Count(TestSupport::MidiPortCall::OpenByIndex), 1u);
+    EXPECT_EQ(mFactory->Calls().front().mPortIndex, 2);
+    EXPECT_EQ(mManager->GetOutputDeviceName(), "Tessaro mk3 MIDI 2");
+    EXPECT_EQ(mManager->GetInputDeviceName(), "Tessaro mk3 MIDI 2");
+    EXPECT_EQ(mManager->GetRequestedOutputName(), "Tessaro mk3 MIDI 2");
+    EXPECT_EQ(mManager->GetCurrentControllerName(), "Tessaro mk3");
+    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 1.0f}}));
+}
+
+TEST_F(ControllerChoiceTest, NothingToOpenClosesThePortAndRunsNoInitAction)
+{
+    Load(kTessaro);
+    ASSERT_EQ(Select("Tessaro mk3"), 1);
+    Record().clear();
+    mFactory->Clear();
+    EXPECT_EQ(Select("Closed"), 2);
+    EXPECT_EQ(mFactory->Count(TestSupport::MidiPortCall::Close), 1u);
+    EXPECT_FALSE(mManager->HasOpenPort());
+    // The controller left had its on_close action; the new one none of its init actions.
+    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 0.0f}}));
+
+    mDevices.clear();
+    EXPECT_EQ(Select("Tessaro mk3"), 2);
+    EXPECT_FALSE(mManager->HasOpenPort());
+}
+
+TEST_F(ControllerChoiceTest, ARefusedDeviceIsLogged)
+{
+    Load(kTessaro);
+    mFactory->RefuseIndex(2);
+    LogCapture capture;
+    EXPECT_EQ(Select("Tessaro mk3"), 0);
+    EXPECT_TRUE(capture.Contains(
+        "midi", LogLevel::Error,
+        "OutputMidiManager::SetMidiOutput Tessaro mk3 MIDI 2 Failed to open device"));
+    EXPECT_FALSE(mManager->HasOpenPort());
+    EXPECT_TRUE(Record().empty());
+}
+
+TEST_F(ControllerChoiceTest, ReselectingKeepsTheDevicesAndClosesBeforeItOpens)
+{
+    Load(kTessaro);
+    ASSERT_EQ(Select("Tessaro mk3", "Tessaro mk3 MIDI", "Tessaro mk3 MIDI"), 1);
+    Record().clear();
+    mFactory->Clear();
+    EXPECT_EQ(Select("Tessaro mk3"), 1);
+    EXPECT_EQ(mManager->GetOutputDeviceName(), "Tessaro mk3 MIDI");
+    const auto calls = mFactory->Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().mKind, TestSupport::MidiPortCall::Close);
+    EXPECT_EQ(mFactory->Calls().back().mPortIndex, 1);
+    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 0.0f},
+                                               {OutputActionType::Connect, -1, 1.0f}}));
+}
+
+TEST_F(ControllerChoiceTest, FindMidiDevicesListsEveryMatchingPair)
+{
+    Load(kTessaro);
+    LogCapture capture;
+    std::vector<const ControllerDescription*> found;
+    mManager->FindMidiDevices(found);
+    for (const auto& device : mDevices)
+    {
+        EXPECT_TRUE(capture.Contains("midi", LogLevel::Notice, "Device found : " + device));
+    }
+    std::vector<std::string> names;
+    for (const auto* description : found)
+    {
+        names.push_back(description->mName);
+    }
+    // "Tessaro mk3" contains-matches two devices, "Closed" equals one.
+    EXPECT_EQ(names, (std::vector<std::string>{"Tessaro mk3", "Tessaro mk3", "Closed"}));
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
