@@ -10,6 +10,7 @@
 #include "math/FloatToString.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <system_error>
@@ -20,7 +21,10 @@ namespace
 {
 constexpr const char* kCategory = "midi";
 constexpr uint32_t kOwnInstrumentId = 12;
-constexpr int32_t kSourceOwnQueues = 6; // a change that came back through the output queues
+constexpr int32_t kSourceControlChange = 5; // a change that came from a MIDI control change
+constexpr int32_t kSourceOwnQueues = 6;     // a change that came back through the output queues
+constexpr int32_t kSourceRpn = 12;          // a change that came from an RPN or NRPN
+constexpr int64_t kCCEchoWindowNanoseconds = 50'000'000;
 
 /**
  * The "rootnode" of a description file; null (logged) when the file is missing, empty, too large
@@ -185,6 +189,13 @@ OutputMidiManager::OutputMidiManager(IHardwareControllerHost* controller,
                   names.push_back(device.name.toStdString());
               }
               return names;
+          })
+    , mSteadyNow(
+          []
+          {
+              return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
           })
 {
     mWorker = std::thread([this] { WaitAndSendQueueDataToOutput(); });
@@ -838,9 +849,91 @@ void OutputMidiManager::MIDIForward()
     }
 }
 
-void OutputMidiManager::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
-                                                 int32_t /*source*/)
+bool OutputMidiManager::IgnoresSource(int32_t source) const
 {
+    return source == 0 || source == kSourceOwnQueues ||
+           (mController != nullptr && mController->GetParamIdAutomation() != -1);
+}
+
+void OutputMidiManager::ParamChangedNotification(ParamId id, const ParamValue& value,
+                                                 int32_t source)
+{
+    if (IgnoresSource(source) || mPort == nullptr)
+    {
+        return;
+    }
+    ControllerDescription& description = FindController(mCurrentControllerName);
+    const auto paramId = static_cast<int32_t>(id);
+    const auto handle = [&](OutputAction& action)
+    {
+        bool send = false;
+        if (source == kSourceControlChange)
+        {
+            send = action.mTransmitFromCC;
+            if (!send)
+            {
+                action.mLastCCChangeTime = mSteadyNow();
+            }
+        }
+        else if (source == kSourceRpn)
+        {
+            send = action.mTransmitFromRPN;
+        }
+        else if (!action.mTransmitFromOther)
+        {
+            return;
+        }
+        else
+        {
+            send = true;
+        }
+        if (!send)
+        {
+            mLastSentValues.insert_or_assign(paramId, value);
+            if (action.mAsync)
+            {
+                mPending.erase(std::remove_if(mPending.begin(), mPending.end(),
+                                              [&](const PendingSend& pending)
+                                              { return pending.mParamId == paramId; }),
+                               mPending.end());
+            }
+            return;
+        }
+        // The hardware's own move comes back as a change of another source: not echoed.
+        if (mSteadyNow() - action.mLastCCChangeTime <= kCCEchoWindowNanoseconds)
+        {
+            return;
+        }
+        const auto queued = action.mAsync ? std::find_if(mPending.begin(), mPending.end(),
+                                                         [&](const PendingSend& pending)
+                                                         { return pending.mParamId == paramId; })
+                                          : mPending.end();
+        if (queued != mPending.end())
+        {
+            queued->mValue = value;
+        }
+        else
+        {
+            mPending.push_back({paramId, value});
+        }
+        if (!isTimerRunning())
+        {
+            startTimer(1);
+        }
+    };
+    if (const auto found = description.mParamActions.find(paramId);
+        found != description.mParamActions.end())
+    {
+        handle(found->second);
+    }
+    for (auto& [control, action] : description.mControlActions)
+    {
+        if (action.mParamId == paramId)
+        {
+            handle(action);
+            break;
+        }
+    }
 }
 
 void OutputMidiManager::timerCallback()

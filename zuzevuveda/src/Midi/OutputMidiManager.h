@@ -197,8 +197,19 @@ public:
 
     IMidiDeviceLink* GetDeviceLink() const override { return nullptr; }
 
+    /**
+     * A parameter change: the current description's actions for the parameter (its own, then
+     * the first control action bound to it) queue the value for the timer when their transmit
+     * flag lets the change's source through (5 a control change, 12 an RPN, other sources),
+     * else record it as sent, so the hardware that moved is not echoed. Sources 0 and 6, an
+     * edit in progress and a closed port change nothing. A change within 50 ms of a recorded
+     * control change is dropped; an async action keeps one pending value per parameter.
+     */
     // IParamListener
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) override;
+
+    /** Steady-clock nanoseconds, replaceable by tests. */
+    using SteadyClock = std::function<int64_t()>;
 
     // juce::Timer
     void timerCallback() override;
@@ -245,7 +256,10 @@ private:
         ParamValue mValue;
     };
 
+    bool IgnoresSource(int32_t source) const;
+
     DeviceNameSource mDeviceNames;
+    SteadyClock mSteadyNow;
     std::string mInputDeviceName;
     std::string mOutputDeviceName;
     std::string mRequestedOutputName;

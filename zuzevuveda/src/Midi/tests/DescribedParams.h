@@ -85,6 +85,10 @@ public:
         };
     }
 
+    int32_t GetParamIdAutomation() const override { return mParamIdAutomation; }
+
+    int32_t mParamIdAutomation = -1; // the parameter a test's gesture edits
+
     bool GetPreferenceString(const std::string&, std::string&, uint32_t) const override
     {
         return false;

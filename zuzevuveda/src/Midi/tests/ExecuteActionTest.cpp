@@ -252,6 +252,106 @@ TEST_F(ExecuteActionTest, TheProductExecutorsOfRpnSendNothing)
     EXPECT_EQ(FindOutputActionExecutor(OutputActionType::Rpn, 4), nullptr);
 }
 
+/** Parameter changes through the notification, a clock of the test's own. */
+class NotificationTest : public ExecuteActionTest
+{
+protected:
+    void SetUp() override
+    {
+        Load(R"(<action type="set_value" version="1" param="P1" itemid="1"/>
+                <action type="set_value" version="1" param="P2" itemid="2" async="1"/>
+                <action type="set_value" version="1" param="P3" itemid="3" transmitfromcc="0"
+                        transmitfromrpn="1" transmitfromother="0"/>
+                <action type="set_value" version="1" param="P4" itemid="4" onlyfromcc="1"/>)");
+        OutputMidiManagerTestSeam::SetClock(mManager, [this] { return mNow; });
+    }
+
+    void Notify(int32_t id, float value, int32_t source)
+    {
+        mManager.ParamChangedNotification(static_cast<ParamId>(id), ParamValue(value), source);
+    }
+
+    std::vector<std::pair<int32_t, float>> Pending()
+    {
+        return OutputMidiManagerTestSeam::Pending(mManager);
+    }
+
+    int64_t mNow = 1'000'000'000;
+};
+
+TEST_F(NotificationTest, SourcesAndTransmitFlags)
+{
+    struct Case
+    {
+        int32_t mParam;
+        int32_t mSource;
+        bool mQueued;
+        bool mRecorded; // kept as sent without sending
+    };
+
+    const Case cases[] = {
+        {kP1, 0, false, false}, {kP1, 6, false, false}, {kP1, 2, true, false},
+        {kP1, 5, false, true},  {3, 12, true, false},   {3, 2, false, false},
+        {3, 5, false, true},    {4, 5, true, false},    {4, 2, false, false},
+        {4, 12, false, true},
+    };
+    float value = 0.0f;
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::to_string(test.mParam) + " from source " + std::to_string(test.mSource));
+        mManager.timerCallback(); // sends what the case before queued
+        Record().clear();
+        mNow += 1'000'000'000;
+        value += 0.01f;
+        Notify(test.mParam, value, test.mSource);
+        EXPECT_EQ(!Pending().empty(), test.mQueued);
+        EXPECT_EQ(mManager.GetLastSentValue(test.mParam) == ParamValue(value), test.mRecorded);
+        EXPECT_TRUE(Record().empty()); // nothing is sent from the notification itself
+    }
+}
+
+TEST_F(NotificationTest, NothingWhileAnEditIsInProgressOrWithoutAPort)
+{
+    mParams.mParamIdAutomation = kP1;
+    Notify(kP1, 0.5f, 2);
+    EXPECT_TRUE(Pending().empty());
+    mParams.mParamIdAutomation = -1;
+    OutputMidiManagerTestSeam::SetPort(mManager, nullptr);
+    Notify(kP1, 0.5f, 2);
+    EXPECT_TRUE(Pending().empty());
+    EXPECT_FALSE(mManager.GetLastSentValue(kP1).has_value());
+}
+
+TEST_F(NotificationTest, TheHardwaresOwnMoveIsNotEchoed)
+{
+    Notify(3, 0.25f, 5); // recorded, not sent
+    EXPECT_EQ(mManager.GetLastSentValue(3), ParamValue(0.25f));
+    EXPECT_TRUE(Pending().empty());
+    mNow += 40'000'000;
+    Notify(3, 0.25f, 12);
+    EXPECT_TRUE(Pending().empty()) << "40 ms later: the echo";
+    mNow += 20'000'000;
+    Notify(3, 0.3f, 12);
+    EXPECT_EQ(Pending(), (std::vector<std::pair<int32_t, float>>{{3, 0.3f}}));
+}
+
+TEST_F(NotificationTest, AsyncKeepsTheLastValueOnly)
+{
+    for (float value : {0.1f, 0.2f, 0.3f})
+    {
+        Notify(2, value, 2);
+        Notify(kP1, value, 2);
+    }
+    EXPECT_EQ(Pending(), (std::vector<std::pair<int32_t, float>>{
+                             {2, 0.3f}, {kP1, 0.1f}, {kP1, 0.2f}, {kP1, 0.3f}}));
+    // The timer then sends the queued values of the one tick (no sleeping between messages).
+    mManager.timerCallback();
+    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::SetValue, 2, 0.3f},
+                                               {OutputActionType::SetValue, kP1, 0.1f},
+                                               {OutputActionType::SetValue, kP1, 0.2f},
+                                               {OutputActionType::SetValue, kP1, 0.3f}}));
+}
+
 /**
  * The choice of a controller's device from a given device list, through a recording port
  * factory the manager owns.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -45,6 +47,23 @@ struct OutputMidiManagerTestSeam
     }
 
     static size_t PendingCount(const OutputMidiManager& manager) { return manager.mPending.size(); }
+
+    /** Replaces the steady clock the echo window reads. */
+    static void SetClock(OutputMidiManager& manager, OutputMidiManager::SteadyClock clock)
+    {
+        manager.mSteadyNow = std::move(clock);
+    }
+
+    /** The pending sends, in order, as (parameter, float value). */
+    static std::vector<std::pair<int32_t, float>> Pending(const OutputMidiManager& manager)
+    {
+        std::vector<std::pair<int32_t, float>> pending;
+        for (const auto& send : manager.mPending)
+        {
+            pending.emplace_back(send.mParamId, send.mValue.GetFloat());
+        }
+        return pending;
+    }
 
     /** Makes the port current without a controller change. */
     static void SetPort(OutputMidiManager& manager, std::unique_ptr<IMidiOutputPort> port)
