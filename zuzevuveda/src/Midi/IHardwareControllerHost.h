@@ -34,8 +34,8 @@ public:
         return kDefault;
     }
 
-    /** The parameter being edited by a gesture now; -1 when none. */
-    virtual int32_t GetParamIdAutomation() const { return -1; }
+    /** The parameter being edited by a gesture now; 0xFFFFFFFF (-1) when none. */
+    virtual ParamId GetParamIdAutomation() const { return static_cast<ParamId>(-1); }
 
     /** The live parameter; std::out_of_range "ParamInterface <id> not found" when none. */
     virtual const ParamInterface& GetParamInterface(ParamId id) const

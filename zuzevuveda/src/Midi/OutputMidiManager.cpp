@@ -852,7 +852,8 @@ void OutputMidiManager::MIDIForward()
 bool OutputMidiManager::IgnoresSource(int32_t source) const
 {
     return source == 0 || source == kSourceOwnQueues ||
-           (mController != nullptr && mController->GetParamIdAutomation() != -1);
+           (mController != nullptr &&
+            mController->GetParamIdAutomation() != static_cast<ParamId>(-1));
 }
 
 void OutputMidiManager::ParamChangedNotification(ParamId id, const ParamValue& value,

@@ -508,7 +508,7 @@ public:
     /** Hands a value to the engine queue of the id's slot. */
     virtual void PushParamToEngine(ParamId id, const ParamValue& value);
 
-    ParamId GetParamIdAutomation() const { return mParamIdAutomation; }
+    ParamId GetParamIdAutomation() const override { return mParamIdAutomation; }
 
     /** The parameter whose host gesture opened last, or kNoParam when none is open. */
     ParamId GetHostEditId() const { return mHostEdits.empty() ? kNoParam : mHostEdits.back(); }

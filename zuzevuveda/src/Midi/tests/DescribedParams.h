@@ -85,9 +85,9 @@ public:
         };
     }
 
-    int32_t GetParamIdAutomation() const override { return mParamIdAutomation; }
+    ParamId GetParamIdAutomation() const override { return mParamIdAutomation; }
 
-    int32_t mParamIdAutomation = -1; // the parameter a test's gesture edits
+    ParamId mParamIdAutomation = static_cast<ParamId>(-1); // the parameter a gesture edits
 
     bool GetPreferenceString(const std::string&, std::string&, uint32_t) const override
     {

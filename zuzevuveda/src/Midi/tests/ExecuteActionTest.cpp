@@ -312,10 +312,10 @@ TEST_F(NotificationTest, SourcesAndTransmitFlags)
 
 TEST_F(NotificationTest, NothingWhileAnEditIsInProgressOrWithoutAPort)
 {
-    mParams.mParamIdAutomation = kP1;
+    mParams.mParamIdAutomation = static_cast<ParamId>(kP1);
     Notify(kP1, 0.5f, 2);
     EXPECT_TRUE(Pending().empty());
-    mParams.mParamIdAutomation = -1;
+    mParams.mParamIdAutomation = static_cast<ParamId>(-1);
     OutputMidiManagerTestSeam::SetPort(mManager, nullptr);
     Notify(kP1, 0.5f, 2);
     EXPECT_TRUE(Pending().empty());
