@@ -1,12 +1,16 @@
 #include "Midi/OutputMidiManager.h"
 
 #include "CLog.h"
+#include "Midi/ControllerActionsReader.h"
+#include "Params/ParamInterface.h"
 #include "PathTools.h"
 #include "Resources.h"
 #include "StringTools.h"
 #include "Vocabulary/ProductTable.h"
+#include "math/FloatToString.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <system_error>
@@ -17,6 +21,10 @@ namespace
 {
 constexpr const char* kCategory = "midi";
 constexpr uint32_t kOwnInstrumentId = 12;
+constexpr int32_t kSourceControlChange = 5; // a change that came from a MIDI control change
+constexpr int32_t kSourceOwnQueues = 6;     // a change that came back through the output queues
+constexpr int32_t kSourceRpn = 12;          // a change that came from an RPN or NRPN
+constexpr int64_t kCCEchoWindowNanoseconds = 50'000'000;
 
 /**
  * The "rootnode" of a description file; null (logged) when the file is missing, empty, too large
@@ -48,11 +56,6 @@ std::string AttributeText(const XmlAttribute* attribute)
 bool IsNamed(const XmlAttribute* attribute, std::string_view name)
 {
     return std::string_view(attribute->name(), attribute->name_size()) == name;
-}
-
-bool IsNamed(const XmlNode* node, std::string_view name)
-{
-    return std::string_view(node->name(), node->name_size()) == name;
 }
 
 /** Every attribute of that name, in document order. */
@@ -177,13 +180,59 @@ OutputMidiManager::OutputMidiManager(IHardwareControllerHost* controller,
                                      std::unique_ptr<IMidiOutputPortFactory> portFactory)
     : mController(controller)
     , mPortFactory(std::move(portFactory))
+    , mDeviceNames(
+          []
+          {
+              std::vector<std::string> names;
+              for (const auto& device : juce::MidiOutput::getAvailableDevices())
+              {
+                  names.push_back(device.name.toStdString());
+              }
+              return names;
+          })
+    , mSteadyNow(
+          []
+          {
+              return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+          })
 {
+    mWorker = std::thread([this] { WaitAndSendQueueDataToOutput(); });
 }
 
 OutputMidiManager::~OutputMidiManager()
 {
     stopTimer();
+    mQuit.exchange(true);
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        mWake.exchange(true);
+        mWakeCondition.notify_all();
+    }
+    mWorker.join();
     mPort.reset();
+    mPortFactory.reset();
+}
+
+void OutputMidiManager::TakeSendLock() noexcept
+{
+    while (mSendLock.exchange(1, std::memory_order_acquire) == 1)
+    {
+        std::this_thread::yield();
+    }
+}
+
+void OutputMidiManager::ReleaseSendLock() noexcept
+{
+    mSendLock.store(0, std::memory_order_release);
+}
+
+void OutputMidiManager::ClosePort()
+{
+    TakeSendLock();
+    std::unique_ptr<IMidiOutputPort> closing = std::move(mPort);
+    ReleaseSendLock();
 }
 
 std::string OutputMidiManager::GetInstrumentDescriptionPath()
@@ -206,7 +255,7 @@ std::string OutputMidiManager::GetInstrumentDescriptionPath()
 void OutputMidiManager::ClearControllers()
 {
     mControllers.clear();
-    mPort.reset();
+    ClosePort();
     mCurrentControllerName.clear();
 }
 
@@ -461,35 +510,7 @@ void OutputMidiManager::ParseControllerNodes(const XmlNode* root, const std::str
         }
 
         mControllers.push_back(std::move(description));
-        ParseControllerActions(node, mControllers.back(), context, lookup);
-    }
-}
-
-void OutputMidiManager::ParseControllerActions(const XmlNode* node,
-                                               ControllerDescription& description,
-                                               const std::string& /*context*/,
-                                               const ParamNameLookup& /*lookup*/)
-{
-    for (const XmlNode* flags = node->first_node(); flags != nullptr; flags = flags->next_sibling())
-    {
-        if (flags->type() != rapidxml::node_element || !IsNamed(flags, "flags"))
-        {
-            continue;
-        }
-        for (const auto& entry : kControllerFlagNames)
-        {
-            if (const XmlAttribute* attribute = FindAttribute(flags, entry.mAttribute))
-            {
-                if (GetAttributeAsBool(attribute, "flags"))
-                {
-                    description.mFlags |= entry.mFlag;
-                }
-                else
-                {
-                    description.mFlags &= ~static_cast<uint32_t>(entry.mFlag);
-                }
-            }
-        }
+        ParseControllerActions(*this, node, mControllers.back(), lookup);
     }
 }
 
@@ -507,23 +528,144 @@ bool OutputMidiManager::SelectControllerByName(const std::string& name)
     {
         return false;
     }
-    std::vector<std::string> deviceNames;
-    for (const auto& device : juce::MidiOutput::getAvailableDevices())
-    {
-        deviceNames.push_back(device.name.toStdString());
-    }
     std::string inputName;
     std::string outputName;
-    return SetCurrentController(FindController(name), deviceNames, inputName, outputName) != 0;
+    return SetCurrentController(FindController(name), mDeviceNames(), inputName, outputName) != 0;
 }
 
-int32_t OutputMidiManager::SetCurrentController(ControllerDescription& description,
-                                                const std::vector<std::string>& /*deviceNames*/,
-                                                std::string& /*inputName*/,
-                                                std::string& /*outputName*/)
+namespace
 {
+/** A device name matches a described name exactly, or containing it with substr. */
+bool Matches(const std::string& device, const std::string& described, bool substr)
+{
+    return device == described || (substr && device.find(described) != std::string::npos);
+}
+
+int32_t IndexOf(const std::vector<std::string>& names, const std::string& name)
+{
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : static_cast<int32_t>(found - names.begin());
+}
+} // namespace
+
+int32_t OutputMidiManager::SetCurrentController(ControllerDescription& description,
+                                                const std::vector<std::string>& deviceNames,
+                                                std::string& inputName, std::string& outputName)
+{
+    CLog::Log(kCategory, LogLevel::Notice, "OutputMidiManager::SetCurrentController ",
+              description.mName);
+    if (mPort != nullptr && description.mName == mCurrentControllerName && inputName.empty() &&
+        outputName.empty() && IndexOf(deviceNames, mOutputDeviceName) != -1)
+    {
+        inputName = mInputDeviceName;
+        outputName = mOutputDeviceName;
+    }
+    RunOnCloseActions(FindController(mCurrentControllerName));
+    timerCallback();
+    stopTimer();
+    mPending.clear();
+    mLastSentValues.clear();
+
     mCurrentControllerName = description.mName;
-    return 2;
+    mMidiForwardMode = description.mMidiForward;
+    mInputDeviceName.clear();
+    mOutputDeviceName.clear();
+    ClosePort();
+    mPatchIdGlobal = description.mPatchIdGlobal;
+    mPatchIdSetValues = description.mPatchIdSetValues;
+
+    int32_t result = 2;
+    if (description.mOpenOutput && !description.mOutputNames.empty())
+    {
+        int32_t deviceIndex = -1;
+        if (!outputName.empty())
+        {
+            deviceIndex = IndexOf(deviceNames, outputName);
+        }
+        else
+        {
+            for (const std::string& device : deviceNames)
+            {
+                CLog::Log(kCategory, LogLevel::Notice,
+                          "OutputMidiManager::SetCurrentController Device found: ", device);
+                for (size_t i = 0; i < description.mOutputNames.size(); ++i)
+                {
+                    if (Matches(device, description.mOutputNames[i], description.mSubstr))
+                    {
+                        outputName = device;
+                        deviceIndex = IndexOf(deviceNames, device);
+                        if (description.mInputNames.empty())
+                        {
+                            inputName = device;
+                        }
+                    }
+                    if (i < description.mInputNames.size() &&
+                        Matches(device, description.mInputNames[i], description.mSubstr))
+                    {
+                        inputName = device;
+                    }
+                }
+            }
+        }
+        mRequestedOutputName = outputName;
+        result = SetMidiOutput(description, inputName, outputName, deviceIndex);
+    }
+    return result;
+}
+
+int32_t OutputMidiManager::SetMidiOutput(const ControllerDescription& description,
+                                         const std::string& inputName,
+                                         const std::string& outputName, int32_t deviceIndex)
+{
+    if (deviceIndex < 0)
+    {
+        return 2;
+    }
+    if (mPort != nullptr)
+    {
+        static_cast<void>(mPort->UnlockPort());
+    }
+    mInputDeviceName = inputName;
+    mOutputDeviceName = outputName;
+    std::unique_ptr<IMidiOutputPort> opened =
+        mPortFactory != nullptr ? mPortFactory->OpenPortByIndex(deviceIndex) : nullptr;
+    TakeSendLock();
+    std::unique_ptr<IMidiOutputPort> replaced = std::move(mPort);
+    mPort = std::move(opened);
+    ReleaseSendLock();
+    replaced.reset();
+    if (mPort == nullptr)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager::SetMidiOutput ",
+                  mOutputDeviceName, " Failed to open device");
+        return 0;
+    }
+    CLog::Log(kCategory, LogLevel::Notice, "OutputMidiManager::SetMidiOutput ", mOutputDeviceName,
+              " open device");
+    RunInitActions(description);
+    return 1;
+}
+
+void OutputMidiManager::FindMidiDevices(std::vector<const ControllerDescription*>& found) const
+{
+    const std::vector<std::string> devices = mDeviceNames();
+    for (const std::string& device : devices)
+    {
+        CLog::Log(kCategory, LogLevel::Notice, "Device found : ", device);
+    }
+    for (const ControllerDescription& description : mControllers)
+    {
+        for (const std::string& output : description.mOutputNames)
+        {
+            for (const std::string& device : devices)
+            {
+                if (Matches(device, output, description.mSubstr))
+                {
+                    found.push_back(&description);
+                }
+            }
+        }
+    }
 }
 
 ControllerDescription& OutputMidiManager::FindController(const std::string& name)
@@ -566,13 +708,396 @@ bool OutputMidiManager::SelectControllerByDeviceName(const std::string& /*device
     return false;
 }
 
-void OutputMidiManager::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
-                                                 int32_t /*source*/)
+namespace
 {
+/** The full-queue line, in the source-location form, at most once a second. */
+void LogFullQueue(RealtimeLogLimiter& limiter, int line, const char* function,
+                  const char* text) noexcept
+{
+    if (!limiter.Allow())
+    {
+        return;
+    }
+    RealtimeLogLine log;
+    log.Add("OutputMidiManager.cpp:", line, " [", function, "] ", text);
+    log.AddSuppressed(limiter.TakeSuppressed());
+    log.Send("parameters", LogLevel::Error);
+}
+
+bool PushNote(OutputRing<uint32_t>& ring, uint32_t message, RealtimeLogLimiter& limiter, int line,
+              const char* function) noexcept
+{
+    if (ring.Push(message))
+    {
+        return true;
+    }
+    LogFullQueue(limiter, line, function, "No more space available in the midi notes outputqueue");
+    return false;
+}
+} // namespace
+
+bool OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue(
+    const Processor::OutputParameterChange& packet) noexcept
+{
+    if (mParameterOutputQueue.Push(packet))
+    {
+        return true;
+    }
+    LogFullQueue(mParameterQueueFullLog, __LINE__, "AddParameterPacketOnAudioMidiOutputQueue",
+                 "No more space available in the parameter outputqueue");
+    return false;
+}
+
+bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t velocity,
+                                                          uint8_t isNoteOn, uint8_t part,
+                                                          uint8_t channel) noexcept
+{
+    if (mAudioOutputEnabled && mMidiForwardMode == MidiForwardMode::Parts)
+    {
+        channel = static_cast<uint8_t>(part - 1);
+    }
+    const uint32_t status =
+        ((static_cast<uint32_t>(isNoteOn + 8) << 4) & 0xFFu) | (channel & 0x0Fu);
+    const uint32_t message = status | ((note & 0x7Fu) << 8) | ((velocity & 0x7Fu) << 16);
+    return PushNote(mMidiNotesOutputQueue, message, mNotesQueueFullLog, __LINE__,
+                    "AddMidiNoteOnAudioMidiOutputQueue");
+}
+
+bool OutputMidiManager::SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) noexcept
+{
+    return PushNote(mMidiNotesOutputQueue, (channel & 0x0Fu) | 0x7BB0u, mNotesQueueFullLog,
+                    __LINE__, "SendAllNotesOffOnAudioMidiOutputQueue");
+}
+
+void OutputMidiManager::WakeOutputWorkerIfQueued() noexcept
+{
+    if (!mParameterOutputQueue.IsEmpty() || !mMidiNotesOutputQueue.IsEmpty())
+    {
+        mWake.exchange(true);
+        mWakeCondition.notify_one();
+    }
+}
+
+void OutputMidiManager::WaitAndSendQueueDataToOutput()
+{
+    SetCurrentThreadName("OutputMidiMgr");
+    std::unique_lock<std::mutex> lock(mQueueMutex);
+    while (!mQuit.load())
+    {
+        mWakeCondition.wait(lock, [this] { return mWake.load(); });
+        mWake.exchange(false);
+        try
+        {
+            ProcessSecondaryParameterQueue();
+            ProcessParameterOutputQueue();
+            MIDIForward();
+        }
+        catch (const std::exception&)
+        {
+            CLog::Log("message", LogLevel::Error, "OutputMidiManager.cpp:", __LINE__,
+                      " [WaitAndSendQueueDataToOutput] OutputMidiManager::"
+                      "WaitAndSendQueueDataToOutput working quit unexpectedly");
+        }
+    }
+}
+
+bool OutputMidiManager::ProcessSecondaryParameterQueue()
+{
+    SecondaryParameterEntry entry;
+    while (mSecondaryParameterQueue.Pop(entry))
+    {
+        ParamChangedNotification(static_cast<ParamId>(entry.mParamId), ParamValue(entry.mValue),
+                                 kSourceOwnQueues);
+    }
+    return false;
+}
+
+bool OutputMidiManager::ProcessParameterOutputQueue()
+{
+    Processor::OutputParameterChange packet{};
+    while (mParameterOutputQueue.Pop(packet))
+    {
+        ParamChangedNotification(packet.mParameterId, ParamValue(packet.mValue), kSourceOwnQueues);
+    }
+    return false;
+}
+
+void OutputMidiManager::MIDIForward()
+{
+    uint32_t entry = 0;
+    while (mMidiNotesOutputQueue.Pop(entry))
+    {
+        TakeSendLock();
+        if (mPort != nullptr)
+        {
+            const juce::MidiMessage message(static_cast<int>(entry & 0xFFu),
+                                            static_cast<int>((entry >> 8) & 0x7Fu),
+                                            static_cast<int>((entry >> 16) & 0x7Fu));
+            if (CLog::IsEnabled(kCategory, LogLevel::Debug))
+            {
+                CLog::Log(kCategory, LogLevel::Debug, "[MIDIForward] Send ",
+                          message.getDescription().toStdString());
+            }
+            static_cast<void>(mPort->SendMidiMessage(message));
+        }
+        else
+        {
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Cannot send midi message. Output port seems closed.");
+        }
+        ReleaseSendLock();
+    }
+}
+
+bool OutputMidiManager::IgnoresSource(int32_t source) const
+{
+    return source == 0 || source == kSourceOwnQueues ||
+           (mController != nullptr &&
+            mController->GetParamIdAutomation() != static_cast<ParamId>(-1));
+}
+
+void OutputMidiManager::ParamChangedNotification(ParamId id, const ParamValue& value,
+                                                 int32_t source)
+{
+    if (IgnoresSource(source) || mPort == nullptr)
+    {
+        return;
+    }
+    ControllerDescription& description = FindController(mCurrentControllerName);
+    const auto paramId = static_cast<int32_t>(id);
+    const auto handle = [&](OutputAction& action)
+    {
+        bool send = false;
+        if (source == kSourceControlChange)
+        {
+            send = action.mTransmitFromCC;
+            if (!send)
+            {
+                action.mLastCCChangeTime = mSteadyNow();
+            }
+        }
+        else if (source == kSourceRpn)
+        {
+            send = action.mTransmitFromRPN;
+        }
+        else if (!action.mTransmitFromOther)
+        {
+            return;
+        }
+        else
+        {
+            send = true;
+        }
+        if (!send)
+        {
+            mLastSentValues.insert_or_assign(paramId, value);
+            if (action.mAsync)
+            {
+                mPending.erase(std::remove_if(mPending.begin(), mPending.end(),
+                                              [&](const PendingSend& pending)
+                                              { return pending.mParamId == paramId; }),
+                               mPending.end());
+            }
+            return;
+        }
+        // The hardware's own move comes back as a change of another source: not echoed.
+        if (mSteadyNow() - action.mLastCCChangeTime <= kCCEchoWindowNanoseconds)
+        {
+            return;
+        }
+        const auto queued = action.mAsync ? std::find_if(mPending.begin(), mPending.end(),
+                                                         [&](const PendingSend& pending)
+                                                         { return pending.mParamId == paramId; })
+                                          : mPending.end();
+        if (queued != mPending.end())
+        {
+            queued->mValue = value;
+        }
+        else
+        {
+            mPending.push_back({paramId, value});
+        }
+        if (!isTimerRunning())
+        {
+            startTimer(1);
+        }
+    };
+    if (const auto found = description.mParamActions.find(paramId);
+        found != description.mParamActions.end())
+    {
+        handle(found->second);
+    }
+    for (auto& [control, action] : description.mControlActions)
+    {
+        if (action.mParamId == paramId)
+        {
+            handle(action);
+            break;
+        }
+    }
 }
 
 void OutputMidiManager::timerCallback()
 {
     stopTimer();
+    ControllerDescription& description = FindController(mCurrentControllerName);
+    // An executed action may resend all and append to the list: walk it by index.
+    for (size_t index = 0; index < mPending.size(); ++index)
+    {
+        const PendingSend pending = mPending[index];
+        bool paced = false;
+        const auto run = [&](const OutputAction& action)
+        {
+            if (action.mOnlyIfChanged)
+            {
+                const auto last = mLastSentValues.find(pending.mParamId);
+                if (last != mLastSentValues.end() && last->second == pending.mValue)
+                {
+                    return;
+                }
+            }
+            ExecuteAction(action, pending.mValue);
+            paced = paced || description.mSleepBetweenMessages;
+        };
+        if (const auto found = description.mParamActions.find(pending.mParamId);
+            found != description.mParamActions.end())
+        {
+            run(found->second);
+        }
+        for (const auto& [control, action] : description.mControlActions)
+        {
+            if (action.mParamId == pending.mParamId)
+            {
+                run(action);
+                break;
+            }
+        }
+        if (paced)
+        {
+            if (CLog::IsEnabled(kCategory, LogLevel::Info))
+            {
+                CLog::Log(kCategory, LogLevel::Info, "[OutputMidi] Processing ASYNC param ",
+                          pending.mParamId, " with value ",
+                          pending.mValue.IsData() ? std::string("data")
+                                                  : FormatFixed(pending.mValue.GetFloat(), 6));
+            }
+            mPending.erase(mPending.begin() + static_cast<std::ptrdiff_t>(index));
+            startTimer(1);
+            return;
+        }
+    }
+    mPending.clear();
+}
+
+void OutputMidiManager::ExecuteAction(const OutputAction& action, const ParamValue& value)
+{
+    if (mPort == nullptr)
+    {
+        return;
+    }
+    if (action.mVersion < 1 || action.mVersion > kMaxProtocolVersion)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: Unknown protocol version '",
+                  action.mVersion, "'");
+        return;
+    }
+    if (static_cast<uint64_t>(action.mType) >= kOutputActionTypes.size())
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: Unknown action");
+        return;
+    }
+    if (action.mType == OutputActionType::SendCurrentValues)
+    {
+        ResendAllToCurrentController();
+    }
+    else if (const OutputActionExecutor executor = mFindExecutor(action.mType, action.mVersion))
+    {
+        TakeSendLock();
+        executor(*mPort, action, value, *this);
+        ReleaseSendLock();
+    }
+    else
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: No action ",
+                  GetOutputActionTypeRow(action.mType).mKeyword, " for protocol version ",
+                  action.mVersion);
+        return;
+    }
+    mLastSentValues.insert_or_assign(action.mParamId, value);
+}
+
+void OutputMidiManager::RunInitActions(const ControllerDescription& description)
+{
+    for (const OutputAction& action : description.mInitActions)
+    {
+        ExecuteAction(action, ParamValue(1.0f));
+    }
+}
+
+void OutputMidiManager::RunOnCloseActions(const ControllerDescription& description)
+{
+    timerCallback();
+    for (const OutputAction& action : description.mOnCloseActions)
+    {
+        ExecuteAction(action, ParamValue(0.0f));
+    }
+}
+
+std::optional<ParamValue> OutputMidiManager::GetLastSentValue(int32_t paramId) const
+{
+    const auto found = mLastSentValues.find(paramId);
+    return found == mLastSentValues.end() ? std::nullopt : std::optional<ParamValue>(found->second);
+}
+
+void OutputMidiManager::ResendAllToCurrentController()
+{
+    ControllerDescription& description = FindController(mCurrentControllerName);
+    const auto resend = [&](const OutputAction& action)
+    {
+        const OutputActionType type = action.mType;
+        if (action.mParamId == -1 ||
+            (type != OutputActionType::SetValue && type != OutputActionType::SetLed &&
+             type != OutputActionType::SetValueWide && type != OutputActionType::SetProperty))
+        {
+            return;
+        }
+        if (mController == nullptr)
+        {
+            return; // no parameter values to read
+        }
+        ParamValue value;
+        try
+        {
+            value =
+                mController->GetParamInterface(static_cast<ParamId>(action.mParamId)).GetValue();
+        }
+        catch (const std::out_of_range& error)
+        {
+            CLog::Log(kCategory, LogLevel::Error,
+                      "OutputMidiManager: no value to resend: ", error.what());
+            return;
+        }
+        if (description.mSleepBetweenMessages)
+        {
+            mPending.push_back({action.mParamId, std::move(value)});
+        }
+        else
+        {
+            ExecuteAction(action, value);
+        }
+    };
+    for (const auto& [id, action] : description.mParamActions)
+    {
+        resend(action);
+    }
+    for (const auto& [control, action] : description.mControlActions)
+    {
+        resend(action);
+    }
+    if (description.mSleepBetweenMessages)
+    {
+        stopTimer();
+        startTimer(1);
+    }
 }
 } // namespace Kestavo::ZuzevuvEda

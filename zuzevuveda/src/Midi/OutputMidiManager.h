@@ -1,16 +1,26 @@
 #pragma once
 
+#include "KestavoProcessor/RealtimeLogLine.h"
+#include "KestavoProcessorContract.h"
 #include "Midi/ControllerDescription.h"
 #include "Midi/IHardwareControllerHost.h"
 #include "Midi/IMidiOutputPort.h"
 #include "Midi/IMidiOutputPortFactory.h"
 #include "Midi/IOutputMidiManager.h"
+#include "Midi/OutputRing.h"
 #include "Params/IParamListener.h"
 #include "xml_tools.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <juce_events/juce_events.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda
@@ -60,12 +70,34 @@ public:
     bool SelectControllerByName(const std::string& name);
 
     /**
-     * Makes the description current. Until the port handling exists it only records the name and
-     * answers 2 (nothing was to be opened); 1 when a port was opened, 0 when opening failed.
+     * Makes the description current: the one left gets its on_close actions, the pending sends
+     * and last values are dropped, the port is closed and, when the description opens its
+     * output, the device is chosen from deviceNames (given names, else the last device that
+     * matches one of its output names) and opened. 1 when a port was opened (its init actions
+     * ran), 0 when opening failed, 2 when there was nothing to open. Re-selecting the current
+     * description with empty names keeps its devices while they are listed.
      */
     virtual int32_t SetCurrentController(ControllerDescription& description,
                                          const std::vector<std::string>& deviceNames,
                                          std::string& inputName, std::string& outputName);
+
+    /** The system's MIDI output names, in the order the port factory indexes them. */
+    using DeviceNameSource = std::function<std::vector<std::string>()>;
+
+    /** Replaces where the device names come from (JUCE's outputs by default). */
+    void SetDeviceNameSource(DeviceNameSource source) { mDeviceNames = std::move(source); }
+
+    /**
+     * Logs "Device found : " per output device, then lists each description once per (output
+     * name, device) pair that matches.
+     */
+    void FindMidiDevices(std::vector<const ControllerDescription*>& found) const;
+
+    const std::string& GetInputDeviceName() const { return mInputDeviceName; }
+
+    const std::string& GetOutputDeviceName() const { return mOutputDeviceName; }
+
+    const std::string& GetRequestedOutputName() const { return mRequestedOutputName; }
 
     /** Forgets every description and the current controller, and closes the port. */
     void ClearControllers();
@@ -80,9 +112,61 @@ public:
 
     bool HasOpenPort() const { return mPort != nullptr; }
 
+    /** The plug-in controller that owns the manager; null for a manager of its own. */
+    IHardwareControllerHost* GetController() const { return mController; }
+
+    /** Whether "rpn" and "nrpn" actions are kept off the wire: always, in this product. */
+    bool IsRpnOutputSuppressed() const { return mRpnOutputSuppressed; }
+
     /** The instrument's own description: the shared folder's "controllers/Veltrane V2.xml";
         empty when there is no shared folder. */
     static std::string GetInstrumentDescriptionPath();
+
+    /** An entry of the secondary parameter queue (nothing in this system writes it). */
+    struct SecondaryParameterEntry
+    {
+        int32_t mParamId = 0;
+        int32_t mReserved = 0;
+        float mValue = 0.0f;
+    };
+
+    /**
+     * The audio thread's queues towards the controller. Each push takes no lock and allocates
+     * nothing; a full queue drops the entry, logs on "parameters" at error at most once a second
+     * (through the realtime log) and answers false. @thread audio
+     */
+    bool AddParameterPacketOnAudioMidiOutputQueue(
+        const Processor::OutputParameterChange& packet) noexcept;
+
+    /** A note on (0x90) or off (0x80) on the channel, both data bytes masked to 7 bits. */
+    bool AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t velocity, uint8_t isNoteOn,
+                                           uint8_t part, uint8_t channel) noexcept;
+
+    /** Control change 123 (all notes off) with value 0 on the channel. */
+    bool SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) noexcept;
+
+    /**
+     * Runs one action on the open port (nothing without one): "send_current_values" resends all,
+     * any other type goes to its executor under the send lock; an unknown version, type or
+     * (type, version) pair is logged instead. The value is then the last one sent for the
+     * action's parameter (-1 for an action without one).
+     */
+    void ExecuteAction(const OutputAction& action, const ParamValue& value);
+
+    /** The init actions of a description with 1.0, in order. */
+    void RunInitActions(const ControllerDescription& description);
+
+    /** The pending sends first, then the on_close actions of a description with 0.0, in order. */
+    void RunOnCloseActions(const ControllerDescription& description);
+
+    /** The value last executed for a parameter (key -1: actions without one); none if never. */
+    std::optional<ParamValue> GetLastSentValue(int32_t paramId) const;
+
+    /**
+     * After an audio block: wakes the output worker when the parameter or the notes queue holds
+     * entries. Takes no lock. @thread audio
+     */
+    void WakeOutputWorkerIfQueued() noexcept;
 
     // IOutputMidiManager
     std::string GetCurrentControllerName() const override { return mCurrentControllerName; }
@@ -100,7 +184,12 @@ public:
 
     void CloseController(const std::string&) override {}
 
-    void ResendAllToCurrentController() override {}
+    /**
+     * Sends the current value of every set_value, set_led, set_value_wide and set_property
+     * action of the current description that follows a parameter: paced by the timer when the
+     * description sleeps between messages, else at once.
+     */
+    void ResendAllToCurrentController() override;
 
     void LockController(const std::string&) override {}
 
@@ -108,18 +197,49 @@ public:
 
     IMidiDeviceLink* GetDeviceLink() const override { return nullptr; }
 
+    /**
+     * A parameter change: the current description's actions for the parameter (its own, then
+     * the first control action bound to it) queue the value for the timer when their transmit
+     * flag lets the change's source through (5 a control change, 12 an RPN, other sources),
+     * else record it as sent, so the hardware that moved is not echoed. Sources 0 and 6, an
+     * edit in progress and a closed port change nothing. A change within 50 ms of a recorded
+     * control change is dropped; an async action keeps one pending value per parameter.
+     */
     // IParamListener
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) override;
+
+    /** Steady-clock nanoseconds, replaceable by tests. */
+    using SteadyClock = std::function<int64_t()>;
 
     // juce::Timer
     void timerCallback() override;
 
 private:
+    // Tests reach the RPN output path through it; nothing in the product clears the flag.
+    friend struct OutputMidiManagerTestSeam;
+
     void ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs);
+
+    // The output worker "OutputMidiMgr": holds mQueueMutex except while it waits for a wake-up,
+    // then empties the secondary and parameter queues (their entries come back as source 6,
+    // which sends nothing) and forwards the queued notes to the port. @thread worker
+    void WaitAndSendQueueDataToOutput();
+    bool ProcessSecondaryParameterQueue();
+    bool ProcessParameterOutputQueue();
+    void MIDIForward();
+
+    /** The test-and-set lock around one send on the port (or its replacement). @thread any */
+    void TakeSendLock() noexcept;
+    void ReleaseSendLock() noexcept;
+
+    /** Destroys the open port under the send lock. */
+    void ClosePort();
+
+    /** Opens the device of that index for the description; 1, or 0 (logged) when refused. */
+    int32_t SetMidiOutput(const ControllerDescription& description, const std::string& inputName,
+                          const std::string& outputName, int32_t deviceIndex);
     void ParseControllerNodes(const XmlNode* root, const std::string& path,
                               const ParamNameLookup& lookup);
-    void ParseControllerActions(const XmlNode* node, ControllerDescription& description,
-                                const std::string& context, const ParamNameLookup& lookup);
 
     std::vector<ControllerDescription> mControllers;
     ControllerDescription mEmptyDescription;
@@ -128,5 +248,42 @@ private:
     IHardwareControllerHost* mController = nullptr; // the owner; may be null
     std::unique_ptr<IMidiOutputPortFactory> mPortFactory;
     std::unique_ptr<IMidiOutputPort> mPort; // goes before its factory
+
+    /** A parameter change waiting for the timer. */
+    struct PendingSend
+    {
+        int32_t mParamId = -1;
+        ParamValue mValue;
+    };
+
+    bool IgnoresSource(int32_t source) const;
+
+    DeviceNameSource mDeviceNames;
+    SteadyClock mSteadyNow;
+    std::string mInputDeviceName;
+    std::string mOutputDeviceName;
+    std::string mRequestedOutputName;
+    int32_t mPatchIdGlobal = 0;
+    int32_t mPatchIdSetValues = 0;
+    std::vector<PendingSend> mPending;                       // in arrival order
+    std::unordered_map<int32_t, ParamValue> mLastSentValues; // by parameter id, -1 for none
+    OutputActionExecutor (*mFindExecutor)(OutputActionType, int32_t) = &FindOutputActionExecutor;
+    bool mRpnOutputSuppressed = true; // set at construction, never cleared
+    bool mAudioOutputEnabled = false; // notes are never forwarded from the engine
+    MidiForwardMode mMidiForwardMode = MidiForwardMode::None;
+
+    // Filled by the audio thread, emptied by the output worker. A short MIDI message is the
+    // status in bits 0-7, the first data byte in bits 8-15 and the second in bits 16-23.
+    OutputRing<Processor::OutputParameterChange> mParameterOutputQueue;
+    OutputRing<SecondaryParameterEntry> mSecondaryParameterQueue;
+    OutputRing<uint32_t> mMidiNotesOutputQueue;
+    RealtimeLogLimiter mParameterQueueFullLog;
+    RealtimeLogLimiter mNotesQueueFullLog;
+    std::condition_variable mWakeCondition;
+    std::mutex mQueueMutex;
+    std::atomic<int32_t> mSendLock{0}; // 1 while a sender holds the port
+    std::atomic<bool> mQuit{false};
+    std::atomic<bool> mWake{false};
+    std::thread mWorker; // last: started once every member exists
 };
 } // namespace Kestavo::ZuzevuvEda

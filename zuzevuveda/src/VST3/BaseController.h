@@ -434,7 +434,7 @@ public:
 
     /** Throws std::out_of_range("ParamInterface <id> not found"). */
     ParamInterface& GetParamInterface(ParamId id);
-    const ParamInterface& GetParamInterface(ParamId id) const;
+    const ParamInterface& GetParamInterface(ParamId id) const override;
 
     /** Throws std::out_of_range for an unknown id; a second registration changes nothing. */
     void AddParamListener(ParamId id, IParamListener* listener) override;
@@ -513,7 +513,7 @@ public:
     /** Hands a value to the engine queue of the id's slot. */
     virtual void PushParamToEngine(ParamId id, const ParamValue& value);
 
-    ParamId GetParamIdAutomation() const { return mParamIdAutomation; }
+    ParamId GetParamIdAutomation() const override { return mParamIdAutomation; }
 
     /** The parameter whose host gesture opened last, or kNoParam when none is open. */
     ParamId GetHostEditId() const { return mHostEdits.empty() ? kNoParam : mHostEdits.back(); }

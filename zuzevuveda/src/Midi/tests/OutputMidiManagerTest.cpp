@@ -1,9 +1,9 @@
 #include "Midi/OutputMidiManager.h"
 
 #include "LogCapture.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
-#include <cstdlib>
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,42 +22,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using TestSupport::LogCapture;
 using TestSupport::TempFolder;
-
-/** Sets an environment variable (or unsets it, for nullopt) and puts the old value back. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value)
-        : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            mOld = old;
-        }
-        Set(value);
-    }
-
-    ~ScopedEnvironment() { Set(mOld); }
-
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value)
-        {
-            setenv(mName, value->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(mName);
-        }
-    }
-
-    const char* mName;
-    std::optional<std::string> mOld;
-};
 
 /** A plug-in controller that answers one stored preference. */
 class StoredPreference : public IHardwareControllerHost

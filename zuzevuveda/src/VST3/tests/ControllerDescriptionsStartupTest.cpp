@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,13 +50,26 @@ TEST_F(StartupWithShippedControllers, TheMidiControllerItemsAreTheShippedNames)
     EXPECT_EQ(ControllerItems(*mController), names);
 }
 
+/** Every name a parameter of its own id, so that the file's actions read without the plug-in. */
+class AnyParameter
+{
+public:
+    int32_t operator()(const std::string& name)
+    {
+        return mIds.emplace(name, static_cast<int32_t>(mIds.size())).first->second;
+    }
+
+    std::map<std::string, int32_t> mIds;
+};
+
 /** The shipped file as the output manager reads it: every model, flags, no device name inside
     another. */
 TEST(ShippedControllersFile, DescribesEveryModel)
 {
     OutputMidiManager manager(nullptr);
-    ASSERT_TRUE(
-        manager.LoadMIDIControllers(kShippedControllers, [](const std::string&) { return -1; }));
+    auto params = std::make_shared<AnyParameter>();
+    ASSERT_TRUE(manager.LoadMIDIControllers(kShippedControllers, [params](const std::string& name)
+                                            { return (*params)(name); }));
     std::vector<std::string> names;
     std::set<std::string> devices;
     for (const auto& description : manager.GetControllers())
@@ -83,6 +98,60 @@ TEST(ShippedControllersFile, DescribesEveryModel)
     EXPECT_EQ(manager.FindController(std::string("Tessaro mk3")).mFlags,
               kFlagDisplayValues | kFlagCanSelectFilteringMode);
     EXPECT_EQ(manager.FindController(std::string("Tessaro")).mFlags, 0u);
+
+    // What the screen keyboards are sent, in the protocol each speaks.
+    const auto action = [&](const char* controller, const char* parameter) -> const OutputAction*
+    {
+        const auto& actions = manager.FindController(std::string(controller)).mParamActions;
+        const auto id = params->mIds.find(parameter);
+        const auto found = id == params->mIds.end() ? actions.end() : actions.find(id->second);
+        return found == actions.end() ? nullptr : &found->second;
+    };
+
+    struct Expected
+    {
+        const char* mController;
+        const char* mParameter;
+        OutputActionType mType;
+        int32_t mVersion;
+    };
+
+    const Expected expected[] = {
+        {"Tessaro mk3", "Hardware Display", OutputActionType::Lcd, 3},
+        {"Tessaro mk3", "HardwareSendSoftConnect", OutputActionType::SoftConnect, 3},
+        {"Tessaro mk3", "HardwareSaveLEDControl", OutputActionType::SetLedColorString, 3},
+        {"Tessaro Essential mk3", "Hardware Display", OutputActionType::Lcd, 3},
+        {"Tessaro Essential mk3", "HardwareDisplayLEDControl1", OutputActionType::SetLedColorString,
+         3},
+        {"Tessaro Essential mk3", "HardwareDisplayLEDControl4", OutputActionType::SetLedColorString,
+         3},
+        {"Tessaro Essential mk3", "HardwarePartLEDControl", OutputActionType::SetLedColorString, 3},
+        {"Pellino 3", "Hardware Display", OutputActionType::Lcd, 2},
+        {"Pellino 3", "HardwareSaveLEDControl", OutputActionType::SetLed, 2},
+        {"Pellino 3", "HardwareUndoLEDControl", OutputActionType::SetLed, 2},
+        {"Pellino 3", "HardwareRedoLEDControl", OutputActionType::SetLed, 2},
+    };
+    for (const auto& test : expected)
+    {
+        SCOPED_TRACE(std::string(test.mController) + " " + test.mParameter);
+        const OutputAction* found = action(test.mController, test.mParameter);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->mType, test.mType);
+        EXPECT_EQ(found->mVersion, test.mVersion);
+    }
+    const ControllerDescription& mk3 = manager.FindController(std::string("Tessaro mk3"));
+    ASSERT_EQ(mk3.mInitActions.size(), 1u);
+    EXPECT_EQ(mk3.mInitActions[0].mType, OutputActionType::Connect);
+    EXPECT_EQ(mk3.mInitActions[0].mItemId, 1);
+    ASSERT_EQ(mk3.mOnCloseActions.size(), 1u);
+    EXPECT_EQ(mk3.mOnCloseActions[0].mItemId, 0);
+    for (const auto& description : manager.GetControllers())
+    {
+        for (const auto& [id, found] : description.mParamActions)
+        {
+            EXPECT_TRUE(IsOutputActionSupported(found.mType, found.mVersion)) << description.mName;
+        }
+    }
 }
 
 /** A controller that drives the hardware through this plug-in's output MIDI manager. */
@@ -236,8 +305,39 @@ TEST_F(DamagedControllersTest, TheShippedFileDescribesTheControllersOfThePlugIn)
     HardwareController* controller = Start();
     ASSERT_NE(controller->Manager(), nullptr);
     EXPECT_EQ(controller->Manager()->GetControllers().size(), 16u) << mCapture.Dump();
+    EXPECT_FALSE(mCapture.Contains("The hardware controllers were not read from"));
     EXPECT_EQ(ControllerItems(*controller),
               OutputMidiManager::ParseControllerNames(ControllersPath(), true));
+
+    // The actions read with the plug-in's own parameters, value names checked: each names an
+    // internal parameter of the plug-in, and their count is the file's.
+    size_t actions = 0;
+    for (const char* screen : {"Tessaro mk3", "Tessaro Essential mk3", "Pellino 3"})
+    {
+        const ControllerDescription& description =
+            controller->Manager()->FindController(std::string(screen));
+        EXPECT_FALSE(description.mParamActions.empty()) << screen;
+        for (const auto& [id, action] : description.mParamActions)
+        {
+            const auto paramId = static_cast<ParamId>(id);
+            EXPECT_EQ(action.mParamId, id);
+            EXPECT_TRUE(IsInternalParamId(paramId)) << screen << " " << id;
+            EXPECT_NE(controller->FindParamOrNull(paramId), nullptr) << screen << " " << id;
+            EXPECT_TRUE(IsOutputActionSupported(action.mType, action.mVersion));
+            ++actions;
+        }
+    }
+    EXPECT_EQ(actions, 5u + 6u + 4u);
+    const auto display = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "Hardware Display");
+    ASSERT_TRUE(display.has_value());
+    EXPECT_EQ(controller->Manager()
+                  ->FindController(std::string("Pellino 3"))
+                  .mParamActions.count(static_cast<int32_t>(*display)),
+              1u);
+    const auto led =
+        GetParamIdByName(BaseController::kOwnInstrumentId, 0, "HardwarePartLEDControl");
+    ASSERT_TRUE(led.has_value());
+    EXPECT_EQ(controller->GetParamDescriptor(*led).GetItemList().GetCount(), 7u);
     Stop(controller);
 }
 } // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Midi/OutputMidiManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+/** What the tests reach of the manager that the product never touches. */
+struct OutputMidiManagerTestSeam
+{
+    /** Opens the RPN output path that the product keeps shut. */
+    static void AllowRpnOutput(OutputMidiManager& manager) { manager.mRpnOutputSuppressed = false; }
+
+    /** The reader's side of the audio thread's queues, as the output worker empties them. */
+    static bool PopParameter(OutputMidiManager& manager, Processor::OutputParameterChange& packet)
+    {
+        return manager.mParameterOutputQueue.Pop(packet);
+    }
+
+    static bool PopNote(OutputMidiManager& manager, uint32_t& message)
+    {
+        return manager.mMidiNotesOutputQueue.Pop(message);
+    }
+
+    /** Installs the executors a test records with, in place of the vocabulary's. */
+    static void SetExecutorLookup(OutputMidiManager& manager,
+                                  OutputActionExecutor (*lookup)(OutputActionType, int32_t))
+    {
+        manager.mFindExecutor = lookup;
+    }
+
+    /** Makes a description current without opening its devices. */
+    static void SetCurrentName(OutputMidiManager& manager, const std::string& name)
+    {
+        manager.mCurrentControllerName = name;
+    }
+
+    /** Queues a parameter change for the timer, as a notification would. */
+    static void AddPending(OutputMidiManager& manager, int32_t paramId, const ParamValue& value)
+    {
+        manager.mPending.push_back({paramId, value});
+    }
+
+    static size_t PendingCount(const OutputMidiManager& manager) { return manager.mPending.size(); }
+
+    /** Replaces the steady clock the echo window reads. */
+    static void SetClock(OutputMidiManager& manager, OutputMidiManager::SteadyClock clock)
+    {
+        manager.mSteadyNow = std::move(clock);
+    }
+
+    /** The pending sends, in order, as (parameter, float value). */
+    static std::vector<std::pair<int32_t, float>> Pending(const OutputMidiManager& manager)
+    {
+        std::vector<std::pair<int32_t, float>> pending;
+        for (const auto& send : manager.mPending)
+        {
+            pending.emplace_back(send.mParamId, send.mValue.GetFloat());
+        }
+        return pending;
+    }
+
+    /** Makes the port current without a controller change. */
+    static void SetPort(OutputMidiManager& manager, std::unique_ptr<IMidiOutputPort> port)
+    {
+        manager.TakeSendLock();
+        manager.mPort = std::move(port);
+        manager.ReleaseSendLock();
+    }
+};
+} // namespace Kestavo::ZuzevuvEda
