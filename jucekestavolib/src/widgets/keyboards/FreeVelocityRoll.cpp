@@ -462,21 +462,22 @@ void FreeVelocityRoll<N>::PaintNote(juce::Graphics& g, const PianoRollNote& note
 
     if (w > dot)
     {
-        g.setColour(hovered ? mColours.mHoveredNote : mColours.mEditedNote);
-        g.drawLine(mDrawCircles ? x + dot : x, stemY, x + w, stemY, thickness);
+        // The gradient goes under the stem, which stays in its own colour.
         if (mPrettyAlpha)
         {
-            const juce::Colour base = selected ? mColours.mSelectedPrettyAlpha : mColours.mPrettyAlpha;
+            const juce::Colour base =
+                selected ? mColours.mSelectedPrettyAlpha : mColours.mPrettyAlpha;
             const float amount = mPrettyAlphaAmount;
-            const juce::uint8 alpha =
-                amount <= 0.0f ? 0
-                               : (amount >= 1.0f ? 255
-                                                 : static_cast<juce::uint8>(std::lround(amount * 255.0f)));
+            const auto alpha = static_cast<juce::uint8>(
+                amount <= 0.0f ? 0 : (amount >= 1.0f ? 255 : std::lround(amount * 255.0f)));
             g.setGradientFill(juce::ColourGradient(base.withAlpha(alpha), 0.0f, 0.0f,
                                                    base.withAlpha(static_cast<juce::uint8>(0)),
                                                    0.0f, kGradientEnd * height, false));
             g.fillRect(x, stemY, w, height);
         }
+        const float from = mDrawCircles ? x + dot : x;
+        g.setColour(hovered ? mColours.mHoveredNote : mColours.mEditedNote);
+        g.fillRect(from, stemY, x + w - from, thickness);
     }
     if (mDrawCircles)
     {
