@@ -1667,7 +1667,7 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="CurentPosition" param="FreeRollPosition"/>
          <multiple_params title="TrackLength" param="FreeRollLength"/>
        </freevelocityroll>)",
-     "Param id not found FreeRollRunning"},
+     "Vst Parameter (name:FreeRollRunning,idx:-1) not defined for component T"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -5611,7 +5611,8 @@ TEST_F(JucedUIBuilderTest, AFreePianoRollsVelocityLaneAndRangeStripBuildAndAttac
     const std::string path = folder.Write("companions_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="400" h="300">
           <freepianoroll-rangedisplay title="Strip" x="0" y="0" w="320" h="16"
-              free-piano-roll="Roll" bg-color="#FF202830" range-height="10"/>
+              free-piano-roll="Roll" track-max-length="16" bg-color="#FF202830"
+              range-height="10"/>
           <freepianoroll title="Roll" x="0" y="16" w="320" h="160" rows-count="20"
               min-midi-note="50" track-max-length="16" notes-color="#FF3070D0">
             <multiple_params title="Data" param="__Macro2_Name"/>

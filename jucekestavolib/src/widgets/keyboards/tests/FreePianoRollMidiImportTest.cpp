@@ -350,6 +350,20 @@ TEST_F(FreePianoRollMidiImportTest, WithoutAMessagePopupAFailureShowsNothing)
     EXPECT_NE(Shown(), "");
 }
 
+TEST_F(FreePianoRollMidiImportTest, APathOfAnyBytesIsOnlyAFileName)
+{
+    BuildRoll();
+    HoldTwoNotes();
+    // A broken sequence, a NUL and a shell's favourite characters: no such file.
+    const std::string path =
+        mFiles.Path().string() + "/\xff\xfe" + std::string(1, '\0') + "$(touch x);*.mid";
+    EXPECT_EQ(Load(path), 0);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find(". The file may be missing."), std::string::npos) << shown;
+    EXPECT_EQ(Notes().count, 2u);
+    EXPECT_FALSE(std::filesystem::exists(mFiles.Path() / "x"));
+}
+
 /** A file that is not what it says: refused with the invalid-file reason or read within the
     limits, in bounded time. */
 struct BadFile
