@@ -30,7 +30,7 @@ constexpr int kTop = 84;
 
 constexpr const char* kWidgets = R"(<gui>
   <freepianoroll title="Roll" x="0" y="0" w="320" h="240" rows-count="48" min-midi-note="36"
-      track-max-length="32"><multiple_params param="Notes" title="Data"/></freepianoroll>
+      track-max-length="32"><multiple_params param="3" title="Data"/></freepianoroll>
   <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
     <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
     <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
