@@ -27,6 +27,17 @@ int KeyOf(const juce::MidiMessage& message)
 }
 
 /**
+ * A note-on or note-off whose data bytes are data bytes. The reader takes the bytes after a
+ * status as they stand, so a broken file can give notes and velocities of 128 and above; such an
+ * event neither starts nor ends a note.
+ */
+bool IsNoteEvent(const juce::MidiMessage& message)
+{
+    return message.isNoteOnOrOff() && message.getRawDataSize() >= 3 &&
+           message.getNoteNumber() < 128 && message.getVelocity() < 128;
+}
+
+/**
  * For every event of the track, the time of the note-off that ends it when it is a note-on that
  * sounds, else -1. The pairing is the reader's own (MidiMessageSequence::updateMatchedPairs): a
  * note-on ends at the next event of its key, a note-off or another note-on; one without any
@@ -42,7 +53,7 @@ std::vector<double> MatchedEnds(const juce::MidiMessageSequence& track)
     for (int index = count - 1; index >= 0; --index)
     {
         const juce::MidiMessage& message = track.getEventPointer(index)->message;
-        if (!message.isNoteOnOrOff())
+        if (!IsNoteEvent(message))
         {
             continue;
         }
@@ -131,7 +142,7 @@ template <std::size_t N> void FreePianoRoll<N>::LoadMidiFile(const std::string& 
         {
             const juce::MidiMessage& message = track.getEventPointer(index)->message;
             const double off = ends[static_cast<std::size_t>(index)];
-            if (!message.isNoteOn() || off < 0.0)
+            if (!IsNoteEvent(message) || !message.isNoteOn() || off < 0.0)
             {
                 continue;
             }

@@ -426,6 +426,19 @@ const BadFile kBadFiles[] = {
      [] { return MidiBytes({{On(0, 60), On(480, 62), On(960, 64)}}); }, 0},
     {"OverlappingSamePitch",
      [] { return MidiBytes({{On(0, 60), On(240, 60), Off(480, 60), Off(960, 60)}}); }, 2},
+    {"DataBytesAboveTheirRange",
+     []
+     {
+         // Note 0xe8 on channel 1 and 0xff on channel 16, then note 60 at velocity 0xe8: data
+         // bytes the reader keeps as they stand. Only the note with proper bytes stays.
+         const std::string events("\x00\x90\xe8\x64\x83\x60\x80\xe8\x00"
+                                  "\x00\x9f\xff\x40\x83\x60\x8f\xff\x00"
+                                  "\x00\x90\x3c\xe8\x83\x60\x80\x3c\x00"
+                                  "\x00\x90\x3e\x50\x83\x60\x80\x3e\x00",
+                                  36);
+         return Header(0, 1, kTicks) + Track(events + kEndOfTrack);
+     },
+     1},
     {"HugeDeltaTimes",
      []
      {
