@@ -37,9 +37,8 @@ public:
     static constexpr float kSelectedNoteBar = 4.0f;
 
     /** ReadFreePianoRollRangeDisplaySpec, the display, then its attributes. */
-    static std::unique_ptr<FreePianoRollRangeDisplay> Create(const XmlNode* node,
-                                                             const std::string& name,
-                                                             DeclarativeUI::SShared& shared);
+    static std::unique_ptr<FreePianoRollRangeDisplay>
+    Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
 
     FreePianoRollRangeDisplay(const std::string& name,
                               const DeclarativeUI::FreePianoRollRangeDisplaySpec& spec);
@@ -54,7 +53,9 @@ public:
     // SmartComponent
     /** Attaches to the named roll and takes its notes and range; nothing for another name. */
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
+
     void LayoutChildren() override { repaint(); }
+
     void PaintSmartComponent(juce::Graphics& g) override;
 
     const NoteTable& GetNotes() const { return mNotes; }

@@ -42,8 +42,8 @@ std::unique_ptr<FreeVelocityRoll<N>> FreeVelocityRoll<N>::Create(const XmlNode* 
 {
     const DeclarativeUI::FreeVelocityRollSpec spec =
         DeclarativeUI::ReadFreeVelocityRollSpec(node, name, shared);
-    auto lane = std::make_unique<FreeVelocityRoll<N>>(name, shared.GetParameterControllerGenerator(),
-                                                      spec);
+    auto lane =
+        std::make_unique<FreeVelocityRoll<N>>(name, shared.GetParameterControllerGenerator(), spec);
     lane->ReadAttributes(node, shared.GetPredefinedStyle(node), shared);
     return lane;
 }
@@ -192,8 +192,7 @@ template <std::size_t N> int32_t FreeVelocityRoll<N>::ReadTrackLength()
     }
     const float value = controller->GetValue();
     const float span = static_cast<float>(std::max(mSteps - 1, 0));
-    return (value > 0.0f ? static_cast<int32_t>(std::lround(std::min(value, 1.0f) * span)) : 0) +
-           1;
+    return (value > 0.0f ? static_cast<int32_t>(std::lround(std::min(value, 1.0f) * span)) : 0) + 1;
 }
 
 template <std::size_t N> void FreeVelocityRoll<N>::UpdateAfterChildrenLoading()
@@ -416,8 +415,8 @@ template <std::size_t N> void FreeVelocityRoll<N>::mouseDrag(const juce::MouseEv
             if (note.IsSelected())
             {
                 const int velocity = note.velocity;
-                note.velocity =
-                    static_cast<uint8_t>(velocity + std::clamp(change, 1 - velocity, 127 - velocity));
+                note.velocity = static_cast<uint8_t>(
+                    velocity + std::clamp(change, 1 - velocity, 127 - velocity));
             }
         }
         EmitSelectedRange(mPreview);
@@ -526,8 +525,10 @@ template <std::size_t N> void FreeVelocityRoll<N>::PaintSmartComponent(juce::Gra
             }
         }
     };
-    pass([](const PianoRollNote& note) { return !note.IsSelected() && (note.flags & kHovered) == 0; });
-    pass([](const PianoRollNote& note) { return note.IsSelected() && (note.flags & kHovered) == 0; });
+    pass([](const PianoRollNote& note)
+         { return !note.IsSelected() && (note.flags & kHovered) == 0; });
+    pass([](const PianoRollNote& note)
+         { return note.IsSelected() && (note.flags & kHovered) == 0; });
     pass([](const PianoRollNote& note) { return (note.flags & kHovered) != 0; });
 
     float trackX = static_cast<float>(mTrackLength) * stepWidth;
@@ -553,9 +554,9 @@ template <std::size_t N> void FreeVelocityRoll<N>::PaintSmartComponent(juce::Gra
     {
         const float height = static_cast<float>(getHeight());
         g.setColour(juce::Colours::white);
-        g.drawRect(juce::Rectangle<float>(mRubberBand.getX() * stepWidth, mRubberBand.getY() * height,
-                                          mRubberBand.getWidth() * stepWidth,
-                                          mRubberBand.getHeight() * height),
+        g.drawRect(juce::Rectangle<float>(
+                       mRubberBand.getX() * stepWidth, mRubberBand.getY() * height,
+                       mRubberBand.getWidth() * stepWidth, mRubberBand.getHeight() * height),
                    2.0f);
     }
 }

@@ -106,7 +106,9 @@ public:
     /** Attaches to the named roll and takes its notes and range; nothing for another name. */
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     void UpdateAfterChildrenLoading() override;
+
     void LayoutChildren() override { repaint(); }
+
     void PaintSmartComponent(juce::Graphics& g) override;
     bool CreateSignalOnDemand(const std::string& name) override;
     void UpdateViewFromModel(int32_t id) override;

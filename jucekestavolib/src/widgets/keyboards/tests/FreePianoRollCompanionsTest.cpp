@@ -127,8 +127,8 @@ protected:
         const juce::Time now = juce::Time::getCurrentTime();
         return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y},
                                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
-                                0.0f, 0.0f, 0.0f, 0.0f, mLane, mLane, now, {mDownX, mDownY}, now,
-                                1, false);
+                                0.0f, 0.0f, 0.0f, 0.0f, mLane, mLane, now, {mDownX, mDownY}, now, 1,
+                                false);
     }
 
     void Press(float x, float y)
@@ -315,8 +315,7 @@ TEST_F(FreePianoRollCompanionsTest, TheSelectedVelocityRangeFollowsNotesPressesA
     Press(20.0f * kStep, 50.0f);
     // Notes told by the roll, a press, a drag step, the commit's notes, then the empty click's
     // press.
-    EXPECT_EQ(mRecorder->mSeen,
-              (Strings{"30,90", "30,90", "56,116", "56,116", "128,-1"}));
+    EXPECT_EQ(mRecorder->mSeen, (Strings{"30,90", "30,90", "56,116", "56,116", "128,-1"}));
 }
 
 TEST_F(FreePianoRollCompanionsTest, HoveringANoteMarksItInTheRollAndDrawsItsStemInTheHoverColour)
@@ -329,7 +328,8 @@ TEST_F(FreePianoRollCompanionsTest, HoveringANoteMarksItInTheRollAndDrawsItsStem
     const PianoRollNote& marked = mRoll->GetShownNotes().notes[0];
     EXPECT_EQ(marked.flags & 0x06, 0x06);
     EXPECT_EQ(mRoll->GetShownNotes().notes[1].flags & 0x06, 0);
-    EXPECT_TRUE(mLane->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+    EXPECT_TRUE(mLane->getMouseCursor() ==
+                juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
     mLane->mouseMove(At(25.0f * kStep, 5.0f));
     EXPECT_TRUE(mLane->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
     mLane->mouseMove(At(4.0f * kStep, LevelY(90)));

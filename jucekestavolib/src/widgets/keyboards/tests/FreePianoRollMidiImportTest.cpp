@@ -181,8 +181,8 @@ public:
 TEST_F(FreePianoRollMidiImportTest, ATickTimedNoteBecomesAStepNoteWithItsChannelAndVelocity)
 {
     BuildRoll();
-    const std::string path = WriteFile(
-        "one.mid", MidiBytes({{On(960, 60, 90, 3), Off(1440, 60, 3)}}));
+    const std::string path =
+        WriteFile("one.mid", MidiBytes({{On(960, 60, 90, 3), Off(1440, 60, 3)}}));
     EXPECT_EQ(Load(path), 1) << "one write";
     ASSERT_EQ(Notes().count, 1u);
     const PianoRollNote& note = Notes().notes[0];
@@ -225,11 +225,10 @@ TEST_F(FreePianoRollMidiImportTest, NotesBelowTheRowsAreMovedUpByOctavesAndWider
         std::vector<int> mPitches;
         std::vector<int> mExpected;
     };
+
     const Case cases[] = {
-        {"one octave below", {24, 30, 35}, {36, 42, 47}},
-        {"two octaves below", {12, 20}, {36, 44}},
-        {"above the rows", {90, 95}, {78, 83}},
-        {"already inside", {40, 80}, {40, 80}},
+        {"one octave below", {24, 30, 35}, {36, 42, 47}}, {"two octaves below", {12, 20}, {36, 44}},
+        {"above the rows", {90, 95}, {78, 83}},           {"already inside", {40, 80}, {40, 80}},
         {"wider than the rows", {30, 50, 90}, {50}},
     };
     BuildRoll();
@@ -238,9 +237,8 @@ TEST_F(FreePianoRollMidiImportTest, NotesBelowTheRowsAreMovedUpByOctavesAndWider
         std::vector<Event> events;
         for (std::size_t index = 0; index < row.mPitches.size(); ++index)
         {
-            const std::vector<Event> note =
-                Whole(static_cast<double>(index), static_cast<double>(index) + 1.0,
-                      row.mPitches[index]);
+            const std::vector<Event> note = Whole(
+                static_cast<double>(index), static_cast<double>(index) + 1.0, row.mPitches[index]);
             events.insert(events.end(), note.begin(), note.end());
         }
         Load(WriteFile(std::string(row.mName) + ".mid", MidiBytes({events})));
@@ -276,8 +274,7 @@ TEST_F(FreePianoRollMidiImportTest, TwoThousandNotesGiveTheFirst1024ThatFitSorte
     {
         EXPECT_LE(Notes().notes[index - 1].start, Notes().notes[index].start) << index;
     }
-    EXPECT_FLOAT_EQ(Notes().notes[1023].start,
-                    static_cast<float>(1023 * ticksPerNote) / kTicks);
+    EXPECT_FLOAT_EQ(Notes().notes[1023].start, static_cast<float>(1023 * ticksPerNote) / kTicks);
     for (std::size_t index = 0; index < 1024; ++index)
     {
         ASSERT_NE(Notes().notes[index].channel, 5) << "the second track came too late";
@@ -287,12 +284,14 @@ TEST_F(FreePianoRollMidiImportTest, TwoThousandNotesGiveTheFirst1024ThatFitSorte
 TEST_F(FreePianoRollMidiImportTest, FilesThatCannotBeReadShowOneErrorAndLeaveTheNotes)
 {
     const std::string missing = "An error occured when trying to open the file ";
+
     struct Case
     {
         const char* mName;
         std::function<std::string(FreePianoRollMidiImportTest&)> mPath;
         const char* mReason;
     };
+
     const Case cases[] = {
         {"empty path", [](FreePianoRollMidiImportTest&) { return std::string(); },
          ". The file may be missing."},
@@ -392,12 +391,18 @@ const BadFile kBadFiles[] = {
      -1},
     {"TrailingBytes", [] { return Valid() + "more"; }, -1},
     {"SmpteTiming",
-     [] { return Header(0, 1, 0xe728) + Track(std::string("\x00\x90\x3c\x64\x60\x80\x3c\x00", 8) +
-                                             kEndOfTrack); },
+     []
+     {
+         return Header(0, 1, 0xe728) +
+                Track(std::string("\x00\x90\x3c\x64\x60\x80\x3c\x00", 8) + kEndOfTrack);
+     },
      -1},
     {"ZeroTiming",
-     [] { return Header(0, 1, 0) + Track(std::string("\x00\x90\x3c\x64\x60\x80\x3c\x00", 8) +
-                                        kEndOfTrack); },
+     []
+     {
+         return Header(0, 1, 0) +
+                Track(std::string("\x00\x90\x3c\x64\x60\x80\x3c\x00", 8) + kEndOfTrack);
+     },
      -1},
     {"ThousandsOfTracks",
      []
@@ -421,11 +426,20 @@ const BadFile kBadFiles[] = {
      },
      3},
     {"NoteOffsWithoutNoteOns",
-     [] { return MidiBytes({{Off(0, 60), Off(480, 62), Off(960, 64)}}); }, 0},
+     [] {
+         return MidiBytes({{Off(0, 60), Off(480, 62), Off(960, 64)}});
+     },
+     0},
     {"NoteOnsWithoutNoteOffs",
-     [] { return MidiBytes({{On(0, 60), On(480, 62), On(960, 64)}}); }, 0},
+     [] {
+         return MidiBytes({{On(0, 60), On(480, 62), On(960, 64)}});
+     },
+     0},
     {"OverlappingSamePitch",
-     [] { return MidiBytes({{On(0, 60), On(240, 60), Off(480, 60), Off(960, 60)}}); }, 2},
+     [] {
+         return MidiBytes({{On(0, 60), On(240, 60), Off(480, 60), Off(960, 60)}});
+     },
+     2},
     {"DataBytesAboveTheirRange",
      []
      {
