@@ -7,13 +7,13 @@
 #include "widgets/keyboards/FreePianoRoll.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kLargestFloat = std::numeric_limits<float>::max();
+/** The largest size: pixels past any screen, still exact in the drawing's integers. */
+constexpr float kLargestSize = 100000.0f;
 /** Width of the cursor's bar before the render scale. */
 constexpr float kCursorBar = 3.0f;
 } // namespace
@@ -51,8 +51,10 @@ void FreePianoRollRangeDisplay<N>::ReadAttributes(const XmlNode* node, const Xml
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
     const auto size = [&](const char* attribute, float& value)
     {
-        value = ReadOptionalNumberAttribute<float>(attribute, node, style, value, kLargestFloat,
-                                                   &constants);
+        // A negative size draws nothing, as none.
+        value = std::max(ReadOptionalNumberAttribute<float>(attribute, node, style, value,
+                                                            kLargestSize, &constants),
+                         0.0f);
     };
     size("range-height", mRangeHeight);
     size("selected-notes-height", mSelectedNotesHeight);

@@ -17,6 +17,8 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
+/** The largest dot size: pixels past any screen, still exact in the drawing's integers. */
+constexpr float kLargestSize = 100000.0f;
 /** Where the stems' gradient has faded out, as a fraction of the height. */
 constexpr float kGradientEnd = 0.9f;
 
@@ -83,8 +85,11 @@ void FreeVelocityRoll<N>::ReadAttributes(const XmlNode* node, const XmlNode* sty
     mPrettyAlpha = ReadBoolAttribute("pretty-alpha", node, style, mPrettyAlpha, constants);
     mPrettyAlphaAmount = ReadOptionalNumberAttribute<float>(
         "pretty-alpha-amount", node, style, mPrettyAlphaAmount, kLargestFloat, &constants);
-    mNotesHeight = ReadOptionalNumberAttribute<float>("notes-height", node, style, mNotesHeight,
-                                                      kLargestFloat, &constants);
+    // A negative size draws nothing, as none.
+    mNotesHeight =
+        std::max(ReadOptionalNumberAttribute<float>("notes-height", node, style, mNotesHeight,
+                                                    kLargestSize, &constants),
+                 0.0f);
 }
 
 template <std::size_t N>
