@@ -20,6 +20,7 @@ mkdir -p "$corpus"/{midiconfig,preferences,mapping}
 mkdir -p "$corpus"/jsonfile
 mkdir -p "$corpus"/{browserscan,widgets,textbox,curve,multiloader}
 mkdir -p "$corpus"/minipreset
+mkdir -p "$corpus"/midiimport
 
 # Presets: a plain one, and one with every identity member the tool sets and a text value.
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" Cutoff=0.25 Gain=1
@@ -262,4 +263,13 @@ cat > "$corpus/minipreset/loop.xml" <<'XML'
 <rootnode><for src="K" in="M,F"><param key="${K}" value="${ITEM}"/></for>
 <param key="S" value="..\x.wav"/><param key="B" value="not base64"/></rootnode>
 XML
+# MIDI files for the free piano roll: a note and a chord in running status at 480 ticks per
+# quarter, two tracks an octave below the rows on two channels, and SMPTE timing.
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\31\0\220\74\144\203\140\74\0\0\100\120\0\103\120\203\140\100\0\0\103\0\0\377\57\0' \
+    > "$corpus/midiimport/chord.mid"
+printf 'MThd\0\0\0\6\0\1\0\2\1\340MTrk\0\0\0\15\0\220\30\100\203\140\200\30\0\0\377\57\0MTrk\0\0\0\15\0\223\44\60\207\100\203\44\0\0\377\57\0' \
+    > "$corpus/midiimport/below.mid"
+printf 'MThd\0\0\0\6\0\0\0\1\347\50MTrk\0\0\0\14\0\220\74\144\140\200\74\0\0\377\57\0' \
+    > "$corpus/midiimport/smpte.mid"
+
 echo "seed corpus written to $corpus"

@@ -33,6 +33,25 @@ int32_t ClampedHeight(float height)
 }
 } // namespace
 
+IMessagePopup* IMessagePopup::FindSharedPopup(juce::Component& root)
+{
+    for (juce::Component* child : root.getChildren())
+    {
+        if (child->getName() == kSharedPopupName)
+        {
+            if (auto* popup = dynamic_cast<IMessagePopup*>(child))
+            {
+                return popup;
+            }
+        }
+        if (IMessagePopup* found = FindSharedPopup(*child))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 std::pair<std::string, std::string> IMessagePopup::GetTypeTitleAndGlyph(int32_t type)
 {
     switch (type)

@@ -7,6 +7,11 @@
 #include <string_view>
 #include <vector>
 
+namespace juce
+{
+class Component;
+} // namespace juce
+
 namespace Kestavo::JuceKestavoLib
 {
 namespace DeclarativeUI
@@ -84,6 +89,13 @@ public:
 
     /** Title and icon of a type code. */
     static std::pair<std::string, std::string> GetTypeTitleAndGlyph(int32_t type);
+
+    /** The name every view's shared popup has. */
+    static constexpr const char* kSharedPopupName = "MessagePopup";
+
+    /** The first descendant of `root` named kSharedPopupName that is a message popup, depth
+        first; null (and no log) when there is none. */
+    static IMessagePopup* FindSharedPopup(juce::Component& root);
 
     DeclarativeUI::SmartComponent* GetTitle() const { return mTitle; }
 

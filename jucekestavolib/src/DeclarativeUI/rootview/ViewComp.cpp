@@ -23,27 +23,6 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 namespace
 {
 constexpr const char* kGuiCategory = "gui";
-constexpr const char* kPopupName = "MessagePopup";
-
-/** The first descendant of that name that is a message popup, depth first; no log when none. */
-IMessagePopup* FindMessagePopup(juce::Component& parent)
-{
-    for (juce::Component* child : parent.getChildren())
-    {
-        if (child->getName() == kPopupName)
-        {
-            if (auto* popup = dynamic_cast<IMessagePopup*>(child))
-            {
-                return popup;
-            }
-        }
-        if (IMessagePopup* found = FindMessagePopup(*child))
-        {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 void OfferButton(IMessagePopup& popup, size_t index, const std::string& text,
                  std::function<bool()> callback)
@@ -144,7 +123,7 @@ void ViewComp::SetBaseView(BaseView* view)
 
 void ViewComp::ShowBuildError(const std::string& error)
 {
-    mErrorPopup = FindMessagePopup(*this);
+    mErrorPopup = IMessagePopup::FindSharedPopup(*this);
     std::shared_ptr<bool> alive = mAlive;
     if (mErrorPopup != nullptr)
     {

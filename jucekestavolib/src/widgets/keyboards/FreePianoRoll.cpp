@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/builder/RollCreatorSpecs.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/pianoroll/PianoRollOverlaps.h"
@@ -29,7 +30,6 @@ constexpr float kBlackRowFactor = 0.8333333f;
 constexpr float kScaleRowTint = 0.25f;
 /** Shortest note drawn, in steps. */
 constexpr float kShortestDrawn = 0.1f;
-constexpr const char* kGui = "gui";
 constexpr int32_t kBlackKeyClasses = (1 << 1) | (1 << 3) | (1 << 6) | (1 << 8) | (1 << 10);
 
 bool IsBlackRow(int32_t pitch)
@@ -72,6 +72,14 @@ template <std::size_t N> void FreePianoRollListener<N>::SendRangeToRoll(float st
     if (mRoll != nullptr)
     {
         mRoll->ReceiveRange(*this, start, end);
+    }
+}
+
+template <std::size_t N> void FreePianoRollListener<N>::CommitNotesToRoll(const NoteTable& notes)
+{
+    if (mRoll != nullptr)
+    {
+        mRoll->ReceiveCommit(*this, notes);
     }
 }
 
@@ -213,6 +221,21 @@ void FreePianoRoll<N>::ReceiveRange(const Listener& sender, float start, float e
     mRangeStart = start;
     mRangeEnd = end;
     NotifyRange(start, end, &sender);
+    repaint();
+}
+
+template <std::size_t N>
+void FreePianoRoll<N>::ReceiveCommit(const Listener& sender, const NoteTable& notes)
+{
+    mCurrent = notes;
+    ClampCount(mCurrent);
+    mPreviewOn = false;
+    SetNotes(mCurrent);
+    ResetEditState();
+    mDownStep = -1.0f;
+    mDownRow = -1.0f;
+    mHoveredNote = -1;
+    NotifyNotes(mCurrent, &sender);
     repaint();
 }
 
@@ -592,12 +615,6 @@ template <std::size_t N> void FreePianoRoll<N>::TransposeNotes(int semitones)
     repaint();
 }
 
-template <std::size_t N> void FreePianoRoll<N>::LoadMidiFile(const std::string& path)
-{
-    CLog::Log(kGui, LogLevel::Warning, "[FreePianoRoll] ", getName().toStdString(),
-              ": no MIDI file import here, ", path, " is not read");
-}
-
 template <std::size_t N> void FreePianoRoll<N>::EmitHoveredNote(int32_t note)
 {
     if (mHoveredNoteSignal != nullptr)
@@ -773,6 +790,15 @@ template <std::size_t N> void FreePianoRoll<N>::UpdateAfterChildrenLoading()
     ReadMirroredValues();
     ReadImage();
     startTimer(kCursorTimerMs);
+}
+
+template <std::size_t N>
+void FreePianoRoll<N>::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
+{
+    if (DeclarativeUI::UIBuilder* builder = shared.GetBuilder())
+    {
+        mGuiRoot = builder->GetRootComponent();
+    }
 }
 
 template <std::size_t N> void FreePianoRoll<N>::timerCallback()

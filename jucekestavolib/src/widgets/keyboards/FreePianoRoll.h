@@ -19,6 +19,8 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class IMessagePopup;
+
 namespace DeclarativeUI
 {
 class SShared;
@@ -131,8 +133,18 @@ public:
     /** Writes the image of `notes` to "Data" (not notified), then tells every listener. */
     void SetNotes(const FreePianoRollNoteTable& notes) override;
     void TransposeNotes(int semitones) override;
-    /** Not available here: logged, nothing changes. */
+    /**
+     * Replaces the notes with those of the Standard MIDI File at `path` (UTF-8, absolute; a
+     * relative one is not resolved): one step per quarter note, every track and channel, the
+     * first N notes that end before the last step, moved by whole octaves into the rows when that
+     * fits, those still outside removed, then one write. The preview is dropped. A missing,
+     * unopenable or invalid file (also one above kMaxMidiFileBytes, or not timed in ticks per
+     * quarter note) leaves the notes and shows one Error in the GUI's "MessagePopup".
+     */
     void LoadMidiFile(const std::string& path) override;
+
+    /** The largest MIDI file the import reads. */
+    static constexpr int64_t kMaxMidiFileBytes = 16 * 1024 * 1024;
     void MakeLegato() override;
     void DuplicateNotes() override;
 
@@ -183,6 +195,8 @@ public:
 
     // SmartComponent
     void UpdateAfterChildrenLoading() override;
+    /** Keeps the GUI's root, under which the import looks its popup up. */
+    void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     void PaintSmartComponent(juce::Graphics& g) override;
     bool CreateSlotOnDemand(const std::string& name) override;
     bool CreateSignalOnDemand(const std::string& name) override;
@@ -290,6 +304,11 @@ private:
     /** What a listener's SendNotesToRoll and SendRangeToRoll do. */
     void ReceiveNotes(const Listener& sender, const NoteTable& notes);
     void ReceiveRange(const Listener& sender, float start, float end);
+    /** What a listener's CommitNotesToRoll does. */
+    void ReceiveCommit(const Listener& sender, const NoteTable& notes);
+
+    /** The import's failure: logged and shown in the shared popup when there is one. */
+    void ReportImportFailure(const std::string& path, const char* reason);
 
     /** Steps x W, rows from the bottom. */
     float StepAt(float x) const;
@@ -369,6 +388,10 @@ private:
     /** Attach order; not owned. */
     std::vector<Listener*> mListeners;
     std::unique_ptr<boost::signals2::signal<void(int)>> mHoveredNoteSignal;
+    /** The GUI's root and its shared popup, found on the first failed import; not owned. */
+    juce::Component::SafePointer<juce::Component> mGuiRoot;
+    juce::Component::SafePointer<juce::Component> mPopupComponent;
+    IMessagePopup* mPopup = nullptr;
 };
 
 extern template class FreePianoRoll<1024>;

@@ -39,6 +39,13 @@ public:
     /** Sets the roll's range and tells its other listeners; nothing when not attached. */
     void SendRangeToRoll(float start, float end);
 
+    /**
+     * Makes `notes` the roll's committed table: the roll's preview goes off, the notes are
+     * written to its data parameter (every listener is told), its edit state is reset and every
+     * other listener is told again; nothing when not attached.
+     */
+    void CommitNotesToRoll(const NoteTable& notes);
+
     /** The roll this listens to; null before it is attached and after the roll went. */
     FreePianoRoll<N>* GetRoll() const { return mRoll; }
 

@@ -4,6 +4,8 @@
 #include "widgets/keyboards/BlurableComponent.h"
 #include "widgets/keyboards/EightPositionsKeyboard.h"
 #include "widgets/keyboards/FreePianoRoll.h"
+#include "widgets/keyboards/FreePianoRollRangeDisplay.h"
+#include "widgets/keyboards/FreeVelocityRoll.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardSelector.h"
 #include "widgets/keyboards/Led.h"
@@ -42,5 +44,7 @@ void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("led", CreatorOf<Led>());
     catalogue.Register("blurable-component", CreatorOf<BlurableComponent>());
     catalogue.Register("freepianoroll", CreatorOf<FreePianoRoll1024>());
+    catalogue.Register("freevelocityroll", CreatorOf<FreeVelocityRoll1024>());
+    catalogue.Register("freepianoroll-rangedisplay", CreatorOf<FreePianoRollRangeDisplay1024>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -185,6 +185,8 @@
 #include "widgets/keyboards/EightPositionsKeyboard.h"
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
 #include "widgets/keyboards/FreePianoRoll.h"
+#include "widgets/keyboards/FreePianoRollRangeDisplay.h"
+#include "widgets/keyboards/FreeVelocityRoll.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardKey.h"
 #include "widgets/keyboards/KeyboardSelector.h"
@@ -1672,6 +1674,11 @@ const CataloguedTag kCataloguedTags[] = {
          <smartcomponent title="T Voice 3" x="150" y="0" w="40" h="40" fg-color="#FF303030"/>
        </voicemodulator>)",
      typeid(JuceKestavoLib::VoiceModulator), false},
+    // It binds no parameter, and a roll it does not find leaves it drawing its background.
+    {"freepianoroll-rangedisplay",
+     R"(<freepianoroll-rangedisplay title="T" x="0" y="0" w="320" h="20" free-piano-roll="Roll"
+         bg-color="#FF203040"/>)",
+     typeid(JuceKestavoLib::FreePianoRollRangeDisplay1024), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1746,6 +1753,14 @@ const RefusedTag kRefusedTags[] = {
     {"sampleloader",
      R"(<sampleloader title="T" x="0" y="0" w="100" h="30" param="__Macro1_Name"/>)",
      "[SAMPLE LOADER] Unable to find samples manager"},
+    // Nor the free roll's playing flag, position and track length its velocity lane follows.
+    {"freevelocityroll",
+     R"(<freevelocityroll title="T" x="0" y="0" w="320" h="100" free-piano-roll="Roll">
+         <multiple_params title="IsRunning" param="FreeRollRunning"/>
+         <multiple_params title="CurentPosition" param="FreeRollPosition"/>
+         <multiple_params title="TrackLength" param="FreeRollLength"/>
+       </freevelocityroll>)",
+     "Vst Parameter (name:FreeRollRunning,idx:-1) not defined for component T"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -5862,6 +5877,71 @@ TEST_F(JucedUIBuilderTest, AFreePianoRollOnADescriptionWithItsNoteImageBuildsAnd
     uint32_t writtenCount = 1;
     std::memcpy(&writtenCount, written->data(), 4);
     EXPECT_EQ(writtenCount, 0u);
+}
+
+TEST_F(JucedUIBuilderTest, AFreePianoRollsVelocityLaneAndRangeStripBuildAndAttachToIt)
+{
+    // A description of the test's own: the second macro's name holds the roll's 12292 bytes; the
+    // lane follows three of the instrument's continuous parameters as the playing flag, position
+    // and track length.
+    const ParamId notes = Id("__Macro2_Name");
+    std::vector<uint8_t> image(12292, 0);
+    DescriptorChange change(notes);
+    change->mDefaultValue = ParamValue(image.data(), image.size());
+    change.Commit();
+    const uint32_t count = 2;
+    std::memcpy(image.data(), &count, 4);
+    const float notesData[4] = {2.0f, 3.0f, 8.0f, 2.0f};
+    std::memcpy(image.data() + 4, &notesData[0], 8);
+    image[12] = 60;
+    image[13] = 100;
+    image[15] = 1;
+    std::memcpy(image.data() + 16, &notesData[2], 8);
+    image[24] = 64;
+    image[25] = 40;
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, notes,
+                                           ParamValue(image.data(), image.size())));
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("companions_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="300">
+          <freepianoroll-rangedisplay title="Strip" x="0" y="0" w="320" h="16"
+              free-piano-roll="Roll" track-max-length="16" bg-color="#FF202830"
+              range-height="10"/>
+          <freepianoroll title="Roll" x="0" y="16" w="320" h="160" rows-count="20"
+              min-midi-note="50" track-max-length="16" notes-color="#FF3070D0">
+            <multiple_params title="Data" param="__Macro2_Name"/>
+          </freepianoroll>
+          <freevelocityroll title="Lane" x="0" y="180" w="320" h="100" free-piano-roll="Roll"
+              track-max-length="16" notes-height="10" notes-color="#FF3070D0"
+              pretty-alpha="1" pretty-alpha-amount="0.3">
+            <multiple_params title="IsRunning" param="LfoRate"/>
+            <multiple_params title="CurentPosition" param="LfoDelay"/>
+            <multiple_params title="TrackLength" param="LfoFade"/>
+          </freevelocityroll>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* roll =
+        dynamic_cast<JuceKestavoLib::FreePianoRoll1024*>(builder->FindRegisteredComponent("Roll"));
+    auto* lane = dynamic_cast<JuceKestavoLib::FreeVelocityRoll1024*>(
+        builder->FindRegisteredComponent("Lane"));
+    auto* strip = dynamic_cast<JuceKestavoLib::FreePianoRollRangeDisplay1024*>(
+        builder->FindRegisteredComponent("Strip"));
+    ASSERT_NE(roll, nullptr);
+    ASSERT_NE(lane, nullptr);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(lane->GetRoll(), roll);
+    EXPECT_EQ(strip->GetRoll(), roll) << "attached though built before the roll";
+    ASSERT_EQ(lane->GetCurrentNotes().count, 2u);
+    EXPECT_EQ(lane->GetCurrentNotes().notes[1].velocity, 40);
+    roll->SetRange(2.0f, 5.0f);
+    EXPECT_FLOAT_EQ(strip->GetRangeEnd(), 5.0f);
+    KeepShot(PaintOnBlack(root), "free-piano-roll-companions.png");
 }
 
 TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)
