@@ -1,12 +1,15 @@
 // The step piano roll through the plug-in's builder, on data parameters that a description of
 // the test's own declares (the shipped instrument has no step grid, so its builder refuses the
-// roll there).
+// roll there), and the rolls on float parameters with their velocity lane, on stepped pitch and
+// length parameters that such a description declares.
 #include "ControllerTestSupport.h"
 #include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "TempFolder.h"
 #include "widgets/keyboards/PianoRoll.h"
+#include "widgets/keyboards/PianoRollWithFloatParams.h"
+#include "widgets/keyboards/VelocityRollWithFloatParams.h"
 
 #include <cstring>
 #include <filesystem>
@@ -39,14 +42,7 @@ protected:
         std::string description = ReadFile(resources + "/veltrane_vst3.xml");
         const size_t internal = description.find("<internal>");
         ASSERT_NE(internal, std::string::npos);
-        description.insert(internal + 10, R"(
-        <param name="RollRunning" transmittedtoprocessor="0" defaultvalnorm="0"/>
-        <param name="RollCurrentStep" transmittedtoprocessor="0" datasize="16"/>
-        <param name="RollInStep" transmittedtoprocessor="0" datasize="16"/>
-        <param name="RollState" transmittedtoprocessor="0" datasize="128"/>
-        <param name="RollParam1" transmittedtoprocessor="0" datasize="128"/>
-        <param name="RollParam2" transmittedtoprocessor="0" datasize="128"/>
-        <param name="RollLength" transmittedtoprocessor="0" datasize="16"/>)");
+        description.insert(internal + 10, Declarations());
         mFolder.Write("Contents/Resources/veltrane_vst3.xml", description);
         for (const char* file : {"mapping.pref.xml", "veltrane_vst3_actions.xml"})
         {
@@ -62,6 +58,19 @@ protected:
         ASSERT_EQ(mController->initialize(mHost.AsContext()), kResultOk) << mCapture.Dump();
         mController->setComponentHandler(&mHost);
         mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    /** The parameters added to the description's internal part. */
+    virtual std::string Declarations() const
+    {
+        return R"(
+        <param name="RollRunning" transmittedtoprocessor="0" defaultvalnorm="0"/>
+        <param name="RollCurrentStep" transmittedtoprocessor="0" datasize="16"/>
+        <param name="RollInStep" transmittedtoprocessor="0" datasize="16"/>
+        <param name="RollState" transmittedtoprocessor="0" datasize="128"/>
+        <param name="RollParam1" transmittedtoprocessor="0" datasize="128"/>
+        <param name="RollParam2" transmittedtoprocessor="0" datasize="128"/>
+        <param name="RollLength" transmittedtoprocessor="0" datasize="16"/>)";
     }
 
     void TearDown() override
@@ -161,5 +170,125 @@ TEST_F(PianoRollBuildTest, ARollOnTheDescriptionsDataParametersBuildsAndItsGridR
     roll->GetController(static_cast<int32_t>(Id("RollState")))
         .SetValueFromData(bytes.data(), bytes.size(), true);
     EXPECT_EQ(roll->GetStateGrid().mValues, grid);
+}
+
+namespace
+{
+constexpr uint32_t kFloatRows = 8;
+constexpr uint32_t kFloatSteps = 2;
+constexpr uint32_t kFloatVoices = 2;
+
+/**
+ * The pattern of a float roll of 8 rows x 2 steps x 2 voices in the description: pitches of
+ * 9 items (so that 1.0 is no note), lengths of 64 items, velocities and step states, a track
+ * length of 2 items; each named "Seq" + the roll's own name.
+ */
+class FloatRollBuildTest : public PianoRollBuildTest
+{
+protected:
+    std::string Declarations() const override
+    {
+        const auto stepped = [](const std::string& name, uint32_t items, const char* extra = "")
+        {
+            std::string param = R"(<param name="Seq)" + name +
+                                R"(" transmittedtoprocessor="0" )" + extra + ">";
+            for (uint32_t i = 0; i < items; ++i)
+            {
+                param += R"(<item text=")" + std::to_string(i) + R"("/>)";
+            }
+            return param + "</param>";
+        };
+        const auto plain = [](const std::string& name)
+        { return R"(<param name="Seq)" + name + R"(" transmittedtoprocessor="0"/>)"; };
+        std::string declarations;
+        for (const std::string& name : Layout().Names())
+        {
+            if (name.rfind("Pitch", 0) == 0)
+            {
+                declarations += stepped(name, kFloatRows + 1, R"(default_item="8")");
+            }
+            else if (name.rfind("Length", 0) == 0)
+            {
+                declarations += stepped(name, 64);
+            }
+            else if (name == "TrackLength")
+            {
+                declarations += stepped(name, kFloatSteps, R"(default_item="1")");
+            }
+            else
+            {
+                declarations += plain(name);
+            }
+        }
+        return declarations;
+    }
+
+    static JuceKestavoLib::FloatRollLayout Layout()
+    {
+        return JuceKestavoLib::FloatRollLayout::Of(kFloatSteps, kFloatVoices);
+    }
+
+    static std::string Params()
+    {
+        std::string xml;
+        for (const std::string& name : Layout().Names())
+        {
+            xml += R"(<multiple_params title=")" + name + R"(" param="Seq)" + name + R"("/>)";
+        }
+        return xml;
+    }
+
+    double Normalized(const std::string& name) const
+    {
+        return mController->getParamNormalized(Id("Seq" + name));
+    }
+};
+} // namespace
+
+TEST_F(FloatRollBuildTest, BothFloatRollsBuildAndTheGridWritesItsStepParameters)
+{
+    std::string sliders;
+    for (uint32_t s = 0; s < kFloatSteps; ++s)
+    {
+        for (uint32_t v = 0; v < kFloatVoices; ++v)
+        {
+            const std::string sv = std::to_string(s) + "_I" + std::to_string(v);
+            sliders += R"(<slider title="vel_Slider_S)" + sv +
+                       R"(" type="fader" param="SeqVelocity_S)" + sv + R"(" x=")" +
+                       std::to_string(s * 80) + R"(" y="0" w="10" h="60" fader-size="8"/>)";
+        }
+    }
+    ASSERT_TRUE(Build(R"(<pianoroll title="G" param-type="float" x="0" y="0" w="160" h="80"
+                          rows-count="8" steps-count="2" max-steps-per-column="2">)" +
+                      Params() +
+                      R"(</pianoroll><velocityroll title="vel" x="0" y="100" w="160" h="60"
+                          steps-count="2" max-steps-per-column="2">)" +
+                      Params() + sliders + "</velocityroll>"))
+        << mBuilder->GetErrorText();
+    auto* grid = dynamic_cast<JuceKestavoLib::PianoRollWithFloatParams*>(
+        mBuilder->FindRegisteredComponent("G"));
+    auto* lane = dynamic_cast<JuceKestavoLib::VelocityRollWithFloatParams*>(
+        mBuilder->FindRegisteredComponent("vel"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(lane, nullptr);
+    ASSERT_EQ(lane->GetSliders().size(), 4u);
+    // A note of 3 steps in row 2 (pitch 5) at step 1.
+    grid->StateGrid().At(2, 1) = 3.0f;
+    grid->PushToParameters();
+    EXPECT_NEAR(Normalized("Pitch_S1_I0"), 5.0 / 8.0, 1e-6);
+    EXPECT_NEAR(Normalized("Length_S1_I0"), 5.0 / 127.0, 1e-6);
+    EXPECT_NEAR(Normalized("StepState_S1"), 1.0, 1e-6);
+    EXPECT_NEAR(Normalized("Pitch_S1_I1"), 1.0, 1e-6);
+    // Read back through the controller's own steps: pitch item 5, length item 2 (3 steps).
+    grid->ReadStepFromParameters(1);
+    EXPECT_FLOAT_EQ(grid->GetStateGrid().At(2, 1), 3.0f);
+    for (const std::string& name : {"Pitch_S1_I0", "Length_S1_I0", "StepState_S1"})
+    {
+        lane->UpdateViewFromModel(static_cast<int32_t>(Id("Seq" + name)));
+    }
+    EXPECT_TRUE(lane->GetSliders()[2]->isVisible());
+    EXPECT_FALSE(lane->GetSliders()[3]->isVisible());
+    // (item 2 + 1) x 0.5 steps of 80 pixels.
+    EXPECT_EQ(lane->GetSliders()[2]->getWidth(), 120);
 }
 } // namespace Kestavo::ZuzevuvEda
