@@ -1,13 +1,12 @@
 #include "widgets/keyboards/PianoRoll.h"
 
-#include "widgets/keyboards/PianoRollWithFloatParams.h"
-
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/keyboards/PianoRollWithFloatParams.h"
 
 #include <algorithm>
 #include <bit>

@@ -35,11 +35,11 @@ void FloatRollLayout::Check(int64_t rows, int64_t steps, int64_t voices, const c
     const bool counts = rows >= 1 && rows <= kMaxRows && steps >= 1 && voices >= 1 &&
                         steps <= static_cast<int64_t>(kMaxNames) &&
                         voices <= static_cast<int64_t>(kMaxNames);
-    if (!counts || static_cast<uint64_t>(steps) * (3 * static_cast<uint64_t>(voices) + 1) + 5 >
-                       kMaxNames)
+    if (!counts ||
+        static_cast<uint64_t>(steps) * (3 * static_cast<uint64_t>(voices) + 1) + 5 > kMaxNames)
     {
-        throw CException("Piano Roll : bad rows-count, steps-count or max-steps-per-column",
-                         source, __LINE__);
+        throw CException("Piano Roll : bad rows-count, steps-count or max-steps-per-column", source,
+                         __LINE__);
     }
 }
 
@@ -66,8 +66,7 @@ std::vector<std::string> FloatRollLayout::Names() const
 {
     std::vector<std::string> names;
     names.reserve(mIndex[kEnd]);
-    names.insert(names.end(),
-                 {"IsRunning", "PositionPointerCurrentStep", "PositionPointerInStep"});
+    names.insert(names.end(), {"IsRunning", "PositionPointerCurrentStep", "PositionPointerInStep"});
     for (const char* kind : {"Pitch", "Length", "Velocity"})
     {
         for (uint32_t s = 0; s < mSteps; ++s)

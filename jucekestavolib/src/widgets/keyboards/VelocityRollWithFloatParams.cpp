@@ -147,8 +147,8 @@ void VelocityRollWithFloatParams::UpdateAfterChildrenLoading()
     {
         for (uint32_t v = 0; v < mLayout.mVoices; ++v)
         {
-            auto* slider = dynamic_cast<ISlider*>(FindChildByName(
-                prefix + std::to_string(s) + "_I" + std::to_string(v), true));
+            auto* slider = dynamic_cast<ISlider*>(
+                FindChildByName(prefix + std::to_string(s) + "_I" + std::to_string(v), true));
             if (slider == nullptr)
             {
                 throw CException("Missing sliders", kSource, __LINE__);
@@ -197,8 +197,8 @@ void VelocityRollWithFloatParams::UpdateSlider(size_t index)
     const juce::Colour colour =
         GetVelocityColour(ValueAt(mLayout.Velocity(step, voice), kDefaultVelocity));
     SetSliderAttribute(slider, "fader-color", AttributeValue(ArgbColour(colour)));
-    const double width = static_cast<double>(length + 1) * 0.5 * getWidth() /
-                         static_cast<double>(mLayout.mSteps);
+    const double width =
+        static_cast<double>(length + 1) * 0.5 * getWidth() / static_cast<double>(mLayout.mSteps);
     slider.setSize(static_cast<int>(std::trunc(std::min(width, 1.0e6))), slider.getHeight());
 }
 
@@ -296,8 +296,8 @@ juce::Colour VelocityRollWithFloatParams::GetVelocityColour(float value)
 
 void VelocityRollWithFloatParams::Highlight(Note note)
 {
-    const size_t index = static_cast<size_t>(note.mStep) * mLayout.mVoices +
-                         static_cast<size_t>(note.mVoice);
+    const size_t index =
+        static_cast<size_t>(note.mStep) * mLayout.mVoices + static_cast<size_t>(note.mVoice);
     if (index >= mSliders.size())
     {
         return;
@@ -318,8 +318,8 @@ void VelocityRollWithFloatParams::ClearHighlights()
 {
     for (const Note& note : mHighlighted)
     {
-        const size_t index = static_cast<size_t>(note.mStep) * mLayout.mVoices +
-                             static_cast<size_t>(note.mVoice);
+        const size_t index =
+            static_cast<size_t>(note.mStep) * mLayout.mVoices + static_cast<size_t>(note.mVoice);
         if (index < mSliders.size())
         {
             SetSliderAttribute(*mSliders[index], "fader-border-thickness", AttributeValue(0.0));
@@ -366,8 +366,7 @@ void VelocityRollWithFloatParams::onSmartComponentClicked(DeclarativeUI::SmartCo
     }
     const std::string name = getName().toStdString();
     Signals::EmitCatching(name, "CurentNoteChanged", &mCurentNoteChanged, -1, -1);
-    Signals::EmitCatching(name, "CurentNoteChanged", &mCurentNoteChanged, note.mStep,
-                          note.mVoice);
+    Signals::EmitCatching(name, "CurentNoteChanged", &mCurentNoteChanged, note.mStep, note.mVoice);
     ClearHighlights();
     Highlight(note);
 }
@@ -387,8 +386,8 @@ void VelocityRollWithFloatParams::onSmartComponentMouseDown(
     mForwarding = true;
     for (const Note& note : highlighted)
     {
-        const size_t index = static_cast<size_t>(note.mStep) * mLayout.mVoices +
-                             static_cast<size_t>(note.mVoice);
+        const size_t index =
+            static_cast<size_t>(note.mStep) * mLayout.mVoices + static_cast<size_t>(note.mVoice);
         if (index >= mSliders.size() || mSliders[index] == pressed)
         {
             continue;

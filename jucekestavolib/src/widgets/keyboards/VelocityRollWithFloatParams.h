@@ -25,8 +25,7 @@ class ISlider;
  * of one of them drags the others by the same distance. Only "TrackLength" is written.
  * @thread message
  */
-class VelocityRollWithFloatParams : public PianoRoll,
-                                    public DeclarativeUI::ISmartComponentListener
+class VelocityRollWithFloatParams : public PianoRoll, public DeclarativeUI::ISmartComponentListener
 {
 public:
     using Note = PianoRollWithFloatParams::Note;

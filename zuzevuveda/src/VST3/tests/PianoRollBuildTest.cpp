@@ -190,8 +190,8 @@ protected:
     {
         const auto stepped = [](const std::string& name, uint32_t items, const char* extra = "")
         {
-            std::string param = R"(<param name="Seq)" + name +
-                                R"(" transmittedtoprocessor="0" )" + extra + ">";
+            std::string param =
+                R"(<param name="Seq)" + name + R"(" transmittedtoprocessor="0" )" + extra + ">";
             for (uint32_t i = 0; i < items; ++i)
             {
                 param += R"(<item text=")" + std::to_string(i) + R"("/>)";

@@ -53,7 +53,8 @@ public:
         };
         for (size_t position = 0; position < mNames.size(); ++position)
         {
-            TestSupport::TestParameter& parameter = mModel.AddParameter(Id(position), mNames[position]);
+            TestSupport::TestParameter& parameter =
+                mModel.AddParameter(Id(position), mNames[position]);
             const std::string& name = mNames[position];
             if (name.rfind("Pitch", 0) == 0)
             {
@@ -241,8 +242,7 @@ public:
             juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY, &component, &component, now, down, now, 1,
-            false);
+            juce::MouseInputSource::defaultTiltY, &component, &component, now, down, now, 1, false);
     }
 
     /** A press, drags through the points and a release, on the component. */

@@ -170,7 +170,8 @@ TEST_F(FloatPianoRollTest, SetEditedNoteIgnoresNotesOutsideThePatternAndClearsOn
     Declare(128, 4, 2);
     Build(GridXml(128));
     TellNote(G(), 0, 0, 64, 1, 0.5f);
-    for (const auto& [step, voice] : std::vector<std::pair<int, int>>{{4, 0}, {0, 2}, {-2, 0}, {0, 1}})
+    for (const auto& [step, voice] :
+         std::vector<std::pair<int, int>>{{4, 0}, {0, 2}, {-2, 0}, {0, 1}})
     {
         G().SetEditedNote(step, voice);
         EXPECT_EQ(G().GetEditedCell(), PianoRoll::Cell{}) << step << "," << voice;
@@ -325,9 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
         FloatRollRefusal{"TooLongAList",
                          R"(<pianoroll title="G" param-type="float" steps-count="863"/>)",
                          kBadCounts},
-        FloatRollRefusal{"TooLongALane",
-                         R"(<velocityroll title="vel" steps-count="100" max-steps-per-column="60"/>)",
-                         kBadCounts},
+        FloatRollRefusal{
+            "TooLongALane",
+            R"(<velocityroll title="vel" steps-count="100" max-steps-per-column="60"/>)",
+            kBadCounts},
         FloatRollRefusal{"LaneWithoutVoice",
                          R"(<velocityroll title="vel" max-steps-per-column="0"/>)", kBadCounts}),
     NameOfRow{});

@@ -33,8 +33,7 @@ public:
 
     static juce::Colour Attribute(ISlider& slider, const char* name)
     {
-        return juce::Colour(
-            static_cast<juce::Colour>(slider.GetAttribute(name).ToColour()));
+        return juce::Colour(static_cast<juce::Colour>(slider.GetAttribute(name).ToColour()));
     }
 
     static double Thickness(ISlider& slider)
@@ -161,8 +160,10 @@ TEST_F(VelocityRollTest, OnlyTheTrackLengthIsWritten)
     Lane().TrackLength().assign(128, 3.0f);
     TakeCalls();
     Lane().PushToParameters();
-    EXPECT_THAT(TakeWrites(), ElementsAre("SetValue " + std::to_string(Id(mLayout.mIndex[FloatRollLayout::kTrackLength])) +
-                                          " 0.666667"));
+    EXPECT_THAT(TakeWrites(),
+                ElementsAre("SetValue " +
+                            std::to_string(Id(mLayout.mIndex[FloatRollLayout::kTrackLength])) +
+                            " 0.666667"));
 }
 
 TEST_F(VelocityRollTest, TheGridAndTheLaneFollowEachOtherThroughTheirConnections)
@@ -203,15 +204,16 @@ TEST_F(VelocityRollTest, TheGridAndTheLaneFollowEachOtherThroughTheirConnections
     {
         for (int x = sliderBounds.getX(); x < sliderBounds.getRight() && !edgeFound; ++x)
         {
-            edgeFound = image.getPixelAt(x, y).getGreen() > 200 &&
-                        image.getPixelAt(x, y).getRed() < 60;
+            edgeFound =
+                image.getPixelAt(x, y).getGreen() > 200 && image.getPixelAt(x, y).getRed() < 60;
         }
     }
     EXPECT_TRUE(edgeFound);
     if (const char* folder = std::getenv("VELTRANE_ROLL_SHOTS"))
     {
-        juce::File(folder).getChildFile("float-rolls.png").replaceWithData(
-            PngBytes(image).data(), PngBytes(image).size());
+        juce::File(folder)
+            .getChildFile("float-rolls.png")
+            .replaceWithData(PngBytes(image).data(), PngBytes(image).size());
     }
 }
 } // namespace
