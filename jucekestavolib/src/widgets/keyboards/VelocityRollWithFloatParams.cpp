@@ -289,6 +289,11 @@ void VelocityRollWithFloatParams::PushToParameters()
     }
 }
 
+void VelocityRollWithFloatParams::WriteEditedLayer(size_t /*slot*/)
+{
+    PushToParameters();
+}
+
 juce::Colour VelocityRollWithFloatParams::GetVelocityColour(float value)
 {
     return FloatRollVelocityColour(GetStepsColour(), value);

@@ -74,6 +74,10 @@ public:
 
     const std::vector<Note>& GetHighlighted() const { return mHighlighted; }
 
+protected:
+    /** The value slots change only the lane's own grid: what is written is the track length. */
+    void WriteEditedLayer(size_t slot) override;
+
 private:
     void Highlight(Note note);
     void ClearHighlights();

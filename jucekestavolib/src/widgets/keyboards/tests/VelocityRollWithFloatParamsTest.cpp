@@ -164,6 +164,14 @@ TEST_F(VelocityRollTest, OnlyTheTrackLengthIsWritten)
                 ElementsAre("SetValue " +
                             std::to_string(Id(mLayout.mIndex[FloatRollLayout::kTrackLength])) +
                             " 0.666667"));
+    // The value slots, which write whole layers on a roll of data parameters, write no step
+    // parameter here.
+    const auto slot = TestSupport::SlotOf<void(double, int)>(Lane(), "Param1TrackChanged");
+    ASSERT_TRUE(slot);
+    slot(0.5, 3);
+    Lane().SetHoveredCell({3, 3});
+    Lane().SetEditedValue(PianoRoll::EditedValue::kParam2, 0.5f);
+    EXPECT_THAT(TakeWrites(), IsEmpty());
 }
 
 TEST_F(VelocityRollTest, TheGridAndTheLaneFollowEachOtherThroughTheirConnections)
