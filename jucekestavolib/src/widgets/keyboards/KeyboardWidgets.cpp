@@ -13,6 +13,7 @@
 #include "widgets/keyboards/PianoRuler.h"
 #include "widgets/keyboards/RangeSelector.h"
 #include "widgets/keyboards/SoftKeyboard.h"
+#include "widgets/keyboards/VelocityRollWithFloatParams.h"
 
 #include <memory>
 #include <string_view>
@@ -40,6 +41,7 @@ void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("soft-keyboard", CreatorOf<SoftKeyboardWithImages>());
     catalogue.Register("eight-positions-keyboard", CreatorOf<EightPositionsKeyboard>());
     catalogue.Register("pianoroll", CreatorOf<PianoRoll>());
+    catalogue.Register("velocityroll", CreatorOf<VelocityRollWithFloatParams>());
     catalogue.Register("pianoruler", CreatorOf<PianoRuler>());
     catalogue.Register("led", CreatorOf<Led>());
     catalogue.Register("blurable-component", CreatorOf<BlurableComponent>());

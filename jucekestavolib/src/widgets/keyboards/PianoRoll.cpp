@@ -6,6 +6,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/keyboards/PianoRollWithFloatParams.h"
 
 #include <algorithm>
 #include <bit>
@@ -93,6 +94,24 @@ PianoRoll::PianoRoll(const std::string& name,
     RegisterSignalsAndSlots();
 }
 
+PianoRoll::PianoRoll(const std::string& name,
+                     DeclarativeUI::IParameterControllerGenerator* generator,
+                     const std::vector<std::string>& slotNames,
+                     const std::vector<std::string>& titles, const std::vector<int32_t>& ids,
+                     uint32_t rows, uint32_t steps, bool editSelect)
+    : SmartComponent(name)
+    , IViewControlledWithParamList(generator, this, slotNames, slotNames.size(), titles, ids)
+    , mRows(rows)
+    , mSteps(steps)
+    , mEditSelect(editSelect)
+{
+    mAttributes.mMaxStepsPerColumn = rows;
+    mTrackLength.assign(mRows, static_cast<float>(mSteps));
+    mCurrentStep.assign(mRows, -1.0f);
+    mPositionInStep.assign(mRows, 0.0f);
+    RegisterSignalsAndSlots();
+}
+
 PianoRoll::~PianoRoll() = default;
 
 void PianoRoll::CheckParameters()
@@ -163,7 +182,7 @@ PianoRoll::Create(const XmlNode* node, const std::string& name, DeclarativeUI::S
         type != nullptr ? shared.ResolveConstant(AttributeText(type)) : std::string("data");
     if (paramType == "float")
     {
-        Refuse("Piano Roll : param-type float is not available", __LINE__);
+        return PianoRollWithFloatParams::Create(node, name, shared);
     }
     const int64_t rows = ReadCount(node, style, "rows-count", 4);
     const int64_t steps = ReadCount(node, style, "steps-count", 32);
@@ -187,7 +206,7 @@ PianoRoll::Create(const XmlNode* node, const std::string& name, DeclarativeUI::S
 }
 
 void PianoRoll::ReadAttributes(const XmlNode* node, const XmlNode* style,
-                               DeclarativeUI::SShared& shared)
+                               DeclarativeUI::SShared& shared, std::optional<uint32_t> voices)
 {
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
     const auto colour = [&](const char* attribute, juce::Colour& field)
@@ -229,8 +248,15 @@ void PianoRoll::ReadAttributes(const XmlNode* node, const XmlNode* style,
     flag("free-draw", mFreeDraw);
     flag("enable-drag-top-step", mAttributes.mEnableDragTopStep);
     flag("length-in-half-steps", mAttributes.mLengthInHalfSteps);
-    mAttributes.mMaxStepsPerColumn = mRows;
-    count("max-steps-per-column", mAttributes.mMaxStepsPerColumn);
+    if (voices.has_value())
+    {
+        mAttributes.mMaxStepsPerColumn = *voices;
+    }
+    else
+    {
+        mAttributes.mMaxStepsPerColumn = mRows;
+        count("max-steps-per-column", mAttributes.mMaxStepsPerColumn);
+    }
     flag("enable-del-key", mAttributes.mEnableDelKey);
     if (mMultiSelect)
     {
@@ -535,21 +561,21 @@ void PianoRoll::SetEditedValue(EditedValue which, float value)
             mStateGrid.At(row, step) = length;
             mOriginalLength = length;
             mCurrentLength = length;
-            WriteBlob(kSequencerState, mStateGrid.mValues);
+            WriteEditedLayer(kSequencerState);
             break;
         }
         case EditedValue::kParam1:
             if (IsBound(kSequencerParam1State) && mParam1Grid.Contains(row, step))
             {
                 mParam1Grid.At(row, step) = value;
-                WriteBlob(kSequencerParam1State, mParam1Grid.mValues);
+                WriteEditedLayer(kSequencerParam1State);
             }
             break;
         case EditedValue::kParam2:
             if (IsBound(kSequencerParam2State) && mParam2Grid.Contains(row, step))
             {
                 mParam2Grid.At(row, step) = value;
-                WriteBlob(kSequencerParam2State, mParam2Grid.mValues);
+                WriteEditedLayer(kSequencerParam2State);
             }
             break;
     }
@@ -566,7 +592,25 @@ void PianoRoll::SetParam1OfRow(double value, int32_t row)
     {
         mParam1Grid.At(row, step) = static_cast<float>(value);
     }
-    WriteBlob(kSequencerParam1State, mParam1Grid.mValues);
+    WriteEditedLayer(kSequencerParam1State);
+}
+
+void PianoRoll::WriteEditedLayer(size_t slot)
+{
+    switch (slot)
+    {
+        case kSequencerState:
+            WriteBlob(slot, mStateGrid.mValues);
+            break;
+        case kSequencerParam1State:
+            WriteBlob(slot, mParam1Grid.mValues);
+            break;
+        case kSequencerParam2State:
+            WriteBlob(slot, mParam2Grid.mValues);
+            break;
+        default:
+            break;
+    }
 }
 
 void PianoRoll::NotifyEditedStep()

@@ -194,9 +194,9 @@ public:
     ~PianoRoll() override;
 
     /**
-     * The "pianoroll" element: its parameters, "param-type" ("float" is refused until the float
-     * rolls exist), "rows-count" and "steps-count" (plain decimal; no number reads as 0), "edit",
-     * then the roll and its other attributes.
+     * The "pianoroll" element: its parameters, "param-type" ("float" hands the element to
+     * PianoRollWithFloatParams::Create), "rows-count" and "steps-count" (plain decimal; no number
+     * reads as 0), "edit", then the roll and its other attributes.
      */
     static std::unique_ptr<DeclarativeUI::SmartComponent>
     Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
@@ -204,9 +204,12 @@ public:
     /**
      * The attributes after "edit", each falling back to the value the roll holds;
      * "max-steps-per-column" falls back to the row count and "enable-select-all" is read only
-     * with "multi-select". Then the free-draw checks, and the keyboard focus.
+     * with "multi-select". Then the free-draw checks, and the keyboard focus. A roll whose voice
+     * count is fixed by its parameters passes it as `voices`: "max-steps-per-column" is then not
+     * read, and the free-draw checks see the voice count.
      */
-    void ReadAttributes(const XmlNode* node, const XmlNode* style, DeclarativeUI::SShared& shared);
+    void ReadAttributes(const XmlNode* node, const XmlNode* style, DeclarativeUI::SShared& shared,
+                        std::optional<uint32_t> voices = std::nullopt);
 
     // JUCE and SmartComponent.
     void mouseMove(const juce::MouseEvent& event) override;
@@ -397,6 +400,34 @@ public:
     /** How often the roll asked for a repaint of itself. */
     uint64_t GetRepaintCount() const { return mRepaintCount; }
 
+protected:
+    /**
+     * For rolls that bind their own list of parameter names: binds the titles against
+     * `slotNames` (the same refusals as above), sizes the per-row vectors and registers the
+     * signals and slots; checks nothing else and leaves the layers empty, for the derived roll
+     * to size.
+     */
+    PianoRoll(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+              const std::vector<std::string>& slotNames, const std::vector<std::string>& titles,
+              const std::vector<int32_t>& ids, uint32_t rows, uint32_t steps, bool editSelect);
+
+    /**
+     * Writes what the value slots changed in one layer (slot 3, 4 or 5): the layer as a blob
+     * here; rolls whose layers live elsewhere write them their own way.
+     */
+    virtual void WriteEditedLayer(size_t slot);
+
+    juce::Colour GetStepsColour() const { return mStepsColor; }
+
+    juce::Colour GetEditedNoteColour() const { return mEditedNoteColor; }
+
+    void SetOn(bool on) { mOn = on; }
+
+    void SetMaxStepsPerColumn(uint32_t voices) { mAttributes.mMaxStepsPerColumn = voices; }
+
+    void ClearEditState();
+    void Repaint();
+
 private:
     void CheckParameters();
     void RegisterSignalsAndSlots();
@@ -412,7 +443,6 @@ private:
     bool ReadBlob(size_t slot, std::vector<float>& target, bool* changed = nullptr);
     /** Writes `values` to the slot as a blob when the parameter holds that many bytes. */
     void WriteBlob(size_t slot, const std::vector<float>& values);
-    void ClearEditState();
     /** The most notes that may start on one step; 0 for no limit. */
     uint32_t PolyphonyLimit() const;
     /** How many notes start on the step, over all rows. */
@@ -426,7 +456,6 @@ private:
     void SetCursorForMode();
     void OnDrag(const juce::MouseEvent& event);
     void OnUp(const juce::MouseEvent& event);
-    void Repaint();
     /** Runs a slot's body; nothing it meets leaves the slot. */
     template <class Body> void Guarded(const char* slot, Body&& body);
 

@@ -1761,6 +1761,21 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="TrackLength" param="FreeRollLength"/>
        </freevelocityroll>)",
      "Vst Parameter (name:FreeRollRunning,idx:-1) not defined for component T"},
+    // Nor has it the stepped pitch, length and velocity parameters of a pattern on floats.
+    {"pianoroll",
+     R"(<pianoroll title="T" param-type="float" x="0" y="0" w="320" h="80" rows-count="8"
+         steps-count="2" max-steps-per-column="2">
+         <multiple_params title="IsRunning" param="PolyMode"/>
+       </pianoroll>)",
+     "Piano Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
+     "PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and Velocity_S_x_Ix"},
+    {"velocityroll",
+     R"(<velocityroll title="T" x="0" y="0" w="320" h="80" steps-count="2"
+         max-steps-per-column="2">
+         <multiple_params title="IsRunning" param="PolyMode"/>
+       </velocityroll>)",
+     "Velocity Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
+     "PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */

@@ -1,13 +1,18 @@
 // The step piano roll through the plug-in's builder, on data parameters that a description of
 // the test's own declares (the shipped instrument has no step grid, so its builder refuses the
-// roll there).
+// roll there), and the rolls on float parameters with their velocity lane, on stepped pitch and
+// length parameters that such a description declares.
 #include "ControllerTestSupport.h"
 #include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "TempFolder.h"
 #include "widgets/keyboards/PianoRoll.h"
+#include "widgets/keyboards/PianoRollWithFloatParams.h"
+#include "widgets/keyboards/VelocityRollWithFloatParams.h"
+#include "widgets/sliders/ISlider.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,11 +29,59 @@ using namespace Steinberg;
 using JuceKestavoLib::PianoRoll;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
+constexpr uint32_t kFloatRows = 128;
+constexpr uint32_t kFloatSteps = 2;
+constexpr uint32_t kFloatVoices = 2;
+
+/**
+ * The pattern of a float roll of 128 rows x 2 steps x 2 voices: pitches of 129 items (so that
+ * 1.0 is no note, in the grid and in the lane), lengths of 64 items, velocities and step states,
+ * a track length of 2 items; each named "Seq" + the roll's own name.
+ */
+std::string FloatPatternDeclarations()
+{
+    const auto stepped = [](const std::string& name, uint32_t items, const char* extra = "")
+    {
+        std::string param =
+            R"(<param name="Seq)" + name + R"(" transmittedtoprocessor="0" )" + extra + ">";
+        for (uint32_t i = 0; i < items; ++i)
+        {
+            param += R"(<item text=")" + std::to_string(i) + R"("/>)";
+        }
+        return param + "</param>";
+    };
+    const auto plain = [](const std::string& name)
+    { return R"(<param name="Seq)" + name + R"(" transmittedtoprocessor="0"/>)"; };
+    std::string declarations;
+    for (const std::string& name :
+         JuceKestavoLib::FloatRollLayout::Of(kFloatSteps, kFloatVoices).Names())
+    {
+        if (name.rfind("Pitch", 0) == 0)
+        {
+            declarations += stepped(name, kFloatRows + 1, R"(default_item="128")");
+        }
+        else if (name.rfind("Length", 0) == 0)
+        {
+            declarations += stepped(name, 64);
+        }
+        else if (name == "TrackLength")
+        {
+            declarations += stepped(name, kFloatSteps, R"(default_item="1")");
+        }
+        else
+        {
+            declarations += plain(name);
+        }
+    }
+    return declarations;
+}
+
 /**
  * A controller on a copy of the shipped description with the parameters of a roll of 4 rows x
  * 8 steps in its internal part: a running switch, the per-row positions and track length (16
- * bytes each) and the grid layers (128 bytes each); the engine module beside it as in the
- * bundle.
+ * bytes each) and the grid layers (128 bytes each), and the float rolls' pattern; the engine
+ * module beside it as in the bundle. (The process keeps the first description it reads for the
+ * instrument's names, so every test here declares the same parameters.)
  */
 class PianoRollBuildTest : public ::testing::Test
 {
@@ -39,14 +92,7 @@ protected:
         std::string description = ReadFile(resources + "/veltrane_vst3.xml");
         const size_t internal = description.find("<internal>");
         ASSERT_NE(internal, std::string::npos);
-        description.insert(internal + 10, R"(
-        <param name="RollRunning" transmittedtoprocessor="0" defaultvalnorm="0"/>
-        <param name="RollCurrentStep" transmittedtoprocessor="0" datasize="16"/>
-        <param name="RollInStep" transmittedtoprocessor="0" datasize="16"/>
-        <param name="RollState" transmittedtoprocessor="0" datasize="128"/>
-        <param name="RollParam1" transmittedtoprocessor="0" datasize="128"/>
-        <param name="RollParam2" transmittedtoprocessor="0" datasize="128"/>
-        <param name="RollLength" transmittedtoprocessor="0" datasize="16"/>)");
+        description.insert(internal + 10, Declarations());
         mFolder.Write("Contents/Resources/veltrane_vst3.xml", description);
         for (const char* file : {"mapping.pref.xml", "veltrane_vst3_actions.xml"})
         {
@@ -62,6 +108,20 @@ protected:
         ASSERT_EQ(mController->initialize(mHost.AsContext()), kResultOk) << mCapture.Dump();
         mController->setComponentHandler(&mHost);
         mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    /** The parameters added to the description's internal part. */
+    static std::string Declarations()
+    {
+        return R"(
+        <param name="RollRunning" transmittedtoprocessor="0" defaultvalnorm="0"/>
+        <param name="RollCurrentStep" transmittedtoprocessor="0" datasize="16"/>
+        <param name="RollInStep" transmittedtoprocessor="0" datasize="16"/>
+        <param name="RollState" transmittedtoprocessor="0" datasize="128"/>
+        <param name="RollParam1" transmittedtoprocessor="0" datasize="128"/>
+        <param name="RollParam2" transmittedtoprocessor="0" datasize="128"/>
+        <param name="RollLength" transmittedtoprocessor="0" datasize="16"/>)" +
+               FloatPatternDeclarations();
     }
 
     void TearDown() override
@@ -161,5 +221,106 @@ TEST_F(PianoRollBuildTest, ARollOnTheDescriptionsDataParametersBuildsAndItsGridR
     roll->GetController(static_cast<int32_t>(Id("RollState")))
         .SetValueFromData(bytes.data(), bytes.size(), true);
     EXPECT_EQ(roll->GetStateGrid().mValues, grid);
+}
+
+namespace
+{
+
+/**
+ * The pattern of a float roll of 128 rows x 2 steps x 2 voices in the description: pitches of
+ * 129 items (so that 1.0 is no note, in the grid and in the lane), lengths of 64 items, velocities
+ * and step states, a track length of 2 items; each named "Seq" + the roll's own name.
+ */
+class FloatRollBuildTest : public PianoRollBuildTest
+{
+protected:
+    static JuceKestavoLib::FloatRollLayout Layout()
+    {
+        return JuceKestavoLib::FloatRollLayout::Of(kFloatSteps, kFloatVoices);
+    }
+
+    static std::string Params()
+    {
+        std::string xml;
+        for (const std::string& name : Layout().Names())
+        {
+            xml += R"(<multiple_params title=")" + name + R"(" param="Seq)" + name + R"("/>)";
+        }
+        return xml;
+    }
+
+    /** The parameter's value as the roll's controller reads it. */
+    double Normalized(JuceKestavoLib::PianoRoll& roll, const std::string& name) const
+    {
+        return roll.GetController(static_cast<int32_t>(Id("Seq" + name))).GetValue();
+    }
+};
+} // namespace
+
+TEST_F(FloatRollBuildTest, BothFloatRollsBuildAndTheGridWritesItsStepParameters)
+{
+    std::string sliders;
+    for (uint32_t s = 0; s < kFloatSteps; ++s)
+    {
+        for (uint32_t v = 0; v < kFloatVoices; ++v)
+        {
+            const std::string sv = std::to_string(s) + "_I" + std::to_string(v);
+            sliders += R"(<slider title="vel_Slider_S)" + sv +
+                       R"(" type="fader" param="SeqVelocity_S)" + sv + R"(" x=")" +
+                       std::to_string(s * 80) + R"(" y="0" w="10" h="60" fader-size="8"/>)";
+        }
+    }
+    ASSERT_TRUE(Build(R"(<pianoroll title="G" param-type="float" x="0" y="0" w="160" h="256"
+                          rows-count="128" steps-count="2" max-steps-per-column="2">)" +
+                      Params() +
+                      R"(</pianoroll><velocityroll title="vel" x="0" y="300" w="160" h="60"
+                          steps-count="2" max-steps-per-column="2">)" +
+                      Params() + sliders + "</velocityroll>"))
+        << mBuilder->GetErrorText();
+    auto* grid = dynamic_cast<JuceKestavoLib::PianoRollWithFloatParams*>(
+        mBuilder->FindRegisteredComponent("G"));
+    auto* lane = dynamic_cast<JuceKestavoLib::VelocityRollWithFloatParams*>(
+        mBuilder->FindRegisteredComponent("vel"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(lane, nullptr);
+    ASSERT_EQ(lane->GetSliders().size(), 4u);
+    // A note of 3 steps in row 122 (pitch 5) at step 1.
+    grid->StateGrid().At(122, 1) = 3.0f;
+    grid->PushToParameters();
+    EXPECT_NEAR(Normalized(*grid, "Pitch_S1_I0"), 5.0 / 128.0, 1e-6);
+    EXPECT_NEAR(Normalized(*grid, "Length_S1_I0"), 5.0 / 127.0, 1e-6);
+    EXPECT_NEAR(Normalized(*grid, "StepState_S1"), 1.0, 1e-6);
+    EXPECT_NEAR(Normalized(*grid, "Pitch_S1_I1"), 1.0, 1e-6);
+    // Read back through the controller's own steps: pitch item 5, length item 2 (3 steps).
+    grid->StateGrid().At(122, 1) = 0.0f;
+    grid->ReadStepFromParameters(1);
+    EXPECT_FLOAT_EQ(grid->GetStateGrid().At(122, 1), 3.0f);
+    for (const char* name : {"Pitch_S1_I0", "Length_S1_I0", "StepState_S1"})
+    {
+        lane->UpdateViewFromModel(static_cast<int32_t>(Id(std::string("Seq") + name)));
+    }
+    EXPECT_TRUE(lane->GetSliders()[2]->isVisible());
+    EXPECT_FALSE(lane->GetSliders()[3]->isVisible());
+    // (item 2 + 1) x 0.5 steps of 80 pixels.
+    EXPECT_EQ(lane->GetSliders()[2]->getWidth(), 120);
+    // What the user sees: the note in the grid, over its velocity bar in the lane.
+    grid->repaint();
+    juce::Image image(juce::Image::ARGB, 160, 360, true);
+    {
+        juce::Graphics g(image);
+        mRoot.paintEntireComponent(g, true);
+    }
+    // The note's body (default "steps-color" ff202020) at row 122 (y 244 .. 246), step 1.
+    const juce::Colour body = image.getPixelAt(100, 245);
+    EXPECT_EQ(body.withAlpha(static_cast<juce::uint8>(255)), juce::Colour(0xff1f1f1fu));
+    EXPECT_GT(body.getAlpha(), 0xe0);
+    if (const char* folder = std::getenv("VELTRANE_ROLL_SHOTS"))
+    {
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream(image, png);
+        juce::File(folder)
+            .getChildFile("float-rolls-plugin.png")
+            .replaceWithData(png.getData(), png.getDataSize());
+    }
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -107,8 +107,9 @@ const ConstructionRow kConstructionRows[] = {
      "R : can't have both free-draw mode and multiselect"},
     {"UnknownSlotName", With(kMandatory, {{"Velocity", "Param1"}}), "",
      "R : unsupported parameter Velocity"},
-    {"FloatRollNotYetAvailable", kMandatory, R"(param-type="float")",
-     "Piano Roll : param-type float is not available"},
+    // The float roll binds its own names.
+    {"FloatRollRefusesTheDataNames", kMandatory, R"(param-type="float")",
+     "R : unsupported parameter SequencerState"},
     {"MaxStepsTooBig", kMandatory, R"(max-steps-per-column="2147483648")",
      "attribute max-steps-per-column too big"},
     // The counts are read as plain decimals before anything is sized.
