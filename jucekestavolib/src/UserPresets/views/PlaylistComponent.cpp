@@ -8,6 +8,7 @@
 #include "dialogs/ITextInputPopup.h"
 #include "dialogs/MessagePopup.h"
 #include "graphics/TextDrawable.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/displays/ZoomableComponent.h"
 
@@ -91,10 +92,10 @@ void PresetsDetailComponent::PaintSmartComponent(juce::Graphics& g)
         font.setItalic(false);
     g.setFont(font);
     g.setColour(mPreset.placeholder ? grey : Faded(text.GetColour(), alphaFactor));
-    g.drawText(juce::String::fromUTF8(mPreset.name.c_str()), inset + w1, 0, w2, h, justification,
+    g.drawText(ToJuceString(mPreset.name), inset + w1, 0, w2, h, justification,
                true);
     g.setColour(grey);
-    g.drawText(juce::String::fromUTF8(mPreset.typeName.c_str()), inset + w1 + w2, 0, w2, h,
+    g.drawText(ToJuceString(mPreset.typeName), inset + w1 + w2, 0, w2, h,
                justification, true);
 }
 

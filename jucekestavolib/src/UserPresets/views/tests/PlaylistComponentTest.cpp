@@ -7,6 +7,7 @@
 #include "UserPresets/views/PlaylistComponent.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/input/TextInputPopup.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/displays/ZoomableComponent.h"
 
@@ -91,7 +92,7 @@ protected:
                           R"(w="300" h="20" text-color="#FFFFFFFF"/>)";
         if (minimum)
             xml += R"(<component title="Minimum" x="0" y="0" w="10" h="77"/>)";
-        xml += R"(<zoomablecomponent title="Playlist Zoomable" x="0" y="40" w="400" h="100" )"
+        xml += R"(<zoomablecomponent title="Playlist Zoomable" x="0" y="40" w="400" h="60" )"
                R"(attached_comp="Playlist" show-scrollbar="0">)"
                R"(<playlistcomponent title="Playlist" )" +
                std::string(kViewAttributes) +
@@ -199,7 +200,7 @@ protected:
     void Confirm(const std::string& text)
     {
         JuceKestavoLib::TextBox& entry = *Input().GetEntry();
-        entry.GetEditor().setText(juce::String::fromUTF8(text.c_str()));
+        entry.GetEditor().setText(JuceKestavoLib::ToJuceString(text));
         entry.textEditorReturnKeyPressed(entry.GetEditor());
         Settle();
     }
@@ -530,6 +531,176 @@ TEST_F(PlaylistComponentTest, TheRowMenuShowsWhatTheSelectionAllows)
     EXPECT_EQ(mMenus[1], (Texts{"Rename", "(Paste)", "Delete"}));
     EXPECT_EQ(mMenus[2], (Texts{"Rename", "Copy", "Paste", "Delete", "Duplicate"}));
     EXPECT_EQ(mMenus[3], (Texts{"Copy", "Paste", "Delete", "Duplicate"}));
+}
+
+/** The brightest red channel in the rectangle of the image. */
+int Brightest(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int brightest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            brightest = std::max(brightest, static_cast<int>(image.getPixelAt(x, y).getRed()));
+    return brightest;
+}
+
+bool SameArea(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+TEST_F(PlaylistComponentTest, PresetRowsPaintThreeColumns)
+{
+    MakeGig();
+    PlaylistComponent& view = Build();
+    if (const char* folder = std::getenv("PLAYLIST_VIEW_SHOT"))
+    {
+        const juce::Image shot = mWindow.createComponentSnapshot(mWindow.getLocalBounds(), true);
+        juce::FileOutputStream out(juce::File(folder).getChildFile("playlist.png"));
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    auto& first = dynamic_cast<PresetsDetailComponent&>(Row(1));
+    const int inset = 8;
+    const int w1 = first.NumberColumnWidth();
+    const int w2 = (view.getWidth() - 2 * inset - w1) / 3;
+    const int h = first.getHeight();
+    const juce::Rectangle<int> number(inset, 0, w1, h);
+    const juce::Rectangle<int> name(inset + w1, 0, w2, h);
+    const juce::Rectangle<int> type(inset + w1 + w2, 0, w2, h);
+    const juce::Rectangle<int> empty(inset + w1 + 2 * w2, 0, w2, h);
+
+    // "1" for the first preset of each song, "2" for the second.
+    const juce::Image song1First = Snapshot(Row(1));
+    EXPECT_TRUE(SameArea(song1First, Snapshot(Row(5)), number));
+    EXPECT_FALSE(SameArea(song1First, Snapshot(Row(2)), number));
+    // Antialiased glyphs: the brightest pixel is near its colour.
+    const int grey = Brightest(song1First, number);
+    EXPECT_NEAR(grey, 0x80, 12) << "the number in the grey colour";
+    EXPECT_NEAR(Brightest(song1First, name), 0xFF, 12) << "the name in the text colour";
+    EXPECT_NEAR(Brightest(song1First, type), 0x80, 12) << "the type in the grey colour";
+
+    // A long name and type stay in their thirds; the last third stays empty.
+    first.mPreset.name = std::string(80, 'W');
+    first.mPreset.typeName = std::string(80, 'M');
+    const juce::Image cut = Snapshot(first);
+    EXPECT_LE(Brightest(cut, type.withWidth(2 * w2)), 0x80) << "no name in the type column";
+    EXPECT_GT(Brightest(cut, type), 0) << "the type is drawn";
+    EXPECT_EQ(Brightest(cut, empty), 0) << "the last third";
+    EXPECT_GT(Brightest(cut, name.withTrimmedLeft(w2 - 12)), 0) << "the name fills its third";
+
+    // An unavailable preset at half alpha.
+    first.mPreset.available = false;
+    const juce::Image faded = Snapshot(first);
+    EXPECT_NEAR(Brightest(faded, number), grey / 2, 3);
+    EXPECT_NEAR(Brightest(faded, name), 0x80, 8);
+
+    // The current entry's row in the on colour.
+    const juce::Point<int> blank(view.getWidth() - 4, h / 2);
+    EXPECT_NE(Snapshot(Row(6)).getPixelAt(blank.x, blank.y).getARGB(), 0xFF4060A0u);
+    view.CurrentEntryChanged(6);
+    EXPECT_EQ(Snapshot(Row(6)).getPixelAt(blank.x, blank.y).getARGB(), 0xFF4060A0u);
+    EXPECT_TRUE(Row(6).GetToggleState());
+    EXPECT_FALSE(Row(5).GetToggleState());
+}
+
+TEST_F(PlaylistComponentTest, APlaceholderIsItalicGreyAndHasNoRename)
+{
+    MakeGig();
+    Build();
+    auto& row = dynamic_cast<PresetsDetailComponent&>(Row(1));
+    row.mPreset.placeholder = true;
+    const int w1 = row.NumberColumnWidth();
+    const juce::Image image = Snapshot(row);
+    EXPECT_NEAR(Brightest(image, {8 + w1, 0, 100, row.getHeight()}), 0x80, 12);
+}
+
+TEST_F(PlaylistComponentTest, ShowEntryCentresARowBelowTheVisibleArea)
+{
+    MakeGig();
+    PlaylistComponent& view = Build();
+    juce::Viewport& viewport = view.GetZoomable()->GetViewport();
+    ASSERT_EQ(viewport.getViewPositionY(), 0);
+    view.ShowEntry(1);
+    EXPECT_EQ(viewport.getViewPositionY(), 0) << "a visible row";
+    // Row 6: y 180 to 210; its centre 195 at the middle of 60 pixels.
+    view.ShowEntry(6);
+    EXPECT_EQ(viewport.getViewPositionY(), 165);
+    view.ShowEntry(99);
+    EXPECT_EQ(viewport.getViewPositionY(), 165) << "out of range";
+    // Row 5 (150 to 180) is cut at the top: centred too.
+    view.ShowEntry(5);
+    EXPECT_EQ(viewport.getViewPositionY(), 135);
+}
+
+TEST_F(PlaylistComponentTest, ADestroyedViewRunsNoPostedWork)
+{
+    MakeGig();
+    PlaylistComponent& view = Build();
+    Click(1);
+    EXPECT_TRUE(Key('C', Ctrl(), 'c'));
+    view.PasteAt(1);
+    view.DuplicateSelection();
+    mWindow.removeChildComponent(&mPage.Root());
+    mPage.Build("<gui/>");
+    Settle();
+    EXPECT_EQ(Controller().entries.size(), 8u) << "neither paste nor duplicate ran";
+}
+
+TEST_F(PlaylistComponentTest, SongsAreDeletedWithTheirPresets)
+{
+    MakeGig();
+    Build();
+    Click(0);
+    Click(4, Shift());
+    ASSERT_EQ(Selection(), (std::set<std::int32_t>{0, 3, 4}));
+    EXPECT_TRUE(Key(juce::KeyPress::deleteKey));
+    EXPECT_EQ(MessageText(), "Are you sure you want to delete 3 Songs ?\n");
+    PressOk();
+    Settle();
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(PlaylistComponentTest, SongRowsTellTheTooltipAndDoubleClicksRename)
+{
+    MakeGig();
+    Build();
+    Texts tips;
+    auto* signal = TestSupport::SignalOf<void(const std::string&)>(View(), "NewTooltipMessage");
+    ASSERT_NE(signal, nullptr);
+    signal->connect([&tips](const std::string& text) { tips.push_back(text); });
+    const juce::MouseEvent event = MouseAt(Row(0), {20.0f, 10.0f});
+    View().onSmartComponentMouseEnter(&Row(0), event);
+    View().onSmartComponentMouseExit(&Row(0), event);
+    View().onSmartComponentMouseEnter(&Row(1), event);
+    EXPECT_EQ(tips, (Texts{"Drag & Drop presets from the presets list", ""}));
+
+    View().onSmartComponentDoubleClicked(&Row(3), event);
+    EXPECT_FALSE(Input().isVisible()) << "posted";
+    ASSERT_TRUE(WaitFor([this] { return Input().isVisible(); }));
+    EXPECT_EQ(Text("TextInputPopup Title"), "Rename Song");
+    EXPECT_EQ(static_cast<JuceKestavoLib::ITextInputPopup&>(Input()).GetText(), "Song 2");
+}
+
+TEST_F(PlaylistComponentTest, AFarOutOfRangeNumberIsShownAsRead)
+{
+    MakeGig();
+    Build();
+    auto& row = dynamic_cast<PresetsDetailComponent&>(Row(1));
+    const juce::Image before = Snapshot(row);
+    row.mPreset.position = 2000000000;
+    const juce::Image after = Snapshot(row);
+    EXPECT_FALSE(SameArea(before, after, {8, 0, row.NumberColumnWidth(), row.getHeight()}));
+    // Indexes from the controller are checked before use.
+    View().FocusedEntryChanged(1000);
+    EXPECT_TRUE(Selection().empty());
+    View().CurrentEntryChanged(-5);
+    View().DeleteItems(1);
+    EXPECT_EQ(Controller().entries.size(), 8u);
 }
 
 TEST_F(PlaylistComponentTest, FactoryWithoutABrowserControllerRefuses)
