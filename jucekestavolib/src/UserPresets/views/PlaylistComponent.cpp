@@ -231,16 +231,16 @@ void PlaylistComponent::LayoutChildren()
     const float s = GetRenderScale();
     const std::int32_t h = static_cast<std::int32_t>(s * static_cast<float>(mItemHeight));
     const juce::Font font = GetTextPart().GetFont();
+    const float fontSize = GetTextPart().GetFontSize();
     std::int32_t y = 0;
     for (const std::unique_ptr<Button>& row : mItems)
     {
         if (!row->isVisible())
             continue;
         AlignItemText(*row);
-        if (dynamic_cast<SongDetailComponent*>(row.get()) != nullptr)
-            row->GetTextPart().SetFont(font.withHeight(font.getHeight() * 1.3f));
-        else
-            row->GetTextPart().SetFont(font);
+        const float factor = dynamic_cast<SongDetailComponent*>(row.get()) != nullptr ? 1.3f : 1.0f;
+        row->GetTextPart().SetFont(font.withHeight(font.getHeight() * factor));
+        row->GetTextPart().SetFontSize(fontSize * factor);
         row->setBounds(0, y, getWidth(), h);
         row->repaint();
         y += h;

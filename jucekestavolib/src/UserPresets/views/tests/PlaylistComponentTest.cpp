@@ -87,9 +87,9 @@ protected:
     static std::string Xml(const std::string& extra = "", bool minimum = true)
     {
         std::string xml = R"(<gui><label title="Playlist Current Playlist Name" x="0" y="0" )"
-                          R"(w="300" h="20" text-color="#FFFFFFFF"/>)"
+                          R"(w="300" h="20" text-color="#FFFFFFFF" bg-color="#FF303030"/>)"
                           R"(<label title="Playlist Current Playlist Info" x="0" y="20" )"
-                          R"(w="300" h="20" text-color="#FFFFFFFF"/>)";
+                          R"(w="300" h="20" text-color="#FFFFFFFF" bg-color="#FF303030"/>)";
         if (minimum)
             xml += R"(<component title="Minimum" x="0" y="0" w="10" h="77"/>)";
         xml += R"(<zoomablecomponent title="Playlist Zoomable" x="0" y="40" w="400" h="60" )"
@@ -248,6 +248,8 @@ TEST_F(PlaylistComponentTest, RowsFollowTheEntriesWithLabelsAndNames)
     EXPECT_EQ(Row(1).getY(), 30);
     EXPECT_EQ(Row(7).getBottom(), 240);
     EXPECT_EQ(view.getHeight(), 240);
+    const float presetFont = Row(1).GetTextPart().GetFont().getHeight();
+    EXPECT_FLOAT_EQ(Row(0).GetTextPart().GetFont().getHeight(), 1.3f * presetFont);
     EXPECT_EQ(view.GetZoomable(), &mPage.Get<JuceKestavoLib::ZoomableComponent>(
                                       "Playlist Zoomable"));
 }
