@@ -9,8 +9,8 @@
 #include "dialogs/MessagePopup.h"
 #include "graphics/TextDrawable.h"
 #include "lookandfeel/JuceText.h"
-#include "widgets/frame/buttons/IButton.h"
 #include "widgets/displays/ZoomableComponent.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,11 +92,9 @@ void PresetsDetailComponent::PaintSmartComponent(juce::Graphics& g)
         font.setItalic(false);
     g.setFont(font);
     g.setColour(mPreset.placeholder ? grey : Faded(text.GetColour(), alphaFactor));
-    g.drawText(ToJuceString(mPreset.name), inset + w1, 0, w2, h, justification,
-               true);
+    g.drawText(ToJuceString(mPreset.name), inset + w1, 0, w2, h, justification, true);
     g.setColour(grey);
-    g.drawText(ToJuceString(mPreset.typeName), inset + w1 + w2, 0, w2, h,
-               justification, true);
+    g.drawText(ToJuceString(mPreset.typeName), inset + w1 + w2, 0, w2, h, justification, true);
 }
 
 PlaylistComponent::PlaylistComponent(const std::string& name, IPlaylistController& controller)
@@ -139,12 +137,12 @@ void PlaylistComponent::RegisterSignalsAndSlots()
     RegisterSignal<void()>("RenamePlaylist", &mRenamePlaylist);
     RegisterSignal<void()>("DeletePlaylist", &mDeletePlaylist);
     RegisterSignal<void()>("ExportPlaylist", &mExportPlaylist);
-    RegisterSlot<void()>("DeleteSelectedPresets",
-                         [this] { GuardSlot("DeleteSelectedPresets", [this] { DeleteCurrentEntry(); }); });
+    RegisterSlot<void()>("DeleteSelectedPresets", [this]
+                         { GuardSlot("DeleteSelectedPresets", [this] { DeleteCurrentEntry(); }); });
     RegisterSlot<void()>("CreateNewSong",
                          [this] { GuardSlot("CreateNewSong", [this] { ShowNewSongPopup(); }); });
-    RegisterSlot<void()>("PlaylistMenuClicked",
-                         [this] { GuardSlot("PlaylistMenuClicked", [this] { ShowPlaylistMenu(); }); });
+    RegisterSlot<void()>("PlaylistMenuClicked", [this]
+                         { GuardSlot("PlaylistMenuClicked", [this] { ShowPlaylistMenu(); }); });
 }
 
 void PlaylistComponent::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
@@ -217,8 +215,8 @@ void PlaylistComponent::RebuildItems()
         if (entry.isSongHeader)
             AddItem(std::make_unique<SongDetailComponent>(rowName, entry.song));
         else
-            AddItem(std::make_unique<PresetsDetailComponent>(rowName, entry.preset,
-                                                             mTextColourGrey));
+            AddItem(
+                std::make_unique<PresetsDetailComponent>(rowName, entry.preset, mTextColourGrey));
     }
     CurrentEntryChanged(mController->current);
     UpdateItemStates();
@@ -511,30 +509,30 @@ void PlaylistComponent::OnItemRightClicked(Button* item)
         return;
     switch (chosen)
     {
-    case kCopyItem:
-        CopySelection();
-        break;
-    case kRenameItem:
-        if (rowAlive == nullptr)
+        case kCopyItem:
+            CopySelection();
             break;
-        if (song != nullptr)
-            ShowRenameSongPopup(*song);
-        else if (preset != nullptr)
-            ShowRenamePresetPopup(*preset);
-        break;
-    case kPasteItem:
-        PasteAt(pasteIndex);
-        break;
-    case kDeleteItem:
-        ConfirmDelete();
-        break;
-    case kDuplicateItem:
-        if (!mHighlighted.empty())
-            DuplicateSelection();
-        break;
-    default:
-        UpdateItemStates();
-        break;
+        case kRenameItem:
+            if (rowAlive == nullptr)
+                break;
+            if (song != nullptr)
+                ShowRenameSongPopup(*song);
+            else if (preset != nullptr)
+                ShowRenamePresetPopup(*preset);
+            break;
+        case kPasteItem:
+            PasteAt(pasteIndex);
+            break;
+        case kDeleteItem:
+            ConfirmDelete();
+            break;
+        case kDuplicateItem:
+            if (!mHighlighted.empty())
+                DuplicateSelection();
+            break;
+        default:
+            UpdateItemStates();
+            break;
     }
 }
 
@@ -553,20 +551,20 @@ void PlaylistComponent::ShowPlaylistMenu()
         return;
     switch (chosen)
     {
-    case kRenamePlaylistItem:
-        Signals::Emit(&mRenamePlaylist);
-        break;
-    case kSaveAsItem:
-        ShowSaveAsPopup();
-        break;
-    case kExportItem:
-        Signals::Emit(&mExportPlaylist);
-        break;
-    case kDeletePlaylistItem:
-        Signals::Emit(&mDeletePlaylist);
-        break;
-    default:
-        break;
+        case kRenamePlaylistItem:
+            Signals::Emit(&mRenamePlaylist);
+            break;
+        case kSaveAsItem:
+            ShowSaveAsPopup();
+            break;
+        case kExportItem:
+            Signals::Emit(&mExportPlaylist);
+            break;
+        case kDeletePlaylistItem:
+            Signals::Emit(&mDeletePlaylist);
+            break;
+        default:
+            break;
     }
 }
 
@@ -638,21 +636,21 @@ void PlaylistComponent::ShowRenamePresetPopup(PresetsDetailComponent& row)
     const PlaylistRow playlist = CurrentRow();
     const PlaylistPresetRecord preset = row.mPreset;
     const juce::Component::SafePointer<PlaylistComponent> self(this);
-    ShowNamePopup(
-        "Rename " + GetPresetLabel(false), kRenameGlyph, preset.name,
-        [self, playlist, preset](const std::string& text, std::string& error)
-        {
-            if (self == nullptr)
-                return true;
-            IPlaylistController& controller = *self->mController;
-            if (!controller.RenamePreset(playlist, preset.name, preset.uuid, text, error))
-                return false;
-            const std::int32_t c = controller.current;
-            if (self->IsPresetEntry(c) &&
-                controller.entries[static_cast<std::size_t>(c)].preset.uuid == preset.uuid)
-                Signals::Emit(&self->mRenamePresetDone, text);
-            return true;
-        });
+    ShowNamePopup("Rename " + GetPresetLabel(false), kRenameGlyph, preset.name,
+                  [self, playlist, preset](const std::string& text, std::string& error)
+                  {
+                      if (self == nullptr)
+                          return true;
+                      IPlaylistController& controller = *self->mController;
+                      if (!controller.RenamePreset(playlist, preset.name, preset.uuid, text, error))
+                          return false;
+                      const std::int32_t c = controller.current;
+                      if (self->IsPresetEntry(c) &&
+                          controller.entries[static_cast<std::size_t>(c)].preset.uuid ==
+                              preset.uuid)
+                          Signals::Emit(&self->mRenamePresetDone, text);
+                      return true;
+                  });
 }
 
 void PlaylistComponent::ConfirmDelete()
@@ -662,8 +660,8 @@ void PlaylistComponent::ConfirmDelete()
     // With the anchor toggled off (-1) the whole selection is what the user still sees chosen.
     const bool wholeSelection = mFocusedIndex < 0 || mHighlighted.count(mFocusedIndex) != 0;
     const std::int32_t n = wholeSelection ? static_cast<std::int32_t>(mHighlighted.size()) : 1;
-    const std::string noun = mSelectionKind == kPresets ? GetPresetLabel(n > 1)
-                                                        : mController->GetSongLabel(n > 1);
+    const std::string noun =
+        mSelectionKind == kPresets ? GetPresetLabel(n > 1) : mController->GetSongLabel(n > 1);
     MessagePopup* popup = GetMessagePopup();
     if (popup == nullptr)
     {

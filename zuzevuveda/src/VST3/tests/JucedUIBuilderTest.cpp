@@ -67,6 +67,7 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
+#include "UserPresets/views/PlaylistComponent.h"
 #include "UserPresets/views/TagsListComponent.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
@@ -1046,6 +1047,11 @@ const CataloguedTag kCataloguedTags[] = {
     {"tagslistcomponent", R"(<tagslistcomponent title="T" x="0" y="0" w="200" h="100"
          item-h="30" tag-icon-x="10" switch-color="#FF00C040"/>)",
      typeid(JuceKestavoLib::TagsListComponent), false},
+    // The playlist editor inside the zoomable it requires, over the playlist controller.
+    {"playlistcomponent", R"(<zoomablecomponent title="T Zoomable" x="0" y="0" w="200" h="100"
+         attached_comp="T"><playlistcomponent title="T" x="0" y="0" w="200" h="10"
+         item-h="30"/></zoomablecomponent>)",
+     typeid(JuceKestavoLib::PlaylistComponent), false},
     // The MIDI assignment list of the main set, with its parameter chooser button.
     {"midiassignmentresultlist", R"(<button title="Midi Assign From List" x="0" y="0" w="20"
          h="20"/>

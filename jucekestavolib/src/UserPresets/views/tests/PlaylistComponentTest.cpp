@@ -2,9 +2,10 @@
 // the browser controller's playlist controller holds "Gig" with three songs (two presets, none,
 // three presets); rows are clicked, keys pressed and menus answered as the GUI sends them.
 
+#include "UserPresets/views/PlaylistComponent.h"
+
 #include "TagsListTestSupport.h"
 #include "UserPresets/PlaylistController.h"
-#include "UserPresets/views/PlaylistComponent.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/input/TextInputPopup.h"
 #include "lookandfeel/JuceText.h"
@@ -165,7 +166,10 @@ protected:
         return View().keyPressed(juce::KeyPress(code, mods, character));
     }
 
-    static juce::ModifierKeys Ctrl() { return juce::ModifierKeys(juce::ModifierKeys::ctrlModifier); }
+    static juce::ModifierKeys Ctrl()
+    {
+        return juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+    }
 
     static juce::ModifierKeys Shift()
     {
@@ -205,10 +209,7 @@ protected:
         Settle();
     }
 
-    std::string Text(const std::string& name)
-    {
-        return mPage.Builder().Find(name)->GetText();
-    }
+    std::string Text(const std::string& name) { return mPage.Builder().Find(name)->GetText(); }
 
     /** "H name" for a header, "P name" for a preset row, in row order. */
     Texts Rows()
@@ -241,8 +242,10 @@ TEST_F(PlaylistComponentTest, RowsFollowTheEntriesWithLabelsAndNames)
                              "P Delta", "P Echo"}));
     EXPECT_TRUE(Row(2).getName().endsWith("_Item_2"));
     EXPECT_EQ(mPage.Builder().Find("Playlist Current Playlist Name")->GetText(), "Gig");
-    EXPECT_EQ(mPage.Builder().Find("Playlist Current Playlist Info")->GetText().rfind(
-                  "3 Songs - Last updated on ", 0),
+    EXPECT_EQ(mPage.Builder()
+                  .Find("Playlist Current Playlist Info")
+                  ->GetText()
+                  .rfind("3 Songs - Last updated on ", 0),
               0u);
     // Rows touch; the view is as high as its rows.
     EXPECT_EQ(Row(1).getY(), 30);
@@ -250,8 +253,8 @@ TEST_F(PlaylistComponentTest, RowsFollowTheEntriesWithLabelsAndNames)
     EXPECT_EQ(view.getHeight(), 240);
     const float presetFont = Row(1).GetTextPart().GetFont().getHeight();
     EXPECT_FLOAT_EQ(Row(0).GetTextPart().GetFont().getHeight(), 1.3f * presetFont);
-    EXPECT_EQ(view.GetZoomable(), &mPage.Get<JuceKestavoLib::ZoomableComponent>(
-                                      "Playlist Zoomable"));
+    EXPECT_EQ(view.GetZoomable(),
+              &mPage.Get<JuceKestavoLib::ZoomableComponent>("Playlist Zoomable"));
 }
 
 TEST_F(PlaylistComponentTest, AnEmptyPlaylistHasTheMinimumHeight)
@@ -487,8 +490,8 @@ TEST_F(PlaylistComponentTest, SaveAsMakesTheCopyCurrent)
     mMenuAnswer = PlaylistComponent::kSaveAsItem;
     TestSupport::SlotOf<void()>(View(), "PlaylistMenuClicked")();
     ASSERT_EQ(mMenus.size(), 1u);
-    EXPECT_EQ(mMenus[0], (Texts{"Rename Playlist", "Save Playlist As", "Export Playlist",
-                                "Delete Playlist"}));
+    EXPECT_EQ(mMenus[0],
+              (Texts{"Rename Playlist", "Save Playlist As", "Export Playlist", "Delete Playlist"}));
     EXPECT_EQ(Text("TextInputPopup Title"), "Save Playlist As");
     EXPECT_EQ(static_cast<JuceKestavoLib::ITextInputPopup&>(Input()).GetText(), "Gig");
     Confirm("Gig 2");
