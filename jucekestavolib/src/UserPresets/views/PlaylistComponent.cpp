@@ -84,7 +84,8 @@ void PresetsDetailComponent::PaintSmartComponent(juce::Graphics& g)
     const std::int32_t w1 = NumberColumnWidth();
     g.setFont(font);
     g.setColour(grey);
-    g.drawText(juce::String(mPreset.position + 1), inset, 0, w1, h, justification, true);
+    g.drawText(juce::String(static_cast<juce::int64>(mPreset.position) + 1), inset, 0, w1, h,
+               justification, true);
 
     const std::int32_t w2 = std::max(0, textWidth - w1) / 3;
     font = font.italicised();

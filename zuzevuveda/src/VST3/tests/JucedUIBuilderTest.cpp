@@ -2272,7 +2272,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
-        if (std::string(row.mTag) == "zoomableheader")
+        if (tag == "zoomableheader" || tag == "playlistcomponent")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }

@@ -13,6 +13,7 @@
 #include "widgets/displays/ZoomableComponent.h"
 
 #include <filesystem>
+#include <limits>
 
 namespace Kestavo::TagsTest
 {
@@ -371,6 +372,21 @@ TEST_F(PlaylistComponentTest, DeleteWithTheAnchorToggledOffActsOnTheSelection)
     EXPECT_EQ(Rows(), (Texts{"H Song 1", "P Alpha", "P Bravo", "H Song 2", "H Song 3", "P Echo"}));
 }
 
+TEST_F(PlaylistComponentTest, DeleteSelectedPresetsAsksAboutTheCurrentEntry)
+{
+    MakeGig();
+    Build();
+    Click(6);
+    Click(1, Ctrl());
+    TestSupport::SlotOf<void()>(View(), "DeleteSelectedPresets")();
+    EXPECT_EQ(Selection(), (std::set<std::int32_t>{6}));
+    EXPECT_EQ(MessageText(), "Are you sure you want to delete 1 Preset ?\n");
+    PressOk();
+    Settle();
+    EXPECT_EQ(Rows(), (Texts{"H Song 1", "P Alpha", "P Bravo", "H Song 2", "H Song 3", "P Charlie",
+                             "P Echo"}));
+}
+
 TEST_F(PlaylistComponentTest, ArrowsStepThroughThePresets)
 {
     MakeGig();
@@ -697,7 +713,7 @@ TEST_F(PlaylistComponentTest, AFarOutOfRangeNumberIsShownAsRead)
     Build();
     auto& row = dynamic_cast<PresetsDetailComponent&>(Row(1));
     const juce::Image before = Snapshot(row);
-    row.mPreset.position = 2000000000;
+    row.mPreset.position = std::numeric_limits<std::int32_t>::max();
     const juce::Image after = Snapshot(row);
     EXPECT_FALSE(SameArea(before, after, {8, 0, row.NumberColumnWidth(), row.getHeight()}));
     // Indexes from the controller are checked before use.
