@@ -386,15 +386,12 @@ void PlaylistComponent::onSmartComponentClicked(DeclarativeUI::SmartComponent* c
     }
     if (mHighlighted.empty())
         mSelectionKind = kNothing;
-    const juce::Component::SafePointer<PlaylistComponent> self(this);
     UpdateItemStates();
     if (right)
         OnItemRightClicked(button);
     else if (plain && kind == kPresets && mHighlighted.count(i) == 1 &&
              !event.mouseWasDraggedSinceMouseDown())
         OnItemClicked(i);
-    if (self == nullptr)
-        return;
 }
 
 void PlaylistComponent::onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component,
