@@ -313,6 +313,22 @@ TEST_F(PlaylistComponentTest, ClicksSelectByKindAndLoadOnlyUnmovedPlainClicks)
     EXPECT_EQ(View().GetSelectionKind(), PlaylistComponent::kSongs);
 }
 
+TEST_F(PlaylistComponentTest, TheRowsOwnMouseEventsReachTheView)
+{
+    MakeGig();
+    Build();
+    juce::Component& row = Row(2);
+    const juce::MouseEvent event = MouseAt(row, {20.0f, 10.0f});
+    row.mouseEnter(event);
+    row.mouseDown(event);
+    row.mouseUp(event);
+    row.mouseExit(event);
+    EXPECT_EQ(Selection(), (std::set<std::int32_t>{2}));
+    EXPECT_EQ(Controller().current, 2);
+    EXPECT_TRUE(Row(2).GetToggleState());
+    EXPECT_FALSE(Row(1).GetToggleState());
+}
+
 TEST_F(PlaylistComponentTest, APlainClickOnAnUnavailablePresetSelectsAndLoadsNothing)
 {
     MakeGig();
