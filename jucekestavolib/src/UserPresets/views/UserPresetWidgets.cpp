@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "UserPresets/views/PlaylistComponent.h"
 #include "UserPresets/views/TagsListComponent.h"
 
 #include <memory>
@@ -15,6 +16,14 @@ void RegisterUserPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>
                        {
                            return TagsListComponent::Create(request.mNode, request.mName,
+                                                            request.mBuilder.GetPresetManager(),
+                                                            request.mShared);
+                       });
+    catalogue.Register("playlistcomponent",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return PlaylistComponent::Create(request.mNode, request.mName,
                                                             request.mBuilder.GetPresetManager(),
                                                             request.mShared);
                        });

@@ -8,6 +8,7 @@ class CreatorCatalogue;
 namespace Kestavo::JuceKestavoLib
 {
 /** Registers the browser's views of the user's collections: the tag list "tagslistcomponent"
-    (with the preset manager of the builder that builds it). @thread message */
+    and the playlist editor "playlistcomponent" (with the preset manager of the builder that
+    builds it). @thread message */
 void RegisterUserPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -68,6 +68,7 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
+#include "UserPresets/views/PlaylistComponent.h"
 #include "UserPresets/views/TagsListComponent.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
@@ -1049,6 +1050,11 @@ const CataloguedTag kCataloguedTags[] = {
     {"tagslistcomponent", R"(<tagslistcomponent title="T" x="0" y="0" w="200" h="100"
          item-h="30" tag-icon-x="10" switch-color="#FF00C040"/>)",
      typeid(JuceKestavoLib::TagsListComponent), false},
+    // The playlist editor inside the zoomable it requires, over the playlist controller.
+    {"playlistcomponent", R"(<zoomablecomponent title="T Zoomable" x="0" y="0" w="200" h="100"
+         attached_comp="T"><playlistcomponent title="T" x="0" y="0" w="200" h="10"
+         item-h="30"/></zoomablecomponent>)",
+     typeid(JuceKestavoLib::PlaylistComponent), false},
     // The MIDI assignment list of the main set, with its parameter chooser button.
     {"midiassignmentresultlist", R"(<button title="Midi Assign From List" x="0" y="0" w="20"
          h="20"/>
@@ -2297,7 +2303,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
-        if (std::string(row.mTag) == "zoomableheader")
+        if (tag == "zoomableheader" || tag == "playlistcomponent")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }
