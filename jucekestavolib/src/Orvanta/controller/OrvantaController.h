@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvanta/controller/IPackPageView.h"
+#include "Orvanta/controller/IStoreView.h"
 #include "Orvanta/controller/PurchasablePacksCatalogue.h"
 #include "Orvanta/controller/StoreFilterControllers.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -11,23 +13,6 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-class IFilledComponentView;
-
-/**
- * The store component as its controller sees it: the filled lists it holds, found by name in
- * its component tree. The store widgets implement it.
- * @thread message
- */
-class IStoreView
-{
-public:
-    virtual ~IStoreView() = default;
-    /** The filled list of that child name anywhere below the store component; null when none. */
-    virtual IFilledComponentView* FindFilledList(const std::string& name) = 0;
-    /** The cart's list child; null when the component has none. */
-    virtual IFilledComponentView* GetCartList() = 0;
-};
-
 /**
  * The browser controller of a plug-in with the pack store: the base's browser, plus the store's
  * catalogue of the instrument's packs, five pack lists (promotions, all, library, cart, free), a
@@ -53,11 +38,18 @@ public:
     /** Waits for a running population before the store's lists go. */
     ~OrvantaController() override;
 
-    /** Keeps the store view and attaches each list it holds by name, and the home page's store
-        preview list of the browser page's component (a missing one skipped). */
+    /** Keeps the store view and its pack page and attaches each list it holds by name, and the
+        home page's store preview list of the browser page's component (a missing one skipped).
+        Null forgets the view and the pack page. */
     void SetStoreComponent(IStoreView* view);
 
     IStoreView* GetStoreComponent() const { return mStoreComponent; }
+    /** The store view's pack page; null without a view or when the view has none. */
+    IPackPageView* GetPackPage() const { return mPackPage; }
+
+    /** The editor rebuilds its widget tree: the store view, its pack page and the view's
+        initialised flag are forgotten, so the new view finds its widgets again. */
+    void ResetStoreGuiState();
 
     /** Pack lists: the chosen list becomes the active one (the others' choice is dropped);
         the cart: nothing; genres and subgenres: the catalogue is refreshed; any other filter:
@@ -112,6 +104,9 @@ public:
     /** The pack list whose selection is the current pack. */
     PurchasablePacksController* mActivePacks = &mAllPacks;
     IStoreView* mStoreComponent = nullptr;
+    IPackPageView* mPackPage = nullptr;
+    /** Set by the store view once it has found its widgets and attached itself. */
+    bool mStoreGuiInitialised = false;
     bool mStoreOpen = false;
     bool mStoreOpenedOnce = false;
     std::string mSearchText;
