@@ -7,6 +7,8 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +91,67 @@ public:
 
     void ClearNewFlags() { mPacksCatalogue.ClearNewFlags(); }
 
+    // Pack lookups in the short records; during a reload each answers its neutral value
+    // (false, "" or -1) with a warning, an unknown pack the same with an error.
+
+    bool PackIsFree(std::int32_t productId) const;
+    bool PackIsInCart(std::int32_t productId) const;
+    /** The pack's name; "" when no pack has the id. */
+    std::string GetPackName(std::int32_t productId) const;
+    /** The pack's product id; -1 when no pack has the name. */
+    std::int32_t GetPackProductId(const std::string& name) const;
+
+    /** Whether the preset manager's owned-pack filter keeps the id. */
+    bool IsPackOwned(std::int32_t productId) const;
+    /** The current pack's in_cart flag as the catalogue holds it. */
+    bool IsCurrentPackInCart();
+    /** The installed description file exists and the catalogue holds presets of the pack; a
+        stale file (no preset) is deleted and answers false. */
+    bool IsPackInstalled(const std::string& name);
+    /** The downloaded description file exists. */
+    bool IsPackDownloaded(const std::string& name);
+    /** The downloaded description file exists and its preview flag is `expected` (a file that
+        does not read counts as no preview). */
+    bool CheckPackPreviewFlag(const std::string& name, bool expected);
+    /** Rewrites the downloaded description file's preview flag; false (nothing written) when
+        the file does not exist. */
+    bool SetPackPreviewFlag(const std::string& name, bool preview);
+
+    /** Hands the current pack's first demo song URL ("" for none) to the preset manager. */
+    void UpdateDemoSongUrl();
+    /** The comment of the preset at a path; "" when the catalogue lacks it. */
+    std::string GetPresetComment(const std::string& presetPath);
+
+    /** The downloaded and installed description files of a pack: below the temporary folder
+        ("<name>/Presets/<name>.json") and in the factory presets folder ("<name>.json"). A name
+        that is no single safe file name has neither (logged once per name). */
+    std::optional<std::filesystem::path> GetDownloadedPackFile(const std::string& name);
+    std::optional<std::filesystem::path> GetInstalledPackFile(const std::string& name);
+
+    /** Pack states: 0 for sale, 1 free, 2 owned, 3 installed, 5 owned with work under way,
+        8 in the cart. */
+    enum PackState : std::int32_t
+    {
+        ForSale = 0,
+        FreePack = 1,
+        OwnedPack = 2,
+        Installed = 3,
+        OwnedBusy = 5,
+        InCartPack = 8,
+    };
+
+    /** Recomputes a pack's state from ownership, installation, price and cart. */
+    void UpdatePackState(std::int32_t productId);
+    /** Recomputes the current pack's state from the page state. */
+    void UpdateCurrentPackState();
+    /** Stores a pack's state and shows it on the promotion, all and free lists, and on the pack
+        page when it is the current pack's and it changed. */
+    void SetPackState(std::int32_t productId, std::int32_t state);
+
+    /** While the store is open (flag false), hidden presets below the temporary folder show
+        too; otherwise the base's condition. */
+    SqlQuery GetHiddenPresetCondition(bool baseOnly) override;
+
     /** The instrument id of the base controller (its first registered instrument; 0 without). */
     std::int32_t GetInstrumentId() const { return mInstrumentId; }
 
@@ -105,6 +168,12 @@ public:
     PurchasablePacksController* mActivePacks = &mAllPacks;
     IStoreView* mStoreComponent = nullptr;
     IPackPageView* mPackPage = nullptr;
+    /** The pack page's state: 0 no pack, 1 pack shown, the download states after. */
+    std::int32_t mPageState = 0;
+    /** Product id to pack state. */
+    std::map<std::int32_t, std::int32_t> mPackStates;
+    /** Pack names already logged as unsafe for a file name. */
+    std::set<std::string> mRefusedPackNames;
     /** Set by the store view once it has found its widgets and attached itself. */
     bool mStoreGuiInitialised = false;
     bool mStoreOpen = false;
