@@ -154,12 +154,6 @@ void OrvantaController::OnFilterSelectionChanged(SmartFilledController& list)
     PresetBrowserController::OnFilterSelectionChanged(list);
 }
 
-void OrvantaController::RefreshCatalogue(bool /*reloadLists*/)
-{
-    ++mCatalogueRefreshes;
-    LoadPackShortInfos();
-}
-
 std::optional<std::string> OrvantaController::GetGenreOfSubgenre(const std::string& subgenre)
 {
     const std::string genre = mModel.mCatalogue.executeText(

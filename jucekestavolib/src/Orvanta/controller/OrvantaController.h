@@ -69,8 +69,27 @@ public:
         until a pack is chosen. */
     bool IsStoreShown() const { return mStoreComponent != nullptr && mStoreOpen; }
 
-    /** Reloads the pack short records. */
-    virtual void RefreshCatalogue(bool reloadLists);
+    /**
+     * Brings the store up to date with the search text and the genre filters: the short records
+     * and pack states, the all-packs list always (the home page shows it), the other lists,
+     * the sections and the no-results message while the view shows or when forced, then the
+     * pack's preset list.
+     */
+    virtual void RefreshCatalogue(bool force);
+
+    /** Lists the presets of the active list's chosen packs in the pack page's preset list,
+        sorted by the chosen column; emptied without a query when no pack is chosen. */
+    void UpdatePackPresetList();
+
+    /** The ranking of the store's search: `condition` " WHERE search_found ", `column` a CASE
+        giving 1 to 5 by the first of name, baseline, sound designer, description and parents
+        of `alias` that matches the bound pattern (five times). */
+    static void BuildRelevanceColumn(const SqlQuery& pattern, const std::string& alias,
+                                     SqlQuery& condition, SqlQuery& column);
+
+    /** The pack preset list's sort column (0 name, 1 designer, 2 instrument, 3 type). */
+    std::int32_t mPresetSortColumn = 0;
+    bool mPresetSortAscending = true;
 
     /** The genre of a subgenre; none when it has none (or an empty one). */
     std::optional<std::string> GetGenreOfSubgenre(const std::string& subgenre);
