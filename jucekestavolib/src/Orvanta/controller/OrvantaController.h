@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +46,7 @@ public:
     void SetStoreComponent(IStoreView* view);
 
     IStoreView* GetStoreComponent() const { return mStoreComponent; }
+
     /** The store view's pack page; null without a view or when the view has none. */
     IPackPageView* GetPackPage() const { return mPackPage; }
 
@@ -86,6 +87,23 @@ public:
         of `alias` that matches the bound pattern (five times). */
     static void BuildRelevanceColumn(const SqlQuery& pattern, const std::string& alias,
                                      SqlQuery& condition, SqlQuery& column);
+
+    // The cart: the instrument's packs whose in_cart is 1.
+
+    /** Puts the pack in the cart, refreshes, and records "Add to cart". */
+    void AddToCart(std::int32_t productId);
+    /** Takes the pack out, refreshes, and records "Removed from cart". */
+    void RemoveFromCart(std::int32_t productId);
+    /** Takes the packs out in one statement, refreshes, records "Removed from cart" for each in
+        order, and empties the list. */
+    void RemovePacksFromCart(std::vector<std::int32_t>& productIds);
+    /** The cart's product ids in row order. */
+    std::vector<std::int32_t> GetCartProductIds();
+    /** Takes the owned packs out of the cart (in cart order). */
+    void RemoveOwnedPacksFromCart();
+    /** Reloads the cart list and hands its count and total to the store view; nothing while the
+        catalogue is populated. */
+    void UpdateCart();
 
     /** The pack preset list's sort column (0 name, 1 designer, 2 instrument, 3 type). */
     std::int32_t mPresetSortColumn = 0;

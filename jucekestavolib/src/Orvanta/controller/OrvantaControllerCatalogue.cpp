@@ -152,16 +152,17 @@ void OrvantaController::RefreshCatalogue(bool force)
     }
     if (showing || force)
     {
-        mPromosPacks.LoadItems(
-            mPromosPacks.BuildItemsQuery(noJoins, combined, "pp", relevance, ""), true);
+        mPromosPacks.LoadItems(mPromosPacks.BuildItemsQuery(noJoins, combined, "pp", relevance, ""),
+                               true);
         for (PurchasablePacksController* list : {&mLibraryPacks, &mFreePacks})
             list->LoadItems(list->BuildItemsQuery(noJoins, searchCondition, "pp", relevance, ""),
                             true);
         mGenresFilter.LoadItems(
             mGenresFilter.BuildItemsQuery(noJoins, searchCondition, "g", relevance, ""), true);
         mSubgenresFilter.LoadItems(
-            mSubgenresFilter.BuildItemsQuery(noJoins, searchCondition, "sg", relevance, ""),
-            true);
+            mSubgenresFilter.BuildItemsQuery(noJoins, searchCondition, "sg", relevance, ""), true);
+
+        UpdateCart();
 
         if (mStoreComponent != nullptr)
         {

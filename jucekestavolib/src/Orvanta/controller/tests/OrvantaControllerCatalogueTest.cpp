@@ -1,6 +1,5 @@
-#include "Orvanta/controller/OrvantaController.h"
-
 #include "ControllerTestSupport.h"
+#include "Orvanta/controller/OrvantaController.h"
 #include "RecordingStoreViews.h"
 
 #include <gtest/gtest.h>
@@ -73,11 +72,13 @@ TEST_F(OrvantaControllerCatalogueTest, SearchRanksByTheFirstMatchingField)
     const Names calls = Refresh(false);
     EXPECT_EQ(store.mAllPacks.mItems, (Names{"Strings Deluxe", "Warm Pads", "Cinematic"}));
     EXPECT_EQ(store.mLibraryPacks.mItems, (Names{"Warm Pads"}));
-    for (PurchasablePacksController* list : {&store.mAllPacks, &store.mLibraryPacks, &store.mFreePacks})
+    for (PurchasablePacksController* list :
+         {&store.mAllPacks, &store.mLibraryPacks, &store.mFreePacks})
         EXPECT_EQ(list->mOrderTerm, " search_found ASC");
     EXPECT_EQ(store.mPromosPacks.mOrderTerm, "");
-    EXPECT_EQ(calls, (Names{"StoreInitializing(0)", "ShowPromos(0)", "SetCollectionMode(1,1)",
-                            "ShowNoResults(0)", "NoResultsMessage()", "SetPackPresetRows(0)"}));
+    EXPECT_EQ(calls, (Names{"StoreInitializing(0)", "UpdateCartSummary(0,----)", "ShowPromos(0)",
+                            "SetCollectionMode(1,1)", "ShowNoResults(0)", "NoResultsMessage()",
+                            "SetPackPresetRows(0)"}));
 
     SqlQuery condition;
     SqlQuery column;
@@ -108,7 +109,8 @@ TEST_F(OrvantaControllerCatalogueTest, SearchesThatFindNothingAndClearing)
 
     store.mSearchText.clear();
     Refresh(false);
-    for (PurchasablePacksController* list : {&store.mAllPacks, &store.mLibraryPacks, &store.mFreePacks})
+    for (PurchasablePacksController* list :
+         {&store.mAllPacks, &store.mLibraryPacks, &store.mFreePacks})
         EXPECT_EQ(list->mOrderTerm, "");
     EXPECT_EQ(mView.CallsStartingWith("ShowNoResults"), (Names{"ShowNoResults(0)"}));
     EXPECT_EQ(mView.CallsStartingWith("NoResultsMessage"), (Names{"NoResultsMessage()"}));
@@ -211,12 +213,14 @@ TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
             result.push_back(row.mName);
         return result;
     };
+
     struct Case
     {
         std::int32_t column;
         bool ascending;
         Names expected;
     };
+
     const Case cases[] = {
         {0, true, {"Alpha", "Bravo", "Charlie"}},
         {0, false, {"Charlie", "Bravo", "Alpha"}},

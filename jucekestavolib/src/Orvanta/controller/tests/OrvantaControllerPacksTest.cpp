@@ -1,8 +1,7 @@
-#include "Orvanta/controller/OrvantaController.h"
-
 #include "CLog.h"
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
+#include "Orvanta/controller/OrvantaController.h"
 #include "RecordingStoreViews.h"
 #include "TempFolder.h"
 
@@ -233,7 +232,8 @@ TEST_F(OrvantaControllerPacksTest, OwnershipCartDemoSongAndComment)
     rock.mGenres = {{"Rock 'n' Roll", {"Bob's Blues"}}};
     store.UpdatePurchasablePacks({alpha, Pack(11, "Beta"), rock});
     EXPECT_EQ(store.GetGenreOfSubgenre("Bob's Blues"), std::optional<std::string>("Rock 'n' Roll"));
-    EXPECT_EQ(store.GetSubgenresOfGenre("Rock 'n' Roll"), (std::vector<std::string>{"Bob's Blues"}));
+    EXPECT_EQ(store.GetSubgenresOfGenre("Rock 'n' Roll"),
+              (std::vector<std::string>{"Bob's Blues"}));
 }
 
 TEST_F(OrvantaControllerPacksTest, DescriptionFileChecks)
@@ -284,8 +284,8 @@ TEST_F(OrvantaControllerPacksTest, UnsafePackNamesTouchNoFile)
     WriteText(mController->mModel.mPresetsRoot.parent_path() / "x.json", R"({"version":"1"})");
     const std::string nulName("a\0b", 3);
     Support::LogCapture capture;
-    for (const std::string& name : {std::string("../x"), std::string("a/b"), std::string(""),
-                                    std::string(".."), nulName})
+    for (const std::string& name :
+         {std::string("../x"), std::string("a/b"), std::string(""), std::string(".."), nulName})
     {
         for (int round = 0; round < 2; ++round)
         {
@@ -338,8 +338,9 @@ TEST_F(OrvantaControllerPacksTest, CurrentPackStateByPageState)
         bool owned;
         std::int32_t expected;
     };
+
     const Case cases[] = {
-        {6, false, false, 1}, {7, false, false, 2}, {8, false, false, 2}, {8, true, false, 3},
+        {6, false, false, 1}, {7, false, false, 2}, {8, false, false, 2},  {8, true, false, 3},
         {1, false, true, 2},  {1, false, false, 0}, {0, false, false, -1},
     };
     for (const Case& c : cases)
@@ -379,20 +380,26 @@ TEST_F(OrvantaControllerPacksTest, SetPackStateTellsTheListsAndThePackPage)
     struct PacksView : Support::RecordingFilledComponent, IPurchasablePacksView
     {
         bool HasActionTemplate() const override { return true; }
+
         std::int32_t FindItem(const std::string& name) const override
         {
             return name == "Alpha" ? 0 : name == "Beta" ? 1 : -1;
         }
-        void SetItemState(std::int32_t item, std::int32_t state, const std::string&,
-                          bool) override
+
+        void SetItemState(std::int32_t item, std::int32_t state, const std::string&, bool) override
         {
             mStates.emplace_back(item, state);
         }
+
         void SetItemProgress(const std::string&, float) override {}
+
         void UpdateDownloadState(std::int32_t) override {}
+
         void SetShowFreeLabel(bool) override {}
+
         std::vector<std::pair<std::int32_t, std::int32_t>> mStates;
     };
+
     Support::RecordingStoreView view;
     view.mPackPage = std::make_unique<Support::RecordingPackPage>();
     const char* names[] = {OrvantaController::kPromosListName, OrvantaController::kAllPacksListName,
@@ -453,4 +460,56 @@ TEST_F(OrvantaControllerPacksTest, HiddenPresetsBelowTheTemporaryFolder)
     EXPECT_EQ(visible(true), 0);
     fs::remove_all(store.mTempFolder);
     EXPECT_EQ(visible(false), 0);
+}
+
+TEST_F(OrvantaControllerPacksTest, CartCountTotalAndOwnedPacks)
+{
+    OrvantaController& store = *mController;
+    std::vector<PresetPackInfo> packs;
+    for (const auto& [id, name] : std::vector<std::pair<int, std::string>>{
+             {10, "Zulu"}, {11, "Alpha"}, {12, "Mike"}, {13, "Bob's"}})
+    {
+        packs.push_back(Pack(id, name));
+        packs.back().mPrice = "$9.99";
+    }
+    store.UpdatePurchasablePacks(packs);
+    Support::RecordingStoreView view;
+    view.mCart = std::make_unique<Support::RecordingFilledComponent>();
+    store.SetStoreComponent(&view);
+    store.mStoreOpen = true;
+    store.mStoreOpenedOnce = true;
+
+    store.UpdateCart();
+    EXPECT_EQ(view.CallsStartingWith("UpdateCartSummary"),
+              (std::vector<std::string>{"UpdateCartSummary(0,----)"}));
+    for (const std::int32_t id : {10, 11, 12})
+        store.AddToCart(id);
+    EXPECT_EQ(view.CallsStartingWith("UpdateCartSummary").back(), "UpdateCartSummary(3,$ 29.97)");
+    EXPECT_EQ(store.mCartPacks.mItems, (std::vector<std::string>{"Alpha", "Mike", "Zulu"}));
+    EXPECT_EQ(store.GetCartProductIds().size(), 3u);
+
+    mManager.mEvents.clear();
+    mManager.mOwned = {12, 10, 13};
+    store.RemoveOwnedPacksFromCart();
+    EXPECT_EQ(store.mCartPacks.mItems, (std::vector<std::string>{"Alpha"}));
+    ASSERT_EQ(mManager.mEvents.size(), 2u);
+    std::set<std::string> removed;
+    for (const auto& event : mManager.mEvents)
+    {
+        EXPECT_EQ(event.category, "Store");
+        EXPECT_EQ(event.event, "Removed from cart");
+        EXPECT_EQ(event.rev, 1);
+        removed.insert(event.content.get<std::string>());
+    }
+    EXPECT_EQ(removed, (std::set<std::string>{"Zulu", "Mike"}));
+    EXPECT_EQ(view.CallsStartingWith("UpdateCartSummary").back(), "UpdateCartSummary(1,$ 9.99)");
+
+    mManager.mEvents.clear();
+    store.RemoveFromCart(11);
+    store.AddToCart(13);
+    ASSERT_EQ(mManager.mEvents.size(), 2u);
+    EXPECT_EQ(mManager.mEvents[0].event, "Removed from cart");
+    EXPECT_EQ(mManager.mEvents[1].event, "Add to cart");
+    EXPECT_EQ(mManager.mEvents[1].content, nlohmann::json("Bob's"));
+    mController.reset();
 }
