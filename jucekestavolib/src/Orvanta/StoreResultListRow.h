@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -21,4 +22,29 @@ struct StoreResultListRow
 
     bool operator==(const StoreResultListRow&) const = default;
 };
+
+/** The text the store's preset list shows in a cell: columns 0 to 4 are the name, designer,
+    instrument, type and pack; any other column, and a row outside the list, the empty text. */
+inline std::string GetStoreResultCellText(const std::vector<StoreResultListRow>& rows,
+                                          std::int32_t row, std::int32_t column)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
+        return {};
+    const StoreResultListRow& cell = rows[static_cast<std::size_t>(row)];
+    switch (column)
+    {
+        case 0:
+            return cell.mName;
+        case 1:
+            return cell.mDesigner;
+        case 2:
+            return cell.mInstrument;
+        case 3:
+            return cell.mType;
+        case 4:
+            return cell.mPack;
+        default:
+            return {};
+    }
+}
 } // namespace Kestavo::JuceKestavoLib

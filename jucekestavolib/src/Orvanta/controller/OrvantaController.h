@@ -64,7 +64,8 @@ public:
         return const_cast<OrvantaController*>(this);
     }
 
-    bool IsStoreViewOpen() const override { return mStoreOpen; }
+    /** The store view is attached and open. */
+    bool IsStoreViewOpen() const override { return IsStoreShown(); }
 
     /** Whether the store view is attached and open: the pack lists then hide every preset
         until a pack is chosen. */

@@ -112,8 +112,8 @@ std::int32_t OrvantaController::GetPackProductId(const std::string& name) const
 {
     if (mPacksCatalogue.IsUpdating())
     {
-        CLog::Log(kDatabaseCategory, LogLevel::Warning,
-                  "GetPackProductId during update for pack ", name);
+        CLog::Log(kDatabaseCategory, LogLevel::Warning, "GetPackProductId during update for pack ",
+                  name);
         return -1;
     }
     const auto& infos = mPacksCatalogue.GetPackShortInfos();
@@ -170,8 +170,7 @@ std::optional<fs::path> OrvantaController::GetInstalledPackFile(const std::strin
     }
     if (mModel.mPresetsRoot.empty())
         return std::nullopt;
-    return ConfinedLibraryPath::Join(mModel.mPresetsRoot, {name + ".json"},
-                                     "GetInstalledPackFile");
+    return ConfinedLibraryPath::Join(mModel.mPresetsRoot, {name + ".json"}, "GetInstalledPackFile");
 }
 
 bool OrvantaController::IsPackInstalled(const std::string& name)

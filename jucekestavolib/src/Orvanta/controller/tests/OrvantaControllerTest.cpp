@@ -268,7 +268,13 @@ TEST_F(OrvantaControllerTest, StoreComponentHandsOverItsPackPage)
     EXPECT_EQ(store.GetStoreComponent(), nullptr);
     EXPECT_EQ(store.GetPackPage(), nullptr);
 
+    // Open only counts with a view attached.
+    store.mStoreOpen = true;
+    EXPECT_FALSE(store.IsStoreViewOpen());
     store.SetStoreComponent(&withPage);
+    EXPECT_TRUE(store.IsStoreViewOpen());
+    store.mStoreOpen = false;
+    EXPECT_FALSE(store.IsStoreViewOpen());
     store.mStoreGuiInitialised = true;
     store.ResetStoreGuiState();
     EXPECT_EQ(store.GetStoreComponent(), nullptr);
