@@ -321,6 +321,15 @@ TEST_F(OrvantaControllerPacksTest, PackStates)
         store.UpdatePackState(id);
         EXPECT_EQ(store.mPackStates[id], state) << id;
     }
+
+    // The refresh computes every pack's state and keeps it in the short records.
+    store.mPackStates.clear();
+    store.RefreshCatalogue(false);
+    const std::pair<const char*, std::int32_t> records[] = {
+        {"Installed", 3}, {"Owned", 2}, {"Free", 1}, {"Carted", 8}, {"Sale", 0}};
+    for (const auto& [name, state] : records)
+        EXPECT_EQ(store.GetPresetPackShortInfo(name).mState, state) << name;
+    EXPECT_EQ(store.mPackStates.size(), 5u);
 }
 
 TEST_F(OrvantaControllerPacksTest, CurrentPackStateByPageState)
