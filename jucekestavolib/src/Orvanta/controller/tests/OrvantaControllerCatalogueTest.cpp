@@ -233,4 +233,21 @@ TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
         store.UpdatePackPresetList();
         EXPECT_EQ(names(), c.expected) << c.column << c.ascending;
     }
+
+    // By instrument name: another instrument's preset of the pack sorts before or after.
+    Exec("INSERT INTO Instruments (key_id, name, version) VALUES (9001, 'Aardvark', '1')");
+    SqlQuery other("INSERT INTO Preset_Id (key_id, name, type_v2, instrument_key, sound_designer, "
+                   "pack, file_path, time_last_save) VALUES (5, 'Delta', 901, 9001, 901, 901, "
+                   "'/p/Delta', 0)");
+    ASSERT_EQ(store.mModel.mCatalogue.execute(other), 0);
+    Exec("INSERT INTO Preset_ProductIds (preset_key, product_id) VALUES (5, 10)");
+    store.mPresetSortColumn = 2;
+    store.mPresetSortAscending = false;
+    store.UpdatePackPresetList();
+    ASSERT_EQ(mView.mRows.size(), 4u);
+    EXPECT_EQ(mView.mRows.back().mName, "Delta");
+    EXPECT_EQ(mView.mRows.back().mInstrument, "Aardvark");
+    store.mPresetSortAscending = true;
+    store.UpdatePackPresetList();
+    EXPECT_EQ(mView.mRows.front().mName, "Delta");
 }
