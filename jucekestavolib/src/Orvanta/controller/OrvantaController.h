@@ -127,7 +127,13 @@ public:
         return mPacksCatalogue.GetPresetPackShortInfo(name);
     }
 
-    void ClearNewFlags() { mPacksCatalogue.ClearNewFlags(); }
+    /** Clears every pack's "new" flag and lets the store view recount its badges. */
+    void ClearNewFlags()
+    {
+        mPacksCatalogue.ClearNewFlags();
+        if (mStoreComponent != nullptr)
+            mStoreComponent->UpdateNewPacksBadges();
+    }
 
     // Pack lookups in the short records; during a reload each answers its neutral value
     // (false, "" or -1) with a warning, an unknown pack the same with an error.

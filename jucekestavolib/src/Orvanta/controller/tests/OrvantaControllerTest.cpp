@@ -282,6 +282,10 @@ TEST_F(OrvantaControllerTest, StoreComponentHandsOverItsPackPage)
     EXPECT_FALSE(store.mStoreGuiInitialised);
     // Attaching calls nothing but the list lookups on the view and nothing on the page.
     EXPECT_TRUE(withPage.mCalls.empty());
+    store.ClearNewFlags(); // no view: nothing to recount
+    store.SetStoreComponent(&withoutPage);
+    store.ClearNewFlags();
+    EXPECT_EQ(withoutPage.mCalls, (std::vector<std::string>{"UpdateNewPacksBadges()"}));
     EXPECT_TRUE(withPage.mPackPage->mCalls.empty());
     mController.reset();
 }
