@@ -102,6 +102,7 @@ OrvantaController::~OrvantaController()
 void OrvantaController::SetStoreComponent(IStoreView* view)
 {
     mStoreComponent = view;
+    mPackPage = view != nullptr ? view->GetPackPage() : nullptr;
     if (view == nullptr)
         return;
     const auto attach = [](SmartFilledController& list, IFilledComponentView* component)
@@ -121,6 +122,13 @@ void OrvantaController::SetStoreComponent(IStoreView* view)
     attach(mFreePacks, view->FindFilledList(kFreeListName));
     attach(mGenresFilter, view->FindFilledList(kGenresListName));
     attach(mSubgenresFilter, view->FindFilledList(kSubgenresListName));
+}
+
+void OrvantaController::ResetStoreGuiState()
+{
+    mStoreComponent = nullptr;
+    mPackPage = nullptr;
+    mStoreGuiInitialised = false;
 }
 
 void OrvantaController::OnFilterSelectionChanged(SmartFilledController& list)
@@ -144,12 +152,6 @@ void OrvantaController::OnFilterSelectionChanged(SmartFilledController& list)
         return;
     }
     PresetBrowserController::OnFilterSelectionChanged(list);
-}
-
-void OrvantaController::RefreshCatalogue(bool /*reloadLists*/)
-{
-    ++mCatalogueRefreshes;
-    LoadPackShortInfos();
 }
 
 std::optional<std::string> OrvantaController::GetGenreOfSubgenre(const std::string& subgenre)

@@ -1,33 +1,20 @@
 #pragma once
 
+#include "Orvanta/controller/IPackPageView.h"
+#include "Orvanta/controller/IStoreView.h"
 #include "Orvanta/controller/PurchasablePacksCatalogue.h"
 #include "Orvanta/controller/StoreFilterControllers.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
-class IFilledComponentView;
-
-/**
- * The store component as its controller sees it: the filled lists it holds, found by name in
- * its component tree. The store widgets implement it.
- * @thread message
- */
-class IStoreView
-{
-public:
-    virtual ~IStoreView() = default;
-    /** The filled list of that child name anywhere below the store component; null when none. */
-    virtual IFilledComponentView* FindFilledList(const std::string& name) = 0;
-    /** The cart's list child; null when the component has none. */
-    virtual IFilledComponentView* GetCartList() = 0;
-};
-
 /**
  * The browser controller of a plug-in with the pack store: the base's browser, plus the store's
  * catalogue of the instrument's packs, five pack lists (promotions, all, library, cart, free), a
@@ -53,11 +40,19 @@ public:
     /** Waits for a running population before the store's lists go. */
     ~OrvantaController() override;
 
-    /** Keeps the store view and attaches each list it holds by name, and the home page's store
-        preview list of the browser page's component (a missing one skipped). */
+    /** Keeps the store view and its pack page and attaches each list it holds by name, and the
+        home page's store preview list of the browser page's component (a missing one skipped).
+        Null forgets the view and the pack page. */
     void SetStoreComponent(IStoreView* view);
 
     IStoreView* GetStoreComponent() const { return mStoreComponent; }
+
+    /** The store view's pack page; null without a view or when the view has none. */
+    IPackPageView* GetPackPage() const { return mPackPage; }
+
+    /** The editor rebuilds its widget tree: the store view, its pack page and the view's
+        initialised flag are forgotten, so the new view finds its widgets again. */
+    void ResetStoreGuiState();
 
     /** Pack lists: the chosen list becomes the active one (the others' choice is dropped);
         the cart: nothing; genres and subgenres: the catalogue is refreshed; any other filter:
@@ -69,14 +64,51 @@ public:
         return const_cast<OrvantaController*>(this);
     }
 
-    bool IsStoreViewOpen() const override { return mStoreOpen; }
+    /** The store view is attached and open. */
+    bool IsStoreViewOpen() const override { return IsStoreShown(); }
 
     /** Whether the store view is attached and open: the pack lists then hide every preset
         until a pack is chosen. */
     bool IsStoreShown() const { return mStoreComponent != nullptr && mStoreOpen; }
 
-    /** Reloads the pack short records. */
-    virtual void RefreshCatalogue(bool reloadLists);
+    /**
+     * Brings the store up to date with the search text and the genre filters: the short records
+     * and pack states, the all-packs list always (the home page shows it), the other lists,
+     * the sections and the no-results message while the view shows or when forced, then the
+     * pack's preset list.
+     */
+    virtual void RefreshCatalogue(bool force);
+
+    /** Lists the presets of the active list's chosen packs in the pack page's preset list,
+        sorted by the chosen column; emptied without a query when no pack is chosen. */
+    void UpdatePackPresetList();
+
+    /** The ranking of the store's search: `condition` " WHERE search_found ", `column` a CASE
+        giving 1 to 5 by the first of name, baseline, sound designer, description and parents
+        of `alias` that matches the bound pattern (five times). */
+    static void BuildRelevanceColumn(const SqlQuery& pattern, const std::string& alias,
+                                     SqlQuery& condition, SqlQuery& column);
+
+    // The cart: the instrument's packs whose in_cart is 1.
+
+    /** Puts the pack in the cart, refreshes, and records "Add to cart". */
+    void AddToCart(std::int32_t productId);
+    /** Takes the pack out, refreshes, and records "Removed from cart". */
+    void RemoveFromCart(std::int32_t productId);
+    /** Takes the packs out in one statement, refreshes, records "Removed from cart" for each in
+        order, and empties the list. */
+    void RemovePacksFromCart(std::vector<std::int32_t>& productIds);
+    /** The cart's product ids in row order. */
+    std::vector<std::int32_t> GetCartProductIds();
+    /** Takes the owned packs out of the cart (in cart order). */
+    void RemoveOwnedPacksFromCart();
+    /** Reloads the cart list and hands its count and total to the store view; nothing while the
+        catalogue is populated. */
+    void UpdateCart();
+
+    /** The pack preset list's sort column (0 name, 1 designer, 2 instrument, 3 type). */
+    std::int32_t mPresetSortColumn = 0;
+    bool mPresetSortAscending = true;
 
     /** The genre of a subgenre; none when it has none (or an empty one). */
     std::optional<std::string> GetGenreOfSubgenre(const std::string& subgenre);
@@ -95,7 +127,74 @@ public:
         return mPacksCatalogue.GetPresetPackShortInfo(name);
     }
 
-    void ClearNewFlags() { mPacksCatalogue.ClearNewFlags(); }
+    /** Clears every pack's "new" flag and lets the store view recount its badges. */
+    void ClearNewFlags()
+    {
+        mPacksCatalogue.ClearNewFlags();
+        if (mStoreComponent != nullptr)
+            mStoreComponent->UpdateNewPacksBadges();
+    }
+
+    // Pack lookups in the short records; during a reload each answers its neutral value
+    // (false, "" or -1) with a warning, an unknown pack the same with an error.
+
+    bool PackIsFree(std::int32_t productId) const;
+    bool PackIsInCart(std::int32_t productId) const;
+    /** The pack's name; "" when no pack has the id. */
+    std::string GetPackName(std::int32_t productId) const;
+    /** The pack's product id; -1 when no pack has the name. */
+    std::int32_t GetPackProductId(const std::string& name) const;
+
+    /** Whether the preset manager's owned-pack filter keeps the id. */
+    bool IsPackOwned(std::int32_t productId) const;
+    /** The current pack's in_cart flag as the catalogue holds it. */
+    bool IsCurrentPackInCart();
+    /** The installed description file exists and the catalogue holds presets of the pack; a
+        stale file (no preset) is deleted and answers false. */
+    bool IsPackInstalled(const std::string& name);
+    /** The downloaded description file exists. */
+    bool IsPackDownloaded(const std::string& name);
+    /** The downloaded description file exists and its preview flag is `expected` (a file that
+        does not read counts as no preview). */
+    bool CheckPackPreviewFlag(const std::string& name, bool expected);
+    /** Rewrites the downloaded description file's preview flag; false (nothing written) when
+        the file does not exist. */
+    bool SetPackPreviewFlag(const std::string& name, bool preview);
+
+    /** Hands the current pack's first demo song URL ("" for none) to the preset manager. */
+    void UpdateDemoSongUrl();
+    /** The comment of the preset at a path; "" when the catalogue lacks it. */
+    std::string GetPresetComment(const std::string& presetPath);
+
+    /** The downloaded and installed description files of a pack: below the temporary folder
+        ("<name>/Presets/<name>.json") and in the factory presets folder ("<name>.json"). A name
+        that is no single safe file name has neither (logged once per name). */
+    std::optional<std::filesystem::path> GetDownloadedPackFile(const std::string& name);
+    std::optional<std::filesystem::path> GetInstalledPackFile(const std::string& name);
+
+    /** Pack states: 0 for sale, 1 free, 2 owned, 3 installed, 5 owned with work under way,
+        8 in the cart. */
+    enum PackState : std::int32_t
+    {
+        ForSale = 0,
+        FreePack = 1,
+        OwnedPack = 2,
+        Installed = 3,
+        OwnedBusy = 5,
+        InCartPack = 8,
+    };
+
+    /** Recomputes a pack's state from ownership, installation, price and cart. */
+    void UpdatePackState(std::int32_t productId);
+    /** Recomputes the current pack's state from the page state. */
+    void UpdateCurrentPackState();
+    /** Stores a pack's state and shows it on the promotion, all and free lists, and on the pack
+        page when it is the current pack's and it changed. */
+    void SetPackState(std::int32_t productId, std::int32_t state);
+
+    /** While the store is open (flag false), hidden presets below the temporary folder show
+        too; otherwise the base's condition. */
+    SqlQuery GetHiddenPresetCondition(bool baseOnly) override;
 
     /** The instrument id of the base controller (its first registered instrument; 0 without). */
     std::int32_t GetInstrumentId() const { return mInstrumentId; }
@@ -112,6 +211,15 @@ public:
     /** The pack list whose selection is the current pack. */
     PurchasablePacksController* mActivePacks = &mAllPacks;
     IStoreView* mStoreComponent = nullptr;
+    IPackPageView* mPackPage = nullptr;
+    /** The pack page's state: 0 no pack, 1 pack shown, the download states after. */
+    std::int32_t mPageState = 0;
+    /** Product id to pack state. */
+    std::map<std::int32_t, std::int32_t> mPackStates;
+    /** Pack names already logged as unsafe for a file name. */
+    std::set<std::string> mRefusedPackNames;
+    /** Set by the store view once it has found its widgets and attached itself. */
+    bool mStoreGuiInitialised = false;
     bool mStoreOpen = false;
     bool mStoreOpenedOnce = false;
     std::string mSearchText;

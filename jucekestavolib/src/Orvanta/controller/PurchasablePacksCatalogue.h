@@ -68,6 +68,14 @@ public:
     /** The short records as last loaded (read while no reload runs). */
     const PackShortInfoMap& GetPackShortInfos() const { return mPackShortInfos; }
 
+    /** Sets the state field of a loaded record; nothing for an unknown name. */
+    void SetPackShortInfoState(const std::string& name, std::int32_t state)
+    {
+        const auto found = mPackShortInfos.find(name);
+        if (found != mPackShortInfos.end())
+            found->second.mState = state;
+    }
+
 private:
     /** Runs `head` + "(…)" tuples as `Database::executeInChunks` does; nothing for none. */
     int ExecuteTuples(const char* head, const std::vector<SqlQuery>& tuples);

@@ -335,7 +335,7 @@ public:
     virtual InstrumentFilter BuildInstrumentCondition(const std::vector<std::string>& keys,
                                                       bool skipSubstituted);
     /** The condition leaving out the presets hidden in the browser. */
-    virtual std::string GetHiddenPresetCondition(bool baseOnly);
+    virtual SqlQuery GetHiddenPresetCondition(bool baseOnly);
     /** Filters every browser query on the variation of that name of this instrument (empty: no
         variation filter); refilters when the name changed. An unknown name is logged and
         filters nothing. */

@@ -298,9 +298,9 @@ PresetBrowserController::BuildInstrumentCondition(const std::vector<std::string>
     return BuildInstrumentFilter(keys, skipSubstituted);
 }
 
-std::string PresetBrowserController::GetHiddenPresetCondition(bool /*baseOnly*/)
+SqlQuery PresetBrowserController::GetHiddenPresetCondition(bool /*baseOnly*/)
 {
-    return "(pi.hide_in_browser = 0)";
+    return SqlQuery("(pi.hide_in_browser = 0)");
 }
 
 void PresetBrowserController::SelectVariation(const std::string& name)

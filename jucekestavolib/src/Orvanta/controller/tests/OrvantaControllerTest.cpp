@@ -4,6 +4,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "LogCapture.h"
 #include "RecordingFilledComponent.h"
+#include "RecordingStoreViews.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -16,23 +17,8 @@ using Names = std::vector<std::string>;
 
 namespace
 {
-/** The store view of the tests: named recording lists, some of them missing. */
-class RecordingStoreView : public IStoreView
-{
-public:
-    IFilledComponentView* FindFilledList(const std::string& name) override
-    {
-        ++mLookups[name];
-        const auto found = mLists.find(name);
-        return found == mLists.end() ? nullptr : found->second.get();
-    }
-
-    IFilledComponentView* GetCartList() override { return mCart.get(); }
-
-    std::map<std::string, std::unique_ptr<Support::RecordingFilledComponent>> mLists;
-    std::unique_ptr<Support::RecordingFilledComponent> mCart;
-    std::map<std::string, int> mLookups;
-};
+using Support::RecordingPackPage;
+using Support::RecordingStoreView;
 
 PresetPackInfo Pack(std::int32_t id, std::string name, PackGenres genres = {})
 {
@@ -260,6 +246,47 @@ TEST_F(OrvantaControllerTest, StoreComponentAttachesNamedLists)
     for (const auto& [name, list] : view.mLists)
         EXPECT_FALSE(list->mFills.empty()) << name;
     EXPECT_EQ(view.mLookups[OrvantaController::kSubgenresListName], 1);
+    mController.reset();
+}
+
+TEST_F(OrvantaControllerTest, StoreComponentHandsOverItsPackPage)
+{
+    RecordingStoreView withPage;
+    withPage.mPackPage = std::make_unique<RecordingPackPage>();
+    RecordingStoreView withoutPage;
+    OrvantaController& store = *mController;
+    EXPECT_EQ(store.GetPackPage(), nullptr);
+
+    store.SetStoreComponent(&withPage);
+    EXPECT_EQ(store.GetPackPage(), withPage.mPackPage.get());
+    // A rebuilt view without a pack page leaves none behind.
+    store.SetStoreComponent(&withoutPage);
+    EXPECT_EQ(store.GetStoreComponent(), &withoutPage);
+    EXPECT_EQ(store.GetPackPage(), nullptr);
+    store.SetStoreComponent(&withPage);
+    store.SetStoreComponent(nullptr);
+    EXPECT_EQ(store.GetStoreComponent(), nullptr);
+    EXPECT_EQ(store.GetPackPage(), nullptr);
+
+    // Open only counts with a view attached.
+    store.mStoreOpen = true;
+    EXPECT_FALSE(store.IsStoreViewOpen());
+    store.SetStoreComponent(&withPage);
+    EXPECT_TRUE(store.IsStoreViewOpen());
+    store.mStoreOpen = false;
+    EXPECT_FALSE(store.IsStoreViewOpen());
+    store.mStoreGuiInitialised = true;
+    store.ResetStoreGuiState();
+    EXPECT_EQ(store.GetStoreComponent(), nullptr);
+    EXPECT_EQ(store.GetPackPage(), nullptr);
+    EXPECT_FALSE(store.mStoreGuiInitialised);
+    // Attaching calls nothing but the list lookups on the view and nothing on the page.
+    EXPECT_TRUE(withPage.mCalls.empty());
+    store.ClearNewFlags(); // no view: nothing to recount
+    store.SetStoreComponent(&withoutPage);
+    store.ClearNewFlags();
+    EXPECT_EQ(withoutPage.mCalls, (std::vector<std::string>{"UpdateNewPacksBadges()"}));
+    EXPECT_TRUE(withPage.mPackPage->mCalls.empty());
     mController.reset();
 }
 

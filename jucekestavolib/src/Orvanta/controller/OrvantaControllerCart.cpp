@@ -1,0 +1,95 @@
+// The store's cart: the in_cart flags of the catalogue, the cart list with its count and total.
+
+#include "Orvanta/StoreCartTotal.h"
+#include "Orvanta/StoreCatalogueRows.h"
+#include "Orvanta/controller/OrvantaController.h"
+#include "Preset/IPresetManager.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr const char* kStatsCategory = "Store";
+
+struct CartPrices
+{
+    StoreCartTotal total;
+};
+
+int ReadCartPriceRow(void* data, int columnCount, char** texts, char**)
+{
+    if (columnCount < 2)
+        return 0;
+    static_cast<CartPrices*>(data)->total.AddPrice(texts[1] != nullptr ? texts[1] : "");
+    return 0;
+}
+} // namespace
+
+void OrvantaController::AddToCart(std::int32_t productId)
+{
+    mModel.mCatalogue.execute(
+        SqlQuery("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id=").Bind(productId));
+    RefreshCatalogue(false);
+    if (mPresetManager != nullptr)
+        mPresetManager->LogUsageEvent(kStatsCategory, "Add to cart",
+                                      nlohmann::json(GetPackName(productId)), 1);
+}
+
+void OrvantaController::RemoveFromCart(std::int32_t productId)
+{
+    mModel.mCatalogue.execute(
+        SqlQuery("UPDATE Purchasable_Packs SET in_cart=0 WHERE product_id=").Bind(productId));
+    RefreshCatalogue(false);
+    if (mPresetManager != nullptr)
+        mPresetManager->LogUsageEvent(kStatsCategory, "Removed from cart",
+                                      nlohmann::json(GetPackName(productId)), 1);
+}
+
+void OrvantaController::RemovePacksFromCart(std::vector<std::int32_t>& productIds)
+{
+    if (productIds.empty())
+        return;
+    mModel.mCatalogue.execute(
+        SqlQuery("UPDATE Purchasable_Packs SET in_cart=0 WHERE product_id IN (")
+            .Append(BoundIdList(productIds))
+            .Append(")"));
+    RefreshCatalogue(false);
+    if (mPresetManager != nullptr)
+        for (const std::int32_t id : productIds)
+            mPresetManager->LogUsageEvent(kStatsCategory, "Removed from cart",
+                                          nlohmann::json(GetPackName(id)), 1);
+    productIds.clear();
+}
+
+std::vector<std::int32_t> OrvantaController::GetCartProductIds()
+{
+    std::vector<std::int32_t> ids;
+    mModel.mCatalogue.execute(CartProductsQuery(mInstrumentId), &ReadCartProductRow, &ids);
+    return ids;
+}
+
+void OrvantaController::RemoveOwnedPacksFromCart()
+{
+    std::vector<std::int32_t> owned;
+    for (const std::int32_t id : GetCartProductIds())
+        if (IsPackOwned(id))
+            owned.push_back(id);
+    if (!owned.empty())
+        RemovePacksFromCart(owned);
+}
+
+void OrvantaController::UpdateCart()
+{
+    if (mPopulating.load())
+        return;
+    const SqlQuery none;
+    mCartPacks.LoadItems(mCartPacks.BuildItemsQuery(none, none, "pp", none, ""), true);
+    CartPrices prices;
+    mModel.mCatalogue.execute(mCartPacks.BuildItemsQuery(none, none, "pp", SqlQuery(", price"), ""),
+                              &ReadCartPriceRow, &prices);
+    if (mStoreComponent != nullptr)
+        mStoreComponent->UpdateCartSummary(prices.total.GetCount(), prices.total.GetText());
+}
+} // namespace Kestavo::JuceKestavoLib
