@@ -2,6 +2,7 @@
 
 #include "FakeSingleMidiOut.h"
 #include "LogCapture.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
 #include <atomic>
@@ -25,42 +26,6 @@ using TestSupport::LogCapture;
 using TestSupport::TempFolder;
 
 constexpr const char* kNotLoadable = "Cannot locate the SingleMidiOut shared lib";
-
-/** Sets an environment variable (or unsets it, for nullopt) and puts the old value back. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value)
-        : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            mOld = old;
-        }
-        Set(value);
-    }
-
-    ~ScopedEnvironment() { Set(mOld); }
-
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value)
-        {
-            setenv(mName, value->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(mName);
-        }
-    }
-
-    const char* mName;
-    std::optional<std::string> mOld;
-};
 
 /** Whether the process maps the file (the kernel names mapped files by their canonical path). */
 bool IsMapped(const std::string& path)
