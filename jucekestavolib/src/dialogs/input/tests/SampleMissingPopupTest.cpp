@@ -7,6 +7,7 @@
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "dialogs/input/InputPopupWidgets.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/FrameWidgets.h"
@@ -359,8 +360,8 @@ TEST_F(SampleMissingPopupTest, RowsAndFontsScaleWithTheWidth)
     EXPECT_EQ(picture.getWidth(), 600);
     if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
     {
-        juce::FileOutputStream out(
-            juce::File(juce::String::fromUTF8(pictures)).getChildFile("sample-missing-popup.png"));
+        juce::FileOutputStream out(juce::File(JuceKestavoLib::ToJuceString(pictures))
+                                       .getChildFile("sample-missing-popup.png"));
         juce::PNGImageFormat().writeImageToStream(picture, out);
     }
 }
@@ -419,7 +420,7 @@ TEST_F(SampleMissingPopupTest, MissingPathsAreShownAsPlainText)
     mChooser.AnswerCancel();
     Locate(1);
     EXPECT_EQ(mChooser.Requests().back().title,
-              juce::String::fromUTF8("Locate Sample Pad\xEF\xBF\xBD\xEF\xBF\xBD.wav"));
+              JuceKestavoLib::ToJuceString("Locate Sample Pad\xEF\xBF\xBD\xEF\xBF\xBD.wav"));
 }
 } // namespace
 } // namespace Kestavo
