@@ -482,12 +482,14 @@ TEST_F(OrvantaControllerPacksTest, TheBrowsersResultListShowsHiddenPresetsOfTheO
     fs::create_directories(store.mTempFolder);
     const fs::path temp = fs::canonical(store.mTempFolder);
     const fs::path elsewhere = fs::canonical(mTemp.Path());
+
     struct Row
     {
         const char* name;
         fs::path path;
         bool hidden;
     };
+
     const std::vector<Row> rows = {
         {"Shown Pad", elsewhere / "Factory" / "Shown Pad.vpreset", false},
         {"Preview Pad", temp / "Alpha" / "Presets" / "Preview Pad.vpreset", true},
