@@ -22,18 +22,6 @@ constexpr const char* kDatabaseCategory = "database";
 constexpr const char* kStoreCategory = "orvanta";
 
 /** The short record of the first entry with that product id (map order); null when none. */
-const PresetPackShortInfo* FindByProductId(const PackShortInfoMap& infos, std::int32_t productId,
-                                           const std::string** name)
-{
-    for (const auto& [key, info] : infos)
-        if (info.mProductId == productId)
-        {
-            *name = &key;
-            return &info;
-        }
-    return nullptr;
-}
-
 bool FileExists(const fs::path& path)
 {
     std::error_code error;
@@ -64,7 +52,7 @@ bool OrvantaController::PackIsFree(std::int32_t productId) const
         return false;
     }
     const std::string* name = nullptr;
-    const auto* info = FindByProductId(mPacksCatalogue.GetPackShortInfos(), productId, &name);
+    const auto* info = mPacksCatalogue.FindByProductId(productId, &name);
     if (info == nullptr)
     {
         CLog::Log(kStoreCategory, LogLevel::Error, "[PackIsFree] Cannot find pack ", productId);
@@ -82,7 +70,7 @@ bool OrvantaController::PackIsInCart(std::int32_t productId) const
         return false;
     }
     const std::string* name = nullptr;
-    const auto* info = FindByProductId(mPacksCatalogue.GetPackShortInfos(), productId, &name);
+    const auto* info = mPacksCatalogue.FindByProductId(productId, &name);
     if (info == nullptr)
     {
         CLog::Log(kStoreCategory, LogLevel::Error, "[PackIsInCart] Cannot find pack ", productId);
@@ -100,7 +88,7 @@ std::string OrvantaController::GetPackName(std::int32_t productId) const
         return {};
     }
     const std::string* name = nullptr;
-    if (FindByProductId(mPacksCatalogue.GetPackShortInfos(), productId, &name) == nullptr)
+    if (mPacksCatalogue.FindByProductId(productId, &name) == nullptr)
     {
         CLog::Log(kStoreCategory, LogLevel::Error, "[GetPackName] Cannot find pack ", productId);
         return {};

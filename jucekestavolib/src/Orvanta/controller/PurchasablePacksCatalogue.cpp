@@ -386,6 +386,7 @@ void PurchasablePacksCatalogue::LoadPackShortInfos()
 {
     mUpdating = true;
     mPackShortInfos.clear();
+    mNamesByProductId.clear();
     const int count = mDatabase.executeInt(
         SqlQuery("SELECT COUNT(*) FROM `Purchasable_Packs` WHERE instrument_id = ")
             .Bind(mInstrumentId));
@@ -398,7 +399,23 @@ void PurchasablePacksCatalogue::LoadPackShortInfos()
             .Bind(mInstrumentId),
         ReadShortInfoRow, &mPackShortInfos);
     mDatabase.execute(InstalledPresetCountsQuery(), &ReadInstalledPresetCountRow, &mPackShortInfos);
+    mNamesByProductId.reserve(mPackShortInfos.size());
+    for (const auto& [name, info] : mPackShortInfos)
+        mNamesByProductId.emplace(info.mProductId, name);
     mUpdating = false;
+}
+
+const PresetPackShortInfo*
+PurchasablePacksCatalogue::FindByProductId(std::int32_t productId, const std::string** name) const
+{
+    const auto id = mNamesByProductId.find(productId);
+    if (id == mNamesByProductId.end())
+        return nullptr;
+    const auto found = mPackShortInfos.find(id->second);
+    if (found == mPackShortInfos.end())
+        return nullptr;
+    *name = &found->first;
+    return &found->second;
 }
 
 PresetPackShortInfo PurchasablePacksCatalogue::GetPresetPackShortInfo(std::string_view name) const

@@ -68,6 +68,11 @@ public:
     /** The short records as last loaded (read while no reload runs). */
     const PackShortInfoMap& GetPackShortInfos() const { return mPackShortInfos; }
 
+    /** The loaded record of a product id and its pack name in `name`; null (and `name` left
+        alone) when no record has the id. Read while no reload runs. */
+    const PresetPackShortInfo* FindByProductId(std::int32_t productId,
+                                               const std::string** name) const;
+
     /** Sets the state field of a loaded record; nothing for an unknown name. */
     void SetPackShortInfoState(const std::string& name, std::int32_t state)
     {
@@ -93,6 +98,9 @@ private:
     Database& mDatabase;
     const std::int32_t mInstrumentId;
     PackShortInfoMap mPackShortInfos;
+    /** The name of each product id's record, made with the records (the store's refresh asks
+        for every pack by id). */
+    std::unordered_map<std::int32_t, std::string> mNamesByProductId;
     std::atomic<bool> mUpdating{false};
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -471,6 +471,67 @@ TEST_F(OrvantaControllerPacksTest, HiddenPresetsBelowTheTemporaryFolder)
     EXPECT_EQ(visible(false), 0);
 }
 
+TEST_F(OrvantaControllerPacksTest, TheBrowsersResultListShowsHiddenPresetsOfTheOpenStoreOnly)
+{
+    OrvantaController& store = *mController;
+    store.Init(false);
+    auto& model = store.mModel;
+    model.AddInstruments({12});
+    // LIKE's wildcards and a quote in the temporary folder's own name.
+    store.mTempFolder = mTemp.Path() / "st%o_re'x";
+    fs::create_directories(store.mTempFolder);
+    const fs::path temp = fs::canonical(store.mTempFolder);
+    const fs::path elsewhere = fs::canonical(mTemp.Path());
+
+    struct Row
+    {
+        const char* name;
+        fs::path path;
+        bool hidden;
+    };
+
+    const std::vector<Row> rows = {
+        {"Shown Pad", elsewhere / "Factory" / "Shown Pad.vpreset", false},
+        {"Preview Pad", temp / "Alpha" / "Presets" / "Preview Pad.vpreset", true},
+        {"Wildcard Sibling", elsewhere / "stXoYre'x" / "Wildcard Sibling.vpreset", true},
+        {"Longer Sibling", elsewhere / "st%o_re'xy" / "Longer Sibling.vpreset", true},
+        {"Hidden Factory", elsewhere / "Factory" / "Hidden Factory.vpreset", true},
+    };
+    for (const Row& row : rows)
+    {
+        PresetDataId identity;
+        identity.name = row.name;
+        identity.pack = "Alpha";
+        identity.isFactory = true;
+        identity.type = "Pad";
+        identity.subtype = "Warm";
+        identity.soundDesigner = "Ann";
+        identity.playlistPreset = row.hidden ? 1 : 0;
+        identity.instrumentId = 12;
+        identity.instrumentVersion = "2.13";
+        ASSERT_GT(model.AddOrUpdatePreset(identity, row.path.string(), 1000), 0) << row.name;
+    }
+
+    const auto shown = [&]
+    {
+        store.RefreshResults(true, false);
+        std::vector<std::string> names;
+        for (const auto& result : model.mResultRows)
+            names.push_back(result.id.name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    Support::RecordingStoreView view;
+    store.SetStoreComponent(&view);
+    EXPECT_EQ(shown(), (Names{"Shown Pad"})) << "closed";
+    store.mStoreOpen = true;
+    ASSERT_TRUE(store.IsStoreViewOpen());
+    EXPECT_EQ(shown(), (Names{"Preview Pad", "Shown Pad"})) << "open";
+    store.mStoreOpen = false;
+    EXPECT_EQ(shown(), (Names{"Shown Pad"})) << "closed again";
+    mController.reset();
+}
+
 TEST_F(OrvantaControllerPacksTest, CartCountTotalAndOwnedPacks)
 {
     OrvantaController& store = *mController;
