@@ -3,7 +3,8 @@
 // folder of the test's own and a recording hardware manager: the locks put their values back
 // and mark the preset, inside the load's one undo step; the mapping manager reloads the macros
 // a preset brings or the defaults; the hardware is shown each completed load, and nothing of a
-// completion a newer request superseded.
+// completion a newer request superseded. A request waits for the load still pending; a step
+// that throws ends its load, not the caller, with the loading state and the undo step dropped.
 
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
@@ -326,6 +327,10 @@ TEST_F(PresetLoadStepsTest, APresetsMacroTargetsComeAndGoWithThePreset)
 
     ASSERT_TRUE(Manager().LoadPresetFile(a)) << mCapture.Dump();
     EXPECT_TRUE(drives(verb)) << "A brings its own target back";
+    // The reloaded target acts: moving the macro moves the reverb.
+    const float loaded = mController->GetParamValue(verb);
+    mController->SetParamValue(0, macro, ParamValue(0.1f));
+    EXPECT_NE(mController->GetParamValue(verb), loaded);
 }
 
 TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadCompletes)
