@@ -267,20 +267,34 @@ bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, b
     // An open change bracket becomes this load's own: it is closed or cancelled below.
     mPresetChangeOpen.store(false);
     PresetData preset;
-    std::int32_t code = mLoader->InitPresetToLoad(request, preset, true);
+    std::int32_t code = PresetLoader::kFailed;
     bool loaded = false;
-    if (code == PresetLoader::kLoaded)
+    // Menus, the browser and the toolbar call here from JUCE callbacks: a failing step ends
+    // this load, never the callback.
+    try
     {
-        // The newest request wins: nothing clicked before completes after it.
-        CancelPendingLoads();
-        code = mLoader->InitPresetToLoad(request, preset, false);
-        loaded = code == PresetLoader::kLoaded &&
-                 mLoader->LoadCheckedPreset(mLoader->GetCurrentRequest(), preset) &&
-                 GetCurrentPresetPath() == path;
-        if (code == PresetLoader::kLoaded && !loaded)
+        code = mLoader->InitPresetToLoad(request, preset, true);
+        if (code == PresetLoader::kLoaded)
         {
-            code = PresetLoader::kFailed;
+            // The newest request wins: nothing clicked before completes after it.
+            CancelPendingLoads();
+            code = mLoader->InitPresetToLoad(request, preset, false);
+            loaded = code == PresetLoader::kLoaded &&
+                     mLoader->LoadCheckedPreset(mLoader->GetCurrentRequest(), preset) &&
+                     GetCurrentPresetPath() == path;
+            if (code == PresetLoader::kLoaded && !loaded)
+            {
+                code = PresetLoader::kFailed;
+            }
         }
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("preset", LogLevel::Error, "Preset load failed: ", path, ": ", error.what());
+        // The checked preset no longer waits: the next load must not wait for this one.
+        mLoader->ClearPresetWaiting();
+        code = PresetLoader::kFailed;
+        loaded = false;
     }
     if (!loaded && mController != nullptr)
     {
@@ -499,8 +513,18 @@ bool PresetManager::Complete(CompletionTask& task)
     {
         if (loading)
         {
-            // The load's undo step closes without a step, and the loading state drops.
+            // The load's undo step closes without a step, and the loading state drops, the
+            // engine's included: it would otherwise wait for a load that never ends.
             mPresetLoading.store(false);
+            try
+            {
+                SendPresetLoading(false, task.mPart);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("preset", LogLevel::Error, "Preset loading state not lowered: ",
+                          error.what());
+            }
             mController->CancelPresetLoadUndo();
         }
         mCompletionRunning.store(false);
@@ -605,6 +629,19 @@ void PresetManager::RefreshSamples(std::int32_t part)
 void PresetManager::SetPresetLoading(bool raise, std::int32_t part)
 {
     mPresetLoading.store(raise);
+    SendPresetLoading(raise, part);
+    if (raise)
+    {
+        BeginPresetLoadUndo(0);
+        return;
+    }
+    EndPresetLoadUndo();
+    mPresetChangeOpen.store(false);
+    ForEachListener([](IListener& listener) { listener.OnPresetLoadingFinished(); });
+}
+
+void PresetManager::SendPresetLoading(bool raise, std::int32_t part)
+{
     if (mController != nullptr && part == 0 && !mController->IsRestoringState())
     {
         if (const auto id = mController->GetMandatoryParamId(InternalParamNames::kPresetLoading, 0))
@@ -614,14 +651,6 @@ void PresetManager::SetPresetLoading(bool raise, std::int32_t part)
             mController->SetParamValue(2, *id, ParamValue(raise ? 1.0f : 0.0f));
         }
     }
-    if (raise)
-    {
-        BeginPresetLoadUndo(0);
-        return;
-    }
-    EndPresetLoadUndo();
-    mPresetChangeOpen.store(false);
-    ForEachListener([](IListener& listener) { listener.OnPresetLoadingFinished(); });
 }
 
 void PresetManager::SetCurrentPreset(const PresetData& preset, const std::string& path,

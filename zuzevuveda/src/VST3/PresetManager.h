@@ -96,6 +96,9 @@ public:
                                   std::int32_t instrumentId) const;
 
     void SetPresetLoading(bool raise, std::int32_t part) override;
+    /** The loading state as the engine reads it ("PresetLoading"), for a whole load only.
+        @thread message */
+    void SendPresetLoading(bool raise, std::int32_t part);
 
     void SetPresetRequestActive(bool active) { mRequestActive.store(active); }
 

@@ -3,7 +3,8 @@
 // folder of the test's own and a recording hardware manager: the locks put their values back
 // and mark the preset, inside the load's one undo step; the mapping manager reloads the macros
 // a preset brings or the defaults; the hardware is shown each completed load, and nothing of a
-// completion a newer request superseded.
+// completion a newer request superseded. A request waits for the load still pending; a step
+// that throws ends its load, not the caller, with the loading state and the undo step dropped.
 
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
@@ -13,8 +14,11 @@
 #include "RecordingBrowserViews.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
+#include "VST3/InternalParamNames.h"
 #include "VST3/PresetManager.h"
+#include "actions/IParamAction.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +27,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +49,34 @@ std::string ReadText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+/** Throws from the notification `mWhen` picks while armed, as a faulty listener would. */
+class ThrowingListener : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
+                                  int32_t source) override
+    {
+        if (mArmed.load() && mWhen && mWhen(source))
+        {
+            mArmed.store(false);
+            throw std::runtime_error("listener failed");
+        }
+    }
+
+    std::atomic<bool> mArmed{false};
+    std::function<bool(int32_t)> mWhen;
+};
 
 class HardwareController : public TestController
 {
@@ -149,6 +182,19 @@ protected:
     }
 
     void At(int64_t ms) { mNow = kStart + ms * kMs; }
+
+    std::vector<std::string> ShownPresets()
+    {
+        std::vector<std::string> shown;
+        for (const std::string& call : mHardware->TakeCalls())
+        {
+            if (call.rfind("ShowPreset ", 0) == 0)
+            {
+                shown.push_back(call);
+            }
+        }
+        return shown;
+    }
 
     static constexpr int64_t kStart = 1000000 * kMs;
     int64_t mNow = kStart;
@@ -281,6 +327,10 @@ TEST_F(PresetLoadStepsTest, APresetsMacroTargetsComeAndGoWithThePreset)
 
     ASSERT_TRUE(Manager().LoadPresetFile(a)) << mCapture.Dump();
     EXPECT_TRUE(drives(verb)) << "A brings its own target back";
+    // The reloaded target acts: moving the macro moves the reverb.
+    const float loaded = mController->GetParamValue(verb);
+    mController->SetParamValue(0, macro, ParamValue(0.1f));
+    EXPECT_NE(mController->GetParamValue(verb), loaded);
 }
 
 TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadCompletes)
@@ -327,5 +377,160 @@ TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadComp
         }
     }
     EXPECT_EQ(shown, std::vector<std::string>{"ShowPreset B"});
+}
+
+TEST_F(PresetLoadStepsTest, ARequestWaitsForTheLoadStillPendingThenCompletesAfterIt)
+{
+    const std::string a = WritePreset("A", {{"VcfCutoff", 0.2f}});
+    PresetData b = mController->CaptureSlotState(0);
+    b.id.name = "B";
+    b.id.pack = "Tests";
+    b.parameters["VcfCutoff"] = 0.7f;
+    mHardware->TakeCalls();
+    AsyncPresetLoader& loader = Manager().GetLoader();
+
+    // A's completion waits for the message thread, which the test holds.
+    ASSERT_TRUE(Manager().LoadPresetFile(a, 0, true));
+    ASSERT_TRUE(
+        WaitFor([&] { return loader.GetCurrentRequest().mPath == a && !loader.IsLoading(); }));
+    std::atomic<bool> returned{false};
+    bool requested = false;
+    std::thread other(
+        [&]
+        {
+            requested = Manager().RequestPresetLoad(b);
+            returned.store(true);
+        });
+    // While A is pending the second request applies nothing of B's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned.load());
+    EXPECT_NE(mController->GetParamValue(Id("VcfCutoff")), 0.7f);
+
+    mAccess.reset();
+    const bool completed = WaitFor(
+        [&]
+        {
+            if (!returned.load())
+            {
+                return false;
+            }
+            const ScopedMessageThreadAccess access;
+            const PresetData* current = Manager().GetCurrentPreset();
+            return current != nullptr && current->id.name == "B";
+        });
+    other.join();
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    ASSERT_TRUE(completed) << mCapture.Dump();
+    EXPECT_TRUE(requested);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.7f);
+    EXPECT_FALSE(Manager().IsLoadingPreset());
+    EXPECT_EQ(ShownPresets(), (std::vector<std::string>{"ShowPreset A", "ShowPreset B"}));
+}
+
+TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMadeAgain)
+{
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    ASSERT_NE(mapping, nullptr);
+    struct Row
+    {
+        const char* step;
+        bool async;
+        std::function<bool(int32_t)> when;
+    };
+
+    const Row rows[] = {
+        {"lock", false, [](int32_t source) { return source == ActionSource::kPresetLock; }},
+        {"mapping reload", false, [mapping](int32_t) { return mapping->IsReloading(); }},
+        {"mapping reload", true, [mapping](int32_t) { return mapping->IsReloading(); }},
+    };
+    const auto loadingId = mController->GetMandatoryParamId(InternalParamNames::kPresetLoading, 0);
+    ASSERT_TRUE(loadingId.has_value());
+    ThrowingListener listener;
+    std::vector<ParamId> heard = {Id("VerbMix")};
+    for (const char* name : {"__Macro1", "__Macro2", "__Macro3", "__Macro4"})
+    {
+        heard.push_back(Id(name));
+    }
+    for (const ParamId id : heard)
+    {
+        mController->AddParamListener(id, &listener);
+    }
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("First", {})));
+    const std::string path = WritePreset("Dry", {{"VerbMix", 0.2f}, {"VcfCutoff", 0.9f}});
+    int64_t at = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.step) + (row.async ? " async" : " sync"));
+        mController->SetParamValue(2, Id("VerbMix"), ParamValue(0.8f));
+        mController->SetParamValue(2, Id("VerbLock"), ParamValue(1.0f));
+        UndoSystem& undo = mController->GetUndoHistory();
+        undo.Clear();
+        At(at += 5000);
+        listener.mWhen = row.when;
+        listener.mArmed = true;
+        if (row.async)
+        {
+            ASSERT_TRUE(Manager().LoadPresetFile(path, 0, true));
+            mAccess.reset();
+            const bool ended = WaitFor(
+                [&]
+                {
+                    const ScopedMessageThreadAccess access;
+                    return !listener.mArmed.load() && !Manager().GetLoader().IsLoading() &&
+                           mCapture.Contains("Preset load completion failed");
+                });
+            mAccess = std::make_unique<ScopedMessageThreadAccess>();
+            ASSERT_TRUE(ended) << mCapture.Dump();
+        }
+        else
+        {
+            bool loaded = true;
+            EXPECT_NO_THROW(loaded = Manager().LoadPresetFile(path));
+            EXPECT_FALSE(loaded);
+        }
+        EXPECT_FALSE(listener.mArmed.load()) << "the step did not run";
+        EXPECT_FALSE(Manager().IsLoadingPreset());
+        EXPECT_FLOAT_EQ(mController->GetParamValue(*loadingId), 0.0f) << "the engine still waits";
+        EXPECT_FALSE(undo.IsInTransaction());
+        EXPECT_EQ(undo.GetSize(), 0);
+        EXPECT_TRUE(mCapture.Contains("listener failed"));
+
+        // Nothing of the failed load stays in the way: the same preset loads in full.
+        At(at += 1000);
+        ASSERT_TRUE(Manager().LoadPresetFile(path)) << mCapture.Dump();
+        EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Dry");
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.9f);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), 0.8f);
+        EXPECT_EQ(Manager().GetModifiedMarker(), "*");
+        EXPECT_EQ(undo.GetSize(), 1);
+        mCapture.Clear();
+    }
+    for (const ParamId id : heard)
+    {
+        mController->RemoveParamListener(id, &listener);
+    }
+}
+
+TEST_F(PresetLoadStepsTest, ALockedParameterThePresetLacksKeepsItsLockedValue)
+{
+    // The preset was saved before the reverb existed and names a parameter no longer there.
+    PresetData preset = mController->CaptureSlotState(0);
+    preset.id.name = "Old";
+    preset.id.pack = "Tests";
+    preset.parameters.erase("VerbMix");
+    preset.parameters["VerbMixRetired"] = 0.1f;
+    preset.parameters["VcfCutoff"] = 0.9f;
+    const std::string path = mFolder.File("Old");
+    ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("First", {})));
+    mController->SetParamValue(2, Id("VerbMix"), ParamValue(0.8f));
+    mController->SetParamValue(2, Id("VerbLock"), ParamValue(1.0f));
+    mHardware->TakeCalls();
+    ASSERT_TRUE(Manager().LoadPresetFile(path)) << mCapture.Dump();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), 0.8f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.9f);
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Old");
+    EXPECT_FALSE(Manager().IsLoadingPreset());
+    EXPECT_EQ(ShownPresets(), std::vector<std::string>{"ShowPreset Old"});
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
