@@ -522,8 +522,8 @@ bool PresetManager::Complete(CompletionTask& task)
             }
             catch (const std::exception& error)
             {
-                CLog::Log("preset", LogLevel::Error, "Preset loading state not lowered: ",
-                          error.what());
+                CLog::Log("preset", LogLevel::Error,
+                          "Preset loading state not lowered: ", error.what());
             }
             mController->CancelPresetLoadUndo();
         }

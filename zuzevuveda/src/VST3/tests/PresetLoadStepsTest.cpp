@@ -431,6 +431,7 @@ TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMad
 {
     ParamMappingMgr* mapping = mController->GetMappingManager();
     ASSERT_NE(mapping, nullptr);
+
     struct Row
     {
         const char* step;
