@@ -121,6 +121,9 @@ public:
     /** Creates every table and index and writes the schema version, in one transaction. */
     void CreateTables();
 
+    /** The statements of CreateTables, in the caller's transaction. */
+    void RunCreateStatements();
+
     /** Registers each named instrument in Instruments (names without a product id are skipped
         with a notice) and keeps the decimal ids in mInstrumentKeys. */
     void SetInstruments(const std::vector<std::string>& names);
