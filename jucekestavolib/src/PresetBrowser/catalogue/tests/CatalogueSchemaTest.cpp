@@ -377,12 +377,14 @@ TEST(CatalogueSchemaTest, AnOpeningCommitsOnceWhateverItWrites)
 {
     const std::vector<std::string> names = RegistrableInstruments(3);
     ASSERT_EQ(names.size(), 3u);
+
     struct Case
     {
         const char* what;
         bool existing;
         int commits;
     };
+
     // A new file also commits its switch to the write-ahead log, made as the connection opens.
     for (const Case& c : {Case{"a new file", false, 2}, Case{"an existing catalogue", true, 1}})
     {
