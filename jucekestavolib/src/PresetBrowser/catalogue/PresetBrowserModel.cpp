@@ -1,6 +1,8 @@
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 
+#include "CLog.h"
 #include "PresetBrowser/catalogue/CatalogueSchema.h"
+#include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "StringTools.h"
 
@@ -18,18 +20,48 @@ PresetBrowserModel::PresetBrowserModel(const std::string& catalogueFilePath,
     std::string versionText;
     mCatalogue.execute("PRAGMA user_version", &SqlStringCallback, &versionText);
     const std::int32_t version = ParseLeadingInt(versionText);
-    if (version == 0)
-        CreateTables();
-    else if (version > 0 && version < kCatalogueSchemaVersion && mCatalogue.EmptyDatabase())
-        CreateTables();
+    // Emptying ends in "VACUUM", which runs outside any transaction: it goes first, on its own.
+    const bool emptied =
+        version > 0 && version < kCatalogueSchemaVersion && mCatalogue.EmptyDatabase();
 
+    // Every other write of the open (the schema when it is missing, the instruments) is one
+    // transaction: one commit, one sync of the file, however many statements it holds.
+    ScopedTransaction open(mCatalogue);
+    // Each creation run the commit carries: a commit that fails says so once for each, as a
+    // creation with a transaction of its own would.
+    int creations = 0;
+    if (version == 0 || emptied)
+    {
+        RunCreateStatements();
+        ++creations;
+    }
     std::uint64_t tableCount = 0;
     mCatalogue.execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'",
                        &SqlUnsignedCallback, &tableCount);
     if (tableCount == 0)
-        CreateTables();
+    {
+        RunCreateStatements();
+        ++creations;
+    }
 
-    SetInstruments(instrumentNames);
+    const auto commit = [&open, creations]
+    {
+        if (open.Commit())
+            return;
+        for (int run = 0; run < creations; ++run)
+            CLog::Log("database", LogLevel::Error, "Tables not created correctly :(");
+    };
+    try
+    {
+        SetInstruments(instrumentNames);
+    }
+    catch (...)
+    {
+        // The schema and the instruments registered before the refused one stay written.
+        commit();
+        throw;
+    }
+    commit();
 
     if (mResultRows.capacity() < kReservedResultRows)
         mResultRows.reserve(kReservedResultRows);

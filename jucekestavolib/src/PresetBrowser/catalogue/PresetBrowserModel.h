@@ -109,8 +109,9 @@ class PresetBrowserModel
 {
 public:
     /** Opens the catalogue at the absolute path, empties a file of an older schema, creates the
-        schema when the file has none and registers the named instruments. Throws DatabaseError
-        when the file cannot be opened, CException for an instrument of major version 0. */
+        schema when the file has none and registers the named instruments, the creation and the
+        registration in one transaction. Throws DatabaseError when the file cannot be opened,
+        CException for an instrument of major version 0 (what came before it stays written). */
     PresetBrowserModel(const std::string& catalogueFilePath,
                        const std::vector<std::string>& instrumentNames);
     ~PresetBrowserModel();
@@ -120,6 +121,9 @@ public:
 
     /** Creates every table and index and writes the schema version, in one transaction. */
     void CreateTables();
+
+    /** The statements of CreateTables, in the caller's transaction. */
+    void RunCreateStatements();
 
     /** Registers each named instrument in Instruments (names without a product id are skipped
         with a notice) and keeps the decimal ids in mInstrumentKeys. */

@@ -16,9 +16,16 @@ constexpr const char* kCategory = "database";
 
 void PresetBrowserModel::CreateTables()
 {
+    ScopedTransaction transaction(mCatalogue);
+    RunCreateStatements();
+    if (!transaction.Commit())
+        CLog::Log(kCategory, LogLevel::Error, "Tables not created correctly :(");
+}
+
+void PresetBrowserModel::RunCreateStatements()
+{
     try
     {
-        ScopedTransaction transaction(mCatalogue);
         // A statement that fails (an index that exists already) is logged and the creation goes
         // on; only the commit decides.
         for (const CatalogueTable& table : GetCatalogueTables())
@@ -30,8 +37,6 @@ void PresetBrowserModel::CreateTables()
         for (const CatalogueIndex& index : GetCatalogueIndexes())
             mCatalogue.execute(index.statement);
         mCatalogue.execute("PRAGMA user_version = " + std::to_string(kCatalogueSchemaVersion));
-        if (!transaction.Commit())
-            CLog::Log(kCategory, LogLevel::Error, "Tables not created correctly :(");
     }
     catch (const std::runtime_error&)
     {

@@ -5,6 +5,7 @@
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "Vocabulary/ProductTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -295,4 +296,186 @@ TEST(CatalogueSchemaTest, EveryForeignKeyNamesAUniqueParentAndOneWordMayStandInT
                                "('Ambient', 2)"),
               SQLITE_OK)
         << "still one row per word and type";
+}
+
+namespace
+{
+/** Commits of every connection opened while CommitCounter is installed, autocommits included. */
+std::atomic<int> gCommits{0};
+
+int CountCommit(void*)
+{
+    ++gCommits;
+    return 0;
+}
+
+int OpenCounting(const char* path, sqlite3** connection, int flags, const char* vfs)
+{
+    const int result = sqlite3_open_v2(path, connection, flags, vfs);
+    if (result == SQLITE_OK)
+        sqlite3_commit_hook(*connection, &CountCommit, nullptr);
+    return result;
+}
+
+class CommitCounter
+{
+public:
+    CommitCounter()
+        : mApi(MakeApi())
+        , mInstalled(mApi)
+    {
+        gCommits = 0;
+    }
+
+    int Count() const { return gCommits.load(); }
+
+private:
+    static SqliteApi MakeApi()
+    {
+        SqliteApi api = SqliteApi::Linked();
+        api.openV2 = &OpenCounting;
+        return api;
+    }
+
+    SqliteApi mApi;
+    SqliteApi::ScopedOverride mInstalled;
+};
+
+/** The catalogue names (with version) of the first `count` products that can be registered. */
+std::vector<std::string> RegistrableInstruments(std::size_t count)
+{
+    std::vector<std::string> names;
+    for (std::uint32_t id = 1; id < ProductTable::kRowCount && names.size() < count; ++id)
+    {
+        const ProductRow* product = ProductTable::Current().Find(id);
+        if (product == nullptr || product->version == 0)
+            continue;
+        const std::string name = GetInstrumentName(id, true);
+        if (!name.empty() && GetInstrumentIdFromName(name) == static_cast<std::int32_t>(id))
+            names.push_back(name);
+    }
+    return names;
+}
+
+/** Every row of every table, table by table, in sorted order. */
+Rows Snapshot(CatalogueFixture& catalogue)
+{
+    Rows all;
+    for (const std::string& table : kTables)
+    {
+        all.push_back({"table " + table});
+        Rows rows = catalogue.Query("SELECT * FROM " + table);
+        std::sort(rows.begin(), rows.end());
+        all.insert(all.end(), rows.begin(), rows.end());
+    }
+    all.push_back({catalogue.Scalar("PRAGMA user_version")});
+    return all;
+}
+} // namespace
+
+TEST(CatalogueSchemaTest, AnOpeningCommitsOnceWhateverItWrites)
+{
+    const std::vector<std::string> names = RegistrableInstruments(3);
+    ASSERT_EQ(names.size(), 3u);
+
+    struct Case
+    {
+        const char* what;
+        bool existing;
+        int commits;
+    };
+
+    // A new file also commits its switch to the write-ahead log, made as the connection opens.
+    for (const Case& c : {Case{"a new file", false, 2}, Case{"an existing catalogue", true, 1}})
+    {
+        SCOPED_TRACE(c.what);
+        CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+        if (c.existing)
+        {
+            catalogue.OpenModel(names);
+            catalogue.CloseModel();
+        }
+        LogCapture capture;
+        CommitCounter commits;
+        auto& model = catalogue.OpenModel(names);
+        // The schema (when missing) and the three instruments: one commit, not one a statement.
+        EXPECT_EQ(commits.Count(), c.commits);
+        EXPECT_EQ(model.mInstrumentKeys.size(), 3u);
+        EXPECT_EQ(catalogue.Count("Instruments"), 3);
+        EXPECT_FALSE(capture.Contains("database", LogLevel::Error, "")) << capture.Dump();
+    }
+}
+
+TEST(CatalogueSchemaTest, AnOpeningLeavesTheRowsAsTheStatementsOneByOneDid)
+{
+    const std::vector<std::string> names = RegistrableInstruments(3);
+    ASSERT_EQ(names.size(), 3u);
+    CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+    catalogue.OpenModel(names);
+    Rows expectedInstruments;
+    for (const std::string& name : names)
+    {
+        const auto id = static_cast<std::uint32_t>(GetInstrumentIdFromName(name));
+        expectedInstruments.push_back({std::to_string(id), name, GetInstrumentBaseName(id),
+                                       std::to_string(ProductTable::Current().Find(id)->version),
+                                       std::to_string(GetInstrumentCategory(id))});
+    }
+    std::sort(expectedInstruments.begin(), expectedInstruments.end(),
+              [](const auto& a, const auto& b) { return std::stoi(a[0]) < std::stoi(b[0]); });
+    EXPECT_EQ(catalogue.Query("SELECT key_id, name, display_name, version, category_id FROM "
+                              "Instruments ORDER BY key_id"),
+              expectedInstruments);
+    EXPECT_EQ(catalogue.Query("SELECT value FROM Booleans ORDER BY value"), (Rows{{"0"}, {"1"}}));
+
+    // A catalogue in use: another opening changes no row of it.
+    catalogue.CloseModel();
+    {
+        RawConnection raw(catalogue.CataloguePath());
+        raw.Exec("INSERT INTO Packs (name, factory) VALUES ('Bank', 1);"
+                 "INSERT INTO Status VALUES ('UpdateCounter', '4', '1700000000')");
+    }
+    const Rows before = Snapshot(catalogue);
+    catalogue.OpenModel(names);
+    EXPECT_EQ(Snapshot(catalogue), before);
+}
+
+TEST(CatalogueSchemaTest, TwoInstancesOpeningOneCatalogueAtOnceLoseNoWrite)
+{
+    const std::vector<std::string> names = RegistrableInstruments(4);
+    ASSERT_EQ(names.size(), 4u);
+    const std::vector<std::vector<std::string>> perInstance = {{names[0], names[1]},
+                                                               {names[2], names[3]}};
+    for (const bool existing : {false, true})
+    {
+        SCOPED_TRACE(existing ? "an existing catalogue" : "a new file");
+        CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+        if (existing)
+        {
+            catalogue.OpenModel({});
+            catalogue.CloseModel();
+        }
+        LogCapture capture;
+        std::atomic<int> ready{0};
+        std::vector<std::thread> instances;
+        std::vector<std::vector<std::string>> keys(2);
+        for (std::size_t i = 0; i < 2; ++i)
+            instances.emplace_back(
+                [&, i]
+                {
+                    ++ready;
+                    while (ready.load() < 2)
+                        std::this_thread::yield();
+                    // Each model is a connection of its own on the one file.
+                    PresetBrowserModel model(catalogue.CataloguePath(), perInstance[i]);
+                    keys[i] = model.mInstrumentKeys;
+                });
+        for (std::thread& instance : instances)
+            instance.join();
+        EXPECT_EQ(capture.Count("query failed"), 0u) << capture.Dump();
+        EXPECT_FALSE(capture.Contains("could not begin")) << capture.Dump();
+        EXPECT_EQ(keys[0].size(), 2u);
+        EXPECT_EQ(keys[1].size(), 2u);
+        EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
+        EXPECT_EQ(catalogue.Count("Instruments"), 4);
+    }
 }
