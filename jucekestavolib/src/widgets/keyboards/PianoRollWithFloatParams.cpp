@@ -43,6 +43,30 @@ void FloatRollLayout::Check(int64_t rows, int64_t steps, int64_t voices, const c
     }
 }
 
+FloatRollLayout::Place FloatRollLayout::Locate(uint32_t position) const
+{
+    if (position <= kInStep)
+    {
+        return {static_cast<Entry>(position), 0};
+    }
+    if (position == mIndex[kOnOff])
+    {
+        return {kOnOff, 0};
+    }
+    if (position == mIndex[kTrackLength])
+    {
+        return {kTrackLength, 0};
+    }
+    for (const Entry block : {kStepStateBase, kVelocityBase, kLengthBase})
+    {
+        if (position >= mIndex[block])
+        {
+            return {block, position - mIndex[block]};
+        }
+    }
+    return {kPitchBase, position - mIndex[kPitchBase]};
+}
+
 FloatRollLayout FloatRollLayout::Of(uint32_t steps, uint32_t voices)
 {
     FloatRollLayout layout;
@@ -236,18 +260,18 @@ void PianoRollWithFloatParams::UpdateViewFromModel(int32_t id)
     {
         return;
     }
-    const auto position = static_cast<uint32_t>(found - mParamList.begin());
-    const auto& index = mLayout.mIndex;
-    if (position <= FloatRollLayout::kInStep)
+    const FloatRollLayout::Place place =
+        mLayout.Locate(static_cast<uint32_t>(found - mParamList.begin()));
+    if (place.mEntry <= FloatRollLayout::kInStep)
     {
         PianoRoll::UpdateViewFromModel(id);
         return;
     }
-    if (position == index[FloatRollLayout::kOnOff])
+    if (place.mEntry == FloatRollLayout::kOnOff)
     {
         SetOn(GetController(id).GetValue() >= 0.5f);
     }
-    else if (position == index[FloatRollLayout::kTrackLength])
+    else if (place.mEntry == FloatRollLayout::kTrackLength)
     {
         const auto length = static_cast<float>(GetController(id).GetItemIndex() + 1);
         std::vector<float>& lengths = TrackLength();
@@ -257,22 +281,13 @@ void PianoRollWithFloatParams::UpdateViewFromModel(int32_t id)
             std::fill(lengths.begin(), lengths.end(), length);
         }
     }
-    else if (position >= index[FloatRollLayout::kStepStateBase])
+    else if (place.mEntry == FloatRollLayout::kStepStateBase)
     {
-        ReadStepFromParameters(position - index[FloatRollLayout::kStepStateBase]);
+        ReadStepFromParameters(place.mOffset);
     }
     else
     {
-        size_t base = index[FloatRollLayout::kPitchBase];
-        if (position >= index[FloatRollLayout::kVelocityBase])
-        {
-            base = index[FloatRollLayout::kVelocityBase];
-        }
-        else if (position >= index[FloatRollLayout::kLengthBase])
-        {
-            base = index[FloatRollLayout::kLengthBase];
-        }
-        ReadStepFromParameters(static_cast<uint32_t>((position - base) / mLayout.mVoices));
+        ReadStepFromParameters(place.mOffset / mLayout.mVoices);
     }
     const Cell edited = GetEditedCell();
     if ((edited.mRow != -1 || edited.mStep != -1) && LengthAt(edited.mRow, edited.mStep) <= 0.0f)

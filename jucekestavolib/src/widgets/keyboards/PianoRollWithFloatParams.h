@@ -75,6 +75,16 @@ struct FloatRollLayout
     }
 
     uint32_t StepState(uint32_t step) const { return mIndex[kStepStateBase] + step; }
+
+    /** Where a list position lies: its entry, and its offset from that entry's first position
+        (the step for "StepState", step x voices + voice for the three value blocks, 0 else). */
+    struct Place
+    {
+        Entry mEntry = kIsRunning;
+        uint32_t mOffset = 0;
+    };
+
+    Place Locate(uint32_t position) const;
 };
 
 /**

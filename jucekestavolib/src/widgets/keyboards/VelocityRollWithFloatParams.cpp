@@ -213,28 +213,26 @@ void VelocityRollWithFloatParams::UpdateViewFromModel(int32_t id)
     {
         return;
     }
-    const auto position = static_cast<uint32_t>(found - mParamList.begin());
-    const auto& index = mLayout.mIndex;
-    if (position <= FloatRollLayout::kInStep)
+    const FloatRollLayout::Place place =
+        mLayout.Locate(static_cast<uint32_t>(found - mParamList.begin()));
+    if (place.mEntry <= FloatRollLayout::kInStep)
     {
         PianoRoll::UpdateViewFromModel(id);
         return;
     }
-    if (position == index[FloatRollLayout::kOnOff])
+    if (place.mEntry == FloatRollLayout::kOnOff)
     {
         SetOn(GetController(id).GetValue() >= 0.5f);
     }
-    else if (position == index[FloatRollLayout::kTrackLength])
+    else if (place.mEntry == FloatRollLayout::kTrackLength)
     {
         const auto length = static_cast<float>(GetController(id).GetItemIndex() + 1);
         std::fill(TrackLength().begin(), TrackLength().end(), length);
     }
-    else if (position >= index[FloatRollLayout::kStepStateBase])
+    else if (place.mEntry == FloatRollLayout::kStepStateBase)
     {
         // Every voice of the step follows its on/off.
-        const size_t first =
-            static_cast<size_t>(position - index[FloatRollLayout::kStepStateBase]) *
-            mLayout.mVoices;
+        const size_t first = static_cast<size_t>(place.mOffset) * mLayout.mVoices;
         for (size_t voice = 0; voice < mLayout.mVoices; ++voice)
         {
             UpdateSlider(first + voice);
@@ -242,16 +240,7 @@ void VelocityRollWithFloatParams::UpdateViewFromModel(int32_t id)
     }
     else
     {
-        uint32_t base = index[FloatRollLayout::kPitchBase];
-        if (position >= index[FloatRollLayout::kVelocityBase])
-        {
-            base = index[FloatRollLayout::kVelocityBase];
-        }
-        else if (position >= index[FloatRollLayout::kLengthBase])
-        {
-            base = index[FloatRollLayout::kLengthBase];
-        }
-        UpdateSlider(position - base);
+        UpdateSlider(place.mOffset);
     }
     Repaint();
 }
