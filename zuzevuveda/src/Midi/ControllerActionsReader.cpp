@@ -487,7 +487,10 @@ void ParseControllerActions(const OutputMidiManager& manager, const XmlNode* con
         controllerNode, "actions",
         [&](const XmlNode* group)
         {
-            const auto [parsed, version] = readTypeAndVersion(group);
+            // Named, not bound: the nested readers below capture both.
+            const auto typeAndVersion = readTypeAndVersion(group);
+            const ParsedActionType& parsed = typeAndVersion.first;
+            const int32_t version = typeAndVersion.second;
             uint8_t index = 255;
             if (const XmlAttribute* written = FindAttribute(group, "index"))
             {
