@@ -27,7 +27,7 @@ public:
 } // namespace
 
 /** The points of one host queue that fall into the chunk. */
-class HostBlockSplitter::QueueView : public Unshared<IParamValueQueue>
+class HostBlockSplitter::QueueView final : public Unshared<IParamValueQueue>
 {
 public:
     void Set(IParamValueQueue* queue, int32 first, int32 count, int32 start)
@@ -62,7 +62,7 @@ private:
     int32 mStart = 0;
 };
 
-class HostBlockSplitter::ChangesView : public Unshared<IParameterChanges>
+class HostBlockSplitter::ChangesView final : public Unshared<IParameterChanges>
 {
 public:
     ChangesView()
@@ -128,7 +128,7 @@ private:
     int32 mEnd = 0;
 };
 
-class HostBlockSplitter::InputEventsView : public Unshared<IEventList>
+class HostBlockSplitter::InputEventsView final : public Unshared<IEventList>
 {
 public:
     InputEventsView()
@@ -180,7 +180,7 @@ private:
     int32 mStart = 0;
 };
 
-class HostBlockSplitter::OutputEventsView : public Unshared<IEventList>
+class HostBlockSplitter::OutputEventsView final : public Unshared<IEventList>
 {
 public:
     void Set(IEventList* host, int32 start)

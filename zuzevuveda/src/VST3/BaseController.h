@@ -1624,7 +1624,7 @@ protected:
      * A lookup on a thread that prepares a load into the shadow set: true inside a
      * ShadowSetScope of this controller on the calling thread. @thread any
      */
-    virtual bool IsShadowSetSelected() const;
+    bool IsShadowSetSelected() const override;
 
     /** After a committed slot changed its set (slots 1 and 2); nothing here. @thread message */
     virtual void OnSlotSetChanged(uint32_t /*slot*/) {}
