@@ -131,8 +131,9 @@ void LocalPresetComboboxBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& s
     }
     if (GetLocalPresetManager() == nullptr)
     {
-        KESTAVO_THROW("Local Preset Combo Browser : the linked manager is no local preset "
-                      "manager.");
+        // Another kind of manager (a test's) lists nothing: the menu and the slots stay idle.
+        CLog::Log(kGui, LogLevel::Warning, kLogPrefix, getName().toStdString(),
+                  ": the linked manager keeps no preset lists");
     }
     (void)shared.GetRequiredComponentAs<ITextInputPopup>("TextInputPopup", kRequester, {});
     mTextInputPopup = &shared.GetRequiredComponent("TextInputPopup", kRequester, {});
@@ -359,9 +360,11 @@ void LocalPresetComboboxBrowser::mouseDown(const juce::MouseEvent&)
     manager->RescanPresets();
     BuildMenu(popup);
     const juce::Component::SafePointer<LocalPresetComboboxBrowser> self(this);
-    // The menu runs modally: the combo box, its manager or the popups may go before it returns.
-    const int result = mMenuChooser ? mMenuChooser(popup.mMenu)
-                                    : DeclarativeUI::ShowMenuModally(popup.mMenu, this);
+    // The menu runs modally: the combo box, its manager or the popups may go before it returns,
+    // so the chooser called is a copy of the member.
+    const DeclarativeUI::MenuChooser chooser = mMenuChooser;
+    const int result =
+        chooser ? chooser(popup.mMenu) : DeclarativeUI::ShowMenuModally(popup.mMenu, this);
     if (self == nullptr)
     {
         return;

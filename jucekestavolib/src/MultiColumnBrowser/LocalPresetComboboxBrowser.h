@@ -114,7 +114,8 @@ public:
     void SetNextItem();
     void SetPreviousItem();
 
-    /** The linked manager when it is a LocalPresetManager; null otherwise. */
+    /** The linked manager when it is a LocalPresetManager; null otherwise, and then the menu
+        and the slots do nothing. */
     LocalPresetManager* GetLocalPresetManager() const;
 
     void SetMenuChooser(DeclarativeUI::MenuChooser chooser) { mMenuChooser = std::move(chooser); }
