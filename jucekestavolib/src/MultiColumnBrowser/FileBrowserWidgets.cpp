@@ -1,7 +1,7 @@
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 
-#include "DeclarativeUI/builder/UIBuilder.h"
 #include "CException.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
@@ -81,8 +81,7 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        });
     catalogue.Register("localpresetcombobrowser",
                        [](const DeclarativeUI::WidgetRequest& request)
-                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
-                       {
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return LocalPresetComboboxBrowser::Create(request.mNode, request.mName,
                                                                      request.mShared);
                        });

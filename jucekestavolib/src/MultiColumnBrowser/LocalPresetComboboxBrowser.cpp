@@ -49,8 +49,8 @@ int32_t ReadNonNegative(const char* name, const XmlNode* node, const XmlNode* st
     if (value < 0)
     {
         // A target is an index of the manager's list of targets.
-        KESTAVO_THROW(component + ": attribute " + name + " out of range: " +
-                      std::to_string(value));
+        KESTAVO_THROW(component + ": attribute " + name +
+                      " out of range: " + std::to_string(value));
     }
     return value;
 }
@@ -196,8 +196,7 @@ void LocalPresetComboboxBrowser::OnPresetNameChanged(int32_t target, const std::
         }
         else if (user >= 0)
         {
-            mCurrentPresetIndex =
-                static_cast<int32_t>(manager->GetFactoryNames().size()) + user;
+            mCurrentPresetIndex = static_cast<int32_t>(manager->GetFactoryNames().size()) + user;
         }
     }
     ShowName(presetName);
@@ -642,8 +641,9 @@ void LocalPresetComboboxBrowserControlled::UpdateViewFromModel(int32_t)
     const int64_t index = static_cast<int64_t>(GetController(mParamId).GetItemIndex()) -
                           static_cast<int64_t>(mTargetOffset);
     const int32_t target =
-        index < 1 ? 0
-                  : static_cast<int32_t>(std::min<int64_t>(index, std::numeric_limits<int32_t>::max()));
+        index < 1
+            ? 0
+            : static_cast<int32_t>(std::min<int64_t>(index, std::numeric_limits<int32_t>::max()));
     const bool changed = target != mTargetIndex;
     mTargetIndex = target;
     UpdateDisplayedName(changed);
@@ -670,16 +670,15 @@ LocalPresetPopupItem::LocalPresetPopupItem(LocalPresetComboboxBrowser::Popup& po
     }
     SetHitEverywhere(true);
     const float textWidth = popup.mFont.getStringWidthFloat(ToJuceString(text));
-    mIdealWidth = static_cast<int>(std::ceil(textWidth)) +
-                  static_cast<int>(50.0f * GetRenderScale());
+    mIdealWidth =
+        static_cast<int>(std::ceil(textWidth)) + static_cast<int>(50.0f * GetRenderScale());
 }
 
 LocalPresetPopupItem::~LocalPresetPopupItem() = default;
 
 juce::Colour LocalPresetPopupItem::Lightened(juce::Colour colour)
 {
-    const auto lighten = [](juce::uint8 channel)
-    {
+    const auto lighten = [](juce::uint8 channel) {
         return static_cast<juce::uint8>(255.0 - (255.0 - static_cast<double>(channel)) * 0.8333333);
     };
     return juce::Colour(lighten(colour.getRed()), lighten(colour.getGreen()),
@@ -688,8 +687,8 @@ juce::Colour LocalPresetPopupItem::Lightened(juce::Colour colour)
 
 bool LocalPresetPopupItem::IsRowHighlighted()
 {
-    if (const auto* wrapper = dynamic_cast<const juce::PopupMenu::CustomComponent*>(
-            getParentComponent()))
+    if (const auto* wrapper =
+            dynamic_cast<const juce::PopupMenu::CustomComponent*>(getParentComponent()))
     {
         if (wrapper->isItemHighlighted())
         {

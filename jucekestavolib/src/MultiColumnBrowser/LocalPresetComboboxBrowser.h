@@ -228,8 +228,8 @@ public:
     static constexpr const char* kRemoveGlyph = "\xEE\xA4\x85";
     static constexpr float kRemoveZone = 0.85f;
 
-    LocalPresetPopupItem(LocalPresetComboboxBrowser::Popup& popup, int id,
-                         const std::string& text, bool removable, bool current);
+    LocalPresetPopupItem(LocalPresetComboboxBrowser::Popup& popup, int id, const std::string& text,
+                         bool removable, bool current);
     ~LocalPresetPopupItem() override;
 
     void mouseDown(const juce::MouseEvent& event) override;

@@ -18,8 +18,8 @@ TEST_F(LocalPresetComboboxBrowserTest, TheMenuListsFactoryRowsThenUserRowsBySubf
     FivePresets();
     ASSERT_TRUE(Build(R"(browser-header="Presets" show-preset-name="1")")) << Error();
     EXPECT_EQ(Combo().GetShownText(), "None");
-    EXPECT_THAT(Open(), ElementsAre("[Presets]", "Alpha#1", "Beta#2", "-", "Global#3 x",
-                                    "Mine#4 x", "[Pads]", "Warm#5 x"));
+    EXPECT_THAT(Open(), ElementsAre("[Presets]", "Alpha#1", "Beta#2", "-", "Global#3 x", "Mine#4 x",
+                                    "[Pads]", "Warm#5 x"));
     EXPECT_EQ(CurrentName(), "");
 
     ASSERT_TRUE(Build({})) << Error();
@@ -159,10 +159,9 @@ TEST_P(LocalPresetComboboxStepTest, SteppingSlots)
         EXPECT_EQ(Combo().GetShownText(), "None");
         return;
     }
-    const std::string name =
-        static_cast<size_t>(step.mExpected) < step.mFactory
-            ? factory[static_cast<size_t>(step.mExpected)]
-            : user[static_cast<size_t>(step.mExpected) - step.mFactory];
+    const std::string name = static_cast<size_t>(step.mExpected) < step.mFactory
+                                 ? factory[static_cast<size_t>(step.mExpected)]
+                                 : user[static_cast<size_t>(step.mExpected) - step.mFactory];
     EXPECT_EQ(CurrentName(), name);
     EXPECT_EQ(Combo().GetShownText(), name);
 }
@@ -290,11 +289,13 @@ TEST_F(LocalPresetComboboxBrowserTest, SaveAsThroughTheRealTextPopup)
 TEST_F(LocalPresetComboboxBrowserTest, SaveAsSetsThePopupAndItsConfirmationAlwaysCloses)
 {
     FivePresets();
-    ASSERT_TRUE(Build(R"(show-save="1")", "localpresetcombobrowser",
-                      R"(<recording-text-popup title="TextInputPopup" x="0" y="0" w="10" h="10"/>)" +
-                          kMessagePopup))
+    ASSERT_TRUE(
+        Build(R"(show-save="1")", "localpresetcombobrowser",
+              R"(<recording-text-popup title="TextInputPopup" x="0" y="0" w="10" h="10"/>)" +
+                  kMessagePopup))
         << Error();
-    auto& popup = dynamic_cast<RecordingPopupComponent&>(*mBuilder->GetShared().FindComponent("TextInputPopup"));
+    auto& popup = dynamic_cast<RecordingPopupComponent&>(
+        *mBuilder->GetShared().FindComponent("TextInputPopup"));
     Slot("SetNextItem");
     Slot("SetNextItem");
     Open("Save As");
@@ -352,8 +353,8 @@ TEST_F(LocalPresetComboboxBrowserTest, NameChangesOfOtherTargetsAreIgnored)
 TEST_F(LocalPresetComboboxBrowserTest, TheControlledTargetFollowsTheParameterLessTheOffset)
 {
     Presets({"Alpha"}, {});
-    ASSERT_TRUE(Build(R"(param="TARGET" target-id-offset="2")",
-                      "localpresetcombobrowser_controlled"))
+    ASSERT_TRUE(
+        Build(R"(param="TARGET" target-id-offset="2")", "localpresetcombobrowser_controlled"))
         << Error();
     auto& combo = dynamic_cast<LocalPresetComboboxBrowserControlled&>(Combo());
     EXPECT_EQ(combo.GetTargetOffset(), 2);
@@ -381,9 +382,9 @@ TEST_F(LocalPresetComboboxBrowserTest, DeclarationErrors)
     EXPECT_THAT(Error(), HasSubstr("target-id too big"));
     EXPECT_FALSE(Build({}, "localpresetcombobrowser", kTextPopup));
     EXPECT_THAT(Error(), HasSubstr("Mandatory component MessagePopup not found."));
-    EXPECT_FALSE(Build({}, "localpresetcombobrowser",
-                       R"(<label title="TextInputPopup" x="0" y="0" w="10" h="10"/>)" +
-                           kMessagePopup));
+    EXPECT_FALSE(
+        Build({}, "localpresetcombobrowser",
+              R"(<label title="TextInputPopup" x="0" y="0" w="10" h="10"/>)" + kMessagePopup));
     EXPECT_THAT(Error(), HasSubstr("Mandatory component TextInputPopup has wrong type."));
 }
 
@@ -419,8 +420,8 @@ TEST_F(LocalPresetComboboxBrowserTest, SlotsBeyondTheTargetsDoNothing)
 {
     FivePresets();
     ASSERT_TRUE(Build(R"(target-id="7" use-global="1" show-preset-name="1")")) << Error();
-    for (const char* slot : {"SetNextItem", "SetPreviousItem", "ReloadCurrentPreset",
-                             "LoadGlobal", "SaveGlobal", "UnselectPreset"})
+    for (const char* slot : {"SetNextItem", "SetPreviousItem", "ReloadCurrentPreset", "LoadGlobal",
+                             "SaveGlobal", "UnselectPreset"})
     {
         Slot(slot);
     }
@@ -482,8 +483,7 @@ TEST_F(LocalPresetComboboxBrowserTest, AnyNameMakesOneRow)
         EXPECT_GT(mRows[0].mRow->GetIdealWidth(), 240);
         for (const Row& row : {mRows[0], mRows[2]})
         {
-            juce::Image image(juce::Image::ARGB, row.mRow->getWidth(), row.mRow->getHeight(),
-                              true);
+            juce::Image image(juce::Image::ARGB, row.mRow->getWidth(), row.mRow->getHeight(), true);
             juce::Graphics g(image);
             row.mRow->PaintSmartComponent(g);
         }
@@ -502,8 +502,8 @@ juce::Image Picture(LocalPresetPopupItem& row)
     }
     if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
     {
-        juce::File file(juce::String(folder) + "/localpreset_" +
-                        juce::String(row.GetRowText()) + ".png");
+        juce::File file(juce::String(folder) + "/localpreset_" + juce::String(row.GetRowText()) +
+                        ".png");
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(image, out);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "MultiColumnBrowser/LocalPresetComboboxBrowser.h"
-
 #include "ActionsTestBuilder.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
+#include "MultiColumnBrowser/LocalPresetComboboxBrowser.h"
 #include "MultiColumnBrowser/LocalPresetManager.h"
 #include "RecordingTextInputPopup.h"
 #include "Resources.h"
@@ -19,8 +18,8 @@
 #include "dialogs/input/TextInputPopup.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/basic/BasicWidgets.h"
-#include "widgets/frame/buttons/IButton.h"
 #include "widgets/frame/FrameWidgets.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -137,11 +136,11 @@ protected:
                "env" / "User";
     }
 
-    static std::string PresetText(const std::string& flag = "User", const std::string& value = "0.8")
+    static std::string PresetText(const std::string& flag = "User",
+                                  const std::string& value = "0.8")
     {
         return R"(<?xml version="1.0" encoding="utf-8"?><rootnode><protection flag=")" + flag +
-               R"("/><size nb-params="1"/><param id="0" value=")" + value +
-               R"("/></rootnode>)";
+               R"("/><size nb-params="1"/><param id="0" value=")" + value + R"("/></rootnode>)";
     }
 
     static void Write(const std::filesystem::path& path, const std::string& text)
@@ -191,8 +190,8 @@ protected:
         RegisterDialogWidgets(mBuilder->GetCreatorCatalogue());
         RegisterInputPopupWidgets(mBuilder->GetCreatorCatalogue());
         RegisterFileBrowserWidgets(mBuilder->GetCreatorCatalogue());
-        mBuilder->mPluginComponents =
-            [](const XmlNode* node, const std::string& name) -> std::unique_ptr<SmartComponent>
+        mBuilder->mPluginComponents = [](const XmlNode* node,
+                                         const std::string& name) -> std::unique_ptr<SmartComponent>
         {
             if (std::string_view(node->name(), node->name_size()) == "recording-text-popup")
             {
@@ -221,7 +220,8 @@ protected:
 
     LocalPresetComboboxBrowser& Combo() const
     {
-        auto* combo = dynamic_cast<LocalPresetComboboxBrowser*>(mBuilder->GetShared().FindComponent("Combo"));
+        auto* combo =
+            dynamic_cast<LocalPresetComboboxBrowser*>(mBuilder->GetShared().FindComponent("Combo"));
         if (combo == nullptr)
         {
             throw std::runtime_error("no combo box: " + Error());
@@ -246,7 +246,8 @@ protected:
 
     TextInputPopup& TextPopup() const
     {
-        return dynamic_cast<TextInputPopup&>(*mBuilder->GetShared().FindComponent("TextInputPopup"));
+        return dynamic_cast<TextInputPopup&>(
+            *mBuilder->GetShared().FindComponent("TextInputPopup"));
     }
 
     std::string CurrentName(size_t target = 0) const
@@ -320,8 +321,8 @@ protected:
                                     static_cast<float>(component.getHeight()) / 2.0f);
         const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), at, {},
                                      0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                                     juce::Time::getCurrentTime(), at,
-                                     juce::Time::getCurrentTime(), 1, false);
+                                     juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(),
+                                     1, false);
         component.mouseDown(event);
     }
 

@@ -2144,9 +2144,9 @@ TEST_F(JucedUIBuilderTest, TheLocalPresetComboBoxesAreLinkedByTheirManagersHandl
 {
     for (const char* tag : {"localpresetcombobrowser", "localpresetcombobrowser_controlled"})
     {
-        const auto* row = std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
-                                       [tag](const CataloguedTag& r)
-                                       { return std::string(r.mTag) == tag; });
+        const auto* row =
+            std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                         [tag](const CataloguedTag& r) { return std::string(r.mTag) == tag; });
         ASSERT_NE(row, std::end(kCataloguedTags)) << tag;
         Kestavo::TestSupport::TempFolder folder;
         SmartComponent root("Root");
