@@ -310,6 +310,14 @@ TEST_F(LocalPresetComboboxBrowserTest, SaveAsSetsThePopupAndItsConfirmationAlway
     EXPECT_TRUE(popup.Confirm("Mine"));
     EXPECT_EQ(Message().GetMessage()->GetText(),
               "Preset already existing. Please choose another name.");
+    // A name past the popup's restrictions reaches the manager, which keeps to one safe name.
+    for (const std::string& name : Strings{"../Escaped", "a/b/c", std::string("nul\0x", 5)})
+    {
+        EXPECT_TRUE(popup.Confirm(name));
+        EXPECT_EQ(Message().GetMessage()->GetText(), "Invalid file name.") << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(User().parent_path() / "Escaped.lpst"));
+    EXPECT_THAT(M().GetUserNames(), ElementsAre("Global", "Mine", "Pads/Warm"));
     EXPECT_TRUE(popup.Confirm("New"));
     EXPECT_TRUE(std::filesystem::exists(User() / "New.lpst"));
     EXPECT_EQ(Index(), 4);
