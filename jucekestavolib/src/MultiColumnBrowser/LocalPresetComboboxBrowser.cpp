@@ -636,17 +636,28 @@ LocalPresetComboboxBrowserControlled::LocalPresetComboboxBrowserControlled(
 
 LocalPresetComboboxBrowserControlled::~LocalPresetComboboxBrowserControlled() = default;
 
-void LocalPresetComboboxBrowserControlled::UpdateViewFromModel(int32_t)
+int32_t LocalPresetComboboxBrowserControlled::TargetFromParameter()
 {
     const int64_t index = static_cast<int64_t>(GetController(mParamId).GetItemIndex()) -
                           static_cast<int64_t>(mTargetOffset);
-    const int32_t target =
-        index < 1
-            ? 0
-            : static_cast<int32_t>(std::min<int64_t>(index, std::numeric_limits<int32_t>::max()));
+    return index < 1 ? 0
+                     : static_cast<int32_t>(
+                           std::min<int64_t>(index, std::numeric_limits<int32_t>::max()));
+}
+
+void LocalPresetComboboxBrowserControlled::UpdateViewFromModel(int32_t)
+{
+    const int32_t target = TargetFromParameter();
     const bool changed = target != mTargetIndex;
     mTargetIndex = target;
     UpdateDisplayedName(changed);
+}
+
+void LocalPresetComboboxBrowserControlled::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
+{
+    // The binding reports changes only: the target the parameter selects now is read here.
+    mTargetIndex = TargetFromParameter();
+    LocalPresetComboboxBrowser::InitAfterAllGUILoaded(shared);
 }
 
 LocalPresetPopupItem::LocalPresetPopupItem(LocalPresetComboboxBrowser::Popup& popup, int id,

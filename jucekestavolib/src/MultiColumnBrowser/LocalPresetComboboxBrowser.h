@@ -205,12 +205,16 @@ public:
     ~LocalPresetComboboxBrowserControlled() override;
 
     void UpdateViewFromModel(int32_t id) override;
+    /** The target from the parameter's value as the GUI is built, then the base's set-up. */
+    void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
 
     int32_t GetTargetOffset() const { return mTargetOffset; }
 
     void SetTargetOffset(int32_t offset) { mTargetOffset = offset; }
 
 private:
+    int32_t TargetFromParameter();
+
     int32_t mParamId;
     int32_t mTargetOffset = 0;
 };

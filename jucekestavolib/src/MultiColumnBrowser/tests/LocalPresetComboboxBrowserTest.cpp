@@ -361,6 +361,13 @@ TEST_F(LocalPresetComboboxBrowserTest, NameChangesOfOtherTargetsAreIgnored)
 TEST_F(LocalPresetComboboxBrowserTest, TheControlledTargetFollowsTheParameterLessTheOffset)
 {
     Presets({"Alpha"}, {});
+    // The target the parameter selects when the GUI is built.
+    mModel.Parameter(kTarget).mValue = 0.9f;
+    ASSERT_TRUE(
+        Build(R"(param="TARGET" target-id-offset="2")", "localpresetcombobrowser_controlled"))
+        << Error();
+    EXPECT_EQ(Combo().GetTargetIndex(), 1);
+    mModel.Parameter(kTarget).mValue = 0.0f;
     ASSERT_TRUE(
         Build(R"(param="TARGET" target-id-offset="2")", "localpresetcombobrowser_controlled"))
         << Error();
