@@ -8,6 +8,7 @@
 #include "MultiColumnBrowser/ILocalPresetManager.h"
 #include "xml_tools.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -48,6 +49,19 @@ public:
         : ISmartComponentListener(name)
         , mFactoryPresets(factoryPresets)
     {
+    }
+
+    ~RecordingLocalPresetManager() override
+    {
+        for (JuceKestavoLib::LocalPresetGuiHandler* handler : mHandlers)
+        {
+            handler->mManager = nullptr;
+        }
+    }
+
+    void ForgetHandler(JuceKestavoLib::LocalPresetGuiHandler* handler) override
+    {
+        mHandlers.erase(std::remove(mHandlers.begin(), mHandlers.end(), handler), mHandlers.end());
     }
 
     bool LoadPreset(size_t preset, int32_t target) override

@@ -1,7 +1,11 @@
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 
+#include "CException.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "MultiColumnBrowser/LocalPresetComboboxBrowser.h"
 #include "MultiColumnBrowser/LocalPresetManager.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
@@ -9,11 +13,37 @@
 #include "MultiColumnBrowser/MCBFileBrowser.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
+#include "Utils/XMLUtils.h"
 
+#include <limits>
 #include <memory>
 
 namespace Kestavo::JuceKestavoLib
 {
+namespace
+{
+std::unique_ptr<DeclarativeUI::SmartComponent>
+CreateControlledCombobox(const DeclarativeUI::WidgetRequest& request)
+{
+    DeclarativeUI::SShared& shared = request.mShared;
+    const DeclarativeUI::ParamAttributes params =
+        DeclarativeUI::ReadParamAttributes(request.mNode, request.mName, shared, "param");
+    if (params.mMainParamId == -1)
+    {
+        KESTAVO_THROW(request.mName + ": Attribute (param) required not defined");
+    }
+    auto widget = std::make_unique<LocalPresetComboboxBrowserControlled>(
+        request.mName, shared.GetParameterControllerGenerator(), params.mMainParamId);
+    widget->ReadBrowserAttributes(request.mNode, shared);
+    const XmlNode* style = shared.GetPredefinedStyle(request.mNode);
+    widget->SetTargetOffset(ReadBoundedIntAttribute("target-id-offset", request.mNode, style,
+                                                    shared.GetDoubleConstants(),
+                                                    std::numeric_limits<int32_t>::max())
+                                .value_or(0));
+    return widget;
+}
+} // namespace
+
 void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register(
@@ -49,6 +79,16 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                           request.mBuilder.GetCurrentFile(),
                                                           request.mShared);
                        });
+    catalogue.Register("localpresetcombobrowser",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return LocalPresetComboboxBrowser::Create(request.mNode, request.mName,
+                                                                     request.mShared);
+                       });
+    catalogue.Register("localpresetcombobrowser_controlled",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       { return CreateControlledCombobox(request); });
     catalogue.RegisterAction("localpresetmanager",
                              [](const DeclarativeUI::ActionRequest& request)
                              {

@@ -11,7 +11,9 @@ class CreatorCatalogue;
  * Registers the multi-column browsers' widgets with the widget factory: the column
  * "MCBBrowserlistcontainer", the item separator "MCBItemseparator", the text item
  * "MCBBrowsertextitem", the file browser "MCBFileBrowser", the dispatcher "MCBDispatcher" and
- * the mini file browser "mini_file_browser", and the action "localpresetmanager".
+ * the mini file browser "mini_file_browser", the local preset combo boxes
+ * "localpresetcombobrowser" and "localpresetcombobrowser_controlled", and the action
+ * "localpresetmanager".
  * @thread message
  */
 void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -6,6 +6,8 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class LocalPresetGuiHandler;
+
 /**
  * A manager of per-component XML presets, as the widgets it is linked to see it: its factory
  * presets by index, loaded into one target (an envelope, an oscillator...) of the widget's
@@ -26,6 +28,10 @@ public:
     virtual std::string GetErrorText() const = 0;
 
     virtual size_t GetFactoryPresetCount() const = 0;
+
+    /** A linked widget is going: the manager forgets it. A manager that links widgets clears
+        their mManager when it goes first. */
+    virtual void ForgetHandler(LocalPresetGuiHandler* /*handler*/) {}
 
     /** The user's text of an error code; empty for an unknown code. */
     static const char* ErrorText(int32_t code)
@@ -56,7 +62,13 @@ public:
 class LocalPresetGuiHandler
 {
 public:
-    virtual ~LocalPresetGuiHandler() = default;
+    virtual ~LocalPresetGuiHandler()
+    {
+        if (mManager != nullptr)
+        {
+            mManager->ForgetHandler(this);
+        }
+    }
 
     /** The current preset name of target `target` changed (its name parameter was written);
         nothing by default. */

@@ -144,9 +144,19 @@ LocalPresetManager::LocalPresetManager(const std::string& name,
     RegisterSlot<void(int)>("LoadIdx", [this](int index) { LoadIdx(index); });
 }
 
-// The handlers are components of the same tree, which may already be gone: they are not
-// touched here.
-LocalPresetManager::~LocalPresetManager() = default;
+// The handlers are components of the same tree; one that went first has forgotten itself.
+LocalPresetManager::~LocalPresetManager()
+{
+    for (GuiHandler* handler : mHandlers)
+    {
+        handler->mManager = nullptr;
+    }
+}
+
+void LocalPresetManager::ForgetHandler(GuiHandler* handler)
+{
+    mHandlers.erase(std::remove(mHandlers.begin(), mHandlers.end(), handler), mHandlers.end());
+}
 
 std::unique_ptr<DeclarativeUI::ISmartComponentListener>
 LocalPresetManager::Create(const XmlNode* node, const std::string& name, IPresetManager* presets,

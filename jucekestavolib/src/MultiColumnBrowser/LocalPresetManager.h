@@ -115,6 +115,8 @@ public:
 
     size_t GetFactoryPresetCount() const override { return mFactoryNames.size(); }
 
+    void ForgetHandler(GuiHandler* handler) override;
+
     void UpdateViewFromModel(int32_t id) override;
 
     int32_t GetLastError() const { return mLastError; }

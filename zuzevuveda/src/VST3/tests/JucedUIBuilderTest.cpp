@@ -22,6 +22,7 @@
 #include "Midi/widgets/MidiAssignmentResultList.h"
 #include "Midi/widgets/MidiAssignmentResultListHeader.h"
 #include "ModalDismisser.h"
+#include "MultiColumnBrowser/LocalPresetComboboxBrowser.h"
 #include "MultiColumnBrowser/LocalPresetManager.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
@@ -394,6 +395,35 @@ protected:
 };
 
 /** One element of a catalogued tag, named "T", and the class the plug-in's builder makes of it. */
+/** The shared popups of the local preset combo boxes, then the combo box "T". */
+constexpr const char* kLocalPresetPopups =
+    R"(<text-input-popup title="TextInputPopup" x="0" y="0" w="300" h="160">
+         <label title="TextInputPopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="TextInputPopup Message" x="0" y="30" w="200" h="20"/>
+         <textbox title="TextInputPopup Text Entry" x="0" y="60" w="200" h="20" editable="1"/>
+         <ibutton title="TextInputPopup Buttons 1" x="0" y="120" w="80" h="20"/>
+       </text-input-popup>
+       <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <localpresetcombobrowser title="T" x="0" y="0" w="200" h="24" show-save="1"/>)";
+constexpr const char* kLocalPresetControlledPopups =
+    R"(<text-input-popup title="TextInputPopup" x="0" y="0" w="300" h="160">
+         <label title="TextInputPopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="TextInputPopup Message" x="0" y="30" w="200" h="20"/>
+         <textbox title="TextInputPopup Text Entry" x="0" y="60" w="200" h="20" editable="1"/>
+         <ibutton title="TextInputPopup Buttons 1" x="0" y="120" w="80" h="20"/>
+       </text-input-popup>
+       <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <localpresetcombobrowser_controlled title="T" x="0" y="0" w="200" h="24"
+         param="LfoWave"/>)";
+
 struct CataloguedTag
 {
     const char* mTag;
@@ -1497,6 +1527,14 @@ const CataloguedTag kCataloguedTags[] = {
          <save_as/>
        </mini_file_browser>)",
      typeid(JuceKestavoLib::MiniFileBrowser), false},
+    // The local preset combo boxes, linked by a test manager's "handler", with the shipped
+    // popups their "Save As" and removal need.
+    {"localpresetcombobrowser", kLocalPresetPopups,
+     typeid(JuceKestavoLib::LocalPresetComboboxBrowser), false,
+     R"(<localpresetmanager title="Envelope Presets" handler="T" factory-presets="2"/>)"},
+    {"localpresetcombobrowser_controlled", kLocalPresetControlledPopups,
+     typeid(JuceKestavoLib::LocalPresetComboboxBrowserControlled), false,
+     R"(<localpresetmanager title="Envelope Presets" handler="T" factory-presets="2"/>)"},
     // The instrument has no comb, formant or cluster filter: their roles on its filter and LFO
     // parameters.
     {"filterscreen_comb", R"(<filterscreen_comb title="T" x="0" y="0" w="200" h="80"
@@ -2100,6 +2138,26 @@ JucedUIBuilderTest::BuildCataloguedRow(const CataloguedTag& row, SmartComponent&
     const bool built = builder->BuildUI(path, std::string(), std::string(), false, nullptr);
     EXPECT_TRUE(built) << builder->GetErrorText();
     return built ? std::move(builder) : nullptr;
+}
+
+TEST_F(JucedUIBuilderTest, TheLocalPresetComboBoxesAreLinkedByTheirManagersHandler)
+{
+    for (const char* tag : {"localpresetcombobrowser", "localpresetcombobrowser_controlled"})
+    {
+        const auto* row =
+            std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                         [tag](const CataloguedTag& r) { return std::string(r.mTag) == tag; });
+        ASSERT_NE(row, std::end(kCataloguedTags)) << tag;
+        Kestavo::TestSupport::TempFolder folder;
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 600, 400);
+        auto builder = BuildCataloguedRow(*row, root, folder);
+        ASSERT_NE(builder, nullptr) << tag;
+        auto* combo = dynamic_cast<JuceKestavoLib::LocalPresetComboboxBrowser*>(
+            builder->FindRegisteredComponent("T"));
+        ASSERT_NE(combo, nullptr) << tag;
+        EXPECT_NE(combo->mManager, nullptr) << tag;
+    }
 }
 
 TEST_F(JucedUIBuilderTest, TheMidiAssignmentHeaderHasTheFiveColumnsAndNoTitleBand)
