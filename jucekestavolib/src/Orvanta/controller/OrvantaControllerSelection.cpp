@@ -196,11 +196,18 @@ void OrvantaController::CloseStore()
         mActivePacks->ClearSelection(true);
     RefreshResults(true, true);
 
-    // A preset tried in the store (a preview, hidden in the browser) does not stay loaded.
+    // A preset tried in the store (a preview, hidden in the browser) does not stay loaded: the
+    // remembered one comes back unless the current preset is of a bank the browser lists.
     const std::string pack = GetCurrentPresetId().pack;
-    const bool knownPack = Contains(GetPackNamesByFactory(2), pack);
-    const bool userBank = knownPack && Contains(GetPackNamesByFactory(1), pack);
-    if ((!knownPack || userBank) && !mReturnPresetPath.empty())
+    const bool listedBank =
+        !mModel.mCatalogue
+             .executeText(SqlQuery("SELECT 1 FROM Packs p JOIN Preset_Id pi ON pi.pack = p.key_id "
+                                   "WHERE p.name = ")
+                              .Bind(pack)
+                              .Append(" AND pi.hide_in_browser = 0 LIMIT 1"))
+             .empty();
+    const bool userBank = Contains(GetPackNamesByFactory(1), pack);
+    if ((!listedBank || userBank) && !mReturnPresetPath.empty())
     {
         PresetLoadRequest request;
         request.mPath = mReturnPresetPath;
