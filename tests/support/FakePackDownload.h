@@ -29,7 +29,8 @@ namespace Kestavo::TestSupport
  *     download.SetFixture(12, fixtures / "Alpha");
  *     download.SetReceiver(store.mAlive,
  *         [&](std::int32_t id, float f) { store.SetDownloadProgress(id, f); },
- *         [&](std::int32_t id, bool ok, const std::string& c) { store.OnDownloadFinished(id, ok, c); });
+ *         [&](std::int32_t id, bool ok, const std::string& c) { store.OnDownloadFinished(id, ok,
+ * c); });
  *     ... the store asks for a download ...
  *     ASSERT_TRUE(download.RunUntilEnds(1));
  *
@@ -96,19 +97,26 @@ public:
             fixture != mFixtures.end() ? fixture->second : std::filesystem::path();
         const bool succeed = mOutcome == Outcome::Succeed && !source.empty();
         mWorkers.emplace_back(
-            [this, productId, folder, component, source, succeed,
-             fractions = mFractions, alive = mAlive, progress = mProgress, end = mEnd,
-             ended = mEnded]()
+            [this, productId, folder, component, source, succeed, fractions = mFractions,
+             alive = mAlive, progress = mProgress, end = mEnd, ended = mEnded]()
             {
                 WaitWhileHeld();
                 bool ok = succeed;
                 if (ok)
                     ok = CopyComponent(source, std::filesystem::u8path(folder), component);
                 for (const float fraction : fractions)
-                    Post(alive, [progress, productId, fraction]()
-                         { if (progress) progress(productId, fraction); });
-                Post(alive, [end, productId, ok, component]()
-                     { if (end) end(productId, ok, component); });
+                    Post(alive,
+                         [progress, productId, fraction]()
+                         {
+                             if (progress)
+                                 progress(productId, fraction);
+                         });
+                Post(alive,
+                     [end, productId, ok, component]()
+                     {
+                         if (end)
+                             end(productId, ok, component);
+                     });
                 // Counted once the end is on the message thread, delivered or dropped.
                 juce::MessageManager::callAsync([ended]() { ++*ended; });
             });
@@ -141,9 +149,9 @@ public:
     }
 
     /** Runs the message loop until the condition holds; false when the bound passed first. */
-    static bool RunMessageLoopUntil(const std::function<bool()>& condition,
-                                    std::chrono::milliseconds bound =
-                                        std::chrono::milliseconds(30000))
+    static bool
+    RunMessageLoopUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds bound = std::chrono::milliseconds(30000))
     {
         const auto deadline = std::chrono::steady_clock::now() + bound;
         while (!condition())

@@ -43,9 +43,7 @@ bool IsComplete(const std::string& component)
 /** The folder exists, is no link, and belongs to this user. */
 bool IsOwnPlainFolder(const fs::path& folder)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == ::geteuid();
 }
@@ -71,9 +69,9 @@ void OrvantaController::SetPageState(std::int32_t state)
     if (state == mPageState)
         return;
     const std::int32_t old = mPageState;
-    const bool downloadOver = (old == DownloadingPage && state != CompleteContentPage &&
-                               state != PreviewContentPage) ||
-                              old == CompleteContentPage || old == PreviewContentPage;
+    const bool downloadOver =
+        (old == DownloadingPage && state != CompleteContentPage && state != PreviewContentPage) ||
+        old == CompleteContentPage || old == PreviewContentPage;
     mPageState = state;
     if (state == NoPackPage)
     {
@@ -216,9 +214,9 @@ void OrvantaController::DownloadPack(std::int32_t productId, const std::string& 
     const bool noFolder = !badId && !badName && !noManager && !CreateTemporaryFolder();
     if (badId || badName || noManager || noFolder)
     {
-        CLog::Log(kStoreCategory, LogLevel::Error, "Can't download pack \"", name,
-                  "\" product id ", productId, " :", badId ? " - bad product id" : "",
-                  badName ? " - bad name" : "", noManager ? " - no preset manager" : "",
+        CLog::Log(kStoreCategory, LogLevel::Error, "Can't download pack \"", name, "\" product id ",
+                  productId, " :", badId ? " - bad product id" : "", badName ? " - bad name" : "",
+                  noManager ? " - no preset manager" : "",
                   noFolder ? " - no temporary folder" : "");
         if (productId == mCurrentPack.mProductId)
             mInstallRequested = false;
@@ -261,7 +259,8 @@ void OrvantaController::SetDownloadPending(std::int32_t productId, bool pending)
     const std::string name = GetPackName(productId);
     if (name.empty())
         return;
-    for (PurchasablePacksController* list : {&mLibraryPacks, &mPromosPacks, &mAllPacks, &mFreePacks})
+    for (PurchasablePacksController* list :
+         {&mLibraryPacks, &mPromosPacks, &mAllPacks, &mFreePacks})
         list->RefreshItemDownloadButtons(name);
 }
 
@@ -275,7 +274,8 @@ void OrvantaController::SetDownloadProgress(std::int32_t productId, float fracti
         fraction = 0.0f;
     else if (fraction > 1.0f)
         fraction = 1.0f;
-    for (PurchasablePacksController* list : {&mLibraryPacks, &mAllPacks, &mPromosPacks, &mFreePacks})
+    for (PurchasablePacksController* list :
+         {&mLibraryPacks, &mAllPacks, &mPromosPacks, &mFreePacks})
         list->SetItemProgress(name, fraction);
     if (productId == mCurrentPack.mProductId && mPackPage != nullptr && mPackPage->HasProgressBar())
     {
@@ -362,12 +362,14 @@ void OrvantaController::AddPackPresetsToDB(std::int32_t productId, bool preview)
         if (!name.empty() && IsSafePathComponent(name) && !mTempFolder.empty())
             folder = fs::weakly_canonical(mTempFolder / name / "Presets");
         std::error_code error;
+        // Without the download, the installed pack's presets are scanned again; never as
+        // previews, which would hide them in the browser.
         if (folder.empty() || !fs::exists(folder, error))
-            folder = mModel.mPresetsRoot;
+            folder = preview ? fs::path() : mModel.mPresetsRoot;
         if (!folder.empty() && fs::is_directory(folder, error))
         {
-            CTiming scan("[Orvanta] Processing Files " + std::to_string(productId),
-                         kTimingCategory, LogLevel::Info);
+            CTiming scan("[Orvanta] Processing Files " + std::to_string(productId), kTimingCategory,
+                         LogLevel::Info);
             KnownPresetFiles known;
             for (const fs::directory_entry& entry : fs::directory_iterator(folder))
                 if (entry.is_directory())
@@ -384,9 +386,13 @@ void OrvantaController::AddPackPresetsToDB(std::int32_t productId, bool preview)
         RefreshResults(true, true);
 }
 
-void OrvantaController::InstallCurrentPack() {}
+void OrvantaController::InstallCurrentPack()
+{
+}
 
-void OrvantaController::InstallPack(std::int32_t /*productId*/, const std::string& /*name*/) {}
+void OrvantaController::InstallPack(std::int32_t /*productId*/, const std::string& /*name*/)
+{
+}
 
 bool OrvantaController::RemoveFolder(const fs::path& folder)
 {

@@ -225,8 +225,8 @@ void OrvantaController::CloseStore()
         fs::remove(fs::u8path(mReturnPresetPath), error);
         if (error)
             CLog::Log("orvanta", LogLevel::Warning,
-                      "[OrvantaController] Cannot delete the temporary preset `",
-                      mReturnPresetPath, "`: ", error.message());
+                      "[OrvantaController] Cannot delete the temporary preset `", mReturnPresetPath,
+                      "`: ", error.message());
     }
     mReturnPresetPath.clear();
     mReturnPresetIsTemporary = false;
@@ -270,8 +270,8 @@ void OrvantaController::PurchasablePackSelected(PurchasablePacksController& list
 
     mSelectedPackName = selection.front();
     if (mPresetManager != nullptr)
-        mPresetManager->LogUsageEvent(kStatsCategory, "Selected",
-                                      nlohmann::json(mSelectedPackName), 1);
+        mPresetManager->LogUsageEvent(kStatsCategory, "Selected", nlohmann::json(mSelectedPackName),
+                                      1);
     InitCurrentPresetPackInfo();
 
     if (mPageState != PackChosenPage)
@@ -309,7 +309,8 @@ void OrvantaController::SelectPackByName(const std::string& name)
         return;
     RefreshCatalogue(false);
     mStoreComponent->EmitOpenStore();
-    for (PurchasablePacksController* list : {&mAllPacks, &mLibraryPacks, &mPromosPacks, &mFreePacks})
+    for (PurchasablePacksController* list :
+         {&mAllPacks, &mLibraryPacks, &mPromosPacks, &mFreePacks})
         if (Contains(list->mItems, name))
         {
             list->SetSelection({name}, true);

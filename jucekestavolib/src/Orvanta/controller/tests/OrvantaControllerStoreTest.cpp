@@ -147,8 +147,8 @@ protected:
         ::setenv("VELTRANE_DATA_ROOT", (mData.Path() / "data").c_str(), 1);
         Kestavo::Resources::ReleaseInstance();
         mManager.mTempCopy = (mData.Path() / "modified-copy").string();
-        mController = std::make_unique<OrvantaController>(
-            mCatalogue.CataloguePath(), &mManager, std::vector<std::string>{"Veltrane V2"});
+        mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
+                                                          std::vector<std::string>{"Veltrane V2"});
         OrvantaController& store = *mController;
         mManager.mDownload.SetReceiver(
             store.mAlive, [&store](std::int32_t id, float f) { store.SetDownloadProgress(id, f); },
@@ -192,8 +192,7 @@ protected:
             presets.Write(std::string("Veltrane V2/Factory/") + name + "/" + preset, data);
         }
         presets.WriteText(name + ".json", std::string(R"({"is_preview":)") +
-                                              (preview ? "true" : "false") +
-                                              R"(,"version":"1"})");
+                                              (preview ? "true" : "false") + R"(,"version":"1"})");
         Support::PresetsRootBuilder(folder).WriteText("Samples/" + name + "/a.wav", "RIFF");
         Support::PresetsRootBuilder(folder).WriteText("Shared/" + name + "/shared.txt", "s");
         return folder;
@@ -245,9 +244,8 @@ TEST_F(OrvantaStoreTest, OpeningMakesOnePrivateTemporaryFolder)
 
     store.SetStoreOpen(true);
     ASSERT_TRUE(fs::is_directory(store.mTempFolder));
-    struct stat info
-    {
-    };
+
+    struct stat info = {};
     ASSERT_EQ(::lstat(store.mTempFolder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     std::ofstream(store.mTempFolder / "marker") << "x";
@@ -286,8 +284,9 @@ TEST_F(OrvantaStoreTest, OpeningCountsTheCatalogue)
         const char* count;
         const char* initializing;
     };
-    for (const Case& c : {Case{true, "0", "StoreInitializing(1)"},
-                          Case{false, "6", "StoreInitializing(0)"}})
+
+    for (const Case& c :
+         {Case{true, "0", "StoreInitializing(1)"}, Case{false, "6", "StoreInitializing(0)"}})
     {
         if (c.empty)
             mController->UpdatePurchasablePacks({});
@@ -298,10 +297,10 @@ TEST_F(OrvantaStoreTest, OpeningCountsTheCatalogue)
                   Calls{std::string("Pref_Orvanta_PacksViewedCount|0|") + c.count + "|0"});
         EXPECT_EQ(Matching(mView.mCalls, "StoreInitializing").back(), c.initializing);
         if (c.empty)
-            mController->UpdatePurchasablePacks({StorePack(10, "Alpha"), StorePack(11, "Beta"),
-                                                 StorePack(12, "Gamma"), StorePack(13, "Bob's Pack"),
-                                                 StorePack(20, "Owned One"),
-                                                 StorePack(21, "Owned Two")});
+            mController->UpdatePurchasablePacks(
+                {StorePack(10, "Alpha"), StorePack(11, "Beta"), StorePack(12, "Gamma"),
+                 StorePack(13, "Bob's Pack"), StorePack(20, "Owned One"),
+                 StorePack(21, "Owned Two")});
     }
 }
 
@@ -439,8 +438,8 @@ TEST_F(OrvantaStoreTest, LifeOfAPackNotOwned)
     ASSERT_TRUE(mManager.mDownload.RunUntilEnds(1));
     EXPECT_EQ(PageCalls("SetProgress"),
               (Calls{"SetProgress(0.250000)", "SetProgress(0.500000)", "SetProgress(1.000000)"}));
-    const Calls listProgress = Matching(mListViews[OrvantaController::kAllPacksListName]->mCalls,
-                                        "Progress(Alpha,0.5");
+    const Calls listProgress =
+        Matching(mListViews[OrvantaController::kAllPacksListName]->mCalls, "Progress(Alpha,0.5");
     EXPECT_EQ(listProgress.size(), 1u);
     EXPECT_TRUE(store.CheckPackPreviewFlag("Alpha", true));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1"), "2");
@@ -465,10 +464,10 @@ TEST_F(OrvantaStoreTest, PacksWhoseFilesAreThereNeedNoDownload)
         bool preview;
         std::int32_t state;
     };
-    for (const Case& c : {Case{"Alpha", &OrvantaController::mAllPacks, true,
-                               OrvantaController::ForSalePreviewPage},
-                          Case{"Gamma", &OrvantaController::mFreePacks, false,
-                               OrvantaController::FreePreviewPage}})
+
+    for (const Case& c :
+         {Case{"Alpha", &OrvantaController::mAllPacks, true, OrvantaController::ForSalePreviewPage},
+          Case{"Gamma", &OrvantaController::mFreePacks, false, OrvantaController::FreePreviewPage}})
     {
         PlaceDownloadedPack(c.pack, c.preview);
         mController->SetStoreOpen(true);
@@ -476,7 +475,8 @@ TEST_F(OrvantaStoreTest, PacksWhoseFilesAreThereNeedNoDownload)
         EXPECT_EQ(mController->mPageState, c.state) << c.pack;
         EXPECT_TRUE(mManager.mDownload.mRequests.empty()) << c.pack;
         EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack "
-                         "WHERE p.name = '" + std::string(c.pack) + "'"),
+                         "WHERE p.name = '" +
+                         std::string(c.pack) + "'"),
                   "2");
     }
 }
@@ -587,9 +587,9 @@ TEST_F(OrvantaStoreTest, OwnedPacksCompletingInTheBackgroundAreQueued)
     EXPECT_EQ(store.mInstallQueue, (std::deque<std::int32_t>{20, 21}));
     EXPECT_FALSE(store.mDownloadPending[20]);
     EXPECT_FALSE(store.mDownloadPending[21]);
-    EXPECT_FALSE(Matching(mListViews[OrvantaController::kLibraryListName]->mCalls,
-                          "Progress(Owned Two,1.0")
-                     .empty());
+    EXPECT_FALSE(
+        Matching(mListViews[OrvantaController::kLibraryListName]->mCalls, "Progress(Owned Two,1.0")
+            .empty());
     ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil(
         [&store]() { return !store.isTimerRunning(OrvantaController::kInstallTimerId); }));
     EXPECT_TRUE(store.mInstallQueue.empty());
@@ -618,17 +618,19 @@ TEST_F(OrvantaStoreTest, NoDownloadWithoutAPrivateFolder)
         const char* category;
         const char* line;
     };
+
     const fs::path outside = mData.Path() / "elsewhere";
     fs::create_directories(outside);
     for (const Case& c :
          {Case{"empty path", nullptr, "orvanta",
                "Can't download pack \"Alpha\" product id 10 : - no temporary folder"},
-          Case{"tmp is a link", [&](const fs::path& tmp) { fs::create_directory_symlink(outside, tmp); },
-               "init", "OrvantaController: failed to create temporary directory: "}})
+          Case{"tmp is a link",
+               [&](const fs::path& tmp) { fs::create_directory_symlink(outside, tmp); }, "init",
+               "OrvantaController: failed to create temporary directory: "}})
     {
         mController.reset();
-        mController = std::make_unique<OrvantaController>(
-            mCatalogue.CataloguePath(), &mManager, std::vector<std::string>{"Veltrane V2"});
+        mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
+                                                          std::vector<std::string>{"Veltrane V2"});
         const fs::path tmp = mController->mTempFolder.parent_path();
         if (c.prepare)
         {
@@ -682,4 +684,15 @@ TEST_F(OrvantaStoreTest, PackFoldersWithManyEntriesThatAreNoPresets)
     store.SetStoreOpen(true);
     store.AddPackPresetsToDB(10, true);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1"), "2");
+}
+
+TEST_F(OrvantaStoreTest, InstalledPresetsAreNeverScannedAsPreviews)
+{
+    OrvantaController& store = *mController;
+    Support::PresetsRootBuilder installed(store.mModel.mPresetsRoot);
+    installed.Write("Veltrane V2/Factory/Alpha/Installed",
+                    Support::PresetsRootBuilder::MakePreset("Installed", "Alpha", true));
+    for (const bool preview : {true, false})
+        store.AddPackPresetsToDB(10, preview);
+    EXPECT_EQ(Scalar("SELECT hide_in_browser FROM Preset_Id WHERE name = 'Installed'"), "0");
 }
