@@ -117,13 +117,46 @@ public:
     /** Adds the presets of a downloaded pack's "Presets" folder to the catalogue (hidden when
         `preview`), then refreshes the store. */
     void AddPackPresetsToDB(std::int32_t productId, bool preview);
-    /** Installs the current pack now or once its download completes. Nothing yet. */
+    /** Installs the current pack now when its complete content is there and it is owned (page
+        7), else once its download completes (the request is kept). */
     virtual void InstallCurrentPack();
-    /** Installs one downloaded pack. Nothing yet. */
+    /** Installs one downloaded, owned pack that is not installed yet (a pack not downloaded is
+        downloaded first): its files are moved into place and its presets recorded for good. */
     virtual void InstallPack(std::int32_t productId, const std::string& name);
+    /** Moves the pack's "Presets" into the factory presets folder, "Shared" into the shared
+        folder beside it and "Samples" into the user samples folder; the temporary folders go
+        once every copy succeeded. */
+    bool InstallPackFiles(const std::string& name);
+    /** Copies every entry of `source` into `destination` (CopyEntryInto); false when any
+        failed (all are attempted) or `source` is no folder. */
+    bool CopyFolderContents(const std::filesystem::path& source,
+                            const std::filesystem::path& destination);
+    /** Copies one entry into the folder: folders merged, files replaced through a temporary
+        file renamed over the target, as plain data (files 0644, folders 0755, the umask
+        applying). Links, special files and targets outside the install folders are refused. */
+    bool CopyEntryInto(const std::filesystem::path& source,
+                       const std::filesystem::path& destinationFolder);
     /** Removes a folder with everything below it (links are removed, never followed); true
-        when it is gone or never was. */
+        when it is gone or never was. A folder outside the install folders is refused. */
     bool RemoveFolder(const std::filesystem::path& folder);
+    /** The folders an installation may write: the factory presets folder, the shared folder
+        beside it, the user samples folder and the temporary pack folder. */
+    std::vector<std::filesystem::path> GetInstallFolders() const;
+    /** GetInstallFolders, kept while an installation runs. */
+    std::vector<std::filesystem::path> InstallFolders() const;
+    /** The pack page's main button: a pack for sale goes into the cart, an owned one is
+        installed; other states do nothing. */
+    void HandleCurrentPackAction();
+    /** A pack's action button in a pack list: an owned pack not installed is installed, a pack
+        for sale that is not free nor in the cart goes into the cart. */
+    void HandlePackFilterAction(const std::string& name);
+
+    /** Preset folders of replaced instruments, moved into their replacement's folder at
+        installation (deprecated name, replacement name), in order. This instrument replaces
+        none. */
+    std::vector<std::pair<std::string, std::string>> mDeprecatedInstruments;
+    /** The install folders, weakly canonical, while an installation runs; empty otherwise. */
+    std::vector<std::filesystem::path> mInstallFolders;
     /** The rows of the presets the browser's filter selects whose file is gone are deleted (not
         while the catalogue is read only), then the rows nothing refers to. */
     void QueryPackPresets();

@@ -386,31 +386,6 @@ void OrvantaController::AddPackPresetsToDB(std::int32_t productId, bool preview)
         RefreshResults(true, true);
 }
 
-void OrvantaController::InstallCurrentPack()
-{
-}
-
-void OrvantaController::InstallPack(std::int32_t /*productId*/, const std::string& /*name*/)
-{
-}
-
-bool OrvantaController::RemoveFolder(const fs::path& folder)
-{
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(folder, error);
-    if (error || !fs::exists(status))
-        return true;
-    // remove_all takes a link itself away, never what it points to.
-    fs::remove_all(folder, error);
-    if (error)
-    {
-        CLog::Log(kStoreCategory, LogLevel::Error, "Failed to remove folder ", folder.string(),
-                  " : ", error.message(), " (error code ", error.value(), ")");
-        return false;
-    }
-    return true;
-}
-
 void OrvantaController::QueryPackPresets()
 {
     FilterPieces pieces;
