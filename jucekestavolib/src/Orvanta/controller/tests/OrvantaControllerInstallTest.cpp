@@ -67,6 +67,10 @@ TEST_F(OrvantaInstallTest, AnOwnedPackInstallsIntoTheLibrary)
     ASSERT_TRUE(mManager.mDownload.RunUntilEnds(1));
     ASSERT_EQ(store.mPageState, OrvantaController::OwnedPage);
     mView.mPackPage->mCalls.clear();
+    const std::string downloadedRows = "SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '" +
+                                       fs::weakly_canonical(store.mTempFolder).generic_string() +
+                                       "/%'";
+    ASSERT_EQ(Scalar(downloadedRows), "2");
 
     store.InstallCurrentPack();
     const fs::path preset = PackPresets("Owned One") / "Warm Strings";
@@ -88,6 +92,8 @@ TEST_F(OrvantaInstallTest, AnOwnedPackInstallsIntoTheLibrary)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 0 AND file_path = '" +
                      preset.generic_string() + "'"),
               "1");
+    // The rows of the downloaded copies went with their files.
+    EXPECT_EQ(Scalar(downloadedRows), "0");
     store.mStoreOpen = false;
     EXPECT_EQ(store.GetHiddenPresetCondition(false).GetText(), "(pi.hide_in_browser = 0)");
     EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
