@@ -150,6 +150,18 @@ TEST_F(OrvantaInstallTest, PacksWithoutSomeFolders)
                                      "\" not found."));
     EXPECT_FALSE(fs::exists(SamplesFolder() / "Owned Two"));
     EXPECT_TRUE(fs::exists(Downloaded("Owned Two") / "Samples" / "Owned Two" / "a.wav"));
+
+    // A "Presets" that is a link (here to a folder holding the pack's description) counts as
+    // missing: the installation fails and says so.
+    Support::PresetsRootBuilder(store.mTempFolder)
+        .WriteText("elsewhere/Owned Two.json", R"({"is_preview":false,"version":"1"})");
+    fs::create_directory_symlink(store.mTempFolder / "elsewhere",
+                                 Downloaded("Owned Two") / "Presets");
+    ASSERT_TRUE(store.IsPackDownloaded("Owned Two"));
+    store.InstallPack(21, "Owned Two");
+    EXPECT_EQ(Events("Error Installing"), 1u);
+    EXPECT_FALSE(fs::exists(Factory() / "Owned Two.json"));
+    EXPECT_FALSE(fs::exists(SamplesFolder() / "Owned Two"));
 }
 
 TEST_F(OrvantaInstallTest, AFailedCopyKeepsTheDownload)
