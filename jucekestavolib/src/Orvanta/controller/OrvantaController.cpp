@@ -5,6 +5,9 @@
 #include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <exception>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -33,6 +36,7 @@ OrvantaController::OrvantaController(const std::string& databasePath, IPresetMan
     : PresetBrowserController(databasePath, presetManager, instrumentNames)
     , mInstrumentId(FirstInstrumentId(mModel))
     , mPacksCatalogue(mModel.mCatalogue, mInstrumentId)
+    , mTempFolder(fs::u8path(MakeTemporaryFolderPath()))
 {
     SmartFilledSettings packs;
     packs.tableName = kPackListsTable;
@@ -73,6 +77,8 @@ OrvantaController::OrvantaController(const std::string& databasePath, IPresetMan
 
 OrvantaController::~OrvantaController()
 {
+    for (const int timer : {0, kCloseTimerId, kDownloadRetryTimerId, kInstallTimerId})
+        stopTimer(timer);
     // The population task may still run: it ends before the store's lists and records go.
     if (mPopulationTask.valid())
     {
@@ -97,6 +103,7 @@ OrvantaController::~OrvantaController()
              &mPromosPacks, &mAllPacks, &mLibraryPacks, &mCartPacks, &mFreePacks, &mGenresFilter,
              &mSubgenresFilter})
         list->ClearFilledComponents();
+    RemoveTemporaryFolder();
 }
 
 void OrvantaController::SetStoreComponent(IStoreView* view)
@@ -138,12 +145,7 @@ void OrvantaController::OnFilterSelectionChanged(SmartFilledController& list)
     if (&list == &mAllPacks || &list == &mLibraryPacks || &list == &mPromosPacks ||
         &list == &mFreePacks)
     {
-        auto& packs = static_cast<PurchasablePacksController&>(list);
-        if (mActivePacks != &packs)
-        {
-            mActivePacks->ClearSelection(false);
-            mActivePacks = &packs;
-        }
+        PurchasablePackSelected(static_cast<PurchasablePacksController&>(list));
         return;
     }
     if (&list == &mGenresFilter || &list == &mSubgenresFilter)

@@ -6,6 +6,7 @@
 #include "Orvanta/controller/StoreFilterControllers.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -37,8 +38,146 @@ public:
     /** The base's construction, then the lists set up for the base's instrument. */
     OrvantaController(const std::string& databasePath, IPresetManager* presetManager,
                       const std::vector<std::string>& instrumentNames);
-    /** Waits for a running population before the store's lists go. */
+    /** Stops the store's timers, waits for a running population before the store's lists go,
+        and removes the temporary pack folder this controller made. */
     ~OrvantaController() override;
+
+    // Timers of the base's multi-timer that the store owns (the base keeps timer 0).
+
+    /** Closes the store 20 ms after the view asked, unless it opens again first. */
+    static constexpr int kCloseTimerId = 1;
+    static constexpr int kCloseDelayMs = 20;
+    /** Starts a download again once after it did not start. */
+    static constexpr int kDownloadRetryTimerId = 2;
+    static constexpr int kDownloadRetryDelayMs = 500;
+    /** Installs the queued packs, one a tick. */
+    static constexpr int kInstallTimerId = 4;
+    static constexpr int kInstallPeriodMs = 50;
+
+    /** The store's timers 1, 2 and 4; any other id goes to the base. */
+    void timerCallback(int timerId) override;
+
+    // Opening and closing the store, choosing a pack.
+
+    /** Open: the store is brought up to date, the preset to return to remembered, the pack
+        count stored as "Pref_Orvanta_PacksViewedCount" and the event "Open" recorded. Closed:
+        the store closes 20 ms later on timer 1 unless it opens again first. */
+    void SetStoreOpen(bool open);
+    /** Timer 1: page state 0, search emptied, the active list's selection cleared, the
+        browser's results refreshed, a preview preset replaced by the remembered one (a
+        remembered temporary copy deleted) and every pack's "new" mark cleared. */
+    void CloseStore();
+    /** A pack list's selection changed: the chosen pack becomes the current one and its files
+        are looked for; while the store is closed the selection is dropped. */
+    void PurchasablePackSelected(PurchasablePacksController& list);
+    /** Loads the full record of the active list's first chosen pack into mCurrentPack. */
+    void InitCurrentPresetPackInfo();
+    /** Brings the store to the front and chooses the pack in the first of the all, library,
+        promotions and free lists that holds it; nothing without a store view. */
+    void SelectPackByName(const std::string& name);
+    /** The catalogue service's packs were applied: the store is refreshed and an owned current
+        pack's files are looked for again. */
+    void OnCatalogueUpdated();
+
+    // The current pack's page state and downloads.
+
+    /** Page states: 0 no pack, 1 pack chosen, 2 downloading, 3 complete content in the
+        temporary folder, 9 its preview there, 4 preview of a pack for sale, 6 preview of a free
+        pack, 7 owned and not installed, 8 installed. */
+    enum PageState : std::int32_t
+    {
+        NoPackPage = 0,
+        PackChosenPage = 1,
+        DownloadingPage = 2,
+        CompleteContentPage = 3,
+        ForSalePreviewPage = 4,
+        FreePreviewPage = 6,
+        OwnedPage = 7,
+        InstalledPage = 8,
+        PreviewContentPage = 9,
+    };
+
+    /** Sets the page state, reporting the end or the start of a download to the view and the
+        new state to the pack page. The same state again does nothing. */
+    void SetPageState(std::int32_t state);
+    /** Runs the current pack's state machine until it settles. */
+    void AdvanceCurrentPack();
+    /** The current pack's preview lies in the temporary folder (its presets are added to the
+        catalogue when the browser lists none). */
+    bool HasPreviewContent();
+    /** The current pack's complete content lies in the temporary folder, or it is installed. */
+    bool HasCompleteContent();
+    /** Asks the preset manager for the pack's next component ("presets" for a pack not owned,
+        "samples" after an owned pack's preview, else the whole pack) into
+        <temporary folder>/<name>; a download that does not start is tried again on timer 2
+        while `retries` lasts. */
+    void DownloadPack(std::int32_t productId, const std::string& name, std::int32_t retries);
+    /** Marks a pack's download as under way or over; its progress goes back to 0. */
+    void SetDownloadPending(std::int32_t productId, bool pending);
+    /** Adds the presets of a downloaded pack's "Presets" folder to the catalogue (hidden when
+        `preview`), then refreshes the store. */
+    void AddPackPresetsToDB(std::int32_t productId, bool preview);
+    /** Installs the current pack now when its complete content is there and it is owned (page
+        7), else once its download completes (the request is kept). */
+    virtual void InstallCurrentPack();
+    /** Installs one downloaded, owned pack that is not installed yet (a pack not downloaded is
+        downloaded first): its files are moved into place and its presets recorded for good. */
+    virtual void InstallPack(std::int32_t productId, const std::string& name);
+    /** Moves the pack's "Presets" into the factory presets folder, "Shared" into the shared
+        folder beside it and "Samples" into the user samples folder; the temporary folders go
+        once every copy succeeded. */
+    bool InstallPackFiles(const std::string& name);
+    /** Copies every entry of `source` into `destination` (CopyEntryInto); false when any
+        failed (all are attempted) or `source` is no folder. */
+    bool CopyFolderContents(const std::filesystem::path& source,
+                            const std::filesystem::path& destination);
+    /** Copies one entry into the folder: folders merged, files replaced through a temporary
+        file renamed over the target, as plain data (files 0644, folders 0755, the umask
+        applying). Links, special files and targets outside the install folders are refused. */
+    bool CopyEntryInto(const std::filesystem::path& source,
+                       const std::filesystem::path& destinationFolder);
+    /** Removes a folder with everything below it (links are removed, never followed); true
+        when it is gone or never was. A folder outside the install folders is refused. */
+    bool RemoveFolder(const std::filesystem::path& folder);
+    /** The folders an installation may write: the factory presets folder, the shared folder
+        beside it, the user samples folder and the temporary pack folder. */
+    std::vector<std::filesystem::path> GetInstallFolders() const;
+    /** GetInstallFolders, kept while an installation runs. */
+    std::vector<std::filesystem::path> InstallFolders() const;
+    /** The pack page's main button: a pack for sale goes into the cart, an owned one is
+        installed; other states do nothing. */
+    void HandleCurrentPackAction();
+    /** A pack's action button in a pack list: an owned pack not installed is installed, a pack
+        for sale that is not free nor in the cart goes into the cart. */
+    void HandlePackFilterAction(const std::string& name);
+
+    /** Preset folders of replaced instruments, moved into their replacement's folder at
+        installation (deprecated name, replacement name), in order. This instrument replaces
+        none. */
+    std::vector<std::pair<std::string, std::string>> mDeprecatedInstruments;
+    /** The install folders, weakly canonical, while an installation runs; empty otherwise. */
+    std::vector<std::filesystem::path> mInstallFolders;
+    /** The rows of the presets the browser's filter selects whose file is gone are deleted (not
+        while the catalogue is read only), then the rows nothing refers to. */
+    void QueryPackPresets();
+
+    /** A download's progress, 0 to 1 (clamped; NaN reads 0), on the pack lists and, for the
+        current pack, on the pack page. */
+    void SetDownloadProgress(std::int32_t productId, float fraction);
+    /** A download ended. Reports of packs not pending only reset their progress. */
+    void OnDownloadFinished(std::int32_t productId, bool success, const std::string& component);
+
+    // The temporary pack folder: <per-user data folder>/tmp/<xxxx-xxxx-xxxx-xxxx>, private to
+    // this controller.
+
+    /** A candidate path below the per-user "tmp" folder; empty (logged) without a data folder. */
+    static std::string MakeTemporaryFolderPath();
+    /** Makes mTempFolder (mode 0700) unless this controller made it already; a name that is
+        taken gets another. Nothing with an empty path or a "tmp" folder that is no folder of
+        the user's own. */
+    bool CreateTemporaryFolder();
+    /** Removes the folder this controller made, with its content. */
+    void RemoveTemporaryFolder();
 
     /** Keeps the store view and its pack page and attaches each list it holds by name, and the
         home page's store preview list of the browser page's component (a missing one skipped).
@@ -227,6 +366,24 @@ public:
     PresetPackInfo mCurrentPack;
     /** The download area of the store (made when the store first opens). */
     std::filesystem::path mTempFolder;
+    /** mTempFolder is a folder this controller made. */
+    bool mTempFolderMade = false;
+    /** The preset to load again when the store closes, and whether it is a temporary copy of
+        a modified preset (deleted then). */
+    std::string mReturnPresetPath;
+    bool mReturnPresetIsTemporary = false;
+    /** The current pack is to be installed once it is ready. */
+    bool mInstallRequested = false;
+    /** Retries left for starting the current pack's download. */
+    std::int32_t mDownloadRetries = 1;
+    /** The pack whose download timer 2 starts again; 0 when none. */
+    std::int32_t mRetryProductId = 0;
+    /** Product id to whether its download is under way. */
+    std::map<std::int32_t, bool> mDownloadPending;
+    /** Owned packs whose download completed, waiting for timer 4. */
+    std::deque<std::int32_t> mInstallQueue;
+    /** The catalogue may not be written (preset rows are not cleaned up then). */
+    bool mCatalogueReadOnly = false;
     /** How many times the catalogue was refreshed (the lists' reload counts on it). */
     std::int32_t mCatalogueRefreshes = 0;
 };

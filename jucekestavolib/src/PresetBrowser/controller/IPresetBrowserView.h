@@ -157,6 +157,9 @@ public:
         browse made): the view leaves its loading state. */
     virtual void OnBrowserBindFinished() {}
 
+    /** The store's pack catalogue was updated: the view raises its catalogue signal. */
+    virtual void OnCatalogueUpdated() {}
+
     /** The view's panels are closed; it shows its explore page unless its banks or liked tab
         is on. */
     virtual void OpenExplorePage() {}

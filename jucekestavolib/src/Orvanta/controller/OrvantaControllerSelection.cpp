@@ -1,0 +1,329 @@
+// The store controller's opening and closing of the store, the choice of a pack and the current
+// pack's full record.
+
+#include "CLog.h"
+#include "CTiming.h"
+#include "Orvanta/controller/OrvantaController.h"
+#include "Preset/IPresetManager.h"
+#include "Preset/PresetLoadRequest.h"
+#include "PresetBrowser/controller/IPresetBrowserView.h"
+
+#include <algorithm>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr const char* kStatsCategory = "Store";
+constexpr const char* kTimingCategory = "timing";
+constexpr const char* kPacksViewedName = "Pref_Orvanta_PacksViewedCount";
+
+/** The columns of the current pack's record query, in order. */
+enum PackRecordColumn
+{
+    kName,
+    kDescription,
+    kPrice,
+    kBasePrice,
+    kIsFree,
+    kPresetCount,
+    kIconsFolder,
+    kProductId,
+    kParents,
+    kBaseline,
+    kIsCurrentlyFree,
+    kDiscount,
+    kOwned,
+    kSoundDesigner,
+    kIssuedOn,
+    kPackRecordColumns
+};
+
+std::string ColumnText(char** texts, int column)
+{
+    return texts[column] != nullptr ? std::string(texts[column]) : std::string();
+}
+
+int ReadPackRecordRow(void* data, int columnCount, char** texts, char**)
+{
+    if (columnCount < kPackRecordColumns)
+        return 0;
+    auto& pack = *static_cast<PresetPackInfo*>(data);
+    pack.mName = ColumnText(texts, kName);
+    pack.mDescription = ColumnText(texts, kDescription);
+    pack.mPrice = ColumnText(texts, kPrice);
+    pack.mBasePrice = ColumnText(texts, kBasePrice);
+    pack.mIsFree = ReadCatalogueFlag(texts[kIsFree]);
+    pack.mPresetCount = ReadCatalogueInt(texts[kPresetCount]);
+    pack.mIconsFolder = ColumnText(texts, kIconsFolder);
+    pack.mProductId = ReadCatalogueInt(texts[kProductId]);
+    std::vector<PackParent> parents = ParseParents(ColumnText(texts, kParents));
+    pack.mParents.insert(pack.mParents.end(), parents.begin(), parents.end());
+    std::stable_sort(pack.mParents.begin(), pack.mParents.end(),
+                     [](const PackParent& a, const PackParent& b) { return a.mName < b.mName; });
+    pack.mBaseline = ColumnText(texts, kBaseline);
+    pack.mIsCurrentlyFree = ReadCatalogueFlag(texts[kIsCurrentlyFree]);
+    pack.mDiscount = ColumnText(texts, kDiscount);
+    pack.mOwned = ReadCatalogueFlag(texts[kOwned]);
+    pack.mSoundDesigner = ColumnText(texts, kSoundDesigner);
+    // A text that is no date is logged by the reader and keeps the not-a-date value.
+    ReadIssuedOn(ColumnText(texts, kIssuedOn), pack.mProductId, pack.mIssuedOn);
+    return 0;
+}
+
+int ReadPreviewNames(void* data, int columnCount, char** texts, char**)
+{
+    auto& names = *static_cast<std::vector<std::string>*>(data);
+    for (int column = 0; column < columnCount; ++column)
+        if (texts[column] != nullptr)
+            names.emplace_back(texts[column]);
+    return 0;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+} // namespace
+
+void OrvantaController::timerCallback(int timerId)
+{
+    if (timerId != kCloseTimerId && timerId != kDownloadRetryTimerId && timerId != kInstallTimerId)
+    {
+        PresetBrowserController::timerCallback(timerId);
+        return;
+    }
+    try
+    {
+        if (timerId == kCloseTimerId)
+        {
+            CloseStore();
+        }
+        else if (timerId == kDownloadRetryTimerId)
+        {
+            stopTimer(kDownloadRetryTimerId);
+            if (mPageState == PackChosenPage)
+                DownloadPack(mCurrentPack.mProductId, mCurrentPack.mName, mDownloadRetries);
+            else if (mRetryProductId != 0)
+                // The pack is no longer waiting for its download: nothing is under way.
+                SetDownloadPending(mRetryProductId, false);
+            mRetryProductId = 0;
+        }
+        else
+        {
+            if (!mInstallQueue.empty())
+            {
+                const std::int32_t id = mInstallQueue.front();
+                mInstallQueue.pop_front();
+                InstallPack(id, GetPackName(id));
+            }
+            if (mInstallQueue.empty())
+                stopTimer(kInstallTimerId);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("orvanta", LogLevel::Error, "[OrvantaController] Timer ", timerId,
+                  " failed: ", error.what());
+    }
+}
+
+void OrvantaController::SetStoreOpen(bool open)
+{
+    if (!open)
+    {
+        startTimer(kCloseTimerId, kCloseDelayMs);
+        return;
+    }
+    // A close asked for less than 20 ms ago does not happen.
+    stopTimer(kCloseTimerId);
+    mStoreOpen = true;
+    if (!mStoreOpenedOnce)
+    {
+        mStoreOpenedOnce = true;
+        CreateTemporaryFolder();
+    }
+    RemoveOwnedPacksFromCart();
+    RefreshCatalogue(true);
+
+    // The preset to come back to: a modified one is kept as a temporary copy.
+    mReturnPresetIsTemporary = false;
+    mReturnPresetPath = mModel.mCurrentPresetPath;
+    if (mPresetManager != nullptr && mPresetManager->IsPresetModified())
+    {
+        std::string written;
+        if (mPresetManager->WriteSlotToTempFile(written, 0) && !written.empty())
+        {
+            mReturnPresetPath = written;
+            mReturnPresetIsTemporary = true;
+        }
+        else
+        {
+            CLog::Log("orvanta", LogLevel::Warning,
+                      "[OrvantaController] The modified preset could not be kept; the store "
+                      "returns to its file");
+        }
+    }
+
+    const std::string counted =
+        mModel.mCatalogue.executeText(SqlQuery("SELECT COUNT(DISTINCT pp.product_id) FROM "
+                                               "Purchasable_Packs pp"));
+    const std::int64_t count = std::max<std::int64_t>(0, ReadCatalogueInt64(counted.c_str()));
+    if (mPresetManager != nullptr)
+        mPresetManager->SetSlotValue(kPacksViewedName, 0, std::to_string(count), false);
+    if (mStoreComponent != nullptr)
+        mStoreComponent->EmitStoreInitializing(count == 0);
+    if (!mActivePacks->GetSelection().empty())
+        mActivePacks->ClearSelection(true);
+    if (mPresetManager != nullptr)
+        mPresetManager->LogUsageEvent(kStatsCategory, "Open", nlohmann::json(), 1);
+}
+
+void OrvantaController::CloseStore()
+{
+    stopTimer(kCloseTimerId);
+    SetPageState(NoPackPage);
+    mStoreOpen = false;
+    mSearchText.clear();
+    if (mStoreComponent != nullptr)
+        mStoreComponent->ClearSearchText();
+    if (!mActivePacks->GetSelection().empty())
+        mActivePacks->ClearSelection(true);
+    RefreshResults(true, true);
+
+    // A preset tried in the store (a preview, hidden in the browser) does not stay loaded: the
+    // remembered one comes back unless the current preset is of a bank the browser lists.
+    const std::string pack = GetCurrentPresetId().pack;
+    const bool listedBank =
+        !mModel.mCatalogue
+             .executeText(SqlQuery("SELECT 1 FROM Packs p JOIN Preset_Id pi ON pi.pack = p.key_id "
+                                   "WHERE p.name = ")
+                              .Bind(pack)
+                              .Append(" AND pi.hide_in_browser = 0 LIMIT 1"))
+             .empty();
+    const bool userBank = Contains(GetPackNamesByFactory(1), pack);
+    if ((!listedBank || userBank) && !mReturnPresetPath.empty())
+    {
+        PresetLoadRequest request;
+        request.mPath = mReturnPresetPath;
+        request.mPart = 0;
+        request.mOption = mInstrumentKey;
+        request.mReadMode = 2;
+        request.mNotify = false;
+        // Read at once: a temporary copy goes right after.
+        request.mAsync = 0;
+        SubmitLoadRequest(request);
+    }
+    if (mReturnPresetIsTemporary && !mReturnPresetPath.empty())
+    {
+        std::error_code error;
+        fs::remove(fs::u8path(mReturnPresetPath), error);
+        if (error)
+            CLog::Log("orvanta", LogLevel::Warning,
+                      "[OrvantaController] Cannot delete the temporary preset `", mReturnPresetPath,
+                      "`: ", error.message());
+    }
+    mReturnPresetPath.clear();
+    mReturnPresetIsTemporary = false;
+    ClearNewFlags();
+}
+
+void OrvantaController::PurchasablePackSelected(PurchasablePacksController& list)
+{
+    CTiming timing("[Orvanta] PurchasablePackSelected", kTimingCategory, LogLevel::Info);
+    if (list.GetSelection().empty())
+    {
+        UpdatePackPresetList();
+        SetPageState(NoPackPage);
+        return;
+    }
+    if (mActivePacks != &list)
+        mActivePacks->ClearSelection(false);
+    mActivePacks = &list;
+    if (!mStoreOpen)
+    {
+        list.ClearSelection(false);
+        return;
+    }
+
+    const auto showPresets = [this]()
+    {
+        UpdatePackPresetList();
+        if (mStoreComponent != nullptr)
+        {
+            mStoreComponent->ResetPackPage();
+            mStoreComponent->SelectFirstPreset();
+            UpdateDemoSongUrl();
+        }
+    };
+    const std::vector<std::string> selection = list.GetSelection();
+    if (selection.empty() || selection.front() == mSelectedPackName)
+    {
+        showPresets();
+        return;
+    }
+
+    mSelectedPackName = selection.front();
+    if (mPresetManager != nullptr)
+        mPresetManager->LogUsageEvent(kStatsCategory, "Selected", nlohmann::json(mSelectedPackName),
+                                      1);
+    InitCurrentPresetPackInfo();
+
+    if (mPageState != PackChosenPage)
+        SetPageState(PackChosenPage);
+    mInstallRequested = false;
+    showPresets();
+    AdvanceCurrentPack();
+}
+
+void OrvantaController::InitCurrentPresetPackInfo()
+{
+    CTiming timing("[Orvanta] InitCurrentPresetPackInfo", kTimingCategory, LogLevel::Info);
+    mCurrentPack = PresetPackInfo();
+    const std::vector<std::string> selection = mActivePacks->GetSelection();
+    if (selection.empty())
+        return;
+    mModel.mCatalogue.execute(
+        SqlQuery("SELECT name, description, price, base_price, is_free, preset_count, "
+                 "icons_folder, product_id, parents, baseline, is_currently_free, discount, owned, "
+                 "sound_designer, issued_on FROM Purchasable_Packs WHERE name=")
+            .Bind(selection.front())
+            .Append(" AND instrument_id = ")
+            .Bind(mInstrumentId),
+        &ReadPackRecordRow, &mCurrentPack);
+    mModel.mCatalogue.execute(
+        SqlQuery("SELECT DISTINCT name FROM Purchasable_Packs_Preview WHERE product_id=")
+            .Bind(mCurrentPack.mProductId),
+        &ReadPreviewNames, &mCurrentPack.mPreviewNames);
+    mCurrentPack.mState = mPackStates[mCurrentPack.mProductId];
+}
+
+void OrvantaController::SelectPackByName(const std::string& name)
+{
+    if (mStoreComponent == nullptr)
+        return;
+    RefreshCatalogue(false);
+    mStoreComponent->EmitOpenStore();
+    for (PurchasablePacksController* list :
+         {&mAllPacks, &mLibraryPacks, &mPromosPacks, &mFreePacks})
+        if (Contains(list->mItems, name))
+        {
+            list->SetSelection({name}, true);
+            return;
+        }
+}
+
+void OrvantaController::OnCatalogueUpdated()
+{
+    if (mBrowserView != nullptr)
+        mBrowserView->OnCatalogueUpdated();
+    RefreshCatalogue(false);
+    if (mPageState != NoPackPage && IsPackOwned(mCurrentPack.mProductId))
+        AdvanceCurrentPack();
+}
+} // namespace Kestavo::JuceKestavoLib
