@@ -423,3 +423,52 @@ TEST_F(PlaylistsMenuTest, PlaylistsMadeFromPresetsHaveNoExtraSong)
 }
 } // namespace
 } // namespace Kestavo::TagsTest
+
+namespace Kestavo::TagsTest
+{
+namespace
+{
+TEST_F(PlaylistsMenuTest, TheCurrentPlaylistShowsOnWhileItsViewIsOpenAndLongNamesEllipsize)
+{
+    MakeEmpty("A very long playlist name for the menu");
+    MakeSet("Set");
+    PlaylistsMenu& menu = BuildMenu();
+    ASSERT_TRUE(WaitFor([this] { return MenuRows().size() == 2; }));
+    ASSERT_TRUE(Controller().menuShowsCurrent);
+    const int set = MenuRows()[0] == "Set" ? 0 : 1;
+    const int longRow = 1 - set;
+    const juce::Colour active(0xFF4060A0u);
+    juce::Image shot = Snapshot(menu);
+    EXPECT_EQ(shot.getPixelAt(150, set * 30 + 3), active) << "the current playlist is on";
+    EXPECT_NE(shot.getPixelAt(150, longRow * 30 + 3), active);
+    if (const char* folder = std::getenv("VELTRANE_TEST_SHOTS"))
+    {
+        juce::FileOutputStream out(juce::File(folder).getChildFile("playlists_menu.png"));
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+
+    ASSERT_TRUE(CallVoidSlot(menu, "ExitPlaylists"));
+    EXPECT_FALSE(Controller().menuShowsCurrent);
+    Settle();
+    shot = Snapshot(menu);
+    EXPECT_NE(shot.getPixelAt(150, set * 30 + 3), active) << "none after ExitPlaylists";
+
+    // The long name ends in an ellipsis instead of being cut at the row's edge.
+    juce::Component& row = *menu.GetItems()[static_cast<std::size_t>(longRow)];
+    const auto lastTextColumn = [&row]
+    {
+        const juce::Image image = Snapshot(row);
+        for (int x = image.getWidth() - 1; x >= 0; --x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt(x, y).getBrightness() > 0.5f)
+                    return x;
+        return -1;
+    };
+    const int ellipsized = lastTextColumn();
+    menu.GetItems()[static_cast<std::size_t>(longRow)]->GetTextPart().SetEllipsize(false);
+    const int cut = lastTextColumn();
+    ASSERT_GT(ellipsized, 100);
+    EXPECT_LT(ellipsized, cut) << "the dots end before the cut text would";
+}
+} // namespace
+} // namespace Kestavo::TagsTest
