@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kGui = "gui";
+constexpr const char* kPlaylists = "playlists";
 
 template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept
 {
@@ -488,8 +490,11 @@ void PlaylistComponent::OnItemRightClicked(Button* item)
         return;
     auto* preset = dynamic_cast<PresetsDetailComponent*>(item);
     auto* song = dynamic_cast<SongDetailComponent*>(item);
-    // Until drops are placed by the pointer, the paste goes after the clicked row.
-    const std::int32_t pasteIndex = mController->clipboard.empty() ? -2 : index;
+    // The paste goes where a drop at the row's lower edge would go.
+    const std::int32_t pasteIndex = mController->clipboard.empty()
+                                        ? -2
+                                        : GetSnappedDropIndex(SourceDetails(
+                                              {}, nullptr, {item->getX(), item->getBottom() - 1}));
     const bool selected = !mHighlighted.empty();
     juce::PopupMenu menu;
     if (preset == nullptr || !preset->mPreset.placeholder)
@@ -780,5 +785,356 @@ void PlaylistComponent::DuplicateSelection()
             if (controller.PasteCopiedElements(*self->mHighlighted.rbegin(), {}))
                 controller.RefreshIfCurrentListed();
         });
+}
+
+std::int32_t PlaylistComponent::RowTop(std::int32_t index) const
+{
+    if (index < 0 || index >= GetItemCount() || mItems[static_cast<std::size_t>(index)] == nullptr)
+        return 0;
+    return mItems[static_cast<std::size_t>(index)]->getY();
+}
+
+void PlaylistComponent::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
+                                                  const juce::MouseEvent& event)
+{
+    GuardSlot("DragItems", [this, component, &event] { DragItems(component, event); });
+}
+
+void PlaylistComponent::DragItems(DeclarativeUI::SmartComponent* row, const juce::MouseEvent& event)
+{
+    if (juce::roundToInt(event.mouseDownPosition.getDistanceFrom(event.position)) <= kDragThreshold)
+        return;
+    auto* button = dynamic_cast<Button*>(row);
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
+    const std::int32_t i = IndexOfItem(button);
+    if (button == nullptr || container == nullptr || container->isDragAndDropActive() || i < 0)
+        return;
+    if (mHighlighted.count(i) == 0)
+    {
+        const std::int32_t kind = KindOf(i);
+        // A row of the other kind never joins: presets and songs are not dragged together.
+        if (!event.mods.isCtrlDown() || kind != mSelectionKind)
+            mHighlighted.clear();
+        mHighlighted.insert(i);
+        mFocusedIndex = i;
+        mSelectionKind = kind;
+        UpdateItemStates();
+    }
+    mDraggedEntriesFilled = false;
+    mDraggedEntries.clear();
+    mController->CopyEntries(std::set<int>(mHighlighted.begin(), mHighlighted.end()));
+    mDragSourcePlaylist = mController->currentPlaylist;
+
+    std::int32_t offsetY = 0;
+    const juce::Image image = CreateDragImage(i, offsetY);
+    const juce::Point<int> grabbed = event.mouseDownPosition.roundToInt();
+    const juce::Point<int> offset(-grabbed.x, -offsetY - grabbed.y);
+    container->startDragging(juce::String(kDragDescription), this, juce::ScaledImage(image), false,
+                             &offset);
+}
+
+juce::Image PlaylistComponent::CreateDragImage(std::int32_t grabbed, std::int32_t& offsetY)
+{
+    offsetY = 0;
+    std::int32_t height = 0;
+    for (const std::int32_t index : mHighlighted)
+    {
+        if (index < 0 || index >= GetItemCount())
+            continue;
+        const std::int32_t h = mItems[static_cast<std::size_t>(index)]->getHeight();
+        height += h;
+        if (index < grabbed)
+            offsetY += h;
+    }
+    const std::int32_t width = grabbed >= 0 && grabbed < GetItemCount()
+                                   ? mItems[static_cast<std::size_t>(grabbed)]->getWidth()
+                                   : getWidth();
+    if (width <= 0 || height <= 0)
+        return {};
+    juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        std::int32_t y = 0;
+        for (const std::int32_t index : mHighlighted)
+        {
+            if (index < 0 || index >= GetItemCount())
+                continue;
+            Button& row = *mItems[static_cast<std::size_t>(index)];
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(0, y);
+            g.reduceClipRegion(0, 0, row.getWidth(), row.getHeight());
+            row.PaintSmartComponent(g);
+            y += row.getHeight();
+        }
+    }
+    image.multiplyAllAlphas(kDragImageAlpha);
+    return image;
+}
+
+int32_t PlaylistComponent::GetDraggedPresetCount()
+{
+    return mSelectionKind == kPresets ? static_cast<int32_t>(mController->clipboard.size()) : 0;
+}
+
+std::vector<DraggedPreset> PlaylistComponent::GetDraggedPresets()
+{
+    std::vector<DraggedPreset> presets;
+    if (mSelectionKind != kPresets)
+        return presets;
+    const std::vector<PlaylistEntry>& entries = mController->entries;
+    for (const std::int32_t index : mHighlighted)
+    {
+        const bool valid = index > 0 && static_cast<std::size_t>(index) < entries.size();
+        DraggedPreset entry;
+        entry.mPath = valid ? entries[static_cast<std::size_t>(index)].preset.filePath : "";
+        if (!PresetData::ReadPresetFile(entry.mPath, entry.mPreset,
+                                        PresetData::eRead_CheckAgainstFileSystem |
+                                            PresetData::eRead_UpdateDerived))
+        {
+            CLog::Log(kPlaylists, LogLevel::Error, "Preset ", entry.mPath, " could not be read");
+            continue;
+        }
+        presets.push_back(std::move(entry));
+    }
+    return presets;
+}
+
+std::string PlaylistComponent::GetDraggedPresetPath()
+{
+    if (GetDraggedPresetCount() == 0 || mHighlighted.empty())
+        return {};
+    const std::int32_t index = *mHighlighted.begin();
+    const std::vector<PlaylistEntry>& entries = mController->entries;
+    if (index <= 0 || static_cast<std::size_t>(index) >= entries.size())
+        return {};
+    return entries[static_cast<std::size_t>(index)].preset.filePath;
+}
+
+bool PlaylistComponent::isInterestedInDragSource(const SourceDetails& details)
+{
+    juce::Component* source = details.sourceComponent.get();
+    if (source == nullptr)
+        return false;
+    if (source == this)
+        return true;
+    return dynamic_cast<IPresetDragSource*>(source) != nullptr &&
+           details.description.toString() != kDragDescription;
+}
+
+void PlaylistComponent::itemDragMove(const SourceDetails& details)
+{
+    mPlaylistFlagA = true;
+    juce::Component* sourceComponent = details.sourceComponent.get();
+    if (sourceComponent == this)
+    {
+        const std::int32_t i = GetSnappedDropIndex(details);
+        if (i < -1)
+            HideDraggingLine();
+        else if (i < GetItemCount())
+            ShowDraggingLine(i == -1 ? 0 : mItems[static_cast<std::size_t>(i)]->getBottom());
+    }
+    else if (auto* source = dynamic_cast<IPresetDragSource*>(sourceComponent))
+    {
+        const std::int32_t count = source->mDraggedEntriesFilled
+                                       ? static_cast<std::int32_t>(source->mDraggedEntries.size())
+                                       : source->GetDraggedPresetCount();
+        ShowExternalDropPosition(details, count);
+    }
+    if (mZoomable != nullptr)
+    {
+        const juce::Point<int> at = mZoomable->getLocalPoint(this, details.localPosition);
+        mZoomable->SetAutoScrollMode(1);
+        mZoomable->OnChildDraggedY(at.y);
+    }
+}
+
+void PlaylistComponent::itemDragExit(const SourceDetails& /*details*/)
+{
+    mPlaylistAnchor = -1;
+    UpdateItemStates();
+    HideDraggingLine();
+    mPlaylistFlagA = false;
+    // A drag that leaves (or ends) while the frame scrolls at an edge stops the scrolling.
+    if (mZoomable != nullptr)
+        mZoomable->OnChildDraggedY(mZoomable->getHeight() / 2);
+    repaint();
+}
+
+void PlaylistComponent::itemDropped(const SourceDetails& details)
+{
+    const juce::Component::SafePointer<PlaylistComponent> self(this);
+    mPlaylistFlagB = true;
+    GuardSlot("itemDropped",
+              [this, &self, &details]
+              {
+                  Signals::Emit(&mItemDropped);
+                  if (self == nullptr)
+                      return;
+                  juce::Component* sourceComponent = details.sourceComponent.get();
+                  if (sourceComponent == this)
+                  {
+                      const std::int32_t i = GetSnappedDropIndex(details);
+                      if (i >= -1)
+                          MoveDraggedItems(i);
+                  }
+                  else if (auto* source = dynamic_cast<IPresetDragSource*>(sourceComponent))
+                      InsertDroppedPresets(details, *source);
+              });
+    if (self == nullptr)
+        return;
+    itemDragExit(details);
+    setMouseCursor(juce::MouseCursor::NormalCursor);
+    mPlaylistFlagB = false;
+}
+
+std::int32_t PlaylistComponent::GetDropIndex(const SourceDetails& details, bool songAware)
+{
+    if (mItems.empty())
+        return -2;
+    const juce::Point<int> at = details.localPosition;
+    bool havePrevious = false;
+    std::int32_t previousBottom = 0;
+    for (std::int32_t r = 0; r < GetItemCount(); ++r)
+    {
+        const Button* row = mItems[static_cast<std::size_t>(r)].get();
+        if (row == nullptr || !row->isVisible())
+            continue;
+        const std::int32_t bottom = row->getBottom();
+        const std::int32_t top = std::min(havePrevious ? previousBottom : row->getY(), bottom);
+        havePrevious = true;
+        previousBottom = bottom;
+        if (at.x < row->getX() || at.x >= row->getRight() || at.y < top || at.y >= bottom)
+            continue;
+        std::int32_t result = 2 * at.y < 2 * row->getY() + row->getHeight() && r > 0 ? r - 1 : r;
+        // Only the upper half of the first row: songs can go before the first song.
+        if (songAware && mSelectionKind == kSongs && 2 * at.y < row->getHeight())
+            --result;
+        return result;
+    }
+    if (at.y >= getHeight() || at.y >= mItems.back()->getBottom())
+        return GetItemCount() - 1;
+    return -2;
+}
+
+std::int32_t PlaylistComponent::GetSnappedDropIndex(const SourceDetails& details)
+{
+    const std::int32_t i = GetDropIndex(details, true);
+    if (i < -1)
+        return -2;
+    if (mSelectionKind != kSongs || !mPlaylistFlagA || i == GetItemCount() - 1)
+        return i;
+    const std::vector<PlaylistEntry>& entries = mController->entries;
+    const PlaylistSongRecord song = mController->GetSongOfEntry(i);
+    const auto count = static_cast<std::int32_t>(entries.size());
+    std::int32_t b = -1;
+    if (song.position >= 0)
+        for (std::int32_t j = 0; j < count && b == -1; ++j)
+            if (entries[static_cast<std::size_t>(j)].isSongHeader &&
+                entries[static_cast<std::size_t>(j)].song.position == song.position)
+                b = j;
+    std::int32_t n = -1;
+    for (std::int32_t j = 0; j < count; ++j)
+    {
+        if (!entries[static_cast<std::size_t>(j)].isSongHeader)
+            continue;
+        if (b == -1)
+            b = j;
+        else if (j > b)
+        {
+            n = j;
+            break;
+        }
+    }
+    if (n == -1)
+        n = b;
+    if (b == -1)
+        return -2;
+    const std::int32_t py = details.localPosition.y;
+    // Before the song under the pointer when its start is nearer, else before the next one.
+    return RowTop(n) - py > py - RowTop(b) ? b - 1 : n - 1;
+}
+
+void PlaylistComponent::MoveDraggedItems(std::int32_t index)
+{
+    IPlaylistController& controller = *mController;
+    if (mSelectionKind == kPresets)
+    {
+        if (controller.currentPlaylist != mDragSourcePlaylist)
+            controller.PasteCopiedElements(index, {});
+        else
+        {
+            std::vector<PlaylistPresetRecord> moved;
+            moved.reserve(controller.clipboard.size());
+            for (const PlaylistEntry& entry : controller.clipboard)
+                moved.push_back(entry.preset);
+            controller.MovePresets(CurrentRow(), controller.entries, moved, index);
+        }
+    }
+    else if (mSelectionKind == kSongs)
+    {
+        const std::int32_t target = controller.GetSongOfEntry(index).position;
+        const std::vector<PlaylistSongRecord> moved =
+            controller.CollectSongs(std::set<int>(mHighlighted.begin(), mHighlighted.end()));
+        controller.MoveSongs(CurrentRow(), controller.songs, moved, target);
+    }
+    controller.RefreshIfCurrentListed();
+}
+
+void PlaylistComponent::InsertDroppedPresets(const SourceDetails& details,
+                                             IPresetDragSource& source)
+{
+    std::int32_t i = GetSnappedDropIndex(details);
+    if (i < -1)
+        return;
+    // Song snapping can give the place before the first song; presets go after its header.
+    i = std::max(i, 0);
+    std::vector<DraggedPreset> dragged;
+    if (source.mDraggedEntriesFilled)
+    {
+        dragged = std::move(source.mDraggedEntries);
+        source.mDraggedEntries.clear();
+        source.mDraggedEntriesFilled = false;
+    }
+    else
+        dragged = source.GetDraggedPresets();
+    if (dragged.empty())
+        return;
+    std::vector<PlaylistPresetToAdd> presets;
+    presets.reserve(dragged.size());
+    for (DraggedPreset& preset : dragged)
+        presets.push_back({std::move(preset.mPreset), std::filesystem::path(preset.mPath)});
+    const std::string playlist = mController->currentPlaylist;
+    mController->AddPresets(presets, CurrentRow(), -1);
+    mController->MoveLastPresets(playlist, static_cast<int>(presets.size()), i);
+}
+
+void PlaylistComponent::ShowExternalDropPosition(const SourceDetails& details,
+                                                 std::int32_t /*count*/)
+{
+    const std::int32_t i = GetDropIndex(details, true);
+    std::int32_t header = -1;
+    if (i >= 0)
+    {
+        const PlaylistSongRecord song = mController->GetSongOfEntry(i);
+        const std::vector<PlaylistEntry>& entries = mController->entries;
+        for (std::size_t j = 0; song.position >= 0 && j < entries.size(); ++j)
+            if (entries[j].isSongHeader && entries[j].song.position == song.position)
+            {
+                header = static_cast<std::int32_t>(j);
+                break;
+            }
+    }
+    mPlaylistAnchor = header;
+    UpdateItemStates();
+    if (i < 0)
+    {
+        mPlaylistAnchor = -1;
+        HideDraggingLine();
+    }
+    else if (i + 1 < GetItemCount())
+        ShowDraggingLine(RowTop(i + 1));
+    else
+        ShowDraggingLine(mItems.back()->getBottom());
+    repaint();
 }
 } // namespace Kestavo::JuceKestavoLib

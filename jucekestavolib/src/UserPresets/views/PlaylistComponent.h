@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/components/MenuChooser.h"
+#include "PresetBrowser/page/IPresetDragSource.h"
 #include "UserPresets/IPlaylistController.h"
 #include "UserPresets/views/UserPresetsViewBase.h"
 #include "widgets/frame/buttons/Button.h"
@@ -56,11 +57,26 @@ public:
  * shows the playlist in "<name> Current Playlist Name" and "<name> Current Playlist Info" when
  * the GUI has them. Signals "ItemDropped", "RenamePresetDone" (text), "RenamePlaylist",
  * "DeletePlaylist", "ExportPlaylist"; slots "DeleteSelectedPresets", "CreateNewSong",
- * "PlaylistMenuClicked". @thread message
+ * "PlaylistMenuClicked".
+ *
+ * Rows dragged out of the view carry kDragDescription and offer their presets to other targets
+ * as an IPresetDragSource; dropped back on the view they move the dragged presets or songs.
+ * Presets dragged from any other preset source (the result lists) are inserted where they are
+ * dropped. While a drag is over the view the dragging line shows the drop position, the song
+ * that would receive dropped presets shows its header toggled and the zoomable scrolls at its
+ * edges. Drop positions are entry indexes: a drop inserts after entry i, -1 before the first
+ * row, -2 is no position. @thread message
  */
-class PlaylistComponent : public UserPresetsViewBase, public IPlaylistController::IView
+class PlaylistComponent : public UserPresetsViewBase,
+                          public IPlaylistController::IView,
+                          public IPresetDragSource
 {
 public:
+    static constexpr const char* kDragDescription = "DRAG_PRESETS_FROM_PLAYLISTS";
+    /** A drag starts once the pointer is more than this many pixels (rounded) from the press. */
+    static constexpr int kDragThreshold = 6;
+    static constexpr float kDragImageAlpha = 0.7f;
+
     using VoidSignal = boost::signals2::signal<void()>;
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
 
@@ -138,10 +154,47 @@ public:
     void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component,
                                    const juce::MouseEvent& event) override;
 
-    // Drops arrive with the drag and drop of the rows.
-    bool isInterestedInDragSource(const SourceDetails& /*details*/) override { return false; }
+    /** A row's drag notification: starts dragging the selection (see DragItems). */
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
 
-    void itemDropped(const SourceDetails& /*details*/) override {}
+    /** Starts the drag of the selection, with the row joining it (or replacing it, without
+        Ctrl) when it is not selected: the clipboard takes the dragged presets. Nothing within
+        kDragThreshold of the press, outside a drag-and-drop container, while it drags already,
+        or for a component that is no row of the view. */
+    void DragItems(DeclarativeUI::SmartComponent* row, const juce::MouseEvent& event);
+    /** The selected rows painted one under the other in row order, at kDragImageAlpha;
+        `offsetY` receives the height of the selected rows above `grabbed`. */
+    juce::Image CreateDragImage(std::int32_t grabbed, std::int32_t& offsetY);
+
+    // IPresetDragSource: the selected presets (none while songs are selected).
+    std::string GetDraggedPresetPath() override;
+    /** Read from their files; an unreadable one is logged and left out. */
+    std::vector<DraggedPreset> GetDraggedPresets() override;
+    int32_t GetDraggedPresetCount() override;
+
+    // juce::DragAndDropTarget
+    /** The view's own rows, or presets of another preset source that is no playlist view. */
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+
+    /** The entry a drop at the details' position (view coordinates) goes after; -2 outside the
+        rows beside them, the last row below them. `songAware` lets songs go before the
+        first one. */
+    virtual std::int32_t GetDropIndex(const SourceDetails& details, bool songAware);
+    /** The view's own rows dropped after entry `index` (>= -1): presets moved (or copied, when
+        another playlist is shown since the drag started), songs moved. */
+    virtual void MoveDraggedItems(std::int32_t index);
+    /** The source's presets appended to the shown playlist, then moved to the drop position. */
+    virtual void InsertDroppedPresets(const SourceDetails& details, IPresetDragSource& source);
+    /** GetDropIndex; while songs are dragged over the view, snapped to the nearer start of the
+        song under the pointer or of the next one. */
+    std::int32_t GetSnappedDropIndex(const SourceDetails& details);
+    /** Feedback of presets dragged in from outside: the receiving song's header and the line
+        under the drop row. */
+    void ShowExternalDropPosition(const SourceDetails& details, std::int32_t count);
 
     void CopySelection();
     void ConfirmDelete();
@@ -168,6 +221,14 @@ public:
 
     const std::set<std::int32_t>& GetSelection() const { return mHighlighted; }
 
+    /** The header row shown toggled as the receiver of presets dragged in; -1 when none. */
+    std::int32_t GetDropHighlightIndex() const { return mPlaylistAnchor; }
+
+    bool IsDragOver() const { return mPlaylistFlagA; }
+
+    /** The playlist shown when the last drag of rows started. */
+    const std::string& GetDragSourcePlaylist() const { return mDragSourcePlaylist; }
+
 private:
     void RegisterSignalsAndSlots();
     /** The row's kind; kNothing for an index that is no row. */
@@ -178,6 +239,8 @@ private:
     PlaylistRow CurrentRow() const;
     /** Whether entry `index` exists and is a preset entry. */
     bool IsPresetEntry(std::int32_t index) const;
+    /** The top of row `index` in view coordinates; 0 for no row. */
+    std::int32_t RowTop(std::int32_t index) const;
     void ShowNamePopup(const std::string& title, const char* glyph, const std::string& text,
                        std::function<bool(const std::string& text, std::string& error)> confirm);
 

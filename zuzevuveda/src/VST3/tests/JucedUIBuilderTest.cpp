@@ -69,7 +69,9 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
+#include "UserPresets/views/NewPlaylistButton.h"
 #include "UserPresets/views/PlaylistComponent.h"
+#include "UserPresets/views/PlaylistsMenu.h"
 #include "UserPresets/views/TagsListComponent.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
@@ -1085,6 +1087,12 @@ const CataloguedTag kCataloguedTags[] = {
          attached_comp="T"><playlistcomponent title="T" x="0" y="0" w="200" h="10"
          item-h="30"/></zoomablecomponent>)",
      typeid(JuceKestavoLib::PlaylistComponent), false},
+    // The playlists menu and the new-playlist button over the playlist controller.
+    {"playlistsmenu", R"(<playlistsmenu title="T" x="0" y="0" w="200" h="30" item-h="30"/>)",
+     typeid(JuceKestavoLib::PlaylistsMenu), false},
+    {"newplaylistbutton", R"(<newplaylistbutton title="T" x="0" y="0" w="100" h="30"
+         text="New"/>)",
+     typeid(JuceKestavoLib::NewPlaylistButton), false},
     // The MIDI assignment list of the main set, with its parameter chooser button.
     {"midiassignmentresultlist", R"(<button title="Midi Assign From List" x="0" y="0" w="20"
          h="20"/>
