@@ -3,6 +3,8 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "UserPresets/views/PlaylistComponent.h"
+#include "UserPresets/views/PlaylistLiveComponent.h"
+#include "UserPresets/views/PlaylistLivePanel.h"
 #include "UserPresets/views/TagsListComponent.h"
 
 #include <memory>
@@ -27,5 +29,18 @@ void RegisterUserPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                             request.mBuilder.GetPresetManager(),
                                                             request.mShared);
                        });
+    catalogue.Register("liveplaylistpanel",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return PlaylistLivePanel::Create(request.mNode, request.mName,
+                                                            request.mBuilder.GetPresetManager(),
+                                                            request.mShared);
+                       });
+    catalogue.Register("liveplaylistcomponent",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       { return PlaylistLiveComponent::Create(request.mNode, request.mName,
+                                                              request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
