@@ -33,13 +33,13 @@ template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept
     }
 }
 
-IPlaylistController& PlaylistControllerOf(IPresetManager* presetManager)
+PresetBrowserController& BrowserOf(IPresetManager* presetManager)
 {
     PresetBrowserController* browser =
         presetManager != nullptr ? presetManager->GetPresetBrowserController() : nullptr;
     if (browser == nullptr || browser->mPlaylistController == nullptr)
         throw std::runtime_error(kNoBrowserController);
-    return *browser->mPlaylistController;
+    return *browser;
 }
 } // namespace
 
@@ -52,9 +52,10 @@ PlaylistLivePanel::PlaylistLivePanel(const std::string& name, IPresetManager* pr
     : SmartComponent(name)
     , ISmartComponentListener(name + "_Listener")
     , mPresetManager(presetManager)
-    , mController(&PlaylistControllerOf(presetManager))
+    , mController(BrowserOf(presetManager).mPlaylistController.get())
     , mMenuChooser([this](const juce::PopupMenu& menu)
                    { return DeclarativeUI::ShowMenuModally(menu, mChooserButton); })
+    , mBrowser(&BrowserOf(presetManager))
 {
     RegisterSignalsAndSlots();
     setWantsKeyboardFocus(true);
@@ -93,6 +94,11 @@ void PlaylistLivePanel::RegisterSignalsAndSlots()
     RegisterSignal<void(const std::string&)>("preset-comments-changed", &mPresetCommentsChanged);
     RegisterSignal<void(const std::string&)>("song-preset-name-changed",
                                              &mSongPresetNameChanged);
+    RegisterSignal<void(int)>("stage-view-requested", &mStageViewRequested);
+    RegisterSlot<void(int)>(
+        "stage-view-shown",
+        [this](int shown)
+        { GuardSlot("stage-view-shown", [this, shown] { StageViewShown(shown != 0); }); });
     RegisterSlot<void()>("previous-preset", [this]
                          { GuardSlot("previous-preset", [this] { SelectPreviousEntry(); }); });
     RegisterSlot<void()>(
@@ -136,6 +142,32 @@ void PlaylistLivePanel::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     if (std::find(mController->views.begin(), mController->views.end(), this) ==
         mController->views.end())
         mController->views.push_back(this);
+    mStageViewConnection = mBrowser->mStageViewChanged.connect(
+        [this](bool on)
+        {
+            if (!mFollowingView)
+                Signals::Emit(&mStageViewRequested, on ? 1 : 0);
+        });
+    mGuiLoaded = true;
+    if (mBrowser->IsStageView())
+    {
+        // Restored before the editor was built: opened once the GUI's connections exist.
+        const juce::Component::SafePointer<PlaylistLivePanel> self(this);
+        juce::MessageManager::callAsync(
+            [self]
+            {
+                if (self != nullptr && self->mBrowser->IsStageView())
+                    Signals::Emit(&self->mStageViewRequested, 1);
+            });
+    }
+}
+
+void PlaylistLivePanel::StageViewShown(bool shown)
+{
+    if (!mGuiLoaded)
+        return;
+    const juce::ScopedValueSetter<bool> following(mFollowingView, true);
+    mBrowser->SetStageView(shown);
 }
 
 void PlaylistLivePanel::LayoutChildren()

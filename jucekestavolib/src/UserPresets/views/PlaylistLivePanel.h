@@ -19,6 +19,7 @@
 namespace Kestavo::JuceKestavoLib
 {
 class PlaylistLiveComponent;
+class PresetBrowserController;
 class ZoomableComponent;
 
 /** A song button of the stage view, named and labelled with its song's name. Momentary: the
@@ -38,7 +39,13 @@ public:
  * "song-name-changed", "preset-name-changed", "preset-comments-changed" and
  * "song-preset-name-changed". The current preset's button is on only while its song is shown.
  * Loads are asynchronous: the texts go out again when the loaded preset becomes current, so
- * that the comment is the loaded preset's. @thread message
+ * that the comment is the loaded preset's.
+ *
+ * The stage view's open state lives in the browser controller (the host's state keeps it): the
+ * GUI tells the slot "stage-view-shown" (int: 1 opened, 0 closed) when the view around the panel
+ * opens or closes, and the panel asks for it to open or close with "stage-view-requested" (int)
+ * when a restored state changes the flag, or once the GUI is loaded while it is set.
+ * @thread message
  */
 class PlaylistLivePanel : public DeclarativeUI::SmartComponent,
                           public DeclarativeUI::ISmartComponentListener,
@@ -47,6 +54,7 @@ class PlaylistLivePanel : public DeclarativeUI::SmartComponent,
 {
 public:
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
+    using IntSignal = boost::signals2::signal<void(int)>;
 
     static constexpr const char* kSongViewportName = "Playlist Live Viewport";
     static constexpr const char* kLiveComponentName = "Live Playlist Component";
@@ -106,6 +114,9 @@ public:
     /** What Up does: the entry before the current one, passing a song header. */
     void SelectPreviousEntry();
 
+    /** The stage view opened (true) or closed: the browser controller's flag follows. */
+    void StageViewShown(bool shown);
+
     /** (song position, preset position) of a preset entry; (-1, -1) for index <= 0, past the
         entries, or a song header. */
     std::pair<std::int32_t, std::int32_t> GetSongAndPresetOfEntry(int index) const;
@@ -161,6 +172,13 @@ private:
     std::vector<std::unique_ptr<PlaylistLiveItem>> mSongButtons;
     DeclarativeUI::MenuChooser mMenuChooser;
     PresetListener mPresetListener{*this};
+    PresetBrowserController* mBrowser;
+    IntSignal mStageViewRequested;
+    boost::signals2::scoped_connection mStageViewConnection;
+    /** The GUI is loaded: visibility changes of the stage view are the user's. */
+    bool mGuiLoaded = false;
+    /** Set while the flag follows the stage view: the change is not sent back to it. */
+    bool mFollowingView = false;
     /** Set while RebuildSongs runs: its own resizing lays out without another rebuild. */
     bool mRebuilding = false;
 };

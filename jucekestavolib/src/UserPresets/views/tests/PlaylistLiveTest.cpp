@@ -119,6 +119,15 @@ protected:
     {
         mPage.Build(xml, [](JuceKestavoLib::DeclarativeUI::CreatorCatalogue& catalogue)
                     { JuceKestavoLib::RegisterUserPresetWidgets(catalogue); });
+        for (const char* name : {"song-name-changed", "preset-name-changed",
+                                 "preset-comments-changed", "song-preset-name-changed"})
+        {
+            const std::string key = name;
+            TestSupport::SignalOf<void(const std::string&)>(Panel(), name)
+                ->connect([this, key](const std::string& text) { mTexts[key] = text; });
+        }
+        TestSupport::SignalOf<void(int)>(Panel(), "stage-view-requested")
+            ->connect([this](int open) { mStageRequests.push_back(open); });
         mWindow.setBounds(0, 0, 600, 200);
         mWindow.addAndMakeVisible(mPage.Root());
         mWindow.addToDesktop(0);
@@ -135,13 +144,6 @@ protected:
                 mMenus.push_back(items);
                 return mMenuAnswer;
             });
-        for (const char* name : {"song-name-changed", "preset-name-changed",
-                                 "preset-comments-changed", "song-preset-name-changed"})
-        {
-            const std::string key = name;
-            TestSupport::SignalOf<void(const std::string&)>(panel, name)
-                ->connect([this, key](const std::string& text) { mTexts[key] = text; });
-        }
         panel.PlaylistReloaded();
         return panel;
     }
@@ -233,6 +235,7 @@ protected:
     std::vector<Texts> mMenus;
     int mMenuAnswer = 0;
     std::map<std::string, std::string> mTexts;
+    std::vector<int> mStageRequests;
 };
 
 TEST_F(PlaylistLiveTest, APlaylistWithoutSongsHidesThePanel)
@@ -629,6 +632,35 @@ TEST_F(PlaylistLiveTest, ADestroyedPanelRunsNoPostedWork)
     EXPECT_EQ(Controller().views.size(), views - 1) << "the panel left the views";
     Settle();
     EXPECT_EQ(CurrentName(), "") << "the posted song click loaded nothing";
+}
+TEST_F(PlaylistLiveTest, TheStageViewFlagFollowsTheViewAndARestoreOpensIt)
+{
+    MakeGig();
+    JuceKestavoLib::PresetBrowserController& browser = mPage.Controller();
+    Build();
+    Settle();
+    EXPECT_TRUE(mStageRequests.empty());
+    // The view opened and closed by the user: the flag follows, nothing is asked back.
+    TestSupport::SlotOf<void(int)>(Panel(), "stage-view-shown")(1);
+    EXPECT_TRUE(browser.IsStageView());
+    TestSupport::SlotOf<void(int)>(Panel(), "stage-view-shown")(0);
+    EXPECT_FALSE(browser.IsStageView());
+    EXPECT_TRUE(mStageRequests.empty());
+    // A restored state sets or clears it: the view is asked to follow.
+    browser.SetStageView(true);
+    browser.SetStageView(true);
+    browser.SetStageView(false);
+    EXPECT_EQ(mStageRequests, (std::vector<int>{1, 0}));
+
+    // Set before the GUI is built: opened once it is loaded.
+    mWindow.removeChildComponent(&mPage.Root());
+    mPage.Build("<gui/>");
+    mStageRequests.clear();
+    browser.SetStageView(true);
+    Build();
+    ASSERT_TRUE(WaitFor([this] { return !mStageRequests.empty(); }));
+    EXPECT_EQ(mStageRequests, (std::vector<int>{1}));
+    browser.SetStageView(false);
 }
 } // namespace
 
