@@ -142,6 +142,7 @@ void PlaylistLivePanel::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     if (std::find(mController->views.begin(), mController->views.end(), this) ==
         mController->views.end())
         mController->views.push_back(this);
+    RebuildSongs();
     mStageViewConnection = mBrowser->mStageViewChanged.connect(
         [this](bool on)
         {

@@ -74,7 +74,8 @@ public:
                                                      DeclarativeUI::SShared& shared);
 
     /** Finds the three companions (the builder's mandatory-component error when one is missing
-        or of another class), listens to them and joins the controller's views. */
+        or of another class), listens to them, joins the controller's views and builds the
+        buttons. */
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     /** Rebuilds the buttons at the current size and render scale. */
     void LayoutChildren() override;
