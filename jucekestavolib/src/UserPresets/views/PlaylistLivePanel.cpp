@@ -8,6 +8,7 @@
 #include "graphics/TextDrawable.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/displays/ZoomableComponent.h"
+#include "widgets/frame/ATopLevelComponent.h"
 
 #include <algorithm>
 #include <exception>
@@ -67,6 +68,8 @@ PlaylistLivePanel::~PlaylistLivePanel()
 {
     if (mPresetManager != nullptr)
         mPresetManager->RemoveListener(&mPresetListener);
+    if (mKeyHost != nullptr)
+        mKeyHost->removeKeyListener(&mKeyForwarder);
     mController->RemoveView(this);
     StopListeningToButtons();
     if (mLiveComponent != nullptr)
@@ -142,6 +145,11 @@ void PlaylistLivePanel::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     if (std::find(mController->views.begin(), mController->views.end(), this) ==
         mController->views.end())
         mController->views.push_back(this);
+    if (auto* top = findParentComponentOfClass<ATopLevelComponent>(); top != nullptr && mKeyHost == nullptr)
+    {
+        top->addKeyListener(&mKeyForwarder);
+        mKeyHost = top;
+    }
     RebuildSongs();
     mStageViewConnection = mBrowser->mStageViewChanged.connect(
         [this](bool on)
@@ -165,10 +173,23 @@ void PlaylistLivePanel::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 
 void PlaylistLivePanel::StageViewShown(bool shown)
 {
+
     if (!mGuiLoaded)
         return;
-    const juce::ScopedValueSetter<bool> following(mFollowingView, true);
-    mBrowser->SetStageView(shown);
+    {
+        const juce::ScopedValueSetter<bool> following(mFollowingView, true);
+        mBrowser->SetStageView(shown);
+    }
+    if (!shown)
+        return;
+    // The view just opened takes the focus for itself: the keys are for the songs and presets.
+    const juce::Component::SafePointer<PlaylistLivePanel> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            if (self != nullptr && self->isShowing())
+                self->grabKeyboardFocus();
+        });
 }
 
 void PlaylistLivePanel::LayoutChildren()

@@ -75,7 +75,7 @@ public:
 
     /** Finds the three companions (the builder's mandatory-component error when one is missing
         or of another class), listens to them, joins the controller's views and builds the
-        buttons. */
+        buttons; the keys of the enclosing top-level panel, when there is one, come here too. */
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     /** Rebuilds the buttons at the current size and render scale. */
     void LayoutChildren() override;
@@ -115,7 +115,8 @@ public:
     /** What Up does: the entry before the current one, passing a song header. */
     void SelectPreviousEntry();
 
-    /** The stage view opened (true) or closed: the browser controller's flag follows. */
+    /** The stage view opened (true) or closed: the browser controller's flag follows; an open
+        view gives the panel the keyboard focus (posted). */
     void StageViewShown(bool shown);
 
     /** (song position, preset position) of a preset entry; (-1, -1) for index <= 0, past the
@@ -153,6 +154,22 @@ private:
         PlaylistLivePanel& mPanel;
     };
 
+    /** Up and Down pressed anywhere in the panel that holds this one (the stage view) reach the
+        panel, whichever of its widgets has the keyboard focus. */
+    class KeyForwarder : public juce::KeyListener
+    {
+    public:
+        explicit KeyForwarder(PlaylistLivePanel& panel) : mPanel(panel) {}
+
+        bool keyPressed(const juce::KeyPress& key, juce::Component* /*origin*/) override
+        {
+            return mPanel.keyPressed(key);
+        }
+
+    private:
+        PlaylistLivePanel& mPanel;
+    };
+
     void RegisterSignalsAndSlots();
     void StopListeningToButtons();
     /** Scrolls the viewport so that the component's vertical centre comes to its middle, when
@@ -178,6 +195,8 @@ private:
     boost::signals2::scoped_connection mStageViewConnection;
     /** The GUI is loaded: visibility changes of the stage view are the user's. */
     bool mGuiLoaded = false;
+    KeyForwarder mKeyForwarder{*this};
+    juce::Component::SafePointer<juce::Component> mKeyHost;
     /** Set while the flag follows the stage view: the change is not sent back to it. */
     bool mFollowingView = false;
     /** Set while RebuildSongs runs: its own resizing lays out without another rebuild. */
