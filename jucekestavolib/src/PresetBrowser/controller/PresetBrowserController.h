@@ -25,8 +25,8 @@
 #include "dialogs/ITextInputPopup.h"
 
 #include <array>
-#include <boost/signals2/signal.hpp>
 #include <atomic>
+#include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <functional>

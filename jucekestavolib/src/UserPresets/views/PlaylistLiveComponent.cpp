@@ -62,13 +62,12 @@ void PlaylistLiveComponent::SetContent(const std::string& songName, std::int32_t
     {
         if (preset.name.empty() || preset.filePath.empty())
             continue;
-        auto button = std::make_unique<PresetLiveComponent>(preset.name, songPosition,
-                                                            preset.position);
+        auto button =
+            std::make_unique<PresetLiveComponent>(preset.name, songPosition, preset.position);
         button->SetGLContext(context);
         button->setBounds(0, y, getWidth(), h);
-        button->GetTextPart().SetRelativeBounds(
-            juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(getWidth()),
-                                   static_cast<float>(h)));
+        button->GetTextPart().SetRelativeBounds(juce::Rectangle<float>(
+            0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(h)));
         button->SetTextColourInactive(textColour);
         button->SetText(preset.name);
         button->SetToggleState(false);

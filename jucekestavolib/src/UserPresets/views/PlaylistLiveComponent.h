@@ -33,7 +33,8 @@ public:
  * preset that has a name and a file, stacked in the scrolling parent "Playlist Content
  * Viewport". Filled by the live playlist panel only. @thread message
  */
-class PlaylistLiveComponent : public DeclarativeUI::SmartComponent, public PlaylistLiveItemAttributes
+class PlaylistLiveComponent : public DeclarativeUI::SmartComponent,
+                              public PlaylistLiveItemAttributes
 {
 public:
     static constexpr const char* kViewportName = "Playlist Content Viewport";
@@ -42,9 +43,8 @@ public:
     ~PlaylistLiveComponent() override;
 
     /** The widget factory's entry: the item attributes over their defaults. */
-    static std::unique_ptr<PlaylistLiveComponent> Create(const XmlNode* node,
-                                                         const std::string& name,
-                                                         DeclarativeUI::SShared& shared);
+    static std::unique_ptr<PlaylistLiveComponent>
+    Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
 
     /** Finds "Playlist Content Viewport"; a missing one, or one that is no zoomable component,
         throws CException. */

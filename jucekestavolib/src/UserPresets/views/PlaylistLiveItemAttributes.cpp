@@ -23,8 +23,7 @@ void ReadColour(const char* name, const XmlNode* node, const XmlNode* style,
 }
 } // namespace
 
-void PlaylistLiveItemAttributes::ReadAttributes(const XmlNode* node,
-                                                DeclarativeUI::SShared& shared)
+void PlaylistLiveItemAttributes::ReadAttributes(const XmlNode* node, DeclarativeUI::SShared& shared)
 {
     if (node == nullptr)
         return;

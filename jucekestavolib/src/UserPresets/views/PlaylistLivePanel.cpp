@@ -95,12 +95,10 @@ void PlaylistLivePanel::RegisterSignalsAndSlots()
     RegisterSignal<void(const std::string&)>("song-name-changed", &mSongNameChanged);
     RegisterSignal<void(const std::string&)>("preset-name-changed", &mPresetNameChanged);
     RegisterSignal<void(const std::string&)>("preset-comments-changed", &mPresetCommentsChanged);
-    RegisterSignal<void(const std::string&)>("song-preset-name-changed",
-                                             &mSongPresetNameChanged);
+    RegisterSignal<void(const std::string&)>("song-preset-name-changed", &mSongPresetNameChanged);
     RegisterSignal<void(int)>("stage-view-requested", &mStageViewRequested);
     RegisterSlot<void(int)>(
-        "stage-view-shown",
-        [this](int shown)
+        "stage-view-shown", [this](int shown)
         { GuardSlot("stage-view-shown", [this, shown] { StageViewShown(shown != 0); }); });
     RegisterSlot<void()>("previous-preset", [this]
                          { GuardSlot("previous-preset", [this] { SelectPreviousEntry(); }); });
@@ -117,17 +115,17 @@ void PlaylistLivePanel::RegisterSignalsAndSlots()
                                                ShowSong(mShownSong - 1, true);
                                        });
                          });
-    RegisterSlot<void()>(
-        "next-song",
-        [this]
-        {
-            GuardSlot("next-song",
-                      [this]
-                      {
-                          if (static_cast<std::size_t>(mShownSong) + 1 < mController->songs.size())
-                              ShowSong(mShownSong + 1, true);
-                      });
-        });
+    RegisterSlot<void()>("next-song",
+                         [this]
+                         {
+                             GuardSlot("next-song",
+                                       [this]
+                                       {
+                                           if (static_cast<std::size_t>(mShownSong) + 1 <
+                                               mController->songs.size())
+                                               ShowSong(mShownSong + 1, true);
+                                       });
+                         });
 }
 
 void PlaylistLivePanel::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
@@ -135,8 +133,8 @@ void PlaylistLivePanel::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     SmartComponent::InitAfterAllGUILoaded(shared);
     setVisible(true);
     const std::string name = getName().toStdString();
-    mSongViewport = &shared.GetRequiredComponentAs<ZoomableComponent>(
-        kSongViewportName, "liveplaylistpanel", name);
+    mSongViewport = &shared.GetRequiredComponentAs<ZoomableComponent>(kSongViewportName,
+                                                                      "liveplaylistpanel", name);
     mLiveComponent = &shared.GetRequiredComponentAs<PlaylistLiveComponent>(
         kLiveComponentName, "liveplaylistpanel", name);
     mChooserButton = &shared.GetRequiredComponent(kChooserButtonName, "liveplaylistpanel", name);
@@ -145,7 +143,8 @@ void PlaylistLivePanel::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     if (std::find(mController->views.begin(), mController->views.end(), this) ==
         mController->views.end())
         mController->views.push_back(this);
-    if (auto* top = findParentComponentOfClass<ATopLevelComponent>(); top != nullptr && mKeyHost == nullptr)
+    if (auto* top = findParentComponentOfClass<ATopLevelComponent>();
+        top != nullptr && mKeyHost == nullptr)
     {
         top->addKeyListener(&mKeyForwarder);
         mKeyHost = top;
@@ -249,7 +248,8 @@ void PlaylistLivePanel::RebuildSongs()
     {
         if (mShownSong >= 0 && static_cast<std::size_t>(mShownSong) < mController->songs.size())
         {
-            const PlaylistSongRecord& song = mController->songs[static_cast<std::size_t>(mShownSong)];
+            const PlaylistSongRecord& song =
+                mController->songs[static_cast<std::size_t>(mShownSong)];
             mLiveComponent->SetContent(song.name, song.position, song.presets);
             Signals::Emit(&mSongNameChanged, song.name);
             if (mPendingFocus)
@@ -453,8 +453,8 @@ void PlaylistLivePanel::ShowPlaylistMenu()
     for (const PlaylistRow& row : mController->playlists)
     {
         names.push_back(row.name);
-        menu.addItem(static_cast<int>(names.size()), ToJuceString(row.name),
-                     true, row.name == mController->currentPlaylist);
+        menu.addItem(static_cast<int>(names.size()), ToJuceString(row.name), true,
+                     row.name == mController->currentPlaylist);
     }
     const juce::Component::SafePointer<PlaylistLivePanel> self(this);
     const int chosen = mMenuChooser ? mMenuChooser(menu) : 0;
@@ -480,8 +480,8 @@ void PlaylistLivePanel::onSmartComponentClicked(DeclarativeUI::SmartComponent* c
                   }
                   if (auto* preset = dynamic_cast<PresetLiveComponent*>(component))
                   {
-                      mController->SelectSongPreset(preset->mSongPosition,
-                                                    preset->mPresetPosition, false);
+                      mController->SelectSongPreset(preset->mSongPosition, preset->mPresetPosition,
+                                                    false);
                       return;
                   }
                   for (std::size_t k = 0; k < mSongButtons.size(); ++k)

@@ -146,7 +146,10 @@ private:
     class PresetListener : public IPresetManager::IListener
     {
     public:
-        explicit PresetListener(PlaylistLivePanel& panel) : mPanel(panel) {}
+        explicit PresetListener(PlaylistLivePanel& panel)
+            : mPanel(panel)
+        {
+        }
 
         void OnCurrentPresetChanged() override { mPanel.UpdateCurrentEntry(); }
 
@@ -159,7 +162,10 @@ private:
     class KeyForwarder : public juce::KeyListener
     {
     public:
-        explicit KeyForwarder(PlaylistLivePanel& panel) : mPanel(panel) {}
+        explicit KeyForwarder(PlaylistLivePanel& panel)
+            : mPanel(panel)
+        {
+        }
 
         bool keyPressed(const juce::KeyPress& key, juce::Component* /*origin*/) override
         {

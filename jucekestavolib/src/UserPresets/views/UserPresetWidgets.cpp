@@ -37,10 +37,10 @@ void RegisterUserPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                             request.mBuilder.GetPresetManager(),
                                                             request.mShared);
                        });
-    catalogue.Register("liveplaylistcomponent",
-                       [](const DeclarativeUI::WidgetRequest& request)
-                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
-                       { return PlaylistLiveComponent::Create(request.mNode, request.mName,
-                                                              request.mShared); });
+    catalogue.Register(
+        "liveplaylistcomponent",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return PlaylistLiveComponent::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

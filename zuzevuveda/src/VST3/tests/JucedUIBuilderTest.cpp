@@ -2319,8 +2319,8 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
-        if (tag == "zoomableheader" || tag == "playlistcomponent" ||
-            tag == "liveplaylistpanel" || tag == "liveplaylistcomponent")
+        if (tag == "zoomableheader" || tag == "playlistcomponent" || tag == "liveplaylistpanel" ||
+            tag == "liveplaylistcomponent")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }

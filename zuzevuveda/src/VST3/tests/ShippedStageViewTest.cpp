@@ -13,7 +13,6 @@
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "VST3/StateStream.h"
-#include <public.sdk/source/common/memorystream.h>
 #include "widgets/frame/ATopLevelComponent.h"
 
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <public.sdk/source/common/memorystream.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,7 +203,10 @@ protected:
         return answered;
     }
 
-    void Settle() { RunMessageThread([] { return false; }, 20); }
+    void Settle()
+    {
+        RunMessageThread([] { return false; }, 20);
+    }
 
     std::string StateChunk()
     {
@@ -254,8 +257,9 @@ TEST_F(ShippedStageViewTest, ARestoredFlagOpensTheStageViewWhichStepsWithItsKeys
     EXPECT_EQ(Text("Stage Song Preset Name"), "Verse : Charlie");
 
     // The step buttons: the next song has no presets, so nothing is loaded with it.
-    Named<SmartComponent>("Stage Next Preset").mouseUp(SmartComponent::SynthesizedMouseEventOn(
-        Named<SmartComponent>("Stage Next Preset")));
+    Named<SmartComponent>("Stage Next Preset")
+        .mouseUp(
+            SmartComponent::SynthesizedMouseEventOn(Named<SmartComponent>("Stage Next Preset")));
     ASSERT_TRUE(RunMessageThread([this] { return LoadedName() == "Delta"; })) << LoadedName();
 
     // Escape closes it and clears the flag.
@@ -309,11 +313,12 @@ TEST_F(ShippedStageViewTest, TheStageViewFitsThePanelAtEverySize)
         SCOPED_TRACE(size);
         Builder().SetResolution(size);
         Settle();
-        const juce::Rectangle<int> view = mRoot->getLocalArea(&StageView(), StageView().getLocalBounds());
+        const juce::Rectangle<int> view =
+            mRoot->getLocalArea(&StageView(), StageView().getLocalBounds());
         EXPECT_TRUE(mRoot->getLocalBounds().contains(view));
-        for (const char* name : {"Playlist Live Viewport", "Playlist Content Viewport",
-                                 "Stage Info", "Stage Choose Playlist Menu Button",
-                                 "Stage Next Preset"})
+        for (const char* name :
+             {"Playlist Live Viewport", "Playlist Content Viewport", "Stage Info",
+              "Stage Choose Playlist Menu Button", "Stage Next Preset"})
         {
             SCOPED_TRACE(name);
             SmartComponent& part = Named<SmartComponent>(name);
@@ -329,8 +334,8 @@ TEST_F(ShippedStageViewTest, TheStageViewFitsThePanelAtEverySize)
         if (const char* folder = std::getenv("STAGE_VIEW_SHOT"))
         {
             const juce::Image shot = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
-            juce::FileOutputStream out(
-                juce::File(folder).getChildFile("stage-" + juce::String(size).dropLastCharacters(1) + ".png"));
+            juce::FileOutputStream out(juce::File(folder).getChildFile(
+                "stage-" + juce::String(size).dropLastCharacters(1) + ".png"));
             out.setPosition(0);
             out.truncate();
             juce::PNGImageFormat().writeImageToStream(shot, out);

@@ -254,6 +254,7 @@ TEST_F(BrowsingStateTest, TheStageViewGoesIntoAFreshInstanceOnlyAsExactlyOne)
         bool before;
         bool after;
     };
+
     const std::vector<Restore> restores = {
         {open, false, true},
         {ChunkWith({{kStageViewKey, "0"}}), true, false},

@@ -3,14 +3,13 @@
 // Delta, Echo; Outro: none) and "Encore" (Finale: Foxtrot); buttons are clicked, keys pressed
 // and the chooser's menu answered as the GUI sends them.
 
-#include "UserPresets/views/GetPackImagePath.h"
-#include "UserPresets/views/PlaylistLiveComponent.h"
-#include "UserPresets/views/PlaylistLivePanel.h"
-
 #include "CException.h"
 #include "TagsListTestSupport.h"
 #include "TempFolder.h"
 #include "UserPresets/PlaylistController.h"
+#include "UserPresets/views/GetPackImagePath.h"
+#include "UserPresets/views/PlaylistLiveComponent.h"
+#include "UserPresets/views/PlaylistLivePanel.h"
 #include "graphics/GLRenderContext.h"
 #include "widgets/displays/ZoomableComponent.h"
 
@@ -255,8 +254,9 @@ TEST_F(PlaylistLiveTest, APlaylistWithoutSongsHidesThePanel)
                                                           {"preset-name-changed", ""},
                                                           {"preset-comments-changed", ""},
                                                           {"song-preset-name-changed", " : "}}));
-    EXPECT_EQ(mPage.Get<JuceKestavoLib::DeclarativeUI::SmartComponent>(
-                       PlaylistLivePanel::kChooserButtonName)
+    EXPECT_EQ(mPage
+                  .Get<JuceKestavoLib::DeclarativeUI::SmartComponent>(
+                      PlaylistLivePanel::kChooserButtonName)
                   .GetText(),
               "Empty");
 }
@@ -370,8 +370,7 @@ const StepCase kStepCases[] = {
     {"UpStepsBack", 1, 2, nullptr, juce::KeyPress::upKey, {}, "Delta", 1},
     {"UpAfterAHeaderLoadsThePresetBefore", 1, 0, nullptr, juce::KeyPress::upKey, {}, "Bravo", 0},
     {"PreviousPresetAfterAHeader", 1, 0, "previous-preset", 0, {}, "Bravo", 0},
-    {"UpOnTheFirstPresetStopsOnItsHeader", 0, 0, nullptr, juce::KeyPress::upKey, {}, "H Intro",
-     0},
+    {"UpOnTheFirstPresetStopsOnItsHeader", 0, 0, nullptr, juce::KeyPress::upKey, {}, "H Intro", 0},
     {"UpWithShiftIsIgnored", 1, 2, nullptr, juce::KeyPress::upKey,
      juce::ModifierKeys(juce::ModifierKeys::shiftModifier), "Echo", 1},
     {"UpWithCtrlIsIgnored", 1, 2, nullptr, juce::KeyPress::upKey,
@@ -380,8 +379,7 @@ const StepCase kStepCases[] = {
      juce::ModifierKeys(juce::ModifierKeys::altModifier), "Echo", 1},
 };
 
-class PlaylistLiveStepTest : public PlaylistLiveTest,
-                             public ::testing::WithParamInterface<StepCase>
+class PlaylistLiveStepTest : public PlaylistLiveTest, public ::testing::WithParamInterface<StepCase>
 {
 };
 
@@ -591,11 +589,13 @@ TEST_F(PlaylistLiveTest, MissingCompanionsFailTheBuild)
         const std::size_t end = xml.find(to, start);
         return xml.substr(0, start) + xml.substr(end + to.size());
     };
+
     struct Case
     {
         std::string xml;
         std::string error;
     };
+
     const std::vector<Case> cases = {
         {without("<button title=\"Stage", "/>"),
          "Mandatory component Stage Choose Playlist Menu Button not found."},
@@ -613,8 +613,7 @@ TEST_F(PlaylistLiveTest, MissingCompanionsFailTheBuild)
         }
         catch (const std::exception& error)
         {
-            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
         }
     }
     EXPECT_THROW(PlaylistLivePanel("Alone", nullptr), std::runtime_error);
@@ -633,6 +632,7 @@ TEST_F(PlaylistLiveTest, ADestroyedPanelRunsNoPostedWork)
     Settle();
     EXPECT_EQ(CurrentName(), "") << "the posted song click loaded nothing";
 }
+
 TEST_F(PlaylistLiveTest, TheStageViewFlagFollowsTheViewAndARestoreOpensIt)
 {
     MakeGig();
