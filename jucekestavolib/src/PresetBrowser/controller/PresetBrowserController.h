@@ -26,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -493,10 +494,15 @@ public:
     /** The result-list mode from the host's state; the filters stay. */
     void SetViewMode(std::int32_t mode, bool /*refresh*/) { SetResultListMode(mode, false); }
 
-    /** This browser has no stage view: it is never shown and a restored one is ignored. */
-    bool IsStageView() const { return false; }
+    /** Whether the stage view of the playlists is open, as the host's state keeps it. */
+    bool IsStageView() const { return mStageView; }
 
-    void SetStageView(bool /*on*/) {}
+    /** The stage view sets it when it opens and clears it when it closes; a restored state
+        sets it, and the stage view follows (mStageViewChanged). */
+    void SetStageView(bool on);
+
+    /** Told of every change of the stage-view flag, with its new value. */
+    boost::signals2::signal<void(bool)> mStageViewChanged;
 
     /** Whether the preset of the identity is liked in the catalogue; false when not found. */
     bool IsPresetLiked(const PresetDataId& identity);
@@ -1008,6 +1014,7 @@ private:
     void StartUpPopulation(bool inBackground);
     /** Init's `inBackground`: where a population of this instance runs. */
     bool mPopulatesInBackground = true;
+    bool mStageView = false;
     /** Enables the variations filter by the instrument's variation table and shows or hides its
         widgets to match. */
     void ApplyVariationsDisplayRule();

@@ -235,4 +235,12 @@ void PresetBrowserController::CloseFilterPanelFlags()
         GetPanelFilter(i)->mUpdateMatching = false;
     UpdateSmartFilledMatchingNames();
 }
+
+void PresetBrowserController::SetStageView(bool on)
+{
+    if (mStageView == on)
+        return;
+    mStageView = on;
+    mStageViewChanged(on);
+}
 } // namespace Kestavo::JuceKestavoLib

@@ -5,6 +5,8 @@
 #include "UserPresets/views/NewPlaylistButton.h"
 #include "UserPresets/views/PlaylistComponent.h"
 #include "UserPresets/views/PlaylistsMenu.h"
+#include "UserPresets/views/PlaylistLiveComponent.h"
+#include "UserPresets/views/PlaylistLivePanel.h"
 #include "UserPresets/views/TagsListComponent.h"
 
 #include <memory>
@@ -45,5 +47,18 @@ void RegisterUserPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                             request.mBuilder.GetPresetManager(),
                                                             request.mShared);
                        });
+    catalogue.Register("liveplaylistpanel",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return PlaylistLivePanel::Create(request.mNode, request.mName,
+                                                            request.mBuilder.GetPresetManager(),
+                                                            request.mShared);
+                       });
+    catalogue.Register(
+        "liveplaylistcomponent",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return PlaylistLiveComponent::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -7,8 +7,9 @@ class CreatorCatalogue;
 
 namespace Kestavo::JuceKestavoLib
 {
-/** Registers the browser's views of the user's collections: the tag list "tagslistcomponent"
-    and the playlist editor "playlistcomponent" (with the preset manager of the builder that
-    builds it). @thread message */
+/** Registers the browser's views of the user's collections: the tag list "tagslistcomponent",
+    the playlist editor "playlistcomponent" and the stage view's "liveplaylistpanel" (with the
+    preset manager of the builder that builds them) and "liveplaylistcomponent". @thread message
+    */
 void RegisterUserPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -72,6 +72,8 @@
 #include "UserPresets/views/NewPlaylistButton.h"
 #include "UserPresets/views/PlaylistComponent.h"
 #include "UserPresets/views/PlaylistsMenu.h"
+#include "UserPresets/views/PlaylistLiveComponent.h"
+#include "UserPresets/views/PlaylistLivePanel.h"
 #include "UserPresets/views/TagsListComponent.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
@@ -1093,6 +1095,20 @@ const CataloguedTag kCataloguedTags[] = {
     {"newplaylistbutton", R"(<newplaylistbutton title="T" x="0" y="0" w="100" h="30"
          text="New"/>)",
      typeid(JuceKestavoLib::NewPlaylistButton), false},
+    // The stage view with its companions, over the playlist controller (no playlist: hidden).
+    {"liveplaylistpanel", R"(<button title="Stage Choose Playlist Menu Button" x="0" y="0"
+         w="200" h="20"/>
+       <zoomablecomponent title="Playlist Live Viewport" x="0" y="20" w="200" h="100"
+         attached_comp="T"><liveplaylistpanel title="T" x="0" y="0" w="200" h="10"
+         item-height="40"/></zoomablecomponent>
+       <zoomablecomponent title="Playlist Content Viewport" x="200" y="20" w="200" h="100"
+         attached_comp="Live Playlist Component"><liveplaylistcomponent
+         title="Live Playlist Component" x="0" y="0" w="200" h="10"/></zoomablecomponent>)",
+     typeid(JuceKestavoLib::PlaylistLivePanel), true},
+    {"liveplaylistcomponent", R"(<zoomablecomponent title="Playlist Content Viewport" x="0"
+         y="0" w="200" h="100" attached_comp="T"><liveplaylistcomponent title="T" x="0" y="0"
+         w="200" h="10" item-height="40"/></zoomablecomponent>)",
+     typeid(JuceKestavoLib::PlaylistLiveComponent), false},
     // The MIDI assignment list of the main set, with its parameter chooser button.
     {"midiassignmentresultlist", R"(<button title="Midi Assign From List" x="0" y="0" w="20"
          h="20"/>
@@ -2369,7 +2385,8 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
-        if (tag == "zoomableheader" || tag == "playlistcomponent")
+        if (tag == "zoomableheader" || tag == "playlistcomponent" || tag == "liveplaylistpanel" ||
+            tag == "liveplaylistcomponent")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }

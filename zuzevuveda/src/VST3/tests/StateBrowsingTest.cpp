@@ -154,7 +154,7 @@ TEST_F(BrowsingStateTest, TheLikedListGoesIntoAFreshInstanceOnlyWithALikedPreset
     const std::string chunk = StateChunk(read);
     ASSERT_EQ(read.stringParameters.count(kLikedKey), 1u) << mCapture.Dump();
     EXPECT_EQ(read.stringParameters[kLikedKey], "1");
-    EXPECT_EQ(read.stringParameters.count(kStageViewKey), 0u) << "this browser has no stage view";
+    EXPECT_EQ(read.stringParameters.count(kStageViewKey), 0u) << "the stage view is closed";
 
     auto other = owned(new TestSupport::TestController());
     ASSERT_EQ(other->initialize(mHost.AsContext()), kResultOk);
@@ -235,6 +235,50 @@ const EntryCase kEntryCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrowsingEntryTest, ::testing::ValuesIn(kEntryCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(BrowsingStateTest, TheStageViewGoesIntoAFreshInstanceOnlyAsExactlyOne)
+{
+    MakeCurrentPreset("Stage Pad", false);
+    mBrowser->SetStageView(true);
+    JuceKestavoLib::PresetData read;
+    const std::string open = StateChunk(read);
+    ASSERT_EQ(read.stringParameters.count(kStageViewKey), 1u) << mCapture.Dump();
+    EXPECT_EQ(read.stringParameters[kStageViewKey], "1");
+    mBrowser->SetStageView(false);
+    StateChunk(read);
+    EXPECT_EQ(read.stringParameters.count(kStageViewKey), 0u) << "closed: not written";
+
+    struct Restore
+    {
+        std::string chunk;
+        bool before;
+        bool after;
+    };
+
+    const std::vector<Restore> restores = {
+        {open, false, true},
+        {ChunkWith({{kStageViewKey, "0"}}), true, false},
+        {ChunkWith({{kStageViewKey, "1 "}}), true, false},
+        {ChunkWith({}), true, true},
+    };
+    for (const Restore& restore : restores)
+    {
+        auto other = owned(new TestSupport::TestController());
+        ASSERT_EQ(other->initialize(mHost.AsContext()), kResultOk);
+        JuceKestavoLib::PresetBrowserController* otherBrowser = BrowserOf(*other);
+        ASSERT_NE(otherBrowser, nullptr);
+        otherBrowser->SetStageView(restore.before);
+        std::vector<bool> told;
+        otherBrowser->mStageViewChanged.connect([&told](bool on) { told.push_back(on); });
+        ASSERT_EQ(other->setState(StreamOf(restore.chunk)), kResultOk) << mCapture.Dump();
+        EXPECT_EQ(otherBrowser->IsStageView(), restore.after);
+        EXPECT_EQ(told.size(), restore.before == restore.after ? 0u : 1u);
+        const JuceKestavoLib::PresetData* current = other->GetPresetManager()->GetCurrentPreset();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->stringParameters.count(kStageViewKey), 0u);
+        other->terminate();
+    }
+}
 
 TEST_F(BrowsingStateTest, WithoutABrowserTheSoundIsRestoredAndTheBrowsingEntriesDropped)
 {
