@@ -4,9 +4,9 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "UserPresets/views/NewPlaylistButton.h"
 #include "UserPresets/views/PlaylistComponent.h"
-#include "UserPresets/views/PlaylistsMenu.h"
 #include "UserPresets/views/PlaylistLiveComponent.h"
 #include "UserPresets/views/PlaylistLivePanel.h"
+#include "UserPresets/views/PlaylistsMenu.h"
 #include "UserPresets/views/TagsListComponent.h"
 
 #include <memory>
