@@ -8,6 +8,7 @@
 #include "MultiColumnBrowser/MCBDispatcher.h"
 #include "MultiColumnBrowser/MCBFileBrowser.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
+#include "MultiColumnBrowser/MCBToolbarBrowser.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 
 #include <memory>
@@ -36,6 +37,14 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return MCBFileBrowser::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("MCBToolbarPresetBrowser",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return MCBToolbarBrowser::Create(request.mNode, request.mName,
+                                                            request.mShared,
+                                                            request.mBuilder.GetPresetManager());
+                       });
     catalogue.Register(
         "MCBDispatcher",
         [](const DeclarativeUI::WidgetRequest& request)

@@ -10,8 +10,9 @@ class CreatorCatalogue;
 /**
  * Registers the multi-column browsers' widgets with the widget factory: the column
  * "MCBBrowserlistcontainer", the item separator "MCBItemseparator", the text item
- * "MCBBrowsertextitem", the file browser "MCBFileBrowser", the dispatcher "MCBDispatcher" and
- * the mini file browser "mini_file_browser", and the action "localpresetmanager".
+ * "MCBBrowsertextitem", the file browser "MCBFileBrowser", the toolbar's preset menu
+ * "MCBToolbarPresetBrowser", the dispatcher "MCBDispatcher" and the mini file browser
+ * "mini_file_browser", and the action "localpresetmanager".
  * @thread message
  */
 void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
