@@ -113,9 +113,29 @@ template <class Step> void MCBToolbarBrowser::Guarded(const char* where, Step&& 
     }
 }
 
+void MCBToolbarBrowser::UpdateAfterChildrenLoading()
+{
+    mSettingUp = true;
+    try
+    {
+        IMCBBrowser::UpdateAfterChildrenLoading();
+    }
+    catch (...)
+    {
+        mSettingUp = false;
+        throw;
+    }
+    mSettingUp = false;
+}
+
 void MCBToolbarBrowser::ShowComponent()
 {
     Guarded("ShowComponent", [this] { IMCBBrowser::ShowComponent(); });
+}
+
+void MCBToolbarBrowser::UpdateViewFromModel(int32_t id)
+{
+    Guarded("UpdateViewFromModel", [&] { IMCBBrowser::UpdateViewFromModel(id); });
 }
 
 bool MCBToolbarBrowser::OnItemClicked(uint64_t columnIndex, uint64_t row)
@@ -160,6 +180,13 @@ void MCBToolbarBrowser::FillFilterFolder(MCBTreeNode& folder, PresetBrowserContr
 
 void MCBToolbarBrowser::CreateDataTree()
 {
+    if (mSettingUp && (mPresetManager == nullptr ||
+                       mPresetManager->GetPresetBrowserController() == nullptr))
+    {
+        CLog::Log("gui", LogLevel::Warning, GetName(), ": ", kNoController,
+                  "; the preset menu is built when it opens");
+        return;
+    }
     PresetBrowserController& controller = Controller();
 
     // 1. A new root.

@@ -72,8 +72,13 @@ public:
     /** "All", "Filter" and the category folders of the current instrument. */
     void CreateDataTree() override;
 
+    /** The base's set-up; a GUI built before the browser controller exists gets an empty tree
+        (logged), built again at each opening. */
+    void UpdateAfterChildrenLoading() override;
+
     // The JUCE entry points: a missing controller is logged here.
     void ShowComponent() override;
+    void UpdateViewFromModel(int32_t id) override;
     bool OnItemClicked(uint64_t columnIndex, uint64_t row) override;
     void OnItemDoubleClicked(bool close) override;
     bool keyPressed(const juce::KeyPress& key) override;
@@ -107,5 +112,7 @@ private:
     /** Copies of the result rows' identities under "Filter": the controller replaces its rows at
         every refresh, and the folder's nodes must not point into them. */
     std::vector<PresetDataId> mFilterPresets;
+    /** Set while the base sets itself up after the children are built. */
+    bool mSettingUp = false;
 };
 } // namespace Kestavo::JuceKestavoLib
