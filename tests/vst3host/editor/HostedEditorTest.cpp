@@ -2316,8 +2316,20 @@ TEST_F(HostedEditorTest, TheUndoButtonsTakeAnEditBackAndTheHistoryListsIt)
 
 // The toolbar's preset menu over the shipped factory presets: a button opens it, its first column
 // lists "All" and one folder per type, a folder's first preset chosen is loaded by the toolbar.
+// The shipped popups give the toolbar its save and message popups.
 const char* kToolbarMenuGui = R"(<root syntax_version="2">
+  <constants>
+    <xmlfile filename="gui_xml/veltrane_constants.xml"/>
+    <string name="__SIZE__" param="GUI Size"/>
+  </constants>
+  <predefined-styles>
+    <predef-xml-file filename="gui_xml/veltrane_styles.xml"/>
+  </predefined-styles>
+  <templates>
+    <template-xml-file filename="gui_xml/veltrane_templates.xml"/>
+  </templates>
   <components x="0" y="0" w="600" h="400" bg-color="#336699">
+    <xmlfile_component title="PopupsRegion" filename="gui_xml/veltrane_popups.xml"/>
     <browser_toolbar_preset title="ToolbarPreset" x="0" y="0" w="420" h="30"
                             preset-load-delay="10">
       <for src="b" in="Preset,Previous,Next" index="i">
@@ -2330,11 +2342,6 @@ const char* kToolbarMenuGui = R"(<root syntax_version="2">
               font="Inter-Regular.otf" fontsize="12" bg-color="#FF202830"/>
     </browser_toolbar_preset>
     <ibutton title="OpenMenu" x="500" y="0" w="100" h="30" bg-color="#CC3300"/>
-    <message-popup title="MessagePopup" x="100" y="100" w="300" h="200" visible="0">
-      <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
-      <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
-      <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
-    </message-popup>
     <MCBToolbarPresetBrowser title="PresetMenu" x="0" y="40" w="600" h="360"
         zoomable-component="Zoom" list-container="Lists" list-template="ListTemplate"
         item-template="Item" animation-duration-ms="0" close-on-click="0">
@@ -2345,7 +2352,8 @@ const char* kToolbarMenuGui = R"(<root syntax_version="2">
       </zoomablecomponent>
       <MCBBrowserlistcontainer title="ListTemplate" x="0" y="0" w="200" h="360"/>
       <MCBBrowsertextitem title="Item" x="0" y="0" w="200" h="30" list-names=""
-          bg-color="#FF202020" bg-active-color="#FF0000FF" bg-color-pre-selected="#FF00FF00"/>
+          bg-color="#FF202020" bg-active-color="#FF0000FF" bg-color-pre-selected="#FF00FF00"
+          text-color="#FFFFFFFF" font="Inter-Regular.otf" fontsize="14"/>
     </MCBToolbarPresetBrowser>
   </components>
   <actions>
@@ -2439,7 +2447,8 @@ TEST_F(HostedEditorTest, TheToolbarPresetMenuListsTheShippedTypesAndLoadsTheChos
         ASSERT_TRUE(opened.has_value());
         if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
             PluginEditorWindow::WritePng(*opened, std::string(folder) + "/toolbar_menu.png");
-        EXPECT_EQ(rows(*opened), folders) << "\"All\" and the types of the shipped presets";
+        EXPECT_EQ(rows(*opened), folders)
+            << "\"All\" and the types of the shipped presets\n" << Log();
 
         // The bass folder, then its first preset.
         const auto bass = std::find(types.begin(), types.end(), "Bass") - types.begin();

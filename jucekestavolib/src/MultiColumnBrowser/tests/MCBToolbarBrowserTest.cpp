@@ -55,6 +55,21 @@ public:
     std::vector<std::string> mTaken;
 };
 
+/** A dispatcher's side of the browser: counts the activations. */
+struct ActivationCounter : JuceKestavoLib::IMCBBrowser::Listener
+{
+    void OnBrowserSignal(JuceKestavoLib::IMCBBrowser*, const std::string&,
+                         const std::string&) override
+    {
+    }
+
+    void OnBrowserActivated(JuceKestavoLib::IMCBBrowser*) override { ++mActivations; }
+
+    void OnBrowserClosing(JuceKestavoLib::IMCBBrowser*) override {}
+
+    int mActivations = 0;
+};
+
 /** The built-in type catalogues back in place when the test ends. */
 struct ScopedTaxonomy
 {
@@ -285,21 +300,27 @@ TEST_F(MCBToolbarBrowserTest, TheMenuOpensInTheFolderOfTheFilterState)
         std::vector<std::string> types;
         const char* current;
         std::vector<std::string> expected;
+        /** The preset found in the folder tells the dispatcher. */
+        bool activates;
     };
     const Case cases[] = {
-        {"explore, no type", {}, "Beta Pad", {"All", "Beta Pad"}},
-        {"explore, not listed", {}, "Nowhere", {"All", ""}},
-        {"two types", {"Pad", "Bass"}, "Gamma Bass", {"Filter", "Gamma Bass"}},
-        {"two types, not a result", {"Pad", "Bass"}, "Zeta Keys", {"Filter"}},
-        {"one type", {"Keys"}, "Zeta Keys", {"Keys", "Zeta Keys"}},
-        {"one type, another preset", {"Keys"}, "Alpha Pad", {"Keys"}},
+        {"explore, no type", {}, "Beta Pad", {"All", "Beta Pad"}, true},
+        {"explore, not listed", {}, "Nowhere", {"All", ""}, false},
+        {"two types", {"Pad", "Bass"}, "Gamma Bass", {"Filter", "Gamma Bass"}, true},
+        {"two types, not a result", {"Pad", "Bass"}, "Zeta Keys", {"Filter"}, false},
+        {"one type", {"Keys"}, "Zeta Keys", {"Keys", "Zeta Keys"}, true},
+        {"one type, another preset", {"Keys"}, "Alpha Pad", {"Keys"}, false},
     };
     MCBToolbarBrowser& browser = Build();
+    ActivationCounter dispatcher;
+    browser.SetListener(&dispatcher);
     for (const Case& row : cases)
     {
         SelectTypes(row.types);
         Current(row.current, 12);
+        dispatcher.mActivations = 0;
         browser.ClearTree();
+        EXPECT_EQ(dispatcher.mActivations, row.activates ? 1 : 0) << row.what;
         const MCBTreeNode* node = browser.GetCurrentNode();
         ASSERT_NE(node, nullptr) << row.what;
         std::vector<std::string> path;
@@ -311,6 +332,7 @@ TEST_F(MCBToolbarBrowserTest, TheMenuOpensInTheFolderOfTheFilterState)
         EXPECT_EQ(path, expected) << row.what;
         EXPECT_EQ(browser.GetPreSelectedNode(), node) << row.what;
     }
+    browser.SetListener(nullptr);
 }
 
 TEST_F(MCBToolbarBrowserTest, ChoosingAPresetPointsTheTypeFilterAtItsFolderOnce)
