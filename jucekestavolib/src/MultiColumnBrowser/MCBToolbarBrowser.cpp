@@ -57,8 +57,8 @@ MCBToolbarBrowser::MCBToolbarBrowser(const XmlNode* node, const std::string& nam
     , mPresetManager(presetManager)
 {
     // The node only: a style does not give this one.
-    mSubtypeTypes = SplitTypeList(
-        shared.ResolveConstant(ReadAttributeOrDefault("show-subtypes-for-types", node, nullptr, "")));
+    mSubtypeTypes = SplitTypeList(shared.ResolveConstant(
+        ReadAttributeOrDefault("show-subtypes-for-types", node, nullptr, "")));
 }
 
 MCBToolbarBrowser::~MCBToolbarBrowser()
@@ -141,8 +141,7 @@ void MCBToolbarBrowser::UpdateViewFromModel(int32_t id)
 bool MCBToolbarBrowser::OnItemClicked(uint64_t columnIndex, uint64_t row)
 {
     bool changed = false;
-    Guarded("OnItemClicked",
-            [&] { changed = IMCBBrowser::OnItemClicked(columnIndex, row); });
+    Guarded("OnItemClicked", [&] { changed = IMCBBrowser::OnItemClicked(columnIndex, row); });
     return changed;
 }
 
@@ -158,11 +157,13 @@ bool MCBToolbarBrowser::keyPressed(const juce::KeyPress& key)
     return used;
 }
 
-std::vector<std::string> MCBToolbarBrowser::AvailableTypes(PresetBrowserController& controller) const
+std::vector<std::string>
+MCBToolbarBrowser::AvailableTypes(PresetBrowserController& controller) const
 {
     std::vector<std::string> types =
         controller.GetAvailableTypes(mPresetMode, "", 2, mInstrumentIndex);
-    std::stable_sort(types.begin(), types.end(), [](const std::string& a, const std::string& b)
+    std::stable_sort(types.begin(), types.end(),
+                     [](const std::string& a, const std::string& b)
                      { return LowerCase(a) < LowerCase(b); });
     return types;
 }
@@ -180,8 +181,8 @@ void MCBToolbarBrowser::FillFilterFolder(MCBTreeNode& folder, PresetBrowserContr
 
 void MCBToolbarBrowser::CreateDataTree()
 {
-    if (mSettingUp && (mPresetManager == nullptr ||
-                       mPresetManager->GetPresetBrowserController() == nullptr))
+    if (mSettingUp &&
+        (mPresetManager == nullptr || mPresetManager->GetPresetBrowserController() == nullptr))
     {
         CLog::Log("gui", LogLevel::Warning, GetName(), ": ", kNoController,
                   "; the preset menu is built when it opens");
@@ -446,7 +447,8 @@ void MCBToolbarBrowser::SelectNode(MCBTreeNode* node, bool preSelect)
             MCBTreeNode* filter = mRoot->GetChildAt(1);
             if (filter != nullptr && filter->GetDisplayName() == kFilterFolder)
             {
-                if (mPreSelectedNode != nullptr && mPreSelectedNode->GetTopLevelAncestor() == filter)
+                if (mPreSelectedNode != nullptr &&
+                    mPreSelectedNode->GetTopLevelAncestor() == filter)
                     mPreSelectedNode = nullptr;
                 filter->ClearChildren();
                 if (model.mResultsMode == 0 && !keep)

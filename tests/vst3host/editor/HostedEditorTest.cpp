@@ -2372,8 +2372,8 @@ TEST_F(HostedEditorTest, TheToolbarPresetMenuListsTheShippedTypesAndLoadsTheChos
     for (const fs::directory_entry& entry : fs::directory_iterator(factory))
     {
         Kestavo::JuceKestavoLib::PresetData preset;
-        ASSERT_TRUE(Kestavo::JuceKestavoLib::PresetData::ReadPresetFile(entry.path().string(),
-                                                                        preset, 0))
+        ASSERT_TRUE(
+            Kestavo::JuceKestavoLib::PresetData::ReadPresetFile(entry.path().string(), preset, 0))
             << entry.path();
         byType[preset.id.type][preset.id.name] = preset;
     }
@@ -2447,8 +2447,8 @@ TEST_F(HostedEditorTest, TheToolbarPresetMenuListsTheShippedTypesAndLoadsTheChos
         ASSERT_TRUE(opened.has_value());
         if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
             PluginEditorWindow::WritePng(*opened, std::string(folder) + "/toolbar_menu.png");
-        EXPECT_EQ(rows(*opened), folders)
-            << "\"All\" and the types of the shipped presets\n" << Log();
+        EXPECT_EQ(rows(*opened), folders) << "\"All\" and the types of the shipped presets\n"
+                                          << Log();
 
         // The bass folder, then its first preset.
         const auto bass = std::find(types.begin(), types.end(), "Bass") - types.begin();

@@ -117,10 +117,9 @@ protected:
 
     MCBToolbarBrowser& Build(const std::string& attributes = "")
     {
-        std::string browser = Replace(kBrowser, {{"ATTRS", attributes},
-                                                 {"COLUMN", ""},
-                                                 {"EXTRA", ""},
-                                                 {"ITEM", R"(list-names="")"}});
+        std::string browser = Replace(
+            kBrowser,
+            {{"ATTRS", attributes}, {"COLUMN", ""}, {"EXTRA", ""}, {"ITEM", R"(list-names="")"}});
         browser = ReplaceAll(browser, "test-mcb-browser", "MCBToolbarPresetBrowser");
         mBuilder = std::make_unique<BrowserBuilder>(mRoot, &mManager);
         mBuilder->Build("<gui>" + kPopup + browser + "</gui>");
@@ -204,6 +203,7 @@ TEST(MCBToolbarBrowserTypeList, IsCutAtEverySemicolon)
         const char* text;
         std::vector<std::string> pieces;
     };
+
     const Case cases[] = {
         {"", {}},
         {"Keys", {"Keys"}},
@@ -246,6 +246,7 @@ TEST_F(MCBToolbarBrowserTest, TheInstrumentComesFromTheCurrentPresetOrItsEditedP
         std::int32_t expectedInstrument;
         std::int32_t expectedMode;
     };
+
     const Case cases[] = {
         {"unset instrument", 0, 0, 105, 2},
         {"instrument 26", 26, 0, 26, 1},
@@ -287,9 +288,9 @@ TEST_F(MCBToolbarBrowserTest, SubtypeFoldersReplaceTheirTypeAndMergeWithATypeOfT
     EXPECT_EQ(Names(At(browser, "All")).size(), 11u);
     EXPECT_THAT(Names(At(browser, "Electric")),
                 ::testing::UnorderedElementsAre("Quiet Keys", "Zeta Keys"));
-    EXPECT_THAT(Names(At(browser, "Bass")), ::testing::UnorderedElementsAre(
-                                                "Gamma Bass", "Delta Bass", "Theta Bass",
-                                                "Keys Bass"));
+    EXPECT_THAT(
+        Names(At(browser, "Bass")),
+        ::testing::UnorderedElementsAre("Gamma Bass", "Delta Bass", "Theta Bass", "Keys Bass"));
 }
 
 TEST_F(MCBToolbarBrowserTest, TheMenuOpensInTheFolderOfTheFilterState)
@@ -303,6 +304,7 @@ TEST_F(MCBToolbarBrowserTest, TheMenuOpensInTheFolderOfTheFilterState)
         /** The preset found in the folder tells the dispatcher. */
         bool activates;
     };
+
     const Case cases[] = {
         {"explore, no type", {}, "Beta Pad", {"All", "Beta Pad"}, true},
         {"explore, not listed", {}, "Nowhere", {"All", ""}, false},
