@@ -7,6 +7,7 @@
 // that throws ends its load, not the caller, with the loading state and the undo step dropped.
 
 #include "ControllerFixture.h"
+#include "VST3/ChangeSources.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Preset/IPresetManager.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,10 +66,9 @@ bool WaitFor(const std::function<bool()>& done)
 class ThrowingListener : public IParamListener
 {
 public:
-    void ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
-                                  int32_t source) override
+    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) override
     {
-        if (mArmed.load() && mWhen && mWhen(source))
+        if (mArmed.load() && mWhen && mWhen(id, source, value.IsFloat() ? value.GetFloat() : -1.0f))
         {
             mArmed.store(false);
             throw std::runtime_error("listener failed");
@@ -75,7 +76,8 @@ public:
     }
 
     std::atomic<bool> mArmed{false};
-    std::function<bool(int32_t)> mWhen;
+    /** (parameter, source, value; -1 for data). */
+    std::function<bool(ParamId, int32_t, float)> mWhen;
 };
 
 class HardwareController : public TestController
@@ -244,6 +246,52 @@ TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughTheLoadAndMarksThePreset)
         const size_t loads = mController->mBrowserLoads.size();
         undo.Undo();
         EXPECT_EQ(mController->mBrowserLoads.size(), loads + 1);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.3f);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), 0.8f);
+    }
+}
+
+TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughAnAsynchronousLoadAndMarksThePreset)
+{
+    struct Row
+    {
+        float lock;
+        float verbMix;
+        const char* marker;
+    };
+
+    const Row rows[] = {{0.0f, 0.2f, ""}, {1.0f, 0.8f, "*"}, {1.0f, 0.8f, "*"}};
+    const std::string path = WritePreset("Dry", {{"VerbMix", 0.2f}, {"VcfCutoff", 0.9f}});
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("First", {})));
+    int64_t at = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.lock);
+        mController->SetParamValue(2, Id("VcfCutoff"), ParamValue(0.3f));
+        mController->SetParamValue(2, Id("VerbMix"), ParamValue(0.8f));
+        mController->SetParamValue(2, Id("VerbLock"), ParamValue(row.lock));
+        UndoSystem& undo = mController->GetUndoHistory();
+        undo.Clear();
+        At(at += 5000);
+        mHardware->TakeCalls();
+        ASSERT_TRUE(Manager().LoadPresetFile(path, 0, true));
+        mAccess.reset();
+        bool shown = false;
+        const bool completed = WaitFor(
+            [&]
+            {
+                const ScopedMessageThreadAccess access;
+                shown = shown || !ShownPresets().empty();
+                return shown && !Manager().IsLoadingPreset();
+            });
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        ASSERT_TRUE(completed) << mCapture.Dump();
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.9f);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), row.verbMix);
+        EXPECT_EQ(Manager().GetModifiedMarker(), row.marker);
+        ASSERT_EQ(undo.GetSize(), 1);
+        At(at += 1000);
+        undo.Undo();
         EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.3f);
         EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), 0.8f);
     }
@@ -436,13 +484,19 @@ TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMad
     {
         const char* step;
         bool async;
-        std::function<bool(int32_t)> when;
+        std::function<bool(ParamId, int32_t, float)> when;
     };
 
+    // The commit hears the preset's 0.2, the lock's write puts back the kept 0.8.
+    const ParamId verb = Id("VerbMix");
+    const auto committed = [verb](ParamId id, int32_t source, float value)
+    { return id == verb && source == ChangeSource::kStoreQuietPreset && value < 0.5f; };
+    const auto relocked = [verb](ParamId id, int32_t, float value)
+    { return id == verb && std::abs(value - 0.8f) < 0.0001f; };
+    const auto reloading = [mapping](ParamId, int32_t, float) { return mapping->IsReloading(); };
     const Row rows[] = {
-        {"lock", false, [](int32_t source) { return source == ActionSource::kPresetLock; }},
-        {"mapping reload", false, [mapping](int32_t) { return mapping->IsReloading(); }},
-        {"mapping reload", true, [mapping](int32_t) { return mapping->IsReloading(); }},
+        {"commit", false, committed}, {"lock", false, relocked}, {"lock", true, relocked},
+        {"mapping reload", false, reloading}, {"mapping reload", true, reloading},
     };
     const auto loadingId = mController->GetMandatoryParamId(InternalParamNames::kPresetLoading, 0);
     ASSERT_TRUE(loadingId.has_value());
