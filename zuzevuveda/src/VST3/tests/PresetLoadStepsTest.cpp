@@ -1,13 +1,13 @@
 // What a completed preset load does besides committing its values, on a copy of the shipped
 // description with a lock parameter and actions of the test's own, real preset files in a
 // folder of the test's own and a recording hardware manager: the locks put their values back
-// and mark the preset, inside the load's one undo step; the mapping manager reloads the macros
-// a preset brings or the defaults; the hardware is shown each completed load, and nothing of a
+// and mark the preset, inside the load's one undo step, whether the loader's thread read the
+// file or not; the mapping manager reloads the macros a preset brings or the defaults; the
+// hardware is shown each completed load, and nothing of a
 // completion a newer request superseded. A request waits for the load still pending; a step
 // that throws ends its load, not the caller, with the loading state and the undo step dropped.
 
 #include "ControllerFixture.h"
-#include "VST3/ChangeSources.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Preset/IPresetManager.h"
@@ -15,6 +15,7 @@
 #include "RecordingBrowserViews.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
+#include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/PresetManager.h"
 #include "actions/IParamAction.h"
@@ -495,8 +496,11 @@ TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMad
     { return id == verb && std::abs(value - 0.8f) < 0.0001f; };
     const auto reloading = [mapping](ParamId, int32_t, float) { return mapping->IsReloading(); };
     const Row rows[] = {
-        {"commit", false, committed}, {"lock", false, relocked}, {"lock", true, relocked},
-        {"mapping reload", false, reloading}, {"mapping reload", true, reloading},
+        {"commit", false, committed},
+        {"lock", false, relocked},
+        {"lock", true, relocked},
+        {"mapping reload", false, reloading},
+        {"mapping reload", true, reloading},
     };
     const auto loadingId = mController->GetMandatoryParamId(InternalParamNames::kPresetLoading, 0);
     ASSERT_TRUE(loadingId.has_value());
