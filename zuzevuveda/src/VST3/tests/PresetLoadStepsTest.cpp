@@ -19,6 +19,10 @@
 #include "VST3/InternalParamNames.h"
 #include "VST3/PresetManager.h"
 #include "actions/IParamAction.h"
+#include "actions/SamplesManager.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "Preset/AudioSample.h"
+#include "xml_tools.h"
 
 #include <atomic>
 #include <chrono>
@@ -104,7 +108,9 @@ protected:
         const size_t internal = description.find("<internal>");
         ASSERT_NE(internal, std::string::npos);
         description.insert(internal + 10, R"(
-        <param name="VerbLock" transmittedtoprocessor="0" savedinpreset="0" defaultvalnorm="0"/>)");
+        <param name="VerbLock" transmittedtoprocessor="0" savedinpreset="0" defaultvalnorm="0"/>
+        <param name="TestSample" transmittedtoprocessor="0" datasize="290"/>
+        <param name="TestSamplePath" transmittedtoprocessor="0" savedinpreset="0" datasize="256"/>)");
         mBundle.Write("Contents/Resources/veltrane_vst3.xml", description);
         std::string actions = ReadText(resources + "/veltrane_vst3_actions.xml");
         const size_t end = actions.rfind("</rootnode>");
@@ -296,6 +302,100 @@ TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughAnAsynchronousLoadAndMarksTh
         EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.3f);
         EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), 0.8f);
     }
+}
+
+/** Records what a samples manager tells; throws from the next one while armed. */
+class SampleRecorder : public JuceKestavoLib::ISamplesManager::IListener
+{
+public:
+    void SampleResolved(uint32_t /*id*/, JuceKestavoLib::SampleStatus status,
+                        const std::string& path) override
+    {
+        mResolved.emplace_back(status, path);
+        if (mArmed)
+        {
+            mArmed = false;
+            throw std::runtime_error("sample listener failed");
+        }
+    }
+
+    void SamplesManagerDestroyed(JuceKestavoLib::ISamplesManager* /*manager*/) override {}
+
+    void SamplesManagerReplaced(JuceKestavoLib::ISamplesManager* /*manager*/) override {}
+
+    std::vector<std::pair<JuceKestavoLib::SampleStatus, std::string>> mResolved;
+    bool mArmed = false;
+};
+
+TEST_F(PresetLoadStepsTest, TheLoadedPresetsSamplesAreResolvedAndAFailingOneEndsTheLoad)
+{
+    // This instrument plays no samples: a manager of a sample-playing product stands in for the
+    // one the actions file would make, over two data parameters of the test's description.
+    IActionController& actions = mController->GetActionController();
+    const std::unique_ptr<XmlDocument> document = ParseXmlString(
+        R"(<samplesmanager><sample param="TestSample" processor_param="TestSamplePath"/></samplesmanager>)");
+    ASSERT_NE(document, nullptr);
+    JuceKestavoLib::DeclarativeUI::SShared shared;
+    const ParamIdResolver resolver = [&actions](const std::string& name)
+    { return actions.ResolveParamName(0, name); };
+    std::unique_ptr<SamplesManager> created;
+    ASSERT_NO_THROW(created = SamplesManager::Create(document->mDocument.first_node(), resolver,
+                                                     actions, shared, 15))
+        << mCapture.Dump();
+    SamplesManager& samples = *created;
+    mController->GetSlotActions(0).mSamplesManager = std::move(created);
+    SampleRecorder recorder;
+    samples.AddListener(&recorder);
+
+    // Two presets naming a sample file: one that exists, one that does not.
+    const auto withSample = [&](const std::string& name, const std::string& file)
+    {
+        JuceKestavoLib::AudioSample record;
+        record.SetPath(file);
+        record.kind = 0;
+        const std::string bytes = JuceKestavoLib::SerializeAudioSample(record);
+        mController->SetParamValue(2, Id("TestSample"),
+                                   ParamValue(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                              bytes.size()));
+        return WritePreset(name, {{"VcfCutoff", 0.6f}});
+    };
+    const std::string wave = mFolder.File("tone.wav");
+    std::ofstream(wave, std::ios::binary) << "RIFF";
+    const std::string present = withSample("Present", wave);
+    const std::string missing = withSample("Missing", mFolder.File("gone.wav"));
+    mCapture.Clear();
+    recorder.mResolved.clear();
+
+    ASSERT_TRUE(Manager().LoadPresetFile(missing)) << mCapture.Dump();
+    // The last place looked at is named: the file's own, then below the samples folder.
+    EXPECT_EQ(mCapture.Count("Missing sample: "), 1u) << mCapture.Dump();
+    EXPECT_TRUE(mCapture.Contains("gone.wav: Path doesn't exist on filesystem"));
+    EXPECT_FALSE(mCapture.Contains("Unexpected data size"));
+    ASSERT_EQ(recorder.mResolved.size(), 1u) << "told once, after the load's values are in";
+    EXPECT_NE(recorder.mResolved.back().first, JuceKestavoLib::SampleStatus::Success);
+
+    mCapture.Clear();
+    recorder.mResolved.clear();
+    ASSERT_TRUE(Manager().LoadPresetFile(present)) << mCapture.Dump();
+    EXPECT_FALSE(mCapture.Contains("Missing sample: "));
+    ASSERT_EQ(recorder.mResolved.size(), 1u);
+    EXPECT_EQ(recorder.mResolved.back(),
+              std::make_pair(JuceKestavoLib::SampleStatus::Success, wave));
+
+    // A listener that fails ends the load through the failed-load road.
+    UndoSystem& undo = mController->GetUndoHistory();
+    undo.Clear();
+    At(5000);
+    recorder.mArmed = true;
+    bool loaded = true;
+    EXPECT_NO_THROW(loaded = Manager().LoadPresetFile(missing));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(recorder.mArmed) << "the samples step ran";
+    EXPECT_TRUE(mCapture.Contains("sample listener failed"));
+    EXPECT_FALSE(Manager().IsLoadingPreset());
+    EXPECT_FALSE(undo.IsInTransaction());
+    EXPECT_EQ(undo.GetSize(), 0);
+    samples.RemoveListener(&recorder);
 }
 
 TEST_F(PresetLoadStepsTest, TheHardwareIsShownEachCompletedLoad)
