@@ -2,7 +2,8 @@
 // description with a lock parameter and actions of the test's own, real preset files in a
 // folder of the test's own and a recording hardware manager: the locks put their values back
 // and mark the preset, inside the load's one undo step, whether the loader's thread read the
-// file or not; the mapping manager reloads the macros a preset brings or the defaults; the
+// file or not; the mapping manager reloads the macros a preset brings or the defaults, which the
+// audio thread gives the engine from the next block on; a sample is resolved once; the
 // hardware is shown each completed load, and nothing of a
 // completion a newer request superseded. A request waits for the load still pending; a step
 // that throws ends its load, not the caller, with the loading state and the undo step dropped.
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -468,18 +470,39 @@ TEST_F(PresetLoadStepsTest, APresetsMacroTargetsComeAndGoWithThePreset)
     }
     const std::string b = mFolder.File("B");
     ASSERT_TRUE(PresetData::WritePresetFile(b, withoutMacro));
+    // What the audio thread gives the engine for the macro at the next block: each target's
+    // value, or nothing for the reverb.
+    const auto nextBlock = [&](float value) -> std::optional<float>
+    {
+        std::vector<std::pair<ParamId, float>> pairs;
+        pairs.reserve(256);
+        mController->TakeMappingResetRequest();
+        mController->EvaluateAudioThreadMapping(macro, value, false, pairs);
+        for (const auto& [id, driven] : pairs)
+        {
+            if (id == verb)
+            {
+                return driven;
+            }
+        }
+        return std::nullopt;
+    };
     ASSERT_TRUE(Manager().LoadPresetFile(b)) << mCapture.Dump();
     EXPECT_FALSE(drives(verb)) << "B brings the default macros only";
+    EXPECT_FALSE(nextBlock(0.9f).has_value());
     const float before = mController->GetParamValue(verb);
     mController->SetParamValue(0, macro, ParamValue(0.9f));
     EXPECT_FLOAT_EQ(mController->GetParamValue(verb), before);
 
     ASSERT_TRUE(Manager().LoadPresetFile(a)) << mCapture.Dump();
     EXPECT_TRUE(drives(verb)) << "A brings its own target back";
-    // The reloaded target acts: moving the macro moves the reverb.
+    const std::optional<float> heard = nextBlock(0.1f);
+    ASSERT_TRUE(heard.has_value()) << "the engine hears the reverb at the next block";
+    // The reloaded target acts: moving the macro moves the reverb, to what the engine heard.
     const float loaded = mController->GetParamValue(verb);
     mController->SetParamValue(0, macro, ParamValue(0.1f));
     EXPECT_NE(mController->GetParamValue(verb), loaded);
+    EXPECT_NEAR(*heard, mController->GetParamValue(verb), 1e-6f);
 }
 
 TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadCompletes)
