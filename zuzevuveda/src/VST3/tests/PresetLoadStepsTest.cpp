@@ -4,9 +4,9 @@
 // and mark the preset, inside the load's one undo step, whether the loader's thread read the
 // file or not; the mapping manager reloads the macros a preset brings or the defaults, which the
 // audio thread gives the engine from the next block on; a sample is resolved once; the
-// hardware is shown each completed load, and nothing of a
-// completion a newer request superseded. A request waits for the load still pending; a step
-// that throws ends its load, not the caller, with the loading state and the undo step dropped.
+// hardware is shown each completed load, and nothing of a completion a newer request
+// superseded. A request waits for the load still pending; a step that throws ends its load, not
+// the caller, with the loading state and the undo step dropped.
 
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
