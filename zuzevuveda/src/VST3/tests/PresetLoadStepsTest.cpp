@@ -9,8 +9,10 @@
 // the caller, with the loading state and the undo step dropped.
 
 #include "ControllerFixture.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Params/ProcessorDescriptors.h"
+#include "Preset/AudioSample.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "RecordingBrowserViews.h"
@@ -21,8 +23,6 @@
 #include "VST3/PresetManager.h"
 #include "actions/IParamAction.h"
 #include "actions/SamplesManager.h"
-#include "DeclarativeUI/core/SShared.h"
-#include "Preset/AudioSample.h"
 #include "xml_tools.h"
 
 #include <atomic>
@@ -356,9 +356,9 @@ TEST_F(PresetLoadStepsTest, TheLoadedPresetsSamplesAreResolvedAndAFailingOneEnds
         record.SetPath(file);
         record.kind = 0;
         const std::string bytes = JuceKestavoLib::SerializeAudioSample(record);
-        mController->SetParamValue(2, Id("TestSample"),
-                                   ParamValue(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                              bytes.size()));
+        mController->SetParamValue(
+            2, Id("TestSample"),
+            ParamValue(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         return WritePreset(name, {{"VcfCutoff", 0.6f}});
     };
     const std::string wave = mFolder.File("tone.wav");
