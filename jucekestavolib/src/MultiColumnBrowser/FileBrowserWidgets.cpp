@@ -12,6 +12,7 @@
 #include "MultiColumnBrowser/MCBDispatcher.h"
 #include "MultiColumnBrowser/MCBFileBrowser.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
+#include "MultiColumnBrowser/MCBToolbarBrowser.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 #include "Utils/XMLUtils.h"
 
@@ -66,6 +67,14 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return MCBFileBrowser::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("MCBToolbarPresetBrowser",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return MCBToolbarBrowser::Create(request.mNode, request.mName,
+                                                            request.mShared,
+                                                            request.mBuilder.GetPresetManager());
+                       });
     catalogue.Register(
         "MCBDispatcher",
         [](const DeclarativeUI::WidgetRequest& request)

@@ -6,6 +6,7 @@
 #include "EditorShot.h"
 #include "OwnXServer.h"
 #include "PluginEditorWindow.h"
+#include "Preset/PresetData.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -2310,6 +2312,156 @@ TEST_F(HostedEditorTest, TheUndoButtonsTakeAnEditBackAndTheHistoryListsIt)
     {
         EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
     }
+}
+
+// The toolbar's preset menu over the shipped factory presets: a button opens it, its first column
+// lists "All" and one folder per type, a folder's first preset chosen is loaded by the toolbar.
+// The shipped popups give the toolbar its save and message popups.
+const char* kToolbarMenuGui = R"(<root syntax_version="2">
+  <constants>
+    <xmlfile filename="gui_xml/veltrane_constants.xml"/>
+    <string name="__SIZE__" param="GUI Size"/>
+  </constants>
+  <predefined-styles>
+    <predef-xml-file filename="gui_xml/veltrane_styles.xml"/>
+  </predefined-styles>
+  <templates>
+    <template-xml-file filename="gui_xml/veltrane_templates.xml"/>
+  </templates>
+  <components x="0" y="0" w="600" h="400" bg-color="#336699">
+    <xmlfile_component title="PopupsRegion" filename="gui_xml/veltrane_popups.xml"/>
+    <browser_toolbar_preset title="ToolbarPreset" x="0" y="0" w="420" h="30"
+                            preset-load-delay="10">
+      <for src="b" in="Preset,Previous,Next" index="i">
+        <button title="Toolbar_Preset_${b}" x="(i-1)*110" y="0" w="100" h="30" text="${b}"
+                font="Inter-Regular.otf" fontsize="12" bg-color="#FF202830"/>
+      </for>
+      <button title="Toolbar_Preset_Favorite" x="330" y="0" w="40" h="30" toggle="1" text="L"
+              font="Inter-Regular.otf" fontsize="12" bg-color="#FF202830"/>
+      <button title="Toolbar_Settings_Button" x="375" y="0" w="40" h="30" toggle="1" text="S"
+              font="Inter-Regular.otf" fontsize="12" bg-color="#FF202830"/>
+    </browser_toolbar_preset>
+    <ibutton title="OpenMenu" x="500" y="0" w="100" h="30" bg-color="#CC3300"/>
+    <MCBToolbarPresetBrowser title="PresetMenu" x="0" y="40" w="600" h="360"
+        zoomable-component="Zoom" list-container="Lists" list-template="ListTemplate"
+        item-template="Item" animation-duration-ms="0" close-on-click="0">
+      <zoomablecomponent title="Zoom" x="0" y="0" w="600" h="360" attached_comp="Lists"
+          show-scrollbar="0">
+        <flex-horizontal title="Lists" x="0" y="0" w="600" h="360"
+            adapt-to-children-length="1"/>
+      </zoomablecomponent>
+      <MCBBrowserlistcontainer title="ListTemplate" x="0" y="0" w="200" h="360"/>
+      <MCBBrowsertextitem title="Item" x="0" y="0" w="200" h="30" list-names=""
+          bg-color="#FF202020" bg-active-color="#FF0000FF" bg-color-pre-selected="#FF00FF00"
+          text-color="#FFFFFFFF" font="Inter-Regular.otf" fontsize="14"/>
+    </MCBToolbarPresetBrowser>
+  </components>
+  <actions>
+    <connect signal="MouseUpVoid" src="OpenMenu" slot="OpenBrowser" dest="PresetMenu"/>
+  </actions>
+</root>
+)";
+
+TEST_F(HostedEditorTest, TheToolbarPresetMenuListsTheShippedTypesAndLoadsTheChosenPreset)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    // The shipped presets by type, each type's by name.
+    std::map<std::string, std::map<std::string, Kestavo::JuceKestavoLib::PresetData>> byType;
+    const fs::path factory =
+        fs::path(VELTRANE_BUNDLE_DIR) / "Contents/Resources/presets/Veltrane V2/Factory/Factory";
+    for (const fs::directory_entry& entry : fs::directory_iterator(factory))
+    {
+        Kestavo::JuceKestavoLib::PresetData preset;
+        ASSERT_TRUE(
+            Kestavo::JuceKestavoLib::PresetData::ReadPresetFile(entry.path().string(), preset, 0))
+            << entry.path();
+        byType[preset.id.type][preset.id.name] = preset;
+    }
+    ASSERT_TRUE(byType.count("Bass") == 1 && byType["Bass"].size() >= 2) << "two bass presets";
+    std::vector<std::string> types;
+    for (const auto& pair : byType)
+        types.push_back(pair.first);
+    const auto lower = [](std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    std::sort(types.begin(), types.end(),
+              [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+
+    const std::string bundle = CopyBundle("toolbarmenu", "2.13.4.6366", kToolbarMenuGui);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    // The first bass preset by name, told from the opening preset and the other bass presets by
+    // one of its parameters.
+    const auto& basses = byType["Bass"];
+    const Kestavo::JuceKestavoLib::PresetData& chosen = basses.begin()->second;
+    juce::AudioProcessorParameter* probe = nullptr;
+    float expected = 0.0f;
+    for (const auto& [name, value] : chosen.parameters)
+    {
+        bool distinct = true;
+        for (const auto& [otherName, other] : basses)
+            distinct = distinct && (otherName == chosen.id.name ||
+                                    std::abs(other.parameters.count(name) != 0
+                                                 ? other.parameters.at(name) - value
+                                                 : 1.0f) > 0.05f);
+        juce::AudioProcessorParameter* parameter = nullptr;
+        for (juce::AudioProcessorParameter* candidate : instance->getParameters())
+            if (candidate->getName(100) == juce::String(name))
+                parameter = candidate;
+        if (distinct && parameter != nullptr && std::abs(parameter->getValue() - value) > 0.05f)
+        {
+            probe = parameter;
+            expected = value;
+            break;
+        }
+    }
+    ASSERT_NE(probe, nullptr) << "a parameter that tells " << chosen.id.name << " apart";
+
+    constexpr int kMenuTop = 40;
+    constexpr int kRow = 30;
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        ASSERT_TRUE(mShot.Click(550, 15));
+        // The first column's rows, in the item colours (plain, chosen or pre-selected).
+        const auto isItem = [](uint32_t colour)
+        {
+            return ColoursMatch(colour, 0x202020, 3) || ColoursMatch(colour, 0x0000FF, 3) ||
+                   ColoursMatch(colour, 0x00FF00, 3);
+        };
+        const auto rows = [&](const ShotImage& image)
+        {
+            int count = 0;
+            while (kMenuTop + count * kRow + 3 < image.mHeight &&
+                   isItem(image.At(3, kMenuTop + count * kRow + 3)))
+                ++count;
+            return count;
+        };
+        const int folders = static_cast<int>(types.size()) + 1;
+        const std::optional<ShotImage> opened = GrabShowing(
+            window, mShot, [&](const ShotImage& image) { return rows(image) == folders; });
+        ASSERT_TRUE(opened.has_value());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+            PluginEditorWindow::WritePng(*opened, std::string(folder) + "/toolbar_menu.png");
+        EXPECT_EQ(rows(*opened), folders) << "\"All\" and the types of the shipped presets\n"
+                                          << Log();
+
+        // The bass folder, then its first preset.
+        const auto bass = std::find(types.begin(), types.end(), "Bass") - types.begin();
+        ASSERT_TRUE(mShot.Click(100, kMenuTop + static_cast<int>(1 + bass) * kRow + kRow / 2));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(300, kMenuTop + kRow / 2));
+        for (int i = 0; i < 500 && std::abs(probe->getValue() - expected) > 0.001f; ++i)
+            PluginEditorWindow::Pump(20);
+    }
+    EXPECT_NEAR(probe->getValue(), expected, 0.001f)
+        << chosen.id.name << " loaded: " << probe->getName(100);
+    instance.reset();
+    EXPECT_EQ(Log().find("hasn't been created yet"), std::string::npos) << Log();
 }
 } // namespace
 } // namespace Veltrane::HostTest

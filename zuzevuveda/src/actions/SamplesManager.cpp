@@ -357,7 +357,8 @@ void SamplesManager::LogIfMissing(SampleStatus status, const std::string& path) 
 
 void SamplesManager::ParamChangedNotification(ParamId id, const ParamValue&, int32_t)
 {
-    if (mBusy)
+    // A preset load resolves every sample once its values are all in (RefreshAllSamples).
+    if (mBusy || mController.IsPresetLoading())
     {
         return;
     }

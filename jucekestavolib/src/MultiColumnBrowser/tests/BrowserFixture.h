@@ -93,8 +93,9 @@ inline std::string Replace(std::string text, const std::map<std::string, std::st
 class BrowserBuilder : public TestSupport::TestUiBuilder
 {
 public:
-    explicit BrowserBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root)
-        : TestUiBuilder(root)
+    explicit BrowserBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
+                            JuceKestavoLib::IPresetManager* presetManager = nullptr)
+        : TestUiBuilder(root, nullptr, presetManager)
     {
         JuceKestavoLib::RegisterFrameWidgets(GetCreatorCatalogue());
         JuceKestavoLib::RegisterBasicWidgets(GetCreatorCatalogue());

@@ -42,6 +42,10 @@ public:
         2 made by a newer version, others refused or failed). */
     virtual void ShowLoadResult(std::int32_t /*code*/) {}
 
+    /** Takes the browser model's current preset: shows it and loads it after the toolbar's
+        load delay (a choice in the toolbar's preset menu). */
+    virtual void TakeBrowserPreset() {}
+
     /** Exports a bank's presets as one bundle (the bank list's menu). */
     virtual void ExportBank(const std::string& /*bank*/) {}
 };

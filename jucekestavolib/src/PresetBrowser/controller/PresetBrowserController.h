@@ -424,6 +424,10 @@ public:
     virtual std::int32_t SelectPreviousResult(bool wrap);
     /** Makes the first row of that path current; false, with no current preset, when none. */
     bool SelectResultByPath(const std::string& path);
+    /** Forgets where the steps stand (the pending row and the gathered encoder fraction) and
+        answers the first result row's identity (empty without rows); with `refresh` the view
+        shows the results again. */
+    PresetDataId ResetResultPosition(bool refresh);
     void SelectResultRow(const PresetResultRow& row, const std::string& path);
     void ClearCurrentResult();
     /** Loads the first result row, when there is one. */

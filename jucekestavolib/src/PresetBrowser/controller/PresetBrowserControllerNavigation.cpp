@@ -185,6 +185,18 @@ bool PresetBrowserController::SelectResultByPath(const std::string& path)
     return false;
 }
 
+PresetDataId PresetBrowserController::ResetResultPosition(bool refresh)
+{
+    mModel.mPendingRow = -1;
+    mStepFraction = 0.0f;
+    mLoadingFirstResult = false;
+    const PresetDataId first =
+        mModel.mResultRows.empty() ? PresetDataId() : mModel.mResultRows.front().id;
+    if (refresh)
+        RefreshResults(false, true);
+    return first;
+}
+
 void PresetBrowserController::SelectResultRow(const PresetResultRow& row, const std::string& path)
 {
     std::int32_t index = -1;

@@ -698,16 +698,31 @@ void BrowserToolbarPreset::Step(bool next)
 
 void BrowserToolbarPreset::ShowSelectedPresetAndScheduleLoad()
 {
+    ScheduleCurrentResultLoad(false);
+}
+
+void BrowserToolbarPreset::TakeBrowserPreset()
+{
+    ScheduleCurrentResultLoad(true);
+}
+
+void BrowserToolbarPreset::ScheduleCurrentResultLoad(bool fromMenu)
+{
     PresetBrowserController& browser = Browser();
     const PresetBrowserModel& model = browser.mModel;
     const std::string path = model.mCurrentPresetPath;
-    if (!browser.IsLoadableResult(path))
+    // A menu's choice without a file has nothing to load.
+    if (!browser.IsLoadableResult(path) || (fromMenu && path.empty()))
         return;
     mLastStepPath = path;
     const PresetDataId& identity = model.mCurrentPreset;
     mLastStepName = identity.name;
-    CLog::Log("preset", LogLevel::Notice,
-              "PreviousNextReloadTimer Selected : " + identity.pack + "," + identity.name);
+    if (fromMenu)
+        CLog::Log("preset", LogLevel::Notice,
+                  "PreviousNextReloadTimer Selected : " + identity.name + " " + path);
+    else
+        CLog::Log("preset", LogLevel::Notice,
+                  "PreviousNextReloadTimer Selected : " + identity.pack + "," + identity.name);
     if (mPresetButton != nullptr)
     {
         mPresetButtonText = identity.name;

@@ -309,6 +309,10 @@ public:
 
     void SetLikeButtonState(bool liked) override { SetFavoriteButtonState(liked); }
 
+    /** The model's current preset when it is loadable: shown, logged and loaded when the load
+        timer runs out. */
+    void TakeBrowserPreset() override;
+
     // IPresetManager::IListener.
     void OnPresetManagerChanged() override;
     void OnPresetPartChanged(const PresetDataId& identity, std::int32_t part,
@@ -443,6 +447,9 @@ private:
         the steps go from) follow the manager's current preset of that identity. */
     void FollowCurrentPreset(const PresetDataId& identity);
     void Step(bool next);
+    /** Shows the model's current result and (re)starts the load timer; a menu's choice is
+        logged with its path. */
+    void ScheduleCurrentResultLoad(bool fromMenu);
     void RegisterSignalsAndSlots();
     Button** ButtonSlots(std::size_t index);
 

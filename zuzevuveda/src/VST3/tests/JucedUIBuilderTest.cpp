@@ -29,6 +29,7 @@
 #include "MultiColumnBrowser/MCBDispatcher.h"
 #include "MultiColumnBrowser/MCBFileBrowser.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
+#include "MultiColumnBrowser/MCBToolbarBrowser.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/ActiveFiltersComponent.h"
@@ -978,6 +979,24 @@ const CataloguedTag kCataloguedTags[] = {
          <MCBBrowsertextitem title="Item" x="0" y="0" w="200" h="30" list-names=""/>
        </MCBFileBrowser>)",
      typeid(JuceKestavoLib::MCBFileBrowser), false},
+    // The toolbar's preset menu, built before any browser controller: no tree until it opens.
+    {"MCBToolbarPresetBrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <MCBToolbarPresetBrowser title="T" x="0" y="0" w="420" h="300"
+           show-subtypes-for-types="Pad;Keys" zoomable-component="Zoom" list-container="Lists"
+           list-template="ListTemplate" item-template="Item" animation-duration-ms="0">
+         <zoomablecomponent title="Zoom" x="0" y="0" w="420" h="300" attached_comp="Lists"
+             show-scrollbar="0">
+           <flex-horizontal title="Lists" x="0" y="0" w="420" h="300"
+               adapt-to-children-length="1"/>
+         </zoomablecomponent>
+         <MCBBrowserlistcontainer title="ListTemplate" x="0" y="0" w="200" h="300"/>
+         <MCBBrowsertextitem title="Item" x="0" y="0" w="200" h="30" list-names=""/>
+       </MCBToolbarPresetBrowser>)",
+     typeid(JuceKestavoLib::MCBToolbarBrowser), false},
     // A dispatcher without browsers: nothing active, its slots forward nowhere.
     {"MCBDispatcher", R"(<MCBDispatcher title="T" x="0" y="0" w="200" h="100"
          default-browser="None" param="__Macro1_Name"/>)",

@@ -1,31 +1,40 @@
 // What a completed preset load does besides committing its values, on a copy of the shipped
 // description with a lock parameter and actions of the test's own, real preset files in a
 // folder of the test's own and a recording hardware manager: the locks put their values back
-// and mark the preset, inside the load's one undo step; the mapping manager reloads the macros
-// a preset brings or the defaults; the hardware is shown each completed load, and nothing of a
-// completion a newer request superseded. A request waits for the load still pending; a step
-// that throws ends its load, not the caller, with the loading state and the undo step dropped.
+// and mark the preset, inside the load's one undo step, whether the loader's thread read the
+// file or not; the mapping manager reloads the macros a preset brings or the defaults, which the
+// audio thread gives the engine from the next block on; a sample is resolved once; the
+// hardware is shown each completed load, and nothing of a completion a newer request
+// superseded. A request waits for the load still pending; a step that throws ends its load, not
+// the caller, with the loading state and the undo step dropped.
 
 #include "ControllerFixture.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Params/ProcessorDescriptors.h"
+#include "Preset/AudioSample.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "RecordingBrowserViews.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
+#include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/PresetManager.h"
 #include "actions/IParamAction.h"
+#include "actions/SamplesManager.h"
+#include "xml_tools.h"
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -64,10 +73,9 @@ bool WaitFor(const std::function<bool()>& done)
 class ThrowingListener : public IParamListener
 {
 public:
-    void ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
-                                  int32_t source) override
+    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) override
     {
-        if (mArmed.load() && mWhen && mWhen(source))
+        if (mArmed.load() && mWhen && mWhen(id, source, value.IsFloat() ? value.GetFloat() : -1.0f))
         {
             mArmed.store(false);
             throw std::runtime_error("listener failed");
@@ -75,7 +83,8 @@ public:
     }
 
     std::atomic<bool> mArmed{false};
-    std::function<bool(int32_t)> mWhen;
+    /** (parameter, source, value; -1 for data). */
+    std::function<bool(ParamId, int32_t, float)> mWhen;
 };
 
 class HardwareController : public TestController
@@ -101,7 +110,9 @@ protected:
         const size_t internal = description.find("<internal>");
         ASSERT_NE(internal, std::string::npos);
         description.insert(internal + 10, R"(
-        <param name="VerbLock" transmittedtoprocessor="0" savedinpreset="0" defaultvalnorm="0"/>)");
+        <param name="VerbLock" transmittedtoprocessor="0" savedinpreset="0" defaultvalnorm="0"/>
+        <param name="TestSample" transmittedtoprocessor="0" datasize="290"/>
+        <param name="TestSamplePath" transmittedtoprocessor="0" savedinpreset="0" datasize="256"/>)");
         mBundle.Write("Contents/Resources/veltrane_vst3.xml", description);
         std::string actions = ReadText(resources + "/veltrane_vst3_actions.xml");
         const size_t end = actions.rfind("</rootnode>");
@@ -249,6 +260,146 @@ TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughTheLoadAndMarksThePreset)
     }
 }
 
+TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughAnAsynchronousLoadAndMarksThePreset)
+{
+    struct Row
+    {
+        float lock;
+        float verbMix;
+        const char* marker;
+    };
+
+    const Row rows[] = {{0.0f, 0.2f, ""}, {1.0f, 0.8f, "*"}, {1.0f, 0.8f, "*"}};
+    const std::string path = WritePreset("Dry", {{"VerbMix", 0.2f}, {"VcfCutoff", 0.9f}});
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("First", {})));
+    int64_t at = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.lock);
+        mController->SetParamValue(2, Id("VcfCutoff"), ParamValue(0.3f));
+        mController->SetParamValue(2, Id("VerbMix"), ParamValue(0.8f));
+        mController->SetParamValue(2, Id("VerbLock"), ParamValue(row.lock));
+        UndoSystem& undo = mController->GetUndoHistory();
+        undo.Clear();
+        At(at += 5000);
+        mHardware->TakeCalls();
+        ASSERT_TRUE(Manager().LoadPresetFile(path, 0, true));
+        mAccess.reset();
+        bool shown = false;
+        const bool completed = WaitFor(
+            [&]
+            {
+                const ScopedMessageThreadAccess access;
+                shown = shown || !ShownPresets().empty();
+                return shown && !Manager().IsLoadingPreset();
+            });
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        ASSERT_TRUE(completed) << mCapture.Dump();
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.9f);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), row.verbMix);
+        EXPECT_EQ(Manager().GetModifiedMarker(), row.marker);
+        ASSERT_EQ(undo.GetSize(), 1);
+        At(at += 1000);
+        undo.Undo();
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.3f);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VerbMix")), 0.8f);
+    }
+}
+
+/** Records what a samples manager tells; throws from the next one while armed. */
+class SampleRecorder : public JuceKestavoLib::ISamplesManager::IListener
+{
+public:
+    void SampleResolved(uint32_t /*id*/, JuceKestavoLib::SampleStatus status,
+                        const std::string& path) override
+    {
+        mResolved.emplace_back(status, path);
+        if (mArmed)
+        {
+            mArmed = false;
+            throw std::runtime_error("sample listener failed");
+        }
+    }
+
+    void SamplesManagerDestroyed(JuceKestavoLib::ISamplesManager* /*manager*/) override {}
+
+    void SamplesManagerReplaced(JuceKestavoLib::ISamplesManager* /*manager*/) override {}
+
+    std::vector<std::pair<JuceKestavoLib::SampleStatus, std::string>> mResolved;
+    bool mArmed = false;
+};
+
+TEST_F(PresetLoadStepsTest, TheLoadedPresetsSamplesAreResolvedAndAFailingOneEndsTheLoad)
+{
+    // This instrument plays no samples: a manager of a sample-playing product stands in for the
+    // one the actions file would make, over two data parameters of the test's description.
+    IActionController& actions = mController->GetActionController();
+    const std::unique_ptr<XmlDocument> document = ParseXmlString(
+        R"(<samplesmanager><sample param="TestSample" processor_param="TestSamplePath"/></samplesmanager>)");
+    ASSERT_NE(document, nullptr);
+    JuceKestavoLib::DeclarativeUI::SShared shared;
+    const ParamIdResolver resolver = [&actions](const std::string& name)
+    { return actions.ResolveParamName(0, name); };
+    std::unique_ptr<SamplesManager> created;
+    ASSERT_NO_THROW(created = SamplesManager::Create(document->mDocument.first_node(), resolver,
+                                                     actions, shared, 15))
+        << mCapture.Dump();
+    SamplesManager& samples = *created;
+    mController->GetSlotActions(0).mSamplesManager = std::move(created);
+    SampleRecorder recorder;
+    samples.AddListener(&recorder);
+
+    // Two presets naming a sample file: one that exists, one that does not.
+    const auto withSample = [&](const std::string& name, const std::string& file)
+    {
+        JuceKestavoLib::AudioSample record;
+        record.SetPath(file);
+        record.kind = 0;
+        const std::string bytes = JuceKestavoLib::SerializeAudioSample(record);
+        mController->SetParamValue(
+            2, Id("TestSample"),
+            ParamValue(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        return WritePreset(name, {{"VcfCutoff", 0.6f}});
+    };
+    const std::string wave = mFolder.File("tone.wav");
+    std::ofstream(wave, std::ios::binary) << "RIFF";
+    const std::string present = withSample("Present", wave);
+    const std::string missing = withSample("Missing", mFolder.File("gone.wav"));
+    mCapture.Clear();
+    recorder.mResolved.clear();
+
+    ASSERT_TRUE(Manager().LoadPresetFile(missing)) << mCapture.Dump();
+    // The last place looked at is named: the file's own, then below the samples folder.
+    EXPECT_EQ(mCapture.Count("Missing sample: "), 1u) << mCapture.Dump();
+    EXPECT_TRUE(mCapture.Contains("gone.wav: Path doesn't exist on filesystem"));
+    EXPECT_FALSE(mCapture.Contains("Unexpected data size"));
+    ASSERT_EQ(recorder.mResolved.size(), 1u) << "told once, after the load's values are in";
+    EXPECT_NE(recorder.mResolved.back().first, JuceKestavoLib::SampleStatus::Success);
+
+    mCapture.Clear();
+    recorder.mResolved.clear();
+    ASSERT_TRUE(Manager().LoadPresetFile(present)) << mCapture.Dump();
+    EXPECT_FALSE(mCapture.Contains("Missing sample: "));
+    ASSERT_EQ(recorder.mResolved.size(), 1u);
+    EXPECT_EQ(recorder.mResolved.back(),
+              std::make_pair(JuceKestavoLib::SampleStatus::Success, wave));
+
+    // A listener that fails ends the load through the failed-load road.
+    UndoSystem& undo = mController->GetUndoHistory();
+    undo.Clear();
+    At(5000);
+    recorder.mArmed = true;
+    bool loaded = true;
+    EXPECT_NO_THROW(loaded = Manager().LoadPresetFile(missing));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(recorder.mArmed) << "the samples step ran";
+    EXPECT_TRUE(mCapture.Contains("sample listener failed"));
+    EXPECT_FALSE(Manager().IsLoadingPreset());
+    EXPECT_FALSE(undo.IsInTransaction());
+    EXPECT_EQ(undo.GetSize(), 0);
+    samples.RemoveListener(&recorder);
+}
+
 TEST_F(PresetLoadStepsTest, TheHardwareIsShownEachCompletedLoad)
 {
     const std::string first = WritePreset("First", {{"VcfCutoff", 0.4f}});
@@ -319,18 +470,39 @@ TEST_F(PresetLoadStepsTest, APresetsMacroTargetsComeAndGoWithThePreset)
     }
     const std::string b = mFolder.File("B");
     ASSERT_TRUE(PresetData::WritePresetFile(b, withoutMacro));
+    // What the audio thread gives the engine for the macro at the next block: each target's
+    // value, or nothing for the reverb.
+    const auto nextBlock = [&](float value) -> std::optional<float>
+    {
+        std::vector<std::pair<ParamId, float>> pairs;
+        pairs.reserve(256);
+        mController->TakeMappingResetRequest();
+        mController->EvaluateAudioThreadMapping(macro, value, false, pairs);
+        for (const auto& [id, driven] : pairs)
+        {
+            if (id == verb)
+            {
+                return driven;
+            }
+        }
+        return std::nullopt;
+    };
     ASSERT_TRUE(Manager().LoadPresetFile(b)) << mCapture.Dump();
     EXPECT_FALSE(drives(verb)) << "B brings the default macros only";
+    EXPECT_FALSE(nextBlock(0.9f).has_value());
     const float before = mController->GetParamValue(verb);
     mController->SetParamValue(0, macro, ParamValue(0.9f));
     EXPECT_FLOAT_EQ(mController->GetParamValue(verb), before);
 
     ASSERT_TRUE(Manager().LoadPresetFile(a)) << mCapture.Dump();
     EXPECT_TRUE(drives(verb)) << "A brings its own target back";
-    // The reloaded target acts: moving the macro moves the reverb.
+    const std::optional<float> heard = nextBlock(0.1f);
+    ASSERT_TRUE(heard.has_value()) << "the engine hears the reverb at the next block";
+    // The reloaded target acts: moving the macro moves the reverb, to what the engine heard.
     const float loaded = mController->GetParamValue(verb);
     mController->SetParamValue(0, macro, ParamValue(0.1f));
     EXPECT_NE(mController->GetParamValue(verb), loaded);
+    EXPECT_NEAR(*heard, mController->GetParamValue(verb), 1e-6f);
 }
 
 TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadCompletes)
@@ -436,13 +608,22 @@ TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMad
     {
         const char* step;
         bool async;
-        std::function<bool(int32_t)> when;
+        std::function<bool(ParamId, int32_t, float)> when;
     };
 
+    // The commit hears the preset's 0.2, the lock's write puts back the kept 0.8.
+    const ParamId verb = Id("VerbMix");
+    const auto committed = [verb](ParamId id, int32_t source, float value)
+    { return id == verb && source == ChangeSource::kStoreQuietPreset && value < 0.5f; };
+    const auto relocked = [verb](ParamId id, int32_t, float value)
+    { return id == verb && std::abs(value - 0.8f) < 0.0001f; };
+    const auto reloading = [mapping](ParamId, int32_t, float) { return mapping->IsReloading(); };
     const Row rows[] = {
-        {"lock", false, [](int32_t source) { return source == ActionSource::kPresetLock; }},
-        {"mapping reload", false, [mapping](int32_t) { return mapping->IsReloading(); }},
-        {"mapping reload", true, [mapping](int32_t) { return mapping->IsReloading(); }},
+        {"commit", false, committed},
+        {"lock", false, relocked},
+        {"lock", true, relocked},
+        {"mapping reload", false, reloading},
+        {"mapping reload", true, reloading},
     };
     const auto loadingId = mController->GetMandatoryParamId(InternalParamNames::kPresetLoading, 0);
     ASSERT_TRUE(loadingId.has_value());

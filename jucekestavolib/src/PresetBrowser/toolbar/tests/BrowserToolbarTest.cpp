@@ -205,6 +205,32 @@ TEST_F(BrowserToolbarTest, QuickStepsShowEveryNameAndLoadOnlyTheLastOneDelayLate
     EXPECT_TRUE(log.Contains("PreviousNextReloadTimer Selected : "));
 }
 
+TEST_F(BrowserToolbarTest, ABrowserPresetTakenIsShownLoggedWithItsPathAndLoadedDelayLater)
+{
+    BuildPage(PageXml("browser_toolbar_preset", R"(preset-load-delay="200")"));
+    LoadRecorder loads(mPage.Manager());
+    JuceKestavoLib::PresetBrowserModel& model = mPage.Model();
+    const int32_t row = mPage.RowOf("Lead 2");
+    ASSERT_GE(row, 0);
+    const JuceKestavoLib::PresetResultRow taken = model.mResultRows[static_cast<size_t>(row)];
+    model.SetCurrentPreset(taken, taken.path, -1);
+    mToolbar->TakeBrowserPreset();
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), "Lead 2");
+    EXPECT_TRUE(loads.mLog.Contains("PreviousNextReloadTimer Selected : Lead 2 " + taken.path));
+    EXPECT_TRUE(loads.Loaded().empty());
+    for (int waited = 0; waited < 10000 && loads.Loaded().empty(); waited += 20)
+        RunFor(20);
+    EXPECT_EQ(loads.Loaded(), Texts{"Lead 2"});
+
+    // Nothing to take: no current path, or a path the last query marked not loadable.
+    model.ClearCurrentPreset();
+    mToolbar->TakeBrowserPreset();
+    mPage.Controller().MarkResultNotLoadable(taken.path);
+    model.SetCurrentPreset(taken, taken.path, -1);
+    mToolbar->TakeBrowserPreset();
+    EXPECT_FALSE(mToolbar->isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+}
+
 TEST_F(BrowserToolbarTest, WithTheDefaultOrNoDelayEveryStepLoads)
 {
     for (const std::string& attributes : {std::string(), std::string(R"(preset-load-delay="0")"),
