@@ -57,6 +57,8 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
+#include "SampleBrowser/SampleBankList.h"
+#include "SampleBrowser/SampleList.h"
 #include "Samples/MultiSampleMemory.h"
 #include "Samples/SampleLoader.h"
 #include "Samples/SampleViewer.h"
@@ -904,6 +906,22 @@ const CataloguedTag kCataloguedTags[] = {
     {"discretesampleviewer", R"(<discretesampleviewer title="T" x="0" y="0" w="300" h="100"
          memory-index="9" listen-slot="all" bar-width="4" bar-padding="2"/>)",
      typeid(JuceKestavoLib::DiscreteSampleViewer), false},
+    // The sample browser's lists, each inside the zoomable it requires, beside the shared popup.
+    {"samplebanklist", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <samplebanklist title="T" x="0" y="0" w="200" h="100"/></zoomablecomponent>)",
+     typeid(JuceKestavoLib::SampleBankList), false},
+    {"samplelist", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <samplelist title="T" x="0" y="0" w="200" h="100" wildcard="*.wav;*.aif"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::SampleList), false},
     // A row separator of the multi-column browsers' columns.
     {"MCBItemseparator", R"(<MCBItemseparator title="T" x="0" y="0" w="100" h="2"
          list-names="List"/>)",
@@ -2303,7 +2321,8 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
-        if (tag == "zoomableheader" || tag == "playlistcomponent")
+        if (tag == "zoomableheader" || tag == "playlistcomponent" || tag == "samplebanklist" ||
+            tag == "samplelist")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }
