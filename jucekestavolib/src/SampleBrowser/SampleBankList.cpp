@@ -181,14 +181,9 @@ bool SampleBankList::keyPressed(const juce::KeyPress& key)
         const std::optional<size_t> target = code == juce::KeyPress::upKey
                                                  ? PreviousIndex(GetSelectedIndex(), count)
                                                  : NextIndex(GetSelectedIndex(), count);
-        if (target.has_value() && *target < count)
+        if (target.has_value())
         {
-            const juce::Component::SafePointer<SampleBankList> self(this);
-            OnItemSelected(RowAt(*target));
-            if (self != nullptr)
-            {
-                SetSelectedIndex(*target);
-            }
+            ChooseRow(*target);
         }
         return true;
     }

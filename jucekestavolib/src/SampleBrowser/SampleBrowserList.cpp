@@ -144,6 +144,21 @@ SampleBrowserItem* SampleBrowserList::RowAt(size_t index) const
     return index < mRows.size() ? mRows[index].get() : nullptr;
 }
 
+void SampleBrowserList::ChooseRow(size_t index)
+{
+    SampleBrowserItem* row = RowAt(index);
+    if (row == nullptr)
+    {
+        return;
+    }
+    const juce::Component::SafePointer<SampleBrowserList> self(this);
+    OnItemSelected(row);
+    if (self != nullptr)
+    {
+        mSelectedIndex = index;
+    }
+}
+
 void SampleBrowserList::SelectItem(const std::string& name)
 {
     if (name.empty())

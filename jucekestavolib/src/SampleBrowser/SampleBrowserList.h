@@ -62,6 +62,13 @@ public:
         Malformed colours throw CException. */
     void ReadListAttributes(const XmlNode* node, DeclarativeUI::SShared& shared);
 
+    /** Chooses the row of an index as a click would, then makes it the selected index; nothing
+        outside the rows. */
+    void ChooseRow(size_t index);
+
+    /** Saves whether the list wanted the focus, then takes it (unless it has it). */
+    void GrabFocusSavingWish();
+
     // SampleBrowserItem::Container: asks through the shared popup, then DeleteItem.
     void RequestItemDeletion(SampleBrowserItem& row) override;
 
@@ -122,16 +129,11 @@ protected:
     SampleBrowserItem& InsertRow(size_t position, const std::string& name, bool isProtected,
                                  bool showLogo, bool defaultEntry, bool withContainer);
 
-    /** Saves whether the list wanted the focus, then takes it (unless it has it). */
-    void GrabFocusSavingWish();
-
     /** The row of an index, null outside the rows. */
     SampleBrowserItem* RowAt(size_t index) const;
 
     /** Brings the row into view through the zoomable parent. */
     void ScrollToRow(const SampleBrowserItem& row);
-
-    void SetSelectedIndex(size_t index) { mSelectedIndex = index; }
 
     void SetSampleType(std::string type) { mSampleType = std::move(type); }
 

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "SampleBrowser/SampleBankList.h"
+#include "SampleBrowser/SampleBrowser.h"
 #include "SampleBrowser/SampleList.h"
 
 #include <memory>
@@ -20,5 +21,10 @@ void RegisterSampleBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return SampleList::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "samplebrowser",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return SampleBrowser::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

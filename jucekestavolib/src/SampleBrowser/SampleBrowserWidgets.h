@@ -9,7 +9,7 @@ class CreatorCatalogue;
 
 /**
  * Registers the sample browser's widgets with the widget factory: the bank list
- * "samplebanklist" and the sample list "samplelist".
+ * "samplebanklist", the sample list "samplelist" and the browser over them "samplebrowser".
  * @thread message
  */
 void RegisterSampleBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

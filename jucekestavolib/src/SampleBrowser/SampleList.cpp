@@ -172,14 +172,9 @@ bool SampleList::keyPressed(const juce::KeyPress& key)
         const std::optional<size_t> target = code == juce::KeyPress::upKey
                                                  ? PreviousIndex(GetSelectedIndex(), count)
                                                  : NextIndex(GetSelectedIndex(), count);
-        if (target.has_value() && *target < count)
+        if (target.has_value())
         {
-            const juce::Component::SafePointer<SampleList> self(this);
-            OnItemSelected(RowAt(*target));
-            if (self != nullptr)
-            {
-                SetSelectedIndex(*target);
-            }
+            ChooseRow(*target);
         }
         return true;
     }
