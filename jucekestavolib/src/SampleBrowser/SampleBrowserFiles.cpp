@@ -67,8 +67,14 @@ bool EntryIsBelow(const fs::path& root, const fs::path& path)
     {
         return false;
     }
+    const std::optional<fs::path> base = Resolved(root);
     const std::optional<fs::path> folder = Resolved(path.parent_path());
-    return folder && IsBelow(root, *folder / name);
+    if (!base || !folder)
+    {
+        return false;
+    }
+    const fs::path relative = folder->lexically_relative(*base);
+    return relative == "." || (!relative.empty() && *relative.begin() != "..");
 }
 
 bool CheckedText(const std::string& text, const char* what)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CException.h"
+#include "FolderOnlySamplesManager.h"
 #include "LogCapture.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
@@ -9,6 +10,7 @@
 #include "SampleBrowser/SampleBrowserWidgets.h"
 #include "SampleBrowser/SampleList.h"
 #include "TempFolder.h"
+#include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "dialogs/DialogWidgets.h"
@@ -167,6 +169,9 @@ protected:
     void Build(const std::string& elements)
     {
         mBuilder = std::make_unique<TestSupport::TestUiBuilder>(mRoot, nullptr, &mPresetManager);
+        mModel.mPresetManager = &mPresetManager;
+        mBuilder->SetParameterModel(mModel);
+        mBuilder->GetShared().SetSamplesManager(mSamplesManager.get());
         JuceKestavoLib::RegisterFrameWidgets(mBuilder->GetCreatorCatalogue());
         JuceKestavoLib::RegisterBasicWidgets(mBuilder->GetCreatorCatalogue());
         JuceKestavoLib::RegisterDialogWidgets(mBuilder->GetCreatorCatalogue());
@@ -291,6 +296,9 @@ protected:
     juce::ScopedJuceInitialiser_GUI mGui;
     TestSupport::TempFolder mSamples;
     WriteFlagPresetManager mPresetManager;
+    TestSupport::TestParameterControllerGenerator mModel;
+    /** Null: the build context has no samples manager. */
+    std::unique_ptr<TestSupport::FolderOnlySamplesManager> mSamplesManager;
     RecordingOwner mOwner;
     SmartComponent mRoot{"Root"};
     std::unique_ptr<TestSupport::TestUiBuilder> mBuilder;
