@@ -2,8 +2,8 @@
 // samples, and the loading-failure popup. Every path is confined below the sample root.
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/PresetNameRules.h"
 #include "QuotedPath.h"
 #include "SampleBrowser/SampleBrowser.h"
 #include "Utf8Text.h"
@@ -23,43 +23,8 @@ namespace
 {
 constexpr const char* kCategory = "sample";
 
-/** Weakly canonical and lexically normal, without a trailing separator; nothing when the file
-    system cannot resolve it. */
-std::optional<fs::path> Resolved(const fs::path& path)
-{
-    if (path.empty())
-    {
-        return std::nullopt;
-    }
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(path, error);
-    if (error)
-    {
-        return std::nullopt;
-    }
-    resolved = resolved.lexically_normal();
-    if (!resolved.has_filename() && resolved.has_parent_path() && resolved != resolved.root_path())
-    {
-        resolved = resolved.parent_path();
-    }
-    return resolved;
-}
-
-/** Whether the path lies strictly below the root once both are resolved (links followed). */
-bool IsBelow(const fs::path& root, const fs::path& path)
-{
-    const std::optional<fs::path> base = Resolved(root);
-    const std::optional<fs::path> inner = Resolved(path);
-    if (!base || !inner)
-    {
-        return false;
-    }
-    const fs::path relative = inner->lexically_relative(*base);
-    return !relative.empty() && relative != "." && *relative.begin() != "..";
-}
-
-/** The entry itself (not what a link points at) lies strictly below the root: its folder is
-    resolved, its own name is kept. */
+/** The entry itself (not what a link points at) lies strictly below the root: its folder is the
+    root or below it, its own name is a name. */
 bool EntryIsBelow(const fs::path& root, const fs::path& path)
 {
     const fs::path name = path.filename();
@@ -67,14 +32,9 @@ bool EntryIsBelow(const fs::path& root, const fs::path& path)
     {
         return false;
     }
-    const std::optional<fs::path> base = Resolved(root);
-    const std::optional<fs::path> folder = Resolved(path.parent_path());
-    if (!base || !folder)
-    {
-        return false;
-    }
-    const fs::path relative = folder->lexically_relative(*base);
-    return relative == "." || (!relative.empty() && *relative.begin() != "..");
+    std::error_code error;
+    const fs::path folder = path.parent_path();
+    return fs::equivalent(folder, root, error) || ConfinedLibraryPath::IsBelow(root, folder);
 }
 
 bool CheckedText(const std::string& text, const char* what)
@@ -174,14 +134,20 @@ void SampleBrowser::AddFolder(const std::string& source, bool refresh)
     const std::string bank =
         (sourcePath.has_filename() ? sourcePath : sourcePath.parent_path()).filename().string();
     const std::string kindFolder = mSampleRoot + "/" + UserKind();
-    const std::string name = IsSafePathComponent(bank) ? FreeName(kindFolder, bank, "") : "";
-    if (name.empty() || !IsSafePathComponent(name) || !IsBelow(mSampleRoot, kindFolder + "/" + name))
+    const std::string name = IsSafePathComponent(bank) ? FreeName(kindFolder, bank, "") : bank;
+    if (name.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SampleBrowser] Refused to import the folder ",
-                  QuotedPath(source), " as a bank");
+        CLog::Log(kCategory, LogLevel::Error, "[AddFolder] No free bank name for ",
+                  QuotedPath(source));
         return;
     }
-    const fs::path target = fs::path(kindFolder) / name;
+    const std::optional<fs::path> joined =
+        ConfinedLibraryPath::Join(kindFolder, {name}, "AddFolder", kCategory);
+    if (!joined)
+    {
+        return;
+    }
+    const fs::path target = *joined;
     fs::create_directories(target, error);
     if (error)
     {
@@ -222,13 +188,13 @@ void SampleBrowser::AddSample(const std::string& source, bool refresh, bool sele
     {
         ShowBank(false, mSettings.mDefaultUserBank);
     }
-    const std::string folder = mSampleRoot + "/" + mShownKind + "/" + mShownBank;
-    if (!IsSafePathComponent(mShownBank) || !IsBelow(mSampleRoot, folder))
+    const std::optional<fs::path> bankFolder = ConfinedLibraryPath::Join(
+        mSampleRoot + "/" + mShownKind, {mShownBank}, "AddSample", kCategory);
+    if (!bankFolder || !ConfinedLibraryPath::IsBelow(mSampleRoot, *bankFolder))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SampleBrowser] Refused to import into the bank ",
-                  QuotedPath(folder));
         return;
     }
+    const std::string folder = bankFolder->string();
     std::error_code error;
     if (!fs::is_directory(fs::path(folder), error))
     {
@@ -244,7 +210,7 @@ void SampleBrowser::AddSample(const std::string& source, bool refresh, bool sele
         FreeName(folder, sourcePath.stem().string(), sourcePath.extension().string());
     const fs::path target = fs::path(folder) / name;
     std::error_code copyError;
-    if (name.empty() || !IsSafePathComponent(name))
+    if (name.empty() || !ConfinedLibraryPath::Join(folder, {name}, "AddSample", kCategory))
     {
         copyError = std::make_error_code(std::errc::file_exists);
     }
@@ -339,15 +305,18 @@ void SampleBrowser::DeleteBank(const std::string& bankName)
     {
         return;
     }
-    const fs::path kindFolder = fs::path(mSampleRoot + "/" + UserKind());
-    const fs::path folder = kindFolder / bankName;
-    std::error_code error;
-    if (!IsSafePathComponent(bankName) || !IsValidUtf8(bankName) || !IsBelow(kindFolder, folder))
+    if (!CheckedText(bankName, "DeleteBank"))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SampleBrowser] Refused to delete the bank ",
-                  QuotedPath(folder));
         return;
     }
+    const fs::path kindFolder = fs::path(mSampleRoot + "/" + UserKind());
+    // The folder as the row names it: a link among the banks is confined by where it points.
+    const fs::path folder = kindFolder / bankName;
+    if (!ConfinedLibraryPath::Join(kindFolder, {bankName}, "DeleteBank", kCategory))
+    {
+        return;
+    }
+    std::error_code error;
     if (!fs::exists(fs::symlink_status(folder, error)))
     {
         return;

@@ -1,6 +1,6 @@
-#include "SampleBrowserFixture.h"
-
 #include "SampleBrowser/SampleBrowser.h"
+
+#include "SampleBrowserFixture.h"
 #include "SignalRecorder.h"
 
 #include <unistd.h>
@@ -66,8 +66,8 @@ protected:
     static std::string BrowserXml(const std::string& attributes, const std::string& params,
                                   bool withUser = true)
     {
-        std::string xml = R"(<samplebrowser title="SB" x="0" y="0" w="600" h="400" )" +
-                          attributes + " " + params + ">" +
+        std::string xml = R"(<samplebrowser title="SB" x="0" y="0" w="600" h="400" )" + attributes +
+                          " " + params + ">" +
                           R"(<zoomablecomponent title="SB FZoom" x="0" y="0" w="200" h="400"
                                  attached_comp="SB_FactoryBankList">
                                <samplebanklist title="SB_FactoryBankList" x="0" y="0" w="200"
@@ -150,8 +150,8 @@ TEST_F(SampleBrowserTest, SeveralSlotsFollowTheSelectorAndTheEntryLayout)
     EXPECT_EQ(browser.AdditionalEntry(1), 4);
 
     TestSupport::SignalRecorder recorder;
-    auto* onIdx = TestSupport::SignalOf<void(const std::string&, int)>(browser,
-                                                                       "FileNameChangedOnIdx");
+    auto* onIdx =
+        TestSupport::SignalOf<void(const std::string&, int)>(browser, "FileNameChangedOnIdx");
     ASSERT_NE(onIdx, nullptr);
     onIdx->connect([&recorder](const std::string& name, int slot)
                    { recorder.mFired.push_back(name + " " + std::to_string(slot)); });
@@ -185,12 +185,14 @@ TEST_F(SampleBrowserTest, ConstructionChecksNameWhatIsWrong)
               "Attribute (default-user-bank) required not defined");
     mRoot.DeleteAllSmartChildren();
     const std::string partial = BrowserXml(attributes, R"(param="Path")", false);
-    EXPECT_EQ(BuildError(partial.substr(0, partial.size() - std::string("</samplebrowser>").size()) +
-                         R"(<button title="SB_ImportFolder" x="0" y="380" w="20" h="20" bg-color="#FF404040"/>
+    EXPECT_EQ(
+        BuildError(
+            partial.substr(0, partial.size() - std::string("</samplebrowser>").size()) +
+            R"(<button title="SB_ImportFolder" x="0" y="380" w="20" h="20" bg-color="#FF404040"/>
                             </samplebrowser>)"),
-              "SampleBrowser : To support user sample, define all children SB_UserBankList, "
-              "SB_ImportFolder, SB_ImportSample. Define none of them to support only Factory "
-              "samples");
+        "SampleBrowser : To support user sample, define all children SB_UserBankList, "
+        "SB_ImportFolder, SB_ImportSample. Define none of them to support only Factory "
+        "samples");
 }
 
 struct CurrentCase
@@ -246,8 +248,9 @@ TEST_F(SampleBrowserTest, PathsOverTheLimitAreRefusedWithThePopup)
     TestSupport::LogCapture log;
     browser.OnSampleChosen(fits + "b", false);
     EXPECT_EQ(PathValue(), fits);
-    EXPECT_TRUE(log.Contains("sample", LogLevel::Error,
-                             "The selected sample path is too long to be loaded. (" + fits + "b)."));
+    EXPECT_TRUE(
+        log.Contains("sample", LogLevel::Error,
+                     "The selected sample path is too long to be loaded. (" + fits + "b)."));
     JuceKestavoLib::MessagePopup& popup = Popup();
     ASSERT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitle()->GetText(), "Loading failed");
@@ -277,7 +280,6 @@ TEST_F(SampleBrowserTest, SteppingWalksEveryBankWithSamplesAndGivesUpAfterARound
     EXPECT_EQ(PathValue(), c1) << "back over the empty bank B";
     TestSupport::SlotOf<void()>(browser, "LoadNext")();
     EXPECT_EQ(PathValue(), a1);
-
 }
 
 TEST_F(SampleBrowserTest, SteppingGivesUpWhenNoBankHasSamples)
@@ -419,7 +421,7 @@ TEST_F(SampleBrowserTest, DeletionsWaitForThePostedMessageAndStayBelowTheUserBan
         browser.DeleteBank(bad);
     }
     EXPECT_TRUE(std::filesystem::exists(mSamples.Path() / "User/Keep/k.wav"));
-    EXPECT_EQ(log.Count("Refused to delete the bank"), 5u) << log.Dump();
+    EXPECT_EQ(log.Count("[DeleteBank] Refused outside the sample root"), 5u) << log.Dump();
 
     browser.DeleteBank("Old");
     EXPECT_FALSE(std::filesystem::exists(mSamples.Path() / "User/Old"));
