@@ -629,6 +629,8 @@ void SampleBrowser::UpdateAfterChildrenLoading()
         }
     }
     mActiveBankList = mFactoryBankList;
+    // Built hidden: the builder shows every widget it attaches, a popup waits until it opens.
+    SmartComponent::setVisible(false);
 }
 
 void SampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)

@@ -158,11 +158,12 @@ void SampleBrowser::AddFolder(const std::string& source, bool refresh)
     for (const fs::directory_entry& entry : SampleBrowserList::ListFolder(source, error))
     {
         std::error_code typeError;
-        if (!entry.is_regular_file(typeError) || !IsAccepted(entry.path().string()))
+        if (entry.is_directory(typeError) || !IsAccepted(entry.path().string()))
         {
             continue;
         }
         const fs::path copy = target / entry.path().filename();
+        // Only regular files are read: a FIFO or a device named like a sample fails here.
         std::error_code copyError;
         if (!CopyNew(entry.path(), copy, copyError))
         {

@@ -3,6 +3,7 @@
 #include "SampleBrowserFixture.h"
 #include "SignalRecorder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Kestavo;
@@ -362,6 +363,27 @@ TEST_F(SampleBrowserTest, ImportedFoldersAndFilesTakeTheFirstFreeName)
     browser.AddSample(a, true, true);
     EXPECT_TRUE(std::filesystem::exists(mSamples.Path() / "User/Strings(2)/a(2).wav"));
     EXPECT_EQ(PathValue(), (mSamples.Path() / "User/Strings(2)/a(2).wav").generic_string());
+    std::filesystem::remove_all(std::filesystem::path(source).parent_path());
+}
+
+TEST_F(SampleBrowserTest, ImportsCopyRegularFilesOnlyAndNeverBlockOnAFifo)
+{
+    const std::string source = Folder("../fifo-" + std::to_string(getpid()) + "/Kit");
+    const std::string fifo = source + "/pipe.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteWav(std::filesystem::path(source) / "k.wav");
+    SampleBrowser& browser = Browser();
+    TestSupport::LogCapture log;
+    browser.AddFolder(source, true);
+    EXPECT_TRUE(std::filesystem::exists(mSamples.Path() / "User/Kit/k.wav"));
+    EXPECT_FALSE(std::filesystem::exists(mSamples.Path() / "User/Kit/pipe.wav"));
+    EXPECT_TRUE(log.Contains("sample", LogLevel::Error, "Cannot copy ")) << log.Dump();
+    log.Clear();
+    browser.AddSample(fifo, true, true);
+    EXPECT_TRUE(log.Contains("sample", LogLevel::Error, "Cannot copy file ")) << log.Dump();
+    EXPECT_EQ(PathValue(), "") << "nothing selected";
+    browser.AddFolder(std::string("bad\xFF"), true);
+    EXPECT_TRUE(log.Contains("sample", LogLevel::Error, "not UTF-8")) << log.Dump();
     std::filesystem::remove_all(std::filesystem::path(source).parent_path());
 }
 
