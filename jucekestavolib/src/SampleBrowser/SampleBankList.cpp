@@ -1,9 +1,9 @@
 #include "SampleBrowser/SampleBankList.h"
 
 #include "CLog.h"
-#include "QuotedPath.h"
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "QuotedPath.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -34,8 +34,7 @@ SampleBankList::SampleBankList(const std::string& name)
     SetSampleType("sample");
 }
 
-std::unique_ptr<SampleBankList> SampleBankList::Create(const XmlNode* node,
-                                                       const std::string& name,
+std::unique_ptr<SampleBankList> SampleBankList::Create(const XmlNode* node, const std::string& name,
                                                        DeclarativeUI::SShared& shared)
 {
     auto list = std::make_unique<SampleBankList>(name);

@@ -310,8 +310,8 @@ void SampleBrowser::Refresh(bool forceBanks, bool forceSamples)
     {
         return;
     }
-    const bool withDefault = mFactoryShown && mShownBank == mSettings.mDefaultBank &&
-                             !mSettings.mDefaultSample.empty();
+    const bool withDefault =
+        mFactoryShown && mShownBank == mSettings.mDefaultBank && !mSettings.mDefaultSample.empty();
     mSampleList->SetFolder(mSampleRoot + "/" + mShownKind + "/" + mShownBank, forceSamples,
                            mFactoryShown, withDefault);
     if (mShownKind == mCurrentKind && mShownBank == mCurrentBank)
@@ -438,8 +438,7 @@ void SampleBrowser::StepSample(int32_t step)
     SampleBankList& banks = *mActiveBankList;
     const size_t none = SampleBrowserList::kNoIndex;
     const size_t selected = samples.GetSelectedIndex();
-    const int64_t target =
-        (selected == none ? int64_t{-1} : static_cast<int64_t>(selected)) + step;
+    const int64_t target = (selected == none ? int64_t{-1} : static_cast<int64_t>(selected)) + step;
     const size_t rows = samples.GetRows().size();
     const size_t bankRows = banks.GetRows().size();
 
@@ -750,9 +749,9 @@ bool SampleBrowser::CreateSlotOnDemand(const std::string& name)
                                  {
                                      return;
                                  }
-                                 const bool isDefault = mFactoryBankList != nullptr &&
-                                                        mFactoryBankList->GetSelectedName() ==
-                                                            mSettings.mDefaultBank;
+                                 const bool isDefault =
+                                     mFactoryBankList != nullptr &&
+                                     mFactoryBankList->GetSelectedName() == mSettings.mDefaultBank;
                                  SetAdditionalValue(isDefault ? 0.0f : 1.0f);
                              });
         return true;

@@ -348,10 +348,9 @@ void SampleBrowserList::LayoutChildren()
 void SampleBrowserList::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                                 const juce::MouseEvent&)
 {
-    const auto found =
-        std::find_if(mRows.begin(), mRows.end(),
-                     [component](const std::unique_ptr<SampleBrowserItem>& row)
-                     { return row.get() == component; });
+    const auto found = std::find_if(mRows.begin(), mRows.end(),
+                                    [component](const std::unique_ptr<SampleBrowserItem>& row)
+                                    { return row.get() == component; });
     if (found == mRows.end())
     {
         return;
@@ -367,8 +366,7 @@ void SampleBrowserList::onSmartComponentClicked(DeclarativeUI::SmartComponent* c
     if (!name.empty())
     {
         const int32_t additional = name == mAdditionalElementName ? 1 : 0;
-        EmitCatching(GetName(), "IsAdditionalElementClick", &mIsAdditionalElementClick,
-                     additional);
+        EmitCatching(GetName(), "IsAdditionalElementClick", &mIsAdditionalElementClick, additional);
         if (self == nullptr || rowPointer == nullptr)
         {
             return;

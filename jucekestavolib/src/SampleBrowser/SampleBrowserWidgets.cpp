@@ -16,11 +16,11 @@ void RegisterSampleBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return SampleBankList::Create(request.mNode, request.mName, request.mShared); });
-    catalogue.Register(
-        "samplelist",
-        [](const DeclarativeUI::WidgetRequest& request)
-            -> std::unique_ptr<DeclarativeUI::SmartComponent>
-        { return SampleList::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("samplelist",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return SampleList::Create(request.mNode, request.mName, request.mShared);
+                       });
     catalogue.Register(
         "samplebrowser",
         [](const DeclarativeUI::WidgetRequest& request)

@@ -43,9 +43,9 @@ SampleList::SampleList(const std::string& name, float itemHeight)
 std::unique_ptr<SampleList> SampleList::Create(const XmlNode* node, const std::string& name,
                                                DeclarativeUI::SShared& shared)
 {
-    const float itemHeight = ReadOptionalNumberAttribute<float>(
-        "item-height", node, nullptr, 30.0f, std::numeric_limits<float>::max(),
-        &shared.GetDoubleConstants());
+    const float itemHeight = ReadOptionalNumberAttribute<float>("item-height", node, nullptr, 30.0f,
+                                                                std::numeric_limits<float>::max(),
+                                                                &shared.GetDoubleConstants());
     const XmlAttribute* wildcard = FindAttribute(node, "wildcard");
     const std::string wildcardText =
         wildcard != nullptr ? shared.ResolveConstant(AttributeText(wildcard)) : "*.wav";

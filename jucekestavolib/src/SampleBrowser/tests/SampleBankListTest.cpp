@@ -1,5 +1,4 @@
 #include "SampleBrowserFixture.h"
-
 #include "SignalRecorder.h"
 
 using namespace Kestavo;
@@ -69,11 +68,8 @@ TEST_P(SampleBankListIgnoreTest, IgnoredBanksAreLeftOutByTheirExactName)
 }
 
 const IgnoreCase kIgnoreCases[] = {
-    {"x,,y", {"x", "y", "z"}, {"z"}},
-    {" z", {"z", " z"}, {"z"}},
-    {" z", {"z"}, {"z"}},
-    {",", {"X", "x"}, {"X", "x"}},
-    {"X", {"X", "x"}, {"x"}},
+    {"x,,y", {"x", "y", "z"}, {"z"}}, {" z", {"z", " z"}, {"z"}}, {" z", {"z"}, {"z"}},
+    {",", {"X", "x"}, {"X", "x"}},    {"X", {"X", "x"}, {"x"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Banks, SampleBankListIgnoreTest, ::testing::ValuesIn(kIgnoreCases));
@@ -253,8 +249,8 @@ TEST_F(SampleBankListTest, NamesThatAreNotUtf8AreKeptByteForByte)
     list.SelectItem(name);
     EXPECT_EQ(list.GetSelectedIndex(), 0u);
     Row(list, 0).setVisible(true);
-    const juce::Image picture = Row(list, 0).createComponentSnapshot(
-        Row(list, 0).getLocalBounds(), true, 1.0f);
+    const juce::Image picture =
+        Row(list, 0).createComponentSnapshot(Row(list, 0).getLocalBounds(), true, 1.0f);
     EXPECT_TRUE(picture.isValid());
 }
 } // namespace

@@ -83,9 +83,15 @@ public:
         mCalls.push_back("OnSampleChosen " + path + (defaultEntry ? " default" : ""));
     }
 
-    void DeleteSample(const std::string& path) override { mCalls.push_back("DeleteSample " + path); }
+    void DeleteSample(const std::string& path) override
+    {
+        mCalls.push_back("DeleteSample " + path);
+    }
 
-    void CloseBrowser(const std::string& name) override { mCalls.push_back("CloseBrowser " + name); }
+    void CloseBrowser(const std::string& name) override
+    {
+        mCalls.push_back("CloseBrowser " + name);
+    }
 
     std::vector<std::string> mCalls;
 };

@@ -21,8 +21,12 @@ struct StepCase
 constexpr size_t kNone = SampleBrowserList::kNoIndex;
 
 const StepCase kStepCases[] = {
-    {kNone, 3, 0, 0}, {0, 3, 1, std::nullopt}, {1, 3, 2, 0},  {2, 3, 0, 1},
-    {kNone, 0, std::nullopt, std::nullopt},    {0, 1, 0, std::nullopt},
+    {kNone, 3, 0, 0},
+    {0, 3, 1, std::nullopt},
+    {1, 3, 2, 0},
+    {2, 3, 0, 1},
+    {kNone, 0, std::nullopt, std::nullopt},
+    {0, 1, 0, std::nullopt},
 };
 
 TEST(SampleBrowserStepping, NextWrapsAndPreviousStopsAtTheFirstRow)
@@ -61,8 +65,8 @@ TEST_F(SampleBrowserItemTest, TheRemoveButtonShowsWhileThePointerIsOverTheRow)
     juce::ComponentPeer& peer = Show();
 
     const juce::Point<int> outside(450, 450);
-    const juce::Point<int> onText = row.localPointToGlobal(juce::Point<int>(10, 20)) -
-                                    mWindow->getScreenPosition();
+    const juce::Point<int> onText =
+        row.localPointToGlobal(juce::Point<int>(10, 20)) - mWindow->getScreenPosition();
     const juce::Point<int> onRemove =
         remove.localPointToGlobal(juce::Point<int>(5, 5)) - mWindow->getScreenPosition();
     MovePointer(peer, outside);

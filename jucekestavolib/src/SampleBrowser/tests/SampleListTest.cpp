@@ -130,11 +130,13 @@ TEST_F(SampleListTest, TheSelectedRowsLinesAreDrawnInTheSelectedColour)
     ASSERT_EQ(list.GetRows().size(), 3u);
     const juce::Colour line = juce::Colour(0xFF0000FFu).withAlpha(static_cast<juce::uint8>(26));
     const juce::Colour lit(0xFF00FF00u);
+
     struct Case
     {
         const char* mSelected;
         std::vector<bool> mLit; // the lines at y 0, 30, 60 and the closing one at 90
     };
+
     const Case cases[] = {
         {"b", {false, true, true, false}},
         {"c", {false, false, true, true}},

@@ -1821,7 +1821,10 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="IsRunning" param="PolyMode"/>
        </velocityroll>)",
      "Velocity Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
-     "PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx"},    // The catalogue's builds have no samples manager, so no sample root (built below with one).
+     "PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx"}, // The catalogue's builds have
+                                                                     // no samples manager, so no
+                                                                     // sample root (built below
+                                                                     // with one).
     {"samplebrowser", kSampleBrowserElement, "SampleBrowser : sample root folder not defined."},
 };
 
@@ -7965,7 +7968,8 @@ TEST_F(JucedUIBuilderTest, TheSampleBrowserStoresTheClickedSampleInItsParameter)
     builder->GetShared().SetSamplesManager(&manager);
     const std::string path =
         folder.Write("browser_gui.xml", std::string(R"(<root syntax_version="2"><components x="0"
-            y="0" w="600" h="400">)") + kSampleBrowserElement + "</components></root>");
+            y="0" w="600" h="400">)") + kSampleBrowserElement +
+                                            "</components></root>");
     ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
         << builder->GetErrorText();
     auto* browser =
@@ -7980,13 +7984,11 @@ TEST_F(JucedUIBuilderTest, TheSampleBrowserStoresTheClickedSampleInItsParameter)
     JuceKestavoLib::SampleBrowserItem& row = *list->GetRows()[1];
     const juce::Point<float> centre = row.getLocalBounds().getCentre().toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
-    const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), centre, {},
-                                 juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation,
-                                 juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, &row, &row, now, centre, now,
-                                 1, false);
+    const juce::MouseEvent click(
+        juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &row, &row, now, centre, now, 1, false);
     row.mouseDown(click);
     row.mouseUp(click);
     const std::string stored = (root / "Factory" / "S" / "a.wav").string();
