@@ -160,6 +160,27 @@ TEST_F(SampleBrowserTest, SeveralSlotsFollowTheSelectorAndTheEntryLayout)
     EXPECT_EQ(recorder.mFired, (Strings{"Cello 1"})) << "another slot's path";
 }
 
+TEST_F(SampleBrowserTest, OnlyTheBrowsersOwnSignalsAndSlotsAreOfferedBesideTheComponents)
+{
+    SampleBrowser& browser = Browser();
+    for (const char* name : {"FileNameChanged", "FileNameChangedOnIdx", "OpenFolderNavigator",
+                             "OpenFileNavigator", "RemovedSample", "RemovedFolder",
+                             "SwitchedToFactoryBankList", "AdditionalDisplaySelected"})
+    {
+        EXPECT_TRUE(browser.CreateSignalOnDemand(name)) << name;
+    }
+    for (const char* name : {"AddFolder", "AddSample", "AddSamples", "AddMultipleSamples",
+                             "LoadPrevious", "LoadNext", "LoadingFailed", "LoadInSampleRoot",
+                             "ViewFactoryBankList", "FactoryButtonClicked",
+                             "AdditionalParamTrigger"})
+    {
+        EXPECT_TRUE(browser.CreateSlotOnDemand(name)) << name;
+    }
+    EXPECT_FALSE(browser.CreateSignalOnDemand("OpenFinished"));
+    EXPECT_FALSE(browser.CreateSlotOnDemand("SetReferencePosition"));
+    EXPECT_TRUE(browser.CreateSlotOnDemand("OpenComponent")) << "the smart component's own";
+}
+
 TEST_F(SampleBrowserTest, ConstructionChecksNameWhatIsWrong)
 {
     TestSupport::TestParameter& selector = mModel.AddParameter(kSelector, "Selector");
