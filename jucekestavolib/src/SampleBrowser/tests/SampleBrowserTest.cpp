@@ -169,10 +169,10 @@ TEST_F(SampleBrowserTest, OnlyTheBrowsersOwnSignalsAndSlotsAreOfferedBesideTheCo
     {
         EXPECT_TRUE(browser.CreateSignalOnDemand(name)) << name;
     }
-    for (const char* name : {"AddFolder", "AddSample", "AddSamples", "AddMultipleSamples",
-                             "LoadPrevious", "LoadNext", "LoadingFailed", "LoadInSampleRoot",
-                             "ViewFactoryBankList", "FactoryButtonClicked",
-                             "AdditionalParamTrigger"})
+    for (const char* name :
+         {"AddFolder", "AddSample", "AddSamples", "AddMultipleSamples", "LoadPrevious", "LoadNext",
+          "LoadingFailed", "LoadInSampleRoot", "ViewFactoryBankList", "FactoryButtonClicked",
+          "AdditionalParamTrigger"})
     {
         EXPECT_TRUE(browser.CreateSlotOnDemand(name)) << name;
     }
