@@ -171,13 +171,6 @@ void SampleBrowser::SetAdditionalValue(float value)
     }
 }
 
-template <class Signal, class... Args>
-void SampleBrowser::Fire(const std::unique_ptr<Signal>& signal, const char* name,
-                         const Args&... args)
-{
-    EmitCatching(GetName(), name, signal, args...);
-}
-
 bool SampleBrowser::IsUnderRoot(const std::string& path, std::string& rest) const
 {
     const std::string prefix = path.substr(0, std::min(path.size(), mSampleRoot.size()));

@@ -184,8 +184,13 @@ private:
                                 const std::string& extension);
     bool IsAccepted(const std::string& path) const;
 
+    /** Emits a signal made on demand (nothing when nobody asked for it); a slot's exception is
+        logged. */
     template <class Signal, class... Args>
-    void Fire(const std::unique_ptr<Signal>& signal, const char* name, const Args&... args);
+    void Fire(const std::unique_ptr<Signal>& signal, const char* name, const Args&... args)
+    {
+        EmitCatching(GetName(), name, signal, args...);
+    }
 
     int32_t mSlotCount = 1;
     std::string mSampleRoot;
