@@ -1,7 +1,7 @@
 #include "Json/JsonFileText.h"
 
 #include "CLog.h"
-#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
+#include "ConfinedLibraryPath.h"
 #include "RegularFile.h"
 
 #include <algorithm>

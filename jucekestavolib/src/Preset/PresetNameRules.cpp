@@ -88,11 +88,4 @@ std::string GetReservedBankNameMessage(const std::string& name)
 {
     return name + " is a reserved bank name";
 }
-
-bool IsSafePathComponent(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
 } // namespace Kestavo::JuceKestavoLib

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConfinedLibraryPath.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,7 +39,6 @@ bool IsReservedBankName(std::string_view name);
 /** What the save popup says of a reserved bank name: name + " is a reserved bank name". */
 std::string GetReservedBankNameMessage(const std::string& name);
 
-/** True when `name` can stand as one folder or file name below a root: not empty, not "." or
-    "..", and without "/", "\" or NUL. */
-bool IsSafePathComponent(std::string_view name);
+// The rule of one safe path component is the file-system gate's (basictools).
+using Kestavo::IsSafePathComponent;
 } // namespace Kestavo::JuceKestavoLib

@@ -7,6 +7,7 @@
 #include "PresetBrowser/presetui/PresetWidgets.h"
 #include "PresetBrowser/save/BrowserSaveWidgets.h"
 #include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"
+#include "SampleBrowser/SampleBrowserWidgets.h"
 #include "Samples/SampleWidgets.h"
 #include "Tutorials/TutorialWidgets.h"
 #include "UserPresets/views/UserPresetWidgets.h"
@@ -73,6 +74,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterScreenWidgets(catalogue);
     // The sample widgets: the waveform viewer of a sample file.
     JuceKestavoLib::RegisterSampleWidgets(catalogue);
+    // The sample browser's lists: the bank list and the sample list.
+    JuceKestavoLib::RegisterSampleBrowserWidgets(catalogue);
     // The preset browser page: the preset result list, with the preset manager of the builder
     // that builds it, and its header.
     JuceKestavoLib::RegisterBrowserPageWidgets(catalogue);

@@ -3,12 +3,12 @@
 // pack page show.
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "Orvanta/PackDescriptionFile.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetNameRules.h"
 #include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 
 #include <system_error>
 

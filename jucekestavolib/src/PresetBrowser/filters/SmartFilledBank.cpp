@@ -1,10 +1,10 @@
 #include "PresetBrowser/filters/SmartFilledBank.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/PresetNameRules.h"
 #include "Preset/SafeFileWrite.h"
-#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "PresetBrowser/controller/IPresetToolbarView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/PresetInfoEdit.h"

@@ -1,12 +1,12 @@
 #include "PresetBrowser/page/PresetBrowser.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/UrlLauncher.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "DeclarativeUI/rootview/ProductInformation.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"

@@ -59,6 +59,9 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
+#include "SampleBrowser/SampleBankList.h"
+#include "SampleBrowser/SampleBrowser.h"
+#include "SampleBrowser/SampleList.h"
 #include "Samples/MultiSampleMemory.h"
 #include "Samples/SampleLoader.h"
 #include "Samples/SampleViewer.h"
@@ -291,6 +294,7 @@
 #include <thread>
 #include <tuple>
 #include <typeinfo>
+#include <unistd.h>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
@@ -939,6 +943,22 @@ const CataloguedTag kCataloguedTags[] = {
     {"discretesampleviewer", R"(<discretesampleviewer title="T" x="0" y="0" w="300" h="100"
          memory-index="9" listen-slot="all" bar-width="4" bar-padding="2"/>)",
      typeid(JuceKestavoLib::DiscreteSampleViewer), false},
+    // The sample browser's lists, each inside the zoomable it requires, beside the shared popup.
+    {"samplebanklist", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <samplebanklist title="T" x="0" y="0" w="200" h="100"/></zoomablecomponent>)",
+     typeid(JuceKestavoLib::SampleBankList), false},
+    {"samplelist", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <samplelist title="T" x="0" y="0" w="200" h="100" wildcard="*.wav;*.aif"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::SampleList), false},
     // A row separator of the multi-column browsers' columns.
     {"MCBItemseparator", R"(<MCBItemseparator title="T" x="0" y="0" w="100" h="2"
          list-names="List"/>)",
@@ -1776,6 +1796,26 @@ struct RefusedTag
     const char* mError;
 };
 
+/** The sample browser over "__Macro1_Name" with its lists and buttons, beside the popup. */
+constexpr const char* kSampleBrowserElement = R"(<message-popup title="MessagePopup" x="0" y="0"
+         w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <samplebrowser title="T" x="0" y="0" w="600" h="400" param="__Macro1_Name"
+           default-bank="S" default-sample="Default" default-user-bank="My Bank">
+         <zoomablecomponent title="T FZoom" x="0" y="0" w="200" h="400"
+             attached_comp="T_FactoryBankList">
+           <samplebanklist title="T_FactoryBankList" x="0" y="0" w="200" h="100"/>
+         </zoomablecomponent>
+         <zoomablecomponent title="T SZoom" x="200" y="0" w="300" h="400"
+             attached_comp="T_SampleList">
+           <samplelist title="T_SampleList" x="0" y="0" w="300" h="100"/>
+         </zoomablecomponent>
+         <button title="T_Close" x="580" y="0" w="20" h="20"/>
+       </samplebrowser>)";
+
 const RefusedTag kRefusedTags[] = {
     // The MIDI configuration toolbar needs the shared save popup, and a message popup of the
     // message popup's class.
@@ -1862,7 +1902,11 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="IsRunning" param="PolyMode"/>
        </velocityroll>)",
      "Velocity Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
-     "PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx"},
+     "PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx"}, // The catalogue's builds have
+                                                                     // no samples manager, so no
+                                                                     // sample root (built below
+                                                                     // with one).
+    {"samplebrowser", kSampleBrowserElement, "SampleBrowser : sample root folder not defined."},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -2405,7 +2449,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
         if (tag == "zoomableheader" || tag == "playlistcomponent" || tag == "liveplaylistpanel" ||
-            tag == "liveplaylistcomponent")
+            tag == "liveplaylistcomponent" || tag == "samplebanklist" || tag == "samplelist")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }
@@ -8007,5 +8051,53 @@ TEST_F(JucedUIBuilderTest, AnADSREnvelopeOfThePluginsBuilderMovesItsPointsWhenTh
         EXPECT_EQ(envelope->CentreOf(point).x, before[point] + 100) << point;
     }
     KeepShot(PaintOnBlack(root), "adsrenvelope.png");
+}
+
+TEST_F(JucedUIBuilderTest, TheSampleBrowserStoresTheClickedSampleInItsParameter)
+{
+    // A short root: the parameter holds 32 bytes.
+    const std::filesystem::path root =
+        std::filesystem::path("/tmp") / ("vsb" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "Factory" / "S");
+    std::ofstream(root / "Factory" / "S" / "a.wav") << "RIFF";
+    Kestavo::TestSupport::MemorySamplesManager manager({}, root.string());
+    Kestavo::TestSupport::TempFolder folder;
+    SmartTest::TestRootView view;
+    view.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(view);
+    builder->GetShared().SetSamplesManager(&manager);
+    const std::string path =
+        folder.Write("browser_gui.xml", std::string(R"(<root syntax_version="2"><components x="0"
+            y="0" w="600" h="400">)") + kSampleBrowserElement +
+                                            "</components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* browser =
+        dynamic_cast<JuceKestavoLib::SampleBrowser*>(builder->FindRegisteredComponent("T"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(browser->isVisible());
+    Kestavo::TestSupport::SlotOf<void(const std::string&)>(*browser, "OpenComponent")("");
+    ASSERT_TRUE(browser->isVisible());
+    JuceKestavoLib::SampleList* list = browser->GetSampleList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetRows().size(), 2u) << "the default row and a.wav";
+    JuceKestavoLib::SampleBrowserItem& row = *list->GetRows()[1];
+    const juce::Point<float> centre = row.getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click(
+        juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &row, &row, now, centre, now, 1, false);
+    row.mouseDown(click);
+    row.mouseUp(click);
+    const std::string stored = (root / "Factory" / "S" / "a.wav").string();
+    const auto controller =
+        builder->CreateParameterController(static_cast<uint32_t>(Id("__Macro1_Name")));
+    const std::string text = controller->GetDataAsString();
+    EXPECT_EQ(text.substr(0, text.find('\0')), stored);
+    EXPECT_EQ(browser->GetCurrentName(), "a");
+    std::filesystem::remove_all(root);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -1,7 +1,6 @@
-#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
+#include "ConfinedLibraryPath.h"
 
 #include "CLog.h"
-#include "Preset/PresetNameRules.h"
 
 #include <algorithm>
 #include <string>
@@ -9,11 +8,10 @@
 
 namespace fs = std::filesystem;
 
-namespace Kestavo::JuceKestavoLib
+namespace Kestavo
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
 
 /** Weakly canonical and lexically normal, without a trailing separator; nothing for an empty or
     relative path or one the file system cannot resolve. */
@@ -31,9 +29,12 @@ std::optional<fs::path> Resolved(const fs::path& path)
     return resolved;
 }
 
-void LogRefusal(std::string_view operation, const std::string& what, const fs::path& root)
+void LogRefusal(std::string_view category, std::string_view operation, const std::string& what,
+                const fs::path& root)
 {
-    CLog::Log(kCategory, LogLevel::Error, "[", operation, "] Refused outside the preset library: `",
+    const std::string place =
+        category == "preset" ? std::string("preset library") : std::string(category) + " root";
+    CLog::Log(category, LogLevel::Error, "[", operation, "] Refused outside the ", place, ": `",
               what, "` (root `", root.generic_string(), "`)");
 }
 } // namespace
@@ -50,7 +51,8 @@ bool ConfinedLibraryPath::IsBelow(const fs::path& root, const fs::path& path)
 
 std::optional<fs::path> ConfinedLibraryPath::Join(const fs::path& root,
                                                   std::initializer_list<std::string_view> names,
-                                                  std::string_view operation)
+                                                  std::string_view operation,
+                                                  std::string_view category)
 {
     fs::path joined = root;
     std::string written = root.generic_string();
@@ -59,30 +61,38 @@ std::optional<fs::path> ConfinedLibraryPath::Join(const fs::path& root,
         written.append("/").append(name);
         if (!IsSafePathComponent(name))
         {
-            LogRefusal(operation, written, root);
+            LogRefusal(category, operation, written, root);
             return std::nullopt;
         }
         joined /= fs::u8path(name);
     }
     if (!IsBelow(root, joined))
     {
-        LogRefusal(operation, written, root);
+        LogRefusal(category, operation, written, root);
         return std::nullopt;
     }
     return Resolved(joined);
 }
 
 std::optional<fs::path> ConfinedLibraryPath::Confine(const fs::path& root, const fs::path& path,
-                                                     std::string_view operation)
+                                                     std::string_view operation,
+                                                     std::string_view category)
 {
     std::string text = path.generic_string();
     std::replace(text.begin(), text.end(), '\\', '/');
     const fs::path stored = fs::u8path(text);
     if (!IsBelow(root, stored))
     {
-        LogRefusal(operation, text, root);
+        LogRefusal(category, operation, text, root);
         return std::nullopt;
     }
     return Resolved(stored);
 }
-} // namespace Kestavo::JuceKestavoLib
+
+bool IsSafePathComponent(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+} // namespace Kestavo

@@ -1,4 +1,4 @@
-#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
+#include "ConfinedLibraryPath.h"
 
 #include "LogCapture.h"
 #include "TempFolder.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using namespace Kestavo::JuceKestavoLib;
+using namespace Kestavo;
 using namespace Kestavo::TestSupport;
 
 namespace fs = std::filesystem;
@@ -58,6 +58,16 @@ TEST_F(ConfinedLibraryPathTest, OnlyOneSafeComponentPerNameIsJoined)
                                          "[DeleteBank] Refused outside the preset library"))
                 << capture.Dump();
     }
+}
+
+TEST_F(ConfinedLibraryPathTest, RefusalsAreLoggedOnTheCallersCategory)
+{
+    LogCapture capture;
+    EXPECT_FALSE(ConfinedLibraryPath::Join(mRoot, {".."}, "DeleteBank", "sample").has_value());
+    EXPECT_FALSE(
+        ConfinedLibraryPath::Confine(mRoot, mFolder.Path() / "x", "DeleteSample", "sample"));
+    EXPECT_EQ(capture.Count("Refused outside the sample root"), 2u) << capture.Dump();
+    EXPECT_FALSE(capture.Contains("preset", LogLevel::Error, "Refused")) << capture.Dump();
 }
 
 TEST_F(ConfinedLibraryPathTest, StoredPathsOutsideTheRootAreRefused)

@@ -1,0 +1,241 @@
+#include "SampleBrowser/SampleBankList.h"
+
+#include "CLog.h"
+#include "DeclarativeUI/core/IParameterControllerGenerator.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "QuotedPath.h"
+#include "Utils/XMLUtils.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+/** The node's own attribute with constants substituted; the fallback when it has none. */
+std::string ReadOwnText(const char* name, const XmlNode* node, DeclarativeUI::SShared& shared,
+                        const std::string& fallback)
+{
+    const XmlAttribute* attribute = FindAttribute(node, name);
+    return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : fallback;
+}
+
+void LogUserFolderError(const std::error_code& error)
+{
+    CLog::Log("sample", LogLevel::Error,
+              "Failed to create sample default user bank directory: ", error.message());
+}
+} // namespace
+
+SampleBankList::SampleBankList(const std::string& name)
+    : SampleBrowserList(name)
+{
+    SetSampleType("sample");
+}
+
+std::unique_ptr<SampleBankList> SampleBankList::Create(const XmlNode* node, const std::string& name,
+                                                       DeclarativeUI::SShared& shared)
+{
+    auto list = std::make_unique<SampleBankList>(name);
+    list->ReadListAttributes(node, shared);
+
+    std::vector<std::string> ignored;
+    const std::string ignoreText = ReadOwnText("ignore-banks", node, shared, "");
+    size_t start = 0;
+    while (start <= ignoreText.size())
+    {
+        const size_t comma = std::min(ignoreText.find(',', start), ignoreText.size());
+        if (comma > start)
+        {
+            ignored.push_back(ignoreText.substr(start, comma - start));
+        }
+        start = comma + 1;
+    }
+    list->SetIgnoreList(std::move(ignored));
+    list->SetSampleType(ReadOwnText("sample-type", node, shared, "sample"));
+    list->SetAdditionalElementName(ReadOwnText("additional-element-name", node, shared, ""));
+    const DeclarativeUI::IParameterControllerGenerator* generator =
+        shared.GetParameterControllerGenerator();
+    list->SetPresetManager(generator != nullptr ? generator->GetPresetManager() : nullptr);
+    return list;
+}
+
+std::string SampleBankList::BankFolder(const char* kind) const
+{
+    std::string folder = GetCurrentFolder() + "/" + kind;
+    if (!mBankSubfolder.empty())
+    {
+        folder += "/" + mBankSubfolder;
+    }
+    return folder;
+}
+
+std::vector<std::string> SampleBankList::ScanBankFolders(const std::string& folder,
+                                                         std::error_code& error) const
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry : ListFolder(folder, error))
+    {
+        std::error_code typeError;
+        if (!entry.is_directory(typeError))
+        {
+            continue;
+        }
+        std::string bank = entry.path().filename().string();
+        std::replace(bank.begin(), bank.end(), '\\', '/');
+        if (std::find(mIgnoreList.begin(), mIgnoreList.end(), bank) != mIgnoreList.end())
+        {
+            continue;
+        }
+        names.push_back(std::move(bank));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int SampleBankList::LayoutItems()
+{
+    const double w = getWidth();
+    const int h = static_cast<int>(w * 0.17);
+    const int pitch = h + static_cast<int>(h * 0.2);
+    const int rowWidth = static_cast<int>(w * 0.916);
+    const std::vector<std::unique_ptr<SampleBrowserItem>>& rows = GetRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        rows[i]->setBounds(0, pitch * static_cast<int>(i), rowWidth, h);
+        rows[i]->ApplyStyle(GetRowStyle());
+    }
+    return pitch * (static_cast<int>(rows.size()) + 1);
+}
+
+void SampleBankList::PopulateItems(bool, bool)
+{
+    if (mShowFactory)
+    {
+        const std::string folder = BankFolder("Factory");
+        std::vector<std::string> names;
+        std::error_code error;
+        if (std::filesystem::is_directory(std::filesystem::path(folder), error))
+        {
+            names = ScanBankFolders(folder, error);
+            if (error)
+            {
+                CLog::Log("sample", LogLevel::Error, "Failed to read the sample banks of ",
+                          QuotedPath(folder), ": ", error.message());
+            }
+        }
+        if (!GetAdditionalElementName().empty())
+        {
+            names.insert(names.begin(), GetAdditionalElementName());
+        }
+        for (const std::string& bank : names)
+        {
+            AddRow(bank, true, true, false, false);
+        }
+    }
+    if (!mShowUser)
+    {
+        return;
+    }
+    const size_t factoryRows = GetRows().size();
+    const std::string folder = BankFolder("User");
+    const std::filesystem::path defaultBank = std::filesystem::path(folder) / mDefaultUserBank;
+    std::error_code error;
+    if (!std::filesystem::exists(defaultBank, error))
+    {
+        error.clear();
+        std::filesystem::create_directories(defaultBank, error);
+        if (error)
+        {
+            LogUserFolderError(error);
+            return;
+        }
+    }
+    const std::vector<std::string> names = ScanBankFolders(folder, error);
+    if (error)
+    {
+        // What was read before the error is still shown.
+        LogUserFolderError(error);
+    }
+    for (const std::string& bank : names)
+    {
+        if (bank == mDefaultUserBank)
+        {
+            InsertRow(factoryRows, bank, true, false, false, true);
+        }
+        else
+        {
+            AddRow(bank, false, false, false, true);
+        }
+    }
+}
+
+bool SampleBankList::keyPressed(const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        const size_t count = GetRows().size();
+        const std::optional<size_t> target = code == juce::KeyPress::upKey
+                                                 ? PreviousIndex(GetSelectedIndex(), count)
+                                                 : NextIndex(GetSelectedIndex(), count);
+        if (target.has_value())
+        {
+            ChooseRow(*target);
+        }
+        return true;
+    }
+    if (code == juce::KeyPress::rightKey)
+    {
+        if (mOwner != nullptr)
+        {
+            mOwner->OnRightKey();
+        }
+        return true;
+    }
+    return false;
+}
+
+void SampleBankList::OnItemSelected(SampleBrowserItem* row)
+{
+    if (row == nullptr)
+    {
+        return;
+    }
+    const juce::Component::SafePointer<SampleBankList> self(this);
+    const juce::Component::SafePointer<SampleBrowserItem> rowPointer(row);
+    const std::string name = row->GetName();
+    if (mOwner != nullptr)
+    {
+        mOwner->OnBankChosen(name, row->IsProtected() && name != mDefaultUserBank);
+        if (self == nullptr)
+        {
+            return;
+        }
+        SelectItem(name);
+    }
+    if (rowPointer != nullptr)
+    {
+        ScrollToRow(*rowPointer);
+    }
+    GrabFocusSavingWish();
+}
+
+void SampleBankList::DeleteItem(const std::string& name)
+{
+    if (mOwner != nullptr)
+    {
+        mOwner->DeleteBank(name);
+    }
+}
+
+std::string SampleBankList::GetDeleteMessage(const std::string& name)
+{
+    const std::string& type = GetSampleType();
+    return "Are you sure you want to delete bank " + name + " ? All presets using " + type +
+           "s coming from this bank will be affected.\nIf any " + type +
+           "s of this bank were used in the current preset, they will be removed from their "
+           "slots.";
+}
+} // namespace Kestavo::JuceKestavoLib

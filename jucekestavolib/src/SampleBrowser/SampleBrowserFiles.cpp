@@ -1,0 +1,385 @@
+// The sample browser's file operations: imports into user banks, removals of user banks and
+// samples, and the loading-failure popup. Every path is confined below the sample root.
+
+#include "CLog.h"
+#include "ConfinedLibraryPath.h"
+#include "Preset/IPresetManager.h"
+#include "QuotedPath.h"
+#include "SampleBrowser/SampleBrowser.h"
+#include "Utf8Text.h"
+#include "dialogs/MessagePopup.h"
+#include "widgets/frame/buttons/IButton.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr const char* kCategory = "sample";
+
+/** The entry itself (not what a link points at) lies strictly below the root: its folder is the
+    root or below it, its own name is a name. */
+bool EntryIsBelow(const fs::path& root, const fs::path& path)
+{
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..")
+    {
+        return false;
+    }
+    std::error_code error;
+    const fs::path folder = path.parent_path();
+    return fs::equivalent(folder, root, error) || ConfinedLibraryPath::IsBelow(root, folder);
+}
+
+bool CheckedText(const std::string& text, const char* what)
+{
+    if (IsValidUtf8(text))
+    {
+        return true;
+    }
+    CLog::Log(kCategory, LogLevel::Error, "[SampleBrowser] ", what,
+              ": refused a path that is not UTF-8");
+    return false;
+}
+
+/** Copies a regular file, never over an existing one; a failed copy leaves no target behind. */
+bool CopyNew(const fs::path& source, const fs::path& target, std::error_code& error)
+{
+    error.clear();
+    if (!fs::is_regular_file(source, error))
+    {
+        if (!error)
+        {
+            error = std::make_error_code(std::errc::not_supported);
+        }
+        return false;
+    }
+    if (fs::copy_file(source, target, fs::copy_options::none, error))
+    {
+        return true;
+    }
+    if (error != std::errc::file_exists)
+    {
+        std::error_code ignored;
+        fs::remove(target, ignored);
+    }
+    return false;
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start)
+        {
+            pieces.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return pieces;
+}
+} // namespace
+
+std::string SampleBrowser::FreeName(const std::string& folder, const std::string& stem,
+                                    const std::string& extension)
+{
+    std::error_code error;
+    for (int n = 0; n <= kMaxNameSuffix; ++n)
+    {
+        const std::string name =
+            n == 0 ? stem + extension : stem + "(" + std::to_string(n) + ")" + extension;
+        if (!fs::exists(fs::symlink_status(fs::path(folder) / name, error)))
+        {
+            return name;
+        }
+    }
+    return {};
+}
+
+bool SampleBrowser::IsAccepted(const std::string& path) const
+{
+    if (mSampleList == nullptr)
+    {
+        return false;
+    }
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    const std::vector<std::string>& accepted = mSampleList->GetAcceptedExtensions();
+    return std::find(accepted.begin(), accepted.end(), extension) != accepted.end();
+}
+
+void SampleBrowser::AddFolder(const std::string& source, bool refresh)
+{
+    if (!CheckedText(source, "AddFolder"))
+    {
+        return;
+    }
+    std::error_code error;
+    if (!fs::is_directory(fs::path(source), error))
+    {
+        CLog::Log(kCategory, LogLevel::Error, source, " is not a valid folder path.");
+        return;
+    }
+    const fs::path sourcePath = fs::path(source).lexically_normal();
+    const std::string bank =
+        (sourcePath.has_filename() ? sourcePath : sourcePath.parent_path()).filename().string();
+    const std::string kindFolder = mSampleRoot + "/" + UserKind();
+    const std::string name = IsSafePathComponent(bank) ? FreeName(kindFolder, bank, "") : bank;
+    if (name.empty())
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[AddFolder] No free bank name for ",
+                  QuotedPath(source));
+        return;
+    }
+    const std::optional<fs::path> joined =
+        ConfinedLibraryPath::Join(kindFolder, {name}, "AddFolder", kCategory);
+    if (!joined)
+    {
+        return;
+    }
+    const fs::path target = *joined;
+    fs::create_directories(target, error);
+    if (error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "Cannot create directory ", QuotedPath(target), ": ",
+                  error.message());
+        return;
+    }
+    for (const fs::directory_entry& entry : SampleBrowserList::ListFolder(source, error))
+    {
+        std::error_code typeError;
+        if (entry.is_directory(typeError) || !IsAccepted(entry.path().string()))
+        {
+            continue;
+        }
+        const fs::path copy = target / entry.path().filename();
+        // Only regular files are read: a FIFO or a device named like a sample fails here.
+        std::error_code copyError;
+        if (!CopyNew(entry.path(), copy, copyError))
+        {
+            CLog::Log(kCategory, LogLevel::Error, "Cannot copy ", QuotedPath(entry.path()), " to ",
+                      QuotedPath(copy), ": ", copyError.message());
+        }
+    }
+    ShowBank(false, name);
+    if (refresh)
+    {
+        Refresh(true, true);
+    }
+}
+
+void SampleBrowser::AddSample(const std::string& source, bool refresh, bool select)
+{
+    if (!CheckedText(source, "AddSample"))
+    {
+        return;
+    }
+    const bool writeFlag = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
+    if (!writeFlag && mShownKind == FactoryKind())
+    {
+        ShowBank(false, mSettings.mDefaultUserBank);
+    }
+    const std::optional<fs::path> bankFolder = ConfinedLibraryPath::Join(
+        mSampleRoot + "/" + mShownKind, {mShownBank}, "AddSample", kCategory);
+    if (!bankFolder || !ConfinedLibraryPath::IsBelow(mSampleRoot, *bankFolder))
+    {
+        return;
+    }
+    const std::string folder = bankFolder->string();
+    std::error_code error;
+    if (!fs::is_directory(fs::path(folder), error))
+    {
+        fs::create_directories(fs::path(folder), error);
+        if (error)
+        {
+            CLog::Log(kCategory, LogLevel::Error, "Cannot create directory ", QuotedPath(folder),
+                      ": ", error.message());
+        }
+    }
+    const fs::path sourcePath(source);
+    const std::string name =
+        FreeName(folder, sourcePath.stem().string(), sourcePath.extension().string());
+    const fs::path target = fs::path(folder) / name;
+    std::error_code copyError;
+    if (name.empty() || !ConfinedLibraryPath::Join(folder, {name}, "AddSample", kCategory))
+    {
+        copyError = std::make_error_code(std::errc::file_exists);
+    }
+    if (!copyError && CopyNew(sourcePath, target, copyError))
+    {
+        if (select)
+        {
+            const juce::Component::SafePointer<SampleBrowser> self(this);
+            OnSampleChosen(target.generic_string(), false);
+            if (self == nullptr)
+            {
+                return;
+            }
+        }
+    }
+    else
+    {
+        CLog::Log(kCategory, LogLevel::Error, "Cannot copy file ", QuotedPath(sourcePath), " to ",
+                  target.generic_string(), ": ", copyError.message());
+    }
+    if (refresh)
+    {
+        Refresh(false, true);
+    }
+}
+
+void SampleBrowser::AddSamples(const std::string& sources)
+{
+    const std::vector<std::string> pieces = SplitAt(sources, ';');
+    const bool single = pieces.size() == 1;
+    for (const std::string& piece : pieces)
+    {
+        AddSample(piece, single, single);
+    }
+    Refresh(false, true);
+}
+
+void SampleBrowser::AddMultipleSamples(const std::string& sources)
+{
+    const std::vector<std::string> pieces = SplitAt(sources, ';');
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        const std::string& piece = pieces[i];
+        std::error_code error;
+        if (fs::is_directory(fs::path(piece), error))
+        {
+            AddFolder(piece, false);
+        }
+        else if (fs::is_regular_file(fs::path(piece), error) && IsAccepted(piece))
+        {
+            AddSample(piece, false, i + 1 == pieces.size());
+        }
+    }
+    Refresh(true, true);
+}
+
+void SampleBrowser::DeleteSample(const std::string& path)
+{
+    if (path.empty() || !CheckedText(path, "DeleteSample"))
+    {
+        return;
+    }
+    const fs::path file(path);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (error || !fs::exists(status))
+    {
+        return;
+    }
+    const bool writeFlag = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
+    const bool inUser = EntryIsBelow(mSampleRoot + "/" + UserKind(), file);
+    const bool inFactory = writeFlag && EntryIsBelow(mSampleRoot + "/" + FactoryKind(), file);
+    if (!(fs::is_regular_file(status) || fs::is_symlink(status)) || !(inUser || inFactory))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SampleBrowser] Refused to delete ",
+                  QuotedPath(file), ": not a sample file of a user bank");
+        return;
+    }
+    if (!fs::remove(file, error) || error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "Cannot delete ", QuotedPath(file), ": ",
+                  error.message());
+        return;
+    }
+    juce::MessageListener::postMessage(new SampleBrowserMessage(1));
+    Fire(mRemovedSample, "RemovedSample", path);
+}
+
+void SampleBrowser::DeleteBank(const std::string& bankName)
+{
+    if (mActiveBankList == nullptr || mActiveBankList != mUserBankList)
+    {
+        return;
+    }
+    if (!CheckedText(bankName, "DeleteBank"))
+    {
+        return;
+    }
+    const fs::path kindFolder = fs::path(mSampleRoot + "/" + UserKind());
+    // The folder as the row names it: a link among the banks is confined by where it points.
+    const fs::path folder = kindFolder / bankName;
+    if (!ConfinedLibraryPath::Join(kindFolder, {bankName}, "DeleteBank", kCategory))
+    {
+        return;
+    }
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(folder, error)))
+    {
+        return;
+    }
+    fs::remove_all(folder, error);
+    if (error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "Cannot delete ", QuotedPath(folder), ": ",
+                  error.message());
+        return;
+    }
+    if (bankName == mShownBank)
+    {
+        ShowBank(false, mSettings.mDefaultUserBank);
+        if (mActiveBankList != nullptr)
+        {
+            mActiveBankList->SelectItem(mSettings.mDefaultUserBank);
+        }
+    }
+    if (bankName == mCurrentBank)
+    {
+        mCurrentKind = FactoryKind();
+        mCurrentBank = mSettings.mDefaultBank;
+        mCurrentName.clear();
+    }
+    juce::MessageListener::postMessage(new SampleBrowserMessage(0));
+    Fire(mRemovedFolder, "RemovedFolder", folder.string());
+}
+
+void SampleBrowser::ShowLoadingFailure(const std::string& detail)
+{
+    if (mMessagePopup == nullptr)
+    {
+        return;
+    }
+    mMessagePopup->SetType(IMessagePopup::kTypeError);
+    if (DeclarativeUI::SmartComponent* title = mMessagePopup->GetTitle())
+    {
+        title->SetText("Loading failed");
+    }
+    const std::string message =
+        "Failed to load sample" + (detail.empty() ? std::string(".") : ": " + detail);
+    if (DeclarativeUI::SmartComponent* text = mMessagePopup->GetMessage())
+    {
+        text->SetText(message);
+        text->setVisible(!message.empty());
+    }
+    mMessagePopup->SetMessage(message);
+    for (size_t i = 0; i < IMessagePopup::kButtonCount; ++i)
+    {
+        IMessagePopup::ButtonSlot& slot = mMessagePopup->GetButtonSlot(i);
+        slot.mCallback = [] { return true; };
+        slot.mCloses = true;
+        if (slot.mButton != nullptr)
+        {
+            slot.mButton->setVisible(i == 0);
+            if (i == 0)
+            {
+                slot.mButton->SetText("Ok");
+            }
+        }
+    }
+    mMessagePopup->OpenComponent();
+}
+} // namespace Kestavo::JuceKestavoLib
