@@ -44,6 +44,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <string>
@@ -1791,6 +1792,10 @@ private:
     void ResetDataParameters();
     bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
+    /** Holds mHostReadsMutex alone while the main set changes (nothing for a shadow set). */
+    std::unique_lock<std::shared_mutex> ExcludeHostReads(bool shadow = false) const;
+    /** Empties slot 0's host parameters (the main set's container). */
+    void RemoveHostParameters();
 
     /** Posts a request to the message listener; false when the caller is the message thread. */
     bool PostIfNotOnMessageThread(int32_t kind, int32_t first, int32_t second,
@@ -1924,6 +1929,11 @@ private:
     // Host reads of parameter values (getParamNormalized), to tell whether a host read any on
     // hearing a restart; the notice of values it has not read yet. Read on any thread.
     std::atomic<uint64_t> mHostValueReads{0};
+    // Host reads of parameter values look the parameter up under this lock, shared, and read its
+    // host value, kept atomically beside the value: no message-thread round trip. Whatever
+    // changes which host parameters the main set holds (registration, the exchange of the sets,
+    // clearing) holds it alone, for as long as the change lasts. Value edits do not take it.
+    mutable std::shared_mutex mHostReadsMutex;
     bool mHostValuesPending = false; // message thread
     std::atomic<bool> mTerminating{false};
     std::atomic<bool> mProcessingStarted{false};

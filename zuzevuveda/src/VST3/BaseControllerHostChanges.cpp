@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <shared_mutex>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -188,28 +189,18 @@ void BaseController::NotifyHostOfPendingValues()
 Steinberg::Vst::ParamValue PLUGIN_API
 BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)
 {
-    ScopedMessageThreadAccess access;
+    // No message-thread access: a host reads every parameter when it loads a project, and each
+    // read would be a round trip to the message thread.
     mHostValueReads.fetch_add(1, std::memory_order_relaxed);
+    if (tag == kNoParam)
+    {
+        return 0.0;
+    }
     try
     {
-        if (tag == kNoParam)
-        {
-            return 0.0;
-        }
+        const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
         const VstParam* parameter = FindVstParam(tag, GetSlotData(GetSlotOfParamId(tag)));
-        if (parameter == nullptr)
-        {
-            return 0.0;
-        }
-        const ParamValue& value = parameter->GetValue();
-        const double normalized = value.IsFloat() ? static_cast<double>(value.GetFloat()) : 0.0;
-        // -1 ("unknown", a released MIDI controller) and any other value outside the host's range
-        // are never reported as they are.
-        if (!(normalized >= 0.0))
-        {
-            return 0.0;
-        }
-        return std::min(normalized, 1.0);
+        return parameter != nullptr ? parameter->GetHostValue() : 0.0;
     }
     catch (...)
     {
