@@ -152,8 +152,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded, b
             }
             const StageFilterCache::Key key{
                 slot.SharedModel(), slot.SharedRate(), length, count, offset, take, size};
-            const auto build = [&]
-            {
+            const auto build = [&] {
                 return ConvolutionStage::BuildFilter(channels, count, length, offset, take, size,
                                                      cancelled);
             };

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <gtest/gtest.h>
-#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -484,45 +483,34 @@ private:
     mutable std::atomic<bool> mMade{false};
 };
 
-// A rate change (CancelPreparation, as the bank's Load does) or the destruction abandons a
-// preparation in flight: the worker builds none of its stages, and a later selection is
-// prepared as usual.
-TEST(ConvolutionReverb, ARateChangeOrTheDestructionAbandonsAPreparationInFlight)
+// A rate change (CancelPreparation, as the bank's Load does) abandons a preparation in flight:
+// the worker builds none of its stages, and a later selection is prepared as usual. (The
+// destruction abandons one the same way; DestroyedWhileTheWorkerRuns runs that path.)
+TEST(ConvolutionReverb, ARateChangeAbandonsAPreparationInFlight)
 {
-    for (const bool destroyed : {false, true})
+    GatedSource source(300000);
+    ImpulseResponseSlot slot;
+    slot.ReferenceOnDemand(source, 5, 1);
+    ConvolutionReverb reverb;
+    ASSERT_TRUE(reverb.HasWorker());
+    const std::uint64_t builds = StageFilterCache::BuildCount();
+    reverb.SelectModel(slot);
+    source.WaitUntilEntered(); // the worker holds the preparation here
+    reverb.CancelPreparation();
+    source.Open();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (reverb.AbandonedPreparations() == 0 && std::chrono::steady_clock::now() < deadline)
     {
-        GatedSource source(300000);
-        ImpulseResponseSlot slot;
-        slot.ReferenceOnDemand(source, 5, 1);
-        auto reverb = std::make_unique<ConvolutionReverb>();
-        ASSERT_TRUE(reverb->HasWorker());
-        const std::uint64_t builds = StageFilterCache::BuildCount();
-        reverb->SelectModel(slot);
-        source.WaitUntilEntered(); // the worker holds the preparation here
-        if (destroyed)
-        {
-            std::thread destroyer([&] { reverb.reset(); });
-            source.Open();
-            destroyer.join();
-            EXPECT_EQ(StageFilterCache::BuildCount(), builds) << "destroyed";
-            continue;
-        }
-        reverb->CancelPreparation();
-        source.Open();
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (reverb->AbandonedPreparations() == 0 && std::chrono::steady_clock::now() < deadline)
-        {
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_EQ(reverb->AbandonedPreparations(), 1u);
-        EXPECT_EQ(StageFilterCache::BuildCount(), builds);
-        EXPECT_TRUE(reverb->DescribeStages().empty());
-        // Asked again (the rate change selects the model once the slots hold the new rate).
-        reverb->SelectModel(slot);
-        ASSERT_TRUE(reverb->WaitUntilReady(20s));
-        EXPECT_GT(StageFilterCache::BuildCount(), builds);
-        EXPECT_FALSE(reverb->DescribeStages().empty());
+        std::this_thread::sleep_for(1ms);
     }
+    EXPECT_EQ(reverb.AbandonedPreparations(), 1u);
+    EXPECT_EQ(StageFilterCache::BuildCount(), builds);
+    EXPECT_TRUE(reverb.DescribeStages().empty());
+    // Asked again (the rate change selects the model once the slots hold the new rate).
+    reverb.SelectModel(slot);
+    ASSERT_TRUE(reverb.WaitUntilReady(20s));
+    EXPECT_GT(StageFilterCache::BuildCount(), builds);
+    EXPECT_FALSE(reverb.DescribeStages().empty());
 }
 
 TEST(ConvolutionReverb, WithoutAWorkerTheWholeResponseStaysInTheHead)

@@ -168,6 +168,7 @@ TEST(ReverbEngine, ALayoutIsPreparedOnlyOnceTheHostSetsARateOrProcesses)
         bool processes;
         std::uint64_t requests;
     };
+
     const Row rows[] = {
         {"initialized and terminated", 0.0f, false, 0},
         {"set up at 48 kHz", 48000.0f, false, 1},

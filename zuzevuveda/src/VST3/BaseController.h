@@ -44,9 +44,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>

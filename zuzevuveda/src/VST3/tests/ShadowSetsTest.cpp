@@ -203,7 +203,8 @@ TEST_F(ShadowSetsTest, AHostThreadReadsEveryValueWhileTheMessageThreadEditsAndEx
                 {
                     const double value = mController->getParamNormalized(id);
                     outside += !(value >= 0.0 && value <= 1.0) ? 1 : 0;
-                    if (before == 0 || std::find(watched.begin(), watched.end(), id) == watched.end())
+                    if (before == 0 ||
+                        std::find(watched.begin(), watched.end(), id) == watched.end())
                     {
                         continue;
                     }
@@ -227,8 +228,8 @@ TEST_F(ShadowSetsTest, AHostThreadReadsEveryValueWhileTheMessageThreadEditsAndEx
         {
             for (const ParamId id : watched)
             {
-                ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, id,
-                                                       ParamValue(value)));
+                ASSERT_TRUE(
+                    mController->SetParamValue(ChangeSource::kController, id, ParamValue(value)));
             }
         }
         for (const ParamId id : watched)
