@@ -143,6 +143,8 @@ public:
     Steinberg::tresult PLUGIN_API terminate() override;
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
+    /** The host parameter's value, without the message thread: its host value, looked up under
+        the controller's host-reads lock (mHostReadsMutex). @thread any but the audio thread */
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
     /**
      * Takes the host's handler. What the plug-in applied before a handler came (the opening

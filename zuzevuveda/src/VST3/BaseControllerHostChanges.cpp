@@ -199,7 +199,15 @@ BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)
     try
     {
         const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
-        const VstParam* parameter = FindVstParam(tag, GetSlotData(GetSlotOfParamId(tag)));
+        const uint32_t slot = GetSlotOfParamId(tag);
+        const SlotData slotData = GetSlotData(slot);
+        // Slot 0's container is read by id: its lookup by index copies a counted pointer, and
+        // the SDK reads the count back without an atomic, racing with the message thread's own
+        // lookups. The id of the parameter at index i is MakeVstParamId(0, i): the same one.
+        const VstParam* parameter =
+            slotData.mContainer != nullptr && !IsInternalParamId(tag)
+                ? static_cast<const VstParam*>(slotData.mContainer->getParameter(tag))
+                : FindVstParam(tag, slotData);
         return parameter != nullptr ? parameter->GetHostValue() : 0.0;
     }
     catch (...)
