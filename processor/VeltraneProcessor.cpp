@@ -37,8 +37,11 @@ VeltraneProcessor::VeltraneProcessor()
 
     mValues[kPitchBend] = 0.5f;
 
+    // The reverb builds no layout before the host sets up processing: a host that scans the
+    // plug-in (create, initialize, terminate) pays for none.
+    mImpulseResponses.HoldPreparation();
     const float rate = 44100.0f;
-    SetSampleRate(&rate);
+    ChangeSampleRate(&rate);
 }
 
 VeltraneProcessor::~VeltraneProcessor() = default;
@@ -110,7 +113,7 @@ bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
     return true;
 }
 
-bool VeltraneProcessor::SetSampleRate(const float* rate)
+bool VeltraneProcessor::ChangeSampleRate(const float* rate)
 {
     // The host calls this across the module boundary: nothing may escape. The parts that
     // allocate (the reverb's models, the ensemble's lines) handle their own failures; this is
@@ -124,6 +127,25 @@ bool VeltraneProcessor::SetSampleRate(const float* rate)
         LogMessage("## Veltrane V Processor - Sample rate change failed.", 2);
         return false;
     }
+}
+
+bool VeltraneProcessor::SetSampleRate(const float* rate)
+{
+    const bool changed = ChangeSampleRate(rate);
+    if (changed && mImpulseResponses.IsPreparationHeld())
+    {
+        try
+        {
+            // The host's rate is known: the selected model's layout is prepared for it now.
+            mImpulseResponses.ReleasePreparation();
+        }
+        catch (...)
+        {
+            LogMessage("## Veltrane V Processor - Sample rate change failed.", 2);
+            return false;
+        }
+    }
+    return changed;
 }
 
 void VeltraneProcessor::ComputeRateDependentQuantities()

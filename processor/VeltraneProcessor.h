@@ -155,6 +155,9 @@ private:
 
     // Construction and set-up (VeltraneProcessor.cpp).
     bool SetSampleRateUnguarded(const float* rate);
+    // SetSampleRateUnguarded behind the module boundary's guard; the reverb's preparation stays
+    // as it is (held from construction until the host sets a rate or processes).
+    bool ChangeSampleRate(const float* rate);
     void ComputeRateDependentQuantities();
     void ClearNetworkStates();
     void FullReset();

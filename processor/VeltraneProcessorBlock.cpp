@@ -54,6 +54,12 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
         mRealTime = realTime;
         SetReverbRealTime(realTime);
     }
+    if (mImpulseResponses.IsPreparationHeld())
+    {
+        // A host that processes without setting a rate plays at the constructor's. In real time
+        // this only asks the reverb's worker (no allocation here).
+        mImpulseResponses.ReleasePreparation();
+    }
 
     // A tempo that is not a positive finite number is ignored: it would poison the phases.
     const float tempo = data->mTempo;

@@ -96,6 +96,7 @@ ConvolutionReverb::~ConvolutionReverb()
 {
     if (mWorker.joinable())
     {
+        // A preparation in flight is abandoned rather than waited for.
         mStop.store(true, std::memory_order_release);
         Wake();
         mWorker.join();
@@ -115,7 +116,8 @@ void ConvolutionReverb::Wake() noexcept
 }
 
 std::unique_ptr<ConvolutionReverb::Layout>
-ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded, bool share)
+ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded, bool share,
+                               const std::function<bool()>& cancelled)
 {
     try
     {
@@ -140,14 +142,20 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded, b
         // read-only (built once per segment). A response of the slot's own gets its own.
         auto prepare = [&](ConvolutionStage& stage, int offset, int take, int size)
         {
+            if (cancelled && cancelled())
+            {
+                return false;
+            }
             if (!share || slot.SharedModel() < 0)
             {
                 return stage.Prepare(channels, count, length, offset, take, size);
             }
             const StageFilterCache::Key key{
                 slot.SharedModel(), slot.SharedRate(), length, count, offset, take, size};
-            const auto build = [&]
-            { return ConvolutionStage::BuildFilter(channels, count, length, offset, take, size); };
+            const auto build = [&] {
+                return ConvolutionStage::BuildFilter(channels, count, length, offset, take, size,
+                                                     cancelled);
+            };
             return stage.Prepare(StageFilterCache::Acquire(key, build));
         };
 
@@ -369,6 +377,12 @@ int ConvolutionReverb::SelectModel(ImpulseResponseSlot& slot)
     mCurrent = built;
     BumpEpoch();
     return 0;
+}
+
+void ConvolutionReverb::CancelPreparation() noexcept
+{
+    mCancelledThrough.store(mRequestSerial.load(std::memory_order_acquire),
+                            std::memory_order_release);
 }
 
 void ConvolutionReverb::Reset() noexcept
@@ -782,13 +796,30 @@ void ConvolutionReverb::WorkerBuild()
     {
         return;
     }
+    // A destruction or a rate change (CancelPreparation) abandons the build instead of waiting
+    // for it; the processing side asks again after a rate change.
+    const auto cancelled = [this, serial]
+    {
+        return mStop.load(std::memory_order_acquire) ||
+               mCancelledThrough.load(std::memory_order_acquire) >= serial;
+    };
     std::unique_ptr<Layout> layout;
     {
         std::lock_guard<std::mutex> lock(mSlotMutex);
+        if (cancelled())
+        {
+            mAbandoned.fetch_add(1, std::memory_order_acq_rel);
+            return;
+        }
         // A model made on demand is made here, off the audio thread; one that cannot be made
         // leaves the slot empty, as a model that failed at the rate change.
         slot->Resolve();
-        layout = BuildLayout(*slot, threaded, true);
+        layout = BuildLayout(*slot, threaded, true, cancelled);
+    }
+    if (!layout && cancelled())
+    {
+        mAbandoned.fetch_add(1, std::memory_order_acq_rel);
+        return;
     }
     if (!layout)
     {

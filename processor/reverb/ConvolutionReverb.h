@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -104,6 +105,24 @@ public:
     /** Waits, off the audio thread, until IsReady(). @thread set-up (processing stopped) */
     bool WaitUntilReady(std::chrono::milliseconds timeout);
 
+    /** Abandons every preparation requested so far: one the worker is building stops at its
+        next stage or partition, one not begun is never built. The reverb stays silent until the
+        next SelectModel. A model's on-demand resampling already running still ends first.
+        @thread set-up */
+    void CancelPreparation() noexcept;
+
+    /** Preparations SelectModel asked the worker for, and those the worker abandoned, since
+        construction. @thread any */
+    std::uint64_t PreparationRequests() const noexcept
+    {
+        return mRequestSerial.load(std::memory_order_acquire);
+    }
+
+    std::uint64_t AbandonedPreparations() const noexcept
+    {
+        return mAbandoned.load(std::memory_order_acquire);
+    }
+
     /** Held by whoever rewrites slot samples, so no preparation reads them meanwhile.
         @thread set-up */
     std::unique_lock<std::mutex> LockSlots() { return std::unique_lock<std::mutex>(mSlotMutex); }
@@ -145,7 +164,9 @@ private:
 
     // `share`: a model's stage filters come from (or go to) StageFilterCache, where the call may
     // wait for another thread's build of them; without, the layout builds its own.
-    std::unique_ptr<Layout> BuildLayout(const ImpulseResponseSlot& slot, bool threaded, bool share);
+    // `cancelled` is asked between stages and partitions: true abandons the build (null).
+    std::unique_ptr<Layout> BuildLayout(const ImpulseResponseSlot& slot, bool threaded, bool share,
+                                        const std::function<bool()>& cancelled = {});
     // Takes ownership; false (layout freed) when the registry cannot grow.
     bool Register(std::unique_ptr<Layout> layout) noexcept;
     void Unregister(Layout* layout);
@@ -208,6 +229,8 @@ private:
     // Worker -> audio thread.
     std::atomic<Layout*> mPublished{nullptr};
     std::atomic<std::uint64_t> mFailedSerial{0};
+    std::atomic<std::uint64_t> mCancelledThrough{0}; // requests up to this serial are abandoned
+    std::atomic<std::uint64_t> mAbandoned{0};
     FutexCounter mTailProgress;             // bumped when tail frames arrive
     std::atomic<bool> mAudioWaiting{false}; // the processing side waits for tail frames
     std::atomic<std::uint64_t> mAckEpoch{0};

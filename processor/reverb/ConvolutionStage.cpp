@@ -141,7 +141,8 @@ const float* ConvolutionStage::Spectrum(const GrowableBlock& block, int index) c
 
 std::shared_ptr<const ConvolutionStage::Filter>
 ConvolutionStage::BuildFilter(const float* const* response, int channels, int responseLength,
-                              int offset, int length, int fftSize)
+                              int offset, int length, int fftSize,
+                              const std::function<bool()>& cancelled)
 {
     std::shared_ptr<Filter> filter;
     try
@@ -211,6 +212,10 @@ ConvolutionStage::BuildFilter(const float* const* response, int channels, int re
         auto* flags = f.flags[r].As<std::uint8_t>();
         for (int p = 0; p < f.partitions; ++p)
         {
+            if (cancelled && cancelled())
+            {
+                return nullptr;
+            }
             float* spectrum =
                 f.spectra[r].As<float>() + static_cast<std::size_t>(p) * spectrumFloats;
             bool realPart = false;

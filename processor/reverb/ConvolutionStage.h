@@ -3,6 +3,7 @@
 #include "reverb/GrowableBlock.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Kestavo::Processor
@@ -57,11 +58,12 @@ public:
 
     /** Builds the filter data of a segment. `response` holds `channels` (1 or 2) arrays of
         `responseLength` samples; the segment is clipped to them. fftSize 0 makes a direct stage
-        (length at most kMaxDirectTaps). Null when memory runs out or the size is not supported.
-        @thread any but audio */
+        (length at most kMaxDirectTaps). Null when memory runs out, the size is not supported or
+        `cancelled`, asked before each partition, says so. @thread any but audio */
     static std::shared_ptr<const Filter> BuildFilter(const float* const* response, int channels,
                                                      int responseLength, int offset, int length,
-                                                     int fftSize);
+                                                     int fftSize,
+                                                     const std::function<bool()>& cancelled = {});
 
     /** BuildFilter, then Prepare with it: a filter of the stage's own. False when memory runs
         out. @thread any but audio */

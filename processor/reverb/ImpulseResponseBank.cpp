@@ -88,7 +88,9 @@ bool ImpulseResponseBank::Load(double rate)
     }
     int failures = 0;
     {
-        // No preparation may read the slots while they change.
+        // No preparation may read the slots while they change; one of the old rate in flight
+        // stops at its next stage instead of finishing.
+        mReverb.CancelPreparation();
         auto slotsLock = mReverb.LockSlots();
         for (int j = 0; j < kModelCount; ++j)
         {
@@ -110,7 +112,7 @@ bool ImpulseResponseBank::Load(double rate)
         // The previous rate's copy goes only once no slot points into it.
         mResampled = std::move(resampled);
     }
-    if (mCurrentModel >= 0)
+    if (mCurrentModel >= 0 && !mPreparationHeld)
     {
         mReverb.SelectModel(mSlots[static_cast<std::size_t>(mCurrentModel)]);
     }
@@ -135,7 +137,23 @@ void ImpulseResponseBank::SelectModel(int model)
         return;
     }
     mCurrentModel = model;
-    mReverb.SelectModel(mSlots[static_cast<std::size_t>(model)]);
+    if (!mPreparationHeld)
+    {
+        mReverb.SelectModel(mSlots[static_cast<std::size_t>(model)]);
+    }
+}
+
+void ImpulseResponseBank::ReleasePreparation()
+{
+    if (!mPreparationHeld)
+    {
+        return;
+    }
+    mPreparationHeld = false;
+    if (mCurrentModel >= 0)
+    {
+        mReverb.SelectModel(mSlots[static_cast<std::size_t>(mCurrentModel)]);
+    }
 }
 
 } // namespace Kestavo::Processor

@@ -27,7 +27,8 @@ public:
 
     explicit ImpulseResponseBank(bool withWorker = true);
 
-    /** Rebuilds every slot for `rate` and re-selects the current model. False when any model
+    /** Rebuilds every slot for `rate` and re-selects the current model; a preparation of the
+        previous rate still in flight is abandoned, not waited for. False when any model
         failed (its slot is then empty, and the reverb plays nothing for it); out of memory is
         such a failure, never an exception. A model left to be made on demand is no failure
         here: CountFailedOnDemand counts those that failed later. @thread set-up (processing
@@ -37,9 +38,19 @@ public:
     /** Models whose on-demand resampling failed since their slot was last loaded. @thread any */
     int CountFailedOnDemand() const noexcept;
 
-    /** Makes `model` (0..23) the reverb's response; the same model again does nothing.
-        @thread audio or set-up */
+    /** Makes `model` (0..23) the reverb's response; the same model again does nothing. While
+        preparation is held, the model is only noted. @thread audio or set-up */
     void SelectModel(int model);
+
+    /** Until ReleasePreparation, neither a selection nor a rate change has a layout prepared:
+        an engine that never processes (a host's scan) builds none. @thread set-up */
+    void HoldPreparation() noexcept { mPreparationHeld = true; }
+
+    /** Ends the hold: the noted model, if any, is prepared for the current rate.
+        @thread audio or set-up */
+    void ReleasePreparation();
+
+    bool IsPreparationHeld() const noexcept { return mPreparationHeld; }
 
     int CurrentModel() const noexcept { return mCurrentModel; }
 
@@ -60,6 +71,7 @@ private:
     std::array<ImpulseResponseSlot, kModelCount> mSlots;
     ConvolutionReverb mReverb;
     int mCurrentModel = -1;
+    bool mPreparationHeld = false;
 };
 
 } // namespace Kestavo::Processor

@@ -1,11 +1,14 @@
 #include "reverb/ConvolutionReverb.h"
 
 #include "reverb/ImpulseResponseSlot.h"
+#include "reverb/StageFilterCache.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -420,6 +423,94 @@ TEST(ConvolutionReverb, OnDemandSamplesAreMadeByTheWorkerOrLeaveTheSlotEmpty)
         slot.SetLength(0);
         EXPECT_FALSE(slot.IsOnDemand());
     }
+}
+
+/** On-demand samples whose making waits at a gate the test opens: the worker's preparation of
+    the model is held at a known point. */
+class GatedSource : public IOnDemandSamples
+{
+public:
+    explicit GatedSource(int length)
+    {
+        mSamples.assign(static_cast<std::size_t>(length), 0.0f);
+        for (std::size_t n = 0; n < mSamples.size(); n += 97)
+        {
+            mSamples[n] = 1.0f / static_cast<float>(1 + n / 97);
+        }
+    }
+
+    bool Prepare(int) const override
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mEntered = true;
+        mChanged.notify_all();
+        mChanged.wait(lock, [this] { return mOpen; });
+        mMade = true;
+        return true;
+    }
+
+    int Length(int) const noexcept override
+    {
+        return mMade ? static_cast<int>(mSamples.size()) : 0;
+    }
+
+    const float* Channel(int, int channel) const noexcept override
+    {
+        return mMade && channel == 0 ? mSamples.data() : nullptr;
+    }
+
+    double Rate() const noexcept override { return 48000.0; }
+
+    void WaitUntilEntered() const
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return mEntered; });
+    }
+
+    void Open() const
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mOpen = true;
+        mChanged.notify_all();
+    }
+
+private:
+    std::vector<float> mSamples;
+    mutable std::mutex mMutex;
+    mutable std::condition_variable mChanged;
+    mutable bool mEntered = false;
+    mutable bool mOpen = false;
+    mutable std::atomic<bool> mMade{false};
+};
+
+// A rate change (CancelPreparation, as the bank's Load does) abandons a preparation in flight:
+// the worker builds none of its stages, and a later selection is prepared as usual. (The
+// destruction abandons one the same way; DestroyedWhileTheWorkerRuns runs that path.)
+TEST(ConvolutionReverb, ARateChangeAbandonsAPreparationInFlight)
+{
+    GatedSource source(300000);
+    ImpulseResponseSlot slot;
+    slot.ReferenceOnDemand(source, 5, 1);
+    ConvolutionReverb reverb;
+    ASSERT_TRUE(reverb.HasWorker());
+    const std::uint64_t builds = StageFilterCache::BuildCount();
+    reverb.SelectModel(slot);
+    source.WaitUntilEntered(); // the worker holds the preparation here
+    reverb.CancelPreparation();
+    source.Open();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (reverb.AbandonedPreparations() == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(reverb.AbandonedPreparations(), 1u);
+    EXPECT_EQ(StageFilterCache::BuildCount(), builds);
+    EXPECT_TRUE(reverb.DescribeStages().empty());
+    // Asked again (the rate change selects the model once the slots hold the new rate).
+    reverb.SelectModel(slot);
+    ASSERT_TRUE(reverb.WaitUntilReady(20s));
+    EXPECT_GT(StageFilterCache::BuildCount(), builds);
+    EXPECT_FALSE(reverb.DescribeStages().empty());
 }
 
 TEST(ConvolutionReverb, WithoutAWorkerTheWholeResponseStaysInTheHead)

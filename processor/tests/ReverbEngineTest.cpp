@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,6 +154,57 @@ TEST(ReverbEngine, ALateTailIsReportedFromTheMessageSide)
     // Reported once.
     EXPECT_TRUE(processor->Terminate());
     EXPECT_EQ(recorder.mMessages.size(), 1u);
+}
+
+// The reverb builds a layout only once the host has set processing up (its rate) or processes:
+// an instance a host creates, initializes and terminates (a scan) prepares none, and one set up
+// at 48 kHz prepares the selected model once, for that rate.
+TEST(ReverbEngine, ALayoutIsPreparedOnlyOnceTheHostSetsARateOrProcesses)
+{
+    struct Row
+    {
+        const char* name;
+        float rate; // 0: the host sets none
+        bool processes;
+        std::uint64_t requests;
+    };
+
+    const Row rows[] = {
+        {"initialized and terminated", 0.0f, false, 0},
+        {"set up at 48 kHz", 48000.0f, false, 1},
+        {"set up at 44.1 kHz", 44100.0f, false, 1},
+        {"processing without a rate", 0.0f, true, 1},
+    };
+    for (const Row& row : rows)
+    {
+        VeltraneProcessorFactory factory;
+        std::unique_ptr<IProcessor_V5> processor(
+            static_cast<IProcessor_V5*>(factory.CreateProcessor()));
+        MessageRecorder recorder;
+        ASSERT_TRUE(processor->Init(&recorder, nullptr, 0)) << row.name;
+        ASSERT_TRUE(processor->SetParameter(kVerbModel, EngineTestHost::Step(13, 24)));
+        ASSERT_TRUE(processor->SetParameter(kVerbMix, 1.0f));
+        auto& bank = dynamic_cast<VeltraneProcessor&>(*processor).GetImpulseResponses();
+        EXPECT_EQ(bank.Reverb().PreparationRequests(), 0u) << row.name;
+        EXPECT_EQ(bank.CurrentModel(), 13) << row.name;
+        if (row.rate > 0.0f)
+        {
+            ASSERT_TRUE(processor->SetSampleRate(&row.rate)) << row.name;
+        }
+        if (row.processes)
+        {
+            float left[32] = {};
+            float right[32] = {};
+            ASSERT_TRUE(Testing::ProcessBlock(*processor, left, right)) << row.name;
+        }
+        EXPECT_EQ(bank.Reverb().PreparationRequests(), row.requests) << row.name;
+        if (row.requests > 0)
+        {
+            EXPECT_TRUE(bank.Reverb().WaitUntilReady(std::chrono::seconds(20))) << row.name;
+            EXPECT_FALSE(bank.Reverb().DescribeStages().empty()) << row.name;
+        }
+        EXPECT_TRUE(processor->Terminate()) << row.name;
+    }
 }
 
 } // namespace

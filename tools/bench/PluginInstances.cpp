@@ -162,6 +162,7 @@ struct Summary
     double firstWall = 0.0;
     double firstCpu = 0.0;
     double firstResident = 0.0;
+    double firstAfterScanWall = 0.0; // the real instance, after JUCE's scan instance
     double laterWall = 0.0;
     double laterCpu = 0.0;
     double laterResident = 0.0;
@@ -177,6 +178,7 @@ Summary Summarise(const std::vector<Figures>& rounds)
         summary.firstWall += round[0].mWallSeconds;
         summary.firstCpu += round[0].mCpuSeconds;
         summary.firstResident += round[0].mResidentGrowth;
+        summary.firstAfterScanWall += round[0].mWallSeconds - round[0].mScanSeconds;
         for (std::size_t i = 1; i < round.size(); ++i)
         {
             summary.laterWall += round[i].mWallSeconds;
@@ -189,6 +191,7 @@ Summary Summarise(const std::vector<Figures>& rounds)
     summary.firstWall /= count;
     summary.firstCpu /= count;
     summary.firstResident /= count;
+    summary.firstAfterScanWall /= count;
     if (later > 0.0)
     {
         summary.laterWall /= later;
@@ -219,6 +222,7 @@ void PrintSummary(const char* prefix, const Summary& s, bool withLater)
     std::printf("%sfirst_wall_s: %.4f\n", prefix, s.firstWall);
     std::printf("%sfirst_cpu_s: %.4f\n", prefix, s.firstCpu);
     std::printf("%sfirst_resident_mb: %.2f\n", prefix, s.firstResident / kMegabyte);
+    std::printf("%sfirst_after_scan_wall_s: %.4f\n", prefix, s.firstAfterScanWall);
     if (withLater)
     {
         std::printf("%slater_wall_s: %.4f\n", prefix, s.laterWall);
@@ -298,6 +302,8 @@ int RunPluginInstances(const PluginInstancesOptions& options)
     std::printf("ratio_first_wall: %.4f\n", Ratio(my.firstWall, their.firstWall));
     std::printf("ratio_first_cpu: %.4f\n", Ratio(my.firstCpu, their.firstCpu));
     std::printf("ratio_first_resident: %.4f\n", Ratio(my.firstResident, their.firstResident));
+    std::printf("ratio_first_after_scan_wall: %.4f\n",
+                Ratio(my.firstAfterScanWall, their.firstAfterScanWall));
     if (withLater)
     {
         std::printf("ratio_later_wall: %.4f\n", Ratio(my.laterWall, their.laterWall));

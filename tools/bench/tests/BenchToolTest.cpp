@@ -158,10 +158,15 @@ TEST(BenchTool, InstancesOfTheBundleAreMeasuredOneByOne)
         EXPECT_GT(Figure(run.mOutput, std::string(side) + "first_cpu_s"), 0.0);
         // The first instance loads the module: its resident memory grows.
         EXPECT_GT(Figure(run.mOutput, std::string(side) + "first_resident_mb"), 0.0);
+        // The real instance after JUCE's scan instance, a share of the first one's time.
+        const double afterScan = Figure(run.mOutput, std::string(side) + "first_after_scan_wall_s");
+        EXPECT_GT(afterScan, 0.0);
+        EXPECT_LT(afterScan, Figure(run.mOutput, std::string(side) + "first_wall_s"));
         EXPECT_GT(Figure(run.mOutput, std::string(side) + "later_wall_s"), 0.0);
         EXPECT_GT(Figure(run.mOutput, std::string(side) + "later_cpu_s"), 0.0);
     }
     EXPECT_GT(Figure(run.mOutput, "ratio_first_wall"), 0.0);
+    EXPECT_GT(Figure(run.mOutput, "ratio_first_after_scan_wall"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_later_wall"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_later_resident"), 0.0);
 }

@@ -60,6 +60,8 @@ bool PluginInstanceBench::Run(const VeltranePluginInstancesRequest& request,
         {
             // Loads the bundle's module and reads its factory.
             format.findAllTypesForFile(types, juce::String::fromUTF8(request.mBundle));
+            const std::chrono::duration<double> scan = std::chrono::steady_clock::now() - wallStart;
+            figures[i].mScanSeconds = scan.count();
             if (types.isEmpty())
             {
                 error = std::string("no VST3 plug-in in ") + request.mBundle;

@@ -108,6 +108,9 @@ extern "C"
         double mWallSeconds = 0.0;
         double mCpuSeconds = 0.0;
         double mResidentGrowth = 0.0;
+        // The first instance only: the wall time of reading the bundle's factory, which JUCE's
+        // hosting does through a scan instance of its own (created, initialized, terminated).
+        double mScanSeconds = 0.0;
     };
 
     /**

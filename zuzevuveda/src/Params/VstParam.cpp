@@ -98,6 +98,7 @@ VstParam::VstParam(const ParameterDescriptors& descriptor, ParamId id, uint32_t 
     precision = 4;
     setNormalized(mDefaultValue);
     mValue.SetFloat(mDefaultValue);
+    PublishHostValue(mValue);
 }
 
 bool VstParam::setNormalized(Vst::ParamValue value)
@@ -226,5 +227,15 @@ void VstParam::ApplyValue(const ParamValue& value, int32_t source)
     {
         valueNormalized = value.GetFloat();
     }
+    PublishHostValue(value);
+}
+
+void VstParam::PublishHostValue(const ParamValue& value)
+{
+    const double normalized = value.IsFloat() ? static_cast<double>(value.GetFloat()) : 0.0;
+    // -1 ("unknown", a released MIDI controller) and any other value outside the host's range
+    // are never reported as they are.
+    mHostValue.store(normalized >= 0.0 ? std::min(normalized, 1.0) : 0.0,
+                     std::memory_order_release);
 }
 } // namespace Kestavo

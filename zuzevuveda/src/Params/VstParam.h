@@ -4,6 +4,7 @@
 #include "Params/ParameterDescriptors.h"
 #include "math/mapping/ValueRange.h"
 
+#include <atomic>
 #include <public.sdk/source/vst/vstparameters.h>
 
 namespace Kestavo
@@ -41,6 +42,13 @@ public:
     // setNormalized.
     void ApplyValue(const ParamValue& value, int32_t source) override;
 
+    /**
+     * The value as the host reads it: the stored float limited to 0..1, 0 for -1 ("unknown"),
+     * any other value below 0 and a data value. Kept beside the value by every store, so that a
+     * host thread reads it without the message thread. @thread any
+     */
+    double GetHostValue() const { return mHostValue.load(std::memory_order_acquire); }
+
     const MappingTools::ValueRange& GetValueRange() const { return mRange; }
 
     /** The range between the normalized and the shown value (texts and host conversions). */
@@ -50,6 +58,9 @@ public:
     void SetUnit(const std::string& unit) override;
 
 private:
+    void PublishHostValue(const ParamValue& value);
+
     MappingTools::ValueRange mRange;
+    std::atomic<double> mHostValue{0.0};
 };
 } // namespace Kestavo

@@ -234,7 +234,7 @@ BaseController::~BaseController()
             ClearSlotParameters(slot, false);
             ClearSlotParameters(slot, true);
         }
-        parameters.removeAll();
+        RemoveHostParameters();
         mContentLoader.reset();
         if (mNksHost != nullptr)
         {
@@ -674,7 +674,7 @@ tresult PLUGIN_API BaseController::terminate()
     {
         try
         {
-            parameters.removeAll();
+            RemoveHostParameters();
             removeAllBusses();
             SingleComponentEffect::terminate();
         }
@@ -747,7 +747,7 @@ void BaseController::Terminate(tresult& result)
         mNksHost = nullptr;
     }
 
-    parameters.removeAll();
+    RemoveHostParameters();
     removeAllBusses();
     result = SingleComponentEffect::terminate();
     mInitialized = false;
@@ -798,6 +798,7 @@ void BaseController::ResetDataParameters()
 void BaseController::ClearSlotParameters(uint32_t slot, bool shadow)
 {
     SlotRecord& record = Record(slot, shadow);
+    const auto exclusion = ExcludeHostReads(shadow);
     record.mInternalParameters.clear();
     record.mVstParameters.clear();
     if (slot == 0 && shadow)

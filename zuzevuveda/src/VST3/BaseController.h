@@ -46,6 +46,7 @@
 #include <optional>
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -142,6 +143,8 @@ public:
     Steinberg::tresult PLUGIN_API terminate() override;
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
+    /** The host parameter's value, without the message thread: its host value, looked up under
+        the controller's host-reads lock (mHostReadsMutex). @thread any but the audio thread */
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
     /**
      * Takes the host's handler. What the plug-in applied before a handler came (the opening
@@ -1791,6 +1794,10 @@ private:
     void ResetDataParameters();
     bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
+    /** Holds mHostReadsMutex alone while the main set changes (nothing for a shadow set). */
+    std::unique_lock<std::shared_mutex> ExcludeHostReads(bool shadow = false) const;
+    /** Empties slot 0's host parameters (the main set's container). */
+    void RemoveHostParameters();
 
     /** Posts a request to the message listener; false when the caller is the message thread. */
     bool PostIfNotOnMessageThread(int32_t kind, int32_t first, int32_t second,
@@ -1924,6 +1931,11 @@ private:
     // Host reads of parameter values (getParamNormalized), to tell whether a host read any on
     // hearing a restart; the notice of values it has not read yet. Read on any thread.
     std::atomic<uint64_t> mHostValueReads{0};
+    // Host reads of parameter values look the parameter up under this lock, shared, and read its
+    // host value, kept atomically beside the value: no message-thread round trip. Whatever
+    // changes which host parameters the main set holds (registration, the exchange of the sets,
+    // clearing) holds it alone, for as long as the change lasts. Value edits do not take it.
+    mutable std::shared_mutex mHostReadsMutex;
     bool mHostValuesPending = false; // message thread
     std::atomic<bool> mTerminating{false};
     std::atomic<bool> mProcessingStarted{false};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <shared_mutex>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -188,28 +189,26 @@ void BaseController::NotifyHostOfPendingValues()
 Steinberg::Vst::ParamValue PLUGIN_API
 BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)
 {
-    ScopedMessageThreadAccess access;
+    // No message-thread access: a host reads every parameter when it loads a project, and each
+    // read would be a round trip to the message thread.
     mHostValueReads.fetch_add(1, std::memory_order_relaxed);
+    if (tag == kNoParam)
+    {
+        return 0.0;
+    }
     try
     {
-        if (tag == kNoParam)
-        {
-            return 0.0;
-        }
-        const VstParam* parameter = FindVstParam(tag, GetSlotData(GetSlotOfParamId(tag)));
-        if (parameter == nullptr)
-        {
-            return 0.0;
-        }
-        const ParamValue& value = parameter->GetValue();
-        const double normalized = value.IsFloat() ? static_cast<double>(value.GetFloat()) : 0.0;
-        // -1 ("unknown", a released MIDI controller) and any other value outside the host's range
-        // are never reported as they are.
-        if (!(normalized >= 0.0))
-        {
-            return 0.0;
-        }
-        return std::min(normalized, 1.0);
+        const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
+        const uint32_t slot = GetSlotOfParamId(tag);
+        const SlotData slotData = GetSlotData(slot);
+        // Slot 0's container is read by id: its lookup by index copies a counted pointer, and
+        // the SDK reads the count back without an atomic, racing with the message thread's own
+        // lookups. The id of the parameter at index i is MakeVstParamId(0, i): the same one.
+        const VstParam* parameter =
+            slotData.mContainer != nullptr && !IsInternalParamId(tag)
+                ? static_cast<const VstParam*>(slotData.mContainer->getParameter(tag))
+                : FindVstParam(tag, slotData);
+        return parameter != nullptr ? parameter->GetHostValue() : 0.0;
     }
     catch (...)
     {

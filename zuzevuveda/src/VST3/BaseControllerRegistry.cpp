@@ -47,6 +47,21 @@ SlotData BaseController::MakeSlotData(uint32_t slot, bool shadow) const
     return data;
 }
 
+std::unique_lock<std::shared_mutex> BaseController::ExcludeHostReads(bool shadow) const
+{
+    if (shadow)
+    {
+        return {};
+    }
+    return std::unique_lock<std::shared_mutex>(mHostReadsMutex);
+}
+
+void BaseController::RemoveHostParameters()
+{
+    const auto exclusion = ExcludeHostReads();
+    parameters.removeAll();
+}
+
 SlotData BaseController::GetSlotData(uint32_t slot) const
 {
     return MakeSlotData(slot, IsShadowSetSelected());
@@ -182,6 +197,7 @@ bool BaseController::RegisterSlotParameters(uint32_t slot, int32_t instrumentId,
     }
 
     Steinberg::Vst::ParameterContainer& container = shadow ? mShadowParameters : parameters;
+    const auto exclusion = ExcludeHostReads(shadow);
     if (slot == 0)
     {
         container.removeAll();

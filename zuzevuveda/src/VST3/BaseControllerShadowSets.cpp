@@ -346,6 +346,7 @@ void BaseController::ExchangeParameterSets(uint32_t slot, bool exchangeIndexes)
         SwapSlotParamIds(slot, true);
     }
 
+    const auto exclusion = ExcludeHostReads();
     std::swap(main.mInternalParameters, shadow.mInternalParameters);
     std::swap(main.mVstParameters, shadow.mVstParameters);
     if (slot != 0)

@@ -310,7 +310,7 @@ void BaseController::AdoptPreparedSlot(uint32_t slot)
     ClearSlotParameters(slot, false);
     if (slot == 0)
     {
-        parameters.removeAll();
+        RemoveHostParameters();
     }
     mSlotActions[slot].DestroyActions();
 }

@@ -4,7 +4,9 @@
 #include "KestavoProcessor/PlugInHandler.h"
 #include "KestavoProcessor/PlugInsManager.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <thread>
 
@@ -168,6 +170,91 @@ TEST_F(ShadowSetsTest, ASlotPastTheLastOrAnInstrumentWithoutDescriptionChangesNo
 // The audio thread plays on while the message thread commits prepared sets, and reads back what
 // its engine holds after every block: either every value of the old set or every value of the
 // new one. ThreadSanitizer checks the threads' accesses as well.
+// A host reads values on a thread of its own, without the message thread: while the message
+// thread edits and exchanges sets, each value it reads is one the parameter held, never torn,
+// and never older than the last edit or exchange finished before the read began.
+TEST_F(ShadowSetsTest, AHostThreadReadsEveryValueWhileTheMessageThreadEditsAndExchanges)
+{
+    std::vector<Vst::ParamID> ids;
+    for (int32 i = 0; i < mController->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info{};
+        ASSERT_EQ(mController->getParameterInfo(i, info), kResultOk);
+        ids.push_back(info.id);
+    }
+    const std::array<ParamId, 2> watched = {Id("VelGain"), Id("VcfCutoff")};
+    constexpr int kRounds = 24;
+    // Round k leaves both watched parameters at k / 64 (exact in a float): rising values, so a
+    // read older than the round it follows is below that round's value.
+    const auto roundValue = [](int round) { return static_cast<float>(round) / 64.0f; };
+    std::atomic<int> finished{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> sweeps{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> stale{0};
+    std::atomic<int> outside{0};
+    std::thread host(
+        [&]
+        {
+            while (!stop.load())
+            {
+                const int before = finished.load(std::memory_order_acquire);
+                for (const Vst::ParamID id : ids)
+                {
+                    const double value = mController->getParamNormalized(id);
+                    outside += !(value >= 0.0 && value <= 1.0) ? 1 : 0;
+                    if (before == 0 ||
+                        std::find(watched.begin(), watched.end(), id) == watched.end())
+                    {
+                        continue;
+                    }
+                    const double rounds = value * 64.0;
+                    wrong += rounds != std::floor(rounds) ? 1 : 0;
+                    stale += value < static_cast<double>(roundValue(before)) ? 1 : 0;
+                }
+                ++sweeps;
+            }
+        });
+
+    for (int round = 1; round <= kRounds; ++round)
+    {
+        const float value = roundValue(round);
+        if (round % 2 == 0)
+        {
+            PrepareSlot0({{"VelGain", value}, {"VcfCutoff", value}});
+            mController->CommitSlotParameterSet(0, true);
+        }
+        else
+        {
+            for (const ParamId id : watched)
+            {
+                ASSERT_TRUE(
+                    mController->SetParamValue(ChangeSource::kController, id, ParamValue(value)));
+            }
+        }
+        for (const ParamId id : watched)
+        {
+            ASSERT_FLOAT_EQ(mController->GetParamValue(id), value) << round;
+        }
+        finished.store(round, std::memory_order_release);
+        // The host's sweeps go on across each step: at least one whole sweep after it.
+        const int target = sweeps.load() + 2;
+        while (sweeps.load() < target)
+        {
+            std::this_thread::yield();
+        }
+    }
+    stop = true;
+    host.join();
+    EXPECT_EQ(outside.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(stale.load(), 0);
+    for (const ParamId id : watched)
+    {
+        EXPECT_DOUBLE_EQ(mController->getParamNormalized(id), roundValue(kRounds));
+    }
+}
+
 TEST_F(ShadowSetsTest, AnExchangeDuringProcessingIsSeenWholeByTheAudioThread)
 {
     Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 48000.0};
