@@ -861,8 +861,6 @@ void OutputMidiManager::SendParamValues(JuceKestavoLib::MidiConfigManager& midiC
     }
     using JuceKestavoLib::MidiAssignmentConfig;
     MidiAssignmentConfig& config = midiConfigs.GetCurrentConfig(false);
-    constexpr int32_t kTakeoverNone = 0;
-    constexpr int32_t kTakeoverKnob = 4;
     for (auto& [key, action] : description.mControlActions)
     {
         if (controlNumber != -1 && key != controlNumber)
@@ -877,7 +875,8 @@ void OutputMidiManager::SendParamValues(JuceKestavoLib::MidiConfigManager& midiC
         action.mParamId = assigned ? found->second.paramId : -1;
         for (int32_t channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
         {
-            config.SetCCTakeover(key, channel, assigned ? kTakeoverKnob : kTakeoverNone);
+            config.SetCCTakeover(key, channel, assigned ? JuceKestavoLib::kTakeoverKnob
+                                                       : JuceKestavoLib::kTakeoverNone);
         }
         if (assigned && mListenedParams.insert(action.mParamId).second && mController != nullptr)
         {
