@@ -878,9 +878,9 @@ void OutputMidiManager::SendParamValues(JuceKestavoLib::MidiConfigManager& midiC
             config.SetCCTakeover(key, channel, assigned ? JuceKestavoLib::kTakeoverKnob
                                                        : JuceKestavoLib::kTakeoverNone);
         }
-        if (assigned && mListenedParams.insert(action.mParamId).second && mController != nullptr)
+        if (assigned)
         {
-            mController->AddParamListener(static_cast<ParamId>(action.mParamId), this);
+            Listen(action.mParamId);
         }
     }
     midiConfigs.PublishAudioSnapshot();
@@ -908,16 +908,30 @@ void OutputMidiManager::AddRpnFeedbackActions(
     }
 }
 
+void OutputMidiManager::Listen(int32_t paramId)
+{
+    if (mController == nullptr || mListenedParams.count(paramId) != 0)
+    {
+        return;
+    }
+    try
+    {
+        mController->AddParamListener(static_cast<ParamId>(paramId), this);
+        mListenedParams.insert(paramId);
+    }
+    catch (const std::out_of_range& error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: not listening: ", error.what());
+    }
+}
+
 void OutputMidiManager::ListenToDescribedParams()
 {
     for (const ControllerDescription& description : mControllers)
     {
         for (const auto& [paramId, action] : description.mParamActions)
         {
-            if (mListenedParams.insert(paramId).second && mController != nullptr)
-            {
-                mController->AddParamListener(static_cast<ParamId>(paramId), this);
-            }
+            Listen(paramId);
         }
     }
 }

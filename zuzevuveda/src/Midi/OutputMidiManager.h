@@ -296,6 +296,9 @@ private:
     /** The shared-port factory, else JUCE's (logged; a found but unusable library noticed). */
     void CreateDefaultPortFactory();
 
+    /** Registers the manager on a parameter once; an unknown parameter is logged. */
+    void Listen(int32_t paramId);
+
     /** The controller change reaches the preset browser (its errors propagate). */
     void TellBrowserControllerName();
 
