@@ -573,7 +573,8 @@ std::vector<std::string> OutputMidiManager::ParseControllerNames(const std::stri
 bool OutputMidiManager::SelectControllerByName(const std::string& name)
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || !messages->isThisTheMessageThread())
+    // A host thread that holds the message manager's lock acts as the message thread.
+    if (messages == nullptr || !messages->currentThreadHasLockedMessageManager())
     {
         return false;
     }

@@ -81,8 +81,9 @@ public:
     static std::vector<std::string> ParseControllerNames(const std::string& path, bool topLevel);
 
     /**
-     * Makes the described controller of that name current; false off the message thread and
-     * when its port could not be opened.
+     * Makes the described controller of that name current; false off the message thread (a
+     * thread holding the message manager's lock acts as it) and when its port could not be
+     * opened.
      */
     bool SelectControllerByName(const std::string& name);
 
