@@ -18,9 +18,8 @@ public:
     virtual ~IHardwareOutputQueues() = default;
 
     /** Queues one engine output parameter change; false when the queue was full. */
-    virtual bool
-    AddParameterPacketOnAudioMidiOutputQueue(const Processor::OutputParameterChange& packet) noexcept =
-        0;
+    virtual bool AddParameterPacketOnAudioMidiOutputQueue(
+        const Processor::OutputParameterChange& packet) noexcept = 0;
 
     /** Queues a note on (isNoteOn 1) or off (0) of a slot on a channel. */
     virtual bool AddMidiNoteOnAudioMidiOutputQueue(std::uint8_t note, std::uint8_t velocity,

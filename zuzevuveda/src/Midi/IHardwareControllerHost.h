@@ -80,8 +80,6 @@ public:
     virtual void ShowMissingFilesMessage() {}
 
     /** A controller's port could not be opened: `text` tells the user what to do. */
-    virtual void ReportMidiPortFailure(const std::string& /*port*/, const std::string& /*text*/)
-    {
-    }
+    virtual void ReportMidiPortFailure(const std::string& /*port*/, const std::string& /*text*/) {}
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -823,8 +823,9 @@ bool OutputMidiManager::SelectControllerForDevice(const std::string& inputDevice
         if (description.mSubstr)
         {
             const auto contains = std::find_if(devices.begin(), devices.end(),
-                                               [&](const std::string& device)
-                                               { return device.find(output) != std::string::npos; });
+                                               [&](const std::string& device) {
+                                                   return device.find(output) != std::string::npos;
+                                               });
             output = contains != devices.end() ? *contains : inputDeviceName;
         }
         std::string input = inputDeviceName;
@@ -876,8 +877,9 @@ void OutputMidiManager::SendParamValues(JuceKestavoLib::MidiConfigManager& midiC
         action.mParamId = assigned ? found->second.paramId : -1;
         for (int32_t channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
         {
-            config.SetCCTakeover(key, channel, assigned ? JuceKestavoLib::kTakeoverKnob
-                                                       : JuceKestavoLib::kTakeoverNone);
+            config.SetCCTakeover(key, channel,
+                                 assigned ? JuceKestavoLib::kTakeoverKnob
+                                          : JuceKestavoLib::kTakeoverNone);
         }
         if (assigned)
         {

@@ -8,8 +8,8 @@
 #include "Midi/IMidiOutputPort.h"
 #include "Midi/IMidiOutputPortFactory.h"
 #include "Midi/IOutputMidiManager.h"
-#include "Midi/OutputRing.h"
 #include "Midi/MidiAssignmentConfig.h"
+#include "Midi/OutputRing.h"
 #include "Params/IParamListener.h"
 #include "xml_tools.h"
 

@@ -613,7 +613,9 @@ public:
     /** The slot's text setting := value (kept in memory; saved with the preferences). */
     void SetPreferenceString(const std::string& key, const std::string& value,
                              uint32_t slot) override;
+
     void OnHardwareControllerAboutToChange() override {}
+
     /** The lock display (SetMidiLockDisplay) of the controller's connection state. */
     void ReportControllerConnectionState(int32_t state) override;
     /** The shared port's state: held (1) shows the lock as linked, else free. */

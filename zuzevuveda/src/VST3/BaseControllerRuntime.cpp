@@ -201,6 +201,7 @@ void BaseController::DumpStateArchive(JuceKestavoLib::PresetData& data, const st
         CLog::Log("state", LogLevel::Error, "state dump not written: ", error.what());
     }
 }
+
 std::unique_ptr<IOutputMidiManager> BaseController::CreateOutputMidiManager()
 {
     return std::make_unique<OutputMidiManager>(this);
@@ -219,8 +220,8 @@ void BaseController::SendOutputParamValues(int32_t controlNumber)
     }
     catch (const std::exception& error)
     {
-        CLog::Log("midi", LogLevel::Error, "The hardware controls were not re-bound: ",
-                  error.what());
+        CLog::Log("midi", LogLevel::Error,
+                  "The hardware controls were not re-bound: ", error.what());
     }
 }
 

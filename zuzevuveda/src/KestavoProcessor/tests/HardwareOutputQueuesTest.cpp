@@ -18,8 +18,8 @@ namespace
 class RecordingHardwareQueues : public ZuzevuvEda::IHardwareOutputQueues
 {
 public:
-    bool AddParameterPacketOnAudioMidiOutputQueue(
-        const OutputParameterChange& packet) noexcept override
+    bool
+    AddParameterPacketOnAudioMidiOutputQueue(const OutputParameterChange& packet) noexcept override
     {
         mPackets[static_cast<std::size_t>(mPacketCount++ % 16)] = packet;
         return true;
@@ -30,7 +30,7 @@ public:
                                            std::uint8_t channel) noexcept override
     {
         mNotes[static_cast<std::size_t>(mNoteCount++ % 16)] = {note, velocity, isNoteOn, part,
-                                                                channel};
+                                                               channel};
         return true;
     }
 

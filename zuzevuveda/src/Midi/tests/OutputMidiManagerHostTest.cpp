@@ -25,9 +25,9 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 namespace fs = std::filesystem;
-using JuceKestavoLib::MidiConfigManager;
 using JuceKestavoLib::kTakeoverKnob;
 using JuceKestavoLib::kTakeoverNone;
+using JuceKestavoLib::MidiConfigManager;
 using TestSupport::LogCapture;
 using TestSupport::TempFolder;
 
@@ -174,11 +174,10 @@ TEST_F(OutputMidiManagerHostTest, AControllerChangeTellsTheControllerInOrder)
 
     Events().clear();
     EXPECT_EQ(Select("Tessaro mk3"), 1);
-    EXPECT_EQ(Events(),
-              (std::vector<std::string>{"about to change", "execute connect 1.000000",
-                                        "browser name Tessaro mk3",
-                                        "preference MidiController=Tessaro mk3 slot 0",
-                                        "drop filter item", "browser name Tessaro mk3"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"about to change", "execute connect 1.000000",
+                                                  "browser name Tessaro mk3",
+                                                  "preference MidiController=Tessaro mk3 slot 0",
+                                                  "drop filter item", "browser name Tessaro mk3"}));
 
     // A change without a device to open reports the connection lost.
     mDevices = {"Foo"};
@@ -258,8 +257,8 @@ TEST_F(OutputMidiManagerHostTest, RpnFeedbackActions)
     ControllerDescription& description = mManager->FindController(std::string("Tessaro mk3"));
     JuceKestavoLib::MidiAssignmentConfig config;
     config.AddRPNAssignment(7, 0, static_cast<int32_t>(kP), true, false);
-    config.AddRPNAssignment(8, 0, static_cast<int32_t>(kQ), true, false);  // Q has an action
-    config.AddRPNAssignment(9, 2, 5, false, false);                        // not sent by action
+    config.AddRPNAssignment(8, 0, static_cast<int32_t>(kQ), true, false); // Q has an action
+    config.AddRPNAssignment(9, 2, 5, false, false);                       // not sent by action
     config.AddRPNAssignment(10, 1, 6, true, true);
     const OutputAction before = description.mParamActions.at(static_cast<int32_t>(kQ));
 
@@ -292,11 +291,13 @@ TEST_F(OutputMidiManagerHostTest, AFailedLinkedSelectionTellsTheFactorysText)
     mFactory->RefuseIndex(1);
     Events().clear();
     mManager->SelectForOutput("Tessaro mk3", false);
-    EXPECT_EQ(std::count_if(Events().begin(), Events().end(), [](const std::string& event)
+    EXPECT_EQ(std::count_if(Events().begin(), Events().end(),
+                            [](const std::string& event)
                             { return event.rfind("port failure", 0) == 0; }),
               0);
     mManager->SelectForOutput("Tessaro mk3", true);
-    EXPECT_EQ(Events().back(), "port failure Tessaro mk3 MIDI: Couldn't open port Tessaro mk3 MIDI.");
+    EXPECT_EQ(Events().back(),
+              "port failure Tessaro mk3 MIDI: Couldn't open port Tessaro mk3 MIDI.");
 }
 
 TEST_F(OutputMidiManagerHostTest, TheStandInOperationsAnswerWithTheManagers)
@@ -376,9 +377,8 @@ TEST_F(DefaultPortFactoryTest, TheLibrarysPortStateReachesTheControllerOnTheMess
     EXPECT_TRUE(mHost.mGuiActions.empty());
 
     // The library's callback, as its own thread would make it.
-    auto* factory =
-        const_cast<SingleMidiOutputPortFactory*>(
-            dynamic_cast<const SingleMidiOutputPortFactory*>(manager.GetPortFactory()));
+    auto* factory = const_cast<SingleMidiOutputPortFactory*>(
+        dynamic_cast<const SingleMidiOutputPortFactory*>(manager.GetPortFactory()));
     std::unique_ptr<IMidiOutputPort> port = factory->OpenPortByIndex(0);
     ASSERT_NE(port, nullptr);
     std::thread library([&] { SingleMidiOutputPortFactory::PortStateCallback(port.get(), true); });

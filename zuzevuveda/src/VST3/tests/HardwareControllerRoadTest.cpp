@@ -29,7 +29,7 @@ std::vector<OutputActionType>& RoadExecuted()
 }
 
 void RoadRecordingExecutor(IMidiOutputPort&, const OutputAction& action, const ParamValue&,
-                       OutputMidiManager&)
+                           OutputMidiManager&)
 {
     RoadExecuted().push_back(action.mType);
 }
@@ -98,8 +98,8 @@ protected:
         EXPECT_TRUE(id.has_value());
         const ParamItemList& items = mController->GetParamDescriptor(*id).GetItemList();
         const float value = mController->GetParamInterface(*id).GetValue().GetFloat();
-        const auto index = static_cast<size_t>(
-            std::lround(value * static_cast<float>(items.GetCount() - 1)));
+        const auto index =
+            static_cast<size_t>(std::lround(value * static_cast<float>(items.GetCount() - 1)));
         return index < items.mTexts.size() ? items.mTexts[index] : std::string();
     }
 
@@ -131,8 +131,8 @@ TEST_F(HardwareControllerRoadTest, TheConnectedKeyboardBecomesCurrentAtStartUp)
     const size_t inits = InitActionCount("Tessaro mk3");
     ASSERT_GT(inits, 0u);
     const auto& executed = RoadExecuted();
-    EXPECT_EQ(static_cast<size_t>(std::count(executed.begin(), executed.end(),
-                                             OutputActionType::Connect)),
+    EXPECT_EQ(static_cast<size_t>(
+                  std::count(executed.begin(), executed.end(), OutputActionType::Connect)),
               1u);
     EXPECT_EQ(mController->mFactory->Count(Kestavo::TestSupport::MidiPortCall::OpenByIndex), 1u);
     EXPECT_EQ(mController->mFactory->Calls().front().mPortIndex, 1);
@@ -146,6 +146,56 @@ TEST_F(HardwareControllerRoadTest, WithoutAKeyboardTheGenericControllerStays)
     EXPECT_EQ(SelectorText(), "Generic MIDI Controller");
     EXPECT_FALSE(manager->HasOpenPort());
     EXPECT_TRUE(RoadExecuted().empty());
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
+{
+    Start({"TSR3 DAW Out"});
+    ASSERT_EQ(mController->Manager()->GetCurrentControllerName(), "Tessaro mk3");
+    RoadExecuted().clear();
+    const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MIDI Controller");
+    ASSERT_TRUE(id.has_value());
+    const auto value = BaseController::FindMidiControllerValue(
+        mController->GetParamDescriptor(*id).GetItemList().mTexts, "Generic MIDI Controller");
+    ASSERT_TRUE(value.has_value());
+    mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*value));
+    EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
+    EXPECT_FALSE(mController->Manager()->HasOpenPort());
+    // The keyboard left was told so.
+    EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::Connect}));
+    std::string stored;
+    EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
+    EXPECT_EQ(stored, "Generic MIDI Controller");
+}
+
+TEST_F(HardwareControllerRoadTest, ALearntControllerRebindsTheKeyboardsControl)
+{
+    Start({"TSR3 DAW Out"});
+    ControllerDescription& current =
+        mController->Manager()->FindController(std::string("Tessaro mk3"));
+    OutputAction knob;
+    knob.mType = OutputActionType::SetValue;
+    knob.mVersion = 1;
+    knob.mControlNumber = 21;
+    current.mControlActions.emplace(21, knob);
+    const auto cutoff = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "VcfCutoff");
+    ASSERT_TRUE(cutoff.has_value());
+
+    ASSERT_TRUE(mController->SetMIDICCAssigned(static_cast<int32_t>(*cutoff), 21, 0, false, false));
+    EXPECT_EQ(current.mControlActions.at(21).mParamId, static_cast<int32_t>(*cutoff));
+    EXPECT_EQ(mController->GetAudioAssignment(21, 0).takeover, JuceKestavoLib::kTakeoverKnob);
+    EXPECT_EQ(mController->Manager()->GetListenedParams().count(static_cast<int32_t>(*cutoff)), 1u);
+
+    // Released: the control follows nothing again.
+    ASSERT_TRUE(
+        mController->SetMIDICCAssigned(static_cast<int32_t>(*cutoff), -1, -1, false, false));
+    EXPECT_EQ(current.mControlActions.at(21).mParamId, -1);
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
