@@ -180,6 +180,11 @@ public:
     /** A removed device: the current description, when it matches, gets its on_close actions. */
     void OnDeviceRemoved(const std::string& inputDeviceName);
 
+    /** The patch ids of the current description, which the executors put in their messages. */
+    int32_t GetPatchIdSetValues() const { return mPatchIdSetValues; }
+
+    int32_t GetPatchIdGlobal() const { return mPatchIdGlobal; }
+
     /** Whether "rpn" and "nrpn" actions are kept off the wire: always, in this product. */
     bool IsRpnOutputSuppressed() const { return mRpnOutputSuppressed; }
 
