@@ -124,10 +124,9 @@ MidiBytes BuildColorMessage(const std::string& colour, int32_t itemId, int32_t p
         }
     }
     MidiBytes bytes = DeviceHeader(0x00, patchId);
-    bytes.insert(bytes.end(),
-                 {0x03, Low8(itemId), ColourComponent((value >> 16) & 0xFFu),
-                  ColourComponent((value >> 8) & 0xFFu), ColourComponent(value & 0xFFu), Low8(n),
-                  0xF7});
+    bytes.insert(bytes.end(), {0x03, Low8(itemId), ColourComponent((value >> 16) & 0xFFu),
+                               ColourComponent((value >> 8) & 0xFFu),
+                               ColourComponent(value & 0xFFu), Low8(n), 0xF7});
     return bytes;
 }
 

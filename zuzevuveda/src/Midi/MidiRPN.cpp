@@ -19,12 +19,12 @@ std::optional<MidiRpnEvent> MidiRPN::CreateMessage()
     {
         // "NPRN" is how the log has always spelt it.
         const char* kind = mNrpn ? "NPRN" : "RPN";
-        CLog::Log("midi", LogLevel::Debug, "<== ", kind, " Param MSB : ",
-                  static_cast<int>(mNumberMsb), " LSB : ", static_cast<int>(mNumberLsb), " => ",
-                  event.mNumber);
-        CLog::Log("midi", LogLevel::Debug, "<== ", kind, " Data  MSB : ",
-                  static_cast<int>(mDataMsb), " LSB : ", static_cast<int>(mDataLsb), " => ",
-                  event.mValue);
+        CLog::Log("midi", LogLevel::Debug, "<== ", kind,
+                  " Param MSB : ", static_cast<int>(mNumberMsb),
+                  " LSB : ", static_cast<int>(mNumberLsb), " => ", event.mNumber);
+        CLog::Log("midi", LogLevel::Debug, "<== ", kind,
+                  " Data  MSB : ", static_cast<int>(mDataMsb),
+                  " LSB : ", static_cast<int>(mDataLsb), " => ", event.mValue);
     }
     mNumberMsb = kNotReceived;
     mNumberLsb = kNotReceived;

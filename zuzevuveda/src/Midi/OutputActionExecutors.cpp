@@ -232,8 +232,8 @@ void RunSetLed(IMidiOutputPort& port, const OutputAction& action, const ParamVal
         const int32_t v = x > 0.5f ? OnValue(action) : 0;
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, "SetLed: itemid ", action.mItemId,
-                      ", LED value ", v, " (float val: ", x, ")");
+            CLog::Log(kCategory, LogLevel::Debug, "SetLed: itemid ", action.mItemId, ", LED value ",
+                      v, " (float val: ", x, ")");
         }
         sender.Send(message(action.mItemId, v));
     }
@@ -253,8 +253,7 @@ std::string TextOf(const ParamValue& value)
 void SetValueShort(IMidiOutputPort& port, const OutputAction& action, const ParamValue& value,
                    OutputMidiManager& /*manager*/)
 {
-    RunSetValue(port, action, value,
-                [](int32_t item, int32_t v) { return Short(0x02, item, v); });
+    RunSetValue(port, action, value, [](int32_t item, int32_t v) { return Short(0x02, item, v); });
 }
 
 void SetLedShort(IMidiOutputPort& port, const OutputAction& action, const ParamValue& value,
@@ -269,8 +268,9 @@ void SetValue(IMidiOutputPort& port, const OutputAction& action, const ParamValu
     const uint8_t pv = Low8(manager.GetPatchIdSetValues());
     const uint8_t sub = Sub(action);
     RunSetValue(port, action, value,
-                [pv, sub](int32_t item, int32_t v)
-                { return Device({0x02, pv, sub, Low8(item), Low8(v), 0xF7}); });
+                [pv, sub](int32_t item, int32_t v) {
+                    return Device({0x02, pv, sub, Low8(item), Low8(v), 0xF7});
+                });
 }
 
 void SetLed(IMidiOutputPort& port, const OutputAction& action, const ParamValue& value,
@@ -278,8 +278,9 @@ void SetLed(IMidiOutputPort& port, const OutputAction& action, const ParamValue&
 {
     const uint8_t pg = Low8(manager.GetPatchIdGlobal());
     RunSetLed(port, action, value,
-              [pg](int32_t item, int32_t v)
-              { return Device({0x02, pg, 0x10, Low8(item), Low8(v), 0xF7}); });
+              [pg](int32_t item, int32_t v) {
+                  return Device({0x02, pg, 0x10, Low8(item), Low8(v), 0xF7});
+              });
 }
 
 void SetLedColor(IMidiOutputPort& port, const OutputAction& action, const ParamValue& value,
@@ -287,8 +288,9 @@ void SetLedColor(IMidiOutputPort& port, const OutputAction& action, const ParamV
 {
     const uint8_t pg = Low8(manager.GetPatchIdGlobal());
     const float x = FloatOf(value);
-    const auto message = [pg](int32_t item, int32_t v)
-    { return Device({0x02, pg, 0x11, Low8(item), Low8(v), 0xF7}); };
+    const auto message = [pg](int32_t item, int32_t v) {
+        return Device({0x02, pg, 0x11, Low8(item), Low8(v), 0xF7});
+    };
     Sender sender(port, "SetLedColor");
     const int32_t on = OnValue(action);
     if (action.mItemId != -1)
@@ -305,8 +307,8 @@ void SetLedColor(IMidiOutputPort& port, const OutputAction& action, const ParamV
     {
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, "SetLed: set itemids [",
-                      JoinIds(action.mItemIds), "] LEDs color to ", on);
+            CLog::Log(kCategory, LogLevel::Debug, "SetLed: set itemids [", JoinIds(action.mItemIds),
+                      "] LEDs color to ", on);
         }
         for (const uint32_t item : action.mItemIds)
         {
@@ -477,8 +479,8 @@ void SetProperty(IMidiOutputPort& port, const OutputAction& action, const ParamV
     const uint8_t pv = Low8(manager.GetPatchIdSetValues());
     const auto message = [&](int32_t item)
     {
-        return Device({0x00, pv, Low8(action.mSubCommandId), Low8(item), action.mIndex, Low8(v),
-                       0x00, 0xF7});
+        return Device(
+            {0x00, pv, Low8(action.mSubCommandId), Low8(item), action.mIndex, Low8(v), 0x00, 0xF7});
     };
     Sender sender(port, "SetProperty");
     if (action.mItemId != -1)

@@ -1,5 +1,6 @@
-#include "LogCapture.h"
 #include "Midi/MidiRPN.h"
+
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -58,8 +59,7 @@ TEST(MidiRPNTest, FourControllersMakeOneMessageAndStartAgain)
     EXPECT_FALSE(event->mNrpn);
     EXPECT_EQ(event->mChannel, 2);
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Debug, "<== RPN Param MSB : 0 LSB : 7 => 7"));
-    EXPECT_TRUE(
-        capture.Contains("midi", LogLevel::Debug, "<== RPN Data  MSB : 1 LSB : 0 => 128"));
+    EXPECT_TRUE(capture.Contains("midi", LogLevel::Debug, "<== RPN Data  MSB : 1 LSB : 0 => 128"));
     // The number is spent: a lone data byte makes nothing.
     EXPECT_FALSE(Feed(rpn, 2, 6, 2));
     EXPECT_FALSE(Feed(rpn, 2, 38, 2));

@@ -43,8 +43,9 @@ OutputActionExecutor RoadRecordingLookup(OutputActionType type, int32_t version)
 class KeyboardController : public TestController
 {
 public:
-    explicit KeyboardController(std::vector<std::string> devices)
+    explicit KeyboardController(std::vector<std::string> devices, bool recordActions = true)
         : mDevices(std::move(devices))
+        , mRecordActions(recordActions)
     {
     }
 
@@ -62,21 +63,25 @@ protected:
         mFactory = factory.get();
         auto manager = std::make_unique<OutputMidiManager>(this, std::move(factory));
         manager->SetDeviceNameSource([this] { return mDevices; });
-        OutputMidiManagerTestSeam::SetExecutorLookup(*manager, &RoadRecordingLookup);
+        if (mRecordActions)
+        {
+            OutputMidiManagerTestSeam::SetExecutorLookup(*manager, &RoadRecordingLookup);
+        }
         return manager;
     }
 
 private:
     std::vector<std::string> mDevices;
+    bool mRecordActions;
 };
 
 class HardwareControllerRoadTest : public ::testing::Test
 {
 protected:
-    void Start(std::vector<std::string> devices)
+    void Start(std::vector<std::string> devices, bool recordActions = true)
     {
         RoadExecuted().clear();
-        mController = new KeyboardController(std::move(devices));
+        mController = new KeyboardController(std::move(devices), recordActions);
         ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
             << mCapture.Dump();
         mAccess = std::make_unique<ScopedMessageThreadAccess>();
@@ -196,6 +201,59 @@ TEST_F(HardwareControllerRoadTest, ALearntControllerRebindsTheKeyboardsControl)
     ASSERT_TRUE(
         mController->SetMIDICCAssigned(static_cast<int32_t>(*cutoff), -1, -1, false, false));
     EXPECT_EQ(current.mControlActions.at(21).mParamId, -1);
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
+{
+    Start({"TSR3 DAW Out"}, false);
+    OutputMidiManager* manager = mController->Manager();
+    ASSERT_TRUE(manager->HasOpenPort());
+    const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
+    std::vector<Bytes> sent = mController->mFactory->SentMessages();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1)
+        << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+
+    // The screen text goes out at the next timer tick.
+    const auto display = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "Hardware Display");
+    ASSERT_TRUE(display.has_value());
+    const size_t size = mController->GetParamDescriptor(*display).mDefaultValue.GetSize();
+    ASSERT_GE(size, 5u);
+    Bytes text(size, 0);
+    const std::string hello = "Hello";
+    std::copy(hello.begin(), hello.end(), text.begin());
+    mController->mFactory->Clear();
+    mController->SetParamValue(ChangeSource::kController, *display,
+                               ParamValue(text.data(), text.size()));
+    EXPECT_TRUE(mController->mFactory->SentMessages().empty());
+    manager->timerCallback();
+    sent = mController->mFactory->SentMessages();
+    ASSERT_EQ(sent.size(), 1u) << Kestavo::TestSupport::DescribeMidiRecording(
+        mController->mFactory->Calls());
+    const Bytes prefix{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00,
+                       0x00, 0x02, 'H',  'e',  'l',  'l',  'o'};
+    ASSERT_GE(sent[0].size(), prefix.size() + 1);
+    EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + static_cast<std::ptrdiff_t>(prefix.size())),
+              prefix);
+    EXPECT_EQ(sent[0].back(), 0xF7);
+
+    const auto soft =
+        GetParamIdByName(BaseController::kOwnInstrumentId, 0, "HardwareSendSoftConnect");
+    ASSERT_TRUE(soft.has_value());
+    mController->mFactory->Clear();
+    mController->SetParamValue(ChangeSource::kController, *soft, ParamValue(1.0f));
+    manager->timerCallback();
+    EXPECT_EQ(
+        mController->mFactory->SentMessages(),
+        (std::vector<Bytes>{{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x01, 0xF7}}))
+        << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
