@@ -397,7 +397,17 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
     {
         name = stored;
     }
-    static_cast<void>(SelectControllerByName(name));
+    try
+    {
+        static_cast<void>(SelectControllerByName(name));
+    }
+    catch (const std::runtime_error& error)
+    {
+        // The descriptions are read: a controller change the owner could not follow (no preset
+        // browser yet) costs the start-up selection, never the controllers.
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: the start-up controller ", name,
+                  " was not selected: ", error.what());
+    }
     return true;
 }
 

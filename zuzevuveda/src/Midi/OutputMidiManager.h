@@ -65,9 +65,11 @@ public:
 
     /**
      * Rebuilds the described controllers from the main description's root (none when it could not
-     * be read), its includes and the instrument's own file, then selects the start-up controller.
-     * False when there is no root or no "controller" node. Throws on a description error; the
-     * controllers read before it stay, no controller is current and no port is open.
+     * be read), its includes and the instrument's own file, then selects the start-up controller
+     * (an owner that cannot follow the change, its preset browser missing, is logged and the
+     * controllers stay). False when there is no root or no "controller" node. Throws on a
+     * description error; the controllers read before it stay, no controller is current and no
+     * port is open.
      */
     bool LoadMIDIControllers(const XmlNode* root, const std::string& path,
                              const ParamNameLookup& lookup);

@@ -205,6 +205,19 @@ TEST_F(OutputMidiManagerHostTest, AMissingBrowserControllerReachesTheCaller)
     EXPECT_EQ(mManager->GetCurrentControllerName(), "Tessaro mk3");
 }
 
+TEST_F(OutputMidiManagerHostTest, AStartUpSelectionWithoutBrowserKeepsTheControllers)
+{
+    mHost.mNoBrowser = true;
+    LogCapture capture;
+    EXPECT_TRUE(
+        mManager->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml", mHost.Lookup()));
+    EXPECT_EQ(mManager->GetControllers().size(), 3u);
+    EXPECT_TRUE(capture.Contains(
+        "midi", LogLevel::Error,
+        "OutputMidiManager: the start-up controller Generic was not selected: The preset "
+        "Browser Controller hasn't been created yet"));
+}
+
 TEST_F(OutputMidiManagerHostTest, ConstantsOfThisProduct)
 {
     EXPECT_EQ(mManager->GetRpnValueMode(), 1);
