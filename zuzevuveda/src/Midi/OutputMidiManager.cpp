@@ -240,9 +240,10 @@ void OutputMidiManager::CreateDefaultPortFactory()
     }
     mPortFactory = std::make_unique<JuceMidiOutputPortFactory>();
     mJuceFallback = true;
-    CLog::Log(kCategory, LogLevel::Error, "singlemidiout.so not found !");
-    // No install ships the library: only one that is there but cannot be used is worth a
-    // word to the user.
+    // No install ships the library, so its absence is the normal start and no error: only one
+    // that is there but cannot be used is an error, and worth a word to the user.
+    CLog::Log(kCategory, found ? LogLevel::Error : LogLevel::Notice,
+              "singlemidiout.so not found !");
     if (found && mController != nullptr)
     {
         IHardwareControllerHost* controller = mController;

@@ -364,7 +364,8 @@ TEST_F(DefaultPortFactoryTest, NoLibraryIsLoggedWithoutAPopup)
     LogCapture capture;
     OutputMidiManager manager(&mHost);
     EXPECT_TRUE(manager.UsesJuceFallback());
-    EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, "singlemidiout.so not found !"));
+    EXPECT_TRUE(capture.Contains("midi", LogLevel::Notice, "singlemidiout.so not found !"));
+    EXPECT_FALSE(capture.Contains("midi", LogLevel::Error, "singlemidiout.so not found !"));
     EXPECT_TRUE(mHost.mGuiActions.empty());
 }
 
