@@ -95,7 +95,8 @@ ProcessDataManager::~ProcessDataManager()
               "Kestavo::ZuzevuvEda::ProcessDataManager::~ProcessDataManager ", __LINE__);
 }
 
-void ProcessDataManager::SetUp(IProcessDataController* controller, IProcessorSlotHost* slots)
+void ProcessDataManager::SetUp(IProcessDataController* controller, IProcessorSlotHost* slots,
+                               IHardwareOutputQueues* hardwareQueues)
 {
     if (controller == nullptr)
     {
@@ -109,6 +110,7 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, IProcessorSlo
     }
     mController = controller;
     mSlotHost = slots;
+    mHardwareQueues.store(hardwareQueues, std::memory_order_release);
     mSetUp.exchange(true);
     mMidiChannelId.Store(controller->GetReservedInternalParamId(5, 0));
     if (!mMidiChannelId.Load().has_value())
@@ -124,6 +126,14 @@ void ProcessDataManager::SetUpSlot(std::uint32_t slot)
     if (mController == nullptr || slot >= kParameterSlots)
     {
         return;
+    }
+    IHardwareOutputQueues* hardware = mHardwareQueues.load(std::memory_order_acquire);
+    if (slot == 0 && hardware != nullptr && hardware->GetAudioNoteForwarding() == 2)
+    {
+        // The parts' channels start silent on the hardware.
+        static_cast<void>(hardware->SendAllNotesOffOnAudioMidiOutputQueue(0));
+        static_cast<void>(hardware->SendAllNotesOffOnAudioMidiOutputQueue(1));
+        hardware->WakeOutputWorkerIfQueued();
     }
     const std::int32_t instrumentId = mController->GetSlotInstrumentId(slot);
     mSlotInstrumentIds[slot].store(instrumentId);

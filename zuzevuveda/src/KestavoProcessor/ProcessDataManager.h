@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KestavoProcessor/IHardwareOutputQueues.h"
 #include "KestavoProcessor/IProcessDataController.h"
 #include "KestavoProcessor/IProcessorSlotHost.h"
 #include "KestavoProcessor/OutputMessageQueue.h"
@@ -75,8 +76,18 @@ public:
     ProcessDataManager(const ProcessDataManager&) = delete;
     ProcessDataManager& operator=(const ProcessDataManager&) = delete;
 
-    /** Binds the controller and the slots; looks up "MIDI Channel" and the slot-0 note base. */
-    void SetUp(IProcessDataController* controller, IProcessorSlotHost* slots); // @thread message
+    /**
+     * Binds the controller, the slots and the hardware controller's output queues (may be null);
+     * looks up "MIDI Channel" and the slot-0 note base.
+     */
+    void SetUp(IProcessDataController* controller, IProcessorSlotHost* slots,
+               IHardwareOutputQueues* hardwareQueues = nullptr); // @thread message
+
+    /** Replaces the hardware output queues; null before their owner goes. @thread message */
+    void SetHardwareOutputQueues(IHardwareOutputQueues* queues) noexcept
+    {
+        mHardwareQueues.store(queues, std::memory_order_release);
+    }
 
     /** After a slot's engine received its parameters: instrument, mirrors, note base. */
     void SetUpSlot(std::uint32_t slot); // @thread message
@@ -125,6 +136,8 @@ public:
                                     PlugInHandler& handler, bool withOutputs) noexcept;
     void EchoNoteEvents(std::uint32_t slot, const Processor::MidiEventRecord* events,
                         std::int32_t count) noexcept;
+    /** The block's notes to the hardware output while it forwards every note. */
+    void ForwardNotesToHardware(const ProcessDataWithBuffers& record, std::uint32_t slot) noexcept;
 
     /** Hooks for subclasses; the defaults do nothing and accept every event. @thread audio */
     virtual void OnHostMidi(std::uint32_t slot, PlugInHandler& handler,
@@ -255,6 +268,7 @@ private:
     void DeliverSlot(std::uint32_t slot);
 
     std::atomic<bool> mSetUp{false};
+    std::atomic<IHardwareOutputQueues*> mHardwareQueues{nullptr};
     std::atomic<bool> mLiveHost{false};
     IProcessDataController* mController = nullptr;
     IProcessorSlotHost* mSlotHost = nullptr;

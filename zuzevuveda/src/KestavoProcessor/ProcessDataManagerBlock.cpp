@@ -627,6 +627,31 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, ProcessDataWithBuffers& re
             AddMidiEvent(slot, handler, record, record16, mode, true);
         }
     }
+    ForwardNotesToHardware(record, slot);
+}
+
+void ProcessDataManager::ForwardNotesToHardware(const ProcessDataWithBuffers& record,
+                                                std::uint32_t slot) noexcept
+{
+    IHardwareOutputQueues* hardware = mHardwareQueues.load(std::memory_order_acquire);
+    // Off unless the hardware output asks for every note the engine plays.
+    if (hardware == nullptr || hardware->GetAudioNoteForwarding() != 1)
+    {
+        return;
+    }
+    for (std::int32_t i = 0; record.mInputEvents != nullptr && i < record.mInputEventCount; ++i)
+    {
+        const MidiEventRecord& event = record.mInputEvents[i];
+        const std::uint8_t kind = event.mStatus & 0xF0;
+        if (kind != 0x80 && kind != 0x90)
+        {
+            continue;
+        }
+        const std::uint8_t velocity = event.mData2 & 0x7F;
+        static_cast<void>(hardware->AddMidiNoteOnAudioMidiOutputQueue(
+            event.mData1, velocity, kind == 0x90 && velocity > 0 ? 1 : 0,
+            static_cast<std::uint8_t>(slot), event.mStatus & 0x0F));
+    }
 }
 
 bool ProcessDataManager::AddMidiEvent(std::uint32_t slot, PlugInHandler& handler,
@@ -750,7 +775,8 @@ void ProcessDataManager::TearDownOutputChanges(ProcessDataWithBuffers& record, s
             FindDescriptor(handler.GetInstrumentId(), lookup.mId);
         const float value = handler.ScaleIProcessorValueToParam(
             descriptor, change.mValue, handler.GetPreProcessorStepCount(change.mParameterId));
-        if (!AddParameterPacketOnOutputQueue({lookup.mId, change.mSampleOffset, value}, slot))
+        const ParameterChange delivered{lookup.mId, change.mSampleOffset, value};
+        if (!AddParameterPacketOnOutputQueue(delivered, slot))
         {
             // The rest waits in the record until the timer has drained the slot.
             mOutputOverflow[slot].exchange(1, std::memory_order_acq_rel);
@@ -758,6 +784,14 @@ void ProcessDataManager::TearDownOutputChanges(ProcessDataWithBuffers& record, s
                          static_cast<std::size_t>(count - i) * sizeof(ParameterChange));
             record.mOutputParameterChangeCount = count - i;
             return;
+        }
+        // The hardware controller shows the engine's own moves of these parameters.
+        if (descriptor.HasFlag(ParamFlag::realtimemidi))
+        {
+            if (IHardwareOutputQueues* hardware = mHardwareQueues.load(std::memory_order_acquire))
+            {
+                static_cast<void>(hardware->AddParameterPacketOnAudioMidiOutputQueue(delivered));
+            }
         }
     }
     record.mOutputParameterChangeCount = 0;
@@ -918,6 +952,10 @@ bool ProcessDataManager::TearDownKestavoProcessData(ProcessDataWithBuffers& reco
     if (withOutputs || slot == 0)
     {
         EchoNotes(record, slot);
+    }
+    if (IHardwareOutputQueues* hardware = mHardwareQueues.load(std::memory_order_acquire))
+    {
+        hardware->WakeOutputWorkerIfQueued();
     }
     return true;
 }

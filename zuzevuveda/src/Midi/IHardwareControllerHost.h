@@ -4,13 +4,15 @@
 #include "Params/ParameterDescriptors.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
 namespace Kestavo
 {
+class IParamListener;
 class ParamInterface;
-}
+} // namespace Kestavo
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -42,5 +44,42 @@ public:
     {
         throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
     }
+
+    /** Keeps `value` under `key` in the preferences of a processor slot. */
+    virtual void SetPreferenceString(const std::string& /*key*/, const std::string& /*value*/,
+                                     uint32_t /*slot*/)
+    {
+    }
+
+    /** Registers a listener of one parameter's changes. */
+    virtual void AddParamListener(ParamId /*id*/, IParamListener* /*listener*/) {}
+
+    /** Runs `action` on the message thread once the editor exists. @thread any */
+    virtual void QueueGuiAction(std::function<void()> /*action*/) {}
+
+    /** The current hardware controller is about to change (its on_close actions have run). */
+    virtual void OnHardwareControllerAboutToChange() {}
+
+    /** The hardware controller's connection: 0 when the change found no device to open. */
+    virtual void ReportControllerConnectionState(int32_t /*state*/) {}
+
+    /** The shared port's state (0 or 1) as its library last told it: the hardware lock. */
+    virtual void OnHardwarePortState(int32_t /*state*/) {}
+
+    /**
+     * The preset browser hears of a controller change: the filter item chosen from the
+     * hardware is dropped. Throws std::runtime_error "The preset Browser Controller hasn't
+     * been created yet" when there is a preset manager without its browser controller.
+     */
+    virtual void DropBrowserHardwareFilterItem() {}
+
+    /** The preset browser keeps the current hardware controller's name; throws as above. */
+    virtual void SetBrowserControllerName(const std::string& /*name*/) {}
+
+    /** The browser page's missing-files message; nothing without a page. */
+    virtual void ShowMissingFilesMessage() {}
+
+    /** A controller's port could not be opened: `text` tells the user what to do. */
+    virtual void ReportMidiPortFailure(const std::string& /*port*/, const std::string& /*text*/) {}
 };
 } // namespace Kestavo::ZuzevuvEda

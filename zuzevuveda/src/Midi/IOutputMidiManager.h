@@ -67,8 +67,8 @@ public:
 /**
  * What the plug-in controller asks of the manager of the hardware MIDI controllers and the MIDI
  * output: the controller in use, the descriptions of the known controllers and the link to the
- * connected device. The controller owns the one its CreateOutputMidiManager makes (none in this
- * plug-in until the hardware managers exist). @thread message
+ * connected device. The controller owns the one its CreateOutputMidiManager makes (the
+ * OutputMidiManager). @thread message
  */
 class IOutputMidiManager
 {

@@ -16,24 +16,27 @@ struct MidiRpnEvent
 
 /**
  * Collects the controller values of an RPN or NRPN sequence (controllers 101/100 or 99/98 for the
- * number, 6 and 38 for the value). Each byte is 7-bit; kNotReceived marks one not received yet.
- * @thread one thread at a time (the host's)
+ * number, 6 and 38 for the value). Each byte is 7-bit; a byte of 0x80 or more (kNotReceived) was
+ * not received. The four bytes start at 0, so a value that arrives before any number is one of
+ * parameter 0; the channel starts at -1 (none). @thread one thread at a time (the host's)
  */
 struct MidiRPN
 {
     static constexpr uint8_t kNotReceived = 0xFF;
 
-    uint8_t mNumberMsb = kNotReceived;
-    uint8_t mNumberLsb = kNotReceived;
-    uint8_t mDataMsb = kNotReceived;
-    uint8_t mDataLsb = kNotReceived;
-    int32_t mChannel = 0;
+    virtual ~MidiRPN() = default;
+
+    uint8_t mNumberMsb = 0;
+    uint8_t mNumberLsb = 0;
+    uint8_t mDataMsb = 0;
+    uint8_t mDataLsb = 0;
+    int32_t mChannel = -1;
     bool mNrpn = false;
 
     /**
-     * The message once all four bytes were received; they are then all marked not received again
-     * and the NRPN flag cleared. A byte above 127 gives no message (logged "RPN/NRPN message
-     * creation problem after concatenation") and keeps the bytes.
+     * The message once all four bytes are there: logged at debug on "midi" (the parameter and
+     * the data lines), then all four bytes are marked not received and the NRPN flag cleared.
+     * While a byte is missing nothing results and nothing changes.
      */
     std::optional<MidiRpnEvent> CreateMessage();
 

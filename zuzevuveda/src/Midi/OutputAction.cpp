@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "Midi/IMidiOutputPort.h"
+#include "Midi/OutputActionExecutors.h"
 #include "Midi/OutputMidiManager.h"
 
 #include <algorithm>
@@ -60,12 +61,33 @@ OutputActionExecutor FindOutputActionExecutor(OutputActionType type, int32_t ver
     {
         return nullptr;
     }
+    namespace E = OutputActionExecutors;
     switch (type)
     {
+        case OutputActionType::SetValue:
+            return version == 1 ? &E::SetValueShort : &E::SetValue;
+        case OutputActionType::SetLed:
+            return version == 1 ? &E::SetLedShort : &E::SetLed;
+        case OutputActionType::SetLedColor:
+            return version == 2 ? &E::SetLedColor : nullptr;
+        case OutputActionType::Lcd:
+            return version == 2 ? &E::DisplayString : version == 3 ? &E::LcdText : nullptr;
         case OutputActionType::Rpn:
             return &ExecuteRpn;
         case OutputActionType::Nrpn:
             return &ExecuteNrpn;
+        case OutputActionType::SetValueWide:
+            return version == 2 ? &E::SetValueWide : nullptr;
+        case OutputActionType::SetLedColorString:
+            return version == 2   ? &E::SetLedColorStringText
+                   : version == 3 ? &E::SetLedColorStringColour
+                                  : nullptr;
+        case OutputActionType::Connect:
+            return version == 3 ? &E::Connect : nullptr;
+        case OutputActionType::SetProperty:
+            return version == 3 ? &E::SetProperty : nullptr;
+        case OutputActionType::SoftConnect:
+            return version == 3 ? &E::SoftConnect : nullptr;
         default:
             return nullptr;
     }

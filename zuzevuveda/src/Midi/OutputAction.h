@@ -141,8 +141,7 @@ using OutputActionExecutor = void (*)(IMidiOutputPort& port, const OutputAction&
 
 /**
  * The executor of a type in a protocol version; null where the vocabulary has none and for
- * "send_current_values", which the output manager runs itself. The message executors are not
- * written yet: only "rpn" and "nrpn" have theirs.
+ * "send_current_values", which the output manager runs itself (OutputActionExecutors.h).
  */
 OutputActionExecutor FindOutputActionExecutor(OutputActionType type, int32_t version);
 

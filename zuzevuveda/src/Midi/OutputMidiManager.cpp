@@ -2,6 +2,9 @@
 
 #include "CLog.h"
 #include "Midi/ControllerActionsReader.h"
+#include "Midi/JuceMidiOutputPortFactory.h"
+#include "Midi/MidiConfigManager.h"
+#include "Midi/SingleMidiOutputPortFactory.h"
 #include "Params/ParamInterface.h"
 #include "PathTools.h"
 #include "Resources.h"
@@ -198,7 +201,54 @@ OutputMidiManager::OutputMidiManager(IHardwareControllerHost* controller,
                                               .count());
           })
 {
+    if (mPortFactory == nullptr)
+    {
+        CreateDefaultPortFactory();
+    }
     mWorker = std::thread([this] { WaitAndSendQueueDataToOutput(); });
+}
+
+void OutputMidiManager::CreateDefaultPortFactory()
+{
+    bool found = true;
+    try
+    {
+        // The library may call from any thread: the state reaches the controller on the
+        // message thread, while the manager lives.
+        const std::weak_ptr<bool> alive = mAliveToken;
+        mPortFactory = std::make_unique<SingleMidiOutputPortFactory>(
+            [this, alive](int32_t state)
+            {
+                juce::MessageManager::callAsync(
+                    [this, alive, state]
+                    {
+                        if (!alive.expired() && mController != nullptr)
+                        {
+                            mController->OnHardwarePortState(state);
+                        }
+                    });
+            });
+        return;
+    }
+    catch (const SingleMidiOutLibraryNotFound&)
+    {
+        found = false;
+    }
+    catch (const std::exception&)
+    {
+        found = true;
+    }
+    mPortFactory = std::make_unique<JuceMidiOutputPortFactory>();
+    mJuceFallback = true;
+    // No install ships the library, so its absence is the normal start and no error: only one
+    // that is there but cannot be used is an error, and worth a word to the user.
+    CLog::Log(kCategory, found ? LogLevel::Error : LogLevel::Notice,
+              "singlemidiout.so not found !");
+    if (found && mController != nullptr)
+    {
+        IHardwareControllerHost* controller = mController;
+        controller->QueueGuiAction([controller] { controller->ShowMissingFilesMessage(); });
+    }
 }
 
 OutputMidiManager::~OutputMidiManager()
@@ -348,7 +398,17 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
     {
         name = stored;
     }
-    static_cast<void>(SelectControllerByName(name));
+    try
+    {
+        static_cast<void>(SelectControllerByName(name));
+    }
+    catch (const std::runtime_error& error)
+    {
+        // The descriptions are read: a controller change the owner could not follow (no preset
+        // browser yet) costs the start-up selection, never the controllers.
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: the start-up controller ", name,
+                  " was not selected: ", error.what());
+    }
     return true;
 }
 
@@ -524,13 +584,31 @@ std::vector<std::string> OutputMidiManager::ParseControllerNames(const std::stri
 bool OutputMidiManager::SelectControllerByName(const std::string& name)
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || !messages->isThisTheMessageThread())
+    // A host thread that holds the message manager's lock acts as the message thread.
+    if (messages == nullptr || !messages->currentThreadHasLockedMessageManager())
     {
         return false;
     }
     std::string inputName;
     std::string outputName;
     return SetCurrentController(FindController(name), mDeviceNames(), inputName, outputName) != 0;
+}
+
+void OutputMidiManager::SelectForOutput(const std::string& name, bool linkDevice)
+{
+    if (!SelectControllerByName(name) && linkDevice && mController != nullptr)
+    {
+        mController->ReportMidiPortFailure(
+            mRequestedOutputName, mPortFactory->GetOpenFailureMessage(mRequestedOutputName));
+    }
+}
+
+void OutputMidiManager::TellBrowserControllerName()
+{
+    if (mController != nullptr)
+    {
+        mController->SetBrowserControllerName(mCurrentControllerName);
+    }
 }
 
 namespace
@@ -561,6 +639,10 @@ int32_t OutputMidiManager::SetCurrentController(ControllerDescription& descripti
         outputName = mOutputDeviceName;
     }
     RunOnCloseActions(FindController(mCurrentControllerName));
+    if (mController != nullptr)
+    {
+        mController->OnHardwareControllerAboutToChange();
+    }
     timerCallback();
     stopTimer();
     mPending.clear();
@@ -610,6 +692,12 @@ int32_t OutputMidiManager::SetCurrentController(ControllerDescription& descripti
         mRequestedOutputName = outputName;
         result = SetMidiOutput(description, inputName, outputName, deviceIndex);
     }
+    if (mController != nullptr)
+    {
+        mController->SetPreferenceString("MidiController", description.mName, 0);
+        mController->DropBrowserHardwareFilterItem();
+        TellBrowserControllerName();
+    }
     return result;
 }
 
@@ -619,6 +707,10 @@ int32_t OutputMidiManager::SetMidiOutput(const ControllerDescription& descriptio
 {
     if (deviceIndex < 0)
     {
+        if (mController != nullptr)
+        {
+            mController->ReportControllerConnectionState(0);
+        }
         return 2;
     }
     if (mPort != nullptr)
@@ -643,6 +735,7 @@ int32_t OutputMidiManager::SetMidiOutput(const ControllerDescription& descriptio
     CLog::Log(kCategory, LogLevel::Notice, "OutputMidiManager::SetMidiOutput ", mOutputDeviceName,
               " open device");
     RunInitActions(description);
+    TellBrowserControllerName();
     return 1;
 }
 
@@ -703,9 +796,158 @@ std::vector<std::string> OutputMidiManager::GetControllerNames() const
     return names;
 }
 
-bool OutputMidiManager::SelectControllerByDeviceName(const std::string& /*deviceName*/)
+bool OutputMidiManager::SelectControllerByDeviceName(const std::string& deviceName)
 {
+    return SelectControllerForDevice(deviceName);
+}
+
+namespace
+{
+/** The position of the first input name the device matches; none when it matches none. */
+std::optional<size_t> MatchingInput(const ControllerDescription& description,
+                                    const std::string& device)
+{
+    for (size_t i = 0; i < description.mInputNames.size(); ++i)
+    {
+        if (Matches(device, description.mInputNames[i], description.mSubstr))
+        {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
+bool OutputMidiManager::SelectControllerForDevice(const std::string& inputDeviceName)
+{
+    for (ControllerDescription& description : mControllers)
+    {
+        const std::optional<size_t> position = MatchingInput(description, inputDeviceName);
+        if (!position)
+        {
+            continue;
+        }
+        const std::vector<std::string> devices = mDeviceNames();
+        std::string output = *position < description.mOutputNames.size()
+                                 ? description.mOutputNames[*position]
+                                 : std::string();
+        if (description.mSubstr)
+        {
+            const auto contains = std::find_if(devices.begin(), devices.end(),
+                                               [&](const std::string& device) {
+                                                   return device.find(output) != std::string::npos;
+                                               });
+            output = contains != devices.end() ? *contains : inputDeviceName;
+        }
+        std::string input = inputDeviceName;
+        static_cast<void>(SetCurrentController(description, devices, input, output));
+        return true;
+    }
     return false;
+}
+
+void OutputMidiManager::OnDeviceRemoved(const std::string& inputDeviceName)
+{
+    for (const ControllerDescription& description : mControllers)
+    {
+        if (MatchingInput(description, inputDeviceName) &&
+            description.mName == mCurrentControllerName)
+        {
+            RunOnCloseActions(description);
+            return;
+        }
+    }
+}
+
+void OutputMidiManager::CloseController(const std::string& deviceName)
+{
+    OnDeviceRemoved(deviceName);
+}
+
+void OutputMidiManager::SendParamValues(JuceKestavoLib::MidiConfigManager& midiConfigs,
+                                        int32_t controlNumber)
+{
+    ControllerDescription& description = FindController(mCurrentControllerName);
+    if (&description == &mEmptyDescription)
+    {
+        return;
+    }
+    using JuceKestavoLib::MidiAssignmentConfig;
+    MidiAssignmentConfig& config = midiConfigs.GetCurrentConfig(false);
+    for (auto& [key, action] : description.mControlActions)
+    {
+        if (controlNumber != -1 && key != controlNumber)
+        {
+            continue;
+        }
+        // The key stands for the controller number as it is; a key of another channel names
+        // no controller, and the configuration then writes no takeover.
+        const auto& assignments = config.GetCCAssignments();
+        const auto found = assignments.find(key);
+        const bool assigned = found != assignments.end() && found->second.paramId != -1;
+        action.mParamId = assigned ? found->second.paramId : -1;
+        for (int32_t channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
+        {
+            config.SetCCTakeover(key, channel,
+                                 assigned ? JuceKestavoLib::kTakeoverKnob
+                                          : JuceKestavoLib::kTakeoverNone);
+        }
+        if (assigned)
+        {
+            Listen(action.mParamId);
+        }
+    }
+    midiConfigs.PublishAudioSnapshot();
+}
+
+void OutputMidiManager::AddRpnFeedbackActions(
+    ControllerDescription& description, const JuceKestavoLib::MidiAssignmentConfig::RPNTable& table,
+    bool isNRPN)
+{
+    for (const auto& [key, assignment] : table)
+    {
+        if (!assignment.sendByAction ||
+            description.mParamActions.find(assignment.paramId) != description.mParamActions.end())
+        {
+            continue;
+        }
+        OutputAction action;
+        action.mType = isNRPN ? OutputActionType::Nrpn : OutputActionType::Rpn;
+        action.mVersion = 1;
+        action.mParamId = assignment.paramId;
+        action.mItemId = key;
+        action.mOnValue = -1;
+        action.mTransmitFromCC = false;
+        description.mParamActions.emplace(assignment.paramId, std::move(action));
+    }
+}
+
+void OutputMidiManager::Listen(int32_t paramId)
+{
+    if (mController == nullptr || mListenedParams.count(paramId) != 0)
+    {
+        return;
+    }
+    try
+    {
+        mController->AddParamListener(static_cast<ParamId>(paramId), this);
+        mListenedParams.insert(paramId);
+    }
+    catch (const std::out_of_range& error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: not listening: ", error.what());
+    }
+}
+
+void OutputMidiManager::ListenToDescribedParams()
+{
+    for (const ControllerDescription& description : mControllers)
+    {
+        for (const auto& [paramId, action] : description.mParamActions)
+        {
+            Listen(paramId);
+        }
+    }
 }
 
 namespace
@@ -767,6 +1009,17 @@ bool OutputMidiManager::SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) n
 {
     return PushNote(mMidiNotesOutputQueue, (channel & 0x0Fu) | 0x7BB0u, mNotesQueueFullLog,
                     __LINE__, "SendAllNotesOffOnAudioMidiOutputQueue");
+}
+
+int32_t OutputMidiManager::GetAudioNoteForwarding() const noexcept
+{
+    if (!mAudioOutputEnabled)
+    {
+        return 0;
+    }
+    return mMidiForwardMode == MidiForwardMode::All     ? 1
+           : mMidiForwardMode == MidiForwardMode::Parts ? 2
+                                                        : 0;
 }
 
 void OutputMidiManager::WakeOutputWorkerIfQueued() noexcept

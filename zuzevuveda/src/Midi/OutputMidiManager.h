@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KestavoProcessor/IHardwareOutputQueues.h"
 #include "KestavoProcessor/RealtimeLogLine.h"
 #include "KestavoProcessorContract.h"
 #include "Midi/ControllerDescription.h"
@@ -7,6 +8,7 @@
 #include "Midi/IMidiOutputPort.h"
 #include "Midi/IMidiOutputPortFactory.h"
 #include "Midi/IOutputMidiManager.h"
+#include "Midi/MidiAssignmentConfig.h"
 #include "Midi/OutputRing.h"
 #include "Params/IParamListener.h"
 #include "xml_tools.h"
@@ -18,10 +20,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+class MidiConfigManager;
+}
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -32,9 +40,15 @@ namespace Kestavo::ZuzevuvEda
  * The descriptions are the main file (controllers.prefmidi.xml beside the instrument description),
  * the files its "include" nodes name and the instrument's own "Veltrane V2.xml" in the shared
  * folder. Description errors are thrown as CException (number errors as the standard exceptions)
- * to the caller. @thread message
+ * to the caller.
+ *
+ * Without a port factory of its own it opens ports through the shared-port library, else
+ * through JUCE for its whole life. @thread message
  */
-class OutputMidiManager : public IOutputMidiManager, public IParamListener, public juce::Timer
+class OutputMidiManager : public IOutputMidiManager,
+                          public IParamListener,
+                          public juce::Timer,
+                          public IHardwareOutputQueues
 {
 public:
     /** A description file larger than this is refused as unreadable. */
@@ -51,9 +65,11 @@ public:
 
     /**
      * Rebuilds the described controllers from the main description's root (none when it could not
-     * be read), its includes and the instrument's own file, then selects the start-up controller.
-     * False when there is no root or no "controller" node. Throws on a description error; the
-     * controllers read before it stay, no controller is current and no port is open.
+     * be read), its includes and the instrument's own file, then selects the start-up controller
+     * (an owner that cannot follow the change, its preset browser missing, is logged and the
+     * controllers stay). False when there is no root or no "controller" node. Throws on a
+     * description error; the controllers read before it stay, no controller is current and no
+     * port is open.
      */
     bool LoadMIDIControllers(const XmlNode* root, const std::string& path,
                              const ParamNameLookup& lookup);
@@ -66,8 +82,44 @@ public:
      */
     static std::vector<std::string> ParseControllerNames(const std::string& path, bool topLevel);
 
-    /** Makes the described controller of that name current; false off the message thread. */
+    /**
+     * Makes the described controller of that name current; false off the message thread (a
+     * thread holding the message manager's lock acts as it) and when its port could not be
+     * opened.
+     */
     bool SelectControllerByName(const std::string& name);
+
+    /** Two operations that do nothing, kept in their place among the virtual ones. */
+    virtual void Reserved1() {}
+
+    virtual void Reserved2() {}
+
+    /** How RPN values of the current controller read: 1, unsigned, always. */
+    virtual int32_t GetRpnValueMode() const { return mRpnValueMode; }
+
+    /**
+     * Re-binds the current description's control actions to the current MIDI configuration
+     * of `midiConfigs` (controlNumber -1: every control): an assigned control follows its
+     * parameter with the Knob takeover on every channel, a free one follows nothing with None.
+     * The key of a control action is used as the configuration's controller number. A newly
+     * followed parameter gets the manager as listener. The audio road's snapshot is
+     * republished afterwards.
+     */
+    void SendParamValues(JuceKestavoLib::MidiConfigManager& midiConfigs, int32_t controlNumber);
+
+    /**
+     * For every entry of an RPN (or NRPN) table that the hardware is sent by action, an rpn
+     * (nrpn) action of its parameter, unless the description already has one for it.
+     */
+    static void AddRpnFeedbackActions(ControllerDescription& description,
+                                      const JuceKestavoLib::MidiAssignmentConfig::RPNTable& table,
+                                      bool isNRPN);
+
+    /** Listens to every parameter that some description's parameter actions follow. */
+    void ListenToDescribedParams();
+
+    /** The parameters the manager listens to. */
+    const std::set<int32_t>& GetListenedParams() const { return mListenedParams; }
 
     /**
      * Makes the description current: the one left gets its on_close actions, the pending sends
@@ -115,6 +167,26 @@ public:
     /** The plug-in controller that owns the manager; null for a manager of its own. */
     IHardwareControllerHost* GetController() const { return mController; }
 
+    /** The factory that opens the ports; never null while the manager lives. */
+    const IMidiOutputPortFactory* GetPortFactory() const { return mPortFactory.get(); }
+
+    /** Whether ports come from JUCE because the shared-port library could not be used. */
+    bool UsesJuceFallback() const { return mJuceFallback; }
+
+    /**
+     * A newly connected device: the first description with an input name it matches becomes
+     * current with that device. False when none matches.
+     */
+    bool SelectControllerForDevice(const std::string& inputDeviceName);
+
+    /** A removed device: the current description, when it matches, gets its on_close actions. */
+    void OnDeviceRemoved(const std::string& inputDeviceName);
+
+    /** The patch ids of the current description, which the executors put in their messages. */
+    int32_t GetPatchIdSetValues() const { return mPatchIdSetValues; }
+
+    int32_t GetPatchIdGlobal() const { return mPatchIdGlobal; }
+
     /** Whether "rpn" and "nrpn" actions are kept off the wire: always, in this product. */
     bool IsRpnOutputSuppressed() const { return mRpnOutputSuppressed; }
 
@@ -136,14 +208,17 @@ public:
      * (through the realtime log) and answers false. @thread audio
      */
     bool AddParameterPacketOnAudioMidiOutputQueue(
-        const Processor::OutputParameterChange& packet) noexcept;
+        const Processor::OutputParameterChange& packet) noexcept override;
 
     /** A note on (0x90) or off (0x80) on the channel, both data bytes masked to 7 bits. */
     bool AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t velocity, uint8_t isNoteOn,
-                                           uint8_t part, uint8_t channel) noexcept;
+                                           uint8_t part, uint8_t channel) noexcept override;
 
     /** Control change 123 (all notes off) with value 0 on the channel. */
-    bool SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) noexcept;
+    bool SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) noexcept override;
+
+    /** 0: the engine's notes are never forwarded in this product. */
+    int32_t GetAudioNoteForwarding() const noexcept override;
 
     /**
      * Runs one action on the open port (nothing without one): "send_current_values" resends all,
@@ -166,23 +241,24 @@ public:
      * After an audio block: wakes the output worker when the parameter or the notes queue holds
      * entries. Takes no lock. @thread audio
      */
-    void WakeOutputWorkerIfQueued() noexcept;
+    void WakeOutputWorkerIfQueued() noexcept override;
 
     // IOutputMidiManager
     std::string GetCurrentControllerName() const override { return mCurrentControllerName; }
 
     std::optional<MidiControllerDescription> FindController(const std::string& name) const override;
 
-    std::string GetConfiguredInputPortName() const override { return {}; }
+    std::string GetConfiguredInputPortName() const override { return mInputDeviceName; }
 
-    std::string GetConfiguredOutputPortName() const override { return {}; }
+    std::string GetConfiguredOutputPortName() const override { return mOutputDeviceName; }
 
     StandaloneMidiSettings GetStandaloneSettings() const override { return mStandalone; }
 
     std::vector<std::string> GetControllerNames() const override;
     bool SelectControllerByDeviceName(const std::string& deviceName) override;
 
-    void CloseController(const std::string&) override {}
+    /** The removal of that device (OnDeviceRemoved). */
+    void CloseController(const std::string& deviceName) override;
 
     /**
      * Sends the current value of every set_value, set_led, set_value_wide and set_property
@@ -193,7 +269,12 @@ public:
 
     void LockController(const std::string&) override {}
 
-    void SelectForOutput(const std::string&, bool) override {}
+    /**
+     * Makes the named description current (SelectControllerByName); when its port could not
+     * be opened and `linkDevice` holds, the controller tells the user what the port factory
+     * says.
+     */
+    void SelectForOutput(const std::string& name, bool linkDevice) override;
 
     IMidiDeviceLink* GetDeviceLink() const override { return nullptr; }
 
@@ -220,6 +301,15 @@ private:
 
     void ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs);
 
+    /** The shared-port factory, else JUCE's (logged; a found but unusable library noticed). */
+    void CreateDefaultPortFactory();
+
+    /** Registers the manager on a parameter once; an unknown parameter is logged. */
+    void Listen(int32_t paramId);
+
+    /** The controller change reaches the preset browser (its errors propagate). */
+    void TellBrowserControllerName();
+
     // The output worker "OutputMidiMgr": holds mQueueMutex except while it waits for a wake-up,
     // then empties the secondary and parameter queues (their entries come back as source 6,
     // which sends nothing) and forwards the queued notes to the port. @thread worker
@@ -242,12 +332,17 @@ private:
                               const ParamNameLookup& lookup);
 
     std::vector<ControllerDescription> mControllers;
+    std::set<int32_t> mListenedParams;
     ControllerDescription mEmptyDescription;
     StandaloneMidiSettings mStandalone;
     std::string mCurrentControllerName;
     IHardwareControllerHost* mController = nullptr; // the owner; may be null
     std::unique_ptr<IMidiOutputPortFactory> mPortFactory;
     std::unique_ptr<IMidiOutputPort> mPort; // goes before its factory
+    int32_t mRpnValueMode = 1;
+    bool mJuceFallback = false;
+    // Expires with the manager: messages posted from the port library's thread check it.
+    std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
 
     /** A parameter change waiting for the timer. */
     struct PendingSend

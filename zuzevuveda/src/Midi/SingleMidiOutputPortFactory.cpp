@@ -203,8 +203,16 @@ int32_t SingleMidiOutputPort::GetLockState()
 SingleMidiOutputPortFactory::SingleMidiOutputPortFactory(Notification notification)
     : mNotification(std::move(notification))
 {
-    // Throws "ERROR : unable to find singlemidiout folder" when no shared folder holds it.
-    const std::string path = Resources::GetInstance().FindLibraryFile(mLibraryName);
+    // "ERROR : unable to find singlemidiout folder" when no shared folder holds it.
+    std::string path;
+    try
+    {
+        path = Resources::GetInstance().FindLibraryFile(mLibraryName);
+    }
+    catch (const std::runtime_error& error)
+    {
+        throw SingleMidiOutLibraryNotFound(error.what());
+    }
     if (const std::string problem = LibraryFileProblem(path); !problem.empty())
     {
         CLog::Log(kCategory, LogLevel::Error, "SingleMidiOut library refused: ", path, ": ",

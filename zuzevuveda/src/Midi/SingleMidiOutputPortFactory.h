@@ -5,6 +5,7 @@
 #include "Midi/SingleMidiOutApi.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace Kestavo::ZuzevuvEda
@@ -43,11 +44,18 @@ private:
     SingleMidiOutputPortFactory* mFactory; // not owned; outlives the port
 };
 
+/** No shared library folder holds "singlemidiout.so" (every other refusal is a plain error). */
+class SingleMidiOutLibraryNotFound : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /**
  * Opens ports through "singlemidiout.so", found by Resources::FindLibraryFile in the shared
- * library folders. The constructor throws std::runtime_error when the library is absent, refused
- * (see below), not loadable or lacks one of its nine functions; the library is then released and
- * the caller uses JUCE's ports instead.
+ * library folders. The constructor throws SingleMidiOutLibraryNotFound when the library is
+ * absent, and std::runtime_error when it is refused (see below), not loadable or lacks one of its
+ * nine functions; the library is then released and the caller uses JUCE's ports instead.
  *
  * The library is code loaded into the host: it is loaded only when it is a regular file (not a
  * link) owned by the user or root, and neither it nor its folder is writable by group or others.

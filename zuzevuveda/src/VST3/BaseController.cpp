@@ -227,6 +227,10 @@ BaseController::~BaseController()
         mPresetManager.reset();
         // After the preset manager, which hands the hardware manager to its browser.
         ReplaceOutputHWManager(nullptr);
+        if (mProcessDataManager != nullptr)
+        {
+            mProcessDataManager->SetHardwareOutputQueues(nullptr);
+        }
         mOutputMidiManager.reset();
         SetRemoteConsole(nullptr);
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
@@ -390,6 +394,10 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     mMessageListener->postMessage(new juce::Message());
 
     mSlotIndexesFinished = false;
+    if (mProcessDataManager != nullptr)
+    {
+        mProcessDataManager->SetHardwareOutputQueues(nullptr);
+    }
     mOutputMidiManager.reset();
     mOutputMidiManager = CreateOutputMidiManager();
     mCurrentInstrumentId = kOwnInstrumentId;
@@ -966,16 +974,35 @@ std::string BaseController::LoadMidiConfigurations()
         LoadFallbackMIDIConfigs(user, resolver, true);
     }
     LoadHardwareControllers();
+    std::vector<const ControllerDescription*> devices;
+    auto* manager = dynamic_cast<OutputMidiManager*>(mOutputMidiManager.get());
+    if (manager != nullptr)
+    {
+        PrepareHardwareControllers(*manager);
+        manager->FindMidiDevices(devices);
+    }
     std::string selected;
     if (const auto selector =
             GetReservedInternalParamId(InternalParamNames::kSystemMidiController, 0))
     {
         std::string stored;
         GetSlotSetting("MidiController", stored, 0);
-        // No device discovery yet: a generic controller stays as the user chose it.
-        const bool generic = stored == "Generic MIDI Controller" || stored == "Generic 9 Knobs" ||
-                             stored == "Generic 9 Knobs + 9 Faders";
-        selected = generic ? stored : "Generic MIDI Controller";
+        if (devices.empty())
+        {
+            // Without a keyboard a generic controller stays as the user chose it.
+            const bool generic = stored == "Generic MIDI Controller" ||
+                                 stored == "Generic 9 Knobs" ||
+                                 stored == "Generic 9 Knobs + 9 Faders";
+            selected = generic ? stored : "Generic MIDI Controller";
+        }
+        else if (devices.size() >= 2 && !stored.empty())
+        {
+            selected = manager->GetCurrentControllerName();
+        }
+        else
+        {
+            selected = devices.front()->mName;
+        }
         const ParamItemList& names = GetParamDescriptor(*selector).GetItemList();
         for (size_t i = 0; i < names.GetCount(); ++i)
         {
@@ -993,6 +1020,19 @@ std::string BaseController::LoadMidiConfigurations()
     }
     LogStep("MIDI configurations read from ", mControllersPrefMidi);
     return selected;
+}
+
+void BaseController::PrepareHardwareControllers(OutputMidiManager& manager)
+{
+    // The keyboard a configuration is named after is sent its RPN and NRPN assignments.
+    const JuceKestavoLib::MidiAssignmentConfig& config = GetCurrentConfig(true);
+    ControllerDescription& described = manager.FindController(config.GetName());
+    if (!config.GetName().empty() && &described != &manager.GetEmptyDescription())
+    {
+        OutputMidiManager::AddRpnFeedbackActions(described, config.GetRPNTable(false), false);
+        OutputMidiManager::AddRpnFeedbackActions(described, config.GetRPNTable(true), true);
+    }
+    manager.ListenToDescribedParams();
 }
 
 void BaseController::SetPresetManager(std::unique_ptr<JuceKestavoLib::IPresetManager> presetManager)

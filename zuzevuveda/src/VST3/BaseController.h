@@ -77,6 +77,7 @@ class BaseControllerMessageListener;
 class ContentLoader;
 class HostBlockSplitter;
 class ProcessDataManager;
+class OutputMidiManager;
 class IProcessorSlotHost;
 class PlugInsManager;
 class PlugInsMixer;
@@ -231,6 +232,11 @@ public:
                            bool notifyHost) override;
     /** Clears the learn selection first. */
     void DeleteMidiConfig(const JuceKestavoLib::MidiConfigKey& key) override;
+    /** The listeners, then the output MIDI manager re-binds every control. */
+    void NotifyMidiConfigChanged() override;
+    /** The listeners, then the output MIDI manager re-binds that control. */
+    void NotifyMidiAssignmentChanged(int32_t paramId, int32_t cc, int32_t channel, float min,
+                                     float max, bool fallbackSet) override;
 
     /** A widget's click on a parameter: macro assignment, then MIDI learn. @thread message */
     void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn) override;
@@ -604,6 +610,24 @@ public:
     /** GetSlotSetting, for the output MIDI manager. */
     bool GetPreferenceString(const std::string& key, std::string& value,
                              uint32_t slot) const override;
+
+    // What the output MIDI manager tells the controller.
+
+    /** The slot's text setting := value (kept in memory; saved with the preferences). */
+    void SetPreferenceString(const std::string& key, const std::string& value,
+                             uint32_t slot) override;
+
+    void OnHardwareControllerAboutToChange() override {}
+
+    /** The lock display (SetMidiLockDisplay) of the controller's connection state. */
+    void ReportControllerConnectionState(int32_t state) override;
+    /** The shared port's state: held (1) shows the lock as linked, else free. */
+    void OnHardwarePortState(int32_t state) override;
+    /** Nothing is chosen from the hardware in this browser yet: only the browser is required. */
+    void DropBrowserHardwareFilterItem() override;
+    void SetBrowserControllerName(const std::string& name) override;
+    /** The browser page's missing-files message, when the page is bound. */
+    void ShowMissingFilesMessage() override;
     /** Raised by the editor while it builds a view. */
     void SetGuiBuilding(bool building);
 
@@ -1378,7 +1402,7 @@ public:
     /** Slot 0 stands for every slot; unlocking slot 0 re-reads "MultiCore". */
     void LockSlotsFromUI(bool lock, uint32_t slot);
     /** Queued for the editor, which runs them when it exists. @thread caller's, no lock */
-    void QueueGuiAction(std::function<void()> action);
+    void QueueGuiAction(std::function<void()> action) override;
 
     std::deque<std::function<void()>>& GetGuiActions() { return mGuiActions; }
 
@@ -1499,10 +1523,10 @@ public:
     static std::optional<float> FindMidiControllerValue(const std::vector<std::string>& names,
                                                         const std::string& name);
     /**
-     * A MIDI output port could not be opened: logged, and queued for the editor, which tells
-     * the user when it opens.
+     * A MIDI output port could not be opened: `text` (the port factory's words for it, which
+     * name the port) is logged, and queued for the editor, which tells the user when it opens.
      */
-    void ReportMidiPortFailure(const std::string& port);
+    void ReportMidiPortFailure(const std::string& port, const std::string& text) override;
     /** The editor's information popup; without an editor the text goes to the log. */
     virtual void ShowInformationPopup(const std::string& title, const std::string& text);
 
@@ -1540,9 +1564,16 @@ protected:
      */
     virtual std::unique_ptr<JuceKestavoLib::IPresetManager> CreatePresetManager();
 
-    /** The manager of the hardware MIDI controllers initialize makes: none in this plug-in
-        until the hardware managers exist. */
-    virtual std::unique_ptr<IOutputMidiManager> CreateOutputMidiManager() { return nullptr; }
+    /** The manager of the hardware MIDI controllers initialize makes: the output MIDI manager
+        of this controller. */
+    virtual std::unique_ptr<IOutputMidiManager> CreateOutputMidiManager();
+
+    /** The output MIDI manager re-binds its control actions (-1: every control). */
+    void SendOutputParamValues(int32_t controlNumber);
+
+    /** The RPN feedback actions of the configuration's keyboard, and the manager listening to
+        every described parameter. */
+    void PrepareHardwareControllers(OutputMidiManager& manager);
 
     /** The manager of the hardware screens initialize makes after the preset catalogue: none in
         this plug-in until the hardware managers exist. */

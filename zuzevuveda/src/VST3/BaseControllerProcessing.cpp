@@ -154,7 +154,8 @@ bool BaseController::InitProcessing()
     }
 
     CopyEngineCacheSettings();
-    mProcessDataManager->SetUp(this, mPlugInsManager.get());
+    mProcessDataManager->SetUp(this, mPlugInsManager.get(),
+                               dynamic_cast<IHardwareOutputQueues*>(mOutputMidiManager.get()));
     if (const auto cpu = GetReservedInternalParamId(6, 0))
     {
         mMixer->SetLoadParameterId(*cpu);

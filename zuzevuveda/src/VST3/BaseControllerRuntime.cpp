@@ -2,7 +2,9 @@
 // opened, and the state dump files written while the "state" category logs at debug level.
 #include "AtomicFile.h"
 #include "CLog.h"
+#include "Midi/OutputMidiManager.h"
 #include "Preset/IPresetManager.h"
+#include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
@@ -119,15 +121,14 @@ void BaseController::SetBrowserMode(int32_t mode)
     }
 }
 
-void BaseController::ReportMidiPortFailure(const std::string& port)
+void BaseController::ReportMidiPortFailure(const std::string& port, const std::string& text)
 {
     // Hosts of kinds 7 and 11 report unavailable ports themselves.
     if (mHostKind == 7 || mHostKind == 11)
     {
         return;
     }
-    const std::string text = "Couldn't open port " + port + ".";
-    CLog::Log("midi", LogLevel::Error, "Information : ", text);
+    CLog::Log("midi", LogLevel::Error, "Information : ", port, ": ", text);
     // Shown by the editor when it exists (it runs the queued actions when it opens).
     QueueGuiAction([this, text] { ShowInformationPopup("Information", text); });
 }
@@ -198,6 +199,94 @@ void BaseController::DumpStateArchive(JuceKestavoLib::PresetData& data, const st
     catch (const std::exception& error)
     {
         CLog::Log("state", LogLevel::Error, "state dump not written: ", error.what());
+    }
+}
+
+std::unique_ptr<IOutputMidiManager> BaseController::CreateOutputMidiManager()
+{
+    return std::make_unique<OutputMidiManager>(this);
+}
+
+void BaseController::SendOutputParamValues(int32_t controlNumber)
+{
+    auto* manager = dynamic_cast<OutputMidiManager*>(mOutputMidiManager.get());
+    if (manager == nullptr)
+    {
+        return;
+    }
+    try
+    {
+        manager->SendParamValues(*this, controlNumber);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("midi", LogLevel::Error,
+                  "The hardware controls were not re-bound: ", error.what());
+    }
+}
+
+void BaseController::NotifyMidiConfigChanged()
+{
+    BasicMidiAssignmentManager::NotifyMidiConfigChanged();
+    SendOutputParamValues(-1);
+}
+
+void BaseController::NotifyMidiAssignmentChanged(int32_t paramId, int32_t cc, int32_t channel,
+                                                 float min, float max, bool fallbackSet)
+{
+    BasicMidiAssignmentManager::NotifyMidiAssignmentChanged(paramId, cc, channel, min, max,
+                                                            fallbackSet);
+    SendOutputParamValues(cc);
+}
+
+void BaseController::SetPreferenceString(const std::string& key, const std::string& value,
+                                         uint32_t slot)
+{
+    if (slot < kSlotCount)
+    {
+        Record(slot, false).mPreferences.SetGuiString(key, value);
+    }
+}
+
+void BaseController::ReportControllerConnectionState(int32_t state)
+{
+    SetMidiLockDisplay(state);
+}
+
+void BaseController::OnHardwarePortState(int32_t state)
+{
+    SetMidiLockDisplay(state == 1 ? 2 : 0); // 2: linked
+}
+
+void BaseController::DropBrowserHardwareFilterItem()
+{
+    if (mPresetManager != nullptr)
+    {
+        static_cast<void>(mPresetManager->GetPresetBrowserControllerOrThrow());
+    }
+}
+
+void BaseController::SetBrowserControllerName(const std::string& name)
+{
+    if (mPresetManager != nullptr)
+    {
+        mPresetManager->GetPresetBrowserControllerOrThrow().SetControllerName(name);
+    }
+}
+
+void BaseController::ShowMissingFilesMessage()
+{
+    if (mPresetManager == nullptr)
+    {
+        return;
+    }
+    if (JuceKestavoLib::PresetBrowserController* browser =
+            mPresetManager->GetPresetBrowserController())
+    {
+        if (JuceKestavoLib::IPresetBrowserView* view = browser->GetBrowserView())
+        {
+            view->ShowMissingFilesMessage();
+        }
     }
 }
 } // namespace Kestavo::ZuzevuvEda

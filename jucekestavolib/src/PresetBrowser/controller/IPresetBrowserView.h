@@ -138,6 +138,9 @@ public:
     /** The result list's featured toggle, applied. */
     virtual void SetFeaturedToggle(bool /*on*/) {}
 
+    /** Tells that content files are missing (the page's message popup). */
+    virtual void ShowMissingFilesMessage() {}
+
     /** The tag and playlist views of the browser select nothing. */
     virtual void ClearUserPresetSelection() {}
 

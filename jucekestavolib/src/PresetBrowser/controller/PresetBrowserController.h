@@ -591,6 +591,9 @@ public:
 
     const std::string& GetControllerName() const { return mHardwareControllerName; }
 
+    /** The bound browser view; null while none is. */
+    IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
+
     /** Keeps the settings and applies their browse options and "All" entries. */
     void ApplyHardwareBrowseSettings(const HardwareBrowseSettings& settings);
 

@@ -76,7 +76,7 @@ public:
     void HandleTabSwitch(std::int32_t tab);
     /** The message popup tells that content files are missing, with "Reinstall" (the
         product's "ResourcesUrl", http or https only) and "Ok"; nothing without the popup. */
-    void ShowMissingFilesMessage();
+    void ShowMissingFilesMessage() override;
 
     /** Opens an address in the web browser; UrlLauncher::Open by default. */
     std::function<bool(const std::string&)> mUrlOpener;

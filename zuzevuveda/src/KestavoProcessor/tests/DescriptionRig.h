@@ -36,6 +36,9 @@ inline void LoadDescriptionOnce()
         const std::string internal = "<internal>";
         text.insert(text.find(internal) + internal.size(),
                     R"(<block name="KeyboardNote" nbblock="128"><param name=""/></block>)");
+        // One engine output the hardware controller is sent as it changes.
+        const std::string volume = "<param name=\"MasterVol\" ";
+        text.insert(text.find(volume) + volume.size(), "realtimemidi=\"1\" ");
         const std::string path = folder.Write("host/veltrane_host.xml", text);
         // Other suites of this process register processors of their own.
         ProcessorDescriptors::ReleaseInstance();

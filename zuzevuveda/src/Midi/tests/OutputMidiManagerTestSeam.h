@@ -65,6 +65,13 @@ struct OutputMidiManagerTestSeam
         return pending;
     }
 
+    /** The patch ids a controller change would copy from its description. */
+    static void SetPatchIds(OutputMidiManager& manager, int32_t setValues, int32_t global)
+    {
+        manager.mPatchIdSetValues = setValues;
+        manager.mPatchIdGlobal = global;
+    }
+
     /** Makes the port current without a controller change. */
     static void SetPort(OutputMidiManager& manager, std::unique_ptr<IMidiOutputPort> port)
     {

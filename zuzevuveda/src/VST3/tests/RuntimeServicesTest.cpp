@@ -74,7 +74,7 @@ TEST(MidiControllerNameTest, NamesAreMatchedWithoutTheirSizeGroup)
 
 TEST_F(RuntimeServicesTest, APortFailureIsLoggedAndShownWhenTheEditorOpens)
 {
-    mController->ReportMidiPortFailure("Hardware Out 2");
+    mController->ReportMidiPortFailure("Hardware Out 2", "Couldn't open port Hardware Out 2.");
     EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error, "Couldn't open port Hardware Out 2."));
     EXPECT_TRUE(mController->mPopups.empty());
     auto& actions = mController->GetGuiActions();

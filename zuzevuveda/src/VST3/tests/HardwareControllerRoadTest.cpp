@@ -1,0 +1,259 @@
+// The output MIDI manager as the controller makes it: the shipped controllers file, a given
+// device list and a recorded port.
+
+#include "ControllerFixture.h"
+#include "Midi/OutputMidiManager.h"
+#include "OutputMidiManagerTestSeam.h"
+#include "RecordingMidiPort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using TestSupport::FakeHost;
+
+using TestSupport::TestController;
+
+/** The action types the recording executors ran, in order. */
+std::vector<OutputActionType>& RoadExecuted()
+{
+    static std::vector<OutputActionType> executed;
+    return executed;
+}
+
+void RoadRecordingExecutor(IMidiOutputPort&, const OutputAction& action, const ParamValue&,
+                           OutputMidiManager&)
+{
+    RoadExecuted().push_back(action.mType);
+}
+
+OutputActionExecutor RoadRecordingLookup(OutputActionType type, int32_t version)
+{
+    return IsOutputActionSupported(type, version) ? &RoadRecordingExecutor : nullptr;
+}
+
+/** A controller whose manager sees the given devices and opens recorded ports. */
+class KeyboardController : public TestController
+{
+public:
+    explicit KeyboardController(std::vector<std::string> devices, bool recordActions = true)
+        : mDevices(std::move(devices))
+        , mRecordActions(recordActions)
+    {
+    }
+
+    OutputMidiManager* Manager() const
+    {
+        return dynamic_cast<OutputMidiManager*>(GetOutputMidiManager());
+    }
+
+    Kestavo::TestSupport::RecordingMidiOutputPortFactory* mFactory = nullptr;
+
+protected:
+    std::unique_ptr<IOutputMidiManager> CreateOutputMidiManager() override
+    {
+        auto factory = std::make_unique<Kestavo::TestSupport::RecordingMidiOutputPortFactory>();
+        mFactory = factory.get();
+        auto manager = std::make_unique<OutputMidiManager>(this, std::move(factory));
+        manager->SetDeviceNameSource([this] { return mDevices; });
+        if (mRecordActions)
+        {
+            OutputMidiManagerTestSeam::SetExecutorLookup(*manager, &RoadRecordingLookup);
+        }
+        return manager;
+    }
+
+private:
+    std::vector<std::string> mDevices;
+    bool mRecordActions;
+};
+
+class HardwareControllerRoadTest : public ::testing::Test
+{
+protected:
+    void Start(std::vector<std::string> devices, bool recordActions = true)
+    {
+        RoadExecuted().clear();
+        mController = new KeyboardController(std::move(devices), recordActions);
+        ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
+            << mCapture.Dump();
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    void TearDown() override
+    {
+        mAccess.reset();
+        if (mController != nullptr)
+        {
+            mController->terminate();
+            mController->release();
+        }
+    }
+
+    std::string SelectorText()
+    {
+        const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MIDI Controller");
+        EXPECT_TRUE(id.has_value());
+        const ParamItemList& items = mController->GetParamDescriptor(*id).GetItemList();
+        const float value = mController->GetParamInterface(*id).GetValue().GetFloat();
+        const auto index =
+            static_cast<size_t>(std::lround(value * static_cast<float>(items.GetCount() - 1)));
+        return index < items.mTexts.size() ? items.mTexts[index] : std::string();
+    }
+
+    size_t InitActionCount(const std::string& name)
+    {
+        return mController->Manager()->FindController(name).mInitActions.size();
+    }
+
+    Kestavo::TestSupport::LogCapture mCapture;
+    FakeHost mHost;
+    KeyboardController* mController = nullptr;
+    std::unique_ptr<ScopedMessageThreadAccess> mAccess;
+};
+
+TEST_F(HardwareControllerRoadTest, TheConnectedKeyboardBecomesCurrentAtStartUp)
+{
+    Start({"Midi Through Port-0", "TSR3 DAW Out"});
+    OutputMidiManager* manager = mController->Manager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetCurrentControllerName(), "Tessaro mk3");
+    std::string stored;
+    EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
+    EXPECT_EQ(stored, "Tessaro mk3");
+    EXPECT_EQ(SelectorText(), "Tessaro mk3");
+    ASSERT_TRUE(manager->HasOpenPort());
+    EXPECT_EQ(manager->GetOutputDeviceName(), "TSR3 DAW Out");
+
+    // The keyboard's init actions ran once, on the port of its device.
+    const size_t inits = InitActionCount("Tessaro mk3");
+    ASSERT_GT(inits, 0u);
+    const auto& executed = RoadExecuted();
+    EXPECT_EQ(static_cast<size_t>(
+                  std::count(executed.begin(), executed.end(), OutputActionType::Connect)),
+              1u);
+    EXPECT_EQ(mController->mFactory->Count(Kestavo::TestSupport::MidiPortCall::OpenByIndex), 1u);
+    EXPECT_EQ(mController->mFactory->Calls().front().mPortIndex, 1);
+}
+
+TEST_F(HardwareControllerRoadTest, WithoutAKeyboardTheGenericControllerStays)
+{
+    Start({"Midi Through Port-0"});
+    OutputMidiManager* manager = mController->Manager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(SelectorText(), "Generic MIDI Controller");
+    EXPECT_FALSE(manager->HasOpenPort());
+    EXPECT_TRUE(RoadExecuted().empty());
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
+{
+    Start({"TSR3 DAW Out"});
+    ASSERT_EQ(mController->Manager()->GetCurrentControllerName(), "Tessaro mk3");
+    RoadExecuted().clear();
+    const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MIDI Controller");
+    ASSERT_TRUE(id.has_value());
+    const auto value = BaseController::FindMidiControllerValue(
+        mController->GetParamDescriptor(*id).GetItemList().mTexts, "Generic MIDI Controller");
+    ASSERT_TRUE(value.has_value());
+    mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*value));
+    EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
+    EXPECT_FALSE(mController->Manager()->HasOpenPort());
+    // The keyboard left was told so.
+    EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::Connect}));
+    std::string stored;
+    EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
+    EXPECT_EQ(stored, "Generic MIDI Controller");
+}
+
+TEST_F(HardwareControllerRoadTest, ALearntControllerRebindsTheKeyboardsControl)
+{
+    Start({"TSR3 DAW Out"});
+    ControllerDescription& current =
+        mController->Manager()->FindController(std::string("Tessaro mk3"));
+    OutputAction knob;
+    knob.mType = OutputActionType::SetValue;
+    knob.mVersion = 1;
+    knob.mControlNumber = 21;
+    current.mControlActions.emplace(21, knob);
+    const auto cutoff = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "VcfCutoff");
+    ASSERT_TRUE(cutoff.has_value());
+
+    ASSERT_TRUE(mController->SetMIDICCAssigned(static_cast<int32_t>(*cutoff), 21, 0, false, false));
+    EXPECT_EQ(current.mControlActions.at(21).mParamId, static_cast<int32_t>(*cutoff));
+    EXPECT_EQ(mController->GetAudioAssignment(21, 0).takeover, JuceKestavoLib::kTakeoverKnob);
+    EXPECT_EQ(mController->Manager()->GetListenedParams().count(static_cast<int32_t>(*cutoff)), 1u);
+
+    // Released: the control follows nothing again.
+    ASSERT_TRUE(
+        mController->SetMIDICCAssigned(static_cast<int32_t>(*cutoff), -1, -1, false, false));
+    EXPECT_EQ(current.mControlActions.at(21).mParamId, -1);
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
+{
+    Start({"TSR3 DAW Out"}, false);
+    OutputMidiManager* manager = mController->Manager();
+    ASSERT_TRUE(manager->HasOpenPort());
+    const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
+    std::vector<Bytes> sent = mController->mFactory->SentMessages();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1)
+        << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+
+    // The screen text goes out at the next timer tick.
+    const auto display = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "Hardware Display");
+    ASSERT_TRUE(display.has_value());
+    const size_t size = mController->GetParamDescriptor(*display).mDefaultValue.GetSize();
+    ASSERT_GE(size, 5u);
+    Bytes text(size, 0);
+    const std::string hello = "Hello";
+    std::copy(hello.begin(), hello.end(), text.begin());
+    mController->mFactory->Clear();
+    mController->SetParamValue(ChangeSource::kController, *display,
+                               ParamValue(text.data(), text.size()));
+    EXPECT_TRUE(mController->mFactory->SentMessages().empty());
+    manager->timerCallback();
+    sent = mController->mFactory->SentMessages();
+    ASSERT_EQ(sent.size(), 1u) << Kestavo::TestSupport::DescribeMidiRecording(
+        mController->mFactory->Calls());
+    const Bytes prefix{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00,
+                       0x00, 0x02, 'H',  'e',  'l',  'l',  'o'};
+    ASSERT_GE(sent[0].size(), prefix.size() + 1);
+    EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + static_cast<std::ptrdiff_t>(prefix.size())),
+              prefix);
+    EXPECT_EQ(sent[0].back(), 0xF7);
+
+    const auto soft =
+        GetParamIdByName(BaseController::kOwnInstrumentId, 0, "HardwareSendSoftConnect");
+    ASSERT_TRUE(soft.has_value());
+    mController->mFactory->Clear();
+    mController->SetParamValue(ChangeSource::kController, *soft, ParamValue(1.0f));
+    manager->timerCallback();
+    EXPECT_EQ(
+        mController->mFactory->SentMessages(),
+        (std::vector<Bytes>{{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x01, 0xF7}}))
+        << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
