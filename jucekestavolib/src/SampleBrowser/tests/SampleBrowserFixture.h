@@ -290,15 +290,6 @@ protected:
         return *mWindow->getPeer();
     }
 
-    /** The pointer at a point of the window, as the display reports a motion. */
-    void MovePointer(juce::ComponentPeer& peer, juce::Point<int> point)
-    {
-        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, point.toFloat(), {},
-                              juce::MouseInputSource::defaultPressure,
-                              juce::MouseInputSource::defaultOrientation,
-                              juce::Time::currentTimeMillis());
-    }
-
     juce::ScopedJuceInitialiser_GUI mGui;
     TestSupport::TempFolder mSamples;
     WriteFlagPresetManager mPresetManager;

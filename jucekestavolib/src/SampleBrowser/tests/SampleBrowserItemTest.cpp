@@ -1,3 +1,4 @@
+#include "PointerGesture.h"
 #include "SampleBrowserFixture.h"
 
 #include <optional>
@@ -62,21 +63,23 @@ TEST_F(SampleBrowserItemTest, TheRemoveButtonShowsWhileThePointerIsOverTheRow)
     SampleBrowserItem& row = Row(list, 1);
     Button& remove = *row.GetRemoveButton();
     EXPECT_FALSE(remove.isVisible());
-    juce::ComponentPeer& peer = Show();
+    Show();
+    // The display's real pointer: a pointer another test left over the window would otherwise
+    // send its own enter and exit events between synthetic ones.
+    TestSupport::PointerGesture gesture(*mWindow);
+    ASSERT_TRUE(gesture.IsReady());
 
-    const juce::Point<int> outside(450, 450);
-    const juce::Point<int> onText =
-        row.localPointToGlobal(juce::Point<int>(10, 20)) - mWindow->getScreenPosition();
-    const juce::Point<int> onRemove =
-        remove.localPointToGlobal(juce::Point<int>(5, 5)) - mWindow->getScreenPosition();
-    MovePointer(peer, outside);
-    MovePointer(peer, onText);
+    const juce::Point<int> outside = TestSupport::PointerGesture::OnScreen(*mWindow, 450, 450);
+    const juce::Point<int> onText = TestSupport::PointerGesture::OnScreen(row, 10, 20);
+    const juce::Point<int> onRemove = TestSupport::PointerGesture::OnScreen(remove, 5, 5);
+    ASSERT_TRUE(gesture.MoveTo(outside));
+    ASSERT_TRUE(gesture.MoveTo(onText));
     ASSERT_TRUE(WaitFor([&remove] { return remove.isVisible(); }));
     EXPECT_TRUE(row.IsHovered());
-    MovePointer(peer, onRemove);
+    ASSERT_TRUE(gesture.MoveTo(onRemove));
     WaitFor([] { return false; }, 50);
     EXPECT_TRUE(remove.isVisible()) << "the button belongs to the row's group";
-    MovePointer(peer, outside);
+    ASSERT_TRUE(gesture.MoveTo(outside));
     ASSERT_TRUE(WaitFor([&remove] { return !remove.isVisible(); }));
     EXPECT_FALSE(row.IsHovered());
     EXPECT_FALSE(Row(list, 0).GetRemoveButton() != nullptr) << "the default user bank";
