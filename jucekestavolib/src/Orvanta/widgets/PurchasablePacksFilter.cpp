@@ -349,7 +349,7 @@ float PurchasablePacksFilter::TextWidth(const ADrawable& drawable, const std::st
 {
     if (text.empty())
         return 0.0f;
-    const juce::Font font = drawable.GetTextPart().GetResolvedFont();
+    const juce::Font font = drawable.GetTextPart().GetFont();
     const juce::String shown = ToJuceString(text);
     const float typefaceWidth =
         font.getTypefacePtr() != nullptr ? font.getTypefacePtr()->getStringWidth(shown) : 0.0f;
@@ -582,6 +582,8 @@ void PurchasablePacksFilter::FilterBanks(const std::string& text)
         query.Bind("%" + LikeLiteral(text) + "%")
             .Append(" ESCAPE '\\' ORDER BY product_id DESC");
         list->LoadItems(query, true);
+        // The list's widgets show what it now holds.
+        list->RefreshComponents();
     }
     repaint();
 }
