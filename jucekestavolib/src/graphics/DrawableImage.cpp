@@ -65,6 +65,7 @@ void DrawableImage::DrawImage(juce::Graphics& g)
             .getTransformToFit(image.getBounds().toFloat(), GetRelativeBounds());
     g.drawImageTransformed(image, transform, false);
 }
+
 void DrawableImage::SetImagePath(std::string path)
 {
     if (path == mImagePath)

@@ -135,8 +135,8 @@ PurchasablePacksFilter::PurchasablePacksFilter(const std::string& name,
     , mCountColourAsBaseline(countColourAsBaseline)
 {
     RegisterSlot<void(const std::string&)>(
-        "FilterBanks", [this](const std::string& text)
-        { GuardSlot("FilterBanks", [&] { FilterBanks(text); }); });
+        "FilterBanks",
+        [this](const std::string& text) { GuardSlot("FilterBanks", [&] { FilterBanks(text); }); });
 }
 
 PurchasablePacksFilter::~PurchasablePacksFilter()
@@ -208,8 +208,8 @@ void PurchasablePacksFilter::InitAfterAllGUILoaded(DeclarativeUI::SShared& share
 // ---------------------------------------------------------------------------------------------
 // Placement and filling.
 
-bool PurchasablePacksFilter::PlaceClone(EditableButton& item, int32_t index,
-                                        SmartComponent& source, const char* suffix)
+bool PurchasablePacksFilter::PlaceClone(EditableButton& item, int32_t index, SmartComponent& source,
+                                        const char* suffix)
 {
     const std::string cloneName = item.getName().toStdString() + suffix;
     if (SmartComponent* existing = item.FindChildByName(cloneName, false))
@@ -222,22 +222,22 @@ bool PurchasablePacksFilter::PlaceClone(EditableButton& item, int32_t index,
     bool shown = true;
     const auto itemIndex = static_cast<std::uint64_t>(std::max(0, index));
     if (&source == mActionTemplate)
-        clone = std::make_unique<IndexedButton>(cloneName, itemIndex, IndexedButton::kAction,
-                                                false);
+        clone =
+            std::make_unique<IndexedButton>(cloneName, itemIndex, IndexedButton::kAction, false);
     else if (&source == mRemoveTemplate)
-        clone = std::make_unique<IndexedButton>(cloneName, itemIndex, IndexedButton::kRemove,
-                                                false);
+        clone =
+            std::make_unique<IndexedButton>(cloneName, itemIndex, IndexedButton::kRemove, false);
     else if (&source == mDownloadTemplate)
-        clone = std::make_unique<IndexedButton>(cloneName, itemIndex, IndexedButton::kDownload,
-                                                true);
+        clone =
+            std::make_unique<IndexedButton>(cloneName, itemIndex, IndexedButton::kDownload, true);
     else if (&source == mBusyTemplate)
     {
         // The template's speed: its step is radians per tick of kTickMs.
         const float step = mBusyTemplate->GetStep();
-        const float period =
-            step > 0.0f ? 2.0f * std::numbers::pi_v<float> * static_cast<float>(Spinner::kTickMs) /
-                              (1000.0f * step)
-                        : 1.0f;
+        const float period = step > 0.0f
+                                 ? 2.0f * std::numbers::pi_v<float> *
+                                       static_cast<float>(Spinner::kTickMs) / (1000.0f * step)
+                                 : 1.0f;
         clone = std::make_unique<Spinner>(cloneName, period);
         shown = false;
     }
@@ -281,9 +281,8 @@ void PurchasablePacksFilter::PlaceItemExtras(int32_t index)
     if (item == nullptr)
         return;
     const juce::Component::BailOutChecker checker(this);
-    SmartComponent* const templates[] = {mActionTemplate,   mBusyTemplate,
-                                         mRemoveTemplate,   mDownloadTemplate,
-                                         mDownloadedTemplate, mProgressTemplate};
+    SmartComponent* const templates[] = {mActionTemplate,   mBusyTemplate,       mRemoveTemplate,
+                                         mDownloadTemplate, mDownloadedTemplate, mProgressTemplate};
     const char* const suffixes[] = {kActionSuffix,   kBusySuffix,       kRemoveSuffix,
                                     kDownloadSuffix, kDownloadedSuffix, kProgressSuffix};
     for (size_t i = 0; i < std::size(templates); ++i)
@@ -353,9 +352,9 @@ float PurchasablePacksFilter::TextWidth(const ADrawable& drawable, const std::st
     const juce::String shown = ToJuceString(text);
     const float typefaceWidth =
         font.getTypefacePtr() != nullptr ? font.getTypefacePtr()->getStringWidth(shown) : 0.0f;
-    const float width = (typefaceWidth + font.getExtraKerningFactor() *
-                                             static_cast<float>(shown.length())) *
-                        font.getHeight() * font.getHorizontalScale();
+    const float width =
+        (typefaceWidth + font.getExtraKerningFactor() * static_cast<float>(shown.length())) *
+        font.getHeight() * font.getHorizontalScale();
     return std::isfinite(width) ? width : 0.0f;
 }
 
@@ -579,8 +578,7 @@ void PurchasablePacksFilter::FilterBanks(const std::string& text)
     if (auto* list = GetFilterController())
     {
         SqlQuery query("SELECT name FROM Purchasable_Packs WHERE name LIKE ");
-        query.Bind("%" + LikeLiteral(text) + "%")
-            .Append(" ESCAPE '\\' ORDER BY product_id DESC");
+        query.Bind("%" + LikeLiteral(text) + "%").Append(" ESCAPE '\\' ORDER BY product_id DESC");
         list->LoadItems(query, true);
         // The list's widgets show what it now holds.
         list->RefreshComponents();

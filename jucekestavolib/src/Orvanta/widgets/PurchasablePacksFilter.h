@@ -87,11 +87,13 @@ public:
 
     // IPurchasablePacksView.
     bool HasActionTemplate() const override { return mActionTemplate != nullptr; }
+
     std::int32_t FindItem(const std::string& name) const override;
     void SetItemState(std::int32_t item, std::int32_t state, const std::string& name,
                       bool refreshPrices) override;
     void SetItemProgress(const std::string& name, float fraction) override;
     void UpdateDownloadState(std::int32_t item) override;
+
     void SetShowFreeLabel(bool shown) override { mShowFreeLabel = shown; }
 
     /** The slot "FilterBanks": the list refills with the packs whose name holds the text. */
@@ -116,17 +118,29 @@ public:
 
     // State, for tests.
     juce::Colour GetBaselineColour() const { return mBaselineColour; }
+
     juce::Colour GetPriceColour() const { return mPriceColour; }
+
     juce::Colour GetNotificationColour() const { return mNotificationColour; }
+
     bool GetCountColourAsBaseline() const { return mCountColourAsBaseline; }
+
     bool GetShowFreeLabel() const { return mShowFreeLabel; }
+
     int32_t GetRemoveTemplateParentWidth() const { return mRemoveTemplateParentWidth; }
+
     Button* GetActionTemplate() const { return mActionTemplate; }
+
     Spinner* GetBusyTemplate() const { return mBusyTemplate; }
+
     Button* GetRemoveTemplate() const { return mRemoveTemplate; }
+
     Button* GetDownloadTemplate() const { return mDownloadTemplate; }
+
     DeclarativeUI::SmartComponent* GetDownloadedTemplate() const { return mDownloadedTemplate; }
+
     CircularStatusBar* GetProgressTemplate() const { return mProgressTemplate; }
+
     const std::unordered_map<std::string, std::int32_t>& GetProductIds() const
     {
         return mProductIds;

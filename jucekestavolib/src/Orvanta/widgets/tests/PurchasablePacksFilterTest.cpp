@@ -133,8 +133,7 @@ juce::Image Snapshot(juce::Component& component, const std::string& file)
     return image;
 }
 
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y,
-                         juce::ModifierKeys mods = {})
+juce::MouseEvent MouseAt(juce::Component& component, float x, float y, juce::ModifierKeys mods = {})
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(
@@ -298,9 +297,8 @@ TEST_F(PurchasablePacksFilterTest, TheTemplatesAreHiddenAndTheItemsAreTheQuerysP
     EXPECT_EQ(filter.GetPriceColour(), juce::Colour(kPriceText));
     EXPECT_EQ(filter.GetBaselineColour(), juce::Colour(kBaselineText));
     const std::vector<SmartComponent*> templates = {
-        filter.GetActionTemplate(),   filter.GetBusyTemplate(),
-        filter.GetRemoveTemplate(),   filter.GetDownloadTemplate(),
-        filter.GetDownloadedTemplate(), filter.GetProgressTemplate()};
+        filter.GetActionTemplate(),   filter.GetBusyTemplate(),       filter.GetRemoveTemplate(),
+        filter.GetDownloadTemplate(), filter.GetDownloadedTemplate(), filter.GetProgressTemplate()};
     for (SmartComponent* found : templates)
     {
         ASSERT_NE(found, nullptr);
@@ -356,6 +354,7 @@ TEST_F(PurchasablePacksFilterTest, TheTemplatesAreHiddenAndTheItemsAreTheQuerysP
 TEST_F(PurchasablePacksFilterTest, PricesFollowTheRecord)
 {
     PurchasablePacksFilter& filter = BuildFull();
+
     struct Case
     {
         const char* mPack;
@@ -363,11 +362,10 @@ TEST_F(PurchasablePacksFilterTest, PricesFollowTheRecord)
         const char* mPrice2;
         bool mStruck;
     };
+
     const Case cases[] = {
-        {"Alpha", "", "$10", false},
-        {"Discounted", "$5", "$10", true},
-        {"Free Today", "Free", "$12", true},
-        {"Beta", "", "Free", false},
+        {"Alpha", "", "$10", false},         {"Discounted", "$5", "$10", true},
+        {"Free Today", "Free", "$12", true}, {"Beta", "", "Free", false},
         {"Owned One", "", "", false},
     };
     for (const Case& c : cases)
@@ -385,14 +383,14 @@ TEST_F(PurchasablePacksFilterTest, PricesFollowTheRecord)
                                     : shown1.find_first_not_of(' ')),
                   c.mPrice1);
         EXPECT_EQ(price2->GetText(), c.mPrice2);
-        auto* line = dynamic_cast<DrawableLine*>([&]() -> IDrawable*
-                                                 {
-                                                     for (const auto& d : item.GetFrontDrawables())
-                                                         if (d->GetName() ==
-                                                             "Sound Bank Price Strikethrough")
-                                                             return d.get();
-                                                     return nullptr;
-                                                 }());
+        auto* line = dynamic_cast<DrawableLine*>(
+            [&]() -> IDrawable*
+            {
+                for (const auto& d : item.GetFrontDrawables())
+                    if (d->GetName() == "Sound Bank Price Strikethrough")
+                        return d.get();
+                return nullptr;
+            }());
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->GetColour(), c.mStruck ? juce::Colour(kPriceText)
                                                : juce::Colour(PurchasablePacksFilter::kRestColour));
@@ -423,10 +421,10 @@ TEST_F(PurchasablePacksFilterTest, PricesFollowTheRecord)
         ADrawable* count = Text(item, "Sound Bank Count");
         ASSERT_NE(delimiter, nullptr);
         ASSERT_NE(count, nullptr);
-        const float expectedX =
-            !shown1.empty()    ? PurchasablePacksFilter::TextWidth(*price1, shown1)
-            : *c.mPrice2 != 0 ? PurchasablePacksFilter::TextWidth(*price2, c.mPrice2)
-                              : 0.0f;
+        const float expectedX = !shown1.empty() ? PurchasablePacksFilter::TextWidth(*price1, shown1)
+                                : *c.mPrice2 != 0
+                                    ? PurchasablePacksFilter::TextWidth(*price2, c.mPrice2)
+                                    : 0.0f;
         EXPECT_NEAR(delimiter->GetRelativeBounds().getX(), expectedX, 0.01f);
         EXPECT_EQ(delimiter->GetText(), shown1.empty() && *c.mPrice2 == 0 ? "" : " | ");
         EXPECT_NEAR(count->GetRelativeBounds().getX(),
@@ -460,6 +458,7 @@ TEST_F(PurchasablePacksFilterTest, PricesFollowTheRecord)
 TEST_F(PurchasablePacksFilterTest, TheActionButtonShowsThePackState)
 {
     PurchasablePacksFilter& filter = BuildFull();
+
     struct Case
     {
         std::int32_t mState;
@@ -467,12 +466,12 @@ TEST_F(PurchasablePacksFilterTest, TheActionButtonShowsThePackState)
         bool mEnabled;
         bool mBusy;
     };
+
     const Case cases[] = {
-        {0, "Add to Cart", true, false}, {1, "Get", true, false},
-        {2, "Owned", false, false},      {3, "Installed", false, false},
-        {4, nullptr, false, true},       {5, "Owned", false, false},
-        {6, "Syncing...", false, false}, {7, nullptr, false, false},
-        {8, "In Cart", false, false},    {9, nullptr, false, false},
+        {0, "Add to Cart", true, false}, {1, "Get", true, false},    {2, "Owned", false, false},
+        {3, "Installed", false, false},  {4, nullptr, false, true},  {5, "Owned", false, false},
+        {6, "Syncing...", false, false}, {7, nullptr, false, false}, {8, "In Cart", false, false},
+        {9, nullptr, false, false},
     };
     const std::int32_t index = filter.FindItem("Alpha");
     EditableButton& item = *filter.GetItem(index);
@@ -512,6 +511,7 @@ TEST_F(PurchasablePacksFilterTest, TheActionButtonShowsThePackState)
 TEST_F(PurchasablePacksFilterTest, TheDownloadButtonAndMarkFollowTheDownloadState)
 {
     PurchasablePacksFilter& filter = BuildFull();
+
     struct Case
     {
         const char* mName;
@@ -522,6 +522,7 @@ TEST_F(PurchasablePacksFilterTest, TheDownloadButtonAndMarkFollowTheDownloadStat
         bool mEnabled;
         bool mMark;
     };
+
     const Case cases[] = {
         {"pending download", "Alpha", true, true, true, false, false},
         {"owned", "Owned One", false, true, false, true, false},
@@ -710,8 +711,8 @@ TEST_F(PurchasablePacksFilterTest, TheSlotFiltersByTextTakenLiterally)
         return shown;
     };
     TestSupport::SlotOf<void(const std::string&)>(filter, "FilterBanks")("e");
-    EXPECT_EQ(names(), (std::vector<std::string>{"Owned One", "Fresh", "Free Today",
-                                                 "Discounted", "Beta"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Owned One", "Fresh", "Free Today", "Discounted", "Beta"}));
     filter.FilterBanks("b's");
     EXPECT_EQ(names(), (std::vector<std::string>{"Bob's Pack"}));
     for (const char* literal : {"%", "_", "\\"})
@@ -763,7 +764,6 @@ TEST_F(PurchasablePacksFilterTest, BadInputIsSkippedWithinBounds)
     EXPECT_LE(padded.size(), huge.size() + PurchasablePacksFilter::kMaxPadding);
     EXPECT_EQ(padded.substr(padded.size() - huge.size()) == huge, true);
     EXPECT_EQ(TextOf(Item(full, huge), "Sound Bank Count"), "0 presets");
-
 }
 
 TEST_F(PurchasablePacksFilterTest, AFilterWithoutTemplatesUpdatesItsItemsAtEveryPlacement)
