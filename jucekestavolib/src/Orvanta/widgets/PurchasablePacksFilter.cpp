@@ -25,6 +25,9 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
+/** The pack whose progress an item's bar shows, among the bar's component properties. */
+constexpr const char* kProgressPackProperty = "pack";
+
 constexpr const char* kNoStoreController =
     "Can't use PurchasablePacksFilter if there's no OrvantaController !";
 
@@ -328,6 +331,14 @@ void PurchasablePacksFilter::DecorateItem(EditableButton& item, const std::strin
     }
     if (auto* fresh = FindDrawableAs<ADrawable>(item, "Sound Bank New Icon"))
         fresh->SetTextColour(info.mIsNew ? mNotificationColour : juce::Colour(0x00000000u));
+    // Items are reused when the list refills: a bar still showing another pack's download goes.
+    if (auto* bar = FindClone<IStatusBar>(item, kProgressSuffix);
+        bar != nullptr && bar->isVisible() &&
+        bar->getProperties()[kProgressPackProperty].toString() != ToJuceString(name))
+    {
+        bar->setVisible(false);
+        bar->SetProgress(0.0, false);
+    }
     const int32_t index = IndexOfItem(&item);
     if (index >= 0)
         UpdateDownloadState(index);
@@ -567,6 +578,7 @@ void PurchasablePacksFilter::SetItemProgress(const std::string& name, float frac
         return;
     if (auto* bar = FindClone<IStatusBar>(*item, kProgressSuffix))
     {
+        bar->getProperties().set(kProgressPackProperty, ToJuceString(name));
         bar->setVisible(fraction != 0.0f);
         bar->SetProgress(static_cast<double>(fraction), false);
     }

@@ -4,6 +4,7 @@
 #include "CException.h"
 #include "Orvanta/PackImagePath.h"
 #include "Orvanta/widgets/OrvantaWidgets.h"
+#include "PresetsRootBuilder.h"
 #include "Resources.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
@@ -17,8 +18,10 @@
 #include "widgets/frame/CircularStatusBar.h"
 #include "widgets/frame/FrameWidgets.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -36,6 +39,7 @@
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -165,6 +169,11 @@ protected:
         mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
                                                           std::vector<std::string>{"Veltrane V2"});
         mManager.mBrowser = mController.get();
+        OrvantaController& store = *mController;
+        mManager.mDownload.SetReceiver(
+            store.mAlive, [&store](std::int32_t id, float f) { store.SetDownloadProgress(id, f); },
+            [&store](std::int32_t id, bool ok, const std::string& component)
+            { store.OnDownloadFinished(id, ok, component); });
         PresetPackInfo freeNow = Priced(14, "Free Today", "$8", "$12");
         freeNow.mIsCurrentlyFree = true;
         PresetPackInfo fresh = Priced(15, "Fresh", "$9", "$9");
@@ -259,6 +268,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI mJuce;
     TestSupport::TempFolder mData;
     TestSupport::TempFolder mIcons;
+    TestSupport::TempFolder mFixtures;
     TestSupport::CatalogueFixture mCatalogue;
     FilterStoreManager mManager;
     std::unique_ptr<OrvantaController> mController;
@@ -623,6 +633,44 @@ TEST_F(PurchasablePacksFilterTest, TheDownloadButtonInstallsThePack)
     filter.UpdateDownloadState(index);
     EXPECT_TRUE(download->GetToggleState());
     EXPECT_FALSE(download->isEnabled());
+}
+
+TEST_F(PurchasablePacksFilterTest, AnInstalledPackShowsTheDownloadedMark)
+{
+    // The owned pack as the content service delivers it: two presets and the pack file.
+    const std::string name = "Owned One";
+    const fs::path folder = mFixtures.Path() / name;
+    TestSupport::PresetsRootBuilder presets(folder / "Presets");
+    for (const char* preset : {"Warm Strings", "Cold Strings"})
+    {
+        PresetData data = TestSupport::PresetsRootBuilder::MakePreset(preset, name, true);
+        data.id.productIds = {20};
+        presets.Write(std::string("Veltrane V2/Factory/") + name + "/" + preset, data);
+    }
+    presets.WriteText(name + ".json", R"({"is_preview":false,"version":"1"})");
+    mManager.mDownload.SetFixture(20, folder);
+
+    PurchasablePacksFilter& filter = BuildFull();
+    auto* download = Clone<Button>(Item(filter, name), " download");
+    ASSERT_NE(download, nullptr);
+    Click(*download);
+    ASSERT_TRUE(mManager.mDownload.RunUntilEnds(1));
+    ASSERT_TRUE(StoreTests::FakePackDownload::RunMessageLoopUntil(
+        [&] { return mController->IsPackInstalled(name); }, std::chrono::milliseconds(30000)));
+    EditableButton& item = Item(filter, name);
+    filter.UpdateDownloadState(filter.FindItem(name));
+    EXPECT_FALSE(Clone<Button>(item, " download")->isVisible());
+    EXPECT_TRUE(Clone<SmartComponent>(item, " downloaded")->isVisible());
+    // Installed: no price either.
+    filter.RefreshItem(filter.FindItem(name));
+    EXPECT_EQ(TextOf(item, "Sound Bank Price 2"), "");
+    EXPECT_EQ(TextOf(item, "Sound Bank Price Delimiter"), "");
+    // The store refilled its lists meanwhile: no item shows another pack's progress.
+    for (std::int32_t i = 0; i < filter.GetShownCount(); ++i)
+        if (filter.GetItem(i)->GetText() != name)
+            EXPECT_FALSE(Clone<CircularStatusBar>(*filter.GetItem(i), " progress")->isVisible())
+                << filter.GetItem(i)->GetText();
+    Snapshot(filter, "purchasable_packs_installed.png");
 }
 
 TEST_F(PurchasablePacksFilterTest, ProgressShowsTheFirstItemsBar)
