@@ -65,4 +65,13 @@ void DrawableImage::DrawImage(juce::Graphics& g)
             .getTransformToFit(image.getBounds().toFloat(), GetRelativeBounds());
     g.drawImageTransformed(image, transform, false);
 }
+
+void DrawableImage::SetImagePath(std::string path)
+{
+    if (path == mImagePath)
+        return;
+    mImagePath = std::move(path);
+    if (RepaintHandler* handler = FindRepaintHandler())
+        handler->RequestRepaint(*this);
+}
 } // namespace Kestavo::JuceKestavoLib

@@ -37,6 +37,9 @@ public:
 
     const std::string& GetImagePath() const { return mImagePath; }
 
+    /** The full path of the image to paint (as the image manager caches it); empty: none. */
+    void SetImagePath(std::string path);
+
 private:
     std::string mImagePath;
 };

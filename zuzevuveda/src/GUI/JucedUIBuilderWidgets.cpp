@@ -2,6 +2,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "Midi/widgets/MidiWidgets.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
+#include "Orvanta/widgets/OrvantaWidgets.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
@@ -100,5 +101,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The multi-column browsers' widgets: the item separator, the plain text item and the combo
     // box over declared folders "mini_file_browser".
     JuceKestavoLib::RegisterFileBrowserWidgets(catalogue);
+    // The store's widgets, over the store controller of the builder's preset manager: the pack
+    // list "purchasablepacksfilter".
+    JuceKestavoLib::RegisterOrvantaWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -1826,6 +1826,12 @@ const RefusedTag kRefusedTags[] = {
        <smartcomponent title="MessagePopup" x="0" y="0" w="300" h="200"/>
        <toolbar_midiconfig title="T" x="0" y="0" w="400" h="30"/>)",
      "Mandatory component MessagePopup has wrong type."},
+    // The store's pack list needs the store controller behind the preset manager; the plug-in's
+    // browser controller is the preset browser's.
+    {"purchasablepacksfilter",
+     R"(<purchasablepacksfilter title="T" x="0" y="0" w="200" h="100" elem-by-row="1"
+         item-h="40"/>)",
+     "Can't use PurchasablePacksFilter if there's no OrvantaController !"},
     // The dispatcher's parameter must be one of the instrument's.
     {"MCBDispatcher", R"(<MCBDispatcher title="T" x="0" y="0" w="200" h="100" param="Nope"/>)",
      "Vst Parameter (name:Nope,idx:-1) not defined for component T"},

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI
+
+namespace Kestavo::JuceKestavoLib
+{
+/** Registers the store's widgets: the pack list "purchasablepacksfilter" (with the preset
+    manager of the builder that builds it, whose browser controller is the store's). @thread
+    message */
+void RegisterOrvantaWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
