@@ -746,6 +746,11 @@ TEST_F(PurchasablePacksFilterTest, PackImagePathFallsBackToTheDefaultAndNeverToT
               mIcons.Path().string() + "/default.png");
     mIcons.Write("15.png", "x");
     EXPECT_EQ(GetPackImagePath(mIcons.Path().string(), 15), mIcons.Path().string() + "/15.png");
+    // Without a folder nothing is looked up in the working folder, even where the images are.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(mIcons.Path());
+    EXPECT_EQ(GetPackImagePath("", 15), "");
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(PurchasablePacksFilterTest, TheSlotFiltersByTextTakenLiterally)

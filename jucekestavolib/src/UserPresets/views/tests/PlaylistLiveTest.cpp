@@ -7,7 +7,6 @@
 #include "TagsListTestSupport.h"
 #include "TempFolder.h"
 #include "UserPresets/PlaylistController.h"
-#include "UserPresets/views/GetPackImagePath.h"
 #include "UserPresets/views/PlaylistLiveComponent.h"
 #include "UserPresets/views/PlaylistLivePanel.h"
 #include "graphics/GLRenderContext.h"
@@ -663,23 +662,4 @@ TEST_F(PlaylistLiveTest, TheStageViewFlagFollowsTheViewAndARestoreOpensIt)
     browser.SetStageView(false);
 }
 } // namespace
-
-TEST(GetPackImagePathTest, FindsThePackImageOrTheDefaultOne)
-{
-    TestSupport::TempFolder folder;
-    const std::string images = folder.Path().string();
-    const auto touch = [&images](const std::string& name)
-    { std::ofstream(std::filesystem::path(images) / name) << "png"; };
-    EXPECT_EQ(JuceKestavoLib::GetPackImagePath(7, images), "");
-    touch("default.png");
-    EXPECT_EQ(JuceKestavoLib::GetPackImagePath(7, images), images + "/default.png");
-    touch("7.png");
-    EXPECT_EQ(JuceKestavoLib::GetPackImagePath(7, images), images + "/7.png");
-    EXPECT_EQ(JuceKestavoLib::GetPackImagePath(8, images), images + "/default.png");
-    // Nothing is looked up in the working folder.
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(images);
-    EXPECT_EQ(JuceKestavoLib::GetPackImagePath(7, ""), "");
-    std::filesystem::current_path(previous);
-}
 } // namespace Kestavo::TagsTest
