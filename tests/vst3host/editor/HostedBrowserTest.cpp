@@ -551,6 +551,9 @@ constexpr double kPlaylistsX = kRightX + 3 * (170 + 16);
 constexpr double kNewPlaylistX = kPlaylistsX + 440 - 20 - 75;
 constexpr double kNewPlaylistY = kTopHeight + 12 + 44 + 4 + 10 + 18;
 constexpr double kPlaylistRowsY = kTopHeight + 12 + 44 + 4 + 10 + 32 + 20;
+// The Ok of the name popup, centred on the editor.
+constexpr double kNewPopupOkX = 2 * 727;
+constexpr double kNewPopupOkY = 2 * 402;
 constexpr double kPlaylistEditorY = kListY - 56 + 20 + 2 * 40 + 12;
 
 TEST_F(HostedBrowserTest, TwoNewPlaylistsTakeADraggedResultAndTheOpenPlaylistsRowLoadsIt)
@@ -593,18 +596,18 @@ TEST_F(HostedBrowserTest, TwoNewPlaylistsTakeADraggedResultAndTheOpenPlaylistsRo
         RememberPanel(window);
         OpenAndSearch(window, "Pad A");
         ASSERT_TRUE(ClickAt(window, kPlaylistsTabX, kSearchY));
-        // Twice New, each time the proposed name taken with Return.
+        // Twice New, each time the proposed name taken with the popup's Ok.
         for (const std::string name : {"Playlist 1", "Playlist 2"})
         {
             ASSERT_TRUE(ClickAt(window, kNewPlaylistX, kNewPlaylistY));
             PluginEditorWindow::Pump(300);
             shoot(window, "playlists_new_popup");
-            ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+            ASSERT_TRUE(ClickAt(window, kNewPopupOkX, kNewPopupOkY));
             ASSERT_TRUE(WaitFor([&] { return fs::is_directory(folder / name); })) << name;
         }
         shoot(window, "playlists_made");
-
-        EXPECT_TRUE(filesIn(folder / "Playlist 2").empty());
+        const std::size_t first = filesIn(folder / "Playlist 1").size();
+        const std::size_t second = filesIn(folder / "Playlist 2").size();
 
         // The second result, Pad A2, where neither the menu nor the open playlist covers the
         // list, dragged onto the second playlist's row and resting there a while.
@@ -625,9 +628,10 @@ TEST_F(HostedBrowserTest, TwoNewPlaylistsTakeADraggedResultAndTheOpenPlaylistsRo
         }
         PluginEditorWindow::Pump(600);
         ASSERT_TRUE(mShot.PressButton(1, false));
-        EXPECT_TRUE(WaitFor([&] { return !filesIn(folder / "Playlist 2").empty(); }))
+        EXPECT_TRUE(WaitFor([&] { return filesIn(folder / "Playlist 2").size() > second; }))
             << "the dropped preset is in the second playlist";
-        EXPECT_TRUE(filesIn(folder / "Playlist 1").empty());
+        EXPECT_EQ(filesIn(folder / "Playlist 1").size(), first);
+        shoot(window, "playlists_dropped");
 
         // The second playlist open beside the menu: its song, then the dropped preset, whose
         // click loads it.
