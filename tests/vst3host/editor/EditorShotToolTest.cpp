@@ -201,7 +201,7 @@ TEST_F(EditorShotToolTest, TheBrowserPageSearchedAndLoadedShowsItsRowsOverThePan
     // "Chamber Violas" and "Violin Section", the first loaded. The tool's settle comes before
     // the bar's delayed search: the first Return runs the search, the second loads.
     const auto run = Shoot("--editor-shot '" + Picture("page.png") +
-                           "' --click 321,24 --click 72,211 --click 732,65 --type Viol --key "
+                           "' --click 321,24 --click 72,211 --click 800,65 --type Viol --key "
                            "Return --key Return --timeout 20");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const juce::Image panel = Load(Picture("panel.png"));

@@ -544,6 +544,108 @@ TEST_F(HostedBrowserTest, ASearchLoadsItsFirstNameHitOnReturnAndARowClickLoadsTh
     instance.reset();
 }
 
+// The playlists under their tab (the fourth), their New button, and the open playlist's rows
+// beside them, at 200 %.
+constexpr double kPlaylistsTabX = kRightX + 3 * (170 + 16) + 85;
+constexpr double kPlaylistsX = kRightX + 3 * (170 + 16);
+constexpr double kNewPlaylistX = kPlaylistsX + 440 - 20 - 75;
+constexpr double kNewPlaylistY = kTopHeight + 12 + 44 + 4 + 10 + 18;
+constexpr double kPlaylistRowsY = kTopHeight + 12 + 44 + 4 + 10 + 32 + 20;
+// The Ok of the name popup, centred on the editor.
+constexpr double kNewPopupOkX = 2 * 727;
+constexpr double kNewPopupOkY = 2 * 402;
+constexpr double kPlaylistEditorY = kListY - 56 + 20 + 2 * 40 + 12;
+
+TEST_F(HostedBrowserTest, TwoNewPlaylistsTakeADraggedResultAndTheOpenPlaylistsRowLoadsIt)
+{
+    for (int i = 1; i <= 3; ++i)
+    {
+        ASSERT_TRUE(WriteUserPreset("Bank A", "Pad A" + std::to_string(i), "Pad", "Atmosphere",
+                                    0.01f * static_cast<float>(i)));
+    }
+    const fs::path folder = mDataRoot.Path() / "Kestavo/veltrane_vst3/preset/Veltrane V2/Playlists";
+    const auto filesIn = [](const fs::path& playlist)
+    {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(playlist, error), end; !error && it != end;
+             it.increment(error))
+        {
+            if (it->is_regular_file())
+            {
+                files.push_back(it->path().filename().string());
+            }
+        }
+        return files;
+    };
+    const auto shoot = [this](const PluginEditorWindow& window, const std::string& name)
+    {
+        const std::optional<ShotImage> image = Settled(window);
+        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"); shots != nullptr && image)
+        {
+            PluginEditorWindow::WritePng(*image, std::string(shots) + "/" + name + ".png");
+        }
+    };
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        OpenAndSearch(window, "Pad A");
+        ASSERT_TRUE(ClickAt(window, kPlaylistsTabX, kSearchY));
+        // Twice New, each time the proposed name taken with the popup's Ok.
+        for (const std::string name : {"Playlist 1", "Playlist 2"})
+        {
+            ASSERT_TRUE(ClickAt(window, kNewPlaylistX, kNewPlaylistY));
+            PluginEditorWindow::Pump(300);
+            shoot(window, "playlists_new_popup");
+            ASSERT_TRUE(ClickAt(window, kNewPopupOkX, kNewPopupOkY));
+            ASSERT_TRUE(WaitFor([&] { return fs::is_directory(folder / name); })) << name;
+        }
+        shoot(window, "playlists_made");
+        const std::size_t first = filesIn(folder / "Playlist 1").size();
+        const std::size_t second = filesIn(folder / "Playlist 2").size();
+
+        // The second result, Pad A2, where neither the menu nor the open playlist covers the
+        // list, dragged onto the second playlist's row and resting there a while.
+        const double scale = window.GetWidth() / kPanelWidth;
+        const auto at = [scale](double v) { return static_cast<int>(v * scale); };
+        const double fromX = kPlaylistsX + 150;
+        const double fromY = kListY + 1.5 * kRowHeight;
+        const double toX = kPlaylistsX + 200;
+        const double toY = kPlaylistRowsY + 1.5 * 48;
+        ASSERT_TRUE(mShot.MovePointer(at(fromX), at(fromY)));
+        PluginEditorWindow::Pump(100);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        for (int step = 1; step <= 20; ++step)
+        {
+            ASSERT_TRUE(mShot.MovePointer(at(fromX + (toX - fromX) * step / 20.0),
+                                          at(fromY + (toY - fromY) * step / 20.0)));
+            PluginEditorWindow::Pump(30);
+        }
+        PluginEditorWindow::Pump(600);
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        EXPECT_TRUE(WaitFor([&] { return filesIn(folder / "Playlist 2").size() > second; }))
+            << "the dropped preset is in the second playlist";
+        EXPECT_EQ(filesIn(folder / "Playlist 1").size(), first);
+        shoot(window, "playlists_dropped");
+
+        // The second playlist open beside the menu: its song, then the dropped preset, whose
+        // click loads it.
+        ASSERT_TRUE(ClickAt(window, toX, toY));
+        PluginEditorWindow::Pump(300);
+        shoot(window, "playlists_open");
+        ASSERT_TRUE(ClickAt(window, kRightX + 200, kPlaylistEditorY + 1.5 * 48));
+        EXPECT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.02f) < 0.001f; }))
+            << reverb->getValue();
+        shoot(window, "playlists_loaded");
+    }
+    instance.reset();
+}
+
 TEST_F(HostedBrowserTest, TheInfoPanelRenamesTheLoadedUserPreset)
 {
     ASSERT_TRUE(WriteUserPreset("Bank A", "Pad A1", "Pad", "Atmosphere", 0.25f));

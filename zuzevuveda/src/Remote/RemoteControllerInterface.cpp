@@ -10,6 +10,7 @@
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "Remote/IRemoteControllerHost.h"
 #include "Remote/RemoteController.h"
+#include "UserPresets/views/PlaylistsMenu.h"
 #include "VST3/JucedViewComp.h"
 #include "widgets/basic/TextBox.h"
 
@@ -246,12 +247,24 @@ std::string RemoteController::ClickCommand(const Tokens& tokens)
         {
             return "Error, should be a number between 0-9";
         }
-        if (!ReadIndex(tokens.Get(2)))
+        const std::optional<int32_t> index = ReadIndex(tokens.Get(2));
+        if (!index)
         {
             return "Error: Wrong index";
         }
-        // The playlists menu is not part of this editor yet.
-        return "Error: Couldn't get [Playlist Titles] (playlistsmenu) component ";
+        auto* menu = dynamic_cast<JuceKestavoLib::PlaylistsMenu*>(FindComponent("Playlist Titles"));
+        if (menu == nullptr)
+        {
+            return "Error: Couldn't get [Playlist Titles] (playlistsmenu) component ";
+        }
+        // A row that is not there selects nothing: say so rather than report a selection.
+        if (*index < 0 || static_cast<std::size_t>(*index) >= menu->GetItems().size())
+        {
+            return "Error: Wrong index";
+        }
+        // As a pick in the menu: the row's own click.
+        SimulateClick(menu->GetItems()[static_cast<std::size_t>(*index)].get());
+        return "Selected playlist " + std::to_string(*index);
     }
     if (what == "smartfilled" || what == "smartfilledchild" || what == "textbox")
     {

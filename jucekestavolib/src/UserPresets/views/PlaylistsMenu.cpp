@@ -138,12 +138,21 @@ void PlaylistsMenu::RegisterSignalsAndSlots()
                 GuardSlot("ExportCurrentPlaylist",
                           [this] { ExportPlaylist(RowOf(mController->currentPlaylist)); });
         });
+    // The result list tells of its drag's end from its mouse-up, before the drag's own drop
+    // reaches this menu: the hover is cleared afterwards, or a drop on a row would find none.
     RegisterSlot<void()>("DragEnded",
                          [this]
                          {
-                             HideDraggingLine();
-                             ClearHover();
-                             UpdateItemStates();
+                             const juce::Component::SafePointer<PlaylistsMenu> self(this);
+                             juce::MessageManager::callAsync(
+                                 [self]
+                                 {
+                                     if (self == nullptr)
+                                         return;
+                                     self->HideDraggingLine();
+                                     self->ClearHover();
+                                     self->UpdateItemStates();
+                                 });
                          });
 }
 
@@ -213,6 +222,7 @@ void PlaylistsMenu::LayoutChildren()
         if (!row.isVisible())
             continue;
         row.GetTextPart().SetFont(font);
+        row.GetTextPart().SetFontSize(GetTextPart().GetFontSize());
         row.setBounds(0, y, getWidth(), h);
         row.repaint();
         y += h;

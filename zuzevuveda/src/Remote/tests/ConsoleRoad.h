@@ -124,6 +124,8 @@ inline const TempFolder& Bundle()
                            </message-popup>
                            <simplefilledcomponent title="List" x="0" y="70" w="100" h="20"
                              item-h="20" elem-by-row="3"/>
+                           <playlistsmenu title="Playlist Titles" x="0" y="90" w="100" h="10"
+                             item-h="10"/>
                          </components></root>)");
         // The macros' mapping description.
         std::filesystem::copy_file(std::string(VELTRANE_BUNDLE_DIR) +

@@ -5,13 +5,19 @@
 #include "ConsoleRoad.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "UserPresets/PlaylistController.h"
+#include "UserPresets/views/PlaylistsMenu.h"
+#include "VST3/PresetManager.h"
 #include "SignalRecorder.h"
 #include "VST3/JucedViewComp.h"
 #include "widgets/basic/TextBox.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,6 +153,48 @@ TEST_F(RemoteConsoleInterfaceTest, AListItemClickedByIndexChangesTheListsSelecti
     EXPECT_EQ(Ask(*mClient, "click smartfilled List 0"), "MouseClick List filters button 0");
     Hold();
     EXPECT_EQ(list->GetSelectedNames(), (std::vector<std::string>{"Keys"}));
+    LetGo();
+}
+
+TEST_F(RemoteConsoleInterfaceTest, APlaylistClickedByIndexBecomesTheCurrentPlaylist)
+{
+    ASSERT_NE(BuildEditor(), nullptr);
+    Hold();
+    auto* manager = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(manager, nullptr);
+    JuceKestavoLib::PlaylistController& playlists =
+        *manager->GetPresetBrowserController()->mPlaylistController;
+    for (const std::string name : {"Console One", "Console Two"})
+    {
+        std::string made = name;
+        std::string error;
+        ASSERT_TRUE(playlists.CreatePlaylist(made, error, false, {})) << error;
+    }
+    auto* menu = dynamic_cast<JuceKestavoLib::PlaylistsMenu*>(
+        mController->GetUIBuilder(0).FindRegisteredComponent("Playlist Titles"));
+    ASSERT_NE(menu, nullptr);
+    // The menu rebuilds its rows on the message thread.
+    std::size_t rows = 0;
+    for (int tries = 0; tries < 1000 && rows < 2; ++tries)
+    {
+        LetGo();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Hold();
+        rows = menu->GetItems().size();
+    }
+    ASSERT_GE(rows, 2u);
+    const std::string second = playlists.GetPlaylist(1).name;
+    LetGo();
+    ExpectReplies({
+        {"click playlist 1", "Selected playlist 1"},
+        {"click playlist " + std::to_string(rows), "Error: Wrong index"},
+        {"click playlist -", "Error: Wrong index"},
+    });
+    Hold();
+    // As a pick in the menu: the playlist is the current one.
+    EXPECT_EQ(playlists.currentPlaylist, second);
+    for (const std::string name : {"Console One", "Console Two"})
+        playlists.DeletePlaylist(name);
     LetGo();
 }
 

@@ -17,6 +17,9 @@
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/save/BrowserCombobox.h"
+#include "UserPresets/PlaylistController.h"
+#include "UserPresets/views/PlaylistComponent.h"
+#include "UserPresets/views/PlaylistsMenu.h"
 #include "UserPresets/views/TagsListComponent.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
@@ -581,6 +584,57 @@ TEST_F(ShippedBrowserPageTest, TheTagTabListsTheTagsAndAClickOnOneShowsItsPreset
     EXPECT_EQ(tags.GetSelectedTagName(), "");
     EXPECT_FALSE(Named<Button>("Tags Button").GetToggleState());
     EXPECT_FALSE(panel.isVisible()) << "another tab closes the list";
+}
+
+TEST_F(ShippedBrowserPageTest, ThePlaylistsTabListsThePlaylistsAndAClickOnOneShowsItBesideThem)
+{
+    Start(kSmallLibrary, false);
+    JuceKestavoLib::PlaylistController& playlists = *Browser().mPlaylistController;
+    for (const std::string name : {"Strings", "Winds"})
+    {
+        std::string made = name;
+        std::string error;
+        ASSERT_TRUE(playlists.CreatePlaylist(made, error, false, {})) << error;
+    }
+    playlists.AddPresetFiles({(mUserFolder / "Bank 100" / "Preset 0").generic_string(),
+                              (mUserFolder / "Bank 101" / "Preset 5").generic_string()},
+                             playlists.GetPlaylistRow("Strings"));
+    auto& menu = Named<JuceKestavoLib::PlaylistsMenu>("Playlist Titles");
+    ASSERT_TRUE(RunMessageThread([&menu] { return menu.GetItems().size() == 2; }));
+    auto& panel = Named<SmartComponent>("Playlists Panel");
+    auto& view = Named<SmartComponent>("Playlist View Panel");
+    EXPECT_FALSE(panel.isVisible()) << "the playlists wait for their tab";
+    EXPECT_FALSE(view.isVisible());
+    Click(Named<Button>("Playlists Button"));
+    Settle();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(menu.isShowing());
+    EXPECT_TRUE(Named<Button>("New Playlist Button").isShowing());
+    // Beside the result list, not over it: the list and the open playlist share the row.
+    EXPECT_FALSE(InPage(panel).intersects(InPage(view)));
+
+    const int strings =
+        dynamic_cast<JuceKestavoLib::PlaylistDetailComponent&>(*menu.GetItems()[0])
+                    .mPlaylist.name == "Strings"
+            ? 0
+            : 1;
+    Click(*menu.GetRow(strings));
+    ASSERT_TRUE(RunMessageThread([&view] { return view.isVisible(); }));
+    EXPECT_EQ(playlists.currentPlaylist, "Strings");
+    EXPECT_TRUE(Named<Button>("Playlists Button").GetToggleState());
+    EXPECT_FALSE(Named<Button>("All Sounds Button").GetToggleState());
+    EXPECT_TRUE(panel.isVisible()) << "the menu stays for the next playlist";
+    auto& editor = Named<JuceKestavoLib::PlaylistComponent>("Playlist");
+    ASSERT_TRUE(RunMessageThread([&editor] { return editor.GetItems().size() >= 3; }))
+        << "a song and its two presets";
+    EXPECT_TRUE(editor.isShowing());
+
+    Click(Named<Button>("All Sounds Button"));
+    Settle();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(panel.isVisible()) << "another tab closes the playlists";
+    EXPECT_FALSE(Named<Button>("Playlists Button").GetToggleState());
+    EXPECT_FALSE(playlists.menuShowsCurrent);
 }
 
 TEST_F(ShippedBrowserPageTest, ARenamedBankKeepsItsChipItsFilterAndTheInfoPanel)
