@@ -7,11 +7,11 @@
 #include "GUI/JucedUIBuilder.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "SignalRecorder.h"
 #include "UserPresets/PlaylistController.h"
 #include "UserPresets/views/PlaylistsMenu.h"
-#include "VST3/PresetManager.h"
-#include "SignalRecorder.h"
 #include "VST3/JucedViewComp.h"
+#include "VST3/PresetManager.h"
 #include "widgets/basic/TextBox.h"
 
 #include <chrono>

@@ -613,11 +613,10 @@ TEST_F(ShippedBrowserPageTest, ThePlaylistsTabListsThePlaylistsAndAClickOnOneSho
     // Beside the result list, not over it: the list and the open playlist share the row.
     EXPECT_FALSE(InPage(panel).intersects(InPage(view)));
 
-    const int strings =
-        dynamic_cast<JuceKestavoLib::PlaylistDetailComponent&>(*menu.GetItems()[0])
-                    .mPlaylist.name == "Strings"
-            ? 0
-            : 1;
+    const int strings = dynamic_cast<JuceKestavoLib::PlaylistDetailComponent&>(*menu.GetItems()[0])
+                                    .mPlaylist.name == "Strings"
+                            ? 0
+                            : 1;
     Click(*menu.GetRow(strings));
     ASSERT_TRUE(RunMessageThread([&view] { return view.isVisible(); }));
     EXPECT_EQ(playlists.currentPlaylist, "Strings");
