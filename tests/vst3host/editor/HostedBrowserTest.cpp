@@ -554,6 +554,8 @@ constexpr double kPlaylistRowsY = kTopHeight + 12 + 44 + 4 + 10 + 32 + 20;
 // The Ok of the name popup, centred on the editor.
 constexpr double kNewPopupOkX = 2 * 727;
 constexpr double kNewPopupOkY = 2 * 402;
+constexpr double kNewPopupEntryX = 2 * 600;
+constexpr double kNewPopupEntryY = 2 * 349;
 constexpr double kPlaylistEditorY = kListY - 56 + 20 + 2 * 40 + 12;
 
 TEST_F(HostedBrowserTest, TwoNewPlaylistsTakeADraggedResultAndTheOpenPlaylistsRowLoadsIt)
@@ -596,14 +598,32 @@ TEST_F(HostedBrowserTest, TwoNewPlaylistsTakeADraggedResultAndTheOpenPlaylistsRo
         RememberPanel(window);
         OpenAndSearch(window, "Pad A");
         ASSERT_TRUE(ClickAt(window, kPlaylistsTabX, kSearchY));
-        // Twice New, each time the proposed name taken with the popup's Ok.
+        // Twice New, the proposed name taken once with Return in the clicked entry, once with
+        // the popup's Ok; each makes one playlist.
+        const auto playlists = [&folder]
+        {
+            std::size_t count = 0;
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+                count += entry.is_directory() ? 1 : 0;
+            return count;
+        };
         for (const std::string name : {"Playlist 1", "Playlist 2"})
         {
             ASSERT_TRUE(ClickAt(window, kNewPlaylistX, kNewPlaylistY));
             PluginEditorWindow::Pump(300);
             shoot(window, "playlists_new_popup");
-            ASSERT_TRUE(ClickAt(window, kNewPopupOkX, kNewPopupOkY));
+            if (name == "Playlist 1")
+            {
+                ASSERT_TRUE(ClickAt(window, kNewPopupEntryX, kNewPopupEntryY));
+                ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+            }
+            else
+            {
+                ASSERT_TRUE(ClickAt(window, kNewPopupOkX, kNewPopupOkY));
+            }
             ASSERT_TRUE(WaitFor([&] { return fs::is_directory(folder / name); })) << name;
+            PluginEditorWindow::Pump(300);
+            EXPECT_EQ(playlists(), name == "Playlist 1" ? 1U : 2U) << name;
         }
         shoot(window, "playlists_made");
         const std::size_t first = filesIn(folder / "Playlist 1").size();

@@ -993,6 +993,18 @@ void TextBox::textEditorTextChanged(juce::TextEditor&)
                   });
 }
 
+bool TextBox::keyPressed(const juce::KeyPress& key)
+{
+    const bool editorAnswers = key.getKeyCode() == juce::KeyPress::returnKey &&
+                               mEditor.hasKeyboardFocus(false) && mEditor.isEnabled() &&
+                               !mEditor.getReturnKeyStartsNewLine();
+    if (editorAnswers)
+    {
+        return false;
+    }
+    return SmartComponent::keyPressed(key);
+}
+
 void TextBox::textEditorReturnKeyPressed(juce::TextEditor&)
 {
     GuardCallback("textEditorReturnKeyPressed",

@@ -156,6 +156,12 @@ public:
     bool CreateSlotOnDemand(const std::string& name) override;
     bool CreateSignalOnDemand(const std::string& name) override;
 
+    /**
+     * The editor answers Return itself (`textEditorReturnKeyPressed`) and then lets the key go
+     * on to the parents; the box passes it on without announcing it a second time.
+     */
+    bool keyPressed(const juce::KeyPress& key) override;
+
     // juce::TextEditor::Listener.
     void textEditorTextChanged(juce::TextEditor& editor) override;
     void textEditorReturnKeyPressed(juce::TextEditor& editor) override;

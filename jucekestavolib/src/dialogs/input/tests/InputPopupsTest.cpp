@@ -258,6 +258,30 @@ TEST_F(InputPopupsTest, HalfASecondAfterOpeningTheEntryIsFocusedAndTypedInto)
     EXPECT_FALSE(popup.isTimerRunning());
 }
 
+TEST_F(InputPopupsTest, OneReturnTypedIntoTheEntryAcceptsTheTextOnce)
+{
+    Build(TextPopupXml());
+    PutOnDesktop();
+    TextInputPopup& popup = Text();
+    int accepted = 0;
+    popup.SetValidationFunction(
+        [&accepted](const std::string&)
+        {
+            ++accepted;
+            return true;
+        });
+    popup.OpenComponent();
+    RunFor(700);
+    ASSERT_TRUE(popup.GetEntry()->GetEditor().hasKeyboardFocus(false));
+    // The key as the window hands it over: to the focused editor, then up its parents.
+    juce::ComponentPeer* peer = mPage.Root().getPeer();
+    ASSERT_NE(peer, nullptr);
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    RunFor(100);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(accepted, 1) << "the editor's answer to Return and the box's own";
+}
+
 TEST_F(InputPopupsTest, ThePopupAnswersAsTheEditorsTextInputPopup)
 {
     Build(TextPopupXml());
