@@ -222,10 +222,16 @@ PresetPackInfo ReadPack(const Json& pack, std::int32_t productId, const std::str
     }
     if (const auto icon = pack.find("icon"); icon != pack.end() && !icon->is_null())
         files.mIcon = FileRef(*icon, "icon", productId);
-    for (const char* component : {"presets", "samples", ""})
-        if (const auto found = pack.find(component); found != pack.end() && !found->is_null())
-            if (auto ref = FileRef(*found, component[0] != 0 ? component : "pack", productId))
-                files.mComponents[component] = std::move(*ref);
+    // The download components sit in their own object: "presets" is also the preset list.
+    if (const auto downloads = pack.find("downloads"); downloads != pack.end() && !downloads->is_null())
+    {
+        if (!downloads->is_object())
+            throw BadField("'downloads' is not an object");
+        for (const char* component : {"presets", "samples", ""})
+            if (const auto found = downloads->find(component); found != downloads->end() && !found->is_null())
+                if (auto ref = FileRef(*found, component[0] != 0 ? component : "pack", productId))
+                    files.mComponents[component] = std::move(*ref);
+    }
     return info;
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ struct StoreFileRef
 };
 
 /** What a pack has besides its record: its icon and its download components by name ("presets",
-    "samples", "" for the whole pack). */
+    "samples", "" for the whole pack), read from the pack's "downloads" object. */
 struct StorePackFiles
 {
     std::optional<StoreFileRef> mIcon;
