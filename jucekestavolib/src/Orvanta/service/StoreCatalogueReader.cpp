@@ -310,14 +310,17 @@ bool ReadOwnedPacks(const std::string& body, std::set<std::int32_t>& owned, std:
         return false;
     }
     std::set<std::int32_t> read;
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
     for (const Json& id : value["owned"])
-        if (id.is_number_integer() && !id.is_number_float())
-        {
-            if (id.is_number_unsigned() ? id.get<std::uint64_t>() <= 0x7fffffffu
-                                        : (id.get<std::int64_t>() >= 1 && id.get<std::int64_t>() <= 0x7fffffff))
-                if (id.get<std::int64_t>() >= 1)
-                    read.insert(static_cast<std::int32_t>(id.get<std::int64_t>()));
-        }
+    {
+        if (!id.is_number_integer())
+            continue;
+        if (id.is_number_unsigned() && id.get<std::uint64_t>() > static_cast<std::uint64_t>(kHighest))
+            continue;
+        const auto number = id.get<std::int64_t>();
+        if (number >= 1 && number <= kHighest)
+            read.insert(static_cast<std::int32_t>(number));
+    }
     owned = std::move(read);
     return true;
 }
