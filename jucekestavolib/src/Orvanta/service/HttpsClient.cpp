@@ -171,7 +171,10 @@ bool HttpsClient::Get(const std::string& url, std::size_t maxBytes, std::string&
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     if (!mCaPem.empty())
     {
+        // The given authorities replace the system's: neither its bundle nor its folder is read.
         curl_blob blob{mCaPem.data(), mCaPem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
     }
     std::unique_ptr<curl_slist, ListDeleter> headers;

@@ -140,6 +140,9 @@ TEST_F(StoreContentServiceTest, TheStoreFetchesAtItsFirstOpeningAndOwnsTheTokens
         const juce::MessageManagerLock lock;
         EXPECT_EQ(Store()->GetPackProductId("Owned Pack"), 101) << log.Dump();
         EXPECT_EQ(Store()->GetPackProductId("Other Pack"), 102);
+        const auto shortInfo = Store()->GetPresetPackShortInfo("Owned Pack");
+        EXPECT_EQ(shortInfo.mPrice, "5.00");
+        EXPECT_EQ(shortInfo.mPresetCount, 1);
         EXPECT_TRUE(Store()->IsPackOwned(101));
         EXPECT_FALSE(Store()->IsPackOwned(102));
         EXPECT_EQ(Store()->GetPresetPackShortInfo("Owned Pack").mIconsFolder,
