@@ -25,18 +25,21 @@ class StoreCertificates
 public:
     /** Makes them in `folder`; throws when openssl fails. */
     explicit StoreCertificates(const std::filesystem::path& folder, const std::string& name = "ca")
-        : mFolder(folder), mName(name)
+        : mFolder(folder)
+        , mName(name)
     {
         std::filesystem::create_directories(folder);
         Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-            " -subj /CN=Store-Test-" + name + " -keyout " + File(name + ".key") + " -out "
-            + CaFile());
+            " -subj /CN=Store-Test-" +
+            name + " -keyout " + File(name + ".key") + " -out " + CaFile());
         MakeServer("ip", "subjectAltName=IP:127.0.0.1", "127.0.0.1");
         MakeServer("host", "subjectAltName=DNS:localhost", "localhost");
     }
 
     std::string CaFile() const { return File(mName + ".pem"); }
+
     std::string Cert(const std::string& which) const { return File(mName + "-" + which + ".pem"); }
+
     std::string Key(const std::string& which) const { return File(mName + "-" + which + ".key"); }
 
 private:
@@ -52,11 +55,11 @@ private:
     {
         const std::string ext = File(mName + "-" + which + ".ext");
         std::ofstream(ext) << san << "\n";
-        Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=" + cn
-            + " -keyout " + Key(which) + " -out " + File(mName + "-" + which + ".csr"));
-        Run("openssl x509 -req -days 2 -in " + File(mName + "-" + which + ".csr") + " -CA "
-            + CaFile() + " -CAkey " + File(mName + ".key") + " -CAcreateserial -extfile " + ext
-            + " -out " + Cert(which));
+        Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=" + cn +
+            " -keyout " + Key(which) + " -out " + File(mName + "-" + which + ".csr"));
+        Run("openssl x509 -req -days 2 -in " + File(mName + "-" + which + ".csr") + " -CA " +
+            CaFile() + " -CAkey " + File(mName + ".key") + " -CAcreateserial -extfile " + ext +
+            " -out " + Cert(which));
     }
 
     std::filesystem::path mFolder;
@@ -69,14 +72,18 @@ class StoreServer
 public:
     StoreServer(const std::string& root, const std::string& cert, const std::string& key,
                 const std::vector<std::string>& switches = {})
-        : mLog(root + "/requests-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".log")
+        : mLog(root + "/requests-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) +
+               ".log")
     {
         int out[2];
         if (::pipe(out) != 0)
             throw std::runtime_error("no pipe");
-        std::vector<std::string> args = {"python3",
-                                         std::string(VELTRANE_SOURCE_DIR) + "/tests/support/store_server.py",
-                                         "--root", root, "--cert", cert, "--key", key, "--log", mLog};
+        std::vector<std::string> args = {
+            "python3", std::string(VELTRANE_SOURCE_DIR) + "/tests/support/store_server.py",
+            "--root",  root,
+            "--cert",  cert,
+            "--key",   key,
+            "--log",   mLog};
         args.insert(args.end(), switches.begin(), switches.end());
         mPid = ::fork();
         if (mPid == 0)
@@ -113,6 +120,7 @@ public:
     StoreServer& operator=(const StoreServer&) = delete;
 
     int Port() const { return mPort; }
+
     std::string Url(const std::string& host = "127.0.0.1") const
     {
         return "https://" + host + ":" + std::to_string(mPort);

@@ -1,8 +1,8 @@
 #include "CException.h"
 #include "CLog.h"
+#include "Orvanta/controller/OrvantaController.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLoadRequest.h"
-#include "Orvanta/controller/OrvantaController.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
 #include "VST3/PresetManager.h"
@@ -166,7 +166,7 @@ void BaseController::CreateBrowserController(const std::string& databasePath,
     std::unique_ptr<JuceKestavoLib::PresetBrowserController> controller;
     if (IsStoreOn())
         controller = std::make_unique<JuceKestavoLib::OrvantaController>(databasePath, manager,
-                                                                          instrumentNames);
+                                                                         instrumentNames);
     else
         controller = std::make_unique<JuceKestavoLib::PresetBrowserController>(
             databasePath, manager, instrumentNames);

@@ -3,13 +3,13 @@
 #include "CLog.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Orvanta/controller/OrvantaController.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ParameterDescriptors.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetParamWrapper.h"
 #include "Preset/PresetLoader.h"
 #include "Preset/SafeFileWrite.h"
-#include "Orvanta/controller/OrvantaController.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
 #include "StringTools.h"
@@ -91,12 +91,15 @@ PresetManager::PresetManager(BaseController* controller)
         // The result is applied on the message thread, and only while the service lives.
         mStoreService = std::make_unique<JuceKestavoLib::StoreService>(
             std::move(*settings), dataFolder,
-            [this](std::shared_ptr<JuceKestavoLib::StoreFetchResult> result) {
-                juce::MessageManager::callAsync([this, result] {
-                    if (result->mLifetime.expired())
-                        return;
-                    ApplyStoreResult(*result);
-                });
+            [this](std::shared_ptr<JuceKestavoLib::StoreFetchResult> result)
+            {
+                juce::MessageManager::callAsync(
+                    [this, result]
+                    {
+                        if (result->mLifetime.expired())
+                            return;
+                        ApplyStoreResult(*result);
+                    });
             });
     }
     mCurrentPreset.id.instrumentId = kOwnInstrumentId;

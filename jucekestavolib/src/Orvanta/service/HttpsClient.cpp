@@ -1,7 +1,6 @@
 #include "Orvanta/service/HttpsClient.h"
 
 #include <curl/curl.h>
-
 #include <memory>
 #include <mutex>
 
@@ -73,8 +72,8 @@ int Progress(void* user, curl_off_t /*dlTotal*/, curl_off_t /*dlNow*/, curl_off_
 bool ParseHttpsUrl(const std::string& url, HttpsUrl& parsed, std::string& reason)
 {
     std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
-    if (handle == nullptr
-        || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (handle == nullptr || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(),
+                                          CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
     {
         reason = "not a URL";
         return false;
@@ -90,8 +89,8 @@ bool ParseHttpsUrl(const std::string& url, HttpsUrl& parsed, std::string& reason
         reason = "no host";
         return false;
     }
-    if (!Part(handle.get(), CURLUPART_USER).empty() || !Part(handle.get(), CURLUPART_PASSWORD).empty()
-        || url.find('@') < url.find('/', 8))
+    if (!Part(handle.get(), CURLUPART_USER).empty() ||
+        !Part(handle.get(), CURLUPART_PASSWORD).empty() || url.find('@') < url.find('/', 8))
     {
         reason = "a user name or password in the URL";
         return false;
@@ -189,12 +188,13 @@ bool HttpsClient::Get(const std::string& url, std::size_t maxBytes, std::string&
     {
         body.clear();
         if (transfer.mTooLarge || code == CURLE_FILESIZE_EXCEEDED)
-            error = parsed.mCut + ": the answer is larger than " + std::to_string(maxBytes) + " bytes";
+            error =
+                parsed.mCut + ": the answer is larger than " + std::to_string(maxBytes) + " bytes";
         else if (code == CURLE_ABORTED_BY_CALLBACK)
             error = parsed.mCut + ": cancelled";
         else
-            error = parsed.mCut + ": " + curl_easy_strerror(code)
-                    + (errorText[0] != 0 ? std::string(" (") + errorText + ")" : std::string());
+            error = parsed.mCut + ": " + curl_easy_strerror(code) +
+                    (errorText[0] != 0 ? std::string(" (") + errorText + ")" : std::string());
         return false;
     }
     long status = 0;

@@ -2,9 +2,8 @@
 
 #include "CLog.h"
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace Kestavo::JuceKestavoLib
@@ -16,18 +15,23 @@ using Json = nlohmann::json;
 
 struct TooDeep : std::runtime_error
 {
-    TooDeep() : std::runtime_error("nested too deeply") {}
+    TooDeep()
+        : std::runtime_error("nested too deeply")
+    {
+    }
 };
 
 bool ParseBounded(const std::string& body, Json& value, std::string& error)
 {
     try
     {
-        value = Json::parse(body, [](int depth, Json::parse_event_t /*event*/, Json& /*parsed*/) {
-            if (depth > kStoreMaxJsonDepth)
-                throw TooDeep();
-            return true;
-        });
+        value = Json::parse(body,
+                            [](int depth, Json::parse_event_t /*event*/, Json& /*parsed*/)
+                            {
+                                if (depth > kStoreMaxJsonDepth)
+                                    throw TooDeep();
+                                return true;
+                            });
         return true;
     }
     catch (const TooDeep&)
@@ -187,13 +191,14 @@ PresetPackInfo ReadPack(const Json& pack, std::int32_t productId, const std::str
             throw BadField("'genres' is not an object of lists");
         for (const auto& [genre, subgenres] : genres->items())
         {
-            if (genre.empty() || genre.size() > kStoreMaxText || !subgenres.is_array()
-                || subgenres.size() > kStoreMaxListNames)
+            if (genre.empty() || genre.size() > kStoreMaxText || !subgenres.is_array() ||
+                subgenres.size() > kStoreMaxListNames)
                 throw BadField("'genres' is not an object of lists");
             auto& set = info.mGenres[genre];
             for (const Json& subgenre : subgenres)
             {
-                if (!subgenre.is_string() || subgenre.get_ref<const std::string&>().size() > kStoreMaxText)
+                if (!subgenre.is_string() ||
+                    subgenre.get_ref<const std::string&>().size() > kStoreMaxText)
                     throw BadField("'genres' holds a subgenre that is not a text");
                 set.insert(subgenre.get<std::string>());
             }
@@ -223,12 +228,14 @@ PresetPackInfo ReadPack(const Json& pack, std::int32_t productId, const std::str
     if (const auto icon = pack.find("icon"); icon != pack.end() && !icon->is_null())
         files.mIcon = FileRef(*icon, "icon", productId);
     // The download components sit in their own object: "presets" is also the preset list.
-    if (const auto downloads = pack.find("downloads"); downloads != pack.end() && !downloads->is_null())
+    if (const auto downloads = pack.find("downloads");
+        downloads != pack.end() && !downloads->is_null())
     {
         if (!downloads->is_object())
             throw BadField("'downloads' is not an object");
         for (const char* component : {"presets", "samples", ""})
-            if (const auto found = downloads->find(component); found != downloads->end() && !found->is_null())
+            if (const auto found = downloads->find(component);
+                found != downloads->end() && !found->is_null())
                 if (auto ref = FileRef(*found, component[0] != 0 ? component : "pack", productId))
                     files.mComponents[component] = std::move(*ref);
     }
@@ -315,7 +322,8 @@ bool ReadOwnedPacks(const std::string& body, std::set<std::int32_t>& owned, std:
     {
         if (!id.is_number_integer())
             continue;
-        if (id.is_number_unsigned() && id.get<std::uint64_t>() > static_cast<std::uint64_t>(kHighest))
+        if (id.is_number_unsigned() &&
+            id.get<std::uint64_t>() > static_cast<std::uint64_t>(kHighest))
             continue;
         const auto number = id.get<std::int64_t>();
         if (number >= 1 && number <= kHighest)

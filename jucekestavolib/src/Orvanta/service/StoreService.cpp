@@ -2,10 +2,9 @@
 
 #include "CLog.h"
 
-#include <openssl/evp.h>
-
 #include <filesystem>
 #include <fstream>
+#include <openssl/evp.h>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -39,17 +38,18 @@ std::string Lower(std::string text)
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
 {
-    return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24)
-           | (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16)
-           | (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8)
-           | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
 }
 } // namespace
 
 bool IsAcceptablePng(const std::string& bytes, std::uint32_t maxSide)
 {
     static const std::string signature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
         return false;
     const std::uint32_t width = BigEndian32(bytes, 16);
     const std::uint32_t height = BigEndian32(bytes, 20);
@@ -98,8 +98,8 @@ bool StoreService::Apply(const StoreFetchResult& result)
     mInFlight = false;
     if (!result.mOk)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[Orvanta] The store keeps its catalogue: ",
-                  result.mError);
+        CLog::Log(kCategory, LogLevel::Error,
+                  "[Orvanta] The store keeps its catalogue: ", result.mError);
         return false;
     }
     mLastFetch = std::chrono::steady_clock::now();
@@ -142,20 +142,22 @@ std::shared_ptr<StoreFetchResult> StoreService::Fetch(std::int32_t instrumentId)
     CLog::Log(kCategory, LogLevel::Info, "[Orvanta] Fetching ", CutUrl(catalogueUrl));
     std::string body;
     std::string error;
-    if (!client.Get(catalogueUrl, kStoreCatalogueMaxBytes, body, error)
-        || !ReadStoreCatalogue(body, mIconsFolder, result->mCatalogue, error))
+    if (!client.Get(catalogueUrl, kStoreCatalogueMaxBytes, body, error) ||
+        !ReadStoreCatalogue(body, mIconsFolder, result->mCatalogue, error))
     {
-        result->mError = error.rfind("https://", 0) == 0 ? error : CutUrl(catalogueUrl) + ": " + error;
+        result->mError =
+            error.rfind("https://", 0) == 0 ? error : CutUrl(catalogueUrl) + ": " + error;
         return result;
     }
     if (!mSettings.mToken.empty())
     {
         const std::string ownedUrl = mSettings.mServiceUrl + "/v1/owned";
         CLog::Log(kCategory, LogLevel::Info, "[Orvanta] Fetching ", CutUrl(ownedUrl));
-        if (!client.Get(ownedUrl, kStoreOwnedMaxBytes, body, error)
-            || !ReadOwnedPacks(body, result->mOwned, error))
+        if (!client.Get(ownedUrl, kStoreOwnedMaxBytes, body, error) ||
+            !ReadOwnedPacks(body, result->mOwned, error))
         {
-            result->mError = error.rfind("https://", 0) == 0 ? error : CutUrl(ownedUrl) + ": " + error;
+            result->mError =
+                error.rfind("https://", 0) == 0 ? error : CutUrl(ownedUrl) + ": " + error;
             return result;
         }
     }
@@ -192,8 +194,8 @@ void StoreService::FetchIcons(HttpsClient& client, StoreFetchResult& result)
                       " is refused: ", error);
             continue;
         }
-        if (bytes.size() != icon.mSize || Sha256Hex(bytes) != Lower(icon.mSha256)
-            || !IsAcceptablePng(bytes, kStoreIconMaxSide))
+        if (bytes.size() != icon.mSize || Sha256Hex(bytes) != Lower(icon.mSha256) ||
+            !IsAcceptablePng(bytes, kStoreIconMaxSide))
         {
             CLog::Log(kCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ", productId,
                       " is refused: its size, digest or image does not match");

@@ -72,6 +72,7 @@ public:
     bool StoreOpened(const void* key, std::int32_t instrumentId) override;
     bool Apply(const StoreFetchResult& result) override;
     void FilterOwned(std::set<std::int32_t>& productIds) const override;
+
     std::string IconsFolder() const override { return mIconsFolder; }
 
     const std::set<std::int32_t>& Owned() const { return mOwned; }

@@ -3,11 +3,10 @@
 #include "CLog.h"
 #include "Orvanta/service/HttpsClient.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@ constexpr const char* kCategory = "store";
 struct FileDescriptor
 {
     int mFd = -1;
+
     ~FileDescriptor()
     {
         if (mFd >= 0)
@@ -35,8 +35,9 @@ bool ReadCheckedFile(const std::string& path, bool rootMayOwn, std::size_t maxBy
     file.mFd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (file.mFd < 0)
     {
-        reason = errno == ELOOP ? "it is a link" : errno == ENOENT ? "it does not exist"
-                                                                   : "it cannot be opened";
+        reason = errno == ELOOP    ? "it is a link"
+                 : errno == ENOENT ? "it does not exist"
+                                   : "it cannot be opened";
         return false;
     }
     struct stat info = {};
@@ -78,7 +79,8 @@ bool ReadCheckedFile(const std::string& path, bool rootMayOwn, std::size_t maxBy
 
 void LogOff(const std::string& path, const std::string& reason)
 {
-    CLog::Log(kCategory, LogLevel::Error, "[Orvanta] ", path, ": ", reason, ": the store stays off");
+    CLog::Log(kCategory, LogLevel::Error, "[Orvanta] ", path, ": ", reason,
+              ": the store stays off");
 }
 } // namespace
 

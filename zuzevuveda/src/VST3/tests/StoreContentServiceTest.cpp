@@ -70,7 +70,8 @@ protected:
         std::ofstream((mTemp.Path() / "served" / "owned.json").string())
             << Json{{"owned", {101}}}.dump();
         const std::string path = mDataFolder + "/store.json";
-        std::ofstream(path) << Json{{"service_url", url}, {"ca_file", mCerts.CaFile()}, {"token", kToken}}.dump();
+        std::ofstream(path)
+            << Json{{"service_url", url}, {"ca_file", mCerts.CaFile()}, {"token", kToken}}.dump();
         ::chmod(path.c_str(), 0600);
     }
 
@@ -82,11 +83,15 @@ protected:
         const juce::MessageManagerLock lock;
         mController->CreateBrowserController(
             (mTemp.Path() / "db.db3").string(),
-            {JuceKestavoLib::GetInstrumentName(JuceKestavoLib::ProductTable::kThisInstrumentId, true)},
+            {JuceKestavoLib::GetInstrumentName(JuceKestavoLib::ProductTable::kThisInstrumentId,
+                                               true)},
             false);
     }
 
-    PresetManager* Manager() const { return dynamic_cast<PresetManager*>(mController->GetPresetManager()); }
+    PresetManager* Manager() const
+    {
+        return dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    }
 
     JuceKestavoLib::OrvantaController* Store() const
     {
@@ -106,8 +111,12 @@ protected:
 
 Json Pack(std::int32_t id, const std::string& name, const std::string& demoUrl)
 {
-    Json pack{{"product_id", id}, {"name", name}, {"price", "5.00"}, {"preset_count", 1},
-              {"presets", Json::array({"One"})}, {"issued_on", "2026-01-02"}};
+    Json pack{{"product_id", id},
+              {"name", name},
+              {"price", "5.00"},
+              {"preset_count", 1},
+              {"presets", Json::array({"One"})},
+              {"issued_on", "2026-01-02"}};
     if (!demoUrl.empty())
         pack["demo_songs"] = Json::array({Json{{"title", "Demo"}, {"url", demoUrl}}});
     return pack;

@@ -1,16 +1,16 @@
-#include "LogCapture.h"
 #include "Orvanta/service/StoreService.h"
+
+#include "LogCapture.h"
 #include "StoreServer.h"
 #include "TempFolder.h"
-
-#include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <thread>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace Kestavo::StoreServiceTests
 {
@@ -65,7 +65,8 @@ Json Pack(std::int32_t id, const std::string& name)
                 {"previews", Json::array({"Prev One"})},
                 {"presets", Json::array({"Preset One", "Preset Two"})},
                 {"genres", Json{{"Cinematic", Json::array({"Dark", "Epic"})}}},
-                {"demo_songs", Json::array({Json{{"title", "Demo"}, {"file", "demo.ogg"},
+                {"demo_songs", Json::array({Json{{"title", "Demo"},
+                                                 {"file", "demo.ogg"},
                                                  {"description", "d"},
                                                  {"url", "https://127.0.0.1:1/demo.ogg"}}})},
                 {"presets", Json::array({"Preset One", "Preset Two"})}};
@@ -82,6 +83,7 @@ protected:
     }
 
     fs::path Data() const { return mTemp.Path() / "data"; }
+
     fs::path Served() const { return mTemp.Path() / "served"; }
 
     void WriteSettings(const Json& settings, mode_t mode = 0600)
@@ -109,7 +111,8 @@ protected:
         ASSERT_TRUE(settings.has_value());
         mService = std::make_unique<StoreService>(
             *settings, Data().string(),
-            [this](std::shared_ptr<StoreFetchResult> result) {
+            [this](std::shared_ptr<StoreFetchResult> result)
+            {
                 std::lock_guard lock(mMutex);
                 mResult = std::move(result);
                 mArrived.notify_all();
@@ -145,10 +148,10 @@ TEST_F(StoreServiceTest, FetchesTheCatalogueTheOwnedPacksAndTheIcons)
     std::ofstream((Served() / "101.png").string(), std::ios::binary) << icon;
     Support::StoreServer server(Served().string(), mCerts.Cert("ip"), mCerts.Key("ip"));
     Json good = Pack(101, "Bowed Pack");
-    good["icon"] = Json{{"url", server.Url() + "/101.png?sig=x"}, {"size", icon.size()},
-                        {"sha256", Sha256(icon)}};
-    good["downloads"]["samples"] = Json{{"url", server.Url() + "/s.zip"}, {"size", 10},
-                                        {"sha256", "ab"}, {"unpacked_size", 20}};
+    good["icon"] = Json{
+        {"url", server.Url() + "/101.png?sig=x"}, {"size", icon.size()}, {"sha256", Sha256(icon)}};
+    good["downloads"]["samples"] = Json{
+        {"url", server.Url() + "/s.zip"}, {"size", 10}, {"sha256", "ab"}, {"unpacked_size", 20}};
     good["downloads"]["presets"] = Json{{"url", "http://127.0.0.1/p.zip"}, {"size", 10}};
     Json local = Pack(102, "Local Pack");
     local["demo_songs"][0]["url"] = "file:///etc/passwd";
@@ -210,8 +213,8 @@ TEST_F(StoreServiceTest, AnIconOfAnotherOriginIsFetchedWithoutTheToken)
     Support::StoreServer server(Served().string(), mCerts.Cert("ip"), mCerts.Key("ip"));
     Support::StoreServer other(Served().string(), mCerts.Cert("ip"), mCerts.Key("ip"));
     Json pack = Pack(101, "Bowed Pack");
-    pack["icon"] = Json{{"url", other.Url() + "/101.png"}, {"size", icon.size()},
-                        {"sha256", Sha256(icon)}};
+    pack["icon"] =
+        Json{{"url", other.Url() + "/101.png"}, {"size", icon.size()}, {"sha256", Sha256(icon)}};
     ServeCatalogue(Json::array({pack}));
     WriteSettings(Settings(server.Url()));
     StartService();
@@ -230,10 +233,11 @@ TEST_F(StoreServiceTest, RefusedIconsLeaveNoFile)
     std::ofstream((Served() / "good.png").string(), std::ios::binary) << good;
     Support::StoreServer server(Served().string(), mCerts.Cert("ip"), mCerts.Key("ip"));
     Json wide = Pack(101, "Wide");
-    wide["icon"] = Json{{"url", server.Url() + "/big.png"}, {"size", big.size()}, {"sha256", Sha256(big)}};
+    wide["icon"] =
+        Json{{"url", server.Url() + "/big.png"}, {"size", big.size()}, {"sha256", Sha256(big)}};
     Json wrongDigest = Pack(102, "Wrong");
-    wrongDigest["icon"] = Json{{"url", server.Url() + "/good.png"}, {"size", good.size()},
-                               {"sha256", Sha256("other")}};
+    wrongDigest["icon"] = Json{
+        {"url", server.Url() + "/good.png"}, {"size", good.size()}, {"sha256", Sha256("other")}};
     ServeCatalogue(Json::array({wide, wrongDigest}));
     WriteSettings(Settings(server.Url()));
     StartService();
@@ -300,11 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NameMismatch", {}, "host", "SSL peer certificate", ""},
         Refusal{"Redirect", {"--redirect"}, "ip", "status 302", ""},
         Refusal{"Status500", {"--status", "500"}, "ip", "status 500", ""},
-        Refusal{"Oversize", {"--oversize", std::to_string(17 * 1024 * 1024)}, "ip",
-                "larger than 16777216 bytes", ""},
+        Refusal{"Oversize",
+                {"--oversize", std::to_string(17 * 1024 * 1024)},
+                "ip",
+                "larger than 16777216 bytes",
+                ""},
         Refusal{"Stall", {"--stall"}, "ip", "Timeout", ""},
         Refusal{"NoJson", {}, "ip", "the answer is no JSON", "not json {"},
-        Refusal{"Deep", {}, "ip", "nested more than", std::string(100, '[') + std::string(100, ']')}),
+        Refusal{
+            "Deep", {}, "ip", "nested more than", std::string(100, '[') + std::string(100, ']')}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.mName); });
 
 TEST_F(StoreServiceTest, BadPacksAreSkippedAndTheRestApplied)
@@ -315,9 +323,10 @@ TEST_F(StoreServiceTest, BadPacksAreSkippedAndTheRestApplied)
     Json hugeName = Pack(3, std::string(1024 * 1024, 'n'));
     Json badPreset = Pack(4, "Bad Preset");
     badPreset["presets"] = Json::array({"ok", "a/b"});
-    const Json packs = Json::array({Pack(1, "Good"), wrongType, hugeName, badPreset, Pack(-5, "Negative"),
-                                    Pack(1, "Duplicate"), Json{{"product_id", 1e40}, {"name", "Huge"}},
-                                    Json{{"product_id", 9999999999}, {"name", "Wide"}}});
+    const Json packs =
+        Json::array({Pack(1, "Good"), wrongType, hugeName, badPreset, Pack(-5, "Negative"),
+                     Pack(1, "Duplicate"), Json{{"product_id", 1e40}, {"name", "Huge"}},
+                     Json{{"product_id", 9999999999}, {"name", "Wide"}}});
     StoreCatalogue catalogue;
     std::string error;
     ASSERT_TRUE(ReadStoreCatalogue(Json{{"packs", packs}}.dump(), "/icons", catalogue, error));
@@ -343,7 +352,8 @@ struct SettingsCase
     const char* mLogged;
 };
 
-class StoreSettingsTest : public StoreServiceTest, public ::testing::WithParamInterface<SettingsCase>
+class StoreSettingsTest : public StoreServiceTest,
+                          public ::testing::WithParamInterface<SettingsCase>
 {
 };
 
@@ -351,7 +361,8 @@ TEST_P(StoreSettingsTest, DecidesWhetherTheStoreIsOn)
 {
     const SettingsCase& setting = GetParam();
     Support::LogCapture log;
-    std::string text = setting.mText.empty() ? Settings("https://127.0.0.1:4443").dump() : setting.mText;
+    std::string text =
+        setting.mText.empty() ? Settings("https://127.0.0.1:4443").dump() : setting.mText;
     for (std::string::size_type at; (at = text.find("{ca}")) != std::string::npos;)
         text.replace(at, 4, mCerts.CaFile());
     ::chmod(mCerts.CaFile().c_str(), setting.mCaMode);
@@ -375,31 +386,39 @@ const std::string kCa = R"(,"ca_file":"{ca}")";
 INSTANTIATE_TEST_SUITE_P(
     Files, StoreSettingsTest,
     ::testing::Values(
-        SettingsCase{"Private", "", 0600, false, 0644, true, true, "content service is https://127.0.0.1:4443"},
+        SettingsCase{"Private", "", 0600, false, 0644, true, true,
+                     "content service is https://127.0.0.1:4443"},
         SettingsCase{"ReadableByOthers", "", 0644, false, 0644, true, false,
                      "[Orvanta] store.json is readable by others: token ignored"},
-        SettingsCase{"GroupWritable", "", 0664, false, 0644, false, false, "it is writable by others"},
+        SettingsCase{"GroupWritable", "", 0664, false, 0644, false, false,
+                     "it is writable by others"},
         SettingsCase{"Link", "", 0600, true, 0644, false, false, "it is a link"},
         SettingsCase{"CaWritable", "", 0600, false, 0666, false, false, "it is writable by others"},
-        SettingsCase{"Http", R"({"service_url":"http://127.0.0.1:4443")" + kCa + "}", 0600, false, 0644,
-                     false, false, "not https"},
-        SettingsCase{"UserInUrl", R"({"service_url":"https://user:pw@127.0.0.1:4443")" + kCa + "}", 0600,
-                     false, 0644, false, false, "a user name or password"},
-        SettingsCase{"Fragment", R"({"service_url":"https://127.0.0.1:4443/#x"})", 0600, false, 0644, false,
-                     false, "a fragment"},
-        SettingsCase{"NoJson", "{service_url", 0600, false, 0644, false, false, "not a JSON object"},
-        SettingsCase{"Large", std::string(70 * 1024, ' '), 0600, false, 0644, false, false, "larger than"},
-        SettingsCase{"WrongType", R"({"service_url":5})", 0600, false, 0644, false, false, "is not a text"},
-        SettingsCase{"RelativeCa", R"({"service_url":"https://127.0.0.1:1","ca_file":"ca.pem"})", 0600, false,
-                     0644, false, false, "not an absolute path"},
-        SettingsCase{"HeaderInToken", R"({"service_url":"https://127.0.0.1:1","token":"a\r\nX: y"})", 0600,
-                     false, 0644, false, false, "a header cannot carry"}),
-    [](const ::testing::TestParamInfo<SettingsCase>& param) { return std::string(param.param.mName); });
+        SettingsCase{"Http", R"({"service_url":"http://127.0.0.1:4443")" + kCa + "}", 0600, false,
+                     0644, false, false, "not https"},
+        SettingsCase{"UserInUrl", R"({"service_url":"https://user:pw@127.0.0.1:4443")" + kCa + "}",
+                     0600, false, 0644, false, false, "a user name or password"},
+        SettingsCase{"Fragment", R"({"service_url":"https://127.0.0.1:4443/#x"})", 0600, false,
+                     0644, false, false, "a fragment"},
+        SettingsCase{"NoJson", "{service_url", 0600, false, 0644, false, false,
+                     "not a JSON object"},
+        SettingsCase{"Large", std::string(70 * 1024, ' '), 0600, false, 0644, false, false,
+                     "larger than"},
+        SettingsCase{"WrongType", R"({"service_url":5})", 0600, false, 0644, false, false,
+                     "is not a text"},
+        SettingsCase{"RelativeCa", R"({"service_url":"https://127.0.0.1:1","ca_file":"ca.pem"})",
+                     0600, false, 0644, false, false, "not an absolute path"},
+        SettingsCase{"HeaderInToken",
+                     R"({"service_url":"https://127.0.0.1:1","token":"a\r\nX: y"})", 0600, false,
+                     0644, false, false, "a header cannot carry"}),
+    [](const ::testing::TestParamInfo<SettingsCase>& param)
+    { return std::string(param.param.mName); });
 
 TEST_F(StoreServiceTest, DestroyingTheServiceCancelsADelayedTransfer)
 {
     ServeCatalogue(Json::array({Pack(101, "Bowed Pack")}));
-    Support::StoreServer server(Served().string(), mCerts.Cert("ip"), mCerts.Key("ip"), {"--delay", "60"});
+    Support::StoreServer server(Served().string(), mCerts.Cert("ip"), mCerts.Key("ip"),
+                                {"--delay", "60"});
     WriteSettings(Settings(server.Url()));
     StartService();
     ASSERT_TRUE(mService->StoreOpened(this, 1));
