@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     # toolchain and test framework
-    build-essential cmake ninja-build ccache lld pkg-config python3
+    build-essential cmake ninja-build ccache lld pkg-config python3 openssl
     # the house format check (format-check target)
     clang-format
     libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -415,6 +415,10 @@ public:
         productIds.clear();
     }
 
+    /** The store opened: a content service brings the catalogue and the owned packs up to date
+        (on the message thread, later). Nothing without one. */
+    virtual void OnStoreOpened() {}
+
     /** Starts downloading the pack's component ("presets", "samples", or "" for the whole pack)
         into the folder; whether it started. Progress and the end reach the store controller on
         the message thread. */

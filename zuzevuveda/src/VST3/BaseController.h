@@ -1379,7 +1379,8 @@ public:
     bool SetupDatabaseAndBrowser();
 
     /** Makes the preset manager's browser controller (deleting a previous one) and starts it:
-        the population runs in the background except inside the test programs. */
+        the population runs in the background except inside the test programs. With the store
+        on it is the store's controller. */
     virtual void CreateBrowserController(const std::string& databasePath,
                                          const std::vector<std::string>& instrumentNames,
                                          bool catalogueExisted);
@@ -1545,8 +1546,12 @@ protected:
      */
     virtual bool InitProcessing();
 
-    /** Whether the online content, and with it the preview player, is on: not in this plug-in. */
-    virtual bool SupportsPreviewStreaming() const { return false; }
+    /** Whether the online content, and with it the preview player, is on: only with the store
+        on. */
+    virtual bool SupportsPreviewStreaming() const { return IsStoreOn(); }
+
+    /** Whether the user's store.json names a content service the preset manager reaches. */
+    bool IsStoreOn() const;
 
     /** Where a preview player reads its streams (null: the network). */
     virtual std::unique_ptr<IPreviewStreamSource> CreatePreviewStreamSource();

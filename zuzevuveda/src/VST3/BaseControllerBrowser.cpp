@@ -1,5 +1,6 @@
 #include "CException.h"
 #include "CLog.h"
+#include "Orvanta/controller/OrvantaController.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLoadRequest.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -162,13 +163,24 @@ void BaseController::CreateBrowserController(const std::string& databasePath,
     JuceKestavoLib::PresetManagerBase* manager = AsManagerBase(mPresetManager.get());
     if (manager == nullptr)
         return;
-    auto controller = std::make_unique<JuceKestavoLib::PresetBrowserController>(
-        databasePath, manager, instrumentNames);
+    std::unique_ptr<JuceKestavoLib::PresetBrowserController> controller;
+    if (IsStoreOn())
+        controller = std::make_unique<JuceKestavoLib::OrvantaController>(databasePath, manager,
+                                                                         instrumentNames);
+    else
+        controller = std::make_unique<JuceKestavoLib::PresetBrowserController>(
+            databasePath, manager, instrumentNames);
     JuceKestavoLib::PresetBrowserController& browser = *controller;
     // Read by the population task: set before it starts.
     browser.mCatalogueExisted = catalogueExisted;
     manager->SetPresetBrowserController(std::move(controller));
     browser.Init(!IsTestProgram(GetHostExecutablePath()));
+}
+
+bool BaseController::IsStoreOn() const
+{
+    const auto* manager = dynamic_cast<const PresetManager*>(mPresetManager.get());
+    return manager != nullptr && manager->IsStoreOn();
 }
 
 bool BaseController::HasPresetBrowserController() const

@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Orvanta/controller/OrvantaController.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ParameterDescriptors.h"
 #include "Preset/IOutputHWManager.h"
@@ -84,12 +85,30 @@ PresetManager::PresetManager(BaseController* controller)
     mWrapper = wrapper.get();
     SetPresetParamWrapper(std::move(wrapper));
     ReadMarkerFiles();
+    const std::string dataFolder = Resources::GetInstance().GetUserDataFolder();
+    if (auto settings = JuceKestavoLib::ReadStoreSettings(dataFolder))
+    {
+        // The result is applied on the message thread, and only while the service lives.
+        mStoreService = std::make_unique<JuceKestavoLib::StoreService>(
+            std::move(*settings), dataFolder,
+            [this](std::shared_ptr<JuceKestavoLib::StoreFetchResult> result)
+            {
+                juce::MessageManager::callAsync(
+                    [this, result]
+                    {
+                        if (result->mLifetime.expired())
+                            return;
+                        ApplyStoreResult(*result);
+                    });
+            });
+    }
     mCurrentPreset.id.instrumentId = kOwnInstrumentId;
     mCreationTime = WallClockTicks();
 }
 
 PresetManager::~PresetManager()
 {
+    mStoreService.reset();
     mAlive->store(false);
     mShuttingDown.store(true);
     // The worker may be inside a load step that reaches this manager: it goes first.
@@ -1091,6 +1110,50 @@ void PresetManager::SetPreviewUrl(const std::string& url)
     {
         mController->SetPreviewUrl(url);
     }
+}
+
+void PresetManager::OnStoreOpened()
+{
+    if (mStoreService != nullptr)
+        mStoreService->StoreOpened(GetPresetBrowserController(),
+                                   JuceKestavoLib::ProductTable::kThisInstrumentId);
+}
+
+void PresetManager::ApplyStoreResult(const JuceKestavoLib::StoreFetchResult& result)
+{
+    if (mStoreService == nullptr || !mStoreService->Apply(result))
+        return;
+    auto* store = dynamic_cast<JuceKestavoLib::OrvantaController*>(GetPresetBrowserController());
+    if (store == nullptr)
+        return;
+    store->UpdatePurchasablePacks(result.mCatalogue.mPacks);
+    store->OnCatalogueUpdated();
+}
+
+void PresetManager::FilterOwnedPacks(std::set<std::int32_t>& productIds, std::int32_t kind)
+{
+    if (mStoreService == nullptr)
+    {
+        PresetManagerBase::FilterOwnedPacks(productIds, kind);
+        return;
+    }
+    mStoreService->FilterOwned(productIds);
+}
+
+void PresetManager::SetDemoSongUrl(const std::string& url)
+{
+    if (url.rfind("https://", 0) == 0)
+    {
+        SetPreviewUrl(url);
+        return;
+    }
+    SetPreviewUrl({});
+    StopPreview();
+}
+
+void PresetManager::StopDemoSong()
+{
+    StopPreview();
 }
 
 void PresetManager::StopPreview()

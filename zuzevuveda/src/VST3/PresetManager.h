@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvanta/service/StoreService.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetLoadRequest.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
@@ -228,6 +229,19 @@ public:
     void SetPreviewUrl(const std::string& url);
     void StopPreview();
 
+    // The pack store's content service: only when the user's store.json names one.
+
+    /** Whether the store is on (a content service is configured). */
+    bool IsStoreOn() const { return mStoreService != nullptr; }
+
+    const JuceKestavoLib::IStoreService* GetStoreService() const { return mStoreService.get(); }
+
+    void OnStoreOpened() override;
+    void FilterOwnedPacks(std::set<std::int32_t>& productIds, std::int32_t kind) override;
+    /** An https URL goes to the preview player; any other (none) stops it. */
+    void SetDemoSongUrl(const std::string& url) override;
+    void StopDemoSong() override;
+
 private:
     struct CompletionTask
     {
@@ -262,7 +276,12 @@ private:
     void UpdatePresetModeParam(std::int32_t slot);
     std::string MarkerPath(const char* name) const;
 
+    /** Hands a fetch result to the store controller, on the message thread. */
+    void ApplyStoreResult(const JuceKestavoLib::StoreFetchResult& result);
+
     BaseController* mController;
+    /** Destroyed first: its worker is cancelled and joined before anything it reaches goes. */
+    std::unique_ptr<JuceKestavoLib::StoreService> mStoreService;
     AsyncPresetLoader* mLoader = nullptr;      // the base's loader
     PresetParamWrapper* mWrapper = nullptr;    // the base's wrapper
     std::shared_ptr<std::atomic<bool>> mAlive; // posted completions check it

@@ -150,6 +150,8 @@ void OrvantaController::SetStoreOpen(bool open)
     }
     RemoveOwnedPacksFromCart();
     RefreshCatalogue(true);
+    if (mPresetManager != nullptr)
+        mPresetManager->OnStoreOpened();
 
     // The preset to come back to: a modified one is kept as a temporary copy.
     mReturnPresetIsTemporary = false;

@@ -1,0 +1,210 @@
+#include "Orvanta/service/HttpsClient.h"
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+struct UrlDeleter
+{
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+struct EasyDeleter
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+struct ListDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+/** One part of a parsed URL; empty when it has none. */
+std::string Part(CURLU* url, CURLUPart part, unsigned int flags = 0)
+{
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr)
+        return {};
+    std::string copy(text);
+    curl_free(text);
+    return copy;
+}
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer
+{
+    std::string* mBody = nullptr;
+    std::size_t mMaxBytes = 0;
+    bool mTooLarge = false;
+    const std::atomic<bool>* mCancel = nullptr;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (transfer.mBody->size() + bytes > transfer.mMaxBytes)
+    {
+        transfer.mTooLarge = true;
+        return 0; // aborts the transfer
+    }
+    transfer.mBody->append(data, bytes);
+    return bytes;
+}
+
+int Progress(void* user, curl_off_t /*dlTotal*/, curl_off_t /*dlNow*/, curl_off_t /*ulTotal*/,
+             curl_off_t /*ulNow*/)
+{
+    const auto& transfer = *static_cast<Transfer*>(user);
+    return transfer.mCancel->load() ? 1 : 0;
+}
+} // namespace
+
+bool ParseHttpsUrl(const std::string& url, HttpsUrl& parsed, std::string& reason)
+{
+    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+    if (handle == nullptr || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(),
+                                          CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    {
+        reason = "not a URL";
+        return false;
+    }
+    if (url.rfind("https://", 0) != 0 || Part(handle.get(), CURLUPART_SCHEME) != "https")
+    {
+        reason = "not https";
+        return false;
+    }
+    const std::string host = Part(handle.get(), CURLUPART_HOST);
+    if (host.empty())
+    {
+        reason = "no host";
+        return false;
+    }
+    if (!Part(handle.get(), CURLUPART_USER).empty() ||
+        !Part(handle.get(), CURLUPART_PASSWORD).empty() || url.find('@') < url.find('/', 8))
+    {
+        reason = "a user name or password in the URL";
+        return false;
+    }
+    if (url.find('#') != std::string::npos)
+    {
+        reason = "a fragment in the URL";
+        return false;
+    }
+    const std::string port = Part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    parsed.mOrigin = "https://" + host + ":" + (port.empty() ? std::string("443") : port);
+    parsed.mCut = parsed.mOrigin + Part(handle.get(), CURLUPART_PATH);
+    return true;
+}
+
+std::string CutUrl(const std::string& url)
+{
+    HttpsUrl parsed;
+    std::string reason;
+    if (ParseHttpsUrl(url, parsed, reason))
+        return parsed.mCut;
+    return "<invalid URL>";
+}
+
+HttpsClient::HttpsClient(std::string caPem, std::string origin, std::string token,
+                         const std::atomic<bool>& cancel, HttpsLimits limits)
+    : mCaPem(std::move(caPem))
+    , mOrigin(std::move(origin))
+    , mToken(std::move(token))
+    , mCancel(cancel)
+    , mLimits(limits)
+{
+    InitCurlOnce();
+}
+
+bool HttpsClient::Get(const std::string& url, std::size_t maxBytes, std::string& body,
+                      std::string& error)
+{
+    body.clear();
+    HttpsUrl parsed;
+    std::string reason;
+    if (!ParseHttpsUrl(url, parsed, reason))
+    {
+        error = CutUrl(url) + ": " + reason;
+        return false;
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (easy == nullptr)
+    {
+        error = parsed.mCut + ": no transfer handle";
+        return false;
+    }
+    CURL* handle = easy.get();
+    Transfer transfer;
+    transfer.mBody = &body;
+    transfer.mMaxBytes = maxBytes;
+    transfer.mCancel = &mCancel;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, mLimits.mConnectTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, mLimits.mLowSpeedBytes);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, mLimits.mLowSpeedSeconds);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    if (!mCaPem.empty())
+    {
+        // The given authorities replace the system's: neither its bundle nor its folder is read.
+        curl_blob blob{mCaPem.data(), mCaPem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    if (!mToken.empty() && parsed.mOrigin == mOrigin)
+    {
+        headers.reset(curl_slist_append(nullptr, ("Authorization: Bearer " + mToken).c_str()));
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    }
+
+    const CURLcode code = curl_easy_perform(handle);
+    if (code != CURLE_OK)
+    {
+        body.clear();
+        if (transfer.mTooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            error =
+                parsed.mCut + ": the answer is larger than " + std::to_string(maxBytes) + " bytes";
+        else if (code == CURLE_ABORTED_BY_CALLBACK)
+            error = parsed.mCut + ": cancelled";
+        else
+            error = parsed.mCut + ": " + curl_easy_strerror(code) +
+                    (errorText[0] != 0 ? std::string(" (") + errorText + ")" : std::string());
+        return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200)
+    {
+        body.clear();
+        error = parsed.mCut + ": status " + std::to_string(status);
+        return false;
+    }
+    return true;
+}
+} // namespace Kestavo::JuceKestavoLib

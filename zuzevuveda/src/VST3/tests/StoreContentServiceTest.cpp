@@ -1,0 +1,218 @@
+#include "ControllerTestSupport.h"
+#include "LogCapture.h"
+#include "Orvanta/controller/OrvantaController.h"
+#include "Resources.h"
+#include "StoreServer.h"
+#include "TempFolder.h"
+#include "VST3/PresetManager.h"
+#include "VST3/PreviewStreamPlayer.h"
+#include "Vocabulary/ProductTable.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using namespace Steinberg;
+using Json = nlohmann::json;
+using TestSupport::DrainMessageThread;
+using TestSupport::FakeHost;
+using TestSupport::TestController;
+namespace fs = std::filesystem;
+
+constexpr const char* kToken = "plugin-token-5b7e";
+
+/** The plug-in controller with the store's flags opened. */
+class StoreTestController : public TestController
+{
+public:
+    using BaseController::IsStoreOn;
+    using BaseController::SupportsPreviewStreaming;
+};
+
+/** A data root of the test's own with a private store.json naming the test server, and the
+    plug-in controller started on it. */
+class StoreContentServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mResourcesFolder = Resources::GetInstance().GetResourcesFolder();
+        ::setenv("VELTRANE_DATA_ROOT", (mTemp.Path() / "data").c_str(), 1);
+        Resources::ReleaseInstance();
+        Resources::GetInstance().EnsureInitialized();
+        Resources::GetInstance().SetResourcesFolder(mResourcesFolder);
+        mDataFolder = Resources::GetInstance().GetUserDataFolder();
+        fs::create_directories(mTemp.Path() / "served");
+        fs::create_directories(mDataFolder);
+    }
+
+    void TearDown() override
+    {
+        if (mController != nullptr)
+        {
+            mController->terminate();
+            mController->release();
+        }
+        ::unsetenv("VELTRANE_DATA_ROOT");
+        Resources::ReleaseInstance();
+        Resources::GetInstance().SetResourcesFolder(mResourcesFolder);
+    }
+
+    void WriteStore(const std::string& url, const Json& packs)
+    {
+        std::ofstream((mTemp.Path() / "served" / "catalogue.json").string())
+            << Json{{"packs", packs}}.dump();
+        std::ofstream((mTemp.Path() / "served" / "owned.json").string())
+            << Json{{"owned", {101}}}.dump();
+        const std::string path = mDataFolder + "/store.json";
+        std::ofstream(path)
+            << Json{{"service_url", url}, {"ca_file", mCerts.CaFile()}, {"token", kToken}}.dump();
+        ::chmod(path.c_str(), 0600);
+    }
+
+    /** Starts the plug-in controller and makes its browser controller on a catalogue file. */
+    void StartPlugIn()
+    {
+        mController = new StoreTestController();
+        ASSERT_EQ(mController->initialize(mHost.AsContext()), kResultOk);
+        const juce::MessageManagerLock lock;
+        mController->CreateBrowserController(
+            (mTemp.Path() / "db.db3").string(),
+            {JuceKestavoLib::GetInstrumentName(JuceKestavoLib::ProductTable::kThisInstrumentId,
+                                               true)},
+            false);
+    }
+
+    PresetManager* Manager() const
+    {
+        return dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    }
+
+    JuceKestavoLib::OrvantaController* Store() const
+    {
+        auto* manager = Manager();
+        return manager == nullptr ? nullptr
+                                  : dynamic_cast<JuceKestavoLib::OrvantaController*>(
+                                        manager->GetPresetBrowserController());
+    }
+
+    Kestavo::TestSupport::TempFolder mTemp;
+    Kestavo::TestSupport::StoreCertificates mCerts{mTemp.Path() / "certs"};
+    std::string mResourcesFolder;
+    std::string mDataFolder;
+    FakeHost mHost;
+    StoreTestController* mController = nullptr;
+};
+
+Json Pack(std::int32_t id, const std::string& name, const std::string& demoUrl)
+{
+    Json pack{{"product_id", id},
+              {"name", name},
+              {"price", "5.00"},
+              {"preset_count", 1},
+              {"presets", Json::array({"One"})},
+              {"issued_on", "2026-01-02"}};
+    if (!demoUrl.empty())
+        pack["demo_songs"] = Json::array({Json{{"title", "Demo"}, {"url", demoUrl}}});
+    return pack;
+}
+
+TEST_F(StoreContentServiceTest, TheStoreFetchesAtItsFirstOpeningAndOwnsTheTokensPacks)
+{
+    Kestavo::TestSupport::LogCapture log(LogLevel::Debug);
+    Kestavo::TestSupport::StoreServer server((mTemp.Path() / "served").string(), mCerts.Cert("ip"),
+                                             mCerts.Key("ip"));
+    WriteStore(server.Url(), Json::array({Pack(101, "Owned Pack", server.Url() + "/demo.mp3"),
+                                          Pack(102, "Other Pack", "")}));
+    StartPlugIn();
+    ASSERT_NE(Store(), nullptr) << log.Dump();
+    EXPECT_TRUE(mController->SupportsPreviewStreaming());
+
+    {
+        const juce::MessageManagerLock lock;
+        Store()->SetStoreOpen(true);
+    }
+    for (int round = 0; round < 2000; ++round)
+    {
+        DrainMessageThread();
+        const juce::MessageManagerLock lock;
+        if (Store()->GetPackProductId("Owned Pack") == 101)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    {
+        const juce::MessageManagerLock lock;
+        EXPECT_EQ(Store()->GetPackProductId("Owned Pack"), 101) << log.Dump();
+        EXPECT_EQ(Store()->GetPackProductId("Other Pack"), 102);
+        const auto shortInfo = Store()->GetPresetPackShortInfo("Owned Pack");
+        EXPECT_EQ(shortInfo.mPrice, "5.00");
+        EXPECT_EQ(shortInfo.mPresetCount, 1);
+        EXPECT_TRUE(Store()->IsPackOwned(101));
+        EXPECT_FALSE(Store()->IsPackOwned(102));
+        EXPECT_EQ(Store()->GetPresetPackShortInfo("Owned Pack").mIconsFolder,
+                  Manager()->GetStoreService()->IconsFolder());
+        const std::size_t requests = server.Requests().size();
+        EXPECT_EQ(requests, 2u);
+        Store()->SetStoreOpen(true);
+        EXPECT_EQ(server.Requests().size(), requests);
+    }
+    EXPECT_FALSE(log.Contains(kToken));
+}
+
+TEST_F(StoreContentServiceTest, WithoutStoreJsonThePlugInIsAsBefore)
+{
+    StartPlugIn();
+    EXPECT_FALSE(mController->IsStoreOn());
+    EXPECT_FALSE(mController->SupportsPreviewStreaming());
+    EXPECT_EQ(Store(), nullptr);
+    ASSERT_NE(Manager(), nullptr);
+    std::set<std::int32_t> ids{1, 2};
+    Manager()->FilterOwnedPacks(ids, 0);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(StoreContentServiceTest, DestroyingThePlugInWhileTheServerDelaysGoesAtOnce)
+{
+    Kestavo::TestSupport::StoreServer server((mTemp.Path() / "served").string(), mCerts.Cert("ip"),
+                                             mCerts.Key("ip"), {"--delay", "60"});
+    WriteStore(server.Url(), Json::array({Pack(101, "Owned Pack", "")}));
+    StartPlugIn();
+    ASSERT_NE(Store(), nullptr);
+    {
+        const juce::MessageManagerLock lock;
+        Store()->SetStoreOpen(true);
+    }
+    while (server.Requests().empty())
+        std::this_thread::yield();
+    // The transfer is cancelled and the worker joined: nothing of it runs afterwards.
+    mController->terminate();
+    mController->release();
+    mController = nullptr;
+}
+
+TEST_F(StoreContentServiceTest, ADemoSongReachesThePreviewPlayerAndNoneStopsIt)
+{
+    Kestavo::TestSupport::StoreServer server((mTemp.Path() / "served").string(), mCerts.Cert("ip"),
+                                             mCerts.Key("ip"));
+    WriteStore(server.Url(), Json::array());
+    StartPlugIn();
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 256, 48000.0};
+    ASSERT_EQ(mController->setupProcessing(setup), kResultOk);
+    ASSERT_NE(mController->GetPreviewPlayer(), nullptr);
+    const juce::MessageManagerLock lock;
+    const std::string url = server.Url() + "/demo.mp3";
+    Manager()->SetDemoSongUrl(url);
+    EXPECT_EQ(mController->GetPreviewPlayer()->GetUrl(), url);
+    Manager()->SetDemoSongUrl("");
+    EXPECT_EQ(mController->GetPreviewPlayer()->GetUrl(), "");
+    EXPECT_FALSE(mController->GetPreviewPlayer()->IsPlaying());
+    Manager()->SetDemoSongUrl("file:///etc/passwd");
+    EXPECT_EQ(mController->GetPreviewPlayer()->GetUrl(), "");
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
