@@ -45,6 +45,7 @@ NewSampleBrowserItem::NewSampleBrowserItem(const std::string& name, bool readOnl
         mRemoveButton = std::make_unique<Button>(name + "_Remove", false);
         mRemoveButton->SetFont(SampleBrowserIconFont(), true);
         mRemoveButton->SetText(kRemoveGlyph);
+        mRemoveButton->SetHitEverywhere(true);
         mRemoveButton->AddListener(this);
         addChildComponent(mRemoveButton.get());
     }
