@@ -373,6 +373,26 @@ TEST_F(NewSampleBankListTest, ExplorerFolderRowsShiftTheirGlyphAndHaveNoRemoveBu
     EXPECT_EQ(file.GetFolderIcon()->GetText(), "");
 }
 
+TEST_F(NewSampleBankListTest, HoverShowsTheRemoveButtonAndAChoiceWantsTheFocusUntilItIsLost)
+{
+    Folder("User/Mine");
+    NewSampleBankList& list = Banks();
+    list.SetFolder(Root(), true, false, false);
+    NewSampleBrowserItem& row = *list.GetRows()[1];
+    ASSERT_NE(row.GetRemoveButton(), nullptr);
+    row.OnMouseEnterGroup(MouseAt(row, 5.0f, 5.0f));
+    EXPECT_TRUE(row.GetRemoveButton()->isVisible());
+    row.OnMouseExitGroup(MouseAt(row, 5.0f, 5.0f));
+    EXPECT_FALSE(row.GetRemoveButton()->isVisible());
+
+    list.setWantsKeyboardFocus(false);
+    Click(row);
+    EXPECT_EQ(mNewOwner.mCalls, (Strings{"OnBankChosen Mine user"}));
+    EXPECT_TRUE(list.getWantsKeyboardFocus());
+    list.focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(list.getWantsKeyboardFocus()) << "the wish from before the choice";
+}
+
 TEST_F(NewSampleBankListTest, InitChecksNameTheMissingParts)
 {
     EXPECT_EQ(BuildError(R"(<newsamplebanklist title="Loose" x="0" y="0" w="100" h="100"/>)"),
