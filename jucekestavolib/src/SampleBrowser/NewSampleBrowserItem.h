@@ -86,7 +86,7 @@ public:
     void ApplyStyle(const SampleItemStyle& style);
 
     /** The text and the logo and entry glyphs; the remove button's off state at alpha 178. */
-    void SetTextColour(juce::Colour colour);
+    void SetTextColour(juce::Colour colour) override;
 
     void SetColours(juce::Colour text, juce::Colour border, juce::Colour fill, juce::Colour hover);
 
