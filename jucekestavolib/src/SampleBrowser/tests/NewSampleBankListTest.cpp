@@ -2,6 +2,7 @@
 #include "SampleBrowser/NewSampleBankList.h"
 #include "SampleBrowser/SampleFolderList.h"
 #include "SampleBrowserFixture.h"
+#include "widgets/displays/ZoomableComponent.h"
 
 using namespace Kestavo;
 using namespace Kestavo::SampleBrowserTest;
@@ -397,6 +398,47 @@ TEST_F(NewSampleBankListTest, InitChecksNameTheMissingParts)
 {
     EXPECT_EQ(BuildError(R"(<newsamplebanklist title="Loose" x="0" y="0" w="100" h="100"/>)"),
               "Parent of SampleBrowserList \"Loose\" should be a zoomablecomponent");
+
+    // A "MessagePopup" of another kind counts as missing.
+    mBuilder.reset();
+    mRoot.DeleteAllSmartChildren();
+    mBuilder = std::make_unique<TestSupport::TestUiBuilder>(mRoot, nullptr, &mPresetManager);
+    JuceKestavoLib::RegisterBasicWidgets(mBuilder->GetCreatorCatalogue());
+    JuceKestavoLib::RegisterDisplayWidgets(mBuilder->GetCreatorCatalogue());
+    JuceKestavoLib::RegisterSampleBrowserWidgets(mBuilder->GetCreatorCatalogue());
+    try
+    {
+        mBuilder->Build("<gui><label title=\"MessagePopup\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>" +
+                        InZoomable(R"(<newsamplebanklist title="B" x="0" y="0" w="9" h="9"/>)",
+                                   "B") +
+                        "</gui>");
+        ADD_FAILURE() << "built without a message popup";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("Mandatory component MessagePopup not found"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(NewSampleBankListTest, ShowingTheListScrollsTheSelectedRowIntoView)
+{
+    for (const char* bank : {"A", "B", "C", "E", "F", "G", "H", "I", "J", "K"})
+    {
+        Folder(std::string("Factory/") + bank);
+    }
+    NewSampleBankList& list = Banks();
+    list.SetFolder(Root(), true, false, false);
+    list.SelectItem("K", false);
+    ASSERT_EQ(list.GetSelectedIndex(true), 9);
+    auto* zoom = dynamic_cast<JuceKestavoLib::ZoomableComponent*>(mBuilder->Find("Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    list.NotifyShowingChanged(true);
+    // Row 9 starts at 9 x 51 = 459 (the row height, as the Part counts it), below the 400-high
+    // frame: the view moves down.
+    EXPECT_GT(list.getScreenPosition().y - zoom->getScreenPosition().y, -list.getHeight());
+    EXPECT_LT(list.getScreenPosition().y, zoom->getScreenPosition().y) << "scrolled down";
 }
 
 TEST_F(NewSampleBankListTest, RowsArePaintedWithTheirGlyphs)
