@@ -16,7 +16,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 std::string ReadBankListText(const char* name, const XmlNode* node, DeclarativeUI::SShared& shared,
-                        const std::string& fallback)
+                             const std::string& fallback)
 {
     const XmlAttribute* attribute = FindAttribute(node, name);
     return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : fallback;
@@ -168,8 +168,8 @@ int NewSampleBankList::LayoutItems()
                                             : static_cast<int>(w * 0.17);
     const int px = style.mPaddingX < 0.0f ? static_cast<int>(w * 0.084)
                                           : static_cast<int>(s * style.mPaddingX);
-    const int g = style.mPaddingY < 0.0f ? static_cast<int>(h * 0.2)
-                                         : static_cast<int>(s * style.mPaddingY);
+    const int g =
+        style.mPaddingY < 0.0f ? static_cast<int>(h * 0.2) : static_cast<int>(s * style.mPaddingY);
     const auto& rows = GetRows();
     for (size_t i = 0; i < rows.size(); ++i)
     {

@@ -12,7 +12,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 std::unique_ptr<DeclarativeUI::SmartComponent> MakeRowGlyph(const std::string& name,
-                                                         const std::string& glyph)
+                                                            const std::string& glyph)
 {
     auto icon = std::make_unique<DeclarativeUI::SmartComponent>(name);
     icon->SetFont(SampleBrowserIconFont(), true);
@@ -22,9 +22,8 @@ std::unique_ptr<DeclarativeUI::SmartComponent> MakeRowGlyph(const std::string& n
 } // namespace
 
 NewSampleBrowserItem::NewSampleBrowserItem(const std::string& name, bool readOnly, bool bankLogo,
-                                           const SampleItemStyle& style, bool noneItem,
-                                           bool folder, bool explorerMode,
-                                           const IPresetManager* presetManager)
+                                           const SampleItemStyle& style, bool noneItem, bool folder,
+                                           bool explorerMode, const IPresetManager* presetManager)
     : SmartComponent(name)
     , ISmartComponentListener(name)
     , MouseEnterGroup(this)

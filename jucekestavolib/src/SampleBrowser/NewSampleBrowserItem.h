@@ -59,11 +59,11 @@ class NewSampleBrowserItem : public DeclarativeUI::SmartComponent,
                              public MouseEnterGroup
 {
 public:
-    static constexpr const char* kRemoveGlyph = "\xEE\xA8\x8A";      // U+EA0A
-    static constexpr const char* kFactoryBankGlyph = "\xEE\xA4\x80"; // U+E900
-    static constexpr const char* kUserBankGlyph = "\xEE\xAA\x82";    // U+EA82
+    static constexpr const char* kRemoveGlyph = "\xEE\xA8\x8A";       // U+EA0A
+    static constexpr const char* kFactoryBankGlyph = "\xEE\xA4\x80";  // U+E900
+    static constexpr const char* kUserBankGlyph = "\xEE\xAA\x82";     // U+EA82
     static constexpr const char* kClosedFolderGlyph = "\xEE\xA9\x88"; // U+EA48
-    static constexpr const char* kOpenFolderGlyph = "\xEE\xA9\x86";  // U+EA46
+    static constexpr const char* kOpenFolderGlyph = "\xEE\xA9\x86";   // U+EA46
 
     /** Who handles the rows' remove buttons. */
     class Container

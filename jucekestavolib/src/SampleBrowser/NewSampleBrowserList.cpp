@@ -27,21 +27,18 @@ std::string NameWithSlashes(const std::string& text)
 }
 } // namespace
 
-NewSampleBrowserList::NewSampleBrowserList(const std::string& name,
-                                           DeclarativeUI::SShared& shared)
+NewSampleBrowserList::NewSampleBrowserList(const std::string& name, DeclarativeUI::SShared& shared)
     : SmartComponent(name)
     , ISmartComponentListener(name)
     , mShared(&shared)
 {
-    RegisterSlot<void(const std::string&)>(
-        "SetTextColorSelected",
-        [this](const std::string& text) { mStyle.mSelectedTextColour = ParseSlotColour(text); });
+    RegisterSlot<void(const std::string&)>("SetTextColorSelected", [this](const std::string& text)
+                                           { mStyle.mSelectedTextColour = ParseSlotColour(text); });
     RegisterSlot<void(const std::string&)>(
         "SetBorderColorSelected",
         [this](const std::string& text) { mStyle.mSelectedBorderColour = ParseSlotColour(text); });
-    RegisterSlot<void(const std::string&)>(
-        "SetBgColorSelected",
-        [this](const std::string& text) { mStyle.mSelectedFillColour = ParseSlotColour(text); });
+    RegisterSlot<void(const std::string&)>("SetBgColorSelected", [this](const std::string& text)
+                                           { mStyle.mSelectedFillColour = ParseSlotColour(text); });
 }
 
 NewSampleBrowserList::~NewSampleBrowserList()
@@ -110,7 +107,9 @@ void NewSampleBrowserList::RemoveAllRows(bool notify)
     mRows.clear();
 }
 
-void NewSampleBrowserList::OnItemRemoving(NewSampleBrowserItem*) {}
+void NewSampleBrowserList::OnItemRemoving(NewSampleBrowserItem*)
+{
+}
 
 void NewSampleBrowserList::SetFolder(const std::string& path, bool force, bool readOnly,
                                      bool withNoneItem)
@@ -362,7 +361,9 @@ void NewSampleBrowserList::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     }
 }
 
-void NewSampleBrowserList::PaintSmartComponent(juce::Graphics&) {}
+void NewSampleBrowserList::PaintSmartComponent(juce::Graphics&)
+{
+}
 
 void NewSampleBrowserList::LayoutChildren()
 {

@@ -26,7 +26,7 @@ void LogFolderListError(const std::string& text)
 void LogFolderListCorrupt()
 {
     LogFolderListError(std::string("Cannot parse ") + SampleFolderList::kFileName +
-                " file. File is corupted.");
+                       " file. File is corupted.");
 }
 
 /** The file parsed with its declaration kept; null (logged) when it is missing, too large, does

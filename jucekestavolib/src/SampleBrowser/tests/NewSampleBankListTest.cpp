@@ -1,5 +1,6 @@
-#include "Preset/SafeFileWrite.h"
 #include "SampleBrowser/NewSampleBankList.h"
+
+#include "Preset/SafeFileWrite.h"
 #include "SampleBrowser/SampleFolderList.h"
 #include "SampleBrowserFixture.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -71,7 +72,10 @@ protected:
         std::ofstream(mSamples.Path() / SampleFolderList::kFileName, std::ios::binary) << text;
     }
 
-    std::filesystem::path FolderFile() const { return mSamples.Path() / SampleFolderList::kFileName; }
+    std::filesystem::path FolderFile() const
+    {
+        return mSamples.Path() / SampleFolderList::kFileName;
+    }
 
     NewRecordingOwner mNewOwner;
 };
@@ -148,8 +152,7 @@ TEST_F(NewSampleBankListTest, WithoutAnItemHeightRowsFollowTheListWidth)
 TEST_F(NewSampleBankListTest, AnItemHeightAndPaddingsAreTakenAsGiven)
 {
     Folder("Factory/A");
-    NewSampleBankList& list =
-        Banks(R"(item-height="30" item-padding-x="4" item-padding-y="2")");
+    NewSampleBankList& list = Banks(R"(item-height="30" item-padding-x="4" item-padding-y="2")");
     list.SetFolder(Root(), true, false, false);
     EXPECT_EQ(list.GetRows()[1]->getBounds(), juce::Rectangle<int>(0, 32, 296, 30));
     EXPECT_EQ(list.getHeight(), 96);
@@ -222,7 +225,8 @@ TEST_F(NewSampleBankListTest, SelectItemReadsBackslashesAsSlashes)
 {
     NewSampleBankList& list = Banks();
     list.SetBankMode(false);
-    WriteFolderFile(R"(<rootnode><folderpath path="/S/Pads/kick.wav"/><folderpath path="/S/x"/></rootnode>)");
+    WriteFolderFile(
+        R"(<rootnode><folderpath path="/S/Pads/kick.wav"/><folderpath path="/S/x"/></rootnode>)");
     list.SetFolder(Root(), true, false, false);
     ASSERT_EQ(RowNames(list), (Strings{"/S/Pads/kick.wav", "/S/x"}));
     list.SelectItem("\\S\\Pads\\kick.wav", false);
@@ -338,8 +342,8 @@ TEST_F(NewSampleBankListTest, RowsShowTheExtensionOnlyBeforeTheFirstLayout)
     EXPECT_EQ(before.GetText(), "kick.wav");
     list.setBounds(0, 0, 300, 120);
     list.LayoutChildren();
-    const NewSampleBrowserItem after("/s/kick.wav", false, false, list.GetItemStyle(), false,
-                                     false, false, nullptr);
+    const NewSampleBrowserItem after("/s/kick.wav", false, false, list.GetItemStyle(), false, false,
+                                     false, nullptr);
     EXPECT_EQ(after.GetText(), "kick");
 }
 
@@ -365,8 +369,8 @@ TEST_F(NewSampleBankListTest, ExplorerFolderRowsShiftTheirGlyphAndHaveNoRemoveBu
     EXPECT_FALSE(clicks) << "clicks go through to the row";
     EXPECT_TRUE(childClicks);
 
-    NewSampleBrowserItem file("/s/kick.wav", false, false, list.GetItemStyle(), false, false,
-                              true, nullptr);
+    NewSampleBrowserItem file("/s/kick.wav", false, false, list.GetItemStyle(), false, false, true,
+                              nullptr);
     file.setBounds(0, 0, 200, 40);
     file.LayoutChildren();
     EXPECT_EQ(file.GetExplorerIcon()->getX(), 0);
@@ -408,10 +412,10 @@ TEST_F(NewSampleBankListTest, InitChecksNameTheMissingParts)
     JuceKestavoLib::RegisterSampleBrowserWidgets(mBuilder->GetCreatorCatalogue());
     try
     {
-        mBuilder->Build("<gui><label title=\"MessagePopup\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>" +
-                        InZoomable(R"(<newsamplebanklist title="B" x="0" y="0" w="9" h="9"/>)",
-                                   "B") +
-                        "</gui>");
+        mBuilder->Build(
+            "<gui><label title=\"MessagePopup\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>" +
+            InZoomable(R"(<newsamplebanklist title="B" x="0" y="0" w="9" h="9"/>)", "B") +
+            "</gui>");
         ADD_FAILURE() << "built without a message popup";
     }
     catch (const CException& error)
@@ -485,7 +489,10 @@ class SampleFolderListTest : public SampleBrowserFixture
 protected:
     SampleFolderList Folders() const { return SampleFolderList(Root()); }
 
-    std::filesystem::path FolderFile() const { return mSamples.Path() / SampleFolderList::kFileName; }
+    std::filesystem::path FolderFile() const
+    {
+        return mSamples.Path() / SampleFolderList::kFileName;
+    }
 };
 
 TEST_F(SampleFolderListTest, AFileTheProgramCreatesBeginsWithTheDeclarationAndKeepsOneOfEach)
@@ -507,7 +514,8 @@ TEST_F(SampleFolderListTest, RemovingTheSecondOfThreeKeepsTheOthersInOrder)
     EXPECT_TRUE(Folders().Remove("/b", [&removed](const std::string& p) { removed.push_back(p); }));
     EXPECT_EQ(removed, (Strings{"/b"}));
     EXPECT_EQ(Folders().Read(), (Strings{"/a", "/c"}));
-    EXPECT_FALSE(Folders().Remove("/b", [&removed](const std::string& p) { removed.push_back(p); }));
+    EXPECT_FALSE(
+        Folders().Remove("/b", [&removed](const std::string& p) { removed.push_back(p); }));
     EXPECT_EQ(removed.size(), 1u);
     EXPECT_EQ(ReadText(FolderFile()).rfind("<?xml", 0), 0u) << "the declaration is kept";
 }
@@ -540,8 +548,8 @@ TEST_P(SampleFolderListBadFileTest, IsReadAsNoFoldersAndNeverOverwritten)
 const BadFileCase kBadFiles[] = {
     {"not XML", "<rootnode><folderpath path=\"/a\""},
     {"no rootnode", "<other><folderpath path=\"/a\"/></other>"},
-    {"over 1 MiB", "<rootnode><folderpath path=\"/a\"/>" + std::string(1024 * 1024, ' ') +
-                       "</rootnode>"},
+    {"over 1 MiB",
+     "<rootnode><folderpath path=\"/a\"/>" + std::string(1024 * 1024, ' ') + "</rootnode>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SampleFolderListBadFileTest, ::testing::ValuesIn(kBadFiles));
@@ -585,8 +593,8 @@ TEST_F(SampleFolderListTest, AFailedWriteKeepsTheOldContent)
     EXPECT_FALSE(added);
     EXPECT_EQ(ReadText(FolderFile()), before);
     EXPECT_EQ(Folders().Read(), (Strings{"/a"}));
-    EXPECT_TRUE(log.Contains("internal", LogLevel::Error,
-                             "Cannot write folder_explorer_path.xml file."))
+    EXPECT_TRUE(
+        log.Contains("internal", LogLevel::Error, "Cannot write folder_explorer_path.xml file."))
         << log.Dump();
 }
 } // namespace
