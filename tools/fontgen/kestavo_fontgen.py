@@ -267,6 +267,40 @@ def sparkle(pen):
     polygon(pen, star_points(790, 620, 150, 40, 4))
 
 
+def sample_file(pen):
+    """A page with a folded corner and a waveform cut out of it: a sample file."""
+    left, right, bottom, top = 200, 800, -160, 700
+    fold = 180
+    polygon(pen, [(left, bottom), (left, top), (right - fold, top), (right, top - fold),
+                  (right, bottom)])
+    bars = [(280, 200), (360, 340), (440, 120), (520, 420), (600, 240), (680, 160)]
+    for x, height in bars:
+        hole(pen, [(x, 170 - height // 2), (x, 170 + height // 2), (x + 40, 170 + height // 2),
+                   (x + 40, 170 - height // 2)])
+
+
+def folder(pen):
+    """A folder with its tab at the top left: a folder of samples."""
+    polygon(pen, [(100, -120), (100, 620), (380, 620), (450, 540), (900, 540), (900, -120)])
+
+
+def user_bank(pen):
+    """A head over shoulders: a bank of the user's own samples."""
+    polygon(pen, circle_points(500, 480, 170))
+    polygon(pen, [(180, -140), (200, 60), (280, 190), (400, 250), (600, 250), (720, 190),
+                  (800, 60), (820, -140)])
+
+
+def open_indicator(pen):
+    """A triangle pointing down: an open folder of the explorer."""
+    polygon(pen, [(200, 500), (800, 500), (500, 0)])
+
+
+def closed_indicator(pen):
+    """A triangle pointing right: a closed folder of the explorer."""
+    polygon(pen, [(300, 600), (300, -100), (800, 250)])
+
+
 def notdef(pen):
     """An empty box, drawn where a code point has no glyph."""
     polygon(pen, [(100, 0), (100, 700), (600, 700), (600, 0)])
@@ -284,13 +318,18 @@ GLYPHS = [
     ("uniE913", 0xE913, value_pointer),
     ("uniE97D", 0xE97D, pencil),
     ("uniE9F1", 0xE9F1, selection_band),
+    ("uniE9F2", 0xE9F2, folder),
     ("uniE9FE", 0xE9FE, drawing_pencil),
     ("uniEA0A", 0xEA0A, trash_can),
     ("uniEA0D", 0xEA0D, sparkle),
+    ("uniEA16", 0xEA16, sample_file),
     ("uniEA1A", 0xEA1A, export_tray),
     ("uniEA1B", 0xEA1B, image_frame),
     ("uniEA1C", 0xEA1C, floppy_disk),
+    ("uniEA46", 0xEA46, open_indicator),
+    ("uniEA48", 0xEA48, closed_indicator),
     ("uniEA4A", 0xEA4A, value_arrows),
+    ("uniEA82", 0xEA82, user_bank),
     ("uniEAAC", 0xEAAC, heart_outline),
     ("uniEAAD", 0xEAAD, heart),
     ("uniEB2B", 0xEB2B, plus_sign),

@@ -1,6 +1,7 @@
 #include "SampleBrowser/SampleBrowserWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "SampleBrowser/NewSampleBankList.h"
 #include "SampleBrowser/SampleBankList.h"
 #include "SampleBrowser/SampleBrowser.h"
 #include "SampleBrowser/SampleList.h"
@@ -21,6 +22,11 @@ void RegisterSampleBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return SampleList::Create(request.mNode, request.mName, request.mShared);
                        });
+    catalogue.Register(
+        "newsamplebanklist",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return NewSampleBankList::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register(
         "samplebrowser",
         [](const DeclarativeUI::WidgetRequest& request)

@@ -181,3 +181,15 @@ TEST_F(FontTest, TheSymbolFontHasTheBankMenuIcons)
         EXPECT_GT(bounds.getWidth(), 30.0f) << std::hex << static_cast<int>(code);
     }
 }
+
+TEST_F(FontTest, TheSymbolFontHasTheSampleBrowserIcons)
+{
+    // Sample file, folder, user bank, open and closed folder: each a drawn glyph.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    for (const juce::juce_wchar code : {0xEA16, 0xE9F2, 0xEA82, 0xEA46, 0xEA48})
+    {
+        const juce::Rectangle<float> bounds = GlyphOutline(symbols, code).getBounds();
+        EXPECT_GT(bounds.getHeight(), 20.0f) << std::hex << static_cast<int>(code);
+        EXPECT_GT(bounds.getWidth(), 20.0f) << std::hex << static_cast<int>(code);
+    }
+}

@@ -59,6 +59,7 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
+#include "SampleBrowser/NewSampleBankList.h"
 #include "SampleBrowser/SampleBankList.h"
 #include "SampleBrowser/SampleBrowser.h"
 #include "SampleBrowser/SampleList.h"
@@ -959,6 +960,14 @@ const CataloguedTag kCataloguedTags[] = {
          <samplelist title="T" x="0" y="0" w="200" h="100" wildcard="*.wav;*.aif"/>
        </zoomablecomponent>)",
      typeid(JuceKestavoLib::SampleList), false},
+    {"newsamplebanklist", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <newsamplebanklist title="T" x="0" y="0" w="200" h="100" ignore-banks="Old"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::NewSampleBankList), false},
     // A row separator of the multi-column browsers' columns.
     {"MCBItemseparator", R"(<MCBItemseparator title="T" x="0" y="0" w="100" h="2"
          list-names="List"/>)",
@@ -2455,7 +2464,8 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
         if (tag == "zoomableheader" || tag == "playlistcomponent" || tag == "liveplaylistpanel" ||
-            tag == "liveplaylistcomponent" || tag == "samplebanklist" || tag == "samplelist")
+            tag == "liveplaylistcomponent" || tag == "samplebanklist" || tag == "samplelist" ||
+            tag == "newsamplebanklist")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }

@@ -1,0 +1,287 @@
+#include "SampleBrowser/NewSampleBankList.h"
+
+#include "CLog.h"
+#include "DeclarativeUI/core/IParameterControllerGenerator.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "SampleBrowser/SampleBrowserList.h"
+#include "SampleBrowser/SampleFolderList.h"
+#include "Utils/XMLUtils.h"
+#include "widgets/displays/ZoomableComponent.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+std::string ReadBankListText(const char* name, const XmlNode* node, DeclarativeUI::SShared& shared,
+                             const std::string& fallback)
+{
+    const XmlAttribute* attribute = FindAttribute(node, name);
+    return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : fallback;
+}
+
+void LogDefaultUserBankError(const std::string& what)
+{
+    CLog::Log("sample", LogLevel::Error,
+              "Failed to create sample default user bank directory: ", what);
+}
+} // namespace
+
+NewSampleBankList::NewSampleBankList(const std::string& name, DeclarativeUI::SShared& shared)
+    : NewSampleBrowserList(name, shared)
+{
+}
+
+NewSampleBankList::~NewSampleBankList() = default;
+
+std::unique_ptr<NewSampleBankList> NewSampleBankList::Create(const XmlNode* node,
+                                                             const std::string& name,
+                                                             DeclarativeUI::SShared& shared)
+{
+    auto list = std::make_unique<NewSampleBankList>(name, shared);
+    ReadListAttributes(*list, node, shared);
+
+    const std::string ignoreText = ReadBankListText("ignore-banks", node, shared, "");
+    size_t start = 0;
+    while (start <= ignoreText.size())
+    {
+        const size_t comma = std::min(ignoreText.find(',', start), ignoreText.size());
+        if (comma > start)
+        {
+            list->mIgnoredBanks.push_back(ignoreText.substr(start, comma - start));
+        }
+        start = comma + 1;
+    }
+    list->SetItemKind(ReadBankListText("sample-type", node, shared, "sample"));
+    const DeclarativeUI::IParameterControllerGenerator* generator =
+        shared.GetParameterControllerGenerator();
+    list->SetPresetManager(generator != nullptr ? generator->GetPresetManager() : nullptr);
+    return list;
+}
+
+std::string NewSampleBankList::KindFolder(const char* kind) const
+{
+    std::string folder = GetCurrentFolder() + "/" + kind;
+    if (!mBankSubfolder.empty())
+    {
+        folder += "/" + mBankSubfolder;
+    }
+    return folder;
+}
+
+std::vector<std::string> NewSampleBankList::ListBankFolders(const std::string& folder,
+                                                            std::error_code& error) const
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry :
+         SampleBrowserList::ListFolder(folder, error))
+    {
+        std::error_code typeError;
+        if (!entry.is_directory(typeError))
+        {
+            continue;
+        }
+        std::string bank = entry.path().filename().string();
+        std::replace(bank.begin(), bank.end(), '\\', '/');
+        if (std::find(mIgnoredBanks.begin(), mIgnoredBanks.end(), bank) != mIgnoredBanks.end())
+        {
+            continue;
+        }
+        names.push_back(std::move(bank));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void NewSampleBankList::PopulateItems(bool, bool)
+{
+    if (mBankMode)
+    {
+        PopulateBanks();
+        return;
+    }
+    for (const std::string& path : SampleFolderList(GetCurrentFolder()).Read())
+    {
+        InsertRow(GetRows().size(), path, false, false, false, true, true);
+    }
+}
+
+void NewSampleBankList::PopulateBanks()
+{
+    const std::string factory = KindFolder("Factory");
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::path(factory), error))
+    {
+        for (const std::string& bank : ListBankFolders(factory, error))
+        {
+            InsertRow(GetRows().size(), bank, true, true, false, true, false);
+        }
+        if (error)
+        {
+            CLog::Log("sample", LogLevel::Error, "Failed to read the sample banks of ", factory,
+                      ": ", error.message());
+        }
+    }
+    const size_t factoryRows = GetRows().size();
+    const std::filesystem::path user(KindFolder("User"));
+    std::vector<std::string> names;
+    error.clear();
+    if (!std::filesystem::exists(user, error) && !error)
+    {
+        std::filesystem::create_directory(user, error);
+    }
+    if (!error && !mDefaultUserBank.empty())
+    {
+        const std::filesystem::path defaultBank = user / mDefaultUserBank;
+        if (!std::filesystem::exists(defaultBank, error) && !error)
+        {
+            std::filesystem::create_directory(defaultBank, error);
+        }
+    }
+    if (error)
+    {
+        LogDefaultUserBankError(error.message());
+        return;
+    }
+    names = ListBankFolders(user.string(), error);
+    if (error)
+    {
+        // The banks listed before the error are still shown.
+        LogDefaultUserBankError(error.message());
+    }
+    for (const std::string& bank : names)
+    {
+        const bool isDefault = bank == mDefaultUserBank;
+        InsertRow(isDefault ? factoryRows : GetRows().size(), bank, false, true, isDefault, true,
+                  true);
+    }
+}
+
+int NewSampleBankList::LayoutItems()
+{
+    const SampleItemStyle& style = GetItemStyle();
+    const int w = getWidth();
+    const float s = GetRenderScale();
+    const int h = style.mItemHeight != 0.0f ? static_cast<int>(s * style.mItemHeight)
+                                            : static_cast<int>(w * 0.17);
+    const int px = style.mPaddingX < 0.0f ? static_cast<int>(w * 0.084)
+                                          : static_cast<int>(s * style.mPaddingX);
+    const int g =
+        style.mPaddingY < 0.0f ? static_cast<int>(h * 0.2) : static_cast<int>(s * style.mPaddingY);
+    const auto& rows = GetRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        rows[i]->setBounds(0, static_cast<int>(i) * (h + g), w - px, h);
+        rows[i]->ApplyStyle(style);
+    }
+    return (h + g) * (static_cast<int>(rows.size()) + 1);
+}
+
+void NewSampleBankList::OnItemSelected(NewSampleBrowserItem* item, bool)
+{
+    if (item == nullptr)
+    {
+        return;
+    }
+    mSelectedRow = item;
+    const juce::Component::SafePointer<NewSampleBankList> self(this);
+    const juce::Component::SafePointer<NewSampleBrowserItem> row(item);
+    if (mOwner != nullptr)
+    {
+        mOwner->OnBankChosen(item->GetName(),
+                             item->IsReadOnly() && item->GetName() != mDefaultUserBank);
+        if (self == nullptr)
+        {
+            return;
+        }
+    }
+    if (row != nullptr && GetZoomableParent() != nullptr)
+    {
+        GetZoomableParent()->AutoScrollTo(row->getX(), row->getY() + row->getHeight() / 2,
+                                          row->getHeight() / 2, getHeight());
+    }
+    GrabFocusSavingWish();
+}
+
+void NewSampleBankList::SelectItem(const std::string& name, bool cue)
+{
+    NewSampleBrowserList::SelectItem(name, cue);
+    if (NewSampleBrowserItem* row = RowAt(GetSelectedIndex(true)))
+    {
+        mSelectedRow = row;
+    }
+}
+
+void NewSampleBankList::OnItemRemoving(NewSampleBrowserItem* item)
+{
+    if (item == mSelectedRow)
+    {
+        mSelectedRow = nullptr;
+    }
+}
+
+void NewSampleBankList::DeleteItem(const std::string& name)
+{
+    if (mOwner != nullptr)
+    {
+        mOwner->DeleteBank(name);
+    }
+}
+
+std::string NewSampleBankList::GetDeleteMessage(const std::string& name)
+{
+    const std::string& kind = GetItemKind();
+    return "Are you sure you want to delete bank " + name + "? All presets using " + kind +
+           "s coming from this bank will be affected.\nIf any " + kind +
+           "s of this bank were used in the current preset, they will be removed from their "
+           "slots.";
+}
+
+bool NewSampleBankList::keyPressed(const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        const auto count = static_cast<int64_t>(GetRows().size());
+        const int64_t current = GetSelectedIndex(false);
+        int64_t target = -1;
+        if (current == -1)
+        {
+            target = 0;
+        }
+        else if (code == juce::KeyPress::upKey)
+        {
+            target = current == 0 ? -1 : current - 1;
+        }
+        else if (current == 0)
+        {
+            target = count == 1 ? 0 : 1;
+        }
+        else if (count > 0)
+        {
+            target = (current + 1) % count;
+        }
+        if (NewSampleBrowserItem* row = RowAt(target))
+        {
+            const juce::Component::SafePointer<NewSampleBankList> self(this);
+            OnItemSelected(row, true);
+            if (self != nullptr)
+            {
+                SetSelectedIndex(target, true);
+            }
+        }
+        return true;
+    }
+    if (code == juce::KeyPress::rightKey)
+    {
+        if (mOwner != nullptr)
+        {
+            mOwner->OnRightKey();
+        }
+        return true;
+    }
+    return false;
+}
+} // namespace Kestavo::JuceKestavoLib
