@@ -628,6 +628,17 @@ TEST_F(ShippedBrowserPageTest, ThePlaylistsTabListsThePlaylistsAndAClickOnOneSho
         << "a song and its two presets";
     EXPECT_TRUE(editor.isShowing());
 
+    // The open playlist's stage button shows it on the stage view, to be played live.
+    auto& stage = Named<JuceKestavoLib::ATopLevelComponent>("Stage View");
+    EXPECT_FALSE(stage.isVisible());
+    Click(Named<Button>("Playlist Stage Button"));
+    ASSERT_TRUE(RunMessageThread([&stage] { return stage.isVisible(); }));
+    EXPECT_TRUE(RunMessageThread([this] { return Browser().IsStageView(); }))
+        << "the host's state keeps it";
+    stage.CloseComponent();
+    Settle();
+    EXPECT_FALSE(Browser().IsStageView());
+
     Click(Named<Button>("All Sounds Button"));
     Settle();
     EXPECT_FALSE(view.isVisible());
