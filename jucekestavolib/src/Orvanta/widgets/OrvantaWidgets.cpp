@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "Orvanta/widgets/PurchasablePacksFilter.h"
+#include "Orvanta/widgets/StoreResultList.h"
 
 #include <memory>
 
@@ -17,6 +18,18 @@ void RegisterOrvantaWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return PurchasablePacksFilter::Create(
                                request.mNode, request.mName, request.mBuilder.GetPresetManager(),
                                request.mShared);
+                       });
+    catalogue.Register("storeresultlist",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return StoreResultList::Create(request.mNode, request.mName,
+                                                          request.mShared);
+                       });
+    catalogue.Register("storeresultlistheader",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return StoreResultListHeader::Create(request.mNode, request.mName,
+                                                                request.mShared);
                        });
 }
 } // namespace Kestavo::JuceKestavoLib
