@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "Orvanta/widgets/PackInfoViewer.h"
 #include "Orvanta/widgets/PurchasablePacksFilter.h"
 #include "Orvanta/widgets/StoreResultList.h"
 
@@ -30,6 +31,12 @@ void RegisterOrvantaWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return StoreResultListHeader::Create(request.mNode, request.mName,
                                                                 request.mShared);
+                       });
+    catalogue.Register("pack-info-viewer",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return PackInfoViewer::Create(request.mName, request.mShared,
+                                                         request.mBuilder.GetPresetManager());
                        });
 }
 } // namespace Kestavo::JuceKestavoLib
