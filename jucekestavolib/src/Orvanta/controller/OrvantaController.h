@@ -53,9 +53,26 @@ public:
     /** Installs the queued packs, one a tick. */
     static constexpr int kInstallTimerId = 4;
     static constexpr int kInstallPeriodMs = 50;
+    /** Loads the preset list's current row once the stepping keys rest on it. */
+    static constexpr int kStepLoadTimerId = 5;
+    static constexpr int kStepLoadDelayMs = 1000;
 
-    /** The store's timers 1, 2 and 4; any other id goes to the base. */
+    /** The store's timers 1, 2, 4 and 5; any other id goes to the base. */
     void timerCallback(int timerId) override;
+
+    // Stepping through the pack's preset list while the store is open; closed, the base's.
+
+    /** Open: the next row of the pack's preset list becomes current (row 0 when none is current
+        nor selected; no wrap), its comment shows and timer 5 starts again; answers -1. */
+    std::int32_t SelectNextResult(bool wrap) override;
+    /** Open: the previous row, as SelectNextResult; nothing before row 0. */
+    std::int32_t SelectPreviousResult(bool wrap) override;
+    /** Open: the same step as SelectNextResult. */
+    void SelectNext(bool fromHardware) override;
+    void SelectPrevious(bool fromHardware) override;
+    /** Timer 5: the current row, when it exists, is allowed and has a path, is selected (with
+        notification) and its preset loaded; the timer stops. */
+    void LoadCurrentPackPresetRow();
 
     // Opening and closing the store, choosing a pack.
 

@@ -93,6 +93,11 @@ bool Contains(const std::vector<std::string>& names, const std::string& name)
 
 void OrvantaController::timerCallback(int timerId)
 {
+    if (timerId == kStepLoadTimerId)
+    {
+        LoadCurrentPackPresetRow();
+        return;
+    }
     if (timerId != kCloseTimerId && timerId != kDownloadRetryTimerId && timerId != kInstallTimerId)
     {
         PresetBrowserController::timerCallback(timerId);

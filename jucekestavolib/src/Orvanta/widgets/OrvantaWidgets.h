@@ -8,7 +8,8 @@ class CreatorCatalogue;
 namespace Kestavo::JuceKestavoLib
 {
 /** Registers the store's widgets: the pack list "purchasablepacksfilter" (with the preset
-    manager of the builder that builds it, whose browser controller is the store's). @thread
+    manager of the builder that builds it, whose browser controller is the store's) and the
+    pack's preset list "storeresultlist" with its header "storeresultlistheader". @thread
     message */
 void RegisterOrvantaWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -46,6 +46,7 @@
 #include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetInfoViewer.h"
 #include "PresetBrowser/page/PresetsResultList.h"
+#include "Orvanta/widgets/StoreResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/page/SearchResultDialog.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
@@ -1112,6 +1113,18 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::BasicMultiPointEnvelopEditor>),
      false},
     // Over the controller's own catalogue; the browser fills its rows.
+    {"storeresultlist", R"(<storeresultlist title="T" x="0" y="0" w="400" h="200"
+         title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"/>)",
+     typeid(JuceKestavoLib::StoreResultList), false},
+    {"storeresultlistheader", R"(<storeresultlistheader title="T" x="0" y="0" w="400" h="40"
+         title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"/>)",
+     typeid(JuceKestavoLib::StoreResultListHeader), false},
     {"presetbrowserresultlist", R"(<presetbrowserresultlist title="T" x="0" y="0" w="400"
          h="200" title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
          font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
@@ -1841,6 +1854,9 @@ const RefusedTag kRefusedTags[] = {
      R"(<purchasablepacksfilter title="T" x="0" y="0" w="200" h="100" elem-by-row="1"
          item-h="40"/>)",
      "Can't use PurchasablePacksFilter if there's no OrvantaController !"},
+    // The pack page needs the store's GUI constants (and then the store controller).
+    {"pack-info-viewer", R"(<pack-info-viewer title="T" x="0" y="0" w="400" h="300"/>)",
+     "String constant is missing : STORE_FONT"},
     // The dispatcher's parameter must be one of the instrument's.
     {"MCBDispatcher", R"(<MCBDispatcher title="T" x="0" y="0" w="200" h="100" param="Nope"/>)",
      "Vst Parameter (name:Nope,idx:-1) not defined for component T"},

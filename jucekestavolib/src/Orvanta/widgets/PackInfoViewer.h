@@ -1,0 +1,104 @@
+#pragma once
+
+#include "DeclarativeUI/components/ISmartComponentListener.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "Orvanta/PresetPackInfo.h"
+#include "Orvanta/controller/IPackPageView.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+class Button;
+class IPresetManager;
+class IStatusBar;
+class OrvantaController;
+class SmartFilledComponent;
+class ZoomableComponent;
+
+namespace DeclarativeUI
+{
+class BasicShared;
+} // namespace DeclarativeUI
+
+/**
+ * The store's pack page ("pack-info-viewer"): the current pack's name, baseline, description,
+ * icon, price and sound count, the products it belongs to (names and icons), the action button
+ * whose label follows the pack's state, a busy indicator and the download status bar. Each part
+ * is a child found by name ("Pack Info Name", "Pack Action Button", ...); a missing one only
+ * disables what uses it. Slots: "UpdatePackInfo" shows the store's current pack, and
+ * "PackStateChanged" refreshes price and count with the store's page state. @thread message
+ */
+class PackInfoViewer : public DeclarativeUI::SmartComponent,
+                       public DeclarativeUI::ISmartComponentListener,
+                       public IPackPageView
+{
+public:
+    static constexpr const char* kNoStoreController =
+        "Can't use PackInfoViewer if there's no OrvantaController !";
+
+    PackInfoViewer(const std::string& name, OrvantaController& store,
+                   IPresetManager* presetManager, std::map<std::string, std::string> fonts,
+                   std::map<std::string, juce::Colour> colours);
+    ~PackInfoViewer() override;
+
+    /** The store's fonts and colours from the GUI constants; the preset manager's browser
+        controller must be the store's. */
+    static std::unique_ptr<PackInfoViewer> Create(const std::string& name,
+                                                  const DeclarativeUI::BasicShared& constants,
+                                                  IPresetManager* presetManager);
+
+    // IPackPageView
+    void SetPack(const PresetPackInfo& pack) override;
+    void UpdatePriceAndCount(std::int32_t pageState) override;
+    void SetActionState(std::int32_t packState) override;
+    bool HasProgressBar() const override { return mStatusBar != nullptr; }
+    void ResetProgress() override;
+    void SetProgress(float fraction) override;
+    void StopProgress() override;
+
+    void UpdateAfterChildrenLoading() override;
+    void LayoutChildren() override;
+    void ShowComponent() override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+
+    const PresetPackShortInfo& GetShownPack() const { return mShownPack; }
+
+    /** The product icons of the shown pack's parents, as the icon list was filled. */
+    const std::vector<std::string>& GetInstrumentIconPaths() const { return mIconPaths; }
+
+    const std::map<std::string, std::string>& GetFonts() const { return mFonts; }
+
+    const std::map<std::string, juce::Colour>& GetColours() const { return mColours; }
+
+    DeclarativeUI::SmartComponent* mFailureMessage = nullptr;
+    DeclarativeUI::SmartComponent* mName = nullptr;
+    DeclarativeUI::SmartComponent* mBaseline = nullptr;
+    DeclarativeUI::SmartComponent* mDescription = nullptr;
+    DeclarativeUI::SmartComponent* mShortDescription = nullptr;
+    ZoomableComponent* mDescriptionViewport = nullptr;
+    DeclarativeUI::SmartComponent* mPrice = nullptr;
+    DeclarativeUI::SmartComponent* mCount = nullptr;
+    Button* mActionButton = nullptr;
+    DeclarativeUI::SmartComponent* mBusy = nullptr;
+    DeclarativeUI::SmartComponent* mIcon = nullptr;
+    DeclarativeUI::SmartComponent* mInstruments = nullptr;
+    SmartFilledComponent* mInstrumentIcons = nullptr;
+    IStatusBar* mStatusBar = nullptr;
+
+private:
+    std::int32_t mSoundCount = 0;
+    OrvantaController& mStore;
+    /** Whose special products get no icon. */
+    IPresetManager* mPresetManager;
+    std::map<std::string, std::string> mFonts;
+    std::map<std::string, juce::Colour> mColours;
+    PresetPackShortInfo mShownPack;
+    std::vector<std::string> mIconPaths;
+};
+} // namespace Kestavo::JuceKestavoLib

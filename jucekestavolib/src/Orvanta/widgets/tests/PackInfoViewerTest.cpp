@@ -1,0 +1,415 @@
+#include "Orvanta/widgets/PackInfoViewer.h"
+
+#include "../../controller/tests/OrvantaStoreFixture.h"
+#include "Orvanta/widgets/OrvantaWidgets.h"
+#include "PresetBrowser/filters/BrowserFilterWidgets.h"
+#include "PresetBrowser/filters/SmartFilledComponent.h"
+#include "Resources.h"
+#include "SignalRecorder.h"
+#include "TempFolder.h"
+#include "TestUiBuilder.h"
+#include "TestXDisplay.h"
+#include "dialogs/DialogWidgets.h"
+#include "widgets/basic/BasicWidgets.h"
+#include "widgets/displays/DisplayWidgets.h"
+#include "widgets/frame/FrameWidgets.h"
+#include "widgets/frame/buttons/Button.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The store's pack page built from inline GUI XML over a real store controller on the catalogue
+// fixture, shown packs of every kind and painted under the test script's Xvfb.
+
+using namespace Kestavo;
+using namespace Kestavo::JuceKestavoLib;
+using DeclarativeUI::SmartComponent;
+namespace fs = std::filesystem;
+
+namespace
+{
+const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
+
+constexpr const char* kText = R"(text-font="Inter-Regular.otf" text-fontsize="14" )"
+                              R"(text-color="#FFFFFFFF" text-justify="l")";
+
+/** The filled lists need the editor's message popup. */
+constexpr const char* kMessagePopup =
+    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" visible="0">
+         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>)";
+
+std::string ViewerElement()
+{
+    const std::string t = kText;
+    return std::string(kMessagePopup) + R"(<pack-info-viewer title="Pack Info Viewer" x="0" y="0" w="600" h="400">)"
+           R"(<smartcomponent title="Pack Info Failure Message" x="0" y="0" w="10" h="10"/>)"
+           R"(<smartcomponent title="Pack Info Name" x="120" y="10" w="300" h="24" )" +
+           t + "/>" + R"(<smartcomponent title="Pack Info Baseline" x="120" y="40" w="300" h="20" )" +
+           t + "/>" +
+           R"(<smartcomponent title="Pack Info Description" x="10" y="200" w="580" h="40" )" + t +
+           "/>" +
+           R"(<smartcomponent title="Pack Info Description Short" x="10" y="250" w="580" h="20" )" +
+           t + "/>" + R"(<smartcomponent title="Pack Info Price" x="120" y="70" w="80" h="20" )" +
+           t + "/>" + R"(<smartcomponent title="Pack Info Count" x="210" y="70" w="120" h="20" )" +
+           t + "/>" +
+           R"(<button title="Pack Action Button" x="450" y="150" w="120" h="30" text="-" )"
+           R"(bg-color="#FF304050" text-color="#FFFFFFFF"/>)"
+           R"(<smartcomponent title="Pack Action Busy" x="450" y="150" w="30" h="30"/>)"
+           R"(<smartcomponent title="Pack Info Icon" x="10" y="10" w="100" h="100"/>)"
+           R"(<smartcomponent title="Pack Info Instruments" x="120" y="100" w="300" h="20" )" + t +
+           "/>" +
+           R"(<smartfilledcomponent title="Pack Info Inst Icons" x="0" y="0" w="200" h="24" )"
+           R"(elem-by-row="4" item-h="24" text-color="#FFC0C0C0" text-color-active="#FFFFFF00"/>)"
+           R"(<statusbar title="Pack Status Bar" x="10" y="300" w="300" h="10"/>)"
+           "</pack-info-viewer>";
+}
+
+class ViewerStoreManager : public StoreTests::StoreServicesManager
+{
+public:
+    PresetBrowserController* GetPresetBrowserController() const override { return mBrowser; }
+
+    bool IsSpecialProductC(std::int32_t productId) const override
+    {
+        return mSpecial.count(productId) != 0;
+    }
+
+    PresetBrowserController* mBrowser = nullptr;
+    std::set<std::int32_t> mSpecial;
+};
+
+class PackInfoViewerTest : public ::testing::Test
+{
+protected:
+    PackInfoViewerTest()
+        : mCatalogue(TestSupport::CatalogueFixture::kDeferOpen)
+    {
+        ::setenv("VELTRANE_DATA_ROOT", (mData.Path() / "data").c_str(), 1);
+        Resources::ReleaseInstance();
+        Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
+                                                     "/resources/");
+        mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
+                                                          std::vector<std::string>{"Veltrane V2"});
+        mManager.mBrowser = mController.get();
+        mRoot.setBounds(0, 0, 600, 400);
+        mRoot.setVisible(true);
+    }
+
+    ~PackInfoViewerTest() override
+    {
+        mBuilder.reset();
+        mRoot.DeleteAllSmartChildren();
+        mController.reset();
+        Resources::ReleaseInstance();
+        ::unsetenv("VELTRANE_DATA_ROOT");
+    }
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_FAIL() << "needs a display: run the tests through scripts/test.sh (Xvfb)";
+    }
+
+    void MakeBuilder(bool withFont = true)
+    {
+        mBuilder = std::make_unique<TestSupport::TestUiBuilder>(mRoot, nullptr, &mManager);
+        RegisterBasicWidgets(mBuilder->GetCreatorCatalogue());
+        RegisterFrameWidgets(mBuilder->GetCreatorCatalogue());
+        RegisterDisplayWidgets(mBuilder->GetCreatorCatalogue());
+        RegisterBrowserFilterWidgets(mBuilder->GetCreatorCatalogue());
+        RegisterDialogWidgets(mBuilder->GetCreatorCatalogue());
+        RegisterOrvantaWidgets(mBuilder->GetCreatorCatalogue());
+        DeclarativeUI::SShared& shared = mBuilder->GetShared();
+        if (withFont)
+            shared.AddStringConstant("STORE_FONT", "Inter-Regular.otf", false);
+        shared.AddStringConstant("STORE_BOLD_FONT", "Inter-Bold.otf", false);
+        shared.AddColorConstant("STORE_TEXT_COLOR", 0xFFC0C0C0u, false);
+        shared.AddColorConstant("STORE_BRIGHT_TEXT_COLOR", 0xFFFFFFFFu, false);
+    }
+
+    PackInfoViewer& Build()
+    {
+        MakeBuilder();
+        mBuilder->Build("<gui>" + ViewerElement() + "</gui>");
+        auto* viewer = dynamic_cast<PackInfoViewer*>(mBuilder->Find("Pack Info Viewer"));
+        if (viewer == nullptr)
+            throw std::runtime_error("no pack info viewer");
+        return *viewer;
+    }
+
+    static std::string TextOf(SmartComponent* component)
+    {
+        return component != nullptr ? component->GetText() : "<none>";
+    }
+
+    PresetPackInfo Pack(std::int32_t presets, const std::string& price)
+    {
+        PresetPackInfo pack = StoreTests::StorePack(31, "Strings Deluxe");
+        pack.mPresetCount = presets;
+        pack.mPrice = price;
+        pack.mBaseline = "Lush sections";
+        pack.mDescription = "A long description";
+        return pack;
+    }
+
+    TestSupport::TempFolder mData;
+    TestSupport::CatalogueFixture mCatalogue;
+    ViewerStoreManager mManager;
+    std::unique_ptr<OrvantaController> mController;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<TestSupport::TestUiBuilder> mBuilder;
+};
+
+TEST_F(PackInfoViewerTest, FindsItsChildrenAndTheStoreConstants)
+{
+    PackInfoViewer& viewer = Build();
+    EXPECT_NE(viewer.mFailureMessage, nullptr);
+    EXPECT_NE(viewer.mName, nullptr);
+    EXPECT_NE(viewer.mPrice, nullptr);
+    EXPECT_NE(viewer.mCount, nullptr);
+    EXPECT_NE(viewer.mActionButton, nullptr);
+    EXPECT_NE(viewer.mBusy, nullptr);
+    EXPECT_NE(viewer.mIcon, nullptr);
+    EXPECT_NE(viewer.mInstrumentIcons, nullptr);
+    EXPECT_NE(viewer.mStatusBar, nullptr);
+    EXPECT_TRUE(viewer.HasProgressBar());
+    EXPECT_EQ(viewer.GetFonts().at("STORE_FONT"), "Inter-Regular.otf");
+    EXPECT_EQ(viewer.GetFonts().at("STORE_BOLD_FONT"), "Inter-Bold.otf");
+    EXPECT_EQ(viewer.GetColours().at("STORE_TEXT_COLOR").getARGB(), 0xFFC0C0C0u);
+}
+
+TEST_F(PackInfoViewerTest, MissingFontConstantIsTheBuildersError)
+{
+    MakeBuilder(false);
+    try
+    {
+        mBuilder->Build("<gui>" + ViewerElement() + "</gui>");
+        FAIL() << "built without STORE_FONT";
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("String constant is missing : STORE_FONT"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(PackInfoViewerTest, NoStoreControllerIsRefused)
+{
+    mManager.mBrowser = nullptr;
+    MakeBuilder();
+    try
+    {
+        mBuilder->Build("<gui>" + ViewerElement() + "</gui>");
+        FAIL() << "built without a store controller";
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_NE(std::string(error.what())
+                      .find("Can't use PackInfoViewer if there's no OrvantaController !"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(PackInfoViewerTest, PriceAndCount)
+{
+    PackInfoViewer& viewer = Build();
+    struct Case
+    {
+        const char* mName;
+        int mPresets;
+        const char* mPrice;
+        bool mFree;
+        int mPageState;
+        const char* mExpectedPrice;
+        const char* mExpectedCount;
+    };
+    const std::vector<Case> cases = {
+        {"one preset", 1, "$5", false, 1, "$5", "\xE2\x80\xA2 1 Sound"},
+        {"two with a price", 2, "$5", false, 1, "$5", "\xE2\x80\xA2 2 Sounds"},
+        {"two without a price", 2, "", false, 1, "", "2 Sounds"},
+        {"free, not owned", 3, "$5", true, 1, "Free", "\xE2\x80\xA2 3 Sounds"},
+        {"installed page", 2, "$5", false, 8, "", "2 Sounds"},
+        {"no preset", 0, "$5", false, 1, "$5", "\xE2\x80\xA2 0 Sound"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        PresetPackInfo pack = Pack(c.mPresets, c.mPrice);
+        pack.mIsFree = c.mFree;
+        mController->mPageState = c.mPageState;
+        viewer.SetPack(pack);
+        EXPECT_EQ(TextOf(viewer.mPrice), c.mExpectedPrice);
+        EXPECT_EQ(TextOf(viewer.mCount), c.mExpectedCount);
+        const TextDrawable& part = viewer.mPrice->GetTextPart();
+        const int width = static_cast<int>(std::ceil(
+            part.GetResolvedFont().getStringWidthFloat(juce::String::fromUTF8(c.mExpectedPrice))));
+        EXPECT_EQ(viewer.mCount->getX(), viewer.mPrice->getX() + width + 8);
+    }
+    // An owned current pack shows no price.
+    mManager.mOwned = {31};
+    mController->mCurrentPack = Pack(2, "$5");
+    mController->mPageState = 1;
+    viewer.SetPack(Pack(2, "$5"));
+    EXPECT_EQ(TextOf(viewer.mPrice), "");
+}
+
+TEST_F(PackInfoViewerTest, ActionStates)
+{
+    PackInfoViewer& viewer = Build();
+    Button& button = *viewer.mActionButton;
+    struct Case
+    {
+        int mState;
+        const char* mLabel;
+        bool mEnabled;
+    };
+    const std::vector<Case> cases = {{0, "Add to cart", true}, {1, "Get", true},
+                                     {3, "Installed", false},  {2, "Install", true},
+                                     {8, "In cart", false},    {5, "In cart", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mState);
+        viewer.mBusy->setVisible(true);
+        viewer.SetActionState(c.mState);
+        EXPECT_EQ(button.GetText(), c.mLabel);
+        EXPECT_EQ(button.isEnabled(), c.mEnabled);
+        EXPECT_TRUE(button.isVisible());
+        EXPECT_FALSE(viewer.mBusy->isVisible());
+    }
+}
+
+TEST_F(PackInfoViewerTest, IconsAndParents)
+{
+    PackInfoViewer& viewer = Build();
+    TestSupport::TempFolder icons;
+    juce::Image red(juce::Image::ARGB, 8, 8, true);
+    red.clear(red.getBounds(), juce::Colours::red);
+    {
+        juce::File file(icons.Path().string() + "/31.png");
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(red, stream);
+    }
+    PresetPackInfo pack = Pack(2, "$5");
+    pack.mIconsFolder = icons.Path().string();
+    pack.mParents = {{101, "Violins"}, {102, "Cellos"}};
+    viewer.SetPack(pack);
+    EXPECT_EQ(viewer.mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
+    EXPECT_EQ(TextOf(viewer.mInstruments), "Violins, Cellos");
+    EXPECT_EQ(viewer.GetInstrumentIconPaths(),
+              (std::vector<std::string>{icons.Path().string() + "/101.png",
+                                        icons.Path().string() + "/102.png"}));
+
+    // No icons folder: the image stays.
+    PresetPackInfo noFolder = pack;
+    noFolder.mIconsFolder.clear();
+    viewer.SetPack(noFolder);
+    EXPECT_EQ(viewer.mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
+
+    // A folder with neither the pack's image nor "default.png": cleared.
+    TestSupport::TempFolder empty;
+    PresetPackInfo emptyFolder = pack;
+    emptyFolder.mIconsFolder = empty.Path().string();
+    viewer.SetPack(emptyFolder);
+    EXPECT_FALSE(viewer.mIcon->HasImage("bg-image"));
+
+    // Parents that are all special products: names, no icons.
+    mManager.mSpecial = {101, 102};
+    viewer.SetPack(pack);
+    EXPECT_EQ(TextOf(viewer.mInstruments), "Violins, Cellos");
+    EXPECT_TRUE(viewer.GetInstrumentIconPaths().empty());
+
+    // 1,000 parents: laid out within bounds.
+    PresetPackInfo many = pack;
+    mManager.mSpecial.clear();
+    many.mParents.clear();
+    for (int i = 0; i < 1000; ++i)
+        many.mParents.push_back({1000 + i, "P" + std::to_string(i)});
+    many.mDescription = std::string(100000, 'd');
+    viewer.SetPack(many);
+    EXPECT_EQ(viewer.GetInstrumentIconPaths().size(), 1000u);
+}
+
+TEST_F(PackInfoViewerTest, InstrumentIconsSitAboveTheBusyIndicator)
+{
+    PackInfoViewer& viewer = Build();
+    viewer.LayoutChildren();
+    EXPECT_EQ(viewer.mInstrumentIcons->getX(), viewer.mBusy->getX());
+    EXPECT_EQ(viewer.mInstrumentIcons->getY(),
+              viewer.mBusy->getY() - viewer.mInstrumentIcons->getHeight() - 10);
+}
+
+TEST_F(PackInfoViewerTest, SlotsAndShowComponent)
+{
+    PackInfoViewer& viewer = Build();
+    mController->mCurrentPack = Pack(2, "$7");
+    mController->mPageState = 1;
+    viewer.ShowComponent();
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_EQ(TextOf(viewer.mName), "Strings Deluxe");
+    EXPECT_EQ(TextOf(viewer.mPrice), "$7");
+
+    mController->mCurrentPack.mName = "Other";
+    TestSupport::SlotOf<void()>(viewer, "UpdatePackInfo")();
+    EXPECT_EQ(TextOf(viewer.mName), "Other");
+    EXPECT_EQ(viewer.GetShownPack().mName, "Other");
+
+    mController->mPageState = OrvantaController::InstalledPage;
+    TestSupport::SlotOf<void()>(viewer, "PackStateChanged")();
+    EXPECT_EQ(TextOf(viewer.mPrice), "");
+    EXPECT_EQ(TextOf(viewer.mCount), "2 Sounds");
+}
+
+TEST_F(PackInfoViewerTest, OnlyTheActionButtonActs)
+{
+    PackInfoViewer& viewer = Build();
+    mController->mCurrentPack = Pack(2, "$7");
+    const juce::MouseEvent click(
+        juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, viewer.mActionButton, viewer.mActionButton,
+        juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 1, false);
+    for (SmartComponent* other : {static_cast<SmartComponent*>(viewer.mName), viewer.mPrice,
+                                  viewer.mBusy, static_cast<SmartComponent*>(&viewer)})
+        viewer.onSmartComponentClicked(other, click);
+    EXPECT_EQ(mManager.CountEvents("Add to cart from PackInfoViewer"), 0u);
+    viewer.onSmartComponentClicked(viewer.mActionButton, click);
+    EXPECT_EQ(mManager.CountEvents("Add to cart from PackInfoViewer"), 1u);
+}
+
+TEST_F(PackInfoViewerTest, ShotOfAPack)
+{
+    PackInfoViewer& viewer = Build();
+    mController->mPageState = 1;
+    viewer.SetPack(Pack(12, "$19"));
+    viewer.SetActionState(0);
+    juce::Image image(juce::Image::ARGB, 600, 400, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::black);
+        viewer.paintEntireComponent(g, true);
+    }
+    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile("pack-info-viewer.png"));
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    // Text pixels in the name's band.
+    int lit = 0;
+    for (int y = 10; y < 34; ++y)
+        for (int x = 120; x < 420; ++x)
+            lit += image.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT(lit, 20);
+}
+} // namespace
