@@ -77,8 +77,8 @@ public:
     /** Redraws the device's browser display from the browser's hold flags. */
     virtual void RefreshBrowserDisplay(bool /*flag*/) {}
 
-    /** The device reported its soft-connect event. */
-    virtual void OnSoftConnect() {}
+    /** The device reported its soft-connect event; true when its screens handled it. */
+    virtual bool OnSoftConnect() { return false; }
 
     /** A display button of the screen, 0 to 7, pressed or released. */
     virtual void OnDisplayButton(std::int32_t /*index*/, bool /*pressed*/) {}
