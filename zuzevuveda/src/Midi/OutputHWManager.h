@@ -139,7 +139,7 @@ public:
 
     /** A parameter moved through a MIDI assignment (control number 0 to 129). */
     void OnParameterChanged(int32_t id, float value, int32_t controlNumber, bool knobMode,
-                            bool applied);
+                            bool applied) override;
 
     /** The composed parameter message: to the screen, or as an event to the screen description. */
     void SendParameterMessage();

@@ -172,8 +172,9 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
     mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*value));
     EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
     EXPECT_FALSE(mController->Manager()->HasOpenPort());
-    // The keyboard left was told so.
-    EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::Connect}));
+    // The keyboard left was told so, after the soft connection asked for at the start.
+    EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::SoftConnect,
+                                                              OutputActionType::Connect}));
     std::string stored;
     EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
     EXPECT_EQ(stored, "Generic MIDI Controller");
@@ -219,6 +220,13 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
     const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
     std::vector<Bytes> sent = mController->mFactory->SentMessages();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1)
+        << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+
+    // The soft connection asked for at the start goes out at the first tick.
+    const Bytes softConnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x01, 0xF7};
+    mController->mFactory->Clear();
+    manager->timerCallback();
+    EXPECT_EQ(mController->mFactory->SentMessages(), std::vector<Bytes>{softConnect})
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
 
     // The screen text goes out at the next timer tick.
