@@ -398,6 +398,7 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     {
         mProcessDataManager->SetHardwareOutputQueues(nullptr);
     }
+    ReplaceOutputHWManager(nullptr); // it speaks to the output MIDI manager
     mOutputMidiManager.reset();
     mOutputMidiManager = CreateOutputMidiManager();
     mCurrentInstrumentId = kOwnInstrumentId;
