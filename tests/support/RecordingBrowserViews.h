@@ -159,7 +159,11 @@ public:
         mCalls.push_back("RefreshBrowserDisplay " + Flag(flag));
     }
 
-    void OnSoftConnect() override { mCalls.emplace_back("OnSoftConnect"); }
+    bool OnSoftConnect() override
+    {
+        mCalls.emplace_back("OnSoftConnect");
+        return false;
+    }
 
     void OnDisplayButton(std::int32_t index, bool pressed) override
     {

@@ -71,14 +71,22 @@ public:
     /** Shows a text on a device that can show text; `keep` makes it the current text. */
     virtual void DisplayText(const std::string& /*text*/, bool /*keep*/) {}
 
+    /** A parameter moved through a MIDI assignment of control 0 to 129 (knob: the Knob takeover;
+        applied: the takeover let the value through), for a device that displays values. */
+    virtual void OnParameterChanged(std::int32_t /*id*/, float /*value*/,
+                                    std::int32_t /*controlNumber*/, bool /*knob*/,
+                                    bool /*applied*/)
+    {
+    }
+
     /** Sends the soft-connect state to the device. */
     virtual void SendSoftConnect(bool /*active*/) {}
 
     /** Redraws the device's browser display from the browser's hold flags. */
     virtual void RefreshBrowserDisplay(bool /*flag*/) {}
 
-    /** The device reported its soft-connect event. */
-    virtual void OnSoftConnect() {}
+    /** The device reported its soft-connect event; true when its screens handled it. */
+    virtual bool OnSoftConnect() { return false; }
 
     /** A display button of the screen, 0 to 7, pressed or released. */
     virtual void OnDisplayButton(std::int32_t /*index*/, bool /*pressed*/) {}

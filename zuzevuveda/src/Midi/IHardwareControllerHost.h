@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -81,5 +82,74 @@ public:
 
     /** A controller's port could not be opened: `text` tells the user what to do. */
     virtual void ReportMidiPortFailure(const std::string& /*port*/, const std::string& /*text*/) {}
+
+    // What the hardware feedback manager reads and writes. Lookups answer -1 for a name the
+    // instrument does not define; the manager then skips the write that needs it.
+
+    /** The reserved internal parameter of that name in processor slot 0. */
+    virtual int32_t FindReservedParamId(const std::string& /*name*/) const { return -1; }
+
+    /** The well-known internal parameter of that name in processor slot 0. */
+    virtual int32_t FindInternalParamId(const std::string& /*name*/) const { return -1; }
+
+    /** The parameter of that name in the instrument description of a processor slot. */
+    virtual int32_t FindSlotParamId(const std::string& /*name*/, uint32_t /*slot*/) const
+    {
+        return -1;
+    }
+
+    /** Writes a value (float or data) through the parameter manager with origin 2. */
+    virtual void SetHardwareParamValue(ParamId /*id*/, const ParamValue& /*value*/) {}
+
+    /** The parameter's text value as the controller shows it; empty when unknown. */
+    virtual std::string GetParamValueText(ParamId /*id*/) const { return {}; }
+
+    /** The engine's text index of a parameter; -1 when its value text is not the engine's. */
+    virtual int32_t GetEngineTextIndex(ParamId /*id*/) const { return -1; }
+
+    /** Whether the parameter is a mapped control (a macro knob) of the mapping manager. */
+    virtual bool IsMappedControl(ParamId /*id*/) const { return false; }
+
+    /** The display name of a mapped control (knowing whether the preset has two parts). */
+    virtual std::string GetMappedControlDisplayName(ParamId /*id*/) const { return {}; }
+
+    /** The one target of a mapped control; none when it maps to none or to several. */
+    virtual std::optional<ParamId> GetSingleMappingTarget(ParamId /*id*/) const
+    {
+        return std::nullopt;
+    }
+
+    /** The mapping manager selects a slot as the hardware asks it. */
+    virtual void SelectSlotFromHardware(int32_t /*part*/, int32_t /*slot*/) {}
+
+    /** Whether slot 0's editor is open. */
+    virtual bool HasEditor() const { return false; }
+
+    /** The text of the open editor's message bar; empty clears it. */
+    virtual void ShowEditorMessage(const std::string& /*text*/) {}
+
+    /** The "EnableAccessibility" setting. */
+    virtual bool IsAccessibilityEnabled() const { return false; }
+
+    /** A screen reader announcement. */
+    virtual void AnnounceToScreenReader(const std::string& /*text*/) {}
+
+    virtual bool HasPresetManager() const { return false; }
+
+    /** The current preset may be saved over. */
+    virtual bool CanSaveOverCurrentPreset() const { return false; }
+
+    /** The current preset has a pending change (modified, or its second change indicator). */
+    virtual bool HasPendingPresetChange() const { return false; }
+
+    /** The preset manager's modified flag. */
+    virtual bool IsPresetModified() const { return false; }
+
+    virtual bool CanUndo() const { return false; }
+
+    virtual bool CanRedo() const { return false; }
+
+    /** Whether the plug-in runs in the standalone host. */
+    virtual bool IsStandaloneHost() const { return false; }
 };
 } // namespace Kestavo::ZuzevuvEda

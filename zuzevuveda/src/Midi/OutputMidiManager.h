@@ -164,6 +164,9 @@ public:
 
     bool HasOpenPort() const { return mPort != nullptr; }
 
+    /** The open port; null when none. @thread message */
+    IMidiOutputPort* GetOpenPort() const { return mPort.get(); }
+
     /** The plug-in controller that owns the manager; null for a manager of its own. */
     IHardwareControllerHost* GetController() const { return mController; }
 

@@ -398,6 +398,7 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     {
         mProcessDataManager->SetHardwareOutputQueues(nullptr);
     }
+    ReplaceOutputHWManager(nullptr); // it speaks to the output MIDI manager
     mOutputMidiManager.reset();
     mOutputMidiManager = CreateOutputMidiManager();
     mCurrentInstrumentId = kOwnInstrumentId;
@@ -581,6 +582,10 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     mTerminating.store(false);
     SetUndoActive(true, false);
     LogStep("initialized");
+    if (mOutputHWManager != nullptr)
+    {
+        mOutputHWManager->SendSoftConnect(true);
+    }
     if (mPresetManager != nullptr)
     {
         mPresetManager->NotifyListeners();
@@ -701,6 +706,7 @@ void BaseController::Terminate(tresult& result)
     mTerminating.exchange(true);
     // The console's commands reach into everything below: it and its socket go first.
     SetRemoteConsole(nullptr);
+    SendDeviceQuitText();
     mNksColorTimer.reset(); // it speaks to the NKS host, which goes below
     UnloadSecondarySlotUIs();
     if (mPlugView == nullptr)

@@ -332,7 +332,7 @@ public:
 
     bool IsVST3AUWrapperHost() const;
     bool IsVST2WrapperHost() const;
-    bool IsStandaloneHost() const;
+    bool IsStandaloneHost() const override;
     virtual bool IsAAXHost() const;
     /** None of the four wrapper and standalone names. */
     bool IsDirectHost() const;
@@ -1580,12 +1580,38 @@ protected:
         every described parameter. */
     void PrepareHardwareControllers(OutputMidiManager& manager);
 
-    /** The manager of the hardware screens initialize makes after the preset catalogue: none in
-        this plug-in until the hardware managers exist. */
-    virtual std::unique_ptr<JuceKestavoLib::IOutputHWManager> CreateOutputHWManager()
-    {
-        return nullptr;
-    }
+    /** The manager of the hardware screens initialize makes after the preset catalogue: the
+        feedback manager on this controller and its output MIDI manager. */
+    virtual std::unique_ptr<JuceKestavoLib::IOutputHWManager> CreateOutputHWManager();
+
+    // IHardwareControllerHost: what the hardware feedback manager reads and writes
+    // (BaseControllerHardwareScreen.cpp).
+    int32_t FindReservedParamId(const std::string& name) const override;
+    int32_t FindInternalParamId(const std::string& name) const override;
+    int32_t FindSlotParamId(const std::string& name, uint32_t slot) const override;
+    void SetHardwareParamValue(ParamId id, const ParamValue& value) override;
+    std::string GetParamValueText(ParamId id) const override;
+    bool IsMappedControl(ParamId id) const override;
+    std::string GetMappedControlDisplayName(ParamId id) const override;
+    std::optional<ParamId> GetSingleMappingTarget(ParamId id) const override;
+    void SelectSlotFromHardware(int32_t part, int32_t slot) override;
+    bool HasEditor() const override;
+    void ShowEditorMessage(const std::string& text) override;
+    bool IsAccessibilityEnabled() const override;
+    void AnnounceToScreenReader(const std::string& text) override;
+    bool HasPresetManager() const override { return mPresetManager != nullptr; }
+    bool IsPresetModified() const override;
+    bool HasPendingPresetChange() const override { return IsPresetModified(); }
+    bool CanSaveOverCurrentPreset() const override;
+    bool CanUndo() const override { return mUndoSystem.CanUndo(); }
+    bool CanRedo() const override { return mUndoSystem.CanRedo(); }
+
+    /** "_Q" on a connected "Pellino 3" before its controller changes or the plug-in ends. */
+    void SendDeviceQuitText();
+
+    /** A parameter moved through a MIDI assignment reaches the device that displays values. */
+    void ShowParameterOnDevice(ParamId id, float value, int32_t controlNumber, bool knob,
+                               bool applied);
 
     // The dispatch of the reserved parameters' changes (BaseControllerEvents.cpp). A row of the
     // dispatch table names a reserved parameter (or the first of a run of ids) and the handler

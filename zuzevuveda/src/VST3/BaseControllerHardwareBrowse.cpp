@@ -654,6 +654,9 @@ BaseController::EventOutcome BaseController::OnMidiControllerSelection(const Con
     const auto index = static_cast<size_t>(GetDiscreteIndex(event.mId, event.mValue));
     const std::string name = index < items.mTexts.size() ? items.mTexts[index] : std::string();
 
+    // The keyboard that is left shows its quit text first.
+    SendDeviceQuitText();
+
     // Not the controller's SelectMidiController: that one sets "MIDI Controller" itself and
     // would come back here.
     SetCurrentFallbackMidiConfigName(name);

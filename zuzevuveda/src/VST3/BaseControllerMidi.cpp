@@ -393,6 +393,8 @@ tresult BaseController::HandleMidiControllerEvent(ParamId tag, double value)
     {
         SetParamValue(ChangeSource::kMidiController, target, ParamValue(next));
     }
+    ShowParameterOnDevice(target, accepted ? next : scaled, cc,
+                          assigned.takeover == JuceKestavoLib::kTakeoverKnob, accepted);
     return kResultOk;
 }
 

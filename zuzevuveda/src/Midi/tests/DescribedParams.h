@@ -70,6 +70,9 @@ public:
         mIds[name] = id;
     }
 
+    /** The descriptor of an added parameter, to set its unit, range or flags. */
+    ParameterDescriptors& Describe(ParamId id) { return mEntries.at(id).mDescriptor; }
+
     /** The live value GetParamInterface answers. */
     void SetValue(ParamId id, const ParamValue& value)
     {

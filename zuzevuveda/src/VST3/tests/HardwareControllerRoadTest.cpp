@@ -2,6 +2,7 @@
 // device list and a recorded port.
 
 #include "ControllerFixture.h"
+#include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
 #include "OutputMidiManagerTestSeam.h"
 #include "RecordingMidiPort.h"
@@ -172,8 +173,9 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
     mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*value));
     EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
     EXPECT_FALSE(mController->Manager()->HasOpenPort());
-    // The keyboard left was told so.
-    EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::Connect}));
+    // The keyboard left was told so, after the soft connection asked for at the start.
+    EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::SoftConnect,
+                                                              OutputActionType::Connect}));
     std::string stored;
     EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
     EXPECT_EQ(stored, "Generic MIDI Controller");
@@ -221,6 +223,13 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1)
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
 
+    // The soft connection asked for at the start goes out at the first tick.
+    const Bytes softConnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x01, 0xF7};
+    mController->mFactory->Clear();
+    manager->timerCallback();
+    EXPECT_EQ(mController->mFactory->SentMessages(), std::vector<Bytes>{softConnect})
+        << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+
     // The screen text goes out at the next timer tick.
     const auto display = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "Hardware Display");
     ASSERT_TRUE(display.has_value());
@@ -254,6 +263,102 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
         mController->mFactory->SentMessages(),
         (std::vector<Bytes>{{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x01, 0xF7}}))
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+/** F0 00 3A 5C 7F 42 04, patch 0, 60, the text and F7: the Pellino 3's screen text. */
+Bytes PellinoScreen(const std::string& text)
+{
+    Bytes bytes{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x04, 0x00, 0x60};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(0xF7);
+    return bytes;
+}
+
+class PellinoScreenTest : public HardwareControllerRoadTest
+{
+protected:
+    void StartPellino()
+    {
+        Start({"PLN3 Pads Out"}, false);
+        ASSERT_EQ(mController->Manager()->GetCurrentControllerName(), "Pellino 3");
+        mScreen = dynamic_cast<OutputHWManager*>(mController->GetOutputHWManager());
+        ASSERT_NE(mScreen, nullptr);
+        // What the start asked for goes first.
+        mController->Manager()->timerCallback();
+        mController->mFactory->Clear();
+    }
+
+    OutputHWManager* mScreen = nullptr;
+};
+
+TEST_F(PellinoScreenTest, AnAssignedControlEndsAsTheScreenFieldsOfItsLcdMessage)
+{
+    StartPellino();
+    const int64_t first = GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
+    ASSERT_GE(first, 0);
+    // Control 18 moves the filter cutoff in the Pellino 3's configuration.
+    ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(first + 18),
+                                              64.0 / 127.0),
+              Steinberg::kResultOk);
+    const std::string& message = mScreen->GetParameterMessage();
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(message.front(), '\x01');
+    EXPECT_EQ(message.substr(1, mScreen->GetParameterName().size()), mScreen->GetParameterName());
+    const std::string tail{'\x04', 'c', '\x12', static_cast<char>(64), ';', '\0'};
+    ASSERT_GE(message.size(), tail.size());
+    EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+
+    // The paced sends go one per tick; the screen text is among them, sent once.
+    for (int tick = 0; tick < 16; ++tick)
+    {
+        mController->Manager()->timerCallback();
+    }
+    const std::vector<Bytes> sent = mController->mFactory->SentMessages();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), PellinoScreen(message)), 1)
+        << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+}
+
+TEST_F(PellinoScreenTest, TheQuitTextIsShownBeforeAControllerChangeAndAtTheEnd)
+{
+    StartPellino();
+    const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MIDI Controller");
+    ASSERT_TRUE(id.has_value());
+    const auto generic = BaseController::FindMidiControllerValue(
+        mController->GetParamDescriptor(*id).GetItemList().mTexts, "Generic MIDI Controller");
+    ASSERT_TRUE(generic.has_value());
+    mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*generic));
+    EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
+    const std::vector<Bytes> sent = mController->mFactory->SentMessages();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), PellinoScreen("_Q"))
+        << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+    EXPECT_EQ(mScreen->GetCurrentText(), "_Q");
+
+    // Another keyboard current: nothing is shown at the end.
+    const size_t writes = mController->mFactory->SentMessages().size();
+    mAccess.reset(); // terminate takes the message thread itself
+    mController->terminate();
+    EXPECT_EQ(mController->mFactory->SentMessages().size(), writes);
+    mController->release();
+    mController = nullptr;
+}
+
+TEST_F(PellinoScreenTest, TheEndShowsTheQuitText)
+{
+    StartPellino();
+    mAccess.reset(); // terminate takes the message thread itself
+    mController->terminate();
+    EXPECT_EQ(mScreen->GetCurrentText(), "_Q");
+    mController->release();
+    mController = nullptr;
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "actions/PolyLimiter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,7 +78,11 @@ TEST_P(ChangeSourceTest, EachSourceGoesWhereItBelongs)
         EXPECT_EQ(listener.mHeard[0].source, row.source);
         EXPECT_FLOAT_EQ(listener.mHeard[0].value, value);
     }
-    EXPECT_EQ(mController->mUndoCalls.size(), row.undo ? 1u : 0u);
+    // The keyboard's undo light follows the history through a parameter of its own.
+    const auto undoCalls = std::count_if(mController->mUndoCalls.begin(),
+                                         mController->mUndoCalls.end(),
+                                         [id](const auto& call) { return call.id == id; });
+    EXPECT_EQ(undoCalls, row.undo ? 1 : 0);
 
     std::string calls;
     for (const TestSupport::FakeHost::Call& call : mHost.TakeCalls())

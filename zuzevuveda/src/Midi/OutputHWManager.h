@@ -1,0 +1,282 @@
+#pragma once
+
+#include "Midi/IHardwareControllerHost.h"
+#include "Preset/IOutputHWManager.h"
+#include "Preset/IUndoSystem.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <juce_events/juce_events.h>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace Kestavo::ZuzevuvEda
+{
+class OutputMidiManager;
+
+/** The parameter a keyboard's screen description shows: views into the manager's texts. */
+struct HardwareParameter
+{
+    bool mNotKnob = false;
+    std::string_view mName;
+    std::string_view mValueText;
+    uint8_t mValue = 0; // normalized value x 127, truncated
+};
+
+/** What a keyboard's controls and the manager hand down a screen description's tree. */
+struct HardwareEvent
+{
+    struct ScreenButton
+    {
+        int32_t mButton = 0;
+        bool mPressed = false;
+    };
+    struct BrowseStep
+    {
+        int32_t mStep = 0;
+        float mRemainder = 0.0f;
+    };
+    struct Validate
+    {
+        bool mPressed = false;
+    };
+    struct Back
+    {
+        bool mPressed = false;
+    };
+    struct SplitPoint
+    {
+        uint8_t mNote = 0x80; // top bit set: none
+        uint8_t mOn = 0;
+    };
+    struct PartTranspose
+    {
+        int32_t mPart = 0;
+        std::string_view mValueText;
+        bool mTransposition = false;
+        int32_t mValue = 0;
+    };
+    struct SoftConnect
+    {
+    };
+
+    /** The kind numbers 1 to 8 in this order. */
+    std::variant<ScreenButton, BrowseStep, Validate, Back, HardwareParameter, SplitPoint,
+                 PartTranspose, SoftConnect>
+        mPayload;
+
+    int32_t GetKind() const { return static_cast<int32_t>(mPayload.index()) + 1; }
+};
+
+/** The controller browser at the root of a keyboard's screen description, as the manager sees it. */
+class IControllerBrowser
+{
+public:
+    virtual ~IControllerBrowser() = default;
+
+    /** Hands the event down the tree; true when a screen handled it. The views in the event are
+        valid during the call only. */
+    virtual bool DispatchHardwareEvent(const HardwareEvent& event) = 0;
+
+    /** Redraws the current screen. */
+    virtual void Display(bool force) = 0;
+
+    virtual void EmitLikedModeChanged(bool /*liked*/) {}
+
+    virtual void EmitRefreshFilters() {}
+};
+
+/**
+ * The plug-in controller's feedback to a connected hardware keyboard: parameter values moved from
+ * the keyboard, texts and LED states, and soft connection. It sends no MIDI itself: everything is
+ * written to parameters of slot 0 ("Hardware Display" and the LED parameters), which the output
+ * MIDI manager turns into the current description's messages. A parameter the instrument does not
+ * define is skipped.
+ *
+ * Keyboards with a screen description get hardware events through their controller browser; the
+ * entry-level keyboard ("Tessaro Essential mk3") gets template messages; any other keyboard gets
+ * plain screen fields. Every timer is one-shot. @thread message
+ */
+class OutputHWManager : public JuceKestavoLib::IOutputHWManager,
+                        public juce::MultiTimer,
+                        public JuceKestavoLib::IUndoSystem::Listener
+{
+public:
+    /** Timer identifiers. */
+    enum Timer : int
+    {
+        kRestoreTimer = 0,       // 2000 ms after the last accepted parameter change
+        kFirstRefreshTimer = 1,  // mFastPeriod after a change that sent
+        kSecondRefreshTimer = 2, // mFastPeriod after the first refresh
+        kEngineTextTimer = 3,    // 300 ms after a change whose text is the engine's
+        kLikedTimer = 5,
+        kHeldTextsTimer = 6, // mFastPeriod after a held-texts send
+        kLEDRefreshTimer = 7,
+        kLoadResultTimer = 8,
+        kParameterWindowTimer = 9, // mParameterWindow: other parameters are ignored meanwhile
+    };
+
+    static constexpr int kRestorePeriodMs = 2000;
+    static constexpr int kEngineTextPeriodMs = 300;
+    /** When "Hardware Display" holds no data value to size it. */
+    static constexpr size_t kDefaultDisplaySize = 1024;
+
+    using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
+    /** Both may be null: without a controller the texts and LEDs do nothing. */
+    OutputHWManager(IHardwareControllerHost* controller, OutputMidiManager* outputMidi,
+                    SteadyClock clock = nullptr);
+    ~OutputHWManager() override;
+
+    // Texts
+
+    /** Writes the text to "Hardware Display" (cut to its size); keep makes it the current text. */
+    void DisplayText(const std::string& text, bool keep) override;
+
+    /** A parameter moved through a MIDI assignment (control number 0 to 129). */
+    void OnParameterChanged(int32_t id, float value, int32_t controlNumber, bool knobMode,
+                            bool applied) override;
+
+    /** The composed parameter message: to the screen, or as an event to the screen description. */
+    void SendParameterMessage();
+
+    /** The entry-level keyboard's main screen, top line and soft buttons, at most every 33 ms. */
+    void StoreHeldTexts(const std::string& main, const std::string& topLine,
+                        const std::string& buttons);
+    void SendHeldTexts();
+
+    // LEDs
+
+    void SetHardwareScreenButtonLEDState(int32_t button, int32_t state);
+    void UpdateSaveLEDState(bool highlight);
+    void UpdateUndoRedoLEDState(bool undo, bool highlight);
+    void UpdateTransposeLEDColors();
+
+    // Soft connection and buttons
+
+    void SendSoftConnect(bool active) override;
+    bool OnSoftConnect() override;
+    void OnBackButton(bool pressed) override;
+    void OnScreenButton(int32_t button, bool pressed);
+
+    // Model checks: the output MIDI manager's current controller name.
+
+    bool IsTessaroEssentialMk3() const override;
+    bool IsPellino3() const override;
+    bool IsTessaroMk3() const override;
+
+    std::string GetFavoriteMark() const { return "F "; }
+
+    /** The mapping manager back on slot 0. */
+    void ResetMappingSlot();
+    void SetLikedMode(bool liked);
+    void RefreshFilters();
+
+    /** The screen description's browser registers itself here while it is built. */
+    void SetControllerBrowser(IControllerBrowser* browser) { mControllerBrowser = browser; }
+
+    // juce::MultiTimer
+    void timerCallback(int timerId) override;
+
+    // IUndoSystem::Listener: the redo, then the undo LED.
+    void OnUndoSystemChanged() override;
+
+    // IOutputHWManager: the browser's forwards.
+    void ShowPreset(const JuceKestavoLib::PresetDataId& preset, bool first, bool second) override;
+    void ShowCurrentPreset(bool flag) override;
+    void ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay& display) override;
+    void SetBrowseActive(bool active) override;
+    std::string GetLikedMark() const override { return GetFavoriteMark(); }
+    void SelectPart(int32_t part) override;
+    void UpdatePartLeds() override;
+    void ResyncSelection() override;
+    void SetLikedIndicator(bool liked) override { SetLikedMode(liked); }
+    void RefreshBrowserScreens() override { RefreshFilters(); }
+    void UpdateSaveLed(bool pressed) override { UpdateSaveLEDState(pressed); }
+    void UpdateUndoRedoLed(bool undo, bool pressed) override
+    {
+        UpdateUndoRedoLEDState(undo, pressed);
+    }
+    JuceKestavoLib::IUndoSystem::Listener* GetUndoListener() override { return this; }
+
+    // What the tests and the screens read.
+    const std::string& GetCurrentText() const { return mCurrentText; }
+    const std::string& GetParameterMessage() const { return mParameterMessage; }
+    const std::string& GetParameterName() const { return mParameterName; }
+    const std::string& GetValueText() const { return mValueText; }
+    int32_t GetControlNumber() const { return mControlNumber; }
+    bool GetKnobMode() const { return mKnobMode; }
+    int32_t GetLastParameterId() const { return mLastParameterId; }
+    bool GetModifiedSnapshot() const { return mModifiedSnapshot; }
+    void SetModifiedSnapshot(bool modified) { mModifiedSnapshot = modified; }
+    int32_t GetShortcutPart() const { return mShortcutPart; }
+    void SetShortcutPart(int32_t part, bool held)
+    {
+        mShortcutPart = part;
+        mShortcutHeld = held;
+    }
+
+private:
+    /** The control numbers whose changes never reach the keyboard's screen. */
+    static bool IsSilentControl(int32_t controlNumber);
+
+    std::string GetCurrentControllerName() const;
+
+    /** Fills the message of the keyboard's kind from the stored name and value text. */
+    void ComposeParameterMessage(float value);
+
+    /** Timers 1, 2 and 3. */
+    void RefreshParameter(int timerId);
+
+    /** Timer 0: the screen back to what it showed. */
+    void RestoreScreen();
+
+    void Announce();
+
+    /** A float written to a parameter, when it exists. */
+    void WriteFloat(int32_t id, float value);
+
+    void RestartTimer(int timerId, int periodMs);
+
+    IHardwareControllerHost* mController = nullptr;
+    OutputMidiManager* mOutputMidi = nullptr;
+    SteadyClock mClock;
+    std::string mCurrentText;
+    std::string mParameterMessage;
+    std::array<std::string, 3> mHeldTexts; // main screen, top line, soft buttons
+    std::string mParameterName;
+    std::string mValueText;
+    int32_t mControlNumber = -1;
+    bool mKnobMode = false;
+    int32_t mEngineTextParam = -1;
+    int32_t mLastParameterId = -1;
+    int32_t mEngineRequestParam = -1;
+    int32_t mEngineRequestValue = -1;
+    bool mNameChanged = true;
+    std::chrono::steady_clock::time_point mLastAnnouncement;
+    bool mHighlighted = false;
+    bool mHeldTextsPending = false;
+    bool mLEDRefreshPending = false;
+    bool mBrowsing = false;
+    bool mModifiedSnapshot = false;
+    HardwareParameter mBrowserParameter;
+    bool mBrowserParameterSet = false;
+    std::string mPartChangeText;
+    int32_t mShortcutPart = 0;
+    bool mShortcutHeld = false;
+    int32_t mUndoLEDState = 0;
+    int32_t mRedoLEDState = 0;
+    IControllerBrowser* mControllerBrowser = nullptr; // not owned
+    int32_t mEditedBoundary = 0;
+    bool mEditingRanges = false;
+    int32_t mControllingPart = 0;
+    uint8_t mNameWidth = 14;
+    uint8_t mFastPeriod = 33;
+    uint8_t mParameterWindow = 200;
+    std::map<std::string, uint32_t> mCategoryIcons;
+};
+} // namespace Kestavo::ZuzevuvEda
