@@ -74,8 +74,7 @@ public:
     /** A parameter moved through a MIDI assignment of control 0 to 129 (knob: the Knob takeover;
         applied: the takeover let the value through), for a device that displays values. */
     virtual void OnParameterChanged(std::int32_t /*id*/, float /*value*/,
-                                    std::int32_t /*controlNumber*/, bool /*knob*/,
-                                    bool /*applied*/)
+                                    std::int32_t /*controlNumber*/, bool /*knob*/, bool /*applied*/)
     {
     }
 

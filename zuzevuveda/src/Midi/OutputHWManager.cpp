@@ -80,28 +80,28 @@ std::string EncodeTemplateMessage(uint8_t templateNumber,
 }
 } // namespace
 
-OutputHWManager::OutputHWManager(IHardwareControllerHost* controller,
-                                 OutputMidiManager* outputMidi, SteadyClock clock)
+OutputHWManager::OutputHWManager(IHardwareControllerHost* controller, OutputMidiManager* outputMidi,
+                                 SteadyClock clock)
     : mController(controller)
     , mOutputMidi(outputMidi)
-    , mClock(clock ? std::move(clock) : SteadyClock([] { return std::chrono::steady_clock::now(); }))
+    , mClock(clock ? std::move(clock)
+                   : SteadyClock([] { return std::chrono::steady_clock::now(); }))
     , mLastAnnouncement(mClock())
-    , mCategoryIcons{
-          {"Bass", Icons(3, 4)},
-          {"Brass & Winds", Icons(5, 6)},
-          {"Custom", Icons(53, 54)},
-          {"Drums", Icons(11, 12)},
-          {"Electric Piano", Icons(13, 14)},
-          {"Keys", Icons(24, 25)},
-          {"Lead", Icons(26, 27)},
-          {"Organ", Icons(31, 32)},
-          {"Pad", Icons(33, 34)},
-          {"Piano", Icons(40, 41)},
-          {"Sequence", Icons(45, 46)},
-          {"Sound Effects", Icons(47, 48)},
-          {"Strings", Icons(49, 50)},
-          {"Template", Icons(51, 0)},
-          {"Vocal", Icons(55, 56)}}
+    , mCategoryIcons{{"Bass", Icons(3, 4)},
+                     {"Brass & Winds", Icons(5, 6)},
+                     {"Custom", Icons(53, 54)},
+                     {"Drums", Icons(11, 12)},
+                     {"Electric Piano", Icons(13, 14)},
+                     {"Keys", Icons(24, 25)},
+                     {"Lead", Icons(26, 27)},
+                     {"Organ", Icons(31, 32)},
+                     {"Pad", Icons(33, 34)},
+                     {"Piano", Icons(40, 41)},
+                     {"Sequence", Icons(45, 46)},
+                     {"Sound Effects", Icons(47, 48)},
+                     {"Strings", Icons(49, 50)},
+                     {"Template", Icons(51, 0)},
+                     {"Vocal", Icons(55, 56)}}
 {
 }
 
@@ -122,16 +122,16 @@ bool OutputHWManager::IsSilentControl(int32_t controlNumber)
 {
     switch (controlNumber)
     {
-    case 1:
-    case 11:
-    case 64:
-    case 66:
-    case 67:
-    case 68:
-    case 129:
-        return true;
-    default:
-        return false;
+        case 1:
+        case 11:
+        case 64:
+        case 66:
+        case 67:
+        case 68:
+        case 129:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -184,7 +184,8 @@ void OutputHWManager::DisplayText(const std::string& text, bool keep)
     {
         mCurrentText = text;
     }
-    const ParamValue& size = mController->GetParamDescriptor(static_cast<ParamId>(id)).mDefaultValue;
+    const ParamValue& size =
+        mController->GetParamDescriptor(static_cast<ParamId>(id)).mDefaultValue;
     const size_t maximum =
         size.IsData() && size.GetSize() > 0 ? size.GetSize() : kDefaultDisplaySize;
     const size_t count = std::min(text.size(), maximum);
@@ -355,7 +356,9 @@ void OutputHWManager::ComposeParameterMessage(float value)
             name = name.substr(0, mNameWidth - 1u) + "...";
         }
         const std::map<int32_t, std::string> fields{
-            {1, name}, {2, mValueText}, {3, std::string(1, static_cast<char>(ToDisplayByte(value)))}};
+            {1, name},
+            {2, mValueText},
+            {3, std::string(1, static_cast<char>(ToDisplayByte(value)))}};
         mParameterMessage =
             EncodeTemplateMessage(mKnobMode ? kKnobTemplate : kOtherTakeoverTemplate, fields);
         return;
@@ -364,8 +367,8 @@ void OutputHWManager::ComposeParameterMessage(float value)
     control += static_cast<char>(mControlNumber & 0xFF);
     control += static_cast<char>(ToDisplayByte(value));
     control += ';';
-    const MidiBytes bytes =
-        EncodeScreenFields({{1, mParameterName}, {2, mValueText}, {3, std::string()}, {4, control}});
+    const MidiBytes bytes = EncodeScreenFields(
+        {{1, mParameterName}, {2, mValueText}, {3, std::string()}, {4, control}});
     mParameterMessage.assign(bytes.begin(), bytes.end());
 }
 
@@ -395,7 +398,8 @@ void OutputHWManager::RefreshParameter(int timerId)
     {
         readEngine = true;
         WriteFloat(mEngineRequestParam, static_cast<float>(mEngineRequestValue));
-        mValueText = CutAtZeroByte(mController->GetParamValueText(static_cast<ParamId>(mEngineTextParam)));
+        mValueText =
+            CutAtZeroByte(mController->GetParamValueText(static_cast<ParamId>(mEngineTextParam)));
         float value = 0.0f;
         try
         {
@@ -507,23 +511,23 @@ void OutputHWManager::timerCallback(int timerId)
     stopTimer(timerId);
     switch (timerId)
     {
-    case kRestoreTimer:
-        RestoreScreen();
-        break;
-    case kFirstRefreshTimer:
-    case kSecondRefreshTimer:
-    case kEngineTextTimer:
-        RefreshParameter(timerId);
-        break;
-    case kHeldTextsTimer:
-        if (mHeldTextsPending)
-        {
-            SendHeldTexts();
-            mHeldTextsPending = false;
-        }
-        break;
-    default:
-        break; // the window timer only runs; the browsing timers belong to the preset screens
+        case kRestoreTimer:
+            RestoreScreen();
+            break;
+        case kFirstRefreshTimer:
+        case kSecondRefreshTimer:
+        case kEngineTextTimer:
+            RefreshParameter(timerId);
+            break;
+        case kHeldTextsTimer:
+            if (mHeldTextsPending)
+            {
+                SendHeldTexts();
+                mHeldTextsPending = false;
+            }
+            break;
+        default:
+            break; // the window timer only runs; the browsing timers belong to the preset screens
     }
 }
 
@@ -537,7 +541,8 @@ void OutputHWManager::SendSoftConnect(bool active)
     WriteFloat(mController->FindReservedParamId("HardwareSendSoftConnect"), active ? 1.0f : 0.0f);
     if (!active && !mController->IsStandaloneHost() && mOutputMidi != nullptr)
     {
-        if (IMidiOutputPort* port = mOutputMidi->GetOpenPort(); port != nullptr && !port->CanSpeak())
+        if (IMidiOutputPort* port = mOutputMidi->GetOpenPort();
+            port != nullptr && !port->CanSpeak())
         {
             port->SendSoftDisconnect();
         }
@@ -550,7 +555,8 @@ bool OutputHWManager::OnSoftConnect()
     SendSoftConnect(true);
     if (mControllerBrowser != nullptr)
     {
-        return mControllerBrowser->DispatchHardwareEvent(HardwareEvent{HardwareEvent::SoftConnect{}});
+        return mControllerBrowser->DispatchHardwareEvent(
+            HardwareEvent{HardwareEvent::SoftConnect{}});
     }
     return false;
 }
@@ -599,20 +605,32 @@ void OutputHWManager::RefreshFilters()
 }
 
 // The preset and browser screens come with the keyboards' preset screens.
-void OutputHWManager::ShowPreset(const JuceKestavoLib::PresetDataId&, bool, bool) {}
+void OutputHWManager::ShowPreset(const JuceKestavoLib::PresetDataId&, bool, bool)
+{
+}
 
-void OutputHWManager::ShowCurrentPreset(bool) {}
+void OutputHWManager::ShowCurrentPreset(bool)
+{
+}
 
-void OutputHWManager::ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay&) {}
+void OutputHWManager::ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay&)
+{
+}
 
 void OutputHWManager::SetBrowseActive(bool active)
 {
     mBrowsing = active;
 }
 
-void OutputHWManager::SelectPart(int32_t) {}
+void OutputHWManager::SelectPart(int32_t)
+{
+}
 
-void OutputHWManager::UpdatePartLeds() {}
+void OutputHWManager::UpdatePartLeds()
+{
+}
 
-void OutputHWManager::ResyncSelection() {}
+void OutputHWManager::ResyncSelection()
+{
+}
 } // namespace Kestavo::ZuzevuvEda

@@ -35,24 +35,29 @@ struct HardwareEvent
         int32_t mButton = 0;
         bool mPressed = false;
     };
+
     struct BrowseStep
     {
         int32_t mStep = 0;
         float mRemainder = 0.0f;
     };
+
     struct Validate
     {
         bool mPressed = false;
     };
+
     struct Back
     {
         bool mPressed = false;
     };
+
     struct SplitPoint
     {
         uint8_t mNote = 0x80; // top bit set: none
         uint8_t mOn = 0;
     };
+
     struct PartTranspose
     {
         int32_t mPart = 0;
@@ -60,6 +65,7 @@ struct HardwareEvent
         bool mTransposition = false;
         int32_t mValue = 0;
     };
+
     struct SoftConnect
     {
     };
@@ -72,7 +78,8 @@ struct HardwareEvent
     int32_t GetKind() const { return static_cast<int32_t>(mPayload.index()) + 1; }
 };
 
-/** The controller browser at the root of a keyboard's screen description, as the manager sees it. */
+/** The controller browser at the root of a keyboard's screen description, as the manager sees it.
+ */
 class IControllerBrowser
 {
 public:
@@ -190,30 +197,47 @@ public:
     void ShowCurrentPreset(bool flag) override;
     void ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay& display) override;
     void SetBrowseActive(bool active) override;
+
     std::string GetLikedMark() const override { return GetFavoriteMark(); }
+
     void SelectPart(int32_t part) override;
     void UpdatePartLeds() override;
     void ResyncSelection() override;
+
     void SetLikedIndicator(bool liked) override { SetLikedMode(liked); }
+
     void RefreshBrowserScreens() override { RefreshFilters(); }
+
     void UpdateSaveLed(bool pressed) override { UpdateSaveLEDState(pressed); }
+
     void UpdateUndoRedoLed(bool undo, bool pressed) override
     {
         UpdateUndoRedoLEDState(undo, pressed);
     }
+
     JuceKestavoLib::IUndoSystem::Listener* GetUndoListener() override { return this; }
 
     // What the tests and the screens read.
     const std::string& GetCurrentText() const { return mCurrentText; }
+
     const std::string& GetParameterMessage() const { return mParameterMessage; }
+
     const std::string& GetParameterName() const { return mParameterName; }
+
     const std::string& GetValueText() const { return mValueText; }
+
     int32_t GetControlNumber() const { return mControlNumber; }
+
     bool GetKnobMode() const { return mKnobMode; }
+
     int32_t GetLastParameterId() const { return mLastParameterId; }
+
     bool GetModifiedSnapshot() const { return mModifiedSnapshot; }
+
     void SetModifiedSnapshot(bool modified) { mModifiedSnapshot = modified; }
+
     int32_t GetShortcutPart() const { return mShortcutPart; }
+
     void SetShortcutPart(int32_t part, bool held)
     {
         mShortcutPart = part;

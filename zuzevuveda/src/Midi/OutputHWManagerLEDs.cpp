@@ -35,7 +35,8 @@ void OutputHWManager::SetHardwareScreenButtonLEDState(int32_t button, int32_t st
     {
         return;
     }
-    const ParameterDescriptors& descriptor = mController->GetParamDescriptor(static_cast<ParamId>(id));
+    const ParameterDescriptors& descriptor =
+        mController->GetParamDescriptor(static_cast<ParamId>(id));
     if (descriptor.GetItemList().GetCount() != kScreenButtonLEDStates)
     {
         CLog::Log(kMidiCategory, LogLevel::Error,
@@ -70,8 +71,8 @@ void OutputHWManager::UpdateUndoRedoLEDState(bool undo, bool highlight)
         return;
     }
     const bool available = undo ? mController->CanUndo() : mController->CanRedo();
-    const int32_t id =
-        mController->FindInternalParamId(undo ? "HardwareUndoLEDControl" : "HardwareRedoLEDControl");
+    const int32_t id = mController->FindInternalParamId(undo ? "HardwareUndoLEDControl"
+                                                             : "HardwareRedoLEDControl");
     const int32_t state = !available ? 0 : (highlight ? 2 : 1);
     int32_t& last = undo ? mUndoLEDState : mRedoLEDState;
     if (state == last)
@@ -115,12 +116,14 @@ void OutputHWManager::UpdateTransposeLEDColors()
         return;
     }
     const std::string slot = mShortcutPart == 1 ? "Slot2_" : "Slot1_";
+
     struct ColourLED
     {
         const char* mLED;
         std::string mSource;
         bool mPlus;
     };
+
     const ColourLED leds[] = {{"HWOctaveMinusLEDColor", slot + "TransposeOctave", false},
                               {"HWOctavePlusLEDColor", slot + "TransposeOctave", true},
                               {"HWTransposeMinusLEDColor", slot + "Transpose", false},

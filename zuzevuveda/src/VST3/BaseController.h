@@ -1599,11 +1599,17 @@ protected:
     void ShowEditorMessage(const std::string& text) override;
     bool IsAccessibilityEnabled() const override;
     void AnnounceToScreenReader(const std::string& text) override;
+
     bool HasPresetManager() const override { return mPresetManager != nullptr; }
+
     bool IsPresetModified() const override;
+
     bool HasPendingPresetChange() const override { return IsPresetModified(); }
+
     bool CanSaveOverCurrentPreset() const override;
+
     bool CanUndo() const override { return mUndoSystem.CanUndo(); }
+
     bool CanRedo() const override { return mUndoSystem.CanRedo(); }
 
     /** "_Q" on a connected "Pellino 3" before its controller changes or the plug-in ends. */

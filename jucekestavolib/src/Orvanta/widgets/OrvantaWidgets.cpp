@@ -20,21 +20,20 @@ void RegisterOrvantaWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                request.mNode, request.mName, request.mBuilder.GetPresetManager(),
                                request.mShared);
                        });
-    catalogue.Register("storeresultlist",
-                       [](const DeclarativeUI::WidgetRequest& request)
-                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
-                           return StoreResultList::Create(request.mNode, request.mName,
-                                                          request.mShared);
-                       });
-    catalogue.Register("storeresultlistheader",
-                       [](const DeclarativeUI::WidgetRequest& request)
-                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
-                           return StoreResultListHeader::Create(request.mNode, request.mName,
-                                                                request.mShared);
-                       });
+    catalogue.Register(
+        "storeresultlist",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return StoreResultList::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "storeresultlistheader",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return StoreResultListHeader::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("pack-info-viewer",
                        [](const DeclarativeUI::WidgetRequest& request)
-                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
                            return PackInfoViewer::Create(request.mName, request.mShared,
                                                          request.mBuilder.GetPresetManager());
                        });

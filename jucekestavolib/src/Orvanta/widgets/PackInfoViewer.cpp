@@ -68,7 +68,8 @@ std::unique_ptr<PackInfoViewer> PackInfoViewer::Create(const std::string& name,
         presetManager != nullptr ? presetManager->GetPresetBrowserController() : nullptr);
     if (store == nullptr)
         KESTAVO_THROW(kNoStoreController);
-    return std::make_unique<PackInfoViewer>(name, *store, presetManager, std::move(fonts), std::move(colours));
+    return std::make_unique<PackInfoViewer>(name, *store, presetManager, std::move(fonts),
+                                            std::move(colours));
 }
 
 void PackInfoViewer::UpdateAfterChildrenLoading()
@@ -123,8 +124,7 @@ void PackInfoViewer::SetPack(const PresetPackInfo& pack)
     {
         if (manager != nullptr && IsSpecialProduct(*manager, parent.mProductId))
             continue;
-        mIconPaths.push_back(pack.mIconsFolder + "/" + std::to_string(parent.mProductId) +
-                             ".png");
+        mIconPaths.push_back(pack.mIconsFolder + "/" + std::to_string(parent.mProductId) + ".png");
     }
     if (mInstrumentIcons != nullptr)
         mInstrumentIcons->FillItems(mIconPaths, false, false);

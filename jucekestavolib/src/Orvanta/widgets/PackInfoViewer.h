@@ -41,8 +41,8 @@ public:
     static constexpr const char* kNoStoreController =
         "Can't use PackInfoViewer if there's no OrvantaController !";
 
-    PackInfoViewer(const std::string& name, OrvantaController& store,
-                   IPresetManager* presetManager, std::map<std::string, std::string> fonts,
+    PackInfoViewer(const std::string& name, OrvantaController& store, IPresetManager* presetManager,
+                   std::map<std::string, std::string> fonts,
                    std::map<std::string, juce::Colour> colours);
     ~PackInfoViewer() override;
 
@@ -56,7 +56,9 @@ public:
     void SetPack(const PresetPackInfo& pack) override;
     void UpdatePriceAndCount(std::int32_t pageState) override;
     void SetActionState(std::int32_t packState) override;
+
     bool HasProgressBar() const override { return mStatusBar != nullptr; }
+
     void ResetProgress() override;
     void SetProgress(float fraction) override;
     void StopProgress() override;

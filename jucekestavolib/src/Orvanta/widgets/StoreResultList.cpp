@@ -71,9 +71,9 @@ StoreResultListHeader::StoreResultListHeader(const std::string& name, const Resu
     SetStoreLayout(mColumns, true);
 }
 
-std::unique_ptr<StoreResultListHeader>
-StoreResultListHeader::Create(const XmlNode* node, const std::string& name,
-                              DeclarativeUI::SShared& shared)
+std::unique_ptr<StoreResultListHeader> StoreResultListHeader::Create(const XmlNode* node,
+                                                                     const std::string& name,
+                                                                     DeclarativeUI::SShared& shared)
 {
     return std::make_unique<StoreResultListHeader>(
         name, ResultList::GetResultListAttribute(node, name, shared));

@@ -58,6 +58,7 @@ public:
 
     /** Replaces the rows and tells the list they changed. */
     void SetRows(const std::vector<StoreResultListRow>& rows);
+
     /** The rows as the store controller reads them. */
     const std::vector<StoreResultListRow>& GetStoreRows() const { return mStoreRows; }
 

@@ -1,7 +1,8 @@
+#include "Midi/OutputHWManager.h"
+
 #include "DescribedParams.h"
 #include "LogCapture.h"
 #include "Midi/HardwareScreenEncoding.h"
-#include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
@@ -233,22 +234,26 @@ protected:
         mFactory = factory.get();
         mOutput = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
         mOutput->SetDeviceNameSource(
-            [] { return std::vector<std::string>{"Pellino 3 MIDI", "Essential MIDI",
-                                                 "Tessaro mk3 MIDI", "Other MIDI"}; });
+            []
+            {
+                return std::vector<std::string>{"Pellino 3 MIDI", "Essential MIDI",
+                                                "Tessaro mk3 MIDI", "Other MIDI"};
+            });
         mText = kControllers;
         mDocument.parse<0>(mText.data());
         EXPECT_TRUE(mOutput->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml",
                                                  mHost.Lookup()));
         Select("Other");
-        mManager = std::make_unique<OutputHWManager>(&mHost, mOutput.get(), [this] { return mNow; });
+        mManager =
+            std::make_unique<OutputHWManager>(&mHost, mOutput.get(), [this] { return mNow; });
     }
 
     void Select(const std::string& name)
     {
         std::string input;
         std::string output;
-        const int32_t opened = mOutput->SetCurrentController(
-            mOutput->FindController(name), {kDevices.at(name)}, input, output);
+        const int32_t opened = mOutput->SetCurrentController(mOutput->FindController(name),
+                                                             {kDevices.at(name)}, input, output);
         ASSERT_EQ(opened, 1) << name;
         ASSERT_EQ(mOutput->GetCurrentControllerName(), name);
         mFactory->Clear();
@@ -267,11 +272,11 @@ protected:
                " Hz";
     }
 
-    static std::string PlainMessage(const std::string& name, const std::string& value,
-                                    int control, int byte)
+    static std::string PlainMessage(const std::string& name, const std::string& value, int control,
+                                    int byte)
     {
-        return Bytes({1}) + name + Bytes({0, 2}) + value + Bytes({0, 3, 0, 4, 'c', control, byte,
-                                                                  ';', 0});
+        return Bytes({1}) + name + Bytes({0, 2}) + value +
+               Bytes({0, 3, 0, 4, 'c', control, byte, ';', 0});
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -362,6 +367,7 @@ TEST_F(OutputHWManagerTest, ValueTexts)
         std::string mName_;
         std::string mText;
     };
+
     const std::string half = FloatToString(500.0, 0);
     const Case cases[] = {
         {"not caught", kCutoff, "Hz", 0.5f, false, "Cutoff", half + " Hz*"},
@@ -421,12 +427,14 @@ TEST_F(OutputHWManagerTest, TheEngineTextIsAskedForAndReadOnTheRefresh)
 TEST_F(OutputHWManagerTest, TheEntryLevelKeyboardGetsTemplateMessages)
 {
     Select("Tessaro Essential mk3");
+
     struct Case
     {
         std::string mName;
         bool mKnob;
         std::string mShown;
     };
+
     const Case cases[] = {
         {"Twenty-three chars long", true, "Twenty-three ..."},
         {"Thirteen char", false, "Thirteen char"},
@@ -442,9 +450,9 @@ TEST_F(OutputHWManagerTest, TheEntryLevelKeyboardGetsTemplateMessages)
         mHost.Describe(kResonance).mapping.SetPrecision(0);
         mManager->OnParameterChanged(kResonance, 1.0f, 20, test.mKnob, true);
         const std::string value = FloatToString(1.0, 0);
-        EXPECT_EQ(mManager->GetParameterMessage(),
-                  Bytes({test.mKnob ? 20 : 21, 1}) + test.mShown + Bytes({0, 2}) + value +
-                      Bytes({0, 3, 127, 0}));
+        EXPECT_EQ(mManager->GetParameterMessage(), Bytes({test.mKnob ? 20 : 21, 1}) + test.mShown +
+                                                       Bytes({0, 2}) + value +
+                                                       Bytes({0, 3, 127, 0}));
     }
 }
 

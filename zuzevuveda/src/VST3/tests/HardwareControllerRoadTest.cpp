@@ -175,7 +175,7 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
     EXPECT_FALSE(mController->Manager()->HasOpenPort());
     // The keyboard left was told so, after the soft connection asked for at the start.
     EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::SoftConnect,
-                                                              OutputActionType::Connect}));
+                                                             OutputActionType::Connect}));
     std::string stored;
     EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
     EXPECT_EQ(stored, "Generic MIDI Controller");
@@ -302,7 +302,8 @@ protected:
 TEST_F(PellinoScreenTest, AnAssignedControlEndsAsTheScreenFieldsOfItsLcdMessage)
 {
     StartPellino();
-    const int64_t first = GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
+    const int64_t first =
+        GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
     ASSERT_GE(first, 0);
     // Control 18 moves the filter cutoff in the Pellino 3's configuration.
     ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(first + 18),

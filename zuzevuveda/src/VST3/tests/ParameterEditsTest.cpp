@@ -79,9 +79,9 @@ TEST_P(ChangeSourceTest, EachSourceGoesWhereItBelongs)
         EXPECT_FLOAT_EQ(listener.mHeard[0].value, value);
     }
     // The keyboard's undo light follows the history through a parameter of its own.
-    const auto undoCalls = std::count_if(mController->mUndoCalls.begin(),
-                                         mController->mUndoCalls.end(),
-                                         [id](const auto& call) { return call.id == id; });
+    const auto undoCalls =
+        std::count_if(mController->mUndoCalls.begin(), mController->mUndoCalls.end(),
+                      [id](const auto& call) { return call.id == id; });
     EXPECT_EQ(undoCalls, row.undo ? 1 : 0);
 
     std::string calls;

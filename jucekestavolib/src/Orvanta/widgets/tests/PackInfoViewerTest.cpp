@@ -51,11 +51,13 @@ constexpr const char* kMessagePopup =
 std::string ViewerElement()
 {
     const std::string t = kText;
-    return std::string(kMessagePopup) + R"(<pack-info-viewer title="Pack Info Viewer" x="0" y="0" w="600" h="400">)"
+    return std::string(kMessagePopup) +
+           R"(<pack-info-viewer title="Pack Info Viewer" x="0" y="0" w="600" h="400">)"
            R"(<smartcomponent title="Pack Info Failure Message" x="0" y="0" w="10" h="10"/>)"
            R"(<smartcomponent title="Pack Info Name" x="120" y="10" w="300" h="24" )" +
-           t + "/>" + R"(<smartcomponent title="Pack Info Baseline" x="120" y="40" w="300" h="20" )" +
            t + "/>" +
+           R"(<smartcomponent title="Pack Info Baseline" x="120" y="40" w="300" h="20" )" + t +
+           "/>" +
            R"(<smartcomponent title="Pack Info Description" x="10" y="200" w="580" h="40" )" + t +
            "/>" +
            R"(<smartcomponent title="Pack Info Description Short" x="10" y="250" w="580" h="20" )" +
@@ -66,8 +68,8 @@ std::string ViewerElement()
            R"(bg-color="#FF304050" text-color="#FFFFFFFF"/>)"
            R"(<smartcomponent title="Pack Action Busy" x="450" y="150" w="30" h="30"/>)"
            R"(<smartcomponent title="Pack Info Icon" x="10" y="10" w="100" h="100"/>)"
-           R"(<smartcomponent title="Pack Info Instruments" x="120" y="100" w="300" h="20" )" + t +
-           "/>" +
+           R"(<smartcomponent title="Pack Info Instruments" x="120" y="100" w="300" h="20" )" +
+           t + "/>" +
            R"(<smartfilledcomponent title="Pack Info Inst Icons" x="0" y="0" w="200" h="24" )"
            R"(elem-by-row="4" item-h="24" text-color="#FFC0C0C0" text-color-active="#FFFFFF00"/>)"
            R"(<statusbar title="Pack Status Bar" x="10" y="300" w="300" h="10"/>)"
@@ -225,6 +227,7 @@ TEST_F(PackInfoViewerTest, NoStoreControllerIsRefused)
 TEST_F(PackInfoViewerTest, PriceAndCount)
 {
     PackInfoViewer& viewer = Build();
+
     struct Case
     {
         const char* mName;
@@ -235,6 +238,7 @@ TEST_F(PackInfoViewerTest, PriceAndCount)
         const char* mExpectedPrice;
         const char* mExpectedCount;
     };
+
     const std::vector<Case> cases = {
         {"one preset", 1, "$5", false, 1, "$5", "\xE2\x80\xA2 1 Sound"},
         {"two with a price", 2, "$5", false, 1, "$5", "\xE2\x80\xA2 2 Sounds"},
@@ -269,12 +273,14 @@ TEST_F(PackInfoViewerTest, ActionStates)
 {
     PackInfoViewer& viewer = Build();
     Button& button = *viewer.mActionButton;
+
     struct Case
     {
         int mState;
         const char* mLabel;
         bool mEnabled;
     };
+
     const std::vector<Case> cases = {{0, "Add to cart", true}, {1, "Get", true},
                                      {3, "Installed", false},  {2, "Install", true},
                                      {8, "In cart", false},    {5, "In cart", true}};

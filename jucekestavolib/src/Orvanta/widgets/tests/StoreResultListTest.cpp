@@ -48,8 +48,8 @@ StoreResultListRow Row(const std::string& name, bool allowed)
     return row;
 }
 
-juce::MouseEvent MouseAt(juce::Component& component, juce::Point<float> at,
-                         juce::ModifierKeys mods, juce::int64 timeMs)
+juce::MouseEvent MouseAt(juce::Component& component, juce::Point<float> at, juce::ModifierKeys mods,
+                         juce::int64 timeMs)
 {
     const juce::Time time(timeMs);
     return juce::MouseEvent(
@@ -64,10 +64,7 @@ class Recorder : public ResultList::IListener
 public:
     void OnRowActivated(int32_t row, int32_t kind) override { mActivated.push_back({row, kind}); }
 
-    void OnDeleteRequested(const std::vector<int32_t>& rows) override
-    {
-        mDeleted.push_back(rows);
-    }
+    void OnDeleteRequested(const std::vector<int32_t>& rows) override { mDeleted.push_back(rows); }
 
     std::vector<std::vector<int32_t>> mActivated;
     std::vector<std::vector<int32_t>> mDeleted;
@@ -171,12 +168,14 @@ TEST_F(StoreResultListTest, HeaderAndListColumns)
     StoreResultList& list = BuildList({});
     auto* header = dynamic_cast<StoreResultListHeader*>(mBuilder->Find("H"));
     ASSERT_NE(header, nullptr);
+
     struct Expected
     {
         const char* mTitle;
         float mWidth;
         float mIndent;
     };
+
     const std::vector<Expected> expected = {{"Name", 0.28f, 0.005f},
                                             {"Designer", 0.24f, 0.0f},
                                             {"Instrument", 0.24f, 0.0f},
@@ -206,16 +205,19 @@ TEST_F(StoreResultListTest, HeaderAndListColumns)
 TEST_F(StoreResultListTest, CellTexts)
 {
     StoreResultList& list = BuildList({Row("A", true), Row("B", false)});
+
     struct Cell
     {
         int32_t mRow;
         int32_t mColumn;
         std::string mText;
     };
+
     const std::vector<Cell> cells = {
-        {0, 0, "A"},        {0, 1, "A designer"}, {0, 2, "A instrument"}, {0, 3, "A type"},
-        {0, 4, "A pack"},   {0, 5, ""},           {0, -1, ""},            {1, 0, "B"},
-        {-1, 0, ""},        {2, 0, ""},           {1 << 30, 0, ""},
+        {0, 0, "A"},      {0, 1, "A designer"}, {0, 2, "A instrument"},
+        {0, 3, "A type"}, {0, 4, "A pack"},     {0, 5, ""},
+        {0, -1, ""},      {1, 0, "B"},          {-1, 0, ""},
+        {2, 0, ""},       {1 << 30, 0, ""},
     };
     for (const Cell& cell : cells)
         EXPECT_EQ(list.GetCellText(cell.mRow, cell.mColumn), cell.mText)
