@@ -252,6 +252,19 @@ TEST_F(StorePackDownloadTest, ASecondRequestForAPackUnderWayIsRefused)
     EXPECT_TRUE(mEnds.empty());
 }
 
+TEST_F(StorePackDownloadTest, TwoPacksRunOneAfterTheOtherInOrder)
+{
+    std::string error;
+    ASSERT_TRUE(mDownloader->Enqueue({kPack, "", Destination(), Ref("whole.zip")}, error));
+    ASSERT_TRUE(mDownloader->Enqueue(
+        {kPack + 1, "presets", Temporary() / "Beta", Ref("presets.zip")}, error));
+    std::unique_lock lock(mMutex);
+    mEnded.wait(lock, [this] { return mEnds.size() == 2; });
+    EXPECT_EQ(mEnds[0], std::make_tuple(kPack, true, std::string()));
+    EXPECT_EQ(mEnds[1], std::make_tuple(kPack + 1, true, std::string("presets")));
+    EXPECT_TRUE(fs::is_regular_file(Temporary() / "Beta" / "Presets" / "One.preset"));
+}
+
 TEST(StorePackJobTest, RequestsOutsideTheCatalogueOrFolderAreRefused)
 {
     Support::TempFolder temp;
