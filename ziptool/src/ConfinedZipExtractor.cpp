@@ -241,7 +241,18 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
             std::string_view(signature.data(), signature.size()) != std::string_view("PK\3\4", 4))
             return fail("no zip archive");
         input.seekg(0);
-        const Poco::Zip::ZipArchive zip(input);
+        // POCO asserts on a directory it cannot take, a name given twice among them.
+        const Poco::Zip::ZipArchive zip = [&input]
+        {
+            try
+            {
+                return Poco::Zip::ZipArchive(input);
+            }
+            catch (const Poco::AssertionViolationException&)
+            {
+                throw Refusal("the archive's directory names an entry twice or is damaged");
+            }
+        }();
         std::size_t count = 0;
         for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
             if (++count > options.mMaxEntries)

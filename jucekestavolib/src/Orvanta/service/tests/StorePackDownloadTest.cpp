@@ -211,6 +211,7 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
         {"bomb", changed("bomb.zip", [](StoreFileRef& r) { r.mUnpackedSize = 10 << 20; }),
          "inflates beyond 10485760"},
         {"many", Ref("many.zip"), "more than 100000 entries"},
+        {"duplicate", Ref("duplicate.zip"), "names an entry twice"},
     };
     for (const auto& [name, ref, reason] : cases)
     {

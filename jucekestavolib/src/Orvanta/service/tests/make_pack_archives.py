@@ -4,6 +4,7 @@ patched at the fields' fixed offsets."""
 import os
 import struct
 import sys
+import warnings
 import zipfile
 
 
@@ -56,6 +57,10 @@ def main():
     }
     for case, item in hostile.items():
         write(os.path.join(out, case + ".zip"), [pack[0], item][::-1])
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        write(os.path.join(out, "duplicate.zip"),
+              [pack[0], ("Presets/Alpha.json", b"the later one", 0o100644)])
     patch_headers(os.path.join(out, "encrypted.zip"), 6, 8, 0x1, 2)
     patch_headers(os.path.join(out, "crc.zip"), 14, 16, 0x12345678, 4)
     with zipfile.ZipFile(os.path.join(out, "many.zip"), "w", zipfile.ZIP_STORED) as archive:
