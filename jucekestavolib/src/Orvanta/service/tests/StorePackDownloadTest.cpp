@@ -212,6 +212,8 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
          "inflates beyond 10485760"},
         {"many", Ref("many.zip"), "more than 100000 entries"},
         {"duplicate", Ref("duplicate.zip"), "names an entry twice"},
+        {"longname", Ref("longname.zip"), "cannot create"},
+        {"truncated", Ref("truncated.zip"), "failed"},
     };
     for (const auto& [name, ref, reason] : cases)
     {

@@ -61,6 +61,9 @@ def main():
         warnings.simplefilter("ignore")
         write(os.path.join(out, "duplicate.zip"),
               [pack[0], ("Presets/Alpha.json", b"the later one", 0o100644)])
+    write(os.path.join(out, "longname.zip"), [("Presets/" + "a" * 65527, b"x", 0o100644)])
+    whole = open(os.path.join(out, "whole.zip"), "rb").read()
+    open(os.path.join(out, "truncated.zip"), "wb").write(whole[:-30])
     patch_headers(os.path.join(out, "encrypted.zip"), 6, 8, 0x1, 2)
     patch_headers(os.path.join(out, "crc.zip"), 14, 16, 0x12345678, 4)
     with zipfile.ZipFile(os.path.join(out, "many.zip"), "w", zipfile.ZIP_STORED) as archive:
