@@ -141,6 +141,8 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
             const std::streamsize got = input.gcount();
             if (got <= 0)
                 break;
+            if (options.mCancel != nullptr && options.mCancel->load())
+                throw Refusal("cancelled at entry " + entry);
             written += static_cast<std::uint64_t>(got);
             total += static_cast<std::uint64_t>(got);
             if (written > options.mMaxFileBytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,8 @@ public:
         bool mRefuseLinks = false;
         /** An entry whose attributes say device, FIFO or socket refuses the archive. */
         bool mRefuseSpecialFiles = false;
+        /** When set and true, the extraction stops at the next block with a refusal. */
+        const std::atomic<bool>* mCancel = nullptr;
         /** When not empty, every entry lies below one of these first components. */
         std::vector<std::string> mTopFolders;
     };

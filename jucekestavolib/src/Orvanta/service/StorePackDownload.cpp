@@ -409,6 +409,7 @@ bool StorePackDownloader::Download(const StorePackJob& job, std::string& error)
     options.mMaxTotalBytes = unpacked;
     options.mRefuseLinks = true;
     options.mRefuseSpecialFiles = true;
+    options.mCancel = &mCancel;
     options.mTopFolders = {"Presets", "Samples", "Shared"};
     std::vector<std::string> names;
     if (!ConfinedZipExtractor::Extract(archive, staging, options, error, names))
