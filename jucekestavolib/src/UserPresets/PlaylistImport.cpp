@@ -2,7 +2,7 @@
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "QuotedPath.h"
 #include "StringTools.h"
-#include "UserPresets/ConfinedZipExtractor.h"
+#include "ConfinedZipExtractor.h"
 #include "UserPresets/IPlaylistBrowser.h"
 #include "UserPresets/PlaylistController.h"
 #include "UserPresets/PlaylistLegacyImporter.h"

@@ -4,7 +4,7 @@
 #include "CLog.h"
 #include "QuotedPath.h"
 #include "Resources.h"
-#include "UserPresets/ConfinedZipExtractor.h"
+#include "ConfinedZipExtractor.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
 
 #include "Json/PlaylistPaths.h"

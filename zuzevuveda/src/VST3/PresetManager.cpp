@@ -101,6 +101,30 @@ PresetManager::PresetManager(BaseController* controller)
                         ApplyStoreResult(*result);
                     });
             });
+        // The downloads' reports reach the store on the message thread while this manager lives.
+        mStoreService->SetDownloadReports(
+            [this, alive = mAlive](std::int32_t productId, float fraction)
+            {
+                juce::MessageManager::callAsync(
+                    [this, alive, productId, fraction]
+                    {
+                        auto* store = dynamic_cast<JuceKestavoLib::OrvantaController*>(
+                            alive->load() ? GetPresetBrowserController() : nullptr);
+                        if (store != nullptr)
+                            store->SetDownloadProgress(productId, fraction);
+                    });
+            },
+            [this, alive = mAlive](std::int32_t productId, bool ok, const std::string& component)
+            {
+                juce::MessageManager::callAsync(
+                    [this, alive, productId, ok, component]
+                    {
+                        auto* store = dynamic_cast<JuceKestavoLib::OrvantaController*>(
+                            alive->load() ? GetPresetBrowserController() : nullptr);
+                        if (store != nullptr)
+                            store->OnDownloadFinished(productId, ok, component);
+                    });
+            });
     }
     mCurrentPreset.id.instrumentId = kOwnInstrumentId;
     mCreationTime = WallClockTicks();
@@ -1117,6 +1141,19 @@ void PresetManager::OnStoreOpened()
     if (mStoreService != nullptr)
         mStoreService->StoreOpened(GetPresetBrowserController(),
                                    JuceKestavoLib::ProductTable::kThisInstrumentId);
+}
+
+bool PresetManager::StartPackDownload(std::int32_t productId, const std::string& folder,
+                                      const std::string& component)
+{
+    auto* store = dynamic_cast<JuceKestavoLib::OrvantaController*>(GetPresetBrowserController());
+    if (mStoreService == nullptr || store == nullptr)
+    {
+        CLog::Log("store", LogLevel::Error, "[Orvanta] Pack download refused: the store is off");
+        return false;
+    }
+    return mStoreService->StartPackDownload(productId, folder, component,
+                                            store->GetTemporaryFolder());
 }
 
 void PresetManager::ApplyStoreResult(const JuceKestavoLib::StoreFetchResult& result)

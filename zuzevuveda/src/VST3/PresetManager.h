@@ -237,6 +237,8 @@ public:
     const JuceKestavoLib::IStoreService* GetStoreService() const { return mStoreService.get(); }
 
     void OnStoreOpened() override;
+    bool StartPackDownload(std::int32_t productId, const std::string& folder,
+                           const std::string& component) override;
     void FilterOwnedPacks(std::set<std::int32_t>& productIds, std::int32_t kind) override;
     /** An https URL goes to the preview player; any other (none) stops it. */
     void SetDemoSongUrl(const std::string& url) override;

@@ -195,6 +195,8 @@ public:
     bool CreateTemporaryFolder();
     /** Removes the folder this controller made, with its content. */
     void RemoveTemporaryFolder();
+    /** The temporary pack folder (empty before one is chosen); downloads go only below it. */
+    const std::filesystem::path& GetTemporaryFolder() const { return mTempFolder; }
 
     /** Keeps the store view and its pack page and attaches each list it holds by name, and the
         home page's store preview list of the browser page's component (a missing one skipped).

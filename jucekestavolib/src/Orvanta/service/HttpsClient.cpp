@@ -1,6 +1,7 @@
 #include "Orvanta/service/HttpsClient.h"
 
 #include <curl/curl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -42,8 +43,10 @@ void InitCurlOnce()
 
 struct Transfer
 {
-    std::string* mBody = nullptr;
-    std::size_t mMaxBytes = 0;
+    const std::function<bool(const char*, std::size_t)>* mSink = nullptr;
+    std::uint64_t mReceived = 0;
+    std::uint64_t mMaxBytes = 0;
+    bool mSinkFailed = false;
     bool mTooLarge = false;
     const std::atomic<bool>* mCancel = nullptr;
 };
@@ -52,12 +55,17 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer.mBody->size() + bytes > transfer.mMaxBytes)
+    if (transfer.mReceived + bytes > transfer.mMaxBytes)
     {
         transfer.mTooLarge = true;
         return 0; // aborts the transfer
     }
-    transfer.mBody->append(data, bytes);
+    transfer.mReceived += bytes;
+    if (!(*transfer.mSink)(data, bytes))
+    {
+        transfer.mSinkFailed = true;
+        return 0;
+    }
     return bytes;
 }
 
@@ -130,6 +138,20 @@ bool HttpsClient::Get(const std::string& url, std::size_t maxBytes, std::string&
                       std::string& error)
 {
     body.clear();
+    const Sink sink = [&body](const char* data, std::size_t bytes)
+    {
+        body.append(data, bytes);
+        return true;
+    };
+    if (Stream(url, maxBytes, sink, error))
+        return true;
+    body.clear();
+    return false;
+}
+
+bool HttpsClient::Stream(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
+                         std::string& error)
+{
     HttpsUrl parsed;
     std::string reason;
     if (!ParseHttpsUrl(url, parsed, reason))
@@ -145,7 +167,7 @@ bool HttpsClient::Get(const std::string& url, std::size_t maxBytes, std::string&
     }
     CURL* handle = easy.get();
     Transfer transfer;
-    transfer.mBody = &body;
+    transfer.mSink = &sink;
     transfer.mMaxBytes = maxBytes;
     transfer.mCancel = &mCancel;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -186,8 +208,9 @@ bool HttpsClient::Get(const std::string& url, std::size_t maxBytes, std::string&
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK)
     {
-        body.clear();
-        if (transfer.mTooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        if (transfer.mSinkFailed)
+            error = parsed.mCut + ": the body could not be kept";
+        else if (transfer.mTooLarge || code == CURLE_FILESIZE_EXCEEDED)
             error =
                 parsed.mCut + ": the answer is larger than " + std::to_string(maxBytes) + " bytes";
         else if (code == CURLE_ABORTED_BY_CALLBACK)
@@ -201,7 +224,6 @@ bool HttpsClient::Get(const std::string& url, std::size_t maxBytes, std::string&
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200)
     {
-        body.clear();
         error = parsed.mCut + ": status " + std::to_string(status);
         return false;
     }

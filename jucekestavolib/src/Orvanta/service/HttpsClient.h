@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
@@ -46,6 +48,15 @@ public:
 
     /** The body of a 200 answer of at most `maxBytes`; false with `error` otherwise. */
     bool Get(const std::string& url, std::size_t maxBytes, std::string& body, std::string& error);
+
+    /** Receives the body's bytes as they arrive; false stops the transfer. */
+    using Sink = std::function<bool(const char*, std::size_t)>;
+
+    /** Hands a 200 answer's body of at most `maxBytes` to `sink` as it arrives (a longer one is
+        stopped at the first byte past the cap); false with `error` otherwise, the bytes already
+        handed to the sink then being the caller's to drop. */
+    bool Stream(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
+                std::string& error);
 
 private:
     std::string mCaPem;

@@ -68,6 +68,7 @@ StoreService::StoreService(StoreSettings settings, const std::string& userDataFo
 
 StoreService::~StoreService()
 {
+    mDownloader.reset();
     {
         std::lock_guard lock(mMutex);
         mStop = true;
@@ -104,7 +105,31 @@ bool StoreService::Apply(const StoreFetchResult& result)
     }
     mLastFetch = std::chrono::steady_clock::now();
     mOwned = result.mOwned;
+    mFiles = result.mCatalogue.mFiles;
     return true;
+}
+
+void StoreService::SetDownloadReports(StorePackDownloader::Progress progress,
+                                      StorePackDownloader::Finished finished)
+{
+    mDownloader = std::make_unique<StorePackDownloader>(mSettings, std::move(progress),
+                                                        std::move(finished), mLimits);
+}
+
+bool StoreService::StartPackDownload(std::int32_t productId, const std::string& destination,
+                                     const std::string& component,
+                                     const std::filesystem::path& temporaryFolder)
+{
+    StorePackJob job;
+    std::string error;
+    const bool accepted = mDownloader != nullptr &&
+                          MakeStorePackJob(mFiles, mOwned, temporaryFolder, productId, destination,
+                                           component, job, error) &&
+                          mDownloader->Enqueue(std::move(job), error);
+    if (!accepted)
+        CLog::Log(kCategory, LogLevel::Error, "[Orvanta] Pack download refused: ",
+                  mDownloader == nullptr ? std::string("no download reports") : error);
+    return accepted;
 }
 
 void StoreService::FilterOwned(std::set<std::int32_t>& productIds) const

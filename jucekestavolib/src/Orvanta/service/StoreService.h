@@ -2,6 +2,7 @@
 
 #include "Orvanta/service/HttpsClient.h"
 #include "Orvanta/service/StoreCatalogueReader.h"
+#include "Orvanta/service/StorePackDownload.h"
 #include "Orvanta/service/StoreSettings.h"
 
 #include <atomic>
@@ -75,6 +76,17 @@ public:
 
     std::string IconsFolder() const override { return mIconsFolder; }
 
+    /** Makes the pack downloader, whose reports come on its worker. Before the first
+        StartPackDownload. @thread message */
+    void SetDownloadReports(StorePackDownloader::Progress progress,
+                            StorePackDownloader::Finished finished);
+    /** Queues the download of the pack's component into `destination` when the last catalogue
+        and owned set allow it (MakeStorePackJob) and no download of the pack is queued or
+        running; else false with one logged line. @thread message */
+    bool StartPackDownload(std::int32_t productId, const std::string& destination,
+                           const std::string& component,
+                           const std::filesystem::path& temporaryFolder);
+
     const std::set<std::int32_t>& Owned() const { return mOwned; }
 
 private:
@@ -100,6 +112,10 @@ private:
     bool mStop = false;
     std::atomic<bool> mCancel{false};
     std::thread mWorker;
+
+    // Message thread: the last good catalogue's files; the downloads, which go first.
+    std::map<std::int32_t, StorePackFiles> mFiles;
+    std::unique_ptr<StorePackDownloader> mDownloader;
 };
 
 /** Whether the bytes are a PNG whose header gives a width and height of 1 to `maxSide`. */

@@ -10,7 +10,7 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
-#include "UserPresets/ConfinedZipExtractor.h"
+#include "ConfinedZipExtractor.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
 
 #include <cstdlib>

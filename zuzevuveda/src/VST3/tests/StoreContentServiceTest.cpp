@@ -1,6 +1,7 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
 #include "Orvanta/controller/OrvantaController.h"
+#include "Orvanta/service/StorePackDownload.h"
 #include "Resources.h"
 #include "StoreServer.h"
 #include "TempFolder.h"
@@ -214,5 +215,66 @@ TEST_F(StoreContentServiceTest, ADemoSongReachesThePreviewPlayerAndNoneStopsIt)
     Manager()->SetDemoSongUrl("file:///etc/passwd");
     EXPECT_EQ(mController->GetPreviewPlayer()->GetUrl(), "");
 }
+
+TEST_F(StoreContentServiceTest, ThePresetsOfAPackNotOwnedComeFromTheServiceIntoItsFolder)
+{
+    Kestavo::TestSupport::LogCapture log(LogLevel::Debug);
+    const fs::path served = mTemp.Path() / "served";
+    Kestavo::TestSupport::StoreServer server(served.string(), mCerts.Cert("ip"), mCerts.Key("ip"));
+    const std::string preset = "preset bytes of One";
+    ASSERT_EQ(std::system(("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w',"
+                           " zipfile.ZIP_DEFLATED); z.writestr('Presets/One.preset', '" +
+                           preset + "'); z.close()\" " + (served / "other.zip").string())
+                              .c_str()),
+              0);
+    Json pack = Pack(102, "Other Pack", "");
+    pack["downloads"] =
+        Json{{"presets", Json{{"url", server.Url() + "/other.zip"},
+                              {"size", fs::file_size(served / "other.zip")},
+                              {"sha256", JuceKestavoLib::FileSha256(served / "other.zip")},
+                              {"unpacked_size", 1024}}}};
+    WriteStore(server.Url(), Json::array({Pack(101, "Owned Pack", ""), pack}));
+    StartPlugIn();
+    ASSERT_NE(Store(), nullptr) << log.Dump();
+    {
+        const juce::MessageManagerLock lock;
+        Store()->SetStoreOpen(true);
+    }
+    const auto waitFor = [](const auto& done)
+    {
+        for (int round = 0; round < 4000 && !done(); ++round)
+        {
+            DrainMessageThread();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    waitFor(
+        [this]
+        {
+            const juce::MessageManagerLock lock;
+            return Store()->GetPackProductId("Other Pack") == 102;
+        });
+    {
+        const juce::MessageManagerLock lock;
+        ASSERT_EQ(Store()->GetPackProductId("Other Pack"), 102) << log.Dump();
+        Store()->DownloadPack(102, "Other Pack", 0);
+    }
+    waitFor([&log] { return log.Contains("for pack Other Pack"); });
+    EXPECT_TRUE(log.Contains("[Orvanta] Download component presets for pack Other Pack OK"))
+        << log.Dump();
+    const juce::MessageManagerLock lock;
+    const fs::path folder = Store()->GetTemporaryFolder() / "Other Pack";
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(folder / "Presets" / "One.preset"), preset);
+    for (const auto& entry : fs::directory_iterator(Store()->GetTemporaryFolder()))
+        EXPECT_EQ(entry.path(), folder);
+    // Refused at once, without reaching the server: a pack not in the catalogue, "samples" of a
+    // pack not owned, a folder outside the temporary folder.
+    const std::size_t requests = server.Requests().size();
+    EXPECT_FALSE(Manager()->StartPackDownload(7, folder.string(), "presets"));
+    EXPECT_FALSE(Manager()->StartPackDownload(102, folder.string(), "samples"));
+    EXPECT_FALSE(Manager()->StartPackDownload(102, (mTemp.Path() / "x").string(), "presets"));
+    EXPECT_EQ(server.Requests().size(), requests);
+}
+
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

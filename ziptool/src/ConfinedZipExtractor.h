@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,28 @@ public:
     static constexpr std::size_t kMaxEntries = 10000;
     static constexpr std::uint64_t kMaxFileBytes = 256ull * 1024 * 1024;
     static constexpr std::uint64_t kMaxTotalBytes = 1024ull * 1024 * 1024;
+
+    /** The rules of one extraction; the defaults are those of the two-argument form. */
+    struct Options
+    {
+        std::size_t mMaxEntries = kMaxEntries;
+        std::uint64_t mMaxFileBytes = kMaxFileBytes;
+        std::uint64_t mMaxTotalBytes = kMaxTotalBytes;
+        /** A symbolic-link entry refuses the archive instead of being passed over. */
+        bool mRefuseLinks = false;
+        /** An entry whose attributes say device, FIFO or socket refuses the archive. */
+        bool mRefuseSpecialFiles = false;
+        /** When set and true, the extraction stops at the next block with a refusal. */
+        const std::atomic<bool>* mCancel = nullptr;
+        /** When not empty, every entry lies below one of these first components. */
+        std::vector<std::string> mTopFolders;
+    };
+
+    /** Extract under `options`; on success `names` holds every entry name in directory order.
+        Entries of another compression than stored or deflate always refuse the archive. */
+    static bool Extract(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                        const Options& options, std::string& error,
+                        std::vector<std::string>& names);
 
     /** True when every entry was written (or, for a link, passed over); else false with `error`
         naming the refused entry or the archive's fault. The folder is created when missing. */

@@ -1,4 +1,4 @@
-#include "UserPresets/ConfinedZipExtractor.h"
+#include "ConfinedZipExtractor.h"
 
 #include "CLog.h"
 
@@ -60,7 +60,7 @@ std::vector<std::string> Components(std::string_view name)
  * byte of "version made by") with S_IFLNK in the high half of the external attributes. POCO
  * keeps these fields private; its header text carries them at their fixed offsets.
  */
-bool IsSymbolicLink(const Poco::Zip::ZipFileInfo& info)
+std::uint32_t UnixType(const Poco::Zip::ZipFileInfo& info)
 {
     constexpr std::size_t kMadeByHost = 5;
     constexpr std::size_t kExternalAttributes = 38;
@@ -75,8 +75,19 @@ bool IsSymbolicLink(const Poco::Zip::ZipFileInfo& info)
         byte(kExternalAttributes) | byte(kExternalAttributes + 1) << 8 |
         byte(kExternalAttributes + 2) << 16 | byte(kExternalAttributes + 3) << 24;
     constexpr std::uint32_t kTypeMask = 0170000;
-    constexpr std::uint32_t kLink = 0120000;
-    return ((attributes >> 16) & kTypeMask) == kLink;
+    return (attributes >> 16) & kTypeMask;
+}
+
+bool IsSymbolicLink(const Poco::Zip::ZipFileInfo& info)
+{
+    return UnixType(info) == 0120000;
+}
+
+/** Character and block devices, FIFOs and sockets. */
+bool IsSpecialFile(const Poco::Zip::ZipFileInfo& info)
+{
+    const std::uint32_t type = UnixType(info);
+    return type == 0020000 || type == 0060000 || type == 0010000 || type == 0140000;
 }
 
 /**
@@ -100,13 +111,16 @@ fs::path MakeFolders(const fs::path& root, const std::vector<std::string>& parts
         if (!fs::create_directory(current, code) || code)
             throw Refusal("entry " + entry + ": cannot create " + current.string() + " (" +
                           code.message() + ")");
+        // The archive's modes are not ours to keep: a plain folder, whatever it claims.
+        fs::permissions(current, fs::perms(0755), fs::perm_options::replace, code);
     }
     return current;
 }
 
 /** Inflates one entry into a new file at `target`, counting bytes against the caps. */
 void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& header,
-                const fs::path& target, const std::string& entry, std::uint64_t& total)
+                const fs::path& target, const std::string& entry, std::uint64_t& total,
+                const ConfinedZipExtractor::Options& options)
 {
     std::error_code code;
     if (fs::exists(fs::symlink_status(target, code)))
@@ -127,15 +141,16 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
             const std::streamsize got = input.gcount();
             if (got <= 0)
                 break;
+            if (options.mCancel != nullptr && options.mCancel->load())
+                throw Refusal("cancelled at entry " + entry);
             written += static_cast<std::uint64_t>(got);
             total += static_cast<std::uint64_t>(got);
-            if (written > ConfinedZipExtractor::kMaxFileBytes)
+            if (written > options.mMaxFileBytes)
                 throw Refusal("entry " + entry + " inflates beyond " +
-                              std::to_string(ConfinedZipExtractor::kMaxFileBytes) + " bytes");
-            if (total > ConfinedZipExtractor::kMaxTotalBytes)
+                              std::to_string(options.mMaxFileBytes) + " bytes");
+            if (total > options.mMaxTotalBytes)
                 throw Refusal("the archive inflates beyond " +
-                              std::to_string(ConfinedZipExtractor::kMaxTotalBytes) +
-                              " bytes at entry " + entry);
+                              std::to_string(options.mMaxTotalBytes) + " bytes at entry " + entry);
             for (std::streamsize done = 0; done < got;)
             {
                 const ssize_t step =
@@ -194,6 +209,15 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
                                    std::string& error, std::vector<std::string>& names,
                                    bool refuseLinks)
 {
+    Options options;
+    options.mRefuseLinks = refuseLinks;
+    return Extract(archive, folder, options, error, names);
+}
+
+bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& folder,
+                                   const Options& options, std::string& error,
+                                   std::vector<std::string>& names)
+{
     names.clear();
     const auto fail = [&error](const std::string& reason)
     {
@@ -219,11 +243,22 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
             std::string_view(signature.data(), signature.size()) != std::string_view("PK\3\4", 4))
             return fail("no zip archive");
         input.seekg(0);
-        const Poco::Zip::ZipArchive zip(input);
+        // POCO asserts on a directory it cannot take, a name given twice among them.
+        const Poco::Zip::ZipArchive zip = [&input]
+        {
+            try
+            {
+                return Poco::Zip::ZipArchive(input);
+            }
+            catch (const Poco::AssertionViolationException&)
+            {
+                throw Refusal("the archive's directory names an entry twice or is damaged");
+            }
+        }();
         std::size_t count = 0;
         for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
-            if (++count > kMaxEntries)
-                return fail("more than " + std::to_string(kMaxEntries) + " entries");
+            if (++count > options.mMaxEntries)
+                return fail("more than " + std::to_string(options.mMaxEntries) + " entries");
 
         std::uint64_t total = 0;
         for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
@@ -236,7 +271,7 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
                 throw Refusal("entry " + shown + " is no plain relative name");
             if (IsSymbolicLink(info->second))
             {
-                if (refuseLinks)
+                if (options.mRefuseLinks)
                     throw Refusal("entry " + shown + " is a symbolic link");
                 CLog::Log("init", LogLevel::Warning, "[ConfinedZipExtractor] Link entry ", shown,
                           " of ", archive.generic_string(), " not extracted");
@@ -244,7 +279,18 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
             }
             if (info->second.isEncrypted())
                 throw Refusal("entry " + shown + " is encrypted");
+            if (options.mRefuseSpecialFiles && IsSpecialFile(info->second))
+                throw Refusal("entry " + shown + " is a device, FIFO or socket");
+            const auto method = info->second.getCompressionMethod();
+            if (method != Poco::Zip::ZipCommon::CM_STORE &&
+                method != Poco::Zip::ZipCommon::CM_DEFLATE)
+                throw Refusal("entry " + shown + " is neither stored nor deflated");
             std::vector<std::string> parts = Components(name);
+            if (!options.mTopFolders.empty() &&
+                (parts.size() < 2 ||
+                 std::find(options.mTopFolders.begin(), options.mTopFolders.end(), parts.front()) ==
+                     options.mTopFolders.end()))
+                throw Refusal("entry " + shown + " lies outside the archive's folders");
             const bool isFolder = parts.back().empty();
             if (isFolder)
             {
@@ -263,7 +309,7 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
             if (mismatch.first != root.end())
                 throw Refusal("entry " + shown + " leaves " + root.string());
             input.clear();
-            WriteEntry(input, header->second, resolved / parts.back(), shown, total);
+            WriteEntry(input, header->second, resolved / parts.back(), shown, total, options);
         }
     }
     catch (const Refusal& refusal)
