@@ -2,9 +2,9 @@
 // folder is replaced by a verified backup archive.
 #include "AtomicFile.h"
 #include "CLog.h"
+#include "ConfinedZipExtractor.h"
 #include "QuotedPath.h"
 #include "Resources.h"
-#include "ConfinedZipExtractor.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
 
 #include "Json/PlaylistPaths.h"

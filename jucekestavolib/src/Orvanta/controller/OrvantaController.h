@@ -195,6 +195,7 @@ public:
     bool CreateTemporaryFolder();
     /** Removes the folder this controller made, with its content. */
     void RemoveTemporaryFolder();
+
     /** The temporary pack folder (empty before one is chosen); downloads go only below it. */
     const std::filesystem::path& GetTemporaryFolder() const { return mTempFolder; }
 

@@ -1,6 +1,7 @@
 // The legacy host's "projects" folder in a temp per-user data folder: project archives made here
 // with Python's zipfile, imported into playlists of a real catalogue by the population, the
 // folder replaced by a verified backup; hostile archives, names and links.
+#include "ConfinedZipExtractor.h"
 #include "LogCapture.h"
 #include "PathTools.h"
 #include "PlaylistControllerTestSupport.h"
@@ -10,7 +11,6 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
-#include "ConfinedZipExtractor.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
 
 #include <cstdlib>
