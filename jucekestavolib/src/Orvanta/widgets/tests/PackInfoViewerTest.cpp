@@ -10,6 +10,7 @@
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "dialogs/DialogWidgets.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
@@ -257,8 +258,8 @@ TEST_F(PackInfoViewerTest, PriceAndCount)
         EXPECT_EQ(TextOf(viewer.mPrice), c.mExpectedPrice);
         EXPECT_EQ(TextOf(viewer.mCount), c.mExpectedCount);
         const TextDrawable& part = viewer.mPrice->GetTextPart();
-        const int width = static_cast<int>(std::ceil(
-            part.GetResolvedFont().getStringWidthFloat(juce::String::fromUTF8(c.mExpectedPrice))));
+        const int width = static_cast<int>(std::ceil(part.GetResolvedFont().getStringWidthFloat(
+            JuceKestavoLib::ToJuceString(c.mExpectedPrice))));
         EXPECT_EQ(viewer.mCount->getX(), viewer.mPrice->getX() + width + 8);
     }
     // An owned current pack shows no price.
