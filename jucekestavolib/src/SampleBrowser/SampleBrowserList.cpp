@@ -51,6 +51,23 @@ std::optional<size_t> SampleBrowserList::NextIndex(size_t index, size_t count)
     return next < count ? std::optional<size_t>(next) : std::nullopt;
 }
 
+bool SampleBrowserList::StepWithArrowKey(int keyCode)
+{
+    if (keyCode != juce::KeyPress::upKey && keyCode != juce::KeyPress::downKey)
+    {
+        return false;
+    }
+    const size_t count = GetRows().size();
+    const std::optional<size_t> target = keyCode == juce::KeyPress::upKey
+                                             ? PreviousIndex(GetSelectedIndex(), count)
+                                             : NextIndex(GetSelectedIndex(), count);
+    if (target.has_value())
+    {
+        ChooseRow(*target);
+    }
+    return true;
+}
+
 std::optional<size_t> SampleBrowserList::PreviousIndex(size_t index, size_t count)
 {
     if (count == 0)

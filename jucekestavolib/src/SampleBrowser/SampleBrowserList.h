@@ -77,6 +77,10 @@ public:
     static std::optional<size_t> NextIndex(size_t index, size_t count);
     static std::optional<size_t> PreviousIndex(size_t index, size_t count);
 
+    /** Up and Down choose the row they step to (NextIndex, PreviousIndex); true for those two
+        keys, whether or not a row was chosen. */
+    bool StepWithArrowKey(int keyCode);
+
     /** The direct entries of a folder, at most kMaxFolderEntries; error: why the listing stopped
         early (the entries read before it are kept). */
     static std::vector<std::filesystem::directory_entry> ListFolder(const std::string& folder,

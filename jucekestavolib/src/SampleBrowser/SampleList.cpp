@@ -166,16 +166,8 @@ std::string SampleList::GetDeleteMessage(const std::string& name)
 bool SampleList::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    if (StepWithArrowKey(code))
     {
-        const size_t count = GetRows().size();
-        const std::optional<size_t> target = code == juce::KeyPress::upKey
-                                                 ? PreviousIndex(GetSelectedIndex(), count)
-                                                 : NextIndex(GetSelectedIndex(), count);
-        if (target.has_value())
-        {
-            ChooseRow(*target);
-        }
         return true;
     }
     if (code == juce::KeyPress::leftKey)
