@@ -317,4 +317,33 @@ protected:
     std::vector<Texts> mMenus;
     int mMenuAnswer = 0;
 };
+
+/** A preset source that drags preset files of the fixture. */
+class PresetFilesDragSource : public juce::Component, public JuceKestavoLib::IPresetDragSource
+{
+public:
+    explicit PresetFilesDragSource(std::vector<std::string> paths)
+        : mPaths(std::move(paths))
+    {
+    }
+
+    std::string GetDraggedPresetPath() override { return mPaths.empty() ? "" : mPaths.front(); }
+
+    std::vector<JuceKestavoLib::DraggedPreset> GetDraggedPresets() override
+    {
+        std::vector<JuceKestavoLib::DraggedPreset> presets;
+        for (const std::string& path : mPaths)
+        {
+            JuceKestavoLib::DraggedPreset preset;
+            preset.mPath = path;
+            if (JuceKestavoLib::PresetData::ReadPresetFile(path, preset.mPreset, 0))
+                presets.push_back(std::move(preset));
+        }
+        return presets;
+    }
+
+    int32_t GetDraggedPresetCount() override { return static_cast<int32_t>(mPaths.size()); }
+
+    std::vector<std::string> mPaths;
+};
 } // namespace Kestavo::TagsTest

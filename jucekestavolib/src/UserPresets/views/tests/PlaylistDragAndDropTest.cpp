@@ -18,34 +18,7 @@ using Details = juce::DragAndDropTarget::SourceDetails;
 using JuceKestavoLib::DraggedPreset;
 using JuceKestavoLib::PresetData;
 
-/** A preset source that drags preset files of the fixture. */
-class FileSource : public juce::Component, public JuceKestavoLib::IPresetDragSource
-{
-public:
-    explicit FileSource(std::vector<std::string> paths)
-        : mPaths(std::move(paths))
-    {
-    }
-
-    std::string GetDraggedPresetPath() override { return mPaths.empty() ? "" : mPaths.front(); }
-
-    std::vector<DraggedPreset> GetDraggedPresets() override
-    {
-        std::vector<DraggedPreset> presets;
-        for (const std::string& path : mPaths)
-        {
-            DraggedPreset preset;
-            preset.mPath = path;
-            if (PresetData::ReadPresetFile(path, preset.mPreset, 0))
-                presets.push_back(std::move(preset));
-        }
-        return presets;
-    }
-
-    int32_t GetDraggedPresetCount() override { return static_cast<int32_t>(mPaths.size()); }
-
-    std::vector<std::string> mPaths;
-};
+using FileSource = PresetFilesDragSource;
 
 class PlaylistDragAndDropTest : public PlaylistComponentTest
 {

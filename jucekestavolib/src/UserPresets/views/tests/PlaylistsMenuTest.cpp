@@ -17,39 +17,11 @@ namespace Kestavo::TagsTest
 namespace
 {
 using Details = juce::DragAndDropTarget::SourceDetails;
-using JuceKestavoLib::DraggedPreset;
 using JuceKestavoLib::NewPlaylistButton;
 using JuceKestavoLib::PlaylistsMenu;
 using JuceKestavoLib::PresetData;
 
-/** A preset source that drags preset files of the fixture. */
-class Presets : public juce::Component, public JuceKestavoLib::IPresetDragSource
-{
-public:
-    explicit Presets(std::vector<std::string> paths)
-        : mPaths(std::move(paths))
-    {
-    }
-
-    std::string GetDraggedPresetPath() override { return mPaths.empty() ? "" : mPaths.front(); }
-
-    std::vector<DraggedPreset> GetDraggedPresets() override
-    {
-        std::vector<DraggedPreset> presets;
-        for (const std::string& path : mPaths)
-        {
-            DraggedPreset preset;
-            preset.mPath = path;
-            if (PresetData::ReadPresetFile(path, preset.mPreset, 0))
-                presets.push_back(std::move(preset));
-        }
-        return presets;
-    }
-
-    int32_t GetDraggedPresetCount() override { return static_cast<int32_t>(mPaths.size()); }
-
-    std::vector<std::string> mPaths;
-};
+using Presets = PresetFilesDragSource;
 
 /** The browser view of the page: the result rows the test says are selected. */
 class SelectionView : public JuceKestavoLib::IPresetBrowserView
