@@ -43,10 +43,14 @@ void ConnectTracked(JuceKestavoLib::DeclarativeUI::Signals& owner, const std::st
     slot.track_foreign(tracked.GetLifetimeToken());
     // GCC 12 with the sanitizers sees Signals2's group key of an ungrouped slot as maybe
     // uninitialised (a known false positive inside Boost; the optional is never read).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     boost::any_cast<Signal*>(entry.value)->connect(slot);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 }
 } // namespace
 
