@@ -314,6 +314,25 @@ TEST_F(SysexTabGroupTest, AttributesReadConstants)
     EXPECT_EQ(group.GetDefaultTab(), 1u);
 }
 
+TEST_F(SysexTabGroupTest, ButtonsOutliveTheirGroupWithoutCallingIt)
+{
+    {
+        SysexShared context;
+        context.RegisterComponent(*mButtons[0]);
+        context.RegisterComponent(*mButtons[1]);
+        const std::unique_ptr<XmlDocument> document =
+            ParseXmlString("<tab_group title='Short'><controller control='Tab One'/>"
+                           "<controller control='Tab Two'/></tab_group>");
+        SysexTabGroup& group = context.AddTabGroup(std::make_unique<SysexTabGroup>("Short"));
+        group.SetAttributes(document->mFirstNode, context);
+        group.OnBuildFinished(context);
+        ASSERT_EQ(LitButtons(), "100");
+    }
+    Click(2);
+    Click(1);
+    EXPECT_EQ(LitButtons(), "010") << "the buttons toggle on their own once the group is gone";
+}
+
 struct ControllerFaultCase
 {
     const char* mXml;
