@@ -186,6 +186,9 @@ public:
     /** The screen description's browser registers itself here while it is built. */
     void SetControllerBrowser(IControllerBrowser* browser) { mControllerBrowser = browser; }
 
+    /** Null until a screen description's browser has registered. */
+    IControllerBrowser* GetControllerBrowser() const { return mControllerBrowser; }
+
     // juce::MultiTimer
     void timerCallback(int timerId) override;
 
