@@ -1,8 +1,10 @@
 // libcurl comes with the first fetch, not with the plug-in: the bundle's libraries do not need it,
-// an instance initialized and terminated by the host maps none, and a store fetch afterwards
-// (the content service's verified HTTPS, against the store tests' local server) still works.
+// an instance initialized and terminated by the host maps none, even with the store set up in
+// its store.json, and a store fetch afterwards (the content service's verified HTTPS, against the
+// store tests' local server) still works.
 
 #include "Orvanta/service/HttpsClient.h"
+#include "Orvanta/service/StoreSettings.h"
 #include "StoreServer.h"
 #include "ToolRun.h"
 #include "Vst3HostFixture.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace Veltrane::HostTest;
@@ -60,6 +63,23 @@ TEST_F(Vst3HostTest, TheBundleNeedsNoLibcurlAndAnInstanceLoadsNoneUntilAFetch)
     EXPECT_GT(libraries, 0);
 
     ASSERT_FALSE(MapsLibcurl()) << "libcurl was mapped before the plug-in was loaded";
+
+    // The plug-in's store is on: its settings name the local server.
+    const Kestavo::TestSupport::StoreCertificates certificates(mDataRoot.File("certificates"));
+    const std::string served = mDataRoot.File("served");
+    fs::create_directories(served);
+    std::ofstream(served + "/catalogue.json") << R"({"packs": []})";
+    const Kestavo::TestSupport::StoreServer server(served, certificates.Cert("ip"),
+                                                   certificates.Key("ip"));
+    const fs::path dataFolder =
+        Kestavo::TestSupport::PreferencesFileOf(mDataRoot.Path()).parent_path().parent_path();
+    const std::string settings = (dataFolder / "store.json").string();
+    std::ofstream(settings) << R"({"service_url": ")" << server.Url() << R"(", "ca_file": ")"
+                            << certificates.CaFile() << R"("})";
+    ASSERT_EQ(::chmod(settings.c_str(), 0600), 0);
+    ASSERT_TRUE(Kestavo::JuceKestavoLib::ReadStoreSettings(dataFolder.string()).has_value());
+    EXPECT_FALSE(MapsLibcurl()) << "reading the store's settings loaded libcurl";
+
     {
         std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
         ASSERT_NE(instance, nullptr);
@@ -68,12 +88,6 @@ TEST_F(Vst3HostTest, TheBundleNeedsNoLibcurlAndAnInstanceLoadsNoneUntilAFetch)
     }
     EXPECT_FALSE(MapsLibcurl()) << "an instance that fetched nothing loaded libcurl";
 
-    const Kestavo::TestSupport::StoreCertificates certificates(mDataRoot.File("certificates"));
-    const std::string served = mDataRoot.File("served");
-    fs::create_directories(served);
-    std::ofstream(served + "/catalogue.json") << R"({"packs": []})";
-    const Kestavo::TestSupport::StoreServer server(served, certificates.Cert("ip"),
-                                                   certificates.Key("ip"));
     const std::atomic<bool> cancel{false};
     Kestavo::JuceKestavoLib::HttpsClient client(ReadText(certificates.CaFile()), server.Url(), "",
                                                 cancel);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvanta/service/HttpsClient.h"
+
 #include <curl/curl.h>
 #include <memory>
 #include <string>
@@ -42,4 +44,8 @@ std::unique_ptr<const CurlFunctions> LoadCurlFunctions(const std::string& librar
     nullptr, logged once as an error, when it or one of its functions is missing (every later
     call then answers nullptr at once). @thread any */
 const CurlFunctions* Curl();
+
+/** ParseHttpsUrl's checks, every URL read by libcurl's parser (ParseHttpsUrl reads the plainest
+    forms itself, to the same parts, without loading libcurl). @thread any */
+bool ParseHttpsUrlWithCurl(const std::string& url, HttpsUrl& parsed, std::string& reason);
 } // namespace Kestavo::JuceKestavoLib

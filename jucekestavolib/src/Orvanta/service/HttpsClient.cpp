@@ -2,9 +2,11 @@
 
 #include "Orvanta/service/CurlLibrary.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -72,9 +74,121 @@ int Progress(void* user, curl_off_t /*dlTotal*/, curl_off_t /*dlNow*/, curl_off_
     const auto& transfer = *static_cast<Transfer*>(user);
     return transfer.mCancel->load() ? 1 : 0;
 }
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsLowerLetter(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+
+/** A decimal number from `least` to `most` with no leading zero. */
+bool IsPlainNumber(const std::string& text, long least, long most)
+{
+    if (text.empty() || text.size() > 5 || (text.size() > 1 && text[0] == '0'))
+        return false;
+    long value = 0;
+    for (const char c : text)
+    {
+        if (!IsDigit(c))
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= least && value <= most;
+}
+
+/** A host libcurl hands back as written: a dotted quad in its shortest form, or lower-case labels
+    of letters, digits and inner hyphens whose last begins with a letter, so that none of the
+    other forms of an IPv4 address that libcurl reads ("127.1", "0x7f.0.0.1") is among them. */
+bool IsPlainHost(const std::string& host)
+{
+    if (host.empty() || host.size() > 253)
+        return false;
+    std::vector<std::string> labels(1);
+    for (const char c : host)
+    {
+        if (c == '.')
+            labels.emplace_back();
+        else
+            labels.back().push_back(c);
+    }
+    const bool numeric =
+        std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || IsDigit(c); });
+    if (numeric)
+        return labels.size() == 4 &&
+               std::all_of(labels.begin(), labels.end(),
+                           [](const std::string& label) { return IsPlainNumber(label, 0, 255); });
+    for (const std::string& label : labels)
+    {
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (const char c : label)
+            if (!IsLowerLetter(c) && !IsDigit(c) && c != '-')
+                return false;
+    }
+    return IsLowerLetter(labels.back().front());
+}
+
+/** A path libcurl hands back as written: slashes between segments of unreserved characters,
+    none of them empty, "." or "..". */
+bool IsPlainPath(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    std::string segment;
+    for (std::size_t at = 1; at <= path.size(); ++at)
+    {
+        if (at == path.size() || path[at] == '/')
+        {
+            // A last empty segment is the trailing slash of a folder.
+            if ((segment.empty() && at != path.size()) || segment == "." || segment == "..")
+                return false;
+            segment.clear();
+            continue;
+        }
+        const char c = path[at];
+        if (!IsLowerLetter(c) && !(c >= 'A' && c <= 'Z') && !IsDigit(c) && c != '-' && c != '.' &&
+            c != '_' && c != '~')
+            return false;
+        segment.push_back(c);
+    }
+    return true;
+}
+
+/** Reads "https://host[:port][/path]" when each part is in the plain forms above, which libcurl's
+    parser reads to the same parts: the store's own URL is checked without loading libcurl. False
+    for any other URL, which is then libcurl's to read. */
+bool ReadPlainHttpsUrl(const std::string& url, HttpsUrl& parsed)
+{
+    const std::string scheme = "https://";
+    if (url.rfind(scheme, 0) != 0)
+        return false;
+    const std::size_t slash = url.find('/', scheme.size());
+    const std::string authority = url.substr(scheme.size(), slash - scheme.size());
+    const std::string path = slash == std::string::npos ? std::string() : url.substr(slash);
+    const std::size_t colon = authority.find(':');
+    const std::string host = authority.substr(0, colon);
+    const std::string port = colon == std::string::npos ? "443" : authority.substr(colon + 1);
+    if (!IsPlainHost(host) || !IsPlainNumber(port, 1, 65535) || (!path.empty() && path[0] != '/') ||
+        !IsPlainPath(path))
+        return false;
+    parsed.mOrigin = scheme + host + ":" + port;
+    parsed.mCut = parsed.mOrigin + (path.empty() ? std::string("/") : path);
+    return true;
+}
 } // namespace
 
 bool ParseHttpsUrl(const std::string& url, HttpsUrl& parsed, std::string& reason)
+{
+    if (ReadPlainHttpsUrl(url, parsed))
+        return true;
+    return ParseHttpsUrlWithCurl(url, parsed, reason);
+}
+
+bool ParseHttpsUrlWithCurl(const std::string& url, HttpsUrl& parsed, std::string& reason)
 {
     const CurlFunctions* curl = Curl();
     if (curl == nullptr)
@@ -161,8 +275,13 @@ bool HttpsClient::Stream(const std::string& url, std::uint64_t maxBytes, const S
         error = CutUrl(url) + ": " + reason;
         return false;
     }
-    // ParseHttpsUrl has loaded libcurl: a URL that reads was read by it.
-    const CurlFunctions& curl = *Curl();
+    const CurlFunctions* functions = Curl();
+    if (functions == nullptr)
+    {
+        error = parsed.mCut + ": " + kNoCurl;
+        return false;
+    }
+    const CurlFunctions& curl = *functions;
     std::unique_ptr<CURL, EasyDeleter> easy(curl.mEasyInit());
     if (easy == nullptr)
     {

@@ -1,5 +1,6 @@
-// libcurl opened at run time: the functions resolved from the real library, and a clear error,
-// not a crash, for a library that is missing or lacks one of them.
+// libcurl opened at run time: the functions resolved from the real library, a clear error, not a
+// crash, for a library that is missing or lacks one of them, and the URLs read without it read as
+// libcurl reads them.
 #include "Orvanta/service/CurlLibrary.h"
 
 #include "Orvanta/service/HttpsClient.h"
@@ -60,4 +61,63 @@ TEST(CurlLibraryTest, TheProcessLibraryIsLoadedOnceAndReadsUrls)
         << reason;
     EXPECT_EQ(parsed.mCut, "https://Store.example:8443/v1/catalogue");
 }
+
+/** URLs in the plain forms ParseHttpsUrl reads itself, and others near them that it leaves to
+    libcurl: each reads as libcurl's parser reads it. */
+const char* const kUrls[] = {
+    "https://127.0.0.1:4443",
+    "https://127.0.0.1:4443/",
+    "https://0.0.0.0/a",
+    "https://localhost:1/v1/catalogue",
+    "https://store.example",
+    "https://store.example/",
+    "https://a-1.b2.example:65535/Packs/x_y.z~w/",
+    "https://127.1:4443/",
+    "https://0x7f.0.0.1/",
+    "https://1234/",
+    "https://256.0.0.1/",
+    "https://Store.Example/A",
+    "https://store.example./",
+    "https://-store.example/",
+    "https://store.example/a/../b",
+    "https://store.example/./b",
+    "https://store.example/a//b",
+    "https://store.example/%41",
+    "https://store.example:0443/",
+    "https://store.example:/",
+    "https://store.example:0/",
+    "https://store.example:65536/",
+    "https://user@store.example/",
+    "https://store.example/x#y",
+    "https://store.example/x?y=1",
+    "https://[::1]:4443/",
+    "http://store.example/",
+    "https:store.example",
+};
+
+class PlainUrlTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(PlainUrlTest, ReadsAsLibcurlReadsIt)
+{
+    const std::string url = GetParam();
+    HttpsUrl plain;
+    HttpsUrl curl;
+    std::string plainReason;
+    std::string curlReason;
+    const bool plainOk = ParseHttpsUrl(url, plain, plainReason);
+    ASSERT_EQ(plainOk, ParseHttpsUrlWithCurl(url, curl, curlReason)) << curlReason;
+    if (plainOk)
+    {
+        EXPECT_EQ(plain.mOrigin, curl.mOrigin);
+        EXPECT_EQ(plain.mCut, curl.mCut);
+    }
+    else
+    {
+        EXPECT_EQ(plainReason, curlReason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, PlainUrlTest, ::testing::ValuesIn(kUrls));
 } // namespace Kestavo::CurlLibraryTests
