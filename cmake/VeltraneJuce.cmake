@@ -36,9 +36,11 @@ set(VELTRANE_JUCE_DEFINITIONS
     # The web view widget: JUCE opens WebKit2GTK and GTK with dlopen at run time, nothing more
     # is linked.
     JUCE_WEB_BROWSER=1
-    # https for the preview streams (JUCE's own socket code speaks plain http only).
+    # https for the preview streams (JUCE's own socket code speaks plain http only). JUCE opens
+    # libcurl with dlopen when the first web stream is made: an instance that streams nothing
+    # never loads it, nor the libraries it stands on.
     JUCE_USE_CURL=1
-    JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     # The preview player decodes MP3 streams.
     JUCE_USE_MP3AUDIOFORMAT=1
     # JUCE checks at link time that every unit agrees on debug or release; the archives get
@@ -81,10 +83,13 @@ target_compile_features(veltrane_juce_base PUBLIC cxx_std_17)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)
-find_package(CURL REQUIRED)
 target_link_libraries(veltrane_juce_base PUBLIC
-    PNG::PNG JPEG::JPEG ZLIB::ZLIB CURL::libcurl
+    PNG::PNG JPEG::JPEG ZLIB::ZLIB
     FLAC vorbisenc vorbisfile vorbis ogg)
+# libcurl's headers only: JUCE's web streams open the library at run time.
+find_package(CURL REQUIRED)
+target_include_directories(veltrane_juce_base SYSTEM PRIVATE
+    $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
 # juce_gui_extra.cpp includes the GTK and WebKit2GTK headers for its web browser; only their
 # include flags are needed (the libraries themselves are opened at run time, by the names
 # "libwebkit2gtk-4.0.so" and "libgtk-3.so" that the -dev packages install).

@@ -8,6 +8,7 @@ the request log as one JSON line (path and Authorization header). Faults by swit
   --redirect      answer 302 to the same path
   --status N      answer status N
   --stall         send the headers and a few bytes, then nothing
+  --plain         plain HTTP (the certificate and key are not read)
 """
 import argparse
 import http.server
@@ -30,6 +31,7 @@ def main():
     parser.add_argument("--redirect", action="store_true")
     parser.add_argument("--status", type=int, default=200)
     parser.add_argument("--stall", action="store_true")
+    parser.add_argument("--plain", action="store_true")
     args = parser.parse_args()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -84,9 +86,10 @@ def main():
 
     server = Server(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(args.cert, args.key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if not args.plain:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

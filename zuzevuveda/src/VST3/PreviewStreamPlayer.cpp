@@ -1,6 +1,7 @@
 #include "VST3/PreviewStreamPlayer.h"
 
 #include "CLog.h"
+#include "Orvanta/service/CurlLibrary.h"
 #include "lookandfeel/JuceText.h"
 
 #include <algorithm>
@@ -69,6 +70,13 @@ bool IsHttps(const std::string& url)
 std::unique_ptr<juce::InputStream> UrlPreviewStreamSource::Open(const std::string& url,
                                                                 int& statusCode)
 {
+    // JUCE's web streams open libcurl for the first one and cannot go on without it: the
+    // library the store opens is looked for first, so that a missing one is no stream.
+    if (JuceKestavoLib::Curl() == nullptr)
+    {
+        CLog::Log("web", LogLevel::Error, "Preview not streamed: libcurl could not be loaded");
+        return nullptr;
+    }
     const juce::URL address(JuceKestavoLib::ToJuceString(url));
     auto options = juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
                        .withConnectionTimeoutMs(5000)

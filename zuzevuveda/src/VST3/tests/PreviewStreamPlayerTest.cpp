@@ -1,9 +1,11 @@
 // The preview player on a real MP3 stream (encoded by lame from a generated tone) read from a
 // local file behind the same source interface as the network: fades, mixing into mono, stereo
-// and wider outputs, stops, restarts, refusals and concurrent starts.
+// and wider outputs, stops, restarts, refusals and concurrent starts; and the web source itself
+// on the store tests' local server.
 #include "VST3/PreviewStreamPlayer.h"
 
 #include "LogCapture.h"
+#include "StoreServer.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 
@@ -299,6 +301,37 @@ TEST_F(PreviewStreamPlayerTest, StartsFromTwoThreadsWhileTheAudioThreadMixesDoNo
     audio.join();
     EXPECT_FALSE(player->IsPlaying());
     player->TimerStep();
+}
+
+TEST_F(PreviewStreamPlayerTest, TheWebSourceStreamsFromAServerAndRefusesAnUntrustedOne)
+{
+    namespace Support = Kestavo::TestSupport;
+    const Support::StoreCertificates certificates(sFolder->File("certificates"));
+    const juce::File tone(sFolder->File("tone.mp3"));
+    juce::MemoryBlock expected;
+    ASSERT_TRUE(tone.loadFileAsData(expected));
+
+    // JUCE's web stream, which opens libcurl for the first one a process makes.
+    UrlPreviewStreamSource source;
+    {
+        const Support::StoreServer plain(sFolder->Path().string(), certificates.Cert("ip"),
+                                         certificates.Key("ip"), {"--plain"});
+        int status = 0;
+        const auto stream =
+            source.Open("http://127.0.0.1:" + std::to_string(plain.Port()) + "/tone.mp3", status);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(status, 200);
+        juce::MemoryBlock read;
+        stream->readIntoMemoryBlock(read);
+        EXPECT_EQ(read, expected);
+    }
+
+    // The test's own authority, which the system does not trust: no stream.
+    const Support::StoreServer secure(sFolder->Path().string(), certificates.Cert("ip"),
+                                      certificates.Key("ip"));
+    int status = 0;
+    const auto refused = source.Open(secure.Url() + "/tone.mp3", status);
+    EXPECT_TRUE(refused == nullptr || status != 200) << status;
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
