@@ -72,7 +72,7 @@ const CurlFunctions* Curl()
             functions = LoadCurlFunctions(kCurlLibraryName, error);
             if (functions != nullptr && functions->mGlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             {
-                error = std::string(kCurlLibraryName) + " could not be initialized";
+                error.assign(kCurlLibraryName).append(" could not be initialized");
                 functions.reset();
             }
             if (functions == nullptr)
