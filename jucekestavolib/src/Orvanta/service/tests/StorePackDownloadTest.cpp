@@ -180,8 +180,8 @@ TEST_F(StorePackDownloadTest, SamplesAreAddedBesideThePreview)
     ExpectNoLeftovers();
 }
 
-/** Each refused download: the end reports false, the destination stays as it was, nothing is
-    left beside it. */
+/** Each refused download: the end reports false with one bounded log line, the destination
+    stays as it was, nothing is left beside it. */
 TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
 {
     fs::create_directories(Destination() / "Presets");
@@ -214,11 +214,15 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
         {"duplicate", Ref("duplicate.zip"), "names an entry twice"},
         {"longname", Ref("longname.zip"), "cannot create"},
         {"truncated", Ref("truncated.zip"), "failed"},
+        {"overlap", Ref("overlap.zip"), "overlap"},
+        {"shared header", Ref("shared.zip"), "does not start at a local header of its own"},
     };
     for (const auto& [name, ref, reason] : cases)
     {
         EXPECT_FALSE(Run(ref)) << name;
         EXPECT_NE(mLastLog.find(reason), std::string::npos) << name << ": " << mLastLog;
+        // A name of 65,535 bytes is shown cut.
+        EXPECT_LT(mLastLog.size(), 1024u) << name;
         EXPECT_EQ(Tree(Destination()), before) << name;
         ExpectNoLeftovers();
     }
