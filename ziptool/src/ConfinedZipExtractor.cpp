@@ -137,6 +137,59 @@ fs::path MakeFolders(const fs::path& root, const std::vector<std::string>& parts
     return current;
 }
 
+/** The little-endian number of `bytes` bytes at `data`. */
+std::uint64_t LittleEndian(const char* data, std::size_t bytes)
+{
+    std::uint64_t value = 0;
+    for (std::size_t index = bytes; index-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(data[index]);
+    return value;
+}
+
+/**
+ * The entry count of the archive's end record (of its zip64 record when the plain one says
+ * 0xffff); false when the archive has none. POCO walks the local headers and takes a lying size
+ * as the end of the archive: the count tells a directory it did not reach.
+ */
+bool EndRecordCount(std::istream& input, std::uint64_t archiveBytes, std::uint64_t& count)
+{
+    constexpr std::uint64_t kEndBytes = 22;
+    constexpr std::uint64_t kLocatorBytes = 20;
+    constexpr std::uint64_t kZip64EndBytes = 56;
+    const std::uint64_t tail = std::min<std::uint64_t>(archiveBytes, kEndBytes + 65535);
+    if (tail < kEndBytes)
+        return false;
+    std::string bytes(static_cast<std::size_t>(tail), '\0');
+    input.clear();
+    input.seekg(static_cast<std::streamoff>(archiveBytes - tail));
+    if (!input.read(bytes.data(), static_cast<std::streamsize>(tail)))
+        return false;
+    for (std::size_t at = static_cast<std::size_t>(tail - kEndBytes) + 1; at-- > 0;)
+    {
+        const char* end = bytes.data() + at;
+        if (std::string_view(end, 4) != std::string_view("PK\5\6", 4) ||
+            at + kEndBytes + LittleEndian(end + 20, 2) != tail)
+            continue;
+        count = LittleEndian(end + 10, 2);
+        if (count != 0xffff)
+            return true;
+        if (at < kLocatorBytes)
+            return false;
+        const char* locator = end - kLocatorBytes;
+        if (std::string_view(locator, 4) != std::string_view("PK\6\7", 4))
+            return false;
+        std::array<char, kZip64EndBytes> record{};
+        input.clear();
+        input.seekg(static_cast<std::streamoff>(LittleEndian(locator + 8, 8)));
+        if (!input.read(record.data(), record.size()) ||
+            std::string_view(record.data(), 4) != std::string_view("PK\6\6", 4))
+            return false;
+        count = LittleEndian(record.data() + 32, 8);
+        return true;
+    }
+    return false;
+}
+
 /**
  * Refuses an archive whose entries overlap, a known way to make a small archive inflate to far
  * more than its entries seem to hold: every central record must point at a local header of its
@@ -333,7 +386,14 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
         for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
             if (++count > options.mMaxEntries)
                 return fail("more than " + std::to_string(options.mMaxEntries) + " entries");
-        CheckLayout(input, zip, fs::file_size(archive));
+        const std::uint64_t archiveBytes = fs::file_size(archive);
+        std::uint64_t declared = 0;
+        if (!EndRecordCount(input, archiveBytes, declared))
+            return fail("the archive has no end record");
+        if (declared != count)
+            return fail("the archive's directory was read with " + std::to_string(count) +
+                        " of the " + std::to_string(declared) + " entries its end record gives");
+        CheckLayout(input, zip, archiveBytes);
 
         std::uint64_t total = 0;
         for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)

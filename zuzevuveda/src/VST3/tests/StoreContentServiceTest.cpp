@@ -284,11 +284,12 @@ TEST_F(StoreContentServiceTest, DestroyingThePlugInDuringASlowDownloadRemovesThe
     // The archive comes a KiB a second: 64 KiB stored as they are.
     Kestavo::TestSupport::StoreServer slow(served.string(), mCerts.Cert("ip"), mCerts.Key("ip"),
                                            {"--pace", "1"});
-    ASSERT_EQ(std::system(("python3 -c \"import os, sys, zipfile; z = zipfile.ZipFile(sys.argv[1],"
-                           " 'w'); z.writestr('Presets/Noise.bin', os.urandom(65536)); z.close()\" " +
-                           (served / "slow.zip").string())
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("python3 -c \"import os, sys, zipfile; z = zipfile.ZipFile(sys.argv[1],"
+                     " 'w'); z.writestr('Presets/Noise.bin', os.urandom(65536)); z.close()\" " +
+                     (served / "slow.zip").string())
+                        .c_str()),
+        0);
     Json pack = Pack(102, "Other Pack", "");
     pack["downloads"] =
         Json{{"presets", Json{{"url", slow.Url() + "/slow.zip"},
@@ -336,6 +337,18 @@ TEST_F(StoreContentServiceTest, DestroyingThePlugInDuringASlowDownloadRemovesThe
             return !partial.empty();
         });
     ASSERT_FALSE(partial.empty()) << log.Dump();
+    {
+        // Refused at once, without reaching a server: the pack already under way, a component
+        // the catalogue does not give.
+        const juce::MessageManagerLock lock;
+        const std::size_t requests = server.Requests().size();
+        EXPECT_FALSE(
+            Manager()->StartPackDownload(102, (temporary / "Other Pack").string(), "presets"));
+        EXPECT_FALSE(
+            Manager()->StartPackDownload(101, (temporary / "Owned Pack").string(), "presets"));
+        EXPECT_EQ(server.Requests().size(), requests);
+        EXPECT_EQ(slow.Requests().size(), 1u);
+    }
 
     mController->terminate();
     mController->release();

@@ -167,6 +167,14 @@ TEST_F(StorePackDownloadTest, WholePackArrivesByteForByteWithPlainModes)
     EXPECT_FLOAT_EQ(mFractions.back(), 1.0f);
 }
 
+TEST_F(StorePackDownloadTest, AnArchiveWithAZip64EndRecordIsRead)
+{
+    ASSERT_TRUE(Run(Ref("zip64.zip"), kPack, "presets")) << mLastLog;
+    const auto tree = Tree(Destination());
+    EXPECT_EQ(tree.count("Presets/One.preset"), 1u);
+    EXPECT_EQ(tree.at("Presets/Alpha.json"), "{\"name\": \"Alpha\"}");
+}
+
 TEST_F(StorePackDownloadTest, SamplesAreAddedBesideThePreview)
 {
     ASSERT_TRUE(Run(Ref("presets.zip"), kPack, "presets"));
@@ -215,6 +223,9 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
         {"longname", Ref("longname.zip"), "cannot create"},
         {"truncated", Ref("truncated.zip"), "failed"},
         {"overlap", Ref("overlap.zip"), "overlap"},
+        {"lying size", changed("liar.zip", [](StoreFileRef& r) { r.mUnpackedSize = 10 << 20; }),
+         "inflates beyond 10485760"},
+        {"past the end", Ref("pastend.zip"), "entries its end record gives"},
         {"shared header", Ref("shared.zip"), "does not start at a local header of its own"},
     };
     for (const auto& [name, ref, reason] : cases)

@@ -63,6 +63,11 @@ def main():
     write(os.path.join(out, "whole.zip"), pack)
     write(os.path.join(out, "presets.zip"), pack[:2])
     write(os.path.join(out, "samples.zip"), pack[2:])
+    # The presets with a zip64 end record, as an archive of more than 65,535 entries has.
+    limit = zipfile.ZIP_FILECOUNT_LIMIT
+    zipfile.ZIP_FILECOUNT_LIMIT = 1
+    write(os.path.join(out, "zip64.zip"), pack[:2])
+    zipfile.ZIP_FILECOUNT_LIMIT = limit
     hostile = {
         "fifo": ("Presets/pipe", b"", 0o010644),
         "dotdot": ("../evil", b"x", 0o100644),
@@ -93,6 +98,11 @@ def main():
                 [(b"Presets/A", b"same", 0, 0), (b"Presets/B", b"same", 0, 0)])
     whole = open(os.path.join(out, "whole.zip"), "rb").read()
     open(os.path.join(out, "truncated.zip"), "wb").write(whole[:-30])
+    # Sizes in the headers that lie: zeros said to be 100 bytes, a compressed size past the end.
+    open(os.path.join(out, "liar.zip"), "wb").write(open(os.path.join(out, "bomb.zip"), "rb").read())
+    patch_headers(os.path.join(out, "liar.zip"), 22, 24, 100, 4)
+    write(os.path.join(out, "pastend.zip"), [("Presets/x", b"x" * 100, 0o100644), pack[0]])
+    patch_headers(os.path.join(out, "pastend.zip"), 18, 20, 0x7fffffff, 4)
     patch_headers(os.path.join(out, "encrypted.zip"), 6, 8, 0x1, 2)
     patch_headers(os.path.join(out, "crc.zip"), 14, 16, 0x12345678, 4)
     with zipfile.ZipFile(os.path.join(out, "many.zip"), "w", zipfile.ZIP_STORED) as archive:
