@@ -230,8 +230,10 @@ void CheckLayout(std::istream& input, const Poco::Zip::ZipArchive& zip, std::uin
             localName != name)
             throw Refusal("entry " + Printable(name) +
                           " does not start at a local header of its own");
+        // Each term is at most the archive's size: the sum cannot wrap.
+        const std::uint64_t compressed = info->second.getCompressedSize();
         const std::uint64_t end = offset + kLocalHeaderBytes + localName.size() +
-                                  field(kExtraLength) + info->second.getCompressedSize();
+                                  field(kExtraLength) + std::min(compressed, archiveBytes + 1);
         if (end > archiveBytes)
             throw Refusal("entry " + Printable(name) + " runs past the archive's end");
         spans.push_back({offset, end, &name});

@@ -226,6 +226,7 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
         {"lying size", changed("liar.zip", [](StoreFileRef& r) { r.mUnpackedSize = 10 << 20; }),
          "inflates beyond 10485760"},
         {"past the end", Ref("pastend.zip"), "entries its end record gives"},
+        {"central size", Ref("centralsize.zip"), "runs past the archive's end"},
         {"shared header", Ref("shared.zip"), "does not start at a local header of its own"},
     };
     for (const auto& [name, ref, reason] : cases)

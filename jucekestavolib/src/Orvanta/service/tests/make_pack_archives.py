@@ -24,10 +24,12 @@ def write(path, entries):
 
 
 def patch_headers(path, local_offset, central_offset, value, size):
-    """Sets one field of the first entry in its local header and its central record."""
+    """Sets one field of the first entry in its local header (unless None) and its central
+    record."""
     data = bytearray(open(path, "rb").read())
     fmt = "<H" if size == 2 else "<I"
-    data[local_offset:local_offset + size] = struct.pack(fmt, value)
+    if local_offset is not None:
+        data[local_offset:local_offset + size] = struct.pack(fmt, value)
     central = data.find(b"PK\x01\x02")
     data[central + central_offset:central + central_offset + size] = struct.pack(fmt, value)
     open(path, "wb").write(bytes(data))
@@ -103,6 +105,8 @@ def main():
     patch_headers(os.path.join(out, "liar.zip"), 22, 24, 100, 4)
     write(os.path.join(out, "pastend.zip"), [("Presets/x", b"x" * 100, 0o100644), pack[0]])
     patch_headers(os.path.join(out, "pastend.zip"), 18, 20, 0x7fffffff, 4)
+    write(os.path.join(out, "centralsize.zip"), [("Presets/x", b"x" * 100, 0o100644), pack[0]])
+    patch_headers(os.path.join(out, "centralsize.zip"), None, 20, 0x7fffffff, 4)
     patch_headers(os.path.join(out, "encrypted.zip"), 6, 8, 0x1, 2)
     patch_headers(os.path.join(out, "crc.zip"), 14, 16, 0x12345678, 4)
     with zipfile.ZipFile(os.path.join(out, "many.zip"), "w", zipfile.ZIP_STORED) as archive:
