@@ -9,6 +9,7 @@ the request log as one JSON line (path and Authorization header). Faults by swit
   --status N      answer status N
   --stall         send the headers and a few bytes, then nothing
   --plain         plain HTTP (the certificate and key are not read)
+  --pace S        send bodies in pieces of 1 KiB, S seconds apart
 """
 import argparse
 import http.server
@@ -32,6 +33,7 @@ def main():
     parser.add_argument("--status", type=int, default=200)
     parser.add_argument("--stall", action="store_true")
     parser.add_argument("--plain", action="store_true")
+    parser.add_argument("--pace", type=float, default=0)
     args = parser.parse_args()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -77,6 +79,13 @@ def main():
                 self.wfile.write(body[:4])
                 self.wfile.flush()
                 time.sleep(3600)
+                return
+            if args.pace:
+                for start in range(0, len(body), 1024):
+                    if start:
+                        time.sleep(args.pace)
+                    self.wfile.write(body[start:start + 1024])
+                    self.wfile.flush()
                 return
             self.wfile.write(body)
 

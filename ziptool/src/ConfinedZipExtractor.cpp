@@ -31,12 +31,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/** Bytes of a name or path shown in an error: an archive may name an entry with 65,535. */
+constexpr std::size_t kShownBytes = 160;
+
+/** The text, cut after `kShownBytes` at a character's start, with its whole length when cut. */
+std::string Cut(std::string_view text, std::size_t length)
+{
+    if (text.size() <= kShownBytes)
+        return std::string(text);
+    std::size_t end = kShownBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(length) + " bytes)";
+}
+
+std::string Cut(const fs::path& path)
+{
+    return Cut(path.native(), path.native().size());
+}
+
+/** An entry name as errors show it: quoted, NUL spelt out, cut when long. */
 std::string Printable(std::string_view name)
 {
     std::string text;
     for (const char c : name)
         text += c == '\0' ? std::string("\\0") : std::string(1, c);
-    return "\"" + text + "\"";
+    return "\"" + Cut(text, name.size()) + "\"";
 }
 
 std::vector<std::string> Components(std::string_view name)
@@ -106,15 +126,124 @@ fs::path MakeFolders(const fs::path& root, const std::vector<std::string>& parts
         if (fs::is_directory(status))
             continue;
         if (fs::exists(status))
-            throw Refusal("entry " + entry + " passes through " + current.string() +
+            throw Refusal("entry " + entry + " passes through " + Cut(current) +
                           ", which is no folder of the archive");
         if (!fs::create_directory(current, code) || code)
-            throw Refusal("entry " + entry + ": cannot create " + current.string() + " (" +
+            throw Refusal("entry " + entry + ": cannot create " + Cut(current) + " (" +
                           code.message() + ")");
         // The archive's modes are not ours to keep: a plain folder, whatever it claims.
         fs::permissions(current, fs::perms(0755), fs::perm_options::replace, code);
     }
     return current;
+}
+
+/** The little-endian number of `bytes` bytes at `data`. */
+std::uint64_t LittleEndian(const char* data, std::size_t bytes)
+{
+    std::uint64_t value = 0;
+    for (std::size_t index = bytes; index-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(data[index]);
+    return value;
+}
+
+/**
+ * The entry count of the archive's end record (of its zip64 record when the plain one says
+ * 0xffff); false when the archive has none. POCO walks the local headers and takes a lying size
+ * as the end of the archive: the count tells a directory it did not reach.
+ */
+bool EndRecordCount(std::istream& input, std::uint64_t archiveBytes, std::uint64_t& count)
+{
+    constexpr std::uint64_t kEndBytes = 22;
+    constexpr std::uint64_t kLocatorBytes = 20;
+    constexpr std::uint64_t kZip64EndBytes = 56;
+    const std::uint64_t tail = std::min<std::uint64_t>(archiveBytes, kEndBytes + 65535);
+    if (tail < kEndBytes)
+        return false;
+    std::string bytes(static_cast<std::size_t>(tail), '\0');
+    input.clear();
+    input.seekg(static_cast<std::streamoff>(archiveBytes - tail));
+    if (!input.read(bytes.data(), static_cast<std::streamsize>(tail)))
+        return false;
+    for (std::size_t at = static_cast<std::size_t>(tail - kEndBytes) + 1; at-- > 0;)
+    {
+        const char* end = bytes.data() + at;
+        if (std::string_view(end, 4) != std::string_view("PK\5\6", 4) ||
+            at + kEndBytes + LittleEndian(end + 20, 2) != tail)
+            continue;
+        count = LittleEndian(end + 10, 2);
+        if (count != 0xffff)
+            return true;
+        if (at < kLocatorBytes)
+            return false;
+        const char* locator = end - kLocatorBytes;
+        if (std::string_view(locator, 4) != std::string_view("PK\6\7", 4))
+            return false;
+        std::array<char, kZip64EndBytes> record{};
+        input.clear();
+        input.seekg(static_cast<std::streamoff>(LittleEndian(locator + 8, 8)));
+        if (!input.read(record.data(), record.size()) ||
+            std::string_view(record.data(), 4) != std::string_view("PK\6\6", 4))
+            return false;
+        count = LittleEndian(record.data() + 32, 8);
+        return true;
+    }
+    return false;
+}
+
+/**
+ * Refuses an archive whose entries overlap, a known way to make a small archive inflate to far
+ * more than its entries seem to hold: every central record must point at a local header of its
+ * own name, and no two entries' headers and data may share a byte or pass the archive's end.
+ */
+void CheckLayout(std::istream& input, const Poco::Zip::ZipArchive& zip, std::uint64_t archiveBytes)
+{
+    constexpr std::size_t kLocalHeaderBytes = 30;
+    constexpr std::size_t kNameLength = 26;
+    constexpr std::size_t kExtraLength = 28;
+
+    struct Span
+    {
+        std::uint64_t mBegin = 0;
+        std::uint64_t mEnd = 0;
+        const std::string* mName = nullptr;
+    };
+
+    std::vector<Span> spans;
+    std::array<char, kLocalHeaderBytes> fixed{};
+    std::string localName;
+    for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
+    {
+        const std::string& name = info->first;
+        const std::uint64_t offset = info->second.getOffset();
+        input.clear();
+        input.seekg(static_cast<std::streamoff>(offset));
+        if (offset > archiveBytes || !input.read(fixed.data(), fixed.size()) ||
+            std::string_view(fixed.data(), 4) != std::string_view("PK\3\4", 4))
+            throw Refusal("entry " + Printable(name) + " has no local header at its offset");
+        const auto field = [&fixed](std::size_t at)
+        {
+            return static_cast<std::uint64_t>(static_cast<unsigned char>(fixed[at])) |
+                   static_cast<std::uint64_t>(static_cast<unsigned char>(fixed[at + 1])) << 8;
+        };
+        localName.assign(static_cast<std::size_t>(field(kNameLength)), '\0');
+        if (!input.read(localName.data(), static_cast<std::streamsize>(localName.size())) ||
+            localName != name)
+            throw Refusal("entry " + Printable(name) +
+                          " does not start at a local header of its own");
+        // Each term is at most the archive's size: the sum cannot wrap.
+        const std::uint64_t compressed = info->second.getCompressedSize();
+        const std::uint64_t end = offset + kLocalHeaderBytes + localName.size() +
+                                  field(kExtraLength) + std::min(compressed, archiveBytes + 1);
+        if (end > archiveBytes)
+            throw Refusal("entry " + Printable(name) + " runs past the archive's end");
+        spans.push_back({offset, end, &name});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.mBegin < b.mBegin; });
+    for (std::size_t index = 1; index < spans.size(); ++index)
+        if (spans[index].mBegin < spans[index - 1].mEnd)
+            throw Refusal("entries " + Printable(*spans[index - 1].mName) + " and " +
+                          Printable(*spans[index].mName) + " overlap");
 }
 
 /** Inflates one entry into a new file at `target`, counting bytes against the caps. */
@@ -128,7 +257,7 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
     const int descriptor =
         open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (descriptor < 0)
-        throw Refusal("entry " + entry + ": cannot create " + target.string() + " (" +
+        throw Refusal("entry " + entry + ": cannot create " + Cut(target) + " (" +
                       std::strerror(errno) + ")");
     try
     {
@@ -158,7 +287,7 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
                 if (step < 0 && errno == EINTR)
                     continue;
                 if (step <= 0)
-                    throw Refusal("entry " + entry + ": cannot write " + target.string() + " (" +
+                    throw Refusal("entry " + entry + ": cannot write " + Cut(target) + " (" +
                                   std::strerror(errno) + ")");
                 done += step;
             }
@@ -170,7 +299,7 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
         if (close(descriptor) != 0)
         {
             fs::remove(target, code);
-            throw Refusal("entry " + entry + ": cannot write " + target.string());
+            throw Refusal("entry " + entry + ": cannot write " + Cut(target));
         }
     }
     catch (...)
@@ -259,6 +388,14 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
         for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)
             if (++count > options.mMaxEntries)
                 return fail("more than " + std::to_string(options.mMaxEntries) + " entries");
+        const std::uint64_t archiveBytes = fs::file_size(archive);
+        std::uint64_t declared = 0;
+        if (!EndRecordCount(input, archiveBytes, declared))
+            return fail("the archive has no end record");
+        if (declared != count)
+            return fail("the archive's directory was read with " + std::to_string(count) +
+                        " of the " + std::to_string(declared) + " entries its end record gives");
+        CheckLayout(input, zip, archiveBytes);
 
         std::uint64_t total = 0;
         for (auto info = zip.fileInfoBegin(); info != zip.fileInfoEnd(); ++info)

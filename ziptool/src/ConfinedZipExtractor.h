@@ -17,8 +17,11 @@ namespace Kestavo::JuceKestavoLib
  * when its name is relative and made of plain components (no "..", ".", empty or drive
  * component, no NUL, no backslash) and its path, parents created on the way, stays inside the
  * folder without passing through an existing link. Symbolic-link entries are written as
- * nothing. The caps are counted on the inflated bytes, not taken from the headers, and every
- * entry's CRC is checked. The first refusal stops the extraction and names the entry in the
+ * nothing. An archive whose directory does not hold as many entries as its end record gives, or
+ * whose entries overlap (a central record away from a local header of its own name, headers and
+ * data sharing bytes or passing the end), is refused whole. The caps are counted on the inflated
+ * bytes, not taken from the headers, and every entry's CRC is checked. Names and paths in errors
+ * are cut to a bounded length. The first refusal stops the extraction and names the entry in the
  * error the caller logs; the file being written then is removed, the rest already written stays
  * for the caller to remove. Passed-over links are logged on "init". @thread any
  */

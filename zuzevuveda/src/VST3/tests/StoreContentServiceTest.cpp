@@ -276,5 +276,89 @@ TEST_F(StoreContentServiceTest, ThePresetsOfAPackNotOwnedComeFromTheServiceIntoI
     EXPECT_EQ(server.Requests().size(), requests);
 }
 
+TEST_F(StoreContentServiceTest, DestroyingThePlugInDuringASlowDownloadRemovesThePartialFile)
+{
+    Kestavo::TestSupport::LogCapture log(LogLevel::Debug);
+    const fs::path served = mTemp.Path() / "served";
+    Kestavo::TestSupport::StoreServer server(served.string(), mCerts.Cert("ip"), mCerts.Key("ip"));
+    // The archive comes a KiB a second: 64 KiB stored as they are.
+    Kestavo::TestSupport::StoreServer slow(served.string(), mCerts.Cert("ip"), mCerts.Key("ip"),
+                                           {"--pace", "1"});
+    ASSERT_EQ(
+        std::system(("python3 -c \"import os, sys, zipfile; z = zipfile.ZipFile(sys.argv[1],"
+                     " 'w'); z.writestr('Presets/Noise.bin', os.urandom(65536)); z.close()\" " +
+                     (served / "slow.zip").string())
+                        .c_str()),
+        0);
+    Json pack = Pack(102, "Other Pack", "");
+    pack["downloads"] =
+        Json{{"presets", Json{{"url", slow.Url() + "/slow.zip"},
+                              {"size", fs::file_size(served / "slow.zip")},
+                              {"sha256", JuceKestavoLib::FileSha256(served / "slow.zip")},
+                              {"unpacked_size", 1 << 20}}}};
+    WriteStore(server.Url(), Json::array({Pack(101, "Owned Pack", ""), pack}));
+    StartPlugIn();
+    ASSERT_NE(Store(), nullptr) << log.Dump();
+    {
+        const juce::MessageManagerLock lock;
+        Store()->SetStoreOpen(true);
+    }
+    const auto waitFor = [](const auto& done)
+    {
+        for (int round = 0; round < 4000 && !done(); ++round)
+        {
+            DrainMessageThread();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    waitFor(
+        [this]
+        {
+            const juce::MessageManagerLock lock;
+            return Store()->GetPackProductId("Other Pack") == 102;
+        });
+    fs::path temporary;
+    {
+        const juce::MessageManagerLock lock;
+        ASSERT_EQ(Store()->GetPackProductId("Other Pack"), 102) << log.Dump();
+        Store()->DownloadPack(102, "Other Pack", 0);
+        temporary = Store()->GetTemporaryFolder();
+    }
+    // The partial archive beside the pack's folder has its first bytes.
+    fs::path partial;
+    waitFor(
+        [&temporary, &partial]
+        {
+            std::error_code code;
+            for (const auto& entry : fs::directory_iterator(temporary, code))
+                if (entry.path().filename().string().rfind("Other Pack.part-", 0) == 0 &&
+                    entry.file_size(code) > 0)
+                    partial = entry.path();
+            return !partial.empty();
+        });
+    ASSERT_FALSE(partial.empty()) << log.Dump();
+    {
+        // Refused at once, without reaching a server: the pack already under way, a component
+        // the catalogue does not give.
+        const juce::MessageManagerLock lock;
+        const std::size_t requests = server.Requests().size();
+        EXPECT_FALSE(
+            Manager()->StartPackDownload(102, (temporary / "Other Pack").string(), "presets"));
+        EXPECT_FALSE(
+            Manager()->StartPackDownload(101, (temporary / "Owned Pack").string(), "presets"));
+        EXPECT_EQ(server.Requests().size(), requests);
+        EXPECT_EQ(slow.Requests().size(), 1u);
+    }
+
+    mController->terminate();
+    mController->release();
+    mController = nullptr;
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_FALSE(fs::exists(temporary));
+    // The worker was joined without an end report; reports posted before find the instance gone.
+    EXPECT_FALSE(log.Contains("[StorePackDownloader]")) << log.Dump();
+    EXPECT_FALSE(log.Contains("for pack Other Pack")) << log.Dump();
+}
+
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

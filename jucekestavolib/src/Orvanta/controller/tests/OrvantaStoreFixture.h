@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -29,8 +30,8 @@ namespace fs = std::filesystem;
 using Support::FakePackDownload;
 using Calls = std::vector<std::string>;
 
-/** Owned packs by a fixed set, downloads through the fake service, the current preset, its
-    temporary copy, named values and load requests recorded. */
+/** Owned packs by a fixed set, downloads through the fake service (or `mStart` when set), the
+    current preset, its temporary copy, named values and load requests recorded. */
 class StoreServicesManager : public Support::UsageRecordingPresetManager
 {
 public:
@@ -42,7 +43,8 @@ public:
     bool StartPackDownload(std::int32_t productId, const std::string& folder,
                            const std::string& component) override
     {
-        return mDownload.Start(productId, folder, component);
+        return mStart ? mStart(productId, folder, component)
+                      : mDownload.Start(productId, folder, component);
     }
 
     const PresetData* GetCurrentPreset() const override { return &mCurrent; }
@@ -76,6 +78,7 @@ public:
     }
 
     FakePackDownload mDownload;
+    std::function<bool(std::int32_t, const std::string&, const std::string&)> mStart;
     std::set<std::int32_t> mOwned;
     PresetData mCurrent;
     bool mModified = false;

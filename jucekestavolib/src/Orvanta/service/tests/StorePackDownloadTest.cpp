@@ -167,6 +167,14 @@ TEST_F(StorePackDownloadTest, WholePackArrivesByteForByteWithPlainModes)
     EXPECT_FLOAT_EQ(mFractions.back(), 1.0f);
 }
 
+TEST_F(StorePackDownloadTest, AnArchiveWithAZip64EndRecordIsRead)
+{
+    ASSERT_TRUE(Run(Ref("zip64.zip"), kPack, "presets")) << mLastLog;
+    const auto tree = Tree(Destination());
+    EXPECT_EQ(tree.count("Presets/One.preset"), 1u);
+    EXPECT_EQ(tree.at("Presets/Alpha.json"), "{\"name\": \"Alpha\"}");
+}
+
 TEST_F(StorePackDownloadTest, SamplesAreAddedBesideThePreview)
 {
     ASSERT_TRUE(Run(Ref("presets.zip"), kPack, "presets"));
@@ -180,8 +188,8 @@ TEST_F(StorePackDownloadTest, SamplesAreAddedBesideThePreview)
     ExpectNoLeftovers();
 }
 
-/** Each refused download: the end reports false, the destination stays as it was, nothing is
-    left beside it. */
+/** Each refused download: the end reports false with one bounded log line, the destination
+    stays as it was, nothing is left beside it. */
 TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
 {
     fs::create_directories(Destination() / "Presets");
@@ -214,11 +222,19 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
         {"duplicate", Ref("duplicate.zip"), "names an entry twice"},
         {"longname", Ref("longname.zip"), "cannot create"},
         {"truncated", Ref("truncated.zip"), "failed"},
+        {"overlap", Ref("overlap.zip"), "overlap"},
+        {"lying size", changed("liar.zip", [](StoreFileRef& r) { r.mUnpackedSize = 10 << 20; }),
+         "inflates beyond 10485760"},
+        {"past the end", Ref("pastend.zip"), "entries its end record gives"},
+        {"central size", Ref("centralsize.zip"), "runs past the archive's end"},
+        {"shared header", Ref("shared.zip"), "does not start at a local header of its own"},
     };
     for (const auto& [name, ref, reason] : cases)
     {
         EXPECT_FALSE(Run(ref)) << name;
         EXPECT_NE(mLastLog.find(reason), std::string::npos) << name << ": " << mLastLog;
+        // A name of 65,535 bytes is shown cut.
+        EXPECT_LT(mLastLog.size(), 1024u) << name;
         EXPECT_EQ(Tree(Destination()), before) << name;
         ExpectNoLeftovers();
     }
