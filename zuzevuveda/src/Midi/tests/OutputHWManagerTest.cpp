@@ -324,6 +324,32 @@ TEST_F(OutputHWManagerTest, APlainKeyboardGetsTheFieldsAtOnceThenOnTheRefreshes)
     EXPECT_EQ(mManager->GetCurrentText(), "Home");
 }
 
+TEST_F(OutputHWManagerTest, TheScreenReaderHearsTheNameThenValuesMoreThan300msApart)
+{
+    mHost.mAccessible = true;
+    mManager->OnParameterChanged(kCutoff, 0.5f, 74, true, true);
+    Fire(OutputHWManager::kFirstRefreshTimer);
+    EXPECT_EQ(mHost.mAnnouncements, std::vector<std::string>{"Cutoff"});
+
+    // 100 ms later the same name is not said again, nor the value.
+    mNow += std::chrono::milliseconds(100);
+    mManager->OnParameterChanged(kCutoff, 0.75f, 74, true, true);
+    Fire(OutputHWManager::kSecondRefreshTimer);
+    EXPECT_EQ(mHost.mAnnouncements.size(), 1u);
+
+    // 400 ms later the value is.
+    mNow += std::chrono::milliseconds(400);
+    mManager->OnParameterChanged(kCutoff, 0.25f, 74, true, true);
+    Fire(OutputHWManager::kFirstRefreshTimer);
+    EXPECT_EQ(mHost.mAnnouncements, (std::vector<std::string>{"Cutoff", CutoffText(0.25f)}));
+
+    // With the setting off nothing is said.
+    mHost.mAccessible = false;
+    mNow += std::chrono::milliseconds(3000);
+    Fire(OutputHWManager::kSecondRefreshTimer);
+    EXPECT_EQ(mHost.mAnnouncements.size(), 2u);
+}
+
 TEST_F(OutputHWManagerTest, OnlyTheFirstParameterShowsWithinTheWindow)
 {
     mManager->OnParameterChanged(kCutoff, 0.5f, 74, true, true);
@@ -396,6 +422,24 @@ TEST_F(OutputHWManagerTest, ValueTexts)
     mManager->OnParameterChanged(static_cast<int32_t>(kMacro), 0.5f, 20, true, true);
     EXPECT_EQ(mManager->GetParameterName(), "Macro 1");
     EXPECT_EQ(mManager->GetValueText(), "Band");
+}
+
+TEST_F(OutputHWManagerTest, ANameLosesItsZeroBytesAndAnyControlNumberIsOnlyCompared)
+{
+    for (int32_t control : {-5, 130, 300})
+    {
+        SCOPED_TRACE(control);
+        mManager = std::make_unique<OutputHWManager>(&mHost, mOutput.get());
+        mHost.mWrites.clear();
+        mHost.Add(std::string("Reso\0nance", 10), kResonance);
+        mHost.Describe(kResonance).SetFlag(ParamFlag::savedinstate);
+        mHost.Describe(kResonance).mapping.SetPrecision(0);
+        mManager->OnParameterChanged(kResonance, 1.0f, control, true, true);
+        EXPECT_EQ(mManager->GetParameterName(), "Resonance");
+        const std::string message = mManager->GetParameterMessage();
+        EXPECT_EQ(mHost.DisplayWrites(), std::vector<std::string>{message});
+        EXPECT_EQ(message.substr(message.size() - 5), Bytes({'c', control & 0xFF, 127, ';', 0}));
+    }
 }
 
 TEST_F(OutputHWManagerTest, ASlotZeroParameterNotSavedInStateOnlyTakesTheWindow)
@@ -560,8 +604,10 @@ TEST_F(OutputHWManagerTest, ModelChecksAndTheirSmallOperations)
     EXPECT_TRUE(mManager->IsPellino3());
     EXPECT_FALSE(mManager->IsTessaroMk3());
     EXPECT_FALSE(mManager->IsTessaroEssentialMk3());
-    EXPECT_EQ(mManager->GetFavoriteMark(), "F ");
-    EXPECT_EQ(mManager->GetLikedMark(), "F ");
+    const JuceKestavoLib::IOutputHWManager& slots = *mManager;
+    EXPECT_EQ(slots.GetFavoriteMark(), "F ");
+    EXPECT_TRUE(slots.IsPellino3());
+    EXPECT_FALSE(slots.CanSelectFilteringMode());
     mManager->ResetMappingSlot();
     EXPECT_EQ(mHost.mSelectedSlots, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
 

@@ -2,10 +2,12 @@
 // device list and a recorded port.
 
 #include "ControllerFixture.h"
+#include "GUI/JucedUIBuilder.h"
 #include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
 #include "OutputMidiManagerTestSeam.h"
 #include "RecordingMidiPort.h"
+#include "widgets/frame/MessageManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,6 +362,34 @@ TEST_F(PellinoScreenTest, TheEndShowsTheQuitText)
     EXPECT_EQ(mScreen->GetCurrentText(), "_Q");
     mController->release();
     mController = nullptr;
+}
+
+TEST_F(PellinoScreenTest, TheEditorsMessageBarShowsTheMovedParameterUntilTheRestore)
+{
+    StartPellino();
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        mController->GetUIBuilder(0).FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+
+    const int64_t first =
+        GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(first + 18),
+                                              64.0 / 127.0),
+              Steinberg::kResultOk);
+    ASSERT_EQ(mScreen->GetParameterName(), "Cutoff");
+    ASSERT_FALSE(mScreen->GetValueText().empty());
+
+    // The first refresh writes the bar; the restore 2000 ms after the change clears it.
+    ASSERT_TRUE(mScreen->isTimerRunning(OutputHWManager::kFirstRefreshTimer));
+    mScreen->timerCallback(OutputHWManager::kFirstRefreshTimer);
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Cutoff " + mScreen->GetValueText());
+    ASSERT_TRUE(mScreen->isTimerRunning(OutputHWManager::kRestoreTimer));
+    mScreen->timerCallback(OutputHWManager::kRestoreTimer);
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "");
+    EXPECT_FALSE(mScreen->isTimerRunning(OutputHWManager::kRestoreTimer));
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
