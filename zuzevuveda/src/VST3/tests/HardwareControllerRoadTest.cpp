@@ -52,6 +52,8 @@ public:
     {
     }
 
+    using BaseController::ShowParameterOnDevice;
+
     OutputMidiManager* Manager() const
     {
         return dynamic_cast<OutputMidiManager*>(GetOutputMidiManager());
@@ -373,13 +375,12 @@ TEST_F(PellinoScreenTest, TheEditorsMessageBarShowsTheMovedParameterUntilTheRest
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
 
-    const int64_t first =
-        GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
-    ASSERT_GE(first, 0);
-    ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(first + 18),
-                                              64.0 / 127.0),
-              Steinberg::kResultOk);
+    // The filter cutoff moved by control 74 of a description that displays values.
+    const auto cutoff = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "VcfCutoff");
+    ASSERT_TRUE(cutoff.has_value());
+    mController->ShowParameterOnDevice(*cutoff, 0.5f, 74, true, true);
     ASSERT_EQ(mScreen->GetParameterName(), "Cutoff");
+    EXPECT_EQ(mScreen->GetValueText().substr(mScreen->GetValueText().size() - 3), " Hz");
     ASSERT_FALSE(mScreen->GetValueText().empty());
 
     // The first refresh writes the bar; the restore 2000 ms after the change clears it.
