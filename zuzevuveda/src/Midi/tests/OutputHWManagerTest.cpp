@@ -298,6 +298,9 @@ TEST_F(OutputHWManagerTest, APlainKeyboardGetsTheFieldsAtOnceThenOnTheRefreshes)
     const std::string first = PlainMessage("Cutoff", CutoffText(0.5f), 0x4A, 0x3F);
     EXPECT_EQ(mManager->GetParameterMessage(), first);
     EXPECT_EQ(mHost.DisplayWrites(), std::vector<std::string>{first});
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kFirstRefreshTimer), 33);
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kRestoreTimer), 2000);
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kParameterWindowTimer), 200);
 
     // A second change within the fast period composes; the first refresh sends it.
     mManager->OnParameterChanged(kCutoff, 0.75f, 74, true, true);
@@ -460,6 +463,7 @@ TEST_F(OutputHWManagerTest, TheEngineTextIsAskedForAndReadOnTheRefresh)
     mManager->OnParameterChanged(kCutoff, 0.5f, 74, true, true);
     EXPECT_EQ(mHost.FloatWrites(kUpdate), std::vector<float>{7.0f});
     EXPECT_TRUE(mManager->isTimerRunning(OutputHWManager::kEngineTextTimer));
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kEngineTextTimer), 300);
 
     mHost.mEngineText = std::string("12 dB\0junk", 10);
     Fire(OutputHWManager::kEngineTextTimer);
@@ -515,20 +519,37 @@ TEST_F(OutputHWManagerTest, HeldTextsSendAtMostOncePerFastPeriod)
 
 TEST_F(OutputHWManagerTest, ScreenButtonLEDs)
 {
-    mManager->SetHardwareScreenButtonLEDState(0, 3);
-    EXPECT_EQ(mHost.FloatWrites(kLED1), std::vector<float>{0.75f});
+    // Four value names: state 3 is 0.75 (not 3 / 3); three: logged, nothing written.
+    struct Case
+    {
+        std::vector<std::string> mNames;
+        std::vector<float> mWritten;
+        bool mLogged;
+    };
 
-    LogCapture capture;
-    mManager->SetHardwareScreenButtonLEDState(2, 3);
-    EXPECT_TRUE(mHost.FloatWrites(kLED3).empty());
-    EXPECT_TRUE(capture.Contains("midi", LogLevel::Error,
-                                 "OutputHWManager hardware screen button LED States don't match "
-                                 "with parameter values items nb for HardwareDisplayLEDControl3"))
-        << capture.Dump();
+    const Case cases[] = {{{"a", "b", "c", "d"}, {0.75f}, false}, {{"a", "b", "c"}, {}, true}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.mNames.size());
+        mHost.Add("HardwareDisplayLEDControl3", kLED3, test.mNames);
+        mHost.mWrites.clear();
+        LogCapture capture;
+        mManager->SetHardwareScreenButtonLEDState(2, 3);
+        EXPECT_EQ(mHost.FloatWrites(kLED3), test.mWritten);
+        EXPECT_EQ(capture.Contains("midi", LogLevel::Error,
+                                   "OutputHWManager hardware screen button LED States don't match "
+                                   "with parameter values items nb for HardwareDisplayLEDControl3"),
+                  test.mLogged)
+            << capture.Dump();
+    }
+
+    mManager->SetHardwareScreenButtonLEDState(0, 1);
+    EXPECT_EQ(mHost.FloatWrites(kLED1), std::vector<float>{0.25f});
 
     // An LED the instrument does not define is skipped.
+    mHost.mWrites.clear();
     mManager->SetHardwareScreenButtonLEDState(1, 1);
-    EXPECT_EQ(mHost.mWrites.size(), 1u);
+    EXPECT_TRUE(mHost.mWrites.empty());
 }
 
 TEST_F(OutputHWManagerTest, TheSaveLEDOfTheThirdGeneration)
