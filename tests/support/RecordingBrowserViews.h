@@ -103,46 +103,108 @@ class RecordingOutputHWManager : public JuceKestavoLib::IOutputHWManager,
                                  public JuceKestavoLib::IUndoSystem::Listener
 {
 public:
-    void ShowPreset(const JuceKestavoLib::PresetDataId& preset, bool /*first*/,
-                    bool /*second*/) override
+    void OnPresetChanged(const JuceKestavoLib::PresetData& preset, bool /*refreshBrowser*/,
+                         bool /*clearHighlight*/) override
     {
-        mCalls.push_back("ShowPreset " + preset.name);
+        mCalls.push_back("OnPresetChanged " + preset.id.name);
     }
 
-    void ShowCurrentPreset(bool flag) override
+    void OnCurrentPresetChanged(bool refreshBrowser) override
     {
-        mCalls.push_back(std::string("ShowCurrentPreset ") + (flag ? "1" : "0"));
+        mCalls.push_back("OnCurrentPresetChanged " + Flag(refreshBrowser));
     }
 
-    void ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay& display) override
+    void ShowBrowserLine(const JuceKestavoLib::FilterInfo& line) override
     {
-        mCalls.push_back("ShowBrowseDisplay " + display.line1);
+        mCalls.push_back("ShowBrowserLine " + line.line1);
     }
 
-    void SetBrowseActive(bool active) override
+    void ShowSplitPoint(std::uint8_t note, bool on) override
     {
-        mCalls.push_back(std::string("SetBrowseActive ") + (active ? "1" : "0"));
+        mCalls.push_back("ShowSplitPoint " + std::to_string(note) + " " + Flag(on));
     }
 
-    std::string GetLikedMark() const override { return "*"; }
-
-    void SelectPart(std::int32_t part) override
+    bool ShowLiked(bool liked, const std::string& name) override
     {
-        mCalls.push_back("SelectPart " + std::to_string(part));
+        mCalls.push_back("ShowLiked " + Flag(liked) + " " + name);
+        return mShowsLikeState;
     }
 
-    void UpdatePartLeds() override { mCalls.emplace_back("UpdatePartLeds"); }
+    void RefreshSplitAndRanges() override { mCalls.emplace_back("RefreshSplitAndRanges"); }
 
-    void ResyncSelection() override { mCalls.emplace_back("ResyncSelection"); }
-
-    void SetLikedIndicator(bool liked) override
+    void ShowPartOctave(std::int32_t part) override
     {
-        mCalls.push_back(std::string("SetLikedIndicator ") + (liked ? "1" : "0"));
+        mCalls.push_back("ShowPartOctave " + std::to_string(part));
     }
+
+    void ShowPartMidiChannel(std::int32_t part) override
+    {
+        mCalls.push_back("ShowPartMidiChannel " + std::to_string(part));
+    }
+
+    void AskRemovePart2() override { mCalls.emplace_back("AskRemovePart2"); }
+
+    void ValidatePreset(bool pressed) override
+    {
+        mCalls.push_back("ValidatePreset " + Flag(pressed));
+    }
+
+    void BrowseFilter(std::int32_t step, float value, bool flag) override
+    {
+        mCalls.push_back("BrowseFilter " + std::to_string(step) + " " + std::to_string(value) +
+                         " " + Flag(flag));
+    }
+
+    void ValidateFilter(bool validated) override
+    {
+        mCalls.push_back("ValidateFilter " + Flag(validated));
+    }
+
+    void OnControlledPartChanged() override { mCalls.emplace_back("OnControlledPartChanged"); }
+
+    bool QueryBrowserController(std::int32_t part) override
+    {
+        mCalls.push_back("QueryBrowserController " + std::to_string(part));
+        return true;
+    }
+
+    void SetBrowsing(bool browsing) override { mCalls.push_back("SetBrowsing " + Flag(browsing)); }
+
+    std::string GetFavoriteMark() const override { return "*"; }
+
+    bool ShowAddOrReplacePart(std::int32_t part) override
+    {
+        mCalls.push_back("ShowAddOrReplacePart " + std::to_string(part));
+        return false;
+    }
+
+    void ResetMappingSlot() override { mCalls.emplace_back("ResetMappingSlot"); }
+
+    void StartBrowsing() override { mCalls.emplace_back("StartBrowsing"); }
+
+    void SetLikedMode(bool liked) override { mCalls.push_back("SetLikedMode " + Flag(liked)); }
+
+    bool IsTessaroEssentialMk3() const override { return mEssential; }
+
+    bool IsPellino3() const override { return mPellino; }
 
     bool IsTessaroMk3() const override { return false; }
 
-    void RefreshBrowserScreens() override { mCalls.emplace_back("RefreshBrowserScreens"); }
+    bool CanSelectFilteringMode() const override { return false; }
+
+    void RefreshBrowsing(bool force) override
+    {
+        mCalls.push_back("RefreshBrowsing " + Flag(force));
+    }
+
+    void RefreshFilters() override { mCalls.emplace_back("RefreshFilters"); }
+
+    void SelectSlot(std::int32_t slot) override
+    {
+        mCalls.push_back("SelectSlot " + std::to_string(slot));
+    }
+
+    void UpdatePartLEDState() override { mCalls.emplace_back("UpdatePartLEDState"); }
 
     void DisplayText(const std::string& text, bool keep) override
     {
@@ -262,6 +324,9 @@ public:
     bool mEditingPart = false;
     std::int32_t mEditedPartIndex = 0;
     std::int32_t mRangePage = 0;
+    /** What the model checks answer. */
+    bool mEssential = false;
+    bool mPellino = false;
 
 private:
     static std::string Flag(bool flag) { return flag ? "1" : "0"; }

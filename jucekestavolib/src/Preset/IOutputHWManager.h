@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Preset/IUndoSystem.h"
-#include "Preset/PresetDataId.h"
+#include "Preset/PresetData.h"
 
 #include <cstdint>
 #include <string>
@@ -23,11 +23,22 @@ struct BrowseDisplay
     bool operator==(const BrowseDisplay&) const = default;
 };
 
+/** The browser line a hardware browser shows (the preset browser controller's filter info). */
+using FilterInfo = BrowseDisplay;
+
+/** A preset that carries only an identity, as a browser shows a result it has not loaded. */
+inline PresetData PresetWithIdentity(const PresetDataId& identity)
+{
+    PresetData preset;
+    preset.id = identity;
+    return preset;
+}
+
 /**
  * What the preset browser and the plug-in controller ask of the manager of the connected hardware
  * controllers (keyboards with a screen, encoder and part buttons). The preset manager hands it out
  * (IPresetManager::GetOutputHWManager); without one the browser's hardware forwards do nothing.
- * The controller's operations below the browser's do nothing unless a manager says otherwise.
+ * The operations below the first block do nothing unless a manager says otherwise.
  * @thread message
  */
 class IOutputHWManager
@@ -35,36 +46,64 @@ class IOutputHWManager
 public:
     virtual ~IOutputHWManager() = default;
 
-    /** Shows a preset on the connected device. */
-    virtual void ShowPreset(const PresetDataId& preset, bool first, bool second) = 0;
-    /** Shows the preset manager's current preset on the device. */
-    virtual void ShowCurrentPreset(bool flag) = 0;
-    virtual void ShowBrowseDisplay(const BrowseDisplay& display) = 0;
-    /** Stores the device's browse state and reacts when it changes. */
-    virtual void SetBrowseActive(bool active) = 0;
+    /** Shows a preset on the device; `refreshBrowser` returns its screens home, `clearHighlight`
+        shows it as the loaded one. */
+    virtual void OnPresetChanged(const PresetData& preset, bool refreshBrowser,
+                                 bool clearHighlight) = 0;
+    /** Shows the preset manager's current preset as the loaded one. */
+    virtual void OnCurrentPresetChanged(bool refreshBrowser) = 0;
+    /** The browser line under the browser's cursor. */
+    virtual void ShowBrowserLine(const FilterInfo& line) = 0;
+    /** The split point (note; top bit set: none) and whether the split is on. */
+    virtual void ShowSplitPoint(std::uint8_t note, bool on) = 0;
+    /** The liked state of the named preset; false when the device cannot show it. */
+    virtual bool ShowLiked(bool liked, const std::string& name) = 0;
+    virtual void RefreshSplitAndRanges() = 0;
+    /** Part 1 or 2. */
+    virtual void ShowPartOctave(std::int32_t part) = 0;
+    /** Part 1 or 2. */
+    virtual void ShowPartMidiChannel(std::int32_t part) = 0;
+    virtual void AskRemovePart2() = 0;
+    /** The device's validate button, handled as the controller's "Validate Preset". */
+    virtual void ValidatePreset(bool pressed) = 0;
+    virtual void BrowseFilter(std::int32_t step, float value, bool flag) = 0;
+    virtual void ValidateFilter(bool validated) = 0;
+    /** The controlled part changed: its screen and its LED. */
+    virtual void OnControlledPartChanged() = 0;
+    /** The preset browser controller's answer for a part. */
+    virtual bool QueryBrowserController(std::int32_t part) = 0;
+    /** The device enters (true) or leaves filter browsing. */
+    virtual void SetBrowsing(bool browsing) = 0;
     /** The text shown next to a liked preset. */
-    virtual std::string GetLikedMark() const = 0;
-    /** Part selection on the device, 0 to 2. */
-    virtual void SelectPart(std::int32_t part) = 0;
-    virtual void UpdatePartLeds() = 0;
-    /** Re-selects the current playlist entry or result on the device. */
-    virtual void ResyncSelection() = 0;
-    virtual void SetLikedIndicator(bool liked) = 0;
-    /** Whether the connected device is the third generation of the maker's keyboards. */
+    virtual std::string GetFavoriteMark() const = 0;
+    virtual bool ShowAddOrReplacePart(std::int32_t part) = 0;
+    /** The mapping back on slot 0 and the part LED updated. */
+    virtual void ResetMappingSlot() = 0;
+    virtual void StartBrowsing() = 0;
+    /** The browser's liked mode (only liked presets listed). */
+    virtual void SetLikedMode(bool liked) = 0;
+    /** Whether the connected keyboard is a "Tessaro Essential mk3". */
+    virtual bool IsTessaroEssentialMk3() const = 0;
+    /** Whether the connected keyboard is a "Pellino 3". */
+    virtual bool IsPellino3() const = 0;
+    /** Whether the connected keyboard is a "Tessaro mk3". */
     virtual bool IsTessaroMk3() const = 0;
-    /** Has the device's browser screens updated under their lock when they exist. */
-    virtual void RefreshBrowserScreens() = 0;
+    /** Whether the current keyboard's description lets it choose the filtering mode. */
+    virtual bool CanSelectFilteringMode() const = 0;
+    /** Shows the device's browsing state again; `force` redraws its screens. */
+    virtual void RefreshBrowsing(bool force) = 0;
+    /** Has the device's browser screens read the browser's filters again. */
+    virtual void RefreshFilters() = 0;
+
+    /** The device asks to hot-swap a part (slot 1 or 2; 0 returns to the first). */
+    virtual void SelectSlot(std::int32_t slot) = 0;
+    /** The part LED of the entry-level keyboard. */
+    virtual void UpdatePartLEDState() = 0;
 
     // The playlist line of the device's screen.
 
     /** Whether a keyboard is connected whose model shows the playlist line. */
     virtual bool IsPlaylistDisplayActive() const { return false; }
-
-    /** Whether the connected keyboard is a "Tessaro Essential mk3". */
-    virtual bool IsTessaroEssentialMk3() const { return false; }
-
-    /** Whether the connected keyboard is a "Pellino 3". */
-    virtual bool IsPellino3() const { return false; }
 
     // The plug-in controller's side: its hardware events and its undo history.
 

@@ -82,7 +82,7 @@ bool PlaylistController::SelectEntry(int index, bool selectOnly)
             if (IsValidIndex(focused, entries) &&
                 !entries[static_cast<std::size_t>(focused)].isSongHeader)
                 text = GetEntryDisplayName(entries[static_cast<std::size_t>(focused)].preset, true);
-            hardware->ShowBrowseDisplay({text, GetFocusedSongName(), "", false});
+            hardware->ShowBrowserLine({text, GetFocusedSongName(), "", false});
         }
         for (IView* view : std::vector<IView*>(views))
             view->CurrentEntryChanged(current);

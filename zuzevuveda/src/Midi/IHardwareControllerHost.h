@@ -15,6 +15,11 @@ class IParamListener;
 class ParamInterface;
 } // namespace Kestavo
 
+namespace Kestavo::JuceKestavoLib
+{
+struct PresetData;
+} // namespace Kestavo::JuceKestavoLib
+
 namespace Kestavo::ZuzevuvEda
 {
 /**
@@ -135,6 +140,9 @@ public:
     virtual void AnnounceToScreenReader(const std::string& /*text*/) {}
 
     virtual bool HasPresetManager() const { return false; }
+
+    /** The preset manager's current preset; null without a preset manager. */
+    virtual const JuceKestavoLib::PresetData* GetCurrentPresetData() const { return nullptr; }
 
     /** The current preset may be saved over. */
     virtual bool CanSaveOverCurrentPreset() const { return false; }

@@ -103,6 +103,13 @@ OutputHWManager::OutputHWManager(IHardwareControllerHost* controller, OutputMidi
                      {"Template", Icons(51, 0)},
                      {"Vocal", Icons(55, 56)}}
 {
+    if (mController != nullptr)
+    {
+        if (const JuceKestavoLib::PresetData* current = mController->GetCurrentPresetData())
+        {
+            mShownPreset = *current;
+        }
+    }
 }
 
 OutputHWManager::~OutputHWManager()
@@ -153,6 +160,18 @@ bool OutputHWManager::IsPellino3() const
 bool OutputHWManager::IsTessaroMk3() const
 {
     return mController != nullptr && GetCurrentControllerName() == kTessaroMk3Name;
+}
+
+bool OutputHWManager::CanSelectFilteringMode() const
+{
+    if (mController == nullptr || mOutputMidi == nullptr)
+    {
+        return false;
+    }
+    const IOutputMidiManager& outputMidi = *mOutputMidi;
+    const std::optional<MidiControllerDescription> current =
+        outputMidi.FindController(GetCurrentControllerName());
+    return current && current->Has(MidiControllerDescription::kCanSelectFilteringMode);
 }
 
 void OutputHWManager::RestartTimer(int timerId, int periodMs)
@@ -579,13 +598,25 @@ void OutputHWManager::OnScreenButton(int32_t button, bool pressed)
     // The entry-level keyboard's soft buttons belong to its browser, which has not landed.
 }
 
+bool OutputHWManager::HandleBrowseStep(int32_t count, float fraction)
+{
+    return mControllerBrowser != nullptr && mControllerBrowser->DispatchHardwareEvent(HardwareEvent{
+                                                HardwareEvent::BrowseStep{count, fraction}});
+}
+
+bool OutputHWManager::HandleValidate(bool pressed)
+{
+    return mControllerBrowser != nullptr && mControllerBrowser->DispatchHardwareEvent(
+                                                HardwareEvent{HardwareEvent::Validate{pressed}});
+}
+
 void OutputHWManager::ResetMappingSlot()
 {
     if (mController != nullptr)
     {
         mController->SelectSlotFromHardware(0, 0);
     }
-    UpdatePartLeds();
+    UpdatePartLEDState();
 }
 
 void OutputHWManager::SetLikedMode(bool liked)
@@ -604,33 +635,95 @@ void OutputHWManager::RefreshFilters()
     }
 }
 
-// The preset and browser screens come with the keyboards' preset screens.
-void OutputHWManager::ShowPreset(const JuceKestavoLib::PresetDataId&, bool, bool)
+void OutputHWManager::SetBrowsing(bool browsing)
+{
+    if (browsing == mBrowsing)
+    {
+        return;
+    }
+    mBrowsing = browsing;
+    // What entering and leaving do comes with the browsing screens.
+}
+
+// The preset, browser, liked, split and part screens and the browsing operations come with the
+// keyboards' preset screens: until then the keyboard keeps what it shows.
+
+void OutputHWManager::OnPresetChanged(const JuceKestavoLib::PresetData&, bool, bool)
 {
 }
 
-void OutputHWManager::ShowCurrentPreset(bool)
+void OutputHWManager::OnCurrentPresetChanged(bool)
 {
 }
 
-void OutputHWManager::ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay&)
+void OutputHWManager::ShowBrowserLine(const JuceKestavoLib::FilterInfo&)
 {
 }
 
-void OutputHWManager::SetBrowseActive(bool active)
-{
-    mBrowsing = active;
-}
-
-void OutputHWManager::SelectPart(int32_t)
+void OutputHWManager::ShowSplitPoint(uint8_t, bool)
 {
 }
 
-void OutputHWManager::UpdatePartLeds()
+bool OutputHWManager::ShowLiked(bool, const std::string&)
+{
+    return false;
+}
+
+void OutputHWManager::RefreshSplitAndRanges()
 {
 }
 
-void OutputHWManager::ResyncSelection()
+void OutputHWManager::ShowPartOctave(int32_t)
+{
+}
+
+void OutputHWManager::ShowPartMidiChannel(int32_t)
+{
+}
+
+void OutputHWManager::AskRemovePart2()
+{
+}
+
+void OutputHWManager::ValidatePreset(bool)
+{
+}
+
+void OutputHWManager::BrowseFilter(int32_t, float, bool)
+{
+}
+
+void OutputHWManager::ValidateFilter(bool)
+{
+}
+
+void OutputHWManager::OnControlledPartChanged()
+{
+}
+
+bool OutputHWManager::QueryBrowserController(int32_t)
+{
+    return true;
+}
+
+bool OutputHWManager::ShowAddOrReplacePart(int32_t)
+{
+    return false;
+}
+
+void OutputHWManager::StartBrowsing()
+{
+}
+
+void OutputHWManager::RefreshBrowsing(bool)
+{
+}
+
+void OutputHWManager::SelectSlot(int32_t)
+{
+}
+
+void OutputHWManager::UpdatePartLEDState()
 {
 }
 } // namespace Kestavo::ZuzevuvEda

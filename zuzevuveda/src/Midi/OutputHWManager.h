@@ -170,19 +170,6 @@ public:
     void OnBackButton(bool pressed) override;
     void OnScreenButton(int32_t button, bool pressed);
 
-    // Model checks: the output MIDI manager's current controller name.
-
-    bool IsTessaroEssentialMk3() const override;
-    bool IsPellino3() const override;
-    bool IsTessaroMk3() const override;
-
-    std::string GetFavoriteMark() const { return "F "; }
-
-    /** The mapping manager back on slot 0. */
-    void ResetMappingSlot();
-    void SetLikedMode(bool liked);
-    void RefreshFilters();
-
     /** The screen description's browser registers itself here while it is built. */
     void SetControllerBrowser(IControllerBrowser* browser) { mControllerBrowser = browser; }
 
@@ -195,21 +182,51 @@ public:
     // IUndoSystem::Listener: the redo, then the undo LED.
     void OnUndoSystemChanged() override;
 
-    // IOutputHWManager: the browser's forwards.
-    void ShowPreset(const JuceKestavoLib::PresetDataId& preset, bool first, bool second) override;
-    void ShowCurrentPreset(bool flag) override;
-    void ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay& display) override;
-    void SetBrowseActive(bool active) override;
+    // IOutputHWManager. The preset, browser, liked, split and part screens and the browsing
+    // operations come with the keyboards' preset screens: until then they show nothing.
 
-    std::string GetLikedMark() const override { return GetFavoriteMark(); }
+    void OnPresetChanged(const JuceKestavoLib::PresetData& preset, bool refreshBrowser,
+                         bool clearHighlight) override;
+    void OnCurrentPresetChanged(bool refreshBrowser) override;
+    void ShowBrowserLine(const JuceKestavoLib::FilterInfo& line) override;
+    void ShowSplitPoint(uint8_t note, bool on) override;
+    bool ShowLiked(bool liked, const std::string& name) override;
+    void RefreshSplitAndRanges() override;
+    void ShowPartOctave(int32_t part) override;
+    void ShowPartMidiChannel(int32_t part) override;
+    void AskRemovePart2() override;
+    void ValidatePreset(bool pressed) override;
+    void BrowseFilter(int32_t step, float value, bool flag) override;
+    void ValidateFilter(bool validated) override;
+    void OnControlledPartChanged() override;
+    bool QueryBrowserController(int32_t part) override;
+    void SetBrowsing(bool browsing) override;
 
-    void SelectPart(int32_t part) override;
-    void UpdatePartLeds() override;
-    void ResyncSelection() override;
+    std::string GetFavoriteMark() const override { return "F "; }
 
-    void SetLikedIndicator(bool liked) override { SetLikedMode(liked); }
+    bool ShowAddOrReplacePart(int32_t part) override;
+    /** The mapping manager back on slot 0, then the part LED. */
+    void ResetMappingSlot() override;
+    void StartBrowsing() override;
+    void SetLikedMode(bool liked) override;
 
-    void RefreshBrowserScreens() override { RefreshFilters(); }
+    // Model checks: the output MIDI manager's current controller name and its description.
+
+    bool IsTessaroEssentialMk3() const override;
+    bool IsPellino3() const override;
+    bool IsTessaroMk3() const override;
+    bool CanSelectFilteringMode() const override;
+
+    void RefreshBrowsing(bool force) override;
+    void RefreshFilters() override;
+    void SelectSlot(int32_t slot) override;
+    void UpdatePartLEDState() override;
+
+    // IOutputHWManager: the controller's hardware events.
+
+    void RefreshBrowserDisplay(bool force) override { RefreshBrowsing(force); }
+
+    void OnDisplayButton(int32_t index, bool pressed) override { OnScreenButton(index, pressed); }
 
     void UpdateSaveLed(bool pressed) override { UpdateSaveLEDState(pressed); }
 
@@ -219,6 +236,11 @@ public:
     }
 
     JuceKestavoLib::IUndoSystem::Listener* GetUndoListener() override { return this; }
+
+    /** The encoder's step, handed to the screen description; false without one. */
+    bool HandleBrowseStep(int32_t count, float fraction) override;
+    /** The validate button, handed to the screen description; false without one. */
+    bool HandleValidate(bool pressed) override;
 
     // What the tests and the screens read.
     const std::string& GetCurrentText() const { return mCurrentText; }
@@ -234,6 +256,8 @@ public:
     bool GetKnobMode() const { return mKnobMode; }
 
     int32_t GetLastParameterId() const { return mLastParameterId; }
+
+    const JuceKestavoLib::PresetData& GetShownPreset() const { return mShownPreset; }
 
     bool GetModifiedSnapshot() const { return mModifiedSnapshot; }
 
@@ -269,6 +293,9 @@ private:
 
     void RestartTimer(int timerId, int periodMs);
 
+    bool mRestoreFilterSelection = false;
+    int32_t mFilterCategory = 0;
+    std::array<JuceKestavoLib::FilterInfo, 5> mCategoryFilters; // filter categories 0 to 4
     IHardwareControllerHost* mController = nullptr;
     OutputMidiManager* mOutputMidi = nullptr;
     SteadyClock mClock;
@@ -285,6 +312,7 @@ private:
     int32_t mEngineRequestValue = -1;
     bool mNameChanged = true;
     std::chrono::steady_clock::time_point mLastAnnouncement;
+    JuceKestavoLib::PresetData mShownPreset;
     bool mHighlighted = false;
     bool mHeldTextsPending = false;
     bool mLEDRefreshPending = false;

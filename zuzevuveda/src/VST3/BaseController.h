@@ -1599,6 +1599,7 @@ protected:
     void ShowEditorMessage(const std::string& text) override;
     bool IsAccessibilityEnabled() const override;
     void AnnounceToScreenReader(const std::string& text) override;
+    const JuceKestavoLib::PresetData* GetCurrentPresetData() const override;
 
     bool HasPresetManager() const override { return mPresetManager != nullptr; }
 

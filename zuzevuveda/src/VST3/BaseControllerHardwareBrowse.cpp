@@ -384,7 +384,8 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
             if (mOutputHWManager != nullptr && HoldsPreset(selected) &&
                 !browser->IsPlaylistModeActive())
             {
-                mOutputHWManager->ShowPreset(selected, false, false);
+                mOutputHWManager->OnPresetChanged(JuceKestavoLib::PresetWithIdentity(selected),
+                                                  false, false);
             }
             return EventOutcome::kFollowUp;
         }
@@ -537,7 +538,7 @@ void BaseController::BrowseFilter(RelativeStep step, bool /*presetsOnly*/)
     RefreshBrowserView();
     if (mOutputHWManager != nullptr)
     {
-        mOutputHWManager->ShowBrowseDisplay(display);
+        mOutputHWManager->ShowBrowserLine(display);
     }
 }
 
@@ -569,7 +570,7 @@ void BaseController::ValidateFilter(bool pressed)
     browser->ApplyBrowseState(display);
     if (mOutputHWManager != nullptr)
     {
-        mOutputHWManager->ShowBrowseDisplay(display);
+        mOutputHWManager->ShowBrowserLine(display);
     }
 }
 

@@ -149,6 +149,11 @@ void BaseController::AnnounceToScreenReader(const std::string& text)
     JuceKestavoLib::PostAccessibilityAnnouncement(text);
 }
 
+const JuceKestavoLib::PresetData* BaseController::GetCurrentPresetData() const
+{
+    return mPresetManager != nullptr ? mPresetManager->GetCurrentPreset() : nullptr;
+}
+
 bool BaseController::IsPresetModified() const
 {
     return mPresetManager != nullptr && mPresetManager->IsPresetModified();

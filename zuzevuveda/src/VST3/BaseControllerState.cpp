@@ -547,7 +547,7 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
     {
         if (JuceKestavoLib::IOutputHWManager* hardware = GetOutputHWManager())
         {
-            hardware->ShowPreset(data.id, false, false);
+            hardware->OnPresetChanged(data, false, false);
         }
     }
     mRestoringState.store(false);

@@ -531,7 +531,7 @@ bool PresetManager::Complete(CompletionTask& task)
         JuceKestavoLib::IOutputHWManager* hardware = mController->GetOutputHWManager();
         if (hardware != nullptr && !mController->IsRestoringState())
         {
-            hardware->ShowPreset(mCurrentPreset.id, false, false);
+            hardware->OnPresetChanged(mCurrentPreset, false, false);
         }
         // A value a lock put back differs from the preset's: the preset is modified.
         mModified = locked;

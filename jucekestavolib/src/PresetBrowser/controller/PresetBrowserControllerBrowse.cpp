@@ -315,7 +315,7 @@ void PresetBrowserController::OpenBrowseSelection(std::int32_t levelCode, bool a
             mBrowserView->LeaveBrowsePresentation();
         if (mPresetManager != nullptr)
             if (IOutputHWManager* hardware = mPresetManager->GetOutputHWManager())
-                hardware->SetBrowseActive(false);
+                hardware->SetBrowsing(false);
     }
     else
     {
@@ -581,7 +581,7 @@ BrowseDisplay PresetBrowserController::GetBrowseDisplay()
             IOutputHWManager* hardware =
                 mPresetManager != nullptr ? mPresetManager->GetOutputHWManager() : nullptr;
             if (row.isFavorite && hardware != nullptr)
-                display.line3 = hardware->GetLikedMark();
+                display.line3 = hardware->GetFavoriteMark();
             display.isCurrent = index == mModel.mCurrentRow;
         }
     }
@@ -664,36 +664,36 @@ IOutputHWManager* PresetBrowserController::GetHardware() const
 void PresetBrowserController::HWShowCurrentPreset(bool flag)
 {
     if (IOutputHWManager* hardware = GetHardware())
-        hardware->ShowCurrentPreset(flag);
+        hardware->OnCurrentPresetChanged(flag);
 }
 
 void PresetBrowserController::HWSelectPart(std::int32_t part)
 {
     if (IOutputHWManager* hardware = GetHardware())
-        hardware->SelectPart(part);
+        hardware->SelectSlot(part);
 }
 
 void PresetBrowserController::HWUpdatePartLeds()
 {
     if (IOutputHWManager* hardware = GetHardware())
-        hardware->UpdatePartLeds();
+        hardware->UpdatePartLEDState();
 }
 
 void PresetBrowserController::HWResyncSelection()
 {
     if (IOutputHWManager* hardware = GetHardware())
-        hardware->ResyncSelection();
+        hardware->RefreshBrowsing(false);
 }
 
 void PresetBrowserController::HWShowPreset(const PresetDataId& identity)
 {
     if (IOutputHWManager* hardware = GetHardware())
-        hardware->ShowPreset(identity, false, false);
+        hardware->OnPresetChanged(PresetWithIdentity(identity), false, false);
 }
 
 void PresetBrowserController::HWShowBrowseDisplay(const BrowseDisplay& display)
 {
     if (IOutputHWManager* hardware = GetHardware())
-        hardware->ShowBrowseDisplay(display);
+        hardware->ShowBrowserLine(display);
 }
 } // namespace Kestavo::JuceKestavoLib

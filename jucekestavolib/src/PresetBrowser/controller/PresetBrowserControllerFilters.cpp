@@ -261,7 +261,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
 
     if (mPresetManager != nullptr)
         if (IOutputHWManager* hardware = mPresetManager->GetOutputHWManager())
-            hardware->RefreshBrowserScreens();
+            hardware->RefreshFilters();
 }
 
 int PresetBrowserController::ReadFirstColumnIntoSet(void* set, int columnCount, char** texts,

@@ -417,7 +417,7 @@ void PresetBrowserController::SetResultListMode(std::int32_t mode, bool resetFil
     if (mPresetManager != nullptr)
         if (IOutputHWManager* hardware = mPresetManager->GetOutputHWManager();
             hardware != nullptr && (mode == 1 || previous == 1))
-            hardware->SetLikedIndicator(mode == 1);
+            hardware->SetLikedMode(mode == 1);
 
     if (Subvisitable* node = mCurrentNode)
     {
@@ -495,7 +495,7 @@ void PresetBrowserController::RefreshHardwareDisplay()
 {
     if (mPresetManager != nullptr)
         if (IOutputHWManager* hardware = mPresetManager->GetOutputHWManager())
-            hardware->RefreshBrowserScreens();
+            hardware->RefreshFilters();
 }
 
 void PresetBrowserController::SelectPlaylist(std::int32_t playlist)

@@ -10,6 +10,7 @@
 #include "Preset/PresetLoadRequest.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetsRootBuilder.h"
+#include "RecordingBrowserViews.h"
 #include "UserPresets/IPlaylistsMenu.h"
 #include "UserPresets/PlaylistController.h"
 
@@ -25,43 +26,19 @@
 namespace Kestavo::TestSupport
 {
 /** A keyboard display whose model the test chooses; records the playlist lines it shows. */
-class PlaylistDisplay : public JuceKestavoLib::IOutputHWManager
+class PlaylistDisplay : public RecordingOutputHWManager
 {
 public:
-    void ShowPreset(const JuceKestavoLib::PresetDataId&, bool, bool) override {}
-
-    void ShowCurrentPreset(bool) override {}
-
-    void ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay& display) override
+    void ShowBrowserLine(const JuceKestavoLib::FilterInfo& line) override
     {
-        mShown.push_back(display);
+        mShown.push_back(line);
     }
 
-    void SetBrowseActive(bool) override {}
-
-    std::string GetLikedMark() const override { return {}; }
-
-    void SelectPart(std::int32_t) override {}
-
-    void UpdatePartLeds() override {}
-
-    void ResyncSelection() override {}
-
-    void SetLikedIndicator(bool) override {}
-
-    bool IsTessaroMk3() const override { return false; }
-
-    void RefreshBrowserScreens() override { ++mRefreshes; }
+    void RefreshFilters() override { ++mRefreshes; }
 
     bool IsPlaylistDisplayActive() const override { return mActive; }
 
-    bool IsTessaroEssentialMk3() const override { return mEssential; }
-
-    bool IsPellino3() const override { return mPellino; }
-
     bool mActive = true;
-    bool mEssential = false;
-    bool mPellino = false;
     int mRefreshes = 0;
     std::vector<JuceKestavoLib::BrowseDisplay> mShown;
 };

@@ -298,6 +298,9 @@ TEST_F(OutputHWManagerTest, APlainKeyboardGetsTheFieldsAtOnceThenOnTheRefreshes)
     const std::string first = PlainMessage("Cutoff", CutoffText(0.5f), 0x4A, 0x3F);
     EXPECT_EQ(mManager->GetParameterMessage(), first);
     EXPECT_EQ(mHost.DisplayWrites(), std::vector<std::string>{first});
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kFirstRefreshTimer), 33);
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kRestoreTimer), 2000);
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kParameterWindowTimer), 200);
 
     // A second change within the fast period composes; the first refresh sends it.
     mManager->OnParameterChanged(kCutoff, 0.75f, 74, true, true);
@@ -322,6 +325,32 @@ TEST_F(OutputHWManagerTest, APlainKeyboardGetsTheFieldsAtOnceThenOnTheRefreshes)
     EXPECT_EQ(mHost.DisplayWrites().back(), "Home");
     EXPECT_EQ(mHost.mMessages.back(), "");
     EXPECT_EQ(mManager->GetCurrentText(), "Home");
+}
+
+TEST_F(OutputHWManagerTest, TheScreenReaderHearsTheNameThenValuesMoreThan300msApart)
+{
+    mHost.mAccessible = true;
+    mManager->OnParameterChanged(kCutoff, 0.5f, 74, true, true);
+    Fire(OutputHWManager::kFirstRefreshTimer);
+    EXPECT_EQ(mHost.mAnnouncements, std::vector<std::string>{"Cutoff"});
+
+    // 100 ms later the same name is not said again, nor the value.
+    mNow += std::chrono::milliseconds(100);
+    mManager->OnParameterChanged(kCutoff, 0.75f, 74, true, true);
+    Fire(OutputHWManager::kSecondRefreshTimer);
+    EXPECT_EQ(mHost.mAnnouncements.size(), 1u);
+
+    // 400 ms later the value is.
+    mNow += std::chrono::milliseconds(400);
+    mManager->OnParameterChanged(kCutoff, 0.25f, 74, true, true);
+    Fire(OutputHWManager::kFirstRefreshTimer);
+    EXPECT_EQ(mHost.mAnnouncements, (std::vector<std::string>{"Cutoff", CutoffText(0.25f)}));
+
+    // With the setting off nothing is said.
+    mHost.mAccessible = false;
+    mNow += std::chrono::milliseconds(3000);
+    Fire(OutputHWManager::kSecondRefreshTimer);
+    EXPECT_EQ(mHost.mAnnouncements.size(), 2u);
 }
 
 TEST_F(OutputHWManagerTest, OnlyTheFirstParameterShowsWithinTheWindow)
@@ -398,6 +427,24 @@ TEST_F(OutputHWManagerTest, ValueTexts)
     EXPECT_EQ(mManager->GetValueText(), "Band");
 }
 
+TEST_F(OutputHWManagerTest, ANameLosesItsZeroBytesAndAnyControlNumberIsOnlyCompared)
+{
+    for (int32_t control : {-5, 130, 300})
+    {
+        SCOPED_TRACE(control);
+        mManager = std::make_unique<OutputHWManager>(&mHost, mOutput.get());
+        mHost.mWrites.clear();
+        mHost.Add(std::string("Reso\0nance", 10), kResonance);
+        mHost.Describe(kResonance).SetFlag(ParamFlag::savedinstate);
+        mHost.Describe(kResonance).mapping.SetPrecision(0);
+        mManager->OnParameterChanged(kResonance, 1.0f, control, true, true);
+        EXPECT_EQ(mManager->GetParameterName(), "Resonance");
+        const std::string message = mManager->GetParameterMessage();
+        EXPECT_EQ(mHost.DisplayWrites(), std::vector<std::string>{message});
+        EXPECT_EQ(message.substr(message.size() - 5), Bytes({'c', control & 0xFF, 127, ';', 0}));
+    }
+}
+
 TEST_F(OutputHWManagerTest, ASlotZeroParameterNotSavedInStateOnlyTakesTheWindow)
 {
     mManager->OnParameterChanged(static_cast<int32_t>(kUnsaved), 0.5f, 21, false, true);
@@ -416,6 +463,7 @@ TEST_F(OutputHWManagerTest, TheEngineTextIsAskedForAndReadOnTheRefresh)
     mManager->OnParameterChanged(kCutoff, 0.5f, 74, true, true);
     EXPECT_EQ(mHost.FloatWrites(kUpdate), std::vector<float>{7.0f});
     EXPECT_TRUE(mManager->isTimerRunning(OutputHWManager::kEngineTextTimer));
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kEngineTextTimer), 300);
 
     mHost.mEngineText = std::string("12 dB\0junk", 10);
     Fire(OutputHWManager::kEngineTextTimer);
@@ -471,20 +519,37 @@ TEST_F(OutputHWManagerTest, HeldTextsSendAtMostOncePerFastPeriod)
 
 TEST_F(OutputHWManagerTest, ScreenButtonLEDs)
 {
-    mManager->SetHardwareScreenButtonLEDState(0, 3);
-    EXPECT_EQ(mHost.FloatWrites(kLED1), std::vector<float>{0.75f});
+    // Four value names: state 3 is 0.75 (not 3 / 3); three: logged, nothing written.
+    struct Case
+    {
+        std::vector<std::string> mNames;
+        std::vector<float> mWritten;
+        bool mLogged;
+    };
 
-    LogCapture capture;
-    mManager->SetHardwareScreenButtonLEDState(2, 3);
-    EXPECT_TRUE(mHost.FloatWrites(kLED3).empty());
-    EXPECT_TRUE(capture.Contains("midi", LogLevel::Error,
-                                 "OutputHWManager hardware screen button LED States don't match "
-                                 "with parameter values items nb for HardwareDisplayLEDControl3"))
-        << capture.Dump();
+    const Case cases[] = {{{"a", "b", "c", "d"}, {0.75f}, false}, {{"a", "b", "c"}, {}, true}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.mNames.size());
+        mHost.Add("HardwareDisplayLEDControl3", kLED3, test.mNames);
+        mHost.mWrites.clear();
+        LogCapture capture;
+        mManager->SetHardwareScreenButtonLEDState(2, 3);
+        EXPECT_EQ(mHost.FloatWrites(kLED3), test.mWritten);
+        EXPECT_EQ(capture.Contains("midi", LogLevel::Error,
+                                   "OutputHWManager hardware screen button LED States don't match "
+                                   "with parameter values items nb for HardwareDisplayLEDControl3"),
+                  test.mLogged)
+            << capture.Dump();
+    }
+
+    mManager->SetHardwareScreenButtonLEDState(0, 1);
+    EXPECT_EQ(mHost.FloatWrites(kLED1), std::vector<float>{0.25f});
 
     // An LED the instrument does not define is skipped.
+    mHost.mWrites.clear();
     mManager->SetHardwareScreenButtonLEDState(1, 1);
-    EXPECT_EQ(mHost.mWrites.size(), 1u);
+    EXPECT_TRUE(mHost.mWrites.empty());
 }
 
 TEST_F(OutputHWManagerTest, TheSaveLEDOfTheThirdGeneration)
@@ -560,8 +625,10 @@ TEST_F(OutputHWManagerTest, ModelChecksAndTheirSmallOperations)
     EXPECT_TRUE(mManager->IsPellino3());
     EXPECT_FALSE(mManager->IsTessaroMk3());
     EXPECT_FALSE(mManager->IsTessaroEssentialMk3());
-    EXPECT_EQ(mManager->GetFavoriteMark(), "F ");
-    EXPECT_EQ(mManager->GetLikedMark(), "F ");
+    const JuceKestavoLib::IOutputHWManager& slots = *mManager;
+    EXPECT_EQ(slots.GetFavoriteMark(), "F ");
+    EXPECT_TRUE(slots.IsPellino3());
+    EXPECT_FALSE(slots.CanSelectFilteringMode());
     mManager->ResetMappingSlot();
     EXPECT_EQ(mHost.mSelectedSlots, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
 

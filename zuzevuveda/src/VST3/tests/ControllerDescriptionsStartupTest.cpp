@@ -338,6 +338,18 @@ TEST_F(DamagedControllersTest, TheShippedFileDescribesTheControllersOfThePlugIn)
         GetParamIdByName(BaseController::kOwnInstrumentId, 0, "HardwarePartLEDControl");
     ASSERT_TRUE(led.has_value());
     EXPECT_EQ(controller->GetParamDescriptor(*led).GetItemList().GetCount(), 7u);
+    // The LEDs the feedback manager writes, with the value names it expects.
+    const std::pair<const char*, size_t> leds[] = {
+        {"HardwareDisplayLEDControl1", 4u}, {"HardwareDisplayLEDControl2", 4u},
+        {"HardwareDisplayLEDControl3", 4u}, {"HardwareDisplayLEDControl4", 4u},
+        {"HardwareSaveLEDControl", 3u},     {"HardwareUndoLEDControl", 3u},
+        {"HardwareRedoLEDControl", 3u}};
+    for (const auto& [name, count] : leds)
+    {
+        const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, name);
+        ASSERT_TRUE(id.has_value()) << name;
+        EXPECT_EQ(controller->GetParamDescriptor(*id).GetItemList().GetCount(), count) << name;
+    }
     Stop(controller);
 }
 } // namespace

@@ -534,7 +534,7 @@ TEST_F(ControllerHardwareBrowsingTest, TheBrowseEncoderStepsThroughTheHardwareMa
     const std::string before = CurrentPresetName();
     Set("Browse Preset", kOneUp);
     EXPECT_EQ(mHardware->TakeCalls(), (std::vector<std::string>{"HandleBrowseStep 1 0.000000",
-                                                                "ShowPreset " + RowName(1)}));
+                                                                "OnPresetChanged " + RowName(1)}));
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("Browse Preset")), kCentre);
     EXPECT_EQ(HardwareEventNames(), std::vector<std::string>{"Browse Preset"});
 
@@ -543,7 +543,7 @@ TEST_F(ControllerHardwareBrowsingTest, TheBrowseEncoderStepsThroughTheHardwareMa
     EXPECT_EQ(mBrowser->mModel.mPendingRow, 1);
     mController->BrowsePreset({0, 0.3f});
     EXPECT_EQ(mBrowser->mModel.mPendingRow, 2);
-    EXPECT_EQ(mHardware->TakeCalls().back(), "ShowPreset " + RowName(2));
+    EXPECT_EQ(mHardware->TakeCalls().back(), "OnPresetChanged " + RowName(2));
 
     // A device that browses itself takes the step.
     mHardware->mHandlesBrowsing = true;
@@ -606,7 +606,7 @@ TEST_F(ControllerHardwareBrowsingTest,
     Set("Browse Preset", kOneUp);
     const std::vector<std::string> calls = mHardware->TakeCalls();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().rfind("ShowBrowseDisplay ", 0), 0u) << calls.back();
+    EXPECT_EQ(calls.back().rfind("ShowBrowserLine ", 0), 0u) << calls.back();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "HandleBrowseStep 1 0.000000"), 0);
     EXPECT_TRUE(mBrowser->mBrowsingFilters);
     EXPECT_EQ(HardwareEventNames(), std::vector<std::string>{"Browse Filter"});
@@ -776,7 +776,7 @@ TEST_F(ControllerHardwareBrowsingTest, TheFilterButtonsEnterLeaveClearAndGoBack)
     Set("Active Filter Preset", 1.0f);
     EXPECT_FALSE(mBrowser->mBrowsingFilters);
     const std::vector<std::string> shown = mHardware->TakeCalls();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "ShowPreset " + selected), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "OnPresetChanged " + selected), shown.end());
     Set("Active Filter Preset", 0.0f);
     EXPECT_EQ(HardwareEventNames(),
               (std::vector<std::string>{"Active Filter Category", "Active Filter Preset"}));
@@ -862,7 +862,7 @@ TEST_F(ControllerBrowsingEmptyCatalogueTest, AnEmptyCatalogueMakesEveryRowANoOp)
     }
     for (const std::string& call : mHardware->TakeCalls())
     {
-        EXPECT_NE(call.rfind("ShowPreset ", 0) == 0 && call.size() > 11, true) << call;
+        EXPECT_NE(call.rfind("OnPresetChanged ", 0) == 0 && call.size() > 16, true) << call;
     }
     EXPECT_FALSE(mCapture.Contains("parameters", LogLevel::Error, "[ParamChangedNotification]"))
         << mCapture.Dump();

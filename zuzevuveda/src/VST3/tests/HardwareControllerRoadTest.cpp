@@ -2,10 +2,12 @@
 // device list and a recorded port.
 
 #include "ControllerFixture.h"
+#include "GUI/JucedUIBuilder.h"
 #include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
 #include "OutputMidiManagerTestSeam.h"
 #include "RecordingMidiPort.h"
+#include "widgets/frame/MessageManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,8 @@ public:
         , mRecordActions(recordActions)
     {
     }
+
+    using BaseController::ShowParameterOnDevice;
 
     OutputMidiManager* Manager() const
     {
@@ -360,6 +364,33 @@ TEST_F(PellinoScreenTest, TheEndShowsTheQuitText)
     EXPECT_EQ(mScreen->GetCurrentText(), "_Q");
     mController->release();
     mController = nullptr;
+}
+
+TEST_F(PellinoScreenTest, TheEditorsMessageBarShowsTheMovedParameterUntilTheRestore)
+{
+    StartPellino();
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        mController->GetUIBuilder(0).FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+
+    // The filter cutoff moved by control 74 of a description that displays values.
+    const auto cutoff = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "VcfCutoff");
+    ASSERT_TRUE(cutoff.has_value());
+    mController->ShowParameterOnDevice(*cutoff, 0.5f, 74, true, true);
+    ASSERT_EQ(mScreen->GetParameterName(), "Cutoff");
+    EXPECT_EQ(mScreen->GetValueText().substr(mScreen->GetValueText().size() - 3), " Hz");
+    ASSERT_FALSE(mScreen->GetValueText().empty());
+
+    // The first refresh writes the bar; the restore 2000 ms after the change clears it.
+    ASSERT_TRUE(mScreen->isTimerRunning(OutputHWManager::kFirstRefreshTimer));
+    mScreen->timerCallback(OutputHWManager::kFirstRefreshTimer);
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Cutoff " + mScreen->GetValueText());
+    ASSERT_TRUE(mScreen->isTimerRunning(OutputHWManager::kRestoreTimer));
+    mScreen->timerCallback(OutputHWManager::kRestoreTimer);
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "");
+    EXPECT_FALSE(mScreen->isTimerRunning(OutputHWManager::kRestoreTimer));
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

@@ -199,7 +199,7 @@ protected:
         std::vector<std::string> shown;
         for (const std::string& call : mHardware->TakeCalls())
         {
-            if (call.rfind("ShowPreset ", 0) == 0)
+            if (call.rfind("OnPresetChanged ", 0) == 0)
             {
                 shown.push_back(call);
             }
@@ -410,12 +410,12 @@ TEST_F(PresetLoadStepsTest, TheHardwareIsShownEachCompletedLoad)
     std::vector<std::string> shown;
     for (const std::string& call : mHardware->TakeCalls())
     {
-        if (call.rfind("ShowPreset ", 0) == 0)
+        if (call.rfind("OnPresetChanged ", 0) == 0)
         {
             shown.push_back(call);
         }
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"ShowPreset First", "ShowPreset Second"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"OnPresetChanged First", "OnPresetChanged Second"}));
 }
 
 TEST_F(PresetLoadStepsTest, APresetsMacroTargetsComeAndGoWithThePreset)
@@ -543,12 +543,12 @@ TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadComp
     std::vector<std::string> shown;
     for (const std::string& call : mHardware->TakeCalls())
     {
-        if (call.rfind("ShowPreset ", 0) == 0)
+        if (call.rfind("OnPresetChanged ", 0) == 0)
         {
             shown.push_back(call);
         }
     }
-    EXPECT_EQ(shown, std::vector<std::string>{"ShowPreset B"});
+    EXPECT_EQ(shown, std::vector<std::string>{"OnPresetChanged B"});
 }
 
 TEST_F(PresetLoadStepsTest, ARequestWaitsForTheLoadStillPendingThenCompletesAfterIt)
@@ -596,7 +596,7 @@ TEST_F(PresetLoadStepsTest, ARequestWaitsForTheLoadStillPendingThenCompletesAfte
     EXPECT_TRUE(requested);
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.7f);
     EXPECT_FALSE(Manager().IsLoadingPreset());
-    EXPECT_EQ(ShownPresets(), (std::vector<std::string>{"ShowPreset A", "ShowPreset B"}));
+    EXPECT_EQ(ShownPresets(), (std::vector<std::string>{"OnPresetChanged A", "OnPresetChanged B"}));
 }
 
 TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMadeAgain)
@@ -713,6 +713,6 @@ TEST_F(PresetLoadStepsTest, ALockedParameterThePresetLacksKeepsItsLockedValue)
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.9f);
     EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Old");
     EXPECT_FALSE(Manager().IsLoadingPreset());
-    EXPECT_EQ(ShownPresets(), std::vector<std::string>{"ShowPreset Old"});
+    EXPECT_EQ(ShownPresets(), std::vector<std::string>{"OnPresetChanged Old"});
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -315,7 +315,7 @@ TEST_F(BrowsingStateTest, TheHardwareIsShownTheRestoredPresetOncePerRestore)
         other->mHardware->mCalls.clear();
         ASSERT_EQ(other->setState(StreamOf(chunk)), kResultOk) << mCapture.Dump();
         EXPECT_EQ(std::count(other->mHardware->mCalls.begin(), other->mHardware->mCalls.end(),
-                             "ShowPreset " + read.id.name),
+                             "OnPresetChanged " + read.id.name),
                   1)
             << ::testing::PrintToString(other->mHardware->mCalls);
     }

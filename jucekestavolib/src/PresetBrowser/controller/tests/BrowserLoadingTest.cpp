@@ -415,12 +415,12 @@ TEST_F(BrowserLoadingTest, ResultListModesRequeryAndTellTheLikedIndicator)
     // The liked indicator, then the browse display for the device's screen.
     const auto& calls = mLoads.mHardware.mCalls;
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2], "SetLikedIndicator 1");
-    EXPECT_EQ(calls.back(), "ShowBrowseDisplay ");
+    EXPECT_EQ(calls[calls.size() - 2], "SetLikedMode 1");
+    EXPECT_EQ(calls.back(), "ShowBrowserLine ");
 
     mController->SetResultListMode(0, false);
     EXPECT_EQ(mController->mModel.mResultRows.size(), all);
-    EXPECT_EQ(calls[calls.size() - 2], "SetLikedIndicator 0");
+    EXPECT_EQ(calls[calls.size() - 2], "SetLikedMode 0");
 }
 
 /** The file names of the loads asked of the preset manager since `from`. */

@@ -48,7 +48,7 @@ TEST_F(FavoritesAndDeletionTest, LikingAFactoryPresetWritesOnlyItsSideFile)
               (std::vector<std::pair<std::int64_t, bool>>{{std::stoll(key), true}}));
     EXPECT_EQ(mHwManager.mFavorites, (std::vector<bool>{true}));
     EXPECT_EQ(mToolbar.mLikeStates, (std::vector<bool>{true}));
-    EXPECT_EQ(mHwManager.mHardware.mCalls, (std::vector<std::string>{"ShowCurrentPreset 0"}));
+    EXPECT_EQ(mHwManager.mHardware.mCalls, (std::vector<std::string>{"OnCurrentPresetChanged 0"}));
 }
 
 TEST_F(FavoritesAndDeletionTest, LikingAUserPresetRewritesItsFile)

@@ -120,7 +120,7 @@ TEST_F(FilterConditionsTest, OnlyTheDesignersMatchingQueryRuns)
     EXPECT_EQ(CountLines(capture, "Update "), 1);
     EXPECT_EQ(CountLines(capture, "Update Designers."), 1);
     EXPECT_EQ(mController->mDesignersController.mMatchingNames, (NameSet{"Ann", "Bob"}));
-    EXPECT_EQ(mHwManager.mHardware.mCalls, (Names{"RefreshBrowserScreens"}));
+    EXPECT_EQ(mHwManager.mHardware.mCalls, (Names{"RefreshFilters"}));
 
     mController->mDesignersController.mUpdateMatching = false;
     LogCapture none;

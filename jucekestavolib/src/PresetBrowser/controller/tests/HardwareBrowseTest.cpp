@@ -139,9 +139,9 @@ TEST_F(HardwareBrowseTest, ForwardsReachTheHardwareManagerOnlyWhenThereIsOne)
     mBrowsing.mWithHardware = true;
     forwardAll();
     EXPECT_EQ(mBrowsing.mHardware.mCalls,
-              (std::vector<std::string>{"ShowCurrentPreset 1", "SelectPart 2", "UpdatePartLeds",
-                                        "ResyncSelection", "ShowPreset Alpha Pad",
-                                        "ShowBrowseDisplay Line one"}));
+              (std::vector<std::string>{"OnCurrentPresetChanged 1", "SelectSlot 2",
+                                        "UpdatePartLEDState", "RefreshBrowsing 0",
+                                        "OnPresetChanged Alpha Pad", "ShowBrowserLine Line one"}));
 }
 
 TEST_F(HardwareBrowseTest, WithoutCategoriesTheRootStaysCurrent)
@@ -163,12 +163,12 @@ TEST_F(HardwareBrowseTest, EnteringBrowsingOpensTheFirstCategoryAndShowsIt)
     ASSERT_NE(mController->mCurrentNode, nullptr);
     const BrowseDisplay display = mController->GetBrowseDisplay();
     EXPECT_FALSE(display.line2.empty());
-    EXPECT_EQ(mBrowsing.mHardware.mCalls.back(), "ShowBrowseDisplay " + display.line1);
+    EXPECT_EQ(mBrowsing.mHardware.mCalls.back(), "ShowBrowserLine " + display.line1);
 
     const PresetDataId selected = mController->BrowseExit(true);
     EXPECT_FALSE(mController->mBrowsingFilters);
     EXPECT_EQ(mController->mCurrentNode, nullptr);
-    EXPECT_EQ(mBrowsing.mHardware.mCalls.back(), "ShowPreset " + selected.name);
+    EXPECT_EQ(mBrowsing.mHardware.mCalls.back(), "OnPresetChanged " + selected.name);
     EXPECT_EQ(mController->GetBrowseDisplay(), BrowseDisplay());
 }
 
