@@ -61,8 +61,10 @@
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
 #include "SampleBrowser/NewSampleBankList.h"
+#include "SampleBrowser/NewSampleList.h"
 #include "SampleBrowser/SampleBankList.h"
 #include "SampleBrowser/SampleBrowser.h"
+#include "SampleBrowser/SampleFolderExplorer.h"
 #include "SampleBrowser/SampleList.h"
 #include "Samples/MultiSampleMemory.h"
 #include "Samples/SampleLoader.h"
@@ -969,6 +971,23 @@ const CataloguedTag kCataloguedTags[] = {
          <newsamplebanklist title="T" x="0" y="0" w="200" h="100" ignore-banks="Old"/>
        </zoomablecomponent>)",
      typeid(JuceKestavoLib::NewSampleBankList), false},
+    {"newsamplelist", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <newsamplelist title="T" x="0" y="0" w="200" h="100" wildcard="*.wav;*.aif"
+           use-cue-item="1"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::NewSampleList), false},
+    {"samplefolderexplorer", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <samplefolderexplorer title="T" x="0" y="0" w="200" h="100" folder-item-offsetx="16"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::SampleFolderExplorer), false},
     // A row separator of the multi-column browsers' columns.
     {"MCBItemseparator", R"(<MCBItemseparator title="T" x="0" y="0" w="100" h="2"
          list-names="List"/>)",
@@ -2481,7 +2500,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
         if (tag == "zoomableheader" || tag == "playlistcomponent" || tag == "liveplaylistpanel" ||
             tag == "liveplaylistcomponent" || tag == "samplebanklist" || tag == "samplelist" ||
-            tag == "newsamplebanklist")
+            tag == "newsamplebanklist" || tag == "newsamplelist" || tag == "samplefolderexplorer")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }
