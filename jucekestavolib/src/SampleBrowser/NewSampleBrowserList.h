@@ -58,6 +58,9 @@ public:
     /** Steps the selection; no selection counts from before the first row. */
     void MoveSelection(int64_t step, bool main, bool readMain);
 
+    /** Saves the wants-focus flag, switches it on and takes the focus (unless the list has it). */
+    void GrabFocusSavingWish();
+
     // NewSampleBrowserItem::Container: asks through the shared popup, then DeleteItem.
     void RequestItemDeletion(NewSampleBrowserItem& item) override;
 
@@ -118,9 +121,6 @@ protected:
     }
 
     NewSampleBrowserItem* RowAt(int64_t index) const;
-
-    /** Saves the wants-focus flag, switches it on and takes the focus (unless the list has it). */
-    void GrabFocusSavingWish();
 
     void SetItemKind(std::string kind) { mItemKind = std::move(kind); }
 

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "SampleBrowser/NewSampleBankList.h"
+#include "SampleBrowser/NewSampleBrowser.h"
 #include "SampleBrowser/NewSampleList.h"
 #include "SampleBrowser/SampleBankList.h"
 #include "SampleBrowser/SampleBrowser.h"
@@ -29,6 +30,11 @@ void RegisterSampleBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return NewSampleBankList::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "newsamplebrowser",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return NewSampleBrowser::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register(
         "newsamplelist",
         [](const DeclarativeUI::WidgetRequest& request)
