@@ -61,6 +61,7 @@
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
 #include "SampleBrowser/NewSampleBankList.h"
+#include "SampleBrowser/NewSampleBrowser.h"
 #include "SampleBrowser/NewSampleList.h"
 #include "SampleBrowser/SampleBankList.h"
 #include "SampleBrowser/SampleBrowser.h"
@@ -1857,6 +1858,34 @@ constexpr const char* kSampleBrowserElement = R"(<message-popup title="MessagePo
          <button title="T_Close" x="580" y="0" w="20" h="20"/>
        </samplebrowser>)";
 
+/** The new sample browser over "__Macro1_Name" with both bank lists, its sample list and its
+    buttons, beside the popup. */
+constexpr const char* kNewSampleBrowserElement = R"(<message-popup title="MessagePopup" x="0"
+         y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <newsamplebrowser title="T" x="0" y="0" w="600" h="400" default-bank="S"
+           default-sample="Default" default-user-bank="Mine">
+         <multiple_params param="__Macro1_Name" title="sample-path-1"/>
+         <zoomablecomponent title="T FZoom" x="0" y="0" w="200" h="400"
+             attached_comp="T_FactoryBankList">
+           <newsamplebanklist title="T_FactoryBankList" x="0" y="0" w="200" h="100"/>
+         </zoomablecomponent>
+         <zoomablecomponent title="T UZoom" x="200" y="0" w="100" h="400"
+             attached_comp="T_UserBankList">
+           <newsamplebanklist title="T_UserBankList" x="0" y="0" w="100" h="100"/>
+         </zoomablecomponent>
+         <zoomablecomponent title="T SZoom" x="300" y="0" w="300" h="400"
+             attached_comp="T_SampleList">
+           <newsamplelist title="T_SampleList" x="0" y="0" w="300" h="100"/>
+         </zoomablecomponent>
+         <button title="T_Close" x="580" y="0" w="20" h="20"/>
+         <button title="T_ImportFolder" x="0" y="380" w="20" h="20"/>
+         <button title="T_ImportSample" x="30" y="380" w="20" h="20"/>
+       </newsamplebrowser>)";
+
 const RefusedTag kRefusedTags[] = {
     // The MIDI configuration toolbar needs the shared save popup, and a message popup of the
     // message popup's class.
@@ -1957,6 +1986,8 @@ const RefusedTag kRefusedTags[] = {
                                                                      // sample root (built below
                                                                      // with one).
     {"samplebrowser", kSampleBrowserElement, "SampleBrowser : sample root folder not defined."},
+    {"newsamplebrowser", kNewSampleBrowserElement,
+     "SampleBrowser : sample root folder not defined."},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -8149,6 +8180,57 @@ TEST_F(JucedUIBuilderTest, TheSampleBrowserStoresTheClickedSampleInItsParameter)
     const std::string text = controller->GetDataAsString();
     EXPECT_EQ(text.substr(0, text.find('\0')), stored);
     EXPECT_EQ(browser->GetCurrentName(), "a");
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(JucedUIBuilderTest, TheNewSampleBrowserStoresTheClickedSampleInItsParameter)
+{
+    // A short root: the parameter holds 32 bytes.
+    const std::filesystem::path root =
+        std::filesystem::path("/tmp") / ("vnb" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "Factory" / "S");
+    std::ofstream(root / "Factory" / "S" / "a.wav") << "RIFF";
+    Kestavo::TestSupport::MemorySamplesManager manager({}, root.string());
+    Kestavo::TestSupport::TempFolder folder;
+    SmartTest::TestRootView view;
+    view.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(view);
+    builder->GetShared().SetSamplesManager(&manager);
+    const std::string path =
+        folder.Write("new_browser_gui.xml", std::string(R"(<root syntax_version="2"><components
+            x="0" y="0" w="600" h="400">)") + kNewSampleBrowserElement +
+                                                "</components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* browser =
+        dynamic_cast<JuceKestavoLib::NewSampleBrowser*>(builder->FindRegisteredComponent("T"));
+    ASSERT_NE(browser, nullptr);
+    // The macro's name is no path below the root: an empty value stands for the default sample.
+    browser->SetValueFromData(Id("__Macro1_Name"), nullptr, 0, true);
+    EXPECT_EQ(browser->GetCurrentBank(), "S");
+    browser->ShowComponent();
+    JuceKestavoLib::NewSampleList* list = browser->GetSampleList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetRows().size(), 2u) << "the no-sample row and a.wav";
+    JuceKestavoLib::NewSampleBrowserItem& row = *list->GetRows()[1];
+    const juce::Point<float> centre = row.getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click(
+        juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &row, &row, now, centre, now, 1, false);
+    row.mouseDown(click);
+    row.mouseUp(click);
+    const std::string stored = (root / "Factory" / "S" / "a.wav").string();
+    const auto controller =
+        builder->CreateParameterController(static_cast<uint32_t>(Id("__Macro1_Name")));
+    const std::string text = controller->GetDataAsString();
+    EXPECT_EQ(text.substr(0, text.find('\0')), stored);
+    EXPECT_EQ(browser->GetCurrentSamplePath(), stored);
+    EXPECT_EQ(list->GetSelectedIndex(true), 1) << "the stored path comes back as the selection";
+    KeepShot(PaintOnBlack(view), "newsamplebrowser.png");
     std::filesystem::remove_all(root);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
