@@ -388,6 +388,10 @@ void NewSampleBrowser::SetExplorerMode(bool on)
 
 void NewSampleBrowser::OnBankChosen(const std::string& name, bool factory)
 {
+    if (!IsValidText(name, "a bank choice"))
+    {
+        return;
+    }
     mBrowsedBank = name;
     mBrowsedKindPath = KindPath(factory);
     Refresh(false, false, true, false);
@@ -418,8 +422,23 @@ void NewSampleBrowser::OnLeftKey()
     }
 }
 
+bool NewSampleBrowser::IsValidText(const std::string& text, const char* what) const
+{
+    if (IsValidUtf8(text))
+    {
+        return true;
+    }
+    CLog::Log("sample", LogLevel::Error, "[NewSampleBrowser] ", GetName(), ": ", what,
+              " refused a name that is not UTF-8");
+    return false;
+}
+
 bool NewSampleBrowser::StoreSamplePath(int32_t id, const std::string& value)
 {
+    if (!IsValidText(value, "a sample choice"))
+    {
+        return false;
+    }
     if (value.size() > kMaxSamplePathBytes)
     {
         CLog::Log("sample", LogLevel::Error, "The selected sample path is too long to be loaded. (",

@@ -176,6 +176,8 @@ private:
     using VoidSignal = boost::signals2::signal<void()>;
     using IntSignal = boost::signals2::signal<void(int32_t)>;
 
+    /** Names from rows and slots reach the parameters and the disk only as UTF-8. */
+    bool IsValidText(const std::string& text, const char* what) const;
     std::string ParameterText(int32_t id);
     bool IsUnderRoot(const std::string& value) const;
     std::string KindPath(bool factory) const;

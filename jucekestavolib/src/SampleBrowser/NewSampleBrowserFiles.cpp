@@ -290,6 +290,10 @@ void NewSampleBrowser::AddMultipleSamples(const std::string& list)
 
 void NewSampleBrowser::DeleteBank(const std::string& name)
 {
+    if (!IsValidText(name, "DeleteBank"))
+    {
+        return;
+    }
     const juce::Component::SafePointer<NewSampleBrowser> self(this);
     if (mExplorerMode)
     {
@@ -355,7 +359,7 @@ void NewSampleBrowser::DeleteBank(const std::string& name)
 
 void NewSampleBrowser::DeleteSample(const std::string& path)
 {
-    if (path.empty())
+    if (path.empty() || !IsValidText(path, "DeleteSample"))
     {
         return;
     }

@@ -566,3 +566,58 @@ TEST_F(NewSampleBrowserTest, KeysAndButtons)
     EXPECT_FALSE(browser.keyPressed(juce::KeyPress('q')));
 }
 } // namespace
+
+namespace
+{
+TEST_F(NewSampleBrowserTest, OnlyTheBrowsersOwnSignalsAndSlotsAreMadeOnDemand)
+{
+    NewSampleBrowser& browser = Browser();
+    for (const char* name :
+         {"FileNameChanged", "SamplePathChanged", "OpenFolderNavigator", "OpenFileNavigator",
+          "RemovedSample", "RemovedFolder", "SwitchedToFactoryBankList", "SampleDoubleClicked"})
+    {
+        EXPECT_TRUE(browser.CreateSignalOnDemand(name)) << name;
+    }
+    for (const char* name : {"AddFolder", "AddSample", "AddSamples", "AddMultipleSamples",
+                             "LoadPrevious", "LoadNext", "LoadingFailed", "LoadInSampleRoot",
+                             "ViewFactoryBankList", "CloseBrowser", "ClearSelection"})
+    {
+        EXPECT_TRUE(browser.CreateSlotOnDemand(name)) << name;
+    }
+    EXPECT_FALSE(browser.CreateSignalOnDemand("FileNameChangedOnIdx"));
+    EXPECT_TRUE(browser.CreateSlotOnDemand("OpenComponent")) << "the smart component's own";
+}
+
+TEST_F(NewSampleBrowserTest, NamesThatAreNotUtf8AreRefused)
+{
+    Banks();
+    NewSampleBrowser& browser = Browser();
+    SetPath(browser, Path("Factory/Pads/p.wav"));
+    TestSupport::LogCapture log;
+    browser.OnSampleChosen(Path("Factory/Pads/\xff.wav"), false, 0);
+    browser.OnBankChosen("Bad\xfe", true);
+    EXPECT_EQ(Value(), Path("Factory/Pads/p.wav"));
+    EXPECT_NE(browser.GetBrowsedBank(), "Bad\xfe");
+    EXPECT_EQ(log.Count("not UTF-8"), 2u) << log.Dump();
+}
+
+TEST_F(NewSampleBrowserTest, TheSearchForAFreeNameStopsAtNineThousandNineHundredNinetyNine)
+{
+    Banks();
+    const std::filesystem::path bank = mSamples.Path() / "User" / "Full";
+    std::filesystem::create_directories(bank);
+    std::ofstream(bank / "kick.wav");
+    for (int n = 1; n <= NewSampleBrowser::kMaxNameSuffix; ++n)
+    {
+        std::ofstream(bank / ("kick(" + std::to_string(n) + ").wav"));
+    }
+    TestSupport::TempFolder outside;
+    WriteWav(outside.Path() / "kick.wav");
+    NewSampleBrowser& browser = Browser();
+    browser.OnBankChosen("Full", false);
+    TestSupport::LogCapture log;
+    browser.AddSample((outside.Path() / "kick.wav").string(), true, true);
+    EXPECT_EQ(log.Count("No free name"), 1u) << log.Dump();
+    EXPECT_EQ(Value(), "");
+}
+} // namespace
