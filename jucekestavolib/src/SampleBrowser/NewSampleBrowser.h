@@ -9,6 +9,7 @@
 
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
+#include <filesystem>
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <string>
@@ -185,6 +186,7 @@ private:
     bool StoreSamplePath(int32_t id, const std::string& value);
     void StepBank(NewSampleBankList& banks, bool up, bool main);
     bool IsAccepted(const std::string& path) const;
+    bool IsBelowRoot(const std::filesystem::path& path, const char* operation) const;
     bool WriteFlag() const;
 
     template <class Signal, class... Args>

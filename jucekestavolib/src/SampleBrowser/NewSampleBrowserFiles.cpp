@@ -103,6 +103,18 @@ std::string LastComponent(const std::string& folder)
 }
 } // namespace
 
+bool NewSampleBrowser::IsBelowRoot(const fs::path& path, const char* operation) const
+{
+    // A kind folder that is a link to elsewhere does not take imports.
+    if (ConfinedLibraryPath::IsBelow(fs::path(mSamplesRoot), path))
+    {
+        return true;
+    }
+    CLog::Log(kCategory, LogLevel::Error, "[", operation, "] ", QuotedPath(path),
+              " does not lie below the samples root");
+    return false;
+}
+
 bool NewSampleBrowser::IsAccepted(const std::string& path) const
 {
     return mSampleList != nullptr && mSampleList->Accepts(fs::path(path));
@@ -159,7 +171,8 @@ void NewSampleBrowser::AddFolder(const std::string& folder, bool refresh)
     }
     const std::optional<fs::path> target =
         ConfinedLibraryPath::Join(kindFolder, {name}, "AddFolder", kCategory);
-    if (!target || !MakeFolder(kindFolder) || !MakeFolder(*target))
+    if (!target || !IsBelowRoot(*target, "AddFolder") || !MakeFolder(kindFolder) ||
+        !MakeFolder(*target))
     {
         return;
     }
@@ -207,7 +220,8 @@ void NewSampleBrowser::AddSample(const std::string& file, bool refresh, bool cho
     }
     const std::optional<fs::path> folder = ConfinedLibraryPath::Join(
         fs::path(mSamplesRoot) / mBrowsedKindPath, {mBrowsedBank}, "AddSample", kCategory);
-    if (!folder || !MakeFolder(folder->parent_path()) || !MakeFolder(*folder))
+    if (!folder || !IsBelowRoot(*folder, "AddSample") || !MakeFolder(folder->parent_path()) ||
+        !MakeFolder(*folder))
     {
         return;
     }

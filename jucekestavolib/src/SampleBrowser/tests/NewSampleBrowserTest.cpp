@@ -621,3 +621,25 @@ TEST_F(NewSampleBrowserTest, TheSearchForAFreeNameStopsAtNineThousandNineHundred
     EXPECT_EQ(Value(), "");
 }
 } // namespace
+
+namespace
+{
+TEST_F(NewSampleBrowserTest, AUserFolderLinkedOutsideTheRootTakesNoImports)
+{
+    Wav("Factory/Basics/x.wav");
+    TestSupport::TempFolder elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.Path(), Path("User"));
+    TestSupport::TempFolder outside;
+    WriteWav(outside.Path() / "Drums" / "d.wav");
+    WriteWav(outside.Path() / "s.wav");
+    NewSampleBrowser& browser = Browser();
+    TestSupport::LogCapture log;
+    browser.AddFolder((outside.Path() / "Drums").string(), true);
+    browser.OnBankChosen("Mine", false);
+    browser.AddSample((outside.Path() / "s.wav").string(), true, true);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() / "Drums"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() / "Mine" / "s.wav"));
+    EXPECT_EQ(Value(), "");
+    EXPECT_EQ(log.Count("does not lie below the samples root"), 2u) << log.Dump();
+}
+} // namespace
