@@ -643,3 +643,27 @@ TEST_F(NewSampleBrowserTest, AUserFolderLinkedOutsideTheRootTakesNoImports)
     EXPECT_EQ(log.Count("does not lie below the samples root"), 2u) << log.Dump();
 }
 } // namespace
+
+namespace
+{
+TEST_F(NewSampleBrowserTest, AViewRequestWhileSwitchingIsIgnored)
+{
+    Banks();
+    TestSupport::TempFolder outside;
+    WriteWav(outside.Path() / "s.wav");
+    NewSampleBrowser& browser = Browser();
+    // GUI XML that answers the switch by asking for a bank list, as a tab button would.
+    const auto view = TestSupport::SlotOf<void(int)>(browser, "ViewFactoryBankList");
+    TestSupport::SignalOf<void(int32_t)>(browser, "SwitchedToFactoryBankList")
+        ->connect([&view](int32_t factory) { view(factory); });
+    browser.OnBankChosen("Pads", true);
+    browser.AddSample((outside.Path() / "s.wav").string(), false, false);
+    EXPECT_EQ(browser.GetBrowsedBank(), "Mine") << "the switch's own bank, not the list's";
+    EXPECT_EQ(browser.GetBrowsedKindPath(), "User");
+    EXPECT_TRUE(std::filesystem::exists(Path("User/Mine/s.wav")));
+
+    TestSupport::SlotOf<void()>(browser, "ClearSelection")();
+    EXPECT_EQ(browser.GetCurrentSamplePath(), "");
+    EXPECT_EQ(browser.GetSampleList()->GetSelectedIndex(true), -1);
+}
+} // namespace
