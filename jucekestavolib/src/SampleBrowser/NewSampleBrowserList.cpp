@@ -131,18 +131,36 @@ void NewSampleBrowserList::SetFolder(const std::string& path, bool force, bool r
     {
         return;
     }
+    FitHeightToRows();
+}
+
+void NewSampleBrowserList::FitHeightToRows()
+{
     mLayoutGuard = true;
     const int height = LayoutItems();
     setBounds(getX(), getY(), getWidth(), height);
     mLayoutGuard = false;
 }
 
+void NewSampleBrowserList::RemoveRowAt(size_t position)
+{
+    if (position >= mRows.size())
+    {
+        return;
+    }
+    std::unique_ptr<NewSampleBrowserItem> row = std::move(mRows[position]);
+    mRows.erase(mRows.begin() + static_cast<std::ptrdiff_t>(position));
+    removeChildComponent(row.get());
+    row->RemoveListener(this);
+}
+
 NewSampleBrowserItem& NewSampleBrowserList::InsertRow(size_t position, const std::string& name,
                                                       bool readOnly, bool bankLogo, bool noneItem,
-                                                      bool folder, bool withContainer)
+                                                      bool folder, bool withContainer,
+                                                      bool explorerMode)
 {
     auto row = std::make_unique<NewSampleBrowserItem>(name, readOnly, bankLogo, mStyle, noneItem,
-                                                      folder, false, mPresetManager);
+                                                      folder, explorerMode, mPresetManager);
     if (withContainer)
     {
         row->SetContainer(this);

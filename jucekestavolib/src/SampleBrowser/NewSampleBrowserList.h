@@ -58,6 +58,9 @@ public:
     /** Steps the selection; no selection counts from before the first row. */
     void MoveSelection(int64_t step, bool main, bool readMain);
 
+    /** Saves the wants-focus flag, switches it on and takes the focus (unless the list has it). */
+    void GrabFocusSavingWish();
+
     // NewSampleBrowserItem::Container: asks through the shared popup, then DeleteItem.
     void RequestItemDeletion(NewSampleBrowserItem& item) override;
 
@@ -100,12 +103,24 @@ protected:
     /** A row with the list's style at a position of the rows (clamped), visible, a child, listened
         to; container: the list when asked. */
     NewSampleBrowserItem& InsertRow(size_t position, const std::string& name, bool readOnly,
-                                    bool bankLogo, bool noneItem, bool folder, bool withContainer);
+                                    bool bankLogo, bool noneItem, bool folder, bool withContainer,
+                                    bool explorerMode = false);
+
+    /** Takes the row out of the children and the listened components and deletes it. */
+    void RemoveRowAt(size_t position);
+
+    /** With the layout guard set: the list keeps its position and width and takes the height
+        LayoutItems answers. */
+    void FitHeightToRows();
+
+    /** The main selection as a subclass found it (index -1: none). */
+    void SetMainSelection(std::string name, int64_t index)
+    {
+        mSelectedName = std::move(name);
+        mSelectedIndex = index;
+    }
 
     NewSampleBrowserItem* RowAt(int64_t index) const;
-
-    /** Saves the wants-focus flag, switches it on and takes the focus (unless the list has it). */
-    void GrabFocusSavingWish();
 
     void SetItemKind(std::string kind) { mItemKind = std::move(kind); }
 

@@ -2,8 +2,11 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "SampleBrowser/NewSampleBankList.h"
+#include "SampleBrowser/NewSampleBrowser.h"
+#include "SampleBrowser/NewSampleList.h"
 #include "SampleBrowser/SampleBankList.h"
 #include "SampleBrowser/SampleBrowser.h"
+#include "SampleBrowser/SampleFolderExplorer.h"
 #include "SampleBrowser/SampleList.h"
 
 #include <memory>
@@ -27,6 +30,21 @@ void RegisterSampleBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return NewSampleBankList::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "newsamplebrowser",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return NewSampleBrowser::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "newsamplelist",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return NewSampleList::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "samplefolderexplorer",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return SampleFolderExplorer::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register(
         "samplebrowser",
         [](const DeclarativeUI::WidgetRequest& request)

@@ -61,8 +61,11 @@
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
 #include "SampleBrowser/NewSampleBankList.h"
+#include "SampleBrowser/NewSampleBrowser.h"
+#include "SampleBrowser/NewSampleList.h"
 #include "SampleBrowser/SampleBankList.h"
 #include "SampleBrowser/SampleBrowser.h"
+#include "SampleBrowser/SampleFolderExplorer.h"
 #include "SampleBrowser/SampleList.h"
 #include "Samples/MultiSampleMemory.h"
 #include "Samples/SampleLoader.h"
@@ -969,6 +972,23 @@ const CataloguedTag kCataloguedTags[] = {
          <newsamplebanklist title="T" x="0" y="0" w="200" h="100" ignore-banks="Old"/>
        </zoomablecomponent>)",
      typeid(JuceKestavoLib::NewSampleBankList), false},
+    {"newsamplelist", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <newsamplelist title="T" x="0" y="0" w="200" h="100" wildcard="*.wav;*.aif"
+           use-cue-item="1"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::NewSampleList), false},
+    {"samplefolderexplorer", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+       </message-popup>
+       <zoomablecomponent title="T Zoom" x="0" y="0" w="200" h="100" attached_comp="T">
+         <samplefolderexplorer title="T" x="0" y="0" w="200" h="100" folder-item-offsetx="16"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::SampleFolderExplorer), false},
     // A row separator of the multi-column browsers' columns.
     {"MCBItemseparator", R"(<MCBItemseparator title="T" x="0" y="0" w="100" h="2"
          list-names="List"/>)",
@@ -1838,6 +1858,34 @@ constexpr const char* kSampleBrowserElement = R"(<message-popup title="MessagePo
          <button title="T_Close" x="580" y="0" w="20" h="20"/>
        </samplebrowser>)";
 
+/** The new sample browser over "__Macro1_Name" with both bank lists, its sample list and its
+    buttons, beside the popup. */
+constexpr const char* kNewSampleBrowserElement = R"(<message-popup title="MessagePopup" x="0"
+         y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <newsamplebrowser title="T" x="0" y="0" w="600" h="400" default-bank="S"
+           default-sample="Default" default-user-bank="Mine">
+         <multiple_params param="__Macro1_Name" title="sample-path-1"/>
+         <zoomablecomponent title="T FZoom" x="0" y="0" w="200" h="400"
+             attached_comp="T_FactoryBankList">
+           <newsamplebanklist title="T_FactoryBankList" x="0" y="0" w="200" h="100"/>
+         </zoomablecomponent>
+         <zoomablecomponent title="T UZoom" x="200" y="0" w="100" h="400"
+             attached_comp="T_UserBankList">
+           <newsamplebanklist title="T_UserBankList" x="0" y="0" w="100" h="100"/>
+         </zoomablecomponent>
+         <zoomablecomponent title="T SZoom" x="300" y="0" w="300" h="400"
+             attached_comp="T_SampleList">
+           <newsamplelist title="T_SampleList" x="0" y="0" w="300" h="100"/>
+         </zoomablecomponent>
+         <button title="T_Close" x="580" y="0" w="20" h="20"/>
+         <button title="T_ImportFolder" x="0" y="380" w="20" h="20"/>
+         <button title="T_ImportSample" x="30" y="380" w="20" h="20"/>
+       </newsamplebrowser>)";
+
 const RefusedTag kRefusedTags[] = {
     // The MIDI configuration toolbar needs the shared save popup, and a message popup of the
     // message popup's class.
@@ -1938,6 +1986,8 @@ const RefusedTag kRefusedTags[] = {
                                                                      // sample root (built below
                                                                      // with one).
     {"samplebrowser", kSampleBrowserElement, "SampleBrowser : sample root folder not defined."},
+    {"newsamplebrowser", kNewSampleBrowserElement,
+     "SampleBrowser : sample root folder not defined."},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -2481,7 +2531,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
         if (tag == "zoomableheader" || tag == "playlistcomponent" || tag == "liveplaylistpanel" ||
             tag == "liveplaylistcomponent" || tag == "samplebanklist" || tag == "samplelist" ||
-            tag == "newsamplebanklist")
+            tag == "newsamplebanklist" || tag == "newsamplelist" || tag == "samplefolderexplorer")
         {
             EXPECT_TRUE(root.isParentOf(built));
         }
@@ -8130,6 +8180,57 @@ TEST_F(JucedUIBuilderTest, TheSampleBrowserStoresTheClickedSampleInItsParameter)
     const std::string text = controller->GetDataAsString();
     EXPECT_EQ(text.substr(0, text.find('\0')), stored);
     EXPECT_EQ(browser->GetCurrentName(), "a");
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(JucedUIBuilderTest, TheNewSampleBrowserStoresTheClickedSampleInItsParameter)
+{
+    // A short root: the parameter holds 32 bytes.
+    const std::filesystem::path root =
+        std::filesystem::path("/tmp") / ("vnb" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "Factory" / "S");
+    std::ofstream(root / "Factory" / "S" / "a.wav") << "RIFF";
+    Kestavo::TestSupport::MemorySamplesManager manager({}, root.string());
+    Kestavo::TestSupport::TempFolder folder;
+    SmartTest::TestRootView view;
+    view.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(view);
+    builder->GetShared().SetSamplesManager(&manager);
+    const std::string path =
+        folder.Write("new_browser_gui.xml", std::string(R"(<root syntax_version="2"><components
+            x="0" y="0" w="600" h="400">)") + kNewSampleBrowserElement +
+                                                "</components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* browser =
+        dynamic_cast<JuceKestavoLib::NewSampleBrowser*>(builder->FindRegisteredComponent("T"));
+    ASSERT_NE(browser, nullptr);
+    // The macro's name is no path below the root: an empty value stands for the default sample.
+    browser->SetValueFromData(Id("__Macro1_Name"), nullptr, 0, true);
+    EXPECT_EQ(browser->GetCurrentBank(), "S");
+    browser->ShowComponent();
+    JuceKestavoLib::NewSampleList* list = browser->GetSampleList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetRows().size(), 2u) << "the no-sample row and a.wav";
+    JuceKestavoLib::NewSampleBrowserItem& row = *list->GetRows()[1];
+    const juce::Point<float> centre = row.getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click(
+        juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &row, &row, now, centre, now, 1, false);
+    row.mouseDown(click);
+    row.mouseUp(click);
+    const std::string stored = (root / "Factory" / "S" / "a.wav").string();
+    const auto controller =
+        builder->CreateParameterController(static_cast<uint32_t>(Id("__Macro1_Name")));
+    const std::string text = controller->GetDataAsString();
+    EXPECT_EQ(text.substr(0, text.find('\0')), stored);
+    EXPECT_EQ(browser->GetCurrentSamplePath(), stored);
+    EXPECT_EQ(list->GetSelectedIndex(true), 1) << "the stored path comes back as the selection";
+    KeepShot(PaintOnBlack(view), "newsamplebrowser.png");
     std::filesystem::remove_all(root);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
