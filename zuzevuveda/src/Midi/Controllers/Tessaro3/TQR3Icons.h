@@ -59,4 +59,37 @@ constexpr std::optional<uint16_t> InstrumentIcon(int32_t kind)
     }
     return kOtherInstrumentIcon;
 }
+
+/** The side icons of the preset types in the filter lists; any other name kOtherTypeIcon. */
+inline constexpr std::array<std::pair<std::string_view, uint16_t>, 14> kTypeIcons{{
+    {"Bass", 1},
+    {"Brass & Winds", 2},
+    {"Drums", 3},
+    {"Electric Piano", 4},
+    {"Keys", 5},
+    {"Lead", 6},
+    {"Organ", 7},
+    {"Pad", 8},
+    {"Piano", 9},
+    {"Sequence", 10},
+    {"Sound Effects", 11},
+    {"Strings", 12},
+    {"Template", 13},
+    {"Vocal", 14},
+}};
+
+inline constexpr uint16_t kOtherTypeIcon = 15;
+
+/** The icon of a preset type name, compared exactly. */
+constexpr uint16_t TypeIcon(std::string_view typeName)
+{
+    for (const auto& icon : kTypeIcons)
+    {
+        if (icon.first == typeName)
+        {
+            return icon.second;
+        }
+    }
+    return kOtherTypeIcon;
+}
 } // namespace Kestavo::ZuzevuvEda::TQR3Format

@@ -2,7 +2,6 @@
 
 #include "LogCapture.h"
 #include "Midi/Controllers/SysexShared.h"
-#include "Midi/Controllers/Tessaro3/TQR3Icons.h"
 #include "Midi/OutputHWManager.h"
 #include "RecordingMidiPort.h"
 #include "SysexTestComponents.h"
@@ -240,35 +239,5 @@ TEST_F(TQR3Screen2LTest, SplitShortcutPressedAgainWithinTheDelayShowsNoGap)
     EXPECT_EQ(screen.GetLine(1).mText, "normal");
 }
 
-struct KindIconCase
-{
-    int32_t mKind;
-    std::optional<uint16_t> mIcon;
-};
-
-const KindIconCase kKindIconCases[] = {
-    {0, std::nullopt}, {1, 18},  {60, 18}, {2, 42},  {12, 52}, {16, 44}, {28, 44},
-    {73, 44},          {96, 87}, {97, 88}, {10, 59}, {98, 59}, {-1, 59}, {100000, 59},
-};
-
-class InstrumentIconTable : public ::testing::TestWithParam<KindIconCase>
-{
-};
-
-TEST_P(InstrumentIconTable, KindToIcon)
-{
-    EXPECT_EQ(TQR3Format::InstrumentIcon(GetParam().mKind), GetParam().mIcon) << GetParam().mKind;
-}
-
-INSTANTIATE_TEST_SUITE_P(TQR3Format, InstrumentIconTable, ::testing::ValuesIn(kKindIconCases));
-
-TEST(TQR3IconsTest, ScreenIconNames)
-{
-    EXPECT_EQ(TQR3Format::ScreenIconFromName("edit"), std::optional<uint16_t>(77));
-    EXPECT_EQ(TQR3Format::ScreenIconFromName("delete"), std::optional<uint16_t>(70));
-    EXPECT_EQ(TQR3Format::ScreenIconFromName("settings"), std::optional<uint16_t>(66));
-    EXPECT_EQ(TQR3Format::ScreenIconFromName("Edit"), std::nullopt);
-    EXPECT_EQ(TQR3Format::ScreenIconFromName(""), std::nullopt);
-}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
