@@ -30,7 +30,7 @@ struct ByteValue
     uint8_t mValue = 0;
 };
 
-/** Sent as two 7-bit bytes, high first; values above kMax14BitValue are sent as it. */
+/** Sent as two 7-bit bytes, high first; a value above kMax14BitValue is sent as that. */
 struct Value14
 {
     uint16_t mValue = 0;
