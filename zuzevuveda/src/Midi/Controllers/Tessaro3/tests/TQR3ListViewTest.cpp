@@ -3,6 +3,7 @@
 #include "Midi/OutputHWManager.h"
 #include "RecordingMidiPort.h"
 #include "SysexTestComponents.h"
+#include "Tessaro3TestScreens.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ using Testing::SlotOf;
 using TestSupport::HexBytes;
 using Messages = std::vector<std::string>;
 using Changes = std::vector<std::pair<size_t, size_t>>;
-
-class StandInBrowser : public IControllerBrowser
-{
-public:
-    bool DispatchHardwareEvent(const HardwareEvent& /*event*/) override { return false; }
-
-    void Display(bool /*force*/) override {}
-};
 
 /** Records what SelectElement is asked; the menu instance runs the line's action. */
 template <typename T> class TestListView : public TQR3ListView<T>
@@ -59,13 +52,9 @@ HardwareEvent Encoder(bool pressed)
     return HardwareEvent{HardwareEvent::Validate{pressed}};
 }
 
-class TQR3ListViewTest : public ::testing::Test
+class TQR3ListViewTest : public ::testing::Test, protected Testing::ScreenFixture
 {
 protected:
-    TQR3ListViewTest() { mManager.SetControllerBrowser(&mBrowser); }
-
-    ~TQR3ListViewTest() override { mManager.SetControllerBrowser(nullptr); }
-
     /** A ready list titled "T" of count lines "L0" ..., the selection at selected, nothing sent. */
     TestListView<std::monostate>& AddList(size_t count, size_t selected)
     {
@@ -86,21 +75,6 @@ protected:
         return *view;
     }
 
-    Messages Sent()
-    {
-        Messages hex;
-        for (const std::string& message : mRoot.mMessages)
-        {
-            hex.push_back(HexBytes(std::vector<uint8_t>(message.begin(), message.end())));
-        }
-        mRoot.mMessages.clear();
-        return hex;
-    }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    OutputHWManager mManager{nullptr, nullptr};
-    StandInBrowser mBrowser;
-    Testing::TestRoot mRoot;
     Changes mChanges;
 };
 

@@ -5,6 +5,7 @@
 #include "Midi/OutputHWManager.h"
 #include "RecordingMidiPort.h"
 #include "SysexTestComponents.h"
+#include "Tessaro3TestScreens.h"
 #include "xml_tools.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,6 @@ namespace
 {
 using Testing::SlotOf;
 using TestSupport::HexBytes;
-
-class StandInBrowser : public IControllerBrowser
-{
-public:
-    bool DispatchHardwareEvent(const HardwareEvent& /*event*/) override { return false; }
-
-    void Display(bool /*force*/) override {}
-};
 
 /** A two-line screen whose content follows the split shortcut, as the preset and settings screens
     do, and whose value mode a test may set. */
@@ -51,13 +44,9 @@ public:
     int mUpdates = 0;
 };
 
-class TQR3Screen2LTest : public ::testing::Test
+class TQR3Screen2LTest : public ::testing::Test, protected Testing::ScreenFixture
 {
 protected:
-    TQR3Screen2LTest() { mManager.SetControllerBrowser(&mBrowser); }
-
-    ~TQR3Screen2LTest() override { mManager.SetControllerBrowser(nullptr); }
-
     /** A ready screen under the recording root, its attributes read from the element. */
     TestScreen2L& AddScreen(const std::string& element)
     {
@@ -69,30 +58,7 @@ protected:
         return *screen;
     }
 
-    std::vector<std::string> Sent()
-    {
-        std::vector<std::string> hex;
-        for (const std::string& message : mRoot.mMessages)
-        {
-            hex.push_back(HexBytes(std::vector<uint8_t>(message.begin(), message.end())));
-        }
-        mRoot.mMessages.clear();
-        return hex;
-    }
-
-    std::string DisplayedNow(TQR3Screen2L& screen)
-    {
-        Sent();
-        screen.DisplayImpl();
-        const std::vector<std::string> sent = Sent();
-        return sent.size() == 1 ? sent.front() : "(" + std::to_string(sent.size()) + " messages)";
-    }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    OutputHWManager mManager{nullptr, nullptr};
-    StandInBrowser mBrowser;
     SysexShared mShared;
-    Testing::TestRoot mRoot;
     std::unique_ptr<XmlDocument> mDocument;
 };
 
