@@ -174,7 +174,33 @@ public:
         OutputHWManager::DropHighlight();
     }
 
+    void BrowseResult(int32_t step, bool restartTimer) override
+    {
+        mCalls.push_back("browse " + std::to_string(step) + (restartTimer ? " timer" : ""));
+    }
+
+    void SetFilterCategory(int32_t category) override
+    {
+        mCalls.push_back("filter " + std::to_string(category));
+    }
+
+    void RemoveSlotOnCurrentPreset(int32_t part) override
+    {
+        mCalls.push_back("remove " + std::to_string(part));
+    }
+
+    void SetHotswappedPart(int32_t part) override
+    {
+        mCalls.push_back("hotswap " + std::to_string(part));
+    }
+
+    void SetControlledPart(int32_t part) override
+    {
+        mCalls.push_back("part " + std::to_string(part));
+    }
+
     std::vector<bool> mSoftConnects;
     int mDroppedHighlights = 0;
+    std::vector<std::string> mCalls;
 };
 } // namespace Kestavo::ZuzevuvEda::Testing
