@@ -28,10 +28,10 @@ const std::string& SysexScreenDescription::GetName() const
 
 bool BuildScreenDescription(OutputHWManager& manager, const std::string& name,
                             const std::string& path, std::unique_ptr<ScreenDescription>& out,
-                            const ParamNameLookup& lookup)
+                            BaseController* controller, const ParamNameLookup& lookup)
 {
     auto root = std::make_unique<SysexComponent>(name);
-    auto context = std::make_unique<SysexShared>(&manager, nullptr, root.get());
+    auto context = std::make_unique<SysexShared>(&manager, controller, root.get());
     context->SetParamNameLookup(lookup);
     // Owned together from the start: a throwing build releases both in the right order.
     auto description =

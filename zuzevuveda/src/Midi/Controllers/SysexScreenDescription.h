@@ -8,6 +8,7 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+class BaseController;
 class SysexComponent;
 class SysexShared;
 
@@ -36,11 +37,11 @@ private:
 
 /**
  * The manager's builder (ScreenDescriptionBuilder): a root named `name` and a context holding the
- * manager, its controller and the root, built from the file. True with `out` set once built; a
- * failed read answers false; build errors leave as exceptions with nothing kept. `lookup` names
- * the controller's parameters for the screens that need them (may be empty).
+ * manager, the plug-in controller (may be null) and the root, built from the file. True with `out`
+ * set once built; a failed read answers false; build errors leave as exceptions with nothing kept.
+ * `lookup` names the controller's parameters for the screens that need them (may be empty).
  */
 bool BuildScreenDescription(OutputHWManager& manager, const std::string& name,
                             const std::string& path, std::unique_ptr<ScreenDescription>& out,
-                            const ParamNameLookup& lookup);
+                            BaseController* controller, const ParamNameLookup& lookup);
 } // namespace Kestavo::ZuzevuvEda

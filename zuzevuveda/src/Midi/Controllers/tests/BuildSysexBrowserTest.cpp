@@ -31,7 +31,7 @@ protected:
         mManager.SetScreenDescriptionBuilder(
             [](OutputHWManager& manager, const std::string& name, const std::string& path,
                std::unique_ptr<ScreenDescription>& out)
-            { return BuildScreenDescription(manager, name, path, out, {}); });
+            { return BuildScreenDescription(manager, name, path, out, nullptr, {}); });
     }
 
     std::string WriteScreens(const std::string& name, const std::string& text)
