@@ -14,15 +14,11 @@
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;
 
-namespace
-{
-juce::ScopedJuceInitialiser_GUI* gJuce = nullptr;
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Veltrane::Fuzz::DropLogMessages();
-    gJuce = new juce::ScopedJuceInitialiser_GUI();
+    // The components' timers need a message manager, for the whole process.
+    static juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return 0;
 }
 
