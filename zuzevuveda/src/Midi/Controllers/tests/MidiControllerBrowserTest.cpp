@@ -32,8 +32,8 @@ protected:
         mBrowser = static_cast<TestBrowser*>(
             mScreens->AddChild(std::make_unique<TestBrowser>("Browser", &mManager)));
         mChild = mBrowser->AddChild(std::make_unique<SysexComponent>("Child"));
-        for (SysexComponent* component : {mChild, static_cast<SysexComponent*>(mBrowser),
-                                          mScreens, static_cast<SysexComponent*>(&mRoot)})
+        for (SysexComponent* component : {mChild, static_cast<SysexComponent*>(mBrowser), mScreens,
+                                          static_cast<SysexComponent*>(&mRoot)})
         {
             component->OnChildrenBuilt();
         }
@@ -41,8 +41,9 @@ protected:
                                  "IsCurrentPresetHighlighted", "PresetMultiChanged"})
         {
             SignalOf<void(int)>(*mBrowser, name)
-                ->connect([this, name](int value)
-                          { mSignals.push_back(std::string(name) + "(" + std::to_string(value) + ")"); });
+                ->connect(
+                    [this, name](int value)
+                    { mSignals.push_back(std::string(name) + "(" + std::to_string(value) + ")"); });
         }
         for (const char* name : {"LoadedPresetName", "SetTextAddPartButton"})
         {
@@ -73,7 +74,8 @@ TEST_F(MidiControllerBrowserTest, RegistersWithTheManagerAndLogsItsAddress)
     {
         TestBrowser second("Second", &mManager);
         EXPECT_EQ(mManager.GetControllerBrowser(), &second);
-        EXPECT_TRUE(capture.Contains("controllers", LogLevel::Info, "[OutputHWManager] inBrowser 0x"));
+        EXPECT_TRUE(
+            capture.Contains("controllers", LogLevel::Info, "[OutputHWManager] inBrowser 0x"));
     }
     EXPECT_EQ(mManager.GetControllerBrowser(), nullptr);
 }
@@ -121,7 +123,7 @@ TEST_F(MidiControllerBrowserTest, AnUnchangedStateEmitsNothing)
 
 TEST_F(MidiControllerBrowserTest, TheControlledPartFollowsThePresetManagersValue)
 {
-    const std::pair<float, int32_t> cases[] = {{1.0f, 2}, {0.5f, 1}, {0.0f, 0},
+    const std::pair<float, int32_t> cases[] = {{1.0f, 2},  {0.5f, 1},  {0.0f, 0},
                                                {0.34f, 1}, {-1.0f, 0}, {7.0f, 2}};
     for (const auto& row : cases)
     {
@@ -221,9 +223,9 @@ TEST_F(MidiControllerBrowserTest, BrowsingSlotsReachTheManager)
     SlotOf<void(int)>(*mBrowser, "SetHotswappedSlot")(1);
     SlotOf<void(int)>(*mBrowser, "RemoveInstrumentFromSlot")(2);
     SlotOf<void(int)>(*mBrowser, "ChangeState")(6);
-    EXPECT_EQ(mManager.mCalls,
-              (std::vector<std::string>{"browse 1 timer", "browse -1 timer", "filter 0", "filter 1",
-                                        "filter 2", "filter 3", "part 2", "hotswap 1", "remove 2"}));
+    EXPECT_EQ(mManager.mCalls, (std::vector<std::string>{
+                                   "browse 1 timer", "browse -1 timer", "filter 0", "filter 1",
+                                   "filter 2", "filter 3", "part 2", "hotswap 1", "remove 2"}));
     EXPECT_EQ(mBrowser->mControlledParts, std::vector<int32_t>{2});
     EXPECT_EQ(mBrowser->GetState(), 6);
 }
