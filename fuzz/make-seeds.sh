@@ -130,6 +130,38 @@ cat > "$corpus/actions/directives.xml" <<'XML'
 </rootnode>
 XML
 
+# Keyboard screen descriptions: one that reaches every node kind, one refused twice over.
+mkdir -p "$corpus/screens"
+cat > "$corpus/screens/browser.xml" <<'XML'
+<rootnode>
+  <constants>
+    <double name="PAGES" value="3"/>
+    <color name="ACCENT" value="#FF8800"/>
+    <string name="HOME" value="Home"/>
+  </constants>
+  <syxcomponents text="HOME" color="ACCENT">
+    <syxcomponent title="Pages">
+      <for src="PAGE" from="1" to="PAGES">
+        <syxcomponent title="Page_PAGE" text="HOME PAGE"/>
+      </for>
+    </syxcomponent>
+    <if constant="IS_CALVENOR" positive_or_negative="true">
+      <syxcomponent title="Calvenor"/>
+    </if>
+  </syxcomponents>
+  <actions>
+    <connect signal="Shown" src="Page_1" slot="ResetColor" dest="Page_2"/>
+    <multi_connect signal="Hidden" slot="ResetColor">
+      <src name="Page_1"/><src name="Page_2"/><dest name="Page_2"/><dest name="Page_3"/>
+    </multi_connect>
+    <actions><tab_group title="Tabs"/></actions>
+  </actions>
+</rootnode>
+XML
+cat > "$corpus/screens/broken.xml" <<'XML'
+<rootnode><syxcomponents><syxcomponent title="A"><syxcomponent title="A"/></syxcomponent></syxcomponents><actions><foo title="x"/></actions></rootnode>
+XML
+
 # State chunks, which the VST 2 chunk harness reads through a live effect too: a preset archive
 # (the state chunk is one), the same after other bytes, two archives (the second counts), and a
 # VST 2 bank holding it, bare and behind a wrapper header.

@@ -2,6 +2,7 @@
 
 #include "Params/ParamIds.h"
 #include "Params/ParameterDescriptors.h"
+#include "Preset/PresetDataId.h"
 
 #include <cstdint>
 #include <functional>
@@ -159,5 +160,38 @@ public:
 
     /** Whether the plug-in runs in the standalone host. */
     virtual bool IsStandaloneHost() const { return false; }
+
+    // What a screen description's controller browser asks. Those that need the preset browser
+    // controller throw std::runtime_error "The preset Browser Controller hasn't been created
+    // yet" when there is a preset manager without it.
+
+    /** A controller description became current: the hardware feedback manager builds its
+        screens and refreshes the keyboard. */
+    virtual void OnControllerMadeCurrent(const std::string& /*name*/) {}
+
+    /** The preset manager's current preset: its name (empty without preset manager). */
+    virtual std::string GetCurrentPresetName() const { return {}; }
+
+    /** The identity of the preset manager's current preset; none without preset manager. */
+    virtual std::optional<JuceKestavoLib::PresetDataId> GetCurrentPresetId() const
+    {
+        return std::nullopt;
+    }
+
+    /** The preset manager's controlled-part value, 0 to 1 ("MapControllerTab"); 0 without. */
+    virtual float GetControlledPartValue() const { return 0.0f; }
+
+    /** The preset browser controller's part target: 0 normal browsing, 1 or 2 a part. */
+    virtual int32_t GetBrowserPartTarget() const { return 0; }
+
+    /** The liked filter from the keyboard: above 0 the editor's browser component's first
+        notification, otherwise its showing state and second notification. */
+    virtual void SetBrowserLikedFilter(int32_t /*value*/) {}
+
+    /** Toggles the liked mark of the highlighted preset and updates the keyboard. */
+    virtual void LikeHighlightedPreset() {}
+
+    /** The browser controller marks the loaded preset liked (or not). */
+    virtual void SetLoadedPresetLiked(bool /*liked*/) {}
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -114,6 +114,8 @@ OutputHWManager::OutputHWManager(IHardwareControllerHost* controller, OutputMidi
 
 OutputHWManager::~OutputHWManager()
 {
+    mControllerBrowser = nullptr;
+    mScreenDescription.reset();
     stopTimer(kRestoreTimer);
     stopTimer(kFirstRefreshTimer);
     stopTimer(kSecondRefreshTimer);

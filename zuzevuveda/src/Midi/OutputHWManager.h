@@ -10,6 +10,7 @@
 #include <functional>
 #include <juce_events/juce_events.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -94,8 +95,30 @@ public:
 
     virtual void EmitLikedModeChanged(bool /*liked*/) {}
 
+    /** The keyboard is (force: again) under the plug-in's control. Nothing here. */
+    virtual void OnSoftConnect(bool /*force*/) {}
+
     virtual void EmitRefreshFilters() {}
 };
+
+/** A keyboard's built screen description: its component tree and build context, owned together
+    and released together. The screen library defines it; the manager only keeps it. */
+class ScreenDescription
+{
+public:
+    virtual ~ScreenDescription() = default;
+
+    /** The controller it was built for. */
+    virtual const std::string& GetName() const = 0;
+};
+
+class OutputHWManager;
+
+/** Builds the description file at `path` for the controller `name` under a new root and context:
+    true once built, with `out` holding both; may throw (the manager catches). */
+using ScreenDescriptionBuilder =
+    std::function<bool(OutputHWManager& manager, const std::string& name, const std::string& path,
+                       std::unique_ptr<ScreenDescription>& out)>;
 
 /**
  * The plug-in controller's feedback to a connected hardware keyboard: parameter values moved from
@@ -175,6 +198,55 @@ public:
 
     /** Null until a screen description's browser has registered. */
     IControllerBrowser* GetControllerBrowser() const { return mControllerBrowser; }
+
+    // Screen descriptions
+
+    /** How descriptions are built; the controller installs the screen library's builder. */
+    void SetScreenDescriptionBuilder(ScreenDescriptionBuilder builder)
+    {
+        mScreenDescriptionBuilder = std::move(builder);
+    }
+
+    /**
+     * Builds "controllers/browser/" + name + "-generated.xml" from the resource folders (rebuild:
+     * the current description's name again). True without such a file (no description: the
+     * keyboard works without screens) and when the same name is built already; false, with the
+     * description dropped and the reason logged on "controllers", when the build fails or throws
+     * or makes no controller browser. Callers refresh with RefreshBrowsing (true) on true.
+     */
+    bool BuildSysexBrowser(const std::string& name, bool rebuild);
+
+    /** Null without a built description. */
+    const ScreenDescription* GetScreenDescription() const { return mScreenDescription.get(); }
+
+    IHardwareControllerHost* GetControllerHost() const { return mController; }
+
+    // Browsing from the screen description's browser: least forms until browsing from the
+    // keyboard lands.
+
+    /** Whether the keyboard shows a highlighted preset that is not loaded yet. */
+    bool IsShowingHighlighted() const { return mHighlighted; }
+
+    void SetShowingHighlighted(bool highlighted) { mHighlighted = highlighted; }
+
+    /** Drops the highlight and shows the current preset again. */
+    virtual void DropHighlight();
+
+    /** Highlights the result `step` entries away and restarts the highlight timer. */
+    virtual void BrowseResult(int32_t /*step*/, bool /*restartTimer*/) {}
+
+    virtual void SetFilterCategory(int32_t /*category*/) {}
+
+    virtual void RemoveSlotOnCurrentPreset(int32_t /*part*/) {}
+
+    /** Hot-swaps the instrument of a part. */
+    virtual void SetHotswappedPart(int32_t /*part*/) {}
+
+    /** The preset browser's part hook (no effect in this system). */
+    virtual void SetControlledPart(int32_t /*part*/) {}
+
+    /** The browser's soft-connect hook (force), then the current preset again. */
+    virtual void RefreshBrowsing(bool force);
 
     // juce::MultiTimer
     void timerCallback(int timerId) override;
@@ -326,6 +398,8 @@ private:
     int32_t mUndoLEDState = 0;
     int32_t mRedoLEDState = 0;
     IControllerBrowser* mControllerBrowser = nullptr; // not owned
+    ScreenDescriptionBuilder mScreenDescriptionBuilder;
+    std::unique_ptr<ScreenDescription> mScreenDescription;
     int32_t mEditedBoundary = 0;
     bool mEditingRanges = false;
     int32_t mControllingPart = 0;

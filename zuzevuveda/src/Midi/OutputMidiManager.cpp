@@ -696,6 +696,7 @@ int32_t OutputMidiManager::SetCurrentController(ControllerDescription& descripti
     {
         mController->SetPreferenceString("MidiController", description.mName, 0);
         mController->DropBrowserHardwareFilterItem();
+        mController->OnControllerMadeCurrent(description.mName);
         TellBrowserControllerName();
     }
     return result;

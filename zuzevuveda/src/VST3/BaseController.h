@@ -626,6 +626,15 @@ public:
     /** Nothing is chosen from the hardware in this browser yet: only the browser is required. */
     void DropBrowserHardwareFilterItem() override;
     void SetBrowserControllerName(const std::string& name) override;
+    /** The hardware feedback manager builds the keyboard's screens and refreshes it. */
+    void OnControllerMadeCurrent(const std::string& name) override;
+    std::string GetCurrentPresetName() const override;
+    std::optional<JuceKestavoLib::PresetDataId> GetCurrentPresetId() const override;
+    float GetControlledPartValue() const override;
+    int32_t GetBrowserPartTarget() const override;
+    void SetBrowserLikedFilter(int32_t value) override;
+    void LikeHighlightedPreset() override;
+    void SetLoadedPresetLiked(bool liked) override;
     /** The browser page's missing-files message, when the page is bound. */
     void ShowMissingFilesMessage() override;
     /** Raised by the editor while it builds a view. */

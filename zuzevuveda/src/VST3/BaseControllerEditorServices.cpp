@@ -2,6 +2,7 @@
 // special parameters, the accessibility-state file and the companion-object factories.
 #include "CLog.h"
 #include "KestavoProcessor/description/ContentLoader.h"
+#include "Midi/OutputHWManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/WriteParametersXml.h"
 #include "PathTools.h"
@@ -100,6 +101,14 @@ bool BaseController::SetMonoFlags(bool monoIn, bool monoOut)
 
 bool BaseController::ResetEditorBrowserState()
 {
+    // The keyboard's screens are built again with the editor's browser state.
+    if (auto* manager = dynamic_cast<OutputHWManager*>(mOutputHWManager.get()))
+    {
+        if (manager->BuildSysexBrowser("", true))
+        {
+            manager->RefreshBrowsing(true);
+        }
+    }
     // The editor view is not part of this plug-in yet.
     return false;
 }

@@ -2,7 +2,9 @@
 // slot 0 by name, the mapping manager, the editor's message bar, the screen reader, the preset
 // manager and the undo history.
 
+#include "CLog.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Midi/Controllers/SysexScreenDescription.h"
 #include "Midi/IOutputMidiManager.h"
 #include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
@@ -43,8 +45,105 @@ constexpr const char* kQuitText = "_Q";
 
 std::unique_ptr<JuceKestavoLib::IOutputHWManager> BaseController::CreateOutputHWManager()
 {
-    return std::make_unique<OutputHWManager>(
+    auto manager = std::make_unique<OutputHWManager>(
         this, dynamic_cast<OutputMidiManager*>(mOutputMidiManager.get()));
+    // The screens of a keyboard name parameters of slot 0 as the controller descriptions do.
+    manager->SetScreenDescriptionBuilder(
+        [this](OutputHWManager& owner, const std::string& name, const std::string& path,
+               std::unique_ptr<ScreenDescription>& out)
+        {
+            const int32_t instrumentId = GetSlotInstrumentId(0);
+            const ParamNameLookup lookup = [instrumentId](const std::string& parameter) -> int32_t {
+                return static_cast<int32_t>(
+                    GetParamIdByName(instrumentId, 0, parameter).value_or(kNoParam));
+            };
+            return BuildScreenDescription(owner, name, path, out, this, lookup);
+        });
+    return manager;
+}
+
+void BaseController::OnControllerMadeCurrent(const std::string& name)
+{
+    if (auto* manager = dynamic_cast<OutputHWManager*>(mOutputHWManager.get()))
+    {
+        if (manager->BuildSysexBrowser(name, false))
+        {
+            manager->RefreshBrowsing(true);
+        }
+    }
+}
+
+std::string BaseController::GetCurrentPresetName() const
+{
+    const JuceKestavoLib::PresetData* current =
+        mPresetManager != nullptr ? mPresetManager->GetCurrentPreset() : nullptr;
+    return current != nullptr ? current->id.name : std::string();
+}
+
+std::optional<JuceKestavoLib::PresetDataId> BaseController::GetCurrentPresetId() const
+{
+    const JuceKestavoLib::PresetData* current =
+        mPresetManager != nullptr ? mPresetManager->GetCurrentPreset() : nullptr;
+    if (current == nullptr)
+    {
+        return std::nullopt;
+    }
+    return current->id;
+}
+
+float BaseController::GetControlledPartValue() const
+{
+    const int32_t id = FindReservedParamId("MapControllerTab");
+    if (mPresetManager == nullptr || id == -1)
+    {
+        return 0.0f;
+    }
+    return static_cast<float>(
+        const_cast<BaseController*>(this)->getParamNormalized(static_cast<ParamId>(id)));
+}
+
+int32_t BaseController::GetBrowserPartTarget() const
+{
+    return mPresetManager != nullptr
+               ? mPresetManager->GetPresetBrowserControllerOrThrow().GetPartTarget()
+               : 0;
+}
+
+void BaseController::SetBrowserLikedFilter(int32_t value)
+{
+    if (mPresetManager == nullptr)
+    {
+        return;
+    }
+    JuceKestavoLib::IPresetBrowserView* view =
+        mPresetManager->GetPresetBrowserControllerOrThrow().GetBrowserView();
+    if (view == nullptr)
+    {
+        return;
+    }
+    if (value > 0)
+    {
+        view->OnHardwareLikedFilter();
+    }
+    else
+    {
+        // A bound view is the browser showing, until the view reports its own visibility.
+        view->OnHardwareFilterMode(true);
+    }
+}
+
+void BaseController::LikeHighlightedPreset()
+{
+    // Keyboards do not highlight presets apart from the loaded one yet.
+    CLog::Log("controllers", LogLevel::Debug, "No highlighted preset to like");
+}
+
+void BaseController::SetLoadedPresetLiked(bool liked)
+{
+    if (mPresetManager != nullptr)
+    {
+        mPresetManager->GetPresetBrowserControllerOrThrow().LikeCurrentPreset(liked);
+    }
 }
 
 int32_t BaseController::FindReservedParamId(const std::string& name) const

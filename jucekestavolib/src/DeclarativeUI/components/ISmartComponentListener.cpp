@@ -1,6 +1,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/SShared.h"
 
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 ISmartComponentListener::ISmartComponentListener(std::string name)
     : mName(std::move(name))
 {
+    SShared::InstallComponentLookups();
 }
 
 ISmartComponentListener::~ISmartComponentListener()

@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "DeclarativeUI/components/LookAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/BaseLookAndFeel.h"
@@ -119,6 +120,7 @@ SmartComponent::SmartComponent(const std::string& name)
     , mHoverLook(name + "-hover")
     , mDisabledLook(name + "-disable")
 {
+    SShared::InstallComponentLookups();
     ADrawable::SetRepaintHandler(this);
     mHoverLook.SetParentDrawable(this);
     mDisabledLook.SetParentDrawable(this);

@@ -237,4 +237,59 @@ std::string GetConstStringAlias(const BasicShared& shared, std::string_view name
     }
     return found->second;
 }
+
+namespace
+{
+// An attribute of the element itself (no style) with constants resolved; empty when absent.
+std::string OwnAttribute(const BasicShared& shared, const XmlNode* node, std::string_view name)
+{
+    const XmlAttribute* attribute = FindAttribute(node, name);
+    return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : std::string();
+}
+
+// The two attributes of a connector end; false when neither is given, and one without the other
+// throws tag + ": can't have attribute " + one + " without attribute " + other + ".".
+bool ReadConnectorPair(const BasicShared& shared, const XmlNode* node, std::string_view first,
+                       std::string_view second, std::string& firstValue, std::string& secondValue)
+{
+    firstValue = OwnAttribute(shared, node, first);
+    secondValue = OwnAttribute(shared, node, second);
+    if (firstValue.empty() && secondValue.empty())
+    {
+        return false;
+    }
+    if (firstValue.empty() || secondValue.empty())
+    {
+        const std::string_view given = firstValue.empty() ? second : first;
+        const std::string_view missing = firstValue.empty() ? first : second;
+        KESTAVO_THROW(std::string(node->name(), node->name_size()) + ": can't have attribute " +
+                      std::string(given) + " without attribute " + std::string(missing) + ".");
+    }
+    return true;
+}
+} // namespace
+
+Signals& BasicShared::GetSignalsByName(const std::string& name) const
+{
+    KESTAVO_THROW("'" + name + "' not found in components and actions.");
+}
+
+Slots& BasicShared::GetSlotsByName(const std::string& name) const
+{
+    KESTAVO_THROW("'" + name + "' not found in components and actions.");
+}
+
+Signals* BasicShared::ReadConnectorSource(const XmlNode* node, std::string& signal,
+                                          std::string& src) const
+{
+    return ReadConnectorPair(*this, node, "signal", "src", signal, src) ? &GetSignalsByName(src)
+                                                                        : nullptr;
+}
+
+Slots* BasicShared::ReadConnectorDestination(const XmlNode* node, std::string& slot,
+                                             std::string& dest) const
+{
+    return ReadConnectorPair(*this, node, "dest", "slot", dest, slot) ? &GetSlotsByName(dest)
+                                                                      : nullptr;
+}
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

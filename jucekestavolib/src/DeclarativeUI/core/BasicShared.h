@@ -9,6 +9,9 @@
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+class Signals;
+class Slots;
+
 // The constant store of a declarative build: text, colour and numeric constants and the constant
 // syntax of the document. Constants accumulate over one build (definitions, included files, loop
 // variables); a value can only refer to constants defined before it.
@@ -85,6 +88,23 @@ public:
     // "Attribute color malformed " + text + ". Expecting color formated as COLOR_NAME/alpha_value."
     // or text + " is not a valid color constant name.".
     virtual uint32_t ParseColour(std::string_view text) const;
+
+    // The signal owner a connection names. Here nothing has a name: throws
+    // "'" + name + "' not found in components and actions."; contexts with components answer.
+    virtual Signals& GetSignalsByName(const std::string& name) const;
+
+    // The slot owner a connection names; the same failure here.
+    virtual Slots& GetSlotsByName(const std::string& name) const;
+
+    // The element's own "signal" and "src" (constants resolved): the signals of the source, or
+    // null when it has neither. One without the other throws tag + ": can't have attribute signal
+    // without attribute src." (or "src without attribute signal."); a source nothing has throws
+    // the lookup's own text (GetSignalsByName).
+    Signals* ReadConnectorSource(const XmlNode* node, std::string& signal, std::string& src) const;
+
+    // The twin over "dest" and "slot", through GetSlotsByName.
+    Slots* ReadConnectorDestination(const XmlNode* node, std::string& slot,
+                                    std::string& dest) const;
 
     const StringConstantMap& GetStringConstants() const { return mStringConstants; }
 

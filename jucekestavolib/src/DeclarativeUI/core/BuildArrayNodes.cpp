@@ -69,7 +69,7 @@ double LeadingDouble(std::string_view text)
 }
 
 // An expression over the double constants truncated toward zero, refused outside 32 bits.
-int32_t EvaluateInt32(std::string_view text, const SShared& shared, std::string_view what)
+int32_t EvaluateInt32(std::string_view text, const BasicShared& shared, std::string_view what)
 {
     const double value =
         std::trunc(ArithmeticExpression::Evaluate(text, shared.GetDoubleConstants()));
@@ -287,7 +287,7 @@ void BuildArrayNodesWithCallback(const XmlNode* element, SShared& shared,
     BuildArrayNodes(element, shared, {}, handler, options);
 }
 
-std::vector<ForLoopVariable> ParseForLoops(const XmlNode* forElement, SShared& shared)
+std::vector<ForLoopVariable> ParseForLoops(const XmlNode* forElement, BasicShared& shared)
 {
     std::vector<ForLoopVariable> variables;
     for (int k = 1;; ++k)
@@ -415,7 +415,7 @@ std::vector<ForLoopVariable> ParseForLoops(const XmlNode* forElement, SShared& s
     return variables;
 }
 
-bool StepForLoop(ForLoopVariable& variable, SShared& shared, bool numericAsDouble)
+bool StepForLoop(ForLoopVariable& variable, BasicShared& shared, bool numericAsDouble)
 {
     if (variable.mFinished)
     {
@@ -474,7 +474,7 @@ bool StepForLoop(ForLoopVariable& variable, SShared& shared, bool numericAsDoubl
     return true;
 }
 
-void FinishForLoop(ForLoopVariable& variable, SShared& shared, bool numericAsDouble)
+void FinishForLoop(ForLoopVariable& variable, BasicShared& shared, bool numericAsDouble)
 {
     if (variable.mFinished || variable.mCurrent.empty())
     {

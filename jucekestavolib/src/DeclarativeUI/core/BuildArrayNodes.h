@@ -72,14 +72,14 @@ struct ForLoopVariable
 
 // The variables of a "for" element in declaration order ("src", "src2", ...), the "index"
 // variable last.
-std::vector<ForLoopVariable> ParseForLoops(const XmlNode* forElement, SShared& shared);
+std::vector<ForLoopVariable> ParseForLoops(const XmlNode* forElement, BasicShared& shared);
 
 // Moves the variable to its next value and keeps its constants up to date; false (constants
 // removed) once it is exhausted.
-bool StepForLoop(ForLoopVariable& variable, SShared& shared, bool numericAsDouble);
+bool StepForLoop(ForLoopVariable& variable, BasicShared& shared, bool numericAsDouble);
 
 // Removes the constants of a variable that still holds a value.
-void FinishForLoop(ForLoopVariable& variable, SShared& shared, bool numericAsDouble);
+void FinishForLoop(ForLoopVariable& variable, BasicShared& shared, bool numericAsDouble);
 
 // The constants of a "with" element, in declaration order.
 struct WithValues

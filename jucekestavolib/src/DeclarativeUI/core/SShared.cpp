@@ -5,8 +5,48 @@
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"
 
+#include <atomic>
+
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+namespace
+{
+std::atomic<Signals& (*)(const SShared&, const std::string&)> gSignalsLookup{nullptr};
+std::atomic<Slots& (*)(const SShared&, const std::string&)> gSlotsLookup{nullptr};
+} // namespace
+
+void SShared::SetComponentLookups(Signals& (*signals)(const SShared&, const std::string&),
+                                  Slots& (*slots)(const SShared&, const std::string&))
+{
+    gSignalsLookup.store(signals, std::memory_order_release);
+    gSlotsLookup.store(slots, std::memory_order_release);
+}
+
+Signals& SShared::GetSignalsByName(const std::string& name) const
+{
+    if (const auto lookup = gSignalsLookup.load(std::memory_order_acquire))
+    {
+        return lookup(*this, name);
+    }
+    for (const auto& memory : mSampleMemories)
+    {
+        if (memory.first == name && memory.second != nullptr)
+        {
+            return *memory.second;
+        }
+    }
+    return BasicShared::GetSignalsByName(name);
+}
+
+Slots& SShared::GetSlotsByName(const std::string& name) const
+{
+    if (const auto lookup = gSlotsLookup.load(std::memory_order_acquire))
+    {
+        return lookup(*this, name);
+    }
+    return BasicShared::GetSlotsByName(name);
+}
+
 std::string SShared::ResolveConstant(std::string_view text) const
 {
     std::string resolved = BasicShared::ResolveConstant(text);

@@ -189,16 +189,6 @@ public:
 
     ISmartComponentListener* GetTooltipManager() const { return mTooltipManager; }
 
-    // The element's own "signal" and "src" (constants resolved): the signals of the source, or
-    // null when it has neither. One without the other throws tag + ": can't have attribute signal
-    // without attribute src." (or "src without attribute signal."); a source nothing has throws
-    // the lookup's own text (GetSignalsByName).
-    Signals* ReadConnectorSource(const XmlNode* node, std::string& signal, std::string& src) const;
-
-    // The twin over "dest" and "slot", through GetSlotsByName.
-    Slots* ReadConnectorDestination(const XmlNode* node, std::string& slot,
-                                    std::string& dest) const;
-
     // Component templates by id; the first declaration of an id stays (false for a later one).
     // Definitions point into documents of one build.
     bool AddComponentTemplate(const std::string& id, ComponentTemplateDefinition definition);
@@ -292,12 +282,18 @@ public:
     // The signals of a component, action or sample memory of that name. Throws
     // "Action '" + name + "' can't send signals." for an action without signals and
     // "'" + name + "' not found in components and actions." when nothing has the name.
-    // Defined with the smart components (GUI builds only).
-    Signals& GetSignalsByName(const std::string& name) const;
+    // The smart-component library answers it (see SetComponentLookups); without that library
+    // only the sample memories and the not-found text remain.
+    Signals& GetSignalsByName(const std::string& name) const override;
 
     // The slots of a component or action ("Action '" + name + "' can't receive signals.", or the
     // not-found text); sample memories have none.
-    Slots& GetSlotsByName(const std::string& name) const;
+    Slots& GetSlotsByName(const std::string& name) const override;
+
+    // Components and actions are classes of the smart-component library, which this core cannot
+    // convert to their signal and slot parts; that library installs its lookups whenever it
+    // makes a component or an action. @thread message
+    static void InstallComponentLookups();
 
     // GetPredefinedStyle for an element known to exist.
     const XmlNode* GetPredefinedStyleOf(const XmlNode& node) const;
@@ -378,6 +374,12 @@ public:
     };
 
 private:
+    // The smart-component library's answers (SSharedLookup.cpp).
+    static Signals& LookUpComponentSignals(const SShared& shared, const std::string& name);
+    static Slots& LookUpComponentSlots(const SShared& shared, const std::string& name);
+    static void SetComponentLookups(Signals& (*signals)(const SShared&, const std::string&),
+                                    Slots& (*slots)(const SShared&, const std::string&));
+
     UIBuilder* mBuilder = nullptr;
     std::map<std::string, ISmartComponentListener*, std::less<>> mActions;
     std::vector<std::pair<std::string, Signals*>> mSampleMemories;

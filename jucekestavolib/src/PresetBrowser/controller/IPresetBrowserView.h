@@ -179,5 +179,12 @@ public:
     /** Shift released on a hardware controller: the browsing display shows the browse state
         afresh. */
     virtual void UpdateBrowsingDisplay() {}
+
+    /** A keyboard asks for the liked presets (its liked filter turned on). */
+    virtual void OnHardwareLikedFilter() {}
+
+    /** A keyboard leaves its liked filter: `browserShowing` tells whether the browser was
+        showing on screen then. */
+    virtual void OnHardwareFilterMode(bool /*browserShowing*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -17,33 +17,6 @@ namespace
     KESTAVO_THROW("[SYXML] '" + name + "' not found in components and actions.");
 }
 
-/** The node's own attribute with constants resolved; empty when absent. */
-std::string OwnAttribute(const SysexShared& shared, const XmlNode* node, std::string_view name)
-{
-    const XmlAttribute* attribute =
-        JuceKestavoLib::GetAttributeFromNodeOrStyle(name, node, nullptr);
-    return attribute != nullptr ? shared.ResolveConstant(JuceKestavoLib::AttributeText(attribute))
-                                : std::string();
-}
-
-bool ReadConnectorPair(const SysexShared& shared, const XmlNode* node, std::string_view first,
-                       std::string_view second, std::string& firstValue, std::string& secondValue)
-{
-    firstValue = OwnAttribute(shared, node, first);
-    secondValue = OwnAttribute(shared, node, second);
-    if (firstValue.empty() && secondValue.empty())
-    {
-        return false;
-    }
-    if (firstValue.empty() || secondValue.empty())
-    {
-        const std::string_view given = firstValue.empty() ? second : first;
-        const std::string_view missing = firstValue.empty() ? first : second;
-        KESTAVO_THROW(std::string(node->name(), node->name_size()) + ": can't have attribute " +
-                      std::string(given) + " without attribute " + std::string(missing) + ".");
-    }
-    return true;
-}
 } // namespace
 
 SysexShared::SysexShared(OutputHWManager* manager, BaseController* controller, SysexComponent* root)
@@ -106,6 +79,16 @@ SysexTabGroup& SysexShared::AddTabGroup(std::unique_ptr<SysexTabGroup> group)
     return kept;
 }
 
+void SysexShared::CountExpansion(const std::string& what, int64_t limit)
+{
+    if (mExpansionCount >= limit)
+    {
+        KESTAVO_THROW("[SYXML] " + what + " takes the description past " + std::to_string(limit) +
+                      " expansions");
+    }
+    ++mExpansionCount;
+}
+
 SysexComponent* SysexShared::FindComponent(std::string_view name) const
 {
     const auto found = mComponents.find(name);
@@ -116,19 +99,5 @@ ISysexAction* SysexShared::FindAction(std::string_view name) const
 {
     const auto found = mActions.find(name);
     return found != mActions.end() ? found->second : nullptr;
-}
-
-SysexShared::Signals* SysexShared::ReadConnectorSource(const XmlNode* node, std::string& signal,
-                                                       std::string& src) const
-{
-    return ReadConnectorPair(*this, node, "signal", "src", signal, src) ? &GetSignalsByName(src)
-                                                                        : nullptr;
-}
-
-SysexShared::Slots* SysexShared::ReadConnectorDestination(const XmlNode* node, std::string& slot,
-                                                          std::string& dest) const
-{
-    return ReadConnectorPair(*this, node, "dest", "slot", dest, slot) ? &GetSlotsByName(dest)
-                                                                      : nullptr;
 }
 } // namespace Kestavo::ZuzevuvEda

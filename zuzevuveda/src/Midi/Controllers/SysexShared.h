@@ -1,12 +1,15 @@
 #pragma once
 
 #include "DeclarativeUI/core/BasicShared.h"
+#include "Midi/ControllerDescription.h"
 #include "xml_tools.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
@@ -47,10 +50,10 @@ public:
 
     /** Throws "[SYXML] '" + name + "' not found in components and actions." for an unknown name.
      */
-    virtual Signals& GetSignalsByName(const std::string& name) const;
+    Signals& GetSignalsByName(const std::string& name) const override;
 
     /** The same for slot owners. */
-    virtual Slots& GetSlotsByName(const std::string& name) const;
+    Slots& GetSlotsByName(const std::string& name) const override;
 
     /** Under its name; a name already registered as component throws
         "[SYXML] Component " + name + " already found.". */
@@ -62,20 +65,13 @@ public:
     /** Keeps the group for the context's life and registers it; the group either way. */
     SysexTabGroup& AddTabGroup(std::unique_ptr<SysexTabGroup> group);
 
+    /** One more loop step, element or connection pair of the document; past `limit` throws
+        "[SYXML] " + what + " takes the description past " + limit + " expansions". */
+    void CountExpansion(const std::string& what, int64_t limit);
+
     /** Null when unknown. */
     SysexComponent* FindComponent(std::string_view name) const;
     ISysexAction* FindAction(std::string_view name) const;
-
-    /**
-     * The node's own "signal" and "src" (constants resolved): the source's signals, or null when
-     * the node has neither. One without the other throws tag + ": can't have attribute signal
-     * without attribute src." (or the twin); an unknown source the lookup's text.
-     */
-    Signals* ReadConnectorSource(const XmlNode* node, std::string& signal, std::string& src) const;
-
-    /** The same over "slot" and "dest". */
-    Slots* ReadConnectorDestination(const XmlNode* node, std::string& slot,
-                                    std::string& dest) const;
 
     const std::map<std::string, SysexComponent*, std::less<>>& GetComponents() const
     {
@@ -97,6 +93,16 @@ public:
 
     void SetRootComponent(SysexComponent* root) { mRoot = root; }
 
+    /** The controller's parameter-name resolver (name to id, -1 unknown); may be empty. */
+    void SetParamNameLookup(ParamNameLookup lookup) { mParamNameLookup = std::move(lookup); }
+
+    /** The id of a parameter named in the description; -1 without resolver or for a name it
+        does not know. */
+    int32_t ResolveParamName(const std::string& name) const
+    {
+        return mParamNameLookup ? mParamNameLookup(name) : -1;
+    }
+
 private:
     std::map<std::string, SysexComponent*, std::less<>> mComponents;
     std::map<std::string, ISysexAction*, std::less<>> mActions;
@@ -106,5 +112,7 @@ private:
     OutputHWManager* mOutputHWManager = nullptr;
     BaseController* mController = nullptr;
     SysexComponent* mRoot = nullptr;
+    int64_t mExpansionCount = 0;
+    ParamNameLookup mParamNameLookup;
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -87,6 +87,11 @@ public:
         Events().push_back("drop filter item");
     }
 
+    void OnControllerMadeCurrent(const std::string& name) override
+    {
+        Events().push_back("screens " + name);
+    }
+
     void SetBrowserControllerName(const std::string& name) override
     {
         Events().push_back("browser name " + name);
@@ -170,23 +175,25 @@ TEST_F(OutputMidiManagerHostTest, AControllerChangeTellsTheControllerInOrder)
     EXPECT_EQ(Select("Closed"), 2);
     EXPECT_EQ(Events(), (std::vector<std::string>{"execute connect 0.000000", "about to change",
                                                   "preference MidiController=Closed slot 0",
-                                                  "drop filter item", "browser name Closed"}));
+                                                  "drop filter item", "screens Closed",
+                                                  "browser name Closed"}));
 
     Events().clear();
     EXPECT_EQ(Select("Tessaro mk3"), 1);
     EXPECT_EQ(Events(), (std::vector<std::string>{"about to change", "execute connect 1.000000",
                                                   "browser name Tessaro mk3",
                                                   "preference MidiController=Tessaro mk3 slot 0",
-                                                  "drop filter item", "browser name Tessaro mk3"}));
+                                                  "drop filter item", "screens Tessaro mk3",
+                                                  "browser name Tessaro mk3"}));
 
     // A change without a device to open reports the connection lost.
     mDevices = {"Foo"};
     Events().clear();
     EXPECT_EQ(Select("Tessaro mk3"), 2);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"execute connect 0.000000", "about to change",
-                                                  "connection 0",
-                                                  "preference MidiController=Tessaro mk3 slot 0",
-                                                  "drop filter item", "browser name Tessaro mk3"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "execute connect 0.000000", "about to change", "connection 0",
+                            "preference MidiController=Tessaro mk3 slot 0", "drop filter item",
+                            "screens Tessaro mk3", "browser name Tessaro mk3"}));
 }
 
 TEST_F(OutputMidiManagerHostTest, AMissingBrowserControllerReachesTheCaller)

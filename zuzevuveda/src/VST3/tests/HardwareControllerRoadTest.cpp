@@ -3,10 +3,16 @@
 
 #include "ControllerFixture.h"
 #include "GUI/JucedUIBuilder.h"
+#include "Midi/Controllers/MidiControllerBrowser.h"
+#include "Midi/Controllers/SysexScreenDescription.h"
+#include "Midi/Controllers/SysexShared.h"
+#include "Midi/Controllers/SysexUIBuilder.h"
 #include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
 #include "OutputMidiManagerTestSeam.h"
 #include "RecordingMidiPort.h"
+#include "Resources.h"
+#include "TempFolder.h"
 #include "widgets/frame/MessageManager.h"
 
 #include <algorithm>
@@ -183,6 +189,56 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
     std::string stored;
     EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
     EXPECT_EQ(stored, "Generic MIDI Controller");
+}
+
+/** A keyboard browser that only counts its soft connections. */
+class CountingBrowser : public MidiControllerBrowser
+{
+public:
+    using MidiControllerBrowser::MidiControllerBrowser;
+
+    int64_t GetState() const override { return 0; }
+
+    void ChangeState(int64_t state, bool fromUndo) override
+    {
+        ApplyStateChange(0, state, fromUndo);
+    }
+
+    int32_t ValidateHighlighted(int32_t /*value*/) override { return 0; }
+};
+
+TEST_F(HardwareControllerRoadTest, TheKeyboardsScreensAreBuiltWhenItBecomesCurrent)
+{
+    SysexUIBuilder::RegisterComponentMaker(
+        "road_browser", [](const XmlNode&, const std::string& title, SysexShared& shared)
+        { return std::make_unique<CountingBrowser>(title, shared.GetOutputHWManager()); });
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("controllers/browser/Tessaro mk3-generated.xml",
+                                          "<rootnode><syxcomponents><road_browser title='B'>"
+                                          "<syxcomponent title='Home'/></road_browser>"
+                                          "</syxcomponents></rootnode>");
+    Resources::GetInstance().EnsureInitialized();
+    const std::string resources = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().AddNewResourcesPath(folder.Path().string());
+    Resources::GetInstance().SetResourcesFolder(resources);
+
+    Start({"TSR3 DAW Out"});
+    auto* screens = dynamic_cast<OutputHWManager*>(mController->GetOutputHWManager());
+    ASSERT_NE(screens, nullptr);
+    ASSERT_NE(screens->GetScreenDescription(), nullptr) << mCapture.Dump();
+    EXPECT_EQ(screens->GetScreenDescription()->GetName(), "Tessaro mk3");
+    EXPECT_NE(screens->GetControllerBrowser(), nullptr);
+
+    // The editor's reset builds it again; a broken file leaves the keyboard without screens.
+    const ScreenDescription* first = screens->GetScreenDescription();
+    mController->ResetEditorBrowserState();
+    ASSERT_NE(screens->GetScreenDescription(), nullptr);
+    EXPECT_NE(screens->GetScreenDescription(), first);
+    folder.Write("controllers/browser/Tessaro mk3-generated.xml", "<rootnode><syxcomponents>");
+    mController->ResetEditorBrowserState();
+    EXPECT_EQ(screens->GetScreenDescription(), nullptr);
+    EXPECT_EQ(screens->GetControllerBrowser(), nullptr);
+    EXPECT_TRUE(mCapture.Contains("controllers", LogLevel::Error, path)) << mCapture.Dump();
 }
 
 TEST_F(HardwareControllerRoadTest, ALearntControllerRebindsTheKeyboardsControl)
