@@ -717,10 +717,6 @@ void OutputHWManager::StartBrowsing()
 {
 }
 
-void OutputHWManager::RefreshBrowsing(bool)
-{
-}
-
 void OutputHWManager::SelectSlot(int32_t)
 {
 }

@@ -245,9 +245,6 @@ public:
     /** The preset browser's part hook (no effect in this system). */
     virtual void SetControlledPart(int32_t /*part*/) {}
 
-    /** The browser's soft-connect hook (force), then the current preset again. */
-    virtual void RefreshBrowsing(bool force);
-
     // juce::MultiTimer
     void timerCallback(int timerId) override;
 
@@ -289,6 +286,7 @@ public:
     bool IsTessaroMk3() const override;
     bool CanSelectFilteringMode() const override;
 
+    /** The browser's soft-connect hook (force), then the current preset again. */
     void RefreshBrowsing(bool force) override;
     void RefreshFilters() override;
     void SelectSlot(int32_t slot) override;

@@ -80,7 +80,7 @@ bool OutputHWManager::BuildSysexBrowser(const std::string& controllerName, bool 
 void OutputHWManager::DropHighlight()
 {
     mHighlighted = false;
-    ShowCurrentPreset(true);
+    OnCurrentPresetChanged(true);
 }
 
 void OutputHWManager::RefreshBrowsing(bool force)
@@ -93,6 +93,6 @@ void OutputHWManager::RefreshBrowsing(bool force)
     {
         mControllerBrowser->OnSoftConnect(force);
     }
-    ShowCurrentPreset(true);
+    OnCurrentPresetChanged(true);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -5,12 +5,14 @@
 #include "CLog.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Midi/Controllers/SysexScreenDescription.h"
+#include "Midi/Controllers/Tessaro3/Tessaro3Components.h"
 #include "Midi/IOutputMidiManager.h"
 #include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
+#include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
 #include "VST3/ChangeSources.h"
@@ -47,6 +49,8 @@ std::unique_ptr<JuceKestavoLib::IOutputHWManager> BaseController::CreateOutputHW
 {
     auto manager = std::make_unique<OutputHWManager>(
         this, dynamic_cast<OutputMidiManager*>(mOutputMidiManager.get()));
+    // The keyboard models' screen tags are known before any description is built.
+    RegisterTessaro3Components();
     // The screens of a keyboard name parameters of slot 0 as the controller descriptions do.
     manager->SetScreenDescriptionBuilder(
         [this](OutputHWManager& owner, const std::string& name, const std::string& path,

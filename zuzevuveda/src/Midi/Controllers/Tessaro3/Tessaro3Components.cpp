@@ -2,7 +2,7 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-void RegisterTessaro3Components(SysexComponentCatalogue& /*catalogue*/)
+void RegisterTessaro3Components()
 {
     // The screens, buttons and lists of this keyboard register their tags here.
 }
