@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
+#include "Orvanta/controller/OrvantaController.h"
 #include "VST3/AAXParameterGestures.h"
 #include "VST3/BaseController.h"
 #include "VST3/ForwardedKeys.h"
@@ -458,6 +459,15 @@ bool JucedBaseView::ResetBrowserState()
         if (!mController->HasPresetBrowserController())
         {
             throw std::runtime_error(EditorKeyCommands::kBrowserMissing);
+        }
+        // The store component of the new tree looks for its widgets again.
+        if (const auto* browser = mController->GetPresetManager()->GetPresetBrowserController())
+        {
+            if (auto* store =
+                    dynamic_cast<JuceKestavoLib::OrvantaController*>(browser->GetStoreController()))
+            {
+                store->ResetStoreGuiState();
+            }
         }
         SetRoot(nullptr);
         const bool loaded = mController->LoadGUIDescription(false);
