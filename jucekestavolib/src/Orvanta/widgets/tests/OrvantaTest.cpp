@@ -18,6 +18,7 @@
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/FrameWidgets.h"
+#include "widgets/frame/buttons/Button.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -696,6 +697,8 @@ TEST_F(OrvantaTest, WidgetsOfAnotherTypeStayNull)
         const std::string from = std::string("<") + tag;
         gui = std::regex_replace(gui, std::regex(from), "<smartcomponent ");
     }
+    gui = std::regex_replace(
+        gui, std::regex(R"(<smartcomponent (title="Toolbar_New_Packs_Count"))"), "<button $1");
     TestSupport::TestUiBuilder& builder = MakeBuilder();
     builder.Build("<gui>" + gui + "</gui>");
     auto* view = dynamic_cast<Orvanta*>(builder.Find("Orvanta"));
@@ -708,5 +711,10 @@ TEST_F(OrvantaTest, WidgetsOfAnotherTypeStayNull)
     view->ClearSearchText();
     view->OnRowActivated(0, ResultList::kClick);
     EXPECT_TRUE(mManager.mLoads.empty());
+    ASSERT_NE(dynamic_cast<Button*>(builder.Find("Toolbar_New_Packs_Count")), nullptr);
+    ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"), 0);
+    view->UpdateNewPacksBadges();
+    EXPECT_EQ(builder.Find("Toolbar_New_Packs_Count")->GetText(), "2");
+    EXPECT_TRUE(view->mNewPacksToolbarBadge->isVisible());
 }
 } // namespace
