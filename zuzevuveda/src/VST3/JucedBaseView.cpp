@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
+#include "GUI/JucedUIBuilder.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "VST3/AAXParameterGestures.h"
 #include "VST3/BaseController.h"
@@ -470,7 +471,10 @@ bool JucedBaseView::ResetBrowserState()
             }
         }
         SetRoot(nullptr);
+        // The rebuild replaces the builder: the view takes the new one.
+        SetBuilder(nullptr);
         const bool loaded = mController->LoadGUIDescription(false);
+        SetBuilder(mController->HasUIBuilder(0) ? &mController->GetUIBuilder(0) : nullptr);
         if (mController->GetRootViewComp() != nullptr)
         {
             SetRoot(mController->GetRootViewComp());
@@ -486,6 +490,7 @@ bool JucedBaseView::ResetBrowserState()
     catch (const std::exception& error)
     {
         CLog::Log("gui", LogLevel::Error, "JucedBaseView::ResetBrowserState: ", error.what());
+        SetBuilder(mController->HasUIBuilder(0) ? &mController->GetUIBuilder(0) : nullptr);
     }
     return false;
 }

@@ -313,6 +313,8 @@ TEST_F(StoreContentServiceTest, TheShippedEditorHoldsTheStoreAndARebuildFindsIts
     auto* view = new JucedBaseView(mController, &mController->GetUIBuilder(0),
                                    mController->GetRootViewComp(), true);
     EXPECT_TRUE(view->ResetBrowserState()) << log.Dump();
+    // The rebuild made a new builder: the view holds that one, never the one that went.
+    EXPECT_EQ(view->GetBuilder(), &mController->GetUIBuilder(0));
     EXPECT_EQ(first, nullptr);
     auto* rebuilt = dynamic_cast<JuceKestavoLib::Orvanta*>(Store()->GetStoreComponent());
     ASSERT_NE(rebuilt, nullptr);
