@@ -7,7 +7,9 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "PathTools.h"
+#include "Preset/IPresetManager.h"
 #include "Preset/ISampleMissingPopup.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "actions/AccessibilityLayersManager.h"
 #include "actions/IActionController.h"
 
@@ -228,6 +230,14 @@ bool JucedUIBuilder::DumpParameterInfoTo(const std::string& path, bool includeMi
     }
     CLog::Log(kGui, LogLevel::Notice, "Parameters Infos Done");
     return true;
+}
+
+bool JucedUIBuilder::IsStoreEnabled() const
+{
+    const JuceKestavoLib::IPresetManager* manager = GetPresetManager();
+    const JuceKestavoLib::PresetBrowserController* browser =
+        manager != nullptr ? manager->GetPresetBrowserController() : nullptr;
+    return browser != nullptr && browser->GetStoreController() != nullptr;
 }
 
 std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>

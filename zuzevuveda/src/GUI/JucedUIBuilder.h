@@ -104,6 +104,9 @@ public:
      */
     bool DumpParameterInfoTo(const std::string& path, bool includeMidiHelpers);
 
+    // The preset manager's browser controller is the store's.
+    bool IsStoreEnabled() const override;
+
     // The component of the tag's factory; a factory's CException is logged on "gui" and the
     // element left out, the rest of the GUI being built.
     std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>

@@ -102,7 +102,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // box over declared folders "mini_file_browser".
     JuceKestavoLib::RegisterFileBrowserWidgets(catalogue);
     // The store's widgets, over the store controller of the builder's preset manager: the pack
-    // list "purchasablepacksfilter".
+    // list "purchasablepacksfilter", the pack page and its preset list, and the store view
+    // "orvanta".
     JuceKestavoLib::RegisterOrvantaWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

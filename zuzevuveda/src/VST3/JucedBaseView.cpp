@@ -2,6 +2,8 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
+#include "GUI/JucedUIBuilder.h"
+#include "Orvanta/controller/OrvantaController.h"
 #include "VST3/AAXParameterGestures.h"
 #include "VST3/BaseController.h"
 #include "VST3/ForwardedKeys.h"
@@ -459,8 +461,20 @@ bool JucedBaseView::ResetBrowserState()
         {
             throw std::runtime_error(EditorKeyCommands::kBrowserMissing);
         }
+        // The store component of the new tree looks for its widgets again.
+        if (const auto* browser = mController->GetPresetManager()->GetPresetBrowserController())
+        {
+            if (auto* store =
+                    dynamic_cast<JuceKestavoLib::OrvantaController*>(browser->GetStoreController()))
+            {
+                store->ResetStoreGuiState();
+            }
+        }
         SetRoot(nullptr);
+        // The rebuild replaces the builder: the view takes the new one.
+        SetBuilder(nullptr);
         const bool loaded = mController->LoadGUIDescription(false);
+        SetBuilder(mController->HasUIBuilder(0) ? &mController->GetUIBuilder(0) : nullptr);
         if (mController->GetRootViewComp() != nullptr)
         {
             SetRoot(mController->GetRootViewComp());
@@ -476,6 +490,7 @@ bool JucedBaseView::ResetBrowserState()
     catch (const std::exception& error)
     {
         CLog::Log("gui", LogLevel::Error, "JucedBaseView::ResetBrowserState: ", error.what());
+        SetBuilder(mController->HasUIBuilder(0) ? &mController->GetUIBuilder(0) : nullptr);
     }
     return false;
 }

@@ -134,9 +134,11 @@ public:
     void focusOfChildComponentChanged(FocusChangeType cause) override;
 
     /**
-     * Rebuilds the browser side of the editor from the controller: the new root is fitted to the
-     * host. False without controller or preset manager, or when the rebuild fails; a missing
-     * preset browser controller is logged on "gui", never thrown out of the view.
+     * Rebuilds the browser side of the editor from the controller: the store controller first
+     * forgets its store component, pack page and GUI-initialised flag (the new tree's store
+     * component finds its own), then the new root is fitted to the host. False without controller
+     * or preset manager, or when the rebuild fails; a missing preset browser controller is logged
+     * on "gui", never thrown out of the view.
      */
     bool ResetBrowserState() override;
 

@@ -132,6 +132,9 @@ public:
     // The product's display name with its version ("Veltrane V2").
     virtual void GetProductName(std::string& name) const;
 
+    // Whether the editor hosts the pack store (the built-in constant "STORE_ENABLED"); none here.
+    virtual bool IsStoreEnabled() const { return false; }
+
     // The preset browser's widgets are looked up here once they exist; none yet.
     virtual void LookUpBrowserWidgets() {}
 

@@ -329,6 +329,7 @@ void UIBuilder::AddBuiltInConstants()
         }
     }
     mShared.SetDoubleConstant("__HOSTED__", mShared.IsHosted() ? 1.0 : 0.0);
+    mShared.SetDoubleConstant("STORE_ENABLED", IsStoreEnabled() ? 1.0 : 0.0);
     mShared.SetDoubleConstant(
         "SOUND_DESIGN_MODE",
         mPresetManager != nullptr && mPresetManager->IsSoundDesignMode() ? 1.0 : 0.0);

@@ -113,6 +113,19 @@ void BaseView::RebuildHelper::timerCallback()
     }
 }
 
+void BaseView::SetBuilder(UIBuilder* builder)
+{
+    if (mBuilder != nullptr && mBuilder->GetBaseView() == this)
+    {
+        mBuilder->SetBaseView(nullptr);
+    }
+    mBuilder = builder;
+    if (mBuilder != nullptr)
+    {
+        mBuilder->SetBaseView(this);
+    }
+}
+
 BaseView::BaseView(UIBuilder* builder, ViewComp* root, bool guiBuilt)
     : SmartComponent(kComponentName)
     , mRoot(root)

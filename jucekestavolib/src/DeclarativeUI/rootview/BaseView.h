@@ -74,6 +74,10 @@ public:
 
     UIBuilder* GetBuilder() const { return mBuilder; }
 
+    /** The builder of the view's widget tree (not owned, may be null); the former one forgets
+        the view. A rebuild that replaces the builder hands the new one over here. */
+    void SetBuilder(UIBuilder* builder);
+
     void SetGuiBuilt(bool built) { mGuiBuilt = built; }
 
     bool IsGuiBuilt() const { return mGuiBuilt; }

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "Orvanta/widgets/Orvanta.h"
 #include "Orvanta/widgets/PackInfoViewer.h"
 #include "Orvanta/widgets/PurchasablePacksFilter.h"
 #include "Orvanta/widgets/StoreResultList.h"
@@ -36,6 +37,14 @@ void RegisterOrvantaWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        {
                            return PackInfoViewer::Create(request.mName, request.mShared,
                                                          request.mBuilder.GetPresetManager());
+                       });
+    catalogue.Register("orvanta",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return Orvanta::Create(request.mNode, request.mName,
+                                                  request.mBuilder.GetPresetManager(),
+                                                  request.mShared);
                        });
 }
 } // namespace Kestavo::JuceKestavoLib

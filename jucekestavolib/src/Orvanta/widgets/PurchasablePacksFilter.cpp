@@ -433,11 +433,12 @@ void PurchasablePacksFilter::ShowPrices(EditableButton& item, const PresetPackSh
     {
         const std::string text1 = price1->GetText();
         const std::string text2 = price2->GetText();
-        float x = 0.0f;
+        // The delimiter follows the price shown, from where that price starts.
+        float x = price1->GetRelativeBounds().getX();
         if (!text1.empty())
-            x = TextWidth(*price1, text1);
+            x += TextWidth(*price1, text1);
         else if (!text2.empty())
-            x = TextWidth(*price2, text2);
+            x = price2->GetRelativeBounds().getX() + TextWidth(*price2, text2);
         else
             delimiter->SetText("");
         const juce::Rectangle<float> bounds = delimiter->GetRelativeBounds();

@@ -1902,6 +1902,8 @@ const RefusedTag kRefusedTags[] = {
      R"(<purchasablepacksfilter title="T" x="0" y="0" w="200" h="100" elem-by-row="1"
          item-h="40"/>)",
      "Can't use PurchasablePacksFilter if there's no OrvantaController !"},
+    {"orvanta", R"(<orvanta title="T" x="0" y="0" w="400" h="300"/>)",
+     "Can't use the Orvanta if there's no OrvantaController !"},
     // The pack page needs the store's GUI constants (and then the store controller).
     {"pack-info-viewer", R"(<pack-info-viewer title="T" x="0" y="0" w="400" h="300"/>)",
      "String constant is missing : STORE_FONT"},

@@ -1,10 +1,15 @@
 #include "ControllerTestSupport.h"
+#include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Orvanta/service/StorePackDownload.h"
+#include "Orvanta/widgets/Orvanta.h"
+#include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "Resources.h"
 #include "StoreServer.h"
 #include "TempFolder.h"
+#include "VST3/JucedBaseView.h"
+#include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "VST3/PreviewStreamPlayer.h"
 #include "Vocabulary/ProductTable.h"
@@ -360,5 +365,51 @@ TEST_F(StoreContentServiceTest, DestroyingThePlugInDuringASlowDownloadRemovesThe
     EXPECT_FALSE(log.Contains("for pack Other Pack")) << log.Dump();
 }
 
+TEST_F(StoreContentServiceTest, TheShippedEditorHoldsTheStoreAndARebuildFindsItsNewWidgets)
+{
+    Kestavo::TestSupport::LogCapture log(LogLevel::Warning);
+    Kestavo::TestSupport::StoreServer server((mTemp.Path() / "served").string(), mCerts.Cert("ip"),
+                                             mCerts.Key("ip"));
+    WriteStore(server.Url(), Json::array({Pack(101, "Owned Pack", "")}));
+    StartPlugIn();
+    ASSERT_NE(Store(), nullptr);
+    const juce::MessageManagerLock lock;
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << log.Dump();
+    ASSERT_EQ(mController->GetUIBuilder(0).GetErrorText(), "");
+    const auto findList = [this]
+    {
+        JucedViewComp* root = mController->GetRootViewComp();
+        return root == nullptr ? nullptr
+                               : dynamic_cast<JuceKestavoLib::SmartFilledComponent*>(
+                                     root->FindChildByName("Sound Banks List", true));
+    };
+    juce::Component::SafePointer<JuceKestavoLib::Orvanta> first(
+        dynamic_cast<JuceKestavoLib::Orvanta*>(Store()->GetStoreComponent()));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(Store()->GetPackPage(), nullptr);
+    ASSERT_NE(findList(), nullptr);
+    EXPECT_EQ(Store()->mAllPacks.GetFilledComponents(),
+              std::vector<JuceKestavoLib::IFilledComponentView*>{findList()});
+    // The browser page of the shipped editor has no store preview list.
+    EXPECT_FALSE(log.Contains("No ZoomableComponent named 'Sound Banks Viewport' found"));
+
+    mController->mBrowser = true;
+    auto* view = new JucedBaseView(mController, &mController->GetUIBuilder(0),
+                                   mController->GetRootViewComp(), true);
+    EXPECT_TRUE(view->ResetBrowserState()) << log.Dump();
+    // The rebuild made a new builder: the view holds that one, never the one that went.
+    EXPECT_EQ(view->GetBuilder(), &mController->GetUIBuilder(0));
+    EXPECT_EQ(first, nullptr);
+    auto* rebuilt = dynamic_cast<JuceKestavoLib::Orvanta*>(Store()->GetStoreComponent());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(Store()->mStoreGuiInitialised);
+    EXPECT_EQ(Store()->GetPackPage(), rebuilt->GetPackPage());
+    ASSERT_NE(findList(), nullptr);
+    EXPECT_EQ(Store()->mAllPacks.GetFilledComponents(),
+              std::vector<JuceKestavoLib::IFilledComponentView*>{findList()});
+    Store()->UpdateCart();
+    EXPECT_EQ(rebuilt->mCartCountText->GetText(), "0 bank");
+    view->release();
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

@@ -74,6 +74,8 @@ TEST_F(BuildPassTest, BuiltInConstantsWithoutConstantsSection)
     ASSERT_TRUE(Build("<root><components/></root>")) << Builder().GetErrorText();
     EXPECT_EQ(Number("__HOSTED__"), 1.0);
     EXPECT_EQ(Number("SOUND_DESIGN_MODE"), 1.0);
+    // The generic builder hosts no pack store; the plug-in's says so when it has one.
+    EXPECT_EQ(Number("STORE_ENABLED"), 0.0);
     EXPECT_EQ(Number("PXE"), 0.0);
     const auto& strings = Builder().GetShared().GetStringConstants();
     ASSERT_EQ(strings.count("PRODUCT_NAME"), 1u);

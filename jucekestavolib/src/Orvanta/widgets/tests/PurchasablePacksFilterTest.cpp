@@ -431,10 +431,13 @@ TEST_F(PurchasablePacksFilterTest, PricesFollowTheRecord)
         ADrawable* count = Text(item, "Sound Bank Count");
         ASSERT_NE(delimiter, nullptr);
         ASSERT_NE(count, nullptr);
-        const float expectedX = !shown1.empty() ? PurchasablePacksFilter::TextWidth(*price1, shown1)
-                                : *c.mPrice2 != 0
-                                    ? PurchasablePacksFilter::TextWidth(*price2, c.mPrice2)
-                                    : 0.0f;
+        // The delimiter and the count follow the shown price from where it starts.
+        const float expectedX =
+            !shown1.empty() ? price1->GetRelativeBounds().getX() +
+                                  PurchasablePacksFilter::TextWidth(*price1, shown1)
+            : *c.mPrice2 != 0 ? price2->GetRelativeBounds().getX() +
+                                    PurchasablePacksFilter::TextWidth(*price2, c.mPrice2)
+                              : price1->GetRelativeBounds().getX();
         EXPECT_NEAR(delimiter->GetRelativeBounds().getX(), expectedX, 0.01f);
         EXPECT_EQ(delimiter->GetText(), shown1.empty() && *c.mPrice2 == 0 ? "" : " | ");
         EXPECT_NEAR(count->GetRelativeBounds().getX(),

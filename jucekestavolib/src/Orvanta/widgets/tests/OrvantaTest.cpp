@@ -1,0 +1,720 @@
+#include "Orvanta/widgets/Orvanta.h"
+
+#include "../../controller/tests/OrvantaStoreFixture.h"
+#include "LogCapture.h"
+#include "Orvanta/widgets/OrvantaWidgets.h"
+#include "Orvanta/widgets/PackInfoViewer.h"
+#include "Orvanta/widgets/StoreResultList.h"
+#include "PresetBrowser/filters/BrowserFilterWidgets.h"
+#include "PresetBrowser/filters/SmartFilledComponent.h"
+#include "PresetBrowser/filters/SmartSearchBar.h"
+#include "Resources.h"
+#include "SignalRecorder.h"
+#include "TempFolder.h"
+#include "TestUiBuilder.h"
+#include "TestXDisplay.h"
+#include "dialogs/DialogWidgets.h"
+#include "widgets/basic/BasicWidgets.h"
+#include "widgets/displays/DisplayWidgets.h"
+#include "widgets/displays/ZoomableComponent.h"
+#include "widgets/frame/FrameWidgets.h"
+#include "widgets/frame/buttons/Button.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+// The store view built from inline GUI XML with the store's pages, lists, badges and cart popup
+// over a real store controller on the catalogue fixture, under the test script's Xvfb.
+
+using namespace Kestavo;
+using namespace Kestavo::JuceKestavoLib;
+using DeclarativeUI::SmartComponent;
+namespace fs = std::filesystem;
+
+namespace
+{
+const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
+
+constexpr const char* kMessagePopup =
+    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" hide="1">
+         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>)";
+
+constexpr const char* kText = R"(text-font="Inter-Regular.otf" text-fontsize="14" )"
+                              R"(text-color="#FFFFFFFF" text-justify="l")";
+
+constexpr const char* kListStyle =
+    R"(title-color="#FFFFFFFF" header-color="#FF202020" bar-color="#FF404040" )"
+    R"(font="Inter-Regular.otf" fontsize-title="14" fontsize="14" scrollbar-width="8" )"
+    R"(row-height="20" bg-hover-color="#FF303030" bg-active-color="#FF505050" )"
+    R"(text-hover-color="#FFFFFFFF" text-active-color="#FFFFFF00" text-color-grey="#FF808080" )"
+    R"(bg-color="#FF101010" text-color="#FFC0C0C0")";
+
+/** The store's GUI: badges, search bar and cart popup beside the store view, the four pages
+    inside it. The named element is left out when `without` names it; a container left out
+    gives its place to a plain component of another name, its children kept. */
+std::string StoreGui(const std::string& without = "")
+{
+    const std::string t = kText;
+    const std::string style = kListStyle;
+    const auto part = [&without](const std::string& name, const std::string& element)
+    { return name == without ? std::string() : element; };
+    const auto box = [&without](const std::string& name, const std::string& open,
+                                const std::string& children, const std::string& close)
+    {
+        if (name != without)
+            return open + children + close;
+        return "<smartcomponent title=\"Stand-in " + name + R"(" x="0" y="0" w="800" h="560">)" +
+               children + "</smartcomponent>";
+    };
+    const auto badge = [&](const std::string& name, int x)
+    {
+        const std::string at = " x=\"" + std::to_string(x) + "\" y=\"0\" w=\"20\" h=\"20\"";
+        return part(name, "<smartcomponent title=\"" + name + "\"" + at + ">" +
+                              "<smartcomponent title=\"" + name + "_Count\" x=\"0\" y=\"0\" " +
+                              "w=\"20\" h=\"20\" " + t + "/></smartcomponent>");
+    };
+    const std::string homePage =
+        box("Store Home Page",
+            R"(<smartcomponent title="Store Home Page" x="0" y="0" w="800" h="560">)",
+            part("Sound Banks Viewport",
+                 R"(<zoomablecomponent title="Sound Banks Viewport" x="0" y="0" w="400" h="100" )"
+                 R"(show-scrollbar="vertical" scroll-x-on-drag="false" attached_comp="Genres Box">)"
+                 R"(<smartcomponent title="Genres Box" x="0" y="0" w="400" h="100"/>)"
+                 R"(</zoomablecomponent>)") +
+                part("Store Genres Filter",
+                     R"(<smartfilledcomponent title="Store Genres Filter" x="0" y="100" w="400" )"
+                     R"(h="40" elem-by-row="4" item-h="20" text-color="#FFC0C0C0" )"
+                     R"(text-color-active="#FFFFFF00"/>)"),
+            "</smartcomponent>");
+    const std::string comments =
+        R"(<smartcomponent title="Orvanta Preset Comments" x="0" y="0" w="200" h="100" )" + t +
+        "/>";
+    const std::string packPage =
+        box("Store Pack Page",
+            R"(<smartcomponent title="Store Pack Page" x="0" y="0" w="800" h="560" hide="1">)",
+            part("Pack Info Viewer",
+                 R"(<pack-info-viewer title="Pack Info Viewer" x="0" y="0" w="800" h="200">)"
+                 R"(<smartcomponent title="Pack Info Name" x="120" y="10" w="300" h="24" )" +
+                     t + "/></pack-info-viewer>") +
+                part("Store PRL Header",
+                     R"(<storeresultlistheader title="Store PRL Header" x="0" y="200" w="600" )"
+                     R"(h="30" )" +
+                         style + "/>") +
+                part("Store PRL Body",
+                     R"(<storeresultlist title="Store PRL Body" x="0" y="230" w="600" h="200" )" +
+                         style + "/>") +
+                (without == "Orvanta Comments Container"
+                     ? comments
+                     : R"(<smartcomponent title="Orvanta Comments Container" x="600" y="230" )"
+                       R"(w="200" h="100">)" +
+                           comments + "</smartcomponent>"),
+            "</smartcomponent>");
+    const std::string pages =
+        homePage +
+        R"(<smartcomponent title="Store Browse Page" x="0" y="0" w="800" h="560" hide="1"/>)"
+        R"(<smartcomponent title="Store Library Page" x="0" y="0" w="800" h="560" )"
+        R"(hide="1"/>)" +
+        packPage;
+    return std::string(kMessagePopup) + badge("Left_Panel_Orvanta_New_Packs", 0) +
+           badge("Store_New_Free_Packs", 20) + badge("Toolbar_New_Packs", 40) +
+           part("SearchBar Orvanta",
+                R"(<smartsearchbar title="SearchBar Orvanta" x="60" y="0" w="200" h="20" )" + t +
+                    "/>") +
+           part("Store Cart Popup",
+                R"(<smartcomponent title="Store Cart Popup" x="300" y="0" w="300" h="30">)"
+                R"(<smartfilledcomponent title="Store Cart List" x="0" y="0" w="100" h="20" )"
+                R"(elem-by-row="1" item-h="20" text-color="#FFC0C0C0" )"
+                R"(text-color-active="#FFFFFF00"/>)"
+                R"(<smartcomponent title="Store Cart Nb Banks" x="100" y="0" w="100" h="20" )" +
+                    t + "/>" +
+                    R"(<smartcomponent title="Store Cart Total" x="200" y="0" w="100" h="20" )" +
+                    t + "/></smartcomponent>") +
+           box("orvanta", R"(<orvanta title="Orvanta" x="0" y="30" w="800" h="560">)", pages,
+               "</orvanta>");
+}
+
+/** The store's preset manager whose browser controller is the store controller; stopping the
+    demo song is counted. */
+class ViewStoreManager : public StoreTests::StoreServicesManager
+{
+public:
+    PresetBrowserController* GetPresetBrowserController() const override { return mBrowser; }
+
+    void StopDemoSong() override { ++mDemoStops; }
+
+    PresetBrowserController* mBrowser = nullptr;
+    int mDemoStops = 0;
+};
+
+class OrvantaTest : public ::testing::Test
+{
+protected:
+    OrvantaTest()
+        : mCatalogue(TestSupport::CatalogueFixture::kDeferOpen)
+    {
+        ::setenv("VELTRANE_DATA_ROOT", (mData.Path() / "data").c_str(), 1);
+        Resources::ReleaseInstance();
+        Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
+                                                     "/resources/");
+        mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
+                                                          std::vector<std::string>{"Veltrane V2"});
+        mManager.mBrowser = mController.get();
+        mController->UpdatePurchasablePacks(
+            {StoreTests::StorePack(10, "Alpha"), StoreTests::StorePack(11, "Beta", true)});
+        mController->LoadPackShortInfos();
+        mRoot.setBounds(0, 0, 800, 600);
+        mRoot.setVisible(true);
+    }
+
+    ~OrvantaTest() override
+    {
+        mBuilders.clear();
+        mRoot.DeleteAllSmartChildren();
+        mController.reset();
+        Resources::ReleaseInstance();
+        ::unsetenv("VELTRANE_DATA_ROOT");
+    }
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_FAIL() << "needs a display: run the tests through scripts/test.sh (Xvfb)";
+    }
+
+    TestSupport::TestUiBuilder& MakeBuilder()
+    {
+        mBuilders.push_back(
+            std::make_unique<TestSupport::TestUiBuilder>(mRoot, nullptr, &mManager));
+        TestSupport::TestUiBuilder& builder = *mBuilders.back();
+        RegisterBasicWidgets(builder.GetCreatorCatalogue());
+        RegisterFrameWidgets(builder.GetCreatorCatalogue());
+        RegisterDisplayWidgets(builder.GetCreatorCatalogue());
+        RegisterBrowserFilterWidgets(builder.GetCreatorCatalogue());
+        RegisterDialogWidgets(builder.GetCreatorCatalogue());
+        RegisterOrvantaWidgets(builder.GetCreatorCatalogue());
+        DeclarativeUI::SShared& shared = builder.GetShared();
+        shared.AddStringConstant("STORE_FONT", "Inter-Regular.otf", false);
+        shared.AddStringConstant("STORE_BOLD_FONT", "Inter-Bold.otf", false);
+        shared.AddColorConstant("STORE_TEXT_COLOR", 0xFFC0C0C0u, false);
+        shared.AddColorConstant("STORE_BRIGHT_TEXT_COLOR", 0xFFFFFFFFu, false);
+        return builder;
+    }
+
+    Orvanta& Build(const std::string& without = "")
+    {
+        TestSupport::TestUiBuilder& builder = MakeBuilder();
+        builder.Build("<gui>" + StoreGui(without) + "</gui>");
+        for (SmartComponent* built : builder.GetBuilt())
+            if (auto* view = dynamic_cast<Orvanta*>(built))
+                return *view;
+        throw std::runtime_error("no store view");
+    }
+
+    SmartComponent* Find(const std::string& name) const { return mBuilders.back()->Find(name); }
+
+    /** Presets of a pack in the catalogue with their comments, as files, and their rows (every
+        other one allowed). */
+    std::vector<StoreResultListRow> PresetRows(const std::vector<std::string>& names)
+    {
+        Database& db = mController->mModel.mCatalogue;
+        std::vector<StoreResultListRow> rows;
+        const fs::path folder = mData.Path() / "pack";
+        fs::create_directories(folder);
+        for (std::size_t i = 0; i < names.size(); ++i)
+        {
+            StoreResultListRow row;
+            row.mName = names[i];
+            row.mPath = (folder / ("p" + std::to_string(i) + ".vltp")).string();
+            row.mAllowed = i % 2 == 0;
+            std::ofstream(row.mPath) << "preset";
+            SqlQuery preset("INSERT INTO Preset_Id (name, pack, file_path, instrument_key, "
+                            "sound_designer, time_last_save, hide_in_browser, comment) VALUES (");
+            preset.Bind(row.mName)
+                .Append(", 1, ")
+                .Bind(row.mPath)
+                .Append(", 1, 0, 0, 0, ")
+                .Bind("comment " + std::to_string(i))
+                .Append(")");
+            EXPECT_EQ(db.execute(preset), 0);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::string CommentText(Orvanta& view) const
+    {
+        return view.mPresetComment != nullptr ? view.mPresetComment->GetText() : "<none>";
+    }
+
+    bool CommentShown(Orvanta& view) const
+    {
+        return view.mPresetCommentContainer != nullptr && view.mPresetCommentContainer->isVisible();
+    }
+
+    TestSupport::TempFolder mData;
+    TestSupport::CatalogueFixture mCatalogue;
+    ViewStoreManager mManager;
+    std::unique_ptr<OrvantaController> mController;
+    SmartComponent mRoot{"root"};
+    std::vector<std::unique_ptr<TestSupport::TestUiBuilder>> mBuilders;
+};
+
+TEST_F(OrvantaTest, WithoutAStoreControllerNoViewIsBuilt)
+{
+    mManager.mBrowser = nullptr;
+    try
+    {
+        MakeBuilder().Build(R"(<gui><orvanta title="Orvanta" x="0" y="0" w="10" h="10"/></gui>)");
+        FAIL() << "built without a store controller";
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_NE(std::string(error.what())
+                      .find("Can't use the Orvanta if there's no OrvantaController !"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(mController->GetStoreComponent(), nullptr);
+}
+
+TEST_F(OrvantaTest, FindsItsWidgetsAndHandsItselfToTheController)
+{
+    Orvanta& view = Build();
+    EXPECT_TRUE(mController->mStoreGuiInitialised);
+    EXPECT_EQ(mController->GetStoreComponent(), &view);
+    EXPECT_EQ(mController->GetPackPage(), dynamic_cast<IPackPageView*>(Find("Pack Info Viewer")));
+    for (SmartComponent* found :
+         {view.mNewPacksPanelBadge, view.mFreePacksBadge, view.mNewPacksToolbarBadge,
+          static_cast<SmartComponent*>(view.mSearchBar.getComponent()),
+          static_cast<SmartComponent*>(view.mPresetList.getComponent()),
+          static_cast<SmartComponent*>(view.mPresetListHeader.getComponent()),
+          view.mPresetComment.getComponent(), view.mPresetCommentContainer.getComponent(),
+          static_cast<SmartComponent*>(view.mBanksViewport.getComponent()),
+          view.mHomePage.getComponent(), view.mBrowsePage.getComponent(),
+          view.mLibraryPage.getComponent(), view.mPackPage.getComponent(),
+          static_cast<SmartComponent*>(view.mCartList.getComponent()),
+          view.mCartCountText.getComponent(), view.mCartTotalText.getComponent()})
+        EXPECT_NE(found, nullptr);
+    EXPECT_FALSE(view.ArePagesHidden());
+    view.mHomePage->setVisible(false);
+    EXPECT_TRUE(view.ArePagesHidden());
+    // The genre filter and the cart list are bound to the store's list controllers.
+    EXPECT_EQ(
+        dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"))->GetFilterController(),
+        &mController->mGenresFilter);
+    EXPECT_EQ(view.mCartList->GetFilterController(), &mController->mCartPacks);
+    // The twelve signals and five slots, by name and argument type.
+    TestSupport::SignalRecorder recorder;
+    recorder.Connect(view, {"ShowPackPage", "ClosePackPage", "OpenStore", "CloseStore"},
+                     {"PackDownloading", "StoreInitializing", "ShowPromos", "ShowCollection",
+                      "CartCount", "ShowNoResults"},
+                     {"CollectionTitle", "NoResultsMessage"});
+    EXPECT_TRUE(TestSupport::SlotOf<void(int)>(view, "OrvantaOpened"));
+    EXPECT_TRUE(TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened"));
+    EXPECT_TRUE(TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks"));
+    EXPECT_TRUE(TestSupport::SlotOf<void(const std::string&)>(view, "OpenPackPage"));
+    EXPECT_TRUE(TestSupport::SlotOf<void()>(view, "StopPlayingAudioDemo"));
+    view.SetCollectionMode(true, true);
+    view.SetCollectionMode(false, false);
+    view.EmitPackDownloading(true);
+    view.EmitStoreInitializing(false);
+    view.EmitShowPromos(true);
+    view.EmitShowNoResults(true);
+    view.EmitNoResultsMessage("No \"x\"");
+    view.EmitOpenStore();
+    EXPECT_EQ(recorder.mFired,
+              (std::vector<std::string>{
+                  "ShowCollection(1)", "CollectionTitle(SEARCH RESULTS)", "ShowCollection(0)",
+                  "CollectionTitle(LATEST BANKS)", "PackDownloading(1)", "StoreInitializing(0)",
+                  "ShowPromos(1)", "ShowNoResults(1)", "NoResultsMessage(No \"x\")", "OpenStore"}));
+}
+
+TEST_F(OrvantaTest, CartSummary)
+{
+    Orvanta& view = Build();
+    TestSupport::SignalRecorder recorder;
+    recorder.Connect(view, {}, {"CartCount"});
+
+    struct Case
+    {
+        std::uint64_t mCount;
+        const char* mText;
+    };
+
+    for (const Case& c :
+         {Case{0, "0 bank"}, Case{1, "1 bank"}, Case{2, "2 banks"}, Case{12, "12 banks"}})
+    {
+        SCOPED_TRACE(c.mText);
+        recorder.mFired.clear();
+        view.UpdateCartSummary(c.mCount, "$ 1.50");
+        EXPECT_EQ(view.mCartCountText->GetText(), c.mText);
+        EXPECT_EQ(view.mCartTotalText->GetText(), "$ 1.50");
+        EXPECT_EQ(recorder.mFired,
+                  std::vector<std::string>{"CartCount(" + std::to_string(c.mCount) + ")"});
+    }
+    // The controller's own cart refresh reaches it.
+    mController->AddToCart(10);
+    mController->UpdateCart();
+    EXPECT_EQ(view.mCartCountText->GetText(), "1 bank");
+}
+
+TEST_F(OrvantaTest, NewPackBadges)
+{
+    Orvanta& view = Build();
+
+    struct Case
+    {
+        int mNew;
+        int mNewFree;
+        const char* mText;
+        const char* mFreeText;
+    };
+
+    std::vector<PresetPackInfo> packs;
+    for (int i = 0; i < 150; ++i)
+        packs.push_back(StoreTests::StorePack(100 + i, "Pack " + std::to_string(i)));
+    mController->UpdatePurchasablePacks(packs);
+    Database& db = mController->mModel.mCatalogue;
+    for (const Case& c : {Case{99, 3, "99", "3"}, Case{100, 100, "99+", "99+"},
+                          Case{150, 0, "99+", "0"}, Case{0, 0, "0", "0"}})
+    {
+        SCOPED_TRACE(c.mNew);
+        ASSERT_EQ(db.execute(SqlQuery("UPDATE Purchasable_Packs SET is_new=(product_id<")
+                                 .Bind(100 + c.mNew)
+                                 .Append("), is_free=(product_id<")
+                                 .Bind(100 + c.mNewFree)
+                                 .Append(")")),
+                  0);
+        view.UpdateNewPacksBadges();
+        for (SmartComponent* badge : {view.mNewPacksPanelBadge, view.mNewPacksToolbarBadge})
+        {
+            EXPECT_EQ(
+                badge->FindChildByName(badge->getName().toStdString() + "_Count", false)->GetText(),
+                c.mText);
+            EXPECT_EQ(badge->isVisible(), c.mNew > 0);
+        }
+        EXPECT_EQ(Find("Store_New_Free_Packs_Count")->GetText(), c.mFreeText);
+        EXPECT_EQ(view.mFreePacksBadge->isVisible(), c.mNewFree > 0);
+    }
+}
+
+TEST_F(OrvantaTest, ABadgeWithoutItsCountChildKeepsItsVisibility)
+{
+    Orvanta& view = Build();
+    SmartComponent* count = Find("Toolbar_New_Packs_Count");
+    view.mNewPacksToolbarBadge->DeleteSmartChild(count);
+    view.mNewPacksToolbarBadge->setVisible(false);
+    ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"), 0);
+    view.UpdateNewPacksBadges();
+    EXPECT_FALSE(view.mNewPacksToolbarBadge->isVisible());
+    EXPECT_TRUE(view.mNewPacksPanelBadge->isVisible());
+}
+
+TEST_F(OrvantaTest, SlotsOpenTheStoreFilterOpenAPackAndStopTheDemo)
+{
+    Orvanta& view = Build();
+    for (SmartComponent* badge :
+         {view.mNewPacksPanelBadge, view.mFreePacksBadge, view.mNewPacksToolbarBadge})
+        badge->setVisible(true);
+    // The badges are already hidden when the controller opens the store.
+    bool hiddenAtOpening = false;
+    TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(1);
+    hiddenAtOpening =
+        !view.mNewPacksPanelBadge->isVisible() && !view.mNewPacksToolbarBadge->isVisible();
+    EXPECT_TRUE(hiddenAtOpening);
+    EXPECT_TRUE(view.mFreePacksBadge->isVisible());
+    EXPECT_TRUE(mController->mStoreOpen);
+    TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
+    EXPECT_FALSE(view.mFreePacksBadge->isVisible());
+
+    const std::int32_t refreshes = mController->mCatalogueRefreshes;
+    TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("str");
+    EXPECT_EQ(mController->mSearchText, "str");
+    EXPECT_GT(mController->mCatalogueRefreshes, refreshes);
+    TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("");
+
+    TestSupport::SlotOf<void(const std::string&)>(view, "OpenPackPage")("Beta");
+    EXPECT_EQ(mController->mCurrentPack.mName, "Beta");
+
+    TestSupport::SlotOf<void()>(view, "StopPlayingAudioDemo")();
+    EXPECT_EQ(mManager.mDemoStops, 1);
+
+    TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(0);
+    mController->timerCallback(OrvantaController::kCloseTimerId);
+    EXPECT_FALSE(mController->mStoreOpen);
+}
+
+TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
+{
+    Orvanta& view = Build();
+    TestSupport::SignalRecorder recorder;
+    recorder.Connect(view, {"ShowPackPage"}, {});
+    view.SetPackPresetRows(PresetRows({"A", "B", "C"}));
+    view.mPresetList->SetSelection({2}, false);
+    view.mPresetListHeader->mColumns[0].mDirection = false;
+    view.mPresetListHeader->SetActiveColumn(2);
+    mController->mPresetSortColumn = 2;
+    mController->mPresetSortAscending = false;
+    view.SetPresetComment("something");
+    ASSERT_TRUE(CommentShown(view));
+
+    view.ResetPackPage();
+    EXPECT_TRUE(view.mPresetList->GetSelection().empty());
+    EXPECT_EQ(view.mPresetListHeader->GetActiveColumn(), 0);
+    EXPECT_TRUE(view.mPresetListHeader->mColumns[0].mDirection);
+    EXPECT_EQ(mController->mPresetSortColumn, 0);
+    EXPECT_TRUE(mController->mPresetSortAscending);
+    EXPECT_EQ(CommentText(view), "");
+    EXPECT_FALSE(CommentShown(view));
+    EXPECT_EQ(recorder.mFired, std::vector<std::string>{"ShowPackPage"});
+}
+
+TEST_F(OrvantaTest, TheHeadersSortReachesTheController)
+{
+    Orvanta& view = Build();
+    view.mPresetListHeader->NotifySortChanged(3, 0, false);
+    EXPECT_EQ(mController->mPresetSortColumn, 3);
+    EXPECT_FALSE(mController->mPresetSortAscending);
+}
+
+TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
+{
+    Orvanta& view = Build();
+    const std::vector<StoreResultListRow> rows = PresetRows({"Lead", "Pad", "Lush", "Pad", "Lush"});
+    view.SetPackPresetRows(rows);
+    ASSERT_EQ(view.GetPackPresetRows().size(), 5u);
+    // Loaded on the loader's worker (option 1) into slot 0, flags 2 (which the load drops).
+    const auto load = [&](std::size_t row) { return rows[row].mPath + "|0"; };
+
+    // A name no row has changes nothing.
+    view.SelectPresetByName("Nope");
+    EXPECT_TRUE(view.mPresetList->GetSelection().empty());
+    EXPECT_TRUE(mManager.mLoads.empty());
+    // Two equal names: the first (rows 2 and 4 are "Lush").
+    view.SelectPresetByName("Lush");
+    EXPECT_EQ(view.mPresetList->GetSelection(), std::vector<std::int32_t>{2});
+    EXPECT_EQ(mManager.mLoads, std::vector<std::string>{load(2)});
+    EXPECT_EQ(CommentText(view), "comment 2");
+    EXPECT_TRUE(CommentShown(view));
+
+    // A click on an allowed row loads it and shows its comment; one not allowed shows only its
+    // comment; the double click after a click loads nothing more.
+    mManager.mLoads.clear();
+    view.OnRowActivated(0, ResultList::kClick);
+    EXPECT_EQ(mManager.mLoads, std::vector<std::string>{load(0)});
+    EXPECT_EQ(CommentText(view), "comment 0");
+    view.OnRowActivated(0, ResultList::kDoubleClick);
+    view.OnRowActivated(1, ResultList::kClick);
+    EXPECT_EQ(mManager.mLoads, std::vector<std::string>{load(0)});
+    EXPECT_EQ(CommentText(view), "comment 1");
+    // A row past the end reads the empty row.
+    view.OnRowActivated(40, ResultList::kClick);
+    EXPECT_EQ(CommentText(view), "");
+    EXPECT_FALSE(CommentShown(view));
+
+    // Hover: a row's comment; away with a selection, the selection's; away without, none.
+    view.mPresetList->SetSelection({4}, false);
+    view.OnHoveredRowChanged(3);
+    EXPECT_EQ(CommentText(view), "comment 3");
+    view.OnHoveredRowChanged(-1);
+    EXPECT_EQ(CommentText(view), "comment 4");
+    EXPECT_TRUE(CommentShown(view));
+    view.mPresetList->SetSelection({}, false);
+    view.OnHoveredRowChanged(-1);
+    EXPECT_EQ(CommentText(view), "");
+    EXPECT_FALSE(CommentShown(view));
+
+    // The first preset: focused, selected and loaded.
+    mManager.mLoads.clear();
+    view.SelectFirstPreset();
+    EXPECT_EQ(view.mPresetList->GetSelection(), std::vector<std::int32_t>{0});
+    EXPECT_EQ(mManager.mLoads, std::vector<std::string>{load(0)});
+}
+
+TEST_F(OrvantaTest, AClickOnARowLoadsItThroughTheList)
+{
+    Orvanta& view = Build();
+    const std::vector<StoreResultListRow> rows = PresetRows({"Lead", "Pad", "Lush"});
+    view.mPackPage->setVisible(true);
+    view.SetPackPresetRows(rows);
+    StoreResultList& list = *view.mPresetList;
+    list.LayoutChildren();
+    const auto press = [&](int row)
+    {
+        const float x = 20.0f;
+        const float y = static_cast<float>(list.GetRowY(row) + list.GetRowHeight() / 2);
+        const juce::Time now = juce::Time::getCurrentTime();
+        const auto event = [&](juce::ModifierKeys mods)
+        {
+            return juce::MouseEvent(
+                juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
+                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                juce::MouseInputSource::defaultTiltY, &list, &list, now, {x, y}, now, 1, false);
+        };
+        list.mouseDown(event(juce::ModifierKeys::leftButtonModifier));
+        list.mouseUp(event({}));
+    };
+    press(2);
+    EXPECT_EQ(mManager.mLoads, std::vector<std::string>{rows[2].mPath + "|0"});
+    EXPECT_EQ(CommentText(view), "comment 2");
+    // A row not allowed is never selected nor loaded by a click.
+    press(1);
+    EXPECT_EQ(mManager.mLoads.size(), 1u);
+}
+
+TEST_F(OrvantaTest, DestroyingTheViewClearsTheNewFlagsOnlyWhileTheStoreIsOpen)
+{
+    for (const bool open : {false, true})
+    {
+        SCOPED_TRACE(open);
+        ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"),
+                  0);
+        Build();
+        mController->mStoreOpen = open;
+        mBuilders.clear();
+        mRoot.DeleteAllSmartChildren();
+        EXPECT_EQ(mController->GetStoreComponent(), nullptr);
+        EXPECT_EQ(mController->GetPackPage(), nullptr);
+        EXPECT_EQ(mController->mModel.mCatalogue.executeInt(
+                      "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new=1"),
+                  open ? 0 : 2);
+        mController->ResetStoreGuiState();
+        mController->mStoreOpen = false;
+    }
+}
+
+TEST_F(OrvantaTest, ARebuiltEditorFindsItsNewWidgets)
+{
+    Orvanta& first = Build();
+    auto* firstList = dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"));
+    ASSERT_EQ(firstList->GetFilterController(), &mController->mGenresFilter);
+    // A second store view in the same tree is refused by the initialised flag.
+    Orvanta& second = Build();
+    EXPECT_EQ(mController->GetStoreComponent(), &first);
+    EXPECT_NE(&second, &first);
+    EXPECT_EQ(second.mPresetList, nullptr);
+
+    // As the editor's browser reset does: the controller forgets, the old tree goes, the new
+    // one attaches.
+    mController->ResetStoreGuiState();
+    mBuilders.clear();
+    mRoot.DeleteAllSmartChildren();
+    Orvanta& rebuilt = Build();
+    EXPECT_EQ(mController->GetStoreComponent(), &rebuilt);
+    EXPECT_EQ(mController->GetPackPage(), dynamic_cast<IPackPageView*>(Find("Pack Info Viewer")));
+    auto* list = dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"));
+    EXPECT_EQ(list->GetFilterController(), &mController->mGenresFilter);
+    EXPECT_EQ(mController->mGenresFilter.GetFilledComponents(),
+              std::vector<IFilledComponentView*>{list});
+    mController->AddToCart(11);
+    mController->UpdateCart();
+    EXPECT_EQ(rebuilt.mCartCountText->GetText(), "1 bank");
+    rebuilt.UpdateNewPacksBadges();
+}
+
+TEST_F(OrvantaTest, AWatchedBadgeThatIsDeletedIsForgotten)
+{
+    Orvanta& view = Build();
+    SmartComponent* badge = view.mFreePacksBadge;
+    ASSERT_NE(badge, nullptr);
+    mRoot.DeleteSmartChild(badge);
+    EXPECT_EQ(view.mFreePacksBadge, nullptr);
+    TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
+    view.UpdateNewPacksBadges();
+}
+
+class OrvantaMissingWidgetTest : public OrvantaTest,
+                                 public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(OrvantaMissingWidgetTest, EachMissingWidgetIsSkipped)
+{
+    const std::string without = GetParam();
+    TestSupport::LogCapture log(LogLevel::Warning);
+    Orvanta& view = Build(without);
+    EXPECT_EQ(log.Contains("browser", LogLevel::Warning,
+                           "No ZoomableComponent named 'Sound Banks Viewport' found"),
+              without == "Sound Banks Viewport");
+    // Every operation still runs, skipping what it lacks.
+    view.SetPackPresetRows(PresetRows({"One", "Two"}));
+    view.ResetPackPage();
+    view.SelectFirstPreset();
+    view.SelectPresetByName("One");
+    view.ShowPresetCommentForRow(1);
+    view.ShowPresetCommentForRow(-1);
+    view.OnRowActivated(0, ResultList::kClick);
+    view.UpdateCartSummary(3, "$ 3");
+    view.UpdateNewPacksBadges();
+    view.ClearSearchText();
+    view.SetCurrentPresetRow(1);
+    view.SelectPresetRow(0);
+    TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(1);
+    TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
+    if (without == "Store PRL Body")
+    {
+        EXPECT_FALSE(view.HasPackPresetList());
+        EXPECT_TRUE(view.GetPackPresetRows().empty());
+        EXPECT_EQ(view.GetCurrentPresetRow(), -1);
+        EXPECT_TRUE(mManager.mLoads.empty());
+    }
+    if (without == "Store Cart Popup")
+        EXPECT_EQ(view.GetCartList(), nullptr);
+    if (without == "Pack Info Viewer")
+        EXPECT_EQ(mController->GetPackPage(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, OrvantaMissingWidgetTest,
+    ::testing::Values("Sound Banks Viewport", "Store PRL Body", "Store PRL Header",
+                      "Orvanta Comments Container", "Store Cart Popup", "Pack Info Viewer",
+                      "Left_Panel_Orvanta_New_Packs", "Store_New_Free_Packs", "Toolbar_New_Packs",
+                      "SearchBar Orvanta", "Store Pack Page", "Store Home Page"),
+    [](const ::testing::TestParamInfo<const char*>& info)
+    {
+        std::string name = std::regex_replace(info.param, std::regex("[^A-Za-z0-9]"), "");
+        return name;
+    });
+
+TEST_F(OrvantaTest, WidgetsOfAnotherTypeStayNull)
+{
+    // The list, header, viewport and search bar given as plain components; a badge whose
+    // count child is a button still gets its text.
+    std::string gui = StoreGui();
+    for (const char* tag : {"storeresultlist ", "storeresultlistheader ", "smartsearchbar "})
+    {
+        const std::string from = std::string("<") + tag;
+        gui = std::regex_replace(gui, std::regex(from), "<smartcomponent ");
+    }
+    gui = std::regex_replace(
+        gui, std::regex(R"(<smartcomponent (title="Toolbar_New_Packs_Count"))"), "<button $1");
+    TestSupport::TestUiBuilder& builder = MakeBuilder();
+    builder.Build("<gui>" + gui + "</gui>");
+    auto* view = dynamic_cast<Orvanta*>(builder.Find("Orvanta"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->mPresetList, nullptr);
+    EXPECT_EQ(view->mPresetListHeader, nullptr);
+    EXPECT_EQ(view->mSearchBar, nullptr);
+    view->ResetPackPage();
+    view->SelectFirstPreset();
+    view->ClearSearchText();
+    view->OnRowActivated(0, ResultList::kClick);
+    EXPECT_TRUE(mManager.mLoads.empty());
+    ASSERT_NE(dynamic_cast<Button*>(builder.Find("Toolbar_New_Packs_Count")), nullptr);
+    ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"), 0);
+    view->UpdateNewPacksBadges();
+    EXPECT_EQ(builder.Find("Toolbar_New_Packs_Count")->GetText(), "2");
+    EXPECT_TRUE(view->mNewPacksToolbarBadge->isVisible());
+}
+} // namespace
