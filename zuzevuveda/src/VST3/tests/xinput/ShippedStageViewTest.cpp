@@ -7,6 +7,7 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "TestXWindow.h"
 #include "UserPresets/PlaylistController.h"
 #include "UserPresets/views/PlaylistLiveComponent.h"
 #include "UserPresets/views/PlaylistLivePanel.h"
@@ -108,11 +109,15 @@ protected:
         ASSERT_NE(mRoot, nullptr);
         mRoot->addToDesktop(0);
         mRoot->setVisible(true);
-        // As in a host, the editor's window has the keyboard focus before the user acts.
+        // As in a host, the editor's window has the keyboard focus before the user acts. The X
+        // focus is read on the test's own connection, so that the window's focus event reaches
+        // JUCE now and not after the stage view took the keys.
         ASSERT_TRUE(RunMessageThread(
             [this]
             {
-                return mRoot->getPeer() != nullptr && mRoot->getPeer()->isFocused() &&
+                return mRoot->getPeer() != nullptr &&
+                       TestSupport::InputFocusWindow() ==
+                           reinterpret_cast<unsigned long>(mRoot->getPeer()->getNativeHandle()) &&
                        mRoot->hasKeyboardFocus(true);
             }));
         // A first start greets the user with a popup that takes the focus: answered first.

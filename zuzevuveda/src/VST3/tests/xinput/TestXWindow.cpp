@@ -66,4 +66,19 @@ void TestXWindow::Click(int32_t x, int32_t y)
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
 }
+
+unsigned long InputFocusWindow()
+{
+    Kestavo::TestSupport::PrepareTestDisplay();
+    // One connection for the process, kept open: the tests ask it in loops.
+    static Display* const display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        return 0;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
 } // namespace Kestavo::ZuzevuvEda::TestSupport

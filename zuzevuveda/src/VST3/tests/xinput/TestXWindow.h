@@ -33,4 +33,13 @@ private:
     void* mDisplay = nullptr;
     unsigned long mWindow = 0;
 };
+
+/**
+ * The window that has the X input focus, read on a connection of the test's own. Asked on JUCE's
+ * connection (ComponentPeer::isFocused) from the test's thread, the reply's read also moves the
+ * events waiting on that socket into Xlib's queue, where JUCE's loop, woken only by the socket,
+ * leaves them until more traffic comes: the editor's focus event is then handled late, and its
+ * focus gain takes the keys back to the root from whatever widget has them by then.
+ */
+unsigned long InputFocusWindow();
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -1,6 +1,7 @@
 #include "widgets/basic/CableManager.h"
 
 #include "ButtonTestSupport.h"
+#include "EditorShot.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/IUndoSystem.h"
 #include "StandInUndoSystem.h"
@@ -458,6 +459,11 @@ TEST_F(CableManagerTest, TheTimerMovesTheFingerAndTheCables)
 {
     Value(kIn1) = 1.0f;
     CableManager& manager = BuildManager();
+    // The finger follows the display's real pointer and pushes the rope away from it: one that an
+    // earlier test left under the cable would lift it against gravity, so it goes to a corner.
+    Veltrane::Render::EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen() && shot.HasXTest());
+    ASSERT_TRUE(shot.ParkPointer({0, 0, 400, 300}));
     mRoot.addToDesktop(0);
     mRoot.setVisible(true);
     const std::vector<JuceKestavoLib::CableNode> before = manager.GetCables()[0]->GetNodes();

@@ -7,6 +7,7 @@
 
 #include "ComboboxTestSupport.h"
 #include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "EditorShot.h"
 #include "LogCapture.h"
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/frame/AutoScrollLabel.h"
@@ -123,6 +124,10 @@ protected:
         {
             throw std::runtime_error(mBuilder->GetErrorText());
         }
+        // The display's real pointer, wherever an earlier test left it, goes to a corner first:
+        // over the window it would send its own enter and move events, which take the hover away
+        // from the widget the test points at.
+        ParkPointer();
         mRoot->addToDesktop(juce::ComponentPeer::windowIsTemporary);
         mRoot->setVisible(true);
         Run(50);
@@ -148,7 +153,17 @@ protected:
         return label != nullptr ? label->GetText() : "<no label>";
     }
 
-    /** The pointer moved to the centre of the widget, through the root's peer. */
+    /** The display's real pointer to a corner of the screen away from the root and its tips. */
+    static void ParkPointer()
+    {
+        Veltrane::Render::EditorShot shot;
+        ASSERT_TRUE(shot.IsOpen() && shot.HasXTest());
+        ASSERT_TRUE(shot.ParkPointer({0, 0, 800, 600}));
+    }
+
+    /** The pointer moved to the centre of the widget, through the root's peer. The event is
+        handled at once: the message loop does not run, so a tip's timer cannot fire before the
+        test looks at it. */
     void PointAt(const std::string& name)
     {
         SmartComponent* widget = Find(name);
@@ -164,7 +179,6 @@ protected:
                                juce::MouseInputSource::defaultPressure,
                                juce::MouseInputSource::defaultOrientation,
                                juce::Time::currentTimeMillis());
-        Run(5);
     }
 
     /** The message loop runs for that long (real timers fire). */
