@@ -1609,6 +1609,25 @@ protected:
 
     bool CanSaveOverCurrentPreset() const override;
 
+    JuceKestavoLib::IPresetManager* GetHardwarePresetManager() const override
+    {
+        return mPresetManager.get();
+    }
+
+    bool IsHardwareSlotSelectionEnabled() const override { return mHardwareSlotSelection; }
+
+    void ValidatePresetFromHardware(bool pressed) override { ValidatePreset(pressed); }
+
+    void BrowseFilterFromHardware(int32_t step, float fraction, bool flag) override
+    {
+        BrowseFilter(RelativeStep{step, fraction}, flag);
+    }
+
+    void ValidateFilterFromHardware(bool pressed) override { ValidateFilter(pressed); }
+
+    /** The hardware slot-selection flag: a keyboard's hot-swap requests count while it is set. */
+    bool mHardwareSlotSelection = false;
+
     bool CanUndo() const override { return mUndoSystem.CanUndo(); }
 
     bool CanRedo() const override { return mUndoSystem.CanRedo(); }

@@ -583,6 +583,22 @@ public:
     /** The part a hardware browse loads into: 0 none, 1 or 2; the plain browser has none. */
     virtual std::int32_t GetPartTarget() const { return 0; }
 
+    /** A hardware keyboard names the part it works on; the plain browser takes any: true. */
+    virtual bool OnHardwarePart(std::int32_t /*part*/) { return true; }
+
+    /** The keyboard's settings screen opened or closed; nothing in the plain browser. */
+    virtual void OnHardwareKeyboardSettings(bool /*open*/) {}
+
+    /** The keyboard edits the preset (or stops); nothing in the plain browser. */
+    virtual void OnHardwareEditPreset(bool /*editing*/) {}
+
+    /** The genre filter's title, as the hardware's genre category names it. */
+    std::string mGenreFilterTitle;
+
+    /** Marks of the hardware browse road while it browses from the device; false until it sets
+        them. While one is set, a refresh of the device shows the current browser line. */
+    std::array<bool, 3> mHardwareBrowseMarks{};
+
     /** Updates the browser from a validated browse state; nothing in the plain browser. */
     virtual void ApplyBrowseState(const BrowseDisplay& /*state*/) {}
 
