@@ -163,6 +163,16 @@ public:
     /** "Validate Filter": a press starts the long press, a release applies or cancels. */
     virtual void ValidateFilterFromHardware(bool /*pressed*/) {}
 
+    /** Loads the preset the browser has chosen (unless the keyboard's screens browse in a state
+        without a chosen result); `stop` marks the load as the hardware's. */
+    virtual void LoadBrowsedPreset(bool /*stop*/) {}
+
+    /** The browser's hardware text (when not empty) to its hardware area and the keyboard. */
+    virtual void ShowBrowserTextOnDevice() {}
+
+    /** The browser's hardware panel refreshes unless it is showing. */
+    virtual void RefreshBrowserPanel() {}
+
     /** Opens the editor's preset browser panel when it is not showing. */
     virtual void OpenPresetBrowserPanel() {}
 

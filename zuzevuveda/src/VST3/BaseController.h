@@ -1625,6 +1625,15 @@ protected:
 
     void ValidateFilterFromHardware(bool pressed) override { ValidateFilter(pressed); }
 
+    // The browser services of the keyboard's screens (BaseControllerHardwareBrowse.cpp). Each
+    // throws std::runtime_error when the preset manager has no browser controller.
+    void LoadBrowsedPreset(bool stop) override;
+    void ShowBrowserTextOnDevice() override;
+    void RefreshBrowserPanel() override;
+
+    /** The last load was asked by the keyboard's screens (LoadBrowsedPreset with stop). */
+    bool mLoadedFromHardware = false;
+
     /** The hardware slot-selection flag: a keyboard's hot-swap requests count while it is set. */
     bool mHardwareSlotSelection = false;
 

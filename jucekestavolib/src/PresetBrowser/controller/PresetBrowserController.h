@@ -599,6 +599,23 @@ public:
         them. While one is set, a refresh of the device shows the current browser line. */
     std::array<bool, 3> mHardwareBrowseMarks{};
 
+    /** Set while a keyboard's screens browse from the hardware, with the state they are in (5:
+        a result is chosen, which a load from the hardware takes). */
+    bool mBrowsingFromHardware = false;
+    std::int32_t mHardwareBrowseState = 0;
+
+    /** The text the keyboard's screen shows for the browser; empty for none. */
+    std::string mHardwareText;
+
+    /** The browser's hardware area shows the text; nothing in the plain browser. */
+    virtual void UpdateHardwareText(const std::string& /*text*/) {}
+
+    /** Whether the browser's hardware panel is visible and showing; never in the plain one. */
+    virtual bool IsHardwarePanelShowing() const { return false; }
+
+    /** The browser's hardware panel reads its state again; nothing in the plain browser. */
+    virtual void RefreshHardwarePanel() {}
+
     /** Updates the browser from a validated browse state; nothing in the plain browser. */
     virtual void ApplyBrowseState(const BrowseDisplay& /*state*/) {}
 
