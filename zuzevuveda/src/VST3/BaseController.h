@@ -1312,6 +1312,18 @@ public:
         modes 0 and 1 release it (0.0), others leave it. */
     void SetBrowserMode(int32_t mode);
 
+    // The browser services of the keyboard's screens (BaseControllerHardwareBrowse.cpp). Each
+    // throws std::runtime_error when the preset manager has no browser controller.
+    void LoadBrowsedPreset(bool stop) override;
+    void ShowBrowserTextOnDevice() override;
+    void RefreshBrowserPanel() override;
+
+    /** The last load was asked by the keyboard's screens (LoadBrowsedPreset with stop). */
+    bool mLoadedFromHardware = false;
+
+    /** The hardware slot-selection flag: a keyboard's hot-swap requests count while it is set. */
+    bool mHardwareSlotSelection = false;
+
     /** A validate long press fired and its release has not come yet. */
     bool IsValidateLongPressFired() const { return mValidateLongPressFired; }
 
@@ -1624,18 +1636,6 @@ protected:
     }
 
     void ValidateFilterFromHardware(bool pressed) override { ValidateFilter(pressed); }
-
-    // The browser services of the keyboard's screens (BaseControllerHardwareBrowse.cpp). Each
-    // throws std::runtime_error when the preset manager has no browser controller.
-    void LoadBrowsedPreset(bool stop) override;
-    void ShowBrowserTextOnDevice() override;
-    void RefreshBrowserPanel() override;
-
-    /** The last load was asked by the keyboard's screens (LoadBrowsedPreset with stop). */
-    bool mLoadedFromHardware = false;
-
-    /** The hardware slot-selection flag: a keyboard's hot-swap requests count while it is set. */
-    bool mHardwareSlotSelection = false;
 
     bool CanUndo() const override { return mUndoSystem.CanUndo(); }
 
