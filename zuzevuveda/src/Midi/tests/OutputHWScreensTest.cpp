@@ -548,6 +548,36 @@ TEST_F(OutputHWScreensTest, ThePartLEDFollowsTheEditingStateAndChecksItsValueNam
     EXPECT_TRUE(host.mFloats[kPartLED].empty());
 }
 
+/** The browser controller of a part-aware browser: it names the part a browse loads into. */
+class PartTargetBrowser : public TestSupport::BrowserUnderTest
+{
+public:
+    using BrowserUnderTest::BrowserUnderTest;
+
+    std::int32_t GetPartTarget() const override { return mPart; }
+
+    std::int32_t mPart = 0;
+};
+
+TEST_F(OutputHWScreensTest, WhileEditingPartsThePartLEDShowsTheTargetedPart)
+{
+    PartTargetBrowser browser(mCatalogue.CataloguePath(), &mHwManager, {"Veltrane V2"});
+    mPresets.mBrowser = &browser;
+    Select("Tessaro Essential mk3");
+    mManager->GetEntryBrowser().SetAddingOrReplacingPartState();
+    const std::pair<int32_t, int32_t> cases[] = {{0, 4}, {1, 5}, {2, 6}};
+    for (const auto& partAndState : cases)
+    {
+        browser.mPart = partAndState.first;
+        mManager->UpdatePartLEDState();
+        EXPECT_EQ(mHost.mFloats[kPartLED].back(),
+                  static_cast<float>(partAndState.second) * 0.14285715f)
+            << partAndState.first;
+        EXPECT_EQ(mManager->GetControllingPart(), partAndState.second);
+    }
+    mPresets.mBrowser = mBrowser;
+}
+
 TEST_F(OutputHWScreensTest, EntryLevelLEDRefreshesAfterPresetChangesAreLimited)
 {
     Select("Tessaro Essential mk3");
