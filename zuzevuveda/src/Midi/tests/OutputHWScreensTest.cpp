@@ -364,6 +364,15 @@ TEST_F(OutputHWScreensTest, PlainBrowserLinesAreCutFramedAndMarked)
         EXPECT_EQ(LastText(), Fields(c.mFields)) << c.mLine.line1;
     }
     EXPECT_EQ(CenterText("Pad", 14), "     Pad      "); // the odd blank on the right
+
+    // At the filter category of id 2 the "Pellino 3" mark is 2.
+    JuceKestavoLib::Subvisitable category("Types", 2, nullptr, nullptr, nullptr);
+    mController->mCurrentNode = &category;
+    mManager->ShowBrowserLine({"Pad", "Types", "", false});
+    mController->mCurrentNode = nullptr;
+    EXPECT_EQ(
+        LastText(),
+        Fields({{1, "Types"}, {2, "<" + CenterText("Pad", 14) + ">"}, {3, "Types"}, {4, "i\x02"}}));
 }
 
 TEST_F(OutputHWScreensTest, TheEntryLevelPresetScreenPicksItsTemplateByFilePath)
