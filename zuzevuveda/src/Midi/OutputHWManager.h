@@ -282,7 +282,8 @@ public:
     /** The validate button, handed to the screen description; false without one. */
     bool HandleValidate(bool pressed) override;
 
-    // The screens (OutputHWManagerScreens.cpp). The entry-level ones do nothing on other keyboards.
+    // The screens (OutputHWManagerPresetScreens.cpp). The entry-level ones do nothing on other
+    // keyboards.
 
     using ScreenFields = std::map<int32_t, std::string>;
 
@@ -315,12 +316,12 @@ public:
 
     void ShowSelectedResult();
     /** Moves the browser's selection and shows it; with load, loads it 300 ms after the last. */
-    void BrowseResult(int32_t step, bool load);
+    virtual void BrowseResult(int32_t step, bool load);
     bool BrowseBack();
     /** 0 types, 1 genres, 2 sound banks, 3 the top category. */
-    void SetFilterCategory(int32_t category);
+    virtual void SetFilterCategory(int32_t category);
     void SetActivePlaylist(int32_t playlist);
-    void RemoveSlotOnCurrentPreset(int32_t slot);
+    virtual void RemoveSlotOnCurrentPreset(int32_t slot);
 
     TQRL3Browser& GetEntryBrowser() { return mEntryBrowser; }
 
