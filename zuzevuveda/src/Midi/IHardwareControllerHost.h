@@ -18,6 +18,7 @@ class ParamInterface;
 
 namespace Kestavo::JuceKestavoLib
 {
+class IPresetManager;
 struct PresetData;
 } // namespace Kestavo::JuceKestavoLib
 
@@ -141,6 +142,40 @@ public:
     virtual void AnnounceToScreenReader(const std::string& /*text*/) {}
 
     virtual bool HasPresetManager() const { return false; }
+
+    /** The preset manager, through which the preset browser controller is reached; null
+        without one. */
+    virtual JuceKestavoLib::IPresetManager* GetHardwarePresetManager() const { return nullptr; }
+
+    /** The controller's hardware slot-selection flag: a keyboard's part hot-swap request does
+        nothing while it is clear. */
+    virtual bool IsHardwareSlotSelectionEnabled() const { return false; }
+
+    // The controller's handling of the keyboard's browsing commands. Each throws
+    // std::runtime_error "The preset Browser Controller hasn't been created yet" when the
+    // preset manager has no browser controller.
+
+    /** "Validate Preset": a release loads the browsed preset. */
+    virtual void ValidatePresetFromHardware(bool /*pressed*/) {}
+
+    /** "Browse Filter": steps the browser's filter list; nothing for a step and fraction of 0. */
+    virtual void BrowseFilterFromHardware(int32_t /*step*/, float /*fraction*/, bool /*flag*/) {}
+
+    /** "Validate Filter": a press starts the long press, a release applies or cancels. */
+    virtual void ValidateFilterFromHardware(bool /*pressed*/) {}
+
+    /** Loads the preset the browser has chosen (unless the keyboard's screens browse in a state
+        without a chosen result); `stop` marks the load as the hardware's. */
+    virtual void LoadBrowsedPreset(bool /*stop*/) {}
+
+    /** The browser's hardware text (when not empty) to its hardware area and the keyboard. */
+    virtual void ShowBrowserTextOnDevice() {}
+
+    /** The browser's hardware panel refreshes unless it is showing. */
+    virtual void RefreshBrowserPanel() {}
+
+    /** Opens the editor's preset browser panel when it is not showing. */
+    virtual void OpenPresetBrowserPanel() {}
 
     /** The preset manager's current preset; null without a preset manager. */
     virtual const JuceKestavoLib::PresetData* GetCurrentPresetData() const { return nullptr; }

@@ -547,8 +547,13 @@ void OutputHWManager::timerCallback(int timerId)
                 mHeldTextsPending = false;
             }
             break;
+        case kLikedTimer:
+        case kLEDRefreshTimer:
+        case kLoadResultTimer:
+            RunBrowsingTimer(timerId);
+            break;
         default:
-            break; // the window timer only runs; the browsing timers belong to the preset screens
+            break; // the window timer only runs
     }
 }
 
@@ -635,93 +640,5 @@ void OutputHWManager::RefreshFilters()
     {
         mControllerBrowser->EmitRefreshFilters();
     }
-}
-
-void OutputHWManager::SetBrowsing(bool browsing)
-{
-    if (browsing == mBrowsing)
-    {
-        return;
-    }
-    mBrowsing = browsing;
-    // What entering and leaving do comes with the browsing screens.
-}
-
-// The preset, browser, liked, split and part screens and the browsing operations come with the
-// keyboards' preset screens: until then the keyboard keeps what it shows.
-
-void OutputHWManager::OnPresetChanged(const JuceKestavoLib::PresetData&, bool, bool)
-{
-}
-
-void OutputHWManager::OnCurrentPresetChanged(bool)
-{
-}
-
-void OutputHWManager::ShowBrowserLine(const JuceKestavoLib::FilterInfo&)
-{
-}
-
-void OutputHWManager::ShowSplitPoint(uint8_t, bool)
-{
-}
-
-bool OutputHWManager::ShowLiked(bool, const std::string&)
-{
-    return false;
-}
-
-void OutputHWManager::RefreshSplitAndRanges()
-{
-}
-
-void OutputHWManager::ShowPartOctave(int32_t)
-{
-}
-
-void OutputHWManager::ShowPartMidiChannel(int32_t)
-{
-}
-
-void OutputHWManager::AskRemovePart2()
-{
-}
-
-void OutputHWManager::ValidatePreset(bool)
-{
-}
-
-void OutputHWManager::BrowseFilter(int32_t, float, bool)
-{
-}
-
-void OutputHWManager::ValidateFilter(bool)
-{
-}
-
-void OutputHWManager::OnControlledPartChanged()
-{
-}
-
-bool OutputHWManager::QueryBrowserController(int32_t)
-{
-    return true;
-}
-
-bool OutputHWManager::ShowAddOrReplacePart(int32_t)
-{
-    return false;
-}
-
-void OutputHWManager::StartBrowsing()
-{
-}
-
-void OutputHWManager::SelectSlot(int32_t)
-{
-}
-
-void OutputHWManager::UpdatePartLEDState()
-{
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Midi/IHardwareControllerHost.h"
+#include "Midi/TQRL3Browser.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IUndoSystem.h"
 
@@ -11,9 +12,16 @@
 #include <juce_events/juce_events.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+namespace Kestavo::JuceKestavoLib
+{
+class IPresetManager;
+class PresetBrowserController;
+} // namespace Kestavo::JuceKestavoLib
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -99,6 +107,34 @@ public:
     virtual void OnSoftConnect(bool /*force*/) {}
 
     virtual void EmitRefreshFilters() {}
+
+    /** The browser line under the preset browser's cursor (its filter information signal). */
+    virtual void EmitFilterInfo(const JuceKestavoLib::FilterInfo& /*line*/) {}
+
+    /** The shown preset's liked mark changed ("LikeChanged"). */
+    virtual void EmitLikeChanged(bool /*liked*/) {}
+
+    /** The part being hot-swapped ("HotswappedSlotChanged"). */
+    virtual void EmitHotswappedSlotChanged(int32_t /*part*/) {}
+
+    /** Opens the add-or-replace screen with its text; true when it opened. */
+    virtual bool OpenAddOrReplaceSlot(const std::string& /*text*/) { return false; }
+
+    /** The controlled part (0 to 2) changed. */
+    virtual void OnControlledSlotChanged(int32_t /*part*/) {}
+
+    /** Whether the browser lets the manager show this preset change. */
+    virtual bool AcceptsPresetChange(const JuceKestavoLib::PresetDataId& /*identity*/,
+                                     bool /*refreshBrowser*/, bool /*clearHighlight*/)
+    {
+        return true;
+    }
+
+    /** The preset to show (the highlighted one, or the loaded one). */
+    virtual void OnPresetChanged(const JuceKestavoLib::PresetDataId& /*identity*/) {}
+
+    /** Back to the home screen. */
+    virtual void ReturnHome() {}
 };
 
 /** A keyboard's built screen description: its component tree and build context, owned together
@@ -185,6 +221,8 @@ public:
     void UpdateSaveLEDState(bool highlight);
     void UpdateUndoRedoLEDState(bool undo, bool highlight);
     void UpdateTransposeLEDColors();
+    /** The entry-level keyboard's part LED and its four soft-button LEDs. */
+    void RefreshLEDs();
 
     // Soft connection and buttons
 
@@ -221,8 +259,7 @@ public:
 
     IHardwareControllerHost* GetControllerHost() const { return mController; }
 
-    // Browsing from the screen description's browser: least forms until browsing from the
-    // keyboard lands.
+    // Browsing from the screen description's browser.
 
     /** Whether the keyboard shows a highlighted preset that is not loaded yet. */
     bool IsShowingHighlighted() const { return mHighlighted; }
@@ -231,13 +268,6 @@ public:
 
     /** Drops the highlight and shows the current preset again. */
     virtual void DropHighlight();
-
-    /** Highlights the result `step` entries away and restarts the highlight timer. */
-    virtual void BrowseResult(int32_t /*step*/, bool /*restartTimer*/) {}
-
-    virtual void SetFilterCategory(int32_t /*category*/) {}
-
-    virtual void RemoveSlotOnCurrentPreset(int32_t /*part*/) {}
 
     /** Hot-swaps the instrument of a part. */
     virtual void SetHotswappedPart(int32_t /*part*/) {}
@@ -251,8 +281,7 @@ public:
     // IUndoSystem::Listener: the redo, then the undo LED.
     void OnUndoSystemChanged() override;
 
-    // IOutputHWManager. The preset, browser, liked, split and part screens and the browsing
-    // operations come with the keyboards' preset screens: until then they show nothing.
+    // IOutputHWManager: the preset, browser, liked, split and part screens and the browsing.
 
     void OnPresetChanged(const JuceKestavoLib::PresetData& preset, bool refreshBrowser,
                          bool clearHighlight) override;
@@ -312,6 +341,57 @@ public:
     /** The validate button, handed to the screen description; false without one. */
     bool HandleValidate(bool pressed) override;
 
+    // The screens (OutputHWManagerPresetScreens.cpp). The entry-level ones do nothing on other
+    // keyboards.
+
+    using ScreenFields = std::map<int32_t, std::string>;
+
+    void ShowPresetPlain(const JuceKestavoLib::PresetData& preset);
+    void ShowPresetEntryLevel(const JuceKestavoLib::PresetData& preset, bool refreshBrowser);
+    void ShowSplitPointSetting() override;
+    /** The split and part ranges with the selected boundary (0 to 3) and whether it is edited. */
+    void ShowSplitAndRanges(int32_t boundary, bool editing) override;
+    void ShowEditingPart(int32_t part, const std::string& text) override;
+    void ShowPartTranspose(int32_t part, const std::string& text, bool transposition,
+                           int32_t value) override;
+    void ShowTwoLines(const std::string& first, const std::string& second);
+
+    /** The preset's name; "Browse to load" without one. */
+    std::string GetPresetDisplayName(const JuceKestavoLib::PresetData& preset) const;
+    /** The display name of the preset's main instrument; empty for ids of 105 and more. */
+    std::string GetPresetInstrumentName(const JuceKestavoLib::PresetData& preset) const;
+    /** The first or second icon code of a preset type; 0 for a type not in the table. */
+    uint32_t GetCategoryIcon(const std::string& type, bool first) const;
+    /** Throws std::runtime_error without browser controller (with a preset manager). */
+    bool IsPlaylistPresentation(const JuceKestavoLib::PresetData& preset) const;
+    /** The song text and the entry text of the playlist controller. */
+    std::pair<std::string, std::string> GetPlaylistTexts(bool highlighted, bool withEntry) const;
+
+    /** One template byte, then per field its number, its whole text and 00. */
+    static std::string EncodeTemplate(uint8_t templateNumber, const ScreenFields& fields);
+
+    // Browsing from the keyboard (OutputHWManagerBrowsing.cpp). Each throws std::runtime_error
+    // "The preset Browser Controller hasn't been created yet" when the preset manager has none.
+
+    void ShowSelectedResult();
+    /** Moves the browser's selection and shows it; with load, loads it 300 ms after the last. */
+    virtual void BrowseResult(int32_t step, bool load);
+    bool BrowseBack();
+    /** 0 types, 1 genres, 2 sound banks, 3 the top category. */
+    virtual void SetFilterCategory(int32_t category);
+    void SetActivePlaylist(int32_t playlist);
+    virtual void RemoveSlotOnCurrentPreset(int32_t slot);
+
+    TQRL3Browser& GetEntryBrowser() { return mEntryBrowser; }
+
+    bool IsHighlighted() const { return mHighlighted; }
+
+    int32_t GetControllingPart() const { return mControllingPart; }
+
+    int32_t GetFilterCategory() const { return mFilterCategory; }
+
+    const std::string& GetPartChangeText() const { return mPartChangeText; }
+
     // What the tests and the screens read.
     const std::string& GetCurrentText() const { return mCurrentText; }
 
@@ -363,6 +443,30 @@ private:
 
     void RestartTimer(int timerId, int periodMs);
 
+    void SendScreenFields(const ScreenFields& fields);
+    void ShowPlainLine(const JuceKestavoLib::FilterInfo& line, bool frameFirst, bool frameSecond,
+                       uint8_t mark);
+    /** The entry-level browser's four buttons as a soft-buttons message. */
+    std::string EncodeSoftButtons();
+    bool HasDescriptionFlag(uint32_t flag) const;
+    std::optional<float> ReadInternalValue(const std::string& name) const;
+
+    JuceKestavoLib::IPresetManager* GetPresetManager() const;
+    /** Null without preset manager; throws without browser controller. */
+    JuceKestavoLib::PresetBrowserController* GetBrowser() const;
+    /** The "MapControllerTab" value x 3, truncated, 0 to 2. */
+    int32_t GetControlledPart() const;
+    /** The browser controller's part query; 0 without preset manager. */
+    int32_t GetPartTarget() const;
+    bool IsCurrentTwoPartPreset() const;
+    /** The identity a shown preset is compared with to tell whether it is highlighted. */
+    JuceKestavoLib::PresetDataId ReferenceIdentity() const;
+
+    /** Timers 5, 7 and 8; a runtime error is logged, never passed on. */
+    void RunBrowsingTimer(int timerId);
+    void OnLikedTimer();
+    void LoadSelectedResultFromTimer();
+
     bool mRestoreFilterSelection = false;
     int32_t mFilterCategory = 0;
     std::array<JuceKestavoLib::FilterInfo, 5> mCategoryFilters; // filter categories 0 to 4
@@ -405,5 +509,6 @@ private:
     uint8_t mFastPeriod = 33;
     uint8_t mParameterWindow = 200;
     std::map<std::string, uint32_t> mCategoryIcons;
+    TQRL3Browser mEntryBrowser;
 };
 } // namespace Kestavo::ZuzevuvEda

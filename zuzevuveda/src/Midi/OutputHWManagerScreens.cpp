@@ -82,17 +82,4 @@ void OutputHWManager::DropHighlight()
     mHighlighted = false;
     OnCurrentPresetChanged(true);
 }
-
-void OutputHWManager::RefreshBrowsing(bool force)
-{
-    if (mController == nullptr || !mController->HasPresetManager())
-    {
-        return;
-    }
-    if (mControllerBrowser != nullptr)
-    {
-        mControllerBrowser->OnSoftConnect(force);
-    }
-    OnCurrentPresetChanged(true);
-}
 } // namespace Kestavo::ZuzevuvEda

@@ -1321,6 +1321,18 @@ public:
         modes 0 and 1 release it (0.0), others leave it. */
     void SetBrowserMode(int32_t mode);
 
+    // The browser services of the keyboard's screens (BaseControllerHardwareBrowse.cpp). Each
+    // throws std::runtime_error when the preset manager has no browser controller.
+    void LoadBrowsedPreset(bool stop) override;
+    void ShowBrowserTextOnDevice() override;
+    void RefreshBrowserPanel() override;
+
+    /** The last load was asked by the keyboard's screens (LoadBrowsedPreset with stop). */
+    bool mLoadedFromHardware = false;
+
+    /** The hardware slot-selection flag: a keyboard's hot-swap requests count while it is set. */
+    bool mHardwareSlotSelection = false;
+
     /** A validate long press fired and its release has not come yet. */
     bool IsValidateLongPressFired() const { return mValidateLongPressFired; }
 
@@ -1617,6 +1629,22 @@ protected:
     bool HasPendingPresetChange() const override { return IsPresetModified(); }
 
     bool CanSaveOverCurrentPreset() const override;
+
+    JuceKestavoLib::IPresetManager* GetHardwarePresetManager() const override
+    {
+        return mPresetManager.get();
+    }
+
+    bool IsHardwareSlotSelectionEnabled() const override { return mHardwareSlotSelection; }
+
+    void ValidatePresetFromHardware(bool pressed) override { ValidatePreset(pressed); }
+
+    void BrowseFilterFromHardware(int32_t step, float fraction, bool flag) override
+    {
+        BrowseFilter(RelativeStep{step, fraction}, flag);
+    }
+
+    void ValidateFilterFromHardware(bool pressed) override { ValidateFilter(pressed); }
 
     bool CanUndo() const override { return mUndoSystem.CanUndo(); }
 

@@ -118,6 +118,48 @@ PresetBrowserController* BaseController::HardwareBrowser() const
     return &mPresetManager->GetPresetBrowserControllerOrThrow();
 }
 
+void BaseController::LoadBrowsedPreset(bool stop)
+{
+    PresetBrowserController* browser = HardwareBrowser();
+    if (browser == nullptr)
+    {
+        return;
+    }
+    if (browser->mBrowsingFromHardware && browser->mHardwareBrowseState != 5)
+    {
+        return;
+    }
+    browser->LoadSelectedPreset();
+    if (stop)
+    {
+        mLoadedFromHardware = true;
+    }
+}
+
+void BaseController::ShowBrowserTextOnDevice()
+{
+    PresetBrowserController* browser = HardwareBrowser();
+    if (browser == nullptr || browser->mHardwareText.empty())
+    {
+        return;
+    }
+    const std::string text = browser->mHardwareText;
+    browser->UpdateHardwareText(text);
+    if (mOutputHWManager != nullptr)
+    {
+        mOutputHWManager->DisplayText(text, true);
+    }
+}
+
+void BaseController::RefreshBrowserPanel()
+{
+    PresetBrowserController* browser = HardwareBrowser();
+    if (browser != nullptr && !browser->IsHardwarePanelShowing())
+    {
+        browser->RefreshHardwarePanel();
+    }
+}
+
 void BaseController::LogHardwareEvent(const std::string& name, int64_t value)
 {
     if (mPresetManager != nullptr)

@@ -70,7 +70,9 @@ void BaseController::OnControllerMadeCurrent(const std::string& name)
 {
     if (auto* manager = dynamic_cast<OutputHWManager*>(mOutputHWManager.get()))
     {
-        if (manager->BuildSysexBrowser(name, false))
+        // Only a keyboard with screens is redrawn here: a plain one is told at its soft
+        // connection, and keeps the quit text of the keyboard before until then.
+        if (manager->BuildSysexBrowser(name, false) && manager->GetScreenDescription() != nullptr)
         {
             manager->RefreshBrowsing(true);
         }

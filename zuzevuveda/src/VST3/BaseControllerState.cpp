@@ -547,7 +547,16 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
     {
         if (JuceKestavoLib::IOutputHWManager* hardware = GetOutputHWManager())
         {
-            hardware->OnPresetChanged(data, false, false);
+            // The keyboard's screen follows when it can; the restored state stands either way.
+            try
+            {
+                hardware->OnPresetChanged(data, false, false);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("controllers", LogLevel::Error, "[setStateFromPresetData] ",
+                          error.what());
+            }
         }
     }
     mRestoringState.store(false);

@@ -531,7 +531,15 @@ bool PresetManager::Complete(CompletionTask& task)
         JuceKestavoLib::IOutputHWManager* hardware = mController->GetOutputHWManager();
         if (hardware != nullptr && !mController->IsRestoringState())
         {
-            hardware->OnPresetChanged(mCurrentPreset, false, false);
+            // The keyboard's screen follows when it can; the load completes either way.
+            try
+            {
+                hardware->OnPresetChanged(mCurrentPreset, false, false);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("controllers", LogLevel::Error, "[Complete] ", error.what());
+            }
         }
         // A value a lock put back differs from the preset's: the preset is modified.
         mModified = locked;

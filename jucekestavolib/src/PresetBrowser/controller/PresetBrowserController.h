@@ -583,6 +583,39 @@ public:
     /** The part a hardware browse loads into: 0 none, 1 or 2; the plain browser has none. */
     virtual std::int32_t GetPartTarget() const { return 0; }
 
+    /** A hardware keyboard names the part it works on; the plain browser takes any: true. */
+    virtual bool OnHardwarePart(std::int32_t /*part*/) { return true; }
+
+    /** The keyboard's settings screen opened or closed; nothing in the plain browser. */
+    virtual void OnHardwareKeyboardSettings(bool /*open*/) {}
+
+    /** The keyboard edits the preset (or stops); nothing in the plain browser. */
+    virtual void OnHardwareEditPreset(bool /*editing*/) {}
+
+    /** The genre filter's title, as the hardware's genre category names it. */
+    std::string mGenreFilterTitle;
+
+    /** Marks of the hardware browse road while it browses from the device; false until it sets
+        them. While one is set, a refresh of the device shows the current browser line. */
+    std::array<bool, 3> mHardwareBrowseMarks{};
+
+    /** Set while a keyboard's screens browse from the hardware, with the state they are in (5:
+        a result is chosen, which a load from the hardware takes). */
+    bool mBrowsingFromHardware = false;
+    std::int32_t mHardwareBrowseState = 0;
+
+    /** The text the keyboard's screen shows for the browser; empty for none. */
+    std::string mHardwareText;
+
+    /** The browser's hardware area shows the text; nothing in the plain browser. */
+    virtual void UpdateHardwareText(const std::string& /*text*/) {}
+
+    /** Whether the browser's hardware panel is visible and showing; never in the plain one. */
+    virtual bool IsHardwarePanelShowing() const { return false; }
+
+    /** The browser's hardware panel reads its state again; nothing in the plain browser. */
+    virtual void RefreshHardwarePanel() {}
+
     /** Updates the browser from a validated browse state; nothing in the plain browser. */
     virtual void ApplyBrowseState(const BrowseDisplay& /*state*/) {}
 

@@ -67,6 +67,15 @@ public:
 
     void PostAnnouncement(const std::string& text) override { mAnnouncements.push_back(text); }
 
+    bool IsHardwarePanelShowing() const override { return mPanelShowing; }
+
+    void RefreshHardwarePanel() override { ++mPanelRefreshes; }
+
+    void UpdateHardwareText(const std::string& text) override { mHardwareTexts.push_back(text); }
+
+    bool mPanelShowing = false;
+    int mPanelRefreshes = 0;
+    std::vector<std::string> mHardwareTexts;
     std::int32_t mPartTarget = 0;
     std::vector<std::string> mAnnouncements;
 };
@@ -895,5 +904,53 @@ TEST_F(ControllerHardwareBrowsingTest, WithoutABrowserControllerTheRowsAndTheLon
     const size_t before = mCapture.Count(kNoBrowser);
     LetMessagesRun(1100);
     EXPECT_EQ(mCapture.Count(kNoBrowser), before) << "timer 1 fired once";
+}
+
+TEST_F(ControllerHardwareBrowsingTest,
+       TheKeyboardScreensLoadTheChosenResultShowTextAndRefreshThePanel)
+{
+    const std::string before = CurrentPresetName();
+    mBrowser->SelectPresetAtStep({1, 0.0f});
+    const std::string chosen = mBrowser->GetSelectedPresetId().name;
+    ASSERT_FALSE(chosen.empty());
+    ASSERT_NE(chosen, before);
+
+    // While the screens browse in a state without a chosen result, nothing loads.
+    mBrowser->mBrowsingFromHardware = true;
+    mBrowser->mHardwareBrowseState = 3;
+    mController->LoadBrowsedPreset(true);
+    LetMessagesRun(50);
+    EXPECT_EQ(CurrentPresetName(), before);
+    EXPECT_FALSE(mController->mLoadedFromHardware);
+    mBrowser->mHardwareBrowseState = 5;
+    mController->LoadBrowsedPreset(true);
+    EXPECT_TRUE(WaitOnMessageThread([this, &chosen] { return CurrentPresetName() == chosen; }))
+        << mCapture.Dump();
+    EXPECT_TRUE(mController->mLoadedFromHardware);
+
+    mHardware->TakeCalls();
+    mController->ShowBrowserTextOnDevice();
+    EXPECT_TRUE(mHardware->TakeCalls().empty());
+    EXPECT_TRUE(mBrowser->mHardwareTexts.empty());
+    mBrowser->mHardwareText = "Pad";
+    mController->ShowBrowserTextOnDevice();
+    EXPECT_EQ(mHardware->TakeCalls(), std::vector<std::string>{"DisplayText Pad 1"});
+    EXPECT_EQ(mBrowser->mHardwareTexts, std::vector<std::string>{"Pad"});
+
+    mBrowser->mPanelShowing = true;
+    mController->RefreshBrowserPanel();
+    EXPECT_EQ(mBrowser->mPanelRefreshes, 0);
+    mBrowser->mPanelShowing = false;
+    mController->RefreshBrowserPanel();
+    EXPECT_EQ(mBrowser->mPanelRefreshes, 1);
+
+    // Without a browser controller each one throws to its caller.
+    mBrowser = nullptr;
+    mController->mRecordingBrowser = nullptr;
+    mController->SetPresetManager(std::make_unique<MinimalPresetManager>(
+        [](const JuceKestavoLib::PresetData&) { return true; }));
+    EXPECT_THROW(mController->LoadBrowsedPreset(false), std::runtime_error);
+    EXPECT_THROW(mController->ShowBrowserTextOnDevice(), std::runtime_error);
+    EXPECT_THROW(mController->RefreshBrowserPanel(), std::runtime_error);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

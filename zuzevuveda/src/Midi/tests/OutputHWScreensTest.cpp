@@ -1,0 +1,702 @@
+// The keyboard screens of the hardware feedback manager and browsing from the keyboard: a real
+// browser controller on a real catalogue file, a recording plug-in controller with a small set of
+// internal parameters, and the real output MIDI manager choosing the keyboard model. What the
+// keyboard shows is read back from the "Hardware Display" writes.
+
+#include "BrowserTestCatalogue.h"
+#include "ControllerTestSupport.h"
+#include "DescribedParams.h"
+#include "LogCapture.h"
+#include "Midi/HardwareScreenEncoding.h"
+#include "Midi/OutputHWManager.h"
+#include "Midi/OutputMidiManager.h"
+#include "RecordingMidiPort.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+#include "UserPresets/PlaylistController.h"
+#include "xml_tools.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using JuceKestavoLib::FilterInfo;
+using JuceKestavoLib::PresetBrowserController;
+using JuceKestavoLib::PresetData;
+using JuceKestavoLib::PresetDataId;
+using TestSupport::LogCapture;
+
+constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
+
+constexpr ParamId kDisplay = MakeInternalParamId(0, 1);
+constexpr ParamId kPartLED = MakeInternalParamId(0, 2);
+constexpr ParamId kTab = MakeInternalParamId(0, 3);
+constexpr ParamId kLow1 = MakeInternalParamId(0, 4);
+constexpr ParamId kHigh1 = MakeInternalParamId(0, 5);
+constexpr ParamId kLow2 = MakeInternalParamId(0, 6);
+constexpr ParamId kHigh2 = MakeInternalParamId(0, 7);
+constexpr ParamId kChannel1 = MakeInternalParamId(0, 8);
+constexpr ParamId kOctave1 = MakeInternalParamId(0, 9);
+constexpr ParamId kButtonLED1 = MakeInternalParamId(0, 10);
+
+/** The preset manager of the test: the browser controller and the loads it is asked for. */
+class ScreenPresetManager : public TestSupport::UsageRecordingPresetManager
+{
+public:
+    PresetBrowserController* GetPresetBrowserController() const override { return mBrowser; }
+
+    bool IsPresetModified() const override { return mModified; }
+
+    PresetBrowserController* mBrowser = nullptr;
+    bool mModified = false;
+};
+
+/** The plug-in controller: the parameters, the current preset and what the manager writes. */
+class ScreenHost : public TestSupport::DescribedParams
+{
+public:
+    int32_t FindReservedParamId(const std::string& name) const override { return Find(name); }
+
+    int32_t FindInternalParamId(const std::string& name) const override { return Find(name); }
+
+    void SetHardwareParamValue(ParamId id, const ParamValue& value) override
+    {
+        if (id == kDisplay)
+        {
+            mTexts.emplace_back(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+        }
+        else if (value.IsFloat())
+        {
+            mFloats[id].push_back(value.GetFloat());
+        }
+    }
+
+    JuceKestavoLib::IPresetManager* GetHardwarePresetManager() const override { return mManager; }
+
+    bool HasPresetManager() const override { return mManager != nullptr; }
+
+    const PresetData* GetCurrentPresetData() const override
+    {
+        return mManager != nullptr ? &mCurrent : nullptr;
+    }
+
+    bool IsPresetModified() const override { return mManager != nullptr && mManager->mModified; }
+
+    bool IsHardwareSlotSelectionEnabled() const override { return mSlotSelection; }
+
+    void SelectSlotFromHardware(int32_t part, int32_t slot) override
+    {
+        mSelectedSlots.push_back({part, slot});
+    }
+
+    void ValidatePresetFromHardware(bool pressed) override
+    {
+        mCommands.push_back(std::string("Validate Preset ") + (pressed ? "1" : "0"));
+    }
+
+    void BrowseFilterFromHardware(int32_t step, float fraction, bool flag) override
+    {
+        mCommands.push_back("Browse Filter " + std::to_string(step) + " " +
+                            std::to_string(fraction) + " " + (flag ? "1" : "0"));
+    }
+
+    void ValidateFilterFromHardware(bool pressed) override
+    {
+        mCommands.push_back(std::string("Validate Filter ") + (pressed ? "1" : "0"));
+    }
+
+    ScreenPresetManager* mManager = nullptr;
+    PresetData mCurrent;
+    bool mSlotSelection = false;
+    std::vector<std::string> mTexts;
+    std::map<ParamId, std::vector<float>> mFloats;
+    std::vector<std::pair<int32_t, int32_t>> mSelectedSlots;
+    std::vector<std::string> mCommands;
+
+private:
+    int32_t Find(const std::string& name) const { return Lookup()(name); }
+};
+
+std::string Bytes(const MidiBytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Fields(const std::map<int32_t, std::string>& fields)
+{
+    return Bytes(EncodeScreenFields(fields));
+}
+
+PresetData Preset(const std::string& name, const std::string& type, const std::string& subtype,
+                  int32_t instrument = 12, const std::string& pack = "My Bank")
+{
+    PresetDataId identity;
+    identity.name = name;
+    identity.pack = pack;
+    identity.type = type;
+    identity.subtype = subtype;
+    identity.instrumentId = instrument;
+    return PresetData(identity);
+}
+
+const char* const kControllers = R"(<rootnode><defaultcontroller name="Other"/>
+    <controller name="Pellino 3" midiname="Pellino 3 MIDI"/>
+    <controller name="Tessaro Essential mk3" midiname="Essential MIDI"/>
+    <controller name="Tessaro mk3" midiname="Tessaro mk3 MIDI"/>
+    <controller name="Other" midiname="Other MIDI"/>
+    <controller name="Quiet" midiname="Quiet MIDI"><flags dont_display_like_animation="1"/></controller>
+</rootnode>)";
+
+const std::map<std::string, std::string> kDevices{{"Pellino 3", "Pellino 3 MIDI"},
+                                                  {"Tessaro Essential mk3", "Essential MIDI"},
+                                                  {"Tessaro mk3", "Tessaro mk3 MIDI"},
+                                                  {"Other", "Other MIDI"},
+                                                  {"Quiet", "Quiet MIDI"}};
+
+/** The manager on the recording controller with a browser controller on a real catalogue of
+    three presets of this instrument. */
+class OutputHWScreensTest : public TestSupport::BrowserCatalogueTest
+{
+protected:
+    OutputHWScreensTest()
+    {
+        mHost.Add("Hardware Display", kDisplay);
+        const std::string empty(1024, '\0');
+        mHost.Describe(kDisplay).mDefaultValue = ParamValue(empty.data(), empty.size());
+        mHost.Add("HardwarePartLEDControl", kPartLED, {"0", "1", "2", "3", "4", "5", "6"});
+        mHost.Add("MapControllerTab", kTab);
+        mHost.Add("Slot1_LowNote", kLow1);
+        mHost.Add("Slot1_HighNote", kHigh1);
+        mHost.Add("Slot2_LowNote", kLow2);
+        mHost.Add("Slot2_HighNote", kHigh2);
+        std::vector<std::string> channels;
+        for (int c = 1; c <= 16; ++c)
+        {
+            channels.push_back(std::to_string(c));
+        }
+        mHost.Add("Slot1_MidiChannel", kChannel1, channels);
+        mHost.Add("Slot1_TransposeOctave", kOctave1);
+        mHost.Add("HardwareDisplayLEDControl1", kButtonLED1, {"a", "b", "c", "d"});
+
+        mBrowser = mController.get();
+        mController->filterPresetList("", 0, false, false, 1, false, 3, false);
+        mPresets.mBrowser = mBrowser;
+        mHost.mManager = &mPresets;
+        mSharedRoots.emplace("XDG_DATA_DIRS", mShared.Path().string());
+        mDataRoot.emplace("VELTRANE_DATA_ROOT", std::nullopt);
+
+        auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
+        mOutput = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
+        mOutput->SetDeviceNameSource(
+            []
+            {
+                std::vector<std::string> names;
+                for (const auto& device : kDevices)
+                {
+                    names.push_back(device.second);
+                }
+                return names;
+            });
+        mText = kControllers;
+        mDocument.parse<0>(mText.data());
+        EXPECT_TRUE(mOutput->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml",
+                                                 mHost.Lookup()));
+        Select("Other");
+        mManager = std::make_unique<OutputHWManager>(&mHost, mOutput.get());
+    }
+
+    void Select(const std::string& name)
+    {
+        std::string input;
+        std::string output;
+        ASSERT_EQ(mOutput->SetCurrentController(mOutput->FindController(name), {kDevices.at(name)},
+                                                input, output),
+                  1)
+            << name;
+    }
+
+    void Fire(int timerId)
+    {
+        ASSERT_TRUE(mManager->isTimerRunning(timerId)) << "timer " << timerId;
+        mManager->timerCallback(timerId);
+    }
+
+    std::string LastText() const { return mHost.mTexts.empty() ? "" : mHost.mTexts.back(); }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TestSupport::TempFolder mShared;
+    std::optional<ScopedEnvironment> mSharedRoots;
+    std::optional<ScopedEnvironment> mDataRoot;
+    ScreenPresetManager mPresets;
+    PresetBrowserController* mBrowser = nullptr;
+    ScreenHost mHost;
+    std::unique_ptr<OutputMidiManager> mOutput;
+    std::string mText;
+    XmlDoc mDocument;
+    std::unique_ptr<OutputHWManager> mManager;
+};
+
+TEST_F(OutputHWScreensTest, ThePlainPresetScreenMarksTheLoadedPresetAndTheLikedOne)
+{
+    mHost.mCurrent = Preset("Amber", "Pad", "Warm");
+    PresetData liked = Preset("Birch", "Pad", "");
+    liked.id.isFavorite = true;
+    PresetData unnamed = Preset("", "Bass", "Sub", 105);
+    PresetData sameName = Preset("Amber", "Pad", "Warm", 12, "Other Bank");
+
+    struct Case
+    {
+        const char* mWhat;
+        PresetData mPreset;
+        bool mClearHighlight;
+        std::map<int32_t, std::string> mFields;
+    };
+
+    const std::string instrument = mManager->GetPresetInstrumentName(mHost.mCurrent);
+    ASSERT_FALSE(instrument.empty());
+    const Case cases[] = {
+        {"loaded", mHost.mCurrent, true, {{1, instrument}, {2, "*Amber"}, {3, "Warm"}, {4, ""}}},
+        {"highlighted other",
+         liked,
+         false,
+         {{1, instrument}, {2, " Birch"}, {3, "Pad"}, {4, "F "}}},
+        {"highlighted, loaded name",
+         sameName,
+         false,
+         {{1, instrument}, {2, "*Amber"}, {3, "Warm"}, {4, ""}}},
+        {"no name, id 105",
+         unnamed,
+         true,
+         {{1, "Preset"}, {2, "*Browse to load"}, {3, "Sub"}, {4, ""}}},
+    };
+    for (const Case& c : cases)
+    {
+        mManager->OnPresetChanged(c.mPreset, false, c.mClearHighlight);
+        EXPECT_EQ(LastText(), Fields(c.mFields)) << c.mWhat;
+        EXPECT_EQ(mManager->GetCurrentText(), Fields(c.mFields)) << c.mWhat;
+    }
+}
+
+TEST_F(OutputHWScreensTest, HighlightFollowsTheIdentityAndTheCurrentPresetClearsIt)
+{
+    mHost.mCurrent = Preset("Amber", "Pad", "Warm");
+    PresetData sameIdentity = mHost.mCurrent;
+    sameIdentity.id.type = "Other type"; // not part of the identity compared here
+    mManager->OnPresetChanged(sameIdentity, false, false);
+    EXPECT_FALSE(mManager->IsHighlighted());
+    mManager->OnPresetChanged(Preset("Amber", "Pad", "Warm", 13), false, false);
+    EXPECT_TRUE(mManager->IsHighlighted());
+    mManager->OnCurrentPresetChanged(false);
+    EXPECT_FALSE(mManager->IsHighlighted());
+    EXPECT_EQ(mManager->GetShownPreset().id.name, "Amber");
+}
+
+TEST_F(OutputHWScreensTest, WithoutBrowserControllerThePresetChangeThrowsAfterKeepingThePreset)
+{
+    mPresets.mBrowser = nullptr;
+    try
+    {
+        mManager->OnPresetChanged(Preset("Birch", "Pad", ""), false, false);
+        FAIL() << "no error";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), kNoBrowser);
+    }
+    EXPECT_EQ(mManager->GetShownPreset().id.name, "Birch");
+    EXPECT_TRUE(mHost.mTexts.empty());
+
+    EXPECT_THROW(mManager->BrowseResult(0, false), std::runtime_error);
+}
+
+TEST_F(OutputHWScreensTest, InPlaylistModeThePresetScreenShowsTheSongAndTheEntry)
+{
+    auto& playlists = TestSupport::InstallPlaylistController(*mController);
+    TestSupport::RecordingPlaylistsMenu menu;
+    TestSupport::FillPlaylistInMemory(playlists, {2}, &menu);
+    playlists.current = 2; // "S1P2"
+    mManager->OnPresetChanged(Preset("Amber", "Pad", "Warm"), false, true);
+    const std::string entry = playlists.GetEntryDisplayName(playlists.entries[2].preset, false);
+    EXPECT_EQ(LastText(), Fields({{1, "Song 1"}, {2, entry}, {3, "Song 1"}}));
+
+    // An entry without preset (the song's header) shows "No preset" on the entry-level screen.
+    playlists.current = 0;
+    EXPECT_EQ(mManager->GetPlaylistTexts(false, false),
+              (std::pair<std::string, std::string>{"Song 1", "No preset"}));
+}
+
+TEST_F(OutputHWScreensTest, PlainBrowserLinesAreCutFramedAndMarked)
+{
+    struct Case
+    {
+        const char* mController;
+        FilterInfo mLine;
+        std::map<int32_t, std::string> mFields;
+    };
+
+    const std::string category20 = "ABCDEFGHIJKLMNOPQRST";
+    const Case cases[] = {
+        {"Other",
+         {"Item", category20, "", false},
+         {{1, "<" + CenterText("ABCDEFGHIJKLMNOP", 14) + ">"},
+          {2, CenterText("Item", 16)},
+          {3, "<" + CenterText("ABCDEFGHIJKLMNOP", 14) + ">"}}},
+        {"Other",
+         {"Pad", "Types", "third", true},
+         {{1, "<" + CenterText("Types", 14) + ">"}, {2, CenterText("*Pad", 16)}, {3, "third"}}},
+        {"Pellino 3",
+         {"Pad", "Types", "", false},
+         {{1, "Types"}, {2, "<" + CenterText("Pad", 14) + ">"}, {3, "Types"}, {4, "i\x01"}}},
+    };
+    for (const Case& c : cases)
+    {
+        Select(c.mController);
+        mManager->ShowBrowserLine(c.mLine);
+        EXPECT_EQ(LastText(), Fields(c.mFields)) << c.mLine.line1;
+    }
+    EXPECT_EQ(CenterText("Pad", 14), "     Pad      "); // the odd blank on the right
+
+    // At the filter category of id 2 the "Pellino 3" mark is 2.
+    JuceKestavoLib::Subvisitable category("Types", 2, nullptr, nullptr, nullptr);
+    mController->mCurrentNode = &category;
+    mManager->ShowBrowserLine({"Pad", "Types", "", false});
+    mController->mCurrentNode = nullptr;
+    EXPECT_EQ(
+        LastText(),
+        Fields({{1, "Types"}, {2, "<" + CenterText("Pad", 14) + ">"}, {3, "Types"}, {4, "i\x02"}}));
+}
+
+TEST_F(OutputHWScreensTest, TheEntryLevelPresetScreenPicksItsTemplateByFilePath)
+{
+    Select("Tessaro Essential mk3");
+    mHost.mCurrent = Preset("Amber", "Pad", "Warm");
+    const std::string top = Bytes(EncodeTitledText(0, ""));
+
+    struct Case
+    {
+        PresetData mPreset;
+        uint8_t mTemplate;
+        std::string mSecond;
+        char mIcon;
+    };
+
+    const Case cases[] = {{mHost.mCurrent, 28, "Warm", 34},
+                          {Preset("Birch", "Template", ""), 31, "Template", 0},
+                          {Preset("Cedar", "Unknown", ""), 31, "Unknown", 0}};
+    for (const Case& c : cases)
+    {
+        mHost.mTexts.clear();
+        mManager->OnPresetChanged(c.mPreset, false, true);
+        const std::string main = OutputHWManager::EncodeTemplate(
+            c.mTemplate, {{1, c.mPreset.id.name}, {2, c.mSecond}, {3, std::string(1, c.mIcon)}});
+        ASSERT_GE(mHost.mTexts.size(), 2u) << c.mPreset.id.name;
+        EXPECT_EQ(mHost.mTexts[0], main) << c.mPreset.id.name;
+        EXPECT_EQ(mHost.mTexts[1], top);
+        // The held-text timer holds the next send back.
+        mManager->timerCallback(OutputHWManager::kHeldTextsTimer);
+    }
+    EXPECT_EQ(mManager->GetCategoryIcon("Pad", true), 33u);
+    EXPECT_EQ(mManager->GetCategoryIcon("Template", false), 0u);
+    EXPECT_EQ(mManager->GetCategoryIcon("Nothing", true), 0u);
+
+    // While a part is controlled the second line names it and the icon is a tab.
+    mManager->GetEntryBrowser().SetControllingPartState();
+    mHost.mTexts.clear();
+    mManager->OnPresetChanged(mHost.mCurrent, false, true);
+    ASSERT_FALSE(mHost.mTexts.empty());
+    EXPECT_EQ(mHost.mTexts[0], OutputHWManager::EncodeTemplate(
+                                   28, {{1, "Amber"},
+                                        {2, "Controlling Part " +
+                                                std::to_string(mManager->GetControllingPart() - 1)},
+                                        {3, "\t"}}));
+}
+
+TEST_F(OutputHWScreensTest, TheEntryLevelFilterLineShowsTheIconsOfItemAndCategory)
+{
+    Select("Tessaro Essential mk3");
+    mManager->ShowBrowserLine({"Pad", "Bass", "", false});
+    EXPECT_TRUE(mHost.mTexts.empty()); // only while browsing filters
+    mManager->GetEntryBrowser().SetBrowsingFiltersState();
+    mManager->ShowBrowserLine({"Pad", "Bass", "", false});
+    ASSERT_GE(mHost.mTexts.size(), 2u);
+    EXPECT_EQ(mHost.mTexts[0], OutputHWManager::EncodeTemplate(27, {{1, "Pad"}, {3, "\x21"}}));
+    EXPECT_EQ(mHost.mTexts[1], Bytes(EncodeTitledText(4, "Bass")));
+}
+
+TEST_F(OutputHWScreensTest, SplitAndRangesTexts)
+{
+    Select("Tessaro Essential mk3");
+
+    struct Case
+    {
+        int mL1, mH1, mL2, mH2;
+        int32_t mBoundary;
+        bool mEditing;
+        const char* mTop;
+    };
+
+    const Case cases[] = {{0, 59, 60, 127, 0, false, "Split Point: B2"},
+                          {60, 127, 0, 59, 0, false, "Split Point: C3"},
+                          {0, 40, 60, 127, 0, false, "Multi Part"},
+                          {0, 59, 60, 127, 2, true, "Part 2 Start: C3"},
+                          {0, 59, 60, 127, 1, true, "Part 1 Stop: B2"}};
+    for (const Case& c : cases)
+    {
+        const auto note = [](int n) { return ParamValue((static_cast<float>(n) + 0.5f) / 128.0f); };
+        mHost.SetValue(kLow1, note(c.mL1));
+        mHost.SetValue(kHigh1, note(c.mH1));
+        mHost.SetValue(kLow2, note(c.mL2));
+        mHost.SetValue(kHigh2, note(c.mH2));
+        mHost.mTexts.clear();
+        mManager->ShowSplitAndRanges(c.mBoundary, c.mEditing);
+        ASSERT_GE(mHost.mTexts.size(), 2u) << c.mTop;
+        EXPECT_EQ(mHost.mTexts[1], Bytes(EncodeTitledText(0, c.mTop)));
+        const auto byte = [](int v) { return std::string(1, static_cast<char>(v)); };
+        EXPECT_EQ(mHost.mTexts[0],
+                  OutputHWManager::EncodeTemplate(29, {{1, byte(c.mL1)},
+                                                       {2, byte(c.mH1)},
+                                                       {3, byte(c.mL2)},
+                                                       {4, byte(c.mH2)},
+                                                       {5, byte(c.mBoundary)},
+                                                       {6, byte(c.mEditing ? 1 : 0)}}));
+        mManager->timerCallback(OutputHWManager::kHeldTextsTimer);
+    }
+}
+
+TEST_F(OutputHWScreensTest, AMissingRangeParameterSendsOnlyTheSoftButtons)
+{
+    ScreenHost host;
+    host.Add("Hardware Display", kDisplay);
+    host.Add("Slot1_LowNote", kLow1);
+    OutputHWManager manager(&host, mOutput.get());
+    Select("Tessaro Essential mk3");
+    manager.ShowSplitAndRanges(0, false);
+    ASSERT_EQ(host.mTexts.size(), 1u);
+    EXPECT_EQ(host.mTexts[0].substr(0, 1), "\x03"); // the button labels message
+}
+
+TEST_F(OutputHWScreensTest, SplitPointChannelOctaveAndTransposeTexts)
+{
+    mManager->ShowSplitPoint(59, false);
+    EXPECT_EQ(LastText(), "Split Point:\nOff");
+    mManager->ShowSplitPoint(128, true);
+    EXPECT_EQ(LastText(), "Split Point:\n");
+    mManager->ShowPartTranspose(2, "+3", true, 3);
+    EXPECT_EQ(LastText(), "Part 2 Transp:\n+3");
+    mManager->ShowPartTranspose(1, "-1", false, -1);
+    EXPECT_EQ(LastText(), "Part 1 Oct:\n-1");
+
+    Select("Tessaro Essential mk3");
+    mManager->ShowSplitPoint(128, true);
+    EXPECT_EQ(LastText(), OutputHWManager::EncodeTemplate(
+                              23, {{1, "Split Point : "}, {2, ""}, {3, std::string(1, '\0')}}));
+    mManager->ShowSplitPoint(60, true);
+    EXPECT_EQ(LastText(), OutputHWManager::EncodeTemplate(
+                              23, {{1, "Split Point : C3"}, {2, ""}, {3, std::string(1, '\0')}}));
+
+    mHost.SetValue(kChannel1, ParamValue(1.0f));
+    mHost.mTexts.clear();
+    mManager->ShowPartMidiChannel(1);
+    ASSERT_FALSE(mHost.mTexts.empty());
+    EXPECT_EQ(mHost.mTexts[0], OutputHWManager::EncodeTemplate(30, {{1, "Midi Ch."}, {2, "16"}}));
+    mManager->timerCallback(OutputHWManager::kHeldTextsTimer);
+
+    mHost.SetValue(kOctave1, ParamValue(0.5f));
+    mHost.mTexts.clear();
+    mManager->ShowPartOctave(1);
+    ASSERT_FALSE(mHost.mTexts.empty());
+    EXPECT_EQ(mHost.mTexts[0], OutputHWManager::EncodeTemplate(30, {{1, "Octave"}, {2, "0"}}));
+    EXPECT_EQ(mHost.mTexts[1], Bytes(EncodeTitledText(0, "Editing part 1")));
+}
+
+TEST_F(OutputHWScreensTest, LikedShowsItsTextThenThePresetScreenReturns)
+{
+    mHost.mCurrent = Preset("Amber", "Pad", "Warm");
+    mManager->OnPresetChanged(mHost.mCurrent, false, true);
+    EXPECT_TRUE(mManager->ShowLiked(true, "Pad A"));
+    EXPECT_EQ(LastText(), Fields({{1, "Liked Pad A"}, {2, ""}, {3, "Liked Pad A"}}));
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kLikedTimer), 2000);
+    mPresets.mModified = true;
+    Fire(OutputHWManager::kLikedTimer);
+    EXPECT_TRUE(mManager->GetModifiedSnapshot());
+    EXPECT_EQ(LastText(), Fields({{1, mManager->GetPresetInstrumentName(mHost.mCurrent)},
+                                  {2, "*Amber"},
+                                  {3, "Warm"},
+                                  {4, ""}}));
+
+    Select("Quiet");
+    mHost.mTexts.clear();
+    EXPECT_FALSE(mManager->ShowLiked(false, "Pad A"));
+    EXPECT_TRUE(mHost.mTexts.empty());
+}
+
+TEST_F(OutputHWScreensTest, ThePartLEDFollowsTheEditingStateAndChecksItsValueNames)
+{
+    Select("Tessaro Essential mk3");
+    mManager->GetEntryBrowser().SetAddingOrReplacingPartState();
+    mManager->UpdatePartLEDState();
+    EXPECT_EQ(mHost.mFloats[kPartLED].back(), 4 * 0.14285715f);
+    EXPECT_EQ(mManager->GetControllingPart(), 4);
+
+    ScreenHost host;
+    host.Add("HardwarePartLEDControl", kPartLED, {"0", "1", "2", "3", "4", "5"});
+    OutputHWManager manager(&host, mOutput.get());
+    LogCapture log;
+    manager.UpdatePartLEDState();
+    EXPECT_TRUE(log.Contains("OutputHWManager Part button LED States don't match with parameter "
+                             "values items nb for HardwarePartLEDControl"));
+    EXPECT_TRUE(host.mFloats[kPartLED].empty());
+}
+
+/** The browser controller of a part-aware browser: it names the part a browse loads into. */
+class PartTargetBrowser : public TestSupport::BrowserUnderTest
+{
+public:
+    using BrowserUnderTest::BrowserUnderTest;
+
+    std::int32_t GetPartTarget() const override { return mPart; }
+
+    std::int32_t mPart = 0;
+};
+
+TEST_F(OutputHWScreensTest, WhileEditingPartsThePartLEDShowsTheTargetedPart)
+{
+    PartTargetBrowser browser(mCatalogue.CataloguePath(), &mHwManager, {"Veltrane V2"});
+    mPresets.mBrowser = &browser;
+    Select("Tessaro Essential mk3");
+    mManager->GetEntryBrowser().SetAddingOrReplacingPartState();
+    const std::pair<int32_t, int32_t> cases[] = {{0, 4}, {1, 5}, {2, 6}};
+    for (const auto& partAndState : cases)
+    {
+        browser.mPart = partAndState.first;
+        mManager->UpdatePartLEDState();
+        EXPECT_EQ(mHost.mFloats[kPartLED].back(),
+                  static_cast<float>(partAndState.second) * 0.14285715f)
+            << partAndState.first;
+        EXPECT_EQ(mManager->GetControllingPart(), partAndState.second);
+    }
+    mPresets.mBrowser = mBrowser;
+}
+
+TEST_F(OutputHWScreensTest, EntryLevelLEDRefreshesAfterPresetChangesAreLimited)
+{
+    Select("Tessaro Essential mk3");
+    mHost.mCurrent = Preset("Amber", "Pad", "Warm");
+    mManager->OnPresetChanged(mHost.mCurrent, false, true);
+    EXPECT_EQ(mHost.mFloats[kPartLED].size(), 1u);
+    EXPECT_EQ(mHost.mFloats[kButtonLED1].size(), 1u);
+    EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kLEDRefreshTimer), 100);
+    mManager->OnPresetChanged(mHost.mCurrent, false, true);
+    mManager->OnPresetChanged(mHost.mCurrent, false, true);
+    EXPECT_EQ(mHost.mFloats[kPartLED].size(), 1u);
+    Fire(OutputHWManager::kLEDRefreshTimer);
+    EXPECT_EQ(mHost.mFloats[kPartLED].size(), 2u);
+    EXPECT_FALSE(mManager->isTimerRunning(OutputHWManager::kLEDRefreshTimer));
+}
+
+TEST_F(OutputHWScreensTest, BrowsingAResultLoadsItOnceAfterTheLastStep)
+{
+    ASSERT_FALSE(mBrowser->mModel.mResultRows.empty());
+    for (int i = 0; i < 3; ++i)
+    {
+        mManager->BrowseResult(1, true);
+        EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kLoadResultTimer), 300);
+    }
+    EXPECT_EQ(mBrowser->mModel.mCurrentRow, -1);
+    EXPECT_TRUE(mManager->IsHighlighted());
+    const std::string shown = mManager->GetShownPreset().id.name;
+    Fire(OutputHWManager::kLoadResultTimer);
+    EXPECT_FALSE(mManager->isTimerRunning(OutputHWManager::kLoadResultTimer));
+    ASSERT_NE(mBrowser->mModel.mCurrentRow, -1);
+    EXPECT_EQ(
+        mBrowser->mModel.mResultRows[static_cast<size_t>(mBrowser->mModel.mCurrentRow)].id.name,
+        shown);
+}
+
+TEST_F(OutputHWScreensTest, FilterCategoriesSlotsAndPlaylistsFromTheKeyboard)
+{
+    mManager->SetFilterCategory(1);
+    EXPECT_EQ(mBrowser->mGenreFilterTitle, "Genres");
+    EXPECT_EQ(mManager->GetFilterCategory(), 1);
+    {
+        LogCapture log;
+        mManager->SetFilterCategory(5);
+        EXPECT_TRUE(log.Contains("OutputHWManager - Filter category not implemented : 5"));
+        EXPECT_EQ(mManager->GetFilterCategory(), 5);
+    }
+    {
+        LogCapture log;
+        mManager->RemoveSlotOnCurrentPreset(0);
+        EXPECT_TRUE(
+            log.Contains("OutputHWManager - Trying to remove a slot that does not exists : 0"));
+    }
+    {
+        LogCapture log;
+        mManager->SetActivePlaylist(1);
+        EXPECT_TRUE(log.Contains("TODO: setting active playlist not implemented"));
+    }
+
+    EXPECT_FALSE(mManager->BrowseBack()); // a plain keyboard
+
+    mManager->SelectSlot(1);
+    EXPECT_TRUE(mHost.mSelectedSlots.empty());
+    mHost.mSlotSelection = true;
+    mManager->SelectSlot(1);
+    EXPECT_EQ(mHost.mSelectedSlots, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
+}
+
+TEST_F(OutputHWScreensTest, TheBrowsingSlotsReachTheControllersCommands)
+{
+    mManager->ValidatePreset(false);
+    mManager->BrowseFilter(2, 0.5f, true);
+    mManager->ValidateFilter(true);
+    EXPECT_EQ(mHost.mCommands,
+              (std::vector<std::string>{"Validate Preset 0", "Browse Filter 2 0.500000 1",
+                                        "Validate Filter 1"}));
+    EXPECT_TRUE(mManager->QueryBrowserController(1));
+    mPresets.mBrowser = nullptr;
+    EXPECT_THROW(mManager->QueryBrowserController(1), std::runtime_error);
+}
+
+TEST_F(OutputHWScreensTest, NoRuntimeErrorLeavesATimerCallback)
+{
+    mManager->BrowseResult(1, true);
+    mManager->ShowLiked(true, "Pad A");
+    mPresets.mBrowser = nullptr;
+    LogCapture log;
+    EXPECT_NO_THROW(mManager->timerCallback(OutputHWManager::kLoadResultTimer));
+    EXPECT_NO_THROW(mManager->timerCallback(OutputHWManager::kLikedTimer));
+    EXPECT_TRUE(log.Contains(kNoBrowser));
+}
+
+TEST_F(OutputHWScreensTest, AddOrReplacePartAndTwoLines)
+{
+    mHost.mCurrent = Preset("Amber", "Pad", "Warm");
+    EXPECT_FALSE(mManager->ShowAddOrReplacePart(0));
+    EXPECT_FALSE(mManager->ShowAddOrReplacePart(1));
+    EXPECT_EQ(mManager->GetPartChangeText(), "Adding Part 0");
+    Select("Tessaro Essential mk3");
+    EXPECT_TRUE(mManager->ShowAddOrReplacePart(1));
+    EXPECT_EQ(mManager->GetEntryBrowser().GetStateId(), TQRL3Browser::kAddingOrReplacingPart);
+    mManager->ShowTwoLines("No Part", "Long press to edit");
+    EXPECT_EQ(LastText(),
+              OutputHWManager::EncodeTemplate(
+                  23, {{1, "No Part"}, {2, "Long press to edit"}, {3, std::string(1, '\0')}}));
+    mHost.mTexts.clear();
+    mManager->timerCallback(OutputHWManager::kHeldTextsTimer);
+    mManager->AskRemovePart2();
+    ASSERT_FALSE(mHost.mTexts.empty());
+    EXPECT_EQ(mHost.mTexts[0],
+              OutputHWManager::EncodeTemplate(26, {{1, "Remove Part 2 ?"}, {3, "\x0a"}}));
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
