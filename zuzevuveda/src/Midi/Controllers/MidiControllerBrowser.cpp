@@ -160,8 +160,9 @@ void MidiControllerBrowser::ReturnHome()
 {
 }
 
-void MidiControllerBrowser::OpenAddOrReplaceSlot()
+bool MidiControllerBrowser::OpenAddOrReplaceSlot(const std::string& /*text*/)
 {
+    return false;
 }
 
 void MidiControllerBrowser::OpenKeyboardSettings()

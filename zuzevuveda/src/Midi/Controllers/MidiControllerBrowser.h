@@ -58,14 +58,15 @@ public:
 
     virtual int32_t ValidateHighlighted(int32_t value) = 0;
 
-    virtual void OnControlledSlotChanged(int32_t part);
+    void OnControlledSlotChanged(int32_t part) override;
 
     /** ARGB; white here. */
     virtual uint32_t GetSlotColour(int32_t part) const;
 
-    virtual void ReturnHome();
+    void ReturnHome() override;
 
-    virtual void OpenAddOrReplaceSlot();
+    /** Opens the add-or-replace screen with its text; true when it opened (none here). */
+    bool OpenAddOrReplaceSlot(const std::string& text) override;
 
     virtual void OpenKeyboardSettings();
 
@@ -80,8 +81,8 @@ public:
     virtual void RemoveInstrumentFromSlot(int32_t part);
 
     /** False makes the manager ignore the change. */
-    virtual bool AcceptsPresetChange(const JuceKestavoLib::PresetDataId& preset, bool first,
-                                     bool second);
+    bool AcceptsPresetChange(const JuceKestavoLib::PresetDataId& preset, bool first,
+                             bool second) override;
 
     void OnSoftConnect(bool force) override;
 
@@ -110,7 +111,7 @@ public:
     // Called by the manager and the controller
 
     /** The current or highlighted preset changed. */
-    void OnPresetChanged(const JuceKestavoLib::PresetDataId& preset);
+    void OnPresetChanged(const JuceKestavoLib::PresetDataId& preset) override;
 
     /** "PART 2" or "ADD P2" on the add-part button while the browser picks a part's preset. */
     void UpdateAddPartText();
