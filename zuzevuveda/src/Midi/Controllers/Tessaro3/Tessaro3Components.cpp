@@ -2,6 +2,7 @@
 
 #include "Midi/Controllers/SysexShared.h"
 #include "Midi/Controllers/SysexUIBuilder.h"
+#include "Midi/Controllers/Tessaro3/TQR3BrowsePresetsScreen.h"
 #include "Midi/Controllers/Tessaro3/TQR3EditPresetScreen.h"
 #include "Midi/Controllers/Tessaro3/TQR3KeyboardSettingsScreen.h"
 #include "Midi/Controllers/Tessaro3/TQR3Popup.h"
@@ -36,11 +37,22 @@ std::unique_ptr<SysexComponent> MakePopup(const XmlNode& node, const std::string
                                    : TQR3Popup::kPlain);
     return popup;
 }
+
+std::unique_ptr<SysexComponent> MakePresetScreen(const XmlNode& node, const std::string& title,
+                                                 SysexShared& shared)
+{
+    auto screen = std::make_unique<TQR3BrowsePresetsScreen>(title, shared.GetOutputHWManager());
+    screen->SetScreenAttributes(&node, shared);
+    screen->SetHotswapSlot(JuceKestavoLib::ReadBoolAttribute("is-hotswap-slot", &node, nullptr,
+                                                             false, shared.GetDoubleConstants()));
+    return screen;
+}
 } // namespace
 
 void RegisterTessaro3Components()
 {
     SysexUIBuilder::RegisterComponentMaker("tqr3_screen2l", &MakeTwoLineScreen<TQR3Screen2L>);
+    SysexUIBuilder::RegisterComponentMaker("tqr3_browse_presets", &MakePresetScreen);
     SysexUIBuilder::RegisterComponentMaker("tqr3_popup", &MakePopup);
     SysexUIBuilder::RegisterComponentMaker("tqr3_keyboard_settings",
                                            &MakeTwoLineScreen<TQR3KeyboardSettingsScreen>);
