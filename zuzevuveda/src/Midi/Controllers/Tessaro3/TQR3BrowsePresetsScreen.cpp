@@ -4,9 +4,8 @@
 #include "Midi/Controllers/Tessaro3/TQR3Icons.h"
 #include "Midi/IHardwareControllerHost.h"
 #include "Midi/OutputHWManager.h"
-#include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Preset/PresetDataId.h"
 
 #include <optional>
 #include <utility>
@@ -114,39 +113,38 @@ void TQR3BrowsePresetsScreen::UpdateIcons()
     UpdateName();
     const JuceKestavoLib::PresetDataId& shown = mManager->GetShownPreset().id;
     IHardwareControllerHost* host = mManager->GetControllerHost();
-    const JuceKestavoLib::PresetData* loaded =
-        host != nullptr ? host->GetCurrentPresetData() : nullptr;
-    JuceKestavoLib::IPresetManager* presets =
-        host != nullptr ? host->GetHardwarePresetManager() : nullptr;
+    const std::optional<JuceKestavoLib::PresetDataId> loaded =
+        host != nullptr ? host->GetCurrentPresetId() : std::nullopt;
+    const bool hasPresets = host != nullptr && host->HasPresetManager();
 
     int32_t leftKind = 0;
     int32_t rightKind = 0;
     if (mManager->IsHighlighted())
     {
         leftKind = shown.instrumentId == kTwoPartKind ? shown.instrumentPart1 : shown.instrumentId;
-        const int32_t part =
-            presets != nullptr ? presets->GetPresetBrowserControllerOrThrow().GetPartTarget() : 0;
+        // Throws while the preset manager has no browser controller.
+        const int32_t part = hasPresets ? host->GetBrowserPartTarget() : 0;
         if (part == 1)
         {
-            rightKind = loaded != nullptr ? loaded->id.instrumentPart2 : 0;
+            rightKind = loaded ? loaded->instrumentPart2 : 0;
         }
         else if (part != 0)
         {
             rightKind = leftKind;
-            leftKind = loaded != nullptr ? loaded->id.instrumentPart1 : 0;
+            leftKind = loaded ? loaded->instrumentPart1 : 0;
         }
         else
         {
             rightKind = shown.instrumentPart2;
         }
     }
-    else if (loaded != nullptr)
+    else if (loaded)
     {
-        leftKind = loaded->id.instrumentId;
+        leftKind = loaded->instrumentId;
         if (leftKind == kTwoPartKind)
         {
-            leftKind = loaded->id.instrumentPart1;
-            rightKind = loaded->id.instrumentPart2;
+            leftKind = loaded->instrumentPart1;
+            rightKind = loaded->instrumentPart2;
         }
     }
 
