@@ -2,11 +2,12 @@
 
 #include "CLog.h"
 #include "Midi/Controllers/MidiControllerBrowser.h"
+#include "Midi/Controllers/SysexShared.h"
 #include "Midi/MidiNoteNames.h"
 #include "Midi/OutputHWManager.h"
 #include "lookandfeel/ColourText.h"
 
-#include <optional>
+#include <exception>
 #include <utility>
 #include <variant>
 
@@ -32,14 +33,18 @@ TQR3Popup::TQR3Popup(std::string name, OutputHWManager* manager)
         "SetParamValueColor",
         [this](const std::string& text)
         {
-            const std::optional<juce::Colour> colour = JuceKestavoLib::ParseColourText(text);
-            if (!colour)
+            try
             {
-                CLog::Log(kControllersCategory, LogLevel::Error, "Attribute color malformed ",
-                          CutAtLineFeed(text), " on TQR3Popup ", mName);
-                return;
+                mParamColour = mShared != nullptr
+                                   ? JuceKestavoLib::ParseColourValue(*mShared, text).getARGB()
+                                   : JuceKestavoLib::ParseColourTextOrThrow(text).getARGB();
             }
-            mParamColour = colour->getARGB();
+            catch (const std::exception& error)
+            {
+                // A colour text from a description or a keyboard file: the last good one stays.
+                CLog::Log(kControllersCategory, LogLevel::Error, CutAtLineFeed(error.what()),
+                          " on TQR3Popup ", mName);
+            }
         });
     RegisterSlot<void()>("DisplayPopup",
                          [this]

@@ -12,7 +12,8 @@ namespace Kestavo::ZuzevuvEda
  * part's transposition (kind 3), each taking only its own hardware event; kind 0 shows its two
  * lines and takes nothing. It sends only after new content.
  *
- * Slots: "SetParamValueColor" (colour text), "DisplayPopup" (none). @thread message
+ * Slots: "SetParamValueColor" (colour text; a malformed one is logged and changes nothing),
+ * "DisplayPopup" (none). @thread message
  */
 class TQR3Popup : public TQR3Screen2L
 {
@@ -42,11 +43,16 @@ public:
 
     void SetKind(Kind kind) { mKind = kind; }
 
+    /** The description's context, whose colour constants "SetParamValueColor" reads; it outlives
+        the components it built. Without one only colour names and hexadecimal texts are read. */
+    void SetShared(const SysexShared* shared) { mShared = shared; }
+
     Kind GetKind() const { return mKind; }
 
     uint32_t GetParamColour() const { return mParamColour; }
 
 private:
+    const SysexShared* mShared = nullptr; // not owned
     Kind mKind = kPlain;
     bool mParamNotKnob = false;
     std::string mParamName;

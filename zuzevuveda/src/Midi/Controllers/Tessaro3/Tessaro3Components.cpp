@@ -31,6 +31,7 @@ std::unique_ptr<SysexComponent> MakePopup(const XmlNode& node, const std::string
 {
     auto popup = std::make_unique<TQR3Popup>(title, shared.GetOutputHWManager());
     popup->SetScreenAttributes(&node, shared);
+    popup->SetShared(&shared);
     const XmlAttribute* kind =
         JuceKestavoLib::GetAttributeFromNodeOrStyle("event-type", &node, nullptr);
     popup->SetKind(kind != nullptr ? TQR3Popup::KindFromName(JuceKestavoLib::AttributeText(kind))

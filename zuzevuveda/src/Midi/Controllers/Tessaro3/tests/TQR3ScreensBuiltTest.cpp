@@ -280,7 +280,13 @@ TEST_F(TQR3ScreensBuiltTest, ParameterPopupKnobOrControlInItsColour)
     auto& popup = Build<TQR3Popup>("<tqr3_popup title='S' event-type='param-value'/>");
     EXPECT_EQ(popup.GetKind(), TQR3Popup::kParamValue);
     EXPECT_EQ(popup.GetParamColour(), 0xFFFFFFFFu);
-    SlotOf<void(const std::string&)>(popup, "SetParamValueColor")("#FF00FF00");
+    TestSupport::LogCapture capture;
+    auto setColour = SlotOf<void(const std::string&)>(popup, "SetParamValueColor");
+    setColour("#FF00FF00");
+    setColour("not a colour\nat all");
+    EXPECT_EQ(popup.GetParamColour(), 0xFF00FF00u);
+    EXPECT_TRUE(capture.Contains("controllers", LogLevel::Error, "on TQR3Popup S"))
+        << capture.Dump();
     const size_t before = mHost.mWrites.size();
     EXPECT_TRUE(Dispatch(HardwareEvent{HardwareParameter{false, "Cutoff", "50%\nx", 64}}));
     ASSERT_EQ(mHost.mWrites.size(), before + 1);
