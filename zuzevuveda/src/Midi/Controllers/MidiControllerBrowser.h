@@ -8,6 +8,7 @@
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,17 @@ public:
     void UndoState();
 
     void EmitPresetModified() { mPresetModifiedSignal(); }
+
+    /** The screens that follow the shown preset; disconnect (or scope) before they go. */
+    boost::signals2::connection ConnectPresetChanged(const std::function<void()>& slot)
+    {
+        return mPresetChangedSignal.connect(slot);
+    }
+
+    boost::signals2::connection ConnectPresetModified(const std::function<void()>& slot)
+    {
+        return mPresetModifiedSignal.connect(slot);
+    }
 
     void EmitFilterInformation(const JuceKestavoLib::BrowseDisplay& line)
     {

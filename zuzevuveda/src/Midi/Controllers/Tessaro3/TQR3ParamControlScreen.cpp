@@ -1,6 +1,7 @@
 #include "Midi/Controllers/Tessaro3/TQR3ParamControlScreen.h"
 
 #include "CLog.h"
+#include "Midi/Controllers/MidiControllerBrowser.h"
 #include "Midi/OutputHWManager.h"
 
 #include <utility>
@@ -73,6 +74,16 @@ bool TQR3ParamControlScreen::HandleHardwareEvent(const HardwareEvent* event)
     if (event == nullptr)
     {
         return false;
+    }
+    if (const auto* back = std::get_if<HardwareEvent::Back>(&event->mPayload))
+    {
+        auto* browser = dynamic_cast<MidiControllerBrowser*>(mControllerBrowser);
+        if (!back->mPressed || browser == nullptr)
+        {
+            return false;
+        }
+        browser->ReturnHome();
+        return true;
     }
     const bool encoder = std::holds_alternative<HardwareEvent::BrowseStep>(event->mPayload) ||
                          std::holds_alternative<HardwareEvent::Validate>(event->mPayload);

@@ -27,7 +27,8 @@ public:
     /** Keeps the description's line colours for the title and value lines. */
     void OnBuildFinished(SysexShared& shared) override;
 
-    /** While the title shows, encoder turns and pushes are taken and do nothing. */
+    /** While the title shows, encoder turns and pushes are taken and do nothing; a back push goes
+        home through the browser. */
     bool HandleHardwareEvent(const HardwareEvent* event) override;
 
     virtual int32_t GetActiveControl() const = 0;

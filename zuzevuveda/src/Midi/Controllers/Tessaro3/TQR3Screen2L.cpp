@@ -45,6 +45,7 @@ std::optional<uint16_t> Icon(const char* name, const XmlNode* node)
 
 TQR3Screen2L::TQR3Screen2L(std::string name, OutputHWManager* manager)
     : SysexScreen(std::move(name), manager)
+    , mManager(manager)
 {
     RegisterSlot<void(const std::string&, int)>("SetLineText",
                                                 [this](const std::string& text, int index)

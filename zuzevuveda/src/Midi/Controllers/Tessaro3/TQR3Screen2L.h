@@ -10,6 +10,7 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+class OutputHWManager;
 class SysexShared;
 
 /**
@@ -84,7 +85,8 @@ protected:
     TQR3Format::Line mLine2;
     std::optional<uint16_t> mLeftIcon;
     std::optional<uint16_t> mRightIcon;
-    uint16_t mSelectedIcon = 0; // 0 none, 1 or 2
-    bool mValueMode = false;    // a parameter screen showing a value
+    uint16_t mSelectedIcon = 0;          // 0 none, 1 or 2
+    bool mValueMode = false;             // a parameter screen showing a value
+    OutputHWManager* mManager = nullptr; // not owned; the one the screen was made with
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -1,9 +1,63 @@
 #include "Midi/Controllers/Tessaro3/Tessaro3Components.h"
 
+#include "Midi/Controllers/SysexShared.h"
+#include "Midi/Controllers/SysexUIBuilder.h"
+#include "Midi/Controllers/Tessaro3/TQR3BrowsePresetsScreen.h"
+#include "Midi/Controllers/Tessaro3/TQR3EditPresetScreen.h"
+#include "Midi/Controllers/Tessaro3/TQR3KeyboardSettingsScreen.h"
+#include "Midi/Controllers/Tessaro3/TQR3Popup.h"
+#include "Midi/Controllers/Tessaro3/TQR3Screen2L.h"
+#include "Utils/XMLUtils.h"
+
+#include <memory>
+#include <string>
+
 namespace Kestavo::ZuzevuvEda
 {
+namespace
+{
+/** The maker of a two-line screen class: (title, manager), then the description's attributes. */
+template <typename Screen>
+std::unique_ptr<SysexComponent> MakeTwoLineScreen(const XmlNode& node, const std::string& title,
+                                                  SysexShared& shared)
+{
+    auto screen = std::make_unique<Screen>(title, shared.GetOutputHWManager());
+    screen->SetScreenAttributes(&node, shared);
+    return screen;
+}
+
+std::unique_ptr<SysexComponent> MakePopup(const XmlNode& node, const std::string& title,
+                                          SysexShared& shared)
+{
+    auto popup = std::make_unique<TQR3Popup>(title, shared.GetOutputHWManager());
+    popup->SetScreenAttributes(&node, shared);
+    popup->SetShared(&shared);
+    const XmlAttribute* kind =
+        JuceKestavoLib::GetAttributeFromNodeOrStyle("event-type", &node, nullptr);
+    popup->SetKind(kind != nullptr ? TQR3Popup::KindFromName(JuceKestavoLib::AttributeText(kind))
+                                   : TQR3Popup::kPlain);
+    return popup;
+}
+
+std::unique_ptr<SysexComponent> MakePresetScreen(const XmlNode& node, const std::string& title,
+                                                 SysexShared& shared)
+{
+    auto screen = std::make_unique<TQR3BrowsePresetsScreen>(title, shared.GetOutputHWManager());
+    screen->SetScreenAttributes(&node, shared);
+    screen->SetHotswapSlot(JuceKestavoLib::ReadBoolAttribute("is-hotswap-slot", &node, nullptr,
+                                                             false, shared.GetDoubleConstants()));
+    return screen;
+}
+} // namespace
+
 void RegisterTessaro3Components()
 {
-    // The screens, buttons and lists of this keyboard register their tags here.
+    SysexUIBuilder::RegisterComponentMaker("tqr3_screen2l", &MakeTwoLineScreen<TQR3Screen2L>);
+    SysexUIBuilder::RegisterComponentMaker("tqr3_browse_presets", &MakePresetScreen);
+    SysexUIBuilder::RegisterComponentMaker("tqr3_popup", &MakePopup);
+    SysexUIBuilder::RegisterComponentMaker("tqr3_keyboard_settings",
+                                           &MakeTwoLineScreen<TQR3KeyboardSettingsScreen>);
+    SysexUIBuilder::RegisterComponentMaker("tqr3_edit_preset",
+                                           &MakeTwoLineScreen<TQR3EditPresetScreen>);
 }
 } // namespace Kestavo::ZuzevuvEda
