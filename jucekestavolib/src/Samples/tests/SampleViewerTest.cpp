@@ -334,10 +334,12 @@ TEST_F(SampleViewerTest, ASquareWaveFillsTheHeightBetweenTheMarginsInEachStateCo
     // Every column holds both extremes.
     LoadSample(1, 44100, [](int64_t f, int) { return f % 2 == 0 ? 1.0f : -1.0f; });
     ASSERT_TRUE(Show(viewer));
-    // Under load a first frame can be read before the viewer's first paint reached it: the next
-    // frames are rendered and read until the curve shows, at most twenty.
+    // Under load the first frames can be read before the viewer's first paint reached them: the
+    // next frames are rendered and read until the curve shows, for at most 20 s.
     juce::Image normal = Frame("square");
-    for (int frame = 0; frame < 20 && RowsOf(normal, 100, juce::Colours::lime).empty(); ++frame)
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (RowsOf(normal, 100, juce::Colours::lime).empty() &&
+           juce::Time::getMillisecondCounter() < deadline)
         normal = Frame("square");
     for (const int x : {10, 100, 190})
     {
