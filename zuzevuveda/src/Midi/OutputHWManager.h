@@ -384,6 +384,24 @@ public:
 
     TQRL3Browser& GetEntryBrowser() { return mEntryBrowser; }
 
+    /** The browser controller; null without preset manager, throws without browser controller. */
+    JuceKestavoLib::PresetBrowserController* GetPresetBrowser() const { return GetBrowser(); }
+
+    /** The current preset is a multi preset with both parts set. */
+    bool IsCurrentPresetMulti() const { return IsCurrentTwoPartPreset(); }
+
+    /** The controlled part, 0 to 2. */
+    int32_t GetControlledPartNumber() const { return GetControlledPart(); }
+
+    /** The parts screen's selected setting (0 to 3) and whether its value is being edited. */
+    int32_t GetEditedBoundary() const { return mEditedBoundary; }
+
+    void SetEditedBoundary(int32_t boundary) { mEditedBoundary = boundary; }
+
+    bool IsEditingRanges() const { return mEditingRanges; }
+
+    void SetEditingRanges(bool editing) { mEditingRanges = editing; }
+
     bool IsHighlighted() const { return mHighlighted; }
 
     int32_t GetControllingPart() const { return mControllingPart; }
