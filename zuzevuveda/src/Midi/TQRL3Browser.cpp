@@ -12,7 +12,8 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 constexpr const char* kEntryBrowserCategory = "midi";
-constexpr const char* kEntryBrowserMissing = "The preset Browser Controller hasn't been created yet";
+constexpr const char* kEntryBrowserMissing =
+    "The preset Browser Controller hasn't been created yet";
 
 constexpr uint16_t kEntryIconNone = 0;
 constexpr uint16_t kEntryIconBack = 2;
@@ -95,7 +96,8 @@ void SetEntryPresetButtons(Browser& browser, bool refresh)
     }
     else if (!playlist)
     {
-        browser.SetButton(1, refresh, "", liked ? kEntryIconLiked : kEntryIconNotLiked, 0, liked ? 2 : 1);
+        browser.SetButton(1, refresh, "", liked ? kEntryIconLiked : kEntryIconNotLiked, 0,
+                          liked ? 2 : 1);
     }
     else
     {
@@ -250,8 +252,10 @@ public:
             case 3:
                 if (manager != nullptr)
                 {
-                    JuceKestavoLib::PresetBrowserController& browser = EntryBrowserController(manager);
-                    manager->ShowBrowserLine(browser.BrowseStep({button == 2 ? -1 : 1, 0.0f}, true));
+                    JuceKestavoLib::PresetBrowserController& browser =
+                        EntryBrowserController(manager);
+                    manager->ShowBrowserLine(
+                        browser.BrowseStep({button == 2 ? -1 : 1, 0.0f}, true));
                 }
                 break;
             default:
@@ -470,7 +474,11 @@ private:
 class EditingPartState : public State
 {
 public:
-    EditingPartState(TQRL3Browser& browser, int32_t part) : State(browser), mPart(part) {}
+    EditingPartState(TQRL3Browser& browser, int32_t part)
+        : State(browser)
+        , mPart(part)
+    {
+    }
 
     int32_t GetId() const override
     {
@@ -555,8 +563,10 @@ private:
     void SetSettings(bool onlyIfChanged)
     {
         const int32_t lit = mBrowser.GetPartSettingMode();
-        mBrowser.SetButton(2, onlyIfChanged, "Oct", kEntryIconNone, lit == 0 ? 2 : 1, lit == 0 ? 2 : 1);
-        mBrowser.SetButton(3, onlyIfChanged, "Chan", kEntryIconNone, lit == 1 ? 2 : 1, lit == 1 ? 2 : 1);
+        mBrowser.SetButton(2, onlyIfChanged, "Oct", kEntryIconNone, lit == 0 ? 2 : 1,
+                           lit == 0 ? 2 : 1);
+        mBrowser.SetButton(3, onlyIfChanged, "Chan", kEntryIconNone, lit == 1 ? 2 : 1,
+                           lit == 1 ? 2 : 1);
     }
 
     void ShowScreen()
@@ -635,7 +645,8 @@ private:
 };
 } // namespace
 
-TQRL3Browser::TQRL3Browser(OutputHWManager* manager) : mManager(manager)
+TQRL3Browser::TQRL3Browser(OutputHWManager* manager)
+    : mManager(manager)
 {
     try
     {
@@ -659,7 +670,11 @@ TQRL3Browser::~TQRL3Browser() = default;
 class TQRL3Browser::BusyScope
 {
 public:
-    explicit BusyScope(TQRL3Browser& browser) : mBrowser(browser) { ++mBrowser.mBusy; }
+    explicit BusyScope(TQRL3Browser& browser)
+        : mBrowser(browser)
+    {
+        ++mBrowser.mBusy;
+    }
 
     ~BusyScope()
     {

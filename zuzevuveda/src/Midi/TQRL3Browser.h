@@ -46,7 +46,10 @@ public:
     class State
     {
     public:
-        explicit State(TQRL3Browser& browser) : mBrowser(browser) {}
+        explicit State(TQRL3Browser& browser)
+            : mBrowser(browser)
+        {
+        }
 
         virtual ~State() = default;
 
