@@ -126,6 +126,9 @@ public:
         return std::nullopt;
     }
 
+    /** The mapping manager's current slot. */
+    virtual int32_t GetMappingSlot() const { return 0; }
+
     /** The mapping manager selects a slot as the hardware asks it. */
     virtual void SelectSlotFromHardware(int32_t /*part*/, int32_t /*slot*/) {}
 

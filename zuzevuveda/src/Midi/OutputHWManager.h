@@ -381,6 +381,12 @@ public:
     virtual void SetFilterCategory(int32_t category);
     void SetActivePlaylist(int32_t playlist);
     virtual void RemoveSlotOnCurrentPreset(int32_t slot);
+    /**
+     * The keyboard's part selection: the next part of the mapping manager's slot becomes the
+     * controlled one ("MapControllerTab" on a two-part preset, the mapping slot otherwise) and
+     * the entry-level browser follows. Nothing without "MapControllerTab" or a preset manager.
+     */
+    void SelectPartFromHardware();
 
     TQRL3Browser& GetEntryBrowser() { return mEntryBrowser; }
 

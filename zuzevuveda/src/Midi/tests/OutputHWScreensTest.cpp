@@ -1003,5 +1003,58 @@ TEST_F(EntryBrowserTest, SetButtonRefusesWhatTheButtonsCannotShow)
     Browser().SetButton(0, true, "X", 2, 0, 3);
     EXPECT_EQ(Browser().GetButtons()[0].mLED, 3);
 }
+
+/** A browser controller whose part query answers as the test says. */
+class PartQueryBrowser : public TestSupport::BrowserUnderTest
+{
+public:
+    using BrowserUnderTest::BrowserUnderTest;
+
+    bool OnHardwarePart(std::int32_t part) override
+    {
+        mAsked.push_back(part);
+        return mAnswer;
+    }
+
+    bool mAnswer = false;
+    std::vector<int32_t> mAsked;
+};
+
+TEST_F(EntryBrowserTest, SelectingThePartFromTheKeyboard)
+{
+    PartQueryBrowser browser(mCatalogue.CataloguePath(), &mHwManager, {"Veltrane V2"});
+    mPresets.mBrowser = &browser;
+    mHost.mCurrent = Preset("Amber", "Pad", "Warm");
+    Enter(TQRL3Browser::kBrowsingPresets);
+
+    mEntry->SelectPartFromHardware(); // a single preset: the mapping slot follows
+    EXPECT_EQ(browser.mAsked, (std::vector<int32_t>{0}));
+    EXPECT_EQ(Browser().GetStateId(), TQRL3Browser::kBrowsingPresets);
+    EXPECT_EQ(mHost.mSelectedSlots, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+
+    browser.mAnswer = true;
+    mEntry->SelectPartFromHardware();
+    EXPECT_EQ(Browser().GetStateId(), TQRL3Browser::kControllingPart);
+
+    PresetData multi = Preset("Duo", "Pad", "Warm", 60);
+    multi.id.mode = PresetDataId::eMode_Multi;
+    multi.id.instrumentPart1 = 12;
+    multi.id.instrumentPart2 = 13;
+    ASSERT_TRUE(multi.id.IsTwoPartHostPreset());
+    mHost.mCurrent = multi;
+    mHost.mFloats.clear();
+    mHost.mCommands.clear();
+    mEntry->SelectPartFromHardware();
+    EXPECT_EQ(mHost.mFloats[kTab], (std::vector<float>{0.33333334f}));
+    EXPECT_EQ(mHost.mCommands, (Calls{"Part hook 1"}));
+
+    ScreenHost bare; // no "MapControllerTab"
+    bare.mManager = &mPresets;
+    RecordingEntryManager manager(bare, mOutput.get());
+    manager.SelectPartFromHardware();
+    EXPECT_TRUE(bare.mSelectedSlots.empty());
+    EXPECT_TRUE(bare.mFloats.empty());
+    mPresets.mBrowser = mBrowser;
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
