@@ -16,6 +16,8 @@
 #include "UserPresets/PlaylistController.h"
 #include "xml_tools.h"
 
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <map>
@@ -1055,6 +1057,50 @@ TEST_F(EntryBrowserTest, SelectingThePartFromTheKeyboard)
     EXPECT_TRUE(bare.mSelectedSlots.empty());
     EXPECT_TRUE(bare.mFloats.empty());
     mPresets.mBrowser = mBrowser;
+}
+
+TEST_F(OutputHWScreensTest, TheSoftButtonsTextCarriesTheCurrentStatesButtons)
+{
+    Select("Tessaro Essential mk3");
+    const auto sent = [this](const std::array<ButtonLabel, 4>& labels)
+    {
+        if (mManager->isTimerRunning(OutputHWManager::kHeldTextsTimer))
+        {
+            mManager->timerCallback(OutputHWManager::kHeldTextsTimer); // the 33 ms limit
+        }
+        const std::string text = Bytes(EncodeButtonLabels(labels));
+        return std::find(mHost.mTexts.begin(), mHost.mTexts.end(), text) != mHost.mTexts.end();
+    };
+    TQRL3Browser& browser = mManager->GetEntryBrowser();
+    browser.SetEditingPartsState();
+    EXPECT_TRUE(sent({ButtonLabel{"", 2, 0}, ButtonLabel{"P1", 39, 0}, ButtonLabel{"P2", 39, 0},
+                      ButtonLabel{"P2", 10, 0}}));
+    mHost.mTexts.clear();
+    browser.SetRemovePart2State();
+    EXPECT_TRUE(sent({ButtonLabel{"No", 0, 0}, ButtonLabel{"Yes", 0, 0}, ButtonLabel{"", 0, 0},
+                      ButtonLabel{"", 0, 0}}));
+    mHost.mTexts.clear();
+    browser.SetEditingPartsState();
+    browser.SetEditingPartState(1);
+    // Its screen is shown on entering, before the state has set its buttons: the next screen
+    // refresh carries them.
+    mManager->ShowPartOctave(1);
+    EXPECT_TRUE(sent({ButtonLabel{"", 2, 0}, ButtonLabel{"P1", 42, 0}, ButtonLabel{"Oct", 0, 2},
+                      ButtonLabel{"Chan", 0, 1}}));
+}
+
+TEST_F(OutputHWScreensTest, TheEncoderReachesTheEntryLevelBrowsersState)
+{
+    EXPECT_FALSE(mManager->HandleBrowseStep(1, 0.0f)); // a plain keyboard
+    Select("Tessaro Essential mk3");
+    EXPECT_FALSE(mManager->HandleBrowseStep(1, 0.0f)); // preset browsing: the controller's
+    EXPECT_FALSE(mManager->HandleValidate(true));
+    mManager->GetEntryBrowser().SetBrowsingFiltersState();
+    mHost.mCommands.clear();
+    EXPECT_TRUE(mManager->HandleBrowseStep(-1, 0.25f));
+    EXPECT_TRUE(mManager->HandleValidate(false));
+    EXPECT_EQ(mHost.mCommands,
+              (std::vector<std::string>{"Browse Filter -1 0.250000 0", "Validate Filter 0"}));
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
