@@ -1102,5 +1102,31 @@ TEST_F(OutputHWScreensTest, TheEncoderReachesTheEntryLevelBrowsersState)
     EXPECT_EQ(mHost.mCommands,
               (std::vector<std::string>{"Browse Filter -1 0.250000 0", "Validate Filter 0"}));
 }
+
+/** A browser controller in playlist mode. */
+class PlaylistBrowser : public TestSupport::BrowserUnderTest
+{
+public:
+    using BrowserUnderTest::BrowserUnderTest;
+
+    bool IsPlaylistModeActive() override { return true; }
+};
+
+TEST_F(EntryBrowserTest, InPlaylistModeTheTypesAndLikeButtonsAreDark)
+{
+    PlaylistBrowser browser(mCatalogue.CataloguePath(), &mHwManager, {"Veltrane V2"});
+    mPresets.mBrowser = &browser;
+    Enter(TQRL3Browser::kControllingPart);
+    const auto& buttons = Browser().GetButtons();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(buttons[i].mLabel, "") << i;
+        EXPECT_EQ(buttons[i].mIcon, 0) << i;
+        EXPECT_EQ(buttons[i].mLED, 0) << i;
+    }
+    EXPECT_EQ(buttons[2].mIcon, 58);
+    EXPECT_EQ(buttons[3].mLED, 1);
+    mPresets.mBrowser = mBrowser;
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
