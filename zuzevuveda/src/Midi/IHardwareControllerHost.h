@@ -126,6 +126,9 @@ public:
         return std::nullopt;
     }
 
+    /** The mapping manager's current slot. */
+    virtual int32_t GetMappingSlot() const { return 0; }
+
     /** The mapping manager selects a slot as the hardware asks it. */
     virtual void SelectSlotFromHardware(int32_t /*part*/, int32_t /*slot*/) {}
 
@@ -225,6 +228,17 @@ public:
 
     /** Toggles the liked mark of the highlighted preset and updates the keyboard. */
     virtual void LikeHighlightedPreset() {}
+
+    // The parts settings stepped from the entry-level keyboard's parts screens.
+
+    /** Steps a setting of the parts screen (0 to 3: the part boundaries) by the steps. */
+    virtual void StepPartsSetting(int32_t /*setting*/, int32_t /*steps*/) {}
+
+    /** Steps the octave transposition of a part (1 or 2). */
+    virtual void StepPartOctave(int32_t /*part*/, int32_t /*steps*/) {}
+
+    /** Steps the MIDI channel of a part (1 or 2). */
+    virtual void StepPartChannel(int32_t /*part*/, int32_t /*steps*/) {}
 
     /** The browser controller marks the loaded preset liked (or not). */
     virtual void SetLoadedPresetLiked(bool /*liked*/) {}

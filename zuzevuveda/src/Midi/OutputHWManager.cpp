@@ -102,6 +102,7 @@ OutputHWManager::OutputHWManager(IHardwareControllerHost* controller, OutputMidi
                      {"Strings", Icons(49, 50)},
                      {"Template", Icons(51, 0)},
                      {"Vocal", Icons(55, 56)}}
+    , mEntryBrowser(this)
 {
     if (mController != nullptr)
     {
@@ -601,20 +602,39 @@ void OutputHWManager::OnScreenButton(int32_t button, bool pressed)
     {
         mControllerBrowser->DispatchHardwareEvent(
             HardwareEvent{HardwareEvent::ScreenButton{button, pressed}});
+        return;
     }
-    // The entry-level keyboard's soft buttons belong to its browser, which has not landed.
+    if (!IsTessaroEssentialMk3())
+    {
+        return;
+    }
+    mEntryBrowser.OnButton(button, pressed);
+    if (button >= 0 && button < 4)
+    {
+        // A lit button shows bright while it is held.
+        const int32_t led = mEntryBrowser.GetButtonLED(button);
+        SetHardwareScreenButtonLEDState(button, pressed && led != 0 ? 2 : led);
+    }
 }
 
 bool OutputHWManager::HandleBrowseStep(int32_t count, float fraction)
 {
-    return mControllerBrowser != nullptr && mControllerBrowser->DispatchHardwareEvent(HardwareEvent{
-                                                HardwareEvent::BrowseStep{count, fraction}});
+    if (mControllerBrowser != nullptr)
+    {
+        return mControllerBrowser->DispatchHardwareEvent(
+            HardwareEvent{HardwareEvent::BrowseStep{count, fraction}});
+    }
+    return IsTessaroEssentialMk3() && mEntryBrowser.OnEncoderTurn(count, fraction);
 }
 
 bool OutputHWManager::HandleValidate(bool pressed)
 {
-    return mControllerBrowser != nullptr && mControllerBrowser->DispatchHardwareEvent(
-                                                HardwareEvent{HardwareEvent::Validate{pressed}});
+    if (mControllerBrowser != nullptr)
+    {
+        return mControllerBrowser->DispatchHardwareEvent(
+            HardwareEvent{HardwareEvent::Validate{pressed}});
+    }
+    return IsTessaroEssentialMk3() && mEntryBrowser.OnEncoderPress(pressed);
 }
 
 void OutputHWManager::ResetMappingSlot()

@@ -381,8 +381,32 @@ public:
     virtual void SetFilterCategory(int32_t category);
     void SetActivePlaylist(int32_t playlist);
     virtual void RemoveSlotOnCurrentPreset(int32_t slot);
+    /**
+     * The keyboard's part selection: the next part of the mapping manager's slot becomes the
+     * controlled one ("MapControllerTab" on a two-part preset, the mapping slot otherwise) and
+     * the entry-level browser follows. Nothing without "MapControllerTab" or a preset manager.
+     */
+    void SelectPartFromHardware();
 
     TQRL3Browser& GetEntryBrowser() { return mEntryBrowser; }
+
+    /** The browser controller; null without preset manager, throws without browser controller. */
+    JuceKestavoLib::PresetBrowserController* GetPresetBrowser() const { return GetBrowser(); }
+
+    /** The current preset is a multi preset with both parts set. */
+    bool IsCurrentPresetMulti() const { return IsCurrentTwoPartPreset(); }
+
+    /** The controlled part, 0 to 2. */
+    int32_t GetControlledPartNumber() const { return GetControlledPart(); }
+
+    /** The parts screen's selected setting (0 to 3) and whether its value is being edited. */
+    int32_t GetEditedBoundary() const { return mEditedBoundary; }
+
+    void SetEditedBoundary(int32_t boundary) { mEditedBoundary = boundary; }
+
+    bool IsEditingRanges() const { return mEditingRanges; }
+
+    void SetEditingRanges(bool editing) { mEditingRanges = editing; }
 
     bool IsHighlighted() const { return mHighlighted; }
 

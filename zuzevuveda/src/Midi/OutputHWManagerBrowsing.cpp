@@ -413,6 +413,48 @@ void OutputHWManager::SetFilterCategory(int32_t category)
     }
 }
 
+void OutputHWManager::SelectPartFromHardware()
+{
+    if (mController == nullptr || GetPresetManager() == nullptr)
+    {
+        return;
+    }
+    const int32_t tab = mController->FindInternalParamId("MapControllerTab");
+    if (tab == -1)
+    {
+        return;
+    }
+    const int32_t slot = mController->GetMappingSlot();
+    int32_t part = 1;
+    const PresetData* current = mController->GetCurrentPresetData();
+    const bool noParts = current == nullptr ||
+                         (current->id.instrumentPart1 == 0 && current->id.instrumentPart2 == 0);
+    if (noParts || current->id.partFlag1)
+    {
+        const bool controllable = QueryBrowserController((slot + 1) / 3);
+        part = (slot + 1) % 3;
+        if (controllable && mEntryBrowser.GetStateId() != TQRL3Browser::kAddingOrReplacingPart)
+        {
+            if (part != 0)
+            {
+                mEntryBrowser.SetControllingPartState();
+            }
+            else
+            {
+                mEntryBrowser.SetBrowsingPresetsState();
+            }
+        }
+    }
+    if (current != nullptr && current->id.IsTwoPartHostPreset())
+    {
+        SetControlledPart(part);
+        mController->SetHardwareParamValue(static_cast<ParamId>(tab),
+                                           ParamValue(static_cast<float>(part) * 0.33333334f));
+        return;
+    }
+    mController->SelectSlotFromHardware(slot, part);
+}
+
 void OutputHWManager::SetActivePlaylist(int32_t /*playlist*/)
 {
     CLog::Log(kControllersCategory, LogLevel::Warning,

@@ -1616,6 +1616,9 @@ protected:
     std::string GetMappedControlDisplayName(ParamId id) const override;
     std::optional<ParamId> GetSingleMappingTarget(ParamId id) const override;
     void SelectSlotFromHardware(int32_t part, int32_t slot) override;
+    int32_t GetMappingSlot() const override;
+    /** The keyboard's part button: the hardware feedback manager selects the next part. */
+    void SelectPartFromHardware();
     bool HasEditor() const override;
     void ShowEditorMessage(const std::string& text) override;
     bool IsAccessibilityEnabled() const override;

@@ -227,6 +227,19 @@ void BaseController::SelectSlotFromHardware(int32_t part, int32_t slot)
     }
 }
 
+int32_t BaseController::GetMappingSlot() const
+{
+    return mMappingManager != nullptr ? static_cast<int32_t>(mMappingManager->GetCurrentSlot()) : 0;
+}
+
+void BaseController::SelectPartFromHardware()
+{
+    if (auto* manager = dynamic_cast<OutputHWManager*>(mOutputHWManager.get()))
+    {
+        manager->SelectPartFromHardware();
+    }
+}
+
 bool BaseController::HasEditor() const
 {
     return mRootViewComp != nullptr;

@@ -16,6 +16,8 @@
 #include "UserPresets/PlaylistController.h"
 #include "xml_tools.h"
 
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <map>
@@ -112,6 +114,24 @@ public:
     void ValidateFilterFromHardware(bool pressed) override
     {
         mCommands.push_back(std::string("Validate Filter ") + (pressed ? "1" : "0"));
+    }
+
+    void LikeHighlightedPreset() override { mCommands.push_back("Like"); }
+
+    void StepPartsSetting(int32_t setting, int32_t steps) override
+    {
+        mCommands.push_back("Step setting " + std::to_string(setting) + " " +
+                            std::to_string(steps));
+    }
+
+    void StepPartOctave(int32_t part, int32_t steps) override
+    {
+        mCommands.push_back("Step octave " + std::to_string(part) + " " + std::to_string(steps));
+    }
+
+    void StepPartChannel(int32_t part, int32_t steps) override
+    {
+        mCommands.push_back("Step channel " + std::to_string(part) + " " + std::to_string(steps));
     }
 
     ScreenPresetManager* mManager = nullptr;
@@ -424,9 +444,14 @@ TEST_F(OutputHWScreensTest, TheEntryLevelFilterLineShowsTheIconsOfItemAndCategor
 {
     Select("Tessaro Essential mk3");
     mManager->ShowBrowserLine({"Pad", "Bass", "", false});
-    EXPECT_TRUE(mHost.mTexts.empty()); // only while browsing filters
-    mManager->GetEntryBrowser().SetBrowsingFiltersState();
+    EXPECT_TRUE(mHost.mTexts.empty());                     // only while browsing filters
+    mManager->GetEntryBrowser().SetBrowsingFiltersState(); // filter mode shows its own line
+    mHost.mTexts.clear();
     mManager->ShowBrowserLine({"Pad", "Bass", "", false});
+    if (mHost.mTexts.empty())
+    {
+        Fire(OutputHWManager::kHeldTextsTimer); // within the held texts' period of that line
+    }
     ASSERT_GE(mHost.mTexts.size(), 2u);
     EXPECT_EQ(mHost.mTexts[0], OutputHWManager::EncodeTemplate(27, {{1, "Pad"}, {3, "\x21"}}));
     EXPECT_EQ(mHost.mTexts[1], Bytes(EncodeTitledText(4, "Bass")));
@@ -697,6 +722,411 @@ TEST_F(OutputHWScreensTest, AddOrReplacePartAndTwoLines)
     ASSERT_FALSE(mHost.mTexts.empty());
     EXPECT_EQ(mHost.mTexts[0],
               OutputHWManager::EncodeTemplate(26, {{1, "Remove Part 2 ?"}, {3, "\x0a"}}));
+}
+
+/** The manager whose screens and browsing operations the entry-level browser's states call,
+    recorded in the controller's command list (and carried out). */
+class RecordingEntryManager : public OutputHWManager
+{
+public:
+    RecordingEntryManager(ScreenHost& host, OutputMidiManager* output)
+        : OutputHWManager(&host, output)
+        , mHost(host)
+    {
+    }
+
+    void BrowseResult(int32_t step, bool load) override
+    {
+        Record("Highlight " + std::to_string(step) + (load ? " 1" : " 0"));
+    }
+
+    void RemoveSlotOnCurrentPreset(int32_t slot) override
+    {
+        Record("Remove " + std::to_string(slot));
+    }
+
+    void SetHotswappedPart(int32_t part) override { Record("Hot-swap " + std::to_string(part)); }
+
+    void SetControlledPart(int32_t part) override { Record("Part hook " + std::to_string(part)); }
+
+    void SetBrowsing(bool browsing) override
+    {
+        Record(browsing ? "Filter mode on" : "Filter mode off");
+        OutputHWManager::SetBrowsing(browsing);
+    }
+
+    void RefreshSplitAndRanges() override { Record("Parts screen"); }
+
+    void ShowPartOctave(int32_t part) override { Record("Octave " + std::to_string(part)); }
+
+    void ShowPartMidiChannel(int32_t part) override { Record("Channel " + std::to_string(part)); }
+
+    void AskRemovePart2() override { Record("Ask remove"); }
+
+private:
+    void Record(const std::string& call) { mHost.mCommands.push_back(call); }
+
+    ScreenHost& mHost;
+};
+
+/** The entry-level keyboard with a recording manager. */
+class EntryBrowserTest : public OutputHWScreensTest
+{
+protected:
+    EntryBrowserTest()
+    {
+        Select("Tessaro Essential mk3");
+        mEntry = std::make_unique<RecordingEntryManager>(mHost, mOutput.get());
+    }
+
+    TQRL3Browser& Browser() { return mEntry->GetEntryBrowser(); }
+
+    /** Puts the browser into a state by the way the keyboard gets there; the calls are cleared. */
+    void Enter(int32_t id)
+    {
+        TQRL3Browser& browser = Browser();
+        browser.SetBrowsingPresetsState();
+        switch (id)
+        {
+            case TQRL3Browser::kBrowsingPresets:
+                break;
+            case TQRL3Browser::kBrowsingFilters:
+                browser.SetBrowsingFiltersState();
+                break;
+            case TQRL3Browser::kControllingPart:
+                browser.SetControllingPartState();
+                break;
+            case TQRL3Browser::kAddingOrReplacingPart:
+                browser.SetAddingOrReplacingPartState();
+                break;
+            case TQRL3Browser::kEditingParts:
+                browser.SetEditingPartsState();
+                break;
+            case TQRL3Browser::kEditingPart1:
+            case TQRL3Browser::kEditingPart2:
+                browser.SetEditingPartsState();
+                browser.SetEditingPartState(id - TQRL3Browser::kEditingPart1 + 1);
+                break;
+            case TQRL3Browser::kRemovePart2:
+                browser.SetEditingPartsState();
+                browser.SetRemovePart2State();
+                break;
+            default:
+                break;
+        }
+        ASSERT_EQ(browser.GetStateId(), id);
+        mHost.mCommands.clear();
+    }
+
+    std::unique_ptr<RecordingEntryManager> mEntry;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(EntryBrowserTest, TheStateDiagram)
+{
+    struct Case
+    {
+        int32_t mFrom;
+        int32_t mButton;
+        int32_t mTo;
+        Calls mCalls;
+    };
+
+    const Case cases[] = {
+        {0, 0, 1, {"Filter mode on"}},
+        {0, 1, 0, {"Like"}},
+        {0, 2, 0, {"Highlight -1 1"}},
+        {0, 3, 0, {"Highlight 1 1"}},
+        // Applying the choice leaves filter mode without cancelling it.
+        {1, 0, 0, {"Filter mode off", "Filter mode off"}},
+        {1, 1, 0, {"Validate Filter 0", "Filter mode off"}},
+        {1, 2, 1, {}},
+        {1, 3, 1, {}},
+        {2, 0, 1, {"Filter mode on"}},
+        {2, 1, 3, {"Hot-swap 0"}},
+        {2, 2, 2, {"Highlight -1 1"}},
+        {2, 3, 2, {"Highlight 1 1"}},
+        {3, 0, 1, {"Filter mode on"}},
+        {3, 1, 0, {"Hot-swap 0"}},
+        {3, 2, 3, {"Highlight -1 1"}},
+        {3, 3, 3, {"Highlight 1 1"}},
+        {4, 0, 0, {}},
+        {4, 1, 5, {"Octave 1"}},
+        {4, 2, 6, {"Octave 2"}},
+        {4, 3, 7, {"Ask remove"}},
+        {5, 0, 4, {"Part hook 0", "Parts screen"}},
+        {5, 1, 3, {"Hot-swap 1", "Part hook 0", "Hot-swap 0"}},
+        {5, 2, 5, {}},
+        {5, 3, 5, {"Channel 1"}},
+        {6, 0, 4, {"Part hook 0", "Parts screen"}},
+        {6, 1, 3, {"Hot-swap 2", "Part hook 0", "Hot-swap 0"}},
+        {6, 2, 6, {}},
+        {6, 3, 6, {"Channel 2"}},
+        {7, 0, 4, {"Parts screen"}},
+        {7, 1, 0, {"Remove 2"}},
+        {7, 2, 7, {}},
+        {7, 3, 7, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Enter(c.mFrom);
+        EXPECT_FALSE(Browser().OnButton(c.mButton, false)) << c.mFrom << " " << c.mButton;
+        EXPECT_TRUE(mHost.mCommands.empty());
+        EXPECT_TRUE(Browser().OnButton(c.mButton, true));
+        EXPECT_EQ(Browser().GetStateId(), c.mTo) << c.mFrom << " " << c.mButton;
+        EXPECT_EQ(mHost.mCommands, c.mCalls) << c.mFrom << " " << c.mButton;
+    }
+}
+
+TEST_F(EntryBrowserTest, AFreshBrowserShowsThePresetButtonsAndSendsNoLEDUntilItsFirstChange)
+{
+    EXPECT_EQ(Browser().GetStateId(), TQRL3Browser::kBrowsingPresets);
+    EXPECT_TRUE(mHost.mFloats[kButtonLED1].empty());
+    const auto& buttons = Browser().GetButtons();
+    EXPECT_EQ(buttons[0].mLabel, "Types");
+    // The like button follows the preset under the browser's selection.
+    const bool liked = mBrowser->IsPresetLiked(mBrowser->GetSelectedPresetId());
+    EXPECT_EQ(buttons[1].mIcon, liked ? 28 : 29);
+    EXPECT_EQ(buttons[1].mLED, liked ? 2 : 1);
+    EXPECT_EQ(buttons[2].mIcon, 58);
+    EXPECT_EQ(buttons[3].mIcon, 57);
+    EXPECT_TRUE(Browser().SetBrowsingFiltersState());
+    // Shown, then refreshed for the filter line filter mode shows: every LED both times.
+    EXPECT_EQ(mHost.mFloats[kButtonLED1], (std::vector<float>{0.25f, 0.25f}));
+    EXPECT_EQ(buttons[0].mIcon, 2);
+    mHost.mCommands.clear();
+    EXPECT_FALSE(Browser().SetBrowsingFiltersState());
+    EXPECT_TRUE(mHost.mCommands.empty()); // no leave, no enter
+}
+
+TEST_F(EntryBrowserTest, TheFilterStateTakesTheEncoderAndCancelsWhenLeftFromOutside)
+{
+    Enter(TQRL3Browser::kBrowsingFilters);
+    EXPECT_TRUE(Browser().OnEncoderTurn(2, 0.5f));
+    EXPECT_TRUE(Browser().OnEncoderPress(true));
+    EXPECT_EQ(mHost.mCommands, (Calls{"Browse Filter 2 0.500000 0", "Validate Filter 1"}));
+    mHost.mCommands.clear();
+    // The parts screen opened from outside: leaving filter mode asks for preset browsing from
+    // inside the leave hook, which is carried out once the outer change is done.
+    EXPECT_TRUE(Browser().SetEditingPartsState());
+    EXPECT_EQ(mHost.mCommands, (Calls{"Validate Filter 0", "Filter mode off", "Parts screen"}));
+    EXPECT_EQ(Browser().GetStateId(), TQRL3Browser::kBrowsingPresets);
+
+    PartTargetBrowser browser(mCatalogue.CataloguePath(), &mHwManager, {"Veltrane V2"});
+    browser.mPart = 1;
+    mPresets.mBrowser = &browser;
+    Enter(TQRL3Browser::kBrowsingFilters);
+    EXPECT_TRUE(Browser().OnButton(1, true));
+    EXPECT_EQ(Browser().GetStateId(), TQRL3Browser::kAddingOrReplacingPart);
+    mPresets.mBrowser = mBrowser;
+}
+
+TEST_F(EntryBrowserTest, TheEncoderOnThePartsScreens)
+{
+    Enter(TQRL3Browser::kEditingParts);
+    const std::pair<int32_t, int32_t> turns[] = {{-1, 3}, {1, 0}, {1, 1}, {-6, 3}, {9, 0}};
+    for (const auto& stepAndSetting : turns)
+    {
+        EXPECT_TRUE(Browser().OnEncoderTurn(stepAndSetting.first, 0.0f));
+        EXPECT_EQ(mEntry->GetEditedBoundary(), stepAndSetting.second) << stepAndSetting.first;
+    }
+    EXPECT_EQ(mHost.mCommands, Calls(5, "Parts screen"));
+    mHost.mCommands.clear();
+    EXPECT_TRUE(Browser().OnEncoderPress(true));
+    EXPECT_TRUE(Browser().OnEncoderPress(false));
+    EXPECT_TRUE(mEntry->IsEditingRanges());
+    EXPECT_TRUE(Browser().OnEncoderTurn(-2, 0.0f));
+    EXPECT_EQ(mHost.mCommands, (Calls{"Parts screen", "Step setting 0 -2", "Parts screen"}));
+
+    Enter(TQRL3Browser::kEditingPart2);
+    EXPECT_TRUE(Browser().OnEncoderTurn(1, 0.0f));
+    Browser().OnButton(3, true);
+    EXPECT_TRUE(Browser().OnEncoderTurn(-1, 0.0f));
+    EXPECT_FALSE(Browser().OnEncoderPress(true));
+    EXPECT_EQ(mHost.mCommands, (Calls{"Step octave 2 1", "Octave 2", "Channel 2",
+                                      "Step channel 2 -1", "Channel 2"}));
+
+    Enter(TQRL3Browser::kRemovePart2);
+    EXPECT_TRUE(Browser().OnEncoderTurn(1, 0.0f));
+    EXPECT_TRUE(Browser().OnEncoderPress(true));
+    EXPECT_TRUE(mHost.mCommands.empty());
+}
+
+TEST_F(EntryBrowserTest, ButtonsAndLEDs)
+{
+    const ParamId led3 = MakeInternalParamId(0, 11);
+    mHost.Add("HardwareDisplayLEDControl3", led3, {"a", "b", "c", "d"});
+    Enter(TQRL3Browser::kRemovePart2);
+    const auto& buttons = Browser().GetButtons();
+    EXPECT_EQ(buttons[0].mLabel, "No");
+    EXPECT_EQ(buttons[1].mLabel, "Yes");
+    EXPECT_EQ(buttons[2].mLED, 0);
+    EXPECT_EQ(buttons[3].mLED, 0);
+    mHost.mFloats.clear();
+    mEntry->OnScreenButton(2, true); // dark stays dark
+    mEntry->OnScreenButton(2, false);
+    EXPECT_EQ(mHost.mFloats[led3], (std::vector<float>{0.0f, 0.0f}));
+
+    Enter(TQRL3Browser::kEditingParts);
+    mHost.mFloats.clear();
+    mEntry->OnScreenButton(0, true); // lit: bright while held
+    mEntry->OnScreenButton(0, false);
+    ASSERT_GE(mHost.mFloats[kButtonLED1].size(), 2u);
+    const std::vector<float>& writes = mHost.mFloats[kButtonLED1];
+    EXPECT_EQ(writes[writes.size() - 2], 0.5f);
+    EXPECT_EQ(writes.back(), 0.25f);
+    EXPECT_EQ(Browser().GetStateId(), TQRL3Browser::kBrowsingPresets);
+
+    Enter(TQRL3Browser::kEditingPart1);
+    EXPECT_EQ(buttons[1].mLabel, "P1");
+    EXPECT_EQ(buttons[2].mLabel, "Oct");
+    EXPECT_EQ(buttons[2].mValue, 2);
+    EXPECT_EQ(buttons[2].mLED, 2);
+    EXPECT_EQ(buttons[3].mLabel, "Chan");
+    EXPECT_EQ(buttons[3].mLED, 1);
+}
+
+TEST_F(EntryBrowserTest, SetButtonRefusesWhatTheButtonsCannotShow)
+{
+    const auto before = Browser().GetButtons();
+    Browser().SetButton(4, false, "X", 2, 0, 1);
+    Browser().SetButton(-1, false, "X", 2, 0, 1);
+    {
+        LogCapture log;
+        Browser().SetButton(0, false, "X", 2, 0, 4);
+        EXPECT_TRUE(log.Contains("LED state 4 does not exist."));
+    }
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(Browser().GetButtons()[i].mLabel, before[i].mLabel);
+        EXPECT_EQ(Browser().GetButtons()[i].mLED, before[i].mLED);
+    }
+    Browser().SetButton(0, true, "X", 2, 0, 3);
+    EXPECT_EQ(Browser().GetButtons()[0].mLED, 3);
+}
+
+/** A browser controller whose part query answers as the test says. */
+class PartQueryBrowser : public TestSupport::BrowserUnderTest
+{
+public:
+    using BrowserUnderTest::BrowserUnderTest;
+
+    bool OnHardwarePart(std::int32_t part) override
+    {
+        mAsked.push_back(part);
+        return mAnswer;
+    }
+
+    bool mAnswer = false;
+    std::vector<int32_t> mAsked;
+};
+
+TEST_F(EntryBrowserTest, SelectingThePartFromTheKeyboard)
+{
+    PartQueryBrowser browser(mCatalogue.CataloguePath(), &mHwManager, {"Veltrane V2"});
+    mPresets.mBrowser = &browser;
+    mHost.mCurrent = Preset("Amber", "Pad", "Warm");
+    Enter(TQRL3Browser::kBrowsingPresets);
+
+    mEntry->SelectPartFromHardware(); // a single preset: the mapping slot follows
+    EXPECT_EQ(browser.mAsked, (std::vector<int32_t>{0}));
+    EXPECT_EQ(Browser().GetStateId(), TQRL3Browser::kBrowsingPresets);
+    EXPECT_EQ(mHost.mSelectedSlots, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+
+    browser.mAnswer = true;
+    mEntry->SelectPartFromHardware();
+    EXPECT_EQ(Browser().GetStateId(), TQRL3Browser::kControllingPart);
+
+    PresetData multi = Preset("Duo", "Pad", "Warm", 60);
+    multi.id.mode = PresetDataId::eMode_Multi;
+    multi.id.instrumentPart1 = 12;
+    multi.id.instrumentPart2 = 13;
+    ASSERT_TRUE(multi.id.IsTwoPartHostPreset());
+    mHost.mCurrent = multi;
+    mHost.mFloats.clear();
+    mHost.mCommands.clear();
+    mEntry->SelectPartFromHardware();
+    EXPECT_EQ(mHost.mFloats[kTab], (std::vector<float>{0.33333334f}));
+    EXPECT_EQ(mHost.mCommands, (Calls{"Part hook 1"}));
+
+    ScreenHost bare; // no "MapControllerTab"
+    bare.mManager = &mPresets;
+    RecordingEntryManager manager(bare, mOutput.get());
+    manager.SelectPartFromHardware();
+    EXPECT_TRUE(bare.mSelectedSlots.empty());
+    EXPECT_TRUE(bare.mFloats.empty());
+    mPresets.mBrowser = mBrowser;
+}
+
+TEST_F(OutputHWScreensTest, TheSoftButtonsTextCarriesTheCurrentStatesButtons)
+{
+    Select("Tessaro Essential mk3");
+    const auto sent = [this](const std::array<ButtonLabel, 4>& labels)
+    {
+        if (mManager->isTimerRunning(OutputHWManager::kHeldTextsTimer))
+        {
+            mManager->timerCallback(OutputHWManager::kHeldTextsTimer); // the 33 ms limit
+        }
+        const std::string text = Bytes(EncodeButtonLabels(labels));
+        return std::find(mHost.mTexts.begin(), mHost.mTexts.end(), text) != mHost.mTexts.end();
+    };
+    TQRL3Browser& browser = mManager->GetEntryBrowser();
+    browser.SetEditingPartsState();
+    EXPECT_TRUE(sent({ButtonLabel{"", 2, 0}, ButtonLabel{"P1", 39, 0}, ButtonLabel{"P2", 39, 0},
+                      ButtonLabel{"P2", 10, 0}}));
+    mHost.mTexts.clear();
+    browser.SetRemovePart2State();
+    EXPECT_TRUE(sent({ButtonLabel{"No", 0, 0}, ButtonLabel{"Yes", 0, 0}, ButtonLabel{"", 0, 0},
+                      ButtonLabel{"", 0, 0}}));
+    mHost.mTexts.clear();
+    browser.SetEditingPartsState();
+    browser.SetEditingPartState(1);
+    // Its screen is shown on entering, before the state has set its buttons: the next screen
+    // refresh carries them.
+    mManager->ShowPartOctave(1);
+    EXPECT_TRUE(sent({ButtonLabel{"", 2, 0}, ButtonLabel{"P1", 42, 0}, ButtonLabel{"Oct", 0, 2},
+                      ButtonLabel{"Chan", 0, 1}}));
+}
+
+TEST_F(OutputHWScreensTest, TheEncoderReachesTheEntryLevelBrowsersState)
+{
+    EXPECT_FALSE(mManager->HandleBrowseStep(1, 0.0f)); // a plain keyboard
+    Select("Tessaro Essential mk3");
+    EXPECT_FALSE(mManager->HandleBrowseStep(1, 0.0f)); // preset browsing: the controller's
+    EXPECT_FALSE(mManager->HandleValidate(true));
+    mManager->GetEntryBrowser().SetBrowsingFiltersState();
+    mHost.mCommands.clear();
+    EXPECT_TRUE(mManager->HandleBrowseStep(-1, 0.25f));
+    EXPECT_TRUE(mManager->HandleValidate(false));
+    EXPECT_EQ(mHost.mCommands,
+              (std::vector<std::string>{"Browse Filter -1 0.250000 0", "Validate Filter 0"}));
+}
+
+/** A browser controller in playlist mode. */
+class PlaylistBrowser : public TestSupport::BrowserUnderTest
+{
+public:
+    using BrowserUnderTest::BrowserUnderTest;
+
+    bool IsPlaylistModeActive() override { return true; }
+};
+
+TEST_F(EntryBrowserTest, InPlaylistModeTheTypesAndLikeButtonsAreDark)
+{
+    PlaylistBrowser browser(mCatalogue.CataloguePath(), &mHwManager, {"Veltrane V2"});
+    mPresets.mBrowser = &browser;
+    Enter(TQRL3Browser::kControllingPart);
+    const auto& buttons = Browser().GetButtons();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(buttons[i].mLabel, "") << i;
+        EXPECT_EQ(buttons[i].mIcon, 0) << i;
+        EXPECT_EQ(buttons[i].mLED, 0) << i;
+    }
+    EXPECT_EQ(buttons[2].mIcon, 58);
+    EXPECT_EQ(buttons[3].mLED, 1);
+    mPresets.mBrowser = mBrowser;
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
