@@ -252,7 +252,7 @@ juce::Colour ISampleViewer::GetCurrentColour()
 
 void ISampleViewer::ComputeColumns()
 {
-    mDirty = false;
+    mDirty.exchange(false);
     mColumns[0].clear();
     mColumns[1].clear();
     const SampleRecord* record = CurrentRecord();

@@ -6,6 +6,7 @@
 #include "xml_tools.h"
 
 #include <array>
+#include <atomic>
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>
@@ -105,7 +106,9 @@ private:
     std::array<std::vector<Column>, 2> mColumns;
     double mZoomStart = 0.0;
     double mZoomEnd = 1.0;
-    bool mDirty = false;
+    // Set on the message thread after the data it covers, taken on the render thread before it
+    // reads them: a change made while the columns are computed is never lost.
+    std::atomic<bool> mDirty{false};
     ColourWithStateVariants mColours;
     juce::Component* mStateComponent = nullptr;
 
