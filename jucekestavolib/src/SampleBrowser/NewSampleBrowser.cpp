@@ -7,6 +7,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ISamplesManager.h"
+#include "SampleBrowser/SampleLoadingFailure.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/MessagePopup.h"
@@ -891,39 +892,7 @@ void NewSampleBrowser::onSmartComponentDeleted(DeclarativeUI::SmartComponent* co
 
 void NewSampleBrowser::ShowLoadingFailed(const std::string& reason)
 {
-    if (mMessagePopup == nullptr)
-    {
-        return;
-    }
-    mMessagePopup->SetType(IMessagePopup::kTypeError);
-    if (DeclarativeUI::SmartComponent* title = mMessagePopup->GetTitle())
-    {
-        title->SetText("Loading failed");
-    }
-    const std::string message =
-        "Failed to load sample" + (reason.empty() ? std::string(".") : ": " + reason);
-    if (DeclarativeUI::SmartComponent* shown = mMessagePopup->GetMessage())
-    {
-        shown->SetText(message);
-        shown->setVisible(!message.empty());
-    }
-    mMessagePopup->SetMessage(message);
-    // Buttons 2 and 3 may keep what an earlier message gave them: hidden first.
-    for (size_t i = 0; i < IMessagePopup::kButtonCount; ++i)
-    {
-        IMessagePopup::ButtonSlot& slot = mMessagePopup->GetButtonSlot(i);
-        slot.mCallback = [] { return true; };
-        slot.mCloses = true;
-        if (slot.mButton != nullptr)
-        {
-            slot.mButton->setVisible(i == 0);
-            if (i == 0)
-            {
-                slot.mButton->SetText("Ok");
-            }
-        }
-    }
-    mMessagePopup->OpenComponent();
+    ShowSampleLoadingFailure(mMessagePopup, reason);
 }
 
 void NewSampleBrowser::LoadInSampleRoot(const std::string& text)

@@ -6,6 +6,7 @@
 #include "Preset/IPresetManager.h"
 #include "QuotedPath.h"
 #include "SampleBrowser/SampleBrowser.h"
+#include "SampleBrowser/SampleLoadingFailure.h"
 #include "Utf8Text.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
@@ -349,37 +350,6 @@ void SampleBrowser::DeleteBank(const std::string& bankName)
 
 void SampleBrowser::ShowLoadingFailure(const std::string& detail)
 {
-    if (mMessagePopup == nullptr)
-    {
-        return;
-    }
-    mMessagePopup->SetType(IMessagePopup::kTypeError);
-    if (DeclarativeUI::SmartComponent* title = mMessagePopup->GetTitle())
-    {
-        title->SetText("Loading failed");
-    }
-    const std::string message =
-        "Failed to load sample" + (detail.empty() ? std::string(".") : ": " + detail);
-    if (DeclarativeUI::SmartComponent* text = mMessagePopup->GetMessage())
-    {
-        text->SetText(message);
-        text->setVisible(!message.empty());
-    }
-    mMessagePopup->SetMessage(message);
-    for (size_t i = 0; i < IMessagePopup::kButtonCount; ++i)
-    {
-        IMessagePopup::ButtonSlot& slot = mMessagePopup->GetButtonSlot(i);
-        slot.mCallback = [] { return true; };
-        slot.mCloses = true;
-        if (slot.mButton != nullptr)
-        {
-            slot.mButton->setVisible(i == 0);
-            if (i == 0)
-            {
-                slot.mButton->SetText("Ok");
-            }
-        }
-    }
-    mMessagePopup->OpenComponent();
+    ShowSampleLoadingFailure(mMessagePopup, detail);
 }
 } // namespace Kestavo::JuceKestavoLib
