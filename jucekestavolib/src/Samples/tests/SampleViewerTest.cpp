@@ -2,6 +2,7 @@
 // in with the interpolation, a zoom window), the outlines and bars built from the columns, the
 // signals of a sample change, and the OpenGL frames read back under the test script's Xvfb: the
 // filled waveform, the bars and the colour of each state.
+#include "EditorShot.h"
 #include "GLTestWindow.h"
 #include "SampleMemoryFixture.h"
 
@@ -60,6 +61,14 @@ protected:
     // OpenGL
     bool Show(ISampleViewer& viewer)
     {
+        // A pointer an earlier test left where the window opens would hover the viewer, which
+        // then draws in its hover colour: it goes to a corner first.
+        const Veltrane::Render::EditorShot shot;
+        if (!shot.IsOpen() || !shot.ParkPointer({0, 0, 800, 600}))
+        {
+            ADD_FAILURE() << "the pointer could not be moved off the window";
+            return false;
+        }
         viewer.AttachToGLContext();
         mWindow.reset();
         mWindow = std::make_unique<TestSupport::GLTestWindow>(mRoot, mRoot.getWidth(),

@@ -2,6 +2,7 @@
 #include "../UiBuildTestSupport.h"
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
+#include "EditorShot.h"
 #include "TestXDisplay.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,10 @@ protected:
     /** Puts the root into a window on the display, so the mouse reaches it through its peer. */
     juce::ComponentPeer& Show()
     {
+        // The events here are the test's own: a real pointer an earlier test left where the
+        // window opens would send enter and move events of its own, so it goes to a corner.
+        const Veltrane::Render::EditorShot shot;
+        EXPECT_TRUE(shot.IsOpen() && shot.ParkPointer({0, 0, 600, 400}));
         mWindow = std::make_unique<juce::Component>("Window");
         mWindow->setBounds(0, 0, 300, 200);
         mWindow->addAndMakeVisible(mRoot);
