@@ -414,6 +414,10 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state) n
         TearDownSlot(r3, data, state);
         if (state.state[0] == 2 && data.numOutputs > 0 && data.outputs != nullptr)
         {
+            // When the new engine did not play this block (its slot was busy) nothing wrote the
+            // host's buffer, which still holds what the host left there: the old engine's sound
+            // replaces it instead of adding to it.
+            const bool alone = !r0.active;
             const Steinberg::Vst::AudioBusBuffers& bus = data.outputs[0];
             for (std::int32_t channel = 0; channel < std::min(bus.numChannels, 2); ++channel)
             {
@@ -422,7 +426,7 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state) n
                 const float* in = PrivateBuffer(3, static_cast<std::size_t>(channel));
                 for (std::int32_t i = 0; out != nullptr && i < frames; ++i)
                 {
-                    out[i] += in[i];
+                    out[i] = alone ? in[i] : out[i] + in[i];
                 }
             }
         }

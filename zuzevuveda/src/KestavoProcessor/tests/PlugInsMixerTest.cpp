@@ -187,6 +187,39 @@ TEST(PlugInsMixerTest, PlayBothSendsTheOldEngineOnlyNoteOffsAndFadesItWhenTheyEn
     EXPECT_EQ(rig.mState.gain[0], 1.0f);
 }
 
+TEST(PlugInsMixerTest, PlayBothWithTheNewEngineBusyPlaysTheOldOneAloneOverWhatTheHostLeft)
+{
+    // The engines pass their input through: each adds 1 to the block once past its delay.
+    MixerRig rig({kMain});
+    std::fill(rig.mIn[0].begin(), rig.mIn[0].end(), 1.0f);
+    std::fill(rig.mIn[1].begin(), rig.mIn[1].end(), 1.0f);
+    rig.mState.mode = 2;
+    ASSERT_TRUE(rig.Run(64));
+    ASSERT_TRUE(rig.mManager.PutProcessorInstanceInSlot(rig.mManager.GetPreloadedPlugInSlot(0), 0,
+                                                        rig.mInstrumentId));
+    ASSERT_TRUE(rig.mMixer.BeginSlotTransition(0, rig.mState));
+    ASSERT_TRUE(rig.Run(64));
+    ASSERT_TRUE(rig.Run(64));
+    EXPECT_EQ(rig.mOut[0][0], 2.0f) << "both engines";
+
+    // The message thread holds the slot (as a preset commit does): only the old engine plays,
+    // and the host's buffer (-1 here) is replaced, not added to.
+    rig.mManager.LockSlotFromUI(true, 0);
+    const bool played = rig.Run(64);
+    rig.mManager.LockSlotFromUI(false, 0);
+    ASSERT_TRUE(played);
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        for (std::size_t k = 0; k < 64; ++k)
+        {
+            ASSERT_EQ(rig.mOut[c][k], 1.0f) << "channel " << c << " frame " << k;
+        }
+    }
+    ASSERT_TRUE(rig.Run(64));
+    EXPECT_EQ(rig.mOut[0][0], 2.0f);
+    EXPECT_EQ(rig.mOut[1][63], 2.0f);
+}
+
 TEST(PlugInsMixerTest, PostsTheLoadTwiceASecondAndPollsReportedParameters)
 {
     MixerRig rig({kMain});

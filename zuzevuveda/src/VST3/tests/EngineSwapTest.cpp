@@ -24,6 +24,8 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 constexpr int32 kBlock = 256;
+/** What a host's output buffer holds before a block: never part of the sound. */
+constexpr float kLeftByHost = 0.5f;
 
 class EngineSwapTest : public TestSupport::ControllerFixture
 {
@@ -376,6 +378,9 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
                         block.mEvents.NoteOff(pitch);
                     }
                 }
+                // A host hands buffers holding anything: every frame is the plug-in's to write.
+                std::fill(block.mLeft.begin(), block.mLeft.end(), kLeftByHost);
+                std::fill(block.mRight.begin(), block.mRight.end(), kLeftByHost);
                 if (mController->process(block.Data(kBlock)) != kResultOk)
                 {
                     ++failures;
@@ -414,6 +419,22 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     mAccess = std::make_unique<ScopedMessageThreadAccess>();
     EXPECT_TRUE(accepted);
     EXPECT_TRUE(current());
+    // The message thread holds the slot for a few blocks of the exchange, as the preset's
+    // commit does at times: the new engine misses them and the old one plays on alone.
+    while (mController->GetSlotTransition(0).mSwapState.load() == 1 &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 2);
+    {
+        ScopedSlotLock busy(mManager->GetSlotLock(0));
+        const size_t busyTo = blocks.load() + 3;
+        while (blocks.load() < busyTo && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     // Both engines sound while the chord holds; once released, the outgoing one fades out.
     mAccess.reset();
     const size_t heldTo = blocks.load() + 60;
@@ -465,5 +486,26 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     }
     EXPECT_GT(stepBefore, 0.0f);
     EXPECT_LE(stepAfter, stepBefore * 3.0f + 1e-3f);
+    // A click between blocks (a block not written, written twice or from another engine) bends
+    // the curve at a block boundary: the second difference across every boundary after the
+    // load stays in the range of the second differences within blocks.
+    float bendWithin = 0.0f;
+    float bendAtBoundaries = 0.0f;
+    size_t worstBoundary = 0;
+    for (size_t i = settled + 2; i < end; ++i)
+    {
+        const float bend = std::fabs(output[i] - 2.0f * output[i - 1] + output[i - 2]);
+        if (i % kBlock >= 2)
+        {
+            bendWithin = std::max(bendWithin, bend);
+        }
+        else if (i >= loadAt && bend > bendAtBoundaries)
+        {
+            bendAtBoundaries = bend;
+            worstBoundary = i / kBlock;
+        }
+    }
+    EXPECT_GT(bendWithin, 0.0f);
+    EXPECT_LE(bendAtBoundaries, bendWithin * 2.0f) << "at the start of block " << worstBoundary;
 }
 } // namespace Kestavo::ZuzevuvEda
