@@ -414,6 +414,12 @@ public:
 
     int32_t GetFilterCategory() const { return mFilterCategory; }
 
+    /** Set while a keyboard's filter screen should select the value last validated in the
+        category it opens. */
+    bool IsRestoringFilterSelection() const { return mRestoreFilterSelection; }
+
+    void SetRestoreFilterSelection(bool restore) { mRestoreFilterSelection = restore; }
+
     const std::string& GetPartChangeText() const { return mPartChangeText; }
 
     // What the tests and the screens read.
