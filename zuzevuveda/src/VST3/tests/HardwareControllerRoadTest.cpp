@@ -7,19 +7,23 @@
 #include "Midi/Controllers/SysexScreenDescription.h"
 #include "Midi/Controllers/SysexShared.h"
 #include "Midi/Controllers/SysexUIBuilder.h"
+#include "Midi/Controllers/Tessaro3/TQR3Browser.h"
 #include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
 #include "OutputMidiManagerTestSeam.h"
+#include "Params/ParamValueText.h"
 #include "RecordingMidiPort.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "widgets/frame/MessageManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda
@@ -447,6 +451,334 @@ TEST_F(PellinoScreenTest, TheEditorsMessageBarShowsTheMovedParameterUntilTheRest
     mScreen->timerCallback(OutputHWManager::kRestoreTimer);
     EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "");
     EXPECT_FALSE(mScreen->isTimerRunning(OutputHWManager::kRestoreTimer));
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+/** The shipped screens of the third-generation keyboard, through the plug-in: what the port of
+    its device receives. */
+class TessaroScreensRoadTest : public HardwareControllerRoadTest
+{
+protected:
+    static constexpr size_t kDisplayPrefix = 9; // F0 00 3A 5C 7F 42 00 00 02
+
+    void StartTessaro()
+    {
+        Start({"TSR3 DAW Out"}, false);
+        ASSERT_EQ(mController->Manager()->GetCurrentControllerName(), "Tessaro mk3");
+        mScreens = dynamic_cast<OutputHWManager*>(mController->GetOutputHWManager());
+        ASSERT_NE(mScreens, nullptr);
+        ASSERT_NE(mScreens->GetScreenDescription(), nullptr) << mCapture.Dump();
+        mBrowser = dynamic_cast<TQR3Browser*>(mScreens->GetControllerBrowser());
+        ASSERT_NE(mBrowser, nullptr);
+    }
+
+    /** Whether a component of the tree still has a display to send when its window ends. */
+    static bool RefreshPending(const SysexComponent& component)
+    {
+        if (component.isTimerRunning(SysexComponent::kRefreshTimer))
+        {
+            return true;
+        }
+        const auto& children = component.GetChildren();
+        return std::any_of(children.begin(), children.end(),
+                           [](const auto& child) { return RefreshPending(*child); });
+    }
+
+    /** Lets JUCE's message thread (the test holds it otherwise) run the screens' display
+        windows to their end. */
+    void Settle()
+    {
+        mAccess.reset();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool settled = false;
+        while (!settled && std::chrono::steady_clock::now() < end)
+        {
+            {
+                const ScopedMessageThreadAccess access;
+                settled = mBrowser == nullptr || !RefreshPending(*mBrowser);
+            }
+            if (!settled)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        EXPECT_TRUE(settled);
+    }
+
+    /** Lets the screens and the output manager send everything due; what the port received
+        since the last call. */
+    std::vector<Bytes> Flush()
+    {
+        Settle();
+        for (int tick = 0; tick < 256; ++tick)
+        {
+            mController->Manager()->timerCallback();
+        }
+        std::vector<Bytes> sent = mController->mFactory->SentMessages();
+        mController->mFactory->Clear();
+        mAllSent.insert(mAllSent.end(), sent.begin(), sent.end());
+        return sent;
+    }
+
+    /** The screen payloads among the messages (what "Hardware Display" held), as hexadecimal. */
+    static std::vector<std::string> Payloads(const std::vector<Bytes>& sent)
+    {
+        const Bytes prefix{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x02};
+        std::vector<std::string> payloads;
+        for (const Bytes& message : sent)
+        {
+            if (message.size() > prefix.size() &&
+                std::equal(prefix.begin(), prefix.end(), message.begin()))
+            {
+                payloads.push_back(Kestavo::TestSupport::HexBytes(
+                    Bytes(message.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                          message.end() - 1)));
+            }
+        }
+        return payloads;
+    }
+
+    /** The payloads with that identifier byte ("0c", "1c", ...). */
+    static std::vector<std::string> WithIdentifier(const std::vector<std::string>& payloads,
+                                                   const std::string& identifier)
+    {
+        std::vector<std::string> found;
+        for (const std::string& payload : payloads)
+        {
+            if (payload.compare(0, 2, identifier) == 0)
+            {
+                found.push_back(payload);
+            }
+        }
+        return found;
+    }
+
+    /** The bytes of a text as the payloads show them. */
+    static std::string Hex(const std::string& text)
+    {
+        return Kestavo::TestSupport::HexBytes(Bytes(text.begin(), text.end()));
+    }
+
+    /** No error of the screens' categories while the screens were built and used. */
+    void ExpectNoScreenErrors() const
+    {
+        for (const Kestavo::TestSupport::LogLine& line : mCapture.Lines())
+        {
+            const bool screens = line.mCategory == "controllers" ||
+                                 line.mCategory == "controllers " || line.mCategory == "midi" ||
+                                 line.mCategory == "gui" || line.mCategory == "description";
+            EXPECT_FALSE(screens && line.mLevel >= LogLevel::Error)
+                << line.mCategory << ": " << line.mText;
+        }
+    }
+
+    void TearDown() override
+    {
+        // Every byte between F0 and F7 of every message the keyboard received is a data byte.
+        if (mController != nullptr)
+        {
+            Flush();
+        }
+        for (const Bytes& message : mAllSent)
+        {
+            ASSERT_GE(message.size(), 2u);
+            EXPECT_EQ(message.front(), 0xF0);
+            EXPECT_EQ(message.back(), 0xF7);
+            for (size_t i = 1; i + 1 < message.size(); ++i)
+            {
+                EXPECT_LT(message[i], 0x80) << Kestavo::TestSupport::HexBytes(message);
+            }
+        }
+        HardwareControllerRoadTest::TearDown();
+    }
+
+    void Click(int32_t button)
+    {
+        mScreens->OnScreenButton(button, true);
+        mScreens->OnScreenButton(button, false);
+    }
+
+    OutputHWManager* mScreens = nullptr;
+    TQR3Browser* mBrowser = nullptr;
+    std::vector<Bytes> mAllSent;
+};
+
+TEST_F(TessaroScreensRoadTest, TheShippedScreensShowHomeWhenTheKeyboardBecomesCurrent)
+{
+    StartTessaro();
+    ExpectNoScreenErrors();
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    const std::vector<Bytes> sent = Flush();
+    const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), connect) << Kestavo::TestSupport::DescribeMidiRecording({});
+    const std::vector<std::string> payloads = Payloads(sent);
+    std::string all;
+    for (const std::string& payload : payloads)
+    {
+        all += payload + "\n";
+    }
+    EXPECT_EQ(WithIdentifier(payloads, "00").size(), 1u) << all;
+    const std::string name = mController->GetCurrentPresetName();
+    ASSERT_FALSE(name.empty());
+    bool home = false;
+    for (const std::string& payload : payloads)
+    {
+        // Identifier 12, 16 or 17, line 1 first: the preset's name.
+        home =
+            home || ((payload.compare(0, 2, "0c") == 0 || payload.compare(0, 2, "10") == 0 ||
+                      payload.compare(0, 2, "11") == 0) &&
+                     payload.compare(3, 3 + Hex(name).size() + 3, "00 " + Hex(name) + " 00") == 0);
+    }
+    EXPECT_TRUE(home) << name << "\n" << all;
+}
+
+TEST_F(TessaroScreensRoadTest, AnAssignedControlShowsTheParameterPopup)
+{
+    StartTessaro();
+    Flush();
+    const int64_t first =
+        GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
+    ASSERT_GE(first, 0);
+    // Control 74 moves the filter cutoff in the keyboard's configuration.
+    ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(first + 74),
+                                              64.0 / 127.0),
+              Steinberg::kResultOk);
+    if (mScreens->isTimerRunning(OutputHWManager::kFirstRefreshTimer))
+    {
+        mScreens->timerCallback(OutputHWManager::kFirstRefreshTimer);
+    }
+    ASSERT_EQ(mScreens->GetParameterName(), "Cutoff");
+    const std::vector<std::string> payloads = Payloads(Flush());
+    std::vector<std::string> popups = WithIdentifier(payloads, "1c");
+    const std::vector<std::string> controls = WithIdentifier(payloads, "1d");
+    popups.insert(popups.end(), controls.begin(), controls.end());
+    // Sent, then refreshed once, the same each time.
+    ASSERT_FALSE(popups.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_EQ(std::count(popups.begin(), popups.end(), popups.front()),
+              static_cast<std::ptrdiff_t>(popups.size()));
+    // Key 0 the value text, key 1 the name.
+    const std::string fields =
+        " 00 " + Hex(mScreens->GetValueText()) + " 00 01 " + Hex("Cutoff") + " 00 ";
+    EXPECT_EQ(popups.front().find(fields), 2u) << fields << "\n" << popups.front();
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, SoftButtonsOpenTheFiltersAndBackReturnsHome)
+{
+    StartTessaro();
+    Flush();
+    Click(0); // TYPES
+    EXPECT_EQ(mBrowser->GetState(), 1);
+    EXPECT_EQ(mBrowser->GetFilterCategory(), 0);
+    const std::vector<std::string> filters = Payloads(Flush());
+    // The home buttons went, the filter page's came: TYPES is the current tab (style 7).
+    EXPECT_NE(std::find(filters.begin(), filters.end(),
+                        "01 00 07 00 01 01 00 02 00 00 05 00 06 " + Hex("TYPES") + " 00"),
+              filters.end())
+        << ::testing::PrintToString(filters);
+    EXPECT_NE(std::find(filters.begin(), filters.end(), "05 00 00 00"), filters.end());
+
+    Click(1); // GENRES, within filter browsing
+    EXPECT_EQ(mBrowser->GetState(), 1);
+    EXPECT_EQ(mBrowser->GetFilterCategory(), 1);
+
+    mScreens->OnBackButton(true);
+    mScreens->OnBackButton(false);
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    const std::vector<std::string> home = Payloads(Flush());
+    const std::string name = mController->GetCurrentPresetName();
+    EXPECT_FALSE(WithIdentifier(home, "10").empty()) << ::testing::PrintToString(home);
+    EXPECT_NE(std::find(home.begin(), home.end(),
+                        "01 00 01 00 01 01 00 02 00 00 05 00 06 " + Hex("TYPES") + " 00"),
+              home.end())
+        << ::testing::PrintToString(home);
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, ASoftConnectClearsTheButtonsAndDrawsHomeAgain)
+{
+    StartTessaro();
+    Flush();
+    ASSERT_TRUE(mScreens->OnSoftConnect());
+    const std::vector<std::string> payloads = Payloads(Flush());
+    ASSERT_GE(payloads.size(), 8u);
+    for (int button = 1; button <= 8; ++button)
+    {
+        EXPECT_EQ(payloads[static_cast<size_t>(button - 1)],
+                  "0" + std::to_string(button) + " 00 00 00");
+    }
+    EXPECT_FALSE(WithIdentifier(payloads, "10").empty()) << ::testing::PrintToString(payloads);
+}
+
+TEST_F(TessaroScreensRoadTest, KeyboardSettingsButtonsTurnTheirParameters)
+{
+    StartTessaro();
+    mBrowser->OpenKeyboardSettings();
+    ASSERT_EQ(mBrowser->GetState(), 4);
+    Flush();
+
+    // The split is a switch of its parameter.
+    const auto split = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "SplitMode");
+    ASSERT_TRUE(split.has_value());
+    const float before = mController->GetParamValue(*split);
+    Click(4);
+    EXPECT_NE(mController->GetParamValue(*split) > 0.5f, before > 0.5f);
+    Click(4);
+    EXPECT_EQ(mController->GetParamValue(*split) > 0.5f, before > 0.5f);
+
+    // The bass octave: on, the encoder moves it by one of its value names at least.
+    const auto octave = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "BassTranspose");
+    ASSERT_TRUE(octave.has_value());
+    const size_t names = mController->GetParamDescriptor(*octave).GetItemList().GetCount();
+    ASSERT_GT(names, 1u);
+    const float start = mController->GetParamValue(*octave);
+    Click(6);
+    EXPECT_TRUE(mScreens->HandleBrowseStep(1, 0.0f));
+    EXPECT_GE(mController->GetParamValue(*octave) - start,
+              1.0f / static_cast<float>(names) - 1e-6f);
+    const std::vector<std::string> payloads = Payloads(Flush());
+    // The page shows the octave's value text under its name ("OCTAVE", identifier 14).
+    const std::string text = FormatParamValueText(mController->GetParamDescriptor(*octave),
+                                                  mController->GetParamValue(*octave), false);
+    const std::vector<std::string> pages = WithIdentifier(payloads, "0e");
+    ASSERT_FALSE(pages.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_NE(pages.back().find(Hex(text) + " 00"), std::string::npos) << pages.back();
+    EXPECT_NE(pages.back().find(Hex("OCTAVE")), std::string::npos) << pages.back();
+
+    // Back on a settings page goes home.
+    mScreens->OnBackButton(true);
+    mScreens->OnBackButton(false);
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, EditingThePresetShowsTheMasterVolume)
+{
+    StartTessaro();
+    mBrowser->OpenEditPreset();
+    ASSERT_EQ(mBrowser->GetState(), 5);
+    Flush();
+    const auto volume = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MasterVol");
+    ASSERT_TRUE(volume.has_value());
+    Click(7);
+    mController->SetParamValue(ChangeSource::kController, *volume, ParamValue(0.5f));
+    const std::vector<std::string> payloads = Payloads(Flush());
+    const std::string text =
+        FormatParamValueText(mController->GetParamDescriptor(*volume), 0.5f, true);
+    const std::vector<std::string> pages = WithIdentifier(payloads, "0e");
+    ASSERT_FALSE(pages.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_NE(pages.back().find(Hex(text)), std::string::npos) << text << "\n" << pages.back();
+    EXPECT_NE(pages.back().find(Hex("VOLUME")), std::string::npos) << pages.back();
+    ExpectNoScreenErrors();
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

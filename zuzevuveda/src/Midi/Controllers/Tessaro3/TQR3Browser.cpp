@@ -187,6 +187,12 @@ void TQR3Browser::OnSoftConnect(bool force)
     {
         return;
     }
+    if (force)
+    {
+        // The keyboard connected again and shows its own accent colour: the next update is
+        // sent even when it is the colour sent last.
+        mLastGlobalColour = kColourUnknown;
+    }
     for (uint16_t button = TQR3Format::MessageId::kFirstSoftButton;
          button <= TQR3Format::MessageId::kLastSoftButton; ++button)
     {

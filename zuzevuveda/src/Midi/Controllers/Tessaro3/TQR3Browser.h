@@ -42,6 +42,8 @@ public:
     /** The controlled-part colour while a highlighted preset is shown. */
     static constexpr uint32_t kHighlightColour = 0xFFFFFFFF;
     static constexpr int32_t kFilterCategoryCount = 6;
+    /** Last global colour after the keyboard connected again: no colour the browser sends. */
+    static constexpr uint32_t kColourUnknown = 0;
 
     /** The manager may be null (nothing is registered nor asked then). */
     TQR3Browser(std::string name, OutputHWManager* manager);
@@ -83,7 +85,8 @@ public:
     bool AcceptsPresetChange(const JuceKestavoLib::PresetDataId& preset, bool first,
                              bool second) override;
 
-    /** Clears the eight soft buttons when forced or while a state change runs. */
+    /** Clears the eight soft buttons when forced or while a state change runs; forced (the
+        keyboard connected again), the next colour update is sent whatever was sent before. */
     void OnSoftConnect(bool force) override;
 
     void OnStateChanging(int64_t oldState, int64_t newState, bool fromUndo) override;

@@ -281,6 +281,12 @@ TEST_F(TQR3BrowserTest, ASoftConnectClearsTheEightButtons)
     // Unforced and outside a state change: nothing.
     browser.OnSoftConnect(false);
     EXPECT_TRUE(Sent().empty());
+
+    // The keyboard that connected again gets its accent colour at the next update.
+    browser.OnPresetChanged(Preset("Single", false).id);
+    EXPECT_EQ(Sent(), std::vector<std::string>{ColourMessage(TQR3Browser::kDefaultColour)});
+    browser.OnPresetChanged(Preset("Single", false).id);
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(TQR3BrowserTest, TheSplitShortcutSetsTheSplitPointMode)
