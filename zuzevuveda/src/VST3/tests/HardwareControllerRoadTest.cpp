@@ -123,6 +123,16 @@ protected:
         return index < items.mTexts.size() ? items.mTexts[index] : std::string();
     }
 
+    /** Lets the output manager send what the start queued (the keyboard's first screens, the
+        soft connection). */
+    void DrainStartSends()
+    {
+        for (int tick = 0; tick < 256; ++tick)
+        {
+            mController->Manager()->timerCallback();
+        }
+    }
+
     size_t InitActionCount(const std::string& name)
     {
         return mController->Manager()->FindController(name).mInitActions.size();
@@ -178,6 +188,10 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
 {
     Start({"TSR3 DAW Out"});
     ASSERT_EQ(mController->Manager()->GetCurrentControllerName(), "Tessaro mk3");
+    // The soft connection asked for at the start goes out after the keyboard's first screens.
+    DrainStartSends();
+    EXPECT_EQ(
+        std::count(RoadExecuted().begin(), RoadExecuted().end(), OutputActionType::SoftConnect), 1);
     RoadExecuted().clear();
     const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MIDI Controller");
     ASSERT_TRUE(id.has_value());
@@ -187,9 +201,8 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
     mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*value));
     EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
     EXPECT_FALSE(mController->Manager()->HasOpenPort());
-    // The keyboard left was told so, after the soft connection asked for at the start.
-    EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::SoftConnect,
-                                                             OutputActionType::Connect}));
+    // The keyboard left was told so.
+    EXPECT_EQ(RoadExecuted(), std::vector<OutputActionType>{OutputActionType::Connect});
     std::string stored;
     EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
     EXPECT_EQ(stored, "Generic MIDI Controller");
@@ -221,11 +234,8 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardsScreensAreBuiltWhenItBecomesCurre
                                           "<rootnode><syxcomponents><road_browser title='B'>"
                                           "<syxcomponent title='Home'/></road_browser>"
                                           "</syxcomponents></rootnode>");
-    Resources::GetInstance().EnsureInitialized();
-    const std::string resources = Resources::GetInstance().GetResourcesFolder();
-    Resources::GetInstance().AddNewResourcesPath(folder.Path().string());
-    Resources::GetInstance().SetResourcesFolder(resources);
 
+    // The shipped screens at the start.
     Start({"TSR3 DAW Out"});
     auto* screens = dynamic_cast<OutputHWManager*>(mController->GetOutputHWManager());
     ASSERT_NE(screens, nullptr);
@@ -233,11 +243,22 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardsScreensAreBuiltWhenItBecomesCurre
     EXPECT_EQ(screens->GetScreenDescription()->GetName(), "Tessaro mk3");
     EXPECT_NE(screens->GetControllerBrowser(), nullptr);
 
+    // The folder searched first from now on: the user's file beside the shipped one.
+    struct ResourcesFolderGuard
+    {
+        ~ResourcesFolderGuard() { Resources::GetInstance().SetResourcesFolder(mPrevious); }
+
+        std::string mPrevious = Resources::GetInstance().GetResourcesFolder();
+    } guard;
+
+    Resources::GetInstance().SetResourcesFolder(folder.Path().string());
+
     // The editor's reset builds it again; a broken file leaves the keyboard without screens.
     const ScreenDescription* first = screens->GetScreenDescription();
     mController->ResetEditorBrowserState();
     ASSERT_NE(screens->GetScreenDescription(), nullptr);
     EXPECT_NE(screens->GetScreenDescription(), first);
+    EXPECT_EQ(dynamic_cast<CountingBrowser*>(screens->GetControllerBrowser()) != nullptr, true);
     folder.Write("controllers/browser/Tessaro mk3-generated.xml", "<rootnode><syxcomponents>");
     mController->ResetEditorBrowserState();
     EXPECT_EQ(screens->GetScreenDescription(), nullptr);
@@ -287,12 +308,16 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1)
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
 
-    // The soft connection asked for at the start goes out at the first tick.
+    // The soft connection asked for at the start goes out once, after the keyboard's first
+    // screens, queued while its description was built.
     const Bytes softConnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x01, 0xF7};
     mController->mFactory->Clear();
-    manager->timerCallback();
-    EXPECT_EQ(mController->mFactory->SentMessages(), std::vector<Bytes>{softConnect})
+    DrainStartSends();
+    sent = mController->mFactory->SentMessages();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), softConnect), 1)
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+    EXPECT_EQ(sent.back(), softConnect);
 
     // The screen text goes out at the next timer tick.
     const auto display = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "Hardware Display");
