@@ -414,11 +414,28 @@ public:
 
     int32_t GetFilterCategory() const { return mFilterCategory; }
 
-    /** Set while a keyboard's filter screen should select the value last validated in the
-        category it opens. */
+    /** Set while the keyboard enters filter browsing or its filter screen changes mode: the
+        next filter line brings back the value last validated in the filter category. */
     bool IsRestoringFilterSelection() const { return mRestoreFilterSelection; }
 
     void SetRestoreFilterSelection(bool restore) { mRestoreFilterSelection = restore; }
+
+    /** The filter value last validated from the keyboard in the current filter category; empty
+        outside categories 0 to 4. */
+    std::string GetCategoryFilterItem() const
+    {
+        return IsRememberedCategory() ? mCategoryFilters[static_cast<size_t>(mFilterCategory)].line1
+                                      : std::string();
+    }
+
+    /** Remembers the value for the current filter category; nothing outside categories 0 to 4. */
+    void SetCategoryFilterItem(const std::string& item)
+    {
+        if (IsRememberedCategory())
+        {
+            mCategoryFilters[static_cast<size_t>(mFilterCategory)].line1 = item;
+        }
+    }
 
     const std::string& GetPartChangeText() const { return mPartChangeText; }
 
@@ -452,6 +469,12 @@ public:
     }
 
 private:
+    bool IsRememberedCategory() const
+    {
+        return mFilterCategory >= 0 &&
+               static_cast<size_t>(mFilterCategory) < mCategoryFilters.size();
+    }
+
     /** The control numbers whose changes never reach the keyboard's screen. */
     static bool IsSilentControl(int32_t controlNumber);
 

@@ -142,6 +142,18 @@ public:
         mFilterInformationSignal(line);
     }
 
+    /** The manager's browser line reaches the filter information signal. */
+    void EmitFilterInfo(const JuceKestavoLib::FilterInfo& line) override
+    {
+        EmitFilterInformation(line);
+    }
+
+    boost::signals2::connection
+    ConnectFilterInformation(const std::function<void(const JuceKestavoLib::FilterInfo&)>& slot)
+    {
+        return mFilterInformationSignal.connect(slot);
+    }
+
     void EmitTextForAddOrReplaceSlot(const std::string& text) { mAddOrReplaceTextSignal(text); }
 
     OutputHWManager* GetOutputHWManager() const { return mOutputHWManager; }

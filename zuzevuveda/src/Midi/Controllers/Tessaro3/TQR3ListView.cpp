@@ -10,6 +10,7 @@ template <typename T>
 TQR3ListView<T>::TQR3ListView(std::string name, std::string title, OutputHWManager* manager)
     : SysexScreen(std::move(name), manager)
     , mList(std::move(title))
+    , mManager(manager)
 {
     mList.mSender = [this](const std::vector<uint8_t>& message) { SendMessage(message); };
     RegisterSignal<void()>("CloseRequested", &mCloseRequestedSignal);

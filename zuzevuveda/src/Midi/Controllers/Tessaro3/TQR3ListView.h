@@ -55,6 +55,7 @@ protected:
     void MoveSelection(int64_t delta);
 
     List mList;
+    OutputHWManager* mManager = nullptr; // not owned; the one the screen was made with
     boost::signals2::signal<void()> mCloseRequestedSignal;
 };
 

@@ -3,10 +3,13 @@
 #include "Midi/Controllers/SysexShared.h"
 #include "Midi/Controllers/SysexUIBuilder.h"
 #include "Midi/Controllers/Tessaro3/TQR3BackButton.h"
+#include "Midi/Controllers/Tessaro3/TQR3BrowseFiltersScreen.h"
 #include "Midi/Controllers/Tessaro3/TQR3BrowsePresetsScreen.h"
 #include "Midi/Controllers/Tessaro3/TQR3Browser.h"
 #include "Midi/Controllers/Tessaro3/TQR3EditPresetScreen.h"
 #include "Midi/Controllers/Tessaro3/TQR3KeyboardSettingsScreen.h"
+#include "Midi/Controllers/Tessaro3/TQR3MoreMenu.h"
+#include "Midi/Controllers/Tessaro3/TQR3PlaylistView.h"
 #include "Midi/Controllers/Tessaro3/TQR3Popup.h"
 #include "Midi/Controllers/Tessaro3/TQR3Screen2L.h"
 #include "Midi/Controllers/Tessaro3/TQR3SysexButton.h"
@@ -29,6 +32,14 @@ std::unique_ptr<SysexComponent> MakeTwoLineScreen(const XmlNode& node, const std
     auto screen = std::make_unique<Screen>(title, shared.GetOutputHWManager());
     screen->SetScreenAttributes(&node, shared);
     return screen;
+}
+
+/** The maker of a list screen class: (title, manager); lists read no attributes of their own. */
+template <typename Screen>
+std::unique_ptr<SysexComponent> MakeListScreen(const XmlNode& /*node*/, const std::string& title,
+                                               SysexShared& shared)
+{
+    return std::make_unique<Screen>(title, shared.GetOutputHWManager());
 }
 
 std::unique_ptr<SysexComponent> MakePopup(const XmlNode& node, const std::string& title,
@@ -103,5 +114,9 @@ void RegisterTessaro3Components()
     SysexUIBuilder::RegisterComponentMaker("tqr3_button", &MakeButton);
     SysexUIBuilder::RegisterComponentMaker("tqr3_back_button", &MakeBackButton);
     SysexUIBuilder::RegisterComponentMaker("tqr3_buttoncontrolled", &MakeControlledButton);
+    SysexUIBuilder::RegisterComponentMaker("tqr3_browse_filters",
+                                           &MakeListScreen<TQR3BrowseFiltersScreen>);
+    SysexUIBuilder::RegisterComponentMaker("tqr3_playlist_view", &MakeListScreen<TQR3PlaylistView>);
+    SysexUIBuilder::RegisterComponentMaker("tqr3_more_menu", &MakeListScreen<TQR3MoreMenu>);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -16,8 +16,9 @@
 #include <vector>
 
 // A keyboard browser with a plain state number, a screen, a component that pings and is hit,
-// the plug-in controller as the browser asks it, and a manager that records soft connection,
-// all registered under test tags of the screen builder.
+// the plug-in controller as the browser asks it (with a test's preset manager when it gives one),
+// and a manager that records soft connection, all registered under test tags of the screen
+// builder.
 
 namespace Kestavo::ZuzevuvEda::Testing
 {
@@ -142,6 +143,23 @@ public:
 
     float GetControlledPartValue() const override { return mControlledPart; }
 
+    /** Null unless a test gives one (with its preset browser controller). */
+    JuceKestavoLib::IPresetManager* GetHardwarePresetManager() const override
+    {
+        return mPresetManager;
+    }
+
+    void BrowseFilterFromHardware(int32_t step, float fraction, bool flag) override
+    {
+        mCommands.push_back("browse filter " + std::to_string(step) + " " +
+                            std::to_string(fraction) + (flag ? " 1" : " 0"));
+    }
+
+    void ValidateFilterFromHardware(bool pressed) override
+    {
+        mCommands.push_back(std::string("validate filter ") + (pressed ? "1" : "0"));
+    }
+
     int32_t GetBrowserPartTarget() const override
     {
         if (!mHasBrowserController)
@@ -159,6 +177,8 @@ public:
     JuceKestavoLib::PresetDataId mCurrentPreset;
     float mControlledPart = 0.0f;
     int32_t mPartTarget = 0;
+    JuceKestavoLib::IPresetManager* mPresetManager = nullptr;
+    std::vector<std::string> mCommands; // the keyboard's filter commands
 };
 
 class RecordingHWManager : public OutputHWManager

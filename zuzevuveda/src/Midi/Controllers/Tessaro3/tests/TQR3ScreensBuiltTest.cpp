@@ -11,6 +11,7 @@
 #include "Preset/PresetData.h"
 #include "RecordingMidiPort.h"
 #include "SysexTestComponents.h"
+#include "Tessaro3TestScreens.h"
 
 #include <array>
 #include <functional>
@@ -31,32 +32,6 @@ namespace
 {
 using Testing::SlotOf;
 
-/** Part colours 0xFF102030 (part 1) and 0xFF405060 (part 2); home journals "home". */
-class PartColourBrowser : public Testing::TestBrowser
-{
-public:
-    using TestBrowser::TestBrowser;
-
-    uint32_t GetSlotColour(int32_t part) const override
-    {
-        return part == 1 ? 0xFF102030u : part == 2 ? 0xFF405060u : 0xFFFFFFFFu;
-    }
-
-    void ReturnHome() override { Testing::BrowserJournal().push_back("home"); }
-};
-
-/** The browsing calls of the screens, in order. */
-class ScreensHWManager : public Testing::RecordingHWManager
-{
-public:
-    using RecordingHWManager::RecordingHWManager;
-
-    void ValidatePreset(bool pressed) override
-    {
-        mCalls.push_back(std::string("validate ") + (pressed ? "1" : "0"));
-    }
-};
-
 JuceKestavoLib::PresetData Preset(const std::string& name, int32_t kind, int32_t part1 = 0,
                                   int32_t part2 = 0)
 {
@@ -69,84 +44,16 @@ JuceKestavoLib::PresetData Preset(const std::string& name, int32_t kind, int32_t
     return preset;
 }
 
-class TQR3ScreensBuiltTest : public ::testing::Test
+class TQR3ScreensBuiltTest : public ::testing::Test, protected Testing::BuiltScreens
 {
-protected:
-    TQR3ScreensBuiltTest()
-    {
-        Testing::BrowserJournal().clear();
-        RegisterTessaro3Components();
-        SysexUIBuilder::RegisterComponentMaker(
-            "test_colour_browser", [](const XmlNode&, const std::string& title, SysexShared& shared)
-            { return std::make_unique<PartColourBrowser>(title, shared.GetOutputHWManager()); });
-    }
-
-    ~TQR3ScreensBuiltTest() override { mManager.SetControllerBrowser(nullptr); }
-
-    /** Builds the screens under a browser; the screen named title. */
-    template <typename Screen = TQR3Screen2L> Screen& Build(const std::string& screens)
-    {
-        const std::string text = "<rootnode><syxcomponents><test_colour_browser title='Browser'>" +
-                                 screens + "</test_colour_browser></syxcomponents></rootnode>";
-        EXPECT_TRUE(SysexUIBuilder::BuildSysexBrowserFromXML(mShared, text, "inline"));
-        auto* screen = dynamic_cast<Screen*>(mShared.FindComponent("S"));
-        EXPECT_NE(screen, nullptr);
-        return *screen;
-    }
-
-    /** Keeps the event for the test's length. */
-    const HardwareEvent* Event(const HardwareEvent& event)
-    {
-        mEvents.push_back(std::make_unique<HardwareEvent>(event));
-        return mEvents.back().get();
-    }
-
-    bool Dispatch(const HardwareEvent& event)
-    {
-        return mManager.GetControllerBrowser()->DispatchHardwareEvent(event);
-    }
-
-    /** The last write to "Hardware Display" as "0c 00 ...", or "(none)". */
-    std::string LastWrite() const
-    {
-        if (mHost.mWrites.empty())
-        {
-            return "(none)";
-        }
-        const ParamValue& value = mHost.mWrites.back().second;
-        return TestSupport::HexBytes(
-            std::vector<uint8_t>(value.GetData(), value.GetData() + value.GetSize()));
-    }
-
-    /** What the screen sends now, past the rate limiter. */
-    std::string Shown(SysexComponent& screen)
-    {
-        screen.DisplayImpl();
-        return LastWrite();
-    }
-
-    static bool WaitFor(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 300 && !condition(); ++i)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
-        return condition();
-    }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    Testing::BrowserTestHost mHost;
-    ScreensHWManager mManager{&mHost, nullptr};
-    SysexComponent mRoot{"Tessaro"};
-    SysexShared mShared{&mManager, nullptr, &mRoot};
-    std::vector<std::unique_ptr<HardwareEvent>> mEvents;
 };
 
 TEST_F(TQR3ScreensBuiltTest, TwoLineScreenIconsAndLineTexts)
 {
-    TQR3Screen2L& right = Build("<tqr3_screen2l title='S' text-l1='Hi' icon-right='edit'/>"
-                                "<tqr3_screen2l title='T' text-l1='Hi' text-l2='Yo\nno' "
-                                "icon-left='delete' icon-right='settings'/>");
+    TQR3Screen2L& right =
+        Build<TQR3Screen2L>("<tqr3_screen2l title='S' text-l1='Hi' icon-right='edit'/>"
+                            "<tqr3_screen2l title='T' text-l1='Hi' text-l2='Yo\nno' "
+                            "icon-left='delete' icon-right='settings'/>");
     EXPECT_EQ(Shown(right), "0c 00 48 69 00 01 00 00 03 00 04 00 00");
     auto& both = *dynamic_cast<TQR3Screen2L*>(mShared.FindComponent("T"));
     EXPECT_EQ(Shown(both),
