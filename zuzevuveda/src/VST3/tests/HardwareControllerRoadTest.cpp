@@ -12,14 +12,18 @@
 #include "Midi/OutputMidiManager.h"
 #include "OutputMidiManagerTestSeam.h"
 #include "Params/ParamValueText.h"
+#include "Preset/IPresetManager.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "RecordingMidiPort.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "widgets/frame/MessageManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -516,26 +520,33 @@ protected:
                            [](const auto& child) { return RefreshPending(*child); });
     }
 
-    /** Lets JUCE's message thread (the test holds it otherwise) run the screens' display
-        windows to their end. */
-    void Settle()
+    /** Lets JUCE's message thread (the test holds it otherwise) run until `done` holds, 10 s at
+        most; whether it came to hold. */
+    bool WaitOnMessageThread(const std::function<bool()>& done)
     {
         mAccess.reset();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        bool settled = false;
-        while (!settled && std::chrono::steady_clock::now() < end)
+        bool reached = false;
+        while (!reached && std::chrono::steady_clock::now() < end)
         {
             {
                 const ScopedMessageThreadAccess access;
-                settled = mBrowser == nullptr || !RefreshPending(*mBrowser);
+                reached = done();
             }
-            if (!settled)
+            if (!reached)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         }
         mAccess = std::make_unique<ScopedMessageThreadAccess>();
-        EXPECT_TRUE(settled);
+        return reached;
+    }
+
+    /** Lets the screens' display windows run to their end. */
+    void Settle()
+    {
+        EXPECT_TRUE(WaitOnMessageThread(
+            [this] { return mBrowser == nullptr || !RefreshPending(*mBrowser); }));
     }
 
     /** Lets the screens and the output manager send everything due; what the port received
@@ -700,11 +711,39 @@ TEST_F(TessaroScreensRoadTest, AnAssignedControlShowsTheParameterPopup)
 TEST_F(TessaroScreensRoadTest, SoftButtonsOpenTheFiltersAndBackReturnsHome)
 {
     StartTessaro();
+    ASSERT_NE(mController->GetPresetManager(), nullptr);
+    JuceKestavoLib::PresetBrowserController* catalogue =
+        mController->GetPresetManager()->GetPresetBrowserController();
+    ASSERT_NE(catalogue, nullptr);
+    // The factory presets are in the catalogue once its population is done.
+    catalogue->OnFirstBrowse();
+    EXPECT_TRUE(WaitOnMessageThread(
+        [catalogue] { return !catalogue->mTypesController.GetAvailableNames().empty(); }));
     Flush();
     Click(0); // TYPES
     EXPECT_EQ(mBrowser->GetState(), 1);
     EXPECT_EQ(mBrowser->GetFilterCategory(), 0);
     const std::vector<std::string> filters = Payloads(Flush());
+
+    // The filter list: titled "TYPES", its lines the catalogue's types.
+    const std::vector<std::string> types = catalogue->mTypesController.GetAvailableNames();
+    ASSERT_FALSE(types.empty()) << ::testing::PrintToString(filters);
+    std::vector<std::string> titles = WithIdentifier(filters, "14");
+    const std::vector<std::string> iconTitles = WithIdentifier(filters, "28");
+    titles.insert(titles.end(), iconTitles.begin(), iconTitles.end());
+    ASSERT_FALSE(titles.empty()) << ::testing::PrintToString(filters);
+    EXPECT_EQ(titles.back().find(" 00 " + Hex("TYPES") + " 00"), 2u) << titles.back();
+    std::vector<std::string> lines = WithIdentifier(filters, "15");
+    const std::vector<std::string> prepended = WithIdentifier(filters, "16");
+    lines.insert(lines.end(), prepended.begin(), prepended.end());
+    for (size_t type = 0; type < std::min<size_t>(types.size(), 7); ++type)
+    {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line)
+                                { return line.find(" 00 " + Hex(types[type]) + " 00") == 2; }))
+            << types[type] << "\n"
+            << ::testing::PrintToString(lines);
+    }
     // The home buttons went, the filter page's came: TYPES is the current tab (style 7).
     EXPECT_NE(std::find(filters.begin(), filters.end(),
                         "01 00 07 00 01 01 00 02 00 00 05 00 06 " + Hex("TYPES") + " 00"),
@@ -712,12 +751,19 @@ TEST_F(TessaroScreensRoadTest, SoftButtonsOpenTheFiltersAndBackReturnsHome)
         << ::testing::PrintToString(filters);
     EXPECT_NE(std::find(filters.begin(), filters.end(), "05 00 00 00"), filters.end());
 
-    Click(1); // GENRES, within filter browsing
+    Click(2); // BANKS, within filter browsing
     EXPECT_EQ(mBrowser->GetState(), 1);
-    EXPECT_EQ(mBrowser->GetFilterCategory(), 1);
+    EXPECT_EQ(mBrowser->GetFilterCategory(), 2);
+    const std::vector<std::string> banks = WithIdentifier(Payloads(Flush()), "14");
+    ASSERT_FALSE(banks.empty());
+    EXPECT_EQ(banks.back().find(" 00 " + Hex("BANKS") + " 00"), 2u) << banks.back();
 
-    mScreens->OnBackButton(true);
-    mScreens->OnBackButton(false);
+    // Back climbs the filter levels the list shows, then takes the keyboard home.
+    for (int press = 0; press < 4 && mBrowser->GetState() != 0; ++press)
+    {
+        mScreens->OnBackButton(true);
+        mScreens->OnBackButton(false);
+    }
     EXPECT_EQ(mBrowser->GetState(), 0);
     const std::vector<std::string> home = Payloads(Flush());
     const std::string name = mController->GetCurrentPresetName();
@@ -803,6 +849,63 @@ TEST_F(TessaroScreensRoadTest, EditingThePresetShowsTheMasterVolume)
     ASSERT_FALSE(pages.empty()) << ::testing::PrintToString(payloads);
     EXPECT_NE(pages.back().find(Hex(text)), std::string::npos) << text << "\n" << pages.back();
     EXPECT_NE(pages.back().find(Hex("VOLUME")), std::string::npos) << pages.back();
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, TheMoreMenuOpensThePagesAndBackClosesIt)
+{
+    StartTessaro();
+    Flush();
+    Click(7); // MORE
+    std::vector<std::string> payloads = Payloads(Flush());
+    std::string name = mController->GetCurrentPresetName();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c)
+                   { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    const std::vector<std::string> titles = WithIdentifier(payloads, "14");
+    ASSERT_FALSE(titles.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_EQ(titles.back().find(" 00 " + Hex(name) + " 00"), 2u) << titles.back();
+    for (const char* line : {"EDIT PRESET", "ADD PART 2", "KEYBOARD SETTINGS"})
+    {
+        EXPECT_NE(std::find_if(payloads.begin(), payloads.end(),
+                               [&](const std::string& payload) {
+                                   return payload.compare(0, 2, "15") == 0 &&
+                                          payload.find(" 00 " + Hex(line) + " 00") == 2;
+                               }),
+                  payloads.end())
+            << line << "\n"
+            << ::testing::PrintToString(payloads);
+    }
+
+    // The third line, released: the keyboard settings; back there goes home.
+    EXPECT_TRUE(mScreens->HandleBrowseStep(2, 0.0f));
+    EXPECT_TRUE(mScreens->HandleValidate(true));
+    EXPECT_TRUE(mScreens->HandleValidate(false));
+    EXPECT_EQ(mBrowser->GetState(), 4);
+    mScreens->OnBackButton(true);
+    mScreens->OnBackButton(false);
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    payloads = Payloads(Flush());
+    EXPECT_FALSE(WithIdentifier(payloads, "10").empty()) << ::testing::PrintToString(payloads);
+
+    // Back on the open menu closes it: the presets again, the keyboard still the plug-in's.
+    Click(7);
+    Flush();
+    mScreens->OnBackButton(true);
+    mScreens->OnBackButton(false);
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    const std::vector<Bytes> sent = Flush();
+    payloads = Payloads(sent);
+    EXPECT_FALSE(WithIdentifier(payloads, "10").empty()) << ::testing::PrintToString(payloads);
+    const Bytes softDisconnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x00, 0xF7};
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), softDisconnect), 0);
+
+    // The playlists: their list, titled so.
+    Click(6);
+    payloads = Payloads(Flush());
+    const std::vector<std::string> lists = WithIdentifier(payloads, "14");
+    ASSERT_FALSE(lists.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_EQ(lists.back().find(" 00 " + Hex("Playlists") + " 00"), 2u) << lists.back();
     ExpectNoScreenErrors();
 }
 } // namespace

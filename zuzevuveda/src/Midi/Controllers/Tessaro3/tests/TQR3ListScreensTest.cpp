@@ -281,6 +281,12 @@ TEST_F(TQR3ListScreensTest, UnknownTypesAndModesAreLoggedAndChangeNothing)
     screen.SetSelected("Nowhere");
     EXPECT_TRUE(
         capture.Contains("controllers", LogLevel::Error, "Filter Nowhere not found in list view"));
+
+    // Leaving filter browsing, the browser shows a line without category: nothing to take.
+    capture.Clear();
+    ShowLine("", "");
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Dump();
+    EXPECT_EQ(screen.GetFilteringMode(), TQR3BrowseFiltersScreen::kInstruments);
 }
 
 TEST_F(TQR3ListScreensTest, ARebuildKeepsTheSelectedLineWhileItsTextIsThere)
