@@ -495,8 +495,6 @@ using Bytes = std::vector<uint8_t>;
 class TessaroScreensRoadTest : public HardwareControllerRoadTest
 {
 protected:
-    static constexpr size_t kDisplayPrefix = 9; // F0 00 3A 5C 7F 42 00 00 02
-
     void StartTessaro()
     {
         Start({"TSR3 DAW Out"}, false);
