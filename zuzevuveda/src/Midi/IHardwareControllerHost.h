@@ -62,6 +62,9 @@ public:
     /** Registers a listener of one parameter's changes. */
     virtual void AddParamListener(ParamId /*id*/, IParamListener* /*listener*/) {}
 
+    /** Removes it; nothing when the parameter has no such listener. */
+    virtual void RemoveParamListener(ParamId /*id*/, IParamListener* /*listener*/) {}
+
     /** Runs `action` on the message thread once the editor exists. @thread any */
     virtual void QueueGuiAction(std::function<void()> /*action*/) {}
 
@@ -242,5 +245,14 @@ public:
 
     /** The browser controller marks the loaded preset liked (or not). */
     virtual void SetLoadedPresetLiked(bool /*liked*/) {}
+
+    // What the third-generation keyboard's browser and buttons ask.
+
+    /** The mapping manager's split-point mode ("SplitPointMode" 1.0 or 0.0). */
+    virtual void SetSplitPointModeFromHardware(bool /*on*/) {}
+
+    /** Moves a parameter by (steps + fraction) / 127, at least one value step for a parameter
+        with value names, clamped to 0..1, with the hardware's origin. */
+    virtual void StepParamFromHardware(ParamId /*id*/, int32_t /*steps*/, float /*fraction*/) {}
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -447,7 +447,7 @@ public:
 
     /** Throws std::out_of_range for an unknown id; a second registration changes nothing. */
     void AddParamListener(ParamId id, IParamListener* listener) override;
-    void RemoveParamListener(ParamId id, IParamListener* listener);
+    void RemoveParamListener(ParamId id, IParamListener* listener) override;
 
     bool AddReservedInternalParamListener(uint32_t index, uint32_t slot,
                                           IParamListener* listener) override;
@@ -1648,6 +1648,13 @@ protected:
     }
 
     void ValidateFilterFromHardware(bool pressed) override { ValidateFilter(pressed); }
+
+    void SetSplitPointModeFromHardware(bool on) override;
+
+    void StepParamFromHardware(ParamId id, int32_t steps, float fraction) override
+    {
+        StepParameter(id, RelativeStep{steps, fraction});
+    }
 
     bool CanUndo() const override { return mUndoSystem.CanUndo(); }
 

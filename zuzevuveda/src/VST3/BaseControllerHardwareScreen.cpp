@@ -173,6 +173,14 @@ int32_t BaseController::FindSlotParamId(const std::string& name, uint32_t slot) 
     return id && HasParam(*id) ? static_cast<int32_t>(*id) : -1;
 }
 
+void BaseController::SetSplitPointModeFromHardware(bool on)
+{
+    if (mMappingManager != nullptr)
+    {
+        mMappingManager->SetSplitPointMode(on);
+    }
+}
+
 void BaseController::SetHardwareParamValue(ParamId id, const ParamValue& value)
 {
     SetParamValue(ChangeSource::kController, id, value);

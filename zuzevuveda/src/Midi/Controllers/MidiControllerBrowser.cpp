@@ -165,15 +165,15 @@ bool MidiControllerBrowser::OpenAddOrReplaceSlot(const std::string& /*text*/)
     return false;
 }
 
+void MidiControllerBrowser::OpenRemovePartConfirmation()
+{
+}
+
 void MidiControllerBrowser::OpenKeyboardSettings()
 {
 }
 
 void MidiControllerBrowser::OpenEditPreset()
-{
-}
-
-void MidiControllerBrowser::OpenMoreMenu()
 {
 }
 

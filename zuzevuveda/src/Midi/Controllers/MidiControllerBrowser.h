@@ -69,11 +69,12 @@ public:
     /** Opens the add-or-replace screen with its text; true when it opened (none here). */
     bool OpenAddOrReplaceSlot(const std::string& text) override;
 
+    /** The keyboard browser's own pages; nothing here. */
+    virtual void OpenRemovePartConfirmation();
+
     virtual void OpenKeyboardSettings();
 
     virtual void OpenEditPreset();
-
-    virtual void OpenMoreMenu();
 
     /** Asks the manager to hot-swap the part. */
     virtual void SetHotswappedSlot(int32_t part);

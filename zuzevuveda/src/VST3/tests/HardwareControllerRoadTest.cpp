@@ -7,19 +7,27 @@
 #include "Midi/Controllers/SysexScreenDescription.h"
 #include "Midi/Controllers/SysexShared.h"
 #include "Midi/Controllers/SysexUIBuilder.h"
+#include "Midi/Controllers/Tessaro3/TQR3Browser.h"
 #include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
 #include "OutputMidiManagerTestSeam.h"
+#include "Params/ParamValueText.h"
+#include "Preset/IPresetManager.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "RecordingMidiPort.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "widgets/frame/MessageManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda
@@ -119,6 +127,16 @@ protected:
         return index < items.mTexts.size() ? items.mTexts[index] : std::string();
     }
 
+    /** Lets the output manager send what the start queued (the keyboard's first screens, the
+        soft connection). */
+    void DrainStartSends()
+    {
+        for (int tick = 0; tick < 256; ++tick)
+        {
+            mController->Manager()->timerCallback();
+        }
+    }
+
     size_t InitActionCount(const std::string& name)
     {
         return mController->Manager()->FindController(name).mInitActions.size();
@@ -174,6 +192,10 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
 {
     Start({"TSR3 DAW Out"});
     ASSERT_EQ(mController->Manager()->GetCurrentControllerName(), "Tessaro mk3");
+    // The soft connection asked for at the start goes out after the keyboard's first screens.
+    DrainStartSends();
+    EXPECT_EQ(
+        std::count(RoadExecuted().begin(), RoadExecuted().end(), OutputActionType::SoftConnect), 1);
     RoadExecuted().clear();
     const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MIDI Controller");
     ASSERT_TRUE(id.has_value());
@@ -183,9 +205,8 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
     mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*value));
     EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
     EXPECT_FALSE(mController->Manager()->HasOpenPort());
-    // The keyboard left was told so, after the soft connection asked for at the start.
-    EXPECT_EQ(RoadExecuted(), (std::vector<OutputActionType>{OutputActionType::SoftConnect,
-                                                             OutputActionType::Connect}));
+    // The keyboard left was told so.
+    EXPECT_EQ(RoadExecuted(), std::vector<OutputActionType>{OutputActionType::Connect});
     std::string stored;
     EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
     EXPECT_EQ(stored, "Generic MIDI Controller");
@@ -217,11 +238,8 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardsScreensAreBuiltWhenItBecomesCurre
                                           "<rootnode><syxcomponents><road_browser title='B'>"
                                           "<syxcomponent title='Home'/></road_browser>"
                                           "</syxcomponents></rootnode>");
-    Resources::GetInstance().EnsureInitialized();
-    const std::string resources = Resources::GetInstance().GetResourcesFolder();
-    Resources::GetInstance().AddNewResourcesPath(folder.Path().string());
-    Resources::GetInstance().SetResourcesFolder(resources);
 
+    // The shipped screens at the start.
     Start({"TSR3 DAW Out"});
     auto* screens = dynamic_cast<OutputHWManager*>(mController->GetOutputHWManager());
     ASSERT_NE(screens, nullptr);
@@ -229,11 +247,22 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardsScreensAreBuiltWhenItBecomesCurre
     EXPECT_EQ(screens->GetScreenDescription()->GetName(), "Tessaro mk3");
     EXPECT_NE(screens->GetControllerBrowser(), nullptr);
 
+    // The folder searched first from now on: the user's file beside the shipped one.
+    struct ResourcesFolderGuard
+    {
+        ~ResourcesFolderGuard() { Resources::GetInstance().SetResourcesFolder(mPrevious); }
+
+        std::string mPrevious = Resources::GetInstance().GetResourcesFolder();
+    } guard;
+
+    Resources::GetInstance().SetResourcesFolder(folder.Path().string());
+
     // The editor's reset builds it again; a broken file leaves the keyboard without screens.
     const ScreenDescription* first = screens->GetScreenDescription();
     mController->ResetEditorBrowserState();
     ASSERT_NE(screens->GetScreenDescription(), nullptr);
     EXPECT_NE(screens->GetScreenDescription(), first);
+    EXPECT_EQ(dynamic_cast<CountingBrowser*>(screens->GetControllerBrowser()) != nullptr, true);
     folder.Write("controllers/browser/Tessaro mk3-generated.xml", "<rootnode><syxcomponents>");
     mController->ResetEditorBrowserState();
     EXPECT_EQ(screens->GetScreenDescription(), nullptr);
@@ -283,12 +312,16 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1)
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
 
-    // The soft connection asked for at the start goes out at the first tick.
+    // The soft connection asked for at the start goes out once, after the keyboard's first
+    // screens, queued while its description was built.
     const Bytes softConnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x01, 0xF7};
     mController->mFactory->Clear();
-    manager->timerCallback();
-    EXPECT_EQ(mController->mFactory->SentMessages(), std::vector<Bytes>{softConnect})
+    DrainStartSends();
+    sent = mController->mFactory->SentMessages();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), softConnect), 1)
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+    EXPECT_EQ(sent.back(), softConnect);
 
     // The screen text goes out at the next timer tick.
     const auto display = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "Hardware Display");
@@ -447,6 +480,431 @@ TEST_F(PellinoScreenTest, TheEditorsMessageBarShowsTheMovedParameterUntilTheRest
     mScreen->timerCallback(OutputHWManager::kRestoreTimer);
     EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "");
     EXPECT_FALSE(mScreen->isTimerRunning(OutputHWManager::kRestoreTimer));
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+/** The shipped screens of the third-generation keyboard, through the plug-in: what the port of
+    its device receives. */
+class TessaroScreensRoadTest : public HardwareControllerRoadTest
+{
+protected:
+    void StartTessaro()
+    {
+        Start({"TSR3 DAW Out"}, false);
+        ASSERT_EQ(mController->Manager()->GetCurrentControllerName(), "Tessaro mk3");
+        mScreens = dynamic_cast<OutputHWManager*>(mController->GetOutputHWManager());
+        ASSERT_NE(mScreens, nullptr);
+        ASSERT_NE(mScreens->GetScreenDescription(), nullptr) << mCapture.Dump();
+        mBrowser = dynamic_cast<TQR3Browser*>(mScreens->GetControllerBrowser());
+        ASSERT_NE(mBrowser, nullptr);
+    }
+
+    /** Whether a component of the tree still has a display to send when its window ends. */
+    static bool RefreshPending(const SysexComponent& component)
+    {
+        if (component.isTimerRunning(SysexComponent::kRefreshTimer))
+        {
+            return true;
+        }
+        const auto& children = component.GetChildren();
+        return std::any_of(children.begin(), children.end(),
+                           [](const auto& child) { return RefreshPending(*child); });
+    }
+
+    /** Lets JUCE's message thread (the test holds it otherwise) run until `done` holds, 10 s at
+        most; whether it came to hold. */
+    bool WaitOnMessageThread(const std::function<bool()>& done)
+    {
+        mAccess.reset();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool reached = false;
+        while (!reached && std::chrono::steady_clock::now() < end)
+        {
+            {
+                const ScopedMessageThreadAccess access;
+                reached = done();
+            }
+            if (!reached)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        return reached;
+    }
+
+    /** Lets the screens' display windows run to their end. */
+    void Settle()
+    {
+        EXPECT_TRUE(WaitOnMessageThread(
+            [this] { return mBrowser == nullptr || !RefreshPending(*mBrowser); }));
+    }
+
+    /** Lets the screens and the output manager send everything due; what the port received
+        since the last call. */
+    std::vector<Bytes> Flush()
+    {
+        Settle();
+        for (int tick = 0; tick < 256; ++tick)
+        {
+            mController->Manager()->timerCallback();
+        }
+        std::vector<Bytes> sent = mController->mFactory->SentMessages();
+        mController->mFactory->Clear();
+        mAllSent.insert(mAllSent.end(), sent.begin(), sent.end());
+        return sent;
+    }
+
+    /** The screen payloads among the messages (what "Hardware Display" held), as hexadecimal. */
+    static std::vector<std::string> Payloads(const std::vector<Bytes>& sent)
+    {
+        const Bytes prefix{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x02};
+        std::vector<std::string> payloads;
+        for (const Bytes& message : sent)
+        {
+            if (message.size() > prefix.size() &&
+                std::equal(prefix.begin(), prefix.end(), message.begin()))
+            {
+                payloads.push_back(Kestavo::TestSupport::HexBytes(
+                    Bytes(message.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                          message.end() - 1)));
+            }
+        }
+        return payloads;
+    }
+
+    /** The payloads with that identifier byte ("0c", "1c", ...). */
+    static std::vector<std::string> WithIdentifier(const std::vector<std::string>& payloads,
+                                                   const std::string& identifier)
+    {
+        std::vector<std::string> found;
+        for (const std::string& payload : payloads)
+        {
+            if (payload.compare(0, 2, identifier) == 0)
+            {
+                found.push_back(payload);
+            }
+        }
+        return found;
+    }
+
+    /** The bytes of a text as the payloads show them. */
+    static std::string Hex(const std::string& text)
+    {
+        return Kestavo::TestSupport::HexBytes(Bytes(text.begin(), text.end()));
+    }
+
+    /** No error of the screens' categories while the screens were built and used. */
+    void ExpectNoScreenErrors() const
+    {
+        for (const Kestavo::TestSupport::LogLine& line : mCapture.Lines())
+        {
+            const bool screens = line.mCategory == "controllers" ||
+                                 line.mCategory == "controllers " || line.mCategory == "midi" ||
+                                 line.mCategory == "gui" || line.mCategory == "description";
+            EXPECT_FALSE(screens && line.mLevel >= LogLevel::Error)
+                << line.mCategory << ": " << line.mText;
+        }
+    }
+
+    void TearDown() override
+    {
+        // Every byte between F0 and F7 of every message the keyboard received is a data byte.
+        if (mController != nullptr)
+        {
+            Flush();
+        }
+        for (const Bytes& message : mAllSent)
+        {
+            ASSERT_GE(message.size(), 2u);
+            EXPECT_EQ(message.front(), 0xF0);
+            EXPECT_EQ(message.back(), 0xF7);
+            for (size_t i = 1; i + 1 < message.size(); ++i)
+            {
+                EXPECT_LT(message[i], 0x80) << Kestavo::TestSupport::HexBytes(message);
+            }
+        }
+        HardwareControllerRoadTest::TearDown();
+    }
+
+    void Click(int32_t button)
+    {
+        mScreens->OnScreenButton(button, true);
+        mScreens->OnScreenButton(button, false);
+    }
+
+    OutputHWManager* mScreens = nullptr;
+    TQR3Browser* mBrowser = nullptr;
+    std::vector<Bytes> mAllSent;
+};
+
+TEST_F(TessaroScreensRoadTest, TheShippedScreensShowHomeWhenTheKeyboardBecomesCurrent)
+{
+    StartTessaro();
+    ExpectNoScreenErrors();
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    const std::vector<Bytes> sent = Flush();
+    const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), connect) << Kestavo::TestSupport::DescribeMidiRecording({});
+    const std::vector<std::string> payloads = Payloads(sent);
+    std::string all;
+    for (const std::string& payload : payloads)
+    {
+        all += payload + "\n";
+    }
+    EXPECT_EQ(WithIdentifier(payloads, "00").size(), 1u) << all;
+    const std::string name = mController->GetCurrentPresetName();
+    ASSERT_FALSE(name.empty());
+    bool home = false;
+    for (const std::string& payload : payloads)
+    {
+        // Identifier 12, 16 or 17, line 1 first: the preset's name.
+        home =
+            home || ((payload.compare(0, 2, "0c") == 0 || payload.compare(0, 2, "10") == 0 ||
+                      payload.compare(0, 2, "11") == 0) &&
+                     payload.compare(3, 3 + Hex(name).size() + 3, "00 " + Hex(name) + " 00") == 0);
+    }
+    EXPECT_TRUE(home) << name << "\n" << all;
+}
+
+TEST_F(TessaroScreensRoadTest, AnAssignedControlShowsTheParameterPopup)
+{
+    StartTessaro();
+    Flush();
+    const int64_t first =
+        GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
+    ASSERT_GE(first, 0);
+    // Control 74 moves the filter cutoff in the keyboard's configuration.
+    ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(first + 74),
+                                              64.0 / 127.0),
+              Steinberg::kResultOk);
+    if (mScreens->isTimerRunning(OutputHWManager::kFirstRefreshTimer))
+    {
+        mScreens->timerCallback(OutputHWManager::kFirstRefreshTimer);
+    }
+    ASSERT_EQ(mScreens->GetParameterName(), "Cutoff");
+    const std::vector<std::string> payloads = Payloads(Flush());
+    std::vector<std::string> popups = WithIdentifier(payloads, "1c");
+    const std::vector<std::string> controls = WithIdentifier(payloads, "1d");
+    popups.insert(popups.end(), controls.begin(), controls.end());
+    // Sent, then refreshed once, the same each time.
+    ASSERT_FALSE(popups.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_EQ(std::count(popups.begin(), popups.end(), popups.front()),
+              static_cast<std::ptrdiff_t>(popups.size()));
+    // Key 0 the value text, key 1 the name.
+    const std::string fields =
+        " 00 " + Hex(mScreens->GetValueText()) + " 00 01 " + Hex("Cutoff") + " 00 ";
+    EXPECT_EQ(popups.front().find(fields), 2u) << fields << "\n" << popups.front();
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, SoftButtonsOpenTheFiltersAndBackReturnsHome)
+{
+    StartTessaro();
+    ASSERT_NE(mController->GetPresetManager(), nullptr);
+    JuceKestavoLib::PresetBrowserController* catalogue =
+        mController->GetPresetManager()->GetPresetBrowserController();
+    ASSERT_NE(catalogue, nullptr);
+    // The factory presets are in the catalogue once its population is done.
+    catalogue->OnFirstBrowse();
+    EXPECT_TRUE(WaitOnMessageThread(
+        [catalogue] { return !catalogue->mTypesController.GetAvailableNames().empty(); }));
+    Flush();
+    Click(0); // TYPES
+    EXPECT_EQ(mBrowser->GetState(), 1);
+    EXPECT_EQ(mBrowser->GetFilterCategory(), 0);
+    const std::vector<std::string> filters = Payloads(Flush());
+
+    // The filter list: titled "TYPES", its lines the catalogue's types.
+    const std::vector<std::string> types = catalogue->mTypesController.GetAvailableNames();
+    ASSERT_FALSE(types.empty()) << ::testing::PrintToString(filters);
+    std::vector<std::string> titles = WithIdentifier(filters, "14");
+    const std::vector<std::string> iconTitles = WithIdentifier(filters, "28");
+    titles.insert(titles.end(), iconTitles.begin(), iconTitles.end());
+    ASSERT_FALSE(titles.empty()) << ::testing::PrintToString(filters);
+    EXPECT_EQ(titles.back().find(" 00 " + Hex("TYPES") + " 00"), 2u) << titles.back();
+    std::vector<std::string> lines = WithIdentifier(filters, "15");
+    const std::vector<std::string> prepended = WithIdentifier(filters, "16");
+    lines.insert(lines.end(), prepended.begin(), prepended.end());
+    for (size_t type = 0; type < std::min<size_t>(types.size(), 7); ++type)
+    {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line)
+                                { return line.find(" 00 " + Hex(types[type]) + " 00") == 2; }))
+            << types[type] << "\n"
+            << ::testing::PrintToString(lines);
+    }
+    // The home buttons went, the filter page's came: TYPES is the current tab (style 7).
+    EXPECT_NE(std::find(filters.begin(), filters.end(),
+                        "01 00 07 00 01 01 00 02 00 00 05 00 06 " + Hex("TYPES") + " 00"),
+              filters.end())
+        << ::testing::PrintToString(filters);
+    EXPECT_NE(std::find(filters.begin(), filters.end(), "05 00 00 00"), filters.end());
+
+    Click(2); // BANKS, within filter browsing
+    EXPECT_EQ(mBrowser->GetState(), 1);
+    EXPECT_EQ(mBrowser->GetFilterCategory(), 2);
+    const std::vector<std::string> banks = WithIdentifier(Payloads(Flush()), "14");
+    ASSERT_FALSE(banks.empty());
+    EXPECT_EQ(banks.back().find(" 00 " + Hex("BANKS") + " 00"), 2u) << banks.back();
+
+    // Back climbs the filter levels the list shows, then takes the keyboard home.
+    for (int press = 0; press < 4 && mBrowser->GetState() != 0; ++press)
+    {
+        mScreens->OnBackButton(true);
+        mScreens->OnBackButton(false);
+    }
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    const std::vector<std::string> home = Payloads(Flush());
+    const std::string name = mController->GetCurrentPresetName();
+    EXPECT_FALSE(WithIdentifier(home, "10").empty()) << ::testing::PrintToString(home);
+    EXPECT_NE(std::find(home.begin(), home.end(),
+                        "01 00 01 00 01 01 00 02 00 00 05 00 06 " + Hex("TYPES") + " 00"),
+              home.end())
+        << ::testing::PrintToString(home);
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, ASoftConnectClearsTheButtonsAndDrawsHomeAgain)
+{
+    StartTessaro();
+    Flush();
+    ASSERT_TRUE(mScreens->OnSoftConnect());
+    const std::vector<std::string> payloads = Payloads(Flush());
+    ASSERT_GE(payloads.size(), 8u);
+    for (int button = 1; button <= 8; ++button)
+    {
+        EXPECT_EQ(payloads[static_cast<size_t>(button - 1)],
+                  "0" + std::to_string(button) + " 00 00 00");
+    }
+    EXPECT_FALSE(WithIdentifier(payloads, "10").empty()) << ::testing::PrintToString(payloads);
+}
+
+TEST_F(TessaroScreensRoadTest, KeyboardSettingsButtonsTurnTheirParameters)
+{
+    StartTessaro();
+    mBrowser->OpenKeyboardSettings();
+    ASSERT_EQ(mBrowser->GetState(), 4);
+    Flush();
+
+    // The split is a switch of its parameter.
+    const auto split = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "SplitMode");
+    ASSERT_TRUE(split.has_value());
+    const float before = mController->GetParamValue(*split);
+    Click(4);
+    EXPECT_NE(mController->GetParamValue(*split) > 0.5f, before > 0.5f);
+    Click(4);
+    EXPECT_EQ(mController->GetParamValue(*split) > 0.5f, before > 0.5f);
+
+    // The bass octave: on, the encoder moves it by one of its value names at least.
+    const auto octave = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "BassTranspose");
+    ASSERT_TRUE(octave.has_value());
+    const size_t names = mController->GetParamDescriptor(*octave).GetItemList().GetCount();
+    ASSERT_GT(names, 1u);
+    const float start = mController->GetParamValue(*octave);
+    Click(6);
+    EXPECT_TRUE(mScreens->HandleBrowseStep(1, 0.0f));
+    EXPECT_GE(mController->GetParamValue(*octave) - start,
+              1.0f / static_cast<float>(names) - 1e-6f);
+    const std::vector<std::string> payloads = Payloads(Flush());
+    // The page shows the octave's value text under its name ("OCTAVE", identifier 14).
+    const std::string text = FormatParamValueText(mController->GetParamDescriptor(*octave),
+                                                  mController->GetParamValue(*octave), false);
+    const std::vector<std::string> pages = WithIdentifier(payloads, "0e");
+    ASSERT_FALSE(pages.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_NE(pages.back().find(Hex(text) + " 00"), std::string::npos) << pages.back();
+    EXPECT_NE(pages.back().find(Hex("OCTAVE")), std::string::npos) << pages.back();
+
+    // Back on a settings page goes home.
+    mScreens->OnBackButton(true);
+    mScreens->OnBackButton(false);
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, EditingThePresetShowsTheMasterVolume)
+{
+    StartTessaro();
+    mBrowser->OpenEditPreset();
+    ASSERT_EQ(mBrowser->GetState(), 5);
+    Flush();
+    const auto volume = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "MasterVol");
+    ASSERT_TRUE(volume.has_value());
+    Click(7);
+    mController->SetParamValue(ChangeSource::kController, *volume, ParamValue(0.5f));
+    const std::vector<std::string> payloads = Payloads(Flush());
+    const std::string text =
+        FormatParamValueText(mController->GetParamDescriptor(*volume), 0.5f, true);
+    const std::vector<std::string> pages = WithIdentifier(payloads, "0e");
+    ASSERT_FALSE(pages.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_NE(pages.back().find(Hex(text)), std::string::npos) << text << "\n" << pages.back();
+    EXPECT_NE(pages.back().find(Hex("VOLUME")), std::string::npos) << pages.back();
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, TheMoreMenuOpensThePagesAndBackClosesIt)
+{
+    StartTessaro();
+    Flush();
+    Click(7); // MORE
+    std::vector<std::string> payloads = Payloads(Flush());
+    std::string name = mController->GetCurrentPresetName();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c)
+                   { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    const std::vector<std::string> titles = WithIdentifier(payloads, "14");
+    ASSERT_FALSE(titles.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_EQ(titles.back().find(" 00 " + Hex(name) + " 00"), 2u) << titles.back();
+    for (const char* line : {"EDIT PRESET", "ADD PART 2", "KEYBOARD SETTINGS"})
+    {
+        EXPECT_NE(std::find_if(payloads.begin(), payloads.end(),
+                               [&](const std::string& payload) {
+                                   return payload.compare(0, 2, "15") == 0 &&
+                                          payload.find(" 00 " + Hex(line) + " 00") == 2;
+                               }),
+                  payloads.end())
+            << line << "\n"
+            << ::testing::PrintToString(payloads);
+    }
+
+    // The third line, released: the keyboard settings; back there goes home.
+    EXPECT_TRUE(mScreens->HandleBrowseStep(2, 0.0f));
+    EXPECT_TRUE(mScreens->HandleValidate(true));
+    EXPECT_TRUE(mScreens->HandleValidate(false));
+    EXPECT_EQ(mBrowser->GetState(), 4);
+    mScreens->OnBackButton(true);
+    mScreens->OnBackButton(false);
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    payloads = Payloads(Flush());
+    EXPECT_FALSE(WithIdentifier(payloads, "10").empty()) << ::testing::PrintToString(payloads);
+
+    // Back on the open menu closes it: the presets again, the keyboard still the plug-in's.
+    Click(7);
+    Flush();
+    mScreens->OnBackButton(true);
+    mScreens->OnBackButton(false);
+    EXPECT_EQ(mBrowser->GetState(), 0);
+    const std::vector<Bytes> sent = Flush();
+    payloads = Payloads(sent);
+    EXPECT_FALSE(WithIdentifier(payloads, "10").empty()) << ::testing::PrintToString(payloads);
+    const Bytes softDisconnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x00, 0xF7};
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), softDisconnect), 0);
+
+    // The playlists: their list, titled so.
+    Click(6);
+    payloads = Payloads(Flush());
+    const std::vector<std::string> lists = WithIdentifier(payloads, "14");
+    ASSERT_FALSE(lists.empty()) << ::testing::PrintToString(payloads);
+    EXPECT_EQ(lists.back().find(" 00 " + Hex("Playlists") + " 00"), 2u) << lists.back();
+    ExpectNoScreenErrors();
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

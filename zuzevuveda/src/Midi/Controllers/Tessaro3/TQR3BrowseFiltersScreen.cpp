@@ -331,6 +331,12 @@ void TQR3BrowseFiltersScreen::SetSelected(const std::string& text)
 
 void TQR3BrowseFiltersScreen::OnFilterInfo(const JuceKestavoLib::FilterInfo& info)
 {
+    // The line the browser shows when the keyboard leaves filter browsing names no category:
+    // there is no mode to take from it.
+    if (info.line2.empty())
+    {
+        return;
+    }
     SetFilteringModeFromString(info.line2);
     if (mManager != nullptr && mManager->IsRestoringFilterSelection())
     {

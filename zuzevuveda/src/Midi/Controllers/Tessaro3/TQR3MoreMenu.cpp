@@ -120,8 +120,7 @@ void TQR3MoreMenu::UpdateContent(bool display)
             {
                 if (browser != nullptr)
                 {
-                    // The confirmation of the removal is the keyboard browser's state 3.
-                    browser->ChangeState(3, false);
+                    browser->OpenRemovePartConfirmation();
                 }
                 return true;
             });

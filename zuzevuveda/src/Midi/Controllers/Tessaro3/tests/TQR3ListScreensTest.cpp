@@ -281,6 +281,12 @@ TEST_F(TQR3ListScreensTest, UnknownTypesAndModesAreLoggedAndChangeNothing)
     screen.SetSelected("Nowhere");
     EXPECT_TRUE(
         capture.Contains("controllers", LogLevel::Error, "Filter Nowhere not found in list view"));
+
+    // Leaving filter browsing, the browser shows a line without category: nothing to take.
+    capture.Clear();
+    ShowLine("", "");
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Dump();
+    EXPECT_EQ(screen.GetFilteringMode(), TQR3BrowseFiltersScreen::kInstruments);
 }
 
 TEST_F(TQR3ListScreensTest, ARebuildKeepsTheSelectedLineWhileItsTextIsThere)
@@ -572,7 +578,7 @@ TEST_F(TQR3ListScreensTest, EachMenuLineRunsItsActionOnRelease)
     const std::vector<LineCase> cases = {
         {false, 0, {"edit preset"}, {}},       {false, 1, {}, {"hotswap 2"}},
         {false, 2, {"keyboard settings"}, {}}, {true, 0, {"edit preset"}, {}},
-        {true, 1, {}, {"hotswap 1"}},          {true, 2, {"state 3"}, {}},
+        {true, 1, {}, {"hotswap 1"}},          {true, 2, {"remove part"}, {}},
         {true, 3, {"keyboard settings"}, {}},
     };
     for (const LineCase& row : cases)

@@ -66,7 +66,7 @@ protected:
 };
 
 /** Part colours 0xFF102030 (part 1) and 0xFF405060 (part 2); journals "home", "state <n>",
-    "edit preset" and "keyboard settings". */
+    "remove part", "edit preset" and "keyboard settings". */
 class PartColourBrowser : public TestBrowser
 {
 public:
@@ -84,6 +84,8 @@ public:
         BrowserJournal().push_back("state " + std::to_string(state));
         TestBrowser::ChangeState(state, fromUndo);
     }
+
+    void OpenRemovePartConfirmation() override { BrowserJournal().push_back("remove part"); }
 
     void OpenEditPreset() override { BrowserJournal().push_back("edit preset"); }
 
