@@ -1,26 +1,15 @@
 #include "Orvanta/widgets/Orvanta.h"
 
-#include "../../controller/tests/OrvantaStoreFixture.h"
 #include "LogCapture.h"
-#include "Orvanta/widgets/OrvantaWidgets.h"
 #include "Orvanta/widgets/PackInfoViewer.h"
 #include "Orvanta/widgets/StoreResultList.h"
-#include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
-#include "Resources.h"
 #include "SignalRecorder.h"
-#include "TempFolder.h"
-#include "TestUiBuilder.h"
-#include "TestXDisplay.h"
-#include "dialogs/DialogWidgets.h"
-#include "widgets/basic/BasicWidgets.h"
-#include "widgets/displays/DisplayWidgets.h"
+#include "StoreWidgetFixture.h"
 #include "widgets/displays/ZoomableComponent.h"
-#include "widgets/frame/FrameWidgets.h"
 #include "widgets/frame/buttons/Button.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,19 +28,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
-constexpr const char* kMessagePopup =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" hide="1">
-         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
-         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
-         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
-         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
-       </message-popup>)";
-
-constexpr const char* kText = R"(text-font="Inter-Regular.otf" text-fontsize="14" )"
-                              R"(text-color="#FFFFFFFF" text-justify="l")";
-
 constexpr const char* kListStyle =
     R"(title-color="#FFFFFFFF" header-color="#FF202020" bar-color="#FF404040" )"
     R"(font="Inter-Regular.otf" fontsize-title="14" fontsize="14" scrollbar-width="8" )"
@@ -64,7 +40,7 @@ constexpr const char* kListStyle =
     gives its place to a plain component of another name, its children kept. */
 std::string StoreGui(const std::string& without = "")
 {
-    const std::string t = kText;
+    const std::string t = StoreTests::kStoreText;
     const std::string style = kListStyle;
     const auto part = [&without](const std::string& name, const std::string& element)
     { return name == without ? std::string() : element; };
@@ -125,8 +101,8 @@ std::string StoreGui(const std::string& without = "")
         R"(<smartcomponent title="Store Library Page" x="0" y="0" w="800" h="560" )"
         R"(hide="1"/>)" +
         packPage;
-    return std::string(kMessagePopup) + badge("Left_Panel_Orvanta_New_Packs", 0) +
-           badge("Store_New_Free_Packs", 20) + badge("Toolbar_New_Packs", 40) +
+    return badge("Left_Panel_Orvanta_New_Packs", 0) + badge("Store_New_Free_Packs", 20) +
+           badge("Toolbar_New_Packs", 40) +
            part("SearchBar Orvanta",
                 R"(<smartsearchbar title="SearchBar Orvanta" x="60" y="0" w="200" h="20" )" + t +
                     "/>") +
@@ -143,84 +119,23 @@ std::string StoreGui(const std::string& without = "")
                "</orvanta>");
 }
 
-/** The store's preset manager whose browser controller is the store controller; stopping the
-    demo song is counted. */
-class ViewStoreManager : public StoreTests::StoreServicesManager
-{
-public:
-    PresetBrowserController* GetPresetBrowserController() const override { return mBrowser; }
-
-    void StopDemoSong() override { ++mDemoStops; }
-
-    PresetBrowserController* mBrowser = nullptr;
-    int mDemoStops = 0;
-};
-
-class OrvantaTest : public ::testing::Test
+class OrvantaTest : public StoreTests::StoreWidgetTest
 {
 protected:
     OrvantaTest()
-        : mCatalogue(TestSupport::CatalogueFixture::kDeferOpen)
+        : StoreTests::StoreWidgetTest(800, 600)
     {
-        ::setenv("VELTRANE_DATA_ROOT", (mData.Path() / "data").c_str(), 1);
-        Resources::ReleaseInstance();
-        Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
-                                                     "/resources/");
-        mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
-                                                          std::vector<std::string>{"Veltrane V2"});
-        mManager.mBrowser = mController.get();
-        mController->UpdatePurchasablePacks(
-            {StoreTests::StorePack(10, "Alpha"), StoreTests::StorePack(11, "Beta", true)});
-        mController->LoadPackShortInfos();
-        mRoot.setBounds(0, 0, 800, 600);
-        mRoot.setVisible(true);
-    }
-
-    ~OrvantaTest() override
-    {
-        mBuilders.clear();
-        mRoot.DeleteAllSmartChildren();
-        mController.reset();
-        Resources::ReleaseInstance();
-        ::unsetenv("VELTRANE_DATA_ROOT");
-    }
-
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_FAIL() << "needs a display: run the tests through scripts/test.sh (Xvfb)";
-    }
-
-    TestSupport::TestUiBuilder& MakeBuilder()
-    {
-        mBuilders.push_back(
-            std::make_unique<TestSupport::TestUiBuilder>(mRoot, nullptr, &mManager));
-        TestSupport::TestUiBuilder& builder = *mBuilders.back();
-        RegisterBasicWidgets(builder.GetCreatorCatalogue());
-        RegisterFrameWidgets(builder.GetCreatorCatalogue());
-        RegisterDisplayWidgets(builder.GetCreatorCatalogue());
-        RegisterBrowserFilterWidgets(builder.GetCreatorCatalogue());
-        RegisterDialogWidgets(builder.GetCreatorCatalogue());
-        RegisterOrvantaWidgets(builder.GetCreatorCatalogue());
-        DeclarativeUI::SShared& shared = builder.GetShared();
-        shared.AddStringConstant("STORE_FONT", "Inter-Regular.otf", false);
-        shared.AddStringConstant("STORE_BOLD_FONT", "Inter-Bold.otf", false);
-        shared.AddColorConstant("STORE_TEXT_COLOR", 0xFFC0C0C0u, false);
-        shared.AddColorConstant("STORE_BRIGHT_TEXT_COLOR", 0xFFFFFFFFu, false);
-        return builder;
+        SellPacks({StoreTests::StorePack(10, "Alpha"), StoreTests::StorePack(11, "Beta", true)});
     }
 
     Orvanta& Build(const std::string& without = "")
     {
-        TestSupport::TestUiBuilder& builder = MakeBuilder();
-        builder.Build("<gui>" + StoreGui(without) + "</gui>");
+        TestSupport::TestUiBuilder& builder = BuildGui(StoreGui(without));
         for (SmartComponent* built : builder.GetBuilt())
             if (auto* view = dynamic_cast<Orvanta*>(built))
                 return *view;
         throw std::runtime_error("no store view");
     }
-
-    SmartComponent* Find(const std::string& name) const { return mBuilders.back()->Find(name); }
 
     /** Presets of a pack in the catalogue with their comments, as files, and their rows (every
         other one allowed). */
@@ -260,30 +175,15 @@ protected:
     {
         return view.mPresetCommentContainer != nullptr && view.mPresetCommentContainer->isVisible();
     }
-
-    TestSupport::TempFolder mData;
-    TestSupport::CatalogueFixture mCatalogue;
-    ViewStoreManager mManager;
-    std::unique_ptr<OrvantaController> mController;
-    SmartComponent mRoot{"root"};
-    std::vector<std::unique_ptr<TestSupport::TestUiBuilder>> mBuilders;
 };
 
 TEST_F(OrvantaTest, WithoutAStoreControllerNoViewIsBuilt)
 {
     mManager.mBrowser = nullptr;
-    try
-    {
-        MakeBuilder().Build(R"(<gui><orvanta title="Orvanta" x="0" y="0" w="10" h="10"/></gui>)");
-        FAIL() << "built without a store controller";
-    }
-    catch (const std::exception& error)
-    {
-        EXPECT_NE(std::string(error.what())
-                      .find("Can't use the Orvanta if there's no OrvantaController !"),
-                  std::string::npos)
-            << error.what();
-    }
+    const std::string error = BuildError(R"(<orvanta title="Orvanta" x="0" y="0" w="10" h="10"/>)");
+    EXPECT_NE(error.find("Can't use the Orvanta if there's no OrvantaController !"),
+              std::string::npos)
+        << error;
     EXPECT_EQ(mController->GetStoreComponent(), nullptr);
 }
 
@@ -551,19 +451,8 @@ TEST_F(OrvantaTest, AClickOnARowLoadsItThroughTheList)
     list.LayoutChildren();
     const auto press = [&](int row)
     {
-        const float x = 20.0f;
-        const float y = static_cast<float>(list.GetRowY(row) + list.GetRowHeight() / 2);
-        const juce::Time now = juce::Time::getCurrentTime();
-        const auto event = [&](juce::ModifierKeys mods)
-        {
-            return juce::MouseEvent(
-                juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
-                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                juce::MouseInputSource::defaultTiltY, &list, &list, now, {x, y}, now, 1, false);
-        };
-        list.mouseDown(event(juce::ModifierKeys::leftButtonModifier));
-        list.mouseUp(event({}));
+        StoreTests::Click(list, 20.0f,
+                          static_cast<float>(list.GetRowY(row) + list.GetRowHeight() / 2));
     };
     press(2);
     EXPECT_EQ(mManager.mLoads, std::vector<std::string>{rows[2].mPath + "|0"});
@@ -699,8 +588,7 @@ TEST_F(OrvantaTest, WidgetsOfAnotherTypeStayNull)
     }
     gui = std::regex_replace(
         gui, std::regex(R"(<smartcomponent (title="Toolbar_New_Packs_Count"))"), "<button $1");
-    TestSupport::TestUiBuilder& builder = MakeBuilder();
-    builder.Build("<gui>" + gui + "</gui>");
+    TestSupport::TestUiBuilder& builder = BuildGui(gui);
     auto* view = dynamic_cast<Orvanta*>(builder.Find("Orvanta"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->mPresetList, nullptr);

@@ -1,24 +1,12 @@
 #include "Orvanta/widgets/PackInfoViewer.h"
 
-#include "../../controller/tests/OrvantaStoreFixture.h"
-#include "Orvanta/widgets/OrvantaWidgets.h"
-#include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
-#include "Resources.h"
 #include "SignalRecorder.h"
-#include "TempFolder.h"
-#include "TestUiBuilder.h"
-#include "TestXDisplay.h"
-#include "dialogs/DialogWidgets.h"
+#include "StoreWidgetFixture.h"
 #include "lookandfeel/JuceText.h"
-#include "widgets/basic/BasicWidgets.h"
-#include "widgets/displays/DisplayWidgets.h"
-#include "widgets/frame/FrameWidgets.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -31,29 +19,13 @@
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
-namespace fs = std::filesystem;
 
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
-constexpr const char* kText = R"(text-font="Inter-Regular.otf" text-fontsize="14" )"
-                              R"(text-color="#FFFFFFFF" text-justify="l")";
-
-/** The filled lists need the editor's message popup. */
-constexpr const char* kMessagePopup =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" visible="0">
-         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
-         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
-         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
-         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
-       </message-popup>)";
-
 std::string ViewerElement()
 {
-    const std::string t = kText;
-    return std::string(kMessagePopup) +
-           R"(<pack-info-viewer title="Pack Info Viewer" x="0" y="0" w="600" h="400">)"
+    const std::string t = StoreTests::kStoreText;
+    return R"(<pack-info-viewer title="Pack Info Viewer" x="0" y="0" w="600" h="400">)"
            R"(<smartcomponent title="Pack Info Failure Message" x="0" y="0" w="10" h="10"/>)"
            R"(<smartcomponent title="Pack Info Name" x="120" y="10" w="300" h="24" )" +
            t + "/>" +
@@ -77,77 +49,17 @@ std::string ViewerElement()
            "</pack-info-viewer>";
 }
 
-class ViewerStoreManager : public StoreTests::StoreServicesManager
-{
-public:
-    PresetBrowserController* GetPresetBrowserController() const override { return mBrowser; }
-
-    bool IsSpecialProductC(std::int32_t productId) const override
-    {
-        return mSpecial.count(productId) != 0;
-    }
-
-    PresetBrowserController* mBrowser = nullptr;
-    std::set<std::int32_t> mSpecial;
-};
-
-class PackInfoViewerTest : public ::testing::Test
+class PackInfoViewerTest : public StoreTests::StoreWidgetTest
 {
 protected:
     PackInfoViewerTest()
-        : mCatalogue(TestSupport::CatalogueFixture::kDeferOpen)
+        : StoreTests::StoreWidgetTest(600, 400)
     {
-        ::setenv("VELTRANE_DATA_ROOT", (mData.Path() / "data").c_str(), 1);
-        Resources::ReleaseInstance();
-        Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
-                                                     "/resources/");
-        mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
-                                                          std::vector<std::string>{"Veltrane V2"});
-        mManager.mBrowser = mController.get();
-        mRoot.setBounds(0, 0, 600, 400);
-        mRoot.setVisible(true);
-    }
-
-    ~PackInfoViewerTest() override
-    {
-        mBuilder.reset();
-        mRoot.DeleteAllSmartChildren();
-        mController.reset();
-        Resources::ReleaseInstance();
-        ::unsetenv("VELTRANE_DATA_ROOT");
-    }
-
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_FAIL() << "needs a display: run the tests through scripts/test.sh (Xvfb)";
-    }
-
-    void MakeBuilder(bool withFont = true)
-    {
-        mBuilder = std::make_unique<TestSupport::TestUiBuilder>(mRoot, nullptr, &mManager);
-        RegisterBasicWidgets(mBuilder->GetCreatorCatalogue());
-        RegisterFrameWidgets(mBuilder->GetCreatorCatalogue());
-        RegisterDisplayWidgets(mBuilder->GetCreatorCatalogue());
-        RegisterBrowserFilterWidgets(mBuilder->GetCreatorCatalogue());
-        RegisterDialogWidgets(mBuilder->GetCreatorCatalogue());
-        RegisterOrvantaWidgets(mBuilder->GetCreatorCatalogue());
-        DeclarativeUI::SShared& shared = mBuilder->GetShared();
-        if (withFont)
-            shared.AddStringConstant("STORE_FONT", "Inter-Regular.otf", false);
-        shared.AddStringConstant("STORE_BOLD_FONT", "Inter-Bold.otf", false);
-        shared.AddColorConstant("STORE_TEXT_COLOR", 0xFFC0C0C0u, false);
-        shared.AddColorConstant("STORE_BRIGHT_TEXT_COLOR", 0xFFFFFFFFu, false);
     }
 
     PackInfoViewer& Build()
     {
-        MakeBuilder();
-        mBuilder->Build("<gui>" + ViewerElement() + "</gui>");
-        auto* viewer = dynamic_cast<PackInfoViewer*>(mBuilder->Find("Pack Info Viewer"));
-        if (viewer == nullptr)
-            throw std::runtime_error("no pack info viewer");
-        return *viewer;
+        return BuildWidget<PackInfoViewer>(ViewerElement(), "Pack Info Viewer");
     }
 
     static std::string TextOf(SmartComponent* component)
@@ -164,13 +76,6 @@ protected:
         pack.mDescription = "A long description";
         return pack;
     }
-
-    TestSupport::TempFolder mData;
-    TestSupport::CatalogueFixture mCatalogue;
-    ViewerStoreManager mManager;
-    std::unique_ptr<OrvantaController> mController;
-    SmartComponent mRoot{"root"};
-    std::unique_ptr<TestSupport::TestUiBuilder> mBuilder;
 };
 
 TEST_F(PackInfoViewerTest, FindsItsChildrenAndTheStoreConstants)
@@ -193,36 +98,17 @@ TEST_F(PackInfoViewerTest, FindsItsChildrenAndTheStoreConstants)
 
 TEST_F(PackInfoViewerTest, MissingFontConstantIsTheBuildersError)
 {
-    MakeBuilder(false);
-    try
-    {
-        mBuilder->Build("<gui>" + ViewerElement() + "</gui>");
-        FAIL() << "built without STORE_FONT";
-    }
-    catch (const std::exception& error)
-    {
-        EXPECT_NE(std::string(error.what()).find("String constant is missing : STORE_FONT"),
-                  std::string::npos)
-            << error.what();
-    }
+    const std::string error = BuildError(ViewerElement(), false);
+    EXPECT_NE(error.find("String constant is missing : STORE_FONT"), std::string::npos) << error;
 }
 
 TEST_F(PackInfoViewerTest, NoStoreControllerIsRefused)
 {
     mManager.mBrowser = nullptr;
-    MakeBuilder();
-    try
-    {
-        mBuilder->Build("<gui>" + ViewerElement() + "</gui>");
-        FAIL() << "built without a store controller";
-    }
-    catch (const std::exception& error)
-    {
-        EXPECT_NE(std::string(error.what())
-                      .find("Can't use PackInfoViewer if there's no OrvantaController !"),
-                  std::string::npos)
-            << error.what();
-    }
+    const std::string error = BuildError(ViewerElement());
+    EXPECT_NE(error.find("Can't use PackInfoViewer if there's no OrvantaController !"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(PackInfoViewerTest, PriceAndCount)
@@ -382,12 +268,7 @@ TEST_F(PackInfoViewerTest, OnlyTheActionButtonActs)
 {
     PackInfoViewer& viewer = Build();
     mController->mCurrentPack = Pack(2, "$7");
-    const juce::MouseEvent click(
-        juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, viewer.mActionButton, viewer.mActionButton,
-        juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 1, false);
+    const juce::MouseEvent click = StoreTests::MouseAt(*viewer.mActionButton, 5.0f, 5.0f);
     for (SmartComponent* other : {static_cast<SmartComponent*>(viewer.mName), viewer.mPrice,
                                   viewer.mBusy, static_cast<SmartComponent*>(&viewer)})
         viewer.onSmartComponentClicked(other, click);
@@ -402,16 +283,7 @@ TEST_F(PackInfoViewerTest, ShotOfAPack)
     mController->mPageState = 1;
     viewer.SetPack(Pack(12, "$19"));
     viewer.SetActionState(0);
-    juce::Image image(juce::Image::ARGB, 600, 400, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g(image);
-        g.fillAll(juce::Colours::black);
-        viewer.paintEntireComponent(g, true);
-    }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile("pack-info-viewer.png"));
-    out.deleteFile();
-    juce::FileOutputStream stream(out);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
+    const juce::Image image = StoreTests::Snapshot(viewer, "pack-info-viewer.png");
     // Text pixels in the name's band.
     int lit = 0;
     for (int y = 10; y < 34; ++y)

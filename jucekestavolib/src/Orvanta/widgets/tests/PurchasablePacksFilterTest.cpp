@@ -1,26 +1,17 @@
 #include "Orvanta/widgets/PurchasablePacksFilter.h"
 
-#include "../../controller/tests/OrvantaStoreFixture.h"
 #include "CException.h"
 #include "Orvanta/PackImagePath.h"
-#include "Orvanta/widgets/OrvantaWidgets.h"
 #include "PresetsRootBuilder.h"
-#include "Resources.h"
 #include "SignalRecorder.h"
-#include "TempFolder.h"
-#include "TestUiBuilder.h"
-#include "TestXDisplay.h"
-#include "dialogs/DialogWidgets.h"
+#include "StoreWidgetFixture.h"
 #include "graphics/DrawableImage.h"
 #include "graphics/DrawableLine.h"
-#include "widgets/basic/BasicWidgets.h"
 #include "widgets/basic/Spinner.h"
 #include "widgets/frame/CircularStatusBar.h"
-#include "widgets/frame/FrameWidgets.h"
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,15 +34,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
-constexpr const char* kMessagePopup =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" visible="0">
-         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
-         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
-         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
-         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
-       </message-popup>)";
+using StoreTests::Click;
+using StoreTests::MouseAt;
+using StoreTests::Snapshot;
 
 constexpr std::uint32_t kOwnText = 0xFFC0C0C0u;
 constexpr std::uint32_t kPriceText = 0xFF40C040u;
@@ -97,20 +82,10 @@ constexpr const char* kTemplates = R"(
 
 std::string FilterElement(const std::string& extraAttributes, const std::string& children)
 {
-    return std::string(kMessagePopup) +
-           R"(<purchasablepacksfilter title="L" x="0" y="0" w="600" h="360" elem-by-row="1"
+    return R"(<purchasablepacksfilter title="L" x="0" y="0" w="600" h="360" elem-by-row="1"
                  item-h="60" text-color="#FFC0C0C0" text-color-active="#FFFFFF00" )" +
            extraAttributes + ">" + children + "</purchasablepacksfilter>";
 }
-
-/** The store's preset manager whose browser controller is the store controller. */
-class FilterStoreManager : public StoreTests::StoreServicesManager
-{
-public:
-    PresetBrowserController* GetPresetBrowserController() const override { return mBrowser; }
-
-    PresetBrowserController* mBrowser = nullptr;
-};
 
 PresetPackInfo Priced(std::int32_t id, const std::string& name, const std::string& price,
                       const std::string& basePrice)
@@ -121,54 +96,20 @@ PresetPackInfo Priced(std::int32_t id, const std::string& name, const std::strin
     return pack;
 }
 
-juce::Image Snapshot(juce::Component& component, const std::string& file)
+/** The folders of the test's icons and fixture packs, made before the store controller and
+    removed after it. */
+struct FilterFolders
 {
-    juce::Image image(juce::Image::ARGB, std::max(1, component.getWidth()),
-                      std::max(1, component.getHeight()), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g(image);
-        g.fillAll(juce::Colours::black);
-        component.paintEntireComponent(g, true);
-    }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
-    out.deleteFile();
-    juce::FileOutputStream stream(out);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return image;
-}
+    TestSupport::TempFolder mIcons;
+    TestSupport::TempFolder mFixtures;
+};
 
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y, juce::ModifierKeys mods = {})
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
-}
-
-/** A left press and release at the component's centre, as a pointer sends them. */
-void Click(juce::Component& component)
-{
-    const float x = static_cast<float>(component.getWidth()) / 2.0f;
-    const float y = static_cast<float>(component.getHeight()) / 2.0f;
-    component.mouseDown(MouseAt(component, x, y, juce::ModifierKeys::leftButtonModifier));
-    component.mouseUp(MouseAt(component, x, y));
-}
-
-class PurchasablePacksFilterTest : public ::testing::Test
+class PurchasablePacksFilterTest : protected FilterFolders, public StoreTests::StoreWidgetTest
 {
 protected:
     PurchasablePacksFilterTest()
-        : mCatalogue(TestSupport::CatalogueFixture::kDeferOpen)
+        : StoreTests::StoreWidgetTest(600, 360)
     {
-        ::setenv("VELTRANE_DATA_ROOT", (mData.Path() / "data").c_str(), 1);
-        Resources::ReleaseInstance();
-        Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
-                                                     "/resources/");
-        mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
-                                                          std::vector<std::string>{"Veltrane V2"});
-        mManager.mBrowser = mController.get();
         OrvantaController& store = *mController;
         mManager.mDownload.SetReceiver(
             store.mAlive, [&store](std::int32_t id, float f) { store.SetDownloadProgress(id, f); },
@@ -181,38 +122,10 @@ protected:
         fresh.mPresetCount = 1;
         fresh.mBaseline = "Bowed and breathy";
         fresh.mIconsFolder = mIcons.Path().string();
-        mController->UpdatePurchasablePacks(
-            {StoreTests::StorePack(10, "Alpha"), StoreTests::StorePack(11, "Beta", true),
-             Priced(12, "Discounted", "$5", "$10"), StoreTests::StorePack(13, "Bob's Pack"),
-             freeNow, fresh, StoreTests::StorePack(20, "Owned One")});
-        mController->LoadPackShortInfos();
+        SellPacks({StoreTests::StorePack(10, "Alpha"), StoreTests::StorePack(11, "Beta", true),
+                   Priced(12, "Discounted", "$5", "$10"), StoreTests::StorePack(13, "Bob's Pack"),
+                   freeNow, fresh, StoreTests::StorePack(20, "Owned One")});
         mManager.mOwned = {20};
-        mRoot.setBounds(0, 0, 600, 360);
-        mRoot.setVisible(true);
-    }
-
-    std::unique_ptr<TestSupport::TestUiBuilder> MakeBuilder()
-    {
-        auto builder = std::make_unique<TestSupport::TestUiBuilder>(mRoot, nullptr, &mManager);
-        RegisterBasicWidgets(builder->GetCreatorCatalogue());
-        RegisterFrameWidgets(builder->GetCreatorCatalogue());
-        RegisterDialogWidgets(builder->GetCreatorCatalogue());
-        RegisterOrvantaWidgets(builder->GetCreatorCatalogue());
-        return builder;
-    }
-
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_FAIL() << "needs a display: run the tests through scripts/test.sh (Xvfb)";
-    }
-
-    ~PurchasablePacksFilterTest() override
-    {
-        mRoot.DeleteAllSmartChildren();
-        mController.reset();
-        Resources::ReleaseInstance();
-        ::unsetenv("VELTRANE_DATA_ROOT");
     }
 
     /** The filter built, attached to a pack list as the store component does and filled with
@@ -220,16 +133,13 @@ protected:
     PurchasablePacksFilter& Build(const std::string& element,
                                   PurchasablePacksController* list = nullptr)
     {
-        mBuilders.push_back(MakeBuilder());
-        mBuilders.back()->Build("<gui>" + element + "</gui>");
-        auto* filter = dynamic_cast<PurchasablePacksFilter*>(mBuilders.back()->Find("L"));
-        EXPECT_NE(filter, nullptr);
+        PurchasablePacksFilter& filter = BuildWidget<PurchasablePacksFilter>(element, "L");
         if (list == nullptr)
             list = &mController->mAllPacks;
-        filter->SetFilterController(list);
-        list->AddFilledComponent(filter);
-        filter->FilterBanks("");
-        return *filter;
+        filter.SetFilterController(list);
+        list->AddFilledComponent(&filter);
+        filter.FilterBanks("");
+        return filter;
     }
 
     PurchasablePacksFilter& BuildFull(PurchasablePacksController* list = nullptr)
@@ -246,12 +156,17 @@ protected:
         return *filter.GetItem(std::max(0, index));
     }
 
-    static ADrawable* Text(SmartComponent& item, const std::string& name)
+    static IDrawable* Drawable(SmartComponent& item, const std::string& name)
     {
         for (const auto& drawable : item.GetFrontDrawables())
             if (drawable->GetName() == name)
-                return dynamic_cast<ADrawable*>(drawable.get());
+                return drawable.get();
         return nullptr;
+    }
+
+    static ADrawable* Text(SmartComponent& item, const std::string& name)
+    {
+        return dynamic_cast<ADrawable*>(Drawable(item, name));
     }
 
     static std::string TextOf(SmartComponent& item, const std::string& name)
@@ -264,27 +179,16 @@ protected:
     {
         return dynamic_cast<T*>(item.FindChildByName(item.getName().toStdString() + suffix, false));
     }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    TestSupport::TempFolder mData;
-    TestSupport::TempFolder mIcons;
-    TestSupport::TempFolder mFixtures;
-    TestSupport::CatalogueFixture mCatalogue;
-    FilterStoreManager mManager;
-    std::unique_ptr<OrvantaController> mController;
-    SmartComponent mRoot{"Root"};
-    std::vector<std::unique_ptr<TestSupport::TestUiBuilder>> mBuilders;
 };
 
 TEST_F(PurchasablePacksFilterTest, WithoutAStoreControllerTheWidgetIsNotBuilt)
 {
     mManager.mBrowser = nullptr;
-    auto builder = MakeBuilder();
     EXPECT_THROW(
         {
             try
             {
-                builder->Build("<gui>" + FilterElement("", "") + "</gui>");
+                BuildGui(FilterElement("", ""));
             }
             catch (const CException& error)
             {
@@ -297,7 +201,7 @@ TEST_F(PurchasablePacksFilterTest, WithoutAStoreControllerTheWidgetIsNotBuilt)
             }
         },
         CException);
-    EXPECT_EQ(builder->Find("L"), nullptr);
+    EXPECT_EQ(Find("L"), nullptr);
 }
 
 TEST_F(PurchasablePacksFilterTest, TheTemplatesAreHiddenAndTheItemsAreTheQuerysPacks)
@@ -393,14 +297,7 @@ TEST_F(PurchasablePacksFilterTest, PricesFollowTheRecord)
                                     : shown1.find_first_not_of(' ')),
                   c.mPrice1);
         EXPECT_EQ(price2->GetText(), c.mPrice2);
-        auto* line = dynamic_cast<DrawableLine*>(
-            [&]() -> IDrawable*
-            {
-                for (const auto& d : item.GetFrontDrawables())
-                    if (d->GetName() == "Sound Bank Price Strikethrough")
-                        return d.get();
-                return nullptr;
-            }());
+        auto* line = dynamic_cast<DrawableLine*>(Drawable(item, "Sound Bank Price Strikethrough"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->GetColour(), c.mStruck ? juce::Colour(kPriceText)
                                                : juce::Colour(PurchasablePacksFilter::kRestColour));
@@ -812,8 +709,7 @@ TEST_F(PurchasablePacksFilterTest, BadInputIsSkippedWithinBounds)
 
     // 64 KiB texts and the full look: bounded.
     const std::string huge(64 * 1024, 'W');
-    mController->UpdatePurchasablePacks({Priced(30, huge, huge, huge + "X")});
-    mController->LoadPackShortInfos();
+    SellPacks({Priced(30, huge, huge, huge + "X")});
     PurchasablePacksFilter& full = BuildFull();
     EditableButton& item = Item(full, huge);
     const std::string padded = TextOf(item, "Sound Bank Price 1");
