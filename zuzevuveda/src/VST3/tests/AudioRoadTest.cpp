@@ -26,6 +26,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, kBlock, 48000.0};
         ASSERT_EQ(mController->setupProcessing(setup), kResultOk);
         mController->setActive(true);

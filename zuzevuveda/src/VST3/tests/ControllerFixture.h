@@ -23,6 +23,11 @@ protected:
         mController = new TestController();
         ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
             << mCapture.Dump();
+        // A controller whose description was not read initialises too, silent and without a
+        // processor host: the tests here need the shipped description.
+        ASSERT_NE(mController->GetProcessDataManager(), nullptr)
+            << "the shipped description was not read\n"
+            << mCapture.Dump();
         mController->setComponentHandler(&mHost);
         mAccess = std::make_unique<ScopedMessageThreadAccess>();
         // What initialize set itself is not the test's business.

@@ -2,6 +2,7 @@
 
 #include "KestavoProcessor/IProcessorSlotHost.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "Resources.h"
 #include "VST3/BaseController.h"
 #include "VST3/JuceMessageThread.h"
 
@@ -143,8 +144,39 @@ private:
     std::vector<Steinberg::int32> mRestarts;
 };
 
+/**
+ * Puts the process-wide resources folder back when a controller on a bundle of its own goes. Such
+ * a controller points the folder at its bundle, and a later controller of the process that finds
+ * its description by name ("veltrane_vst3.so") would read that bundle's description, not the
+ * shipped one, or look in a temp folder already removed.
+ */
+class ResourcesFolderKeeper
+{
+protected:
+    explicit ResourcesFolderKeeper(bool keep)
+        : mKeep(keep)
+        , mPrevious(keep ? Resources::GetInstance().GetResourcesFolder() : std::string())
+    {
+    }
+
+    ~ResourcesFolderKeeper()
+    {
+        if (mKeep)
+        {
+            Resources::GetInstance().SetResourcesFolder(mPrevious);
+        }
+    }
+
+    ResourcesFolderKeeper(const ResourcesFolderKeeper&) = delete;
+    ResourcesFolderKeeper& operator=(const ResourcesFolderKeeper&) = delete;
+
+private:
+    bool mKeep;
+    std::string mPrevious;
+};
+
 /** The controller with its protected hooks opened and the undo hook recorded. */
-class TestController : public BaseController
+class TestController : private ResourcesFolderKeeper, public BaseController
 {
 public:
     struct UndoCall
@@ -154,13 +186,15 @@ public:
     };
 
     TestController()
-        : BaseController("veltrane_vst3.so")
+        : ResourcesFolderKeeper(false)
+        , BaseController("veltrane_vst3.so")
     {
     }
 
     /** A controller whose descriptions sit beside `modulePath` (an absolute "<folder>/x.so"). */
     explicit TestController(const std::string& modulePath)
-        : BaseController(modulePath)
+        : ResourcesFolderKeeper(true)
+        , BaseController(modulePath)
     {
     }
 

@@ -20,6 +20,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         UndoSystem& undo = mController->GetUndoHistory();
         undo.SetClock([this] { return mNow; });
         mController->SetUndoActive(true, false);

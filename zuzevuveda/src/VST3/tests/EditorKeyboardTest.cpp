@@ -1,6 +1,7 @@
 // The editor's keyboard: keys forwarded by hosts, the computer-keyboard notes of the standalone
 // host and the shortcut rules.
 
+#include "CLog.h"
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
@@ -406,6 +407,10 @@ TEST(EditorKeyCommandsTest, SessionLogsStartFromTheDesktopConfiguration)
         EXPECT_TRUE(capture.Contains("gui", LogLevel::Notice, "Activate Logs for this session"));
         EXPECT_EQ(target.mCalls.back(), "message Logs activated on this session. 2000");
     }
+    // The session's configuration is the process's logger: its levels, and stdout sent to the
+    // session file. The logger goes as after the last controller, and the next one starts on the
+    // defaults again.
+    CLog::ReleaseInstance();
     ::setenv("HOME", savedHome.c_str(), 1);
     if (savedConfig.empty())
     {

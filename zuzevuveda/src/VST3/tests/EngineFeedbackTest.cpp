@@ -25,6 +25,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
         ASSERT_EQ(mController->setupProcessing(setup), kResultOk);
         mController->setActive(true);

@@ -32,6 +32,10 @@ protected:
     void SetUp() override
     {
         EditorRootFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_NE(Family(), nullptr);
     }
 

@@ -66,6 +66,10 @@ public:
         }
         ::setenv(kDataRootVariable, mData.Path().c_str(), 1);
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
         JucedUIBuilder& builder = mController->GetUIBuilder(0);
         ASSERT_EQ(builder.GetErrorText(), "");

@@ -89,6 +89,10 @@ protected:
         std::error_code error;
         fs::remove_all(UserFile(), error);
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
         JucedUIBuilder& builder = mController->GetUIBuilder(0);
         ASSERT_EQ(builder.GetErrorText(), "");

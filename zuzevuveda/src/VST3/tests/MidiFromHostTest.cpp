@@ -70,6 +70,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mFirst = GetFirstMIDICCHelperVstIndexForInstrument(BaseController::kOwnInstrumentId);
         ASSERT_GE(mFirst, 0);
         mHost.TakeRestarts();

@@ -34,6 +34,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mBrowser = BrowserOf(*mController);
         ASSERT_NE(mBrowser, nullptr);
         ASSERT_NE(mBrowser->mPlaylistController, nullptr);

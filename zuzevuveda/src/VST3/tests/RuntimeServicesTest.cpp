@@ -38,6 +38,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(
                  Resources::GetInstance().GetUserDataFolder(), error))

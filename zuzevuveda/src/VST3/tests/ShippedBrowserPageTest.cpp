@@ -123,6 +123,10 @@ protected:
             }
         }
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
         mRoot = mController->GetRootViewComp();
         ASSERT_NE(mRoot, nullptr);

@@ -61,6 +61,10 @@ protected:
         Kestavo::TestSupport::MarkTourOfferedInFolder(
             std::filesystem::u8path(Resources::GetInstance().GetUserDataFolder()));
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
         JucedUIBuilder& builder = mController->GetUIBuilder(0);
         ASSERT_EQ(builder.GetErrorText(), "");

@@ -107,6 +107,10 @@ protected:
         }
         ::setenv(kDataRootVariable, mData.Path().c_str(), 1);
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
         ASSERT_EQ(mController->GetUIBuilder(0).GetErrorText(), "");
     }

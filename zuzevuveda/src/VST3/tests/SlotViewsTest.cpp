@@ -45,6 +45,10 @@ protected:
     void SetUp() override
     {
         EditorRootFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mPreviousResources = Resources::GetInstance().GetResourcesFolder();
         Resources::GetInstance().AddNewResourcesPath(mTemp.Path().string() + "/");
     }

@@ -76,6 +76,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mBrowser = BrowserOf(*mController);
         ASSERT_NE(mBrowser, nullptr);
     }

@@ -66,6 +66,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mPreviousResources = Resources::GetInstance().GetResourcesFolder();
         Resources::GetInstance().SetResourcesFolder(mFolder.File("res"));
         JuceKestavoLib::AnimationClock::SetSource([] { return gNow; });

@@ -303,6 +303,10 @@ protected:
     {
         ASSERT_TRUE(Kestavo::TestSupport::PrepareTestDisplay());
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         WebBrowser::SetRuntimeLibraries(WebBrowser::RuntimeLibraries{});
     }
 

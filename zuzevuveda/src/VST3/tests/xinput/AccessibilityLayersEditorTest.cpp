@@ -25,6 +25,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mRoot.setBounds(0, 0, 400, 300);
         mRoot.setVisible(true);
         mBuilder = std::make_unique<JucedUIBuilder>(

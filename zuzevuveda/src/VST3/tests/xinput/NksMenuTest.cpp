@@ -32,6 +32,10 @@ protected:
         ::setenv("XDG_CONFIG_HOME", mFolder.Path().c_str(), 1);
         ::setenv("HOME", mFolder.Path().c_str(), 1);
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
     }
 
     void TearDown() override

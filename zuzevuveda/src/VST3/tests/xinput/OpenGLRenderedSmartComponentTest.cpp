@@ -262,6 +262,10 @@ protected:
     {
         ASSERT_TRUE(Kestavo::TestSupport::PrepareTestDisplay());
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mTexturesWereEnabled = OpenGLRenderedSmartComponent::AreTexturesEnabled();
         OpenGLRenderedSmartComponent::SetTexturesEnabled(true);
         mRoot = std::make_unique<ViewComp>("JUCED_VIEW_COMP");

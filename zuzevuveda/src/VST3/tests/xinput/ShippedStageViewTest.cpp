@@ -68,6 +68,10 @@ protected:
             ASSERT_TRUE(PresetData::WritePresetFile(mBank / identity.name, preset));
         }
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(RunMessageThread([this] { return !Browser().mPopulationTask.valid(); }));
         JuceKestavoLib::PlaylistController& playlists = *Browser().mPlaylistController;
         std::string name = "Gig";

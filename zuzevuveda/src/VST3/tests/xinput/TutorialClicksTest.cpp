@@ -33,6 +33,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mPreviousResources = Resources::GetInstance().GetResourcesFolder();
         Resources::GetInstance().SetResourcesFolder(mFolder.File("res"));
         mManager.mBrowser = std::make_unique<RecordingBrowser>(
