@@ -1,6 +1,7 @@
 #include "VST3/JuceMessageThread.h"
 
 #include "CLog.h"
+#include "VST3/X11QueuedEvents.h"
 
 #include <atomic>
 #include <chrono>
@@ -82,7 +83,9 @@ private:
         {
             try
             {
-                if (!juce::dispatchNextMessageOnSystemQueue(true))
+                // Events a round trip left in Xlib's queue count as pending: their socket
+                // has nothing more to show.
+                if (!juce::dispatchNextMessageOnSystemQueue(true) && !ServeQueuedX11Events())
                 {
                     if (mLockWaiters.load() > 0)
                     {
@@ -151,6 +154,9 @@ public:
                 manager->setCurrentThreadAsMessageThread();
             }
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+            // The host calls again only when a socket turns readable: the events that the
+            // callback's own round trips read into Xlib's queue are served now.
+            ServeQueuedX11Events();
         }
         catch (...)
         {
