@@ -2,6 +2,7 @@
 
 #include "Orvanta/widgets/OrvantaWidgets.h"
 #include "Resources.h"
+#include "StoreWidgetFixture.h"
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
@@ -26,6 +27,8 @@ using namespace Kestavo::JuceKestavoLib;
 
 namespace
 {
+using Kestavo::StoreTests::Snapshot;
+
 const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 constexpr const char* kStyle =
@@ -138,22 +141,6 @@ protected:
             for (int x = 0; x < list.getWidth() / 4; ++x)
                 brightest = std::max(brightest, static_cast<int>(image.getPixelAt(x, y).getRed()));
         return brightest;
-    }
-
-    static juce::Image Snapshot(juce::Component& component, const std::string& file)
-    {
-        juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
-                          juce::SoftwareImageType());
-        {
-            juce::Graphics g(image);
-            g.fillAll(juce::Colours::black);
-            component.paintEntireComponent(g, true);
-        }
-        juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
-        out.deleteFile();
-        juce::FileOutputStream stream(out);
-        juce::PNGImageFormat().writeImageToStream(image, stream);
-        return image;
     }
 
     TestSupport::TempFolder mData;
