@@ -8,6 +8,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/ISamplesManager.h"
 #include "SampleBrowser/SampleLoadingFailure.h"
+#include "StringTools.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/MessagePopup.h"
@@ -30,22 +31,6 @@ std::string Slashed(std::string text)
 {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
-}
-
-std::vector<std::string> SplitSkippingEmpty(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-        {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return pieces;
 }
 } // namespace
 
@@ -897,7 +882,7 @@ void NewSampleBrowser::ShowLoadingFailed(const std::string& reason)
 
 void NewSampleBrowser::LoadInSampleRoot(const std::string& text)
 {
-    const std::vector<std::string> pieces = SplitSkippingEmpty(text, '/');
+    const std::vector<std::string> pieces = SplitString(text, "/");
     if (pieces.size() != 2)
     {
         return;

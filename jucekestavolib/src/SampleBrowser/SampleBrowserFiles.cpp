@@ -7,6 +7,7 @@
 #include "QuotedPath.h"
 #include "SampleBrowser/SampleBrowser.h"
 #include "SampleBrowser/SampleLoadingFailure.h"
+#include "StringTools.h"
 #include "Utf8Text.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
@@ -71,22 +72,6 @@ bool CopyNew(const fs::path& source, const fs::path& target, std::error_code& er
         fs::remove(target, ignored);
     }
     return false;
-}
-
-std::vector<std::string> SplitAt(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-        {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return pieces;
 }
 } // namespace
 
@@ -241,7 +226,7 @@ void SampleBrowser::AddSample(const std::string& source, bool refresh, bool sele
 
 void SampleBrowser::AddSamples(const std::string& sources)
 {
-    const std::vector<std::string> pieces = SplitAt(sources, ';');
+    const std::vector<std::string> pieces = SplitString(sources, ";");
     const bool single = pieces.size() == 1;
     for (const std::string& piece : pieces)
     {
@@ -252,7 +237,7 @@ void SampleBrowser::AddSamples(const std::string& sources)
 
 void SampleBrowser::AddMultipleSamples(const std::string& sources)
 {
-    const std::vector<std::string> pieces = SplitAt(sources, ';');
+    const std::vector<std::string> pieces = SplitString(sources, ";");
     for (size_t i = 0; i < pieces.size(); ++i)
     {
         const std::string& piece = pieces[i];
