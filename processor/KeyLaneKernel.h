@@ -6,8 +6,10 @@
 // with its states in registers; the keys are independent, so the order of the loops changes no
 // bit. Every lane performs the operations of the one-key form in the same order and no fused
 // multiply-add is ever used, so each wider form returns exactly the scalar form's bits on every
-// machine. The widest form the processor supports is chosen once at load time, as ToneBatchKernel
-// does.
+// machine. The wider forms run a stretch in which no stage moves on (the common case: keys held,
+// swells falling) without the steps that would move one, and run it again in full when the last
+// levels show that a stage would have moved. The widest form the processor supports is chosen once
+// at load time, as ToneBatchKernel does.
 
 namespace Kestavo::Processor
 {
@@ -18,6 +20,9 @@ public:
     // Every array is padded to a multiple of this many lanes; the padding lanes are computed too
     // (their results mean nothing).
     static constexpr int kLanePadding = 4;
+
+    // The longest stretch.
+    static constexpr int kMaxFrames = 32;
 
     // Stages as doubles, so that the lanes compare them in vector registers: EnvelopeStage Idle,
     // Attack, Sustain, Release and CrescendoStage Idle, Rising, Falling.
@@ -32,7 +37,7 @@ public:
     enum Output
     {
         kStrings8, // 8' times the key's gain with its crescendo
-        kBrass8,   // 8' times the key's gain
+        kBrass8,   // 8' times the key's gain: written in poly mode only (kStrings8 holds it else)
         kStrings4, // 4' times the key's gain with its crescendo
         kHumana,   // Humana times the key's gain with its crescendo
         kOutputCount
@@ -63,7 +68,7 @@ public:
         const int* mSlot8;
         const int* mSlot4;
         const int* mPulseSlot;
-        int mFrames;
+        int mFrames; // 1 .. kMaxFrames
         // out: sample n's output o of lane i at mOutput[(n * kOutputCount + o) * padded count +
         // i]; +0 from the sample in which the key's envelope ends (and for keys already idle).
         double* mOutput;

@@ -543,7 +543,8 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
         // no sum (one that starts at +0 is never -0).
         const double* row = mKeyOutput + n * KeyLaneKernel::kOutputCount * stride;
         const double* rowStrings8 = row + KeyLaneKernel::kStrings8 * stride;
-        const double* rowBrass8 = row + KeyLaneKernel::kBrass8 * stride;
+        const double* rowBrass8 =
+            row + (mPolyMode ? KeyLaneKernel::kBrass8 : KeyLaneKernel::kStrings8) * stride;
         const double* rowStrings4 = row + KeyLaneKernel::kStrings4 * stride;
         const double* rowHumana = row + KeyLaneKernel::kHumana * stride;
         const auto bandSums = [&](int band, double& s8c, double& s8, double& s4)

@@ -196,6 +196,10 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
             {
                 for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)
                 {
+                    if (o == KeyLaneKernel::kBrass8 && !settings.mPolyMode)
+                    {
+                        continue; // not written: it is kStrings8's
+                    }
                     for (int i = 0; i < kLanes; ++i)
                     {
                         const auto at = static_cast<std::size_t>(
