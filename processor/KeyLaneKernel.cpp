@@ -167,14 +167,15 @@ template <typename V> struct LaneOps
 
             // A key whose envelope ended adds nothing from this sample on.
             const auto sounding = stage != KeyLaneKernel::kIdle;
-            double* out = l.mOutput + n * KeyLaneKernel::kOutputCount * stride + i;
-            Store(out + KeyLaneKernel::kStrings8 * stride, sounding ? tone8 * e : zero);
+            double* out = l.mOutput + i * KeyLaneKernel::kMaxFrames + n;
+            const int rows = stride * KeyLaneKernel::kMaxFrames;
+            StoreFrames(out + KeyLaneKernel::kStrings8 * rows, sounding ? tone8 * e : zero);
             if (s.mPolyMode)
             {
-                Store(out + KeyLaneKernel::kBrass8 * stride, sounding ? tone8 * b : zero);
+                StoreFrames(out + KeyLaneKernel::kBrass8 * rows, sounding ? tone8 * b : zero);
             }
-            Store(out + KeyLaneKernel::kStrings4 * stride, sounding ? tone4 * e : zero);
-            Store(out + KeyLaneKernel::kHumana * stride, sounding ? humana * e : zero);
+            StoreFrames(out + KeyLaneKernel::kStrings4 * rows, sounding ? tone4 * e : zero);
+            StoreFrames(out + KeyLaneKernel::kHumana * rows, sounding ? humana * e : zero);
         }
 
         Store(l.mStage + i, stage);
@@ -366,16 +367,15 @@ template <typename V> struct LaneOps
 
             const V key = b[n];
             const V strings = kPoly ? e[n] : key;
-            double* out = l.mOutput + n * KeyLaneKernel::kOutputCount * stride + i;
-            StoreMasked<kMasked>(out + KeyLaneKernel::kStrings8 * stride, tone8 * strings,
-                                 sounding);
+            double* out = l.mOutput + i * KeyLaneKernel::kMaxFrames + n;
+            const int rows = stride * KeyLaneKernel::kMaxFrames;
+            StoreMasked<kMasked>(out + KeyLaneKernel::kStrings8 * rows, tone8 * strings, sounding);
             if constexpr (kPoly)
             {
-                StoreMasked<kMasked>(out + KeyLaneKernel::kBrass8 * stride, tone8 * key, sounding);
+                StoreMasked<kMasked>(out + KeyLaneKernel::kBrass8 * rows, tone8 * key, sounding);
             }
-            StoreMasked<kMasked>(out + KeyLaneKernel::kStrings4 * stride, tone4 * strings,
-                                 sounding);
-            StoreMasked<kMasked>(out + KeyLaneKernel::kHumana * stride, humana * strings, sounding);
+            StoreMasked<kMasked>(out + KeyLaneKernel::kStrings4 * rows, tone4 * strings, sounding);
+            StoreMasked<kMasked>(out + KeyLaneKernel::kHumana * rows, humana * strings, sounding);
         }
         lowPass[0] = a8;
         lowPass[1] = b8;
@@ -385,18 +385,34 @@ template <typename V> struct LaneOps
         lowPass[5] = b4;
     }
 
-    // Stores x where the key sounds, +0 where it is idle (with kMasked; else x).
+    // Lane j of v to p[j * kMaxFrames]: one sample of each key's row of frames.
+    [[gnu::always_inline]] static inline void StoreFrames(double* p, const V& v)
+    {
+        if constexpr (kWidth == 1)
+        {
+            *p = v;
+        }
+        else
+        {
+            for (int lane = 0; lane < kWidth; ++lane)
+            {
+                p[lane * KeyLaneKernel::kMaxFrames] = v[lane];
+            }
+        }
+    }
+
+    // StoreFrames of x where the key sounds, +0 where it is idle (with kMasked; else x).
     template <bool kMasked>
     [[gnu::always_inline]] static inline void StoreMasked(double* p, const V& x, const V& sounding)
     {
         if constexpr (kMasked)
         {
             const V y = V(Mask(x) & Mask(sounding));
-            Store(p, y);
+            StoreFrames(p, y);
         }
         else
         {
-            Store(p, x);
+            StoreFrames(p, x);
         }
     }
 

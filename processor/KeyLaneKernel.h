@@ -33,7 +33,7 @@ public:
     static constexpr double kRising = 1.0;
     static constexpr double kFalling = 2.0;
 
-    // The outputs of each key and sample, in this order within a frame's rows.
+    // The outputs of each key and sample, in this order of the output's rows.
     enum Output
     {
         kStrings8, // 8' times the key's gain with its crescendo
@@ -69,8 +69,9 @@ public:
         const int* mSlot4;
         const int* mPulseSlot;
         int mFrames; // 1 .. kMaxFrames
-        // out: sample n's output o of lane i at mOutput[(n * kOutputCount + o) * padded count +
-        // i]; +0 from the sample in which the key's envelope ends (and for keys already idle).
+        // out: sample n's output o of lane i at mOutput[(o * padded count + i) * kMaxFrames +
+        // n], each key's samples side by side; +0 from the sample in which the key's envelope
+        // ends (and for keys already idle).
         double* mOutput;
         int mCount;
     };
