@@ -1,9 +1,11 @@
 #include "ModulationSection.h"
 
 #include "EngineParameters.h"
+#include "ExpLanes.h"
 #include "VectorTargets.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Kestavo::Processor
 {
@@ -279,57 +281,179 @@ void ModulationSection::RunStretch(int frames, double bend, int heldUpperKeys,
     mFadeLevel = fadeLevel;
 }
 
+// The deterministic waves over a stretch in passes, RunStretch's operations on each sample: the
+// delay, fade and phase steps first (one after another), then the wave of every sample (the
+// smooth triangle's exponentials at once), then the outputs and the vibrato's exp2 and inverses.
+VELTRANE_AVX2_CLONES void
+ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys,
+                                      const OscillatorBanks& banks, double* filterModulation,
+                                      double* tremolo, double* factor, double* inverseFactor)
+{
+    constexpr int kMax = OscillatorBanks::Trajectory::kMaxFrames;
+    double phases[kMax];
+    double gains[kMax]; // b of each sample that the delay lets through
+    bool active[kMax];
+    double phase = mPhase;
+    int delayCounter = mDelayCounter;
+    double fadeLevel = mFadeLevel;
+    const double fadeIncrement = mFadeIncrement;
+    const double increment = mIncrement;
+    const double wheel = 1.0 - (1.0 - mModWheel) * mModAmount;
+    const bool fading = heldUpperKeys > 0;
+    for (int n = 0; n < frames; ++n)
+    {
+        active[n] = delayCounter <= 0;
+        if (!active[n])
+        {
+            --delayCounter;
+        }
+        else
+        {
+            double b = wheel;
+            if (fading && fadeLevel < 1.0)
+            {
+                fadeLevel += fadeIncrement;
+                if (fadeLevel < 1.0)
+                {
+                    b *= fadeLevel;
+                }
+            }
+            gains[n] = b;
+        }
+        phases[n] = phase;
+        phase = Frac(phase + increment);
+    }
+    mPhase = phase;
+    mDelayCounter = delayCounter;
+    mFadeLevel = fadeLevel;
+
+    double waves[kMax];
+    switch (mWave)
+    {
+        case 0:
+        {
+            // SmoothTriangle's steps, the exponential of each sample's branch for all at once.
+            double arguments[kMax] = {};
+            double shifted[kMax];
+            for (int n = 0; n < frames; ++n)
+            {
+                const double e = Frac(phases[n] + 0.1415547923792432);
+                shifted[n] = e;
+                arguments[n] = e <= 0.5 ? -4.0 * e : 2.0 - 4.0 * e;
+            }
+            double exponentials[kMax];
+            ExpLanes::Exp(arguments, exponentials, frames);
+            for (int n = 0; n < frames; ++n)
+            {
+                const double f = shifted[n] <= 0.5
+                                     ? 1.1565176427496657 * (1.0 - exponentials[n])
+                                     : 1.0 - 1.1565176427496657 * (1.0 - exponentials[n]);
+                waves[n] = 2.0 * f - 1.0;
+            }
+            break;
+        }
+        case 1:
+            for (int n = 0; n < frames; ++n)
+            {
+                waves[n] = 2.0 * phases[n] - 1.0;
+            }
+            break;
+        case 2:
+            for (int n = 0; n < frames; ++n)
+            {
+                waves[n] = 1.0 - 2.0 * phases[n];
+            }
+            break;
+        default:
+            for (int n = 0; n < frames; ++n)
+            {
+                waves[n] = phases[n] < 0.5 ? 1.0 : -1.0;
+            }
+            break;
+    }
+
+    const double filterDepth = mFilterDepth;
+    const double vibratoDepth = mVibratoDepth;
+    const double tremoloDepth = mTremoloDepth;
+    // The delay counter only counts down to 0 within a stretch: -1 (the vibrato stopped until
+    // the next phrase) holds for all of it.
+    const bool vibrato = delayCounter >= 0 && vibratoDepth > 0.0;
+    alignas(32) double arguments[kMax] = {};
+    for (int n = 0; n < frames; ++n)
+    {
+        if (!active[n])
+        {
+            filterModulation[n] = 0.0;
+            tremolo[n] = 1.0;
+            continue;
+        }
+        const double b = gains[n];
+        const double d = waves[n];
+        filterModulation[n] = filterDepth > 0.0 ? filterDepth * b * (d * 0.5 + 0.5) : 0.0;
+        arguments[n] = vibratoDepth * b * d + bend;
+        tremolo[n] = 1.0 - b * tremoloDepth * (0.5 - d * 0.5);
+    }
+    double f = banks.GetPitchFactor(0);
+    double inverse = banks.InverseFactor(0);
+    if (!vibrato)
+    {
+        for (int n = 0; n < frames; ++n)
+        {
+            factor[n] = f;
+            inverseFactor[n] = inverse;
+        }
+        return;
+    }
+    alignas(32) double factors[kMax] = {};
+    alignas(32) double inverses[kMax];
+    ExpLanes::Exp2(arguments, factors, frames);
+    using Double4 = double __attribute__((vector_size(32)));
+    for (int n = 0; n < frames; n += 4)
+    {
+        Double4 x;
+        std::memcpy(&x, factors + n, sizeof(x));
+        const Double4 y = 1.0 / x;
+        std::memcpy(inverses + n, &y, sizeof(y));
+    }
+    // A sample the delay holds back keeps the factor before it.
+    for (int n = 0; n < frames; ++n)
+    {
+        if (active[n])
+        {
+            f = factors[n];
+            inverse = inverses[n];
+        }
+        factor[n] = f;
+        inverseFactor[n] = inverse;
+    }
+}
+
 VELTRANE_AVX2_CLONES void
 ModulationSection::SampleStretch(int frames, EngineRandom& random, double bend, int heldUpperKeys,
                                  const OscillatorBanks& banks, double* filterModulation,
                                  double* tremolo, double* factor, double* inverseFactor)
 {
-    const auto run = [&](auto wave)
+    if (mWave >= 0 && mWave < kWaveCount - 1)
     {
-        RunStretch(frames, bend, heldUpperKeys, banks, wave, filterModulation, tremolo, factor,
-                   inverseFactor);
-    };
-    switch (mWave)
-    {
-        case 0:
-            run([](double q) { return SmoothTriangle(q); });
-            break;
-        case 1:
-        {
-            const auto ramp = [](double q) { return 2.0 * q - 1.0; };
-            run(ramp);
-            break;
-        }
-        case 2:
-        {
-            const auto ramp = [](double q) { return 1.0 - 2.0 * q; };
-            run(ramp);
-            break;
-        }
-        case 3:
-        {
-            const auto square = [](double q) { return q < 0.5 ? 1.0 : -1.0; };
-            run(square);
-            break;
-        }
-        default:
-        {
-            // A new random step at the start of each cycle.
-            double value = mRandomValue;
-            const double increment = mIncrement;
-            const auto steps = [&](double q)
-            {
-                if (q < increment)
-                {
-                    value = (2.0 * random.Next() - 32767.0) / 32767.0;
-                }
-                return value;
-            };
-            run(steps);
-            mRandomValue = value;
-            break;
-        }
+        RunStretchInPasses(frames, bend, heldUpperKeys, banks, filterModulation, tremolo, factor,
+                           inverseFactor);
+        return;
     }
+    // The random wave draws from the generator sample by sample: a new step at the start of
+    // each cycle.
+    double value = mRandomValue;
+    const double increment = mIncrement;
+    const auto steps = [&](double q)
+    {
+        if (q < increment)
+        {
+            value = (2.0 * random.Next() - 32767.0) / 32767.0;
+        }
+        return value;
+    };
+    RunStretch(frames, bend, heldUpperKeys, banks, steps, filterModulation, tremolo, factor,
+               inverseFactor);
+    mRandomValue = value;
 }
 
 } // namespace Kestavo::Processor

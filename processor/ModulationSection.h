@@ -110,6 +110,11 @@ public:
 private:
     void UpdateIncrement();
 
+    // SampleStretch for the waves that draw nothing from the generator.
+    void RunStretchInPasses(int frames, double bend, int heldUpperKeys,
+                            const OscillatorBanks& banks, double* filterModulation, double* tremolo,
+                            double* factor, double* inverseFactor);
+
     template <typename Wave>
     void RunStretch(int frames, double bend, int heldUpperKeys, const OscillatorBanks& banks,
                     Wave wave, double* filterModulation, double* tremolo, double* factor,
