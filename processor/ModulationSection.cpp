@@ -281,6 +281,21 @@ void ModulationSection::RunStretch(int frames, double bend, int heldUpperKeys,
     mFadeLevel = fadeLevel;
 }
 
+using Double4 = double __attribute__((vector_size(32)));
+// Four samples anywhere in an array of doubles.
+using Double4InArray = double __attribute__((vector_size(32), may_alias, aligned(8)));
+
+// Four samples from p and to p (vectors pass by reference only).
+[[gnu::always_inline]] inline const Double4InArray& Load(const double* p)
+{
+    return *reinterpret_cast<const Double4InArray*>(p);
+}
+
+[[gnu::always_inline]] inline void Store(double* p, const Double4& v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
 // The deterministic waves over a stretch in passes, RunStretch's operations on each sample: the
 // delay, fade and phase steps first (one after another), then the wave of every sample (the
 // smooth triangle's exponentials at once), then the outputs and the vibrato's exp2 and inverses.
@@ -290,8 +305,8 @@ ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys
                                       double* tremolo, double* factor, double* inverseFactor)
 {
     constexpr int kMax = OscillatorBanks::Trajectory::kMaxFrames;
-    double phases[kMax];
-    double gains[kMax]; // b of each sample that the delay lets through
+    alignas(32) double phases[kMax] = {};
+    alignas(32) double gains[kMax] = {}; // b of each sample that the delay lets through
     bool active[kMax];
     double phase = mPhase;
     int delayCounter = mDelayCounter;
@@ -324,26 +339,63 @@ ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys
         phase = Frac(phase + increment);
     }
     mPhase = phase;
+    const bool allActive = mDelayCounter <= 0;
     mDelayCounter = delayCounter;
     mFadeLevel = fadeLevel;
 
-    double waves[kMax];
+    using Double4 = double __attribute__((vector_size(32)));
+    const auto load = [](const double* p) __attribute__((always_inline))
+    {
+        Double4 v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
+    };
+    const auto store = [](double* p, const Double4& v) __attribute__((always_inline))
+    {
+        std::memcpy(p, &v, sizeof(v));
+    };
+    const int vectors = frames / 4 * 4; // the samples taken four at a time
+
+    alignas(32) double waves[kMax];
     switch (mWave)
     {
         case 0:
         {
             // SmoothTriangle's steps, the exponential of each sample's branch for all at once.
-            double arguments[kMax] = {};
-            double shifted[kMax];
-            for (int n = 0; n < frames; ++n)
+            alignas(32) double arguments[kMax] = {};
+            alignas(32) double shifted[kMax];
+            int n = 0;
+            for (; n < vectors; n += 4)
+            {
+                // Frac of a sum in (0, 2), as the scalar form takes it there.
+                const Double4 x = Load(phases + n) + 0.1415547923792432;
+                const auto inside = (x > 0.0) & (x < 2.0);
+                if (inside[0] == 0 || inside[1] == 0 || inside[2] == 0 || inside[3] == 0)
+                {
+                    break;
+                }
+                const Double4 e = x >= 1.0 ? x - 1.0 : x;
+                Store(shifted + n, e);
+                Store(arguments + n, e <= 0.5 ? -4.0 * e : 2.0 - 4.0 * e);
+            }
+            for (; n < frames; ++n)
             {
                 const double e = Frac(phases[n] + 0.1415547923792432);
                 shifted[n] = e;
                 arguments[n] = e <= 0.5 ? -4.0 * e : 2.0 - 4.0 * e;
             }
-            double exponentials[kMax];
+            alignas(32) double exponentials[kMax];
             ExpLanes::Exp(arguments, exponentials, frames);
-            for (int n = 0; n < frames; ++n)
+            n = 0;
+            for (; n < vectors; n += 4)
+            {
+                const Double4 e = Load(shifted + n);
+                const Double4 x = Load(exponentials + n);
+                const Double4 f = e <= 0.5 ? 1.1565176427496657 * (1.0 - x)
+                                           : 1.0 - 1.1565176427496657 * (1.0 - x);
+                Store(waves + n, 2.0 * f - 1.0);
+            }
+            for (; n < frames; ++n)
             {
                 const double f = shifted[n] <= 0.5
                                      ? 1.1565176427496657 * (1.0 - exponentials[n])
@@ -353,21 +405,21 @@ ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys
             break;
         }
         case 1:
-            for (int n = 0; n < frames; ++n)
+            for (int i = 0; i < frames; ++i)
             {
-                waves[n] = 2.0 * phases[n] - 1.0;
+                waves[i] = 2.0 * phases[i] - 1.0;
             }
             break;
         case 2:
-            for (int n = 0; n < frames; ++n)
+            for (int i = 0; i < frames; ++i)
             {
-                waves[n] = 1.0 - 2.0 * phases[n];
+                waves[i] = 1.0 - 2.0 * phases[i];
             }
             break;
         default:
-            for (int n = 0; n < frames; ++n)
+            for (int i = 0; i < frames; ++i)
             {
-                waves[n] = phases[n] < 0.5 ? 1.0 : -1.0;
+                waves[i] = phases[i] < 0.5 ? 1.0 : -1.0;
             }
             break;
     }
@@ -379,7 +431,26 @@ ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys
     // the next phrase) holds for all of it.
     const bool vibrato = delayCounter >= 0 && vibratoDepth > 0.0;
     alignas(32) double arguments[kMax] = {};
-    for (int n = 0; n < frames; ++n)
+    int n = 0;
+    if (allActive)
+    {
+        for (; n < vectors; n += 4)
+        {
+            const Double4 b = Load(gains + n);
+            const Double4 d = Load(waves + n);
+            if (filterDepth > 0.0)
+            {
+                Store(filterModulation + n, filterDepth * b * (d * 0.5 + 0.5));
+            }
+            else
+            {
+                Store(filterModulation + n, Double4{});
+            }
+            Store(arguments + n, vibratoDepth * b * d + bend);
+            Store(tremolo + n, 1.0 - b * tremoloDepth * (0.5 - d * 0.5));
+        }
+    }
+    for (; n < frames; ++n)
     {
         if (!active[n])
         {
@@ -407,16 +478,18 @@ ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys
     alignas(32) double factors[kMax] = {};
     alignas(32) double inverses[kMax];
     ExpLanes::Exp2(arguments, factors, frames);
-    using Double4 = double __attribute__((vector_size(32)));
-    for (int n = 0; n < frames; n += 4)
+    for (n = 0; n < frames; n += 4)
     {
-        Double4 x;
-        std::memcpy(&x, factors + n, sizeof(x));
-        const Double4 y = 1.0 / x;
-        std::memcpy(inverses + n, &y, sizeof(y));
+        Store(inverses + n, 1.0 / Load(factors + n));
+    }
+    if (allActive)
+    {
+        std::memcpy(factor, factors, sizeof(double) * static_cast<std::size_t>(frames));
+        std::memcpy(inverseFactor, inverses, sizeof(double) * static_cast<std::size_t>(frames));
+        return;
     }
     // A sample the delay holds back keeps the factor before it.
-    for (int n = 0; n < frames; ++n)
+    for (n = 0; n < frames; ++n)
     {
         if (active[n])
         {
