@@ -343,17 +343,6 @@ ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys
     mDelayCounter = delayCounter;
     mFadeLevel = fadeLevel;
 
-    using Double4 = double __attribute__((vector_size(32)));
-    const auto load = [](const double* p) __attribute__((always_inline))
-    {
-        Double4 v;
-        std::memcpy(&v, p, sizeof(v));
-        return v;
-    };
-    const auto store = [](double* p, const Double4& v) __attribute__((always_inline))
-    {
-        std::memcpy(p, &v, sizeof(v));
-    };
     const int vectors = frames / 4 * 4; // the samples taken four at a time
 
     alignas(32) double waves[kMax];
@@ -468,7 +457,7 @@ ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys
     double inverse = banks.InverseFactor(0);
     if (!vibrato)
     {
-        for (int n = 0; n < frames; ++n)
+        for (n = 0; n < frames; ++n)
         {
             factor[n] = f;
             inverseFactor[n] = inverse;

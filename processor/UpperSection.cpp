@@ -412,12 +412,23 @@ void UpperSection::SampleStretch(const OscillatorBanks& banks,
                                  const Crescendo& crescendo, const VelocityResponse& response,
                                  double* strings, double* brass)
 {
-    // The pulse width and the phrase window of each sample first: the keys read neither.
+    // The pulse width and the phrase window of each sample first (AdvanceSample's steps, the
+    // states in locals): the keys read neither.
     double duty[OscillatorBanks::Trajectory::kMaxFrames];
+    double humanaDuty = mHumanaDuty;
+    double pwmPhase = mPwmPhase;
+    const double pwmIncrement = mPwmIncrement;
     for (int n = 0; n < frames; ++n)
     {
-        duty[n] = mHumanaDuty;
-        AdvanceSample();
+        duty[n] = humanaDuty;
+        humanaDuty = 0.5 + 0.45 * Triangle(pwmPhase);
+        pwmPhase = Frac(pwmPhase + pwmIncrement);
+    }
+    mHumanaDuty = humanaDuty;
+    mPwmPhase = pwmPhase;
+    if (mRetriggerCounter > 0)
+    {
+        mRetriggerCounter = std::max(mRetriggerCounter - frames, 0);
     }
 
     ArrangeTones();
