@@ -82,6 +82,12 @@ struct Keys
             mField[3][at] = i % 5 == 0 ? nearEnds[(i / 5) % 6] : unit(random);
             mField[4][at] = unit(random); // velocity gain
             mField[5][at] = unit(random); // velocity
+            if (i >= 160 && i < 224)
+            {
+                // At the gain's target (the tests' depth 0.6), where its step gives back its
+                // bits: the kernel's form with the gains held.
+                mField[4][at] = 1.0 - 0.6 * (1.0 - mField[5][at]);
+            }
             mField[6][at] = 0.5 * unit(random);
             for (int f = 7; f < 13; ++f)
             {
