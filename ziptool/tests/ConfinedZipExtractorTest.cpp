@@ -201,9 +201,9 @@ TEST_F(ConfinedZipExtractorTest, HonestArchivesExtractByteForByte)
                 ending.mZip64 = zip64;
                 ASSERT_TRUE(Extract(Archive(Pack(method, descriptor), ending)))
                     << what << ": " << mError;
-                EXPECT_EQ(mNames, (std::vector<std::string>{"Presets/One.preset",
-                                                            "Presets/Two.preset",
-                                                            "Samples/Noise.bin"}))
+                EXPECT_EQ(mNames,
+                          (std::vector<std::string>{"Presets/One.preset", "Presets/Two.preset",
+                                                    "Samples/Noise.bin"}))
                     << what;
                 for (const Item& item : Pack(method, descriptor))
                     EXPECT_EQ(TempFolder::Read(Folder() / item.mName), item.mData)
@@ -286,9 +286,9 @@ TEST_F(ConfinedZipExtractorTest, CompressionMethodsAreReadAsNumbers)
         fs::remove_all(Folder());
         Item item{"Presets/x", "data", static_cast<std::uint16_t>(method)};
         EXPECT_FALSE(Extract(Archive({item}))) << method;
-        EXPECT_NE(mError.find("neither stored nor deflated (method " + std::to_string(method) +
-                              ")"),
-                  std::string::npos)
+        EXPECT_NE(
+            mError.find("neither stored nor deflated (method " + std::to_string(method) + ")"),
+            std::string::npos)
             << mError;
     }
     for (const int central : {0, 8, 46856})
