@@ -2,9 +2,9 @@
 // archive file, extracted by ConfinedZipExtractor under each caller's rules into a scratch folder.
 // Whatever the archive, the folder then holds only plain files and folders, within the caps, and
 // no single allocation comes near what an archive can declare (a zip64 record may declare any
-// 64-bit length): the harness counts its allocations as the tests' allocation counter does.
+// 64-bit length): the replay counts them with the tests' allocation counter, and a libFuzzer run
+// bounds them with -malloc_limit_mb=64, as the fuzz preset's replay passes it.
 
-#include "AllocationCounter.h"
 #include "ConfinedZipExtractor.h"
 #include "FuzzSupport.h"
 
@@ -12,14 +12,20 @@
 #include <string>
 #include <vector>
 
+#ifdef VELTRANE_FUZZ_COUNTS_ALLOCATIONS
+#include "AllocationCounter.h"
+#endif
+
 using Kestavo::JuceKestavoLib::ConfinedZipExtractor;
 namespace fs = std::filesystem;
 
 namespace
 {
+#ifdef VELTRANE_FUZZ_COUNTS_ALLOCATIONS
 /** The largest single allocation an extraction may make: names and buffers, never a size the
-    archive declares. */
+    archive declares (64 MiB, libFuzzer's limit in the fuzz preset, bounds it there). */
 constexpr std::size_t kLargestAllocation = 16u << 20;
+#endif
 
 /** The callers' rules: a legacy project's (links passed over), a playlist archive's (links
     refused) and a store pack's; with caps small enough to keep every run short. */
@@ -72,9 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string error;
         std::vector<std::string> names;
         {
+#ifdef VELTRANE_FUZZ_COUNTS_ALLOCATIONS
             Kestavo::TestSupport::AllocationCounter counter;
             ConfinedZipExtractor::Extract(archive, folder, options, error, names);
             VELTRANE_FUZZ_CHECK(counter.Largest() < kLargestAllocation);
+#else
+            ConfinedZipExtractor::Extract(archive, folder, options, error, names);
+#endif
         }
         CheckExtracted(folder, options.mMaxTotalBytes);
         std::error_code code;
