@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the build, the tools and the tests use. Safe to run again.
 #     scripts/install-deps.sh [--fuzz]
-# --fuzz also installs clang and libFuzzer for the "fuzz" preset (the test suite does not need
-# them: it replays the fuzz inputs with the normal compiler).
+# --fuzz also installs clang's sanitizer runtimes and libFuzzer for the "fuzz" preset (the test
+# suite does not need them: it replays the fuzz inputs with the normal compiler).
 set -euo pipefail
 
 packages=(
     # toolchain and test framework
     build-essential cmake ninja-build ccache lld pkg-config python3 openssl
-    # the house format check (format-check target)
-    clang-format
+    # the house format check (format-check target), and the check of conversions to JUCE text,
+    # which reads the build's sources with clang-query (clang-14 comes with it)
+    clang-format clang-tools-14
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # core services and engine
     librapidxml-dev libfftw3-dev libsoxr-dev libsndfile1-dev libboost-dev
