@@ -2,6 +2,7 @@
 // accessibility-state file and the forwards to the mapping manager.
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
+#include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
@@ -10,6 +11,7 @@
 #include "VST3/PresetManager.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -19,6 +21,7 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 namespace N = InternalParamNames;
+namespace fs = std::filesystem;
 
 class EditorServicesTest : public TestSupport::ControllerFixture
 {
@@ -120,8 +123,7 @@ TEST_F(EditorServicesTest, AWriterKilledBeforeTheRenameLeavesThePreviousFileWhol
     const Writer writers[] = {
         {"accessibility state", mController->GetAccessibilityStatePath(),
          [&](bool on) { mController->WriteAccessibilityState(on); }},
-        {"sound-design marker",
-         Resources::GetInstance().GetUserDataFolder() + "sounddesignmode.txt",
+        {"sound-design marker", GetModeFilePath("sounddesign"),
          [&](bool on) { presets->SetSoundDesignMode(on); }},
     };
     for (const Writer& writer : writers)
@@ -141,7 +143,7 @@ TEST_F(EditorServicesTest, TheSoundDesignMarkerIsOnUnlessItsFirstCharacterIsZero
 {
     auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
     ASSERT_NE(presets, nullptr);
-    const std::string path = Resources::GetInstance().GetUserDataFolder() + "sounddesignmode.txt";
+    const std::string path = GetModeFilePath("sounddesign");
 
     const struct
     {
@@ -162,6 +164,45 @@ TEST_F(EditorServicesTest, TheSoundDesignMarkerIsOnUnlessItsFirstCharacterIsZero
     presets->ReadMarkerFiles();
     EXPECT_FALSE(presets->IsSoundDesignMarkerPresent());
     EXPECT_FALSE(presets->IsSoundDesignMode());
+}
+
+TEST_F(EditorServicesTest, TheModeMarkersCountInTheMakersFolderOnly)
+{
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    const std::string soundDesign = GetModeFilePath("sounddesign");
+    const std::string validator = GetModeFilePath("validator");
+    ASSERT_EQ(fs::path(soundDesign).parent_path().filename(), "Kestavo");
+    // The product's own folder below it is no place for them.
+    const std::string oldFolder = Resources::GetInstance().GetUserDataFolder();
+    ASSERT_FALSE(oldFolder.empty());
+    fs::create_directories(oldFolder);
+    std::ofstream(oldFolder + "sounddesignmode.txt") << "1";
+    std::ofstream(oldFolder + "validatormode.txt") << "1";
+    presets->ReadMarkerFiles();
+    EXPECT_FALSE(presets->IsSoundDesignMarkerPresent());
+    EXPECT_FALSE(presets->IsSoundDesignMode());
+    EXPECT_FALSE(presets->IsValidatorMode());
+
+    fs::create_directories(fs::path(validator).parent_path());
+    std::ofstream(validator) << "1";
+    presets->ReadMarkerFiles();
+    EXPECT_TRUE(presets->IsValidatorMode()) << "the validator marker alone";
+    EXPECT_FALSE(presets->IsSoundDesignMarkerPresent());
+
+    std::ofstream(soundDesign) << "1";
+    presets->ReadMarkerFiles();
+    EXPECT_TRUE(presets->IsSoundDesignMarkerPresent());
+    EXPECT_TRUE(presets->IsSoundDesignMode());
+    EXPECT_FALSE(presets->IsValidatorMode()) << "sound design mode wins over the validator's";
+
+    for (const std::string& path : {soundDesign, validator, oldFolder + "sounddesignmode.txt",
+                                    oldFolder + "validatormode.txt"})
+    {
+        std::remove(path.c_str());
+    }
+    presets->ReadMarkerFiles();
+    EXPECT_FALSE(presets->IsValidatorMode());
 }
 
 TEST_F(EditorServicesTest, TheMidiControllerSelectionGoesBackToTheFirstItem)
