@@ -2,6 +2,7 @@
 // accessibility-state file and the forwards to the mapping manager.
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Params/Preferences.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
@@ -203,6 +204,29 @@ TEST_F(EditorServicesTest, TheModeMarkersCountInTheMakersFolderOnly)
     }
     presets->ReadMarkerFiles();
     EXPECT_FALSE(presets->IsValidatorMode());
+}
+
+TEST_F(EditorServicesTest, SlotTextsAreKeptInTheSlotsPreferencesFile)
+{
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    const std::string folder = mFolder.File("exports with a space");
+    EXPECT_FALSE(presets->GetSlotValue("SoundDesign_export_folder_path", 0).has_value());
+    presets->SetSlotValue("SoundDesign_export_folder_path", 0, folder, false);
+    presets->SetSlotValue("Pref_Orvanta_PacksViewedCount", 0, "7", false);
+    EXPECT_EQ(presets->GetSlotValue("SoundDesign_export_folder_path", 0), folder);
+    // Saved at once: a fresh read of the preferences file holds them.
+    Preferences reread;
+    ASSERT_TRUE(reread.UseUserDataFolder());
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetGuiString("SoundDesign_export_folder_path"), folder);
+    EXPECT_EQ(reread.GetGuiString("Pref_Orvanta_PacksViewedCount"), "7");
+    // Nothing went to the parameters; a slot the controller does not have keeps nothing.
+    presets->SetSlotValue("SoundDesign_export_folder_path", 3, "/elsewhere", false);
+    presets->SetSlotValue("SoundDesign_export_folder_path", -1, "/elsewhere", false);
+    EXPECT_FALSE(presets->GetSlotValue("SoundDesign_export_folder_path", 3).has_value());
+    EXPECT_FALSE(presets->GetSlotValue("SoundDesign_export_folder_path", -1).has_value());
+    EXPECT_EQ(presets->GetSlotValue("SoundDesign_export_folder_path", 0), folder);
 }
 
 TEST_F(EditorServicesTest, TheMidiControllerSelectionGoesBackToTheFirstItem)
