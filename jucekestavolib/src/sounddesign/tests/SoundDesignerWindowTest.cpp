@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace Kestavo::SoundDesignTest
 {
@@ -240,6 +241,43 @@ TEST_F(SoundDesignerWindowTest, ThePressFillsTheBankBoxFromTheCatalogue)
     EXPECT_EQ(box.getSelectedId(), 0);
     EXPECT_TRUE(box.getText().isEmpty()) << "\"Select Bank\" shows";
     EXPECT_EQ(window.GetController()->GetSelectedPack(), "Alpha");
+}
+
+TEST_F(SoundDesignerWindowTest, PackNamesOfAnyBytesAreShownAndChosenByTheirBytes)
+{
+    const std::string broken("Bad\xff\xfe", 5);
+    const std::string long10k(10 * 1024, 'L');
+    int n = 0;
+    for (const std::string& name : {broken, long10k, std::string("Left/Right")})
+    {
+        const std::string preset = "Odd " + std::to_string(n++);
+        mLibrary.AddRow("Veltrane V2/User/Odd/" + preset,
+                        TestSupport::PresetsRootBuilder::MakePreset(preset, name, false).id);
+    }
+    SoundDesignerWindow& window = OpenLaidOut();
+    window.GetTabs()->setCurrentTabIndex(1);
+    ComboBoxSoundDesigner& box = window.GetToolbar()->GetBankBox();
+    box.Refill();
+    std::map<std::string, int> ids;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        ids[box.getItemText(i).toStdString()] = box.getItemId(i);
+    // Shown as valid text (a broken sequence as U+FFFD), the long name cut.
+    ASSERT_EQ(ids.count("Bad\xef\xbf\xbd\xef\xbf\xbd"), 1u);
+    ASSERT_EQ(ids.count(std::string(ComboBoxSoundDesigner::kMaxShownCharacters, 'L') + "..."), 1u);
+    ASSERT_EQ(ids.count("Left/Right"), 1u);
+
+    Controller& controller = *window.GetController();
+    box.setSelectedId(ids["Bad\xef\xbf\xbd\xef\xbf\xbd"], juce::sendNotificationSync);
+    EXPECT_EQ(controller.GetSelectedPack(), broken) << "the catalogue's bytes, not the shown text";
+    EXPECT_EQ(controller.GetStatus().mMessage, "Selected Pack " + broken);
+    box.setSelectedId(ids[std::string(ComboBoxSoundDesigner::kMaxShownCharacters, 'L') + "..."],
+                      juce::sendNotificationSync);
+    EXPECT_EQ(controller.GetSelectedPack(), long10k);
+    EXPECT_EQ(controller.GetStatus().mKind, Controller::kSuccess);
+    // The bar shows such a status at its tick.
+    BottomInfoBar& bar = *window.GetInfoBar();
+    bar.SetStatus(Controller::kSuccess, "Selected Pack " + broken);
+    EXPECT_EQ(bar.GetLabel().getText().toStdString(), "Selected Pack Bad\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST_F(SoundDesignerWindowTest, ABankChosenOnTheUtilitiesTabIsSelectedButNotValidated)
