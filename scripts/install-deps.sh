@@ -15,9 +15,9 @@ packages=(
     # core services and engine
     librapidxml-dev libfftw3-dev libsoxr-dev libsndfile1-dev libboost-dev
     libboost-serialization-dev
-    # presets
+    # presets (the spell checker's dictionary: hunspell-en-us)
     libhunspell-dev nlohmann-json3-dev libutfcpp-dev robin-map-dev libsqlite3-dev zlib1g-dev
-    zip unzip locales
+    zip unzip locales hunspell-en-us
     # the NKS metadata document (MessagePack, header only)
     libmsgpack-cxx-dev
     # playlist archives (POCO Zip)

@@ -607,6 +607,10 @@ public:
     bool SaveSlotPreferences(uint32_t slot, std::optional<ParamId> id = std::nullopt);
     /** A text setting of the slot's preferences ("MidiController", ...); false when absent. */
     bool GetSlotSetting(const std::string& key, std::string& value, uint32_t slot) const;
+    /** The slot's text setting := value, and the preferences file saved at once; false when the
+        slot is out of range or the file could not be written (the value stays set). Nothing is
+        pushed to the parameters. */
+    bool SetSlotSetting(const std::string& key, const std::string& value, uint32_t slot);
     /** GetSlotSetting, for the output MIDI manager. */
     bool GetPreferenceString(const std::string& key, std::string& value,
                              uint32_t slot) const override;
