@@ -45,7 +45,8 @@ void Tab::currentTabChanged(int /*newCurrentTabIndex*/, const juce::String& newC
                                       {"Reco", Controller::kRecoTab}};
     for (const Page& page : kPages)
     {
-        if (newCurrentTabName != page.mName)
+        // Compared as bytes: the page names are our own literals, not JUCE texts.
+        if (newCurrentTabName.toStdString() != page.mName)
         {
             continue;
         }
