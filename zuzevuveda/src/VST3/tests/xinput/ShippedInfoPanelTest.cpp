@@ -15,9 +15,14 @@
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "PresetBrowser/page/PresetInfoViewer.h"
+#include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/save/BrowserCombobox.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "TempFolder.h"
 #include "TestXDisplay.h"
 #include "TestXWindow.h"
+#include "ToolRun.h"
+#include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/basic/TextBox.h"
@@ -29,6 +34,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -142,6 +149,15 @@ protected:
     void SetUp() override
     {
         mUsers = fs::u8path(JuceKestavoLib::GetUserPresetsFolder()) / "Veltrane V2" / "User";
+        WriteLibrary();
+        if (HasFatalFailure())
+            return;
+        OpenEditor();
+    }
+
+    /** The presets of kPresets in the user presets folder. */
+    virtual void WriteLibrary()
+    {
         for (const LibraryPreset& preset : kPresets)
         {
             PresetDataId identity;
@@ -160,6 +176,12 @@ protected:
             fs::create_directories(folder);
             ASSERT_TRUE(PresetData::WritePresetFile(folder / fs::u8path(preset.name), data));
         }
+    }
+
+    /** The controller on the library, the shipped editor on the screen with the keyboard focus,
+        and its browser page open once the catalogue is filled. */
+    void OpenEditor()
+    {
         ControllerFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -243,12 +265,13 @@ protected:
         PointerGesture::Pump(50);
     }
 
-    /** Loads the preset from its row of the results and waits until the panel shows it. */
-    bool Load(const std::string& name)
+    /** Loads the preset (a user one, or a factory one) from its row of the results and waits
+        until the panel shows it. */
+    bool Load(const std::string& name, bool factory = false)
     {
         const auto& rows = Browser().mModel.mResultRows;
         for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].id.name == name && !rows[i].id.isFactory)
+            if (rows[i].id.name == name && rows[i].id.isFactory == factory)
             {
                 if (!Browser().LoadResult(static_cast<int32_t>(i)))
                     return false;
@@ -525,6 +548,167 @@ TEST_P(RefusedEntryTest, TypedNamesAndBanksAreCheckedWhenTheEditEnds)
         [&] { return fs::exists(mUsers / "Kite Pack" / "50% Swell 18X"); }, 10000))
         << mCapture.Dump();
     EXPECT_FALSE(fs::exists(mUsers / "Kite Pack" / "50% Swell 18"));
+}
+
+/** The library a user brings: `veltrane-preset library-bench` with 5 000 presets in 50 banks. */
+class LibraryDayTest : public ShippedInfoPanelTest
+{
+protected:
+    void WriteLibrary() override
+    {
+        const fs::path root = mUsers.parent_path().parent_path();
+        for (const char* file : {"db.db3", "db.db3-wal", "db.db3-shm"})
+            fs::remove(root / file);
+        const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+            VELTRANE_PRESET_TOOL, "library-bench '" + root.string() + "' --presets 5000");
+        ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    }
+
+    /** Likes the loaded preset with the top bar's heart. */
+    void LikeCurrent()
+    {
+        auto& heart = Named<JuceKestavoLib::ButtonBase>(
+            JuceKestavoLib::BrowserToolbarPreset::kFavoriteButton);
+        ASSERT_TRUE(ClickOn(heart));
+        ASSERT_TRUE(PointerGesture::WaitFor(
+            [this] { return mController->GetPresetManager()->GetCurrentPreset()->id.isFavorite; }));
+    }
+
+    /** Tags the preset of that name from the result list's tag operation. */
+    void Tag(const std::string& name, const std::string& tag)
+    {
+        auto& list = Named<JuceKestavoLib::PresetsResultList>("PRL Body");
+        const auto& rows = Browser().mModel.mResultRows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id.name == name)
+            {
+                ASSERT_TRUE(list.ToggleTag(tag, list.GetTagsOfRows({static_cast<int32_t>(i)})));
+                return;
+            }
+        ADD_FAILURE() << "no row " << name;
+    }
+
+    /** Where a library's user data lies below a presets root: its presets, tags and factory
+        likes. */
+    static std::vector<fs::path> UserData(const fs::path& root)
+    {
+        return {root / "Veltrane V2", root / "Shared" / "Tags", root / "FactoryEdit"};
+    }
+
+    /** Every preset file below the root by its relative path, with its like. */
+    static std::map<std::string, bool> Likes(const fs::path& root)
+    {
+        std::map<std::string, bool> likes;
+        for (const auto& entry : fs::recursive_directory_iterator(root / "Veltrane V2"))
+        {
+            if (!entry.is_regular_file())
+                continue;
+            PresetDataId identity;
+            const bool read = PresetData::ReadPresetId(entry.path(), identity, 0);
+            likes[entry.path().lexically_relative(root).generic_string()] =
+                read && identity.isFavorite;
+        }
+        return likes;
+    }
+
+    /** The factory presets' side files and each tag file's presets, as text. */
+    static std::map<std::string, std::string> TagsAndFactoryLikes(const fs::path& root)
+    {
+        std::map<std::string, std::string> files;
+        for (const fs::path& folder : {root / "Shared" / "Tags", root / "FactoryEdit"})
+        {
+            std::error_code error;
+            if (!fs::is_directory(folder, error))
+                continue;
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file())
+                {
+                    std::string text = Kestavo::TestSupport::TempFolder::Read(entry.path());
+                    if (entry.path().extension() == ".json")
+                    {
+                        // What a tag holds, not when its presets were added.
+                        std::set<std::string> paths;
+                        for (const auto& preset : nlohmann::json::parse(text).at("presets"))
+                            paths.insert(preset.at("path").get<std::string>());
+                        text.clear();
+                        for (const std::string& path : paths)
+                            text += path + "\n";
+                    }
+                    files[entry.path().lexically_relative(root).generic_string()] = text;
+                }
+        }
+        return files;
+    }
+};
+
+TEST_F(LibraryDayTest, EndsWithTheFileNamesLikesAndTagsOfACopyThatWasOnlyBrowsed)
+{
+    // Likes and tags of user and factory presets, as the user left them yesterday.
+    for (const auto& [name, factory] :
+         {std::pair<const char*, bool>{"50% Swell 18", false}, {"Cathedral", true}})
+    {
+        ASSERT_TRUE(Load(name, factory)) << name;
+        LikeCurrent();
+    }
+    Tag("\xCE\xA9mega Lead 30", "Red");
+    Tag("\xE5\xBC\xA6\xE6\xA5\xBD 12", "Red");
+    Tag("Chamber Violas", "Blue");
+
+    // The copy that is only browsed.
+    const fs::path root = mUsers.parent_path().parent_path();
+    Kestavo::TestSupport::TempFolder browsed;
+    for (const fs::path& folder : UserData(root))
+    {
+        const fs::path copy = browsed.Path() / folder.lexically_relative(root);
+        fs::create_directories(copy);
+        fs::copy(folder, copy, fs::copy_options::recursive);
+    }
+
+    // A day of use: presets with a percent sign, quotes, Greek, Cyrillic and CJK letters edited
+    // field by field, each edit ended as a user ends it.
+    const char* edited[] = {"50% Swell 18",
+                            "\xE5\xBC\xA6\xE6\xA5\xBD 12",
+                            "\xCE\xA9mega Lead 30",
+                            "\"Air\" 21",
+                            "\xD0\xA1\xD1\x82\xD1\x80\xD1\x83\xD0\xBD\xD1\x8B 3",
+                            "Bob's Pad 1"};
+    int step = 0;
+    for (const char* name : edited)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Load(name));
+        PointerGesture::Pump(200);
+        PresetInfoViewer& panel = Panel();
+        const std::string comment = panel.GetCommentsEditor()->GetBoxText();
+        const std::string designer = panel.GetDesignerEditor()->GetBoxText();
+        switch (step++ % 3)
+        {
+            case 0:
+                Append(*panel.GetCommentsEditor(), " Again");
+                End(Ending::Tab);
+                break;
+            case 1:
+                Append(*panel.GetDesignerEditor(), "X");
+                End(Ending::ClickElsewhere);
+                break;
+            default:
+                Append(*panel.GetCommentsEditor(), " Later");
+                End(Ending::ClickElsewhere);
+                break;
+        }
+        ASSERT_TRUE(PointerGesture::WaitFor(
+            [&]
+            {
+                const PresetData* current = mController->GetPresetManager()->GetCurrentPreset();
+                return current != nullptr &&
+                       (current->id.comment != comment || current->id.soundDesigner != designer);
+            },
+            10000))
+            << "the edit is saved";
+    }
+
+    EXPECT_EQ(Likes(root), Likes(browsed.Path())) << "the same files, each with its like";
+    EXPECT_EQ(TagsAndFactoryLikes(root), TagsAndFactoryLikes(browsed.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, RefusedEntryTest,
