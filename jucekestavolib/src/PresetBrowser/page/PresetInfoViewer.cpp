@@ -60,14 +60,18 @@ void RestrictTyping(TextBox& box, int32_t length, bool extra)
     box.SetEndEditOnFocusLoss(true);
 }
 
-/** A field's text as the edit gives it: the stored value itself when the field still shows it
-    (as the box shows it: bytes that are no UTF-8 dropped), else the typed text trimmed of
-    blanks. */
-std::string EditedText(const std::string& text, const std::string& shown)
+/** Whether a field's text is the stored value as the box shows it (bytes that are no UTF-8
+    dropped). */
+bool ShowsStored(const std::string& text, const std::string& stored)
 {
-    if (text == shown || text == TextBoxJuceText(shown).toStdString())
-        return shown;
-    return Trimmed(text);
+    return text == stored || text == TextBoxJuceText(stored).toStdString();
+}
+
+/** A field's text as the edit gives it: the stored value itself when the field still shows it,
+    else the typed text trimmed of blanks. */
+std::string EditedText(const std::string& text, const std::string& stored)
+{
+    return ShowsStored(text, stored) ? stored : Trimmed(text);
 }
 
 /** The number of characters (code points) of a UTF-8 text. */
@@ -655,7 +659,8 @@ bool PresetInfoViewer::SaveChanges()
     PresetInfoRecord edited;
     edited.name = name;
     mNameEditor->SetText(name);
-    edited.comment = mCommentsEditor->GetBoxText();
+    const std::string comment = mCommentsEditor->GetBoxText();
+    edited.comment = ShowsStored(comment, shown.comment) ? shown.comment : comment;
     edited.typeName = type;
     edited.typeKey = model.GetTypeKey(type);
     edited.subtypeName = subtype;

@@ -462,6 +462,16 @@ TEST_P(StoredTextsTest, AnEditOfAnotherFieldKeepsTheNameBankAndDesignerAsStored)
     EXPECT_EQ(PackOfRow(stored.name), stored.bank);
     EXPECT_EQ(PathOf(stored.name), file.generic_string());
     EXPECT_EQ(Name().GetBoxText(), stored.name);
+
+    // The designer edited, the comment (the designer's text before) stays as stored too.
+    Viewer().GetCommentsEditor()->SetText(stored.designer);
+    ASSERT_TRUE(Viewer().SaveChanges());
+    Viewer().GetDesignerEditor()->SetText("Another Designer");
+    ASSERT_TRUE(Viewer().SaveChanges()) << PopupMessage();
+    const JuceKestavoLib::PresetData again = ReadFile(file.string());
+    EXPECT_EQ(again.id.soundDesigner, "Another Designer");
+    EXPECT_EQ(again.id.comment, stored.designer);
+    EXPECT_EQ(again.id.name, stored.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, StoredTextsTest, ::testing::ValuesIn(kStoredTexts));
