@@ -235,7 +235,8 @@ std::vector<std::pair<size_t, std::string>> FlagFields(const std::string& bytes)
 
 uint16_t ReadU16(const std::string& bytes, size_t at)
 {
-    return static_cast<uint16_t>(ReadU32(bytes, at) & 0xFFFF);
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 (static_cast<uint8_t>(bytes[at + 1]) << 8));
 }
 
 TEST(ZipFileTest, NamesOutsideAsciiCarryTheUtf8FlagInBothHeaders)
@@ -301,7 +302,7 @@ TEST(ZipFileTest, MarkingAnotherWritersZipSetsTheFlagWhereTheNameNeedsIt)
     for (const auto& [at, name] : FlagFields(bare))
     {
         PatchU16(bare, at, 0);
-        if (ReadU32(bare, at - 8) == ZipFile::kCentralHeaderSignature &&
+        if (at >= 8 && ReadU32(bare, at - 8) == ZipFile::kCentralHeaderSignature &&
             !ZipFile::IsPlainAscii(name))
             PatchU16(bare, at - 4, 20);
     }
