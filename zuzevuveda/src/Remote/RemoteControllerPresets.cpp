@@ -6,6 +6,7 @@
 #include "KestavoProcessor/PlugInsManager.h"
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
+#include "Preset/PresetNameRules.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "Remote/IRemoteControllerHost.h"
@@ -554,7 +555,10 @@ std::string RemoteController::SaveAsCommand(const Tokens& tokens)
     preset.id.name = tokens.Get(2);
     // Factory in sound-design mode, a user preset otherwise.
     preset.id.isFactory = manager->IsSoundDesignMode();
-    manager->SaveCurrentPreset(preset, 0, false);
+    if (!preset.id.isFactory && JuceKestavoLib::IsReservedBankName(preset.id.pack))
+        return "Error: " + JuceKestavoLib::GetReservedBankNameMessage(preset.id.pack);
+    if (!manager->SaveCurrentPreset(preset, 0, false))
+        return "Error: the preset could not be saved as " + preset.id.pack + " / " + preset.id.name;
     return "saved";
 }
 

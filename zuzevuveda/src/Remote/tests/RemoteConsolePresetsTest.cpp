@@ -6,6 +6,7 @@
 
 #include "ConsoleRoad.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "Preset/PresetBundle.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetsRootBuilder.h"
@@ -119,8 +120,9 @@ protected:
     void Forget()
     {
         const fs::path instrument = mRoot / PresetsRootBuilder::kInstrumentFolder;
-        for (const char* bank : {"Factory/Alpha", "Factory/Beta", "User/Alpha", "User/Beta",
-                                 "User/Mine", "User/Multis", "User/My Bank", "User/Empty"})
+        for (const char* bank :
+             {"Factory/Alpha", "Factory/Beta", "User/Alpha", "User/Beta", "User/Mine",
+              "User/Multis", "User/My Bank", "User/Empty", "User/User"})
             fs::remove_all(instrument / bank);
     }
 
@@ -457,6 +459,31 @@ TEST_F(RemoteConsolePresetsTest, ExportWritesTheBankIntoTheDataFolderAndImportBr
             << command;
 }
 
+TEST_F(RemoteConsolePresetsTest, NoUserBankOfTheConsoleTakesAFactoryBanksName)
+{
+    // A bundle whose user preset names the factory bank, in any letter case.
+    for (const char* bank : {"Factory", "fACTORY"})
+    {
+        std::vector<PresetData> presets = {
+            PresetsRootBuilder::MakePreset(std::string("Sneaky ") + bank, bank, false)};
+        const fs::path bundle = DataFile(std::string("sneaky ") + bank + ".bundle");
+        ASSERT_TRUE(JuceKestavoLib::Export(bundle, presets, nullptr).success);
+        EXPECT_EQ(Ask("import " + Quoted(bundle.string())), "");
+        EXPECT_EQ(FilesOf(std::string("Sneaky ") + bank, "User"), 1u)
+            << "the import goes into the default user bank";
+        EXPECT_FALSE(fs::exists(mRoot / PresetsRootBuilder::kInstrumentFolder / "User" / bank));
+    }
+    EXPECT_NE(mCapture.Dump().find("Factory is a reserved bank name, the presets go to the bank "
+                                   "User"),
+              std::string::npos)
+        << mCapture.Dump();
+
+    ASSERT_EQ(Ask("load \"Warm Pad\""), "");
+    EXPECT_EQ(Ask("saveas factory \"Sneaky Save\""), "Error: factory is a reserved bank name");
+    EXPECT_FALSE(fs::exists(mRoot / PresetsRootBuilder::kInstrumentFolder / "User" / "factory"));
+    EXPECT_FALSE(PresetNamed("Sneaky Save"));
+}
+
 TEST_F(RemoteConsolePresetsTest, ExportAndSaveToRefuseFoldersThatAreNotThere)
 {
     TempFolder outside;
@@ -557,8 +584,10 @@ TEST_F(RemoteConsolePresetsTest, SavesWriteTheCurrentPresetWhereAsked)
     EXPECT_EQ(Ask("save"), "");
     EXPECT_EQ(Ask("saveas \"My Bank\" \"My Sound\""), "saved");
     EXPECT_EQ(FilesOf("My Sound", "My Bank"), 1u);
-    // Names that would be paths: the save's own checks keep every file below the presets root.
-    EXPECT_EQ(Ask("saveas \"../../Out\" \"x/../../Escaped\" ignored"), "saved");
+    // Names that would be paths: the save's own checks keep every file below the presets root,
+    // and the console says the save failed.
+    EXPECT_EQ(Ask("saveas \"../../Out\" \"x/../../Escaped\" ignored"),
+              "Error: the preset could not be saved as ../../Out / x/../../Escaped");
     const fs::path top = mRoot.parent_path().parent_path();
     for (const auto& entry : fs::recursive_directory_iterator(top))
     {
