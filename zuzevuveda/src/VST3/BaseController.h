@@ -240,6 +240,7 @@ public:
 
     /** A widget's click on a parameter: macro assignment, then MIDI learn. @thread message */
     void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn) override;
+    bool CanAssignToMacro(ParamId id) const override;
     void ClearMidiLearnSelection(bool fallbackSet) override;
     /** The parameter selected for learning, -1 when none. */
     ParamId MIDICCAssignmentParamChanged() const override;
