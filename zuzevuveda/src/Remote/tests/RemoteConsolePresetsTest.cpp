@@ -601,7 +601,7 @@ TEST_F(RemoteConsolePresetsTest, SavesWriteTheCurrentPresetWhereAsked)
     EXPECT_EQ(Ask("saveas \"My Bank\" \"My Sound\""), "saved");
     EXPECT_EQ(FilesOf("My Sound", "My Bank"), 1u);
     // A user preset is saved over its own file, without an editor.
-    ASSERT_EQ(Ask("load \"User One\""), "");
+    ASSERT_EQ(Ask("load \"User One\" Mine"), "");
     ASSERT_TRUE(BecomesCurrent("User One"));
     EXPECT_EQ(Ask("save"), "");
     PresetData saved;
