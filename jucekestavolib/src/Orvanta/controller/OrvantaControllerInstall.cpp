@@ -415,8 +415,9 @@ void OrvantaController::RollBackInstall(const std::vector<InstalledEntry>& journ
     for (auto entry = journal.rbegin(); entry != journal.rend(); ++entry)
     {
         std::error_code error;
-        // What the installation made goes (a folder it made holds only what it put there).
-        fs::remove_all(entry->mTarget, error);
+        // What the installation made goes, last first, so that a folder it made is empty by then
+        // (one that holds something else stays).
+        fs::remove(entry->mTarget, error);
         if (!error && !entry->mBackup.empty())
             fs::rename(entry->mBackup, entry->mTarget, error);
         if (error)
