@@ -24,11 +24,12 @@ mkdir -p "$corpus"/midiimport
 mkdir -p "$corpus"/{extract,rolls,screentext}
 
 # Presets: a plain one, and one with every identity member the tool sets and a text value.
-"$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" Cutoff=0.25 Gain=1
+"$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" VcfCutoff=0.25 VcfRes=1
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Described" @soundDesigner=Kestavo \
     @legacyType=Strings @type=Strings @subtype=Ensemble @artist=Someone '@comment=Slow attack' \
     @note=n @instrumentVersion=2.13.4 @variationIndex=0 @mode=0 @saveTime=1700000000 \
-    @isFactory=1 @isFavorite=1 '$Label=a b' Viola=1 Violin=0.5 UpperVol=0.85 MasterVol=0.4
+    @isFactory=1 @isFavorite=1 '$__Macro1_Name=a b' Viola=1 Violin=0.5 'Upper Volume=0.85' \
+    MasterVol=0.4
 cp "$scratch/Veltrane/User/Strings/Plain" "$corpus/preset/plain"
 cp "$scratch/Veltrane/User/Strings/Described" "$corpus/preset/described"
 
@@ -245,7 +246,7 @@ cp "$corpus"/preset/* "$corpus/browserscan/"
 # The multi loader reads them too, and a multi preset.
 cp "$corpus"/preset/* "$corpus/multiloader/"
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Ensemble" @mode=1 @type=Strings \
-    Cutoff=0.5
+    VcfCutoff=0.5
 cp "$scratch/Veltrane/User/Strings/Ensemble" "$corpus/multiloader/multi"
 
 # Widget elements as the builder tests declare them (tag, then attributes), and a whole document.

@@ -35,6 +35,9 @@ packages=(
     # editor fonts (Font Awesome, Inter, the default sans, its condensed faces in -extra) and the
     # symbol-font generator
     fonts-font-awesome fonts-inter fonts-dejavu-core fonts-dejavu-extra python3-fonttools
+    # the font that Chinese and Japanese names are drawn from (fontconfig finds it for the
+    # characters the editor's fonts lack)
+    fonts-noto-cjk
     # headless editor tests: a virtual X server and Mesa's software OpenGL (llvmpipe)
     xvfb xauth libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dev
     # the editor screenshots of veltrane-render: XTest clicks and key presses, and the server's

@@ -88,6 +88,17 @@ int RenderThroughPlugin(const RenderOptions& options, const EventTimeline& timel
         std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
         return 2;
     }
+    // The plug-in plays silence at a rate its engine does not take (its editor says so): the
+    // render would be silence too.
+    if (const auto rates = names.SupportedSampleRates();
+        rates && !(options.mSampleRate >= rates->first && options.mSampleRate <= rates->second))
+    {
+        std::fprintf(stderr,
+                     "veltrane-render: the plug-in does not support the sample rate %.0f Hz "
+                     "(it plays from %.0f to %.0f Hz)\n",
+                     options.mSampleRate, rates->first, rates->second);
+        return 1;
+    }
     const std::int64_t targets[] = {-1, names.FindHostParameter("VST3_CtrlModWheel"),
                                     names.FindHostParameter("VST3_CtrlSustainOnOff"),
                                     names.FindHostParameter("VST3_PitchBend"),

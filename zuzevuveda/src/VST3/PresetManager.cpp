@@ -1196,11 +1196,17 @@ bool PresetManager::StartPackDownload(std::int32_t productId, const std::string&
 
 void PresetManager::ApplyStoreResult(const JuceKestavoLib::StoreFetchResult& result)
 {
-    if (mStoreService == nullptr || !mStoreService->Apply(result))
+    if (mStoreService == nullptr)
         return;
+    const bool applied = mStoreService->Apply(result);
     auto* store = dynamic_cast<JuceKestavoLib::OrvantaController*>(GetPresetBrowserController());
     if (store == nullptr)
         return;
+    if (!applied)
+    {
+        store->OnCatalogueRefused(result.mInsecure);
+        return;
+    }
     store->UpdatePurchasablePacks(result.mCatalogue.mPacks);
     store->OnCatalogueUpdated();
 }
