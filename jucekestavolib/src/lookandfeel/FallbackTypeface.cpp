@@ -97,7 +97,7 @@ bool FallbackTypeface::loadGlyphIfPossible(juce::juce_wchar character)
             return true;
     // No font of the system has it: as JUCE's default typeface draws it.
     const juce::Font fallback(juce::Font::getDefaultSansSerifFontName(), 10.0f, juce::Font::plain);
-    if (juce::Typeface::Ptr sans = fallback.getTypefacePtr(); sans != nullptr && sans != this)
+    if (juce::Typeface::Ptr sans = fallback.getTypefacePtr(); sans != nullptr && sans.get() != this)
         if (CopyGlyph(*sans, character))
             return true;
     return CopyGlyph(*mOwn, character);
