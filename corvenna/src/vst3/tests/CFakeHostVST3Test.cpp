@@ -7,6 +7,7 @@
 #include "Corvenna_Parameters.h"
 #include "LockCounter.h"
 #include "LogCapture.h"
+#include "MirroringParameters.h"
 #include "Vst3TestContext.h"
 #include "aax/AAX_IViewContainer.h"
 
@@ -33,7 +34,7 @@ class HostedBundle : public testing::Test
 protected:
     void SetUp() override
     {
-        mParameters = std::make_unique<Corvenna_Parameters>();
+        mParameters = std::make_unique<Vst3Test::MirroringParameters>();
         mParameters->Initialize(&mController);
         auto host = std::make_unique<CFakeHostVST3>(mParameters.get(), ModulePath());
         mHost = host.get();
@@ -41,6 +42,7 @@ protected:
         mHost->Init();
         mHost->Setup();
         mParameters->AdoptHostedPlugin(std::move(host));
+        ASSERT_EQ(mParameters->MirrorHostedParameters(), AAX_SUCCESS);
         ASSERT_NE(mHost->GetLoader(), nullptr);
     }
 
@@ -79,7 +81,7 @@ protected:
     }
 
     Vst3Test::RecordingController mController;
-    std::unique_ptr<Corvenna_Parameters> mParameters;
+    std::unique_ptr<Vst3Test::MirroringParameters> mParameters;
     CFakeHostVST3* mHost = nullptr;
 };
 
@@ -189,8 +191,14 @@ TEST_F(HostedBundle, RestartRequestsAnswerAsTheyShould)
     }
     EXPECT_EQ(loader.restartComponent(0x24), kResultOk);
     {
+        // Every parameter the AAX side mirrors (all but its own bypass) and no other.
         std::lock_guard<std::mutex> lock(mController.mMutex);
-        EXPECT_EQ(static_cast<int32_t>(mController.mValues.size()), mHost->GetParameterCount());
+        const AAX_CParameterManager& mirrored = mParameters->GetParameterManager();
+        EXPECT_EQ(static_cast<int32_t>(mController.mValues.size()), mirrored.NumParameters() - 1);
+        for (const auto& [identifier, value] : mController.mValues)
+        {
+            EXPECT_NE(mirrored.GetParameterByID(identifier.c_str()), nullptr) << identifier;
+        }
     }
     EXPECT_NE(loader.GetMidiControllerTable(0), nullptr);
     EXPECT_EQ(loader.restartComponent(8), kResultOk);
