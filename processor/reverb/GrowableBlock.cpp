@@ -1,5 +1,6 @@
 #include "reverb/GrowableBlock.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,28 @@ namespace
 constexpr std::size_t kMapThreshold = 256 * 1024;
 constexpr std::size_t kPage = 4096;
 
+// Pages brought in per call: the kernel holds the process's address-space lock through a call,
+// and another thread that maps or unmaps memory meanwhile (a host loading a module) waits for it.
+constexpr std::size_t kPopulateStep = 256 * 1024;
+
 bool IsMapped(std::size_t capacity) noexcept
 {
     return capacity >= kMapThreshold;
+}
+
+// Makes the pages of [data, data + bytes) resident and writable without writing them; false
+// where the kernel cannot (before Linux 5.14, or out of memory).
+bool Populate(std::byte* data, std::size_t bytes) noexcept
+{
+    for (std::size_t done = 0; done < bytes; done += kPopulateStep)
+    {
+        const std::size_t step = std::min(kPopulateStep, bytes - done);
+        if (madvise(data + done, step, MADV_POPULATE_WRITE) != 0)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::byte* AllocateStorage(std::size_t capacity) noexcept
@@ -140,10 +160,9 @@ bool GrowableBlock::ResizeZeroed(std::size_t bytes) noexcept
         return false;
     }
     // A fresh mapping reads as zeros; populating it for writing makes its pages resident without
-    // writing them. Where the kernel cannot (before Linux 5.14, or out of memory) the bytes are
-    // written instead, which brings the pages in as well.
-    const std::size_t pages = (bytes + kPage - 1) / kPage * kPage;
-    if (!IsMapped(capacity) || madvise(data, pages, MADV_POPULATE_WRITE) != 0)
+    // writing them. Where that fails the bytes are written instead, which brings the pages in as
+    // well.
+    if (!IsMapped(capacity) || !Populate(data, (bytes + kPage - 1) / kPage * kPage))
     {
         std::memset(data, 0, bytes);
     }
