@@ -22,8 +22,7 @@ struct ProcessDataWithBuffers::Storage
 
 ProcessDataWithBuffers::ProcessDataWithBuffers(Pages pages)
     : KestavoProcessData{}
-    // Default-initialized (nothing written); TouchPages writes it.
-    , mStorage(std::make_unique_for_overwrite<Storage>())
+    , mStorage(std::make_unique_for_overwrite<Storage>()) // nothing written: TouchPages writes it
 {
     Storage& storage = *mStorage;
     if (pages == Pages::Touched)

@@ -98,6 +98,7 @@ private:
 
     alignas(64) std::atomic<std::uint64_t> mWrite{0};
     alignas(64) std::atomic<std::uint64_t> mRead{0};
+
     struct ZeroedCells
     {
         std::array<Entry, kCells> mEntries{};
