@@ -195,8 +195,9 @@ class Units:
         return parts[0] in AREAS and not any(part in SKIPPED_FOLDERS for part in parts)
 
     def clang_header(self, header, digests, dependencies):
-        """(path, command, digest) of the clang precompiled header made from GCC's header text;
-        the path names the command and the content of every file the header reads."""
+        """(path, command, digest, directory) of the clang precompiled header made from GCC's
+        header text by the reader; the path names the command, the reader's source and the
+        content of every file the header reads."""
         if header in self.made:
             return self.made[header]
         entry = self.headers[header]
@@ -213,12 +214,12 @@ class Units:
                 continue
             made.append(argument)
         command = [find_tool("clang++")] + made + [
-            "-Wno-pragma-system-header-outside-header", "-fpch-instantiate-templates", "-x",
-            "c++-header", header]
+            "-Wno-pragma-system-header-outside-header", "-x", "c++-header", header]
         files = dependencies.get(entry_output(entry), [header])
-        digest = digests.of(entry["directory"], files, CACHE_VERSION + " ".join(command))
+        reader = digests.file(os.path.join(CHECKOUT, PROGRAM_SOURCE))
+        digest = digests.of(entry["directory"], files, CACHE_VERSION + reader + " ".join(command))
         output = os.path.join(self.cache, "pch-%s.pch" % digest[:24])
-        self.made[header] = (output, command + ["-o", output], digest)
+        self.made[header] = (output, command, digest, entry["directory"])
         return self.made[header]
 
     def commands(self, digests, dependencies):
@@ -320,7 +321,7 @@ class Digests:
 
 class Readers:
     """The program's processes, one a job, each reading unit after unit: a process pays its
-    start and the loading of the precompiled headers' files once."""
+    start and the loading of clang's libraries once."""
 
     def __init__(self, program, query_file, scratch):
         self.program = program
@@ -343,13 +344,15 @@ class Readers:
                 self.started.append(process)
         return process
 
-    def read(self, path, directory, arguments):
-        """Findings (path, line, column, kind) and errors of one unit; errors mean it could not
-        be read whole."""
+    def read(self, path, directory, arguments, precompiled=None):
+        """Findings (path, line, column, kind) and errors of one unit, or of making the
+        precompiled header PRECOMPILED of it; errors mean it could not be read whole."""
         process = self.process()
+        unit = {"directory": directory, "file": path, "arguments": arguments}
+        if precompiled is not None:
+            unit["output"] = precompiled
         try:
-            process.stdin.write(json.dumps({"directory": directory, "file": path,
-                                            "arguments": arguments}) + "\n")
+            process.stdin.write(json.dumps(unit) + "\n")
             process.stdin.flush()
             answer = process.stdout.readline()
         except OSError:
@@ -402,24 +405,29 @@ def check_units(root, build, jobs, program, results=None):
         out.write(query)
     jobs = max(1, jobs)
 
-    # The clang precompiled headers, each made once; an older one is removed.
-    headers = {c[4][0]: c[4][1] for c in commands if c[4] is not None}
+    # The clang precompiled headers, each made once by the reader; an older one is removed.
+    headers = {c[4][0]: c[4] for c in commands if c[4] is not None}
     for name in os.listdir(cache):
         if name.startswith("pch-") and os.path.join(cache, name) not in headers:
             os.remove(os.path.join(cache, name))
 
-    def make(item):
-        output, command = item
+    readers = Readers(program, query_file, cache)
+
+    def make(header):
+        output, command, _, directory = header
         if os.path.exists(output):
             return None
-        made = subprocess.run(command[:-1] + [output + ".part"], capture_output=True, text=True)
-        if made.returncode != 0:
-            return "%s: %s" % (output, made.stderr[-2000:])
+        _, errors = readers.read(command[-1], directory, command, output + ".part")
+        if errors:
+            return "%s: %s" % (output, "\n    ".join(errors[:5]))
         os.replace(output + ".part", output)
         return None
 
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        failures = [problem for problem in pool.map(make, headers.items()) if problem]
+    try:
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            failures = [problem for problem in pool.map(make, headers.values()) if problem]
+    finally:
+        readers.close()
     if failures:
         return [], failures, len(commands), 0
 
@@ -549,10 +557,13 @@ def check_tree(root, build, jobs):
 # Every form the check is for: the constructions, the implicit conversions of a call, the
 # operators, a using-directive, the decoding functions and the input restriction.
 # A header of ours holds the forms that only a unit including it shows: its inline functions,
-# and templates whose conversion exists only once a unit instantiates them with outside text. Its
-# lines marked "// refused" must give a finding each, no other line of it any.
+# and templates whose conversion exists only once a unit instantiates them with outside text,
+# directly or from a system template's body (std::make_unique). Its lines marked "// refused"
+# must give a finding each, no other line of it any.
 SELF_TEST_HEADER = r"""#pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
 #include <string>
 namespace Kestavo::JuceKestavoLib { juce::String ToJuceString(std::string_view text); }
 using Kestavo::JuceKestavoLib::ToJuceString;
@@ -574,6 +585,13 @@ template <typename Text> juce::String PlantedChecked(const Text& text)
 {
     return ToJuceString(text);
 }
+template <typename Text> struct PlantedMade
+{
+    PlantedMade(juce::Label& label, const Text& text)
+    {
+        label.setText(text, juce::dontSendNotification); // refused
+    }
+};
 """
 # A unit that does not compile is not checked in part: it is reported.
 SELF_TEST_BROKEN = r"""#include <juce_core/juce_core.h>
@@ -617,6 +635,9 @@ SELF_TEST_REFUSED = [
     "juce::Identifier n(name.c_str());",
     "juce::var o(pointer);",
     "{ using namespace juce; auto p = String(name.c_str()); static_cast<void>(p); }",
+    # A generic lambda instantiated only by std::function's own body.
+    "std::function<void(const std::string&)> t = [&label](const auto& x) { label.setText(x, "
+    "juce::dontSendNotification); };",
     "auto q = juce::String(flag ? pointer : \"x\");",
     "editor.setInputRestrictions(10, \"abc\");",
     "editor.setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(4, \"ab\"), true);",
@@ -640,6 +661,7 @@ SELF_TEST_ACCEPTED = [
     "PlantedHolder<std::string>(name).Show(label);",
     "PlantedHolder<juce::String>(juce::String()).Show(label);",
     "auto m = PlantedChecked(name) + PlantedChecked(view);",
+    "auto n = std::make_unique<PlantedMade<std::string>>(label, name);",
 ]
 SELF_TEST_EPILOGUE = "}\n"
 
