@@ -21,11 +21,12 @@ broken strings on purpose, and the tools host a JUCE of their own) and outside t
   - JUCE's own input restriction (TextEditor::setInputRestrictions and
     LengthAndCharacterRestriction), which runs on pasted text unchecked.
 
-The program walks only the declarations a unit parses outside system headers, and reads many
-units a process (one process a job). The build's precompiled headers are GCC's: the check makes
-clang ones of the same headers in BUILD/juce-text-check, with the templates they use instantiated
-once there rather than in every unit. It keeps each unit's findings under the digest of what the unit read (its
-command and every file it includes, as the build's Ninja log lists them) in
+The program walks only the declarations a unit parses outside system headers (tools/juce-text-
+check/main.cpp says how it keeps the system headers' code to what can reach ours), and reads
+many units a process (one process a job). The build's precompiled headers are GCC's: the program
+makes clang ones of the same headers in BUILD/juce-text-check. The check keeps each unit's
+findings under the digest of what the unit read (its command, every file it includes, as the
+build's Ninja log lists them, and the program's source) in
 ~/.cache/veltrane/juce-text-check ($XDG_CACHE_HOME, or $VELTRANE_JUCE_TEXT_CACHE), so that a later
 run of the same sources, in this checkout or another, reads again only the units that changed.
 

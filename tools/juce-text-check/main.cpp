@@ -8,11 +8,13 @@
 // "directory", "file" and "arguments"; standard output answers each with one JSON line:
 // {"file": ..., "ok": true|false, "findings": [[path, line, column, name], ...], "errors": [...]},
 // where a finding is the start of a node bound to NAME, in the place a compiler diagnostic would
-// name (the file location outside macros, the spelling of a macro argument).
+// name (the file location outside macros, the spelling of a macro argument). A unit with an
+// "output" path is a header of system headers to precompile there for the units that include it.
 //
 // Only our own code can hold a finding, so each unit's matchers walk only the top-level
 // declarations it parses outside system headers: JUCE, the standard library and everything the
-// precompiled header brings stay unvisited, which is most of a unit's tree.
+// precompiled header brings stay unvisited, which is most of a unit's tree; and of the system
+// headers' code the unit keeps only what can reach ours (SystemInstances).
 
 #include <algorithm>
 #include <clang/AST/ASTConsumer.h>
