@@ -60,11 +60,13 @@ SKIPPED_FOLDERS = ["tests", "fuzz", "bench", "tools"]
 BOUNDARY = "jucekestavolib/src/lookandfeel/JuceText.cpp"
 CACHE_FOLDER = "juce-text-check"
 # Part of every digest: bumped when the cache's meaning changes.
-CACHE_VERSION = "2"
+CACHE_VERSION = "3"
 PROGRAM = "veltrane-juce-text-check"
 # The program's source, whose digest is part of every unit's: a changed reader reads again.
 PROGRAM_SOURCE = os.path.join("tools", "juce-text-check", "main.cpp")
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The compilers' builtin headers (GCC's and clang's): not part of a unit's digest.
+COMPILER_FOLDERS = ("/usr/lib/gcc/", "/usr/lib/llvm-14/lib/clang/")
 CLANG_PACKAGES = "libclang-cpp14-dev, libclang-14-dev and llvm-14-dev"
 
 HINT = (
@@ -166,6 +168,7 @@ class Units:
             self.entries = json.load(listing)
         self.headers = {}  # precompiled header text -> its compile entry
         self.made = {}  # precompiled header text -> its clang header
+        self.covered = set()  # every file a clang precompiled header reads
 
         for entry in self.entries:
             name = entry["file"]
@@ -195,10 +198,11 @@ class Units:
         parts = relative.replace(os.sep, "/").split("/")
         return parts[0] in AREAS and not any(part in SKIPPED_FOLDERS for part in parts)
 
-    def clang_header(self, header, digests, dependencies):
+    def clang_header(self, header, digests):
         """(path, command, digest, directory) of the clang precompiled header made from GCC's
         header text by the reader; the path names the command, the reader's source and the
-        content of every file the header reads."""
+        content of every file the header reads, as the preprocessor lists them (the same before
+        the build and after it)."""
         if header in self.made:
             return self.made[header]
         entry = self.headers[header]
@@ -216,14 +220,15 @@ class Units:
             made.append(argument)
         command = [find_tool("clang++")] + made + [
             "-Wno-pragma-system-header-outside-header", "-x", "c++-header", header]
-        files = dependencies.get(entry_output(entry), [header])
+        files = preprocessor_files(entry["directory"], command, header) or [header]
+        self.covered.update(os.path.realpath(os.path.join(entry["directory"], f)) for f in files)
         reader = digests.file(os.path.join(CHECKOUT, PROGRAM_SOURCE))
         digest = digests.of(entry["directory"], files, CACHE_VERSION + reader + " ".join(command))
         output = os.path.join(self.cache, "pch-%s.pch" % digest[:24])
         self.made[header] = (output, command, digest, entry["directory"])
         return self.made[header]
 
-    def commands(self, digests, dependencies):
+    def commands(self, digests):
         """(unit path, directory, clang arguments, object, precompiled header or None) of every
         unit read."""
         units = []
@@ -237,7 +242,7 @@ class Units:
             while index < len(arguments):
                 argument = arguments[index]
                 if argument == "-include" and arguments[index + 1] in self.headers:
-                    header = self.clang_header(arguments[index + 1], digests, dependencies)
+                    header = self.clang_header(arguments[index + 1], digests)
                     rewritten += ["-include-pch", header[0]]
                     index += 2
                     continue
@@ -399,7 +404,7 @@ def check_units(root, build, jobs, program, results=None):
     units = Units(root, build, cache)
     digests = Digests(root, build)
     dependencies = ninja_dependencies(units.build)
-    commands = units.commands(digests, dependencies)
+    commands = units.commands(digests)
     query = query_for()
     query_file = os.path.join(cache, "query.txt")
     with open(query_file, "w", encoding="utf-8") as out:
@@ -433,8 +438,19 @@ def check_units(root, build, jobs, program, results=None):
         return [], failures, len(commands), 0
 
     # What each unit reads: the build's own record of it, or the preprocessor's list; and the
-    # reader's own source.
+    # reader's own source. The two lists differ in what the precompiled headers cover (GCC's
+    # record leaves out the files its header holds, and names its own header files) and in the
+    # compilers' builtin headers: both are left out, so that a run before the build (the
+    # format check) and one after it (the suite) share their findings. The precompiled header's
+    # digest covers its files, and clang reads its own builtin headers, not GCC's.
     reader = digests.file(os.path.join(CHECKOUT, PROGRAM_SOURCE))
+
+    def read_by_unit(directory, files):
+        for name in files:
+            real = os.path.realpath(os.path.join(directory, name))
+            if (real not in units.covered and not real.endswith(".gch") and
+                    not real.startswith(COMPILER_FOLDERS)):
+                yield real
 
     def digest_unit(command):
         path, directory, arguments, output, header = command
@@ -443,6 +459,7 @@ def check_units(root, build, jobs, program, results=None):
             files = preprocessor_files(directory, arguments, path)
         if files is None:
             return path, None
+        files = list(read_by_unit(directory, files))
         return path, digests.of(directory, files + [path], CACHE_VERSION + reader + query +
                                 " ".join(arguments[1:]) + (header[2] if header else ""))
 
