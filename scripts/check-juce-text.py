@@ -168,7 +168,7 @@ class Units:
             self.entries = json.load(listing)
         self.headers = {}  # precompiled header text -> its compile entry
         self.made = {}  # precompiled header text -> its clang header
-        self.covered = set()  # every file a clang precompiled header reads
+        self.covered = {}  # clang precompiled header -> every file it reads
 
         for entry in self.entries:
             name = entry["file"]
@@ -221,10 +221,11 @@ class Units:
         command = [find_tool("clang++")] + made + [
             "-Wno-pragma-system-header-outside-header", "-x", "c++-header", header]
         files = preprocessor_files(entry["directory"], command, header) or [header]
-        self.covered.update(os.path.realpath(os.path.join(entry["directory"], f)) for f in files)
         reader = digests.file(os.path.join(CHECKOUT, PROGRAM_SOURCE))
         digest = digests.of(entry["directory"], files, CACHE_VERSION + reader + " ".join(command))
         output = os.path.join(self.cache, "pch-%s.pch" % digest[:24])
+        self.covered[output] = set(
+            os.path.realpath(os.path.join(entry["directory"], f)) for f in files)
         self.made[header] = (output, command, digest, entry["directory"])
         return self.made[header]
 
@@ -438,17 +439,18 @@ def check_units(root, build, jobs, program, results=None):
         return [], failures, len(commands), 0
 
     # What each unit reads: the build's own record of it, or the preprocessor's list; and the
-    # reader's own source. The two lists differ in what the precompiled headers cover (GCC's
-    # record leaves out the files its header holds, and names its own header files) and in the
-    # compilers' builtin headers: both are left out, so that a run before the build (the
+    # reader's own source. The two lists differ in what the unit's precompiled header covers
+    # (GCC's record leaves out the files its header holds, and names its own header files) and
+    # in the compilers' builtin headers: both are left out, so that a run before the build (the
     # format check) and one after it (the suite) share their findings. The precompiled header's
     # digest covers its files, and clang reads its own builtin headers, not GCC's.
     reader = digests.file(os.path.join(CHECKOUT, PROGRAM_SOURCE))
 
-    def read_by_unit(directory, files):
+    def read_by_unit(directory, files, header):
+        covered = units.covered[header[0]] if header else set()
         for name in files:
             real = os.path.realpath(os.path.join(directory, name))
-            if (real not in units.covered and not real.endswith(".gch") and
+            if (real not in covered and not real.endswith(".gch") and
                     not real.startswith(COMPILER_FOLDERS)):
                 yield real
 
@@ -459,7 +461,7 @@ def check_units(root, build, jobs, program, results=None):
             files = preprocessor_files(directory, arguments, path)
         if files is None:
             return path, None
-        files = list(read_by_unit(directory, files))
+        files = list(read_by_unit(directory, files, header))
         return path, digests.of(directory, files + [path], CACHE_VERSION + reader + query +
                                 " ".join(arguments[1:]) + (header[2] if header else ""))
 
