@@ -1,0 +1,634 @@
+// The shipped browser page in a host's X window (the plug-in's view attached to a window of the
+// test, its catalogue filled in the background as in a host), used with the display's real
+// pointer and keys (XTest) as a musician uses it: the filter chips after removals and a resize,
+// the info panel's chosen characteristics, the current preset's row, a click after a rename, the
+// end of a long list, the first click while a large library fills, the playlists' menus, export
+// and import, the soft keyboard's tip during a glide and the tour's badges. Pictures of what the
+// screen shows are kept in $VELTRANE_SHOT_DIR when that names a folder.
+
+#include "ControllerTestSupport.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "EditorShot.h"
+#include "GUI/JucedUIBuilder.h"
+#include "LogCapture.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetFolders.h"
+#include "PresetBrowser/catalogue/Database.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "PresetBrowser/page/PresetBrowser.h"
+#include "PresetBrowser/page/PresetsResultList.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "Resources.h"
+#include "RunLoopFrame.h"
+#include "TempFolder.h"
+#include "TestXDisplay.h"
+#include "TestXWindow.h"
+#include "ToolRun.h"
+#include "TourOffered.h"
+#include "VST3/JuceMessageThread.h"
+#include "VST3/PresetManager.h"
+#include "widgets/displays/ZoomableComponent.h"
+#include "widgets/frame/ATopLevelComponent.h"
+#include "widgets/frame/buttons/Button.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
+#include <optional>
+#include <pluginterfaces/gui/iplugview.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+namespace fs = std::filesystem;
+using JuceKestavoLib::BrowserToolbarPreset;
+using JuceKestavoLib::EditableButton;
+using JuceKestavoLib::PresetBrowserController;
+using JuceKestavoLib::PresetData;
+using JuceKestavoLib::PresetDataId;
+using JuceKestavoLib::SimpleFilledComponent;
+using JuceKestavoLib::ZoomableComponent;
+using JuceKestavoLib::DeclarativeUI::SmartComponent;
+using Veltrane::Render::EditorShot;
+using Veltrane::Render::ShotImage;
+
+constexpr const char* kX11 = "X11EmbedWindowID";
+// The editor at "200%" is its design size; every other size a fraction of it.
+constexpr int kDesignWidth = 2400;
+
+const juce::Colour kControl(0xFF30343B);    // CONTROL: an item's background
+const juce::Colour kMenuActive(0xFF3B4048); // MENU_ACTIVE: a selected row's background
+const juce::Colour kReadout(0xFFF5B041);    // READOUT: a chosen characteristic, a selected bank
+
+/** A user preset of the test's own, written before the start. */
+struct UserPreset
+{
+    std::string mBank;
+    std::string mName;
+    std::string mType;
+    std::map<std::string, std::vector<std::string>> mCharacteristics = {};
+};
+
+/** What a test starts from: the presets of its library and the editor's size. */
+struct Start
+{
+    /** Presets of `veltrane-preset library-bench` (50 banks of 13 types); 0: none. */
+    int mBenchPresets = 0;
+    std::vector<UserPreset> mPresets;
+    std::string mSize = "100%";
+    /** Whether the test waits for the catalogue's fill before it goes on. */
+    bool mWaitForTheFill = true;
+    /** Whether the tool's catalogue stays, as after an earlier start: the plug-in's start then
+        checks the library against it in the background. */
+    bool mKeepCatalogue = false;
+};
+
+class ShippedBrowserClicksTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (mView != nullptr)
+        {
+            mView->removed();
+            mView->release();
+        }
+        if (mHostLoopAttached)
+            JuceMessageThread::DetachHostRunLoop(&mHostLoop);
+        if (mController != nullptr)
+        {
+            mController->terminate();
+            mController->release();
+        }
+        std::error_code error;
+        for (const fs::path& path : mWritten)
+            fs::remove_all(path, error);
+    }
+
+    /** The presets folder of the process's data root (the test program's own temp folder). */
+    static fs::path PresetsRoot() { return fs::u8path(JuceKestavoLib::GetUserPresetsFolder()); }
+
+    static fs::path UserFolder() { return PresetsRoot() / "Veltrane V2" / "User"; }
+
+    void WriteLibrary(const Start& start)
+    {
+        if (start.mBenchPresets > 0)
+        {
+            // The tool's library, written the first time; its own catalogue goes so that the
+            // plug-in fills one as on a first start.
+            const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+                VELTRANE_PRESET_TOOL,
+                "library-bench '" + PresetsRoot().string() + "' --presets " +
+                    std::to_string(start.mBenchPresets) + " --types 13",
+                600);
+            ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+            if (!start.mKeepCatalogue)
+            {
+                fs::remove(PresetsRoot() / "db.db3");
+            }
+            else
+            {
+                // Made by an earlier day's start: no fill ended a moment ago.
+                JuceKestavoLib::Database database((PresetsRoot() / "db.db3").string());
+                database.execute("UPDATE Status SET timestamp = '0' WHERE name = 'DBUpdate'");
+            }
+            mWritten.push_back(UserFolder());
+        }
+        for (const UserPreset& row : start.mPresets)
+        {
+            PresetDataId identity;
+            identity.pack = row.mBank;
+            identity.name = row.mName;
+            identity.type = row.mType;
+            identity.characteristics = row.mCharacteristics;
+            identity.instrumentId = 12;
+            identity.instrumentVersion = "2.13";
+            identity.soundDesigner = "Tester";
+            PresetData preset(identity);
+            preset.parameters = {{"Bass Volume", 0.25f}, {"Master Volume", 0.75f}};
+            const fs::path folder = UserFolder() / row.mBank;
+            fs::create_directories(folder);
+            mWritten.push_back(folder);
+            ASSERT_TRUE(PresetData::WritePresetFile(folder / row.mName, preset));
+        }
+    }
+
+    /** The library, the controller (its catalogue filled in the background, as in a host),
+        the editor's view in the host's window at the size, the panel shown. */
+    void Open(const Start& start)
+    {
+        WriteLibrary(start);
+        if (HasFatalFailure())
+            return;
+        ::setenv("VELTRANE_TEST_BACKGROUND_FILL", "1", 1);
+        Resources::GetInstance().EnsureInitialized();
+        ASSERT_TRUE(Kestavo::TestSupport::MarkTourOfferedInFolder(
+            fs::u8path(Resources::GetInstance().GetUserDataFolder())));
+        mController = new TestController();
+        ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
+            << mCapture.Dump();
+        ::unsetenv("VELTRANE_TEST_BACKGROUND_FILL");
+        // The test's thread is the host's UI thread and pumps the messages itself.
+        JuceMessageThread::AttachHostRunLoop(&mHostLoop);
+        mHostLoopAttached = true;
+        ASSERT_TRUE(Parent().IsOpen());
+        ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+        mView = mController->createView("editor");
+        ASSERT_NE(mView, nullptr) << mCapture.Dump();
+        mView->setFrame(&mFrame);
+        ASSERT_EQ(mView->attached(Parent().AsParent(), kX11), Steinberg::kResultOk);
+        mBuilder = &mController->GetUIBuilder(0);
+        ASSERT_EQ(mBuilder->GetErrorText(), "");
+        if (start.mSize != mBuilder->GetCurrentResolution())
+            mBuilder->SetResolution(start.mSize);
+        ASSERT_TRUE(PumpUntil([&] { return C("Knob_VcfCutoff").isShowing(); }));
+        if (start.mWaitForTheFill)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return !Browser().mPopulationTask.valid(); }, 120000))
+                << "the catalogue's fill ends";
+        }
+        Pump(100);
+    }
+
+    /** The host's window: the whole screen of the test's server, kept for the program. */
+    static TestXWindow& Parent()
+    {
+        static TestXWindow window(1280, 1024);
+        return window;
+    }
+
+    /** Runs the message loop until `done` holds (capMs at most). */
+    static bool PumpUntil(const std::function<bool()>& done, int capMs = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        return true;
+    }
+
+    static void Pump(int ms)
+    {
+        PumpUntil([] { return false; }, ms);
+    }
+
+    SmartComponent& C(const std::string& name) const
+    {
+        SmartComponent* component = mBuilder->FindRegisteredComponent(name);
+        if (component == nullptr)
+            throw std::runtime_error("no component " + name);
+        return *component;
+    }
+
+    template <class T> T& Named(const std::string& name) const
+    {
+        auto* found = dynamic_cast<T*>(&C(name));
+        if (found == nullptr)
+            throw std::runtime_error("not of the expected class: " + name);
+        return *found;
+    }
+
+    PresetBrowserController& Browser() const
+    {
+        return *dynamic_cast<PresetManager*>(mController->GetPresetManager())
+                    ->GetPresetBrowserController();
+    }
+
+    juce::Component& Root() const { return *C("PresetBrowser").getTopLevelComponent(); }
+
+    /** The component's bounds on the screen (the host's window sits at the screen's origin). */
+    juce::Rectangle<int> OnScreen(const juce::Component& component) const
+    {
+        return Root().getLocalArea(&component, component.getLocalBounds());
+    }
+
+    /** The editor's pixels per design pixel. */
+    double Scale() const { return Root().getWidth() / static_cast<double>(kDesignWidth); }
+
+    /** Moves the real pointer there in a few steps (each one an X motion). */
+    void MoveTo(juce::Point<int> to)
+    {
+        const juce::Point<int> from = mPointer.value_or(to - juce::Point<int>(3, 3));
+        for (int i = 1; i <= 4; ++i)
+        {
+            const juce::Point<int> p = from + (to - from) * i / 4;
+            ASSERT_TRUE(mShot.MovePointer(p.x, p.y));
+            Pump(15);
+        }
+        mPointer = to;
+    }
+
+    /** A real click (press and release) at the screen point, then the messages it causes. */
+    void ClickAt(juce::Point<int> at, uint32_t button = 1)
+    {
+        MoveTo(at);
+        ASSERT_TRUE(mShot.PressButton(button, true));
+        Pump(40);
+        ASSERT_TRUE(mShot.PressButton(button, false));
+        Pump(150);
+    }
+
+    void ClickOn(const juce::Component& component, uint32_t button = 1)
+    {
+        ClickAt(OnScreen(component).getCentre(), button);
+    }
+
+    /** The pointer parked off the editor's controls (over the wordmark), no hover left. */
+    void Park()
+    {
+        MoveTo({6, 6});
+        Pump(100);
+    }
+
+    /** The settled picture of the editor's area on the screen, kept as `file` when pictures
+        are asked for. */
+    std::optional<ShotImage> Picture(const std::string& file)
+    {
+        Park();
+        const juce::Rectangle<int> area = OnScreen(Root()).getIntersection({0, 0, 1280, 1024});
+        std::string error;
+        std::optional<ShotImage> image = mShot.GrabWhenPainted(
+            [area] {
+                return EditorShot::Area{area.getX(), area.getY(), area.getWidth(),
+                                        area.getHeight()};
+            },
+            Parent().GetId(), [](int32_t ms) { Pump(ms); }, error, 200, 30000);
+        EXPECT_TRUE(image.has_value()) << error;
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"); folder != nullptr && image)
+            EditorShot::WritePpm(*image, std::string(folder) + "/" + file + ".ppm");
+        return image;
+    }
+
+    /** Pixels of the picture inside the screen rectangle whose colour is that one (within 6). */
+    static int CountColour(const ShotImage& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int count = 0;
+        area = area.getIntersection({0, 0, image.mWidth, image.mHeight});
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count +=
+                    Veltrane::Render::ColoursMatch(image.At(x, y), colour.getARGB() & 0xFFFFFFu, 6)
+                        ? 1
+                        : 0;
+        return count;
+    }
+
+    /** The shown item of the list that carries that text; null when none. */
+    static EditableButton* ItemNamed(SimpleFilledComponent& list, const std::string& text)
+    {
+        for (int32_t i = 0; i < list.GetItemCount(); ++i)
+            if (EditableButton* item = list.GetItem(i);
+                item != nullptr && item->isVisible() && item->GetText() == text)
+                return item;
+        return nullptr;
+    }
+
+    /** The shown items of a list, in their order. */
+    static std::vector<EditableButton*> ShownItems(SimpleFilledComponent& list)
+    {
+        std::vector<EditableButton*> items;
+        for (int32_t i = 0; i < list.GetShownCount() && i < list.GetItemCount(); ++i)
+            if (EditableButton* item = list.GetItem(i); item != nullptr && item->isVisible())
+                items.push_back(item);
+        return items;
+    }
+
+    SimpleFilledComponent& Types() const
+    {
+        return Named<SimpleFilledComponent>("Grid Types Filter");
+    }
+
+    SimpleFilledComponent& Chips() const { return Named<SimpleFilledComponent>("Active Filters"); }
+
+    /** The page opened by a real click on Browse, shown and bound to its catalogue. */
+    void OpenPage()
+    {
+        ClickOn(C("Toolbar_Preset_Lib"));
+        ASSERT_TRUE(PumpUntil([&] { return C("PresetBrowser").isShowing(); }))
+            << "Browse opens the page";
+        ASSERT_TRUE(PumpUntil([&] { return C("PRL Body").isEnabled(); }, 60000))
+            << "the page takes input once its catalogue is filled";
+        Pump(100);
+    }
+
+    JuceKestavoLib::PresetsResultList& ResultList() const
+    {
+        return Named<JuceKestavoLib::PresetsResultList>("PRL Body");
+    }
+
+    /** The index of the result of that name; -1 when none. */
+    int32_t ResultIndex(const std::string& name) const
+    {
+        const auto& rows = Browser().mModel.mResultRows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id.name == name)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    /** The middle of a result's row on the screen. */
+    juce::Point<int> RowPoint(int32_t row) const
+    {
+        const JuceKestavoLib::PresetsResultList& list = ResultList();
+        const juce::Rectangle<int> onScreen = OnScreen(list);
+        return {onScreen.getX() + list.getWidth() / 2,
+                onScreen.getY() + list.GetRowY(row) + list.GetRowHeight() / 2};
+    }
+
+    /** The name of the preset the preset manager holds. */
+    std::string LoadedName() const
+    {
+        const PresetData* current = mController->GetPresetManager()->GetCurrentPreset();
+        return current != nullptr ? current->id.name : std::string();
+    }
+
+    /** A real click on a result's row, Ctrl held when asked (keycode 37, the left Control). */
+    void ClickRow(const std::string& name, bool control = false)
+    {
+        const int32_t row = ResultIndex(name);
+        ASSERT_GE(row, 0) << name;
+        if (control)
+        {
+            ASSERT_TRUE(mShot.PressKey(37, true));
+        }
+        ClickAt(RowPoint(row));
+        if (control)
+        {
+            ASSERT_TRUE(mShot.PressKey(37, false));
+        }
+    }
+
+    /** An item of the toolbar's ≡ menu chosen by its path, as a click on it would. */
+    void ChooseFromToolbarMenu(const std::string& path)
+    {
+        auto& toolbar = Named<BrowserToolbarPreset>("ToolbarPreset");
+        bool found = false;
+        toolbar.mMenuChooser = [&](const juce::PopupMenu& menu)
+        {
+            int chosen = 0;
+            std::function<void(const juce::PopupMenu&, const std::string&)> walk =
+                [&](const juce::PopupMenu& level, const std::string& prefix)
+            {
+                for (juce::PopupMenu::MenuItemIterator it(level); it.next();)
+                {
+                    const juce::PopupMenu::Item& item = it.getItem();
+                    const std::string itemPath = prefix + item.text.toStdString();
+                    if (itemPath == path)
+                        chosen = item.itemID;
+                    if (item.subMenu != nullptr)
+                        walk(*item.subMenu, itemPath + "/");
+                }
+            };
+            walk(menu, "");
+            found = chosen != 0;
+            return chosen;
+        };
+        ClickOn(C(BrowserToolbarPreset::kSettingsButton));
+        EXPECT_TRUE(found) << "the menu has " << path;
+        toolbar.mMenuChooser = nullptr;
+        Pump(300);
+    }
+
+    Kestavo::TestSupport::LogCapture mCapture;
+    FakeHost mHost;
+    TestController* mController = nullptr;
+    RunLoopFrame mHostLoop;
+    RunLoopFrame mFrame;
+    bool mHostLoopAttached = false;
+    Steinberg::IPlugView* mView = nullptr;
+    JucedUIBuilder* mBuilder = nullptr;
+    EditorShot mShot;
+    std::optional<juce::Point<int>> mPointer;
+    std::vector<fs::path> mWritten;
+};
+
+TEST_F(ShippedBrowserClicksTest, AResizeWhileThePageIsOpenLaysTheChipsOutAgain)
+{
+    Open({0, {{"Bank A", "Soft Pad", "Pad"}, {"Bank A", "Deep Bass", "Bass"}}, "100%"});
+    OpenPage();
+    ChooseFromToolbarMenu("Resize Window/75%");
+    ASSERT_EQ(mBuilder->GetCurrentResolution(), "75%");
+    ASSERT_TRUE(PumpUntil([&] { return Root().getWidth() == 900; }));
+    ClickOn(*ItemNamed(Types(), "Pad"));
+    ClickOn(*ItemNamed(Named<SimpleFilledComponent>("List Packs Filter"), "Bank A"));
+    ASSERT_TRUE(PumpUntil([&] { return ShownItems(Chips()).size() == 2; }));
+    const std::optional<ShotImage> picture = Picture("resized_75_chips");
+    ASSERT_TRUE(picture.has_value());
+    const juce::Rectangle<int> strip = OnScreen(Chips());
+    const juce::Rectangle<int> filters = OnScreen(C("Browser Filters Panel"));
+    for (EditableButton* chip : ShownItems(Chips()))
+    {
+        SCOPED_TRACE(chip->GetText());
+        const juce::Rectangle<int> onScreen = OnScreen(*chip);
+        EXPECT_TRUE(strip.contains(onScreen)) << onScreen.toString() << " in " << strip.toString();
+        EXPECT_FALSE(onScreen.intersects(filters)) << "not over the filters' column";
+        EXPECT_GT(CountColour(*picture, onScreen, kControl), onScreen.getWidth())
+            << "the chip paints its background where it is";
+    }
+}
+
+TEST_F(ShippedBrowserClicksTest, ManyChosenCharacteristicsWrapAndScrollInsideTheirOwnPlace)
+{
+    Open({0,
+          {{"Bank A",
+            "Rich Pad",
+            "Pad",
+            {{"Styles", {"Airy", "Atmospheric", "Bright", "Classic", "Clean"}},
+             {"Genres", {"70s", "80s", "Ambient", "Cinematic", "Jazz"}},
+             {"Characteristics", {"Analog", "Delay", "Ensemble", "Filtered", "Layered"}}}},
+           {"Bank A", "Thin Pad", "Pad", {{"Styles", {"Dark", "Deep", "Huge"}}}}},
+          "100%"});
+    OpenPage();
+    ClickOn(*ItemNamed(Named<SimpleFilledComponent>("List Packs Filter"), "Bank A"));
+    ASSERT_TRUE(PumpUntil([&] { return ResultIndex("Rich Pad") >= 0; }));
+    ClickRow("Rich Pad");
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == "Rich Pad"; })) << LoadedName();
+    auto& chosen = Named<SimpleFilledComponent>("preset_viewer_characteristics");
+    ASSERT_TRUE(PumpUntil([&] { return ShownItems(chosen).size() == 15; }))
+        << ShownItems(chosen).size();
+    auto* scroller = chosen.findParentComponentOfClass<ZoomableComponent>();
+    ASSERT_NE(scroller, nullptr) << "they have a place of their own that scrolls";
+    ZoomableComponent& frame = *scroller;
+    const juce::Rectangle<int> place = OnScreen(frame);
+    const std::optional<ShotImage> many = Picture("info_fifteen_characteristics");
+    ASSERT_TRUE(many.has_value());
+    for (const char* title :
+         {"Preset Set Styles Title", "Preset Set Genres Title", "Preset Set Characteristics Title"})
+    {
+        SCOPED_TRACE(title);
+        const juce::Rectangle<int> titleArea = OnScreen(C(title));
+        EXPECT_FALSE(place.intersects(titleArea)) << "their place ends above the titles";
+        EXPECT_EQ(CountColour(*many, titleArea, kReadout), 0) << "no chosen chip over the title";
+    }
+    for (EditableButton* chip : ShownItems(chosen))
+    {
+        EXPECT_LE(OnScreen(*chip).getRight(), place.getRight()) << chip->GetText() << " wraps";
+    }
+    EXPECT_GT(chosen.getHeight(), frame.getHeight()) << "three rows or more: more than shows";
+    EXPECT_TRUE(frame.IsShowingVerticalBar());
+
+    // The wheel over them scrolls them, inside their place: the last row comes into view.
+    EditableButton* last = ShownItems(chosen).back();
+    const auto visible = [&] { return place.contains(OnScreen(*last).getCentre()); };
+    EXPECT_FALSE(visible());
+    MoveTo(place.getCentre());
+    for (int i = 0; i < 6 && !visible(); ++i)
+    {
+        ASSERT_TRUE(mShot.PressButton(5, true));
+        ASSERT_TRUE(mShot.PressButton(5, false));
+        Pump(80);
+    }
+    EXPECT_TRUE(visible()) << "the wheel brings the last chip into its place";
+
+    // Both presets selected: their characteristics together, still in their place.
+    ClickRow("Thin Pad", true);
+    ASSERT_TRUE(PumpUntil([&] { return ShownItems(chosen).size() == 18; }))
+        << ShownItems(chosen).size();
+    const std::optional<ShotImage> both = Picture("info_two_selected_characteristics");
+    ASSERT_TRUE(both.has_value());
+    for (const char* title :
+         {"Preset Set Styles Title", "Preset Set Genres Title", "Preset Set Characteristics Title"})
+    {
+        EXPECT_EQ(CountColour(*both, OnScreen(C(title)), kReadout), 0) << title;
+    }
+}
+
+/** A sequence of type clicks and what the subtype chips of the selected types show after it. */
+struct TypeClicks
+{
+    const char* mName;
+    std::vector<const char*> mClicks;
+    int mBenchPresets = 0;
+    const char* mSize = "100%";
+    /** The page opened while the catalogue still fills. */
+    bool mEarly = false;
+};
+
+const TypeClicks kTypeClicks[] = {
+    {"BassAlone", {"Bass"}},
+    {"PadOffThenBass", {"Pad", "Pad", "Bass"}},
+    {"PadThenBass", {"Pad", "Bass"}},
+    {"BassOffThenPad", {"Bass", "Bass", "Pad"}},
+    {"BassInALargeLibraryOpenedWhileItIsChecked", {"Bass"}, 5000, "75%", true},
+};
+
+class SubtypeChipsTest : public ShippedBrowserClicksTest,
+                         public ::testing::WithParamInterface<TypeClicks>
+{
+};
+
+TEST_P(SubtypeChipsTest, EverySubtypeChipHasItsBackgroundAndThePagesTextSize)
+{
+    Open({GetParam().mBenchPresets,
+          {{"Bank A", "Soft Pad", "Pad"},
+           {"Bank A", "Deep Bass", "Bass"},
+           {"Bank B", "Warm Pad", "Pad"}},
+          GetParam().mSize,
+          !GetParam().mEarly,
+          GetParam().mEarly});
+    OpenPage();
+    for (const char* type : GetParam().mClicks)
+        ClickOn(*ItemNamed(Types(), type));
+    // The pointer passes over every subtype chip on its way off, as a hand does.
+    const auto subtypeList = [this](const std::string& type)
+    {
+        SimpleFilledComponent* list = nullptr;
+        std::function<void(juce::Component&)> find = [&](juce::Component& parent)
+        {
+            for (juce::Component* child : parent.getChildren())
+            {
+                if (child->getName().toStdString() == "Grid Types Filter subtypes filter " + type)
+                    list = dynamic_cast<SimpleFilledComponent*>(child);
+                else
+                    find(*child);
+            }
+        };
+        find(Types());
+        return list;
+    };
+    for (const std::string& type : Browser().mTypesController.GetSelection())
+        if (SimpleFilledComponent* list = subtypeList(type))
+            for (EditableButton* chip : ShownItems(*list))
+                MoveTo(OnScreen(*chip).getCentre());
+    const std::optional<ShotImage> picture = Picture(std::string("subtypes_") + GetParam().mName);
+    ASSERT_TRUE(picture.has_value());
+    const float textSize = Types().GetTextPart().GetFontSize();
+    int chips = 0;
+    for (const std::string& type : Browser().mTypesController.GetSelection())
+    {
+        SimpleFilledComponent* list = subtypeList(type);
+        ASSERT_NE(list, nullptr) << type;
+        for (EditableButton* chip : ShownItems(*list))
+        {
+            SCOPED_TRACE(chip->GetText());
+            ++chips;
+            EXPECT_FLOAT_EQ(chip->GetTextPart().GetFontSize(), textSize);
+            const juce::Rectangle<int> onScreen = OnScreen(*chip);
+            EXPECT_GT(CountColour(*picture, onScreen.reduced(2), kControl),
+                      onScreen.getWidth() * onScreen.getHeight() / 3)
+                << "the chip paints its background at " << onScreen.toString();
+            const float text =
+                chip->GetTextPart().GetFont().getStringWidthFloat(juce::String(chip->GetText()));
+            EXPECT_LE(text, static_cast<float>(chip->getWidth())) << "its name fits it";
+        }
+    }
+    EXPECT_GT(chips, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, SubtypeChipsTest, ::testing::ValuesIn(kTypeClicks),
+                         [](const auto& row) { return std::string(row.param.mName); });
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
