@@ -360,6 +360,19 @@ void ResultList::ScrollToRow(int32_t row)
     }
 }
 
+void ResultList::ScrollRowIntoView(int32_t row)
+{
+    if (mScrollContainer == nullptr || row < 0 || row >= mRowsModel.GetNumRows())
+    {
+        return;
+    }
+    const juce::Rectangle<int> view = mScrollContainer->GetViewport().getViewArea();
+    if (!view.contains(juce::Rectangle<int>(view.getX(), GetRowY(row), 1, GetRowHeight())))
+    {
+        ScrollToRow(row);
+    }
+}
+
 int32_t ResultList::GetFirstVisibleRow() const
 {
     if (mScrollContainer == nullptr)

@@ -118,6 +118,8 @@ public:
     int32_t GetRowAtY(int32_t y) const;
     int32_t GetRowY(int32_t row) const;
     void ScrollToRow(int32_t row);
+    /** ScrollToRow when the row does not show whole in the frame; rows outside do nothing. */
+    void ScrollRowIntoView(int32_t row);
     int32_t GetFirstVisibleRow() const;
     int32_t GetLastVisibleRow() const;
 

@@ -309,6 +309,8 @@ public:
 
     void SetLikeButtonState(bool liked) override { SetFavoriteButtonState(liked); }
 
+    void FollowCurrentPresetInResults() override { FollowCurrentPreset(GetToolbarPresetId()); }
+
     /** The model's current preset when it is loadable: shown, logged and loaded when the load
         timer runs out. */
     void TakeBrowserPreset() override;
