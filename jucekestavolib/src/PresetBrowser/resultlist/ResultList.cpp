@@ -544,7 +544,7 @@ void ResultList::mouseUp(const juce::MouseEvent& event)
         mDragInProgress = false;
         return;
     }
-    const int32_t row = HoverCandidate(event.y);
+    const int32_t row = RowOfRelease(HoverCandidate(event.y));
     const juce::int64 time = event.eventTime.toMilliseconds();
     const juce::ModifierKeys mods = event.mods;
     if (time - mLastClickTime < kDoubleClickMs && row == mLastClickedRow)
