@@ -132,6 +132,7 @@ protected:
                     std::to_string(start.mBenchPresets) + " --types 13",
                 600);
             ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+            mWritten.push_back(PresetsRoot() / "db.db3");
             if (!start.mKeepCatalogue)
             {
                 fs::remove(PresetsRoot() / "db.db3");
@@ -200,10 +201,11 @@ protected:
         Pump(100);
     }
 
-    /** The host's window: the whole screen of the test's server, kept for the program. */
+    /** The host's window, kept for the program: as large as the editor at its largest size
+        (more than the test server's screen, whose part the pictures show). */
     static TestXWindow& Parent()
     {
-        static TestXWindow window(1280, 1024);
+        static TestXWindow window(2400, 1350);
         return window;
     }
 
@@ -257,6 +259,9 @@ protected:
 
     /** The editor's pixels per design pixel. */
     double Scale() const { return Root().getWidth() / static_cast<double>(kDesignWidth); }
+
+    /** Whether the whole editor lies on the test server's screen (1280 x 1024). */
+    bool FitsTheScreen() const { return Root().getRight() <= 1280 && Root().getBottom() <= 1024; }
 
     /** Moves the real pointer there in a few steps (each one an X motion). */
     void MoveTo(juce::Point<int> to)
@@ -411,6 +416,24 @@ protected:
         }
     }
 
+    /** Whether the result list highlights that row alone and shows it whole in its frame. */
+    bool RowShownSelected(int32_t row) const
+    {
+        JuceKestavoLib::PresetsResultList& list = ResultList();
+        if (row < 0 || list.GetSelection() != std::vector<int32_t>{row})
+            return false;
+        ZoomableComponent* frame = list.GetScrollContainer();
+        if (frame == nullptr)
+            return false;
+        const juce::Rectangle<int> view = frame->GetViewport().getViewArea();
+        const int32_t top = list.GetRowY(row);
+        return view.getHeight() > 0 && top >= view.getY() &&
+               top + list.GetRowHeight() <= view.getBottom();
+    }
+
+    /** The row of the current preset among the results, -1 when none. */
+    int32_t CurrentRow() const { return ResultIndex(LoadedName()); }
+
     /** An item of the toolbar's ≡ menu chosen by its path, as a click on it would. */
     void ChooseFromToolbarMenu(const std::string& path)
     {
@@ -544,6 +567,107 @@ TEST_F(ShippedBrowserClicksTest, ManyChosenCharacteristicsWrapAndScrollInsideThe
     {
         EXPECT_EQ(CountColour(*both, OnScreen(C(title)), kReadout), 0) << title;
     }
+}
+
+class CurrentRowTest : public ShippedBrowserClicksTest,
+                       public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(CurrentRowTest, ThePageShowsTheCurrentPresetsRowWheneverItOpensOrTheRowsOrThePresetChange)
+{
+    // The page opened at once, while the 5 000 presets still fill the catalogue: its rows come
+    // after the page.
+    Open({5000, {}, GetParam(), false});
+    ClickOn(C("Toolbar_Preset_Lib"));
+    ASSERT_TRUE(PumpUntil([&] { return C("PresetBrowser").isShowing(); }));
+    ASSERT_TRUE(PumpUntil([&] { return C("PRL Body").isEnabled(); }, 120000));
+    ASSERT_EQ(LoadedName(), "Default");
+    ASSERT_GT(Browser().mModel.mResultRows.size(), 5000u);
+    EXPECT_TRUE(PumpUntil([&] { return RowShownSelected(CurrentRow()); }))
+        << "Default's row, " << CurrentRow()
+        << ", is highlighted and in view: " << ::testing::PrintToString(ResultList().GetSelection())
+        << " view " << ResultList().GetScrollContainer()->GetViewport().getViewArea().toString()
+        << " path '" << Browser().mModel.mCurrentPresetPath << "' row path '"
+        << Browser().mModel.mResultRows[static_cast<size_t>(CurrentRow())].path << "' playlist "
+        << Browser().mModel.mCurrentPreset.playlistPreset << " current row "
+        << Browser().mModel.mCurrentRow;
+    // (The editor at 200 % is larger than the test server's screen: its pictures are the
+    // render tool's, on a screen of their size.)
+    if (FitsTheScreen())
+    {
+        const std::optional<ShotImage> opened = Picture(std::string("current_row_") + GetParam());
+        ASSERT_TRUE(opened.has_value());
+        const juce::Rectangle<int> list = OnScreen(ResultList());
+        const juce::Rectangle<int> row =
+            list.withY(list.getY() + ResultList().GetRowY(CurrentRow()))
+                .withHeight(ResultList().GetRowHeight())
+                .withWidth(200);
+        EXPECT_GT(CountColour(*opened, row, kMenuActive), 100)
+            << "the row's highlight shows on the screen";
+    }
+
+    // Scrolled away by the wheel, the page closed and opened again: the row is there again.
+    MoveTo(OnScreen(*ResultList().GetScrollContainer()).getCentre());
+    for (int i = 0; i < 30; ++i)
+    {
+        ASSERT_TRUE(mShot.PressButton(5, true));
+        ASSERT_TRUE(mShot.PressButton(5, false));
+        Pump(20);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !RowShownSelected(CurrentRow()); }));
+    ClickOn(C("Toolbar_Preset_Lib"));
+    ASSERT_TRUE(PumpUntil([&] { return !C("PresetBrowser").isShowing(); }));
+    ClickOn(C("Toolbar_Preset_Lib"));
+    ASSERT_TRUE(PumpUntil([&] { return C("PresetBrowser").isShowing(); }));
+    EXPECT_TRUE(PumpUntil([&] { return RowShownSelected(CurrentRow()); }))
+        << "opened again, the page shows the current row";
+
+    // Another preset made current by the toolbar's Next: its row, in view.
+    ClickOn(C("Toolbar_Preset_Next"));
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() != "Default"; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return RowShownSelected(CurrentRow()); }))
+        << LoadedName() << "'s row, " << CurrentRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CurrentRowTest, ::testing::Values("100%", "200%"),
+                         [](const auto& row)
+                         { return std::string(row.param).substr(0, row.param[2] == '%' ? 2 : 3); });
+
+TEST_F(ShippedBrowserClicksTest, AClickAfterARenameLoadsThePresetThatWasUnderThePointer)
+{
+    Open({0,
+          {{"Kites", "Kite 23", "Pad"},
+           {"Kites", "Kite 24", "Pad"},
+           {"Kites", "Kite Zero", "Pad"},
+           {"Kites", "Kite Zulu", "Pad"}},
+          "100%"});
+    OpenPage();
+    ClickOn(*ItemNamed(Named<SimpleFilledComponent>("List Packs Filter"), "Kites"));
+    ASSERT_TRUE(PumpUntil([&] { return Browser().mModel.mResultRows.size() == 4; }));
+    ClickRow("Kite 24");
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == "Kite 24"; })) << LoadedName();
+    Pump(200);
+
+    // "Zz " before the name in the info panel, then at once a click on the row below it, Kite
+    // Zero: the click ends the edit, which renames the file and sorts the list again.
+    const int32_t below = ResultIndex("Kite Zero");
+    ASSERT_EQ(below, ResultIndex("Kite 24") + 1);
+    const juce::Point<int> target = RowPoint(below);
+    ClickOn(C("Preset Name Editor"));
+    ASSERT_TRUE(mShot.TypeNamedKey("Home"));
+    ASSERT_TRUE(mShot.TypeText("Zz "));
+    Pump(100);
+    ClickAt(target);
+    const fs::path bank = UserFolder() / "Kites";
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(bank / "Zz Kite 24"); }))
+        << "the edit ended by the click is saved";
+    EXPECT_TRUE(PumpUntil([&] { return LoadedName() == "Kite Zero"; }))
+        << "the row under the pointer at the press loads: " << LoadedName();
+    Pump(500);
+    EXPECT_EQ(LoadedName(), "Kite Zero");
+    EXPECT_TRUE(RowShownSelected(ResultIndex("Kite Zero")));
+    EXPECT_EQ(Browser().mModel.mResultRows.back().id.name, "Zz Kite 24") << "sorted again";
 }
 
 /** A sequence of type clicks and what the subtype chips of the selected types show after it. */
