@@ -670,6 +670,114 @@ TEST_F(ShippedBrowserClicksTest, AClickAfterARenameLoadsThePresetThatWasUnderThe
     EXPECT_EQ(Browser().mModel.mResultRows.back().id.name, "Zz Kite 24") << "sorted again";
 }
 
+/** Each scrolling list of the page: its list component (the frame's content). */
+constexpr const char* kScrollingLists[] = {"Grid Types Filter", "List Packs Filter",
+                                           "List Designers Filter", "PRL Body"};
+
+class ListEndTest : public ShippedBrowserClicksTest,
+                    public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ListEndTest, AtTheEndOfTheScrollTheLastRowOfEveryListIsWhole)
+{
+    Open({5000, {}, GetParam()});
+    OpenPage();
+    int checked = 0;
+    for (const char* name : kScrollingLists)
+    {
+        SCOPED_TRACE(name);
+        SmartComponent& list = C(name);
+        auto* frame = list.findParentComponentOfClass<ZoomableComponent>();
+        ASSERT_NE(frame, nullptr);
+        juce::Viewport& viewport = frame->GetViewport();
+        ASSERT_GT(list.getHeight(), viewport.getViewHeight()) << "the list scrolls";
+        // The button held at the bottom of its scroll bar's track pages it down until the
+        // thumb reaches the pointer; the wheel over the list then goes as far as it goes.
+        juce::ScrollBar& bar = viewport.getVerticalScrollBar();
+        ASSERT_TRUE(bar.isVisible());
+        const juce::Rectangle<int> track = OnScreen(bar);
+        const juce::Point<int> end(track.getCentreX(), track.getBottom() - 1);
+        // (At 200 % the lowest lists lie below the test server's screen.)
+        if (!juce::Rectangle<int>(0, 0, 1280, 1024).contains(end))
+        {
+            continue;
+        }
+        ++checked;
+        const auto position = [&viewport] { return viewport.getViewPositionY(); };
+        MoveTo(end);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        int held = position();
+        for (int still = 0; still < 10;)
+        {
+            Pump(100);
+            still = position() == held ? still + 1 : 0;
+            held = position();
+        }
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        MoveTo(OnScreen(*frame).getIntersection({0, 0, 1280, 1024}).getCentre());
+        for (int still = 0; still < 5;)
+        {
+            const int before = position();
+            ASSERT_TRUE(mShot.PressButton(5, true));
+            ASSERT_TRUE(mShot.PressButton(5, false));
+            Pump(100);
+            still = position() == before ? still + 1 : 0;
+        }
+        const juce::Rectangle<int> view = viewport.getViewArea();
+        int32_t lowest = 0;
+        int32_t rowHeight = 0;
+        if (auto* results = dynamic_cast<JuceKestavoLib::PresetsResultList*>(&list))
+        {
+            lowest = results->GetRowY(results->GetNumRows() - 1) + results->GetRowHeight();
+            rowHeight = results->GetRowHeight();
+        }
+        else
+        {
+            for (EditableButton* item : ShownItems(dynamic_cast<SimpleFilledComponent&>(list)))
+            {
+                lowest = std::max(lowest, item->getBottom());
+                rowHeight = item->getHeight();
+            }
+        }
+        EXPECT_LE(lowest, view.getBottom())
+            << "the last row shows whole: it ends at " << lowest << ", the view at "
+            << view.getBottom() << " (rows " << rowHeight << " high)";
+        // (The result list keeps one empty row below its last, where a drop ends.)
+        EXPECT_LE(view.getBottom() - lowest, rowHeight) << "and the scroll went to the end";
+    }
+    EXPECT_GE(checked, FitsTheScreen() ? 4 : 2);
+    if (FitsTheScreen())
+    {
+        EXPECT_TRUE(Picture(std::string("lists_at_their_end_") + GetParam()).has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ListEndTest, ::testing::Values("75%", "100%", "200%"),
+                         [](const auto& row)
+                         { return std::string(row.param).substr(0, row.param[2] == '%' ? 2 : 3); });
+
+TEST_F(ShippedBrowserClicksTest, TheFirstClickOnBrowseWhileALargeLibraryFillsOpensThePage)
+{
+    Open({5000, {}, "100%", false});
+    // Clicks from the editor's first moments on, each on a fresh panel, while the catalogue
+    // fills in the background: every one opens the page (the page waits for its rows).
+    int clicks = 0;
+    while (Browser().mPopulationTask.valid() && clicks < 6)
+    {
+        ++clicks;
+        ClickOn(C("Toolbar_Preset_Lib"));
+        EXPECT_TRUE(PumpUntil([&] { return C("PresetBrowser").isShowing(); }, 3000))
+            << "click " << clicks << " opens the page";
+        ClickOn(C("Toolbar_Preset_Lib"));
+        ASSERT_TRUE(PumpUntil([&] { return !C("PresetBrowser").isShowing(); }))
+            << "and the next closes it";
+    }
+    EXPECT_GT(clicks, 0) << "the fill was still running";
+    ASSERT_TRUE(PumpUntil([&] { return !Browser().mPopulationTask.valid(); }, 120000));
+    OpenPage();
+}
+
 /** A sequence of type clicks and what the subtype chips of the selected types show after it. */
 struct TypeClicks
 {
