@@ -22,11 +22,14 @@
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "Resources.h"
 #include "RunLoopFrame.h"
+#include "ScriptedFileChooser.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
 #include "TestXWindow.h"
 #include "ToolRun.h"
 #include "TourOffered.h"
+#include "UserPresets/PlaylistController.h"
+#include "UserPresets/views/PlaylistsMenu.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetManager.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -434,6 +437,35 @@ protected:
     /** The row of the current preset among the results, -1 when none. */
     int32_t CurrentRow() const { return ResultIndex(LoadedName()); }
 
+    /** A menu reader and chooser: it records every item's path ("Sub/Item") and answers the
+        item of `pick` (0 when the menu has none). */
+    static JuceKestavoLib::DeclarativeUI::MenuChooser PickingChooser(std::vector<std::string>& read,
+                                                                     const std::string& pick)
+    {
+        return [&read, pick](const juce::PopupMenu& menu)
+        {
+            int chosen = 0;
+            std::function<void(const juce::PopupMenu&, const std::string&)> walk =
+                [&](const juce::PopupMenu& level, const std::string& prefix)
+            {
+                for (juce::PopupMenu::MenuItemIterator it(level); it.next();)
+                {
+                    const juce::PopupMenu::Item& item = it.getItem();
+                    if (item.isSeparator)
+                        continue;
+                    const std::string path = prefix + item.text.toStdString();
+                    read.push_back(path);
+                    if (path == pick)
+                        chosen = item.itemID;
+                    if (item.subMenu != nullptr)
+                        walk(*item.subMenu, path + "/");
+                }
+            };
+            walk(menu, "");
+            return chosen;
+        };
+    }
+
     /** An item of the toolbar's ≡ menu chosen by its path, as a click on it would. */
     void ChooseFromToolbarMenu(const std::string& path)
     {
@@ -776,6 +808,121 @@ TEST_F(ShippedBrowserClicksTest, TheFirstClickOnBrowseWhileALargeLibraryFillsOpe
     EXPECT_GT(clicks, 0) << "the fill was still running";
     ASSERT_TRUE(PumpUntil([&] { return !Browser().mPopulationTask.valid(); }, 120000));
     OpenPage();
+}
+
+/** The user's home for one test: a fresh folder (no documents folder in it), put back after. */
+class FreshHome
+{
+public:
+    FreshHome()
+    {
+        if (const char* home = std::getenv("HOME"))
+            mSaved = home;
+        ::setenv("HOME", mFolder.Path().c_str(), 1);
+    }
+
+    ~FreshHome()
+    {
+        if (mSaved)
+            ::setenv("HOME", mSaved->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+
+    FreshHome(const FreshHome&) = delete;
+    FreshHome& operator=(const FreshHome&) = delete;
+
+    fs::path Path() const { return mFolder.Path(); }
+
+private:
+    Kestavo::TestSupport::TempFolder mFolder;
+    std::optional<std::string> mSaved;
+};
+
+TEST_F(ShippedBrowserClicksTest, PlaylistsTakePresetsFromBothMenusAndComeBackThroughExportAndImport)
+{
+    const FreshHome home;
+    Open({0, {{"Bank A", "Gig Pad", "Pad"}, {"Bank A", "Gig Lead", "Lead"}}, "100%"});
+    JuceKestavoLib::PlaylistController& playlists = *Browser().mPlaylistController;
+    std::string name = "Live Set";
+    std::string error;
+    ASSERT_TRUE(playlists.CreatePlaylist(name, error, false, {})) << error;
+    // The preset files a playlist's folder holds beside its description.
+    const auto presetsIn = [](const std::string& playlist)
+    {
+        std::vector<std::string> names;
+        std::error_code failure;
+        const fs::path folder = PresetsRoot() / "Veltrane V2" / "Playlists" / playlist;
+        for (fs::recursive_directory_iterator it(folder, failure), end; !failure && it != end;
+             it.increment(failure))
+            if (it->is_regular_file() && it->path().extension() != ".json")
+                names.push_back(it->path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    OpenPage();
+    ClickOn(*ItemNamed(Named<SimpleFilledComponent>("List Packs Filter"), "Bank A"));
+    ASSERT_TRUE(PumpUntil([&] { return ResultIndex("Gig Pad") >= 0; }));
+
+    // A right click on a result's row: its menu offers the playlists and a new one.
+    std::vector<std::string> read;
+    ResultList().SetMenuChooser(PickingChooser(read, "Add To Playlist/Live Set"));
+    ClickAt(RowPoint(ResultIndex("Gig Pad")), 3);
+    EXPECT_NE(std::find(read.begin(), read.end(), "Add To Playlist/+ New Playlist"), read.end())
+        << ::testing::PrintToString(read);
+    ASSERT_TRUE(PumpUntil([&] { return presetsIn("Live Set").size() == 1; }))
+        << "the row's menu adds its preset";
+
+    // The current preset's actions beside its name in the top bar: the same submenu.
+    ClickRow("Gig Lead");
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == "Gig Lead"; }));
+    auto& toolbar = Named<BrowserToolbarPreset>("ToolbarPreset");
+    read.clear();
+    toolbar.mMenuChooser = PickingChooser(read, "Add To Playlist/Live Set");
+    ClickOn(C("Toolbar_Preset_Actions"));
+    toolbar.mMenuChooser = nullptr;
+    EXPECT_NE(std::find(read.begin(), read.end(), "Add To Playlist/+ New Playlist"), read.end())
+        << ::testing::PrintToString(read);
+    ASSERT_TRUE(PumpUntil([&] { return presetsIn("Live Set").size() == 2; }))
+        << "the toolbar's menu adds the current preset";
+    EXPECT_EQ(presetsIn("Live Set"), (std::vector<std::string>{"Gig Lead", "Gig Pad"}));
+
+    // Exported from the playlist's own menu in the Playlists tab: the dialog starts in a
+    // folder that exists, and the typed name gets the archive's extension.
+    Kestavo::TestSupport::ScriptedFileChooser files;
+    auto& menu = Named<JuceKestavoLib::PlaylistsMenu>("Playlist Titles");
+    menu.SetFileChooserRunner(files.Runner());
+    toolbar.SetFileChooserRunner(files.Runner());
+    ClickOn(C("Playlists Button"));
+    ASSERT_TRUE(PumpUntil([&] { return menu.isShowing() && menu.GetRow(0) != nullptr; }));
+    const juce::File typed(juce::String(home.Path().string()) + "/Live Set");
+    files.Answer({typed});
+    read.clear();
+    menu.SetMenuChooser(PickingChooser(read, "Export"));
+    ClickOn(*menu.GetRow(0), 3);
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_TRUE(files.Requests()[0].start.getParentDirectory().isDirectory())
+        << files.Requests()[0].start.getFullPathName();
+    EXPECT_EQ(files.Requests()[0].start.getFileName(), "Live Set.kplst");
+    const fs::path archive = home.Path() / "Live Set.kplst";
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(archive); })) << "the archive is written";
+    EXPECT_FALSE(fs::exists(home.Path() / "Live Set"));
+    EXPECT_EQ(Kestavo::TestSupport::RunTool("unzip", "-tqq '" + archive.string() + "'").mStatus, 0);
+
+    // Gone from the library, then imported through the ≡ menu's Import, with its name typed
+    // without the extension: the import dialog lists the archive, and takes the typed name.
+    ASSERT_TRUE(playlists.DeletePlaylist("Live Set"));
+    ASSERT_FALSE(playlists.PlaylistExists("Live Set"));
+    files.Answer({typed});
+    ChooseFromToolbarMenu("Import...");
+    ASSERT_EQ(files.Requests().size(), 2u);
+    const auto& import = files.Requests()[1];
+    EXPECT_TRUE(import.start.isDirectory()) << import.start.getFullPathName();
+    EXPECT_TRUE(import.filter.contains("*.kplst")) << import.filter;
+    ASSERT_TRUE(PumpUntil([&] { return playlists.PlaylistExists("Live Set"); }, 30000))
+        << "the playlist comes back";
+    EXPECT_EQ(presetsIn("Live Set"), (std::vector<std::string>{"Gig Lead", "Gig Pad"}));
+    playlists.DeletePlaylist("Live Set");
 }
 
 /** A sequence of type clicks and what the subtype chips of the selected types show after it. */
