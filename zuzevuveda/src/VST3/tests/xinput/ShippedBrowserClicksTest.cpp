@@ -32,9 +32,11 @@
 #include "UserPresets/views/PlaylistsMenu.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetManager.h"
+#include "widgets/basic/TooltipManager.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/buttons/Button.h"
+#include "widgets/keyboards/IKeyboard.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -302,10 +304,13 @@ protected:
     }
 
     /** The settled picture of the editor's area on the screen, kept as `file` when pictures
-        are asked for. */
-    std::optional<ShotImage> Picture(const std::string& file)
+        are asked for; the pointer parked first unless it must stay. */
+    std::optional<ShotImage> Picture(const std::string& file, bool park = true)
     {
-        Park();
+        if (park)
+        {
+            Park();
+        }
         const juce::Rectangle<int> area = OnScreen(Root()).getIntersection({0, 0, 1280, 1024});
         std::string error;
         std::optional<ShotImage> image = mShot.GrabWhenPainted(
@@ -923,6 +928,44 @@ TEST_F(ShippedBrowserClicksTest, PlaylistsTakePresetsFromBothMenusAndComeBackThr
         << "the playlist comes back";
     EXPECT_EQ(presetsIn("Live Set"), (std::vector<std::string>{"Gig Lead", "Gig Pad"}));
     playlists.DeletePlaylist("Live Set");
+}
+
+TEST_F(ShippedBrowserClicksTest, TheSoftKeyboardsNoteNameFollowsTheKeyUnderTheGlidingPointer)
+{
+    Open({0, {}, "100%"});
+    auto* tips = dynamic_cast<JuceKestavoLib::TextTooltipManager*>(
+        mBuilder->GetShared().GetTooltipManager());
+    ASSERT_NE(tips, nullptr);
+    // Pressed on the lowest C, then glided along the white keys' lower half up an octave and
+    // a fifth: at each white key reached, its note's name is the tip shown.
+    SmartComponent& first = C("Keys_Key0");
+    const juce::Rectangle<int> firstKey = OnScreen(first);
+    MoveTo({firstKey.getCentreX(), firstKey.getBottom() - 8});
+    ASSERT_TRUE(PumpUntil([&] { return tips->GetCurrent() == &first; }));
+    ASSERT_TRUE(mShot.PressButton(1, true));
+    Pump(60);
+    int reachedKeys = 0;
+    for (const int key : {2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19})
+    {
+        SCOPED_TRACE(key);
+        SmartComponent& reached = C("Keys_Key" + std::to_string(key));
+        const juce::Rectangle<int> area = OnScreen(reached);
+        MoveTo({area.getCentreX(), area.getBottom() - 8});
+        EXPECT_TRUE(PumpUntil([&] { return tips->GetCurrent() == &reached; }))
+            << "the tip is "
+            << (tips->GetCurrent() != nullptr ? tips->GetCurrent()->getName().toStdString()
+                                              : std::string("none"));
+        EXPECT_EQ(reached.GetTooltip().mText, JuceKestavoLib::MidiNoteName(36 + key));
+        reachedKeys += tips->GetCurrent() == &reached ? 1 : 0;
+    }
+    if (FitsTheScreen())
+    {
+        // The key the pointer holds, lit, with its tip.
+        EXPECT_TRUE(Picture("keyboard_glide_tip", false).has_value());
+    }
+    ASSERT_TRUE(mShot.PressButton(1, false));
+    Pump(100);
+    EXPECT_EQ(reachedKeys, 11);
 }
 
 /** A sequence of type clicks and what the subtype chips of the selected types show after it. */
