@@ -28,10 +28,14 @@
 #include "TestXWindow.h"
 #include "ToolRun.h"
 #include "TourOffered.h"
+#include "Tutorials/TutoFocusComponent.h"
+#include "Tutorials/TutoListComponent.h"
+#include "Tutorials/TutorialAction.h"
 #include "UserPresets/PlaylistController.h"
 #include "UserPresets/views/PlaylistsMenu.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetManager.h"
+#include "lookandfeel/AFont.h"
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -966,6 +970,68 @@ TEST_F(ShippedBrowserClicksTest, TheSoftKeyboardsNoteNameFollowsTheKeyUnderTheGl
     ASSERT_TRUE(mShot.PressButton(1, false));
     Pump(100);
     EXPECT_EQ(reachedKeys, 11);
+}
+
+TEST_F(ShippedBrowserClicksTest, EveryShippedTourBadgeShowsItsWholeNameBesideItsZone)
+{
+    Open({0, {}, "100%"});
+    auto* tour =
+        dynamic_cast<JuceKestavoLib::TutorialAction*>(mBuilder->GetShared().FindAction("Tutorial"));
+    ASSERT_NE(tour, nullptr);
+    auto& overlay = Named<JuceKestavoLib::TutoFocusComponent>("Tutorial_Focus");
+    auto& list = Named<JuceKestavoLib::TutoListComponent>("Tuto_List");
+    const juce::Font face = JuceKestavoLib::AFont::GetInstance().GetFont("Inter-Regular.otf");
+    int badges = 0;
+    size_t tours = 0;
+    for (const auto& category : list.GetCategories())
+        tours += category.mButtons.size();
+    ASSERT_GE(tours, 7u);
+    for (size_t index = 0; index < tours; ++index)
+    {
+        // The list from the ≡ menu's "Tutorials", then the tour's button in it.
+        ChooseFromToolbarMenu("Tutorials");
+        std::vector<JuceKestavoLib::Button*> buttons;
+        for (const auto& category : list.GetCategories())
+            buttons.insert(buttons.end(), category.mButtons.begin(), category.mButtons.end());
+        ASSERT_EQ(buttons.size(), tours);
+        ASSERT_TRUE(PumpUntil([&] { return buttons[index]->isShowing(); }));
+        ClickOn(*buttons[index]);
+        ASSERT_TRUE(PumpUntil([&] { return tour->GetCurrentTutoId() != -1; })) << index;
+        SmartComponent& next = C("tuto_TextBox_Next");
+        for (int step = 0; step < 40 && tour->GetCurrentTutoId() != -1; ++step)
+        {
+            SCOPED_TRACE(::testing::Message() << "tour " << index << ", step " << step << " ("
+                                              << C("tuto_TextBox_Steps").GetText() << ")");
+            Pump(100);
+            const auto shown = overlay.GetBadges();
+            // The badges' text: the label font at the label size of the editor's size.
+            const juce::Font font = face.withHeight(overlay.GetLabelSize());
+            for (const auto& [name, badge] : shown)
+            {
+                SCOPED_TRACE(name);
+                ++badges;
+                EXPECT_GE(badge.getWidth(), font.getStringWidthFloat(juce::String(name)))
+                    << "the whole name fits";
+                EXPECT_TRUE(overlay.getLocalBounds().toFloat().contains(badge));
+                for (const auto& zone : overlay.GetZones())
+                {
+                    if (zone.mName == name)
+                    {
+                        EXPECT_FALSE(badge.intersects(zone.mScreen.toFloat()))
+                            << "it covers nothing of its zone " << zone.mScreen.toString();
+                    }
+                }
+            }
+            if (FitsTheScreen() && std::getenv("VELTRANE_SHOT_DIR") != nullptr)
+            {
+                Picture("tour_" + std::to_string(index) + "_" + std::to_string(step));
+            }
+            ClickOn(next);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return tour->GetCurrentTutoId() == -1; }))
+            << "the last step's Close ends tour " << index;
+    }
+    EXPECT_GT(badges, 10) << "the tours name their zones";
 }
 
 /** A sequence of type clicks and what the subtype chips of the selected types show after it. */
