@@ -874,7 +874,11 @@ void PresetsResultList::RecordPointerRow(int32_t y)
 {
     const PresetResultRow* result = GetResult(GetRowAtY(y));
     mPointerPath = result != nullptr ? result->path : std::string();
-    mRowsChangedUnderPointer = false;
+}
+
+bool PresetsResultList::RowsChangedDuringThisPress() const
+{
+    return mRowsChangedAtPress == juce::Desktop::getInstance().getMouseButtonClickCounter();
 }
 
 void PresetsResultList::mouseMove(const juce::MouseEvent& event)
@@ -887,7 +891,7 @@ void PresetsResultList::mouseDown(const juce::MouseEvent& event)
 {
     // Rows changed by the press itself (the edit it ended, before this call) keep what the
     // pointer showed.
-    if (!mRowsChangedUnderPointer)
+    if (!RowsChangedDuringThisPress())
     {
         RecordPointerRow(event.y);
     }
@@ -896,11 +900,10 @@ void PresetsResultList::mouseDown(const juce::MouseEvent& event)
 
 int32_t PresetsResultList::RowOfRelease(int32_t rowUnderPointer)
 {
-    if (!mRowsChangedUnderPointer)
+    if (!RowsChangedDuringThisPress())
     {
         return rowUnderPointer;
     }
-    mRowsChangedUnderPointer = false;
     if (mPointerPath.empty())
     {
         return -1;
@@ -923,7 +926,7 @@ void PresetsResultList::RowsChanged()
     // renamed a preset, which sorts them again) change under a click already given.
     if (isMouseButtonDown(false))
     {
-        mRowsChangedUnderPointer = true;
+        mRowsChangedAtPress = juce::Desktop::getInstance().getMouseButtonClickCounter();
     }
     ForgetHoveredRow();
     mSuppressAutoScroll = true;
