@@ -75,9 +75,10 @@ constexpr const char* kX11 = "X11EmbedWindowID";
 // The editor at "200%" is its design size; every other size a fraction of it.
 constexpr int kDesignWidth = 2400;
 
-const juce::Colour kControl(0xFF30343B);    // CONTROL: an item's background
-const juce::Colour kMenuActive(0xFF3B4048); // MENU_ACTIVE: a selected row's background
-const juce::Colour kReadout(0xFFF5B041);    // READOUT: a chosen characteristic, a selected bank
+const juce::Colour kControl(0xFF30343B);      // CONTROL: an item's background
+const juce::Colour kMenuActive(0xFF3B4048);   // MENU_ACTIVE: a selected row's background
+const juce::Colour kReadout(0xFFF5B041);      // READOUT: a chosen characteristic, a selected bank
+const juce::Colour kControlHover(0xFF3B4048); // CONTROL_HOVER: a hovered item's background
 
 /** A user preset of the test's own, written before the start. */
 struct UserPreset
@@ -541,6 +542,64 @@ TEST_F(ShippedBrowserClicksTest, AResizeWhileThePageIsOpenLaysTheChipsOutAgain)
         EXPECT_FALSE(onScreen.intersects(filters)) << "not over the filters' column";
         EXPECT_GT(CountColour(*picture, onScreen, kControl), onScreen.getWidth())
             << "the chip paints its background where it is";
+    }
+}
+
+TEST_F(ShippedBrowserClicksTest, AChipShownAfterARemovalDrawsItsCrossAndItsText)
+{
+    Open({0, {{"Bank A", "Soft Pad", "Pad"}, {"Bank A", "Deep Bass", "Bass"}}, "100%"});
+    OpenPage();
+
+    // The pixels of a chip's cross (all but the chip's background in the cross's square) and
+    // those of its name in the text colour of the first chip (a dimmed name has none).
+    struct Drawn
+    {
+        int mCross = 0;
+        int mText = 0;
+    };
+
+    juce::Colour text;
+    const auto drawn = [this, &text](const ShotImage& picture, EditableButton& chip)
+    {
+        Drawn counts;
+        if (juce::Component* cross = chip.GetDeleteButton(); cross != nullptr)
+        {
+            const juce::Rectangle<int> square = OnScreen(*cross);
+            counts.mCross = square.getWidth() * square.getHeight() -
+                            CountColour(picture, square, kControl) -
+                            CountColour(picture, square, kControlHover);
+            counts.mText = -CountColour(picture, square, text);
+        }
+        counts.mText += CountColour(picture, OnScreen(chip), text);
+        return counts;
+    };
+    ClickOn(*ItemNamed(Types(), "Pad"));
+    ASSERT_TRUE(PumpUntil([&] { return ShownItems(Chips()).size() == 1; }));
+    const std::optional<ShotImage> first = Picture("chip_first");
+    ASSERT_TRUE(first.has_value());
+    text = ShownItems(Chips())[0]->GetTextColour();
+    const Drawn pad = drawn(*first, *ShownItems(Chips())[0]);
+    ASSERT_GT(pad.mCross, 0) << "the first chip draws its cross";
+    ASSERT_GT(pad.mText, 0) << "and its name";
+
+    // Its chip removed by a click, then the type Bass and a bank chosen: each chip as the
+    // first was.
+    ClickOn(*ShownItems(Chips())[0]);
+    ASSERT_TRUE(PumpUntil([&] { return ShownItems(Chips()).empty(); }));
+    ClickOn(*ItemNamed(Types(), "Bass"));
+    ClickOn(*ItemNamed(Named<SimpleFilledComponent>("List Packs Filter"), "Bank A"));
+    ASSERT_TRUE(PumpUntil([&] { return ShownItems(Chips()).size() == 2; }));
+    const std::optional<ShotImage> again = Picture("chips_after_a_removal");
+    ASSERT_TRUE(again.has_value());
+    for (EditableButton* chip : ShownItems(Chips()))
+    {
+        SCOPED_TRACE(chip->GetText());
+        ASSERT_NE(chip->GetDeleteButton(), nullptr);
+        EXPECT_TRUE(chip->GetDeleteButton()->isVisible());
+        const Drawn counts = drawn(*again, *chip);
+        EXPECT_GE(counts.mCross, pad.mCross * 3 / 4) << "its cross shows";
+        EXPECT_EQ(chip->GetTextColour(), text);
+        EXPECT_GE(counts.mText, pad.mText / 3) << "its name in the chips' text colour";
     }
 }
 
