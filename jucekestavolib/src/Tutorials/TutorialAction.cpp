@@ -828,6 +828,11 @@ bool TutorialAction::ShowStep(bool forward)
     {
         return false;
     }
+    // A window the step opened (the settings, the browser page) came to the front with its
+    // backdrop: the overlay, which shows such a window through, and the tour's panel go above
+    // it again, so that the panel's buttons stay in reach.
+    mFocus->toFront(false);
+    mMain->toFront(false);
     const TutoScreen& screen = mCurrentStep->mScreen;
     SmartComponent* root = mShared != nullptr && mShared->GetBuilder() != nullptr
                                ? mShared->GetBuilder()->GetRootComponent()

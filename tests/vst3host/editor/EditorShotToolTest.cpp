@@ -339,6 +339,51 @@ TEST_F(EditorShotToolTest, At200PercentAClickShowsThePageOrTheSettingsItOpens)
     EXPECT_EQ(Rgb(settingsShot, 840, 870), kPopup) << std::hex << Rgb(settingsShot, 840, 870);
 }
 
+TEST_F(EditorShotToolTest, At200PercentTheClickAfterBrowseOnALargeLibraryActsOnThePage)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    // `veltrane-preset library-bench`'s 5 000 presets in the tool's data root, and the editor
+    // at 200 % there (its "GUI Size" preference, the last of the sizes).
+    const fs::path presets = mDataRoot.Path() / "Kestavo/veltrane_vst3/preset";
+    const Kestavo::TestSupport::ToolRun bench = Kestavo::TestSupport::RunTool(
+        VELTRANE_PRESET_TOOL, "library-bench '" + presets.string() + "' --presets 5000 --types 13",
+        600);
+    ASSERT_EQ(bench.mStatus, 0) << bench.mOutput;
+    {
+        std::ofstream preferences(Kestavo::TestSupport::PreferencesFileOf(mDataRoot.Path()),
+                                  std::ios::binary | std::ios::trunc);
+        preferences << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                       "\t<param name=\"GUI Size\" value=\"1.000000\"/>\n"
+                       "\t<param name=\"StartTutoOnLaunch\" value=\"0.000000\"/>\n"
+                       "\t<param name=\"StartNewsTuto\" value=\"2.000000\"/>\n</rootnode>\n";
+        ASSERT_TRUE(preferences.good());
+    }
+    // Browse, then the type Bass: the page's first paint of its rows at this size outlasts the
+    // click's pump by more than a second without opening a menu or a dialog, so nothing may
+    // close the page before the next click, which chooses the type (its name in READOUT).
+    const auto run = Shoot("--editor-shot '" + Picture("type200.png") +
+                           "' --click 642,48 --click 82,188 --timeout 60");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image shot = Load(Picture("type200.png"));
+    ASSERT_EQ(shot.getWidth(), 2400);
+    constexpr uint32_t kPanel = 0x191b1f; // PANEL: the page's background
+    EXPECT_EQ(Rgb(shot, 1400, 1200), kPanel)
+        << "the page is open: " << std::hex << Rgb(shot, 1400, 1200);
+    int chosen = 0;
+    for (int y = 170; y < 210; ++y)
+    {
+        for (int x = 50; x < 160; ++x)
+        {
+            const juce::Colour c = shot.getPixelAt(x, y);
+            chosen +=
+                c.getRed() > 200 && c.getGreen() > 140 && c.getGreen() < 200 && c.getBlue() < 110
+                    ? 1
+                    : 0;
+        }
+    }
+    EXPECT_GT(chosen, 20) << "the type's name in READOUT";
+}
+
 TEST_F(EditorShotToolTest, ThePointerWaitsOffTheEditorSoNoTipShows)
 {
     ASSERT_FALSE(mServer.GetDisplay().empty());

@@ -203,7 +203,7 @@ TEST_F(HostedTourTest, YesListsTheTutorialsAndOneDimsThePanelAroundItsZoneUntilC
     int inside = 0;
     int dimmed = 0;
     int outside = 0;
-    // (The zone's badge sits in its top-left corner, its outline along its edges.)
+    // (The zone's badge sits above it, its outline along its edges.)
     for (int y = 80; y < 170; y += 3)
     {
         for (int x = 40; x < 150; x += 3)

@@ -3,11 +3,13 @@
 #include "AtomicFile.h"
 #include "PluginRenderer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,19 +24,25 @@ std::atomic<uint32_t> gPumpDue{0};
 /**
  * Watches the message thread while a click's picture settles. A click that opens a modal menu
  * or dialog runs its loop inside the pump until it closes, so the pump would not return: once a
- * pump has overrun its time by more than a second, the watcher shoots the editor's area (the
- * menu included) from its own X connection, then types the keys and texts it was given into the
- * loop (Up and Return choose a menu's last entry) and waits for the loop to end; without keys,
- * or when the loop still holds the thread after them, it types Escape, which closes the menu or
- * dialog. That picture is then the click's, unless keys went into the loop.
+ * pump has overrun its time by more than a second while a window shows over the editor that was
+ * not there before the click (the menu or dialog is a window of its own), the watcher shoots the
+ * editor's area (the menu included) from its own X connection, then types the keys and texts it
+ * was given into the loop (Up and Return choose a menu's last entry) and waits for the loop to
+ * end; without keys, or when the loop still holds the thread after them, it types Escape, which
+ * closes the menu or dialog. That picture is then the click's, unless keys went into the loop. A
+ * pump that overruns without a new window is a long paint (a large page at a large size on a
+ * loaded machine), which Escape would close: the watcher waits for a window, or for the settle's
+ * cap to pass as well.
  */
 class ModalWatch
 {
 public:
-    ModalWatch(juce::Rectangle<int> area, int32_t capMs, std::vector<VeltraneShotStep> keys)
+    ModalWatch(juce::Rectangle<int> area, int32_t capMs, std::vector<VeltraneShotStep> keys,
+               std::vector<unsigned long> windowsBefore)
         : mArea(area)
         , mCapMs(capMs)
         , mKeys(std::move(keys))
+        , mWindowsBefore(std::move(windowsBefore))
         , mThread([this] { Run(); })
     {
     }
@@ -81,8 +89,28 @@ public:
 private:
     static constexpr uint32_t kOverrunMs = 1000;
 
+    EditorShot::Area Area() const
+    {
+        return EditorShot::Area{mArea.getX(), mArea.getY(), mArea.getWidth(), mArea.getHeight()};
+    }
+
+    /** Whether a window shows over the editor that did not before the click. */
+    bool NewWindowShows(const EditorShot& eyes) const
+    {
+        for (const unsigned long window : eyes.TopLevelWindowsOver(Area()))
+        {
+            if (std::find(mWindowsBefore.begin(), mWindowsBefore.end(), window) ==
+                mWindowsBefore.end())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Run()
     {
+        std::optional<EditorShot> eyes;
         std::unique_lock<std::mutex> lock(mMutex);
         while (!mStop)
         {
@@ -93,22 +121,31 @@ private:
                 continue;
             }
             lock.unlock();
-            const EditorShot eyes;
+            if (!eyes)
+            {
+                eyes.emplace();
+            }
+            // A modal loop with no window of its own still ends once the settle's cap has
+            // passed too.
+            const bool capPassed =
+                juce::Time::getMillisecondCounter() >= due + static_cast<uint32_t>(mCapMs);
+            if (!capPassed && !NewWindowShows(*eyes))
+            {
+                lock.lock();
+                continue;
+            }
             // Every window over the editor: the menu or dialog is a window of its own.
             std::string error;
-            std::optional<ShotImage> picture = eyes.GrabWhenPainted(
-                [area = mArea] {
-                    return EditorShot::Area{area.getX(), area.getY(), area.getWidth(),
-                                            area.getHeight()};
-                },
-                0, [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+            std::optional<ShotImage> picture = eyes->GrabWhenPainted(
+                [this] { return Area(); }, 0,
+                [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
                 error, 200, mCapMs, false);
             // The loop is the plug-in's own JUCE: only the X server reaches it from here.
             std::size_t typed = 0;
             for (const VeltraneShotStep& key : mKeys)
             {
                 const std::string text = key.mText != nullptr ? key.mText : "";
-                if (!(key.mKind == 1 ? eyes.TypeText(text) : eyes.TypeNamedKey(text)))
+                if (!(key.mKind == 1 ? eyes->TypeText(text) : eyes->TypeNamedKey(text)))
                     break;
                 ++typed;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -123,7 +160,7 @@ private:
             }
             // Escape (keycode 9 of the server's default keymap) closes a menu or a dialog.
             if (!ended)
-                eyes.TypeKey(9);
+                eyes->TypeKey(9);
             lock.lock();
             mFired = true;
             mError = picture ? "" : error;
@@ -137,6 +174,7 @@ private:
     const juce::Rectangle<int> mArea;
     const int32_t mCapMs;
     const std::vector<VeltraneShotStep> mKeys;
+    const std::vector<unsigned long> mWindowsBefore;
     std::mutex mMutex;
     std::condition_variable mWake;
     bool mStop = false;
@@ -229,8 +267,11 @@ PluginEditorWindow::ClickResult PluginEditorWindow::Click(const EditorShot& shot
                         std::to_string(GetHeight()) + ")";
         return result;
     }
-    ModalWatch watch(juce::Rectangle<int>(GetScreenX(), GetScreenY(), GetWidth(), GetHeight()),
-                     capMs, keys);
+    const juce::Rectangle<int> editorArea(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
+    ModalWatch watch(
+        editorArea, capMs, keys,
+        shot.TopLevelWindowsOver(EditorShot::Area{editorArea.getX(), editorArea.getY(),
+                                                  editorArea.getWidth(), editorArea.getHeight()}));
     if (!shot.Click(GetScreenX() + x, GetScreenY() + y))
     {
         result.mError = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";

@@ -247,6 +247,38 @@ std::vector<unsigned long> EditorShot::EditorWindows(const Area& area, unsigned 
     return shown;
 }
 
+std::vector<unsigned long> EditorShot::TopLevelWindowsOver(const Area& area) const
+{
+    std::vector<unsigned long> shown;
+    if (mDisplay == nullptr)
+    {
+        return shown;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count) == 0)
+    {
+        return shown;
+    }
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(mDisplay, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable &&
+            Intersects(area, attributes.x, attributes.y, attributes.width, attributes.height))
+        {
+            shown.push_back(children[i]);
+        }
+    }
+    if (children != nullptr)
+    {
+        XFree(children);
+    }
+    return shown;
+}
+
 unsigned long EditorShot::SendRepaintMarker(const Area& area, unsigned long window) const
 {
     const unsigned long serial = NextRequest(mDisplay);

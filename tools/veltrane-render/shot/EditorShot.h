@@ -141,6 +141,10 @@ public:
         another name. */
     bool TypeNamedKey(const std::string& name) const;
 
+    /** The shown top-level windows of the screen over the area (an editor's own, a menu's or a
+        dialog's). */
+    std::vector<unsigned long> TopLevelWindowsOver(const Area& area) const;
+
     /** A binary PPM file of the image; false when it cannot be written. */
     static bool WritePpm(const ShotImage& image, const std::string& path);
 

@@ -528,6 +528,9 @@ void SmartComponent::LayoutChildren()
     const double scale = GetRenderScale();
     const GLRenderContext* context = FindGLContext();
     const double desktopScale = context != nullptr ? context->GetDesktopScale() : 1.0;
+    // A child that sizes itself while it is placed (a list fitting its items) records its new
+    // bounds as fractions of these drawable bounds: they take the new size first.
+    UpdateDrawableBounds();
     for (SmartChildEntry& entry : mChildren)
     {
         if (entry.mChild == nullptr)

@@ -463,14 +463,14 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
                                                 "Settings Layer", "Macros Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
-    ASSERT_GE(order.size(), 16u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 16),
+    ASSERT_GE(order.size(), 17u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 17),
               (std::vector<std::string>{
                   "Toolbar_Preset_Preset", "Toolbar_Preset_Lib", "Undo", "Redo", "ShowHistory",
-                  "UndoHistoryList", "Toolbar_Preset_Favorite", "Toolbar_Preset_Previous",
-                  "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy", "MacrosButton",
-                  "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
-                  "Knob_MasterVol", "SettingsButton"}));
+                  "UndoHistoryList", "Toolbar_Preset_Actions", "Toolbar_Preset_Favorite",
+                  "Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy",
+                  "MacrosButton", "Momentary_VST3_CtrlAllNotesOff",
+                  "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol", "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
