@@ -2,10 +2,10 @@
 #include "DeclarativeUI/components/RootDisplay.h"
 #include "DeclarativeUI/rootview/BaseView.h"
 #include "DeclarativeUI/rootview/ViewComp.h"
-#include "debug/GLFrameStatisticsReceiver.h"
 #include "dialogs/IMessagePopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
+#include "performance/GLFrameStatisticsReceiver.h"
 
 #include <algorithm>
 #include <chrono>

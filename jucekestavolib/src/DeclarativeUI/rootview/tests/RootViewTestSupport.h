@@ -10,8 +10,8 @@
 #include "TempFolder.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
-#include "debug/GLFrameStatisticsReceiver.h"
 #include "dialogs/MessagePopup.h"
+#include "performance/GLFrameStatisticsReceiver.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <atomic>
