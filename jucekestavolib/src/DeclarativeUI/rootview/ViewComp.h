@@ -175,7 +175,9 @@ public:
     /** The height SetSize was last asked for (the design height). */
     int32_t GetRequestedHeight() const override { return mRequestedHeight; }
 
-    void SetShowRepaints(bool show) { mShowRepaints = show; }
+    /** Paints each repaint of the root over with a colour of random hue; turned off, the root
+        is repainted once, so that the zones painted so far go. */
+    void SetShowRepaints(bool show);
 
     bool GetShowRepaints() const { return mShowRepaints; }
 
