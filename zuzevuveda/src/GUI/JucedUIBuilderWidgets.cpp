@@ -14,6 +14,7 @@
 #include "UserPresets/views/UserPresetWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
+#include "debug/DebugWidgets.h"
 #include "dialogs/DialogWidgets.h"
 #include "dialogs/input/InputPopupWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
@@ -105,5 +106,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // list "purchasablepacksfilter", the pack page and its preset list, and the store view
     // "orvanta".
     JuceKestavoLib::RegisterOrvantaWidgets(catalogue);
+    // The developer tools: the maker of the debug window's controller (no tag).
+    JuceKestavoLib::RegisterDebugWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
