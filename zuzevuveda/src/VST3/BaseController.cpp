@@ -27,6 +27,7 @@
 #include "Vocabulary/ProductTable.h"
 #include "actions/ActionsFileReader.h"
 #include "performance/PerformanceManagerImpl.h"
+#include "performance/RecorderFrameReceiver.h"
 #include "performance/ScopedTimer.h"
 
 #include <filesystem>
