@@ -330,10 +330,20 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         {
             if (!image)
                 break;
+            const auto modifiers = static_cast<uint32_t>(step.mModifiers);
             if (step.mKind != 0)
             {
                 const std::string text = step.mText != nullptr ? step.mText : "";
-                const bool sent = step.mKind == 1 ? shot.TypeText(text) : shot.TypeNamedKey(text);
+                bool sent = false;
+                if (step.mKind == 1)
+                {
+                    sent = shot.TypeText(text);
+                }
+                else
+                {
+                    sent = shot.PressModifiers(modifiers, true) && shot.TypeNamedKey(text);
+                    sent = shot.PressModifiers(modifiers, false) && sent;
+                }
                 if (!sent)
                 {
                     error =
@@ -360,7 +370,11 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                 ModalWatch watch(juce::Rectangle<int>(window.GetScreenX(), window.GetScreenY(),
                                                       window.GetWidth(), window.GetHeight()),
                                  capMs);
-                if (!shot.Click(window.GetScreenX() + x, window.GetScreenY() + y))
+                bool clicked = shot.MovePointer(window.GetScreenX() + x, window.GetScreenY() + y) &&
+                               shot.PressModifiers(modifiers, true) &&
+                               shot.Click(window.GetScreenX() + x, window.GetScreenY() + y);
+                clicked = shot.PressModifiers(modifiers, false) && clicked;
+                if (!clicked)
                 {
                     error = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
                     image.reset();
