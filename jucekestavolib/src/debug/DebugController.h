@@ -28,10 +28,12 @@ class ToolWindow;
  * root's repaint zones ("Debug Repaint", a toggle that starts from the root's flag) and open the
  * widget editor ("Widget Editor", once).
  *
- * The widget editor: OpenWidgetEditor makes its window (CreateWidgetEditorWindow) and owns it
- * until its close button deletes it; while it is open every new selection is handed to it
- * (ShowSelectionInWidgetEditor). The window of this build is a plain one that shows nothing of
- * the selection; the widget editor's window takes both places.
+ * The widget editor: OpenWidgetEditor makes its window (CreateWidgetEditorWindow, the one place
+ * that chooses the window's class) and owns it until its close button deletes it; while it is
+ * open every new selection is handed to it (ShowSelectionInWidgetEditor, the one place that
+ * knows what the window does with it). The window is a plain "Widget Editor" window for now,
+ * which takes no selection; the widget editor's window and its advanced panel fill these two
+ * places.
  *
  * Layout (LayoutChildren), w the width: the mover at (0, 0, w, 250), the param editor at (0,
  * 250, w, 180), the log level editor at (0, 430, w, 180), the buttons 140 x 35 at y 630 and x

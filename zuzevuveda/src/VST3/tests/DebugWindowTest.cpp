@@ -7,6 +7,7 @@
 
 #include "EditorRootTestSupport.h"
 #include "LogCapture.h"
+#include "PathTools.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "debug/DebugController.h"
@@ -15,6 +16,7 @@
 #include "debug/SmartComponentParamEditor.h"
 #include "widgets/frame/buttons/Button.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +176,14 @@ protected:
         return met;
     }
 
+    /** Lets the messages posted so far run. */
+    bool Settle()
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([done] { *done = true; });
+        return WaitUntil([done] { return done->load(); });
+    }
+
     std::unique_ptr<DebugModeFile> mModeFile = std::make_unique<DebugModeFile>();
     Kestavo::TestSupport::TempFolder mFolder;
     std::unique_ptr<JucedUIBuilder> mBuilder;
@@ -322,20 +332,24 @@ TEST_F(DebugWindowTest, TheMoverAppliesTypedBoundsAndLogsAnExpressionError)
     SmartComponent& block = Widget("Block");
     Click(block, kAlt);
     JuceKestavoLib::Debug::SmartComponentMover& mover = Controller().GetMover();
-    const auto type = [&](const char* row, const char* text)
+    // Return reaches the text editor's listeners from the message loop.
+    const auto type = [&](const char* row, const char* text, const std::function<bool()>& done)
     {
         mover.FindRow(row)->SetRowText(text);
         mover.FindRow(row)->GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        return WaitUntil(done);
     };
-    type("x", "10+20");
+    EXPECT_TRUE(type("x", "10+20", [&] { return block.getX() == 30; }));
     EXPECT_EQ(block.getBounds(), juce::Rectangle<int>(30, 20, 50, 40));
-    type("w", "");
-    EXPECT_EQ(block.getWidth(), 0) << "an empty row applies 0";
+    EXPECT_TRUE(type("w", "", [&] { return block.getWidth() == 0; })) << "an empty row applies 0";
     Kestavo::TestSupport::LogCapture capture;
-    type("h", "1+");
-    EXPECT_EQ(block.getBounds(), juce::Rectangle<int>(30, 20, 0, 40));
-    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "Component Mover: the bounds of Block"))
+    EXPECT_TRUE(type("h", "1+",
+                     [&] {
+                         return capture.Contains("gui", LogLevel::Error,
+                                                 "Component Mover: the bounds of Block");
+                     }))
         << capture.Dump();
+    EXPECT_EQ(block.getBounds(), juce::Rectangle<int>(30, 20, 0, 40));
 }
 
 TEST_F(DebugWindowTest, TheParamEditorKeepsTheFirstDisplayNameOfAParameter)
@@ -347,8 +361,11 @@ TEST_F(DebugWindowTest, TheParamEditorKeepsTheFirstDisplayNameOfAParameter)
     juce::TextEditor& display = editor.FindRow("display_name")->GetEditor();
     editor.FindRow("display_name")->SetRowText("Brightness");
     display.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(WaitUntil([&] { return editor.GetDisplayNames().size() == 1; }));
     editor.FindRow("display_name")->SetRowText("Something else");
     display.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    // The second Return is handled as the first was, from the message loop.
+    ASSERT_TRUE(Settle());
     editor.Refresh();
     EXPECT_EQ(ParamRow("display_name"), "Brightness");
     Click(Widget("Block"), kAlt);

@@ -102,14 +102,26 @@ protected:
         return ok;
     }
 
-    /** A drag of the real pointer from the widget's centre by (dx, dy), Shift held or not. */
-    bool DragBy(SmartComponent& widget, int dx, int dy, bool shift)
+    /**
+     * A drag of the real pointer from the widget's centre by (dx, dy), Shift held or not, until
+     * the widget's position is `expected` (3 s at most after the last move). The widget may move
+     * under the pointer, so the moves are the display's pointer's, not checked by the gesture.
+     */
+    bool DragBy(SmartComponent& widget, int dx, int dy, bool shift, juce::Point<int> expected)
     {
         const juce::Point<int> from = Centre(widget);
-        bool ok = !shift || mGesture->Key(kShift, true);
-        ok = mGesture->Drag({from, from + juce::Point<int>(dx / 2, dy / 2),
-                             from + juce::Point<int>(dx, dy)}) &&
-             ok;
+        bool ok = (!shift || mGesture->Key(kShift, true)) && mGesture->MoveTo(from) &&
+                  mGesture->Button(1, true);
+        constexpr int kSteps = 10;
+        for (int i = 1; i <= kSteps; ++i)
+        {
+            ok = mGesture->GetShot().MovePointer(from.x + dx * i / kSteps,
+                                                 from.y + dy * i / kSteps) &&
+                 ok;
+            PointerGesture::Pump(30);
+        }
+        ok = PointerGesture::WaitFor([&] { return widget.getPosition() == expected; }) && ok;
+        ok = mGesture->Button(1, false) && ok;
         return (!shift || mGesture->Key(kShift, false)) && ok;
     }
 
@@ -145,18 +157,18 @@ TEST_F(DebugWindowPointerTest, ShiftDragsKeysAndTheParentsLayoutMoveTheSelectedW
     EXPECT_EQ(block.getPosition(), juce::Point<int>(100, 100));
 
     // Past the parent's right edge: it stops at the edge; past the top left corner: at 0.
-    ASSERT_TRUE(DragBy(block, 400, 30, true));
+    EXPECT_TRUE(DragBy(block, 400, 30, true, {300 - 50, 130}));
     EXPECT_EQ(block.getPosition(), juce::Point<int>(300 - 50, 130));
     EXPECT_EQ(mover.FindRow("x")->GetRowText(), "250");
-    ASSERT_TRUE(DragBy(block, -600, -400, true));
+    EXPECT_TRUE(DragBy(block, -600, -400, true, {0, 0}));
     EXPECT_EQ(block.getPosition(), juce::Point<int>(0, 0));
     // The parent's next layout keeps the new place.
     panel.setSize(300, 200);
     panel.LayoutChildren();
     EXPECT_EQ(block.getBounds(), juce::Rectangle<int>(0, 0, 50, 40));
 
-    // Without Shift the drag moves nothing.
-    ASSERT_TRUE(DragBy(block, 80, 60, false));
+    // Without Shift the drag moves nothing (the wait for a move runs out).
+    EXPECT_FALSE(DragBy(block, 80, 60, false, {80, 60}));
     EXPECT_EQ(block.getPosition(), juce::Point<int>(0, 0));
     EXPECT_EQ(mover.FindRow("x")->GetRowText(), "0");
 }
@@ -169,7 +181,7 @@ TEST_F(DebugWindowPointerTest, AShiftDraggedKnobMovesAndItsParameterStays)
     ASSERT_TRUE(PointerGesture::WaitFor([&] { return Controller().GetSelection() == &knob; }));
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.5f) << "the Alt+click";
     mHost.TakeCalls();
-    ASSERT_TRUE(DragBy(knob, 90, 70, true));
+    EXPECT_TRUE(DragBy(knob, 90, 70, true, {100, 80}));
     EXPECT_EQ(knob.getPosition(), juce::Point<int>(100, 80));
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.5f);
     for (const auto& call : mHost.TakeCalls())
