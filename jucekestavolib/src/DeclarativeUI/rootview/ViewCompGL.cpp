@@ -121,8 +121,14 @@ void ViewComp::DeliverFrameStatistics(int64_t end)
 
 void ViewComp::EndComponentPaint()
 {
+    // A paint on the message thread (a snapshot, software painting) is no frame's: the state is
+    // the render thread's alone.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        return;
+    }
     FrameStatisticsState& state = mStatistics;
-    if (!state.mAwaitingPaint || juce::MessageManager::existsAndIsCurrentThread())
+    if (!state.mAwaitingPaint)
     {
         return;
     }

@@ -261,3 +261,20 @@ TEST_F(FrameStatisticsTest, AHiddenRootDeliversNothingAndItsFramesStillTakeTheir
     // From the last hidden frame's start, not from the last delivered frame's, 400 ms before.
     EXPECT_LT(interval, static_cast<float>(shownAt - hiddenAt) - 100.0f) << interval;
 }
+
+TEST_F(FrameStatisticsTest, AContextReleasedWhileFramesRunDeliversNothingAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(WaitForFrames(mRecorder.Count() + 3));
+        // The render thread is stopped before the context goes: its last frame ends first.
+        mRoot.ReleaseGLContext();
+        const size_t released = mRecorder.Count();
+        DispatchUntil([] { return false; }, 50);
+        EXPECT_EQ(mRecorder.Count(), released);
+        mRoot.AttachToGLContext();
+        ASSERT_NE(mRoot.GetOpenGLContext(), nullptr);
+    }
+}

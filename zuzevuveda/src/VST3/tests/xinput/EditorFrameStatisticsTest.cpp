@@ -1,20 +1,27 @@
-// The editor's frames in the instance's performance recorder: the controller's root is bound to
-// the recorder, and an editor open on the suite's Xvfb fills the recorder's frame history, its
-// summary and its JSON report.
+// The editor's frames in the instance's performance recorder: the shipped editor embedded in a
+// host's X window as a host embeds it, whose root the controller bound to its recorder, fills the
+// recorder's frame history, its summary and its JSON report; editors opened and closed one after
+// the other keep that one receiver bound.
 
-#include "ControllerFixture.h"
+#include "ControllerTestSupport.h"
+#include "LogCapture.h"
+#include "RunLoopFrame.h"
 #include "TempFolder.h"
-#include "VST3/JucedBaseView.h"
+#include "TestXDisplay.h"
+#include "TestXWindow.h"
+#include "VST3/JuceMessageThread.h"
 #include "VST3/JucedViewComp.h"
 #include "performance/IPerformanceManager.h"
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <optional>
 #include <pluginterfaces/gui/iplugview.h>
 #include <regex>
-#include <thread>
+#include <string>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
@@ -23,54 +30,89 @@ namespace
 using JuceKestavoLib::Performance::FrameStatistics;
 using JuceKestavoLib::Performance::IPerformanceManager;
 
-class EditorFrameStatisticsTest : public ControllerFixture
+constexpr const char* kX11 = "X11EmbedWindowID";
+
+class EditorFrameStatisticsTest : public ::testing::Test
 {
 protected:
-    /** An editor of the controller on the desktop with its OpenGL context, as a host's window
-        would show it. */
-    Steinberg::IPlugView* Open()
+    void SetUp() override
     {
-        Steinberg::IPlugView* view = mController->createView("editor");
-        auto* editor = dynamic_cast<JucedBaseView*>(view);
-        if (editor == nullptr)
+        Kestavo::TestSupport::PrepareTestDisplay();
+        mController = new TestController();
+        ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
+            << mCapture.Dump();
+        // The test's thread is the host's UI thread and pumps the messages itself.
+        JuceMessageThread::AttachHostRunLoop(&mHostLoop);
+        mHostLoopAttached = true;
+        ASSERT_TRUE(Parent().IsOpen());
+    }
+
+    void TearDown() override
+    {
+        Close();
+        if (mHostLoopAttached)
         {
-            ADD_FAILURE() << mCapture.Dump();
-            return view;
+            JuceMessageThread::DetachHostRunLoop(&mHostLoop);
         }
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        mController->GetRootViewComp()->AttachToGLContext();
-        return view;
+        mController->terminate();
+        mController->release();
     }
 
-    /** Lets the private message thread and the render thread run for a while. */
-    void RunFor(std::chrono::milliseconds time)
+    /** The host's window, made once for the program (see ShippedEditorKeysTest). */
+    static TestXWindow& Parent()
     {
-        mAccess.reset();
-        std::this_thread::sleep_for(time);
-        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        static TestXWindow window(1200, 675);
+        return window;
     }
 
-    /** The newest record of the frame history; none while it is empty. */
-    static std::optional<FrameStatistics> Newest(const IPerformanceManager& recorder)
+    static void Pump(int milliseconds)
     {
-        std::array<FrameStatistics, 100> history{};
-        const size_t size = recorder.GetFrameHistory(history.data());
-        return size > 0 ? std::optional<FrameStatistics>(history[size - 1]) : std::nullopt;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
     }
 
-    /** Runs until the recorder's frame history holds more than `count` records (10 s). */
-    size_t RunUntilFramesBeyond(IPerformanceManager& recorder, size_t count)
+    /** The editor embedded in the host's window. */
+    void Open()
     {
-        std::array<FrameStatistics, 100> history{};
-        size_t size = 0;
-        for (int i = 0; i < 200 && size <= count; ++i)
+        Close();
+        mView = mController->createView("editor");
+        ASSERT_NE(mView, nullptr) << mCapture.Dump();
+        mView->setFrame(&mFrame);
+        ASSERT_EQ(mView->attached(Parent().AsParent(), kX11), Steinberg::kResultOk);
+    }
+
+    void Close()
+    {
+        if (mView != nullptr)
         {
-            RunFor(std::chrono::milliseconds(50));
-            size = recorder.GetFrameHistory(history.data());
+            mView->removed();
+            mView->release();
+            mView = nullptr;
         }
-        return size;
     }
+
+    static size_t History(const IPerformanceManager& recorder,
+                          std::array<FrameStatistics, 100>& history)
+    {
+        return recorder.GetFrameHistory(history.data());
+    }
+
+    /** Pumps until `done` (10 s at most). */
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500 && !done(); ++i)
+        {
+            Pump(20);
+        }
+        return done();
+    }
+
+    Kestavo::TestSupport::LogCapture mCapture;
+    FakeHost mHost{"Standalone Kestavo"};
+    TestController* mController = nullptr;
+    RunLoopFrame mHostLoop;
+    RunLoopFrame mFrame;
+    bool mHostLoopAttached = false;
+    Steinberg::IPlugView* mView = nullptr;
 };
 } // namespace
 
@@ -78,21 +120,21 @@ TEST_F(EditorFrameStatisticsTest, AnOpenEditorFillsTheRecordersFramesAndItsRepor
 {
     IPerformanceManager& recorder = mController->GetPerformanceManager();
     recorder.SetSummaryEnabled(true);
-    Steinberg::IPlugView* view = Open();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Open());
     JucedViewComp* root = mController->GetRootViewComp();
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->GetFrameStatisticsReceiver(), nullptr) << "bound to the recorder";
-    ASSERT_GT(RunUntilFramesBeyond(recorder, 0), 0u) << mCapture.Dump();
-    RunFor(std::chrono::milliseconds(1000));
-
     std::array<FrameStatistics, 100> history{};
-    const size_t size = recorder.GetFrameHistory(history.data());
-    ASSERT_GT(size, 0u);
-    // Minimum, maximum, mean of the seven columns: the mean of the whole frame is the 16th.
+    // A second of the open editor, then until its frames are in the history.
+    Pump(1000);
+    ASSERT_TRUE(PumpUntil([&] { return History(recorder, history) > 0; })) << mCapture.Dump();
+
+    // Minimum, maximum and mean of the seven columns: the mean of the whole frame is the 16th.
+    ASSERT_TRUE(
+        PumpUntil([&] { return recorder.GetFrameSummary()[14 + FrameStatistics::kFrame] > 0.0f; }));
     const auto summary = recorder.GetFrameSummary();
-    EXPECT_GT(summary[14 + FrameStatistics::kFrame], 0.0f);
-    EXPECT_EQ(summary[7 + FrameStatistics::kSwapBuffers], 0.0f) << "JUCE's own: not measured";
+    EXPECT_EQ(summary[7 + FrameStatistics::kLockWait], 0.0f) << "JUCE's own: not measured";
+    EXPECT_EQ(summary[7 + FrameStatistics::kSwapBuffers], 0.0f);
 
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.File("perflog.json");
@@ -100,46 +142,46 @@ TEST_F(EditorFrameStatisticsTest, AnOpenEditorFillsTheRecordersFramesAndItsRepor
     options.ignoreRecording = 1;
     recorder.DumpReport(path.c_str(), options);
     const std::string report = Kestavo::TestSupport::TempFolder::Read(path);
-    EXPECT_TRUE(std::regex_search(report, std::regex("\"name\": \"RenderFrame\",\n +\"unit\": "
-                                                     "\"ms\",\n +\"values\":\\[[0-9]")))
-        << report;
-    EXPECT_TRUE(std::regex_search(report, std::regex("\"name\": \"RenderFrame::RenderOpenGL\",\n "
-                                                     "+\"unit\": \"ms\",\n +\"values\":\\[[0-9]")))
-        << report;
-    view->release();
+    for (const char* name : {"RenderFrame", "RenderFrame::RenderOpenGL"})
+    {
+        EXPECT_TRUE(std::regex_search(report, std::regex(std::string("\"name\": \"") + name +
+                                                         "\",\n +\"unit\": \"ms\",\n "
+                                                         "+\"values\":\\[[0-9]")))
+            << name << "\n"
+            << report;
+    }
 }
 
-TEST_F(EditorFrameStatisticsTest, TenEditorsOneAfterTheOtherKeepOneReceiverBound)
+TEST_F(EditorFrameStatisticsTest, EditorsOpenedOneAfterTheOtherKeepOneReceiverBound)
 {
     IPerformanceManager& recorder = mController->GetPerformanceManager();
     const JuceKestavoLib::Performance::GLFrameStatisticsReceiver* bound = nullptr;
     for (int i = 0; i < 10; ++i)
     {
         SCOPED_TRACE("editor " + std::to_string(i));
-        Steinberg::IPlugView* view = Open();
-        ASSERT_NE(view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Open());
         JucedViewComp* root = mController->GetRootViewComp();
+        ASSERT_NE(root, nullptr);
         if (bound == nullptr)
         {
             bound = root->GetFrameStatisticsReceiver();
             ASSERT_NE(bound, nullptr);
         }
         EXPECT_EQ(root->GetFrameStatisticsReceiver(), bound);
-        RunFor(std::chrono::milliseconds(i % 3 == 0 ? 100 : 0));
-        view->release();
+        Pump(i % 3 == 0 ? 100 : 10);
+        Close();
     }
-    // The next editor's frames still arrive in the recorder.
-    const std::optional<FrameStatistics> before = Newest(recorder);
-    Steinberg::IPlugView* view = Open();
-    ASSERT_NE(view, nullptr);
-    bool arrived = false;
-    for (int i = 0; i < 200 && !arrived; ++i)
-    {
-        RunFor(std::chrono::milliseconds(50));
-        const std::optional<FrameStatistics> now = Newest(recorder);
-        arrived = now && (!before || now->values != before->values);
-    }
-    EXPECT_TRUE(arrived);
-    view->release();
+    // The next editor's frames still arrive.
+    std::array<FrameStatistics, 100> history{};
+    const size_t before = History(recorder, history);
+    const std::optional<FrameStatistics> newest =
+        before > 0 ? std::optional<FrameStatistics>(history[before - 1]) : std::nullopt;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            const size_t size = History(recorder, history);
+            return size > 0 && (!newest || history[size - 1].values != newest->values);
+        }));
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
