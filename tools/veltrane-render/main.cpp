@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -183,6 +184,75 @@ private:
 };
 
 /**
+ * The developer mode files of --mode in the maker's folder "Kestavo" of a data root, made for the
+ * run (holding "1") and removed when it ends; a file that was there already stays.
+ */
+class ModeFiles
+{
+public:
+    ModeFiles() = default;
+
+    ~ModeFiles()
+    {
+        for (const std::filesystem::path& path : mMade)
+        {
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        }
+    }
+
+    ModeFiles(const ModeFiles&) = delete;
+    ModeFiles& operator=(const ModeFiles&) = delete;
+
+    /** False with a message when a file could not be made. */
+    bool Make(const std::string& dataRoot, const std::vector<std::string>& words,
+              std::string& error)
+    {
+        if (words.empty())
+        {
+            return true;
+        }
+        if (dataRoot.empty())
+        {
+            error = "no data folder for --mode";
+            return false;
+        }
+        const std::filesystem::path folder = std::filesystem::path(dataRoot) / "Kestavo";
+        std::error_code failure;
+        std::filesystem::create_directories(folder, failure);
+        for (const std::string& word : words)
+        {
+            const std::filesystem::path path = folder / (word + "mode.txt");
+            if (std::filesystem::exists(path, failure))
+            {
+                continue;
+            }
+            std::ofstream file(path, std::ios::binary);
+            file << "1";
+            if (!file)
+            {
+                error = "cannot write " + path.string();
+                return false;
+            }
+            mMade.push_back(path);
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::filesystem::path> mMade;
+};
+
+/** The per-user data root the plug-in of this run reads: its own root's environment variable,
+    else the default one; empty when there is none. */
+std::string CallerDataRoot()
+{
+    std::string root;
+    return Kestavo::GetKnownFolderPath(Kestavo::KnownFolder::ProgramData, root) ? root
+                                                                                : std::string();
+}
+
+/**
  * --editor-shot: the plug-in's editor as a picture, through the plug-in renderer module. With
  * --resolution the plug-in runs on a temporary data folder whose slot preferences hold the
  * "GUI Size" item.
@@ -267,10 +337,18 @@ int ShootPluginEditor(const RenderOptions& options)
         }
         ::setenv("VELTRANE_DATA_ROOT", dataRoot->Path().c_str(), 1);
     }
+    ModeFiles modes;
+    std::string modeError;
+    if (!modes.Make(dataRoot ? dataRoot->Path() : CallerDataRoot(), options.mModes, modeError))
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n", modeError.c_str());
+        return 1;
+    }
 
     VeltranePluginEditorRequest request;
     request.mBundle = bundle.c_str();
-    request.mImagePath = options.mEditorShot.c_str();
+    request.mImagePath = options.mEditorShot.empty() ? nullptr : options.mEditorShot.c_str();
+    request.mScreenImagePath = options.mScreenShot.empty() ? nullptr : options.mScreenShot.c_str();
     request.mSetIds = ids.data();
     request.mSetValues = values.data();
     request.mSetCount = ids.size();
@@ -333,7 +411,7 @@ int main(int argc, char** argv)
         std::fputs(RenderUsage(), stdout);
         return 0;
     }
-    if (!options.mEditorShot.empty())
+    if (!options.mEditorShot.empty() || !options.mScreenShot.empty())
     {
         return ShootPluginEditor(options);
     }
@@ -389,6 +467,12 @@ int main(int argc, char** argv)
     std::vector<float> right;
     EngineModule engine;
     HostRenderer host;
+    ModeFiles modes;
+    if (!modes.Make(CallerDataRoot(), options.mModes, error))
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+        return 1;
+    }
     if (!options.mPluginBundle.empty())
     {
         const int status = RenderThroughPlugin(options, timeline, seconds, left, right);

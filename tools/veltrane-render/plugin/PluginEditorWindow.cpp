@@ -239,7 +239,9 @@ bool PluginEditorWindow::WritePng(const ShotImage& image, const std::string& pat
 bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request, std::string& error)
 {
     const std::string bundle = request.mBundle;
-    const std::string imagePath = request.mImagePath;
+    const std::string imagePath = request.mImagePath != nullptr ? request.mImagePath : "";
+    const std::string screenPath =
+        request.mScreenImagePath != nullptr ? request.mScreenImagePath : "";
     const auto capMs = static_cast<int32_t>(request.mTimeoutSeconds * 1000.0);
     EditorShot::PrepareXlib();
     EditorShot shot;
@@ -419,21 +421,42 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                 settled(" while held");
             }
         }
+        std::optional<ShotImage> screen;
+        if (image && !screenPath.empty())
+        {
+            // Every window on the screen repaints and settles: the plug-in's own windows too.
+            std::string screenError;
+            const EditorShot::Area whole = shot.GetScreenArea();
+            screen =
+                shot.GrabWhenPainted([whole] { return whole; }, 0, Pump, screenError, 200, capMs);
+            if (!screen)
+            {
+                error = screenError + " on the screen";
+                image.reset();
+            }
+        }
         if (pressed)
         {
             shot.PressButton(1, false);
             Pump(50);
         }
-        const bool png =
-            juce::File(juce::String::fromUTF8(imagePath.c_str())).hasFileExtension(".png");
-        if (image && !(png ? WritePng(*image, imagePath) : EditorShot::WritePpm(*image, imagePath)))
+        const auto write = [](const ShotImage& picture, const std::string& path)
+        {
+            const bool png =
+                juce::File(juce::String::fromUTF8(path.c_str())).hasFileExtension(".png");
+            return png ? WritePng(picture, path) : EditorShot::WritePpm(picture, path);
+        };
+        if (image && !imagePath.empty() && !write(*image, imagePath))
         {
             error = "cannot write " + imagePath;
+            image.reset();
         }
-        else if (image)
+        if (image && screen && !write(*screen, screenPath))
         {
-            written = true;
+            error = "cannot write " + screenPath;
+            image.reset();
         }
+        written = image.has_value();
     }
     instance.reset();
     return written;

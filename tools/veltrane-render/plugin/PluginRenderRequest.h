@@ -72,12 +72,16 @@ extern "C"
         const VeltraneShotStep* mSteps = nullptr; // when given, in place of the clicks
         std::size_t mStepCount = 0;
         const char* mStateFile = nullptr; // a state chunk (a preset file) to set first, or null
+        // The whole screen after the steps, written there (PNG or PPM as mImagePath); null for
+        // none. mImagePath may then be null.
+        const char* mScreenImagePath = nullptr;
     };
 
     /**
      * Opens the bundle's editor, sets the state and the values, waits for a settled picture,
-     * clicks through XTest (each followed by a new settled picture) and writes the last picture.
-     * Returns 0 when done, otherwise 1 with a message in `error` (no file is written then).
+     * clicks through XTest (each followed by a new settled picture) and writes the last picture,
+     * and the screen's when asked. Returns 0 when done, otherwise 1 with a message in `error`
+     * (no file is written then).
      */
     using VeltraneShootPluginEditorFunction = int (*)(const VeltranePluginEditorRequest* request,
                                                       char* error, std::size_t errorSize);

@@ -72,6 +72,17 @@ bool TakeModifiers(std::string& text, int& modifiers)
     return true;
 }
 
+/** A --mode word: letters, digits, '_' and '-' (a file name part, never a path). */
+bool IsModeWord(const std::string& word)
+{
+    return !word.empty() && word.size() <= 64 &&
+           std::all_of(word.begin(), word.end(),
+                       [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' ||
+                                  c == '-';
+                       });
+}
+
 /** A key --key names: one of the named keys, or a single letter or digit. */
 bool IsKeyName(const std::string& name)
 {
@@ -183,6 +194,28 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             {
                 return false;
             }
+        }
+        else if (arg == "--screen-shot")
+        {
+            if (!value(parsed.mScreenShot))
+            {
+                return false;
+            }
+        }
+        else if (arg == "--mode")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            if (!IsModeWord(text))
+            {
+                error = "bad --mode '" + text +
+                        "' (a word of letters, digits, '_' and '-', such "
+                        "as debug)";
+                return false;
+            }
+            parsed.mModes.push_back(text);
         }
         else if (arg == "--resolution")
         {
@@ -392,10 +425,17 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         error = "--editor-shot needs --plugin";
         return false;
     }
-    if (parsed.mEditorShot.empty() && (!parsed.mResolution.empty() || !parsed.mSteps.empty() ||
-                                       parsed.mHold || parsed.mTimeoutSeconds != 10.0))
+    if ((!parsed.mScreenShot.empty() || !parsed.mModes.empty()) && parsed.mPluginBundle.empty())
     {
-        error = "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot";
+        error = "--screen-shot and --mode need --plugin";
+        return false;
+    }
+    if (parsed.mEditorShot.empty() && parsed.mScreenShot.empty() &&
+        (!parsed.mResolution.empty() || !parsed.mSteps.empty() || parsed.mHold ||
+         parsed.mTimeoutSeconds != 10.0))
+    {
+        error = "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot "
+                "or --screen-shot";
         return false;
     }
     if (parsed.mHost && !parsed.mPluginBundle.empty())
@@ -432,6 +472,14 @@ const char* RenderUsage()
            "  --editor-shot FILE   with --plugin: open the plug-in's editor on DISPLAY at (0, 0)\n"
            "                       and write its settled picture (no audio): PNG when FILE\n"
            "                       ends in .png, PPM otherwise; --set applies before it opens\n"
+           "  --screen-shot FILE   with --plugin: open the editor as --editor-shot does and,\n"
+           "                       after the steps, write a picture of the whole screen (the\n"
+           "                       plug-in's own windows too); the options of --editor-shot\n"
+           "                       apply, and both may be given\n"
+           "  --mode WORD          with --plugin: the developer mode file WORD + \"mode.txt\"\n"
+           "                       in the Kestavo folder of the run's data folder (the\n"
+           "                       temporary one of --resolution, else the caller's) while the\n"
+           "                       plug-in runs; one the run made is removed (repeatable)\n"
            "  --resolution SIZE    with --editor-shot: the editor at a \"GUI Size\" item (75%,\n"
            "                       100%, 125%, 150%, 200%) through a temporary data folder\n"
            "                       (whether the tour was offered comes from the caller's)\n"

@@ -52,6 +52,12 @@ struct RenderOptions
     std::string mEditorShot;
     std::string mResolution; // --resolution: one of kGuiSizes, empty: the stored one
     std::vector<std::pair<int, int>> mClicks; // --click X,Y in editor pixels, in order
+    // with --plugin: the whole screen after the steps (the plug-in's own windows in it), PNG for
+    // ".png", PPM otherwise
+    std::string mScreenShot;
+    // --mode WORD (repeatable): WORD + "mode.txt" in the maker's folder of the run's data root
+    // while the plug-in runs
+    std::vector<std::string> mModes;
 
     // --click, --type TEXT and --key NAME in command-line order: what the editor receives.
     struct ShotStep

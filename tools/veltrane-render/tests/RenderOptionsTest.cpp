@@ -218,7 +218,8 @@ TEST(RenderOptionsTest, EditorShotOptions)
     {
         EXPECT_FALSE(ParseRenderOptions(args, options, error)) << args[2];
         EXPECT_EQ(error,
-                  "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot");
+                  "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot "
+                  "or --screen-shot");
     }
 }
 
@@ -236,6 +237,32 @@ TEST(RenderOptionsTest, ClicksTextsAndKeysKeepTheirCommandLineOrder)
                                                  {Step::kKey, 0, 0, "Return"},
                                                  {Step::kClick, 3, 4, ""}}));
     EXPECT_EQ(options.mClicks, (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}));
+}
+
+TEST(RenderOptionsTest, TheScreenShotAndTheModesComeWithThePlugin)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRenderOptions({"--plugin", "b", "--mode", "debug", "--mode", "tuto_editor-2",
+                                    "--key", "Shift+D", "--screen-shot", "s.png"},
+                                   options, error))
+        << error;
+    EXPECT_EQ(options.mScreenShot, "s.png");
+    EXPECT_TRUE(options.mEditorShot.empty());
+    EXPECT_EQ(options.mModes, (std::vector<std::string>{"debug", "tuto_editor-2"}));
+    ASSERT_TRUE(ParseRenderOptions(
+        {"--plugin", "b", "--editor-shot", "e.png", "--screen-shot", "s.png"}, options, error))
+        << "both pictures";
+
+    for (const char* word : {"../x", "", "a/b", "deb ug", "x\\y", "mode.txt"})
+    {
+        EXPECT_FALSE(ParseRenderOptions({"--plugin", "b", "--mode", word}, options, error)) << word;
+        EXPECT_EQ(error.rfind("bad --mode '", 0), 0u) << error;
+    }
+    EXPECT_FALSE(ParseRenderOptions({"--mode", "debug"}, options, error));
+    EXPECT_EQ(error, "--screen-shot and --mode need --plugin");
+    EXPECT_FALSE(ParseRenderOptions({"--screen-shot", "s.png"}, options, error));
+    EXPECT_EQ(error, "--screen-shot and --mode need --plugin");
 }
 
 TEST(RenderOptionsTest, KeysTakeLettersAndClicksAndKeysTakeTheKeysHeldAroundThem)
