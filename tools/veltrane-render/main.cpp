@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -88,6 +87,17 @@ int RenderThroughPlugin(const RenderOptions& options, const EventTimeline& timel
     {
         std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
         return 2;
+    }
+    // The plug-in plays silence at a rate its engine does not take (its editor says so): the
+    // render would be silence too.
+    if (const auto rates = names.SupportedSampleRates();
+        rates && !(options.mSampleRate >= rates->first && options.mSampleRate <= rates->second))
+    {
+        std::fprintf(stderr,
+                     "veltrane-render: the plug-in does not support the sample rate %.0f Hz "
+                     "(it plays from %.0f to %.0f Hz)\n",
+                     options.mSampleRate, rates->first, rates->second);
+        return 1;
     }
     const std::int64_t targets[] = {-1, names.FindHostParameter("VST3_CtrlModWheel"),
                                     names.FindHostParameter("VST3_CtrlSustainOnOff"),
@@ -184,78 +194,67 @@ private:
 };
 
 /**
- * The developer mode files of --mode in the maker's folder "Kestavo" of a data root, made for the
- * run (holding "1") and removed when it ends; a file that was there already stays.
+ * The mode files of --mode in the maker's folder of the data root the run sees, for the run: a
+ * file made here is removed when it goes, one that was there before is left as it is.
  */
-class ModeFiles
+class RunModeFiles
 {
 public:
-    ModeFiles() = default;
+    RunModeFiles() = default;
+    RunModeFiles(const RunModeFiles&) = delete;
+    RunModeFiles& operator=(const RunModeFiles&) = delete;
 
-    ~ModeFiles()
+    ~RunModeFiles()
     {
-        for (const std::filesystem::path& path : mMade)
+        for (const std::string& path : mMade)
         {
             std::error_code error;
             std::filesystem::remove(path, error);
         }
     }
 
-    ModeFiles(const ModeFiles&) = delete;
-    ModeFiles& operator=(const ModeFiles&) = delete;
-
-    /** False with a message when a file could not be made. */
-    bool Make(const std::string& dataRoot, const std::vector<std::string>& words,
-              std::string& error)
+    /** Writes WORD + "mode.txt" holding "1"; false with a message when it cannot. */
+    bool Add(const std::string& word, std::string& error)
     {
-        if (words.empty())
+        const std::string path = Kestavo::GetModeFilePath(word);
+        if (path.empty())
         {
-            return true;
-        }
-        if (dataRoot.empty())
-        {
-            error = "no data folder for --mode";
+            error = "no data folder for the mode file of '" + word + "'";
             return false;
         }
-        const std::filesystem::path folder = std::filesystem::path(dataRoot) / "Kestavo";
-        std::error_code failure;
-        std::filesystem::create_directories(folder, failure);
-        for (const std::string& word : words)
+        std::error_code exists;
+        if (std::filesystem::exists(path, exists))
         {
-            const std::filesystem::path path = folder / (word + "mode.txt");
-            if (std::filesystem::exists(path, failure))
-            {
-                continue;
-            }
-            std::ofstream file(path, std::ios::binary);
-            file << "1";
-            if (!file)
-            {
-                error = "cannot write " + path.string();
-                return false;
-            }
-            mMade.push_back(path);
+            std::fprintf(stderr, "veltrane-render: %s exists and is left as it is\n", path.c_str());
+            return true;
+        }
+        std::error_code folder;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folder);
+        std::FILE* file = std::fopen(path.c_str(), "wx");
+        if (file == nullptr)
+        {
+            error = "cannot write the mode file " + path;
+            return false;
+        }
+        mMade.push_back(path);
+        const bool written = std::fputs("1", file) >= 0;
+        if (std::fclose(file) != 0 || !written)
+        {
+            error = "cannot write the mode file " + path;
+            return false;
         }
         return true;
     }
 
 private:
-    std::vector<std::filesystem::path> mMade;
+    std::vector<std::string> mMade;
 };
 
-/** The per-user data root the plug-in of this run reads: its own root's environment variable,
-    else the default one; empty when there is none. */
-std::string CallerDataRoot()
-{
-    std::string root;
-    return Kestavo::GetKnownFolderPath(Kestavo::KnownFolder::ProgramData, root) ? root
-                                                                                : std::string();
-}
-
 /**
- * --editor-shot: the plug-in's editor as a picture, through the plug-in renderer module. With
- * --resolution the plug-in runs on a temporary data folder whose slot preferences hold the
- * "GUI Size" item.
+ * --editor-shot and --screen-shot: the plug-in's editor, or the whole screen, as a picture,
+ * through the plug-in renderer module. With --resolution the plug-in runs on a temporary data
+ * folder whose slot preferences hold the "GUI Size" item; --mode writes its mode files in the
+ * data folder of the run.
  */
 int ShootPluginEditor(const RenderOptions& options)
 {
@@ -337,18 +336,22 @@ int ShootPluginEditor(const RenderOptions& options)
         }
         ::setenv("VELTRANE_DATA_ROOT", dataRoot->Path().c_str(), 1);
     }
-    ModeFiles modes;
-    std::string modeError;
-    if (!modes.Make(dataRoot ? dataRoot->Path() : CallerDataRoot(), options.mModes, modeError))
+    // Declared after the data folder: removed before it.
+    RunModeFiles modeFiles;
+    for (const std::string& word : options.mModes)
     {
-        std::fprintf(stderr, "veltrane-render: %s\n", modeError.c_str());
-        return 1;
+        std::string error;
+        if (!modeFiles.Add(word, error))
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 1;
+        }
     }
 
     VeltranePluginEditorRequest request;
     request.mBundle = bundle.c_str();
     request.mImagePath = options.mEditorShot.empty() ? nullptr : options.mEditorShot.c_str();
-    request.mScreenImagePath = options.mScreenShot.empty() ? nullptr : options.mScreenShot.c_str();
+    request.mScreenPath = options.mScreenShot.empty() ? nullptr : options.mScreenShot.c_str();
     request.mSetIds = ids.data();
     request.mSetValues = values.data();
     request.mSetCount = ids.size();
@@ -467,12 +470,6 @@ int main(int argc, char** argv)
     std::vector<float> right;
     EngineModule engine;
     HostRenderer host;
-    ModeFiles modes;
-    if (!modes.Make(CallerDataRoot(), options.mModes, error))
-    {
-        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
-        return 1;
-    }
     if (!options.mPluginBundle.empty())
     {
         const int status = RenderThroughPlugin(options, timeline, seconds, left, right);

@@ -160,9 +160,10 @@ TEST_F(DebugModeEditorTest, TheToolsScreenShotShowsTheWindowBesideTheEditorAndTh
     EXPECT_FALSE(fs::exists(ModeFile())) << "the mode file the run made is gone";
     const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(ToHostPath(picture)));
     ASSERT_TRUE(image.isValid());
-    const EditorShot::Area screen = mShot.GetScreenArea();
-    EXPECT_EQ(image.getWidth(), screen.mWidth);
-    EXPECT_EQ(image.getHeight(), screen.mHeight);
+    const juce::Rectangle<int> screen =
+        juce::Desktop::getInstance().getDisplays().getTotalBounds(false);
+    EXPECT_EQ(image.getWidth(), screen.getWidth());
+    EXPECT_EQ(image.getHeight(), screen.getHeight());
     const auto pixel = [&image](int x, int y)
     { return image.getPixelAt(x, y).getARGB() & 0xFFFFFFu; };
     EXPECT_TRUE(ColoursMatch(pixel(kWindowX + 250, kWindowY + 600), kWindowBackground, 3))

@@ -55,11 +55,12 @@ extern "C"
         std::int32_t mModifiers = 0;
     };
 
-    /** A picture of the bundle's editor. */
+    /** A picture of the bundle's editor, of the whole screen, or both. */
     struct VeltranePluginEditorRequest
     {
         const char* mBundle = nullptr;          // the .vst3 bundle folder
-        const char* mImagePath = nullptr;       // a PNG when it ends in ".png", a PPM otherwise
+        const char* mImagePath = nullptr;       // a PNG when it ends in ".png", a PPM otherwise;
+                                                // null: no picture of the editor
         const std::uint32_t* mSetIds = nullptr; // host parameter ids set before the editor opens
         const float* mSetValues = nullptr;
         std::size_t mSetCount = 0;
@@ -72,16 +73,15 @@ extern "C"
         const VeltraneShotStep* mSteps = nullptr; // when given, in place of the clicks
         std::size_t mStepCount = 0;
         const char* mStateFile = nullptr; // a state chunk (a preset file) to set first, or null
-        // The whole screen after the steps, written there (PNG or PPM as mImagePath); null for
-        // none. mImagePath may then be null.
-        const char* mScreenImagePath = nullptr;
+        // The whole screen once the steps are done, as mImagePath is written; null for none
+        const char* mScreenPath = nullptr;
     };
 
     /**
      * Opens the bundle's editor, sets the state and the values, waits for a settled picture,
      * clicks through XTest (each followed by a new settled picture) and writes the last picture,
-     * and the screen's when asked. Returns 0 when done, otherwise 1 with a message in `error`
-     * (no file is written then).
+     * then the screen's. Returns 0 when done, otherwise 1 with a message in `error` (no file is
+     * written then).
      */
     using VeltraneShootPluginEditorFunction = int (*)(const VeltranePluginEditorRequest* request,
                                                       char* error, std::size_t errorSize);

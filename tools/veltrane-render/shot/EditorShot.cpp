@@ -178,16 +178,6 @@ EditorShot::~EditorShot()
     }
 }
 
-EditorShot::Area EditorShot::GetScreenArea() const
-{
-    if (mDisplay == nullptr)
-    {
-        return {};
-    }
-    const int screen = DefaultScreen(mDisplay);
-    return {0, 0, DisplayWidth(mDisplay, screen), DisplayHeight(mDisplay, screen)};
-}
-
 std::optional<ShotImage> EditorShot::Grab(int32_t x, int32_t y, int32_t width, int32_t height) const
 {
     if (mDisplay == nullptr)

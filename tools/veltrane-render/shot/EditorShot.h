@@ -73,9 +73,6 @@ public:
     /** The area to grab at this moment: an editor may change its size while it settles. */
     using AreaOf = std::function<Area()>;
 
-    /** The whole screen of the display; empty without a display. */
-    Area GetScreenArea() const;
-
     /** The root window's pixels over the area (clipped to the screen); none when it is empty. */
     std::optional<ShotImage> Grab(int32_t x, int32_t y, int32_t width, int32_t height) const;
 

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "ConfinedLibraryPath.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -70,17 +72,6 @@ bool TakeModifiers(std::string& text, int& modifiers)
         }
     }
     return true;
-}
-
-/** A --mode word: letters, digits, '_' and '-' (a file name part, never a path). */
-bool IsModeWord(const std::string& word)
-{
-    return !word.empty() && word.size() <= 64 &&
-           std::all_of(word.begin(), word.end(),
-                       [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' ||
-                                  c == '-';
-                       });
 }
 
 /** A key --key names: one of the named keys, or a single letter or digit. */
@@ -208,11 +199,11 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             {
                 return false;
             }
-            if (!IsModeWord(text))
+            // The word names a file: it must be one file name.
+            if (!Kestavo::IsSafePathComponent(text))
             {
                 error = "bad --mode '" + text +
-                        "' (a word of letters, digits, '_' and '-', such "
-                        "as debug)";
+                        "' (a mode word: sounddesign, validator, debug, tutoeditor, nks2, tooltip)";
                 return false;
             }
             parsed.mModes.push_back(text);
@@ -420,22 +411,18 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         error = "--preset needs --host or --plugin";
         return false;
     }
-    if (!parsed.mEditorShot.empty() && parsed.mPluginBundle.empty())
+    if ((!parsed.mEditorShot.empty() || !parsed.mScreenShot.empty()) &&
+        parsed.mPluginBundle.empty())
     {
-        error = "--editor-shot needs --plugin";
-        return false;
-    }
-    if ((!parsed.mScreenShot.empty() || !parsed.mModes.empty()) && parsed.mPluginBundle.empty())
-    {
-        error = "--screen-shot and --mode need --plugin";
+        error = "--editor-shot and --screen-shot need --plugin";
         return false;
     }
     if (parsed.mEditorShot.empty() && parsed.mScreenShot.empty() &&
         (!parsed.mResolution.empty() || !parsed.mSteps.empty() || parsed.mHold ||
-         parsed.mTimeoutSeconds != 10.0))
+         parsed.mTimeoutSeconds != 10.0 || !parsed.mModes.empty()))
     {
-        error = "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot "
-                "or --screen-shot";
+        error = "--resolution, --click, --type, --key, --hold, --timeout and --mode need "
+                "--editor-shot or --screen-shot";
         return false;
     }
     if (parsed.mHost && !parsed.mPluginBundle.empty())
@@ -452,7 +439,8 @@ const char* RenderUsage()
     return "usage: veltrane-render [options]\n"
            "  --engine PATH        DSP module to load (default: the one built beside the tool)\n"
            "  --rate HZ            sample rate (default 48000)\n"
-           "  --set Name=value     engine parameter, normalized 0..1 (repeatable)\n"
+           "  --set Name=value     engine parameter, normalized 0..1 (repeatable); a stepped\n"
+           "                       one takes its nearest step, as the plug-in does\n"
            "  --no-defaults        start from the engine's initial values, not the usable sound\n"
            "  --note KEY@START-END[:VELOCITY][/CHANNEL]\n"
            "                       play MIDI key KEY from START to END seconds (repeatable)\n"
@@ -472,22 +460,16 @@ const char* RenderUsage()
            "  --editor-shot FILE   with --plugin: open the plug-in's editor on DISPLAY at (0, 0)\n"
            "                       and write its settled picture (no audio): PNG when FILE\n"
            "                       ends in .png, PPM otherwise; --set applies before it opens\n"
-           "  --screen-shot FILE   with --plugin: open the editor as --editor-shot does and,\n"
-           "                       after the steps, write a picture of the whole screen (the\n"
-           "                       plug-in's own windows too); the options of --editor-shot\n"
-           "                       apply, and both may be given\n"
-           "  --mode WORD          with --plugin: the developer mode file WORD + \"mode.txt\"\n"
-           "                       in the Kestavo folder of the run's data folder (the\n"
-           "                       temporary one of --resolution, else the caller's) while the\n"
-           "                       plug-in runs; one the run made is removed (repeatable)\n"
            "  --resolution SIZE    with --editor-shot: the editor at a \"GUI Size\" item (75%,\n"
            "                       100%, 125%, 150%, 200%) through a temporary data folder\n"
            "                       (whether the tour was offered comes from the caller's)\n"
            "  --click [MOD+]X,Y    with --editor-shot: click there (editor pixels) after the\n"
            "                       first settled picture, then settle again (repeatable); a\n"
-           "                       menu or dialog it opens is shot, then closed by Escape;\n"
-           "                       MOD+ (Shift+, Ctrl+, Alt+, together as Ctrl+Shift+) holds\n"
-           "                       those keys during the click\n"
+           "                       menu or dialog it opens is shot, then the --key and --type\n"
+           "                       steps right after the click go into it (Up, Return choose\n"
+           "                       a menu's last entry), else Escape closes it; MOD+ (Shift+,\n"
+           "                       Ctrl+, Alt+, together as Ctrl+Shift+) holds those keys\n"
+           "                       during the click\n"
            "  --type TEXT          with --editor-shot: type the text (printable ASCII) where\n"
            "                       the keyboard focus is, then wait for a settled picture\n"
            "  --key [MOD+]NAME     with --editor-shot: press Return, Escape, Tab, Left, Right,\n"
@@ -497,7 +479,14 @@ const char* RenderUsage()
            "  --hold X,Y           with --editor-shot: after the clicks, press there and keep\n"
            "                       the button down while the last picture settles\n"
            "  --timeout S          with --editor-shot: the cap of each settle wait, 1..120 s\n"
-           "                       (default 10)\n";
+           "                       (default 10)\n"
+           "  --screen-shot FILE   with --plugin: the whole screen after the steps (the\n"
+           "                       plug-in's own windows too), alone or with --editor-shot;\n"
+           "                       the editor options work with it as with --editor-shot\n"
+           "  --mode WORD          with either shot: WORD + \"mode.txt\" holding \"1\" in the\n"
+           "                       maker's folder of the run's data root before the plug-in\n"
+           "                       loads (sounddesign, validator, debug, ...; repeatable); a\n"
+           "                       file it made goes when the run ends, one that was there stays\n";
 }
 
 } // namespace Veltrane::Render

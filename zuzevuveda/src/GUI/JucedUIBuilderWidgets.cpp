@@ -17,6 +17,7 @@
 #include "debug/DebugWidgets.h"
 #include "dialogs/DialogWidgets.h"
 #include "dialogs/input/InputPopupWidgets.h"
+#include "sounddesign/SoundDesignWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/containers/ContainerWidgets.h"
 #include "widgets/curves/CurveWidgets.h"
@@ -108,5 +109,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterOrvantaWidgets(catalogue);
     // The developer tools: the maker of the debug window's controller (no tag).
     JuceKestavoLib::RegisterDebugWidgets(catalogue);
+    // The sound designers' window, no tag: the preset toolbar's "Open Sound Design Window "
+    // opens it.
+    JuceKestavoLib::RegisterSoundDesignWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -59,7 +59,7 @@ VeltraneShootPluginEditor(const VeltranePluginEditorRequest* request, char* erro
                           std::size_t errorSize)
 {
     if (request == nullptr || request->mBundle == nullptr ||
-        (request->mImagePath == nullptr && request->mScreenImagePath == nullptr) ||
+        (request->mImagePath == nullptr && request->mScreenPath == nullptr) ||
         (request->mSetCount > 0 &&
          (request->mSetIds == nullptr || request->mSetValues == nullptr)) ||
         (request->mClickCount > 0 && request->mClicks == nullptr) ||
