@@ -21,6 +21,20 @@ namespace
 // juce::Time::getMillisecondCounter; 0 while it does not pump.
 std::atomic<uint32_t> gPumpDue{0};
 
+/** Types a text step, or presses a key step's key with its modifier keys held; false when a key
+    could not be sent. */
+bool TypeStep(const EditorShot& shot, const VeltraneShotStep& step)
+{
+    const std::string text = step.mText != nullptr ? step.mText : "";
+    if (step.mKind == 1)
+    {
+        return shot.TypeText(text);
+    }
+    const auto modifiers = static_cast<uint32_t>(step.mModifiers);
+    const bool sent = shot.PressModifiers(modifiers, true) && shot.TypeNamedKey(text);
+    return shot.PressModifiers(modifiers, false) && sent;
+}
+
 /**
  * Watches the message thread while a click's picture settles. A click that opens a modal menu
  * or dialog runs its loop inside the pump until it closes, so the pump would not return: once a
@@ -144,8 +158,7 @@ private:
             std::size_t typed = 0;
             for (const VeltraneShotStep& key : mKeys)
             {
-                const std::string text = key.mText != nullptr ? key.mText : "";
-                if (!(key.mKind == 1 ? eyes->TypeText(text) : eyes->TypeNamedKey(text)))
+                if (!TypeStep(*eyes, key))
                     break;
                 ++typed;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -257,7 +270,7 @@ std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& sh
 PluginEditorWindow::ClickResult PluginEditorWindow::Click(const EditorShot& shot, int32_t x,
                                                           int32_t y,
                                                           const std::vector<VeltraneShotStep>& keys,
-                                                          int32_t capMs) const
+                                                          int32_t capMs, uint32_t modifiers) const
 {
     ClickResult result;
     if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
@@ -272,7 +285,12 @@ PluginEditorWindow::ClickResult PluginEditorWindow::Click(const EditorShot& shot
         editorArea, capMs, keys,
         shot.TopLevelWindowsOver(EditorShot::Area{editorArea.getX(), editorArea.getY(),
                                                   editorArea.getWidth(), editorArea.getHeight()}));
-    if (!shot.Click(GetScreenX() + x, GetScreenY() + y))
+    // The pointer is there before the modifier keys go down: a press of them reaches that widget.
+    bool clicked = shot.MovePointer(GetScreenX() + x, GetScreenY() + y) &&
+                   shot.PressModifiers(modifiers, true) &&
+                   shot.Click(GetScreenX() + x, GetScreenY() + y);
+    clicked = shot.PressModifiers(modifiers, false) && clicked;
+    if (!clicked)
     {
         result.mError = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
         return result;
@@ -458,8 +476,7 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
             if (step.mKind != 0)
             {
                 const std::string text = step.mText != nullptr ? step.mText : "";
-                const bool sent = step.mKind == 1 ? shot.TypeText(text) : shot.TypeNamedKey(text);
-                if (!sent)
+                if (!TypeStep(shot, step))
                 {
                     error =
                         std::string(step.mKind == 1 ? "typing '" : "the key '") + text + "' failed";
@@ -476,7 +493,8 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
             for (std::size_t next = index + 1; next < steps.size() && steps[next].mKind != 0;
                  ++next)
                 keys.push_back(steps[next]);
-            ClickResult click = window.Click(shot, step.mX, step.mY, keys, capMs);
+            ClickResult click = window.Click(shot, step.mX, step.mY, keys, capMs,
+                                             static_cast<uint32_t>(step.mModifiers));
             image = std::move(click.mPicture);
             error = std::move(click.mError);
             index += click.mKeysIntoModal;

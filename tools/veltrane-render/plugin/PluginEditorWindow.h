@@ -62,10 +62,12 @@ public:
      * second the loop's window is shot from another X connection and `keys` (steps of kind 1,
      * texts, and 2, named keys) are typed into it in order ("Up", "Return" choose a menu's last
      * entry); Escape closes it when there are none, or when it still holds the loop after them.
-     * Without keys the modal picture is the click's picture.
+     * Without keys the modal picture is the click's picture. The modifier keys of `modifiers`
+     * (EditorShot::Modifier bits) are held during the click.
      */
     ClickResult Click(const EditorShot& shot, int32_t x, int32_t y,
-                      const std::vector<VeltraneShotStep>& keys, int32_t capMs) const;
+                      const std::vector<VeltraneShotStep>& keys, int32_t capMs,
+                      uint32_t modifiers = 0) const;
 
     /** The window's screen area. */
     EditorShot::Area GetScreenArea() const;

@@ -1,6 +1,7 @@
 #include "EditorShot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -675,7 +676,39 @@ bool EditorShot::TypeNamedKey(const std::string& name) const
             return keycode != 0 && TypeKey(keycode);
         }
     }
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])) != 0)
+    {
+        // Letters and digits are their own keysyms (the lower-case one names the key).
+        const auto keysym = static_cast<KeySym>(std::tolower(static_cast<unsigned char>(name[0])));
+        const KeyCode keycode = XKeysymToKeycode(mDisplay, keysym);
+        return keycode != 0 && TypeKey(keycode);
+    }
     return false;
+}
+
+bool EditorShot::PressModifiers(uint32_t modifiers, bool down) const
+{
+    static constexpr std::pair<uint32_t, KeySym> kKeys[] = {
+        {kShift, XK_Shift_L}, {kCtrl, XK_Control_L}, {kAlt, XK_Alt_L}};
+    if (modifiers == 0)
+    {
+        return true;
+    }
+    if (mDisplay == nullptr || !mHasXTest)
+    {
+        return false;
+    }
+    bool sent = true;
+    for (size_t i = 0; i < std::size(kKeys); ++i)
+    {
+        const auto& [bit, keysym] = kKeys[down ? i : std::size(kKeys) - 1 - i];
+        if ((modifiers & bit) != 0)
+        {
+            const KeyCode keycode = XKeysymToKeycode(mDisplay, keysym);
+            sent = keycode != 0 && PressKey(keycode, down) && sent;
+        }
+    }
+    return sent;
 }
 
 bool EditorShot::WritePpm(const ShotImage& image, const std::string& path)

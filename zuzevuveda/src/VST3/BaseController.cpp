@@ -26,8 +26,9 @@
 #include "VST3/PreviewStreamPlayer.h"
 #include "Vocabulary/ProductTable.h"
 #include "actions/ActionsFileReader.h"
-#include "debug/PerformanceManagerImpl.h"
-#include "debug/ScopedTimer.h"
+#include "performance/PerformanceManagerImpl.h"
+#include "performance/RecorderFrameReceiver.h"
+#include "performance/ScopedTimer.h"
 
 #include <filesystem>
 #include <fstream>

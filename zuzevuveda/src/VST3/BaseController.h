@@ -60,6 +60,7 @@ class PresetBrowserController;
 
 namespace Kestavo::JuceKestavoLib::Performance
 {
+class GLFrameStatisticsReceiver;
 class IPerformanceManager;
 class PerformanceManagerImpl;
 } // namespace Kestavo::JuceKestavoLib::Performance
@@ -1966,6 +1967,9 @@ private:
 
     std::shared_ptr<JuceKestavoLib::Performance::PerformanceManagerImpl> mPerformanceManager;
     std::unique_ptr<EngineTimingSink> mEngineTimingSink;
+    // The editor root's frames into the recorder (CreateRootViewComp binds it); declared before
+    // the root, so that it outlives the root's last frame.
+    std::unique_ptr<JuceKestavoLib::Performance::GLFrameStatisticsReceiver> mFrameReceiver;
     InstrumentParamDescProxy mDescProxy;
 
     std::string mParamXML;

@@ -290,6 +290,16 @@ void ViewComp::FitBaseViewToRoot()
     }
 }
 
+void ViewComp::SetShowRepaints(bool show)
+{
+    const bool ending = mShowRepaints && !show;
+    mShowRepaints = show;
+    if (ending)
+    {
+        repaint();
+    }
+}
+
 void ViewComp::PaintSmartComponent(juce::Graphics& g)
 {
     SmartComponent::PaintSmartComponent(g);
