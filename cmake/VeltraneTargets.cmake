@@ -28,6 +28,19 @@ if(VELTRANE_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# The project's suppressions of what the sanitizers report inside JUCE's and the system's own
+# code (tests/sanitizers/, each entry with its reason), added to the options of every test program
+# of a sanitizer build; the programs a test starts (the render tool) inherit them.
+set(VELTRANE_SANITIZER_ENVIRONMENT)
+if(VELTRANE_SANITIZE)
+    list(APPEND VELTRANE_SANITIZER_ENVIRONMENT
+        "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+endif()
+if(VELTRANE_TSAN)
+    list(APPEND VELTRANE_SANITIZER_ENVIRONMENT
+        "TSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+endif()
+
 # Collects the .cpp files of a folder and of its subfolders, leaving out tests/ and bench/ and every
 # subfolder with a CMakeLists.txt of its own (another library).
 function(veltrane_collect_sources out dir)
@@ -166,6 +179,9 @@ function(veltrane_add_tests)
     # resource "x_display" (scripts/test.sh starts one per slot), else on an Xvfb of its own. They
     # carry the label x_input. Another lock name keeps its tests alone, one at a time.
     set(test_properties TIMEOUT ${ARG_TIMEOUT})
+    if(VELTRANE_SANITIZER_ENVIRONMENT)
+        list(APPEND test_properties ENVIRONMENT_MODIFICATION "${VELTRANE_SANITIZER_ENVIRONMENT}")
+    endif()
     if(ARG_RESOURCE_LOCK STREQUAL "x_input")
         list(APPEND test_properties RESOURCE_GROUPS "x_display:1" LABELS x_input)
         set_target_properties(${ARG_NAME} PROPERTIES
@@ -194,15 +210,17 @@ function(veltrane_add_clock_second_runs)
     if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
         set(timeout 1500)
     endif()
+    # AddressSanitizer wants its runtime first among the libraries; this one only replaces
+    # time().
+    set(environment "ASAN_OPTIONS=string_append::verify_asan_link_order=0"
+        ${VELTRANE_SANITIZER_ENVIRONMENT})
     foreach(second IN LISTS ARG_SECONDS)
         set(name "${ARG_TEST}/second${second}")
         add_test(NAME "${name}" COMMAND ${ARG_PROGRAM} "--gtest_filter=${ARG_TEST}")
         set_tests_properties("${name}" PROPERTIES
             ENVIRONMENT
                 "LD_PRELOAD=$<TARGET_FILE:veltrane_clock_second>;VELTRANE_CLOCK_SECOND=${second}"
-            # AddressSanitizer wants its runtime first among the libraries; this one only
-            # replaces time().
-            ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::verify_asan_link_order=0"
+            ENVIRONMENT_MODIFICATION "${environment}"
             TIMEOUT ${timeout})
     endforeach()
 endfunction()
