@@ -1359,6 +1359,8 @@ public:
     virtual void OnEditorFocusTimer();
     virtual void OnMapTabLongPress();
     virtual void OnPreviewCleanUpTimer();
+    /** Releases the MIDI device link once the controller lock has gone off (timer 5). */
+    void OnMidiLockReleaseTimer();
 
     bool IsStateRestored() const { return mStateRestored; }
 
