@@ -137,14 +137,17 @@ function(veltrane_add_tool)
     veltrane_register_unity(${ARG_NAME})
 endfunction()
 
-# veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name])
+# veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name]
+#                    [RUN_APART test ...])
 # One GoogleTest executable per library, named after it: <library>_tests. Without SOURCES every
-# .cpp in DIR (default: ./tests).
+# .cpp in DIR (default: ./tests). RUN_APART names tests that CTest does not list on their own:
+# they run only as another run starts them (a clock-second run, a test that starts its program
+# again), and would skip when run alone.
 function(veltrane_add_tests)
     if(NOT VELTRANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "NAME;DIR;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;DIR;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;RUN_APART" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     endif()
@@ -190,9 +193,15 @@ function(veltrane_add_tests)
         list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} RUN_SERIAL TRUE
              LABELS ${ARG_RESOURCE_LOCK})
     endif()
+    set(discovery)
+    if(ARG_RUN_APART)
+        list(JOIN ARG_RUN_APART ":" apart)
+        set(discovery TEST_FILTER "-${apart}")
+    endif()
     gtest_discover_tests(${ARG_NAME}
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
+        ${discovery}
         PROPERTIES ${test_properties})
 endfunction()
 
