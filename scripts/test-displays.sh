@@ -48,9 +48,15 @@ start_xvfb() {
     return 1
 }
 
+# A server that has already gone was waited for by the shell, and its pid may be another
+# process's by now (on a busy machine pids come round within minutes): only an Xvfb is stopped.
 stop_test_displays() {
     local pid
-    for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${xvfb_pids[@]}"; do
+        if [ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -d' ' -f1)" = "Xvfb" ]; then
+            kill "$pid" 2>/dev/null
+        fi
+    done
     wait 2>/dev/null || true
     xvfb_pids=()
 }
