@@ -9,7 +9,9 @@
 # Each preset builds in its own folder (build/asan, build/tsan) and runs there the way
 # scripts/test.sh runs the suite: one Xvfb for the editor tests, the x_input tests on servers of
 # their own (VELTRANE_JOBS, VELTRANE_X_SERVERS and VELTRANE_X_DISPLAY_BASE as there). Not part of
-# scripts/test.sh: it takes several times as long.
+# scripts/test.sh: it takes several times as long. VELTRANE_SANITIZER_DEBUG_INFO=lines builds with
+# line tables only (enough for the reports' stacks), about half the disk of the presets' full
+# debug information.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,7 +36,8 @@ for preset in "${presets[@]}"; do
     esac
     echo "== $preset"
     build_dir="build/$preset"
-    cmake --preset "$preset" -B "$build_dir" >/dev/null
+    cmake --preset "$preset" -B "$build_dir" \
+        ${VELTRANE_SANITIZER_DEBUG_INFO:+-DVELTRANE_DEBUG_INFO=$VELTRANE_SANITIZER_DEBUG_INFO} >/dev/null
     cmake --build "$build_dir" --parallel "$jobs"
     # The suite as scripts/test.sh runs it, on X servers of its own. A report fails the test
     # that caused it; the leaks and races inside JUCE's and the system's own code that the
