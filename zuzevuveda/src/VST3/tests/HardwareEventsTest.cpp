@@ -10,6 +10,7 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingNksHost.h"
 #include "RecordingOutputMidiManager.h"
+#include "SwapIntervalProbe.h"
 #include "TempFolder.h"
 #include "VST3/IStandaloneHostListener.h"
 #include "VST3/InternalParamNames.h"
@@ -347,26 +348,10 @@ protected:
      */
     bool WaitForSwapInterval(juce::OpenGLContext& context, int interval, int& last)
     {
-        // -2: a read is on its way to the render thread.
-        auto read = std::make_shared<std::atomic<int>>(-1);
-        const bool reached = WaitOnMessageThread(
-            [&context, interval, read]
-            {
-                const int seen = read->load();
-                if (seen == interval)
-                {
-                    return true;
-                }
-                if (seen != -2)
-                {
-                    read->store(-2);
-                    context.executeOnGLThread([read](juce::OpenGLContext& own)
-                                              { read->store(own.getSwapInterval()); },
-                                              false);
-                }
-                return false;
-            });
-        last = read->load();
+        Kestavo::TestSupport::SwapIntervalProbe probe(context);
+        const bool reached =
+            WaitOnMessageThread([&probe, interval] { return probe.Reads(interval); });
+        last = probe.Last();
         return reached;
     }
 

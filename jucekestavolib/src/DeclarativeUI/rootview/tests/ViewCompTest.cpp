@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "RootViewTestSupport.h"
+#include "SwapIntervalProbe.h"
 #include "graphics/GLRenderContext.h"
 
 #include <gtest/gtest.h>
@@ -165,23 +166,28 @@ TEST_F(RootViewFixture, TheFrameLimitIsTheContextsSwapIntervalAndOutlivesAnother
     mRoot.AttachToGLContext();
     juce::OpenGLContext* context = mRoot.GetOpenGLContext();
     ASSERT_NE(context, nullptr);
+    // The render thread sets the interval; it is read there too.
+    int last = -1;
     const auto swapIntervalIs = [&](int frames)
     {
-        return DispatchUntil(
+        TestSupport::SwapIntervalProbe probe(*context);
+        const bool reached = DispatchUntil(
             [&]
             {
                 mRoot.repaint();
-                return context->getSwapInterval() == frames;
+                return probe.Reads(frames);
             });
+        last = probe.Last();
+        return reached;
     };
-    EXPECT_TRUE(swapIntervalIs(2)) << context->getSwapInterval();
+    EXPECT_TRUE(swapIntervalIs(2)) << last;
     // An attached context takes it on its render thread.
     mRoot.SetFrameLimit(3);
-    EXPECT_TRUE(swapIntervalIs(3)) << context->getSwapInterval();
+    EXPECT_TRUE(swapIntervalIs(3)) << last;
     // Attached again for multisampling, it is taken again.
     mRoot.SetMultisampling(true);
     mRoot.UpdatePixelFormat();
-    EXPECT_TRUE(swapIntervalIs(3)) << context->getSwapInterval();
+    EXPECT_TRUE(swapIntervalIs(3)) << last;
     EXPECT_EQ(mRoot.GetFrameLimit(), 3);
 }
 
