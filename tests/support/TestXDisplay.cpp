@@ -7,6 +7,8 @@ namespace Kestavo::TestSupport
 {
 namespace
 {
+thread_local int tReportedErrors = 0;
+
 int ReportXError(Display* /*display*/, XErrorEvent* event)
 {
     // Window-manager hints naming atoms a bare server lacks: expected, not worth a line.
@@ -14,6 +16,7 @@ int ReportXError(Display* /*display*/, XErrorEvent* event)
     {
         return 0;
     }
+    ++tReportedErrors;
     // Xlib runs this inside a request while it holds the display for this thread: calling back
     // into Xlib from here, even for the error's text, can hang against the other threads'
     // requests, so the codes are printed as they came.
@@ -23,6 +26,11 @@ int ReportXError(Display* /*display*/, XErrorEvent* event)
     return 0;
 }
 } // namespace
+
+int ReportedXErrorsOnThisThread()
+{
+    return tReportedErrors;
+}
 
 bool PrepareTestDisplay()
 {
