@@ -33,6 +33,7 @@ if ! start_xvfb 300 399 2560x1600x24; then
     exit 1
 fi
 display="$xvfb_number"
+echo "editor-shot: Xvfb :$display (pid $xvfb_pid)"
 
 DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 "$tool" --plugin "$bundle" --editor-shot "$out" "$@"
 echo "Wrote $out"

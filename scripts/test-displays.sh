@@ -71,7 +71,7 @@ trap stop_test_displays EXIT
 # The tests that drive the display with real X input and read its pixels (label x_input) each need
 # a display to themselves: XTest input goes to whichever window has the focus. They run on servers
 # of their own, X_SERVERS of them from VELTRANE_X_DISPLAY_BASE (default 500; 300 to 399 are
-# scripts/editor-shot.sh's, whose test counts the servers there), one per slot of the CTest
+# scripts/editor-shot.sh's), one per slot of the CTest
 # resource "x_display" in the resource file written here (resource_file, an absolute path);
 # their launcher (tests/support/own-display.sh) gives each test its slot's display. So they run
 # in parallel with each other and with the rest.

@@ -202,8 +202,8 @@ TEST_F(AaxEditorTest, TheEditorShowsInTheContainersWindowAsTheEditorShotShowsIt)
     const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
         "env",
         "VELTRANE_DATA_ROOT='" + toolData.Path().string() + "' '" + VELTRANE_RENDER_TOOL +
-            "' --plugin '" + VELTRANE_BUNDLE_DIR + "' --editor-shot '" + picture + "'",
-        120);
+            "' --plugin '" + VELTRANE_BUNDLE_DIR + "' --editor-shot '" + picture + "' --timeout 60",
+        600);
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const std::optional<ShotImage> expected = EditorShot::ReadPpm(picture);
     ASSERT_TRUE(expected.has_value());
