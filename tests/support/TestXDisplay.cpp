@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace Kestavo::TestSupport
 {
@@ -38,6 +39,12 @@ bool PrepareTestDisplay()
     {
         XInitThreads();
         XSetErrorHandler(ReportXError);
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa unloads its software OpenGL driver when JUCE closes its display at the end: what
+        // the driver still holds through its own globals would then show as leaks of an unknown
+        // module, which no suppression can name. Kept for the process, its globals are read.
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+#endif
         return true;
     }();
     return prepared;
