@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <sys/types.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Veltrane::HostTest
@@ -46,6 +49,10 @@ protected:
     }
 
     /** The tool with the options after --plugin BUNDLE, on the test's server. */
+    /**
+     * The tool's run; its wait for the editor to settle ends on it, within a minute (a loaded
+     * machine's bound) unless `options` name a --timeout of their own, which comes later.
+     */
     Kestavo::TestSupport::ToolRun Shoot(const std::string& options, bool withDisplay = true,
                                         const std::string& bundle = VELTRANE_BUNDLE_DIR)
     {
@@ -54,8 +61,8 @@ protected:
             "env",
             display + " LIBGL_ALWAYS_SOFTWARE=1 TMPDIR='" + mTemp.string() +
                 "' VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() + "' '" +
-                VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' " + options,
-            120);
+                VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' --timeout 60 " + options,
+            600);
     }
 
     std::string Picture(const std::string& name) const { return mDataRoot.File(name); }
@@ -715,47 +722,60 @@ TEST_F(EditorShotToolTest, TheImageFolderIs100UpTo100PercentAnd200Above)
     }
 }
 
-/** The X displays of the script's range (300 to 399) that have a socket now. */
-std::vector<std::string> Displays()
+/** The display and pid of the server the script names ("editor-shot: Xvfb :N (pid P)"). */
+std::optional<std::pair<std::string, pid_t>> ScriptServer(const std::string& output)
 {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/tmp/.X11-unix", error))
+    static const std::regex kLine(R"(editor-shot: Xvfb (:[0-9]+) \(pid ([0-9]+)\))");
+    std::smatch match;
+    if (!std::regex_search(output, match, kLine))
     {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == 4 && name.rfind("X3", 0) == 0)
-        {
-            names.push_back(name);
-        }
+        return std::nullopt;
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    return std::make_pair(match[1].str(), static_cast<pid_t>(std::stol(match[2].str())));
+}
+
+/**
+ * Whether process `pid` is still an Xvfb serving `display`. Other servers of the script's range
+ * (another user's shot) may come and go meanwhile: only the script's own counts.
+ */
+bool IsXvfbOf(pid_t pid, const std::string& display)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string program;
+    std::string first;
+    std::getline(in, program, '\0');
+    std::getline(in, first, '\0');
+    return fs::path(program).filename() == "Xvfb" && first == display;
 }
 
 TEST_F(EditorShotToolTest, TheScriptStopsItsServerAfterARunAndAfterAFailure)
 {
     const std::string script = std::string(VELTRANE_SOURCE_DIR) + "/scripts/editor-shot.sh";
     const std::string build = fs::path(VELTRANE_RENDER_TOOL).parent_path().parent_path().string();
-    const std::vector<std::string> before = Displays();
     const auto run = Kestavo::TestSupport::RunTool(
         "env",
         "VELTRANE_BUILD_DIR='" + build + "' VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
-            "' bash '" + script + "' '" + Picture("s.png") + "' --resolution 75%",
-        120);
+            "' bash '" + script + "' '" + Picture("s.png") + "' --resolution 75% --timeout 60",
+        600);
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const juce::Image shot = Load(Picture("s.png"));
     EXPECT_EQ(shot.getWidth(), 900);
     EXPECT_EQ(shot.getHeight(), 506);
-    EXPECT_EQ(Displays(), before);
+    const auto server = ScriptServer(run.mOutput);
+    ASSERT_TRUE(server.has_value()) << run.mOutput;
+    EXPECT_FALSE(IsXvfbOf(server->second, server->first)) << server->first << " still runs";
 
     const auto failed = Kestavo::TestSupport::RunTool(
         "env",
         "VELTRANE_BUILD_DIR='" + build + "' VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
             "' bash '" + script + "' '" + Picture("f.png") + "' --click 9999,9999",
-        120);
+        600);
     EXPECT_EQ(failed.mStatus, 1) << failed.mOutput;
     EXPECT_FALSE(fs::exists(Picture("f.png")));
-    EXPECT_EQ(Displays(), before);
+    const auto failedServer = ScriptServer(failed.mOutput);
+    ASSERT_TRUE(failedServer.has_value()) << failed.mOutput;
+    EXPECT_FALSE(IsXvfbOf(failedServer->second, failedServer->first))
+        << failedServer->first << " still runs";
 }
 } // namespace
 } // namespace Veltrane::HostTest

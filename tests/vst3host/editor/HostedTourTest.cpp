@@ -55,9 +55,9 @@ protected:
             "env",
             "DISPLAY=" + mServer.GetDisplay() + " LIBGL_ALWAYS_SOFTWARE=1 VELTRANE_DATA_ROOT='" +
                 mDataRoot.Path().string() + "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" +
-                VELTRANE_BUNDLE_DIR + "' --editor-shot '" + mPictures.File(picture) + "' " +
-                options,
-            120);
+                VELTRANE_BUNDLE_DIR + "' --editor-shot '" + mPictures.File(picture) +
+                "' --timeout 60 " + options,
+            600);
         EXPECT_EQ(run.mStatus, 0) << run.mOutput;
         return run;
     }

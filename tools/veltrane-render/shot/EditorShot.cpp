@@ -112,8 +112,9 @@ int ReportXError(Display* /*display*/, XErrorEvent* event)
     // Xlib runs this inside a request while it holds the display for this thread: calling back
     // into Xlib from here, even for the error's text, can hang against the other threads'
     // requests, so the codes are printed as they came.
-    std::fprintf(stderr, "X error ignored: code %d (request %d)\n",
-                 static_cast<int>(event->error_code), static_cast<int>(event->request_code));
+    std::fprintf(stderr, "X error ignored: code %d (request %d.%d)\n",
+                 static_cast<int>(event->error_code), static_cast<int>(event->request_code),
+                 static_cast<int>(event->minor_code));
     return 0;
 }
 } // namespace

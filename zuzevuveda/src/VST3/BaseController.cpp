@@ -212,7 +212,6 @@ BaseController::~BaseController()
                       "terminate");
         }
         // First, so that no posted message or timer reaches a half-destroyed controller.
-        mAliveToken.reset();
         mMessageListener.reset();
         mNksColorTimer.reset();
         // The editor's widgets unregister their parameter controllers while the parameters

@@ -1368,6 +1368,8 @@ public:
     virtual void OnEditorFocusTimer();
     virtual void OnMapTabLongPress();
     virtual void OnPreviewCleanUpTimer();
+    /** Releases the MIDI device link once the controller lock has gone off (timer 5). */
+    void OnMidiLockReleaseTimer();
 
     bool IsStateRestored() const { return mStateRestored; }
 
@@ -2105,8 +2107,6 @@ private:
     // Held while the console pointer changes and while a slot switch, which may run on the preset
     // loader's worker, tells the console; never while a console is destroyed.
     mutable std::mutex mRemoteConsoleLock;
-    // Held by the calls the controller posts for later; they find it expired once it is gone.
-    std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
 
     // The editor's tree and builders go first when the controller is destroyed, while the
     // parameters their controllers unregister from still exist; the builders before the root.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -395,6 +396,31 @@ TEST(HostedBundleLoading, LoadsAndUnloadsTenTimes)
         host->Quit();
         host.reset();
         parameters->Uninitialize();
+    }
+}
+
+TEST(HostedBundleLoading, ALoadKeepsTheSoundLibraryForTheNextOne)
+{
+    // This program links no ALSA of its own: libasound comes with the module. Its configuration
+    // cache, filled when the plug-in lists the MIDI ports, would be lost at each unload.
+    ASSERT_EQ(dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD), nullptr)
+        << "libasound was loaded before the module";
+    {
+        Vst3Test::RecordingController controller;
+        Corvenna_Parameters parameters;
+        parameters.Initialize(&controller);
+        auto host = std::make_unique<CFakeHostVST3>(&parameters, ModulePath());
+        ASSERT_EQ(host->GetVendor(), "Kestavo");
+        host->Init();
+        host->Quit();
+        host.reset();
+        parameters.Uninitialize();
+    }
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(alsa, nullptr) << "unloaded with the module";
+    if (alsa != nullptr)
+    {
+        dlclose(alsa);
     }
 }
 

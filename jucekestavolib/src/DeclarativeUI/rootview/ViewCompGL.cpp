@@ -2,6 +2,7 @@
 #include "DeclarativeUI/components/RootDisplay.h"
 #include "DeclarativeUI/rootview/BaseView.h"
 #include "DeclarativeUI/rootview/ViewComp.h"
+#include "DeclarativeUI/rootview/X11SwapInterval.h"
 #include "dialogs/IMessagePopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
@@ -286,8 +287,9 @@ void ViewComp::SetFrameLimit(int32_t limit)
     if (mContext != nullptr && mContext->isAttached())
     {
         // The swap interval belongs to the context current on its render thread.
-        mContext->executeOnGLThread(
-            [frames](juce::OpenGLContext& context) { context.setSwapInterval(frames); }, false);
+        mContext->executeOnGLThread([frames](juce::OpenGLContext& context)
+                                    { SetSwapIntervalAndSync(context, frames); },
+                                    false);
     }
 }
 
@@ -364,7 +366,7 @@ void ViewComp::newOpenGLContextCreated()
     // Every new context starts at one swap per frame: the root's limit is taken again.
     if (current != nullptr)
     {
-        current->setSwapInterval(mFrameLimit.load());
+        SetSwapIntervalAndSync(*current, mFrameLimit.load());
     }
     const juce::OpenGLContext* context = current;
     juce::MessageManager::callAsync(

@@ -11,6 +11,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "GUI/MacroContentPanel.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "TestPictures.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "actions/AccessibilityLayer.h"
@@ -800,8 +801,8 @@ TEST_F(ShippedGuiTest, TheTextInputPopupOpensWithItsTitleAndItsEntry)
 
     SmartComponent& root = *builder.GetRootComponent();
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
-    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                         .getSiblingFile("shipped_text_input_popup.png");
+    juce::File out =
+        juce::File(Kestavo::TestSupport::TestPicture("shipped_text_input_popup.png").string());
     out.deleteFile();
     juce::FileOutputStream stream(out);
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
@@ -1027,8 +1028,8 @@ TEST_F(ShippedGuiTest, TheTopBarsMacrosButtonOpensTheEditedMacrosDestinations)
 
     SmartComponent& picture = *builder.GetRootComponent();
     const juce::Image image = picture.createComponentSnapshot(picture.getLocalBounds());
-    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                         .getSiblingFile("shipped_macro_popup.png");
+    juce::File out =
+        juce::File(Kestavo::TestSupport::TestPicture("shipped_macro_popup.png").string());
     out.deleteFile();
     juce::FileOutputStream stream(out);
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));

@@ -13,6 +13,7 @@
 #include "Resources.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
 #include "ToolRun.h"
 #include "TourOffered.h"
 #include "VST3/ChangeSources.h"
@@ -338,8 +339,8 @@ TEST_F(ShippedToolbarTest, SaveOnTheFactoryDefaultOpensTheSavePopupOverTheEditor
     EXPECT_TRUE(mRoot->getLocalBounds().contains(
         mRoot->getLocalArea(popup->getParentComponent(), popup->getBounds())));
     const juce::Image shot = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
-    const juce::File out(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                             .getChildFile("shipped_save_popup.png"));
+    const juce::File out(
+        juce::File(Kestavo::TestSupport::TestPicture("shipped_save_popup.png").string()));
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(shot, stream);
