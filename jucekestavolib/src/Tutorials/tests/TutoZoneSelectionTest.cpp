@@ -370,6 +370,13 @@ TEST_F(TutoZoneSelectionTest, TheMenuGivesIdsRemovesIdsAndDeletesZones)
         }
     }
     EXPECT_TRUE(black) << "the id in black";
+    // The square is 40 pixels at render scale 1: 80 at scale 2.
+    mContext.SetRenderScale(2.0f);
+    selection.SetGLContext(&mContext);
+    const juce::Image scaled = Shot("zones-id-scale2.png");
+    ExpectNear(scaled.getPixelAt(10 + 78, 100 + 40), juce::Colours::red, "80 pixels wide");
+    ExpectNear(scaled.getPixelAt(10 + 45, 100 + 78), juce::Colours::red, "80 pixels high");
+    selection.SetGLContext(nullptr);
 
     mAnswer = "None";
     Gesture({second}, juce::ModifierKeys::rightButtonModifier);
