@@ -462,7 +462,7 @@ TEST_F(ShippedEditorZonesTest, ZonesAroundTwoControlsLeaveThemBrightInTheDimmedP
 {
     SmartComponent* root = mBuilder->GetRootComponent();
     ASSERT_NE(root, nullptr);
-    const ShotImage before = Settled(*root);
+    const ShotImage before = Settled(*root, "zones-shipped-editor-before.png");
     ASSERT_GT(before.mWidth, 0);
 
     std::string element = "<tuto_zones_selection title=\"Tutorial_Zones\" x=\"0\" y=\"0\" w=\"" +
