@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <regex>
+#include <stdexcept>
 
 using namespace Kestavo;
 
@@ -164,6 +165,58 @@ TEST(StringToolsTest, ParseLeadingIntActsLikeAtoi)
     EXPECT_EQ(ParseLeadingInt("99999999999999"), std::numeric_limits<int>::max());
     EXPECT_EQ(ParseLeadingInt("-99999999999999"), std::numeric_limits<int>::min());
 }
+
+struct StoiCase
+{
+    const char* mText;
+    int32_t mValue;
+    const char* mError;
+};
+
+class ParseIntAsStoiTest : public ::testing::TestWithParam<StoiCase>
+{
+};
+
+TEST_P(ParseIntAsStoiTest, ReadsTheLeadingNumberOrThrowsTheStandardTexts)
+{
+    const StoiCase& row = GetParam();
+    if (row.mError == nullptr)
+    {
+        EXPECT_EQ(ParseIntAsStoi(row.mText), row.mValue);
+        return;
+    }
+    try
+    {
+        ParseIntAsStoi(row.mText);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const std::invalid_argument& error)
+    {
+        EXPECT_STREQ(error.what(), row.mError);
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), row.mError);
+    }
+}
+
+const StoiCase kStoiCases[] = {
+    {"12px", 12, nullptr},
+    {" \t\n-40", -40, nullptr},
+    {"+7", 7, nullptr},
+    {"2147483647", 2147483647, nullptr},
+    {"-2147483648", -2147483647 - 1, nullptr},
+    {"0x10", 0, nullptr},
+    {"abc", 0, "invalid stoi argument"},
+    {"", 0, "invalid stoi argument"},
+    {"+-1", 0, "invalid stoi argument"},
+    {"- 1", 0, "invalid stoi argument"},
+    {"99999999999", 0, "stoi argument out of range"},
+    {"-2147483649", 0, "stoi argument out of range"},
+    {"999999999999999999999999", 0, "stoi argument out of range"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseIntAsStoiTest, ::testing::ValuesIn(kStoiCases));
 
 TEST(StringToolsTest, ParseLeadingDoubleActsLikeAtofInTheCLocale)
 {

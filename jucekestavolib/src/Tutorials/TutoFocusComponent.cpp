@@ -2,8 +2,8 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/Signals/SignalConnector.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "Tutorials/TutoViewport.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
 #include "lookandfeel/AFont.h"
@@ -221,24 +221,9 @@ std::unique_ptr<TutoFocusComponent> TutoFocusComponent::Create(const XmlNode* no
     const XmlNode* style = node != nullptr ? shared.GetPredefinedStyle(node) : nullptr;
     overlay->mFocusColour = ReadColourAttributeOrDefault(
         "focus-color", node, style, juce::Colour::fromRGBA(255, 255, 0, 255), shared);
-    if (const XmlAttribute* viewport = GetAttributeFromNodeOrStyle("viewport", node, style))
+    if (const std::optional<std::string> viewport = ReadTutoViewportName(node, shared))
     {
-        const std::string viewportName = shared.SubstituteConstants(viewport->value());
-        SmartComponent* component = shared.FindComponent(viewportName);
-        if (component == nullptr)
-        {
-            KESTAVO_THROW(name + ": viewport comp " + viewportName + " not found.");
-        }
-        if (auto* zoomable = dynamic_cast<ZoomableComponent*>(component))
-        {
-            if (!DeclarativeUI::SignalConnector(zoomable, overlay.get())
-                     .ConnectByName("IsScrolling", "ViewportScrolled()"))
-            {
-                KESTAVO_THROW(name + ": can't connect to signal IsScrolling of zoomable " +
-                              viewportName);
-            }
-            overlay->mViewport = zoomable;
-        }
+        overlay->mViewport = FollowTutoViewport(name, *viewport, shared, *overlay);
     }
     return overlay;
 }

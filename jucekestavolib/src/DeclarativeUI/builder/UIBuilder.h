@@ -332,6 +332,10 @@ public:
 
     ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
 
+    // The last widget the factory built for "tuto_zones_selection" (the tutorial editor's zone
+    // selection; its class lies above the builder); null when none was built or it is gone.
+    SmartComponent* GetTutoZoneSelection() const;
+
     // One element of the "sharedcomponents" section.
     void BuildSharedComponent(const XmlNode* node);
 
@@ -506,6 +510,7 @@ private:
     CreateTabbedGroup(const XmlNode* node, const std::string& tag, const std::string& name);
     std::unique_ptr<BuilderSharedComponents> mSharedComponents;
     ISmartComponentListener* mTutorialAction = nullptr;
+    juce::Component::SafePointer<SmartComponent> mTutoZoneSelection;
     std::unique_ptr<DebugWindow> mDebugWindow;
     ISmartComponentListener* mDebugListener = nullptr;
     ITutoEditorListener* mTutoEditorListener = nullptr;
