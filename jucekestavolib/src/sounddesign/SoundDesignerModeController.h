@@ -336,7 +336,8 @@ public:
     /**
      * The store that never loses a preset, for every operation that rewrites a preset whose
      * file lies at `oldPath`: refused (logged, nothing written) when `oldPath` lies outside the
-     * presets root or when the place the save road would write holds another preset's file
+     * presets root, when no file is there any more, or when the place the save road would
+     * write holds another preset's file
      * (names compared without case; the preset's own file is no other); then the preset is
      * saved through SavePresetOnMessageThread (a temporary file and a rename). Only when that
      * succeeded under another path than `oldPath`, the old file and its catalogue rows are
@@ -390,6 +391,10 @@ public:
 
     /** The spell checker of the preset texts; null when its dictionaries are missing. */
     Hunspell* GetSpellChecker() const { return mSpellChecker.get(); }
+
+    /** Replaces the spell checker (null: the comments are not spell-checked). Not while a task
+        runs. */
+    void SetSpellChecker(std::unique_ptr<Hunspell> checker);
 
     /** The last same-instrument check found one instrument for the whole choice. */
     bool mAllSameInstrument = false;

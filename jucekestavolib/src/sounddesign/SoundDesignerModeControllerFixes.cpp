@@ -197,6 +197,11 @@ std::string RelativePresetPath(const PresetDataId& identity)
 }
 } // namespace
 
+void SoundDesignerModeController::SetSpellChecker(std::unique_ptr<Hunspell> checker)
+{
+    mSpellChecker = std::move(checker);
+}
+
 std::filesystem::path SoundDesignerModeController::PresetsRootLocked()
 {
     return Browser().GetPresetBrowserModel().mPresetsRoot;
@@ -490,6 +495,13 @@ PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& pr
     {
         return {};
     }
+    if (!oldPath.empty() && !Exists(old))
+    {
+        // Gone since it was read: whoever removed it meant it, the copy does not bring it back.
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", preset.id.name,
+                  " is not stored: its file is gone, ", oldPath);
+        return {};
+    }
 
     // Where the save road files it (the factory tree in sound-design mode): another preset's
     // file there would be overwritten.
@@ -518,7 +530,7 @@ PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& pr
     }
 
     const PresetSaveResult saved = SavePresetOnMessageThread(preset);
-    if (!saved.ok || oldPath.empty() || SameFile(fs::u8path(saved.path), old) || !Exists(old))
+    if (!saved.ok || oldPath.empty() || SameFile(fs::u8path(saved.path), old))
     {
         return saved;
     }
@@ -587,7 +599,7 @@ bool SoundDesignerModeController::FixPresets(std::vector<PresetIssue> issues)
     mFixingPresets = true;
     RefreshInfoBar();
 
-    bool allFixed = true;
+    std::size_t fixedCount = 0;
     const double step = issues.empty() ? 0.0 : 1.0 / static_cast<double>(issues.size());
     for (PresetIssue& issue : issues)
     {
@@ -606,7 +618,7 @@ bool SoundDesignerModeController::FixPresets(std::vector<PresetIssue> issues)
             CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", issue.preset.id.name,
                       " not fixed: ", error.what());
         }
-        allFixed = allFixed && fixed;
+        fixedCount += fixed ? 1 : 0;
         AdvanceProgress(step);
         // The bar repaints and CANCEL can be pressed.
         if (juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating())
@@ -620,7 +632,7 @@ bool SoundDesignerModeController::FixPresets(std::vector<PresetIssue> issues)
         mProgress.store(1.0);
         SetStatus(kWarning, "Fixing cancelled");
     }
-    else if (allFixed)
+    else if (fixedCount == issues.size())
     {
         SetStatus(kSuccess, "Fixed " + std::to_string(issues.size()) + " Presets");
     }
@@ -635,7 +647,7 @@ bool SoundDesignerModeController::FixPresets(std::vector<PresetIssue> issues)
     {
         juce::MessageManager::callAsync(std::exchange(mWhenFixesReturn, {}));
     }
-    return allFixed;
+    return fixedCount == issues.size();
 }
 
 bool SoundDesignerModeController::CallWhenFixesReturn(std::function<void()> action)
