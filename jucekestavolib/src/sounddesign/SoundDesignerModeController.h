@@ -422,7 +422,6 @@ private:
     /** One preset of ValidatePack (mMutex held): its file at `path`, `allowedPacks`, the run's
         changed flag. */
     void ValidatePreset(const PresetDataId& preset, const std::string& path,
-                        const std::filesystem::path& root,
                         const std::vector<std::string>& allowedPacks, bool& changed);
     /** The checks of ValidatePreset on the preset read (`read`) from `path`, in their order. */
     void CheckPreset(PresetData& preset, bool read, const PresetDataId& identity,

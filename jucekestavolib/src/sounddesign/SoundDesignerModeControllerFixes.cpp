@@ -243,7 +243,7 @@ void SoundDesignerModeController::ValidatePack()
     for (std::size_t i = 0; i < paths.size() && !IsStopRequested(); ++i)
     {
         const std::lock_guard<std::mutex> lock(mMutex);
-        ValidatePreset(presets[i], paths[i], root, allowedPacks, changed);
+        ValidatePreset(presets[i], paths[i], allowedPacks, changed);
         AdvanceProgress(step);
     }
     SetProgress(1.0);
@@ -262,7 +262,7 @@ void SoundDesignerModeController::ValidatePack()
 }
 
 void SoundDesignerModeController::ValidatePreset(const PresetDataId& identity,
-                                                 const std::string& path, const fs::path& root,
+                                                 const std::string& path,
                                                  const std::vector<std::string>& allowedPacks,
                                                  bool& changed)
 {
@@ -275,8 +275,11 @@ void SoundDesignerModeController::ValidatePreset(const PresetDataId& identity,
         CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No file in the catalogue for ",
                   identity.ToString());
     }
-    else if ((file = ConfinedLibraryPath::Confine(root, fs::u8path(path), "ValidatePack")))
+    else
     {
+        // Only read: the factory bank of the bundle lies outside the presets root. The fixes
+        // refuse what lies outside it.
+        file = fs::u8path(path);
         read = PresetData::ReadPresetFile(*file, preset, PresetData::eRead_UpdateDerived);
     }
     const auto errorsBefore = CountByKind(mErrors);

@@ -173,6 +173,21 @@ TEST_F(ValidationTest, AValidBankEndsValidAndAnUnreadableFileIsReportedWhileTheR
     EXPECT_EQ(mController->GetStatus().mMessage, "Strings is not valid");
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kWarning);
     EXPECT_EQ(mController->GetProgress(), 1.0);
+    // A row outside the presets root (the bundle's factory bank) is read like any other.
+    TestSupport::TempFolder bundle;
+    const fs::path shipped = bundle.Path() / "Shipped";
+    fs::copy_file(mLibrary.mPaths[0], shipped);
+    PresetDataId identity =
+        TestSupport::PresetsRootBuilder::MakePreset("Shipped", "Strings", true).id;
+    PresetData content;
+    ASSERT_TRUE(PresetData::ReadPresetFile(shipped, content, 0));
+    identity = content.id;
+    identity.name = "Shipped";
+    mLibrary.mBrowser->AddOrUpdatePresetFromFile(identity, shipped.generic_string(), 0, true);
+    Validate("Strings");
+    EXPECT_EQ(mController->mErrors.Count(43), 1u) << Dump(*mController);
+    EXPECT_EQ(mController->mValidated.size(), 4u) << "Ensemble, and the shipped copy";
+
     // The issue names the file where the catalogue keeps it.
     EXPECT_EQ(IssueOf(43).reportedPath,
               fs::weakly_canonical(Place("Factory/Strings/Broken")).generic_string());
