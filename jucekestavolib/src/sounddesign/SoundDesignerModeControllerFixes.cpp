@@ -510,12 +510,12 @@ PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& pr
     // file there would be overwritten.
     PresetDataId target = preset.id;
     target.isFactory = mPresetManager->IsSoundDesignMode();
-    if (mPresetManager->PresetFileExists(target))
+    const std::string instrument =
+        GetInstrumentName(static_cast<std::uint32_t>(std::max(target.instrumentId, 0)), true);
+    const fs::path place = target.GetPresetPath(root / fs::u8path(instrument), target.isFactory);
+    if (!place.empty())
     {
-        const std::string instrument =
-            GetInstrumentName(static_cast<std::uint32_t>(std::max(target.instrumentId, 0)), true);
-        const fs::path place =
-            target.GetPresetPath(root / fs::u8path(instrument), target.isFactory);
+        // Names compared without case, as the preset manager's PresetFileExists does.
         const juce::String wanted = ToJuceString(place.filename().string());
         std::error_code error;
         for (fs::directory_iterator entry(place.parent_path(), error);
