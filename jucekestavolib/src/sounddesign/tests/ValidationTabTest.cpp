@@ -410,7 +410,7 @@ TEST_F(ValidationTabTest, FiveThousandIssuesAndTextsOfAnyBytesShowAndScroll)
     TabPresetValidator& tab = Open();
     AddIssues(mController->mErrors, 25, 5000);
     const std::string odd =
-        std::string("Bad\xff\xfe, \"quoted\"\nline", 22) + std::string(10 * 1024, 'x');
+        std::string("Bad\xff\xfe, \"quoted\"\nline") + std::string(10 * 1024, 'x');
     AddIssues(mController->mWarnings, 0, 1, odd);
     Show(tab);
     GroupPresetToValidate& many = *GroupOf(tab.GetErrors(), 25);
