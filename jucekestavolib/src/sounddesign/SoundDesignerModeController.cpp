@@ -28,16 +28,16 @@ constexpr const char* kBusy = "A task is running. Wait or cancel it";
 constexpr std::size_t kMaxFileNameBytes = 255;
 /** Between two attempts at the message-manager lock. */
 constexpr std::chrono::milliseconds kLockRetry{2};
+} // namespace
 
-PresetBrowserController& BrowserOf(IPresetManager* manager)
+PresetBrowserController& SoundDesignerModeController::Browser() const
 {
-    if (manager == nullptr)
+    if (mPresetManager == nullptr)
     {
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     }
-    return manager->GetPresetBrowserControllerOrThrow();
+    return mPresetManager->GetPresetBrowserControllerOrThrow();
 }
-} // namespace
 
 SoundDesignerModeController::MessageManagerLock::MessageManagerLock(
     MessageManagerLock&& other) noexcept
@@ -307,7 +307,7 @@ std::vector<PresetDataId> SoundDesignerModeController::GetPresetsToProcess()
         {
             return {};
         }
-        PresetBrowserController& browser = BrowserOf(mPresetManager);
+        PresetBrowserController& browser = Browser();
         if (!mUseResultList)
         {
             return browser.GetPresetsByTypesAndPacks(2, mSelectedPack, 2, "", mInstrumentId, "", {},
@@ -366,21 +366,11 @@ std::vector<std::string> SoundDesignerModeController::GetPackNames()
         {
             return {};
         }
-        names = BrowserOf(mPresetManager).GetPackNames(2, 2, mInstrumentId);
+        names = Browser().GetPackNames(2, 2, mInstrumentId);
     }
     // std::string compares its bytes as unsigned values: byte order, whatever the locale.
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void SoundDesignerModeController::ValidatePack()
-{
-    const std::vector<PresetDataId> presets = GetPresetsToProcess();
-    SetProgress(1.0);
-    if (!presets.empty())
-    {
-        SetStatus(kSuccess, mSelectedPack + ": " + std::to_string(presets.size()) + " presets");
-    }
 }
 
 PresetSaveResult SoundDesignerModeController::SavePresetOnMessageThread(const PresetData& preset)
@@ -405,7 +395,7 @@ bool SoundDesignerModeController::DeletePreset(const std::string& path)
     {
         return false;
     }
-    PresetBrowserController& browser = BrowserOf(mPresetManager);
+    PresetBrowserController& browser = Browser();
     return browser.DeletePreset(browser.GetPresetBrowserModel().GetPresetKeyFromPath(path), path);
 }
 

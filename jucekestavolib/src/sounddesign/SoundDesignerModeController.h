@@ -48,10 +48,12 @@ class ObserverSoundDesigner;
  * What a task may touch. The preset manager, the browser controller and its model, the
  * preferences and every JUCE object belong to the message thread: a background task reaches
  * them only while it holds AcquireMessageManagerLock, which SavePresetOnMessageThread,
- * GetPresetsToProcess, GetPackNames, DeletePreset and ReadExportFolder take for their own
- * calls. The lock gives up once a stop is requested, so that the destructor's join, which runs
- * on the message thread, always returns. Files below the presets root are written through the
- * preset manager's save road (SavePresetOnMessageThread); exports go to
+ * ReplacePreset, GetPresetsToProcess, GetPackNames, DeletePreset and ReadExportFolder take for
+ * their own calls. The lock gives up once a stop is requested, so that the destructor's join,
+ * which runs on the message thread, always returns. Files below the presets root are written
+ * through the preset manager's save road (SavePresetOnMessageThread); a preset that replaces
+ * its own file, under the same or a new name, goes through ReplacePreset, which saves first and
+ * deletes the old file only after that save succeeded elsewhere. Exports go to
  * ExportFilePath(ReadExportFolder(), name), read once at the export's start, through
  * SafeFileWrite.
  *
@@ -265,10 +267,87 @@ public:
 
     bool UsesSelection() const { return mUseSelection; }
 
-    /** The refresh button's task, and the bank box's, on the Validation tab (in the
-        background). The bank's presets are read and counted: "<bank>: N presets" (kSuccess);
-        the checks of each preset join it with the Validation tab. @thread the task's */
+    // Validation and fixes.
+
+    /** Newer preset-data class versions than this one are not read by the released host
+        product (issue 37). */
+    static constexpr std::int32_t kHighestReleasedClassVersion = 7;
+
+    /**
+     * The refresh button's task, and the bank box's, on the Validation tab (in the background):
+     * "Validating Pack " + the bank (kWarning), both issue lists cleared, then every preset of
+     * the choice checked in order, mMutex held for each: its file read whole (unreadable:
+     * issue 43 and "Can't read " + its place, kError), its file head (34, 38, 37 above
+     * kHighestReleasedClassVersion), the library's rules with the bank as the only allowed
+     * pack, its names, the comment's spelling (with a spell checker), the instrument's own
+     * rules, then OnPresetValidated; the progress grows by 0.75 / N a preset and ends at 1. A
+     * stop is seen between presets: "Validation cancelled" (kWarning). The end: the bank + " is
+     * not valid" (kWarning) when either list holds an issue, else + " is valid !" (kSuccess).
+     * The issues' paths lie below the catalogue's presets root. Throws std::runtime_error
+     * without a browser controller. @thread the task's
+     */
     void ValidatePack();
+
+    /**
+     * The repair of the issue's kind (0 to 16; any other kind changes nothing and counts as
+     * fixed) on the issue's preset copy, and on its current path for the renaming kinds;
+     * nothing is written. True when the issue counts as fixed; false, with nothing changed,
+     * for a preset without a name or a pack. Kind 12 loads the copy into the plug-in
+     * (IPresetManager::ApplyControllerState) and takes the plug-in's state back when the
+     * plug-in repaired a macro (HasRepairedMacros, GetControllerState). @thread message
+     */
+    bool ApplyFixes(PresetIssue& issue);
+
+    /**
+     * Stores the issue's preset copy by ReplacePreset: on success the issue leaves its list and
+     * the other issues of its file carry its copy and the path written; on failure nothing
+     * changes on disk and the issue stays. Then the catalogue's unreferenced rows go and the
+     * browser refilters and shows its results again. With `notify`: "Fixed " + name (kSuccess)
+     * or "Error when trying to fix " + name (kError), the bar refreshed, every observer told
+     * OnTaskFinished. Refused as busy while a task runs (ReportBusy). True when the preset was
+     * stored. Throws std::runtime_error, before anything is written, without a browser
+     * controller. @thread message
+     */
+    bool FixPreset(PresetIssue& issue, bool notify);
+
+    /**
+     * "Fix All": ApplyFixes on each issue in order, and FixPreset (without notify) on those it
+     * fixed, while no stop is requested; after each, the progress grows by 1 / N and the
+     * message loop runs for 100 ms (the bar repaints, CANCEL can be pressed). The end:
+     * "Fixing cancelled" (kWarning, progress 1), "Fixed N Presets" (kSuccess) when all were
+     * fixed and stored, else "Some Fixes failed" (kWarning); the observers are told, then
+     * Finished (the bar tells them once more and sets Idle). Runs as the task itself (Running
+     * meanwhile); refused as busy while a task runs. True when every issue was fixed and
+     * stored. @thread message
+     */
+    bool FixPresets(std::vector<PresetIssue> issues);
+
+    /** While a task runs (Running or Stopped, "Fix All" included): shows kWarning "A task is
+        running. Wait or cancel it" and answers true; false otherwise. */
+    bool ReportBusy();
+
+    /** Whether FixPresets runs (its message loop may be where the caller is). */
+    bool IsFixingPresets() const { return mFixingPresets; }
+
+    /** While FixPresets runs: requests its stop and keeps `action` to run from the message loop
+        once FixPresets has returned (the window's close); false, `action` dropped, otherwise. */
+    bool CallWhenFixesReturn(std::function<void()> action);
+
+    /**
+     * The store that never loses a preset, for every operation that rewrites a preset whose
+     * file lies at `oldPath`: refused (logged, nothing written) when `oldPath` lies outside the
+     * presets root, when no file is there any more, or when the place the save road would
+     * write holds another preset's file
+     * (names compared without case; the preset's own file is no other); then the preset is
+     * saved through SavePresetOnMessageThread (a temporary file and a rename). Only when that
+     * succeeded under another path than `oldPath`, the old file and its catalogue rows are
+     * deleted and its bank folder too when it is now empty and lies strictly below the
+     * instrument's "Factory" or "User" folder; under the same path the file was replaced in
+     * place and its row updated. An empty `oldPath` only saves. The save's result comes back
+     * (not ok after a refusal). Throws std::runtime_error without a browser controller.
+     * @thread any (a background task's: it takes the message-manager lock)
+     */
+    PresetSaveResult ReplacePreset(const PresetData& preset, const std::string& oldPath);
 
     // Files.
 
@@ -313,6 +392,10 @@ public:
     /** The spell checker of the preset texts; null when its dictionaries are missing. */
     Hunspell* GetSpellChecker() const { return mSpellChecker.get(); }
 
+    /** Replaces the spell checker (null: the comments are not spell-checked). Not while a task
+        runs. */
+    void SetSpellChecker(std::unique_ptr<Hunspell> checker);
+
     /** The last same-instrument check found one instrument for the whole choice. */
     bool mAllSameInstrument = false;
     /** That instrument is the multi-instrument host's (60). */
@@ -333,6 +416,23 @@ public:
     std::string mExportFolder;
 
 private:
+    /** The browser controller; std::runtime_error "The preset Browser Controller hasn't been
+        created yet" without one. */
+    PresetBrowserController& Browser() const;
+    /** One preset of ValidatePack (mMutex held): its file at `path`, `allowedPacks`, the run's
+        changed flag. */
+    void ValidatePreset(const PresetDataId& preset, const std::string& path,
+                        const std::vector<std::string>& allowedPacks, bool& changed);
+    /** The checks of ValidatePreset on the preset read (`read`) from `path`, in their order. */
+    void CheckPreset(PresetData& preset, bool read, const PresetDataId& identity,
+                     const std::string& path, const std::vector<std::string>& allowedPacks,
+                     bool& changed);
+    /** FixPreset without the busy check (FixPresets runs as the task itself). */
+    bool StoreFix(PresetIssue& issue, bool notify);
+    /** The catalogue's presets root (empty without one); the caller holds the message-manager
+        lock. */
+    std::filesystem::path PresetsRootLocked();
+
     /** The presets of the result list's paths, in their order; unreadable files left out. */
     static std::vector<PresetDataId> ReadIdentities(const std::vector<std::string>& paths);
     /** The worker's body: the task, its exception as a kError status, then Finished. */
@@ -356,5 +456,8 @@ private:
     juce::MessageManager::Lock mMessageManagerLock;
     std::int32_t mCurrentTab = kValidationTab;
     std::unique_ptr<Hunspell> mSpellChecker;
+    bool mFixingPresets = false;
+    /** Run once FixPresets has returned (CallWhenFixesReturn). */
+    std::function<void()> mWhenFixesReturn;
 };
 } // namespace Kestavo::JuceKestavoLib::SoundDesignManager

@@ -773,6 +773,11 @@ public:
     /** Slot 0's values that the state keeps (option "savedinstate"), by preset key. */
     JuceKestavoLib::PresetData CaptureSlotState(uint32_t slot) const;
 
+    /** The state getState writes, before its reserved entries: slot 0's kept values under the
+        current preset's identity and parts (the slot's instrument when the identity has
+        none). */
+    JuceKestavoLib::PresetData GetStateAsPreset() const;
+
     /**
      * Sets slot 0's saved parameters from a preset (values it lacks keep theirs) and sends them
      * to the engine and the host: the stand-in for the preset manager's load, used by the

@@ -1021,6 +1021,41 @@ void PresetManager::SetSoundDesignMode(bool on)
     }
 }
 
+bool PresetManager::ApplyControllerState(const PresetData& preset, std::int32_t slot)
+{
+    mRepairedMacros = false;
+    if (mController == nullptr || slot != 0)
+    {
+        return false;
+    }
+    PresetData state = preset;
+    if (!mController->setStateFromPresetData(state, false))
+    {
+        return false;
+    }
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    if (mapping == nullptr)
+    {
+        return true;
+    }
+    constexpr std::size_t kMacros = 4;
+    const std::uint32_t slots =
+        preset.id.instrumentId == JuceKestavoLib::ProductTable::kHostProductId ? 3 : 1;
+    for (std::uint32_t mappingSlot = 0; mappingSlot < slots; ++mappingSlot)
+    {
+        for (std::size_t macro = 0; macro < kMacros; ++macro)
+        {
+            mRepairedMacros = mapping->RemapParameter(mappingSlot, macro) || mRepairedMacros;
+        }
+    }
+    return true;
+}
+
+PresetData PresetManager::GetControllerState() const
+{
+    return mController != nullptr ? mController->GetStateAsPreset() : PresetData();
+}
+
 bool PresetManager::ConvertSingleOnSlot1ToMulti()
 {
     if (mLoader->IsPresetWaiting())

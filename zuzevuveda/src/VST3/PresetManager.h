@@ -161,6 +161,19 @@ public:
 
     void SetSoundDesignMode(bool on) override;
 
+    /** The sound-design tools' road through the plug-in: the preset loaded as a host state is
+        (BaseController::setStateFromPresetData), then the mapping manager's repair of invalid
+        macro ranges (RemapParameter) on the four macros of slot 0, and of slots 1 and 2 for a
+        preset of the multi-instrument host. Only slot 0; false without a controller or when
+        the load failed. */
+    bool ApplyControllerState(const JuceKestavoLib::PresetData& preset, std::int32_t slot) override;
+
+    /** Whether the last ApplyControllerState repaired a macro. */
+    bool HasRepairedMacros() const override { return mRepairedMacros; }
+
+    /** BaseController::GetStateAsPreset; an empty preset without a controller. */
+    JuceKestavoLib::PresetData GetControllerState() const override;
+
     bool IsSoundDesignMarkerPresent() const override { return mSoundDesignMarker; }
 
     bool IsValidatorMode() const override { return mValidatorMode; }
@@ -307,6 +320,7 @@ private:
     bool mSoundDesignMarker = false;
     bool mSoundDesignMode = false;
     bool mValidatorMode = false;
+    bool mRepairedMacros = false;
 
     std::mutex mLoadMutex;
     std::atomic<bool> mCompletionRunning{false};

@@ -69,6 +69,14 @@ public:
 
     void UseCatalogueFolder(const std::filesystem::path& folder) { SetCatalogueFolder(folder); }
 
+    /** The browser's load requests (this manager has no loader of its own). */
+    void RequestPresetLoad(const JuceKestavoLib::PresetLoadRequest& request) override
+    {
+        mLoadRequests.push_back(request);
+    }
+
+    std::vector<JuceKestavoLib::PresetLoadRequest> mLoadRequests;
+
     bool mSoundDesign = true;
     bool mValidator = false;
     std::map<std::pair<std::string, std::int32_t>, std::string> mSlotValues;
