@@ -172,6 +172,7 @@ std::shared_ptr<StoreFetchResult> StoreService::Fetch(std::int32_t instrumentId)
     {
         result->mError =
             error.rfind("https://", 0) == 0 ? error : CutUrl(catalogueUrl) + ": " + error;
+        result->mInsecure = client.LastFailureWasInsecure();
         return result;
     }
     if (!mSettings.mToken.empty())
@@ -183,6 +184,7 @@ std::shared_ptr<StoreFetchResult> StoreService::Fetch(std::int32_t instrumentId)
         {
             result->mError =
                 error.rfind("https://", 0) == 0 ? error : CutUrl(ownedUrl) + ": " + error;
+            result->mInsecure = client.LastFailureWasInsecure();
             return result;
         }
     }
