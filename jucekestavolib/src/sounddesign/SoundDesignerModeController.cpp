@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <hunspell/hunspell.hxx>
+#include <iterator>
 #include <pthread.h>
 #include <stdexcept>
 #include <system_error>
@@ -28,6 +29,8 @@ constexpr const char* kBusy = "A task is running. Wait or cancel it";
 constexpr std::size_t kMaxFileNameBytes = 255;
 /** Between two attempts at the message-manager lock. */
 constexpr std::chrono::milliseconds kLockRetry{2};
+/** The multi-instrument host's key, whose presets play every instrument. */
+constexpr std::int32_t kMultiHostInstrument = 60;
 
 PresetBrowserController& BrowserOf(IPresetManager* manager)
 {
@@ -371,6 +374,34 @@ std::vector<std::string> SoundDesignerModeController::GetPackNames()
     // std::string compares its bytes as unsigned values: byte order, whatever the locale.
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<PresetDataId> SoundDesignerModeController::GetAllPresets()
+{
+    SetStatus(kWarning, "Getting all presets... ");
+    const std::int32_t instrument = mInstrumentId == kMultiHostInstrument
+                                        ? PresetBrowserController::kAnyInstrument
+                                        : mInstrumentId;
+    std::vector<PresetDataId> presets;
+    for (const std::string& pack : GetPackNames())
+    {
+        if (pack.empty())
+        {
+            continue;
+        }
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (!lock)
+        {
+            return {};
+        }
+        // Mode 2 (any), factory packs only (origin 0), any type and subtype.
+        std::vector<PresetDataId> ofPack =
+            BrowserOf(mPresetManager)
+                .GetPresetsByTypesAndPacks(2, pack, 0, "", instrument, "", {}, true);
+        presets.insert(presets.end(), std::make_move_iterator(ofPack.begin()),
+                       std::make_move_iterator(ofPack.end()));
+    }
+    return presets;
 }
 
 void SoundDesignerModeController::ValidatePack()

@@ -258,6 +258,16 @@ public:
         byte order; empty names stay. Throws without a browser controller. @thread any */
     std::vector<std::string> GetPackNames();
 
+    /**
+     * The presets of every factory pack of this instrument (every instrument's for the
+     * multi-instrument host's, 60), pack after pack in GetPackNames order and each in the
+     * catalogue's order; user packs add nothing. Shows "Getting all presets... " (kWarning)
+     * without refreshing the bar. A pack with an empty name is left out: its query would ask
+     * for every pack. Empty when the message-manager lock gave up. Throws without a browser
+     * controller. @thread any (the message thread while the Utilities tab is built)
+     */
+    std::vector<PresetDataId> GetAllPresets();
+
     /** The bank the operations name, "Full Result List" for the result list. */
     const std::string& GetSelectedPack() const { return mSelectedPack; }
 

@@ -89,6 +89,26 @@ TEST_F(SoundDesignerModeControllerTest, PackNamesAreEveryBankInByteOrderWithTheE
     EXPECT_EQ(mController->GetPackNames(), (Texts{"", "Alpha", "Strings", "Zeta", "beta"}));
 }
 
+TEST_F(SoundDesignerModeControllerTest, AllPresetsAreTheFactoryPacksOnesPackAfterPack)
+{
+    // A second factory pack, "Keys", before "Strings" in byte order; the user packs Alpha, Zeta
+    // and beta add nothing.
+    for (const char* name : {"Organ", "Bright Keys"})
+    {
+        mLibrary.AddRow(std::string("Veltrane V2/Factory/Keys/") + name,
+                        TestSupport::PresetsRootBuilder::MakePreset(name, "Keys", true).id);
+    }
+    const std::vector<PresetDataId> all = mController->GetAllPresets();
+    EXPECT_EQ(Names(all), (Texts{"Bright Keys", "Organ", "Ensemble"}));
+    for (const PresetDataId& identity : all)
+    {
+        EXPECT_TRUE(identity.isFactory) << identity.name;
+    }
+    const Controller::Status status = mController->GetStatus();
+    EXPECT_EQ(status.mKind, Controller::kWarning);
+    EXPECT_EQ(status.mMessage, "Getting all presets... ");
+}
+
 struct SelectCase
 {
     const char* mLabel;
