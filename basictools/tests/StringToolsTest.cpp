@@ -1,6 +1,7 @@
 #include "StringTools.h"
 
 #include "LogCapture.h"
+#include "ScopedLocale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +57,32 @@ TEST(StringToolsTest, ReplaceAllNeverSearchesInsertedText)
     EXPECT_FALSE(ReplaceAllInPlace(text, "three", "3"));
 }
 
+/** Texts that are one float and texts that are not, as a batch parameter edit tells a value
+    from a text: the whole text read, no blank before or after. */
+const char* const kFloatTexts[] = {"1.5", "-2", "3e2", "0", "0.5", ".5", "5.", "1e-3"};
+const char* const kOtherTexts[] = {"1.5 ", " 1.5", "", "abc", "1.5x", "1,5", " 0.5", "0.5 "};
+
 TEST(StringToolsTest, StringIsFloatNeedsTheWholeText)
 {
-    for (const char* accepted : {"1.5", "-2", "3e2", "0"})
+    for (const char* accepted : kFloatTexts)
     {
         EXPECT_TRUE(StringIsFloat(accepted)) << accepted;
     }
-    for (const char* refused : {"1.5 ", " 1.5", "", "abc", "1.5x", "1,5"})
+    for (const char* refused : kOtherTexts)
+    {
+        EXPECT_FALSE(StringIsFloat(refused)) << refused;
+    }
+}
+
+TEST(StringToolsTest, StringIsFloatReadsTheSameUnderAGermanNumericLocale)
+{
+    // The host's numeric locale, also as the C++ global one, changes nothing: "1,5" stays a text.
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8", LC_NUMERIC, true);
+    for (const char* accepted : kFloatTexts)
+    {
+        EXPECT_TRUE(StringIsFloat(accepted)) << accepted;
+    }
+    for (const char* refused : kOtherTexts)
     {
         EXPECT_FALSE(StringIsFloat(refused)) << refused;
     }

@@ -260,6 +260,31 @@ public:
         byte order; empty names stay. Throws without a browser controller. @thread any */
     std::vector<std::string> GetPackNames();
 
+    /**
+     * The presets of every factory pack of this instrument (every instrument's for the
+     * multi-instrument host's, 60), pack after pack in GetPackNames order and each in the
+     * catalogue's order; user packs add nothing. Shows "Getting all presets... " (kWarning)
+     * without refreshing the bar. A pack with an empty name is left out: its query would ask
+     * for every pack. Empty when the message-manager lock gave up. Throws without a browser
+     * controller. @thread any (the message thread while the Utilities tab is built)
+     */
+    std::vector<PresetDataId> GetAllPresets();
+
+    /**
+     * The recommendation files of a bank below `folder` / "recommendation" (which is not made:
+     * without it no file is written). The presets: GetAllPresets when `useAllPresets` (none for
+     * an effect product), else the chosen bank's (none for the result list or no choice). Each
+     * is listed as "<pack>/<name> - <instrument with version> - Path : <relative path>", with
+     * the progress and "Generating ..." status; a stop ends the loop before the next preset.
+     * Writes "dataset_mfcc.json" (the JSON null) when `writeJson`, and, when a preset was
+     * listed, "<bank>_CHECKED.txt" (`checkMode`) or "<bank>_GENERATED.txt" with the lines; each
+     * file replaced whole. Status: "Generated k / n files" (kSuccess), or in check mode "OK"
+     * (kSuccess) or "Failed to generate k files" (kWarning). True only when no preset was
+     * listed and not `resultAlwaysFalse`. @thread the task's
+     */
+    bool GenerateRecommendationDataset(const std::filesystem::path& folder, bool useAllPresets,
+                                       bool checkMode, bool writeJson, bool resultAlwaysFalse);
+
     /** The bank the operations name, "Full Result List" for the result list. */
     const std::string& GetSelectedPack() const { return mSelectedPack; }
 
