@@ -49,6 +49,8 @@ using Veltrane::Render::ShotImage;
 constexpr uint32_t kContentColour = 0x3080C0u;
 constexpr uint32_t kRed = 0xFF0000u;
 constexpr int kTolerance = 3;
+// The longest wait for a pointer motion while a drag redraws the zones.
+constexpr int kDragFrameCapMs = 10000;
 
 bool Pump(const std::function<bool()>& done, int timeoutMs = 20000)
 {
@@ -345,7 +347,12 @@ TEST_F(TutoZoneSelectionScreenTest, TheTopEdgeFollowsThePointerPastTheBottomAndT
     zone.mRectangle = zone.mScaledRectangle = {50, 150, 120, 60};
     mZones->SetZones({zone});
     // 3 pixels above the top edge.
-    ASSERT_TRUE(mGesture->Drag({On(110, 147), On(110, 190), On(110, 240)}));
+    ASSERT_TRUE(mGesture->MoveTo(On(110, 147))) << "to the edge";
+    ASSERT_TRUE(mGesture->Button(1, true)) << "pressed";
+    // Every motion of the drag redraws the zones: under load a frame can take a while.
+    ASSERT_TRUE(mGesture->MoveTo(On(110, 190), 4, kDragFrameCapMs)) << "into the zone";
+    ASSERT_TRUE(mGesture->MoveTo(On(110, 240), 4, kDragFrameCapMs)) << "past the bottom";
+    ASSERT_TRUE(mGesture->Button(1, false)) << "released";
     EXPECT_EQ(mZones->GetZones()[0].mScaledRectangle, juce::Rectangle<int>(50, 243, 120, 0));
 
     zone.mRectangle = zone.mScaledRectangle = {50, 150, 120, 60};
