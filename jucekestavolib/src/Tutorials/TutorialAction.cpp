@@ -253,7 +253,7 @@ std::unique_ptr<TutorialAction> TutorialAction::Create(const XmlNode* node, cons
     }
     settings.mListTitle = "Explore The Instrument";
     std::vector<TutoFileEntry> files;
-    ListTutorialFiles(settings.mTutorialsFolder, files);
+    ListInstalledTutorialFiles(settings.mTutorialsFolder, files);
     std::vector<uint32_t> read;
     GetTutosAndParams(std::move(files), settings.mTutorials, settings.mHasCategories, read,
                       settings.mNewsTutoName, shared);
@@ -629,7 +629,7 @@ void TutorialAction::ReloadTutorials(DeclarativeUI::SShared& shared)
 {
     std::vector<TutoDescription> tutorials;
     std::vector<TutoFileEntry> files;
-    ListTutorialFiles(mTutorialsFolder, files);
+    ListInstalledTutorialFiles(mTutorialsFolder, files);
     std::vector<uint32_t> discarded;
     bool hasCategories = false;
     GetTutosAndParams(std::move(files), tutorials, hasCategories, discarded, mNewsTutoName, shared);
