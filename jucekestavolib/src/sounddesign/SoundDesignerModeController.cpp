@@ -501,16 +501,6 @@ bool SoundDesignerModeController::GenerateRecommendationDataset(const std::files
     return listed == 0 && !resultAlwaysFalse;
 }
 
-void SoundDesignerModeController::ValidatePack()
-{
-    const std::vector<PresetDataId> presets = GetPresetsToProcess();
-    SetProgress(1.0);
-    if (!presets.empty())
-    {
-        SetStatus(kSuccess, mSelectedPack + ": " + std::to_string(presets.size()) + " presets");
-    }
-}
-
 PresetSaveResult SoundDesignerModeController::SavePresetOnMessageThread(const PresetData& preset)
 {
     if (mPresetManager == nullptr)
