@@ -57,6 +57,8 @@ ViewComp::ViewComp(const std::string& name)
     GetDisabledLook().SetGLContext(mRenderContext.get());
     SetBackgroundColour(juce::Colour(kBackgroundArgb));
     setOpaque(true);
+    // A component may be made visible before this override can hear of it.
+    mShown = isVisible();
 }
 
 ViewComp::~ViewComp()

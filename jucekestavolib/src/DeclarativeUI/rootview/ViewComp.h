@@ -104,6 +104,8 @@ public:
     // juce::OpenGLRenderer, on the render thread.
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
+    /** Keeps the flag the render thread reads in place of the component's own. @thread message */
+    void visibilityChanged() override;
     /** The OpenGL background's frame, before the components' image; nothing without one or in
         snapshot mode. */
     virtual void RenderBackground();
@@ -285,6 +287,7 @@ private:
 
     std::unique_ptr<juce::OpenGLContext> mContext;
     std::atomic<bool> mMultisampling{false};
+    std::atomic<bool> mShown{false};     // isVisible(), for the render thread
     std::atomic<int32_t> mFrameLimit{1}; // read on the render thread
     std::atomic<int32_t> mMaximumFrameRate{kDefaultFrameRate};
     std::atomic<bool> mTimerQueriesAllowed{true};

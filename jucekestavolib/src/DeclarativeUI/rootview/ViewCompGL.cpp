@@ -380,13 +380,19 @@ void ViewComp::newOpenGLContextCreated()
     NewOpenGLContextCreated();
 }
 
+void ViewComp::visibilityChanged()
+{
+    mShown = isVisible();
+    SmartComponent::visibilityChanged();
+}
+
 void ViewComp::renderOpenGL()
 {
     // The tree may change on the message thread: it is walked only in a frame that repaints the
     // components, which JUCE renders holding the message-manager lock.
     const bool locked = juce::MessageManager::existsAndIsLockedByCurrentThread();
     BeginFrameStatistics(locked);
-    if (!mCallbacks.IsOpenGLDrawingOn() || !isVisible() || !WantsGLFrames())
+    if (!mCallbacks.IsOpenGLDrawingOn() || !mShown.load() || !WantsGLFrames())
     {
         return;
     }

@@ -150,6 +150,18 @@ public:
 };
 
 /**
+ * Closes the view, and so its context, when it goes: declared after a frame receiver of the test's
+ * own, it keeps the receiver alive for the frames the closing context still delivers, however the
+ * test ends.
+ */
+struct ViewClosedFirst
+{
+    std::unique_ptr<TestView>& mView;
+
+    ~ViewClosedFirst() { mView.reset(); }
+};
+
+/**
  * A root named as the editor's, its test builder and a view of 200 × 120, with the per-user data
  * root in a temporary folder and the displays restored afterwards.
  */

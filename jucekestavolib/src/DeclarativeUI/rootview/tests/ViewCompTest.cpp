@@ -79,6 +79,7 @@ TEST(ViewCompVersion, TheMajorVersionIsTheLeadingInteger)
 TEST_F(RootViewFixture, AGLChildShowsInTheRootsOwnFrames)
 {
     FrameProbe probe;
+    const ViewClosedFirst closedFirst{mView};
     mRoot.SetFrameStatisticsReceiver(&probe);
     auto* child = new RedGLChild();
     child->setBounds(50, 40, 40, 30);
@@ -223,6 +224,7 @@ TEST_F(RootViewFixture, SuspendedOrHiddenHostFramesDrawNothing)
 {
     // Called directly: each of these returns before touching OpenGL.
     FrameProbe probe;
+    const ViewClosedFirst closedFirst{mView};
     mRoot.SetFrameStatisticsReceiver(&probe);
     TestView& view = OpenView(false);
 
@@ -392,6 +394,7 @@ TEST_P(FrozenRootTest, AFrozenRootShowsItsSnapshotThenItsLivePicture)
     body->AttachToGLContext();
     glChild->AttachToGLContext();
     FrameProbe probe;
+    const ViewClosedFirst closedFirst{mView};
     mRoot.SetFrameStatisticsReceiver(&probe);
     probe.mX = onGLChild.x;
     probe.mY = onGLChild.y;
