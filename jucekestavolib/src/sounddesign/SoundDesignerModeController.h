@@ -300,6 +300,45 @@ public:
     static std::optional<std::filesystem::path> ExportFilePath(const std::string& folder,
                                                                const std::string& name);
 
+    // The table exports. Each reads the export folder once, builds its file whole and writes it
+    // through SafeFileWrite: a failed export leaves the previous file as it was. Columns are
+    // joined by kCsvSeparator without quoting; only a comment is cleaned (each ";" becomes ".").
+    // @thread the task's
+
+    static constexpr const char* kCsvSeparator = ";";
+
+    /** "<pack>.csv": a header, then one row per preset whose file reads (name, designer, bank,
+        instrument, type, subtype, artist, comment). The only cancellable one: a stop keeps the
+        rows so far and shows "Export cancelled". */
+    void ExportToCsv();
+    /** "<pack>_COMMENTS.csv": the preset's path below the presets root, then its comment, the
+        layout ImportComments reads back. */
+    void ExportComments();
+    /** "<pack>_ARTISTS.csv": name and artist. Its start status stays as the end's. */
+    void ExportArtists();
+    /** "preset_spell_issues.txt": the comment spelling issues of the last validation, in the
+        order they were found; an empty file when there are none. */
+    void ExportSpellIssues();
+
+    // The bank imports, each given the Export tab's file (and bank) as it chose them. A bundle
+    // is read under the message-manager lock, its presets added to the library under their
+    // bundle identities (AddPresetsToDataBase), then written again as the import says, each
+    // through the read-back write: an existing file is replaced only by a whole new one.
+    // @thread the task's
+
+    /** The bundle's one preset as the instrument's "Default" template of the factory bank
+        "Factory"; `bank` only names the import in its status. */
+    void ImportAsDefault(const std::string& file, const std::string& bank);
+    /** Every preset of the bundle as a factory preset of `bank`, its samples checked first
+        (CheckFactorySamples; both slots of a host preset). A preset that cannot be written is
+        logged and ends the import with an error; cancellable after each preset. */
+    void ImportAsFactory(const std::string& file, const std::string& bank);
+    /** "path;comment" or "path,comment" lines (the first separator splits; a comment in double
+        quotes loses them): each comment into the preset file at that path below the presets
+        root; a path that climbs out, is absolute or names no preset file is refused. The first bad
+       line ends the import; the lines before it stay applied. */
+    void ImportComments(const std::string& file);
+
     // The tabs.
 
     void SetCurrentTab(std::int32_t tab) { mCurrentTab = tab; }
@@ -333,6 +372,22 @@ public:
     std::string mExportFolder;
 
 private:
+    /** The root the library's preset files lie below: the preset manager's, else the user
+        presets folder. Under the message-manager lock. */
+    static std::filesystem::path PresetsRootOf(IPresetManager* manager);
+    /** Reads the bundle (its carried files below the presets root, given in `presetsRoot`)
+        and adds its presets to the library; false (logged, `presets` empty) for a file that is
+        missing or does not read whole, or when the lock gave up. */
+    bool ReadImportBundle(const std::string& file, std::vector<PresetData>& presets,
+                          std::filesystem::path& presetsRoot);
+    /** The preset's file as the browser's catalogue knows it, else below the presets root by
+        the identity's own path; empty when neither is known. */
+    std::filesystem::path FindPresetFile(const PresetDataId& identity);
+    /** The export's file `name` in the export folder, written whole; false, logged, with
+        nothing replaced when the name or the folder is refused or the write fails. */
+    bool WriteExportFile(const std::string& folder, const std::string& name,
+                         const std::string& text);
+
     /** The presets of the result list's paths, in their order; unreadable files left out. */
     static std::vector<PresetDataId> ReadIdentities(const std::vector<std::string>& paths);
     /** The worker's body: the task, its exception as a kError status, then Finished. */

@@ -1,0 +1,238 @@
+// The table exports of the sound-design tools: the presets table, their comments and artists,
+// and the comment spelling issues of the last validation.
+#include "CLog.h"
+#include "Preset/PresetConstants.h"
+#include "Preset/PresetFolders.h"
+#include "Preset/SafeFileWrite.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Vocabulary/ProductTable.h"
+#include "sounddesign/SoundDesignerModeController.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib::SoundDesignManager
+{
+namespace
+{
+constexpr const char* kCategory = "preset";
+constexpr const char* kOpenError = "Error when trying to open file";
+
+/** A comment as a column: each separator becomes ".", so the row keeps its columns. */
+std::string CleanComment(std::string comment)
+{
+    std::replace(comment.begin(), comment.end(), ';', '.');
+    return comment;
+}
+
+std::string JoinRow(const std::vector<std::string>& columns)
+{
+    std::string row;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+    {
+        if (i > 0)
+        {
+            row += SoundDesignerModeController::kCsvSeparator;
+        }
+        row += columns[i];
+    }
+    row += '\n';
+    return row;
+}
+
+/** The table's name of the preset's instrument; "" for an id outside the table. */
+std::string InstrumentColumn(std::int32_t id)
+{
+    if (id < 0 || id >= static_cast<std::int32_t>(ProductTable::kRowCount))
+    {
+        return {};
+    }
+    return GetInstrumentTableName(static_cast<std::uint32_t>(id));
+}
+
+/** Instrument with version / "Factory" or "User" / pack / name, "/" separated. */
+std::string CommentsPath(const PresetDataId& identity)
+{
+    std::string instrument;
+    if (identity.instrumentId >= 0 &&
+        identity.instrumentId < static_cast<std::int32_t>(ProductTable::kRowCount))
+    {
+        instrument = GetInstrumentName(static_cast<std::uint32_t>(identity.instrumentId), true);
+    }
+    std::string path =
+        instrument + "/" +
+        (identity.isFactory ? PresetConstants::kFactoryBank : PresetConstants::kUserBank) + "/" +
+        identity.pack + "/" + identity.name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+} // namespace
+
+std::filesystem::path SoundDesignerModeController::FindPresetFile(const PresetDataId& identity)
+{
+    std::string path;
+    std::filesystem::path root;
+    {
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (!lock || mPresetManager == nullptr)
+        {
+            return {};
+        }
+        path =
+            mPresetManager->GetPresetBrowserControllerOrThrow().FindPresetFilePath(identity, true);
+        root = PresetsRootOf(mPresetManager);
+    }
+    if (!path.empty())
+    {
+        return std::filesystem::u8path(path);
+    }
+    // Not in the catalogue (yet): where the library keeps a preset of that identity.
+    const std::filesystem::path relative = identity.GetRelativePresetPath();
+    if (relative.empty() || root.empty())
+    {
+        return {};
+    }
+    return root / relative;
+}
+
+bool SoundDesignerModeController::WriteExportFile(const std::string& folder,
+                                                  const std::string& name, const std::string& text)
+{
+    const std::optional<std::filesystem::path> path = ExportFilePath(folder, name);
+    if (!path)
+    {
+        return false;
+    }
+    std::string error;
+    if (!SafeFileWrite::WriteWhole(*path, text, error))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Could not write ", path->string(),
+                  ": ", error);
+        return false;
+    }
+    return true;
+}
+
+void SoundDesignerModeController::ExportToCsv()
+{
+    SetStatus(kSuccess, "Exporting " + mSelectedPack + " to CSV");
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const std::string folder = ReadExportFolder();
+    const std::string name = mSelectedPack + ".csv";
+    if (!ExportFilePath(folder, name))
+    {
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    std::string text = JoinRow(
+        {"Preset", "Designer", "Bank", "Instrument", "Type", "Subtype", "Artist", "Comment"});
+    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
+    bool cancelled = false;
+    for (const PresetDataId& identity : presets)
+    {
+        // The file is read only to leave out a preset that would not load.
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(FindPresetFile(identity), preset, PresetData::eRead_None))
+        {
+            continue;
+        }
+        if (IsStopRequested())
+        {
+            cancelled = true;
+            break;
+        }
+        text += JoinRow({identity.name, identity.soundDesigner, identity.pack,
+                         InstrumentColumn(identity.instrumentId), identity.type, identity.subtype,
+                         identity.artist, CleanComment(identity.comment)});
+        AdvanceProgress(step);
+    }
+    if (!WriteExportFile(folder, name, text))
+    {
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    if (cancelled)
+    {
+        SetProgress(1.0);
+        SetStatus(kWarning, "Export cancelled");
+        return;
+    }
+    SetStatus(kSuccess, "Successfully exported to CSV");
+}
+
+void SoundDesignerModeController::ExportComments()
+{
+    SetStatus(kSuccess, "Exporting comments to text");
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const std::string folder = ReadExportFolder();
+    const std::string name = mSelectedPack + "_COMMENTS.csv";
+    if (!ExportFilePath(folder, name))
+    {
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    std::string text;
+    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
+    for (const PresetDataId& identity : presets)
+    {
+        text += JoinRow({CommentsPath(identity), CleanComment(identity.comment)});
+        AdvanceProgress(step);
+    }
+    if (!WriteExportFile(folder, name, text))
+    {
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    SetProgress(1.0);
+    SetStatus(kSuccess, "Successfully exported comments to text");
+}
+
+void SoundDesignerModeController::ExportArtists()
+{
+    SetStatus(kSuccess, "Exporting artists to csv");
+    SetProgress(0.0);
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const std::string folder = ReadExportFolder();
+    const std::string name = mSelectedPack + "_ARTISTS.csv";
+    if (!ExportFilePath(folder, name))
+    {
+        // No file to open: nothing is written and the status stays.
+        return;
+    }
+    std::string text;
+    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
+    for (const PresetDataId& identity : presets)
+    {
+        text += JoinRow({identity.name, identity.artist});
+        AdvanceProgress(step);
+    }
+    if (!WriteExportFile(folder, name, text))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "Could not generate artist file for pack");
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    SetProgress(1.0);
+}
+
+void SoundDesignerModeController::ExportSpellIssues()
+{
+    SetStatus(kSuccess, "Exporting spell issues to text");
+    const std::string folder = ReadExportFolder();
+    std::string text;
+    for (const std::string& message : mWarnings.Texts(PresetIssueKinds::kCommentSpelling))
+    {
+        text += message + "\n";
+    }
+    if (!WriteExportFile(folder, "preset_spell_issues.txt", text))
+    {
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    SetProgress(1.0);
+    SetStatus(kSuccess, "Successfully exported spell issues to text");
+}
+} // namespace Kestavo::JuceKestavoLib::SoundDesignManager
