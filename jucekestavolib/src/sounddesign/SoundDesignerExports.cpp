@@ -5,11 +5,13 @@
 #include "Preset/PresetFolders.h"
 #include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Vocabulary/ProductCatalogueData.h"
 #include "Vocabulary/ProductTable.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,178 @@ std::string CommentsPath(const PresetDataId& identity)
     return path;
 }
 
+/** A product's slug and version as a pack descriptor names it; "" and 0 outside the table. */
+std::pair<std::string, std::int32_t> SlugAndVersion(std::int32_t id)
+{
+    const ProductRow* row =
+        id >= 0 ? ProductTable::Current().Find(static_cast<std::uint32_t>(id)) : nullptr;
+    if (row == nullptr)
+    {
+        return {std::string(), 0};
+    }
+    return {row->slug, row->version};
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+        {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+/** The products that play every pack whose presets are all of one of them (or none). */
+constexpr std::int32_t kWholePackHosts[] = {22, 66, 48};
+/** Presets of these instruments do not play on the hardware keyboard. */
+constexpr std::int32_t kNotOnKeyboard[] = {4, 6, 7, 16, 17, 18, 28, 35, 92};
 } // namespace
+
+std::string
+SoundDesignerModeController::BuildPackDescriptor(const std::string& pack,
+                                                 const std::vector<PresetDataId>& presets,
+                                                 const std::function<void()>& onStep)
+{
+    std::string text = "---\n";
+    const auto line = [&text](const std::string& content) { text += "  " + content + "\n"; };
+    const auto step = [&onStep]
+    {
+        if (onStep)
+        {
+            onStep();
+        }
+    };
+    std::string designers;
+    for (const PresetDataId& identity : presets)
+    {
+        // A designer whose name lies inside the list already is not added again.
+        if (designers.find(identity.soundDesigner) == std::string::npos)
+        {
+            designers += identity.soundDesigner + " , ";
+        }
+        step();
+    }
+    line("product_id: TBD");
+    line("slug: TBD");
+    line("is_inapp: true");
+    line("name: " + pack);
+    line("baseline: TBD");
+    line("intro_phrase: TBD");
+    line("sound_designer: " + designers);
+    line("preset_count: " + std::to_string(presets.size()));
+    line("price: 500");
+    line("title_color: 0xFFFF0000");
+    line("bg_color: 0xFFFF0000");
+    line("description: TBD");
+    text += "\n";
+    line("previewable: ");
+    for (int i = 0; i < 5; ++i)
+    {
+        line("  - ");
+    }
+    text += "\n";
+    line("subgenres: ");
+    line("  - genre: TBD");
+    line("    subgenre: TBD");
+    text += "\n";
+    line("all_presets: ");
+    for (const PresetDataId& identity : presets)
+    {
+        line("  - " + identity.name);
+        step();
+    }
+    text += "\n";
+    line("sounds_distribution: ");
+    std::map<std::string, std::size_t> types;
+    for (const PresetDataId& identity : presets)
+    {
+        ++types[identity.type];
+        step();
+    }
+    for (const auto& [type, count] : types)
+    {
+        line("  - type: " + AsciiLower(type));
+        line("    nb: " + std::to_string(count));
+    }
+    text += "\n";
+    line("plugins_distribution: ");
+    std::map<std::int32_t, std::size_t> instruments;
+    for (const PresetDataId& identity : presets)
+    {
+        ++instruments[identity.instrumentId];
+        step();
+    }
+    for (const auto& [id, count] : instruments)
+    {
+        const auto [slug, version] = SlugAndVersion(id);
+        line("  - slug: " + slug);
+        line("    version: " + std::to_string(version));
+        line("    nb: " + std::to_string(count));
+    }
+    text += "\n";
+    line("hosts: ");
+    std::vector<std::int32_t> hosts = {ProductTable::kHostProductId};
+    for (const std::int32_t host : kWholePackHosts)
+    {
+        if (std::all_of(presets.begin(), presets.end(),
+                        [host](const PresetDataId& identity)
+                        { return identity.instrumentId == host; }))
+        {
+            hosts.push_back(host);
+        }
+    }
+    for (const std::int32_t id : hosts)
+    {
+        const auto [slug, version] = SlugAndVersion(id);
+        line("  - slug: " + slug);
+        line("    version: " + std::to_string(version));
+    }
+    const std::string hostVersion =
+        std::to_string(SlugAndVersion(ProductTable::kHostProductId).second);
+    for (const std::string& slug : ProductCatalogueData::HostEditionSlugs())
+    {
+        line("  - slug: " + slug);
+        line("    version: " + hostVersion);
+    }
+    const bool onKeyboard =
+        std::none_of(presets.begin(), presets.end(),
+                     [](const PresetDataId& identity)
+                     {
+                         return std::find(std::begin(kNotOnKeyboard), std::end(kNotOnKeyboard),
+                                          identity.instrumentId) != std::end(kNotOnKeyboard);
+                     });
+    if (onKeyboard)
+    {
+        line("  - slug: " + ProductCatalogueData::HardwareKeyboardSlug());
+        line("    version: " + hostVersion);
+    }
+    text += "\n";
+    line("demo_songs: ");
+    line("  - title:");
+    line("    file:");
+    return text;
+}
+
+void SoundDesignerModeController::ExportToYaml()
+{
+    SetStatus(kWarning, "Exporting to .Yaml");
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const std::string folder = ReadExportFolder();
+    const double step = presets.empty() ? 0.0 : 0.25 / static_cast<double>(presets.size());
+    const std::string text =
+        BuildPackDescriptor(mSelectedPack, presets, [this, step] { AdvanceProgress(step); });
+    const bool written = WriteExportFile(folder, mSelectedPack + "_info.yml", text);
+    SetProgress(1.0);
+    if (!written)
+    {
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    SetStatus(kSuccess, "Successfully exported " + mSelectedPack + " to .YAML");
+}
 
 std::filesystem::path SoundDesignerModeController::FindPresetFile(const PresetDataId& identity)
 {

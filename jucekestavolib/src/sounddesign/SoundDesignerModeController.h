@@ -307,6 +307,16 @@ public:
 
     static constexpr const char* kCsvSeparator = ";";
 
+    /** "<pack>_info.yml": the pack descriptor of BuildPackDescriptor. Not cancellable. */
+    void ExportToYaml();
+    /** The pack descriptor's text: the pack's figures (designers, presets, their types and
+        instruments, the host products that play them), fixed defaults and "TBD" where the pack
+        must be described by hand. `onStep` is called once per preset in each of the four
+        passes (the progress). @thread any */
+    static std::string BuildPackDescriptor(const std::string& pack,
+                                           const std::vector<PresetDataId>& presets,
+                                           const std::function<void()>& onStep);
+
     /** "<pack>.csv": a header, then one row per preset whose file reads (name, designer, bank,
         instrument, type, subtype, artist, comment). The only cancellable one: a stop keeps the
         rows so far and shows "Export cancelled". */

@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "Preset/PresetIssue.h"
 #include "SoundDesignTestSupport.h"
+#include "Vocabulary/ProductTable.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <filesystem>
@@ -233,6 +234,206 @@ TEST_F(SoundDesignExportsTest, SpellIssuesAreTheCommentWordsInTheOrderFound)
     EXPECT_EQ(Exported("preset_spell_issues.txt"),
               "Warm Pad: sofft -> (soft, sift)\nWarm Pad: slowe\n");
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kSuccess);
+}
+
+/** The built-in table with slugs and versions of their own for the products a descriptor
+    names. */
+class PackDescriptorTest : public SoundDesignExportsTest
+{
+protected:
+    static JuceKestavoLib::ProductTable MakeTable()
+    {
+        std::vector<JuceKestavoLib::ProductRow> rows;
+        for (std::uint32_t id = 0; id < JuceKestavoLib::ProductTable::kRowCount; ++id)
+            rows.push_back(*JuceKestavoLib::ProductTable::Builtin().Find(id));
+        rows[12].slug = "veltrane-v2";
+        rows[22].slug = "strata";
+        rows[22].version = 3;
+        rows[48].slug = "orbis";
+        rows[48].version = 4;
+        rows[60].slug = "calvenor-2";
+        rows[60].version = 7;
+        rows[66].slug = "lumen";
+        rows[66].version = 5;
+        return JuceKestavoLib::ProductTable(
+            rows, JuceKestavoLib::ProductTable::Builtin().GetShortNames());
+    }
+
+    static PresetDataId Identity(const std::string& name, const std::string& designer,
+                                 const std::string& type, std::int32_t instrument)
+    {
+        PresetDataId identity;
+        identity.name = name;
+        identity.soundDesigner = designer;
+        identity.type = type;
+        identity.instrumentId = instrument;
+        return identity;
+    }
+
+    /** The lines between `from` and the next empty line. */
+    static std::string Section(const std::string& text, const std::string& from)
+    {
+        const std::size_t start = text.find(from);
+        if (start == std::string::npos)
+            return "<missing>";
+        return text.substr(start, text.find("\n\n", start) - start + 1);
+    }
+
+    JuceKestavoLib::ProductTable mTable = MakeTable();
+    JuceKestavoLib::ProductTable::ScopedOverride mProducts{mTable};
+};
+
+TEST_F(PackDescriptorTest, AnEmptyPackIsDescribedWhole)
+{
+    Run("Nowhere", &Controller::ExportToYaml);
+    EXPECT_EQ(Exported("Nowhere_info.yml"), "---\n"
+                                            "  product_id: TBD\n"
+                                            "  slug: TBD\n"
+                                            "  is_inapp: true\n"
+                                            "  name: Nowhere\n"
+                                            "  baseline: TBD\n"
+                                            "  intro_phrase: TBD\n"
+                                            "  sound_designer: \n"
+                                            "  preset_count: 0\n"
+                                            "  price: 500\n"
+                                            "  title_color: 0xFFFF0000\n"
+                                            "  bg_color: 0xFFFF0000\n"
+                                            "  description: TBD\n"
+                                            "\n"
+                                            "  previewable: \n"
+                                            "    - \n"
+                                            "    - \n"
+                                            "    - \n"
+                                            "    - \n"
+                                            "    - \n"
+                                            "\n"
+                                            "  subgenres: \n"
+                                            "    - genre: TBD\n"
+                                            "      subgenre: TBD\n"
+                                            "\n"
+                                            "  all_presets: \n"
+                                            "\n"
+                                            "  sounds_distribution: \n"
+                                            "\n"
+                                            "  plugins_distribution: \n"
+                                            "\n"
+                                            "  hosts: \n"
+                                            "    - slug: calvenor-2\n"
+                                            "      version: 7\n"
+                                            "    - slug: strata\n"
+                                            "      version: 3\n"
+                                            "    - slug: lumen\n"
+                                            "      version: 5\n"
+                                            "    - slug: orbis\n"
+                                            "      version: 4\n"
+                                            "    - slug: calvenor-2-intro\n"
+                                            "      version: 7\n"
+                                            "    - slug: calvenor-2-lite\n"
+                                            "      version: 7\n"
+                                            "    - slug: calvenor-keyboard\n"
+                                            "      version: 7\n"
+                                            "\n"
+                                            "  demo_songs: \n"
+                                            "    - title:\n"
+                                            "      file:\n");
+    EXPECT_EQ(mController->GetStatus().mMessage, "Successfully exported Nowhere to .YAML");
+    EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
+}
+
+TEST_F(PackDescriptorTest, ABanksPresetsTheirDesignersTypesAndInstrument)
+{
+    Run("Pads", &Controller::ExportToYaml);
+    const std::string text = Exported("Pads_info.yml");
+    EXPECT_NE(text.find("  sound_designer: Anna;B , \n"), std::string::npos) << text;
+    EXPECT_EQ(Section(text, "  all_presets: "),
+              "  all_presets: \n    - Soft;Pad\n    - Warm Pad\n");
+    EXPECT_EQ(Section(text, "  sounds_distribution: "),
+              "  sounds_distribution: \n    - type: pad\n      nb: 2\n");
+    EXPECT_EQ(Section(text, "  plugins_distribution: "),
+              "  plugins_distribution: \n    - slug: veltrane-v2\n      version: 2\n      nb: 2\n");
+    EXPECT_EQ(mController->GetStatus().mMessage, "Successfully exported Pads to .YAML");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kSuccess);
+}
+
+TEST_F(PackDescriptorTest, ADesignerInsideAnotherIsListedOnlyWhenItComesFirst)
+{
+    const std::string first = Controller::BuildPackDescriptor(
+        "P", {Identity("a", "Anna", "Pad", 12), Identity("b", "Annabel", "Pad", 12)}, nullptr);
+    EXPECT_NE(first.find("\n  sound_designer: Anna , Annabel , \n"), std::string::npos);
+    const std::string second = Controller::BuildPackDescriptor(
+        "P", {Identity("a", "Annabel", "Pad", 12), Identity("b", "Anna", "Pad", 12)}, nullptr);
+    EXPECT_NE(second.find("\n  sound_designer: Annabel , \n"), std::string::npos);
+}
+
+TEST_F(PackDescriptorTest, TypesThatDifferInCaseAreTwoGroupsWrittenAlike)
+{
+    std::size_t steps = 0;
+    const std::string text = Controller::BuildPackDescriptor("P",
+                                                             {Identity("a", "A", "pad", 12),
+                                                              Identity("b", "A", "Pad", 12),
+                                                              Identity("c", "A", "Pad", 12)},
+                                                             [&] { ++steps; });
+    EXPECT_EQ(
+        Section(text, "  sounds_distribution: "),
+        "  sounds_distribution: \n    - type: pad\n      nb: 2\n    - type: pad\n      nb: 1\n");
+    EXPECT_EQ(steps, 12u);
+}
+
+struct HostsCase
+{
+    const char* mLabel;
+    std::vector<std::int32_t> mInstruments;
+    std::string mHosts;
+};
+
+class PackHostsTest : public PackDescriptorTest, public ::testing::WithParamInterface<HostsCase>
+{
+};
+
+TEST_P(PackHostsTest, TheProductsThatPlayThePack)
+{
+    std::vector<PresetDataId> presets;
+    for (const std::int32_t id : GetParam().mInstruments)
+        presets.push_back(Identity("p" + std::to_string(presets.size()), "A", "Pad", id));
+    EXPECT_EQ(Section(Controller::BuildPackDescriptor("P", presets, nullptr), "  hosts: "),
+              "  hosts: \n" + GetParam().mHosts);
+}
+
+const std::string kEditions = "    - slug: calvenor-2-intro\n      version: 7\n"
+                              "    - slug: calvenor-2-lite\n      version: 7\n";
+const std::string kKeyboard = "    - slug: calvenor-keyboard\n      version: 7\n";
+const std::string kHost = "    - slug: calvenor-2\n      version: 7\n";
+
+const HostsCase kHostsCases[] = {
+    {"AllOfOneWholePackHost",
+     {22, 22},
+     kHost + "    - slug: strata\n      version: 3\n" + kEditions + kKeyboard},
+    {"ThisInstrument", {12}, kHost + kEditions + kKeyboard},
+    {"OneNotOnTheKeyboard", {12, 4}, kHost + kEditions},
+    {"MixedHosts", {22, 66}, kHost + kEditions + kKeyboard},
+    {"OutsideTheTable", {105}, kHost + kEditions + kKeyboard},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackHostsTest, ::testing::ValuesIn(kHostsCases),
+                         [](const auto& row) { return std::string(row.param.mLabel); });
+
+TEST_F(PackDescriptorTest, AnInstrumentOutsideTheTableHasNoSlugAndVersionZero)
+{
+    const std::string text =
+        Controller::BuildPackDescriptor("P", {Identity("a", "A", "Pad", 105)}, nullptr);
+    EXPECT_EQ(Section(text, "  plugins_distribution: "),
+              "  plugins_distribution: \n    - slug: \n      version: 0\n      nb: 1\n");
+}
+
+TEST_F(PackDescriptorTest, AFolderThatCannotTakeTheFileIsAnErrorAndWritesNothing)
+{
+    mLibrary.mManager.SetSlotValue(Controller::kExportFolderSetting, 0,
+                                   (mExportFolder / "missing").string(), false);
+    Run("Pads", &Controller::ExportToYaml);
+    EXPECT_EQ(mController->GetStatus().mMessage, "Error when trying to open file");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+    EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
+    EXPECT_FALSE(fs::exists(mExportFolder / "missing"));
 }
 } // namespace
 } // namespace Kestavo::SoundDesignTest
