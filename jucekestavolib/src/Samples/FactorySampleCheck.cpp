@@ -9,13 +9,6 @@
 #include "Samples/SampleHelper.h"
 #include "Vocabulary/ProductTable.h"
 
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -100,67 +93,6 @@ bool FindIn(const fs::path& folder, const std::string& name, int depth, fs::path
     return false;
 }
 
-/** Copies the regular file `source` to `target` through a temporary file beside it, renamed
-    only when nothing is at `target`; false with `message` set otherwise. */
-bool CopyWithoutReplacing(const fs::path& source, const fs::path& target, std::string& message)
-{
-    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info = {};
-    if (in < 0 || ::fstat(in, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        message = in < 0 ? std::strerror(errno) : "not a regular file";
-        if (in >= 0)
-        {
-            ::close(in);
-        }
-        return false;
-    }
-    fs::path temporary;
-    const int out = CreateTemporaryBeside(target, temporary, message);
-    bool copied = out >= 0;
-    std::array<char, 65536> buffer{};
-    while (copied)
-    {
-        const ssize_t read = ::read(in, buffer.data(), buffer.size());
-        if (read == 0)
-        {
-            break;
-        }
-        copied = read > 0;
-        for (ssize_t written = 0; copied && written < read;)
-        {
-            const ssize_t step =
-                ::write(out, buffer.data() + written, static_cast<std::size_t>(read - written));
-            copied = step > 0;
-            written += copied ? step : 0;
-        }
-        if (!copied)
-        {
-            message = std::strerror(errno);
-        }
-    }
-    if (copied && ::fsync(out) != 0)
-    {
-        copied = false;
-        message = std::strerror(errno);
-    }
-    ::close(in);
-    if (out >= 0)
-    {
-        ::close(out);
-    }
-    if (copied &&
-        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-    {
-        copied = false;
-        message = std::strerror(errno);
-    }
-    if (!copied && !temporary.empty())
-    {
-        ::unlink(temporary.c_str());
-    }
-    return copied;
-}
 } // namespace
 
 std::optional<fs::path> FindFileInFolderTree(const fs::path& folder, const std::string& name)
@@ -281,7 +213,7 @@ std::string CheckFactorySamples(PresetData& preset, bool& modified)
         {
             message = error.message();
         }
-        if (!message.empty() || !CopyWithoutReplacing(installed, development, message))
+        if (!message.empty() || !CopyFileWithoutReplacing(installed, development, message))
         {
             CLog::Log(kCategory, LogLevel::Error,
                       "Error when trying to copy sample : ", Text(installed), " in ",

@@ -1,7 +1,11 @@
 // The table exports of the sound-design tools: the presets table, their comments and artists,
 // and the comment spelling issues of the last validation.
+#include "AtomicFile.h"
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
+#include "Preset/PresetBundle.h"
 #include "Preset/PresetConstants.h"
+#include "Preset/PresetFileChecks.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -10,6 +14,7 @@
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -93,6 +98,64 @@ std::string AsciiLower(std::string text)
         }
     }
     return text;
+}
+
+/** "YYYYMMDD_HHhMM" of the local time. */
+std::string LocalStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof(text), "%Y%m%d_%Hh%M", &local);
+    return text;
+}
+
+/** The preset's place below an empty presets root: "Factory" or "User" / pack / name. */
+std::string PlaceInLibrary(const PresetDataId& identity)
+{
+    return (identity.isFactory ? std::string(PresetConstants::kFactoryBank)
+                               : std::string(PresetConstants::kUserBank)) +
+           "/" + identity.pack + "/" + identity.name;
+}
+
+/** The first product whose name with version is `name`; `fallback` when none is. */
+std::int32_t OwnerOfSampleFolder(const std::string& name, std::int32_t fallback)
+{
+    for (std::uint32_t id = 1; id < ProductTable::kRowCount - 1; ++id)
+    {
+        if (GetInstrumentName(id, true) == name)
+        {
+            return static_cast<std::int32_t>(id);
+        }
+    }
+    return fallback;
+}
+
+/** Copies a regular file into `folder` under `name` unless a file of that name is there;
+    a name that is no file name or a source that is no regular file is logged and skipped. */
+void CopyIntoIfMissing(const std::filesystem::path& source, const std::filesystem::path& folder,
+                       const std::string& name)
+{
+    if (!IsSafePathComponent(name))
+    {
+        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Not copied, no file name: ", name);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path target = folder / std::filesystem::u8path(name);
+    std::string message = error ? error.message() : std::string();
+    std::error_code absent;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, absent)))
+    {
+        return;
+    }
+    if (!message.empty() || !CopyFileWithoutReplacing(source, target, message))
+    {
+        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Not copied: ", source.string(),
+                  " to ", target.string(), ": ", message);
+    }
 }
 
 /** The products that play every pack whose presets are all of one of them (or none). */
@@ -242,6 +305,160 @@ void SoundDesignerModeController::ExportToYaml()
         return;
     }
     SetStatus(kSuccess, "Successfully exported " + mSelectedPack + " to .YAML");
+}
+
+void SoundDesignerModeController::ExportToInApp()
+{
+    namespace fs = std::filesystem;
+    SetStatus(kWarning, "Exporting to In App");
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const std::string folder = ReadExportFolder();
+    const std::optional<fs::path> packFolder = ExportFilePath(folder, mSelectedPack + "_InApp");
+    std::error_code error;
+    // One level below an export folder that exists: nothing is made anywhere else.
+    if (!packFolder || !fs::is_directory(fs::u8path(folder), error))
+    {
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    fs::create_directory(*packFolder, error);
+    const fs::path stampFolder = *packFolder / LocalStamp();
+    if (!error)
+    {
+        fs::create_directories(stampFolder, error);
+    }
+    if (error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Cannot make ", stampFolder.string(),
+                  ": ", error.message());
+        SetStatus(kError, kOpenError);
+        return;
+    }
+    std::string extension;
+    {
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (!lock || mPresetManager == nullptr)
+        {
+            return;
+        }
+        extension = mPresetManager->GetPresetBrowserControllerOrThrow().mImportExtension;
+    }
+    const auto collectSamples = [this](PresetData& preset, std::vector<SampleFileEntry>& entries)
+    {
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (lock && mPresetManager != nullptr)
+        {
+            mPresetManager->CollectPresetSampleFiles(preset, entries, 1);
+        }
+    };
+    // The bundle carries regular files only: a FIFO or a device would block its reading.
+    const auto bundleSamples =
+        [&collectSamples](PresetData& preset, std::vector<SampleFileEntry>& entries)
+    {
+        std::vector<SampleFileEntry> collected;
+        collectSamples(preset, collected);
+        for (SampleFileEntry& entry : collected)
+        {
+            std::error_code error;
+            if (fs::is_regular_file(entry.source, error))
+            {
+                entries.push_back(std::move(entry));
+            }
+            else
+            {
+                CLog::Log(
+                    kCategory, LogLevel::Warning,
+                    "[SoundDesign] Not in the bundle, no regular file: ", entry.source.string());
+            }
+        }
+    };
+    const double step = presets.empty() ? 0.0 : 0.5 / static_cast<double>(presets.size());
+    std::vector<PresetData> exportList;
+    for (const PresetDataId& identity : presets)
+    {
+        if (IsStopRequested())
+        {
+            return;
+        }
+        const fs::path path = FindPresetFile(identity);
+        PresetData preset;
+        if (path.empty() || !PresetData::ReadPresetFile(path, preset, PresetData::eRead_None))
+        {
+            AssignPresetFilePath(mErrors, kUnreadablePresetIssue, PlaceInLibrary(identity),
+                                 PresetData(identity));
+            continue;
+        }
+        if (preset.id.instrumentId == ProductTable::kHostProductId &&
+            preset.id.mode == PresetDataId::eMode_Single)
+        {
+            preset.ConvertCalvenorSlotToPluginSingle(1, false);
+        }
+        std::vector<PresetFileIssue> headerIssues;
+        const std::optional<std::int32_t> version =
+            GetPresetFileVersion(headerIssues, path.string());
+        if (version && (*version == 8 || *version == 9) &&
+            !PresetData::WritePresetFile(path, preset))
+        {
+            std::string place = PlaceInLibrary(identity);
+            std::replace(place.begin(), place.end(), '/', '\\');
+            AssignPresetFilePath(mErrors, kUnreadablePresetIssue, place + " - write failed",
+                                 preset);
+            continue;
+        }
+        exportList.push_back(preset);
+        const std::string slug = SlugAndVersion(preset.id.instrumentId).first;
+        if (IsSafePathComponent(slug))
+        {
+            CopyIntoIfMissing(path, stampFolder / "presets" / fs::u8path(slug), preset.id.name);
+        }
+        else
+        {
+            CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] No slug for the preset ",
+                      preset.id.name);
+        }
+        PresetData withSamples = preset;
+        std::vector<SampleFileEntry> samples;
+        collectSamples(withSamples, samples);
+        for (const SampleFileEntry& sample : samples)
+        {
+            const std::int32_t owner =
+                OwnerOfSampleFolder(sample.baseFolder.stem().string(), preset.id.instrumentId);
+            const std::string ownerSlug = SlugAndVersion(owner).first;
+            if (!fs::exists(sample.source, error))
+            {
+                SetProgress(1.0);
+                SetStatus(kError,
+                          "Error ! The sample " + sample.source.string() + " doesn't exist");
+                return;
+            }
+            if (!IsSafePathComponent(ownerSlug))
+            {
+                CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] No slug for the sample ",
+                          sample.source.string());
+                continue;
+            }
+            CopyIntoIfMissing(sample.source, stampFolder / "samples" / fs::u8path(ownerSlug),
+                              sample.source.filename().string());
+        }
+        AdvanceProgress(step);
+    }
+    SetStatus(kWarning, "Exporting to " + extension + "... (may take some time)");
+    const std::optional<fs::path> bundle =
+        ExportFilePath(stampFolder.string(), mSelectedPack + "." + extension);
+    const bool bundleWritten = bundle && Export(*bundle, exportList, bundleSamples).success;
+    if (!bundleWritten)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The In App bundle was not written");
+    }
+    AdvanceProgress(0.25);
+    if (IsStopRequested())
+    {
+        SetProgress(1.0);
+        SetStatus(kWarning, "...");
+        return;
+    }
+    // The recommendation dataset of an In App pack is not generated: the export ends here.
+    SetStatus(kError, "Error - Recommendation generation failed");
 }
 
 std::filesystem::path SoundDesignerModeController::FindPresetFile(const PresetDataId& identity)

@@ -96,8 +96,9 @@ fs::path SoundDesignerModeController::PresetsRootOf(IPresetManager* manager)
 
 bool SoundDesignerModeController::ReadImportBundle(const std::string& file,
                                                    std::vector<PresetData>& presets,
-                                                   fs::path& presetsRoot)
+                                                   fs::path& presetsRoot, std::size_t& refused)
 {
+    refused = 0;
     const fs::path path = fs::u8path(file);
     std::error_code error;
     if (file.empty() || !fs::is_regular_file(path, error))
@@ -119,8 +120,11 @@ bool SoundDesignerModeController::ReadImportBundle(const std::string& file,
             CLog::Log(kCategory, LogLevel::Error,
                       "[SoundDesign] The bundle did not read whole: ", file, " (", failed.size(),
                       " presets refused)");
-            presets.clear();
-            return false;
+            // Presets refused by name still count as presets of the bundle that failed.
+            if (presets.empty() && failed.empty())
+            {
+                return false;
+            }
         }
     }
     catch (const std::exception& exception)
@@ -132,6 +136,7 @@ bool SoundDesignerModeController::ReadImportBundle(const std::string& file,
     }
     // The library learns the presets under their bundle identities; the imports write their own
     // files from the presets as read, so no name is changed by the library's renaming.
+    refused = failed.size();
     std::vector<PresetData> added = presets;
     mPresetManager->AddPresetsToDataBase(added, true);
     return true;
@@ -142,14 +147,20 @@ void SoundDesignerModeController::ImportAsDefault(const std::string& file, const
     SetStatus(kImport, "Importing as default bank " + bank);
     std::vector<PresetData> presets;
     fs::path root;
-    if (!ReadImportBundle(file, presets, root))
+    std::size_t refused = 0;
+    if (!ReadImportBundle(file, presets, root, refused))
     {
         SetStatus(kError, kOpenError);
         return;
     }
-    if (presets.size() != 1)
+    if (presets.size() + refused != 1)
     {
         SetStatus(kError, "Should have only one preset");
+        return;
+    }
+    if (presets.empty())
+    {
+        SetStatus(kError, "Cannot write Default preset");
         return;
     }
     PresetData& preset = presets.front();
@@ -180,13 +191,15 @@ void SoundDesignerModeController::ImportAsFactory(const std::string& file, const
     SetStatus(kImport, "Importing as factory bank " + bank);
     std::vector<PresetData> presets;
     fs::path root;
-    if (!ReadImportBundle(file, presets, root))
+    std::size_t refused = 0;
+    if (!ReadImportBundle(file, presets, root, refused))
     {
         SetStatus(kError, kOpenError);
         return;
     }
     bool samplesMissing = false;
-    bool writeFailed = false;
+    // A preset the bundle reader refused (a name that is no file name) is a failed write.
+    bool writeFailed = refused > 0;
     const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
     try
     {

@@ -51,7 +51,9 @@ class ObserverSoundDesigner;
  * GetPresetsToProcess, GetPackNames, DeletePreset and ReadExportFolder take for their own
  * calls. The lock gives up once a stop is requested, so that the destructor's join, which runs
  * on the message thread, always returns. Files below the presets root are written through the
- * preset manager's save road (SavePresetOnMessageThread); exports go to
+ * preset manager's save road (SavePresetOnMessageThread), except what the imports and the In
+ * App export write with PresetData::WritePresetFile (the catalogue learns an imported bundle
+ * through AddPresetsToDataBase); exports go to
  * ExportFilePath(ReadExportFolder(), name), read once at the export's start, through
  * SafeFileWrite.
  *
@@ -307,6 +309,20 @@ public:
 
     static constexpr const char* kCsvSeparator = ";";
 
+    /** The issue kind of a preset that the In App export cannot read or rewrite. */
+    static constexpr std::int32_t kUnreadablePresetIssue = 43;
+
+    /**
+     * The pack for in-app distribution, below the export folder: "<pack>_InApp/<YYYYMMDD_HHhMM>"
+     * (local time) holding each preset file under presets/<slug>/ and each sample it plays
+     * under samples/<slug of the sample's instrument>/ (copies made only when missing), then the
+     * bundle "<pack>.<bank extension>" of every preset that read. A preset file that does not
+     * read (or, written by class version 8 or 9, cannot be rewritten first) is recorded in
+     * mErrors and left out; a missing sample ends the export. The recommendation dataset is not
+     * generated: the export ends with "Error - Recommendation generation failed".
+     * Cancellable before each preset and after the bundle.
+     */
+    void ExportToInApp();
     /** "<pack>_info.yml": the pack descriptor of BuildPackDescriptor. Not cancellable. */
     void ExportToYaml();
     /** The pack descriptor's text: the pack's figures (designers, presets, their types and
@@ -386,10 +402,11 @@ private:
         presets folder. Under the message-manager lock. */
     static std::filesystem::path PresetsRootOf(IPresetManager* manager);
     /** Reads the bundle (its carried files below the presets root, given in `presetsRoot`)
-        and adds its presets to the library; false (logged, `presets` empty) for a file that is
-        missing or does not read whole, or when the lock gave up. */
+        and adds the presets it read to the library; `refused` counts those the reader refused
+        (names that are no file names). False (logged) for a file that is missing or not a
+        bundle, or when the lock gave up. */
     bool ReadImportBundle(const std::string& file, std::vector<PresetData>& presets,
-                          std::filesystem::path& presetsRoot);
+                          std::filesystem::path& presetsRoot, std::size_t& refused);
     /** The preset's file as the browser's catalogue knows it, else below the presets root by
         the identity's own path; empty when neither is known. */
     std::filesystem::path FindPresetFile(const PresetDataId& identity);

@@ -1,13 +1,16 @@
 // The table exports over a real library: the presets table, comments, artists and the comment
 // spelling issues, written whole into the export folder and compared as whole files.
 #include "LogCapture.h"
+#include "Preset/PresetBundle.h"
 #include "Preset/PresetIssue.h"
 #include "SoundDesignTestSupport.h"
 #include "Vocabulary/ProductTable.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace Kestavo::SoundDesignTest
 {
@@ -434,6 +437,174 @@ TEST_F(PackDescriptorTest, AFolderThatCannotTakeTheFileIsAnErrorAndWritesNothing
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
     EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
     EXPECT_FALSE(fs::exists(mExportFolder / "missing"));
+}
+
+class InAppExportTest : public SoundDesignExportsTest
+{
+protected:
+    InAppExportTest() { mLibrary.mBrowser->mImportExtension = "vtb"; }
+
+    /** The one stamp folder of the pack's In App folder; empty when there is not exactly one. */
+    fs::path StampFolder(const std::string& pack) const
+    {
+        const fs::path packFolder = mExportFolder / (pack + "_InApp");
+        std::vector<fs::path> stamps;
+        if (fs::is_directory(packFolder))
+            for (const auto& entry : fs::directory_iterator(packFolder))
+                stamps.push_back(entry.path());
+        return stamps.size() == 1 ? stamps.front() : fs::path();
+    }
+
+    static std::vector<std::string> FileNames(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    /** A sample entry whose instrument folder is `owner`, its file written unless `bytes` is
+        empty. */
+    JuceKestavoLib::SampleFileEntry Sample(const std::string& owner, const std::string& name,
+                                           const std::string& bytes) const
+    {
+        const fs::path base = mLibrary.mCatalogue.Folder().Path() / "samples" / owner;
+        const fs::path source = base / "kit" / name;
+        if (!bytes.empty())
+            mLibrary.mCatalogue.Folder().Write("samples/" + owner + "/kit/" + name, bytes);
+        return {source, fs::path("User/kit") / name, base};
+    }
+};
+
+TEST_F(InAppExportTest, SameNamedPresetsGiveOneCopyAndBothAreInTheBundle)
+{
+    mLibrary.AddRow("Veltrane V2/User/Other/Warm Pad",
+                    TestSupport::PresetsRootBuilder::MakePreset("Warm Pad", "Other", false).id);
+    mLibrary.FillResults();
+    Run("Full Result List", &Controller::ExportToInApp);
+    EXPECT_EQ(mController->GetStatus().mMessage, "Error - Recommendation generation failed");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+
+    const fs::path stamp = StampFolder("Full Result List");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_EQ(stamp.filename().string().size(), std::string("YYYYMMDD_HHhMM").size());
+    EXPECT_EQ(stamp.filename().string()[8], '_');
+    EXPECT_EQ(stamp.filename().string()[11], 'h');
+    EXPECT_EQ(FileNames(stamp / "presets/veltrane-v"), (Texts{"Bright", "Soft;Pad", "Warm Pad"}));
+
+    const fs::path bundle = stamp / "Full Result List.vtb";
+    std::vector<PresetData> read;
+    std::vector<PresetDataId> failed;
+    ASSERT_TRUE(JuceKestavoLib::Import(bundle, read, failed, nullptr,
+                                       mLibrary.mCatalogue.Folder().Path() / "scratch"));
+    std::vector<std::string> names;
+    for (const PresetData& preset : read)
+        names.push_back(preset.id.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Texts{"Bright", "Soft;Pad", "Warm Pad", "Warm Pad"}));
+    const std::string test = "unzip -tq '" + bundle.string() + "' > /dev/null";
+    EXPECT_EQ(std::system(test.c_str()), 0);
+}
+
+TEST_F(InAppExportTest, SamplesLandUnderTheSlugOfTheirInstrumentFolder)
+{
+    ASSERT_EQ(JuceKestavoLib::GetInstrumentName(22, true), "Product 22");
+    const fs::path fifo = mLibrary.mCatalogue.Folder().Path() / "samples/Product 22/kit/pipe.wav";
+    fs::create_directories(fifo.parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(mLibrary.mCatalogue.Folder().Path() / "samples/Product 22/kit/dir.wav");
+    mLibrary.mManager.mCollectSamples =
+        [&](PresetData& preset, std::vector<JuceKestavoLib::SampleFileEntry>& entries)
+    {
+        if (preset.id.name != "Warm Pad")
+            return;
+        entries.push_back(Sample("Product 22", "a.wav", "aaa"));
+        entries.push_back(Sample("Veltrane V2", "b.wav", "bbb"));
+        entries.push_back(Sample("Unknown Folder", "c.wav", "ccc"));
+        entries.push_back(Sample("Product 22", "pipe.wav", ""));
+        entries.push_back(Sample("Product 22", "dir.wav", ""));
+    };
+    Run("Pads", &Controller::ExportToInApp);
+    EXPECT_EQ(mController->GetStatus().mMessage, "Error - Recommendation generation failed");
+    const fs::path stamp = StampFolder("Pads");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_EQ(FileNames(stamp / "samples"), (Texts{"product-22", "veltrane-v"}));
+    EXPECT_EQ(FileNames(stamp / "samples/product-22"), (Texts{"a.wav"}));
+    EXPECT_EQ(FileNames(stamp / "samples/veltrane-v"), (Texts{"b.wav", "c.wav"}));
+    EXPECT_EQ(TestSupport::TempFolder::Read(stamp / "samples/product-22/a.wav"), "aaa");
+    EXPECT_TRUE(fs::exists(stamp / "Pads.vtb"));
+    // Each preset's samples were asked for twice, for the copies and for the bundle, as an
+    // In App pack's.
+    EXPECT_EQ(mLibrary.mManager.mSampleRequests, (std::vector<std::int32_t>{1, 1, 1, 1}));
+}
+
+TEST_F(InAppExportTest, ACancelInTheLoopKeepsTheCopiesAndWritesNoBundle)
+{
+    mLibrary.mManager.mCollectSamples =
+        [&](PresetData&, std::vector<JuceKestavoLib::SampleFileEntry>&)
+    { mController->RequestStop(); };
+    Run("Pads", &Controller::ExportToInApp);
+    EXPECT_EQ(mController->GetStatus().mMessage, "Exporting to In App");
+    const fs::path stamp = StampFolder("Pads");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_EQ(FileNames(stamp / "presets/veltrane-v"), (Texts{"Soft;Pad"}));
+    EXPECT_FALSE(fs::exists(stamp / "Pads.vtb"));
+}
+
+TEST_F(InAppExportTest, AnEmptyListStillMakesThePackAndStampFolders)
+{
+    Run("Nowhere", &Controller::ExportToInApp);
+    const fs::path stamp = StampFolder("Nowhere");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_TRUE(FileNames(stamp).empty());
+    EXPECT_EQ(mController->GetStatus().mMessage, "Error - Recommendation generation failed");
+}
+
+TEST_F(InAppExportTest, AMissingSampleEndsTheExportWithoutABundle)
+{
+    const JuceKestavoLib::SampleFileEntry missing = Sample("Product 22", "gone.wav", "");
+    mLibrary.mManager.mCollectSamples =
+        [&](PresetData&, std::vector<JuceKestavoLib::SampleFileEntry>& entries)
+    { entries.push_back(missing); };
+    Run("Pads", &Controller::ExportToInApp);
+    EXPECT_EQ(mController->GetStatus().mMessage,
+              "Error ! The sample " + missing.source.string() + " doesn't exist");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+    EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
+    const fs::path stamp = StampFolder("Pads");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_FALSE(fs::exists(stamp / "Pads.vtb"));
+}
+
+TEST_F(InAppExportTest, AnUnreadablePresetIsRecordedWithItsPlaceAndLeftOut)
+{
+    fs::resize_file(mLibrary.mPaths[0], 3);
+    Run("Pads", &Controller::ExportToInApp);
+    EXPECT_EQ(mController->mErrors.Texts(Controller::kUnreadablePresetIssue),
+              (Texts{"User/Pads/Soft;Pad"}));
+    const fs::path stamp = StampFolder("Pads");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_EQ(FileNames(stamp / "presets/veltrane-v"), (Texts{"Warm Pad"}));
+}
+
+TEST_F(InAppExportTest, NoFolderIsMadeOutsideAnExistingExportFolder)
+{
+    mLibrary.AddRow("Veltrane V2/User/Odd/One",
+                    TestSupport::PresetsRootBuilder::MakePreset("One", "Odd", false).id);
+    mLibrary.RenamePack("Odd", "../Escape");
+    Run("../Escape", &Controller::ExportToInApp);
+    EXPECT_EQ(mController->GetStatus().mMessage, "Error when trying to open file");
+    EXPECT_FALSE(fs::exists(mLibrary.mCatalogue.Folder().Path() / "Escape_InApp"));
+
+    mLibrary.mManager.SetSlotValue(Controller::kExportFolderSetting, 0,
+                                   (mExportFolder / "missing").string(), false);
+    Run("Pads", &Controller::ExportToInApp);
+    EXPECT_EQ(mController->GetStatus().mMessage, "Error when trying to open file");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+    EXPECT_FALSE(fs::exists(mExportFolder / "missing"));
+    EXPECT_TRUE(fs::is_empty(mExportFolder));
 }
 } // namespace
 } // namespace Kestavo::SoundDesignTest

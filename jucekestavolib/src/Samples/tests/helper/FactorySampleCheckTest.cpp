@@ -2,6 +2,7 @@
 // three folders deep in it), a temporary installed resources folder and real sample files.
 #include "Samples/FactorySampleCheck.h"
 
+#include "AtomicFile.h"
 #include "CException.h"
 #include "LogCapture.h"
 #include "Preset/AudioSample.h"
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace Kestavo::TestSupport
 {
@@ -491,6 +494,37 @@ TEST_F(SampleTreeTest, TheWalkFollowsNoLinkAndMeetsOnlyRegularFiles)
     fs::create_directory_symlink(mTree.Path() / "elsewhere", Factory() / "linked");
     fs::create_directories(Factory() / "dir/b.wav");
     EXPECT_FALSE(JuceKestavoLib::FindFileInFolderTree(Factory(), "b.wav"));
+}
+} // namespace
+} // namespace Kestavo::TestSupport
+
+namespace Kestavo::TestSupport
+{
+namespace
+{
+TEST(CopyFileWithoutReplacingTest, AnExistingTargetStaysAndOnlyARegularFileIsRead)
+{
+    TempFolder folder;
+    const std::string source = folder.Write("source.wav", "new");
+    const std::string target = folder.Write("target.wav", "old");
+    std::string error;
+    EXPECT_FALSE(CopyFileWithoutReplacing(source, target, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(TempFolder::Read(target), "old");
+
+    const std::filesystem::path fifo = folder.Path() / "pipe.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(CopyFileWithoutReplacing(fifo, folder.Path() / "fromPipe.wav", error));
+
+    EXPECT_TRUE(CopyFileWithoutReplacing(source, folder.Path() / "copy.wav", error)) << error;
+    EXPECT_EQ(TempFolder::Read(folder.Path() / "copy.wav"), "new");
+    // Nothing else is left beside them.
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        entries += entry.path().filename().string().find(".tmp-") == std::string::npos ? 1 : 0;
+    EXPECT_EQ(entries, static_cast<std::size_t>(
+                           std::distance(std::filesystem::directory_iterator(folder.Path()),
+                                         std::filesystem::directory_iterator())));
 }
 } // namespace
 } // namespace Kestavo::TestSupport
