@@ -2,6 +2,7 @@
 
 #include "Preset/PresetData.h"
 #include "Preset/PresetLoadRequest.h"
+#include "Preset/SampleFileEntry.h"
 
 #include <charconv>
 #include <cstdint>
@@ -516,6 +517,15 @@ public:
     /** Adds a preset's extra files to an export. */
     virtual void AddAdditionalFiles(const PresetData& /*preset*/,
                                     std::vector<std::string>& /*files*/, std::int32_t /*number*/)
+    {
+    }
+
+    /** Appends the sample files the preset plays (the file, its place in a bundle, the sample's
+        instrument folder) and points the preset's sample entries at those places; `flag` 1 asks
+        for an in-app pack's. None here. */
+    virtual void CollectPresetSampleFiles(PresetData& /*preset*/,
+                                          std::vector<SampleFileEntry>& /*entries*/,
+                                          std::int32_t /*flag*/)
     {
     }
 

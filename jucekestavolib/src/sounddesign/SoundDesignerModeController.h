@@ -51,9 +51,11 @@ class ObserverSoundDesigner;
  * ReplacePreset, GetPresetsToProcess, GetPackNames, DeletePreset and ReadExportFolder take for
  * their own calls. The lock gives up once a stop is requested, so that the destructor's join,
  * which runs on the message thread, always returns. Files below the presets root are written
- * through the preset manager's save road (SavePresetOnMessageThread); a preset that replaces
- * its own file, under the same or a new name, goes through ReplacePreset, which saves first and
- * deletes the old file only after that save succeeded elsewhere. Exports go to
+ * through the preset manager's save road (SavePresetOnMessageThread), except what the imports
+ * and the In App export write with PresetData::WritePresetFile (the catalogue learns an
+ * imported bundle through AddPresetsToDataBase); a preset that replaces its own file, under the
+ * same or a new name, goes through ReplacePreset, which saves first and deletes the old file
+ * only after that save succeeded elsewhere. Exports go to
  * ExportFilePath(ReadExportFolder(), name), read once at the export's start, through
  * SafeFileWrite.
  *
@@ -404,6 +406,69 @@ public:
     static std::optional<std::filesystem::path> ExportFilePath(const std::string& folder,
                                                                const std::string& name);
 
+    // The table exports. Each reads the export folder once, builds its file whole and writes it
+    // through SafeFileWrite: a failed export leaves the previous file as it was. Columns are
+    // joined by kCsvSeparator without quoting; only a comment is cleaned (each ";" becomes ".").
+    // @thread the task's
+
+    static constexpr const char* kCsvSeparator = ";";
+
+    /** The issue kind of a preset that the In App export cannot read or rewrite. */
+    static constexpr std::int32_t kUnreadablePresetIssue = 43;
+
+    /**
+     * The pack for in-app distribution, below the export folder: "<pack>_InApp/<YYYYMMDD_HHhMM>"
+     * (local time) holding each preset file under presets/<slug>/ and each sample it plays
+     * under samples/<slug of the sample's instrument>/ (copies made only when missing), then the
+     * bundle "<pack>.<bank extension>" of every preset that read. A preset file that does not
+     * read (or, written by class version 8 or 9, cannot be rewritten first) is recorded in
+     * mErrors and left out; a missing sample ends the export. The recommendation dataset is not
+     * generated: the export ends with "Error - Recommendation generation failed".
+     * Cancellable before each preset and after the bundle.
+     */
+    void ExportToInApp();
+    /** "<pack>_info.yml": the pack descriptor of BuildPackDescriptor. Not cancellable. */
+    void ExportToYaml();
+    /** The pack descriptor's text: the pack's figures (designers, presets, their types and
+        instruments, the host products that play them), fixed defaults and "TBD" where the pack
+        must be described by hand. `onStep` is called once per preset in each of the four
+        passes (the progress). @thread any */
+    static std::string BuildPackDescriptor(const std::string& pack,
+                                           const std::vector<PresetDataId>& presets,
+                                           const std::function<void()>& onStep);
+
+    /** "<pack>.csv": a header, then one row per preset whose file reads (name, designer, bank,
+        instrument, type, subtype, artist, comment). The only cancellable one: a stop keeps the
+        rows so far and shows "Export cancelled". */
+    void ExportToCsv();
+    /** "<pack>_COMMENTS.csv": the preset's path below the presets root, then its comment, the
+        layout ImportComments reads back. */
+    void ExportComments();
+    /** "<pack>_ARTISTS.csv": name and artist. Its start status stays as the end's. */
+    void ExportArtists();
+    /** "preset_spell_issues.txt": the comment spelling issues of the last validation, in the
+        order they were found; an empty file when there are none. */
+    void ExportSpellIssues();
+
+    // The bank imports, each given the Export tab's file (and bank) as it chose them. A bundle
+    // is read under the message-manager lock, its presets added to the library under their
+    // bundle identities (AddPresetsToDataBase), then written again as the import says, each
+    // through the read-back write: an existing file is replaced only by a whole new one.
+    // @thread the task's
+
+    /** The bundle's one preset as the instrument's "Default" template of the factory bank
+        "Factory"; `bank` only names the import in its status. */
+    void ImportAsDefault(const std::string& file, const std::string& bank);
+    /** Every preset of the bundle as a factory preset of `bank`, its samples checked first
+        (CheckFactorySamples; both slots of a host preset). A preset that cannot be written is
+        logged and ends the import with an error; cancellable after each preset. */
+    void ImportAsFactory(const std::string& file, const std::string& bank);
+    /** "path;comment" or "path,comment" lines (the first separator splits; a comment in double
+        quotes loses them): each comment into the preset file at that path below the presets
+        root; a path that climbs out, is absolute or names no preset file is refused. The first bad
+       line ends the import; the lines before it stay applied. */
+    void ImportComments(const std::string& file);
+
     // The tabs.
 
     void SetCurrentTab(std::int32_t tab) { mCurrentTab = tab; }
@@ -457,6 +522,22 @@ private:
     /** The catalogue's presets root (empty without one); the caller holds the message-manager
         lock. */
     std::filesystem::path PresetsRootLocked();
+    /** The root the library's preset files lie below: the preset manager's, else the user
+        presets folder. Under the message-manager lock. */
+    static std::filesystem::path PresetsRootOf(IPresetManager* manager);
+    /** Reads the bundle (its carried files below the presets root, given in `presetsRoot`)
+        and adds the presets it read to the library; `refused` counts those the reader refused
+        (names that are no file names). False (logged) for a file that is missing or not a
+        bundle, or when the lock gave up. */
+    bool ReadImportBundle(const std::string& file, std::vector<PresetData>& presets,
+                          std::filesystem::path& presetsRoot, std::size_t& refused);
+    /** The preset's file as the browser's catalogue knows it, else below the presets root by
+        the identity's own path; empty when neither is known. */
+    std::filesystem::path FindPresetFile(const PresetDataId& identity);
+    /** The export's file `name` in the export folder, written whole; false, logged, with
+        nothing replaced when the name or the folder is refused or the write fails. */
+    bool WriteExportFile(const std::string& folder, const std::string& name,
+                         const std::string& text);
 
     /** The presets of the result list's paths, in their order; unreadable files left out. */
     static std::vector<PresetDataId> ReadIdentities(const std::vector<std::string>& paths);

@@ -665,6 +665,11 @@ public:
 
     ActionSlotContainers& GetSlotActions(uint32_t slot) { return mSlotActions.at(slot); }
 
+    const std::array<ActionSlotContainers, kSlotCount>& GetAllSlotActions() const
+    {
+        return mSlotActions;
+    }
+
     /** The slot's polyphony limiter, null when its actions declare none. */
     PolyLimiter* GetPolyLimiter(uint32_t slot) const
     {

@@ -20,6 +20,7 @@
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetParamWrapper.h"
 #include "Vocabulary/ProductTable.h"
+#include "actions/SampleExportHelper.h"
 #include "math/FloatToString.h"
 
 #include <algorithm>
@@ -970,6 +971,22 @@ void PresetManager::SetPreferenceValue(const std::string& name, const std::strin
     {
         mController->SaveSlotPreferences(0);
     }
+}
+
+void PresetManager::CollectPresetSampleFiles(JuceKestavoLib::PresetData& preset,
+                                             std::vector<JuceKestavoLib::SampleFileEntry>& entries,
+                                             std::int32_t flag)
+{
+    const std::int32_t instrument = preset.id.instrumentId;
+    SampleLists lists;
+    if (mController == nullptr || instrument <= 0 ||
+        !SampleExportHelper::GetSamplesOfInstrument(static_cast<uint32_t>(instrument),
+                                                    mController->GetActionController(),
+                                                    mController->GetAllSlotActions(), lists))
+    {
+        return;
+    }
+    CollectSamplesForExport(preset, entries, lists, "", flag == 1);
 }
 
 std::optional<std::string> PresetManager::GetSlotValue(const std::string& name,
