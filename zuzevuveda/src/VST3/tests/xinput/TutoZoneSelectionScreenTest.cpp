@@ -363,9 +363,14 @@ TEST_F(TutoZoneSelectionScreenTest, TheTopEdgeFollowsThePointerPastTheBottomAndT
     ASSERT_TRUE(mGesture->MoveTo(On(200, 100)));
     for (int i = 0; i < 40 && View().GetViewport().getViewPositionY() < 100; ++i)
     {
+        const int before = View().GetViewport().getViewPositionY();
         mGesture->GetShot().PressButton(5, true);
         mGesture->GetShot().PressButton(5, false);
-        PointerGesture::Pump(20);
+        // A loaded machine reads the wheel late: each click is waited for on the scroll it makes.
+        for (int wait = 0; wait < 100 && View().GetViewport().getViewPositionY() == before; ++wait)
+        {
+            PointerGesture::Pump(20);
+        }
     }
     ASSERT_GE(View().GetViewport().getViewPositionY(), 100) << "the wheel reached the content";
     View().GetViewport().setViewPosition(0, 100);
