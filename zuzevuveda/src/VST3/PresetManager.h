@@ -149,14 +149,14 @@ public:
     void SetPreferenceValue(const std::string& name, const std::string& value,
                             bool saveNow) override;
 
-    /** A named text of the slot's preferences ("__SKIN__", "SoundDesign_export_folder_path",
-        ...); none without a controller or for a slot it does not have. */
     /** The samples of the preset's instrument, by the sample lists of the slot that plays it
         or of its actions file; none for an instrument without lists. */
     void CollectPresetSampleFiles(JuceKestavoLib::PresetData& preset,
                                   std::vector<JuceKestavoLib::SampleFileEntry>& entries,
                                   std::int32_t flag) override;
 
+    /** A named text of the slot's preferences ("__SKIN__", "SoundDesign_export_folder_path",
+        ...); none without a controller or for a slot it does not have. */
     std::optional<std::string> GetSlotValue(const std::string& name,
                                             std::int32_t slot) const override;
     /** Keeps the text among the slot's preferences and saves the preferences file at once;
