@@ -20,6 +20,7 @@
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "dialogs/MessagePopup.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/ButtonControlled.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/Button.h"
@@ -484,8 +485,10 @@ TEST_F(ShippedToolbarTest, ABundleThatNamesTheFactoryBankIsImportedIntoTheUserBa
 
     // Import... from the settings menu, the dialog answering the bundle.
     mToolbar->SetFileChooserRunner(
-        [&](const JuceKestavoLib::DeclarativeUI::FileChooserRequest&)
-        { return juce::Array<juce::File>{juce::File(juce::String::fromUTF8(bundle.c_str()))}; });
+        [&](const JuceKestavoLib::DeclarativeUI::FileChooserRequest&) {
+            return juce::Array<juce::File>{
+                juce::File(JuceKestavoLib::ToJuceString(bundle.string()))};
+        });
     mToolbar->mMenuChooser = [](const juce::PopupMenu& menu)
     {
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
