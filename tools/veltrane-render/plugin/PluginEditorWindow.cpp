@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <mutex>
 #include <optional>
@@ -548,8 +550,10 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         }
         const auto write = [](const ShotImage& picture, const std::string& path)
         {
-            const bool png =
-                juce::File(juce::String::fromUTF8(path.c_str())).hasFileExtension(".png");
+            std::string extension = std::filesystem::path(path).extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const bool png = extension == ".png";
             return png ? WritePng(picture, path) : EditorShot::WritePpm(picture, path);
         };
         if (image)
