@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
+#include "TutoTestPictures.h"
 #include "Tutorials/TutorialWidgets.h"
 #include "graphics/ADrawable.h"
 #include "graphics/GLRenderContext.h"
@@ -29,6 +30,7 @@ namespace
 using JuceKestavoLib::TutoFocusComponent;
 using JuceKestavoLib::ZoomableComponent;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
+using TutoTest::ExpectNear;
 using Zone = TutoFocusComponent::Zone;
 using Label = TutoFocusComponent::Label;
 
@@ -114,30 +116,11 @@ protected:
 
     ZoomableComponent& View() { return dynamic_cast<ZoomableComponent&>(Find("View")); }
 
-    /** The root painted in software; kept in $VELTRANE_SHOT_DIR/fileName when that is set. */
-    juce::Image Shot(const char* fileName)
-    {
-        const juce::Image picture = mRoot.createComponentSnapshot(mRoot.getLocalBounds());
-        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-        {
-            const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
-            target.deleteFile();
-            juce::FileOutputStream out(target);
-            juce::PNGImageFormat().writeImageToStream(picture, out);
-        }
-        return picture;
-    }
+    juce::Image Shot(const char* fileName) { return TutoTest::Shot(mRoot, fileName); }
 
     static juce::Colour Dimmed(juce::Colour content)
     {
         return content.overlaidWith(juce::Colour::fromRGBA(0, 0, 0, 100));
-    }
-
-    static void ExpectNear(juce::Colour actual, juce::Colour expected, const std::string& where)
-    {
-        EXPECT_NEAR(actual.getRed(), expected.getRed(), 2) << where;
-        EXPECT_NEAR(actual.getGreen(), expected.getGreen(), 2) << where;
-        EXPECT_NEAR(actual.getBlue(), expected.getBlue(), 2) << where;
     }
 
     juce::ScopedJuceInitialiser_GUI mGui;
