@@ -8,6 +8,7 @@
 #include "sounddesign/SoundDesignerModeController.h"
 #include "sounddesign/TabPresetValidator.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -223,11 +224,18 @@ void GroupPresetToValidate::LoadPreset(const std::string& path)
         {
             throw std::runtime_error("The preset Browser Controller hasn't been created yet");
         }
-        PresetBrowserController& browser =
-            controller->GetPresetManager()->GetPresetBrowserControllerOrThrow();
-        if (!browser.LoadPresetFromPath(0, 0, path, 3))
+        IPresetManager& manager = *controller->GetPresetManager();
+        PresetBrowserController& browser = manager.GetPresetBrowserControllerOrThrow();
+        // The load runs at once: the preset manager's current file tells whether it stood.
+        if (!browser.LoadPresetFromPath(0, 0, path, 3) ||
+            manager.GetCurrentPresetFilePath() != path)
         {
             CLog::Log("preset", LogLevel::Error, "[SoundDesign] The preset was not loaded: ", path);
+            std::error_code error;
+            const bool gone = !std::filesystem::exists(path, error);
+            controller->SetStatus(Controller::kError, gone ? "The preset can't be found."
+                                                           : "The preset could not be loaded.");
+            controller->RefreshInfoBar();
         }
     }
     catch (const std::exception& error)

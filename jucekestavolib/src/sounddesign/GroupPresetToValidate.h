@@ -74,7 +74,8 @@ public:
     /** Clears this group's selection (another group's row was selected). */
     void DeselectAll();
     /** A label's double click: the browser loads the preset file into the plug-in; a missing
-        browser controller is shown as an error. */
+        browser controller, or a load that did not make the file the current preset (a file
+        gone since the validation, a refused preset), is shown as an error. */
     void LoadPreset(const std::string& path);
     /** A line's "Fix": the issue repaired and stored, the lists rebuilt (this group with them:
         nothing of it is used afterwards). */

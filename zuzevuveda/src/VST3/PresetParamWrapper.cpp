@@ -59,12 +59,17 @@ std::string VersionText(const ParamVersion& version)
  * A stored value as the parameter may take it: normalized parameters (those whose default lies in
  * 0 to 1) are clamped to 0 to 1, so a damaged or foreign preset cannot drive the engine beyond
  * what the host is shown. A parameter that keeps a plain number (a default outside 0 to 1, a
- * parameter id) keeps the stored number.
+ * parameter id) keeps the stored number, and so do the two ends of a mapping's range: the mapping
+ * manager derives them beyond 0 to 1 itself (base + amount x 2 - 1), never sends them to the
+ * engine, and repairs a range it finds outside 0 to 1 once the preset is loaded, which it could
+ * not if the load had already cut it.
  */
 float ClampStoredValue(const ParameterDescriptors& descriptor, float stored)
 {
     const float fallback = descriptor.mDefaultValue.GetFloat();
-    if (fallback < 0.0f || fallback > 1.0f)
+    if (fallback < 0.0f || fallback > 1.0f ||
+        descriptor.HasRole(MappingRole::is_mapping_minvalue_param) ||
+        descriptor.HasRole(MappingRole::is_mapping_maxvalue_param))
     {
         return stored;
     }

@@ -7,11 +7,18 @@
 #include "Macros/ParamMappingMgr.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/PresetData.h"
+#include "Preset/PresetFolders.h"
+#include "Preset/PresetIssue.h"
+#include "Preset/PresetValidation.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/PresetParamWrapper.h"
+#include "Vocabulary/PresetCatalogues.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/GroupPresetToValidate.h"
+#include "sounddesign/LinePresetToValidate.h"
+#include "sounddesign/SoundDesignerModeController.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -309,6 +316,125 @@ TEST_F(PresetManagerTest, APresetLoadedIntoThePluginAnswersWhetherItsMacrosWereR
     // Another slot than the first is not the tools' road: the plug-in answers no.
     EXPECT_FALSE(Manager().ApplyControllerState(sound, 1));
     EXPECT_FALSE(Manager().HasRepairedMacros());
+}
+
+/** The warnings the validation's common rules give a preset read from its file. */
+JuceKestavoLib::PresetIssueList ValidationWarnings(const std::string& path)
+{
+    PresetData read;
+    EXPECT_TRUE(PresetData::ReadPresetFile(path, read, PresetData::eRead_UpdateDerived));
+    const auto& catalogues = JuceKestavoLib::PresetCatalogues::Current();
+    JuceKestavoLib::PresetIssueList errors;
+    JuceKestavoLib::PresetIssueList warnings;
+    bool changed = false;
+    JuceKestavoLib::CheckPresetCommonRules(errors, warnings, read, catalogues.TypesFor(12),
+                                           catalogues.CharacteristicsFor(12), {read.id.pack},
+                                           changed);
+    return warnings;
+}
+
+TEST_F(PresetManagerTest, AUserMacroWhoseRangeLeftZeroToOneIsRepairedThroughThePlugin)
+{
+    // The user's macro 1 drives the cutoff; an older version saved its range as 0.25 to 1.4
+    // with the amount at its default.
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    ASSERT_NE(mapping, nullptr);
+    mapping->SetEditedMacroIndex(0);
+    mapping->AssignToMacro(Id("VcfCutoff"));
+    PresetData preset = Manager().GetControllerState();
+    preset.id.name = "Wide Cutoff";
+    preset.id.pack = "Tests";
+    preset.parameters["Macro1_Amount1"] = 1.0f;
+    preset.parameters["Macro1_MinValue1"] = 0.25f;
+    preset.parameters["Macro1_MaxValue1"] = 1.4f;
+    const std::string path = mFolder.File("Wide Cutoff");
+    ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+
+    const JuceKestavoLib::PresetIssueList found = ValidationWarnings(path);
+    ASSERT_EQ(found.Count(JuceKestavoLib::PresetIssueKinds::kMacroRange), 1u);
+    EXPECT_EQ(found.Texts(JuceKestavoLib::PresetIssueKinds::kMacroRange)
+                  .front()
+                  .rfind("Macro1_MaxValue1 1.400000", 0),
+              0u);
+
+    // The repair loads the copy into the plug-in, where the mapping manager remaps the macro.
+    JuceKestavoLib::SoundDesignManager::SoundDesignerModeController tools(&Manager(), 12);
+    JuceKestavoLib::PresetIssue issue =
+        found.issues.at(JuceKestavoLib::PresetIssueKinds::kMacroRange).front();
+    ASSERT_TRUE(tools.ApplyFixes(issue)) << mCapture.Dump();
+    EXPECT_TRUE(Manager().HasRepairedMacros());
+    EXPECT_FLOAT_EQ(issue.preset.parameters.at("Macro1_MinValue1"), 0.0f);
+    EXPECT_FLOAT_EQ(issue.preset.parameters.at("Macro1_MaxValue1"), 1.0f);
+    EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Warning, "Unmap - remap parameter at idx 0"));
+
+    // Stored and loaded back: the macro still drives the cutoff, over 0 to 1, and the
+    // validation has nothing more to say about it.
+    ASSERT_TRUE(PresetData::WritePresetFile(path, issue.preset));
+    EXPECT_EQ(ValidationWarnings(path).Count(JuceKestavoLib::PresetIssueKinds::kMacroRange), 0u);
+    ASSERT_TRUE(Manager().LoadPresetFile(path, 0, false)) << Manager().GetLastLoadError();
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Wide Cutoff");
+    EXPECT_TRUE(mapping->IsMacroMapped(0));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("Macro1_MinValue1")), 0.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("Macro1_MaxValue1")), 1.0f);
+}
+
+TEST_F(PresetManagerTest, ADoubleClickOnAValidationLineLoadsItsPresetIntoThePlugin)
+{
+    // A preset of the user's library that the validation reported.
+    const std::filesystem::path bank =
+        std::filesystem::path(JuceKestavoLib::GetUserPresetsFolder()) / "Validated";
+    std::filesystem::create_directories(bank);
+    const std::string path = (std::filesystem::canonical(bank) / "Quiet Strings").generic_string();
+    PresetData preset;
+    preset.id.name = "Quiet Strings";
+    preset.id.pack = "Validated";
+    preset.id.instrumentId = 12;
+    preset.parameters["Violin"] = 0.125f;
+    ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+    JuceKestavoLib::PresetIssue issue;
+    issue.displayPath = path;
+    issue.reportedPath = path;
+    issue.preset = preset;
+
+    using JuceKestavoLib::SoundDesignManager::GroupPresetToValidate;
+    using JuceKestavoLib::SoundDesignManager::LinePresetToValidate;
+    using Tools = JuceKestavoLib::SoundDesignManager::SoundDesignerModeController;
+    Tools tools(&Manager(), 12);
+    GroupPresetToValidate group(0, {issue}, false, &tools, 600.0f, 400.0f, nullptr);
+    auto* line = dynamic_cast<LinePresetToValidate*>(group.GetList().getComponentForRowNumber(0));
+    ASSERT_NE(line, nullptr);
+    auto& label = line->GetLabel();
+    const auto doubleClick = [&]
+    {
+        const juce::Point<float> at(5.0f, 5.0f);
+        label.mouseDoubleClick(juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), at,
+            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &label, &label,
+            juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 2, false));
+    };
+
+    doubleClick();
+    EXPECT_EQ(Manager().GetCurrentPresetFilePath(), path) << mCapture.Dump();
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Quiet Strings");
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("Violin")), 0.125f);
+    EXPECT_NE(tools.GetStatus().mKind, Tools::kError) << tools.GetStatus().mMessage;
+
+    // The file went after the validation: the loader refuses it, the sound stays, the bar says
+    // why.
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("Loud", "", 1.0f), 0, false));
+    std::filesystem::remove(path);
+    mCapture.Clear();
+    doubleClick();
+    EXPECT_TRUE(
+        mCapture.Contains("preset", LogLevel::Error, "Error preset file does not exist at path: "))
+        << mCapture.Dump();
+    EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error,
+                                  "[SoundDesign] The preset was not loaded: " + path));
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Loud");
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("Violin")), 1.0f);
+    EXPECT_EQ(tools.GetStatus().mKind, Tools::kError);
+    EXPECT_EQ(tools.GetStatus().mMessage, "The preset can't be found.");
+    std::filesystem::remove_all(bank);
 }
 
 TEST_F(PresetManagerTest, HostPresetsAreCheckedPartByPart)
