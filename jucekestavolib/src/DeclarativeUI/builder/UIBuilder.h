@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -43,6 +44,11 @@ struct BuilderSharedComponents;
 class ITutoEditorListener : public ISmartComponentListener
 {
 public:
+    explicit ITutoEditorListener(std::string name = {})
+        : ISmartComponentListener(std::move(name))
+    {
+    }
+
     virtual void SetShared(SShared& shared) = 0;
 };
 
