@@ -12,6 +12,7 @@
 #include "ScopedEnvironment.h"
 #include "ScriptedFileChooser.h"
 #include "SoundDesignTestSupport.h"
+#include "Vocabulary/ProductTable.h"
 #include "sounddesign/BottomInfoBar.h"
 #include "sounddesign/SoundDesignWidgets.h"
 #include "sounddesign/SoundDesignerModeController.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace Kestavo::SoundDesignTest
 {
@@ -331,18 +333,48 @@ TEST_F(TabExportTest, ImportAsFactoryAsksTheBankThenTheFile)
     }
 }
 
-TEST_F(TabExportTest, ImportAsDefaultOfAFifoIsRefusedWithoutBlocking)
+TEST_F(TabExportTest, AnEffectProductOffersItsOwnFactoryBanks)
+{
+    std::vector<JuceKestavoLib::ProductRow> rows;
+    for (std::uint32_t id = 0; id < JuceKestavoLib::ProductTable::kRowCount; ++id)
+        rows.push_back(*JuceKestavoLib::ProductTable::Builtin().Find(id));
+    rows[Controller::kInstrumentId].category = JuceKestavoLib::ProductTable::kEffectCategory;
+    const JuceKestavoLib::ProductTable table(
+        rows, JuceKestavoLib::ProductTable::Builtin().GetShortNames());
+    const JuceKestavoLib::ProductTable::ScopedOverride effect(table);
+
+    TabExport& tab = Open();
+    Click(tab.GetImportAsFactoryButton());
+    ASSERT_EQ(mMenus.size(), 1u);
+    EXPECT_EQ(mMenus[0],
+              (std::vector<std::string>{"1 Factory", "2 Mono", "3 Stereo", "4 MonoToStereo"}));
+}
+
+TEST_F(TabExportTest, ImportsOfAFifoAreRefusedWithoutBlocking)
 {
     TabExport& tab = Open();
     const fs::path fifo = mFiles.Path() / "pipe.vtb";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    mChooser.Answer({juce::File(fifo.string())});
+    mMenuAnswer = 1;
 
-    Click(tab.GetImportAsDefaultButton());
-    ASSERT_EQ(mChooser.Requests().size(), 1u);
-    EXPECT_EQ(mChooser.Requests()[0].title, "Choose a exported file...");
-    ASSERT_TRUE(WaitForTask());
-    EXPECT_EQ(TheController().GetStatus().mKind, Controller::kError);
+    const struct
+    {
+        juce::TextButton* mButton;
+        const char* mTitle;
+    } imports[] = {{&tab.GetImportAsDefaultButton(), "Choose a exported file..."},
+                   {&tab.GetImportAsFactoryButton(), "Choose an exported file..."},
+                   {&tab.GetImportCommentsButton(), "Choose the comments file..."}};
+
+    for (const auto& import : imports)
+    {
+        mChooser.Answer({juce::File(fifo.string())});
+        Click(*import.mButton);
+        EXPECT_EQ(mChooser.Requests().back().title, import.mTitle);
+        EXPECT_TRUE(mChooser.Requests().back().flags & juce::FileBrowserComponent::openMode);
+        ASSERT_TRUE(WaitForTask()) << import.mTitle;
+        EXPECT_EQ(TheController().GetStatus().mKind, Controller::kError) << import.mTitle;
+    }
+    EXPECT_EQ(mChooser.Requests().size(), 3u);
 }
 
 TEST_F(TabExportTest, SelectFolderStoresTheFolderForTheNextExports)
@@ -388,6 +420,15 @@ TEST_F(TabExportTest, SelectFolderStoresTheFolderForTheNextExports)
         EXPECT_TRUE(save.flags & juce::FileBrowserComponent::warnAboutOverwriting);
     }
     EXPECT_EQ(TheController().GetTaskState(), Controller::kIdle) << "both were cancelled";
+
+    // A chosen folder that has gone is handed on as it is: the export says it failed.
+    fs::remove(chosen);
+    ASSERT_TRUE(TheController().SelectPack("Alpha"));
+    Click(tab.GetExportToCsvButton());
+    ASSERT_TRUE(WaitForTask());
+    EXPECT_EQ(TheController().GetStatus().mKind, Controller::kError);
+    EXPECT_EQ(TheController().GetStatus().mMessage, "Error when trying to open file");
+    EXPECT_FALSE(fs::exists(chosen));
 }
 
 TEST_F(TabExportTest, WithoutAStoredFolderTheComparisonIsProposedOnTheDesktop)
