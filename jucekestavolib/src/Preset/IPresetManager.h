@@ -557,6 +557,36 @@ public:
         return name;
     }
 
+    // What presets of an instrument hold, in words: the sound-design comparison reads them from
+    // its worker. The answers come from parameter descriptors, which are read-only once loaded.
+    // @thread any, except LoadInstrumentDescription (message, or with the message-manager lock)
+
+    /** {display name, display value} of a stored normalized value of the instrument's
+        parameter `name`, for a preset written by `version`: the plain value over the
+        parameter's range, or the name of the value it selects; DescribeParamValue when the
+        parameter is unknown. */
+    virtual std::pair<std::string, std::string> GetParamDisplay(std::int32_t /*instrumentId*/,
+                                                                const std::string& name,
+                                                                float value,
+                                                                const Version& /*version*/) const
+    {
+        return DescribeParamValue(name, value);
+    }
+
+    /** The display name of a data parameter of the instrument; the name itself when unknown. */
+    virtual std::string GetDataParamDisplayName(std::int32_t instrumentId,
+                                                const std::string& name) const
+    {
+        return GetParamDisplayName(instrumentId, name);
+    }
+
+    /** The display name of the plug-in's parameter of that id; empty when none is known. */
+    virtual std::string GetParamNameById(std::uint32_t id) const { return GetParamLabel(id); }
+
+    /** Makes the parameter descriptions of the instrument available (each file loaded once per
+        process); true when they are. */
+    virtual bool LoadInstrumentDescription(std::int32_t /*instrumentId*/) { return false; }
+
     // Saving presets. @thread message
 
     /** Checks an identity the user asks to save under, in a fixed order: preset name, designer,

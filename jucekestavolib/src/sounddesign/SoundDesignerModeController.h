@@ -450,6 +450,35 @@ public:
         order they were found; an empty file when there are none. */
     void ExportSpellIssues();
 
+    /**
+     * The presets selected in the browser's result list side by side (never the bank box's
+     * choice), written whole to `path` (UTF-8), the file the user chose: each preset a column,
+     * each identity field, metadata entry, parameter and data parameter a row, in tables of
+     * their own for host multi presets and their parts (PresetComparisonTable). With `diffOnly`
+     * the rows on which the presets agree are left out, and two presets also get the rows only
+     * one of them has in sections of their own. Status "Exporting to CSV..." (kImport), then
+     * "Export done" (kSuccess) or the failure (kError): no view or selection, too few presets,
+     * "Failed to read " + the unreadable files' names (nothing written), or "Error when trying to
+     * open file". Leaves the progress and the task state alone: it cannot be cancelled. Throws
+     * std::runtime_error without a browser controller.
+     */
+    void ExportParamsToCsv(const std::string& path, bool diffOnly);
+
+    /**
+     * The text of a data parameter's stored bytes: a mapped parameter ("__Mapped...",
+     * "__HW_Mapped...", or "Macro..." holding "Mapped") names the parameter of the little-endian
+     * 32-bit id its first four bytes hold ("None" for -1, the id in decimal when it has no name;
+     * shorter values are read as the other texts are); a "SampleObject" gives its audio sample
+     * as AudioSample("path", kind, folder), or "AudioSample()"; bytes that are no text give
+     * "(hexdump) " and every byte in lowercase hexadecimal; a text loses its NUL bytes (a run
+     * inside becomes one blank). @thread any
+     */
+    std::string DataParamValueToText(const std::string& name, const std::string& value) const;
+
+    /** The export folder every later export writes into: stored as the slot-0 setting (the
+        listeners not told), read back, then "New path : " + the folder (kSuccess) shown. */
+    void SetExportFolder(const std::string& folder);
+
     // The bank imports, each given the Export tab's file (and bank) as it chose them. A bundle
     // is read under the message-manager lock, its presets added to the library under their
     // bundle identities (AddPresetsToDataBase), then written again as the import says, each

@@ -1140,47 +1140,41 @@ void PresetManager::ImportSysex(const std::string& /*file*/, std::vector<PresetD
     // No SysEx reader in this instrument.
 }
 
-std::pair<std::string, std::string>
-PresetManager::GetParameterValueText(std::int32_t instrumentId, const std::string& parameterName,
-                                     float value, const std::string& presetVersion) const
+const ParameterDescriptors* PresetManager::FindParamDescriptor(std::int32_t instrumentId,
+                                                               const std::string& name) const
 {
     const InstrumentParamDesc* set = mController != nullptr && instrumentId != 0
                                          ? FindInstrumentParamDesc(instrumentId)
                                          : nullptr;
-    const ParameterDescriptors* descriptor = nullptr;
-    if (set != nullptr)
+    if (set == nullptr)
     {
-        for (const auto* list : {&set->GetVstDescriptors(), &set->GetInternalDescriptors()})
+        return nullptr;
+    }
+    for (const auto* list : {&set->GetVstDescriptors(), &set->GetInternalDescriptors()})
+    {
+        for (const ParameterDescriptors& candidate : *list)
         {
-            for (const ParameterDescriptors& candidate : *list)
+            if (candidate.name == name)
             {
-                if (candidate.name == parameterName)
-                {
-                    descriptor = &candidate;
-                    break;
-                }
-            }
-            if (descriptor != nullptr)
-            {
-                break;
+                return &candidate;
             }
         }
     }
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    if (descriptor == nullptr)
+    return nullptr;
+}
+
+std::string PresetManager::DescribeKnownValue(const ParameterDescriptors& descriptor, float value,
+                                              const std::array<int, 3>& version)
+{
+    if (!descriptor.mIsList)
     {
-        text << value;
-        return {parameterName, text.str()};
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << descriptor.mapping.FromNormalized(value);
+        return text.str();
     }
-    if (!descriptor->mIsList)
-    {
-        text << descriptor->mapping.FromNormalized(value);
-        return {descriptor->display_name, text.str()};
-    }
-    const std::vector<std::string>* names = &descriptor->GetItemList().mTexts;
-    const auto& records = descriptor->mVersionedEntries;
-    const std::array<int, 3> version = Triple(presetVersion);
+    const std::vector<std::string>* names = &descriptor.GetItemList().mTexts;
+    const auto& records = descriptor.mVersionedEntries;
     if (!records.empty())
     {
         const auto& newest = records.back().mVersion;
@@ -1204,18 +1198,66 @@ PresetManager::GetParameterValueText(std::int32_t instrumentId, const std::strin
     }
     if (names->empty())
     {
-        return {descriptor->display_name, std::string()};
+        return {};
     }
     const long count = static_cast<long>(names->size());
     const long index = std::clamp(static_cast<long>(std::trunc(count * value)), 0L, count - 1);
-    return {descriptor->display_name, (*names)[static_cast<size_t>(index)]};
+    return (*names)[static_cast<size_t>(index)];
+}
+
+std::pair<std::string, std::string>
+PresetManager::GetParameterValueText(std::int32_t instrumentId, const std::string& parameterName,
+                                     float value, const std::string& presetVersion) const
+{
+    if (const ParameterDescriptors* descriptor = FindParamDescriptor(instrumentId, parameterName))
+    {
+        return {descriptor->display_name,
+                DescribeKnownValue(*descriptor, value, Triple(presetVersion))};
+    }
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return {parameterName, text.str()};
 }
 
 std::string PresetManager::GetParameterDisplayName(std::int32_t instrumentId,
                                                    const std::string& parameterName) const
 {
-    const auto [name, text] = GetParameterValueText(instrumentId, parameterName, 0.0f, "");
-    return name;
+    const ParameterDescriptors* descriptor = FindParamDescriptor(instrumentId, parameterName);
+    return descriptor != nullptr ? descriptor->display_name : parameterName;
+}
+
+std::pair<std::string, std::string> PresetManager::GetParamDisplay(std::int32_t instrumentId,
+                                                                   const std::string& name,
+                                                                   float value,
+                                                                   const Version& version) const
+{
+    if (const ParameterDescriptors* descriptor = FindParamDescriptor(instrumentId, name))
+    {
+        return {descriptor->display_name,
+                DescribeKnownValue(*descriptor, value,
+                                   {version.mMajor, version.mMinor, version.mPatch})};
+    }
+    return DescribeParamValue(name, value);
+}
+
+std::string PresetManager::GetParamDisplayName(std::int32_t instrumentId,
+                                               const std::string& name) const
+{
+    return GetParameterDisplayName(instrumentId, name);
+}
+
+bool PresetManager::LoadInstrumentDescription(std::int32_t instrumentId)
+{
+    if (mController == nullptr || instrumentId == 0)
+    {
+        return false;
+    }
+    if (instrumentId == JuceKestavoLib::ProductTable::kThisInstrumentId)
+    {
+        return true;
+    }
+    return mController->ReloadInstrumentDescription(instrumentId).mOk;
 }
 
 void PresetManager::SetPreviewUrl(const std::string& url)

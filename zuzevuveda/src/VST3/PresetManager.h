@@ -5,6 +5,7 @@
 #include "Preset/PresetLoadRequest.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Kestavo
+{
+struct ParameterDescriptors;
+}
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -234,6 +240,18 @@ public:
     std::string GetParameterDisplayName(std::int32_t instrumentId,
                                         const std::string& parameterName) const;
 
+    /** GetParameterValueText for a known parameter; DescribeParamValue ("%f") otherwise. */
+    std::pair<std::string, std::string> GetParamDisplay(std::int32_t instrumentId,
+                                                        const std::string& name, float value,
+                                                        const Version& version) const override;
+    /** The descriptor's display name; the name itself when unknown. */
+    std::string GetParamDisplayName(std::int32_t instrumentId,
+                                    const std::string& name) const override;
+    /** This instrument's description is loaded with the plug-in; another instrument's through
+        BaseController::ReloadInstrumentDescription. False without a controller or for id 0.
+        @thread message, or with the message-manager lock */
+    bool LoadInstrumentDescription(std::int32_t instrumentId) override;
+
     static bool IsProductGroupA(std::int32_t id) { return id == 172 || id == 431; }
 
     static bool IsProductGroupB(std::int32_t id) { return id == 601; }
@@ -275,6 +293,15 @@ public:
     void StopDemoSong() override;
 
 private:
+    /** The descriptor of `name` in the instrument's loaded description; null when unknown or
+        without a controller. */
+    const ParameterDescriptors* FindParamDescriptor(std::int32_t instrumentId,
+                                                    const std::string& name) const;
+    /** The plain value (default stream format, classic locale) or the selected value name, from
+        the list valid for `version` when the descriptor holds several. */
+    static std::string DescribeKnownValue(const ParameterDescriptors& descriptor, float value,
+                                          const std::array<int, 3>& version);
+
     struct CompletionTask
     {
         JuceKestavoLib::PresetData mPreset;

@@ -57,8 +57,11 @@ public:
                                             std::int32_t slot) const override
     {
         const auto found = mSlotValues.find({name, slot});
-        return found != mSlotValues.end() ? std::optional<std::string>(found->second)
-                                          : std::nullopt;
+        std::optional<std::string> value =
+            found != mSlotValues.end() ? std::optional<std::string>(found->second) : std::nullopt;
+        if (mAfterSlotRead)
+            mAfterSlotRead();
+        return value;
     }
 
     void SetSlotValue(const std::string& name, std::int32_t slot, const std::string& value,
@@ -92,6 +95,9 @@ public:
     std::vector<std::int32_t> mSampleRequests;
     bool mValidator = false;
     std::map<std::pair<std::string, std::int32_t>, std::string> mSlotValues;
+    /** Run after each slot value was looked up, on the reader's thread (a task's holds the
+        message-manager lock then): what it changes comes too late for that read. */
+    std::function<void()> mAfterSlotRead;
 };
 
 /** Records what the controller tells it, with the thread it was told on. */

@@ -6,14 +6,17 @@
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "Params/Preferences.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetIssue.h"
 #include "Preset/PresetValidation.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "RecordingBrowserViews.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/PresetParamWrapper.h"
+#include "Version.h"
 #include "Vocabulary/PresetCatalogues.h"
 #include "Vocabulary/ProductTable.h"
 #include "sounddesign/GroupPresetToValidate.h"
@@ -26,6 +29,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <tuple>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -661,6 +665,93 @@ TEST_F(PresetManagerTest, ValueTextsOfListAndContinuousParameters)
     EXPECT_EQ(Manager().GetParameterValueText(12, "Unknown", 0.5f, "").first, "Unknown");
     EXPECT_EQ(Manager().GetParameterValueText(12, "Unknown", 0.5f, "").second, "0.5");
     EXPECT_EQ(Manager().GetParameterDisplayName(12, "VerbMix"), "Reverb Mix");
+}
+
+TEST_F(PresetManagerTest, TheComparisonsQueriesAnswerFromTheShippedDescription)
+{
+    const PresetManager& manager = Manager();
+    const Version version = ParseVersion("1.0.0");
+    using Shown = std::pair<std::string, std::string>;
+    // A continuous parameter's plain value over its range, a list's value name (clamped).
+    EXPECT_EQ(manager.GetParamDisplay(12, "VcfCutoff", 0.0f, version), Shown("Cutoff", "20"));
+    EXPECT_EQ(manager.GetParamDisplay(12, "VcfCutoff", 1.0f, version), Shown("Cutoff", "20000"));
+    EXPECT_EQ(manager.GetParamDisplay(12, "LfoWave", 0.5f, version),
+              Shown("LFO Wave", "Ramp Down"));
+    EXPECT_EQ(manager.GetParamDisplay(12, "LfoWave", 1.0f, version), Shown("LFO Wave", "Random"));
+    EXPECT_EQ(manager.GetParamDisplay(12, "Unknown", 0.5f, version), Shown("Unknown", "0.500000"));
+    EXPECT_EQ(manager.GetParamDisplay(4, "VcfCutoff", 0.25f, version),
+              Shown("VcfCutoff", "0.250000"))
+        << "an instrument without a loaded description";
+    EXPECT_EQ(manager.GetDataParamDisplayName(12, "VerbMix"), "Reverb Mix");
+    EXPECT_EQ(manager.GetDataParamDisplayName(12, "Unknown"), "Unknown");
+    EXPECT_EQ(manager.GetParamNameById(Id("VcfCutoff")), "Cutoff");
+    EXPECT_TRUE(Manager().LoadInstrumentDescription(12)) << "loaded with the plug-in";
+    EXPECT_FALSE(Manager().LoadInstrumentDescription(0));
+    EXPECT_FALSE(Manager().LoadInstrumentDescription(4)) << "no other description is shipped";
+}
+
+TEST_F(PresetManagerTest, TheSoundDesignComparisonShowsThePluginsValues)
+{
+    using Controller = JuceKestavoLib::SoundDesignManager::SoundDesignerModeController;
+    JuceKestavoLib::PresetBrowserController* browser = Manager().GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    Kestavo::TestSupport::RecordingBrowserView view;
+    browser->mBrowserView = &view;
+    browser->mModel.mResultRows.clear();
+    for (const auto& [name, cutoff, wave] :
+         {std::tuple<const char*, float, float>{"One", 0.0f, 0.5f}, {"Two", 1.0f, 1.0f}})
+    {
+        PresetData preset;
+        preset.id.name = name;
+        preset.id.pack = "Tests";
+        preset.id.instrumentId = 12;
+        preset.id.instrumentVersion = "1.0.0";
+        preset.id.saveTime = 1700000000;
+        preset.parameters["VcfCutoff"] = cutoff;
+        preset.parameters["LfoWave"] = wave;
+        JuceKestavoLib::PresetResultRow row;
+        row.path = mFolder.File(name);
+        ASSERT_TRUE(PresetData::WritePresetFile(row.path, preset));
+        browser->mModel.mResultRows.push_back(row);
+    }
+    view.mSelectedRows = {0, 1};
+    Controller controller(&Manager(), 12);
+    const std::string output = mFolder.File("compared.csv");
+    controller.RunTask([&] { controller.ExportParamsToCsv(output, false); }, false);
+    browser->mBrowserView = nullptr;
+
+    EXPECT_EQ(controller.GetStatus().mMessage, "Export done");
+    const std::string instrument = JuceKestavoLib::GetInstrumentBaseName(12);
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(output),
+              "Preset,\"One\",\"Two\"\n"
+              "\nInfo\n"
+              "Bank,\"Tests\",\"Tests\"\n"
+              "Comment,\"\",\"\"\n"
+              "Factory,\"No\",\"No\"\n"
+              "Favorite,\"No\",\"No\"\n"
+              "Instrument,\"" +
+                  instrument + "\",\"" + instrument +
+                  "\"\n"
+                  "Mode,\"Single\",\"Single\"\n"
+                  "Sound Designer,\"\",\"\"\n"
+                  "Store Product Id,\"\",\"\"\n"
+                  "Timestamp,\"1700000000\",\"1700000000\"\n"
+                  "Variation,\"\",\"\"\n"
+                  "Version,\"1.0.0\",\"1.0.0\"\n"
+                  "\nMetadata\n"
+                  "\nParameters\n"
+                  "Cutoff,\"20\",\"20000\"\n"
+                  "LFO Wave,\"Ramp Down\",\"Random\"\n"
+                  "\nData Parameters\n");
+
+    // The folder chosen on the Export tab is a preference of the plug-in, saved at once.
+    const std::string folder = mFolder.File("exports \"here\"");
+    controller.SetExportFolder(folder);
+    EXPECT_EQ(controller.GetStatus().mMessage, "New path : " + folder);
+    Preferences reread;
+    ASSERT_TRUE(reread.UseUserDataFolder());
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetGuiString(Controller::kExportFolderSetting), folder);
 }
 
 /** Counts what the preset manager tells. */
