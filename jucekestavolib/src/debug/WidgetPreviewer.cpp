@@ -181,6 +181,26 @@ std::string WidgetPreviewer::BuildPreviewText(std::string text,
     return std::string(kOpening) + (text.empty() ? std::string(kMessageElement) : text) + kClosing;
 }
 
+std::unique_ptr<XmlDocument> WidgetPreviewer::BuildPreviewDocument(const std::string& text)
+{
+    std::unique_ptr<XmlDocument> document = ParseXmlString(text);
+    XmlNode* wrapper = document->mFirstNode;
+    if (wrapper != nullptr && wrapper->type() == rapidxml::node_element)
+    {
+        XmlNode* widget = wrapper->first_node();
+        while (widget != nullptr && widget->type() != rapidxml::node_element)
+        {
+            widget = widget->next_sibling();
+        }
+        if (widget != nullptr)
+        {
+            Centre(*document, widget, "x", "center-x", "PW/2");
+            Centre(*document, widget, "y", "center-y", "PH/2");
+        }
+    }
+    return document;
+}
+
 void WidgetPreviewer::ShowMessage(const std::string& text)
 {
     mPreview.DeleteAllSmartChildren();
@@ -202,8 +222,8 @@ void WidgetPreviewer::Preview(const std::string& componentText,
     std::unique_ptr<XmlDocument> document;
     try
     {
-        document = ParseXmlString(
-            BuildPreviewText(componentText, styles, bindings, main != nullptr ? &main->GetShared() : nullptr));
+        document = BuildPreviewDocument(BuildPreviewText(
+            componentText, styles, bindings, main != nullptr ? &main->GetShared() : nullptr));
     }
     catch (const CException& exception)
     {
@@ -216,11 +236,6 @@ void WidgetPreviewer::Preview(const std::string& componentText,
     {
         ShowMessage(kNotAvailable);
         return;
-    }
-    if (XmlNode* widget = wrapper->first_node(); widget != nullptr)
-    {
-        Centre(*document, widget, "x", "center-x", "PW/2");
-        Centre(*document, widget, "y", "center-y", "PH/2");
     }
     // The builder may size its root for a resolution: the preview keeps its own bounds.
     const juce::Rectangle<int> bounds = mPreview.getBounds();

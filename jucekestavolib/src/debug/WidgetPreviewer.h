@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace Kestavo
+{
+struct XmlDocument;
+} // namespace Kestavo
+
 namespace Kestavo::JuceKestavoLib
 {
 class IPresetManager;
@@ -70,6 +75,11 @@ public:
     static std::string BuildPreviewText(std::string text, const std::vector<std::string>& styles,
                                         const Bindings& bindings,
                                         const DeclarativeUI::SShared* shared);
+
+    /** The preview document parsed from that text, its widget centred: the first attribute "x"
+        becomes center-x="PW/2", the first "y" center-y="PH/2". Throws CException for a text that
+        does not parse. */
+    static std::unique_ptr<XmlDocument> BuildPreviewDocument(const std::string& text);
 
     /** The attributes that replace `predefined-style="name"`: every style titled name (before
         its ":"), in list order, each followed by its parent's. */

@@ -134,8 +134,13 @@ TitledNodeSearchResult Collect(const std::string& folder, const std::string& fil
     {
         return result;
     }
+    // The GUI files' root is "rootnode" or, as the builder reads them, the first element.
     const XmlNode* root = holder->mDocument.first_node("rootnode");
     if (root == nullptr)
+    {
+        root = holder->mFirstNode;
+    }
+    if (root == nullptr || !IsElement(root))
     {
         return result;
     }
@@ -174,6 +179,14 @@ TitledNodeSearchResult Collect(const std::string& folder, const std::string& fil
     if (components != nullptr)
     {
         for (const XmlNode* include : CollectNodesByTag(components, "xmlfile_component"))
+        {
+            includes.push_back(AttributeText(FindAttribute(include, "filename")));
+        }
+    }
+    // Styles also come from the style files the styles section reads.
+    if (sectionName == "predefined-styles" && section != root)
+    {
+        for (const XmlNode* include : CollectNodesByTag(section, "predef-xml-file"))
         {
             includes.push_back(AttributeText(FindAttribute(include, "filename")));
         }
