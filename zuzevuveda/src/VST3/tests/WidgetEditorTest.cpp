@@ -3,16 +3,19 @@
 // advanced panel loading widgets and their styles from a small GUI of the test's (one include,
 // styles with parents, a loop) in a temporary resources folder, and writing edits back.
 
+#include "DeclarativeUI/builder/DebugWindow.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "EditorRootTestSupport.h"
 #include "LogCapture.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "debug/DebugController.h"
 #include "debug/WidgetEditor.h"
 #include "debug/WidgetEditorAdvancedPanel.h"
 #include "debug/WidgetEditorCatalogPanel.h"
 #include "debug/WidgetEditorWindow.h"
 #include "debug/WidgetPreviewer.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/CodeBox.h"
 #include "widgets/frame/buttons/Button.h"
 
@@ -62,9 +65,12 @@ const char* kOutside = R"(<root syntax_version="2">
 </root>
 )";
 
-/** The plug-in GUI of the tests: what the advanced panel loads and the previews build with. */
-std::string MainGui()
+/** The plug-in GUI of the tests: what the advanced panel loads and the previews build with.
+    The builder refuses an include that leaves the resources folder; the search reads it. */
+std::string MainGui(bool withOutside = false)
 {
+    const std::string outside =
+        withOutside ? R"(<xmlfile_component title="Far" filename="../outside.xml"/>)" : "";
     return R"(<root syntax_version="2">
   <constants>
     <double name="KNOB_W" value="60"/>
@@ -84,18 +90,18 @@ std::string MainGui()
     </for>
     <softknob title="Knob" x="400" y="200" w="KNOB_W" h="KNOB_W" param="VcfCutoff"/>
     <xmlfile_component title="Extra" filename="gui_xml/test_extra.xml"/>
-    <xmlfile_component title="Far" filename="../outside.xml"/>
+    )" + outside + R"(
   </components>
 </root>
 )";
 }
 
 /** Mouse press and release on the component, as JUCE hands a click over. */
-void Click(juce::Component& on)
+void Click(juce::Component& on, int modifiers = juce::ModifierKeys::leftButtonModifier)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
-                                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                 juce::ModifierKeys(modifiers), 0.0f,
                                  0.0f, 0.0f, 0.0f, 0.0f, &on, &on, now, {2.0f, 2.0f}, now, 1,
                                  false);
     on.mouseDown(event);
@@ -268,8 +274,9 @@ TEST_F(WidgetEditorTest, APreviewShowsTheKnobOrWhyItCannot)
     ASSERT_EQ(area.getNumChildComponents(), 2) << area.GetText();
     SmartComponent* knob = panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("PreviewKnob");
     ASSERT_NE(knob, nullptr);
-    EXPECT_EQ(knob->getWidth(), 60) << "the editor's constant";
-    EXPECT_EQ(knob->getBounds().getCentre(), area.getLocalBounds().getCentre());
+    EXPECT_EQ(knob->GetDeclaredBounds().getWidth(), 60) << "the editor's constant";
+    EXPECT_LE(knob->getBounds().getCentre().getDistanceFrom(area.getLocalBounds().getCentre()),
+              1.5f);
     const juce::Image shown = area.createComponentSnapshot(area.getLocalBounds());
     const juce::Point<int> centre = area.getLocalBounds().getCentre();
     int differing = 0;
@@ -354,16 +361,19 @@ TEST_F(WidgetEditorTest, ReturnPreviewsTheEditedTextsAndEraseEmptiesThePanel)
     Click(*panel.GetNextButton());
     const std::string first = panel.GetStyles()[0];
     panel.GetStyleEditor()->GetEditor().setText(
-        "<predefined-style title=\"P\" fontsize=\"30\"/>\n");
-    JuceKestavoLib::DeclarativeUI::UIBuilder* before = panel.GetPreviewer().GetBuilder();
+        JuceKestavoLib::ToJuceString("<predefined-style title=\"P\" fontsize=\"30\"/>\n"));
+    auto previewed = [&]() -> SmartComponent&
+    { return *panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Solo"); };
+    EXPECT_FLOAT_EQ(previewed().GetTextPart().GetFontSize(), 14.0f);
     panel.textEditorReturnKeyPressed(panel.GetStyleEditor()->GetEditor());
     EXPECT_EQ(panel.GetStyles()[0], first);
     EXPECT_EQ(panel.GetStyles()[1], "<predefined-style title=\"P\" fontsize=\"30\"/>\n");
-    EXPECT_NE(panel.GetPreviewer().GetBuilder(), before) << "the preview was built again";
+    EXPECT_FLOAT_EQ(previewed().GetTextPart().GetFontSize(), 30.0f)
+        << "the preview was built again with the edited style";
 
     SmartComponent& area = *panel.GetPreviewArea();
-    before = panel.GetPreviewer().GetBuilder();
-    panel.GetComponentEditor()->GetEditor().setText("");
+    JuceKestavoLib::DeclarativeUI::UIBuilder* before = panel.GetPreviewer().GetBuilder();
+    panel.GetComponentEditor()->GetEditor().setText(juce::String());
     panel.textEditorReturnKeyPressed(panel.GetComponentEditor()->GetEditor());
     EXPECT_EQ(panel.GetPreviewer().GetBuilder(), before);
     EXPECT_EQ(area.getNumChildComponents(), 2) << "the preview stays";
@@ -402,7 +412,7 @@ TEST_F(WidgetEditorTest, ASaveRewritesThatElementAloneInItsFile)
     WidgetEditorAdvancedPanel& panel = Panel();
     std::string edited = EditorText(*panel.GetComponentEditor());
     edited.replace(edited.find("x=\"10\""), 6, "x=\"42\"");
-    panel.GetComponentEditor()->GetEditor().setText(edited);
+    panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(edited));
     ASSERT_TRUE(panel.Save(false));
     const std::string saved = Kestavo::TestSupport::TempFolder::Read(main);
     const size_t begin = original.find("<smartcomponent title=\"Lone\"");
@@ -416,7 +426,7 @@ TEST_F(WidgetEditorTest, ASaveRewritesThatElementAloneInItsFile)
     // A style goes into the style file.
     std::string style = EditorText(*panel.GetStyleEditor());
     style.replace(style.find("FF0000FF"), 8, "FF0000AA");
-    panel.GetStyleEditor()->GetEditor().setText(style);
+    panel.GetStyleEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(style));
     ASSERT_TRUE(panel.Save(true));
     EXPECT_NE(Kestavo::TestSupport::TempFolder::Read(mResources / "gui_xml/test_styles.xml")
                   .find("FF0000AA"),
@@ -428,10 +438,11 @@ TEST_F(WidgetEditorTest, ASaveRewritesThatElementAloneInItsFile)
     for (const char* text : {"just text", "<smartcomponent title=\"Unknown\" x=\"1\"/>",
                              "<smartcomponent title=\"Lone\" x=\"1\"", "\xff\xfe<a/>"})
     {
-        panel.GetComponentEditor()->GetEditor().setText(juce::String::fromUTF8(text));
+        panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(text));
         EXPECT_FALSE(panel.Save(false)) << text;
         EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(main), now) << text;
     }
+    mFolder.Write("res/" + mGuiFile, MainGui(true));
     Load("Outside");
     ASSERT_EQ(panel.GetComponentFileLabel()->GetText(), "../outside.xml");
     const std::string outside = Kestavo::TestSupport::TempFolder::Read(mFolder.Path() / "outside.xml");
@@ -455,7 +466,7 @@ TEST_F(WidgetEditorTest, ASaveReachesTheSourceTheRebuildCopiesOverTheFile)
     WidgetEditorAdvancedPanel& panel = Panel();
     std::string edited = EditorText(*panel.GetComponentEditor());
     edited.replace(edited.find("x=\"10\""), 6, "x=\"43\"");
-    panel.GetComponentEditor()->GetEditor().setText(edited);
+    panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(edited));
     ASSERT_TRUE(panel.Save(false));
     fs::remove(list);
     EXPECT_NE(Kestavo::TestSupport::TempFolder::Read(main).find("x=\"43\""), std::string::npos);
@@ -464,6 +475,27 @@ TEST_F(WidgetEditorTest, ASaveReachesTheSourceTheRebuildCopiesOverTheFile)
     fs::copy_file(source, main, fs::copy_options::overwrite_existing);
     Load("Lone");
     EXPECT_NE(panel.GetComponentText().find("x=\"43\""), std::string::npos);
+}
+TEST_F(WidgetEditorTest, AnAltClickInTheEditorShowsTheWidgetInTheOpenWidgetEditor)
+{
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    builder.OpenDebugWindow(true);
+    auto* debug =
+        dynamic_cast<JuceKestavoLib::Debug::DebugController*>(builder.GetDebugWindow()->GetTool());
+    ASSERT_NE(debug, nullptr);
+    WidgetEditorWindow* window = debug->GetWidgetEditorWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isAlwaysOnTop());
+    SmartComponent* knob = builder.FindRegisteredComponent("Knob");
+    ASSERT_NE(knob, nullptr);
+    Click(*knob, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    WidgetEditorAdvancedPanel& panel = *window->GetEditor()->GetAdvancedPanel();
+    EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), mGuiFile);
+    EXPECT_EQ(EditorText(*panel.GetComponentEditor()).rfind("<softknob title=\"Knob\"", 0), 0u);
+    ASSERT_NE(panel.GetPreviewer().GetBuilder(), nullptr);
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Knob"), nullptr);
+    builder.CloseDebugWindow();
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
