@@ -23,7 +23,8 @@ std::string ReplaceNumericConstants(std::string_view text,
     }
     for (auto& [first, entries] : byFirst)
     {
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry* a, const Entry* b)
                          { return a->first.size() > b->first.size(); });
     }
     std::string result;

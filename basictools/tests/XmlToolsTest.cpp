@@ -467,7 +467,10 @@ struct ReplaceCase
     std::string mReplaced;
 };
 
-std::ostream& operator<<(std::ostream& out, const ReplaceCase& c) { return out << c.mName; }
+std::ostream& operator<<(std::ostream& out, const ReplaceCase& c)
+{
+    return out << c.mName;
+}
 
 class ReplaceNodeInFileTest : public ::testing::TestWithParam<ReplaceCase>
 {

@@ -85,8 +85,7 @@ BasicUIBuilder::CreateParameterController(int32_t parameterId, DeclarativeUI::Sm
 }
 
 void BasicUIBuilder::RebindParameterController(DeclarativeUI::IParameterController& controller,
-                                               int32_t parameterId,
-                                               DeclarativeUI::IViewControlled*)
+                                               int32_t parameterId, DeclarativeUI::IViewControlled*)
 {
     if (auto* basic = dynamic_cast<BasicParameterController*>(&controller))
     {

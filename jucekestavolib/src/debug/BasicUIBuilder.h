@@ -36,7 +36,8 @@ public:
 
     /** A basic controller moves its view from the old id's listeners to the new id's. */
     void RebindParameterController(DeclarativeUI::IParameterController& controller,
-                                   int32_t parameterId, DeclarativeUI::IViewControlled* view) override;
+                                   int32_t parameterId,
+                                   DeclarativeUI::IViewControlled* view) override;
 
     /** One notice line on "gui" per id below the table's size: "Param: " + name (20 columns) +
         " - Id:" + id (6) + " - Val: " + value (6), each left-aligned. */

@@ -241,7 +241,8 @@ void WidgetEditorAdvancedPanel::LoadComponent(const std::string& name)
                                                  : std::string();
                 }
                 const size_t colon = styleName.find(':');
-                styleName = colon == std::string::npos ? std::string() : styleName.substr(colon + 1);
+                styleName =
+                    colon == std::string::npos ? std::string() : styleName.substr(colon + 1);
             }
         }
     }
@@ -416,8 +417,8 @@ bool WidgetEditorAdvancedPanel::Save(bool style)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Widget editor: the edited text is not saved: ",
-                  error.what());
+        CLog::Log(kCategory, LogLevel::Error,
+                  "Widget editor: the edited text is not saved: ", error.what());
         return false;
     }
     const XmlNode* element = document->mFirstNode;

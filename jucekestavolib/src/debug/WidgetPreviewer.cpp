@@ -5,9 +5,9 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "NumericConstants.h"
 #include "Preset/IPresetManager.h"
 #include "Resources.h"
-#include "NumericConstants.h"
 #include "Utils/SubstituteConstantsInString.h"
 #include "xml_tools.h"
 

@@ -1108,9 +1108,9 @@ JuceKestavoLib::IUndoSystemGetter* PresetManager::GetUndoSystemGetter() const
     return mController;
 }
 
-bool PresetManager::CreateUIBuilder(std::int32_t slot,
-                                    JuceKestavoLib::DeclarativeUI::SmartComponent* root,
-                                    std::unique_ptr<JuceKestavoLib::DeclarativeUI::UIBuilder>& builder)
+bool PresetManager::CreateUIBuilder(
+    std::int32_t slot, JuceKestavoLib::DeclarativeUI::SmartComponent* root,
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::UIBuilder>& builder)
 {
     if (mController == nullptr || slot < 0 ||
         static_cast<std::uint32_t>(slot) >= BaseController::kSlotCount)

@@ -207,8 +207,9 @@ public:
     JuceKestavoLib::IUndoSystemGetter* GetUndoSystemGetter() const override;
     /** A new JucedUIBuilder of the controller for the slot, on its parameters; false without a
         controller or for a slot it does not have. */
-    bool CreateUIBuilder(std::int32_t slot, JuceKestavoLib::DeclarativeUI::SmartComponent* root,
-                         std::unique_ptr<JuceKestavoLib::DeclarativeUI::UIBuilder>& builder) override;
+    bool
+    CreateUIBuilder(std::int32_t slot, JuceKestavoLib::DeclarativeUI::SmartComponent* root,
+                    std::unique_ptr<JuceKestavoLib::DeclarativeUI::UIBuilder>& builder) override;
     /** The controller's slot-0 builder while the editor is built. */
     JuceKestavoLib::DeclarativeUI::UIBuilder* GetMainUIBuilder() const override;
 

@@ -2,6 +2,8 @@
 // releases, its parameters on the plain parameter set, and a widget built from GUI XML bound to
 // a descriptor by name.
 
+#include "debug/BasicUIBuilder.h"
+
 #include "CException.h"
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/SmartComponent.h"
@@ -11,7 +13,6 @@
 #include "basics/BasicParameterController.h"
 #include "basics/BasicParametersDescriptors.h"
 #include "basics/BasicPresetParamWrapper.h"
-#include "debug/BasicUIBuilder.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -35,7 +35,10 @@ struct PreviewTextCase
     std::string mExpected;
 };
 
-std::ostream& operator<<(std::ostream& out, const PreviewTextCase& c) { return out << c.mName; }
+std::ostream& operator<<(std::ostream& out, const PreviewTextCase& c)
+{
+    return out << c.mName;
+}
 
 const std::string kS = R"(<predefined-style title="S:P" text-color="FF00FF00"/>)";
 const std::string kP = R"(<predefined-style title="P" font-size="14"/>)";
@@ -102,7 +105,8 @@ TEST_P(PreviewTextTest, WidgetText)
     const PreviewTextCase& c = GetParam();
     const std::string text =
         WidgetPreviewer::BuildPreviewText(c.mText, c.mStyles, c.mBindings, &shared);
-    EXPECT_EQ(text, std::string(WidgetPreviewer::kOpening) + c.mExpected + WidgetPreviewer::kClosing);
+    EXPECT_EQ(text,
+              std::string(WidgetPreviewer::kOpening) + c.mExpected + WidgetPreviewer::kClosing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Previews, PreviewTextTest, ::testing::ValuesIn(Cases()),
@@ -157,8 +161,8 @@ TEST(PreviewText, TextsOfAnyShapeParseOrThrowTheParseError)
         chain.push_back(Printed("<predefined-style title=\"S" + std::to_string(i) + ":S" +
                                 std::to_string(i + 1) + "\" a" + std::to_string(i) + "=\"1\"/>"));
     }
-    const std::string chained =
-        WidgetPreviewer::BuildPreviewText(R"(<l title="L" predefined-style="S0"/>)", chain, {}, nullptr);
+    const std::string chained = WidgetPreviewer::BuildPreviewText(
+        R"(<l title="L" predefined-style="S0"/>)", chain, {}, nullptr);
     EXPECT_NE(chained.find("a31=\"1\""), std::string::npos);
     EXPECT_EQ(chained.find("a32=\"1\""), std::string::npos) << "32 names at most";
     EXPECT_NO_THROW(WidgetPreviewer::BuildPreviewDocument(chained));

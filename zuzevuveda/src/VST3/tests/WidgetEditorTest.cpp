@@ -3,6 +3,8 @@
 // advanced panel loading widgets and their styles from a small GUI of the test's (one include,
 // styles with parents, a loop) in a temporary resources folder, and writing edits back.
 
+#include "debug/WidgetEditor.h"
+
 #include "DeclarativeUI/builder/DebugWindow.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "EditorRootTestSupport.h"
@@ -10,7 +12,6 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "debug/DebugController.h"
-#include "debug/WidgetEditor.h"
 #include "debug/WidgetEditorAdvancedPanel.h"
 #include "debug/WidgetEditorCatalogPanel.h"
 #include "debug/WidgetEditorWindow.h"
@@ -90,7 +91,8 @@ std::string MainGui(bool withOutside = false)
     </for>
     <softknob title="Knob" x="400" y="200" w="KNOB_W" h="KNOB_W" param="VcfCutoff"/>
     <xmlfile_component title="Extra" filename="gui_xml/test_extra.xml"/>
-    )" + outside + R"(
+    )" + outside +
+           R"(
   </components>
 </root>
 )";
@@ -101,9 +103,8 @@ void Click(juce::Component& on, int modifiers = juce::ModifierKeys::leftButtonMo
 {
     const juce::Time now = juce::Time::getCurrentTime();
     const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
-                                 juce::ModifierKeys(modifiers), 0.0f,
-                                 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, now, {2.0f, 2.0f}, now, 1,
-                                 false);
+                                 juce::ModifierKeys(modifiers), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on,
+                                 &on, now, {2.0f, 2.0f}, now, 1, false);
     on.mouseDown(event);
     on.mouseUp(event);
 }
@@ -227,7 +228,8 @@ TEST_F(WidgetEditorTest, AnEditorGuiThatCannotBeBuiltLeavesTheWindowInvisible)
     const std::string variants[] = {
         replaced("title=\"catalog-panel\"", "title=\"catalog-panel-gone\""),
         // A label where a button is due.
-        replaced("<button title=\"style-editor-next\"", "<smartcomponent title=\"style-editor-next\""),
+        replaced("<button title=\"style-editor-next\"",
+                 "<smartcomponent title=\"style-editor-next\""),
         std::string()};
     for (const std::string& variant : variants)
     {
@@ -269,10 +271,11 @@ TEST_F(WidgetEditorTest, APreviewShowsTheKnobOrWhyItCannot)
     const juce::Image empty = area.createComponentSnapshot(area.getLocalBounds());
 
     panel.GetPreviewer().Preview(
-        R"(<softknob title="PreviewKnob" x="5" y="5" w="KNOB_W" h="KNOB_W" param="VcfCutoff"/>)", {},
-        {});
+        R"(<softknob title="PreviewKnob" x="5" y="5" w="KNOB_W" h="KNOB_W" param="VcfCutoff"/>)",
+        {}, {});
     ASSERT_EQ(area.getNumChildComponents(), 2) << area.GetText();
-    SmartComponent* knob = panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("PreviewKnob");
+    SmartComponent* knob =
+        panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("PreviewKnob");
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetDeclaredBounds().getWidth(), 60) << "the editor's constant";
     EXPECT_LE(knob->getBounds().getCentre().getDistanceFrom(area.getLocalBounds().getCentre()),
@@ -383,13 +386,12 @@ TEST_F(WidgetEditorTest, ReturnPreviewsTheEditedTextsAndEraseEmptiesThePanel)
     EXPECT_EQ(EditorText(*panel.GetStyleEditor()), "");
     EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), "");
     EXPECT_EQ(panel.GetStyleFileLabel()->GetText(), "");
-    for (SmartComponent* control :
-         {static_cast<SmartComponent*>(panel.GetStyleCount()),
-          static_cast<SmartComponent*>(panel.GetPreviousButton()),
-          static_cast<SmartComponent*>(panel.GetNextButton()),
-          static_cast<SmartComponent*>(panel.GetComponentSaveButton()),
-          static_cast<SmartComponent*>(panel.GetStyleSaveButton()),
-          static_cast<SmartComponent*>(panel.GetEraseButton())})
+    for (SmartComponent* control : {static_cast<SmartComponent*>(panel.GetStyleCount()),
+                                    static_cast<SmartComponent*>(panel.GetPreviousButton()),
+                                    static_cast<SmartComponent*>(panel.GetNextButton()),
+                                    static_cast<SmartComponent*>(panel.GetComponentSaveButton()),
+                                    static_cast<SmartComponent*>(panel.GetStyleSaveButton()),
+                                    static_cast<SmartComponent*>(panel.GetEraseButton())})
     {
         EXPECT_FALSE(control->isVisible()) << control->getName();
     }
@@ -445,7 +447,8 @@ TEST_F(WidgetEditorTest, ASaveRewritesThatElementAloneInItsFile)
     mFolder.Write("res/" + mGuiFile, MainGui(true));
     Load("Outside");
     ASSERT_EQ(panel.GetComponentFileLabel()->GetText(), "../outside.xml");
-    const std::string outside = Kestavo::TestSupport::TempFolder::Read(mFolder.Path() / "outside.xml");
+    const std::string outside =
+        Kestavo::TestSupport::TempFolder::Read(mFolder.Path() / "outside.xml");
     Kestavo::TestSupport::LogCapture capture;
     EXPECT_FALSE(panel.Save(false));
     EXPECT_TRUE(capture.Contains("is not a file of the resources folder"));
@@ -476,6 +479,26 @@ TEST_F(WidgetEditorTest, ASaveReachesTheSourceTheRebuildCopiesOverTheFile)
     Load("Lone");
     EXPECT_NE(panel.GetComponentText().find("x=\"43\""), std::string::npos);
 }
+
+TEST_F(WidgetEditorTest, TheShippedGuisWidgetsComeWithTheirStyleFiles)
+{
+    const fs::path shipped = mFolder.Path() / "shipped";
+    fs::create_directories(shipped);
+    fs::copy_file(kBundleResources / "veltrane_vst3_gui.xml", shipped / mGuiFile);
+    fs::copy(kBundleResources / "gui_xml", shipped / "gui_xml", fs::copy_options::recursive);
+    fs::create_symlink(kBundleResources / "fonts", shipped / "fonts");
+    Resources::GetInstance().SetResourcesFolder(shipped.string());
+    Kestavo::TestSupport::LogCapture capture;
+    Load("AB_Copy");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), "gui_xml/veltrane_topbar.xml");
+    ASSERT_FALSE(panel.GetStyles().empty()) << capture.Dump();
+    EXPECT_NE(panel.GetStyles()[0].find("title=\"Momentary\""), std::string::npos);
+    EXPECT_EQ(panel.GetStyleFileLabel()->GetText(), "gui_xml/veltrane_styles.xml");
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("AB_Copy"), nullptr)
+        << capture.Dump();
+}
+
 TEST_F(WidgetEditorTest, AnAltClickInTheEditorShowsTheWidgetInTheOpenWidgetEditor)
 {
     JucedUIBuilder& builder = mController->GetUIBuilder(0);
