@@ -8,6 +8,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 
 using namespace Kestavo;
@@ -454,6 +455,67 @@ TEST(XmlToolsTest, ReplaceNodeInFileRewritesOnlyThatElement)
     EXPECT_EQ(TempFolder::Read(path), before) << "a node not found leaves the file byte-identical";
     EXPECT_FALSE(ReplaceNodeInFile(path, nullptr));
     EXPECT_FALSE(ReplaceNodeInFile(folder.Write("empty.xml", ""), replacement->mFirstNode));
+}
+
+/** A file, the element that replaces one of its elements, and the text of the file it replaces
+    (with the line feed that goes with it). */
+struct ReplaceCase
+{
+    const char* mName;
+    std::string mOriginal;
+    std::string mReplacement;
+    std::string mReplaced;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReplaceCase& c)
+{
+    return out << c.mName;
+}
+
+class ReplaceNodeInFileTest : public ::testing::TestWithParam<ReplaceCase>
+{
+};
+
+TEST_P(ReplaceNodeInFileTest, OnlyTheElementChanges)
+{
+    const ReplaceCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder.Write("gui.xml", c.mOriginal);
+    auto replacement = Parse(c.mReplacement);
+    ASSERT_TRUE(ReplaceNodeInFile(path, replacement->mFirstNode));
+    std::string expected = c.mOriginal;
+    const size_t at = expected.find(c.mReplaced);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, c.mReplaced.size(), PrintXmlNode(replacement->mFirstNode));
+    EXPECT_EQ(TempFolder::Read(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReplaceNodeInFileTest,
+    ::testing::Values(
+        ReplaceCase{"TheLastOfTwoChildrenEndsTheElement",
+                    "<rootnode>\n\t<panel title=\"P\">\n\t\t<a title=\"A\"/>\n\t\t<b title=\"B\" "
+                    "v=\"1\"/>\n\t</panel>\n\t<b title=\"B\" v=\"9\"/>\n</rootnode>\n",
+                    R"(<panel title="P"><a title="A"/><b title="B" v="2"/></panel>)",
+                    "<panel title=\"P\">\n\t\t<a title=\"A\"/>\n\t\t<b title=\"B\" "
+                    "v=\"1\"/>\n\t</panel>\n"},
+        ReplaceCase{"MoreTextOnTheElementsLineIsKept",
+                    "<rootnode><s title=\"one\" c=\"red\"/><s title=\"two\"/> tail\n</rootnode>",
+                    R"(<s title="one" c="blue"/>)", "<s title=\"one\" c=\"red\"/>"},
+        ReplaceCase{"CarriageReturnLineEndsAreKept",
+                    "<rootnode>\r\n\t<s title=\"one\" c=\"red\"/>\r\n\t<s title=\"two\"/>\r\n"
+                    "</rootnode>\r\n",
+                    R"(<s title="one" c="blue"/>)", "<s title=\"one\" c=\"red\"/>"}),
+    [](const auto& info) { return std::string(info.param.mName); });
+
+TEST(XmlToolsTest, ReplaceNodeInFileRefusesALastChildWithoutTitle)
+{
+    TempFolder folder;
+    const std::string original = "<rootnode><p title=\"P\"><c/></p></rootnode>\n";
+    const std::string path = folder.Write("gui.xml", original);
+    auto replacement = Parse(R"(<p title="P" v="1"><c/></p>)");
+    EXPECT_FALSE(ReplaceNodeInFile(path, replacement->mFirstNode));
+    EXPECT_EQ(TempFolder::Read(path), original);
 }
 
 TEST(XMLReaderTest, LoadsRootnodeOrLogsWhyNot)

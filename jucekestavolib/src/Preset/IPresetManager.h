@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
@@ -21,6 +22,12 @@ class IPresetMenuQueries;
 class PresetBrowserController;
 class IUndoSystem;
 class IUndoSystemGetter;
+
+namespace DeclarativeUI
+{
+class SmartComponent;
+class UIBuilder;
+} // namespace DeclarativeUI
 
 /** The answer of a save check for the save dialog: both texts are empty when ok is true. */
 struct ValidationResult
@@ -662,5 +669,19 @@ public:
 
     /** Closes the bracket BeginPresetChange opened. @thread message */
     virtual void EndPresetChange() {}
+
+    /** Puts in `builder` (deleting the one it held) a new builder of the plug-in's GUI for a
+        processor slot, building under `root` and bound to the plug-in's parameters (the widget
+        editor's previews). False, `builder` left as it was, without a plug-in controller.
+        @thread message */
+    virtual bool CreateUIBuilder(std::int32_t /*slot*/, DeclarativeUI::SmartComponent* /*root*/,
+                                 std::unique_ptr<DeclarativeUI::UIBuilder>& /*builder*/)
+    {
+        return false;
+    }
+
+    /** The builder of the editor's slot 0 while the editor is built; null otherwise.
+        @thread message */
+    virtual DeclarativeUI::UIBuilder* GetMainUIBuilder() const { return nullptr; }
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -7,7 +7,10 @@
 #include "debug/LogLevelEditor.h"
 #include "debug/SmartComponentMover.h"
 #include "debug/SmartComponentParamEditor.h"
-#include "debug/ToolWindow.h"
+#include "debug/WidgetEditor.h"
+#include "debug/WidgetEditorAdvancedPanel.h"
+#include "debug/WidgetEditorWindow.h"
+#include "debug/WidgetPreviewer.h"
 #include "widgets/frame/buttons/Button.h"
 
 namespace Kestavo::JuceKestavoLib::Debug
@@ -23,8 +26,6 @@ constexpr int kButtonsTop = 630;
 constexpr int kButtonWidth = 140;
 constexpr int kButtonHeight = 35;
 constexpr float kButtonTextSize = 12.0f;
-constexpr int kWidgetEditorWidth = 900;
-constexpr int kWidgetEditorHeight = 600;
 } // namespace
 
 DebugController::DebugController(IPresetManager* presetManager, bool widgetEditor)
@@ -195,29 +196,35 @@ void DebugController::OpenWidgetEditor()
     {
         return;
     }
-    mWidgetEditorWindow = CreateWidgetEditorWindow();
+    auto window = std::make_unique<WidgetEditorWindow>(true, mPresetManager);
+    if (!window->IsBuilt())
+    {
+        return;
+    }
+    window->setUsingNativeTitleBar(true);
+    mWidgetEditorWindow = std::move(window);
     mWidgetEditorWindow->SetCloseCallback([this] { mWidgetEditorWindow.reset(); });
 }
 
-juce::DocumentWindow* DebugController::GetWidgetEditorWindow() const
+WidgetEditorWindow* DebugController::GetWidgetEditorWindow() const
 {
     return mWidgetEditorWindow.get();
 }
 
-std::unique_ptr<ToolWindow> DebugController::CreateWidgetEditorWindow()
-{
-    auto window =
-        std::make_unique<ToolWindow>(kWidgetEditorTitle, juce::Colour(kWidgetEditorBackgroundArgb));
-    window->centreWithSize(kWidgetEditorWidth, kWidgetEditorHeight);
-    window->setVisible(true);
-    return window;
-}
-
 void DebugController::ShowSelectionInWidgetEditor(SmartComponent& widget)
 {
-    // The widget editor's advanced panel shows the selection (its GUI XML, styles and preview);
-    // the plain window has no panel.
-    (void)widget;
+    WidgetEditor* editor = mWidgetEditorWindow->GetEditor();
+    WidgetEditorAdvancedPanel* panel = editor != nullptr ? editor->GetAdvancedPanel() : nullptr;
+    if (panel == nullptr)
+    {
+        return;
+    }
+    panel->Clear();
+    panel->LoadComponent(widget.getName().toStdString());
+    panel->ShowLoaded();
+    panel->GetPreviewer().Preview(panel->GetComponentText(), panel->GetStyles(),
+                                  panel->GetComponentRecord().mBindings);
+    panel->GetPanelComponent().repaint();
 }
 
 void DebugController::LayoutChildren()

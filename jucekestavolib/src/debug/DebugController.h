@@ -17,7 +17,7 @@ namespace Debug
 class LogLevelEditor;
 class SmartComponentMover;
 class SmartComponentParamEditor;
-class ToolWindow;
+class WidgetEditorWindow;
 
 /**
  * The content and listener of the "Debug Tool Window" (RegisterDebugWidgets gives the builder
@@ -28,12 +28,11 @@ class ToolWindow;
  * root's repaint zones ("Debug Repaint", a toggle that starts from the root's flag) and open the
  * widget editor ("Widget Editor", once).
  *
- * The widget editor: OpenWidgetEditor makes its window (CreateWidgetEditorWindow, the one place
- * that chooses the window's class) and owns it until its close button deletes it; while it is
- * open every new selection is handed to it (ShowSelectionInWidgetEditor, the one place that
- * knows what the window does with it). The window is a plain "Widget Editor" window for now,
- * which takes no selection; the widget editor's window and its advanced panel fill these two
- * places.
+ * The widget editor: OpenWidgetEditor makes its window (not on top, with the native title bar)
+ * and owns it until its close button deletes it; a window whose GUI failed to build is dropped at
+ * once, so that the next request tries again. While it is open every new selection is shown in
+ * its advanced panel (ShowSelectionInWidgetEditor: the widget's GUI XML, its styles and its
+ * preview).
  *
  * Layout (LayoutChildren), w the width: the mover at (0, 0, w, 250), the param editor at (0,
  * 250, w, 180), the log level editor at (0, 430, w, 180), the buttons 140 x 35 at y 630 and x
@@ -47,8 +46,6 @@ class DebugController : public DeclarativeUI::IDebugTool,
 public:
     static constexpr const char* kListenerName = "Debug Tool Listener";
     static constexpr const char* kComponentName = "Debug Tool";
-    static constexpr const char* kWidgetEditorTitle = "Widget Editor";
-    static constexpr uint32_t kWidgetEditorBackgroundArgb = 0xFF1B1B20u;
     static constexpr int kDeselectDelayMs = 20;
 
     /** The preset manager is not owned (handed to the widget editor); with `widgetEditor` the
@@ -83,7 +80,7 @@ public:
     void OpenWidgetEditor();
 
     /** Null while closed. */
-    juce::DocumentWindow* GetWidgetEditorWindow() const;
+    WidgetEditorWindow* GetWidgetEditorWindow() const;
 
     void LayoutChildren() override;
 
@@ -105,9 +102,7 @@ private:
     void timerCallback() override;
     void Select(DeclarativeUI::SmartComponent& widget);
     void SwitchRepaintZones();
-    /** The widget editor's window, shown. */
-    std::unique_ptr<ToolWindow> CreateWidgetEditorWindow();
-    /** Hands the new selection to the widget editor; the plain window takes none. */
+    /** Shows the selection in the widget editor's advanced panel. */
     void ShowSelectionInWidgetEditor(DeclarativeUI::SmartComponent& widget);
 
     IPresetManager* mPresetManager;
@@ -119,7 +114,7 @@ private:
     std::unique_ptr<SmartComponentMover> mMover;
     std::unique_ptr<SmartComponentParamEditor> mParamEditor;
     std::unique_ptr<LogLevelEditor> mLogLevelEditor;
-    std::unique_ptr<ToolWindow> mWidgetEditorWindow;
+    std::unique_ptr<WidgetEditorWindow> mWidgetEditorWindow;
 };
 } // namespace Debug
 } // namespace Kestavo::JuceKestavoLib

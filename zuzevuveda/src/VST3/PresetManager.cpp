@@ -1,6 +1,7 @@
 #include "VST3/PresetManager.h"
 
 #include "CLog.h"
+#include "GUI/JucedUIBuilder.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Orvanta/controller/OrvantaController.h"
@@ -1105,6 +1106,26 @@ JuceKestavoLib::IUndoSystem* PresetManager::GetUndoManager() const
 JuceKestavoLib::IUndoSystemGetter* PresetManager::GetUndoSystemGetter() const
 {
     return mController;
+}
+
+bool PresetManager::CreateUIBuilder(
+    std::int32_t slot, JuceKestavoLib::DeclarativeUI::SmartComponent* root,
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::UIBuilder>& builder)
+{
+    if (mController == nullptr || slot < 0 ||
+        static_cast<std::uint32_t>(slot) >= BaseController::kSlotCount)
+    {
+        return false;
+    }
+    // The previous builder goes first: its widgets leave the root before the new one builds.
+    builder.reset();
+    builder = mController->CreateUIBuilder(static_cast<std::uint32_t>(slot), std::string(), root);
+    return builder != nullptr;
+}
+
+JuceKestavoLib::DeclarativeUI::UIBuilder* PresetManager::GetMainUIBuilder() const
+{
+    return mController != nullptr ? mController->GetMainUIBuilder() : nullptr;
 }
 
 JuceKestavoLib::IOutputHWManager* PresetManager::GetOutputHWManager() const

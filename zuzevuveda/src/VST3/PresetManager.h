@@ -211,6 +211,13 @@ public:
 
     /** The controller (null without one). */
     JuceKestavoLib::IUndoSystemGetter* GetUndoSystemGetter() const override;
+    /** A new JucedUIBuilder of the controller for the slot, on its parameters; false without a
+        controller or for a slot it does not have. */
+    bool
+    CreateUIBuilder(std::int32_t slot, JuceKestavoLib::DeclarativeUI::SmartComponent* root,
+                    std::unique_ptr<JuceKestavoLib::DeclarativeUI::UIBuilder>& builder) override;
+    /** The controller's slot-0 builder while the editor is built. */
+    JuceKestavoLib::DeclarativeUI::UIBuilder* GetMainUIBuilder() const override;
 
     /** The controller's hardware-controller manager (null without one or without a
         controller). */

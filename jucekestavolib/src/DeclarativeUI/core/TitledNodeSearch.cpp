@@ -1,6 +1,7 @@
 #include "DeclarativeUI/core/TitledNodeSearch.h"
 
 #include "CException.h"
+#include "CLog.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Utils/XMLUtils.h"
 
@@ -82,28 +83,39 @@ TitledNodeSearchResult SearchSection(const XmlNode* start, std::string_view titl
     }
     for (const XmlNode* loop : CollectNodesByTag(start, "for"))
     {
-        std::vector<ForLoopVariable> variables = ParseForLoops(loop, shared);
-        for (;;)
+        std::vector<ForLoopVariable> variables;
+        try
         {
-            bool all = true;
-            for (ForLoopVariable& variable : variables)
+            variables = ParseForLoops(loop, shared);
+            for (;;)
             {
-                all = StepForLoop(variable, shared, true) && all;
-            }
-            if (!all)
-            {
-                break;
-            }
-            if (const XmlNode* found = FindNodeByTitle(start, title, shared))
-            {
-                result.mNode = found;
-                result.mFileName = fileName;
-                for (const ForLoopVariable& variable : variables)
+                bool all = true;
+                for (ForLoopVariable& variable : variables)
                 {
-                    result.mLoopValues[variable.mName] = variable.mCurrent;
+                    all = StepForLoop(variable, shared, true) && all;
                 }
-                break;
+                if (!all)
+                {
+                    break;
+                }
+                if (const XmlNode* found = FindNodeByTitle(start, title, shared))
+                {
+                    result.mNode = found;
+                    result.mFileName = fileName;
+                    for (const ForLoopVariable& variable : variables)
+                    {
+                        result.mLoopValues[variable.mName] = variable.mCurrent;
+                    }
+                    break;
+                }
             }
+        }
+        catch (const CException& error)
+        {
+            // A loop inside another one may read the outer loop's variables: on its own it
+            // cannot be walked, and the search goes on without it.
+            CLog::Log("gui", LogLevel::Debug, "The search of ", title, " skips a loop of ",
+                      fileName, ": ", error.what());
         }
         for (ForLoopVariable& variable : variables)
         {
@@ -134,8 +146,13 @@ TitledNodeSearchResult Collect(const std::string& folder, const std::string& fil
     {
         return result;
     }
+    // The GUI files' root is "rootnode" or, as the builder reads them, the first element.
     const XmlNode* root = holder->mDocument.first_node("rootnode");
     if (root == nullptr)
+    {
+        root = holder->mFirstNode;
+    }
+    if (root == nullptr || !IsElement(root))
     {
         return result;
     }
@@ -177,6 +194,16 @@ TitledNodeSearchResult Collect(const std::string& folder, const std::string& fil
         {
             includes.push_back(AttributeText(FindAttribute(include, "filename")));
         }
+    }
+    // Styles come from the style files the styles section reads first.
+    if (sectionName == "predefined-styles" && section != root)
+    {
+        std::vector<std::string> styleFiles;
+        for (const XmlNode* include : CollectNodesByTag(section, "predef-xml-file"))
+        {
+            styleFiles.push_back(AttributeText(FindAttribute(include, "filename")));
+        }
+        includes.insert(includes.begin(), styleFiles.begin(), styleFiles.end());
     }
     for (const std::string& include : includes)
     {

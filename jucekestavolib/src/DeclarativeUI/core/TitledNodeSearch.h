@@ -33,10 +33,11 @@ const XmlNode* FindNodeByTitle(const XmlNode* node, std::string_view title,
 // Every element in pre-order whose tag equals tag, the given element included.
 std::vector<const XmlNode*> CollectNodesByTag(const XmlNode* node, std::string_view tag);
 
-// Searches folder/fileName (and, with recurse, the files its "xmlfile_component" elements name)
-// for the element titled title in the section named sectionName ("" takes the first child of
-// "rootnode"). The document that holds the result stays in holder. A missing file, section or
-// title gives an empty result; includes nest at most 16 deep.
+// Searches folder/fileName (and, with recurse, the files its "xmlfile_component" elements name,
+// and for the section "predefined-styles" its "predef-xml-file" elements too) for the element
+// titled title in the section named sectionName ("" takes the first child of the root: "rootnode",
+// else the document's first element). The document that holds the result stays in holder. A missing
+// file, section or title gives an empty result; includes nest at most 16 deep.
 TitledNodeSearchResult CollectXmlComponentFiles(const std::string& folder,
                                                 const std::string& fileName, std::string_view title,
                                                 std::string_view sectionName,

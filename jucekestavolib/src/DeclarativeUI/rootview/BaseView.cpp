@@ -171,11 +171,20 @@ std::string BaseView::GetXmlCopyListPath()
 
 void BaseView::LoadXmlCopyList()
 {
+    for (auto& [source, destinations] : ReadXmlCopyList())
+    {
+        mXmlCopyMap[source].insert(destinations.begin(), destinations.end());
+    }
+}
+
+std::unordered_map<std::string, std::set<std::string>> BaseView::ReadXmlCopyList()
+{
+    std::unordered_map<std::string, std::set<std::string>> copies;
     const std::string path = GetXmlCopyListPath();
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error))
     {
-        return;
+        return copies;
     }
     try
     {
@@ -201,7 +210,7 @@ void BaseView::LoadXmlCopyList()
                 }
                 continue;
             }
-            mXmlCopyMap[line.substr(0, separator)].insert(line.substr(separator + 1));
+            copies[line.substr(0, separator)].insert(line.substr(separator + 1));
         }
     }
     catch (const std::exception& exception)
@@ -209,6 +218,7 @@ void BaseView::LoadXmlCopyList()
         CLog::Log(kGuiCategory, LogLevel::Error,
                   "Error while reading xml_files.txt: ", exception.what());
     }
+    return copies;
 }
 
 void BaseView::CopyXmlFiles()

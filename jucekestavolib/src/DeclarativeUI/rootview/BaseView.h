@@ -100,6 +100,10 @@ public:
     /** Reads the copy list (the constructor does in debug mode). */
     void LoadXmlCopyList();
 
+    /** The copy list as it stands in its file: each source with its destinations; empty when
+        there is none (a list that cannot be read is logged). */
+    static std::unordered_map<std::string, std::set<std::string>> ReadXmlCopyList();
+
 private:
     void PaintErrorScreen(juce::Graphics& g);
 

@@ -14,6 +14,7 @@
 #include "debug/LogLevelEditor.h"
 #include "debug/SmartComponentMover.h"
 #include "debug/SmartComponentParamEditor.h"
+#include "debug/WidgetEditorWindow.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <atomic>
@@ -257,7 +258,7 @@ TEST_F(DebugWindowTest, ShiftDOpensTheWindowOnlyInDebugModeAndShiftDAgainClosesI
 
     // Ctrl+Shift+D: both windows.
     ASSERT_TRUE(PressKey('D', shift | juce::ModifierKeys::ctrlModifier));
-    juce::DocumentWindow* editor = Controller().GetWidgetEditorWindow();
+    JuceKestavoLib::Debug::WidgetEditorWindow* editor = Controller().GetWidgetEditorWindow();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getName(), "Widget Editor");
     EXPECT_EQ(editor->getBackgroundColour(), juce::Colour(0xFF1B1B20u));
@@ -403,7 +404,7 @@ TEST_F(DebugWindowTest, TheWidgetEditorButtonOpensOneWindowThatItsCloseButtonDel
     mBuilder->OpenDebugWindow(false);
     DebugController& controller = Controller();
     Click(controller.GetWidgetEditorButton());
-    juce::DocumentWindow* editor = controller.GetWidgetEditorWindow();
+    JuceKestavoLib::Debug::WidgetEditorWindow* editor = controller.GetWidgetEditorWindow();
     ASSERT_NE(editor, nullptr);
     Click(controller.GetWidgetEditorButton());
     EXPECT_EQ(controller.GetWidgetEditorWindow(), editor) << "one window";

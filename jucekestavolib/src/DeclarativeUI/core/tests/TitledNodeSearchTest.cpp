@@ -63,3 +63,35 @@ TEST(TitledNodeSearch, SearchesLoopsAndIncludedFiles)
                  CException);
 }
 } // namespace
+
+namespace
+{
+TEST(TitledNodeSearch, StylesAreFoundInTheStyleFilesOfAnyRootElement)
+{
+    TestSupport::TempFolder folder;
+    // The editor's files have the root "root"; a nested loop reads its outer loop's variable.
+    folder.Write("main.xml", R"(<root syntax_version="2">
+        <predefined-styles><predef-xml-file filename="gui_xml/styles.xml"/></predefined-styles>
+        <components>
+          <for src="a" in="1,2"><for src="b" in="x${a},y${a}"><knob title="K${b}"/></for></for>
+          <xmlfile_component filename="gui_xml/part.xml"/>
+          <button title="Plain" predefined-style="Dark"/>
+        </components></root>)");
+    folder.Write("gui_xml/part.xml", R"(<root><components><fader title="F"/></components></root>)");
+    folder.Write("gui_xml/styles.xml", R"(<root><predefined-styles>
+        <predefined-style title="Dark:Base" bg-color="FF000000"/></predefined-styles></root>)");
+    SShared shared;
+    shared.SetSyntaxVersion(2);
+    std::unique_ptr<XmlDocument> holder;
+    TitledNodeSearchResult found =
+        CollectXmlComponentFiles(folder.Path().string(), "main.xml", "Dark", "predefined-styles",
+                                 holder, shared, false, true);
+    ASSERT_NE(found.mNode, nullptr);
+    EXPECT_EQ(found.mFileName, "gui_xml/styles.xml");
+    found = CollectXmlComponentFiles(folder.Path().string(), "main.xml", "F", "components", holder,
+                                     shared, false, true);
+    ASSERT_NE(found.mNode, nullptr);
+    EXPECT_EQ(found.mFileName, "gui_xml/part.xml");
+    EXPECT_TRUE(shared.GetStringConstants().empty()) << "the loops leave nothing behind";
+}
+} // namespace

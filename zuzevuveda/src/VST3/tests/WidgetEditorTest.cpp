@@ -1,0 +1,524 @@
+// The widget editor over the plug-in: its window built from the shipped editor GUI file by the
+// stand-alone builder, its previews built by the plug-in's own builder from GUI XML text, and the
+// advanced panel loading widgets and their styles from a small GUI of the test's (one include,
+// styles with parents, a loop) in a temporary resources folder, and writing edits back.
+
+#include "debug/WidgetEditor.h"
+
+#include "DeclarativeUI/builder/DebugWindow.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "EditorRootTestSupport.h"
+#include "LogCapture.h"
+#include "Resources.h"
+#include "TempFolder.h"
+#include "debug/DebugController.h"
+#include "debug/WidgetEditorAdvancedPanel.h"
+#include "debug/WidgetEditorCatalogPanel.h"
+#include "debug/WidgetEditorWindow.h"
+#include "debug/WidgetPreviewer.h"
+#include "lookandfeel/JuceText.h"
+#include "widgets/basic/CodeBox.h"
+#include "widgets/frame/buttons/Button.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+namespace fs = std::filesystem;
+using JuceKestavoLib::Debug::WidgetEditor;
+using JuceKestavoLib::Debug::WidgetEditorAdvancedPanel;
+using JuceKestavoLib::Debug::WidgetEditorWindow;
+using JuceKestavoLib::Debug::WidgetPreviewer;
+using JuceKestavoLib::DeclarativeUI::SmartComponent;
+
+const fs::path kBundleResources = fs::path(VELTRANE_BUNDLE_DIR) / "Contents" / "Resources";
+
+const char* kStyles = R"(<root syntax_version="2">
+  <predefined-styles>
+    <predefined-style title="P" fontsize="14"/>
+    <predefined-style title="S:P" text-color="FF00FF00"/>
+    <predefined-style title="T" text-color="FF0000FF"/>
+    <predefined-style title="C" bg-color="FF101010"/>
+    <predefined-style title="B:C" border-thickness="1"/>
+    <predefined-style title="A:B" border-color="FF202020"/>
+  </predefined-styles>
+</root>
+)";
+
+const char* kInclude = R"(<root syntax_version="2">
+  <components>
+    <smartcomponent title="FromInclude" x="300" y="10" w="40" h="40" bg-color="FF304050"/>
+  </components>
+</root>
+)";
+
+const char* kOutside = R"(<root syntax_version="2">
+  <components>
+    <smartcomponent title="Outside" x="300" y="100" w="40" h="40"/>
+  </components>
+</root>
+)";
+
+/** The plug-in GUI of the tests: what the advanced panel loads and the previews build with.
+    The builder refuses an include that leaves the resources folder; the search reads it. */
+std::string MainGui(bool withOutside = false)
+{
+    const std::string outside =
+        withOutside ? R"(<xmlfile_component title="Far" filename="../outside.xml"/>)" : "";
+    return R"(<root syntax_version="2">
+  <constants>
+    <double name="KNOB_W" value="60"/>
+  </constants>
+  <predefined-styles>
+    <predef-xml-file filename="gui_xml/test_styles.xml"/>
+  </predefined-styles>
+  <components x="0" y="0" w="600" h="400">
+    <smartcomponent title="Solo" x="10" y="10" w="100" h="50" predefined-style="S"/>
+    <smartcomponent title="Box" x="10" y="70" w="100" h="50" predefined-style="S">
+      <smartcomponent title="Inner" x="1" y="1" w="10" h="10" predefined-style="T"/>
+    </smartcomponent>
+    <smartcomponent title="Lone" x="10" y="130" w="50" h="20" predefined-style="T"/>
+    <smartcomponent title="Triple" x="10" y="160" w="50" h="20" predefined-style="A"/>
+    <for src="i" from="1" to="3">
+      <smartcomponent title="Loop${i}" x="200" y="10" w="20" h="20"/>
+    </for>
+    <softknob title="Knob" x="400" y="200" w="KNOB_W" h="KNOB_W" param="VcfCutoff"/>
+    <xmlfile_component title="Extra" filename="gui_xml/test_extra.xml"/>
+    )" + outside +
+           R"(
+  </components>
+</root>
+)";
+}
+
+/** Mouse press and release on the component, as JUCE hands a click over. */
+void Click(juce::Component& on, int modifiers = juce::ModifierKeys::leftButtonModifier)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
+                                 juce::ModifierKeys(modifiers), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on,
+                                 &on, now, {2.0f, 2.0f}, now, 1, false);
+    on.mouseDown(event);
+    on.mouseUp(event);
+}
+
+class WidgetEditorTest : public EditorRootFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorRootFixture::SetUp();
+        Resources& resources = Resources::GetInstance();
+        mPrevious = resources.GetResourcesFolder();
+        mResources = mFolder.Path() / "res";
+        fs::create_directories(mResources / "gui_xml");
+        fs::create_symlink(kBundleResources / "fonts", mResources / "fonts");
+        fs::copy_file(kBundleResources / WidgetEditorWindow::kGuiFile,
+                      mResources / WidgetEditorWindow::kGuiFile);
+        mGuiFile = resources.GetProductName() + "_gui.xml";
+        mFolder.Write("res/" + mGuiFile, MainGui());
+        mFolder.Write("res/gui_xml/test_styles.xml", kStyles);
+        mFolder.Write("res/gui_xml/test_extra.xml", kInclude);
+        mFolder.Write("outside.xml", kOutside);
+        resources.SetResourcesFolder(mResources.string());
+        // The editor's main builder, as the editor has while it is open.
+        JucedViewComp& root = Root(600, 400);
+        JucedUIBuilder& builder = mController->CreateUIBuilderForSlot(0, "", &root);
+        ASSERT_TRUE(builder.BuildUI((mResources / mGuiFile).string(), std::string(), std::string(),
+                                    true, nullptr))
+            << builder.GetErrorText();
+    }
+
+    void TearDown() override
+    {
+        mWindow.reset();
+        Resources::GetInstance().SetResourcesFolder(mPrevious);
+        EditorRootFixture::TearDown();
+    }
+
+    JuceKestavoLib::IPresetManager* Presets() { return mController->GetPresetManager(); }
+
+    WidgetEditorWindow& Open()
+    {
+        mWindow = std::make_unique<WidgetEditorWindow>(true, Presets());
+        return *mWindow;
+    }
+
+    WidgetEditorAdvancedPanel& Panel()
+    {
+        if (mWindow == nullptr)
+        {
+            Open();
+        }
+        return *mWindow->GetEditor()->GetAdvancedPanel();
+    }
+
+    static std::string EditorText(JuceKestavoLib::CodeBox& box)
+    {
+        return box.GetEditor().getText().toStdString();
+    }
+
+    /** Loads and shows the widget as the debug window hands a selection over. */
+    void Load(const std::string& name)
+    {
+        WidgetEditorAdvancedPanel& panel = Panel();
+        panel.Clear();
+        panel.LoadComponent(name);
+        panel.ShowLoaded();
+        panel.GetPreviewer().Preview(panel.GetComponentText(), panel.GetStyles(),
+                                     panel.GetComponentRecord().mBindings);
+    }
+
+    Kestavo::TestSupport::TempFolder mFolder;
+    fs::path mResources;
+    std::string mGuiFile;
+    std::string mPrevious;
+    std::unique_ptr<WidgetEditorWindow> mWindow;
+};
+
+TEST_F(WidgetEditorTest, TheWindowOpensCentredOnTheCatalogAndItsButtonsSwitchPanels)
+{
+    WidgetEditorWindow& window = Open();
+    ASSERT_TRUE(window.IsBuilt());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.getName(), "Widget Editor");
+    EXPECT_EQ(window.getBackgroundColour(), juce::Colour(0xFF1B1B20u));
+    const juce::Rectangle<int> display =
+        juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_LE(std::abs(window.getBounds().getCentreX() - display.getCentreX()), 1);
+    EXPECT_LE(std::abs(window.getBounds().getCentreY() - display.getCentreY()), 1);
+    WidgetEditor& editor = *window.GetEditor();
+    SmartComponent& catalog = editor.GetCatalogPanel()->GetPanelComponent();
+    SmartComponent& advanced = editor.GetAdvancedPanel()->GetPanelComponent();
+    SmartComponent& side = *editor.GetCatalogPanel()->GetSidePanel();
+    EXPECT_TRUE(catalog.isVisible());
+    EXPECT_FALSE(advanced.isVisible());
+    EXPECT_FALSE(side.isVisible());
+
+    side.setVisible(true);
+    Click(*editor.GetAdvancedButton());
+    EXPECT_TRUE(advanced.isVisible());
+    EXPECT_FALSE(catalog.isVisible());
+    EXPECT_FALSE(side.isVisible());
+    side.setVisible(true);
+    Click(*editor.GetTemplatesButton());
+    EXPECT_TRUE(catalog.isVisible());
+    EXPECT_FALSE(advanced.isVisible());
+    EXPECT_FALSE(side.isVisible());
+}
+
+TEST_F(WidgetEditorTest, AnEditorGuiThatCannotBeBuiltLeavesTheWindowInvisible)
+{
+    const fs::path path = mResources / WidgetEditorWindow::kGuiFile;
+    const std::string shipped = Kestavo::TestSupport::TempFolder::Read(path);
+    auto replaced = [&](const std::string& from, const std::string& to)
+    {
+        std::string text = shipped;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const std::string variants[] = {
+        replaced("title=\"catalog-panel\"", "title=\"catalog-panel-gone\""),
+        // A label where a button is due.
+        replaced("<button title=\"style-editor-next\"",
+                 "<smartcomponent title=\"style-editor-next\""),
+        std::string()};
+    for (const std::string& variant : variants)
+    {
+        if (variant.empty())
+        {
+            fs::remove(path);
+        }
+        else
+        {
+            mFolder.Write("res/" + std::string(WidgetEditorWindow::kGuiFile), variant);
+        }
+        Kestavo::TestSupport::LogCapture capture;
+        WidgetEditorWindow window(true, Presets());
+        EXPECT_FALSE(window.IsBuilt());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "Condition failed  => isGuiXmlOK"))
+            << capture.Dump();
+        EXPECT_TRUE(capture.Contains("Build ui failed for file " + path.string()));
+    }
+}
+
+TEST_F(WidgetEditorTest, TheCloseButtonWithoutCallbackLeavesTheWindowOpen)
+{
+    WidgetEditorWindow& window = Open();
+    window.closeButtonPressed();
+    EXPECT_TRUE(window.isVisible());
+    bool called = false;
+    window.SetCloseCallback([&] { called = true; });
+    window.closeButtonPressed();
+    EXPECT_TRUE(called);
+}
+
+TEST_F(WidgetEditorTest, APreviewShowsTheKnobOrWhyItCannot)
+{
+    WidgetEditorAdvancedPanel& panel = Panel();
+    SmartComponent& area = *panel.GetPreviewArea();
+    ASSERT_GT(area.getWidth(), 100);
+    EXPECT_EQ(area.GetText(), WidgetPreviewer::kNoWidget);
+    const juce::Image empty = area.createComponentSnapshot(area.getLocalBounds());
+
+    panel.GetPreviewer().Preview(
+        R"(<softknob title="PreviewKnob" x="5" y="5" w="KNOB_W" h="KNOB_W" param="VcfCutoff"/>)",
+        {}, {});
+    ASSERT_EQ(area.getNumChildComponents(), 2) << area.GetText();
+    SmartComponent* knob =
+        panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("PreviewKnob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetDeclaredBounds().getWidth(), 60) << "the editor's constant";
+    EXPECT_LE(knob->getBounds().getCentre().getDistanceFrom(area.getLocalBounds().getCentre()),
+              1.5f);
+    const juce::Image shown = area.createComponentSnapshot(area.getLocalBounds());
+    const juce::Point<int> centre = area.getLocalBounds().getCentre();
+    int differing = 0;
+    for (int dy = -25; dy <= 25; ++dy)
+    {
+        for (int dx = -25; dx <= 25; ++dx)
+        {
+            differing += shown.getPixelAt(centre.x + dx, centre.y + dy) !=
+                         empty.getPixelAt(centre.x + dx, centre.y + dy);
+        }
+    }
+    EXPECT_GT(differing, 200) << "the knob is drawn in the middle";
+
+    panel.GetPreviewer().Preview(R"(<softknob title="Broken" x="5")", {}, {});
+    EXPECT_EQ(area.GetText().rfind("Failed to parse file: <string>", 0), 0u) << area.GetText();
+    EXPECT_EQ(area.getNumChildComponents(), 0);
+
+    panel.GetPreviewer().Preview(R"(<smartcomponent title="Refused" x="0" y="0" w="1+" h="1"/>)",
+                                 {}, {});
+    EXPECT_EQ(area.GetText(), WidgetPreviewer::kNotAvailable);
+
+    const std::string before = area.GetText();
+    panel.GetPreviewer().Preview("", {}, {});
+    EXPECT_EQ(area.GetText(), before) << "an empty text changes nothing";
+}
+
+TEST_F(WidgetEditorTest, AWidgetComesWithItsStylesAndTheirParents)
+{
+    Load("Solo");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    ASSERT_EQ(panel.GetStyles().size(), 2u);
+    EXPECT_NE(panel.GetStyles()[0].find("title=\"S:P\""), std::string::npos);
+    EXPECT_NE(panel.GetStyles()[1].find("title=\"P\""), std::string::npos);
+    EXPECT_EQ(panel.GetStyleCount()->GetText(), "2");
+    EXPECT_TRUE(panel.GetStyleCount()->isVisible());
+    EXPECT_TRUE(panel.GetPreviousButton()->isVisible());
+    EXPECT_TRUE(panel.GetNextButton()->isVisible());
+    EXPECT_EQ(panel.GetStyleFileLabel()->GetText(), "gui_xml/test_styles.xml");
+    EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), mGuiFile);
+    EXPECT_EQ(EditorText(*panel.GetComponentEditor()).rfind("<smartcomponent title=\"Solo\"", 0),
+              0u);
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Solo"), nullptr);
+
+    Load("Box");
+    ASSERT_EQ(panel.GetStyles().size(), 3u);
+    EXPECT_NE(panel.GetStyles()[2].find("title=\"T\""), std::string::npos);
+
+    Load("Lone");
+    EXPECT_EQ(panel.GetStyles().size(), 1u);
+    EXPECT_FALSE(panel.GetPreviousButton()->isVisible());
+    EXPECT_FALSE(panel.GetNextButton()->isVisible());
+
+    Load("Triple");
+    ASSERT_EQ(panel.GetStyles().size(), 3u);
+    Click(*panel.GetPreviousButton());
+    EXPECT_EQ(panel.GetStyleIndex(), 0u) << "previous at the first";
+    Click(*panel.GetNextButton());
+    Click(*panel.GetNextButton());
+    EXPECT_EQ(panel.GetStyleIndex(), 2u);
+    EXPECT_NE(EditorText(*panel.GetStyleEditor()).find("title=\"C\""), std::string::npos);
+    Click(*panel.GetNextButton());
+    EXPECT_EQ(panel.GetStyleIndex(), 2u) << "next at the last";
+}
+
+TEST_F(WidgetEditorTest, LoopsAndIncludesAreFollowed)
+{
+    Load("Loop2");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    ASSERT_TRUE(panel.GetComponentRecord().mFound);
+    EXPECT_EQ(panel.GetComponentRecord().mBindings.at("i"), "2");
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Loop2"), nullptr)
+        << "previewed with the loop value";
+
+    Load("FromInclude");
+    EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), "gui_xml/test_extra.xml");
+}
+
+TEST_F(WidgetEditorTest, ReturnPreviewsTheEditedTextsAndEraseEmptiesThePanel)
+{
+    Load("Solo");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    Click(*panel.GetNextButton());
+    const std::string first = panel.GetStyles()[0];
+    panel.GetStyleEditor()->GetEditor().setText(
+        JuceKestavoLib::ToJuceString("<predefined-style title=\"P\" fontsize=\"30\"/>\n"));
+    auto previewed = [&]() -> SmartComponent&
+    { return *panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Solo"); };
+    EXPECT_FLOAT_EQ(previewed().GetTextPart().GetFontSize(), 14.0f);
+    panel.textEditorReturnKeyPressed(panel.GetStyleEditor()->GetEditor());
+    EXPECT_EQ(panel.GetStyles()[0], first);
+    EXPECT_EQ(panel.GetStyles()[1], "<predefined-style title=\"P\" fontsize=\"30\"/>\n");
+    EXPECT_FLOAT_EQ(previewed().GetTextPart().GetFontSize(), 30.0f)
+        << "the preview was built again with the edited style";
+
+    SmartComponent& area = *panel.GetPreviewArea();
+    JuceKestavoLib::DeclarativeUI::UIBuilder* before = panel.GetPreviewer().GetBuilder();
+    panel.GetComponentEditor()->GetEditor().setText(juce::String());
+    panel.textEditorReturnKeyPressed(panel.GetComponentEditor()->GetEditor());
+    EXPECT_EQ(panel.GetPreviewer().GetBuilder(), before);
+    EXPECT_EQ(area.getNumChildComponents(), 2) << "the preview stays";
+
+    Click(*panel.GetEraseButton());
+    EXPECT_EQ(EditorText(*panel.GetComponentEditor()), "");
+    EXPECT_EQ(EditorText(*panel.GetStyleEditor()), "");
+    EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), "");
+    EXPECT_EQ(panel.GetStyleFileLabel()->GetText(), "");
+    for (SmartComponent* control : {static_cast<SmartComponent*>(panel.GetStyleCount()),
+                                    static_cast<SmartComponent*>(panel.GetPreviousButton()),
+                                    static_cast<SmartComponent*>(panel.GetNextButton()),
+                                    static_cast<SmartComponent*>(panel.GetComponentSaveButton()),
+                                    static_cast<SmartComponent*>(panel.GetStyleSaveButton()),
+                                    static_cast<SmartComponent*>(panel.GetEraseButton())})
+    {
+        EXPECT_FALSE(control->isVisible()) << control->getName();
+    }
+    EXPECT_EQ(area.GetText(), WidgetPreviewer::kNoWidget);
+    EXPECT_TRUE(panel.GetComponentRecord().mFound) << "the record survives";
+
+    Load("Nowhere");
+    EXPECT_FALSE(panel.GetComponentRecord().mFound);
+    EXPECT_TRUE(panel.GetEraseButton()->isVisible());
+    EXPECT_FALSE(panel.GetComponentSaveButton()->isVisible());
+    EXPECT_FALSE(panel.GetStyleCount()->isVisible());
+    EXPECT_EQ(area.GetText(), WidgetPreviewer::kNoWidget);
+}
+
+TEST_F(WidgetEditorTest, ASaveRewritesThatElementAloneInItsFile)
+{
+    const fs::path main = mResources / mGuiFile;
+    const std::string original = Kestavo::TestSupport::TempFolder::Read(main);
+    Load("Lone");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    std::string edited = EditorText(*panel.GetComponentEditor());
+    edited.replace(edited.find("x=\"10\""), 6, "x=\"42\"");
+    panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(edited));
+    ASSERT_TRUE(panel.Save(false));
+    const std::string saved = Kestavo::TestSupport::TempFolder::Read(main);
+    const size_t begin = original.find("<smartcomponent title=\"Lone\"");
+    const size_t end = original.find('\n', begin) + 1;
+    EXPECT_EQ(saved.substr(0, begin), original.substr(0, begin));
+    EXPECT_EQ(saved.substr(begin + edited.size()), original.substr(end));
+    EXPECT_EQ(saved.substr(begin, edited.size()), edited);
+    Load("Lone");
+    EXPECT_NE(panel.GetComponentText().find("x=\"42\""), std::string::npos);
+
+    // A style goes into the style file.
+    std::string style = EditorText(*panel.GetStyleEditor());
+    style.replace(style.find("FF0000FF"), 8, "FF0000AA");
+    panel.GetStyleEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(style));
+    ASSERT_TRUE(panel.Save(true));
+    EXPECT_NE(Kestavo::TestSupport::TempFolder::Read(mResources / "gui_xml/test_styles.xml")
+                  .find("FF0000AA"),
+              std::string::npos);
+
+    // Nothing is written for a text without element, a title the file lacks, a text that does
+    // not parse, or a file outside the resources folder.
+    const std::string now = Kestavo::TestSupport::TempFolder::Read(main);
+    for (const char* text : {"just text", "<smartcomponent title=\"Unknown\" x=\"1\"/>",
+                             "<smartcomponent title=\"Lone\" x=\"1\"", "\xff\xfe<a/>"})
+    {
+        panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(text));
+        EXPECT_FALSE(panel.Save(false)) << text;
+        EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(main), now) << text;
+    }
+    mFolder.Write("res/" + mGuiFile, MainGui(true));
+    Load("Outside");
+    ASSERT_EQ(panel.GetComponentFileLabel()->GetText(), "../outside.xml");
+    const std::string outside =
+        Kestavo::TestSupport::TempFolder::Read(mFolder.Path() / "outside.xml");
+    Kestavo::TestSupport::LogCapture capture;
+    EXPECT_FALSE(panel.Save(false));
+    EXPECT_TRUE(capture.Contains("is not a file of the resources folder"));
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(mFolder.Path() / "outside.xml"), outside);
+}
+
+TEST_F(WidgetEditorTest, ASaveReachesTheSourceTheRebuildCopiesOverTheFile)
+{
+    const fs::path main = mResources / mGuiFile;
+    const std::string source = mFolder.Write("source_gui.xml", MainGui());
+    const std::string list = Resources::GetInstance().GetUserDataFolder() + "tmp/xml_files.txt";
+    fs::create_directories(fs::path(list).parent_path());
+    Kestavo::TestSupport::TempFolder::Read(main);
+    {
+        std::ofstream(list) << source << ";" << main.string() << "\n";
+    }
+    Load("Lone");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    std::string edited = EditorText(*panel.GetComponentEditor());
+    edited.replace(edited.find("x=\"10\""), 6, "x=\"43\"");
+    panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(edited));
+    ASSERT_TRUE(panel.Save(false));
+    fs::remove(list);
+    EXPECT_NE(Kestavo::TestSupport::TempFolder::Read(main).find("x=\"43\""), std::string::npos);
+    EXPECT_NE(Kestavo::TestSupport::TempFolder::Read(source).find("x=\"43\""), std::string::npos);
+    // As the rebuild does: the source copied over the file keeps the edit.
+    fs::copy_file(source, main, fs::copy_options::overwrite_existing);
+    Load("Lone");
+    EXPECT_NE(panel.GetComponentText().find("x=\"43\""), std::string::npos);
+}
+
+TEST_F(WidgetEditorTest, TheShippedGuisWidgetsComeWithTheirStyleFiles)
+{
+    const fs::path shipped = mFolder.Path() / "shipped";
+    fs::create_directories(shipped);
+    fs::copy_file(kBundleResources / "veltrane_vst3_gui.xml", shipped / mGuiFile);
+    fs::copy(kBundleResources / "gui_xml", shipped / "gui_xml", fs::copy_options::recursive);
+    fs::create_symlink(kBundleResources / "fonts", shipped / "fonts");
+    Resources::GetInstance().SetResourcesFolder(shipped.string());
+    Kestavo::TestSupport::LogCapture capture;
+    Load("AB_Copy");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), "gui_xml/veltrane_topbar.xml");
+    ASSERT_FALSE(panel.GetStyles().empty()) << capture.Dump();
+    EXPECT_NE(panel.GetStyles()[0].find("title=\"Momentary\""), std::string::npos);
+    EXPECT_EQ(panel.GetStyleFileLabel()->GetText(), "gui_xml/veltrane_styles.xml");
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("AB_Copy"), nullptr)
+        << capture.Dump();
+}
+
+TEST_F(WidgetEditorTest, AnAltClickInTheEditorShowsTheWidgetInTheOpenWidgetEditor)
+{
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    builder.OpenDebugWindow(true);
+    auto* debug =
+        dynamic_cast<JuceKestavoLib::Debug::DebugController*>(builder.GetDebugWindow()->GetTool());
+    ASSERT_NE(debug, nullptr);
+    WidgetEditorWindow* window = debug->GetWidgetEditorWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isAlwaysOnTop());
+    SmartComponent* knob = builder.FindRegisteredComponent("Knob");
+    ASSERT_NE(knob, nullptr);
+    Click(*knob, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    WidgetEditorAdvancedPanel& panel = *window->GetEditor()->GetAdvancedPanel();
+    EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), mGuiFile);
+    EXPECT_EQ(EditorText(*panel.GetComponentEditor()).rfind("<softknob title=\"Knob\"", 0), 0u);
+    ASSERT_NE(panel.GetPreviewer().GetBuilder(), nullptr);
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Knob"), nullptr);
+    builder.CloseDebugWindow();
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
