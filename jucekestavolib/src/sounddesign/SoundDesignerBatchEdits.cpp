@@ -271,8 +271,10 @@ void SoundDesignerModeController::ResetMacros(std::optional<int> macroIndex)
 bool SoundDesignerModeController::ResetPresetMacros(PresetData& preset,
                                                     std::optional<int> macroIndex)
 {
-    // One macro is rebuilt through the host's part 1, where the instrument's single plays.
-    const bool converted = preset.id.instrumentId != kHostMulti && macroIndex.has_value();
+    // One macro is rebuilt through the host's part 1, where the instrument's single plays; a
+    // plug-in of one instrument plays the single itself and has no parts to put it in.
+    const bool converted = mInstrumentId == kHostMulti && preset.id.instrumentId != kHostMulti &&
+                           macroIndex.has_value();
     if (converted)
     {
         preset.ConvertPresetToCalvenorSlot(1, PresetDataId::eMode_Single);
@@ -288,17 +290,22 @@ bool SoundDesignerModeController::ResetPresetMacros(PresetData& preset,
     {
         return true;
     }
-    if (mPresetManager == nullptr || !mPresetManager->ApplyControllerState(preset, 0))
+    // The preset is stored afterwards whatever happens here: when the plug-in cannot rebuild
+    // its macros, it stays the preset it was, only without them.
+    const auto refused = [&](const std::string& why)
     {
         CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", kLoadingFailed, " ", preset.id.name,
-                  " into the plug-in: its macros are not rebuilt");
+                  ": ", why, "; its macros are not rebuilt");
         if (converted)
         {
-            // Stored afterwards: it stays the single it was, only without its macros.
             preset.ConvertCalvenorSlotToPluginSingle(1, false);
         }
         SetStatus(kError, std::string(kLoadingFailed) + " " + preset.id.name);
         return false;
+    };
+    if (mPresetManager == nullptr || !mPresetManager->ApplyControllerState(preset, 0))
+    {
+        return refused("the plug-in did not load it");
     }
     if (twoParts)
     {
@@ -313,6 +320,10 @@ bool SoundDesignerModeController::ResetPresetMacros(PresetData& preset,
         }
     }
     PresetData state = mPresetManager->GetControllerState();
+    if (state.id.instrumentId != preset.id.instrumentId)
+    {
+        return refused("the plug-in plays " + state.id.ToString() + " instead");
+    }
     if (twoParts && !macroIndex)
     {
         state.RemoveMacrosParameters(1);

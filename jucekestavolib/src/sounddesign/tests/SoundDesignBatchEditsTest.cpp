@@ -121,16 +121,18 @@ protected:
         : mLibrary({})
     {
         mController->SetSpellChecker(nullptr);
-        // The plug-in's state: the host multi it was given, every macro of every part named
-        // again, and a value of its own in part 1.
+        // The plug-in's state: the preset it was given, every macro of every part it plays
+        // named again, and a value of its own in the part the single plays in.
         mLibrary.mManager.mStateOf = [](const PresetData& loaded)
         {
             PresetData state = loaded;
-            for (const char* prefix : {"", "_Slot1_", "_Slot2_"})
+            const bool host = loaded.id.instrumentId == kHost;
+            const Texts prefixes = host ? Texts{"", "_Slot1_", "_Slot2_"} : Texts{""};
+            for (const std::string& prefix : prefixes)
                 for (int m = 1; m <= 4; ++m)
-                    state.stringParameters[std::string(prefix) + "__Macro" + std::to_string(m) +
-                                           "_Name"] = "New " + std::to_string(m);
-            state.parameters["_Slot1_Plug-in Value"] = 0.5f;
+                    state.stringParameters[prefix + "__Macro" + std::to_string(m) + "_Name"] =
+                        "New " + std::to_string(m);
+            state.parameters[host ? "_Slot1_Plug-in Value" : "Plug-in Value"] = 0.5f;
             return state;
         };
     }
@@ -581,10 +583,14 @@ std::string NamedMacros(const PresetData& preset, const std::string& prefix)
 struct ResetCase
 {
     const char* mLabel;
+    /** The instrument of the plug-in the tools run in: 60 plays host multis. */
+    std::int32_t mPlugIn;
     bool mTwoPartMulti;
     std::optional<int> mMacro;
     Texts mCalls;
-    /** The macros named in the preset given to the plug-in: on part 0, part 1, part 2. */
+    /** The preset given to the plug-in: its instrument, the macros named on part 0, part 1
+        and part 2. */
+    std::int32_t mLoadedInstrument;
     std::string mLoadedPart0;
     std::string mLoadedPart1;
     std::string mLoadedPart2;
@@ -595,26 +601,28 @@ void PrintTo(const ResetCase& value, std::ostream* out)
     *out << value.mLabel;
 }
 
+const Texts kReloads = {"load 0", "reload 0 2", "reload 1 2", "reload 2 2", "state"};
+
 const ResetCase kResetCases[] = {
-    {"SingleWithoutAMacro", false, std::nullopt, {}, "", "", ""},
-    {"SingleOneMacro",
-     false,
-     2,
-     {"load 0", "reload 0 2", "reload 1 2", "reload 2 2", "state"},
-     "____",
-     "12_4",
+    {"SingleWithoutAMacro", kThisInstrument, false, std::nullopt, {}, 0, "", "", ""},
+    {"SingleOneMacro", kThisInstrument, false, 2, kReloads, kThisInstrument, "12_4", "____",
      "____"},
+    {"SingleOneMacroInTheHostProduct", kHost, false, 2, kReloads, kHost, "____", "12_4", "____"},
     {"TwoPartMultiWithoutAMacro",
+     kHost,
      true,
      std::nullopt,
      {"load 0", "generate 1 all", "generate 2 all", "state"},
+     kHost,
      "____",
      "____",
      "____"},
     {"TwoPartMultiOneMacro",
+     kHost,
      true,
      1,
      {"load 0", "generate 1 1", "generate 2 1", "state"},
+     kHost,
      "1_34",
      "1234",
      "1234"},
@@ -627,6 +635,7 @@ class ResetPresetMacrosTest : public BatchEditTest, public ::testing::WithParamI
 TEST_P(ResetPresetMacrosTest, RebuildsTheMacrosThroughThePlugIn)
 {
     const ResetCase& reset = GetParam();
+    Controller tools(&mLibrary.mManager, reset.mPlugIn);
     PresetData preset = PresetsRootBuilder::MakePreset("Pad", "Strings", true);
     if (reset.mTwoPartMulti)
     {
@@ -639,15 +648,12 @@ TEST_P(ResetPresetMacrosTest, RebuildsTheMacrosThroughThePlugIn)
     }
     else
     {
-        // A single's own macros become part 1's once it is turned into a host multi.
+        // In the host product a single's own macros become part 1's.
         AddMacros(preset, "");
     }
     const PresetData original = preset;
     TestPresetManager& manager = mLibrary.mManager;
-    // The plug-in answers with what it was given, each part's macros named again, and a value
-    // of its own.
-    manager.mLoaded.clear();
-    EXPECT_TRUE(mController->ResetPresetMacros(preset, reset.mMacro));
+    EXPECT_TRUE(tools.ResetPresetMacros(preset, reset.mMacro));
     EXPECT_EQ(manager.mCalls, reset.mCalls);
 
     if (reset.mCalls.empty())
@@ -660,7 +666,7 @@ TEST_P(ResetPresetMacrosTest, RebuildsTheMacrosThroughThePlugIn)
     }
     ASSERT_EQ(manager.mLoaded.size(), 1u);
     const PresetData& loaded = manager.mLoaded.front();
-    EXPECT_EQ(loaded.id.instrumentId, kHost) << "a host multi goes to the plug-in";
+    EXPECT_EQ(loaded.id.instrumentId, reset.mLoadedInstrument);
     EXPECT_EQ(NamedMacros(loaded, ""), reset.mLoadedPart0);
     EXPECT_EQ(NamedMacros(loaded, "_Slot1_"), reset.mLoadedPart1);
     EXPECT_EQ(NamedMacros(loaded, "_Slot2_"), reset.mLoadedPart2);
@@ -679,13 +685,29 @@ TEST_P(ResetPresetMacrosTest, RebuildsTheMacrosThroughThePlugIn)
     }
     else
     {
-        EXPECT_EQ(preset.id.instrumentId, kThisInstrument) << "turned back into a single";
+        EXPECT_EQ(preset.id.instrumentId, kThisInstrument) << "a single again";
         EXPECT_EQ(preset.id.mode, JuceKestavoLib::PresetDataId::eMode_Single);
         EXPECT_EQ(preset.parameters.at("Plug-in Value"), 0.5f);
         EXPECT_EQ(preset.parameters.at("Bass Volume"), original.parameters.at("Bass Volume"));
         EXPECT_EQ(NamedMacros(preset, ""), "1234");
         EXPECT_EQ(preset.stringParameters.at("__Macro3_Name"), "New 3");
     }
+}
+
+TEST_F(BatchEditTest, APlugInThatPlaysAnotherPresetRebuildsNothing)
+{
+    // The host product's road on a plug-in that answers with a single of its own.
+    Controller tools(&mLibrary.mManager, kHost);
+    mLibrary.mManager.mStateOf = [](const PresetData&)
+    { return PresetsRootBuilder::MakePreset("Init", "Factory", true); };
+    PresetData preset = PresetsRootBuilder::MakePreset("Pad", "Strings", true);
+    AddMacros(preset, "");
+    EXPECT_FALSE(tools.ResetPresetMacros(preset, 0));
+    EXPECT_EQ(tools.GetStatus().mMessage, "Error when loading preset Pad");
+    EXPECT_EQ(preset.id.name, "Pad");
+    EXPECT_EQ(preset.id.instrumentId, kThisInstrument) << "the single it was";
+    EXPECT_EQ(NamedMacros(preset, ""), "_234");
+    EXPECT_EQ(preset.parameters.at("Bass Volume"), 0.25f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResetPresetMacrosTest, ::testing::ValuesIn(kResetCases),
