@@ -413,12 +413,14 @@ public:
     void ResetMacros(std::optional<int> macroIndex);
     /**
      * The macros (all, or the chosen one, 0 to 3) of one preset rebuilt from the instrument
-     * description through the plug-in: a single preset is turned into a host multi first when
-     * one macro is asked for, the old macro parameters removed, the preset loaded into the
+     * description through the plug-in: in the host product (instrument 60) a single preset is
+     * turned into a host multi first when one macro is asked for (elsewhere the plug-in plays
+     * the single itself), the old macro parameters removed, the preset loaded into the
      * plug-in, its macros generated (a two-part host multi) or reloaded (parts 0 to 2), and the
      * plug-in's state taken back into the preset (as a single again when it was converted). A
      * single preset without a chosen macro only loses its macros. False, with "Error when
-     * loading preset " + name (kError), when the plug-in could not load it. @thread message
+     * loading preset " + name (kError), when the plug-in could not load it or answered with a
+     * state of another instrument: the preset keeps the rest of what it had. @thread message
      */
     bool ResetPresetMacros(PresetData& preset, std::optional<int> macroIndex);
     /** "Renaming Macros " + "All" or the macro's number: the default macro names written in
