@@ -399,8 +399,9 @@ public:
     /** Moves every preset to the instrument `instrumentId`; after each, "Instrument ID changed
         to " + its table name + " - Please reload the bank" (kSuccess). */
     void SetInstrumentId(const int& instrumentId);
-    /** Whether every preset of the choice plays one instrument (id 0, a preset that does not
-        read or names none, matches any): sets mAllSameInstrument, and mAllCalvenorPresets when
+    /** Whether every preset of the choice plays one instrument: the first that names one
+        (presets of id 0 and presets that do not read before it do not count) against all that
+        follow. Sets mAllSameInstrument, and mAllCalvenorPresets when every preset is one and
         that instrument is the host's (60). @thread message */
     void CheckSameInstrument();
     /**
