@@ -806,6 +806,9 @@ TEST_F(BatchEditTest, ReformatAllMacroNamesCapitalisesThemInPlace)
                                      preset.stringParameters["__Macro1_Name"] = "fx";
                                      preset.stringParameters["__Macro2_Name"] = "dARK";
                                      preset.stringParameters["__Macro3_Name"] = "";
+                                     // As the plug-in keeps it: the field filled with zeros.
+                                     preset.stringParameters["__Macro4_Name"] =
+                                         std::string("fx\0\0\0\0", 6);
                                  });
     Choose("Strings");
     mController->ReformatAllMacroNames();
@@ -813,7 +816,7 @@ TEST_F(BatchEditTest, ReformatAllMacroNamesCapitalisesThemInPlace)
     EXPECT_EQ(formatted.stringParameters.at("__Macro1_Name"), "FX");
     EXPECT_EQ(formatted.stringParameters.at("__Macro2_Name"), "Dark");
     EXPECT_EQ(formatted.stringParameters.at("__Macro3_Name"), "");
-    EXPECT_EQ(formatted.stringParameters.count("__Macro4_Name"), 0u);
+    EXPECT_EQ(formatted.stringParameters.at("__Macro4_Name"), std::string("FX\0\0\0\0", 6));
     EXPECT_EQ(Statuses().front(), "2: Reformat Macros Name");
     EXPECT_EQ(Status(), "1: Reformat Macros Done");
 }
