@@ -1924,6 +1924,28 @@ private:
     ParamId RemapFixedBrowsingParam(ParamId id) const;
     /** The browser controller; null without a preset manager, throws without a browser. */
     JuceKestavoLib::PresetBrowserController* HardwareBrowser() const;
+    // The steps of OnHardwareBrowsingControl, one per row that needs more than a few lines.
+    /** "Browse Preset": the device's own browsing step, or the browser's. */
+    EventOutcome OnBrowsePresetEncoder(const ControlEvent& event, float value);
+    /** The rows that read the browser (its first browse already started); browser may be null. */
+    EventOutcome OnBrowserReadingControl(BrowsingControl control, const ControlEvent& event,
+                                         float value,
+                                         JuceKestavoLib::PresetBrowserController* browser);
+    /** "Select Preset Timeout": one step away from the centre loads the neighbour; the encoder
+        is written back to its centre. */
+    void StepAndCentreSelectEncoder(JuceKestavoLib::PresetBrowserController& browser,
+                                    const ControlEvent& event, float value);
+    /** The TessaroMk2's snapshot encoder: odd positions select a type of the category shown. */
+    void SelectTessaroMk2Snapshot(JuceKestavoLib::PresetBrowserController& browser, float value);
+    /** "Previous Preset" and "Next Preset": presets, or filter entries with Shift held on a
+        controller that can select its filtering mode. */
+    EventOutcome OnPresetStepButton(JuceKestavoLib::PresetBrowserController& browser,
+                                    const ControlEvent& event, float value, bool next);
+    /** "Shift" held or released; released, the panes and the device's screen are redrawn. */
+    void OnShiftButton(JuceKestavoLib::PresetBrowserController* browser, float value);
+    /** "Active Filter Preset" pressed: the browse ends on the selected preset, which the device
+        shows outside playlist mode. */
+    void ActivateFilterPreset(JuceKestavoLib::PresetBrowserController& browser);
     /** Opens the browser page of the editor's widget tree when it is not open. */
     void OpenBrowserPage();
     /** The hardware's usage event (category "HW"). */
