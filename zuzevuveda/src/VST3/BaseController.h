@@ -28,6 +28,7 @@
 #include "VST3/NKSColorUpdaterTimer.h"
 #include "VST3/NKSHostNotifier.h"
 #include "VST3/NksMetadata.h"
+#include "VST3/NksPages.h"
 #include "VST3/NksPluginInterfaces.h"
 #include "VST3/ParametersModifier.h"
 #include "VST3/SingleComponentEffect.h"
@@ -748,7 +749,7 @@ public:
     /** How ExportNKSText shows its menu (empty: modally at the mouse). */
     void SetNksMenuChooser(JuceKestavoLib::DeclarativeUI::MenuChooser chooser)
     {
-        mNksMenuChooser = std::move(chooser);
+        mNksPages.SetMenuChooser(std::move(chooser));
     }
 
     // State and presets
@@ -835,7 +836,7 @@ public:
     void NotifyHostOfPendingValues();
 
     /** The NKS messages to the host and its queries. */
-    NKSHostNotifier& GetNksNotifier() override { return mNksNotifier; }
+    NKSHostNotifier& GetNksNotifier() override { return mNksPages.GetNotifier(); }
 
     /** The preview player, null unless the controller offers previews. */
     PreviewStreamPlayer* GetPreviewPlayer() const { return mPreviewPlayer.get(); }
@@ -1848,6 +1849,8 @@ protected:
     bool mInitializing = false;               // around the first mapping load of initialize
 
 private:
+    // The topic objects read the slot records as the controller does.
+    friend class NksPages;
     struct PendingBootMessage;
 
     Steinberg::tresult Initialize(Steinberg::FUnknown* context);
@@ -2025,9 +2028,7 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     IProcessorSlotHost* mSlotHost = nullptr;
 
-    Steinberg::FUnknown* mNksHost = nullptr; // the host's NKS callback interface, when it has one
-    NKSHostNotifier mNksNotifier;
-    JuceKestavoLib::DeclarativeUI::MenuChooser mNksMenuChooser;
+    NksPages mNksPages{*this}; // the host's NKS interface, its notifier, the pages' menu
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 
