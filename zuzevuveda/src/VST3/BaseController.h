@@ -31,6 +31,7 @@
 #include "VST3/NksPages.h"
 #include "VST3/NksPluginInterfaces.h"
 #include "VST3/ParametersModifier.h"
+#include "VST3/PartControls.h"
 #include "VST3/SingleComponentEffect.h"
 #include "VST3/SlotRecord.h"
 #include "VST3/StandaloneHostNotifier.h"
@@ -1372,7 +1373,7 @@ public:
     void CycleMapTab();
 
     /** A map-tab long press fired and its release has not come yet. */
-    bool IsMapTabLongPressFired() const { return mMapTabLongPressFired; }
+    bool IsMapTabLongPressFired() const { return mParts.IsMapTabLongPressFired(); }
 
     /** Gives the editor's root the keyboard focus; stops timer 2 once the root or a component
         inside it has it. Nothing without a root. */
@@ -1851,6 +1852,7 @@ protected:
 private:
     // The topic objects read the slot records as the controller does.
     friend class NksPages;
+    friend class PartControls;
     struct PendingBootMessage;
 
     Steinberg::tresult Initialize(Steinberg::FUnknown* context);
@@ -2028,7 +2030,8 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     IProcessorSlotHost* mSlotHost = nullptr;
 
-    NksPages mNksPages{*this}; // the host's NKS interface, its notifier, the pages' menu
+    NksPages mNksPages{*this};  // the host's NKS interface, its notifier, the pages' menu
+    PartControls mParts{*this}; // the parts' steps, map tabs and the map-tab long press
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 
@@ -2130,7 +2133,6 @@ private:
     bool mValidateLongPressFired = false; // timer 1 fired; the next release only clears it
     bool mFilterPresetHeld = false;       // "Active Filter Preset" at least 0.5
     bool mFilterCategoryHeld = false;     // "Active Filter Category" at least 0.5
-    bool mMapTabLongPressFired = false;   // timer 3 fired; the release only clears it
 
     // The hardware managers (created by initialize; none in this plug-in yet) and the remote
     // console (none until it is started).
