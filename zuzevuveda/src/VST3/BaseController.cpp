@@ -240,11 +240,7 @@ BaseController::~BaseController()
         }
         RemoveHostParameters();
         mContentLoader.reset();
-        if (mNksHost != nullptr)
-        {
-            mNksHost->release();
-            mNksHost = nullptr;
-        }
+        mNksPages.ReleaseHost();
         mNotifier.DetachAll();
         // A host that destroys the controller without terminate still gives its share back.
         if (JuceGuiUsers::IsUser(this))
@@ -416,13 +412,7 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
         {
             nks = nullptr;
         }
-        if (mNksHost != nullptr)
-        {
-            mNksHost->release();
-        }
-        mNksHost = nks;
-        // Asked for by the vendor-call interface's id: the pointer is that interface.
-        mNksNotifier.SetVst3Interface(reinterpret_cast<INKSHostVendorCall*>(nks));
+        mNksPages.AttachHost(nks);
     }
 
     const std::string userFolder = Resources::GetInstance().GetUserDataFolder();
@@ -754,12 +744,7 @@ void BaseController::Terminate(tresult& result)
     }
 
     TraceLine("exit", __LINE__, "terminate");
-    mNksNotifier.SetVst3Interface(nullptr);
-    if (mNksHost != nullptr)
-    {
-        mNksHost->release();
-        mNksHost = nullptr;
-    }
+    mNksPages.ReleaseHost();
 
     RemoveHostParameters();
     removeAllBusses();

@@ -28,8 +28,10 @@
 #include "VST3/NKSColorUpdaterTimer.h"
 #include "VST3/NKSHostNotifier.h"
 #include "VST3/NksMetadata.h"
+#include "VST3/NksPages.h"
 #include "VST3/NksPluginInterfaces.h"
 #include "VST3/ParametersModifier.h"
+#include "VST3/PartControls.h"
 #include "VST3/SingleComponentEffect.h"
 #include "VST3/SlotRecord.h"
 #include "VST3/StandaloneHostNotifier.h"
@@ -748,7 +750,7 @@ public:
     /** How ExportNKSText shows its menu (empty: modally at the mouse). */
     void SetNksMenuChooser(JuceKestavoLib::DeclarativeUI::MenuChooser chooser)
     {
-        mNksMenuChooser = std::move(chooser);
+        mNksPages.SetMenuChooser(std::move(chooser));
     }
 
     // State and presets
@@ -835,7 +837,7 @@ public:
     void NotifyHostOfPendingValues();
 
     /** The NKS messages to the host and its queries. */
-    NKSHostNotifier& GetNksNotifier() override { return mNksNotifier; }
+    NKSHostNotifier& GetNksNotifier() override { return mNksPages.GetNotifier(); }
 
     /** The preview player, null unless the controller offers previews. */
     PreviewStreamPlayer* GetPreviewPlayer() const { return mPreviewPlayer.get(); }
@@ -1371,7 +1373,7 @@ public:
     void CycleMapTab();
 
     /** A map-tab long press fired and its release has not come yet. */
-    bool IsMapTabLongPressFired() const { return mMapTabLongPressFired; }
+    bool IsMapTabLongPressFired() const { return mParts.IsMapTabLongPressFired(); }
 
     /** Gives the editor's root the keyboard focus; stops timer 2 once the root or a component
         inside it has it. Nothing without a root. */
@@ -1848,6 +1850,9 @@ protected:
     bool mInitializing = false;               // around the first mapping load of initialize
 
 private:
+    // The topic objects read the slot records as the controller does.
+    friend class NksPages;
+    friend class PartControls;
     struct PendingBootMessage;
 
     Steinberg::tresult Initialize(Steinberg::FUnknown* context);
@@ -1924,6 +1929,28 @@ private:
     ParamId RemapFixedBrowsingParam(ParamId id) const;
     /** The browser controller; null without a preset manager, throws without a browser. */
     JuceKestavoLib::PresetBrowserController* HardwareBrowser() const;
+    // The steps of OnHardwareBrowsingControl, one per row that needs more than a few lines.
+    /** "Browse Preset": the device's own browsing step, or the browser's. */
+    EventOutcome OnBrowsePresetEncoder(const ControlEvent& event, float value);
+    /** The rows that read the browser (its first browse already started); browser may be null. */
+    EventOutcome OnBrowserReadingControl(BrowsingControl control, const ControlEvent& event,
+                                         float value,
+                                         JuceKestavoLib::PresetBrowserController* browser);
+    /** "Select Preset Timeout": one step away from the centre loads the neighbour; the encoder
+        is written back to its centre. */
+    void StepAndCentreSelectEncoder(JuceKestavoLib::PresetBrowserController& browser,
+                                    const ControlEvent& event, float value);
+    /** The TessaroMk2's snapshot encoder: odd positions select a type of the category shown. */
+    void SelectTessaroMk2Snapshot(JuceKestavoLib::PresetBrowserController& browser, float value);
+    /** "Previous Preset" and "Next Preset": presets, or filter entries with Shift held on a
+        controller that can select its filtering mode. */
+    EventOutcome OnPresetStepButton(JuceKestavoLib::PresetBrowserController& browser,
+                                    const ControlEvent& event, float value, bool next);
+    /** "Shift" held or released; released, the panes and the device's screen are redrawn. */
+    void OnShiftButton(JuceKestavoLib::PresetBrowserController* browser, float value);
+    /** "Active Filter Preset" pressed: the browse ends on the selected preset, which the device
+        shows outside playlist mode. */
+    void ActivateFilterPreset(JuceKestavoLib::PresetBrowserController& browser);
     /** Opens the browser page of the editor's widget tree when it is not open. */
     void OpenBrowserPage();
     /** The hardware's usage event (category "HW"). */
@@ -2003,9 +2030,8 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     IProcessorSlotHost* mSlotHost = nullptr;
 
-    Steinberg::FUnknown* mNksHost = nullptr; // the host's NKS callback interface, when it has one
-    NKSHostNotifier mNksNotifier;
-    JuceKestavoLib::DeclarativeUI::MenuChooser mNksMenuChooser;
+    NksPages mNksPages{*this};  // the host's NKS interface, its notifier, the pages' menu
+    PartControls mParts{*this}; // the parts' steps, map tabs and the map-tab long press
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 
@@ -2107,7 +2133,6 @@ private:
     bool mValidateLongPressFired = false; // timer 1 fired; the next release only clears it
     bool mFilterPresetHeld = false;       // "Active Filter Preset" at least 0.5
     bool mFilterCategoryHeld = false;     // "Active Filter Category" at least 0.5
-    bool mMapTabLongPressFired = false;   // timer 3 fired; the release only clears it
 
     // The hardware managers (created by initialize; none in this plug-in yet) and the remote
     // console (none until it is started).

@@ -160,7 +160,7 @@ bool BaseController::LoadGUIDescription(bool resourceCheck)
     CreateRootViewComp();
     JucedUIBuilder& builder = CreateUIBuilderForSlot(0, std::string(), mRootViewComp.get());
     builder.SetPerformanceRecorder(&GetPerformanceManager());
-    builder.SetNksHost(mNksHost != nullptr);
+    builder.SetNksHost(mNksPages.HasHost());
 
     // "<module>_gui.xml", the module's name coming from the file that holds this code.
     std::string path = mModuleStem + "_gui.xml";
@@ -306,7 +306,7 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
         NotifyAllParametersOfSlot(0, ChangeSource::kController);
         view->setSize(mRootViewComp->getWidth(), mRootViewComp->getHeight());
         RunDeferredEditorCalls();
-        if (mNksNotifier.HasVendorCallbacks())
+        if (mNksPages.GetNotifier().HasVendorCallbacks())
         {
             mNksColorTimer =
                 std::make_unique<NKSColorUpdaterTimer>([this] { UpdateNKSKeyColors(-1); });

@@ -317,7 +317,7 @@ void BaseController::DispatchParamChange(ParamId id, const ParamValue& value, in
     {
         const auto note = static_cast<uint8_t>(id - *firstKey);
         const bool pressed = FloatOf(value) > 0.0f;
-        mNksNotifier.SetKeyPressed(note, pressed);
+        mNksPages.GetNotifier().SetKeyPressed(note, pressed);
         if (source == ChangeSource::kEngine && mRemoteConsole != nullptr)
         {
             mRemoteConsole->SetNoteHeld(note, pressed);

@@ -265,64 +265,21 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
                                                                        const ControlEvent& event)
 {
     using B = BrowsingControl;
-    const float value = FloatOf(event.mValue);
-    if (control == B::kClearFilters)
-    {
-        // The one row that a toolbar popup does not stop: from the hardware only.
-        if (event.mSource != ChangeSource::kMidiController)
-        {
-            return EventOutcome::kDone;
-        }
-    }
-    else if (IsHardwareBrowsingBlocked(event.mSource))
+    // 1. The gate: a toolbar popup stops every row but "Clear Filters", which only the hardware
+    // itself may send.
+    if (control == B::kClearFilters ? event.mSource != ChangeSource::kMidiController
+                                    : IsHardwareBrowsingBlocked(event.mSource))
     {
         return EventOutcome::kDone;
     }
     PresetBrowserController* browser = HardwareBrowser();
-    // Rows that read the browser start its first browse (once; it never waits).
-    const auto firstBrowse = [browser]
-    {
-        if (browser != nullptr)
-        {
-            browser->OnFirstBrowse();
-        }
-    };
+    const float value = FloatOf(event.mValue);
 
+    // 2. The encoders and their push buttons: the device's own browsing first, then ours.
     switch (control)
     {
-        case B::kSelectPresetTimeout:
-        {
-            firstBrowse();
-            if (browser == nullptr || !IsControlValue(value) || value == kEncoderCentre ||
-                value == 0.0f)
-            {
-                return EventOutcome::kFollowUp;
-            }
-            const auto step = std::clamp<long>(std::lround(value * 127.0f) - 64, -1, 1);
-            if (step != 0)
-            {
-                browser->StepAndLoad(static_cast<int32_t>(step));
-            }
-            SetParamValue(ChangeSource::kController, event.mId, ParamValue(kEncoderCentre));
-            return EventOutcome::kFollowUp;
-        }
         case B::kBrowsePreset:
-        {
-            if (!IsControlValue(value))
-            {
-                return EventOutcome::kFollowUp;
-            }
-            const RelativeStep step = GetRelativeStep(event.mId, value);
-            if (IsZero(step) || mOutputHWManager == nullptr)
-            {
-                return EventOutcome::kFollowUp;
-            }
-            if (!mOutputHWManager->HandleBrowseStep(step.mSteps, step.mFraction))
-            {
-                BrowsePreset(step);
-            }
-            return EventOutcome::kFollowUp;
-        }
+            return OnBrowsePresetEncoder(event, value);
         case B::kValidatePreset:
         {
             const bool pressed = GetButtonValue(event.mId, value) >= 0.5f;
@@ -341,10 +298,53 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
         case B::kValidateFilter:
             ValidateFilter(GetButtonValue(event.mId, value) >= 0.5f);
             return EventOutcome::kFollowUp;
+        default:
+            break;
+    }
+
+    // 3. Every other row reads the browser: its first browse starts now (once; it never waits).
+    if (browser != nullptr)
+    {
+        browser->OnFirstBrowse();
+    }
+    return OnBrowserReadingControl(control, event, value, browser);
+}
+
+BaseController::EventOutcome BaseController::OnBrowsePresetEncoder(const ControlEvent& event,
+                                                                   float value)
+{
+    if (!IsControlValue(value))
+    {
+        return EventOutcome::kFollowUp;
+    }
+    const RelativeStep step = GetRelativeStep(event.mId, value);
+    if (IsZero(step) || mOutputHWManager == nullptr)
+    {
+        return EventOutcome::kFollowUp;
+    }
+    if (!mOutputHWManager->HandleBrowseStep(step.mSteps, step.mFraction))
+    {
+        BrowsePreset(step);
+    }
+    return EventOutcome::kFollowUp;
+}
+
+BaseController::EventOutcome
+BaseController::OnBrowserReadingControl(BrowsingControl control, const ControlEvent& event,
+                                        float value, PresetBrowserController* browser)
+{
+    using B = BrowsingControl;
+    switch (control)
+    {
+        case B::kSelectPresetTimeout:
+            if (browser != nullptr)
+            {
+                StepAndCentreSelectEncoder(*browser, event, value);
+            }
+            return EventOutcome::kFollowUp;
         case B::kSelectMultiFilter:
         {
             const bool pressed = value >= 0.5f;
-            firstBrowse();
             const bool handled = browser != nullptr && browser->SelectMultiFilter(pressed);
             if (pressed && !handled)
             {
@@ -353,105 +353,22 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
             return EventOutcome::kFollowUp;
         }
         case B::kSelectTessaroMk2Filter:
-        {
-            firstBrowse();
-            if (browser == nullptr || !IsControlValue(value))
+            if (browser != nullptr && IsControlValue(value))
             {
-                return EventOutcome::kFollowUp;
+                SelectTessaroMk2Snapshot(*browser, value);
             }
-            const int32_t k = std::clamp(static_cast<int32_t>(value * 128.0f), 0, 127);
-            if (k % 2 == 0)
-            {
-                return EventOutcome::kFollowUp;
-            }
-            const int32_t entry = k / 2 + 1;
-            browser->BrowseExit(true);
-            LogHardwareEvent("Snapshot", entry);
-            int32_t category = 0;
-            if (const std::optional<uint32_t> display =
-                    IndexIn(N::kSystem, "Hardware TessaroMk2 Filter Display"))
-            {
-                if (const std::optional<ParamId> id = GetReservedInternalParamId(*display, 0))
-                {
-                    category = GetDiscreteIndex(*id, ParamValue(GetParamValue(*id)));
-                }
-            }
-            // The display index is the code shown before: the same code again selects nothing.
-            browser->SelectTypeByCode(category, entry);
             return EventOutcome::kFollowUp;
-        }
         case B::kPreviousPreset:
         case B::kNextPreset:
-        {
-            const bool next = control == B::kNextPreset;
-            firstBrowse();
             if (browser == nullptr)
             {
                 return EventOutcome::kFollowUp;
             }
-            const bool held = value > 0.0f;
-            (next ? browser->mNextHeld : browser->mPreviousHeld) = held;
-            if (!held)
-            {
-                return EventOutcome::kDone;
-            }
-            LogHardwareEvent(next ? "Next" : "Previous", 1);
-            std::optional<MidiControllerDescription> controller;
-            if (mOutputMidiManager != nullptr)
-            {
-                controller = mOutputMidiManager->FindController(
-                    mOutputMidiManager->GetCurrentControllerName());
-            }
-            const bool filtering =
-                controller && controller->Has(MidiControllerDescription::kCanSelectFilteringMode);
-            if (filtering && browser->mShiftHeld)
-            {
-                // The button's light goes off at once: the press steps filters, not presets.
-                SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
-            }
-            // Filter entries are stepped only with Shift held on a controller that can.
-            const bool presetsOnly = !(filtering && browser->mShiftHeld);
-            if (next)
-            {
-                browser->SelectNext(presetsOnly);
-            }
-            else
-            {
-                browser->SelectPrevious(presetsOnly);
-            }
-            ShowCurrentPresetOnDevice();
-            return EventOutcome::kFollowUp;
-        }
+            return OnPresetStepButton(*browser, event, value, control == B::kNextPreset);
         case B::kShift:
-        {
-            firstBrowse();
-            if (CLog::IsEnabled("midi", LogLevel::Warning))
-            {
-                CLog::Log("midi", LogLevel::Warning, "[MidiController] SHIFT ", value);
-            }
-            if (browser == nullptr)
-            {
-                return EventOutcome::kFollowUp;
-            }
-            if (value != 0.0f)
-            {
-                browser->mShiftHeld = true;
-                return EventOutcome::kFollowUp;
-            }
-            browser->mShiftHeld = false;
-            if (JuceKestavoLib::IPresetBrowserView* view = browser->mBrowserView)
-            {
-                view->RepaintBrowsePanes();
-                view->UpdateBrowsingDisplay();
-                if (mOutputHWManager != nullptr)
-                {
-                    mOutputHWManager->RefreshBrowseScreen();
-                }
-            }
+            OnShiftButton(browser, value);
             return EventOutcome::kFollowUp;
-        }
         case B::kClearFilters:
-            firstBrowse();
             if (browser != nullptr && value >= 0.5f)
             {
                 LogHardwareEvent("Clear Filter", 1);
@@ -459,25 +376,13 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
             }
             return EventOutcome::kFollowUp;
         case B::kActiveFilterPreset:
-        {
-            firstBrowse();
             mFilterPresetHeld = value >= 0.5f;
-            if (browser == nullptr || !mFilterPresetHeld)
+            if (browser != nullptr && mFilterPresetHeld)
             {
-                return EventOutcome::kFollowUp;
-            }
-            LogHardwareEvent("Active Filter Preset", 1);
-            const PresetDataId selected = browser->BrowseExit(true);
-            if (mOutputHWManager != nullptr && HoldsPreset(selected) &&
-                !browser->IsPlaylistModeActive())
-            {
-                mOutputHWManager->OnPresetChanged(JuceKestavoLib::PresetWithIdentity(selected),
-                                                  false, false);
+                ActivateFilterPreset(*browser);
             }
             return EventOutcome::kFollowUp;
-        }
         case B::kActiveFilterCategory:
-            firstBrowse();
             mFilterCategoryHeld = value >= 0.5f;
             if (browser != nullptr && mFilterCategoryHeld)
             {
@@ -487,14 +392,128 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
             }
             return EventOutcome::kFollowUp;
         case B::kBrowseBack:
-            firstBrowse();
             if (browser != nullptr && value >= 0.5f)
             {
                 browser->BrowseBack(false);
             }
             return EventOutcome::kFollowUp;
+        default:
+            return EventOutcome::kFollowUp;
     }
+}
+
+void BaseController::StepAndCentreSelectEncoder(PresetBrowserController& browser,
+                                                const ControlEvent& event, float value)
+{
+    if (!IsControlValue(value) || value == kEncoderCentre || value == 0.0f)
+    {
+        return;
+    }
+    const auto step = std::clamp<long>(std::lround(value * 127.0f) - 64, -1, 1);
+    if (step != 0)
+    {
+        browser.StepAndLoad(static_cast<int32_t>(step));
+    }
+    SetParamValue(ChangeSource::kController, event.mId, ParamValue(kEncoderCentre));
+}
+
+void BaseController::SelectTessaroMk2Snapshot(PresetBrowserController& browser, float value)
+{
+    const int32_t k = std::clamp(static_cast<int32_t>(value * 128.0f), 0, 127);
+    if (k % 2 == 0)
+    {
+        return;
+    }
+    const int32_t entry = k / 2 + 1;
+    browser.BrowseExit(true);
+    LogHardwareEvent("Snapshot", entry);
+    int32_t category = 0;
+    if (const std::optional<uint32_t> display =
+            IndexIn(N::kSystem, "Hardware TessaroMk2 Filter Display"))
+    {
+        if (const std::optional<ParamId> id = GetReservedInternalParamId(*display, 0))
+        {
+            category = GetDiscreteIndex(*id, ParamValue(GetParamValue(*id)));
+        }
+    }
+    // The display index is the code shown before: the same code again selects nothing.
+    browser.SelectTypeByCode(category, entry);
+}
+
+BaseController::EventOutcome BaseController::OnPresetStepButton(PresetBrowserController& browser,
+                                                                const ControlEvent& event,
+                                                                float value, bool next)
+{
+    const bool held = value > 0.0f;
+    (next ? browser.mNextHeld : browser.mPreviousHeld) = held;
+    if (!held)
+    {
+        return EventOutcome::kDone;
+    }
+    LogHardwareEvent(next ? "Next" : "Previous", 1);
+    std::optional<MidiControllerDescription> controller;
+    if (mOutputMidiManager != nullptr)
+    {
+        controller =
+            mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName());
+    }
+    const bool filtering =
+        controller && controller->Has(MidiControllerDescription::kCanSelectFilteringMode);
+    if (filtering && browser.mShiftHeld)
+    {
+        // The button's light goes off at once: the press steps filters, not presets.
+        SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
+    }
+    // Filter entries are stepped only with Shift held on a controller that can.
+    const bool presetsOnly = !(filtering && browser.mShiftHeld);
+    if (next)
+    {
+        browser.SelectNext(presetsOnly);
+    }
+    else
+    {
+        browser.SelectPrevious(presetsOnly);
+    }
+    ShowCurrentPresetOnDevice();
     return EventOutcome::kFollowUp;
+}
+
+void BaseController::OnShiftButton(PresetBrowserController* browser, float value)
+{
+    if (CLog::IsEnabled("midi", LogLevel::Warning))
+    {
+        CLog::Log("midi", LogLevel::Warning, "[MidiController] SHIFT ", value);
+    }
+    if (browser == nullptr)
+    {
+        return;
+    }
+    browser->mShiftHeld = value != 0.0f;
+    if (browser->mShiftHeld)
+    {
+        return;
+    }
+    // Released: the panes and the device's screen show the preset rows again.
+    if (JuceKestavoLib::IPresetBrowserView* view = browser->mBrowserView)
+    {
+        view->RepaintBrowsePanes();
+        view->UpdateBrowsingDisplay();
+        if (mOutputHWManager != nullptr)
+        {
+            mOutputHWManager->RefreshBrowseScreen();
+        }
+    }
+}
+
+void BaseController::ActivateFilterPreset(PresetBrowserController& browser)
+{
+    LogHardwareEvent("Active Filter Preset", 1);
+    const PresetDataId selected = browser.BrowseExit(true);
+    if (mOutputHWManager != nullptr && HoldsPreset(selected) && !browser.IsPlaylistModeActive())
+    {
+        mOutputHWManager->OnPresetChanged(JuceKestavoLib::PresetWithIdentity(selected), false,
+                                          false);
+    }
 }
 
 void BaseController::BrowsePreset(RelativeStep step)

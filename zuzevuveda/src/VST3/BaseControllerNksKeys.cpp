@@ -37,7 +37,7 @@ void BaseController::UpdateNKSKeyColors(int32_t id)
     {
         for (int key = std::max(first, 0); key < std::min(end, kKeyCount); ++key)
         {
-            mNksNotifier.SendKeyValue(static_cast<uint8_t>(key), code);
+            mNksPages.GetNotifier().SendKeyValue(static_cast<uint8_t>(key), code);
         }
     };
     const bool all = id == -1;
@@ -60,8 +60,8 @@ void BaseController::UpdateNKSKeyColors(int32_t id)
         static_cast<int64_t>(id) < static_cast<int64_t>(*noteColour) + kKeyCount)
     {
         const int key = id - static_cast<int32_t>(*noteColour);
-        mNksNotifier.SendKeyValue(static_cast<uint8_t>(key),
-                                  static_cast<uint8_t>(static_cast<int>(GetParamValue(id))));
+        mNksPages.GetNotifier().SendKeyValue(
+            static_cast<uint8_t>(key), static_cast<uint8_t>(static_cast<int>(GetParamValue(id))));
         return;
     }
     const auto splitMode = param(N::kSplitMode);

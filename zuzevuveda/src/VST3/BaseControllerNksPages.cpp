@@ -5,6 +5,7 @@
 #include "PathTools.h"
 #include "Preset/SafeFileWrite.h"
 #include "VST3/BaseController.h"
+#include "VST3/NksPages.h"
 #include "Vocabulary/ProductTable.h"
 
 #include <array>
@@ -26,10 +27,42 @@ constexpr const char* kKnobConfiguration = "Pellino 3";
 constexpr int32_t kFirstUnnamedProduct = 105;
 } // namespace
 
-std::vector<BaseController::NksKnob> BaseController::GetNKSKnobParameters() const
+NksPages::NksPages(BaseController& controller)
+    : mController(controller)
 {
-    const JuceKestavoLib::MidiAssignmentConfig config = GetConfig({kKnobConfiguration, true});
-    std::vector<NksKnob> knobs;
+}
+
+NksPages::~NksPages()
+{
+    ReleaseHost();
+}
+
+void NksPages::AttachHost(Steinberg::FUnknown* host)
+{
+    if (mHost != nullptr)
+    {
+        mHost->release();
+    }
+    mHost = host;
+    // Asked for by the vendor-call interface's id: the pointer is that interface.
+    mNotifier.SetVst3Interface(reinterpret_cast<INKSHostVendorCall*>(host));
+}
+
+void NksPages::ReleaseHost()
+{
+    mNotifier.SetVst3Interface(nullptr);
+    if (mHost != nullptr)
+    {
+        mHost->release();
+        mHost = nullptr;
+    }
+}
+
+std::vector<NksPages::Knob> NksPages::GetKnobParameters() const
+{
+    const JuceKestavoLib::MidiAssignmentConfig config =
+        mController.GetConfig({kKnobConfiguration, true});
+    std::vector<Knob> knobs;
     for (const int32_t cc : kKnobControllers)
     {
         if (knobs.size() >= kKnobCount)
@@ -42,7 +75,7 @@ std::vector<BaseController::NksKnob> BaseController::GetNKSKnobParameters() cons
             continue;
         }
         const auto id = static_cast<ParamId>(assigned);
-        const ParameterDescriptors& descriptor = GetParamDescriptor(id);
+        const ParameterDescriptors& descriptor = mController.GetParamDescriptor(id);
         knobs.emplace_back(id, descriptor.short_display_name.empty()
                                    ? descriptor.display_name
                                    : descriptor.short_display_name);
@@ -50,18 +83,18 @@ std::vector<BaseController::NksKnob> BaseController::GetNKSKnobParameters() cons
     return knobs;
 }
 
-NksMetadata::Navigation BaseController::BuildNKSNavigation() const
+NksMetadata::Navigation NksPages::BuildNavigation() const
 {
     NksMetadata::Navigation navigation;
-    for (const auto& [id, name] : GetNKSKnobParameters())
+    for (const auto& [id, name] : GetKnobParameters())
     {
         navigation.mPerformance.emplace_back(id, name);
     }
     // The controller's sections are the NKS groups, their groups the NKS sections.
-    for (const NksSection& section : BuildNKSSections())
+    for (const BaseController::NksSection& section : mController.BuildNKSSections())
     {
         NksMetadata::Group group{section.mName, {}};
-        for (const NksGroup& inner : section.mGroups)
+        for (const BaseController::NksGroup& inner : section.mGroups)
         {
             NksMetadata::Section nksSection{inner.mName, {}};
             for (const auto& [id, name] : inner.mParameters)
@@ -75,7 +108,7 @@ NksMetadata::Navigation BaseController::BuildNKSNavigation() const
     return navigation;
 }
 
-tresult PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
+tresult NksPages::WriteMetadata(Steinberg::IBStream* stream)
 {
     if (stream == nullptr)
     {
@@ -83,7 +116,7 @@ tresult PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
     }
     try
     {
-        NksMetadata::Navigation navigation = BuildNKSNavigation();
+        NksMetadata::Navigation navigation = BuildNavigation();
         for (const auto& [id, name] : navigation.mPerformance)
         {
             CLog::Log("parameters", LogLevel::Info, "[NKS] Performance: ", name);
@@ -101,11 +134,11 @@ tresult PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
             }
         }
         NksMetadata::AttributeMap attributes;
-        const size_t count = MakeSlotData(0, false).GetVstParameterCount();
+        const size_t count = mController.MakeSlotData(0, false).GetVstParameterCount();
         for (size_t i = 0; i < count; ++i)
         {
             const auto id = static_cast<ParamId>(i);
-            if (auto record = NksMetadata::DescribeParameter(GetParamDescriptor(id)))
+            if (auto record = NksMetadata::DescribeParameter(mController.GetParamDescriptor(id)))
             {
                 attributes.emplace(id, std::move(*record));
             }
@@ -134,13 +167,13 @@ tresult PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
     }
 }
 
-Steinberg::TPtrInt PLUGIN_API BaseController::HandleNKSRequest(Steinberg::int32 selector,
-                                                               Steinberg::TPtrInt value, void* data)
+Steinberg::TPtrInt NksPages::HandleRequest(Steinberg::int32 selector, Steinberg::TPtrInt value,
+                                           void* data)
 {
     try
     {
         return static_cast<Steinberg::TPtrInt>(
-            NKSHostNotifier::HandleHostRequest(&mNksNotifier, selector, value, data));
+            NKSHostNotifier::HandleHostRequest(&mNotifier, selector, value, data));
     }
     catch (const std::exception& error)
     {
@@ -149,14 +182,14 @@ Steinberg::TPtrInt PLUGIN_API BaseController::HandleNKSRequest(Steinberg::int32 
     }
 }
 
-void BaseController::ExportNKSText()
+void NksPages::ExportText()
 {
-    const NksMetadata::Navigation navigation = BuildNKSNavigation();
+    const NksMetadata::Navigation navigation = BuildNavigation();
     bool written = false;
     std::string desktop;
     if (GetKnownFolderPath(KnownFolder::Desktop, desktop))
     {
-        const int32_t instrumentId = Record(0, false).mInstrumentId;
+        const int32_t instrumentId = mController.Record(0, false).mInstrumentId;
         const std::string instrument =
             instrumentId >= 0 && instrumentId < kFirstUnnamedProduct
                 ? JuceKestavoLib::GetInstrumentName(static_cast<uint32_t>(instrumentId), true)
@@ -173,9 +206,9 @@ void BaseController::ExportNKSText()
     }
     const juce::PopupMenu menu =
         written ? NksMetadata::NavigationMenu(navigation) : juce::PopupMenu();
-    if (mNksMenuChooser)
+    if (mMenuChooser)
     {
-        mNksMenuChooser(menu);
+        mMenuChooser(menu);
     }
     else if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
     {
@@ -186,5 +219,33 @@ void BaseController::ExportNKSText()
     {
         CLog::Log("parameters", LogLevel::Warning, "[NKS] No display to show the menu on");
     }
+}
+
+// The controller's methods of the topic.
+
+std::vector<BaseController::NksKnob> BaseController::GetNKSKnobParameters() const
+{
+    return mNksPages.GetKnobParameters();
+}
+
+NksMetadata::Navigation BaseController::BuildNKSNavigation() const
+{
+    return mNksPages.BuildNavigation();
+}
+
+tresult PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
+{
+    return mNksPages.WriteMetadata(stream);
+}
+
+Steinberg::TPtrInt PLUGIN_API BaseController::HandleNKSRequest(Steinberg::int32 selector,
+                                                               Steinberg::TPtrInt value, void* data)
+{
+    return mNksPages.HandleRequest(selector, value, data);
+}
+
+void BaseController::ExportNKSText()
+{
+    mNksPages.ExportText();
 }
 } // namespace Kestavo::ZuzevuvEda

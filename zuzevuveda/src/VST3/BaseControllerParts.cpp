@@ -16,6 +16,7 @@
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/InternalParamNames.h"
+#include "VST3/PartControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,129 +125,186 @@ void BaseController::SetKeyboardNote(int32_t note, bool on, bool force)
     EndEdit(ChangeSource::kController, id);
 }
 
-void BaseController::StepPartTransposition(int32_t part, int32_t delta, bool semitones)
+PartControls::PartControls(BaseController& controller)
+    : mController(controller)
 {
-    if (mMappingManager != nullptr)
+}
+
+void PartControls::StepPartTransposition(int32_t part, int32_t delta, bool semitones)
+{
+    if (mController.mMappingManager != nullptr)
     {
-        mMappingManager->SetPartsChanged(true);
+        mController.mMappingManager->SetPartsChanged(true);
     }
     const std::optional<ParamId> id =
-        PartParam(*this, part, semitones ? "Transpose" : "TransposeOctave");
+        PartParam(mController, part, semitones ? "Transpose" : "TransposeOctave");
     if (!id)
     {
         return;
     }
-    StepParameter(*id, {delta, 0.0f});
-    const ParamItemList& items = GetParamDescriptor(*id).GetItemList();
-    const auto index = static_cast<size_t>(GetDiscreteIndex(*id, ParamValue(GetParamValue(*id))));
+    mController.StepParameter(*id, {delta, 0.0f});
+    const ParamItemList& items = mController.GetParamDescriptor(*id).GetItemList();
+    const auto index = static_cast<size_t>(
+        mController.GetDiscreteIndex(*id, ParamValue(mController.GetParamValue(*id))));
     const std::string text = index < items.mTexts.size() ? items.mTexts[index] : std::string();
-    if (mOutputHWManager != nullptr)
+    if (mController.mOutputHWManager != nullptr)
     {
-        mOutputHWManager->ShowPartTranspose(part, text, semitones, delta);
+        mController.mOutputHWManager->ShowPartTranspose(part, text, semitones, delta);
     }
-    Announce(std::string(semitones ? "Transpose" : "Octave") + " Part " + std::to_string(part) +
-             " " + text);
+    mController.Announce(std::string(semitones ? "Transpose" : "Octave") + " Part " +
+                         std::to_string(part) + " " + text);
 }
 
-void BaseController::StepPartMidiChannel(int32_t part, int32_t delta)
+void PartControls::StepPartMidiChannel(int32_t part, int32_t delta)
 {
     if (part != 1 && part != 2)
     {
         return;
     }
-    if (mMappingManager != nullptr)
+    if (mController.mMappingManager != nullptr)
     {
-        mMappingManager->SetPartsChanged(true);
+        mController.mMappingManager->SetPartsChanged(true);
     }
-    const std::optional<ParamId> id = PartParam(*this, part, "MidiChannel");
+    const std::optional<ParamId> id = PartParam(mController, part, "MidiChannel");
     if (!id)
     {
         return;
     }
-    const ParamItemList& items = GetParamDescriptor(*id).GetItemList();
+    const ParamItemList& items = mController.GetParamDescriptor(*id).GetItemList();
     const auto count = static_cast<int64_t>(items.GetCount());
-    const int64_t current = GetDiscreteIndex(*id, ParamValue(GetParamValue(*id)));
+    const int64_t current =
+        mController.GetDiscreteIndex(*id, ParamValue(mController.GetParamValue(*id)));
     const int64_t index = std::clamp<int64_t>(current + delta, 0, std::max<int64_t>(count - 1, 0));
-    SetParamValue(
+    mController.SetParamValue(
         ChangeSource::kController, *id,
         ParamValue(count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f));
-    if (mOutputHWManager != nullptr)
+    if (mController.mOutputHWManager != nullptr)
     {
         const auto at = static_cast<size_t>(index);
-        mOutputHWManager->ShowEditingPart(part, at < items.mTexts.size() ? items.mTexts[at]
-                                                                         : std::to_string(index));
+        mController.mOutputHWManager->ShowEditingPart(
+            part, at < items.mTexts.size() ? items.mTexts[at] : std::to_string(index));
     }
 }
 
-void BaseController::StepRangeBoundary(int32_t delta)
+void PartControls::StepRangeBoundary(int32_t delta)
 {
-    if (mOutputHWManager == nullptr)
+    if (mController.mOutputHWManager == nullptr)
     {
         return;
     }
-    if (mMappingManager != nullptr)
+    if (mController.mMappingManager != nullptr)
     {
-        mMappingManager->SetPartsChanged(true);
+        mController.mMappingManager->SetPartsChanged(true);
     }
     static constexpr const char* kPages[] = {"Slot1_LowNote", "Slot1_HighNote", "Slot2_LowNote",
                                              "Slot2_HighNote"};
-    const int32_t page = mOutputHWManager->GetRangePage();
+    const int32_t page = mController.mOutputHWManager->GetRangePage();
     if (page < 0 || page > 3)
     {
         return;
     }
-    const std::optional<ParamId> id = MandatoryId(*this, kPages[page]);
+    const std::optional<ParamId> id = MandatoryId(mController, kPages[page]);
     if (!id)
     {
         return;
     }
-    const auto count = static_cast<int64_t>(GetParamDescriptor(*id).GetItemList().GetCount());
-    const int64_t current = GetDiscreteIndex(*id, ParamValue(GetParamValue(*id)));
+    const auto count =
+        static_cast<int64_t>(mController.GetParamDescriptor(*id).GetItemList().GetCount());
+    const int64_t current =
+        mController.GetDiscreteIndex(*id, ParamValue(mController.GetParamValue(*id)));
     const int64_t index = std::clamp<int64_t>(current + delta, 0, std::max<int64_t>(count - 1, 0));
-    SetParamValue(
+    mController.SetParamValue(
         ChangeSource::kController, *id,
         ParamValue(count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f));
-    mOutputHWManager->ShowSplitAndRanges(page, false);
+    mController.mOutputHWManager->ShowSplitAndRanges(page, false);
 }
 
-void BaseController::CycleMapTab()
+void PartControls::CycleMapTab()
 {
-    if (mMappingManager == nullptr)
+    if (mController.mMappingManager == nullptr)
     {
         return;
     }
-    const int32_t active = mMappingManager->GetActiveMapTab();
+    const int32_t active = mController.mMappingManager->GetActiveMapTab();
     const int32_t next =
         (std::max(active, 0) + (active < 0 ? 0 : 1)) % ParamMappingMgr::kMapTabCount;
     for (int32_t tab = 0; tab < ParamMappingMgr::kMapTabCount; ++tab)
     {
-        mMappingManager->SetMapTabActive(tab, tab == next);
+        mController.mMappingManager->SetMapTabActive(tab, tab == next);
     }
-    if (IsTwoPartPreset(mPresetManager.get()))
+    if (IsTwoPartPreset(mController.mPresetManager.get()))
     {
-        if (const std::optional<ParamId> tab = MandatoryId(*this, "MapControllerTab"))
+        if (const std::optional<ParamId> tab = MandatoryId(mController, "MapControllerTab"))
         {
-            SetParamValue(ChangeSource::kController, *tab,
-                          ParamValue(static_cast<float>(next) / 3.0f));
+            mController.SetParamValue(ChangeSource::kController, *tab,
+                                      ParamValue(static_cast<float>(next) / 3.0f));
         }
     }
 }
 
-void BaseController::OnMapTabLongPress()
+void PartControls::OnMapTabLongPress()
 {
-    if (mMessageListener != nullptr)
+    if (mController.mMessageListener != nullptr)
     {
-        mMessageListener->stopTimer(BaseControllerMessageListener::kMapTabLongPressTimer);
+        mController.mMessageListener->stopTimer(
+            BaseControllerMessageListener::kMapTabLongPressTimer);
     }
     mMapTabLongPressFired = true;
-    if (mOutputHWManager != nullptr && mOutputMidiManager != nullptr &&
-        mOutputMidiManager->GetCurrentControllerName() == "Tessaro Essential mk3" &&
-        IsTwoPartPreset(mPresetManager.get()))
+    if (mController.mOutputHWManager != nullptr && mController.mOutputMidiManager != nullptr &&
+        mController.mOutputMidiManager->GetCurrentControllerName() == "Tessaro Essential mk3" &&
+        IsTwoPartPreset(mController.mPresetManager.get()))
     {
-        mOutputHWManager->ShowSplitPointSetting();
+        mController.mOutputHWManager->ShowSplitPointSetting();
         return;
     }
     CycleMapTab();
+}
+
+void PartControls::OnMapTabButton(bool pressed)
+{
+    if (pressed)
+    {
+        if (mController.mMessageListener != nullptr)
+        {
+            mController.mMessageListener->startTimer(
+                BaseControllerMessageListener::kMapTabLongPressTimer, kMapTabLongPressMs);
+        }
+        return;
+    }
+    if (!mMapTabLongPressFired)
+    {
+        const bool essential =
+            mController.mOutputMidiManager != nullptr &&
+            mController.mOutputMidiManager->GetCurrentControllerName() == "Tessaro Essential mk3";
+        if (essential && !IsTwoPartPreset(mController.mPresetManager.get()))
+        {
+            if (mController.mOutputHWManager != nullptr)
+            {
+                mController.mOutputHWManager->ShowMessage(
+                    HasNoPart(mController.mPresetManager.get()) ? "No Part" : "Single part",
+                    "Long press to edit");
+            }
+        }
+        else
+        {
+            CycleMapTab();
+        }
+    }
+    else
+    {
+        if (IsTwoPartPreset(mController.mPresetManager.get()) &&
+            mController.mOutputHWManager != nullptr)
+        {
+            mController.mOutputHWManager->SelectMapTab(0);
+            mController.mOutputHWManager->ShowSplitAndRanges(0, false);
+        }
+        mMapTabLongPressFired = false;
+    }
+    if (mController.mMessageListener != nullptr)
+    {
+        mController.mMessageListener->stopTimer(
+            BaseControllerMessageListener::kMapTabLongPressTimer);
+    }
 }
 
 BaseController::EventOutcome BaseController::OnPartControl(PartControl control,
@@ -314,67 +372,25 @@ BaseController::EventOutcome BaseController::OnPartControl(PartControl control,
             return EventOutcome::kFollowUp;
         }
         case P::kMapTab:
-        {
-            if (value > 0.5f)
-            {
-                if (mMessageListener != nullptr)
-                {
-                    mMessageListener->startTimer(
-                        BaseControllerMessageListener::kMapTabLongPressTimer, kMapTabLongPressMs);
-                }
-                return EventOutcome::kFollowUp;
-            }
-            if (!mMapTabLongPressFired)
-            {
-                const bool essential =
-                    mOutputMidiManager != nullptr &&
-                    mOutputMidiManager->GetCurrentControllerName() == "Tessaro Essential mk3";
-                if (essential && !IsTwoPartPreset(mPresetManager.get()))
-                {
-                    if (mOutputHWManager != nullptr)
-                    {
-                        mOutputHWManager->ShowMessage(
-                            HasNoPart(mPresetManager.get()) ? "No Part" : "Single part",
-                            "Long press to edit");
-                    }
-                }
-                else
-                {
-                    CycleMapTab();
-                }
-            }
-            else
-            {
-                if (IsTwoPartPreset(mPresetManager.get()) && mOutputHWManager != nullptr)
-                {
-                    mOutputHWManager->SelectMapTab(0);
-                    mOutputHWManager->ShowSplitAndRanges(0, false);
-                }
-                mMapTabLongPressFired = false;
-            }
-            if (mMessageListener != nullptr)
-            {
-                mMessageListener->stopTimer(BaseControllerMessageListener::kMapTabLongPressTimer);
-            }
+            mParts.OnMapTabButton(value > 0.5f);
             return EventOutcome::kFollowUp;
-        }
     }
     return EventOutcome::kFollowUp;
 }
 
-void BaseController::ApplyEditToParts(ParamId id, const ParamValue& /*value*/)
+void PartControls::ApplyEditToParts(ParamId id)
 {
-    if (mMappingManager == nullptr || !HasParam(id))
+    if (mController.mMappingManager == nullptr || !mController.HasParam(id))
     {
         return;
     }
-    const std::string name = GetParamDescriptor(id).name;
+    const std::string name = mController.GetParamDescriptor(id).name;
     if (name.empty())
     {
         return;
     }
-    const bool part1 = mMappingManager->IsMapTabActive(1);
-    const bool part2 = mMappingManager->IsMapTabActive(2);
+    const bool part1 = mController.mMappingManager->IsMapTabActive(1);
+    const bool part2 = mController.mMappingManager->IsMapTabActive(2);
     bool toggled = false;
     float shown = 0.0f;
     for (const int32_t part : {1, 2})
@@ -383,17 +399,19 @@ void BaseController::ApplyEditToParts(ParamId id, const ParamValue& /*value*/)
         {
             continue;
         }
-        const std::optional<ParamId> twin = GetParamIdByName(
-            Record(0, false).mInstrumentId, 0, "SlotTransfer" + std::to_string(part) + "_" + name);
-        if (!twin || !HasParam(*twin) || mMappingManager->IsTwinToggled(*twin) ||
-            GetParamDataView(*twin).mFound)
+        const std::optional<ParamId> twin =
+            GetParamIdByName(mController.Record(0, false).mInstrumentId, 0,
+                             "SlotTransfer" + std::to_string(part) + "_" + name);
+        if (!twin || !mController.HasParam(*twin) ||
+            mController.mMappingManager->IsTwinToggled(*twin) ||
+            mController.GetParamDataView(*twin).mFound)
         {
             continue;
         }
-        mMappingManager->AddToggledTwin(*twin);
-        mMappingManager->SetPartsChanged(true);
-        const float x = 1.0f - GetParamValue(*twin);
-        SetParamValue(ChangeSource::kController, *twin, ParamValue(x));
+        mController.mMappingManager->AddToggledTwin(*twin);
+        mController.mMappingManager->SetPartsChanged(true);
+        const float x = 1.0f - mController.GetParamValue(*twin);
+        mController.SetParamValue(ChangeSource::kController, *twin, ParamValue(x));
         shown = x;
         toggled = true;
     }
@@ -406,7 +424,39 @@ void BaseController::ApplyEditToParts(ParamId id, const ParamValue& /*value*/)
                                : part1        ? "Part 1 "
                                : part2        ? "Part 2 "
                                               : "";
-    ShowHardwareText(name + ":\n" + prefix + state);
-    Announce(name + prefix + state);
+    mController.ShowHardwareText(name + ":\n" + prefix + state);
+    mController.Announce(name + prefix + state);
+}
+
+// The controller's methods of the topic.
+
+void BaseController::StepPartTransposition(int32_t part, int32_t delta, bool semitones)
+{
+    mParts.StepPartTransposition(part, delta, semitones);
+}
+
+void BaseController::StepPartMidiChannel(int32_t part, int32_t delta)
+{
+    mParts.StepPartMidiChannel(part, delta);
+}
+
+void BaseController::StepRangeBoundary(int32_t delta)
+{
+    mParts.StepRangeBoundary(delta);
+}
+
+void BaseController::CycleMapTab()
+{
+    mParts.CycleMapTab();
+}
+
+void BaseController::OnMapTabLongPress()
+{
+    mParts.OnMapTabLongPress();
+}
+
+void BaseController::ApplyEditToParts(ParamId id, const ParamValue& /*value*/)
+{
+    mParts.ApplyEditToParts(id);
 }
 } // namespace Kestavo::ZuzevuvEda
