@@ -510,6 +510,12 @@ void SoundDesignerModeController::ExportToCsv()
 {
     SetStatus(kSuccess, "Exporting " + mSelectedPack + " to CSV");
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    if (mSelectedPack.empty())
+    {
+        // No bank chosen: the table would be a header alone in a hidden ".csv". The status says
+        // "Please select a pack".
+        return;
+    }
     const std::string folder = ReadExportFolder();
     const std::string name = mSelectedPack + ".csv";
     if (!ExportFilePath(folder, name))

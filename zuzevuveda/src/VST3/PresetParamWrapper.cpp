@@ -67,9 +67,14 @@ std::string VersionText(const ParamVersion& version)
 float ClampStoredValue(const ParameterDescriptors& descriptor, float stored)
 {
     const float fallback = descriptor.mDefaultValue.GetFloat();
-    if (fallback < 0.0f || fallback > 1.0f ||
-        descriptor.HasRole(MappingRole::is_mapping_minvalue_param) ||
-        descriptor.HasRole(MappingRole::is_mapping_maxvalue_param))
+    if (fallback < 0.0f || fallback > 1.0f)
+    {
+        return stored;
+    }
+    // An infinite range end would reach the mapping manager's arithmetic: it is cut as before.
+    if ((descriptor.HasRole(MappingRole::is_mapping_minvalue_param) ||
+         descriptor.HasRole(MappingRole::is_mapping_maxvalue_param)) &&
+        std::isfinite(stored))
     {
         return stored;
     }

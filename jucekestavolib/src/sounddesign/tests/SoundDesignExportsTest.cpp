@@ -81,6 +81,14 @@ TEST_F(SoundDesignExportsTest, TheTableCleansOnlyTheCommentAndEndsWithSuccess)
     EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
 }
 
+TEST_F(SoundDesignExportsTest, WithoutABankTheTableWritesNothing)
+{
+    Run("", &Controller::ExportToCsv);
+    EXPECT_TRUE(fs::is_empty(mExportFolder));
+    EXPECT_EQ(mController->GetStatus().mMessage, "Please select a pack");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+}
+
 TEST_F(SoundDesignExportsTest, TheTableLeavesOutAPresetWhoseFileNoLongerReads)
 {
     fs::resize_file(mLibrary.mPaths[0], 3);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -120,6 +121,29 @@ TEST_F(PresetParamWrapperTest, AppliesPresetValuesAndDefaultsForMissingKeys)
                     mController->GetParamDescriptor(cutoff).mDefaultValue.GetFloat());
     // The version texts take the current ones.
     EXPECT_EQ(preset.id.instrumentVersion, "2.13.4.6366");
+}
+
+TEST_F(PresetParamWrapperTest, AMappingRangeEndLoadsAsStoredUnlessItIsInfinite)
+{
+    PresetParamWrapper wrapper(nullptr, mController);
+    const ParamId violin = Id("Violin");
+    const ParamId maximum = Id("Macro1_MaxValue1");
+    const ParamId minimum = Id("Macro1_MinValue1");
+    PresetData preset = Preset();
+    preset.parameters["Violin"] = 1.4f;
+    preset.parameters["Macro1_MaxValue1"] = 1.4f;
+    preset.parameters["Macro1_MinValue1"] = -0.25f;
+    wrapper.SelectPresetParametersForLoad();
+    EXPECT_TRUE(wrapper.ApplyPresetToParameters(preset, 0, 0));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 1.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(maximum), 1.4f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(minimum), -0.25f);
+
+    preset.parameters["Macro1_MaxValue1"] = std::numeric_limits<float>::infinity();
+    preset.parameters["Macro1_MinValue1"] = -std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(wrapper.ApplyPresetToParameters(preset, 0, 0));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(maximum), 1.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(minimum), 0.0f);
 }
 
 TEST_F(PresetParamWrapperTest, WithAnEmptyFilterNothingIsSet)
