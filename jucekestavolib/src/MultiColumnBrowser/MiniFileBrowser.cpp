@@ -26,9 +26,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kGui = "gui";
-constexpr const char* kOwnLog = "MiniFileBrowser";
-
 std::string Slashed(std::string path)
 {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -713,7 +710,7 @@ void MiniFileBrowser::DeleteCurrentFile()
     const std::string file = mCurrentFile;
     if (!CanDelete())
     {
-        CLog::Log(kOwnLog, LogLevel::Error, "Failed to remove file", file,
+        CLog::Log(kMiniFileBrowserCategory, LogLevel::Error, "Failed to remove file", file,
                   "Error code:", "not inside a writable folder");
     }
     else
@@ -722,12 +719,12 @@ void MiniFileBrowser::DeleteCurrentFile()
         const fs::path path = PathOf(file);
         if (!fs::is_regular_file(fs::symlink_status(path, error)))
         {
-            CLog::Log(kOwnLog, LogLevel::Error, "Failed to remove file", file,
+            CLog::Log(kMiniFileBrowserCategory, LogLevel::Error, "Failed to remove file", file,
                       "Error code:", "not a regular file");
         }
         else if (!fs::remove(path, error))
         {
-            CLog::Log(kOwnLog, LogLevel::Error, "Failed to remove file", file,
+            CLog::Log(kMiniFileBrowserCategory, LogLevel::Error, "Failed to remove file", file,
                       "Error code:", error.message());
         }
     }

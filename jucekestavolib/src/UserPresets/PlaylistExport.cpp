@@ -30,7 +30,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "playlists";
 /** A playlist folder is song / uuid / file; anything much deeper is no playlist. */
 constexpr int kMaxFolderDepth = 32;
 
@@ -91,7 +90,7 @@ void AddFolderContent(Poco::Zip::Compress& compress, const fs::path& folder,
                 entryWritten(name);
         }
         else
-            CLog::Log(kCategory, LogLevel::Info, "[PlaylistFile::Export] Not exported (",
+            CLog::Log(kPlaylistsCategory, LogLevel::Info, "[PlaylistFile::Export] Not exported (",
                       fs::is_symlink(status) ? "a link" : "no file or folder",
                       ") : ", child.path().string());
     }
@@ -135,7 +134,7 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
     const std::string failure = "[PlaylistFile::Export] Couldn't zip : " + archivePath;
     if (!IsValidPlaylistPathComponent(nameInArchive) || !PlaylistExists(playlist.name))
     {
-        CLog::Log(kCategory, LogLevel::Error, failure, " : the playlist ", playlist.name,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : the playlist ", playlist.name,
                   " does not exist or \"", nameInArchive, "\" is no single name");
         return false;
     }
@@ -144,7 +143,7 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
     std::error_code code;
     if (!file.HasValidNames() || !fs::is_directory(fs::symlink_status(folder, code)))
     {
-        CLog::Log(kCategory, LogLevel::Error, failure, " : no folder ", folder.string());
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : no folder ", folder.string());
         return false;
     }
     const fs::path target = fs::u8path(archivePath);
@@ -152,7 +151,7 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
     const std::string temporary = MakeTemporaryBeside(target, reason);
     if (temporary.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, failure, " : ", reason);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : ", reason);
         return false;
     }
     const std::string root = nameInArchive + "/";
@@ -193,13 +192,13 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
     }
     catch (const Poco::Exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, failure, " : ", error.displayText());
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : ", error.displayText());
         RemoveTemporary(temporary);
         return false;
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, failure, " : ", error.what());
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : ", error.what());
         RemoveTemporary(temporary);
         return false;
     }

@@ -17,7 +17,6 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
 constexpr const char* kXmlCopyList = "xml_files.txt";
 
 bool HasXmlExtension(const std::filesystem::path& path)
@@ -132,7 +131,7 @@ BaseView::BaseView(UIBuilder* builder, ViewComp* root, bool guiBuilt)
     , mBuilder(builder)
     , mGuiBuilt(guiBuilt)
 {
-    CLog::Log(kGuiCategory, LogLevel::Notice, "CTOR BaseView");
+    CLog::Log(kGui, LogLevel::Notice, "CTOR BaseView");
     if (mBuilder != nullptr)
     {
         mBuilder->SetBaseView(this);
@@ -158,7 +157,7 @@ BaseView::~BaseView()
     {
         mBuilder->SetBaseView(nullptr);
     }
-    CLog::Log(kGuiCategory, LogLevel::Notice, "DTOR BaseView");
+    CLog::Log(kGui, LogLevel::Notice, "DTOR BaseView");
     mRebuildHelper.stopTimer();
     mRebuildHelper.SetView(nullptr);
 }
@@ -196,7 +195,7 @@ void BaseView::LoadXmlCopyList()
             {
                 if (!line.empty())
                 {
-                    CLog::Log(kGuiCategory, LogLevel::Warning,
+                    CLog::Log(kGui, LogLevel::Warning,
                               "xml_files.txt: a line without ';' is skipped: ", line);
                 }
                 continue;
@@ -206,8 +205,7 @@ void BaseView::LoadXmlCopyList()
     }
     catch (const std::exception& exception)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error,
-                  "Error while reading xml_files.txt: ", exception.what());
+        CLog::Log(kGui, LogLevel::Error, "Error while reading xml_files.txt: ", exception.what());
     }
 }
 
@@ -226,14 +224,14 @@ void BaseView::CopyXmlFiles()
                 const std::string problem = CopyXmlFile(source, destination);
                 if (!problem.empty())
                 {
-                    CLog::Log(kGuiCategory, LogLevel::Error, "Error while copying xml file ",
-                              source, " to ", destination, ": ", problem);
+                    CLog::Log(kGui, LogLevel::Error, "Error while copying xml file ", source,
+                              " to ", destination, ": ", problem);
                 }
             }
             catch (const std::exception& exception)
             {
-                CLog::Log(kGuiCategory, LogLevel::Error, "Error while copying xml file ", source,
-                          " to ", destination, ": ", exception.what());
+                CLog::Log(kGui, LogLevel::Error, "Error while copying xml file ", source, " to ",
+                          destination, ": ", exception.what());
             }
         }
     }

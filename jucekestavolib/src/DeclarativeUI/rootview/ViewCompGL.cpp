@@ -19,8 +19,6 @@ using namespace juce::gl;
 
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
-
 float MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start)
@@ -138,7 +136,7 @@ void ViewComp::HandleVersion(const juce::OpenGLContext* context, bool answered,
     }
     if (!answered)
     {
-        CLog::Log(kGuiCategory, LogLevel::Warning, "glGetString returned nullptr");
+        CLog::Log(kGui, LogLevel::Warning, "glGetString returned nullptr");
         ReleaseGLContext();
         return;
     }
@@ -159,7 +157,7 @@ void ViewComp::HandleVersion(const juce::OpenGLContext* context, bool answered,
         mRenderContext->UpdateCachedImage();
         SetRootTextured(OpenGLRenderedSmartComponent::AreTexturesEnabled());
     }
-    CLog::Log(kGuiCategory, LogLevel::Notice, "Found OpenGl version : ", major.value_or(0));
+    CLog::Log(kGui, LogLevel::Notice, "Found OpenGl version : ", major.value_or(0));
     CLog::Log("timing", LogLevel::Notice, "[Images] Total Loading time : ",
               KestavoImageManager::GetInstance().GetTotalLoadMicroseconds() / 1000, " ms.");
 }

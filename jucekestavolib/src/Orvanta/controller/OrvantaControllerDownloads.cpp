@@ -27,8 +27,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kStoreCategory = "orvanta";
-constexpr const char* kTimingCategory = "timing";
 constexpr const char* kTempFolderTemplate = "%%%%-%%%%-%%%%-%%%%";
 /** Taken names tried before the creation gives up (a random name is free at once in practice). */
 constexpr int kTempFolderAttempts = 64;

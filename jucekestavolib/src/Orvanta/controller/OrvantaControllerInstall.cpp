@@ -26,8 +26,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kStoreCategory = "orvanta";
-constexpr const char* kTimingCategory = "timing";
 constexpr const char* kStatsCategory = "Store";
 constexpr const char* kInstallFailed = "Error when installing downloaded preset pack.";
 constexpr mode_t kFileMode = 0644;

@@ -18,9 +18,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kDatabaseCategory = "database";
-constexpr const char* kStoreCategory = "orvanta";
-
 /** The short record of the first entry with that product id (map order); null when none. */
 bool FileExists(const fs::path& path)
 {

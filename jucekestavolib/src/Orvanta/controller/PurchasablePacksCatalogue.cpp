@@ -15,9 +15,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kStoreCategory = "orvanta";
-constexpr const char* kDatabaseCategory = "database";
-
 /** Reservations of the short-record map stop here, whatever the count says. */
 constexpr std::size_t kMaxReservedShortInfos = std::size_t(1) << 20;
 

@@ -20,8 +20,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
-
 /** The multi-host kinds whose single presets play their first part. */
 bool IsMultiHost(std::int32_t instrumentId)
 {
@@ -46,7 +44,7 @@ bool PresetBrowserController::SetFavorite(const std::string& keyText, bool liked
                                              PresetData::eRead_CheckAgainstFileSystem |
                                                  PresetData::eRead_UpdateDerived))
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPresetCategory, LogLevel::Error,
                   "[PresetBrowserController::SetFavorite] Cannot read preset ", stored);
         return false;
     }
@@ -60,7 +58,7 @@ bool PresetBrowserController::SetFavorite(const std::string& keyText, bool liked
                                              : PresetData::WritePresetFile(*path, preset);
     if (!written)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPresetCategory, LogLevel::Error,
                   "[PresetBrowserController::SetFavorite] Cannot write preset ", stored);
         return false;
     }
@@ -155,7 +153,7 @@ bool PresetBrowserController::DeletePreset(const std::string& presetKey, const s
     }
     catch (const std::runtime_error& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__,
+        CLog::Log(kPresetCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__,
                   " [DeletePreset] Failed to remove preset ", presetKey,
                   " with error : ", error.what());
         return false;
