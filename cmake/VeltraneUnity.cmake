@@ -261,9 +261,11 @@ function(veltrane_apply_unity_builds)
         add_dependencies(${target} veltrane_unity_verify)
     endforeach()
 
-    # Every batched source compiled on its own (after the build: it uses the build's precompiled
-    # headers and generated files).
+    # The scan's rules against their own cases, then every batched source compiled on its own
+    # (after the build: it uses the build's precompiled headers and generated files).
     add_custom_target(unity-sources-check
+        COMMAND ${CMAKE_COMMAND} -E env "CXX=${CMAKE_CXX_COMPILER}"
+                "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" self-test
         COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" alone "${CMAKE_BINARY_DIR}"
         COMMENT "Compiling every source of the unity batches on its own"
         USES_TERMINAL

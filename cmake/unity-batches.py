@@ -1163,12 +1163,126 @@ def alone(build_dir, jobs):
     return 1 if failed else 0
 
 
+# The rules' own cases: (name, {file: text}, [(source, source, whether they may share a batch)]).
+# "sys/" is a folder of system headers outside the tree.
+SELF_TEST_CASES = [
+    ("helpers of different names", {
+        "a.cpp": "namespace Kestavo { namespace { int Twice(int x) { return 2 * x; } } }\n",
+        "b.cpp": "namespace Kestavo { namespace { int Thrice(int x) { return 3 * x; } } }\n",
+    }, [("a.cpp", "b.cpp", True)]),
+    ("one helper defined twice", {
+        "a.cpp": "namespace Kestavo { namespace { int Half(int x) { return x / 2; } } }\n",
+        "b.cpp": "namespace Kestavo { namespace { int Half(int x) { return x >> 1; } } }\n",
+    }, [("a.cpp", "b.cpp", False)]),
+    ("a function of an inner namespace hides the outer one", {
+        "PathTools.h": "namespace Kestavo { bool IsSafe(const char* name); }\n",
+        "a.cpp": "namespace Kestavo::Lib { bool IsSafe(const char* name) { return name; } }\n",
+        "b.cpp": "#include \"PathTools.h\"\nnamespace Kestavo::Lib { bool Check() "
+                 "{ return IsSafe(\"x\"); } }\n",
+    }, [("a.cpp", "b.cpp", False)]),
+    ("a type of an inner namespace hides the outer one", {
+        "Size.h": "namespace Kestavo { struct Size { int w; }; }\n",
+        "a.cpp": "namespace Kestavo::Lib { namespace { struct Size { double w; }; } }\n",
+        "b.cpp": "#include \"Size.h\"\nnamespace Kestavo::Lib { int Width(Size s) "
+                 "{ return s.w; } }\n",
+    }, [("a.cpp", "b.cpp", False)]),
+    ("an inline helper of a header the other does not include", {
+        "Helper.h": "namespace Kestavo { inline int Scale(int x) { return x * 4; } }\n",
+        "a.cpp": "#include \"Helper.h\"\nnamespace Kestavo { int A() { return Scale(1); } }\n",
+        "b.cpp": "namespace Kestavo { namespace { int Scale(int x) { return x; } } "
+                 "int B() { return Scale(2); } }\n",
+    }, [("a.cpp", "b.cpp", False)]),
+    ("the definition of what a shared header declares", {
+        "Widget.h": "namespace Kestavo { class Widget { public: int Size() const; }; "
+                    "int Count(const Widget& w); }\n",
+        "a.cpp": "#include \"Widget.h\"\nnamespace Kestavo { int Count(const Widget& w) "
+                 "{ return w.Size(); } }\n",
+        "b.cpp": "#include \"Widget.h\"\nnamespace Kestavo { int Twice(const Widget& w) "
+                 "{ return 2 * Count(w); } }\n",
+    }, [("a.cpp", "b.cpp", True)]),
+    ("a class declared ahead and defined in a header", {
+        "Model.h": "namespace Kestavo { class Model { public: int mValue = 0; }; }\n",
+        "View.h": "namespace Kestavo { class Model; int Show(const Model& m); }\n",
+        "a.cpp": "#include \"Model.h\"\nnamespace Kestavo { int Get(const Model& m) "
+                 "{ return m.mValue; } }\n",
+        "b.cpp": "#include \"View.h\"\nnamespace Kestavo { int Again(const Model& m) "
+                 "{ return Show(m); } }\n",
+    }, [("a.cpp", "b.cpp", True)]),
+    ("a system header's macro", {
+        "sys/xfake/Xlib.h": "#define None 0L\n#define Status int\n",
+        "a.cpp": "#include <xfake/Xlib.h>\nlong Nothing() { return None; }\n",
+        "b.cpp": "namespace Kestavo { enum class Mode { None, Some }; }\n",
+        "c.cpp": "namespace Kestavo { int Other() { return 1; } }\n",
+    }, [("a.cpp", "b.cpp", False), ("a.cpp", "c.cpp", True)]),
+    ("a macro of the file itself", {
+        "a.cpp": "#define TWICE(x) ((x) * 2)\nint A() { return TWICE(1); }\n",
+        "b.cpp": "int TWICE(int x) { return x + x; }\n",
+    }, [("a.cpp", "b.cpp", False)]),
+    ("using-directives", {
+        "a.cpp": "#include <string>\nusing namespace std::string_literals;\n"
+                 "auto A() { return \"a\"s; }\n",
+        "b.cpp": "#include <string>\nusing namespace std::string_literals;\n"
+                 "auto B() { return \"b\"s; }\n",
+        "c.cpp": "#include <chrono>\nusing namespace std::chrono_literals;\n"
+                 "auto C() { return 1s; }\n",
+        "d.cpp": "int D() { return 4; }\n",
+    }, [("a.cpp", "b.cpp", True), ("a.cpp", "c.cpp", False), ("a.cpp", "d.cpp", True)]),
+    ("a file of explicit instantiations", {
+        "Table.h": "template <typename T> struct Table { T Get() const { return T(); } };\n"
+                   "#define INSTANTIATE_TABLE(T) template struct Table<T>;\n",
+        "a.cpp": "#include \"Table.h\"\nINSTANTIATE_TABLE(int)\ntemplate struct Table<long>;\n",
+        "b.cpp": "int B() { return 2; }\n",
+    }, [("a.cpp", "b.cpp", False)]),
+]
+
+
+def self_test():
+    """Groups each case's files as one target and checks which share a batch."""
+    import tempfile
+
+    failures = 0
+    compiler = os.environ.get("CXX", "c++")
+    with tempfile.TemporaryDirectory() as folder:
+        for number, (name, files, expected) in enumerate(SELF_TEST_CASES):
+            case = os.path.join(folder, "case%d" % number)
+            tree = os.path.join(case, "tree")
+            for path, text in files.items():
+                full = os.path.join(case if path.startswith("sys/") else tree, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w", encoding="utf-8") as handle:
+                    handle.write(text)
+            sources = sorted(os.path.join(tree, p) for p in files if p.endswith(".cpp"))
+            manifest = os.path.join(case, "manifest.txt")
+            with open(manifest, "w", encoding="utf-8") as handle:
+                handle.write("setting\tcompiler\t%s\n" % compiler)
+                handle.write("setting\troots\t%s\n" % tree)
+                handle.write("setting\tpch\tvector\n")
+                handle.write("target\tcase\t8\t%s\t%s;%s\n" % (
+                    ";".join(sources), tree, os.path.join(case, "sys")))
+            output = os.path.join(case, "batches.txt")
+            group(manifest, output)
+            together = set()
+            for batch in read_output(output).get("case", []):
+                for x in batch[1]:
+                    for y in batch[1]:
+                        together.add((os.path.basename(x), os.path.basename(y)))
+            for x, y, shared in expected:
+                if ((x, y) in together) != shared:
+                    failures += 1
+                    print("FAILED: %s: %s and %s %s" % (
+                        name, x, y, "should share a batch" if shared else "must stay apart"))
+    print("%d cases of the unity batches' rules, %d failed" % (len(SELF_TEST_CASES), failures))
+    return 1 if failures else 0
+
+
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "group" and len(sys.argv) == 4:
         return group(sys.argv[2], sys.argv[3])
     if command == "verify" and len(sys.argv) == 6:
         return verify(*sys.argv[2:6])
+    if command == "self-test" and len(sys.argv) == 2:
+        return self_test()
     if command == "alone" and len(sys.argv) in (3, 5):
         jobs = len(os.sched_getaffinity(0))
         if len(sys.argv) == 5 and sys.argv[3] == "--jobs":
