@@ -560,6 +560,9 @@ class Scans:
         self.files = {}
         self.system = {}
         self.baseline = None
+        # source -> the files it reads (itself and the headers of the tree it includes), as the
+        # last grouping or check found them.
+        self.closures = {}
         self.read = set()
         self.changed = False
         self.exists = {}
@@ -569,6 +572,7 @@ class Scans:
                 stored = pickle.load(handle)
             if stored.get("version") == (SCAN_VERSION, script_stamp()):
                 self.files = stored["files"]
+                self.closures = stored.get("closures", {})
                 if stored.get("settings") == settings:
                     self.system = stored["system"]
                     self.baseline = stored.get("baseline")
@@ -599,6 +603,15 @@ class Scans:
             self.candidates[key] = path if self.isfile(path) else None
         return self.candidates[key]
 
+    def unchanged(self, path):
+        """Whether the file is as the cache last read it."""
+        entry = self.files.get(path)
+        try:
+            status = os.stat(path)
+            return entry is not None and entry[0] == (status.st_mtime_ns, status.st_size)
+        except OSError:
+            return entry is not None and entry[0] is None
+
     def isfile(self, path):
         if path not in self.exists:
             self.exists[path] = os.path.isfile(path)
@@ -611,7 +624,8 @@ class Scans:
         with open(temporary, "wb") as handle:
             pickle.dump({"version": (SCAN_VERSION, script_stamp()), "settings": self.settings,
                          "files": self.files, "system": self.system,
-                         "baseline": self.baseline}, handle, protocol=pickle.HIGHEST_PROTOCOL)
+                         "baseline": self.baseline, "closures": self.closures},
+                        handle, protocol=pickle.HIGHEST_PROTOCOL)
         os.replace(temporary, self.cache_path)
 
     def preprocess(self, headers):
@@ -1041,8 +1055,12 @@ def units_of(targets, scans, roots):
             headers |= unit.system_headers
     macros_of = scans.system_macros(sorted(headers))
     for by_path in units.values():
-        for unit in by_path.values():
+        for path, unit in by_path.items():
             unit.system_macros = {h: macros_of[h] for h in unit.system_headers}
+            closure = frozenset([path] + unit.headers)
+            if scans.closures.get(path) != closure:
+                scans.closures[path] = closure
+                scans.changed = True
     return units
 
 
@@ -1081,23 +1099,37 @@ def group(manifest, output):
 
 
 def verify(output, stamp, depfile, configure_stamp):
+    """Checks again the batches that hold a source whose files changed since they were read."""
     manifest = os.path.join(os.path.dirname(output), "manifest.txt")
     settings, targets = read_manifest(manifest)
     scans = Scans(output + ".cache", {k: v for k, v in settings.items() if k != "roots"})
     batches = read_output(output)
-    kept = [(name, size, [p for _, s in batches.get(name, []) for p in s], includes)
-            for name, size, _, includes in targets]
-    units = units_of(kept, scans, settings["roots"])
+    changed = set()
+    for files in scans.closures.values():
+        changed |= files
+    changed = set(f for f in changed if not scans.unchanged(f))
+    checked = []
+    for name, size, _, includes in targets:
+        again = [(g, sources) for g, sources in batches.get(name, [])
+                 if any(p not in scans.closures or scans.closures[p] & changed for p in sources)]
+        checked.append((name, size, again, includes))
+    units = units_of([(name, size, [p for _, s in again for p in s], includes)
+                      for name, size, again, includes in checked], scans, settings["roots"])
     met = []
-    for name, _, _, _ in targets:
-        for group_name, sources in batches.get(name, []):
+    for name, _, again, _ in checked:
+        for group_name, sources in again:
             for i, x in enumerate(sources):
                 for y in sources[i + 1:]:
                     if conflict(units[name][x], units[name][y]):
                         met.append((name, group_name, x, y))
+    read = set()
+    for name, _, _, _ in targets:
+        for _, sources in batches.get(name, []):
+            for path in sources:
+                read |= scans.closures.get(path, {path})
     with open(depfile, "w", encoding="utf-8") as handle:
         handle.write(stamp.replace(" ", "\\ ") + ":")
-        for path in sorted(scans.read):
+        for path in sorted(read):
             handle.write(" \\\n  " + path.replace(" ", "\\ "))
         handle.write("\n")
     scans.save()
@@ -1271,7 +1303,44 @@ def self_test():
                     failures += 1
                     print("FAILED: %s: %s and %s %s" % (
                         name, x, y, "should share a batch" if shared else "must stay apart"))
-    print("%d cases of the unity batches' rules, %d failed" % (len(SELF_TEST_CASES), failures))
+        # An edit of a header one source includes that makes the two meet: the check before the
+        # build finds it and asks for another configuration.
+        case = os.path.join(folder, "edit")
+        tree = os.path.join(case, "tree")
+        os.makedirs(tree)
+        files = {
+            "Helper.h": "namespace Kestavo { int Other(); }\n",
+            "a.cpp": "#include \"Helper.h\"\nnamespace Kestavo { int A() { return Other(); } }\n",
+            "b.cpp": "namespace Kestavo { namespace { int Scale(int x) { return x; } } "
+                     "int B() { return Scale(2); } }\n",
+        }
+        for path, text in files.items():
+            with open(os.path.join(tree, path), "w", encoding="utf-8") as handle:
+                handle.write(text)
+        manifest = os.path.join(case, "manifest.txt")
+        with open(manifest, "w", encoding="utf-8") as handle:
+            handle.write("setting\tcompiler\t%s\nsetting\troots\t%s\nsetting\tpch\tvector\n"
+                         % (compiler, tree))
+            handle.write("target\tcase\t8\t%s;%s\t%s\n" % (
+                os.path.join(tree, "a.cpp"), os.path.join(tree, "b.cpp"), tree))
+        output = os.path.join(case, "batches.txt")
+        group(manifest, output)
+        stamps = [os.path.join(case, n) for n in ("verify.stamp", "verify.d", "configure.stamp")]
+        first = verify(output, *stamps)
+        with open(os.path.join(tree, "Helper.h"), "a", encoding="utf-8") as handle:
+            handle.write("namespace Kestavo { inline int Scale(int x) { return x * 4; } }\n")
+        stderr = sys.stderr
+        sys.stderr = open(os.devnull, "w", encoding="utf-8")
+        try:
+            second = verify(output, *stamps)
+        finally:
+            sys.stderr.close()
+            sys.stderr = stderr
+        if len(read_output(output).get("case", [])) != 1 or first != 0 or second != 1 \
+                or not os.path.exists(stamps[2]):
+            failures += 1
+            print("FAILED: a header edit that makes two sources of a batch meet is not caught")
+    print("%d cases of the unity batches' rules, %d failed" % (len(SELF_TEST_CASES) + 1, failures))
     return 1 if failures else 0
 
 
