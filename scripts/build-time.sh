@@ -12,9 +12,9 @@
 #               compare two revisions side by side: --rev OLD --cores 0,1 & --rev NEW --cores 2,3
 # --keep        keep the clone (its path is printed) instead of deleting it
 # --logs DIR    keep the logs in DIR: the build's and the suite's output, the build's .ninja_log
-#               (each step's start and end), CTest's log of the suite with each test's time, and
-#               the load average every 30 s. A run that fails keeps them without --logs (the
-#               folder is printed).
+#               (each step's start and end) and its steps by cost (steps.txt), CTest's log of the
+#               suite and each test's time (tests.txt, slowest first), and the load average every
+#               30 s. A run that fails keeps them without --logs (the folder is printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo="$PWD"
@@ -100,11 +100,19 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 echo "clean build: $(elapsed "$start" "$built") s ($(grep -vc "^#" "$logs/ninja_log") steps)"
+# The costliest steps (compilations, links) with their seconds, and their sum over all steps.
+awk -F'\t' '!/^#/ { t = ($2 - $1) / 1000; sum += t; printf "%8.1f %s\n", t, $4 }
+    END { printf "%8.1f (all steps)\n", sum }' "$logs/ninja_log" | sort -rn >"$logs/steps.txt"
 
 # The suite as CI runs it (format check, an up-to-date build, every test under one Xvfb).
 VELTRANE_JOBS="$jobs" taskset -c "$cores" bash scripts/test.sh >"$logs/test.log" 2>&1 || status=$?
 tested=$(seconds)
 cp build/dev/Testing/Temporary/LastTest.log "$logs/LastTest.log" 2>/dev/null || true
+# Each test's time (CTest's record: name, runs, seconds of the last run), slowest first.
+if [ -f build/dev/Testing/Temporary/CTestCostData.txt ]; then
+    awk 'NF == 3 { print $3, $1 }' build/dev/Testing/Temporary/CTestCostData.txt | sort -rn \
+        >"$logs/tests.txt"
+fi
 grep -E "tests passed|tests failed" "$logs/test.log" || true
 if [ "$status" -ne 0 ]; then
     echo "test suite: failed after $(elapsed "$built" "$tested") s"
