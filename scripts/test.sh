@@ -7,6 +7,9 @@ bash scripts/install-deps.sh
 
 build_dir="${VELTRANE_BUILD_DIR:-build/dev}"
 jobs="${VELTRANE_JOBS:-$(nproc)}"
+# Most tests wait (for a window, a paint, a timer, a file, another thread) more than they compute,
+# so the suite runs four per core, up to sixteen at once or one per core beyond that.
+test_jobs="${VELTRANE_TEST_JOBS:-$((jobs * 4 < 16 ? jobs * 4 : (jobs > 16 ? jobs : 16)))}"
 
 # The compiler cache keys paths relative to the checkout and leaves the build folder out, so a
 # fresh clone in another folder (as CI makes) reuses what an earlier build compiled. 10 GB holds
@@ -69,7 +72,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # servers of their own, one Xvfb per slot of the CTest resource "x_display" (the resource file
 # below); a slot serves one such test at a time, and their launcher (tests/support/own-display.sh)
 # gives the test its slot's display. So they run in parallel with each other and with the rest.
-x_servers="${VELTRANE_X_SERVERS:-$jobs}"
+x_servers="${VELTRANE_X_SERVERS:-$test_jobs}"
 # From :500 up (300 to 399 are scripts/editor-shot.sh's, whose test counts the servers there).
 x_base="${VELTRANE_X_DISPLAY_BASE:-500}"
 mkdir -p "$build_dir/Testing"
@@ -90,7 +93,7 @@ printf '{"version": {"major": 1, "minor": 0}, "local": [{"x_display": [%s]}]}\n'
 status=0
 failed_log="$build_dir/Testing/Temporary/LastTestsFailed.log"
 rm -f "$failed_log"
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900 \
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$test_jobs" --timeout 900 \
     --resource-spec-file "$resource_file" || status=$?
 failed_first="$(mktemp)"
 if [ -f "$failed_log" ]; then cp "$failed_log" "$failed_first"; fi
@@ -108,7 +111,7 @@ if [ "$status" -ne 0 ] && [ -s "$failed_first" ]; then
     status=0
     if [ "$others" -gt 0 ]; then status=1; fi
     if [ "$retried" -gt 0 ]; then
-        ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900 \
+        ctest --test-dir "$build_dir" --output-on-failure --parallel "$test_jobs" --timeout 900 \
             --resource-spec-file "$resource_file" --rerun-failed --label-regex x_input \
             --repeat until-pass:2 || status=1
     fi
