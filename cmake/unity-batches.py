@@ -61,10 +61,10 @@ KEYWORDS = {
     "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
     "thread_local", "throw", "true", "try", "typedef", "typename", "union", "unsigned", "using",
     "virtual", "void", "volatile", "while", "requires", "concept", "co_await", "co_return",
-    "reinterpret_cast", "const_cast", "dynamic_cast", "typeid",
+    "reinterpret_cast", "const_cast", "dynamic_cast", "typeid", "__attribute__",
 }
 # Bumped when what a scan records changes: a cache of another version is dropped.
-SCAN_VERSION = 3
+SCAN_VERSION = 4
 
 LEXEMES = re.compile(
     r"(?P<plain>[^\"'/#R]+)"
@@ -338,6 +338,16 @@ class Source:
                     k += 1
                 j = k + 2
                 continue
+            if t == "__attribute__" and s[j + 1: j + 2] == ["("]:
+                depth = 0
+                k = j + 1
+                while k < len(s):
+                    depth += {"(": 1, ")": -1}.get(s[k], 0)
+                    if depth == 0:
+                        break
+                    k += 1
+                j = k + 1
+                continue
             if t in ("static", "inline", "constexpr", "consteval", "constinit", "thread_local",
                      "extern"):
                 j += 1
@@ -384,6 +394,9 @@ class Source:
                 if t in (":", "=", "(", "<", "::"):
                     if t == "::":
                         # A class of another scope, defined here (a specialization of std::hash).
+                        return
+                    if t == "<" and names:
+                        # A specialization of a template declared elsewhere: no new name.
                         return
                     break
                 if IDENT.fullmatch(t) and t not in ("final", "alignas", "class", "struct"):
@@ -788,6 +801,31 @@ class Unit:
         self.system_macros = {}
         self.spelled_cache = None
 
+    def names_entity(self, name, signatures):
+        """Whether every declaration of name in this source and its headers is at the scope the
+        using-declarations (signatures) name, so that they name the entity this source means."""
+        def target_of(signature):
+            path = [t for t in signature.split()[1:] if t != "::"]
+            return "::".join(path[:-1])
+
+        def same(scope, target):
+            return scope == target or scope.endswith("::" + target)
+
+        targets = set(target_of(s) for s in signatures)
+        if len(targets) != 1:
+            return False
+        target = targets.pop()
+        found = False
+        for _, part in self.parts:
+            for scope, theirs in part.by_name.get(name, {}).items():
+                found = True
+                if all(t and t.startswith("using ") for t in theirs):
+                    if not all(same(target_of(t), target) for t in theirs):
+                        return False
+                elif not same(scope, target):
+                    return False
+        return found
+
     def shared_scopes(self, name, common):
         """The scopes at which the headers of common declare name."""
         found = set()
@@ -902,6 +940,10 @@ def reaches(a, b, common):
                 continue
             if function or last in nominated:
                 return True
+            if all(sig and sig.startswith("using ") for sig in signatures) and \
+                    b.names_entity(name, signatures):
+                # A using-declaration of the one entity of that name b knows: b's uses mean it.
+                continue
             for use in uses:
                 if not within(use, scope):
                     continue
@@ -1240,6 +1282,22 @@ SELF_TEST_CASES = [
         "b.cpp": "#include \"View.h\"\nnamespace Kestavo { int Again(const Model& m) "
                  "{ return Show(m); } }\n",
     }, [("a.cpp", "b.cpp", True)]),
+    ("a using-declaration of the entity the other means", {
+        "Widget.h": "namespace Kestavo::Lib { class Widget { public: int Size() const "
+                    "{ return 1; } }; }\n",
+        "a.cpp": "#include \"Widget.h\"\nnamespace Kestavo::App { using Lib::Widget; "
+                 "int A(const Widget& w) { return w.Size(); } }\n",
+        "b.cpp": "namespace Kestavo::Lib { class Widget; }\nnamespace Kestavo::App "
+                 "{ int B(const Lib::Widget* w) { using Lib::Widget; const Widget* same = w; "
+                 "return w == same; } }\n",
+    }, [("a.cpp", "b.cpp", True)]),
+    ("a using-declaration that hides what the other means", {
+        "Size.h": "namespace Kestavo { struct Size { int w; }; }\n",
+        "a.cpp": "namespace Kestavo::Other { struct Size { double w; }; }\n"
+                 "namespace Kestavo::App { using Other::Size; }\n",
+        "b.cpp": "#include \"Size.h\"\nnamespace Kestavo::App { int Width(Size s) "
+                 "{ return s.w; } }\n",
+    }, [("a.cpp", "b.cpp", False)]),
     ("a system header's macro", {
         "sys/xfake/Xlib.h": "#define None 0L\n#define Status int\n",
         "a.cpp": "#include <xfake/Xlib.h>\nlong Nothing() { return None; }\n",
