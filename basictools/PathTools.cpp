@@ -1,5 +1,6 @@
 #include "PathTools.h"
 
+#include "ConfinedLibraryPath.h"
 #include "StringTools.h"
 
 #include <cctype>
@@ -142,6 +143,17 @@ bool GetKnownFolderPath(KnownFolder folder, std::string& out)
             return true;
     }
     return false;
+}
+
+std::string GetModeFilePath(std::string_view word)
+{
+    std::string root;
+    if (!IsSafePathComponent(word) || !GetKnownFolderPath(KnownFolder::ProgramData, root) ||
+        root.empty())
+    {
+        return {};
+    }
+    return root + "/Kestavo/" + std::string(word) + "mode.txt";
 }
 
 std::vector<std::string> GetSharedDataFolders()

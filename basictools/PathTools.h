@@ -35,6 +35,14 @@ enum class KnownFolder
 bool GetKnownFolderPath(KnownFolder folder, std::string& out);
 
 /**
+ * The mode file of a mode word, <data root>/Kestavo/<word>mode.txt, in the maker's folder of the
+ * per-user data root (KnownFolder::ProgramData): "sounddesign", "validator", "debug",
+ * "tutoeditor", "nks2", "tooltip". Empty when the word cannot be one file name (empty, ".", "..",
+ * holding "/", "\" or NUL) or there is no data root. Nothing is made or read. @thread any
+ */
+std::string GetModeFilePath(std::string_view word);
+
+/**
  * The read-only shared data roots from $XDG_DATA_DIRS (default /usr/local/share:/usr/share), in
  * order; empty while $VELTRANE_DATA_ROOT is set, so tests never see installed data.
  */

@@ -57,7 +57,7 @@ public:
 
     /**
      * The writable per-user folder of this product, D/Kestavo/N/ (preferences, temporary files,
-     * dumps, default preset and mode files); empty when no data root is known. Not created here.
+     * dumps, the default preset); empty when no data root is known. Not created here.
      */
     std::string GetUserDataFolder() const;
 

@@ -6,7 +6,8 @@
 # our symbol font, made by tools/fontgen.
 # shaders/: our GLSL programs from data/resources/shaders; gui_xml/: the GUI XML includes of
 # data/resources/gui_xml (below); images/100% and images/200%: the editor's pictures, made by
-# tools/guiassets from the colours and measures of gui_xml's constants file.
+# tools/guiassets from the colours and measures of gui_xml's constants file; dictionary/: the
+# spell checker's dictionaries (below).
 
 set(VELTRANE_RESOURCES_DIR "${CMAKE_BINARY_DIR}/resources")
 set(VELTRANE_FONTS_DIR "${VELTRANE_RESOURCES_DIR}/fonts")
@@ -79,6 +80,33 @@ veltrane_copy_resource_files(VELTRANE_CONTROLLERS_OUTPUTS controllers "*")
 # vel_profiles/Factory/: the factory velocity curves (".vel") of the browsable velocity editor.
 veltrane_copy_resource_files(VELTRANE_VEL_OUTPUTS vel_profiles/Factory "*.vel")
 
+# dictionary/: the spell checker's American English dictionary from Debian's hunspell-en-us
+# (en_US.aff, en_US.dic) with the package's copyright file, which its licence asks to travel with
+# it, and our own word list of the instrument's names (data/resources/dictionary).
+find_file(VELTRANE_HUNSPELL_AFF en_US.aff PATHS /usr/share/hunspell NO_DEFAULT_PATH)
+find_file(VELTRANE_HUNSPELL_DIC en_US.dic PATHS /usr/share/hunspell NO_DEFAULT_PATH)
+find_file(VELTRANE_HUNSPELL_COPYRIGHT copyright PATHS /usr/share/doc/hunspell-en-us NO_DEFAULT_PATH)
+if(NOT VELTRANE_HUNSPELL_AFF OR NOT VELTRANE_HUNSPELL_DIC OR NOT VELTRANE_HUNSPELL_COPYRIGHT)
+    message(FATAL_ERROR "The spell checker's dictionary (en_US.aff, en_US.dic and its copyright "
+                        "file) is missing: install the Debian package hunspell-en-us "
+                        "(scripts/install-deps.sh)")
+endif()
+veltrane_copy_resource_files(VELTRANE_DICTIONARY_OUTPUTS dictionary "*.dic")
+foreach(pair "${VELTRANE_HUNSPELL_AFF}|en_US.aff" "${VELTRANE_HUNSPELL_DIC}|en_US.dic"
+             "${VELTRANE_HUNSPELL_COPYRIGHT}|hunspell-en-us.copyright")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    set(output "${VELTRANE_RESOURCES_DIR}/dictionary/${name}")
+    add_custom_command(OUTPUT "${output}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${VELTRANE_RESOURCES_DIR}/dictionary"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${output}"
+        DEPENDS "${source}"
+        COMMENT "Copying ${name} into resources/dictionary"
+        VERBATIM)
+    list(APPEND VELTRANE_DICTIONARY_OUTPUTS "${output}")
+endforeach()
+
 # images/: the pictures of the two image-size folders ("100%" for the sizes up to 100 %, "200%"
 # above), regenerated whenever the constants file or the generator changes; none is in git.
 set(VELTRANE_GUI_CONSTANTS "${VELTRANE_GUI_XML_SOURCE_DIR}/veltrane_constants.xml")
@@ -101,4 +129,5 @@ add_custom_target(veltrane_resources ALL DEPENDS ${VELTRANE_FONT_OUTPUTS}
                                                  ${VELTRANE_GUI_XML_OUTPUTS}
                                                  ${VELTRANE_VEL_OUTPUTS}
                                                  ${VELTRANE_CONTROLLERS_OUTPUTS}
-                                                 ${VELTRANE_IMAGE_OUTPUTS})
+                                                 ${VELTRANE_IMAGE_OUTPUTS}
+                                                 ${VELTRANE_DICTIONARY_OUTPUTS})

@@ -17,7 +17,7 @@ mkdir -p "$out"/{bundle,jsonfile}
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-"$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Same" Cutoff=0.25 >/dev/null
+"$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Same" VcfCutoff=0.25 >/dev/null
 "$bin/veltrane-preset" bundle "$scratch/one.zip" "$scratch/Veltrane/User/Strings/Same" >/dev/null
 # The one exported entry, repeated under folders of its own: every copy carries the same name.
 python3 - "$scratch/one.zip" "$out/bundle/same-name.zip" "$scale" <<'PY'

@@ -21,13 +21,15 @@ mkdir -p "$corpus"/jsonfile
 mkdir -p "$corpus"/{browserscan,widgets,textbox,curve,multiloader}
 mkdir -p "$corpus"/minipreset
 mkdir -p "$corpus"/midiimport
+mkdir -p "$corpus"/{extract,rolls,screentext}
 
 # Presets: a plain one, and one with every identity member the tool sets and a text value.
-"$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" Cutoff=0.25 Gain=1
+"$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" VcfCutoff=0.25 VcfRes=1
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Described" @soundDesigner=Kestavo \
     @legacyType=Strings @type=Strings @subtype=Ensemble @artist=Someone '@comment=Slow attack' \
     @note=n @instrumentVersion=2.13.4 @variationIndex=0 @mode=0 @saveTime=1700000000 \
-    @isFactory=1 @isFavorite=1 '$Label=a b' Viola=1 Violin=0.5 UpperVol=0.85 MasterVol=0.4
+    @isFactory=1 @isFavorite=1 '$__Macro1_Name=a b' Viola=1 Violin=0.5 'Upper Volume=0.85' \
+    MasterVol=0.4
 cp "$scratch/Veltrane/User/Strings/Plain" "$corpus/preset/plain"
 cp "$scratch/Veltrane/User/Strings/Described" "$corpus/preset/described"
 
@@ -244,7 +246,7 @@ cp "$corpus"/preset/* "$corpus/browserscan/"
 # The multi loader reads them too, and a multi preset.
 cp "$corpus"/preset/* "$corpus/multiloader/"
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Ensemble" @mode=1 @type=Strings \
-    Cutoff=0.5
+    VcfCutoff=0.5
 cp "$scratch/Veltrane/User/Strings/Ensemble" "$corpus/multiloader/multi"
 
 # Widget elements as the builder tests declare them (tag, then attributes), and a whole document.
@@ -303,5 +305,60 @@ printf 'MThd\0\0\0\6\0\1\0\2\1\340MTrk\0\0\0\15\0\220\30\100\203\140\200\30\0\0\
     > "$corpus/midiimport/below.mid"
 printf 'MThd\0\0\0\6\0\0\0\1\347\50MTrk\0\0\0\14\0\220\74\144\140\200\74\0\0\377\57\0' \
     > "$corpus/midiimport/smpte.mid"
+
+# Outside archives: a store pack's folders deflated, stored entries with a folder entry and a
+# link, the same with a zip64 end record, and entries with data descriptors as a writer that
+# cannot seek gives them.
+python3 - "$corpus/extract" <<'PY'
+import io, sys, zipfile
+folder = sys.argv[1]
+
+class Unseekable(io.RawIOBase):
+    def __init__(self, path):
+        self.file = open(path, "wb")
+    def writable(self):
+        return True
+    def write(self, data):
+        return self.file.write(data)
+    def close(self):
+        self.file.close()
+
+def entry(name, mode=0o100644, method=zipfile.ZIP_DEFLATED):
+    info = zipfile.ZipInfo(name, date_time=(2026, 1, 2, 3, 4, 6))
+    info.create_system = 3
+    info.external_attr = mode << 16
+    info.compress_type = method
+    return info
+
+def write(target, entries, method):
+    with zipfile.ZipFile(target, "w") as archive:
+        for name, data, mode in entries:
+            archive.writestr(entry(name, mode, method), data)
+
+pack = [("Presets/Alpha.json", b'{"name": "Alpha"}', 0o100644),
+        ("Presets/One.preset", b"preset one " * 20, 0o100644),
+        ("Samples/", b"", 0o040755),
+        ("Samples/Run.sh", b"#!/bin/sh\n", 0o100755),
+        ("Shared/home", b"/tmp", 0o120777)]
+write(folder + "/pack.zip", pack, zipfile.ZIP_DEFLATED)
+write(folder + "/stored.zip", pack, zipfile.ZIP_STORED)
+limit = zipfile.ZIP_FILECOUNT_LIMIT
+zipfile.ZIP_FILECOUNT_LIMIT = 1
+write(folder + "/zip64.zip", pack[:2], zipfile.ZIP_STORED)
+zipfile.ZIP_FILECOUNT_LIMIT = limit
+stream = Unseekable(folder + "/descriptors.zip")
+write(stream, pack[:2], zipfile.ZIP_DEFLATED)
+stream.close()
+PY
+# Free piano rolls: a roll of 16 steps over 24 rows, and one of 4096 steps.
+printf 'rows-count="24" min-midi-note="48" track-max-length="16" notes-color="#FF3070D0"' \
+    > "$corpus/rolls/sixteen-steps"
+printf 'track-max-length="4096"' > "$corpus/rolls/4096-steps"
+# Screen texts: a plain name, accented letters and other scripts, a colour with its count, and
+# the screen's two lines.
+printf 'Warm Strings' > "$corpus/screentext/ascii"
+printf '\303\211t\303\251 \342\202\254 \346\227\245\346\234\254' > "$corpus/screentext/accents-and-others"
+printf 'FF8000,3' > "$corpus/screentext/colour"
+printf 'Line one\000Line two\n' > "$corpus/screentext/two-lines"
 
 echo "seed corpus written to $corpus"

@@ -97,6 +97,17 @@ public:
         return 1.0 - swell.mLevel * mDepth;
     }
 
+    // Step for each of `frames` samples into gains, the swell's state in locals.
+    void StepStretch(CrescendoSwell& swell, double* gains, int frames) const
+    {
+        CrescendoSwell s = swell;
+        for (int n = 0; n < frames; ++n)
+        {
+            gains[n] = Step(s);
+        }
+        swell = s;
+    }
+
 private:
     double mDepth = 0.0;
     double mRise = 0.0;  // per sample, 3.3 ms

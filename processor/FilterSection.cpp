@@ -1,6 +1,7 @@
 #include "FilterSection.h"
 
 #include "EngineParameters.h"
+#include "ExpLanes.h"
 #include "VectorTargets.h"
 
 #include <algorithm>
@@ -122,57 +123,78 @@ VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulatio
 template <bool kGains>
 void FilterSection::RunCutoff(const double* modulation, int first, int end, double* stageGain)
 {
-    // Sample's steps before the ladder, with the states in locals.
-    EnvelopeStage stage = mEnvelopeStage;
-    double level = mEnvelopeLevel;
+    // Sample's steps before the ladder, with the states in locals, in passes: the envelope and
+    // the modulation of each frame, the cutoffs' exponentials at once, the smoothing, then the
+    // stage gains' exponentials at once.
+    constexpr int kMax = kMaxStretch;
+    const int frames = end - first;
+    double m[kMax];
+    double arguments[kMax] = {};
+    {
+        EnvelopeStage stage = mEnvelopeStage;
+        double level = mEnvelopeLevel;
+        const double depth = mEnvelopeDepth;
+        const double attack = mAttack;
+        const double release = mRelease;
+        for (int n = 0; n < frames; ++n)
+        {
+            if (stage == EnvelopeStage::Attack)
+            {
+                level += attack;
+                if (level >= 1.0)
+                {
+                    stage = EnvelopeStage::Sustain;
+                    level = 1.0;
+                }
+            }
+            else if (stage == EnvelopeStage::Release)
+            {
+                level -= release;
+                if (level <= 0.0)
+                {
+                    stage = EnvelopeStage::Idle;
+                    level = 0.0;
+                }
+            }
+            double x = modulation[first + n];
+            if (stage != EnvelopeStage::Idle)
+            {
+                x += depth * level;
+            }
+            m[n] = x;
+            arguments[n] = 4.31748811353631 * x;
+        }
+        mEnvelopeStage = stage;
+        mEnvelopeLevel = level;
+    }
+    double exponentials[kMax];
+    ExpLanes::Exp(arguments, exponentials, frames);
     double smoothed = mSmoothedCutoff;
     const double base = mCutoffBase;
-    const double depth = mEnvelopeDepth;
     const double coefficient = mCutoffCoefficient;
-    const double attack = mAttack;
-    const double release = mRelease;
     const double sampleRate = mSampleRate;
-    for (int n = first; n < end; ++n)
+    for (int n = 0; n < frames; ++n)
     {
-        if (stage == EnvelopeStage::Attack)
-        {
-            level += attack;
-            if (level >= 1.0)
-            {
-                stage = EnvelopeStage::Sustain;
-                level = 1.0;
-            }
-        }
-        else if (stage == EnvelopeStage::Release)
-        {
-            level -= release;
-            if (level <= 0.0)
-            {
-                stage = EnvelopeStage::Idle;
-                level = 0.0;
-            }
-        }
-        double m = modulation[n];
-        if (stage != EnvelopeStage::Idle)
-        {
-            m += depth * level;
-        }
         double cutoff = base;
-        if (m > 0.0)
+        if (m[n] > 0.0)
         {
-            cutoff *= std::exp(4.31748811353631 * m);
+            cutoff *= exponentials[n];
         }
         smoothed += (std::min(cutoff, 20000.0) - smoothed) * coefficient;
         if constexpr (kGains)
         {
-            stageGain[n - first] =
-                0.052 *
-                (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(smoothed / sampleRate, 0.5)));
+            arguments[n] = -2.0 * std::numbers::pi * std::min(smoothed / sampleRate, 0.5);
         }
     }
-    mEnvelopeStage = stage;
-    mEnvelopeLevel = level;
     mSmoothedCutoff = smoothed;
+    if constexpr (kGains)
+    {
+        ExpLanes::Exp(arguments, exponentials, frames);
+        for (int n = 0; n < frames; ++n)
+        {
+            stageGain[n] = 0.052 * (1.0 - exponentials[n]);
+        }
+    }
 }
 
 void FilterSection::RunStretch(const double* input, const double* modulation, int first, int end,

@@ -6,8 +6,10 @@
 // with its states in registers; the keys are independent, so the order of the loops changes no
 // bit. Every lane performs the operations of the one-key form in the same order and no fused
 // multiply-add is ever used, so each wider form returns exactly the scalar form's bits on every
-// machine. The widest form the processor supports is chosen once at load time, as ToneBatchKernel
-// does.
+// machine. The wider forms run a stretch in which no stage moves on (the common case: keys held,
+// swells falling) without the steps that would move one, and run it again in full when the last
+// levels show that a stage would have moved. The widest form the processor supports is chosen once
+// at load time, as ToneBatchKernel does.
 
 namespace Kestavo::Processor
 {
@@ -19,6 +21,9 @@ public:
     // (their results mean nothing).
     static constexpr int kLanePadding = 4;
 
+    // The longest stretch.
+    static constexpr int kMaxFrames = 32;
+
     // Stages as doubles, so that the lanes compare them in vector registers: EnvelopeStage Idle,
     // Attack, Sustain, Release and CrescendoStage Idle, Rising, Falling.
     static constexpr double kIdle = 0.0;
@@ -28,11 +33,11 @@ public:
     static constexpr double kRising = 1.0;
     static constexpr double kFalling = 2.0;
 
-    // The outputs of each key and sample, in this order within a frame's rows.
+    // The outputs of each key and sample, in this order of the output's rows.
     enum Output
     {
         kStrings8, // 8' times the key's gain with its crescendo
-        kBrass8,   // 8' times the key's gain
+        kBrass8,   // 8' times the key's gain: written in poly mode only (kStrings8 holds it else)
         kStrings4, // 4' times the key's gain with its crescendo
         kHumana,   // Humana times the key's gain with its crescendo
         kOutputCount
@@ -63,9 +68,10 @@ public:
         const int* mSlot8;
         const int* mSlot4;
         const int* mPulseSlot;
-        int mFrames;
-        // out: sample n's output o of lane i at mOutput[(n * kOutputCount + o) * padded count +
-        // i]; +0 from the sample in which the key's envelope ends (and for keys already idle).
+        int mFrames; // 1 .. kMaxFrames
+        // out: sample n's output o of lane i at mOutput[(o * padded count + i) * kMaxFrames +
+        // n], each key's samples side by side; +0 from the sample in which the key's envelope
+        // ends (and for keys already idle).
         double* mOutput;
         int mCount;
     };

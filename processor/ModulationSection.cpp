@@ -1,9 +1,11 @@
 #include "ModulationSection.h"
 
 #include "EngineParameters.h"
+#include "ExpLanes.h"
 #include "VectorTargets.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Kestavo::Processor
 {
@@ -279,57 +281,241 @@ void ModulationSection::RunStretch(int frames, double bend, int heldUpperKeys,
     mFadeLevel = fadeLevel;
 }
 
+using Double4 = double __attribute__((vector_size(32)));
+// Four samples anywhere in an array of doubles.
+using Double4InArray = double __attribute__((vector_size(32), may_alias, aligned(8)));
+
+// Four samples from p and to p (vectors pass by reference only).
+[[gnu::always_inline]] inline const Double4InArray& Load(const double* p)
+{
+    return *reinterpret_cast<const Double4InArray*>(p);
+}
+
+[[gnu::always_inline]] inline void Store(double* p, const Double4& v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// The deterministic waves over a stretch in passes, RunStretch's operations on each sample: the
+// delay, fade and phase steps first (one after another), then the wave of every sample (the
+// smooth triangle's exponentials at once), then the outputs and the vibrato's exp2 and inverses.
+VELTRANE_AVX2_CLONES void
+ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys,
+                                      const OscillatorBanks& banks, double* filterModulation,
+                                      double* tremolo, double* factor, double* inverseFactor)
+{
+    constexpr int kMax = OscillatorBanks::Trajectory::kMaxFrames;
+    alignas(32) double phases[kMax] = {};
+    alignas(32) double gains[kMax] = {}; // b of each sample that the delay lets through
+    bool active[kMax];
+    double phase = mPhase;
+    int delayCounter = mDelayCounter;
+    double fadeLevel = mFadeLevel;
+    const double fadeIncrement = mFadeIncrement;
+    const double increment = mIncrement;
+    const double wheel = 1.0 - (1.0 - mModWheel) * mModAmount;
+    const bool fading = heldUpperKeys > 0;
+    for (int n = 0; n < frames; ++n)
+    {
+        active[n] = delayCounter <= 0;
+        if (!active[n])
+        {
+            --delayCounter;
+        }
+        else
+        {
+            double b = wheel;
+            if (fading && fadeLevel < 1.0)
+            {
+                fadeLevel += fadeIncrement;
+                if (fadeLevel < 1.0)
+                {
+                    b *= fadeLevel;
+                }
+            }
+            gains[n] = b;
+        }
+        phases[n] = phase;
+        phase = Frac(phase + increment);
+    }
+    mPhase = phase;
+    const bool allActive = mDelayCounter <= 0;
+    mDelayCounter = delayCounter;
+    mFadeLevel = fadeLevel;
+
+    const int vectors = frames / 4 * 4; // the samples taken four at a time
+
+    alignas(32) double waves[kMax];
+    switch (mWave)
+    {
+        case 0:
+        {
+            // SmoothTriangle's steps, the exponential of each sample's branch for all at once.
+            alignas(32) double arguments[kMax] = {};
+            alignas(32) double shifted[kMax];
+            int n = 0;
+            for (; n < vectors; n += 4)
+            {
+                // Frac of a sum in (0, 2), as the scalar form takes it there.
+                const Double4 x = Load(phases + n) + 0.1415547923792432;
+                const auto inside = (x > 0.0) & (x < 2.0);
+                if (inside[0] == 0 || inside[1] == 0 || inside[2] == 0 || inside[3] == 0)
+                {
+                    break;
+                }
+                const Double4 e = x >= 1.0 ? x - 1.0 : x;
+                Store(shifted + n, e);
+                Store(arguments + n, e <= 0.5 ? -4.0 * e : 2.0 - 4.0 * e);
+            }
+            for (; n < frames; ++n)
+            {
+                const double e = Frac(phases[n] + 0.1415547923792432);
+                shifted[n] = e;
+                arguments[n] = e <= 0.5 ? -4.0 * e : 2.0 - 4.0 * e;
+            }
+            alignas(32) double exponentials[kMax];
+            ExpLanes::Exp(arguments, exponentials, frames);
+            n = 0;
+            for (; n < vectors; n += 4)
+            {
+                const Double4 e = Load(shifted + n);
+                const Double4 x = Load(exponentials + n);
+                const Double4 f = e <= 0.5 ? 1.1565176427496657 * (1.0 - x)
+                                           : 1.0 - 1.1565176427496657 * (1.0 - x);
+                Store(waves + n, 2.0 * f - 1.0);
+            }
+            for (; n < frames; ++n)
+            {
+                const double f = shifted[n] <= 0.5
+                                     ? 1.1565176427496657 * (1.0 - exponentials[n])
+                                     : 1.0 - 1.1565176427496657 * (1.0 - exponentials[n]);
+                waves[n] = 2.0 * f - 1.0;
+            }
+            break;
+        }
+        case 1:
+            for (int i = 0; i < frames; ++i)
+            {
+                waves[i] = 2.0 * phases[i] - 1.0;
+            }
+            break;
+        case 2:
+            for (int i = 0; i < frames; ++i)
+            {
+                waves[i] = 1.0 - 2.0 * phases[i];
+            }
+            break;
+        default:
+            for (int i = 0; i < frames; ++i)
+            {
+                waves[i] = phases[i] < 0.5 ? 1.0 : -1.0;
+            }
+            break;
+    }
+
+    const double filterDepth = mFilterDepth;
+    const double vibratoDepth = mVibratoDepth;
+    const double tremoloDepth = mTremoloDepth;
+    // The delay counter only counts down to 0 within a stretch: -1 (the vibrato stopped until
+    // the next phrase) holds for all of it.
+    const bool vibrato = delayCounter >= 0 && vibratoDepth > 0.0;
+    alignas(32) double arguments[kMax] = {};
+    int n = 0;
+    if (allActive)
+    {
+        for (; n < vectors; n += 4)
+        {
+            const Double4 b = Load(gains + n);
+            const Double4 d = Load(waves + n);
+            if (filterDepth > 0.0)
+            {
+                Store(filterModulation + n, filterDepth * b * (d * 0.5 + 0.5));
+            }
+            else
+            {
+                Store(filterModulation + n, Double4{});
+            }
+            Store(arguments + n, vibratoDepth * b * d + bend);
+            Store(tremolo + n, 1.0 - b * tremoloDepth * (0.5 - d * 0.5));
+        }
+    }
+    for (; n < frames; ++n)
+    {
+        if (!active[n])
+        {
+            filterModulation[n] = 0.0;
+            tremolo[n] = 1.0;
+            continue;
+        }
+        const double b = gains[n];
+        const double d = waves[n];
+        filterModulation[n] = filterDepth > 0.0 ? filterDepth * b * (d * 0.5 + 0.5) : 0.0;
+        arguments[n] = vibratoDepth * b * d + bend;
+        tremolo[n] = 1.0 - b * tremoloDepth * (0.5 - d * 0.5);
+    }
+    double f = banks.GetPitchFactor(0);
+    double inverse = banks.InverseFactor(0);
+    if (!vibrato)
+    {
+        for (n = 0; n < frames; ++n)
+        {
+            factor[n] = f;
+            inverseFactor[n] = inverse;
+        }
+        return;
+    }
+    alignas(32) double factors[kMax] = {};
+    alignas(32) double inverses[kMax];
+    ExpLanes::Exp2(arguments, factors, frames);
+    for (n = 0; n < frames; n += 4)
+    {
+        Store(inverses + n, 1.0 / Load(factors + n));
+    }
+    if (allActive)
+    {
+        std::memcpy(factor, factors, sizeof(double) * static_cast<std::size_t>(frames));
+        std::memcpy(inverseFactor, inverses, sizeof(double) * static_cast<std::size_t>(frames));
+        return;
+    }
+    // A sample the delay holds back keeps the factor before it.
+    for (n = 0; n < frames; ++n)
+    {
+        if (active[n])
+        {
+            f = factors[n];
+            inverse = inverses[n];
+        }
+        factor[n] = f;
+        inverseFactor[n] = inverse;
+    }
+}
+
 VELTRANE_AVX2_CLONES void
 ModulationSection::SampleStretch(int frames, EngineRandom& random, double bend, int heldUpperKeys,
                                  const OscillatorBanks& banks, double* filterModulation,
                                  double* tremolo, double* factor, double* inverseFactor)
 {
-    const auto run = [&](auto wave)
+    if (mWave >= 0 && mWave < kWaveCount - 1)
     {
-        RunStretch(frames, bend, heldUpperKeys, banks, wave, filterModulation, tremolo, factor,
-                   inverseFactor);
-    };
-    switch (mWave)
-    {
-        case 0:
-            run([](double q) { return SmoothTriangle(q); });
-            break;
-        case 1:
-        {
-            const auto ramp = [](double q) { return 2.0 * q - 1.0; };
-            run(ramp);
-            break;
-        }
-        case 2:
-        {
-            const auto ramp = [](double q) { return 1.0 - 2.0 * q; };
-            run(ramp);
-            break;
-        }
-        case 3:
-        {
-            const auto square = [](double q) { return q < 0.5 ? 1.0 : -1.0; };
-            run(square);
-            break;
-        }
-        default:
-        {
-            // A new random step at the start of each cycle.
-            double value = mRandomValue;
-            const double increment = mIncrement;
-            const auto steps = [&](double q)
-            {
-                if (q < increment)
-                {
-                    value = (2.0 * random.Next() - 32767.0) / 32767.0;
-                }
-                return value;
-            };
-            run(steps);
-            mRandomValue = value;
-            break;
-        }
+        RunStretchInPasses(frames, bend, heldUpperKeys, banks, filterModulation, tremolo, factor,
+                           inverseFactor);
+        return;
     }
+    // The random wave draws from the generator sample by sample: a new step at the start of
+    // each cycle.
+    double value = mRandomValue;
+    const double increment = mIncrement;
+    const auto steps = [&](double q)
+    {
+        if (q < increment)
+        {
+            value = (2.0 * random.Next() - 32767.0) / 32767.0;
+        }
+        return value;
+    };
+    RunStretch(frames, bend, heldUpperKeys, banks, steps, filterModulation, tremolo, factor,
+               inverseFactor);
+    mRandomValue = value;
 }
 
 } // namespace Kestavo::Processor

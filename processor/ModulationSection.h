@@ -80,6 +80,12 @@ public:
     // Advances the shared swell one sample and returns its gain.
     double SharedCrescendoStep() { return mCrescendo.Step(mSharedSwell); }
 
+    // SharedCrescendoStep for each of `frames` samples into gains.
+    void SharedCrescendoStretch(double* gains, int frames)
+    {
+        mCrescendo.StepStretch(mSharedSwell, gains, frames);
+    }
+
     // One sample of the LFO: the filter modulation (0..1) and the tremolo gain; the vibrato goes
     // to the tones of the first bank. heldUpperKeys drives the fade-in.
     void Sample(OscillatorBanks& banks, EngineRandom& random, double bend, int heldUpperKeys,
@@ -109,6 +115,11 @@ public:
 
 private:
     void UpdateIncrement();
+
+    // SampleStretch for the waves that draw nothing from the generator.
+    void RunStretchInPasses(int frames, double bend, int heldUpperKeys,
+                            const OscillatorBanks& banks, double* filterModulation, double* tremolo,
+                            double* factor, double* inverseFactor);
 
     template <typename Wave>
     void RunStretch(int frames, double bend, int heldUpperKeys, const OscillatorBanks& banks,

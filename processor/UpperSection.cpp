@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace Kestavo::Processor
 {
@@ -185,6 +186,7 @@ void UpperSection::Silence()
     mListedCount = 0;
     mSawTones.Clear();
     mPulseTones.Clear();
+    mLayoutStale = true;
     mHeldCount = 0;
     mHighestKey = -1;
     mRetriggerCounter = 0;
@@ -205,6 +207,7 @@ void UpperSection::SetReleaseFromValue(float v)
 void UpperSection::ListKey(int k)
 {
     const int position = mListedCount++;
+    mLayoutStale = true;
     mListed[position] = k;
     mPosition[k] = position;
     mBandOfPosition[position] = kBandOfKey[static_cast<std::size_t>(k)];
@@ -319,6 +322,7 @@ void UpperSection::AcquireTones(int k, OscillatorBanks& banks)
     // alone used starts afresh. A tone an octave neighbour is sounding just gains a user, so the
     // two keys stay sample-identical.
     ReleaseTones(k);
+    mLayoutStale = true;
     mSawTones.Acquire(banks, k + 12, mSrTau[k]);
     mSawTones.Acquire(banks, k + 24, mSrTau[k + 12]);
     mPulseTones.Acquire(banks, k + 11, 0.0, mHumanaDuty);
@@ -332,6 +336,7 @@ void UpperSection::ReleaseTones(int k)
     {
         return;
     }
+    mLayoutStale = true;
     mSawTones.Release(k + 12);
     mSawTones.Release(k + 24);
     mPulseTones.Release(k + 11);
@@ -360,6 +365,10 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
 
 void UpperSection::ArrangeTones()
 {
+    if (!mLayoutStale)
+    {
+        return; // nothing moved since the slots were last arranged
+    }
     const int count = mListedCount;
     bool arranged = true;
     for (int i = 0; i < count && arranged; ++i)
@@ -403,12 +412,23 @@ void UpperSection::SampleStretch(const OscillatorBanks& banks,
                                  const Crescendo& crescendo, const VelocityResponse& response,
                                  double* strings, double* brass)
 {
-    // The pulse width and the phrase window of each sample first: the keys read neither.
+    // The pulse width and the phrase window of each sample first (AdvanceSample's steps, the
+    // states in locals): the keys read neither.
     double duty[OscillatorBanks::Trajectory::kMaxFrames];
+    double humanaDuty = mHumanaDuty;
+    double pwmPhase = mPwmPhase;
+    const double pwmIncrement = mPwmIncrement;
     for (int n = 0; n < frames; ++n)
     {
-        duty[n] = mHumanaDuty;
-        AdvanceSample();
+        duty[n] = humanaDuty;
+        humanaDuty = 0.5 + 0.45 * Triangle(pwmPhase);
+        pwmPhase = Frac(pwmPhase + pwmIncrement);
+    }
+    mHumanaDuty = humanaDuty;
+    mPwmPhase = pwmPhase;
+    if (mRetriggerCounter > 0)
+    {
+        mRetriggerCounter = std::max(mRetriggerCounter - frames, 0);
     }
 
     ArrangeTones();
@@ -427,16 +447,10 @@ void UpperSection::SampleStretch(const OscillatorBanks& banks,
     }
 }
 
-VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
-                                                   const double* sawOutputs, int sawStride,
-                                                   const double* pulseOutputs, int pulseStride,
-                                                   int frames, const Crescendo& crescendo,
-                                                   const VelocityResponse& response,
-                                                   double* strings, double* brass)
+void UpperSection::TakeLayout()
 {
     const int count = mListedCount;
     const int stride = KeyLaneKernel::PaddedCount(count);
-    // The tones' slots stay where they are until a key leaves, at the end.
     for (int i = 0; i < count; ++i)
     {
         const int w = mListed[i];
@@ -454,6 +468,115 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
         mPulseSlot[i] = mHumanaOn ? i : 0;
         mLane[kStage][i] = KeyLaneKernel::kIdle;
         mLane[kSwellStage][i] = KeyLaneKernel::kIdle;
+    }
+    int next = 0;
+    for (int band = 0; band < 5; ++band)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (mBandOfPosition[i] == band)
+            {
+                mBandOrder[next++] = i;
+            }
+        }
+        mBandEnd[band] = next;
+    }
+    mLayoutStale = false;
+}
+
+// A stretch's band sums, each signal's samples side by side (padded to whole vectors).
+struct UpperSection::BandSums
+{
+    static constexpr int kFrames = KeyLaneKernel::kMaxFrames;
+    alignas(32) double mStrings8[5][kFrames]; // the 8' with the keys' crescendos, band by band
+    alignas(32) double mBrass8[5][kFrames];   // the 8' without them (poly mode only)
+    alignas(32) double mStrings4[5][kFrames];
+    alignas(32) double mHumana[kFrames];
+};
+
+namespace
+{
+
+// into[n] = the sum over j = from .. to - 1 of rows[keys[j]][n] (keys null: of rows[j][n]), in
+// that order, for the first 4 * kVectors samples of rows of KeyLaneKernel::kMaxFrames.
+template <int kVectors>
+[[gnu::always_inline]] inline void SumRows(const double* rows, const int* keys, int from, int to,
+                                           double* into)
+{
+    using Double4 = BiquadLanes::Double4;
+    Double4 total[kVectors] = {};
+    for (int j = from; j < to; ++j)
+    {
+        const double* row = rows + (keys != nullptr ? keys[j] : j) * KeyLaneKernel::kMaxFrames;
+#pragma GCC unroll 8
+        for (int v = 0; v < kVectors; ++v)
+        {
+            Double4 x;
+            std::memcpy(&x, row + 4 * v, sizeof(x));
+            total[v] += x;
+        }
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < kVectors; ++v)
+    {
+        std::memcpy(into + 4 * v, &total[v], sizeof(Double4));
+    }
+}
+
+} // namespace
+
+VELTRANE_AVX2_CLONES void UpperSection::SumBands(int frames, BandSums& sums) const
+{
+    // The keys' sums into their bands in list order, four samples at a time; a key that ended
+    // adds +0, which changes no sum (one that starts at +0 is never -0).
+    const int count = mListedCount;
+    const int rows = KeyLaneKernel::PaddedCount(count) * KeyLaneKernel::kMaxFrames;
+    const auto sum = [&](const double* keys, const int* order, int from, int to, double* into)
+        __attribute__((always_inline))
+    {
+        if (frames == KeyLaneKernel::kMaxFrames)
+        {
+            SumRows<KeyLaneKernel::kMaxFrames / 4>(keys, order, from, to, into);
+        }
+        else if (frames <= 4)
+        {
+            SumRows<1>(keys, order, from, to, into);
+        }
+        else
+        {
+            SumRows<KeyLaneKernel::kMaxFrames / 4>(keys, order, from, to, into);
+        }
+    };
+    const auto bands = [&](int output, double(*into)[BandSums::kFrames])
+        __attribute__((always_inline))
+    {
+        for (int band = 0; band < 5; ++band)
+        {
+            sum(mKeyOutput + output * rows, mBandOrder, band == 0 ? 0 : mBandEnd[band - 1],
+                mBandEnd[band], into[band]);
+        }
+    };
+    bands(KeyLaneKernel::kStrings8, sums.mStrings8);
+    if (mPolyMode)
+    {
+        bands(KeyLaneKernel::kBrass8, sums.mBrass8);
+    }
+    bands(KeyLaneKernel::kStrings4, sums.mStrings4);
+    sum(mKeyOutput + KeyLaneKernel::kHumana * rows, nullptr, 0, count, sums.mHumana);
+}
+
+VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
+                                                   const double* sawOutputs, int sawStride,
+                                                   const double* pulseOutputs, int pulseStride,
+                                                   int frames, const Crescendo& crescendo,
+                                                   const VelocityResponse& response,
+                                                   double* strings, double* brass)
+{
+    const int count = mListedCount;
+    // The tones' slots stay where they are until a key leaves, at the end.
+    if (mLayoutStale)
+    {
+        TakeLayout();
     }
 
     // Every listed key through the stretch.
@@ -490,37 +613,30 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
                                            mHumanaOn};
     KeyLaneKernel::RunStretch(lanes, settings);
 
-    // The list positions band by band, each band's in list order.
-    int order[kKeyCount];
-    int bandEnd[5] = {};
-    {
-        int next = 0;
-        for (int band = 0; band < 5; ++band)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                if (mBandOfPosition[i] == band)
-                {
-                    order[next++] = i;
-                }
-            }
-            bandEnd[band] = next;
-        }
-    }
+    BandSums sums;
+    SumBands(frames, sums);
+    // Without the poly crescendo the brass sums are the strings' (the same keys' 8' through the
+    // same gains): so are the brass band poles' states while they equal the viola's, and one
+    // network stage serves both.
+    const bool poly = mPolyMode;
+    const auto& brass8 = poly ? sums.mBrass8 : sums.mStrings8;
+    const bool sharedPoles = !poly &&
+                             std::memcmp(&mViolaPoles, &mBrassPoles, sizeof(mViolaPoles)) == 0 &&
+                             std::memcmp(&mViolaPole[4], &mBrassPole[4], sizeof(double)) == 0;
 
     using Double4 = BiquadLanes::Double4;
-    const double* k = mBandPoleCoefficient;
+    const double k4 = mBandPoleCoefficient[4];
     const Double4 bandGains = {0.447, 0.422, 0.5, 0.473};
     const Double4 bandPoleLanes = mBandPoleLanes;
-    const double violinPoleCoefficient[3] = {mViolinPoleCoefficient[0], mViolinPoleCoefficient[1],
-                                             mViolinPoleCoefficient[2]};
+    const Double4 violinPoleCoefficient = {mViolinPoleCoefficient[0], mViolinPoleCoefficient[1],
+                                           mViolinPoleCoefficient[2], 0.0};
     const double humanaGain = mHumanaGain;
     const double humanaCoefficient = mHumanaCoefficient;
     const bool humanaPoles = mHighestKey >= 0;
     const bool violaOn = mViolaOn;
     const bool violinOn = mViolinOn;
     const bool humanaOn = mHumanaOn;
-    const bool hornOn = mHornOn;
+    const double brassGain = mHornOn ? 0.891 : 0.841;
     const bool brassOn = mTrumpetOn || mHornOn;
     const double gain = mGain;
 
@@ -530,8 +646,9 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
     Double4 brassPoles = mBrassPoles;
     double violaPole4 = mViolaPole[4];
     double brassPole4 = mBrassPole[4];
-    double violinPole[3] = {mViolinPole[0], mViolinPole[1], mViolinPole[2]};
-    double humanaPole[2] = {mHumanaPole[0], mHumanaPole[1]};
+    Double4 violinPoles = {mViolinPole[0], mViolinPole[1], mViolinPole[2], 0.0};
+    double humanaPole0 = mHumanaPole[0];
+    double humanaPole1 = mHumanaPole[1];
     BiquadLanes firstFilters = mFirstFilters;
     BiquadLanes secondFilters = mSecondFilters;
     BiquadLanes brassFilters = mBrassFilters;
@@ -539,49 +656,31 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
 
     for (int n = 0; n < frames; ++n)
     {
-        // The keys' sums into their bands in list order; a key that ended adds +0, which changes
-        // no sum (one that starts at +0 is never -0).
-        const double* row = mKeyOutput + n * KeyLaneKernel::kOutputCount * stride;
-        const double* rowStrings8 = row + KeyLaneKernel::kStrings8 * stride;
-        const double* rowBrass8 = row + KeyLaneKernel::kBrass8 * stride;
-        const double* rowStrings4 = row + KeyLaneKernel::kStrings4 * stride;
-        const double* rowHumana = row + KeyLaneKernel::kHumana * stride;
-        const auto bandSums = [&](int band, double& s8c, double& s8, double& s4)
-        {
-            s8c = 0.0;
-            s8 = 0.0;
-            s4 = 0.0;
-            for (int j = band == 0 ? 0 : bandEnd[band - 1]; j < bandEnd[band]; ++j)
-            {
-                const int i = order[j];
-                s8c += rowStrings8[i];
-                s8 += rowBrass8[i];
-                s4 += rowStrings4[i];
-            }
-        };
-        double s8c0, s8c1, s8c2, s8c3, s8c4;
-        double s80, s81, s82, s83, s84;
-        double s40, s41, s42, s43, s44;
-        bandSums(0, s8c0, s80, s40);
-        bandSums(1, s8c1, s81, s41);
-        bandSums(2, s8c2, s82, s42);
-        bandSums(3, s8c3, s83, s43);
-        bandSums(4, s8c4, s84, s44);
-        double hum = 0.0;
-        for (int i = 0; i < count; ++i)
-        {
-            hum += rowHumana[i];
-        }
+        const double s40 = sums.mStrings4[0][n];
+        const double s41 = sums.mStrings4[1][n];
+        const double s42 = sums.mStrings4[2][n];
+        const double s43 = sums.mStrings4[3][n];
+        const double s44 = sums.mStrings4[4][n];
 
         // The band one-poles of bands 0..3 in lanes, band 4 alone; then the filters in three
         // banks of four as their inputs become known. Sums of lanes keep the one-filter-at-a-time
         // order.
-        const Double4 violaIn = {s8c0, s8c1, s8c2, s8c3};
-        const Double4 brassIn = {s80, s81, s82, s83};
+        const Double4 violaIn = {sums.mStrings8[0][n], sums.mStrings8[1][n], sums.mStrings8[2][n],
+                                 sums.mStrings8[3][n]};
         violaPoles = violaPoles + (bandGains * violaIn - violaPoles) * bandPoleLanes;
-        brassPoles = brassPoles + (bandGains * brassIn - brassPoles) * bandPoleLanes;
-        const double vf = OnePole(violaPole4, 0.5 * s8c4, k[4]);
-        const double bf = OnePole(brassPole4, 0.5 * s84, k[4]);
+        const double vf = OnePole(violaPole4, 0.5 * sums.mStrings8[4][n], k4);
+        double bf = vf;
+        if (sharedPoles)
+        {
+            brassPoles = violaPoles;
+            brassPole4 = violaPole4;
+        }
+        else
+        {
+            const Double4 brassIn = {brass8[0][n], brass8[1][n], brass8[2][n], brass8[3][n]};
+            brassPoles = brassPoles + (bandGains * brassIn - brassPoles) * bandPoleLanes;
+            bf = OnePole(brassPole4, 0.5 * brass8[4][n], k4);
+        }
 
         // Viola high-passes and the Violin's two low-passes.
         const double x0 = 0.447 * s40;
@@ -592,13 +691,14 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
         firstFilters.Process(firstIn, first);
         const double viola = first[0] + first[1];
 
-        // Violin high-passes, the Humana high-pass and brass high-pass 4.
+        // Violin high-passes (the Violin's band one-poles in lanes), the Humana high-pass and
+        // brass high-pass 4.
         const double violinLow = 0.65 * (first[2] + first[3]) + 0.35 * (x0 + x1);
+        const Double4 violinIn = {0.794 * s42, 0.653 * s43, 0.75 * s44, 0.0};
+        violinPoles = violinPoles + (violinIn - violinPoles) * violinPoleCoefficient;
         const double violinHigh =
-            0.0375 * s44 + 0.95 * OnePole(violinPole[2], 0.75 * s44, violinPoleCoefficient[2]) +
-            OnePole(violinPole[1], 0.653 * s43, violinPoleCoefficient[1]) +
-            OnePole(violinPole[0], 0.794 * s42, violinPoleCoefficient[0]);
-        const Double4 secondIn = {violinLow, violinHigh, humanaGain * hum, bf};
+            0.0375 * s44 + 0.95 * violinPoles[2] + violinPoles[1] + violinPoles[0];
+        const Double4 secondIn = {violinLow, violinHigh, humanaGain * sums.mHumana[n], bf};
         Double4 second;
         secondFilters.Process(secondIn, second);
         const double violin = second[0] + second[1];
@@ -607,7 +707,7 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
         double humana = second[2];
         if (humanaPoles)
         {
-            humana = OnePole(humanaPole[1], OnePole(humanaPole[0], humana, humanaCoefficient),
+            humana = OnePole(humanaPole1, OnePole(humanaPole0, humana, humanaCoefficient),
                              humanaCoefficient);
         }
 
@@ -620,7 +720,7 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
         brassFilters.Process(brassPoles, brassHigh);
         const double brassSum =
             brassHigh[0] + brassHigh[1] + brassHigh[2] + brassHigh[3] + second[3];
-        const double brassOut = brassLowPass.Process(brassSum * (hornOn ? 0.891 : 0.841));
+        const double brassOut = brassLowPass.Process(brassSum * brassGain);
         brass[n] = brassOn ? brassOut * gain : 0.0;
     }
 
@@ -630,10 +730,10 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
     mBrassPole[4] = brassPole4;
     for (int i = 0; i < 3; ++i)
     {
-        mViolinPole[i] = violinPole[i];
+        mViolinPole[i] = violinPoles[i];
     }
-    mHumanaPole[0] = humanaPole[0];
-    mHumanaPole[1] = humanaPole[1];
+    mHumanaPole[0] = humanaPole0;
+    mHumanaPole[1] = humanaPole1;
     mFirstFilters = firstFilters;
     mSecondFilters = secondFilters;
     mBrassFilters = brassFilters;

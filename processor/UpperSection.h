@@ -62,7 +62,11 @@ public:
 
     bool IsHornOn() const { return mHornOn; }
 
-    void SetHumana(bool on) { mHumanaOn = on; }
+    void SetHumana(bool on)
+    {
+        mLayoutStale = mLayoutStale || on != mHumanaOn;
+        mHumanaOn = on;
+    }
 
     // UpperSus value 0..1: the release time.
     void SetReleaseFromValue(float v);
@@ -157,6 +161,11 @@ private:
                     double* brass);
     // Drops the keys whose envelopes ended from the list, closing the gaps.
     void DropEndedKeys();
+    // The keys' tone slots, the padding lanes and the band order, as SampleFrom reads them.
+    void TakeLayout();
+    // The band sums of a stretch's keys (the rows of SampleFrom's network).
+    struct BandSums;
+    void SumBands(int frames, BandSums& sums) const;
 
     double mSampleRate = 0.0;
     double mRampCoefficient = 0.0; // 3.3 ms, the velocity gains' smoothing
@@ -193,9 +202,16 @@ private:
     int mSlot8[kLaneCount] = {};
     int mSlot4[kLaneCount] = {};
     int mPulseSlot[kLaneCount] = {};
-    // The keys' outputs of a stretch, sample by sample (KeyLaneKernel::Stretch::mOutput).
-    alignas(32) double mKeyOutput[OscillatorBanks::Trajectory::kMaxFrames *
-                                  KeyLaneKernel::kOutputCount * kLaneCount] = {};
+    // The keys' outputs of a stretch, each key's samples side by side
+    // (KeyLaneKernel::Stretch::mOutput).
+    alignas(32) double mKeyOutput[KeyLaneKernel::kMaxFrames * KeyLaneKernel::kOutputCount *
+                                  kLaneCount] = {};
+    // The list positions band by band, each band's in list order; band b's end in mBandEnd[b].
+    int mBandOrder[kKeyCount] = {};
+    int mBandEnd[5] = {};
+    // Whether the keys or their tones' slots changed since SampleFrom last took the slots, the
+    // padding and the band order (and since the pools' slots were last arranged).
+    bool mLayoutStale = true;
     int mHeldCount = 0;
     int mRetriggerWindow = 0;  // samples
     int mRetriggerCounter = 0; // samples left of the current phrase window

@@ -378,10 +378,7 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
             }
             mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, frames, mStretchBass);
         }
-        for (int n = 0; n < frames; ++n)
-        {
-            mStretchShared[n] = mModulation.SharedCrescendoStep();
-        }
+        mModulation.SharedCrescendoStretch(mStretchShared, frames);
         if (!mBass.IsArpeggiating())
         {
             for (int n = 0; n < frames; ++n)

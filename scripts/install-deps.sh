@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the build, the tools and the tests use. Safe to run again.
 #     scripts/install-deps.sh [--fuzz]
-# --fuzz also installs clang and libFuzzer for the "fuzz" preset (the test suite does not need
-# them: it replays the fuzz inputs with the normal compiler).
+# --fuzz also installs clang's sanitizer runtimes and libFuzzer for the "fuzz" preset (the test
+# suite does not need them: it replays the fuzz inputs with the normal compiler).
 set -euo pipefail
 
 packages=(
     # toolchain and test framework
     build-essential cmake ninja-build ccache lld pkg-config python3 openssl
-    # the house format check (format-check target)
-    clang-format
+    # the house format check (format-check target), and the check of conversions to JUCE text,
+    # which reads the build's sources with clang-query (clang-14 comes with it)
+    clang-format clang-tools-14
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # core services and engine
     librapidxml-dev libfftw3-dev libsoxr-dev libsndfile1-dev libboost-dev
     libboost-serialization-dev
-    # presets
+    # presets (the spell checker's dictionary: hunspell-en-us)
     libhunspell-dev nlohmann-json3-dev libutfcpp-dev robin-map-dev libsqlite3-dev zlib1g-dev
-    zip unzip locales
+    zip unzip locales hunspell-en-us
     # the NKS metadata document (MessagePack, header only)
     libmsgpack-cxx-dev
     # playlist archives (POCO Zip)
@@ -34,6 +35,9 @@ packages=(
     # editor fonts (Font Awesome, Inter, the default sans, its condensed faces in -extra) and the
     # symbol-font generator
     fonts-font-awesome fonts-inter fonts-dejavu-core fonts-dejavu-extra python3-fonttools
+    # the font that Chinese and Japanese names are drawn from (fontconfig finds it for the
+    # characters the editor's fonts lack)
+    fonts-noto-cjk
     # headless editor tests: a virtual X server and Mesa's software OpenGL (llvmpipe)
     xvfb xauth libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dev
     # the editor screenshots of veltrane-render: XTest clicks and key presses, and the server's

@@ -106,6 +106,7 @@ sound "Slow Swell" Pad "Evolving Pad" \
     "Styles:Soundscape;Genres:Cinematic,Ambient;Characteristics:Slow Attack,Evolving" \
     "Strings that rise slowly and linger." \
     Crescendo=0.9 UpperSus=0.95 BassSus=0.9 VerbMix=0.5
-# The starting point of a new sound: a template, no subtype.
+# The starting point of a new sound: a template, no subtype. It brings no macros of its own, so
+# the plug-in gives it the default macros of mapping.pref.xml, each placed where the sound is.
 sound "Default" Template "" "" \
-    "Every parameter at the instrument description's default, the resonator's bands at their factory setting."
+    "Every sound parameter at the instrument description's default, the resonator's bands at their factory setting; the four macros start where the sound is, Brightness and Motion halfway."

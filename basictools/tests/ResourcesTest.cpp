@@ -181,6 +181,22 @@ TEST(PathToolsTest, KnownFoldersFollowXdg)
     EXPECT_TRUE(GetSharedDataFolders().empty()) << "tests never see installed data";
 }
 
+TEST(PathToolsTest, ModeFilesLieInTheMakersFolderOfTheDataRoot)
+{
+    TempFolder folder;
+    ScopedEnvironment dataRoot(kDataRootVariable, folder.File("root"));
+    EXPECT_EQ(GetModeFilePath("sounddesign"), folder.File("root") + "/Kestavo/sounddesignmode.txt");
+    EXPECT_EQ(GetModeFilePath("tooltip"), folder.File("root") + "/Kestavo/tooltipmode.txt");
+    // A word that is no one file name gives no path, so no mode.
+    for (const std::string word :
+         {std::string(), std::string("."), std::string(".."), std::string("../x"),
+          std::string("a/b"), std::string("a\\b"), std::string("a\0b", 3)})
+    {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(GetModeFilePath(word), "");
+    }
+}
+
 TEST(PathToolsTest, SharedDataFoldersFromXdgDataDirs)
 {
     ScopedEnvironment dataRoot(kDataRootVariable, std::nullopt);

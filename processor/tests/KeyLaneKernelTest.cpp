@@ -26,6 +26,12 @@ constexpr int kPadded = KeyLaneKernel::PaddedCount(kLanes);
 constexpr int kSlots = kPadded; // the rows' length: any lane may read its own slot
 constexpr int kFrames = 32;
 
+// Where the kernel writes output o of lane i at sample n.
+std::size_t OutputAt(int o, int i, int n)
+{
+    return static_cast<std::size_t>((o * kPadded + i) * KeyLaneKernel::kMaxFrames + n);
+}
+
 std::uint64_t Bits(double x)
 {
     std::uint64_t b = 0;
@@ -44,7 +50,7 @@ struct Keys
     std::vector<double> mPulseOutput = std::vector<double>(kSlots * kFrames);
     std::vector<int> mSlot[3];
     std::vector<double> mOutput =
-        std::vector<double>(kFrames * KeyLaneKernel::kOutputCount * kPadded);
+        std::vector<double>(KeyLaneKernel::kMaxFrames * KeyLaneKernel::kOutputCount * kPadded);
 
     explicit Keys(std::uint32_t seed)
     {
@@ -76,6 +82,12 @@ struct Keys
             mField[3][at] = i % 5 == 0 ? nearEnds[(i / 5) % 6] : unit(random);
             mField[4][at] = unit(random); // velocity gain
             mField[5][at] = unit(random); // velocity
+            if (i >= 160 && i < 224)
+            {
+                // At the gain's target (the tests' depth 0.6), where its step gives back its
+                // bits: the kernel's form with the gains held.
+                mField[4][at] = 1.0 - 0.6 * (1.0 - mField[5][at]);
+            }
             mField[6][at] = 0.5 * unit(random);
             for (int f = 7; f < 13; ++f)
             {
@@ -196,10 +208,13 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
             {
                 for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)
                 {
+                    if (o == KeyLaneKernel::kBrass8 && !settings.mPolyMode)
+                    {
+                        continue; // not written: it is kStrings8's
+                    }
                     for (int i = 0; i < kLanes; ++i)
                     {
-                        const auto at = static_cast<std::size_t>(
-                            (n * KeyLaneKernel::kOutputCount + o) * kPadded + i);
+                        const auto at = OutputAt(o, i, n);
                         ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
                             << form.mName << " flags " << flags << " round " << round << " sample "
                             << n << " output " << o << " lane " << i;
@@ -229,9 +244,8 @@ TEST(KeyLaneKernelTest, AStretchGivesTheBitsOfItsSamplesOneByOne)
         {
             for (int i = 0; i < kLanes; ++i)
             {
-                ASSERT_EQ(Bits(whole.mOutput[static_cast<std::size_t>(
-                              (n * KeyLaneKernel::kOutputCount + o) * kPadded + i)]),
-                          Bits(single.mOutput[static_cast<std::size_t>(o * kPadded + i)]))
+                ASSERT_EQ(Bits(whole.mOutput[OutputAt(o, i, n)]),
+                          Bits(single.mOutput[OutputAt(o, i, 0)]))
                     << "sample " << n << " output " << o << " lane " << i;
             }
         }
@@ -271,8 +285,7 @@ TEST(KeyLaneKernelTest, StagesEndAsTheEnvelopeAndCrescendoDo)
             {
                 const auto at = static_cast<std::size_t>(i);
                 envelopes[at].Step(settings.mAttack, settings.mRelease);
-                const double strings8 = keys.mOutput[static_cast<std::size_t>(
-                    (n * KeyLaneKernel::kOutputCount + KeyLaneKernel::kStrings8) * kPadded + i)];
+                const double strings8 = keys.mOutput[OutputAt(KeyLaneKernel::kStrings8, i, n)];
                 if (!envelopes[at].IsSounding())
                 {
                     ASSERT_EQ(Bits(strings8), Bits(0.0)) << "round " << round << " lane " << i;

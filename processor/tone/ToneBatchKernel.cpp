@@ -180,6 +180,15 @@ template <typename V> struct VectorOps
         }
     }
 
+    // least = min(least, a, b) and largest = max(largest, a, b), lane by lane.
+    [[gnu::always_inline]] static inline void Extremes(V& least, V& largest, const V& a, const V& b)
+    {
+        const V low = a < b ? a : b;
+        const V high = a > b ? a : b;
+        least = least < low ? least : low;
+        largest = largest > high ? largest : high;
+    }
+
     // Wrap for 0 <= x < 2, where floor(x) is 0 or 1: the same bits in fewer steps.
     [[gnu::always_inline]] static inline void WrapBelowTwo(V& x)
     {
@@ -266,26 +275,41 @@ template <typename V> struct VectorOps
                     a2 = a1 + h;
                     Wrap(a2);
                 }
+                // Where a sub-sample's phase a lies within h of the ramp's edge (a < h or
+                // a + h > 1) its polynomial step is needed; elsewhere SawStep gives the ramp
+                // 1 - 2a. The least and the largest phase tell for all of them (a sum is
+                // monotonic in its terms).
+                V least = a1 < a2 ? a1 : a2;
+                V largest = a1 > a2 ? a1 : a2;
                 V s1;
                 V s2;
                 if constexpr (kPulse)
                 {
                     // The pulse: a sawtooth less one shifted by the duty (a in [0, 1), duty in
-                    // (0, 1)), each with its step only where a lane needs it.
+                    // (0, 1)).
                     V shifted1 = a1 - duty + 1.0;
                     WrapBelowTwo(shifted1);
                     V shifted2 = a2 - duty + 1.0;
                     WrapBelowTwo(shifted2);
-                    V other1;
-                    V other2;
-                    SawStep(a1, h, inverseH, s1);
-                    SawStep(shifted1, h, inverseH, other1);
-                    SawStep(a2, h, inverseH, s2);
-                    SawStep(shifted2, h, inverseH, other2);
-                    s1 = s1 - other1;
-                    s2 = s2 - other2;
+                    Extremes(least, largest, shifted1, shifted2);
+                    if (Any((least < h) | (largest + h > 1.0)))
+                    {
+                        V other1;
+                        V other2;
+                        SawStep(a1, h, inverseH, s1);
+                        SawStep(shifted1, h, inverseH, other1);
+                        SawStep(a2, h, inverseH, s2);
+                        SawStep(shifted2, h, inverseH, other2);
+                        s1 = s1 - other1;
+                        s2 = s2 - other2;
+                    }
+                    else
+                    {
+                        s1 = (1.0 - 2.0 * a1) - (1.0 - 2.0 * shifted1);
+                        s2 = (1.0 - 2.0 * a2) - (1.0 - 2.0 * shifted2);
+                    }
                 }
-                else if (Any(((a1 < h) | (a1 + h > 1.0)) | ((a2 < h) | (a2 + h > 1.0))))
+                else if (Any((least < h) | (largest + h > 1.0)))
                 {
                     SawStep(a1, h, inverseH, s1);
                     SawStep(a2, h, inverseH, s2);

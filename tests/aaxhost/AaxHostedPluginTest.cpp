@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +180,40 @@ TEST_F(AaxHostedPluginTest, SavedChunksRestoreIntoAFreshInstanceThatSoundsTheSam
     EXPECT_NEAR(freshLevel / savedLevel, 1.0, 0.2);
     EXPECT_GT(defaultLevel / savedLevel, 1.5) << "the restored volume is not the default one";
     EXPECT_NEAR(freshPitch, savedPitch, 2.0);
+}
+
+TEST_F(AaxHostedPluginTest, TheWrapperAsksTheHostOnlyForTheParametersItMirrors)
+{
+    AaxTestInstance& saved = mHost.CreateInstance();
+    const std::string volume = saved.FindParameter("Master Volume");
+    ASSERT_FALSE(volume.empty());
+    ASSERT_EQ(saved.mParameters->UpdateParameterNormalizedValue(volume.c_str(), 0.15,
+                                                                AAX_eUpdateSource_Parameter),
+              AAX_SUCCESS);
+    AAX_Result result = -1;
+    const std::vector<char> state = saved.SaveChunk(kState, &result);
+    ASSERT_EQ(result, AAX_SUCCESS);
+
+    // The hosted plug-in tells its host that its values changed (kParamValuesChanged) as it
+    // starts and as a state arrives: the wrapper asks AAX for each value it mirrors, and for no
+    // identifier AAX never heard of.
+    AaxTestInstance& fresh = mHost.CreateInstance();
+    std::set<std::string> known;
+    for (const AaxTestInstance::ParameterInfo& parameter : fresh.Parameters())
+    {
+        known.insert(parameter.mIdentifier);
+    }
+    ASSERT_EQ(fresh.RestoreChunk(kState, state), AAX_SUCCESS);
+    const auto requests = fresh.Requests();
+    ASSERT_FALSE(requests.empty());
+    std::set<std::string> asked;
+    for (const auto& [identifier, value] : requests)
+    {
+        EXPECT_EQ(known.count(identifier), 1u) << identifier << " " << value;
+        asked.insert(identifier);
+    }
+    EXPECT_LE(asked.size(), known.size());
+    EXPECT_EQ(asked.count(volume), 1u) << "the plug-in's values are asked of AAX";
 }
 
 TEST_F(AaxHostedPluginTest, AMonoInStereoOutInstanceCopiesItsInputToBothOutputsInBypass)

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -66,7 +67,12 @@ private:
     std::string mName;
 };
 
-/** store_server.py serving `root`, with its switches (e.g. {"--status", "500"}). */
+/**
+ * store_server.py serving `root`, with its switches (e.g. {"--status", "500"}). Stopped by the
+ * destructor, and in any case with the test program: the server reads a pipe whose other end only
+ * this process holds (closed on exec, so no other child keeps it), and ends when it closes, as it
+ * does when the program ends without running destructors (a crash, exit, a fuzz run).
+ */
 class StoreServer
 {
 public:
@@ -78,12 +84,16 @@ public:
         int out[2];
         if (::pipe(out) != 0)
             throw std::runtime_error("no pipe");
+        int life[2];
+        if (::pipe2(life, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
         std::vector<std::string> args = {
-            "python3", std::string(VELTRANE_SOURCE_DIR) + "/tests/support/store_server.py",
-            "--root",  root,
-            "--cert",  cert,
-            "--key",   key,
-            "--log",   mLog};
+            "python3",     std::string(VELTRANE_SOURCE_DIR) + "/tests/support/store_server.py",
+            "--root",      root,
+            "--cert",      cert,
+            "--key",       key,
+            "--log",       mLog,
+            "--parent-fd", std::to_string(life[0])};
         args.insert(args.end(), switches.begin(), switches.end());
         mPid = ::fork();
         if (mPid == 0)
@@ -91,6 +101,9 @@ public:
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
+            // The read end stays open across exec; the write end is the parent's alone.
+            ::close(life[1]);
+            ::fcntl(life[0], F_SETFD, 0);
             std::vector<char*> argv;
             for (auto& arg : args)
                 argv.push_back(arg.data());
@@ -99,6 +112,8 @@ public:
             ::_exit(127);
         }
         ::close(out[1]);
+        ::close(life[0]);
+        mLife = life[1];
         std::string line;
         char c = 0;
         while (::read(out[0], &c, 1) == 1 && c != '\n')
@@ -106,15 +121,13 @@ public:
         ::close(out[0]);
         mPort = std::atoi(line.c_str());
         if (mPort <= 0)
+        {
+            Stop();
             throw std::runtime_error("the store server did not start");
+        }
     }
 
-    ~StoreServer()
-    {
-        ::kill(mPid, SIGKILL);
-        int status = 0;
-        ::waitpid(mPid, &status, 0);
-    }
+    ~StoreServer() { Stop(); }
 
     StoreServer(const StoreServer&) = delete;
     StoreServer& operator=(const StoreServer&) = delete;
@@ -136,9 +149,22 @@ public:
         return lines;
     }
 
+    /** The server's process id. */
+    pid_t Pid() const { return mPid; }
+
 private:
+    void Stop()
+    {
+        ::close(mLife);
+        ::kill(mPid, SIGKILL);
+        int status = 0;
+        ::waitpid(mPid, &status, 0);
+    }
+
     std::string mLog;
     pid_t mPid = -1;
+    /** The write end of the pipe the server watches. */
+    int mLife = -1;
     int mPort = 0;
 };
 } // namespace Kestavo::TestSupport

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The store tests' content service: HTTPS on 127.0.0.1 with a port of its own, serving a fixture
-folder. Prints its port on the first line, then serves until killed. Every request is appended to
+folder. Prints its port on the first line, then serves until killed or until the parent's end of
+the pipe given by --parent-fd closes (the test program ended, however). Every request is appended to
 the request log as one JSON line (path and Authorization header). Faults by switch:
   --delay S       wait S seconds before answering
   --oversize N    answer N bytes of padding instead of the file
@@ -17,6 +18,7 @@ import json
 import os
 import ssl
 import sys
+import threading
 import time
 
 
@@ -34,6 +36,7 @@ def main():
     parser.add_argument("--stall", action="store_true")
     parser.add_argument("--plain", action="store_true")
     parser.add_argument("--pace", type=float, default=0)
+    parser.add_argument("--parent-fd", type=int, default=-1)
     args = parser.parse_args()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -99,6 +102,14 @@ def main():
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
+    if args.parent_fd >= 0:
+        # Nothing is ever written to the pipe: its end of file is the parent's end.
+        def watch_parent():
+            while os.read(args.parent_fd, 1):
+                pass
+            os._exit(0)
+
+        threading.Thread(target=watch_parent, daemon=True).start()
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -511,4 +512,86 @@ TEST_F(Vst3HostTest, EveryFactoryPresetSoundsOfItsOwn)
             << entry.path().filename() << " differs from the default sound";
     }
     EXPECT_GE(count, 12u);
+}
+
+TEST_F(Vst3HostTest, AtARateItsEngineDoesNotTakeThePluginRenderSaysSoAndFails)
+{
+    for (const char* rate : {"22050", "32000"})
+    {
+        const std::string wav = mDataRoot.File(std::string("rate-") + rate + ".wav");
+        const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+            VELTRANE_RENDER_TOOL,
+            std::string("--plugin '") + VELTRANE_BUNDLE_DIR + "' --rate " + rate +
+                " --seconds 0.2 --note 60@0-0.1 --out '" + wav + "'",
+            120);
+        EXPECT_NE(run.mStatus, 0) << rate << "\n" << run.mOutput;
+        EXPECT_NE(run.mOutput.find(std::string("does not support the sample rate ") + rate + " Hz"),
+                  std::string::npos)
+            << run.mOutput;
+        EXPECT_FALSE(fs::exists(wav)) << "no silent file is written";
+    }
+}
+
+namespace
+{
+/**
+ * How much of the time the level of a held note spends between its extremes, over [from, to)
+ * seconds: the share of 10 ms windows whose RMS lies in the middle half of the windows' range. A
+ * tremolo by a square wave spends little time there, one by a ramp about half.
+ */
+double MiddleShare(const std::vector<float>& x, double from, double to)
+{
+    const auto window = static_cast<size_t>(0.01 * kRate);
+    std::vector<double> levels;
+    for (auto at = static_cast<size_t>(from * kRate);
+         at + window <= std::min(x.size(), static_cast<size_t>(to * kRate)); at += window)
+    {
+        double sum = 0.0;
+        for (size_t i = at; i < at + window; ++i)
+        {
+            sum += static_cast<double>(x[i]) * x[i];
+        }
+        levels.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    if (levels.empty())
+    {
+        return -1.0;
+    }
+    const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
+    const double range = *high - *low;
+    const auto middle = std::count_if(
+        levels.begin(), levels.end(),
+        [&](double level) { return level > *low + 0.25 * range && level < *high - 0.25 * range; });
+    return static_cast<double>(middle) / static_cast<double>(levels.size());
+}
+} // namespace
+
+TEST_F(Vst3HostTest, AStepBetweenTwoItemsPlaysTheSameItemOnEveryPath)
+{
+    // A held note under a deep, plain tremolo: the LFO's wave shows in the level. LfoWave's items
+    // are Triangle, Ramp Up, Ramp Down, Square and Random; 0.6 lies between Ramp Down (0.5) and
+    // Square (0.75), nearer Ramp Down, which the plug-in plays.
+    const std::string common = " --seconds 3 --note 57@0-3 --set TremDepth=1 --set LfoRate=0.73 "
+                               "--set LfoDelay=0 --set LfoFade=0 --set VibDepth=0 --set Ensemble=0 "
+                               "--set VerbMix=0 --set LfoSync=0";
+    const std::string paths[] = {"", " --host",
+                                 std::string(" --plugin '") + VELTRANE_BUNDLE_DIR + "'"};
+    for (const std::string& path : paths)
+    {
+        std::map<std::string, double> shares;
+        for (const char* wave : {"0.5", "0.6", "0.75"})
+        {
+            const std::string wav = mDataRoot.File(std::string("wave-") + wave + ".wav");
+            const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+                VELTRANE_RENDER_TOOL,
+                path + common + " --set LfoWave=" + wave + " --out '" + wav + "'", 120);
+            ASSERT_EQ(run.mStatus, 0) << path << " " << wave << "\n" << run.mOutput;
+            shares[wave] = MiddleShare(ReadWavLeft(wav), 0.8, 2.8);
+            fs::remove(wav);
+        }
+        SCOPED_TRACE(path.empty() ? std::string("the engine") : path);
+        EXPECT_GT(shares["0.5"], shares["0.75"] + 0.15) << "the ramp and the square tell apart";
+        EXPECT_NEAR(shares["0.6"], shares["0.5"], 0.1) << "0.6 plays the ramp";
+        EXPECT_GT(shares["0.6"], shares["0.75"] + 0.1) << "0.6 is not the square";
+    }
 }

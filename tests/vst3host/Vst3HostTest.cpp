@@ -1,7 +1,9 @@
 #include "PluginRenderer.h"
+#include "Preset/PresetData.h"
 #include "Vst3HostFixture.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace Veltrane::HostTest;
 
@@ -37,6 +39,46 @@ TEST_F(Vst3HostTest, HostListsEveryHostParameterWithNameDefaultAndText)
         ASSERT_GE(value, 0.0f) << row.title;
         ASSERT_LE(value, 1.0f) << row.title;
     }
+    instance.reset();
+}
+
+TEST_F(Vst3HostTest, TheDefaultPresetIsWhatItsCommentSays)
+{
+    Kestavo::JuceKestavoLib::PresetData preset;
+    ASSERT_TRUE(Kestavo::JuceKestavoLib::PresetData::ReadPresetFile(
+        std::string(VELTRANE_BUNDLE_DIR) +
+            "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Default",
+        preset, 0));
+    const std::string& comment = preset.id.comment;
+    EXPECT_NE(comment.find("Every sound parameter at the instrument description's default"),
+              std::string::npos)
+        << comment;
+    EXPECT_NE(comment.find("the resonator's bands at their factory setting"), std::string::npos);
+    EXPECT_NE(comment.find("Brightness and Motion halfway"), std::string::npos);
+
+    // A fresh instance opens on it: what the host reads is the comment's claim.
+    const std::map<std::string, float> apart = {
+        {"Band 1 Frequency", 0.83f}, {"Band 2 Frequency", 0.83f},
+        {"Band 3 Frequency", 0.83f}, {"Band 1 Gain", 1.0f},
+        {"Band 2 Gain", 0.0f},       {"Band 3 Gain", 0.0f},
+        {"Macro 1", 0.5f},           {"Macro 2", 0.0f},
+        {"Macro 3", 0.0f},           {"Macro 4", 0.5f}};
+    const std::vector<ExpectedParameter> expected = ReadExpectedParameters();
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    const juce::Array<juce::AudioProcessorParameter*>& parameters = instance->getParameters();
+    ASSERT_EQ(static_cast<size_t>(parameters.size()), expected.size());
+    size_t checkedApart = 0;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const ExpectedParameter& row = expected[static_cast<size_t>(i)];
+        const auto differs = apart.find(row.title);
+        checkedApart += differs != apart.end() ? 1 : 0;
+        EXPECT_NEAR(parameters[i]->getValue(),
+                    differs != apart.end() ? differs->second : row.defaultValue, 0.005f)
+            << row.title;
+    }
+    EXPECT_EQ(checkedApart, apart.size());
     instance.reset();
 }
 

@@ -13,7 +13,11 @@
 // sleeps) while the scene renders, and raises the rendering thread to a real-time priority as a
 // host's audio thread has. --against OTHER.so renders the same scene through a second engine module
 // in the same process, alternating rounds of seconds / R between the two (ABBA), and prints each
-// one's cost and the ratio of this module's cost to the other's.
+// one's cost and the ratio of this module's cost to the other's. The module loaded first reads a
+// little dearer, so the pair runs in both orders, each in a process of its own (this module
+// loaded first, then the other one first); the ratio is that of the two orders' averages. A
+// figure of the whole process (the reverb's worker included) is printed as invalid when the
+// reverb's tail was late in either module while it was measured: the worker then did less.
 //
 // The scene "clears" plays the same scene with the chorus and the analog delay and, in turn, sends
 // what makes the engine clear their lines on the audio thread (Panic, PresetLoading, an effect
@@ -52,7 +56,9 @@
 #include <sched.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <xmmintrin.h>
 
@@ -84,7 +90,8 @@ const char kUsage[] =
     "  --busy N             N threads keep the cores busy; the audio thread runs at a real-time\n"
     "                       priority\n"
     "  --against OTHER.so   render the same scene through a second module in the same run, in\n"
-    "                       alternating rounds, and compare the two costs\n"
+    "                       alternating rounds and in both load orders, and compare the two\n"
+    "                       costs\n"
     "  --rounds R           rounds of --against (default 20)\n"
     "  --unpaced            render the blocks back to back instead of in real time\n"
     "  --instances N        with --plugin: start N plug-in instances one after another (1..64)\n"
@@ -327,7 +334,9 @@ void SetUpScene(IProcessor_V5& p, int keys, Scene scene)
     }
     set(kUpperVol, 0.8f);
     set(kBassVol, 0.8f);
-    set(kMasterVol, 0.45f);
+    // Peaks below full scale, as a musician sets the master for these scenes (the costs do not
+    // depend on it): about -6 dBFS.
+    set(kMasterVol, scene == Scene::kChord ? 0.30f : 0.33f);
     set(kUpperSus, 0.3f);
     set(kCrescendo, 0.6f);
     set(kLfoRate, 0.5f);
@@ -538,7 +547,8 @@ public:
     void Start(const Options& options)
     {
         mProcessor->Init(this, nullptr, 0);
-        mProcessor->SetSampleRate(&options.rate);
+        mRate = options.rate;
+        mProcessor->SetSampleRate(&mRate);
         SetUpScene(*mProcessor, options.keys, options.scene);
         mRenderer->Block();
         // The reverb's models are resampled and prepared off the audio thread: wait until the
@@ -569,6 +579,15 @@ public:
 
     void DumpData(const void*, std::size_t) override {}
 
+    /** What the engine logged so far, its report of the reverb's late tail included (a rate set
+        again to the one it has only reports, from the message side). */
+    std::vector<std::string> Report()
+    {
+        mProcessor->SetSampleRate(&mRate);
+        std::lock_guard<std::mutex> lock(mLogMutex);
+        return mLog;
+    }
+
     /** Ends processing as a host does (the engine reports from the message side) and gives
         what the engine logged. */
     std::vector<std::string> Finish()
@@ -590,6 +609,7 @@ private:
     IProcessorFactory* mFactory = nullptr;
     IProcessor_V5* mProcessor = nullptr;
     std::unique_ptr<Renderer> mRenderer;
+    float mRate = 48000.0f;
     std::mutex mLogMutex;
     std::vector<std::string> mLog;
 };
@@ -832,6 +852,351 @@ void PrintLog(const char* prefix, const std::vector<std::string>& log)
     }
 }
 
+// The late episodes of the reverb's tail the engine logged ("Reverb tail late N times: ...").
+long long LateEpisodes(const std::vector<std::string>& log)
+{
+    long long episodes = 0;
+    for (const std::string& line : log)
+    {
+        const std::size_t at = line.find("Reverb tail late ");
+        if (at != std::string::npos)
+        {
+            episodes += std::atoll(line.c_str() + at + std::strlen("Reverb tail late "));
+        }
+    }
+    return episodes;
+}
+
+// A figure, or why it means nothing: the reverb's worker fell behind while the figure was
+// measured, so it did less work than its module asked of it, and the audio thread, which then
+// leaves out the late tail's share and stops feeding a full ring, less too.
+void PrintFigure(const char* name, double value, long long lateEpisodes)
+{
+    if (lateEpisodes > 0)
+    {
+        std::printf("%s: invalid (the reverb's tail was late %lld times)\n", name, lateEpisodes);
+        return;
+    }
+    std::printf("%s: %.4f\n", name, value);
+}
+
+// What one module's rendering measured, and what its engine logged meanwhile.
+struct Measured
+{
+    Cost cost;
+    std::vector<std::string> log; // all of it, warm-up included
+    long long lateEpisodes = 0;   // while measured
+};
+
+// Plain bytes through the pipe from the process that measured an order.
+class Channel
+{
+public:
+    explicit Channel(int fd)
+        : mFd(fd)
+    {
+    }
+
+    bool Write(const void* data, std::size_t size)
+    {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0)
+        {
+            const ssize_t done = write(mFd, bytes, size);
+            if (done <= 0)
+            {
+                return false;
+            }
+            bytes += done;
+            size -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+
+    bool Read(void* data, std::size_t size)
+    {
+        char* bytes = static_cast<char*>(data);
+        while (size > 0)
+        {
+            const ssize_t done = read(mFd, bytes, size);
+            if (done <= 0)
+            {
+                return false;
+            }
+            bytes += done;
+            size -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+
+    template <typename T> bool WriteValue(const T& value) { return Write(&value, sizeof(value)); }
+
+    template <typename T> bool ReadValue(T& value) { return Read(&value, sizeof(value)); }
+
+    bool WriteMeasured(const Measured& m)
+    {
+        const Cost& c = m.cost;
+        bool ok = WriteValue(c.majorFaults) && WriteValue(c.minorFaults) &&
+                  WriteValue(c.audioSeconds) && WriteValue(c.threadCpu) &&
+                  WriteValue(c.waitingCpu) && WriteValue(c.engineCpu) &&
+                  WriteValue(c.callbackStartMicros) && WriteValue(c.callbackStartBlocks) &&
+                  WriteValue(c.peak) && WriteValue(m.lateEpisodes);
+        ok = ok && WriteValue(c.blockMicros.size()) &&
+             Write(c.blockMicros.data(), c.blockMicros.size() * sizeof(double));
+        ok = ok && WriteValue(m.log.size());
+        for (const std::string& line : m.log)
+        {
+            ok = ok && WriteValue(line.size()) && Write(line.data(), line.size());
+        }
+        return ok;
+    }
+
+    bool ReadMeasured(Measured& m)
+    {
+        Cost& c = m.cost;
+        std::size_t count = 0;
+        bool ok = ReadValue(c.majorFaults) && ReadValue(c.minorFaults) &&
+                  ReadValue(c.audioSeconds) && ReadValue(c.threadCpu) && ReadValue(c.waitingCpu) &&
+                  ReadValue(c.engineCpu) && ReadValue(c.callbackStartMicros) &&
+                  ReadValue(c.callbackStartBlocks) && ReadValue(c.peak) &&
+                  ReadValue(m.lateEpisodes) && ReadValue(count) && count < (std::size_t{1} << 30);
+        if (!ok)
+        {
+            return false;
+        }
+        c.blockMicros.resize(count);
+        ok = Read(c.blockMicros.data(), count * sizeof(double)) && ReadValue(count) && count < 4096;
+        for (std::size_t i = 0; ok && i < count; ++i)
+        {
+            std::size_t size = 0;
+            ok = ReadValue(size) && size < 4096;
+            std::string line(ok ? size : 0, '\0');
+            ok = ok && Read(line.data(), size);
+            m.log.push_back(std::move(line));
+        }
+        return ok;
+    }
+
+private:
+    int mFd;
+};
+
+// One order of the pair in this process: `first` loaded and started before `second`, then the
+// rounds in ABBA order (the first module opens the odd ones). Gives the exit status.
+int MeasurePair(const Options& options, const std::string& first, const std::string& second,
+                Measured& firstMeasured, Measured& secondMeasured)
+{
+    Engine a;
+    if (!a.Load(first))
+    {
+        return 2;
+    }
+    Engine b;
+    if (!b.Load(second))
+    {
+        return 2;
+    }
+    // A host's audio thread runs with flush-to-zero and denormals-are-zero.
+    _mm_setcsr(_mm_getcsr() | 0x8040u);
+    a.Start(options);
+    b.Start(options);
+    const auto rate = static_cast<double>(options.rate);
+    BusyThreads busy(options.busy);
+    if (options.busy > 0)
+    {
+        RaiseToHostPriority();
+    }
+    Pacer pacer(rate, options.paced);
+    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    for (long long block = 0; block < warmUp; ++block)
+    {
+        a.Render().Block();
+        b.Render().Block();
+        pacer.AfterBlock();
+    }
+    const long long aLateBefore = LateEpisodes(a.Report());
+    const long long bLateBefore = LateEpisodes(b.Report());
+    const long long perRound = std::max<long long>(
+        1, static_cast<long long>(options.seconds * rate / 32.0 / options.rounds));
+    for (int round = 0; round < options.rounds; ++round)
+    {
+        Engine& opening = round % 2 == 0 ? a : b;
+        Engine& closing = round % 2 == 0 ? b : a;
+        RenderTimed(opening, perRound, rate, busy, pacer,
+                    &opening == &a ? firstMeasured.cost : secondMeasured.cost);
+        RenderTimed(closing, perRound, rate, busy, pacer,
+                    &closing == &a ? firstMeasured.cost : secondMeasured.cost);
+    }
+    firstMeasured.log = a.Finish();
+    secondMeasured.log = b.Finish();
+    firstMeasured.lateEpisodes = LateEpisodes(firstMeasured.log) - aLateBefore;
+    secondMeasured.lateEpisodes = LateEpisodes(secondMeasured.log) - bLateBefore;
+    return 0;
+}
+
+// MeasurePair in a child process of its own, so that each order loads its modules afresh.
+// Gives the exit status: 0, or 2 when a module does not load (the child says why).
+int MeasurePairInChild(const Options& options, bool mineFirst, Measured& mine, Measured& theirs)
+{
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0)
+    {
+        std::fprintf(stderr, "veltrane-bench: cannot make a pipe\n");
+        return 1;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        std::fprintf(stderr, "veltrane-bench: cannot start a measuring process\n");
+        close(ends[0]);
+        close(ends[1]);
+        return 1;
+    }
+    if (child == 0)
+    {
+        close(ends[0]);
+        Measured first;
+        Measured second;
+        const std::string& firstPath = mineFirst ? options.module : options.against;
+        const std::string& secondPath = mineFirst ? options.against : options.module;
+        int status = MeasurePair(options, firstPath, secondPath, first, second);
+        Channel channel(ends[1]);
+        if (status == 0)
+        {
+            const Measured& m = mineFirst ? first : second;
+            const Measured& t = mineFirst ? second : first;
+            status = channel.WriteMeasured(m) && channel.WriteMeasured(t) ? 0 : 1;
+        }
+        close(ends[1]);
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    close(ends[1]);
+    Channel channel(ends[0]);
+    const bool read = channel.ReadMeasured(mine) && channel.ReadMeasured(theirs);
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (code != 0)
+    {
+        return code;
+    }
+    if (!read)
+    {
+        std::fprintf(stderr, "veltrane-bench: the measuring process gave no figures\n");
+        return 1;
+    }
+    return 0;
+}
+
+// The figures of both orders together.
+void Merge(Measured& into, const Measured& from)
+{
+    Cost& c = into.cost;
+    const Cost& f = from.cost;
+    c.majorFaults += f.majorFaults;
+    c.minorFaults += f.minorFaults;
+    c.audioSeconds += f.audioSeconds;
+    c.threadCpu += f.threadCpu;
+    c.waitingCpu += f.waitingCpu;
+    c.engineCpu += f.engineCpu;
+    c.blockMicros.insert(c.blockMicros.end(), f.blockMicros.begin(), f.blockMicros.end());
+    c.callbackStartMicros += f.callbackStartMicros;
+    c.callbackStartBlocks += f.callbackStartBlocks;
+    c.peak = std::max(c.peak, f.peak);
+    into.lateEpisodes += from.lateEpisodes;
+    into.log.insert(into.log.end(), from.log.begin(), from.log.end());
+}
+
+double AudioThreadFactor(const Cost& cost)
+{
+    return cost.audioSeconds > 0.0 ? cost.threadCpu / cost.audioSeconds : 0.0;
+}
+
+double ProcessFactor(const Cost& cost)
+{
+    return cost.audioSeconds > 0.0 ? cost.engineCpu / cost.audioSeconds : 0.0;
+}
+
+double Ratio(double mine, double theirs)
+{
+    return theirs > 0.0 ? mine / theirs : 0.0;
+}
+
+// --against: both orders, then the figures of their average.
+int RunAgainst(const Options& options)
+{
+    Measured mineFirst[2]; // [0]: this module loaded first; [1]: the other one first
+    Measured theirsFirst[2];
+    for (int order = 0; order < 2; ++order)
+    {
+        const int status =
+            MeasurePairInChild(options, order == 0, mineFirst[order], theirsFirst[order]);
+        if (status != 0)
+        {
+            return status;
+        }
+    }
+    const char* sceneName = options.scene == Scene::kChord ? "chord" : "dense";
+    std::printf("scene: %s\n", sceneName);
+    std::printf("rate: %.0f\n", static_cast<double>(options.rate));
+    std::printf("keys: %d\n", options.keys);
+    std::printf("busy_threads: %d\n", options.busy);
+    std::printf("rounds: %d\n", options.rounds);
+    std::printf("orders: 2 (module loaded first, then against loaded first)\n");
+    static const char* const kOrderNames[2] = {"module_first", "against_first"};
+    for (int order = 0; order < 2; ++order)
+    {
+        const Cost& m = mineFirst[order].cost;
+        const Cost& t = theirsFirst[order].cost;
+        const long long late = mineFirst[order].lateEpisodes + theirsFirst[order].lateEpisodes;
+        const std::string name = kOrderNames[order];
+        PrintFigure((name + "_ratio_audio_thread").c_str(),
+                    Ratio(AudioThreadFactor(m), AudioThreadFactor(t)), late);
+        PrintFigure((name + "_ratio_process").c_str(), Ratio(ProcessFactor(m), ProcessFactor(t)),
+                    late);
+    }
+    Measured mine;
+    Measured theirs;
+    for (int order = 0; order < 2; ++order)
+    {
+        Merge(mine, mineFirst[order]);
+        Merge(theirs, theirsFirst[order]);
+    }
+    std::printf("seconds_each: %.1f\n", mine.cost.audioSeconds);
+    std::printf("module: %s\n", options.module.c_str());
+    std::printf("against: %s\n", options.against.c_str());
+    std::printf("module_output_peak: %.4f\n", static_cast<double>(mine.cost.peak));
+    std::printf("against_output_peak: %.4f\n", static_cast<double>(theirs.cost.peak));
+    PrintFigure("module_realtime_factor_audio_thread", AudioThreadFactor(mine.cost),
+                mine.lateEpisodes);
+    PrintFigure("against_realtime_factor_audio_thread", AudioThreadFactor(theirs.cost),
+                theirs.lateEpisodes);
+    std::printf("module_realtime_factor_audio_thread_waits: %.4f\n",
+                mine.cost.waitingCpu / mine.cost.audioSeconds);
+    std::printf("against_realtime_factor_audio_thread_waits: %.4f\n",
+                theirs.cost.waitingCpu / theirs.cost.audioSeconds);
+    PrintFigure("module_realtime_factor_process", ProcessFactor(mine.cost), mine.lateEpisodes);
+    PrintFigure("against_realtime_factor_process", ProcessFactor(theirs.cost), theirs.lateEpisodes);
+    std::printf("module_reverb_late_episodes: %lld\n", mine.lateEpisodes);
+    std::printf("against_reverb_late_episodes: %lld\n", theirs.lateEpisodes);
+    PrintBlockFigures("module_", mine.cost, static_cast<double>(options.rate));
+    PrintBlockFigures("against_", theirs.cost, static_cast<double>(options.rate));
+    // The ratio of the two orders' averages: both orders rendered the same seconds.
+    PrintFigure("ratio_audio_thread",
+                Ratio(AudioThreadFactor(mine.cost), AudioThreadFactor(theirs.cost)),
+                mine.lateEpisodes + theirs.lateEpisodes);
+    PrintFigure("ratio_process", Ratio(ProcessFactor(mine.cost), ProcessFactor(theirs.cost)),
+                mine.lateEpisodes + theirs.lateEpisodes);
+    PrintLog("module_", mine.log);
+    PrintLog("against_", theirs.log);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -858,29 +1223,20 @@ int main(int argc, char** argv)
         instances.sampleRate = static_cast<double>(options.rate);
         return Veltrane::Bench::RunPluginInstances(instances);
     }
+    if (!options.against.empty())
+    {
+        return RunAgainst(options);
+    }
     Engine engine;
     if (!engine.Load(options.module))
     {
         return 2;
-    }
-    std::unique_ptr<Engine> other;
-    if (!options.against.empty())
-    {
-        other = std::make_unique<Engine>();
-        if (!other->Load(options.against))
-        {
-            return 2;
-        }
     }
 
     // A host's audio thread runs with flush-to-zero and denormals-are-zero.
     _mm_setcsr(_mm_getcsr() | 0x8040u);
 
     engine.Start(options);
-    if (other)
-    {
-        other->Start(options);
-    }
     const auto rate = static_cast<double>(options.rate);
     BusyThreads busy(options.busy);
     const char* policy = options.busy > 0 ? RaiseToHostPriority() : "normal";
@@ -900,12 +1256,9 @@ int main(int argc, char** argv)
     for (long long b = 0; b < warmUp; ++b)
     {
         engine.Render().Block();
-        if (other)
-        {
-            other->Render().Block();
-        }
         pacer.AfterBlock();
     }
+    const long long lateBefore = LateEpisodes(engine.Report());
 
     const char* sceneName = options.scene == Scene::kChord ? "chord" : "dense";
     std::printf("scene: %s\n", sceneName);
@@ -914,66 +1267,20 @@ int main(int argc, char** argv)
     std::printf("busy_threads: %d\n", options.busy);
     std::printf("audio_thread_policy: %s\n", policy);
 
-    if (!other)
-    {
-        const long long blocks = static_cast<long long>(options.seconds * rate / 32.0);
-        Cost cost;
-        RenderTimed(engine, blocks, rate, busy, pacer, cost);
-        std::printf("seconds: %.1f\n", cost.audioSeconds);
-        std::printf("output_peak: %.4f\n", static_cast<double>(cost.peak));
-        std::printf("realtime_factor_audio_thread: %.4f\n", cost.threadCpu / cost.audioSeconds);
-        std::printf("realtime_factor_audio_thread_waits: %.4f\n",
-                    cost.waitingCpu / cost.audioSeconds);
-        std::printf("realtime_factor_process: %.4f\n", cost.engineCpu / cost.audioSeconds);
-        PrintBlockFigures("", cost, rate);
-        std::printf("audio_thread_page_faults: %ld major, %ld minor\n", cost.majorFaults,
-                    cost.minorFaults);
-        PrintLog("", engine.Finish());
-        return 0;
-    }
-
-    // Side by side: the same scene through both modules in interleaved rounds (ABBA order, so
-    // neither always runs first), in this one process.
-    const long long perRound = std::max<long long>(
-        1, static_cast<long long>(options.seconds * rate / 32.0 / options.rounds));
-    Cost mine;
-    Cost theirs;
-    for (int round = 0; round < options.rounds; ++round)
-    {
-        if (round % 2 == 0)
-        {
-            RenderTimed(engine, perRound, rate, busy, pacer, mine);
-            RenderTimed(*other, perRound, rate, busy, pacer, theirs);
-        }
-        else
-        {
-            RenderTimed(*other, perRound, rate, busy, pacer, theirs);
-            RenderTimed(engine, perRound, rate, busy, pacer, mine);
-        }
-    }
-    std::printf("rounds: %d\n", options.rounds);
-    std::printf("seconds_each: %.1f\n", mine.audioSeconds);
-    std::printf("module: %s\n", engine.Path().c_str());
-    std::printf("against: %s\n", other->Path().c_str());
-    std::printf("module_output_peak: %.4f\n", static_cast<double>(mine.peak));
-    std::printf("against_output_peak: %.4f\n", static_cast<double>(theirs.peak));
-    const double mineThread = mine.threadCpu / mine.audioSeconds;
-    const double theirThread = theirs.threadCpu / theirs.audioSeconds;
-    const double mineEngine = mine.engineCpu / mine.audioSeconds;
-    const double theirEngine = theirs.engineCpu / theirs.audioSeconds;
-    std::printf("module_realtime_factor_audio_thread: %.4f\n", mineThread);
-    std::printf("against_realtime_factor_audio_thread: %.4f\n", theirThread);
-    std::printf("module_realtime_factor_audio_thread_waits: %.4f\n",
-                mine.waitingCpu / mine.audioSeconds);
-    std::printf("against_realtime_factor_audio_thread_waits: %.4f\n",
-                theirs.waitingCpu / theirs.audioSeconds);
-    std::printf("module_realtime_factor_process: %.4f\n", mineEngine);
-    std::printf("against_realtime_factor_process: %.4f\n", theirEngine);
-    PrintBlockFigures("module_", mine, rate);
-    PrintBlockFigures("against_", theirs, rate);
-    std::printf("ratio_audio_thread: %.4f\n", theirThread > 0.0 ? mineThread / theirThread : 0.0);
-    std::printf("ratio_process: %.4f\n", theirEngine > 0.0 ? mineEngine / theirEngine : 0.0);
-    PrintLog("module_", engine.Finish());
-    PrintLog("against_", other->Finish());
+    const long long blocks = static_cast<long long>(options.seconds * rate / 32.0);
+    Cost cost;
+    RenderTimed(engine, blocks, rate, busy, pacer, cost);
+    const std::vector<std::string> log = engine.Finish();
+    const long long late = LateEpisodes(log) - lateBefore;
+    std::printf("seconds: %.1f\n", cost.audioSeconds);
+    std::printf("output_peak: %.4f\n", static_cast<double>(cost.peak));
+    PrintFigure("realtime_factor_audio_thread", cost.threadCpu / cost.audioSeconds, late);
+    std::printf("realtime_factor_audio_thread_waits: %.4f\n", cost.waitingCpu / cost.audioSeconds);
+    PrintFigure("realtime_factor_process", cost.engineCpu / cost.audioSeconds, late);
+    std::printf("reverb_late_episodes: %lld\n", late);
+    PrintBlockFigures("", cost, rate);
+    std::printf("audio_thread_page_faults: %ld major, %ld minor\n", cost.majorFaults,
+                cost.minorFaults);
+    PrintLog("", log);
     return 0;
 }

@@ -76,11 +76,12 @@ private:
     LogLevel mMinLevel;
 };
 
-void PrintUsage()
+void PrintUsage(std::ostream& out)
 {
-    std::cerr << "usage: veltrane-describe <description.xml> [--dump <out.xml>] "
-                 "[--actions <actions.xml>] [--verbose] [--host-params] "
-                 "[--default-preset <preset>]\n";
+    out << "usage: veltrane-describe <description.xml> [--dump <out.xml>] "
+           "[--actions <actions.xml>] [--verbose] [--host-params] "
+           "[--default-preset <preset>]\n"
+           "       veltrane-describe --help\n";
 }
 
 std::string DescribeDefault(const Kestavo::ParameterDescriptors& d)
@@ -343,6 +344,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h")
+        {
+            PrintUsage(std::cout);
+            return 0;
+        }
         if (argument == "--dump" && i + 1 < argc)
         {
             dumpPath = argv[++i];
@@ -369,13 +375,13 @@ int main(int argc, char** argv)
         }
         else
         {
-            PrintUsage();
+            PrintUsage(std::cerr);
             return 2;
         }
     }
     if (descriptionPath.empty())
     {
-        PrintUsage();
+        PrintUsage(std::cerr);
         return 2;
     }
 

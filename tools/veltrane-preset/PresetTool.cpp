@@ -1,9 +1,11 @@
 // veltrane-preset: prints a preset file, or writes one from name=value pairs.
 //
 //   veltrane-preset dump [--upgrade] FILE
-//   veltrane-preset write FILE [--from BASE] [@member=value ...] [$name=text ...] [Parameter=value
-//   ...] veltrane-preset bundle OUT.zip PRESET_FILE ...
+//   veltrane-preset write FILE [--from BASE] [--description XML] [@member=value ...]
+//                   [$name=text ...] [Parameter=value ...]
+//   veltrane-preset bundle OUT.zip PRESET_FILE ...
 //   veltrane-preset library-bench DIR [--presets N] [--banks M] [--types T] [--from BASE]
+//   veltrane-preset --help (also after a command)
 //
 // `dump` reads a regular file, or standard input named /dev/stdin; with --upgrade it prints the
 // preset as the plug-in loads it, its types and characteristics brought up to date. `bundle`
@@ -14,14 +16,19 @@
 // `write` takes the name from the file name and the pack from its folder unless @name or @pack
 // says otherwise; the instrument is this one (12). With --from it starts from the values, texts
 // and identity of the preset file BASE (name and pack still from FILE) instead of an empty preset.
+// Parameter and $text names must be parameters of the instrument description (the shipped one,
+// or --description XML): an unknown name is refused. A word that begins with "--" is an option,
+// never a file name.
 // Members: @name @pack @instrumentId
 // @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
 // @variationIndex @mode @saveTime @isFactory @isFavorite, @legacyCharacteristics as words
 // separated by commas, and @characteristics as groups separated by semicolons, each a group name,
 // a colon and its words separated by commas ("Styles:Warm,Airy;Genres:Cinematic"). Numbers are read
-// and printed in the C locale. Exit status: 0 done, 1 failed, 2 usage.
+// and printed in the C locale. Exit status: 0 done (or the usage asked for), 1 failed, 2 usage.
 #include "CLog.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "LibraryBench.h"
+#include "Params/InstrumentParamDescArray.h"
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
 #include "RegularFile.h"
@@ -34,6 +41,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,15 +49,39 @@ using namespace Kestavo::JuceKestavoLib;
 
 namespace
 {
+constexpr std::int32_t kInstrumentId = 12;
+
+const char* const kUsage =
+    "usage: veltrane-preset dump [--upgrade] FILE\n"
+    "       veltrane-preset write FILE [--from BASE] [--description XML] [@member=value] "
+    "[$name=text] [Param=value]\n"
+    "       veltrane-preset bundle OUT.zip PRESET_FILE...\n"
+    "       veltrane-preset library-bench DIR [--presets N] [--banks M] [--types T] "
+    "[--from BASE]\n"
+    "       veltrane-preset --help\n";
+
+/** The usage on standard error: the command line was wrong. */
 int Usage()
 {
-    std::cerr << "usage: veltrane-preset dump [--upgrade] FILE\n"
-                 "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
-                 "[Param=value]\n"
-                 "       veltrane-preset bundle OUT.zip PRESET_FILE...\n"
-                 "       veltrane-preset library-bench DIR [--presets N] [--banks M] [--types T] "
-                 "[--from BASE]\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+/** The usage on standard output: it was asked for. */
+int Help()
+{
+    std::cout << kUsage;
+    return 0;
+}
+
+bool IsOption(const std::string& word)
+{
+    return word.size() >= 2 && word.compare(0, 2, "--") == 0;
+}
+
+bool IsHelp(const std::string& word)
+{
+    return word == "--help" || word == "-h";
 }
 
 std::string FormatFloat(float value)
@@ -259,25 +291,70 @@ bool SetMember(PresetDataId& id, const std::string& member, const std::string& v
     return false;
 }
 
+/** The names of the parameters of the instrument description at `path`; false (its errors
+    written to standard error) when it does not load. */
+bool ReadParameterNames(const std::string& path, std::set<std::string>& names)
+{
+    {
+        ErrorsToStderr errors;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        Kestavo::ZuzevuvEda::ContentLoader loader(kInstrumentId, true, Kestavo::HostType::Unknown);
+        if (loader.Load(error ? path : absolute.string()) != Kestavo::kLoaded)
+        {
+            std::cerr << "veltrane-preset: cannot read the instrument description \"" << path
+                      << "\"\n";
+            return false;
+        }
+    }
+    const Kestavo::InstrumentParamDesc& set =
+        Kestavo::InstrumentParamDescArray::Find(kInstrumentId);
+    for (const Kestavo::ParameterDescriptors& d : set.GetVstDescriptors())
+        names.insert(d.name);
+    for (const Kestavo::ParameterDescriptors& d : set.GetInternalDescriptors())
+        names.insert(d.name);
+    return true;
+}
+
 int Write(const std::filesystem::path& path, int argc, char** argv)
 {
     PresetData preset;
-    int first = 0;
-    if (argc >= 2 && std::string(argv[0]) == "--from")
+    std::string description = VELTRANE_DEFAULT_DESCRIPTION;
+    std::vector<std::string> pairs;
+    for (int i = 0; i < argc; ++i)
     {
-        if (!PresetData::ReadPresetFile(argv[1], preset, 0))
+        const std::string word = argv[i];
+        if (IsHelp(word))
+            return Help();
+        if (!IsOption(word))
         {
-            std::cerr << "veltrane-preset: cannot read a preset from \"" << argv[1] << "\"\n";
+            pairs.push_back(word);
+            continue;
+        }
+        if ((word != "--from" && word != "--description") || i + 1 >= argc)
+        {
+            std::cerr << "veltrane-preset: unknown option or missing argument \"" << word << "\"\n";
+            return Usage();
+        }
+        const std::string argument = argv[++i];
+        if (word == "--description")
+        {
+            description = argument;
+        }
+        else if (!PresetData::ReadPresetFile(argument, preset, 0))
+        {
+            std::cerr << "veltrane-preset: cannot read a preset from \"" << argument << "\"\n";
             return 1;
         }
-        first = 2;
     }
+    std::set<std::string> known;
+    if (!ReadParameterNames(description, known))
+        return 1;
     preset.id.name = path.filename().string();
     preset.id.pack = path.parent_path().filename().string();
-    preset.id.instrumentId = 12;
-    for (int i = first; i < argc; ++i)
+    preset.id.instrumentId = kInstrumentId;
+    for (const std::string& pair : pairs)
     {
-        const std::string pair = argv[i];
         const std::size_t equals = pair.find('=');
         if (equals == std::string::npos || equals == 0)
         {
@@ -293,23 +370,28 @@ int Write(const std::filesystem::path& path, int argc, char** argv)
                 std::cerr << "veltrane-preset: bad member or value \"" << pair << "\"\n";
                 return 2;
             }
+            continue;
         }
-        else if (key[0] == '$')
+        const std::string name = key[0] == '$' ? key.substr(1) : key;
+        if (known.count(name) == 0)
         {
-            preset.stringParameters[key.substr(1)] = value;
+            std::cerr << "veltrane-preset: the instrument has no parameter \"" << name << "\"\n";
+            return 2;
         }
-        else
+        if (key[0] == '$')
         {
-            float number = 0.0f;
-            const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
-            if (result.ec != std::errc() || result.ptr != value.data() + value.size() ||
-                !std::isfinite(number))
-            {
-                std::cerr << "veltrane-preset: \"" << value << "\" is not a number\n";
-                return 2;
-            }
-            preset.parameters[key] = number;
+            preset.stringParameters[name] = value;
+            continue;
         }
+        float number = 0.0f;
+        const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (result.ec != std::errc() || result.ptr != value.data() + value.size() ||
+            !std::isfinite(number))
+        {
+            std::cerr << "veltrane-preset: \"" << value << "\" is not a number\n";
+            return 2;
+        }
+        preset.parameters[name] = number;
     }
     if (!PresetData::WritePresetFile(path, preset))
     {
@@ -345,9 +427,19 @@ int Bundle(const std::filesystem::path& zipPath, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (IsHelp(argv[i]))
+            return Help();
     if (argc < 3)
         return Usage();
     const std::string command = argv[1];
+    // The first argument of every command names a file or a folder: an option there is a
+    // mistake, never a name.
+    if (IsOption(argv[2]) && !(command == "dump" && std::string(argv[2]) == "--upgrade"))
+    {
+        std::cerr << "veltrane-preset: \"" << argv[2] << "\" is an option, not a file name\n";
+        return Usage();
+    }
     try
     {
         if (command == "dump" && argc == 3)

@@ -88,6 +88,17 @@ int RenderThroughPlugin(const RenderOptions& options, const EventTimeline& timel
         std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
         return 2;
     }
+    // The plug-in plays silence at a rate its engine does not take (its editor says so): the
+    // render would be silence too.
+    if (const auto rates = names.SupportedSampleRates();
+        rates && !(options.mSampleRate >= rates->first && options.mSampleRate <= rates->second))
+    {
+        std::fprintf(stderr,
+                     "veltrane-render: the plug-in does not support the sample rate %.0f Hz "
+                     "(it plays from %.0f to %.0f Hz)\n",
+                     options.mSampleRate, rates->first, rates->second);
+        return 1;
+    }
     const std::int64_t targets[] = {-1, names.FindHostParameter("VST3_CtrlModWheel"),
                                     names.FindHostParameter("VST3_CtrlSustainOnOff"),
                                     names.FindHostParameter("VST3_PitchBend"),
@@ -183,9 +194,67 @@ private:
 };
 
 /**
- * --editor-shot: the plug-in's editor as a picture, through the plug-in renderer module. With
- * --resolution the plug-in runs on a temporary data folder whose slot preferences hold the
- * "GUI Size" item.
+ * The mode files of --mode in the maker's folder of the data root the run sees, for the run: a
+ * file made here is removed when it goes, one that was there before is left as it is.
+ */
+class RunModeFiles
+{
+public:
+    RunModeFiles() = default;
+    RunModeFiles(const RunModeFiles&) = delete;
+    RunModeFiles& operator=(const RunModeFiles&) = delete;
+
+    ~RunModeFiles()
+    {
+        for (const std::string& path : mMade)
+        {
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        }
+    }
+
+    /** Writes WORD + "mode.txt" holding "1"; false with a message when it cannot. */
+    bool Add(const std::string& word, std::string& error)
+    {
+        const std::string path = Kestavo::GetModeFilePath(word);
+        if (path.empty())
+        {
+            error = "no data folder for the mode file of '" + word + "'";
+            return false;
+        }
+        std::error_code exists;
+        if (std::filesystem::exists(path, exists))
+        {
+            std::fprintf(stderr, "veltrane-render: %s exists and is left as it is\n", path.c_str());
+            return true;
+        }
+        std::error_code folder;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folder);
+        std::FILE* file = std::fopen(path.c_str(), "wx");
+        if (file == nullptr)
+        {
+            error = "cannot write the mode file " + path;
+            return false;
+        }
+        mMade.push_back(path);
+        const bool written = std::fputs("1", file) >= 0;
+        if (std::fclose(file) != 0 || !written)
+        {
+            error = "cannot write the mode file " + path;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::string> mMade;
+};
+
+/**
+ * --editor-shot and --screen-shot: the plug-in's editor, or the whole screen, as a picture,
+ * through the plug-in renderer module. With --resolution the plug-in runs on a temporary data
+ * folder whose slot preferences hold the "GUI Size" item; --mode writes its mode files in the
+ * data folder of the run.
  */
 int ShootPluginEditor(const RenderOptions& options)
 {
@@ -267,10 +336,22 @@ int ShootPluginEditor(const RenderOptions& options)
         }
         ::setenv("VELTRANE_DATA_ROOT", dataRoot->Path().c_str(), 1);
     }
+    // Declared after the data folder: removed before it.
+    RunModeFiles modeFiles;
+    for (const std::string& word : options.mModes)
+    {
+        std::string error;
+        if (!modeFiles.Add(word, error))
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     VeltranePluginEditorRequest request;
     request.mBundle = bundle.c_str();
-    request.mImagePath = options.mEditorShot.c_str();
+    request.mImagePath = options.mEditorShot.empty() ? nullptr : options.mEditorShot.c_str();
+    request.mScreenPath = options.mScreenShot.empty() ? nullptr : options.mScreenShot.c_str();
     request.mSetIds = ids.data();
     request.mSetValues = values.data();
     request.mSetCount = ids.size();
@@ -332,7 +413,7 @@ int main(int argc, char** argv)
         std::fputs(RenderUsage(), stdout);
         return 0;
     }
-    if (!options.mEditorShot.empty())
+    if (!options.mEditorShot.empty() || !options.mScreenShot.empty())
     {
         return ShootPluginEditor(options);
     }

@@ -12,18 +12,21 @@ namespace Kestavo::JuceKestavoLib
 {
 /**
  * Extracts a zip archive someone else made into a folder, and nothing outside it. The archive's
- * directory is read with POCO Zip; each entry's bytes are inflated through its own stream and
- * written by us, never by a library that writes wherever a name points. An entry is written only
- * when its name is relative and made of plain components (no "..", ".", empty or drive
- * component, no NUL, no backslash) and its path, parents created on the way, stays inside the
- * folder without passing through an existing link. Symbolic-link entries are written as
- * nothing. An archive whose directory does not hold as many entries as its end record gives, or
- * whose entries overlap (a central record away from a local header of its own name, headers and
- * data sharing bytes or passing the end), is refused whole. The caps are counted on the inflated
- * bytes, not taken from the headers, and every entry's CRC is checked. Names and paths in errors
- * are cut to a bounded length. The first refusal stops the extraction and names the entry in the
- * error the caller logs; the file being written then is removed, the rest already written stays
- * for the caller to remove. Passed-over links are logged on "init". @thread any
+ * directory is read here, within the bytes the archive has: the end record (or its zip64 record)
+ * must place a directory that fits in the archive and holds as many records as it gives, each
+ * name once; no size or count the archive declares is allocated before it is checked against the
+ * archive's own length. Each entry's bytes are then inflated by POCO Zip from the entry's local
+ * header, through a window of that entry's own bytes, and written by us, never by a library that
+ * writes wherever a name points. An entry is written only when its name is relative and made of
+ * plain components (no "..", ".", empty or drive component, no NUL, no backslash) and its path,
+ * parents created on the way, stays inside the folder without passing through an existing link.
+ * Symbolic-link entries are written as nothing. An archive whose entries overlap (a central record
+ * away from a local header of its own name and compression method, headers and data sharing bytes
+ * or passing the end) is refused whole. The caps are counted on the inflated bytes, not taken from
+ * the headers, and every entry's CRC is checked. Names and paths in errors are cut to a bounded
+ * length. The first refusal stops the extraction and names the entry in the error the caller
+ * logs; the file being written then is removed, the rest already written stays for the caller to
+ * remove. Passed-over links are logged on "init". @thread any
  */
 class ConfinedZipExtractor
 {
@@ -49,7 +52,8 @@ public:
     };
 
     /** Extract under `options`; on success `names` holds every entry name in directory order.
-        Entries of another compression than stored or deflate always refuse the archive. */
+        Entries of another compression than stored or deflate (methods 0 and 8, read as the
+        numbers the archive gives) always refuse the archive. */
     static bool Extract(const std::filesystem::path& archive, const std::filesystem::path& folder,
                         const Options& options, std::string& error,
                         std::vector<std::string>& names);

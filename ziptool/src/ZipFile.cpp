@@ -188,6 +188,12 @@ std::pair<uint16_t, uint16_t> ZipFile::ToDosTimeAndDate(const std::tm& time)
     return {static_cast<uint16_t>(dosTime & 0xFFFF), static_cast<uint16_t>(dosDate & 0xFFFF)};
 }
 
+bool ZipFile::IsPlainAscii(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 const std::string* ZipFile::FindEntry(const std::string& name) const
 {
     const auto found = mFiles.find(name);
@@ -263,6 +269,11 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
     record.uncompressedSize = record.compressedSize;
     record.localHeaderOffset = static_cast<uint32_t>(offset);
     record.fileName = name;
+    if (!IsPlainAscii(name))
+    {
+        record.flags = kUtf8NameFlag;
+        record.versionMadeBy = kUtf8NameMadeBy;
+    }
 
     mFiles.emplace(name, std::move(bytes));
     mDirectory.push_back(std::move(record));

@@ -58,6 +58,16 @@ public:
     static constexpr size_t kEndRecordSize = 22;
     /// The 16-bit entry count of the end record bounds a zip without zip64.
     static constexpr size_t kMaxEntries = 0xFFFF;
+    /// General-purpose bit 11: the entry's name is UTF-8. Set by AddFile on every name that is
+    /// not plain ASCII, so that other tools read such names as UTF-8 instead of their legacy
+    /// code page; names without it are read byte for byte, as names with it (bundles name their
+    /// presets in UTF-8).
+    static constexpr uint16_t kUtf8NameFlag = 0x0800;
+    /// "Version made by" of an entry whose name carries the UTF-8 flag: host 10 (NTFS, whose
+    /// attributes are MS-DOS's, as this writer's zeros are), specification 2.0. Info-ZIP's unzip
+    /// as Debian ships it reads a name made on host 0 (MS-DOS) in code page 437 even with the
+    /// flag; the other entries keep 0.
+    static constexpr uint16_t kUtf8NameMadeBy = (10 << 8) | 20;
 
     /// Uses the system's local time for the entries' modification stamps.
     ZipFile();
@@ -105,6 +115,9 @@ public:
 
     /// MS-DOS time and date of a calendar time; years before 1980 give 1980-01-01 00:00:00.
     static std::pair<uint16_t, uint16_t> ToDosTimeAndDate(const std::tm& time);
+
+    /// True when every byte of the name is below 0x80.
+    static bool IsPlainAscii(std::string_view name);
 
 private:
     std::map<std::string, std::string> mFiles;

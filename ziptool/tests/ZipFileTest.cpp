@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
+#include "Utf8NameMarking.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -198,6 +199,144 @@ TEST(ZipFileTest, GoldenFilePassesUnzipAndPython)
     EXPECT_EQ(RunQuiet("python3 '" + (folder.Path() / "check.py").string() + "' '" +
                        zipPath.string() + "'"),
               0);
+}
+
+// Bundle entry names as a library has them: Greek, CJK and Cyrillic letters, and plain ASCII.
+const std::string kGreekName = "Veltrane V2/User/\xCE\xA9mega/\xCE\xA9mega Lead 30";
+const std::string kCjkName = "Veltrane V2/User/Kite Pack 12/\xE5\xBC\xA6\xE6\xA5\xBD 12";
+const std::string kCyrillicName = "\xD0\xA1\xD1\x82\xD1\x80\xD1\x83\xD0\xBD\xD1\x8B 3";
+
+/** The zip of the three names and a plain one, saved. */
+std::string UnicodeZip()
+{
+    ZipFile zip(&FixedClock);
+    EXPECT_TRUE(Add(zip, kGreekName, "g"));
+    EXPECT_TRUE(Add(zip, "Veltrane V2/User/Plain/Plain 7", "p"));
+    EXPECT_TRUE(Add(zip, kCjkName, "c"));
+    EXPECT_TRUE(Add(zip, kCyrillicName, "r"));
+    return SaveToString(zip);
+}
+
+/** Offsets of the flag fields of every local header and central-directory header, with the
+    entry's name, in file order. */
+std::vector<std::pair<size_t, std::string>> FlagFields(const std::string& bytes)
+{
+    std::vector<std::pair<size_t, std::string>> fields;
+    for (size_t at = 0; at + 4 <= bytes.size(); ++at)
+    {
+        const uint32_t signature = ReadU32(bytes, at);
+        if (signature == ZipFile::kLocalHeaderSignature)
+            fields.emplace_back(at + 6, bytes.substr(at + 30, ReadU32(bytes, at + 26) & 0xFFFF));
+        else if (signature == ZipFile::kCentralHeaderSignature)
+            fields.emplace_back(at + 8, bytes.substr(at + 46, ReadU32(bytes, at + 28) & 0xFFFF));
+    }
+    return fields;
+}
+
+uint16_t ReadU16(const std::string& bytes, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 (static_cast<uint8_t>(bytes[at + 1]) << 8));
+}
+
+TEST(ZipFileTest, NamesOutsideAsciiCarryTheUtf8FlagInBothHeaders)
+{
+    const std::string bytes = UnicodeZip();
+    const auto fields = FlagFields(bytes);
+    ASSERT_EQ(fields.size(), 8u);
+    for (const auto& [at, name] : fields)
+        EXPECT_EQ(ReadU16(bytes, at), ZipFile::IsPlainAscii(name) ? 0 : ZipFile::kUtf8NameFlag)
+            << name;
+    // Read back, the names are the same bytes and the flags stay.
+    const ZipFile loaded = LoadFromString(bytes);
+    ASSERT_NE(loaded.FindEntry(kGreekName), nullptr);
+    ASSERT_NE(loaded.FindEntry(kCjkName), nullptr);
+    EXPECT_EQ(SaveToString(loaded), bytes);
+}
+
+TEST(ZipFileTest, OtherToolsReadTheUnicodeNamesAsWritten)
+{
+    TempFolder folder;
+    const fs::path zipPath = folder.Path() / "unicode.zip";
+    WriteFile(zipPath, UnicodeZip());
+    EXPECT_EQ(RunQuiet("unzip -t '" + zipPath.string() + "'"), 0);
+    // Python decodes a name with the flag as UTF-8 and one without it as code page 437.
+    const std::string script =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "names = [i.filename for i in z.infolist()]\n"
+        "assert names[0].endswith('\\u03a9mega Lead 30'), names\n"
+        "assert names[2].endswith('\\u5f26\\u697d 12'), names\n"
+        "assert names[3] == '\\u0421\\u0442\\u0440\\u0443\\u043d\\u044b 3', names\n"
+        "assert z.read(names[0]) == b'g'\n";
+    WriteFile(folder.Path() / "check.py", script);
+    EXPECT_EQ(RunQuiet("python3 '" + (folder.Path() / "check.py").string() + "' '" +
+                       zipPath.string() + "'"),
+              0);
+    // Info-ZIP's unzip, which follows the flag, extracts the names as they were written.
+    EXPECT_EQ(RunQuiet("cd '" + folder.Path().string() + "' && unzip -qq '" + zipPath.string() +
+                       "' -d out"),
+              0);
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / "out" / fs::u8path(kGreekName)));
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / "out" / fs::u8path(kCjkName)));
+}
+
+TEST(ZipFileTest, ANameWithoutTheFlagIsReadByteForByteAsBefore)
+{
+    // Another writer's name in its legacy code page (0x80 is C with cedilla in CP437).
+    std::string bytes = UnicodeZip();
+    for (const auto& [at, name] : FlagFields(bytes))
+        PatchU16(bytes, at, 0);
+    const ZipFile loaded = LoadFromString(bytes);
+    EXPECT_NE(loaded.FindEntry(kGreekName), nullptr) << "the bytes are the name";
+    for (const ZipDirectoryRecord& record : loaded.GetDirectory())
+        EXPECT_EQ(record.flags, 0) << record.fileName;
+}
+
+TEST(ZipFileTest, MarkingAnotherWritersZipSetsTheFlagWhereTheNameNeedsIt)
+{
+    TempFolder folder;
+    const std::string flagged = UnicodeZip();
+    // As POCO writes it: no flag, and the directory's "made by" host MS-DOS.
+    std::string bare = flagged;
+    for (const auto& [at, name] : FlagFields(bare))
+    {
+        PatchU16(bare, at, 0);
+        if (at >= 8 && ReadU32(bare, at - 8) == ZipFile::kCentralHeaderSignature &&
+            !ZipFile::IsPlainAscii(name))
+            PatchU16(bare, at - 4, 20);
+    }
+    const fs::path zipPath = folder.Path() / "bare.zip";
+    WriteFile(zipPath, bare);
+    std::string error;
+    ASSERT_TRUE(Kestavo::zip::MarkUtf8Names(zipPath, error)) << error;
+    EXPECT_EQ(TempFolder::Read(zipPath), flagged);
+    // Marked again, nothing changes.
+    ASSERT_TRUE(Kestavo::zip::MarkUtf8Names(zipPath, error)) << error;
+    EXPECT_EQ(TempFolder::Read(zipPath), flagged);
+}
+
+TEST(ZipFileTest, MarkingRefusesADamagedZipAndLeavesItAsItWas)
+{
+    TempFolder folder;
+    std::string bare = UnicodeZip();
+    for (const auto& [at, name] : FlagFields(bare))
+        PatchU16(bare, at, 0);
+    // The last directory record points at a local header that is not there.
+    const auto fields = FlagFields(bare);
+    const size_t lastRecord = fields.back().first - 8;
+    PatchU32(bare, lastRecord + 42, 3);
+    const fs::path damaged = folder.Path() / "damaged.zip";
+    WriteFile(damaged, bare);
+    std::string error;
+    EXPECT_FALSE(Kestavo::zip::MarkUtf8Names(damaged, error));
+    EXPECT_THAT(error, HasSubstr("local header"));
+    EXPECT_EQ(TempFolder::Read(damaged), bare);
+
+    const fs::path cut = folder.Path() / "cut.zip";
+    WriteFile(cut, bare.substr(0, bare.size() - 5));
+    EXPECT_FALSE(Kestavo::zip::MarkUtf8Names(cut, error));
+    EXPECT_EQ(error, "no end record");
 }
 
 TEST(ZipFileTest, LoadOfSaveGivesTheSameZip)

@@ -657,8 +657,13 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
             float value = 0.0f;
             std::string name;
             bool automatable = false;
-            host->GetParameterInfo(i, name, value, automatable);
-            mParameters->SetParameterNormalizedValue(std::to_string(i).c_str(), value);
+            // Only the parameters the AAX side mirrors: the host knows no other identifier.
+            const std::string identifier = std::to_string(i);
+            if (host->GetParameterInfo(i, name, value, automatable) &&
+                mParameters->GetParameterManager().GetParameterByID(identifier.c_str()) != nullptr)
+            {
+                mParameters->SetParameterNormalizedValue(identifier.c_str(), value);
+            }
         }
     }
     if ((flags & Vst::kParamTitlesChanged) != 0)

@@ -27,6 +27,10 @@ public:
     /** The folder that holds the catalogue file; the model's own by default. */
     virtual std::filesystem::path GetPresetsRoot();
 
+    /** The read-only folder of the factory presets shipped with the plug-in, whose presets the
+        files name below it as they name the others below the presets root; none by default. */
+    virtual std::filesystem::path GetShippedPresetsFolder() const { return {}; }
+
     /** Deletes the preset's catalogue rows (characteristics, metadata, product ids, tags and the
         preset row), then removes the file at `path`; false, logged, when that failed. */
     virtual bool DeletePreset(const std::string& presetKey, const std::string& path) = 0;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -36,6 +37,14 @@ JsonData::Tag MakeBuiltinData(const BuiltinTag& row)
     data.color = std::string(row.colour);
     data.show_in_menu = row.showInMenu;
     return data;
+}
+
+/** Whether the entry names a factory preset: "/" instrument "/Factory/" ... */
+bool IsFactoryEntry(std::string_view entryPath)
+{
+    const std::size_t instrumentEnd = entryPath.find('/', 1);
+    return !entryPath.empty() && entryPath.front() == '/' && instrumentEnd != std::string::npos &&
+           entryPath.substr(instrumentEnd).starts_with("/Factory/");
 }
 
 std::uint64_t NowSeconds()
@@ -114,16 +123,47 @@ void TagFile::Save(bool updateDatabase)
         mSaved = mData;
 }
 
+std::string TagFile::GetEntryPath(const std::string& presetPath) const
+{
+    const std::string relative = mModel->GetRelativePathKey(presetPath);
+    if (!relative.empty())
+        return relative;
+    return PresetBrowserModel::GetRelativePathKeyBelow(
+        mBrowserController->GetShippedPresetsFolder().generic_string(), presetPath);
+}
+
+std::optional<std::string> TagFile::FindEntryFile(const std::string& entryPath) const
+{
+    const std::string inRoot =
+        JoinEntryPath(mBrowserController->GetPresetsRoot().generic_string(), entryPath);
+    if (JsonFilePathExists(inRoot))
+        return inRoot;
+    const std::filesystem::path shipped = mBrowserController->GetShippedPresetsFolder();
+    if (shipped.empty())
+        return IsFactoryEntry(entryPath) ? std::nullopt : std::optional<std::string>(inRoot);
+    const std::string inShipped = JoinEntryPath(shipped.generic_string(), entryPath);
+    if (JsonFilePathExists(inShipped))
+        return inShipped;
+    return inRoot;
+}
+
 std::map<std::string, std::string> TagFile::CheckPresets()
 {
     std::map<std::string, std::string> keys;
     std::set<std::string> seenKeys;
-    const std::string root = mBrowserController->GetPresetsRoot().generic_string();
     std::vector<JsonData::TagPreset> kept;
     kept.reserve(mData.presets.size());
     for (JsonData::TagPreset& entry : mData.presets)
     {
-        const std::string fullPath = JoinEntryPath(root, entry.path);
+        const std::optional<std::string> found = FindEntryFile(entry.path);
+        if (!found)
+        {
+            // A shipped preset's entry where no shipped presets are known (a tool without the
+            // bundle): kept for the plug-in, which finds them.
+            kept.push_back(std::move(entry));
+            continue;
+        }
+        const std::string& fullPath = *found;
         const std::string key = mModel->GetPresetKeyFromPath(fullPath);
         if (!JsonFilePathExists(fullPath))
         {
@@ -191,11 +231,11 @@ bool TagFile::UpdateDatabase()
 
 bool TagFile::AddPreset(const std::string& presetPath)
 {
-    const std::string relative = mModel->GetRelativePathKey(presetPath);
+    const std::string relative = GetEntryPath(presetPath);
     if (relative.empty())
     {
         CLog::Log("preset", LogLevel::Error, "[TagFile::AddPreset] Preset ", presetPath,
-                  " is outside the presets folder, not tagged ", mName);
+                  " is outside the presets folders, not tagged ", mName);
         return false;
     }
     const bool wasEmpty = mData.presets.empty();
@@ -222,7 +262,7 @@ bool TagFile::AddPreset(const std::string& presetPath)
 
 void TagFile::RemovePreset(const std::string& presetPath)
 {
-    const std::string relative = mModel->GetRelativePathKey(presetPath);
+    const std::string relative = GetEntryPath(presetPath);
     if (relative.empty())
         return;
     std::erase_if(mData.presets,
@@ -231,7 +271,7 @@ void TagFile::RemovePreset(const std::string& presetPath)
 
 void TagFile::ReplacePresetPath(const std::string& oldPath, const std::string& newPath)
 {
-    const std::string newRelative = mModel->GetRelativePathKey(newPath);
+    const std::string newRelative = GetEntryPath(newPath);
     if (newRelative.empty())
         return;
     if (std::any_of(mData.presets.begin(), mData.presets.end(),
@@ -241,7 +281,7 @@ void TagFile::ReplacePresetPath(const std::string& oldPath, const std::string& n
         RemovePreset(oldPath);
         return;
     }
-    const std::string oldRelative = mModel->GetRelativePathKey(oldPath);
+    const std::string oldRelative = GetEntryPath(oldPath);
     if (oldRelative.empty())
         return;
     for (JsonData::TagPreset& entry : mData.presets)

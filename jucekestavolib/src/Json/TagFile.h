@@ -3,6 +3,7 @@
 #include "Json/JsonData.h"
 #include "Json/JsonFile.h"
 #include <map>
+#include <optional>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
@@ -38,15 +39,16 @@ public:
 
     /**
      * Entry path -> preset key (empty when the catalogue has no row for an existing file). An
-     * entry whose file is gone is logged, its catalogue rows deleted through the browser
-     * controller, and dropped; of entries naming the same preset only the first stays.
+     * entry names a file below the presets root, or a factory preset below the shipped presets
+     * folder. An entry whose file is gone is logged, its catalogue rows deleted through the
+     * browser controller, and dropped; of entries naming the same preset only the first stays.
      */
     std::map<std::string, std::string> CheckPresets();
 
     /** Tags the preset file unless it is tagged already (true for both); the first preset shows
-        the tag in the menus. A file outside the presets root, and a new preset for a tag that
-        holds kMaxJsonFileEntries already, are refused (logged, false): the file never holds
-        more than its reader accepts. */
+        the tag in the menus. A file outside the presets root and the shipped presets folder,
+        and a new preset for a tag that holds kMaxJsonFileEntries already, are refused (logged,
+        false): the file never holds more than its reader accepts. */
     bool AddPreset(const std::string& presetPath);
 
     /** Untags the preset file; the menu flag stays. */
@@ -69,6 +71,14 @@ public:
     const std::string& GetTagKey() const { return mTagKey; }
 
 private:
+    /** The entry of a preset file: its path below the presets root, or below the shipped
+        presets folder for a factory preset read from there ("/" first); empty outside both. */
+    std::string GetEntryPath(const std::string& presetPath) const;
+    /** The file an entry names: below the presets root when it is there, else below the shipped
+        presets folder when it is there, else (gone) below the presets root; nothing for a
+        factory preset's entry missing from the presets root while no shipped folder is known. */
+    std::optional<std::string> FindEntryFile(const std::string& entryPath) const;
+
     std::string mTagKey;
     JsonData::Tag mSaved;
 };

@@ -549,6 +549,23 @@ public:
         return false;
     }
 
+    /** Writes slot `slot` of the preset as a single preset file and records it in the catalogue
+        and the browser's results (`refresh` reselects); its path and success come back. Versions
+        are stamped unless kept. Nothing is written here. */
+    virtual PresetSaveResult SavePresetFileAndUpdatePresetList(const PresetData& /*preset*/,
+                                                               std::int32_t /*slot*/,
+                                                               bool /*keepVersions*/,
+                                                               bool /*refresh*/)
+    {
+        return {};
+    }
+
+    /** Saves an imported batch as user presets and adds them to the catalogue and the results,
+        giving each entry its saved identity. Nothing here. */
+    virtual void AddPresetsToDataBase(std::vector<PresetData>& /*presets*/, bool /*keepVersions*/)
+    {
+    }
+
     /** Whether something lies where the identity's preset file belongs below the presets root. */
     virtual bool PresetFileExists(const PresetDataId& /*identity*/) { return false; }
 

@@ -99,6 +99,10 @@ struct PresetData
     /** Corrects the identity's name and pack from the file's place; never rewrites the file. */
     static void CheckPresetDataAgainstFileSystem(const std::filesystem::path& path,
                                                  PresetDataId& identity);
+    /** The ".info" side file that keeps the user's like of a factory preset: <presets root>/
+        "FactoryEdit"/<instrument>/<kind>/<pack>/<name>.info, the presets root being the user
+        presets folder for the presets shipped in the bundle; empty without four folders above the
+        preset (or, for a shipped preset, without a user presets folder). */
     static std::filesystem::path GetFactoryEditInfoPath(const std::filesystem::path& presetPath);
     static bool ReadFactoryEditInfo(const std::filesystem::path& path, PresetDataId& identity);
     static bool WriteFactoryEditInfo(const std::filesystem::path& path,

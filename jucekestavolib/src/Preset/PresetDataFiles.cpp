@@ -1,7 +1,9 @@
+#include "ConfinedLibraryPath.h"
 #include "Preset/PresetArchive.h"
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetDataParseHelper.h"
+#include "Preset/PresetFolders.h"
 #include "Preset/PresetLog.h"
 #include "Preset/SafeFileWrite.h"
 #include "QuotedPath.h"
@@ -267,8 +269,20 @@ std::filesystem::path PresetData::GetFactoryEditInfoPath(const std::filesystem::
     if (presetPath.filename().empty() || parent.filename().empty() || second.filename().empty() ||
         third.filename().empty() || !third.has_parent_path())
         return {};
-    const std::filesystem::path fourth = third.parent_path();
-    return fourth / PresetConstants::kFactoryEditFolder / third.filename() / second.filename() /
+    std::filesystem::path root = third.parent_path();
+    // The factory presets shipped in the bundle keep their side files in the user presets
+    // folder: the bundle may be read-only, and it is never written.
+    const std::string shipped = GetShippedPresetsRoot();
+    if (!shipped.empty() &&
+        ConfinedLibraryPath::IsBelow(std::filesystem::u8path(shipped), presetPath))
+    {
+        const std::string user = FindUserPresetsFolder();
+        if (user.empty() || ConfinedLibraryPath::IsBelow(std::filesystem::u8path(shipped),
+                                                         std::filesystem::u8path(user)))
+            return {};
+        root = std::filesystem::u8path(user);
+    }
+    return root / PresetConstants::kFactoryEditFolder / third.filename() / second.filename() /
            SideFilePackFolder(parent.filename().string()) /
            (presetPath.filename().string() + ".info");
 }

@@ -30,24 +30,37 @@ std::string GetUserProductFolder()
     return folder;
 }
 
-std::string GetUserPresetsFolder()
+std::string FindUserPresetsFolder()
 {
     const std::string product = GetUserProductFolder();
     // Without a data root the folder would land at the file-system root.
     if (product.empty())
+        return {};
+    const std::string folder = product + "/preset";
+    if (Exists(folder))
+        return folder;
+    const std::string shared =
+        Resources::GetInstance().GetProgramDataPath() + "/" + kMakerFolder + "/Presets";
+    return Exists(shared) ? shared : folder;
+}
+
+std::string GetUserPresetsFolder()
+{
+    const std::string folder = FindUserPresetsFolder();
+    if (folder.empty())
         throw std::runtime_error("no per-user data folder for the user presets");
-    std::string folder = product + "/preset";
     if (!Exists(folder))
-    {
-        const std::string shared =
-            Resources::GetInstance().GetProgramDataPath() + "/" + kMakerFolder + "/Presets";
-        if (Exists(shared))
-            folder = shared;
-        else
-            std::filesystem::create_directories(folder);
-    }
+        std::filesystem::create_directories(folder);
     CLog::Log("description", LogLevel::Info, "[CONF] Presets located on ", folder);
     return folder;
+}
+
+std::string GetShippedPresetsRoot()
+{
+    const std::string resources = Resources::GetInstance().GetResourcesFolder();
+    if (resources.empty())
+        return {};
+    return resources.back() == '/' ? resources + "presets" : resources + "/presets";
 }
 
 std::string GetDefaultPresetPath(const std::string& name)

@@ -11,6 +11,15 @@ namespace Kestavo::JuceKestavoLib
     @thread message */
 std::string GetUserPresetsFolder();
 
+/** The user presets folder as GetUserPresetsFolder finds it, without creating it or logging;
+    empty when no data root is known. @thread any */
+std::string FindUserPresetsFolder();
+
+/** The factory presets the plug-in ships in its bundle: the resources folder's "presets"; empty
+    when no resources folder is known. Read-only: nothing below it is ever written.
+    @thread any */
+std::string GetShippedPresetsRoot();
+
 /** <data root>/Kestavo/<product>/tmp/defaultpreset.pref; the name is inserted before ".pref"
     only for effect products, so this instrument ignores it. Empty when no data root is known.
     @thread any */

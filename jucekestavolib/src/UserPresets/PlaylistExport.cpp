@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CLog.h"
 #include "UserPresets/PlaylistController.h"
+#include "Utf8NameMarking.h"
 
 #include "Json/PlaylistFile.h"
 #include "Json/PlaylistPaths.h"
@@ -177,6 +178,10 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
                 rewrite.commit();
             }
         }
+        // Song and preset names outside ASCII are read as UTF-8 by other tools too.
+        if (std::string unmarked; !zip::MarkUtf8Names(temporary, unmarked))
+            CLog::Log(kCategory, LogLevel::Warning,
+                      "[PlaylistFile::Export] Names left without the UTF-8 flag : ", unmarked);
         std::set<std::string> expected(written.begin(), written.end());
         std::set<std::string> found;
         {

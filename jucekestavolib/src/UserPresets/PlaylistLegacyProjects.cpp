@@ -6,6 +6,7 @@
 #include "QuotedPath.h"
 #include "Resources.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
+#include "Utf8NameMarking.h"
 
 #include "Json/PlaylistPaths.h"
 #include <Poco/DateTime.h>
@@ -136,6 +137,10 @@ void WriteBackup(const std::string& temporary, const std::vector<BackupItem>& it
     output.close();
     if (output.fail())
         throw std::runtime_error("cannot write " + temporary);
+    // The projects' names outside ASCII are read as UTF-8 by other tools too.
+    if (std::string unmarked; !zip::MarkUtf8Names(temporary, unmarked))
+        CLog::Log(kCategory, LogLevel::Warning, kBackupTag,
+                  "Names left without the UTF-8 flag : ", unmarked);
 }
 
 /** Reads the archive back, every entry inflated and its CRC checked, and compares its files with

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "Resources.h"
+#include "lookandfeel/FallbackTypeface.h"
 #include "lookandfeel/JuceText.h"
 #include "xml_tools.h"
 
@@ -107,8 +108,8 @@ juce::Typeface::Ptr AFont::LoadFont(std::string_view name)
     {
         KESTAVO_THROW("Font file " + path + " is not a readable font");
     }
-    juce::Typeface::Ptr typeface =
-        juce::Typeface::createSystemTypefaceFor(bytes.data(), bytes.size());
+    // What the font lacks (Chinese and Japanese names, say) is drawn from the system's fonts.
+    juce::Typeface::Ptr typeface = FallbackTypeface::Create(bytes);
     // A typeface without a name would draw nothing.
     if (typeface == nullptr || typeface->getName().isEmpty())
     {

@@ -32,7 +32,8 @@ public:
         served here, its own name. */
     std::string GetFontName(const juce::Font& font) const;
 
-    /** Reads "fonts/" + name from the resource folders and makes a typeface of its bytes. Throws
+    /** Reads "fonts/" + name from the resource folders and makes a typeface of its bytes that
+        draws the characters the font lacks from the system's fonts (FallbackTypeface). Throws
         "Font " + name + " not existing on folder fonts/", "Failed to open file " + path, or
         "Font file " + path + " is not a readable font" when FreeType rejects the bytes. */
     juce::Typeface::Ptr LoadFont(std::string_view name);

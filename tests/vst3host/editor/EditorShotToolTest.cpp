@@ -263,6 +263,37 @@ TEST_F(EditorShotToolTest, KeysAndTextsRunAfterTheClicksAndEndWithASettledPictur
     EXPECT_EQ(keys.getBounds(), Load(Picture("plain.png")).getBounds());
 }
 
+TEST_F(EditorShotToolTest, AModeFileForTheRunAndTheScreenShotShowTheSoundDesignWindow)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    // A file that was there stays as it was; the run's own goes with it.
+    const fs::path kept = mDataRoot.Path() / "Kestavo" / "tooltipmode.txt";
+    fs::create_directories(kept.parent_path());
+    std::ofstream(kept) << "mine";
+    // The toolbar's settings button at 100 %, then its last entry, "Open Sound Design Window ".
+    const auto run = Shoot("--mode sounddesign --mode tooltip --click 1152,24 --key Up --key "
+                           "Return --screen-shot '" +
+                           Picture("screen.png") + "' --timeout 20");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_FALSE(fs::exists(mDataRoot.Path() / "Kestavo" / "sounddesignmode.txt"));
+    std::ifstream in(kept);
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "mine");
+
+    const juce::Image screen = Load(Picture("screen.png"));
+    ASSERT_EQ(screen.getBounds(), juce::Rectangle<int>(0, 0, 2560, 1600)) << "the whole screen";
+    // The window on a 2560 x 1600 screen: (800, 100), 960 x 1400; its toolbar 43 high, the
+    // refresh button on its right half, green; the tabs' page; the bar, 58 high, at the bottom.
+    const std::uint32_t refresh = Rgb(screen, 800 + 720, 100 + 20);
+    EXPECT_TRUE((refresh >> 8 & 0xFF) > 100 && (refresh >> 16) < 40 && (refresh & 0xFF) < 40)
+        << std::hex << refresh;
+    EXPECT_EQ(Rgb(screen, 800 + 600, 100 + 700), 0x27272Du)
+        << std::hex << Rgb(screen, 800 + 600, 100 + 700);
+    EXPECT_EQ(Rgb(screen, 800 + 4, 100 + 1400 - 29), 0x000000u) << "the information bar";
+    EXPECT_TRUE(TempIsEmpty());
+}
+
 /** Pixels of the rectangle lighter than `threshold` in every channel (text on the panel). */
 int LightPixels(const juce::Image& image, const Rect& area, int threshold)
 {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -2462,6 +2463,304 @@ TEST_F(HostedEditorTest, TheToolbarPresetMenuListsTheShippedTypesAndLoadsTheChos
         << chosen.id.name << " loaded: " << probe->getName(100);
     instance.reset();
     EXPECT_EQ(Log().find("hasn't been created yet"), std::string::npos) << Log();
+}
+
+// The macros window of the shipped editor at 100 %: the top bar's sliders button opens it, its
+// "Add destination" button waits for a touch, its rows list the edited macro's destinations
+// (rows of 92 from 312 in the window, which opens at TOP_H + 16), each with its minimum knob.
+constexpr PanelPoint kMacrosButton{827, 24};
+constexpr PanelPoint kAddDestination{870, 165};
+constexpr double kMacroWindowY = kTopHeight + 16;
+constexpr double kMacroRowsY = kMacroWindowY + 312;
+
+constexpr double kMacroWindowX = (2400 - 1560) / 2.0;
+
+/** The middle of a row's destination text. */
+constexpr PanelPoint MacroRow(int row)
+{
+    return At100(kMacroWindowX + 24 + 20 + 200, kMacroRowsY + row * 92 + 42);
+}
+
+constexpr PanelPoint MacroRowMinimum(int row)
+{
+    return At100(kMacroWindowX + 24 + 584 + 32, kMacroRowsY + row * 92 + 42);
+}
+
+// What the window covers when it is in its place and not when it has stepped aside: its title
+// bar.
+constexpr PanelPoint kMacroWindowInside{700, 62};
+
+/** The plug-in's own chunk in the state the host saves (JUCE keeps it in base64 in its XML). */
+std::string ComponentState(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation(state);
+    const std::unique_ptr<juce::XmlElement> xml =
+        juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    const juce::XmlElement* component =
+        xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+    juce::MemoryBlock chunk;
+    if (component == nullptr || !chunk.fromBase64Encoding(component->getAllSubText()))
+    {
+        return {};
+    }
+    return std::string(static_cast<const char*>(chunk.getData()), chunk.getSize());
+}
+
+/** The target a mapping parameter holds in the saved state: the entry's name, its size (4) and
+    the id as 4 bytes; none without the entry. */
+std::optional<int32_t> MappedTarget(juce::AudioPluginInstance& instance, const std::string& name)
+{
+    const std::string text = ComponentState(instance);
+    const std::string key = " " + name + " 4 ";
+    const size_t at = text.find(key);
+    if (at == std::string::npos || at + key.size() + 4 > text.size())
+    {
+        return std::nullopt;
+    }
+    int32_t id = 0;
+    std::memcpy(&id, text.data() + at + key.size(), sizeof(id));
+    return id;
+}
+
+/** The value of a parameter in the saved state (its name, then its value as text). */
+std::optional<float> StateValue(juce::AudioPluginInstance& instance, const std::string& name)
+{
+    const std::string text = ComponentState(instance);
+    const std::string key = " " + name + " ";
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+    {
+        return std::nullopt;
+    }
+    return std::strtof(text.c_str() + at + key.size(), nullptr);
+}
+
+/** The VST3 id of a host parameter. */
+int32_t HostParameterId(juce::AudioProcessorParameter& parameter)
+{
+    auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(&parameter);
+    return hosted != nullptr ? hosted->getParameterID().getIntValue() : -1;
+}
+
+/** The light pixels of a row's destination text (0 for a hidden row). */
+int MacroRowText(const ShotImage& image, int row)
+{
+    const PanelPoint centre = MacroRow(row);
+    return CountLightPixels(image, centre.mX - 100, centre.mY - 10, centre.mX + 100, centre.mY + 10,
+                            0x90);
+}
+
+TEST_F(HostedEditorTest, TheMacrosWindowTakesAKnobASwitchAndASelectorTouchedOnThePanel)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("macros");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* mix = ParameterNamed(*instance, "Effect 1 Mix");
+    juce::AudioProcessorParameter* cello = ParameterNamed(*instance, "Cello");
+    juce::AudioProcessorParameter* wave = ParameterNamed(*instance, "LFO Wave");
+    ASSERT_TRUE(mix != nullptr && cello != nullptr && wave != nullptr);
+    ASSERT_EQ(MappedTarget(*instance, "Macro1_Mapped4"), -1) << "three default destinations";
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        ASSERT_TRUE(mShot.Click(kMacrosButton.mX, kMacrosButton.mY));
+        const std::optional<ShotImage> opened = GrabShowing(
+            window, mShot, [](const ShotImage& shot) { return MacroRowText(shot, 2) > 20; });
+        ASSERT_TRUE(opened.has_value());
+        ASSERT_GT(MacroRowText(*opened, 2), 20) << "the default macro's three destinations";
+        ASSERT_EQ(MacroRowText(*opened, 3), 0);
+        const uint32_t windowInside = opened->At(kMacroWindowInside.mX, kMacroWindowInside.mY);
+
+        struct Touch
+        {
+            const char* mName;
+            juce::AudioProcessorParameter* mParameter;
+            PanelPoint mAt;
+        };
+
+        const Touch touches[] = {{"knob", mix, kFx1MixCentre},
+                                 {"switch", cello, kCelloCentre},
+                                 {"selector", wave, kLfoWaveCentre}};
+        int row = 3;
+        for (const Touch& touch : touches)
+        {
+            SCOPED_TRACE(touch.mName);
+            // "Add destination": the window steps aside, the panel's control is in reach.
+            ASSERT_TRUE(mShot.Click(kAddDestination.mX, kAddDestination.mY));
+            const std::optional<ShotImage> aside = GrabShowing(
+                window, mShot,
+                [&](const ShotImage& shot)
+                { return shot.At(kMacroWindowInside.mX, kMacroWindowInside.mY) != windowInside; });
+            ASSERT_TRUE(aside.has_value());
+            EXPECT_NE(aside->At(kMacroWindowInside.mX, kMacroWindowInside.mY), windowInside)
+                << "the window stepped aside";
+            if (const char* folder = std::getenv("VELTRANE_SHOT_DIR");
+                folder != nullptr && row == 3)
+            {
+                PluginEditorWindow::WritePng(*aside, std::string(folder) + "/macros_aside.png");
+            }
+
+            // The touch makes the control a destination; it is no edit of the control.
+            HeardParameter heard;
+            touch.mParameter->addListener(&heard);
+            const float before = touch.mParameter->getValue();
+            ASSERT_TRUE(mShot.Click(touch.mAt.mX, touch.mAt.mY));
+            const std::optional<ShotImage> back = GrabShowing(
+                window, mShot, [&](const ShotImage& shot) { return MacroRowText(shot, row) > 20; });
+            touch.mParameter->removeListener(&heard);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_GT(MacroRowText(*back, row), 20) << "a row for the touched control";
+            EXPECT_EQ(MacroRowText(*back, row + 1), 0);
+            EXPECT_EQ(back->At(kMacroWindowInside.mX, kMacroWindowInside.mY), windowInside)
+                << "the window is back once the mode ended";
+            // (A knob's press is the host's touch of it, ended at the release.)
+            EXPECT_EQ(heard.mBegins, heard.mEnds);
+            EXPECT_TRUE(heard.mValues.empty()) << "the touch did not move the control";
+            EXPECT_NEAR(touch.mParameter->getValue(), before, 0.01f);
+            ++row;
+        }
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            if (const std::optional<ShotImage> picture = window.GrabWhenStable(mShot))
+            {
+                PluginEditorWindow::WritePng(*picture, std::string(folder) + "/macros_added.png");
+            }
+        }
+
+        // The state the host saves holds them as the macro's fourth to sixth destinations.
+        EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped4"), HostParameterId(*mix));
+        EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped5"), HostParameterId(*cello));
+        EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped6"), HostParameterId(*wave));
+        EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped7"), -1);
+    }
+    instance.reset();
+    for (const char* error : kEditorErrors)
+    {
+        EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
+    }
+}
+
+// The macros window's close button, at the right of its title bar.
+constexpr PanelPoint kMacroWindowClose = At100(kMacroWindowX + 1560 - 30, kMacroWindowY + 30);
+
+TEST_F(HostedEditorTest, MacroEditsInTheWindowAreStepsTheUndoButtonsTakeBackAndTheHistoryLists)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("macro-undo");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* band = ParameterNamed(*instance, "Band 3 Gain");
+    ASSERT_NE(band, nullptr);
+    ASSERT_EQ(MappedTarget(*instance, "Macro1_Mapped3"), HostParameterId(*band));
+    const auto waitState = [&](const std::function<bool()>& reached)
+    {
+        for (int i = 0; i < 150 && !reached(); ++i) // 3 s
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        return reached();
+    };
+    const auto rowShown = [](int row)
+    { return [row](const ShotImage& shot) { return MacroRowText(shot, row) > 20; }; };
+    const auto rowHidden = [](int row)
+    { return [row](const ShotImage& shot) { return MacroRowText(shot, row) == 0; }; };
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        ASSERT_TRUE(mShot.Click(kMacrosButton.mX, kMacrosButton.mY));
+        ASSERT_TRUE(GrabShowing(window, mShot, rowShown(2)).has_value());
+
+        // "Band 3 Gain" selected and deleted with the Delete key: its row goes.
+        ASSERT_TRUE(mShot.Click(MacroRow(2).mX, MacroRow(2).mY));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.TypeKey(119)); // Delete
+        const std::optional<ShotImage> deleted = GrabShowing(window, mShot, rowHidden(2));
+        ASSERT_TRUE(deleted.has_value());
+        EXPECT_EQ(MacroRowText(*deleted, 2), 0) << "the row went";
+        EXPECT_TRUE(waitState([&] { return MappedTarget(*instance, "Macro1_Mapped3") == -1; }));
+
+        // The window closed, the top bar's Undo brings the destination back; reopened, the
+        // window shows its row again.
+        ASSERT_TRUE(mShot.Click(kMacroWindowClose.mX, kMacroWindowClose.mY));
+        PluginEditorWindow::Pump(300);
+        const PanelPoint undo = UndoButton(0);
+        const PanelPoint redo = UndoButton(1);
+        ASSERT_TRUE(mShot.MovePointer(undo.mX, undo.mY));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(undo.mX, undo.mY));
+        EXPECT_TRUE(waitState(
+            [&] { return MappedTarget(*instance, "Macro1_Mapped3") == HostParameterId(*band); }))
+            << "Undo gave the macro its destination back";
+        ASSERT_TRUE(mShot.Click(kMacrosButton.mX, kMacrosButton.mY));
+        const std::optional<ShotImage> back = GrabShowing(window, mShot, rowShown(2));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_GT(MacroRowText(*back, 2), 20) << "its row is back";
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*back, std::string(folder) + "/macros_undone.png");
+        }
+
+        // Redo takes it away again.
+        ASSERT_TRUE(mShot.Click(kMacroWindowClose.mX, kMacroWindowClose.mY));
+        PluginEditorWindow::Pump(300);
+        ASSERT_TRUE(mShot.MovePointer(redo.mX, redo.mY));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(redo.mX, redo.mY));
+        EXPECT_TRUE(waitState([&] { return MappedTarget(*instance, "Macro1_Mapped3") == -1; }));
+
+        // A range edit: the first row's minimum dragged up, then taken back by Undo.
+        ASSERT_TRUE(mShot.Click(kMacrosButton.mX, kMacrosButton.mY));
+        ASSERT_TRUE(GrabShowing(window, mShot, rowShown(0)).has_value());
+        const float minimum = StateValue(*instance, "Macro1_MinValue1").value_or(-1.0f);
+        Drag(mShot, MacroRowMinimum(0), -40);
+        EXPECT_TRUE(waitState(
+            [&] { return StateValue(*instance, "Macro1_MinValue1").value_or(-1.0f) > minimum; }))
+            << "the drag moved the minimum";
+        ASSERT_TRUE(mShot.Click(kMacroWindowClose.mX, kMacroWindowClose.mY));
+        PluginEditorWindow::Pump(300);
+
+        // The history lists the deletion (undone, redone) and the range edit, the latter current.
+        const PanelPoint history = UndoButton(2);
+        ASSERT_TRUE(mShot.MovePointer(history.mX, history.mY));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(history.mX, history.mY));
+        const auto rowText = [&](const ShotImage& shot, int row)
+        {
+            return CountLightPixels(shot, At100(kHistoryRowsX + 12),
+                                    At100(kHistoryRowsY + row * kHistoryRow) + 2,
+                                    At100(kHistoryRowsX + 500),
+                                    At100(kHistoryRowsY + (row + 1) * kHistoryRow) - 2, 0x60);
+        };
+        const std::optional<ShotImage> listed = GrabShowing(
+            window, mShot, [&](const ShotImage& shot) { return rowText(shot, 2) > 20; });
+        ASSERT_TRUE(listed.has_value());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*listed, std::string(folder) + "/macros_history.png");
+        }
+        EXPECT_GT(rowText(*listed, 0), 20) << "Initial State";
+        EXPECT_GT(rowText(*listed, 1), 20) << "the deletion";
+        EXPECT_GT(rowText(*listed, 2), 20) << "the range edit";
+        EXPECT_EQ(rowText(*listed, 3), 0) << "nothing more";
+        ASSERT_TRUE(mShot.TypeKey(9)); // Escape
+        PluginEditorWindow::Pump(300);
+        ASSERT_TRUE(mShot.MovePointer(undo.mX, undo.mY));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(undo.mX, undo.mY));
+        EXPECT_TRUE(waitState(
+            [&] { return StateValue(*instance, "Macro1_MinValue1").value_or(-1.0f) == minimum; }))
+            << "Undo took the range edit back";
+        EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped3"), -1) << "and only it";
+    }
+    instance.reset();
+    for (const char* error : kEditorErrors)
+    {
+        EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
+    }
 }
 } // namespace
 } // namespace Veltrane::HostTest

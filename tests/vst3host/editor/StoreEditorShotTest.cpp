@@ -268,5 +268,52 @@ TEST_F(StoreEditorShotTest, TheStoreWalksHomeSearchAPackTheCartAndCloses)
     EXPECT_TRUE(SameArea(closed, before, kPresetName));
     EXPECT_EQ(Rgb(closed, 90, 300), Rgb(before, 90, 300));
 }
+
+/** The store page's error state: its reason line and its Retry button; and the place of the
+    spinner that turns while the catalogue is awaited. */
+constexpr Area kUnreachableReason{300, 170, 710, 188};
+constexpr Area kRetryButton{470, 220, 540, 234};
+constexpr Area kLoadingSpinner{485, 184, 525, 224};
+constexpr const char* kRetry = "--click 505,227";
+
+/** Pixels of the area in the spinner's colour (READOUT, #F5B041). */
+int SpinnerPixels(const juce::Image& image, const Area& area)
+{
+    int count = 0;
+    for (int y = area.mTop; y <= area.mBottom; ++y)
+        for (int x = area.mLeft; x <= area.mRight; ++x)
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            count += pixel.getRed() > 200 && pixel.getGreen() > 130 && pixel.getGreen() < 210 &&
+                             pixel.getBlue() < 120
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+
+TEST_F(StoreEditorShotTest, ACatalogueRefusedOnAFreshInstallSaysWhyAndOffersARetry)
+{
+    // The service presents a certificate of an authority the user's store.json does not name:
+    // the catalogue is refused, and a fresh install has no pack to show meanwhile.
+    Kestavo::TestSupport::StoreCertificates other(mDataRoot.Path() / "other-certs", "other");
+    Kestavo::TestSupport::StoreServer server(mServed.string(), other.Cert("ip"), other.Key("ip"));
+    WriteStore(server.Url());
+
+    const juce::Image refused = Shoot("refused", kStore);
+    ASSERT_TRUE(refused.isValid());
+    EXPECT_GT(BrightPixels(refused, kUnreachableReason), 200) << "the reason is written";
+    EXPECT_GT(BrightPixels(refused, kRetryButton), 20) << "the Retry button";
+    EXPECT_EQ(BrightPixels(refused, kCollectionTitle), 0) << "no pack list";
+    EXPECT_TRUE(server.Requests().empty()) << "nothing was asked of an unverified server";
+
+    // Retry asks again: still refused, the page says so again rather than waiting for ever.
+    const juce::Image again = Shoot("retried", std::string(kStore) + " " + kRetry);
+    ASSERT_TRUE(again.isValid());
+    EXPECT_GT(BrightPixels(again, kUnreachableReason), 200);
+    EXPECT_GT(BrightPixels(again, kRetryButton), 20);
+    EXPECT_EQ(SpinnerPixels(refused, kLoadingSpinner), 0) << "no spinner left turning";
+    EXPECT_EQ(SpinnerPixels(again, kLoadingSpinner), 0);
+}
 } // namespace
 } // namespace Veltrane::HostTest

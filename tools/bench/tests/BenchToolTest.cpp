@@ -3,6 +3,7 @@
 
 #include "ToolRun.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -130,6 +131,48 @@ TEST(BenchTool, AgainstRendersBothModulesSideBySide)
     EXPECT_GT(Figure(run.mOutput, "against_realtime_factor_audio_thread"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_audio_thread"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_process"), 0.0);
+    // Both load orders, each with its own ratio; the printed ratio lies between them (it is the
+    // ratio of their averages).
+    const double moduleFirst = Figure(run.mOutput, "module_first_ratio_audio_thread");
+    const double againstFirst = Figure(run.mOutput, "against_first_ratio_audio_thread");
+    const double ratio = Figure(run.mOutput, "ratio_audio_thread");
+    EXPECT_GE(ratio, std::min(moduleFirst, againstFirst) - 1e-4) << run.mOutput;
+    EXPECT_LE(ratio, std::max(moduleFirst, againstFirst) + 1e-4) << run.mOutput;
+    EXPECT_EQ(Figure(run.mOutput, "seconds_each"), 0.8) << run.mOutput; // 0.4 s in each order
+}
+
+TEST(BenchTool, ScenesPeakBelowFullScale)
+{
+    for (const char* scene : {"chord", "dense"})
+    {
+        const ToolRun run = Bench(std::string("--unpaced --seconds 3 --scene ") + scene);
+        ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+        const double peak = Figure(run.mOutput, "output_peak");
+        EXPECT_GT(peak, 0.1) << scene;
+        EXPECT_LT(peak, 1.0) << scene << "\n" << run.mOutput;
+    }
+}
+
+TEST(BenchTool, FiguresOfALateReverbAreMarkedInvalid)
+{
+    // Unpaced, the reverb's worker may fall behind the dense scene (more so on a loaded machine):
+    // whenever it did, the figures that its work enters are printed as invalid, never as numbers.
+    const std::string own = std::string("'") + VELTRANE_PROCESSOR_MODULE + "'";
+    const ToolRun run = Bench("--scene dense --unpaced --seconds 2 --rounds 2 --against " + own);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const double late = Figure(run.mOutput, "module_reverb_late_episodes") +
+                        Figure(run.mOutput, "against_reverb_late_episodes");
+    for (const char* name : {"ratio_process", "ratio_audio_thread"})
+    {
+        const bool invalid =
+            run.mOutput.find(std::string("\n") + name + ": invalid (the reverb's tail was late") !=
+            std::string::npos;
+        EXPECT_EQ(invalid, late > 0) << name << "\n" << run.mOutput;
+        if (!invalid)
+        {
+            EXPECT_GT(Figure(run.mOutput, name), 0.0);
+        }
+    }
 }
 
 TEST(BenchTool, InstancesOfTheBundleAreMeasuredOneByOne)

@@ -332,6 +332,18 @@ bool HostRenderer::HasEngine() const
     return mManager != nullptr && mManager->GetPlayingHandler(0) != nullptr;
 }
 
+std::optional<std::pair<double, double>> HostRenderer::SupportedSampleRates() const
+{
+    PlugInHandler* handler = mManager != nullptr ? mManager->GetPlayingHandler(0) : nullptr;
+    if (handler == nullptr)
+    {
+        return std::nullopt;
+    }
+    const Kestavo::Processor::Info_V6& info = handler->GetInfo();
+    return std::make_pair(static_cast<double>(info.mMinSampleRate),
+                          static_cast<double>(info.mMaxSampleRate));
+}
+
 void HostRenderer::Render(const EventTimeline& timeline, double seconds, std::vector<float>& left,
                           std::vector<float>& right)
 {

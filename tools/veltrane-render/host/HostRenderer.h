@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     bool Open(const Options& options, std::string& error);
 
     bool HasEngine() const;
+
+    // The sample rates the engine takes, {lowest, highest} in hertz, as the plug-in reads them
+    // from the engine's information; none without an engine.
+    std::optional<std::pair<double, double>> SupportedSampleRates() const;
 
     // The host parameters (ids and normalized values) that make the engine reach engine values
     // given by engine parameter name, as --set gives them; false with a message for a name no

@@ -23,27 +23,34 @@ std::atomic<uint32_t> gPumpDue{0};
  * Watches the message thread while a click's picture settles. A click that opens a modal menu
  * or dialog runs its loop inside the pump until it closes, so the pump would not return: once a
  * pump has overrun its time by more than a second, the watcher shoots the editor's area (the
- * menu included) from its own X connection, then types Escape, which closes the menu or dialog.
- * That picture is then the click's.
+ * menu included) from its own X connection, then types the keys and texts it was given into the
+ * loop (Up and Return choose a menu's last entry) and waits for the loop to end; without keys,
+ * or when the loop still holds the thread after them, it types Escape, which closes the menu or
+ * dialog. That picture is then the click's, unless keys went into the loop.
  */
 class ModalWatch
 {
 public:
-    ModalWatch(juce::Rectangle<int> area, int32_t capMs)
+    ModalWatch(juce::Rectangle<int> area, int32_t capMs, std::vector<VeltraneShotStep> keys)
         : mArea(area)
         , mCapMs(capMs)
+        , mKeys(std::move(keys))
         , mThread([this] { Run(); })
     {
     }
 
-    ~ModalWatch()
+    ~ModalWatch() { Join(); }
+
+    /** Ends the watch; a modal loop it is at is dealt with first. Then its results stay. */
+    void Join()
     {
         {
             const std::lock_guard<std::mutex> lock(mMutex);
             mStop = true;
         }
         mWake.notify_all();
-        mThread.join();
+        if (mThread.joinable())
+            mThread.join();
     }
 
     ModalWatch(const ModalWatch&) = delete;
@@ -62,6 +69,13 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mMutex);
         return mFired ? std::exchange(mError, std::string()) : std::string();
+    }
+
+    /** How many of the keys went into a modal loop. */
+    std::size_t KeysTyped()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mKeysTyped;
     }
 
 private:
@@ -90,12 +104,31 @@ private:
                 0, [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
                 error, 200, mCapMs, false);
             // The loop is the plug-in's own JUCE: only the X server reaches it from here.
+            std::size_t typed = 0;
+            for (const VeltraneShotStep& key : mKeys)
+            {
+                const std::string text = key.mText != nullptr ? key.mText : "";
+                if (!(key.mKind == 1 ? eyes.TypeText(text) : eyes.TypeNamedKey(text)))
+                    break;
+                ++typed;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            bool ended = false;
+            if (typed > 0)
+            {
+                const uint32_t end = juce::Time::getMillisecondCounter() + mCapMs;
+                while (!(ended = gPumpDue.load() != due) &&
+                       juce::Time::getMillisecondCounter() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             // Escape (keycode 9 of the server's default keymap) closes a menu or a dialog.
-            eyes.TypeKey(9);
+            if (!ended)
+                eyes.TypeKey(9);
             lock.lock();
             mFired = true;
             mError = picture ? "" : error;
             mPicture = std::move(picture);
+            mKeysTyped = typed;
             // One modal loop per click; the pump returns once it has closed.
             return;
         }
@@ -103,12 +136,14 @@ private:
 
     const juce::Rectangle<int> mArea;
     const int32_t mCapMs;
+    const std::vector<VeltraneShotStep> mKeys;
     std::mutex mMutex;
     std::condition_variable mWake;
     bool mStop = false;
     std::optional<ShotImage> mPicture;
     bool mFired = false;
     std::string mError;
+    std::size_t mKeysTyped = 0;
     std::thread mThread;
 };
 } // namespace
@@ -181,6 +216,53 @@ std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& sh
                                 capMs);
 }
 
+PluginEditorWindow::ClickResult PluginEditorWindow::Click(const EditorShot& shot, int32_t x,
+                                                          int32_t y,
+                                                          const std::vector<VeltraneShotStep>& keys,
+                                                          int32_t capMs) const
+{
+    ClickResult result;
+    if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
+    {
+        result.mError = "click " + std::to_string(x) + "," + std::to_string(y) +
+                        " is outside the editor (" + std::to_string(GetWidth()) + "x" +
+                        std::to_string(GetHeight()) + ")";
+        return result;
+    }
+    ModalWatch watch(juce::Rectangle<int>(GetScreenX(), GetScreenY(), GetWidth(), GetHeight()),
+                     capMs, keys);
+    if (!shot.Click(GetScreenX() + x, GetScreenY() + y))
+    {
+        result.mError = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
+        return result;
+    }
+    std::string waitError;
+    result.mPicture = GrabWhenStable(shot, waitError, capMs);
+    if (!result.mPicture)
+    {
+        result.mError = waitError + " after a click";
+    }
+    watch.Join();
+    result.mKeysIntoModal = watch.KeysTyped();
+    if (std::optional<ShotImage> modal = watch.TakePicture())
+    {
+        result.mModalPicture = modal;
+        // Without keys the loop closed by Escape: its picture is the click's.
+        if (result.mKeysIntoModal == 0)
+        {
+            result.mPicture = std::move(modal);
+            result.mError.clear();
+        }
+    }
+    else if (const std::string modalError = watch.TakeError(); !modalError.empty())
+    {
+        // The picture after Escape would not be the click's.
+        result.mError = modalError + " while a menu or dialog was open";
+        result.mPicture.reset();
+    }
+    return result;
+}
+
 std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& shot,
                                                             int32_t capMs) const
 {
@@ -239,7 +321,8 @@ bool PluginEditorWindow::WritePng(const ShotImage& image, const std::string& pat
 bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request, std::string& error)
 {
     const std::string bundle = request.mBundle;
-    const std::string imagePath = request.mImagePath;
+    const std::string imagePath = request.mImagePath != nullptr ? request.mImagePath : "";
+    const std::string screenPath = request.mScreenPath != nullptr ? request.mScreenPath : "";
     const auto capMs = static_cast<int32_t>(request.mTimeoutSeconds * 1000.0);
     EditorShot::PrepareXlib();
     EditorShot shot;
@@ -326,8 +409,9 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                 steps.push_back(click);
             }
         }
-        for (const VeltraneShotStep& step : steps)
+        for (std::size_t index = 0; index < steps.size(); ++index)
         {
+            const VeltraneShotStep& step = steps[index];
             if (!image)
                 break;
             if (step.mKind != 0)
@@ -346,41 +430,15 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                 }
                 continue;
             }
-            const int32_t x = step.mX;
-            const int32_t y = step.mY;
-            if (x < 0 || y < 0 || x >= window.GetWidth() || y >= window.GetHeight())
-            {
-                error = "click " + std::to_string(x) + "," + std::to_string(y) +
-                        " is outside the editor (" + std::to_string(window.GetWidth()) + "x" +
-                        std::to_string(window.GetHeight()) + ")";
-                image.reset();
-            }
-            else
-            {
-                ModalWatch watch(juce::Rectangle<int>(window.GetScreenX(), window.GetScreenY(),
-                                                      window.GetWidth(), window.GetHeight()),
-                                 capMs);
-                if (!shot.Click(window.GetScreenX() + x, window.GetScreenY() + y))
-                {
-                    error = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
-                    image.reset();
-                }
-                else
-                {
-                    settled(" after a click");
-                }
-                if (std::optional<ShotImage> menu = watch.TakePicture())
-                {
-                    image = std::move(menu);
-                    error.clear();
-                }
-                else if (const std::string menuError = watch.TakeError(); !menuError.empty())
-                {
-                    // The picture after Escape would not be the click's.
-                    error = menuError + " while a menu or dialog was open";
-                    image.reset();
-                }
-            }
+            // The keys and texts right after the click go into a modal loop it opens.
+            std::vector<VeltraneShotStep> keys;
+            for (std::size_t next = index + 1; next < steps.size() && steps[next].mKind != 0;
+                 ++next)
+                keys.push_back(steps[next]);
+            ClickResult click = window.Click(shot, step.mX, step.mY, keys, capMs);
+            image = std::move(click.mPicture);
+            error = std::move(click.mError);
+            index += click.mKeysIntoModal;
         }
         bool pressed = false;
         if (image && request.mHold)
@@ -405,20 +463,44 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                 settled(" while held");
             }
         }
+        std::optional<ShotImage> screen;
+        if (image && !screenPath.empty())
+        {
+            // Every window shown on the screen: the plug-in's tool windows beside the editor.
+            const juce::Rectangle<int> total =
+                juce::Desktop::getInstance().getDisplays().getTotalBounds(false);
+            std::string waitError;
+            screen = shot.GrabWhenPainted(
+                [total] {
+                    return EditorShot::Area{total.getX(), total.getY(), total.getWidth(),
+                                            total.getHeight()};
+                },
+                0, Pump, waitError, 200, capMs);
+            if (!screen)
+            {
+                error = waitError + " on the screen";
+                image.reset();
+            }
+        }
         if (pressed)
         {
             shot.PressButton(1, false);
             Pump(50);
         }
-        const bool png =
-            juce::File(juce::String::fromUTF8(imagePath.c_str())).hasFileExtension(".png");
-        if (image && !(png ? WritePng(*image, imagePath) : EditorShot::WritePpm(*image, imagePath)))
+        const auto write = [](const ShotImage& picture, const std::string& path)
         {
-            error = "cannot write " + imagePath;
-        }
-        else if (image)
+            const bool png =
+                juce::File(juce::String::fromUTF8(path.c_str())).hasFileExtension(".png");
+            return png ? WritePng(picture, path) : EditorShot::WritePpm(picture, path);
+        };
+        if (image)
         {
-            written = true;
+            if (!imagePath.empty() && !write(*image, imagePath))
+                error = "cannot write " + imagePath;
+            else if (screen && !write(*screen, screenPath))
+                error = "cannot write " + screenPath;
+            else
+                written = true;
         }
     }
     instance.reset();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace juce
 {
@@ -43,6 +44,29 @@ public:
                                             int32_t capMs = 10000) const;
     std::optional<ShotImage> GrabWhenStable(const EditorShot& shot, int32_t capMs = 10000) const;
 
+    /** What a click gave (Click). */
+    struct ClickResult
+    {
+        /** The picture once the click settled; none on failure (mError says why). */
+        std::optional<ShotImage> mPicture;
+        /** The picture of a modal menu or dialog the click opened, if it opened one. */
+        std::optional<ShotImage> mModalPicture;
+        /** How many of the keys went into that modal loop. */
+        std::size_t mKeysIntoModal = 0;
+        std::string mError;
+    };
+
+    /**
+     * Clicks at the editor point through XTest and waits for the settled picture. A click that
+     * opens a modal menu or dialog holds the message loop inside it: once it has held it for a
+     * second the loop's window is shot from another X connection and `keys` (steps of kind 1,
+     * texts, and 2, named keys) are typed into it in order ("Up", "Return" choose a menu's last
+     * entry); Escape closes it when there are none, or when it still holds the loop after them.
+     * Without keys the modal picture is the click's picture.
+     */
+    ClickResult Click(const EditorShot& shot, int32_t x, int32_t y,
+                      const std::vector<VeltraneShotStep>& keys, int32_t capMs) const;
+
     /** The window's screen area. */
     EditorShot::Area GetScreenArea() const;
 
@@ -55,9 +79,10 @@ public:
 
     /**
      * Opens the first plug-in of the bundle, sets the request's state and values, opens its
-     * editor with the pointer off it, waits for the settled picture, clicks in order (each
-     * followed by a new settled picture) and writes the last picture (PNG for a ".png" path, PPM
-     * otherwise). False with a message when any step fails; nothing is written then.
+     * editor with the pointer off it, waits for the settled picture, runs the steps in order
+     * (each followed by a new settled picture), writes the last picture (PNG for a ".png" path,
+     * PPM otherwise) and, when asked, the whole screen's once it has settled. False with a
+     * message when any step fails; nothing is written then.
      */
     static bool ShootBundle(const VeltranePluginEditorRequest& request, std::string& error);
 

@@ -53,11 +53,12 @@ extern "C"
         const char* mText = nullptr;
     };
 
-    /** A picture of the bundle's editor. */
+    /** A picture of the bundle's editor, of the whole screen, or both. */
     struct VeltranePluginEditorRequest
     {
         const char* mBundle = nullptr;          // the .vst3 bundle folder
-        const char* mImagePath = nullptr;       // a PNG when it ends in ".png", a PPM otherwise
+        const char* mImagePath = nullptr;       // a PNG when it ends in ".png", a PPM otherwise;
+                                                // null: no picture of the editor
         const std::uint32_t* mSetIds = nullptr; // host parameter ids set before the editor opens
         const float* mSetValues = nullptr;
         std::size_t mSetCount = 0;
@@ -70,12 +71,15 @@ extern "C"
         const VeltraneShotStep* mSteps = nullptr; // when given, in place of the clicks
         std::size_t mStepCount = 0;
         const char* mStateFile = nullptr; // a state chunk (a preset file) to set first, or null
+        // The whole screen once the steps are done, as mImagePath is written; null for none
+        const char* mScreenPath = nullptr;
     };
 
     /**
      * Opens the bundle's editor, sets the state and the values, waits for a settled picture,
-     * clicks through XTest (each followed by a new settled picture) and writes the last picture.
-     * Returns 0 when done, otherwise 1 with a message in `error` (no file is written then).
+     * clicks through XTest (each followed by a new settled picture) and writes the last picture,
+     * then the screen's. Returns 0 when done, otherwise 1 with a message in `error` (no file is
+     * written then).
      */
     using VeltraneShootPluginEditorFunction = int (*)(const VeltranePluginEditorRequest* request,
                                                       char* error, std::size_t errorSize);

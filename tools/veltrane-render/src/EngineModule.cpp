@@ -1,5 +1,6 @@
 #include "EngineModule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
@@ -131,6 +132,16 @@ int EngineModule::FindParameter(const std::string& name)
         }
     }
     return -1;
+}
+
+int EngineModule::StepCount(int index)
+{
+    ParameterInfo info{};
+    std::int32_t id = 0;
+    return index >= 0 &&
+                   mProcessor->GetParameterIdAndInfo(static_cast<std::uint32_t>(index), &id, &info)
+               ? std::max(info.mStepCount, 0)
+               : 0;
 }
 
 } // namespace Veltrane::Render

@@ -27,6 +27,9 @@ public:
     // Engine index of a parameter name, -1 when the engine has no such parameter.
     int FindParameter(const std::string& name);
 
+    // The number of discrete values of an engine parameter, 0 for a continuous one.
+    int StepCount(int index);
+
     // The module built beside this executable (build/<preset>/modules/veltraneProcessor.so).
     static std::string DefaultPath();
 

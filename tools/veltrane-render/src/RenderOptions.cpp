@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "ConfinedLibraryPath.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -139,6 +141,28 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             {
                 return false;
             }
+        }
+        else if (arg == "--screen-shot")
+        {
+            if (!value(parsed.mScreenShot))
+            {
+                return false;
+            }
+        }
+        else if (arg == "--mode")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            // The word names a file: it must be one file name.
+            if (!Kestavo::IsSafePathComponent(text))
+            {
+                error = "bad --mode '" + text +
+                        "' (a mode word: sounddesign, validator, debug, tutoeditor, nks2, tooltip)";
+                return false;
+            }
+            parsed.mModes.push_back(text);
         }
         else if (arg == "--resolution")
         {
@@ -338,15 +362,18 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         error = "--preset needs --host or --plugin";
         return false;
     }
-    if (!parsed.mEditorShot.empty() && parsed.mPluginBundle.empty())
+    if ((!parsed.mEditorShot.empty() || !parsed.mScreenShot.empty()) &&
+        parsed.mPluginBundle.empty())
     {
-        error = "--editor-shot needs --plugin";
+        error = "--editor-shot and --screen-shot need --plugin";
         return false;
     }
-    if (parsed.mEditorShot.empty() && (!parsed.mResolution.empty() || !parsed.mSteps.empty() ||
-                                       parsed.mHold || parsed.mTimeoutSeconds != 10.0))
+    if (parsed.mEditorShot.empty() && parsed.mScreenShot.empty() &&
+        (!parsed.mResolution.empty() || !parsed.mSteps.empty() || parsed.mHold ||
+         parsed.mTimeoutSeconds != 10.0 || !parsed.mModes.empty()))
     {
-        error = "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot";
+        error = "--resolution, --click, --type, --key, --hold, --timeout and --mode need "
+                "--editor-shot or --screen-shot";
         return false;
     }
     if (parsed.mHost && !parsed.mPluginBundle.empty())
@@ -363,7 +390,8 @@ const char* RenderUsage()
     return "usage: veltrane-render [options]\n"
            "  --engine PATH        DSP module to load (default: the one built beside the tool)\n"
            "  --rate HZ            sample rate (default 48000)\n"
-           "  --set Name=value     engine parameter, normalized 0..1 (repeatable)\n"
+           "  --set Name=value     engine parameter, normalized 0..1 (repeatable); a stepped\n"
+           "                       one takes its nearest step, as the plug-in does\n"
            "  --no-defaults        start from the engine's initial values, not the usable sound\n"
            "  --note KEY@START-END[:VELOCITY][/CHANNEL]\n"
            "                       play MIDI key KEY from START to END seconds (repeatable)\n"
@@ -388,7 +416,9 @@ const char* RenderUsage()
            "                       (whether the tour was offered comes from the caller's)\n"
            "  --click X,Y          with --editor-shot: click there (editor pixels) after the\n"
            "                       first settled picture, then settle again (repeatable); a\n"
-           "                       menu or dialog it opens is shot, then closed by Escape\n"
+           "                       menu or dialog it opens is shot, then the --key and --type\n"
+           "                       steps right after the click go into it (Up, Return choose\n"
+           "                       a menu's last entry), else Escape closes it\n"
            "  --type TEXT          with --editor-shot: type the text (printable ASCII) where\n"
            "                       the keyboard focus is, then wait for a settled picture\n"
            "  --key NAME           with --editor-shot: press Return, Escape, Tab, Left, Right,\n"
@@ -396,7 +426,14 @@ const char* RenderUsage()
            "  --hold X,Y           with --editor-shot: after the clicks, press there and keep\n"
            "                       the button down while the last picture settles\n"
            "  --timeout S          with --editor-shot: the cap of each settle wait, 1..120 s\n"
-           "                       (default 10)\n";
+           "                       (default 10)\n"
+           "  --screen-shot FILE   with --plugin: the whole screen after the steps (the\n"
+           "                       plug-in's own windows too), alone or with --editor-shot;\n"
+           "                       the editor options work with it as with --editor-shot\n"
+           "  --mode WORD          with either shot: WORD + \"mode.txt\" holding \"1\" in the\n"
+           "                       maker's folder of the run's data root before the plug-in\n"
+           "                       loads (sounddesign, validator, debug, ...; repeatable); a\n"
+           "                       file it made goes when the run ends, one that was there stays\n";
 }
 
 } // namespace Veltrane::Render

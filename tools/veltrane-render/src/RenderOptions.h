@@ -50,6 +50,12 @@ struct RenderOptions
     std::string mPluginBundle;
     // with --plugin: a picture of the editor instead of audio (PNG for ".png", PPM otherwise)
     std::string mEditorShot;
+    // --screen-shot FILE: the whole screen after the steps (the plug-in's own windows, a tool
+    // window beside the editor, are in it), as --editor-shot writes its picture
+    std::string mScreenShot;
+    // --mode WORD: the mode file WORD + "mode.txt" (holding "1") in the maker's folder of the
+    // run's data root while it runs (repeatable)
+    std::vector<std::string> mModes;
     std::string mResolution; // --resolution: one of kGuiSizes, empty: the stored one
     std::vector<std::pair<int, int>> mClicks; // --click X,Y in editor pixels, in order
 

@@ -40,9 +40,25 @@ bool Renderer::ApplySettings(EngineModule& engine,
             error = "unknown engine parameter '" + name + "'";
             return false;
         }
-        engine.Processor().SetParameter(static_cast<std::uint32_t>(index), value);
+        engine.Processor().SetParameter(static_cast<std::uint32_t>(index),
+                                        PluginStepValue(value, engine.StepCount(index)));
     }
     return true;
+}
+
+float Renderer::PluginStepValue(float value, int stepCount)
+{
+    if (stepCount <= 0)
+    {
+        return value;
+    }
+    if (stepCount == 1)
+    {
+        return 0.0f;
+    }
+    const float last = static_cast<float>(stepCount - 1);
+    const float item = std::round(std::clamp(value, 0.0f, 1.0f) * last);
+    return item / last;
 }
 
 void Renderer::Render(EngineModule& engine, const EventTimeline& timeline, double seconds,

@@ -26,7 +26,12 @@ public:
     // The usable starting sound: strings and bass on, volumes up, split at E3, ensemble.
     static const std::vector<std::pair<std::string, float>>& DefaultSettings();
 
-    // Applies settings by name; returns false with the unknown name in `error`.
+    // A value of a discrete engine parameter as the plug-in hands it over: the nearest of its
+    // steps, step k of n sent as k / (n - 1); a continuous parameter's value (n 0) unchanged.
+    static float PluginStepValue(float value, int stepCount);
+
+    // Applies settings by name, a discrete parameter's value at its nearest step as the plug-in
+    // gives it (PluginStepValue); returns false with the unknown name in `error`.
     static bool ApplySettings(EngineModule& engine,
                               const std::vector<std::pair<std::string, float>>& settings,
                               std::string& error);

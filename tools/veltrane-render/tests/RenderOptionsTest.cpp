@@ -208,8 +208,48 @@ TEST(RenderOptionsTest, EditorShotOptions)
           std::vector<std::string>{"--plugin", "b", "--key", "Tab"}})
     {
         EXPECT_FALSE(ParseRenderOptions(args, options, error)) << args[2];
-        EXPECT_EQ(error,
-                  "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot");
+        EXPECT_EQ(error, "--resolution, --click, --type, --key, --hold, --timeout and --mode need "
+                         "--editor-shot or --screen-shot");
+    }
+}
+
+TEST(RenderOptionsTest, ScreenShotsAndModeFiles)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRenderOptions({"--plugin", "b", "--mode", "sounddesign", "--screen-shot",
+                                    "s.png", "--click", "1,2", "--key", "Up", "--mode", "debug"},
+                                   options, error))
+        << error;
+    EXPECT_EQ(options.mScreenShot, "s.png");
+    EXPECT_TRUE(options.mEditorShot.empty()) << "the screen alone";
+    EXPECT_EQ(options.mModes, (std::vector<std::string>{"sounddesign", "debug"}));
+    ASSERT_TRUE(ParseRenderOptions(
+        {"--plugin", "b", "--editor-shot", "e.png", "--screen-shot", "s.png"}, options, error));
+    EXPECT_EQ(options.mEditorShot, "e.png");
+    EXPECT_TRUE(options.mModes.empty());
+
+    struct Refused
+    {
+        std::vector<std::string> mArgs;
+        const char* mReason;
+    };
+
+    const Refused refused[] = {
+        {{"--screen-shot", "s.png"}, "--editor-shot and --screen-shot need --plugin"},
+        {{"--plugin", "b", "--mode", "sounddesign"},
+         "--resolution, --click, --type, --key, --hold, --timeout and --mode need"},
+        {{"--plugin", "b", "--screen-shot", "s.png", "--mode", "../x"}, "bad --mode '../x'"},
+        {{"--plugin", "b", "--screen-shot", "s.png", "--mode", ""}, "bad --mode ''"},
+        {{"--plugin", "b", "--screen-shot", "s.png", "--mode", ".."}, "bad --mode '..'"},
+        {{"--plugin", "b", "--screen-shot"}, "missing value after --screen-shot"},
+    };
+    for (const Refused& c : refused)
+    {
+        RenderOptions untouched;
+        EXPECT_FALSE(ParseRenderOptions(c.mArgs, untouched, error)) << c.mReason;
+        EXPECT_EQ(error.rfind(c.mReason, 0), 0u) << error;
+        EXPECT_TRUE(untouched.mModes.empty());
     }
 }
 

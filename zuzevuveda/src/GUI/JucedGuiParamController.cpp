@@ -714,7 +714,8 @@ void JucedGuiParamController::SetValueFromData(const uint8_t* data, size_t lengt
 bool JucedGuiParamController::NotifyTouched(bool unassign, bool toggleLearn)
 {
     const ParamId main = MainParamId();
-    if (ReservedIsOn(false, R::kMapAssignModeOn) && main != kNoParamId)
+    const bool assigning = ReservedIsOn(false, R::kMapAssignModeOn);
+    if (assigning && main != kNoParamId)
     {
         return false;
     }
@@ -725,8 +726,10 @@ bool JucedGuiParamController::NotifyTouched(bool unassign, bool toggleLearn)
         const std::optional<ParamId> learn = FindReserved(true, R::kMidiAssign);
         return !(learn && *learn == mFollowedId);
     }
-    return mDescriptor->HasRole(MappingRole::map_assignable) &&
-           ReservedIsOn(false, R::kMapAssignModeOn);
+    // While assign mode waits, the touch goes to the assignment: it does not also move the
+    // control it made a destination (which ended the mode) or found one already.
+    return assigning && (mDescriptor->HasRole(MappingRole::map_assignable) ||
+                         mManager.CanAssignToMacro(mFollowedId));
 }
 
 void JucedGuiParamController::SelectForAssignment(bool unassign, bool toggleLearn)

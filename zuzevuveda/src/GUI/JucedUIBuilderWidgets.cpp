@@ -16,6 +16,7 @@
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "dialogs/input/InputPopupWidgets.h"
+#include "sounddesign/SoundDesignWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/containers/ContainerWidgets.h"
 #include "widgets/curves/CurveWidgets.h"
@@ -105,5 +106,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // list "purchasablepacksfilter", the pack page and its preset list, and the store view
     // "orvanta".
     JuceKestavoLib::RegisterOrvantaWidgets(catalogue);
+    // The sound designers' window, no tag: the preset toolbar's "Open Sound Design Window "
+    // opens it.
+    JuceKestavoLib::RegisterSoundDesignWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

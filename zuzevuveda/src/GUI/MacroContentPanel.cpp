@@ -66,6 +66,7 @@ MacroContentPanel::MacroContentPanel(const std::string& name, ParamMappingMgr& m
     RegisterSignal("OpenMacroPanel", mOpenMacroPanel.get());
     RegisterSignal("CloseMacroPanel", mCloseMacroPanel.get());
     RegisterSignal("OpenEditViewPanel", mOpenEditViewPanel.get());
+    RegisterSignal("CloseEditViewPanel", mCloseEditViewPanel.get());
     RegisterSlot<void()>("QuitAssignMode", [this] { QuitAssignMode(); });
     setWantsKeyboardFocus(true);
     mMappingMgr.SetMacroPanel(this);
@@ -455,6 +456,21 @@ void MacroContentPanel::RepaintAddDestination()
 void MacroContentPanel::EmitOpenEditViewPanel(int32_t part)
 {
     (*mOpenEditViewPanel)(part);
+}
+
+void MacroContentPanel::OnMapAssignModeChanged(bool on)
+{
+    if (on)
+    {
+        return;
+    }
+    // However the mode ended (a destination added, the parameter selector, MIDI learn), the
+    // toggle shows it and what stepped aside for the touch comes back.
+    if (mAddDestination != nullptr && mAddDestination->GetToggleState())
+    {
+        mAddDestination->SetToggleState(false);
+    }
+    (*mCloseEditViewPanel)();
 }
 
 void MacroContentPanel::EmitOpenMacroPanel()

@@ -52,6 +52,9 @@ struct MacroControlSet
  * selects or deselects every row; dragging a point of a row's envelope is one edit gesture on the
  * row's minimum parameter.
  *
+ * "OpenEditViewPanel" (the mapping slot) goes out when assign mode starts and "CloseEditViewPanel"
+ * when it ends, whichever way: the GUI XML moves what would hide the controls to touch.
+ *
  * The panel is the mapping manager's macro panel from construction on (the last one built wins);
  * the manager is not owned. @thread message
  */
@@ -105,6 +108,9 @@ public:
     void SetAddDestination(bool on) override;
     void RepaintAddDestination() override;
     void EmitOpenEditViewPanel(int32_t part) override;
+    /** Assign mode ended: the add-destination toggle goes off and "CloseEditViewPanel" is
+        emitted. */
+    void OnMapAssignModeChanged(bool on) override;
     void EmitOpenMacroPanel() override;
     void EmitCloseMacroPanel() override;
 
@@ -166,6 +172,7 @@ private:
     std::unique_ptr<VoidSignal> mOpenMacroPanel = std::make_unique<VoidSignal>();
     std::unique_ptr<VoidSignal> mCloseMacroPanel = std::make_unique<VoidSignal>();
     std::unique_ptr<IntSignal> mOpenEditViewPanel = std::make_unique<IntSignal>();
+    std::unique_ptr<VoidSignal> mCloseEditViewPanel = std::make_unique<VoidSignal>();
     std::unique_ptr<Listener> mListener;
     JuceKestavoLib::DeclarativeUI::MenuChooser mMenuChooser;
     JuceKestavoLib::IPresetManager* mPresetManager = nullptr;

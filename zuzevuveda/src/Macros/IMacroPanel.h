@@ -28,5 +28,8 @@ public:
     virtual void EmitOpenMacroPanel() {}
 
     virtual void EmitCloseMacroPanel() {}
+
+    // Map-assign mode ("MapAssignModeOn") went on or off, by whatever road.
+    virtual void OnMapAssignModeChanged(bool /*on*/) {}
 };
 } // namespace Kestavo::ZuzevuvEda

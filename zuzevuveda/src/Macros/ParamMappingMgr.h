@@ -324,6 +324,12 @@ public:
 
     void AssignTarget(ParamId source, ParamId target, int32_t index);
     void ResetIndexAuxiliaries(const MappingIndexInfo& info);
+    // The values of one index's amount, base and total values, range and curve parameters.
+    std::vector<std::pair<ParamId, float>> ReadIndexAuxiliaries(const MappingIndexInfo& info) const;
+    // Writes such values back with the target's base value (what undoing a destination's
+    // removal needs).
+    void RestoreIndexAuxiliaries(ParamId target,
+                                 const std::vector<std::pair<ParamId, float>>& values, float base);
     void AssignToMacro(ParamId target);
     ParamId SelectAssignSource(ParamId id);
     ParamId SelectAssignSourceByName(const std::string& name);

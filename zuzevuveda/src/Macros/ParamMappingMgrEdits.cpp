@@ -100,15 +100,24 @@ void ParamMappingMgr::AssignTarget(ParamId source, ParamId target, int32_t index
         const ParameterDescriptors& d = Descriptor(source);
         const std::string name = (d.display_name.empty() ? d.name : d.display_name) + " : " +
                                  GetTargetText(old, true) + " --> " + GetTargetText(target, true);
+        // A macro destination taken away comes back with the range and curve it had.
+        std::vector<std::pair<ParamId, float>> kept;
+        float keptBase = 0.0f;
+        if (macro && old != kNoTarget)
+        {
+            kept = ReadIndexAuxiliaries(info);
+            keptBase = GetOrAddBaseValue(old, Value(old));
+        }
         undo->AddLambdaChange(
             [this, source, target, index]
             {
                 AssignTarget(source, target, index);
                 return true;
             },
-            [this, source, old, index]
+            [this, source, old, index, kept = std::move(kept), keptBase]
             {
                 AssignTarget(source, old, index);
+                RestoreIndexAuxiliaries(old, kept, keptBase);
                 return true;
             },
             name);
@@ -184,6 +193,54 @@ void ParamMappingMgr::AssignTarget(ParamId source, ParamId target, int32_t index
             }
         }
     }
+    if (mMacroPanel != nullptr)
+    {
+        mMacroPanel->Refresh();
+    }
+}
+
+std::vector<std::pair<ParamId, float>>
+ParamMappingMgr::ReadIndexAuxiliaries(const MappingIndexInfo& info) const
+{
+    std::vector<std::pair<ParamId, float>> values;
+    const auto keep = [this, &values](ParamId id)
+    {
+        if (id != kNoTarget)
+        {
+            values.emplace_back(id, Value(id));
+        }
+    };
+    for (const ParamId id : {info.amountId, info.baseValueId, info.totalValueId, info.minimumId,
+                             info.maximumId, info.curve.segmentCountId})
+    {
+        keep(id);
+    }
+    for (size_t i = 0; i < info.curve.xCount; ++i)
+    {
+        keep(info.curve.xIds[i]);
+    }
+    for (size_t i = 0; i < info.curve.yCount; ++i)
+    {
+        keep(info.curve.yIds[i]);
+    }
+    return values;
+}
+
+void ParamMappingMgr::RestoreIndexAuxiliaries(ParamId target,
+                                              const std::vector<std::pair<ParamId, float>>& values,
+                                              float base)
+{
+    if (target == kNoTarget || values.empty())
+    {
+        return;
+    }
+    // The values as they were, with the target's base value: what the driven value is computed
+    // from (a driven-value pass would compute the range again from the base).
+    for (const auto& [id, value] : values)
+    {
+        WriteIfChanged(MappingSource::kDerived, id, value);
+    }
+    SetBaseValue(target, base);
     if (mMacroPanel != nullptr)
     {
         mMacroPanel->Refresh();

@@ -62,7 +62,12 @@ void ParamMappingMgr::ParamChangedNotification(ParamId id, const ParamValue& val
             mController.TurnMidiLearnOff();
             SelectAssignSource(kNoTarget);
         }
+        const bool was = mMapAssignMode;
         mMapAssignMode = number > 0.0f;
+        if (was != mMapAssignMode && mMacroPanel != nullptr)
+        {
+            mMacroPanel->OnMapAssignModeChanged(mMapAssignMode);
+        }
         for (const MappingEntry& entry : CollectMappings())
         {
             for (IMappingWidget* widget : WidgetsOf(mCurrentSlot, entry.source))

@@ -1,5 +1,7 @@
 #include "Midi/HardwareScreenEncoding.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -12,10 +14,24 @@ uint8_t Low8(int32_t value)
     return static_cast<uint8_t>(value & 0xFF);
 }
 
-void Append(MidiBytes& bytes, const std::string& text, size_t limit)
+/** The base letters of U+00C0 to U+017F, "?" where a character has none. */
+constexpr std::string_view kBaseLetters = "AAAAAA?CEEEEIIIIDNOOOOO?OUUUUY??"
+                                          "aaaaaa?ceeeeiiiidnooooo?ouuuuy?y"
+                                          "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??Jj"
+                                          "Kk?LlLlLlLlLlNnNnNn???OoOoOo??RrRrRrSsSsSsSsTtTtTt"
+                                          "UuUuUuUuUuUuWwYyYZzZzZz?";
+static_assert(kBaseLetters.size() == 0x180 - 0xC0);
+
+void AppendBytes(MidiBytes& bytes, const std::string& text, size_t limit)
 {
     const size_t count = std::min(text.size(), limit);
     bytes.insert(bytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+/** At most `limit` characters of the text, in the hardware's characters. */
+void AppendText(MidiBytes& bytes, const std::string& text, size_t limit)
+{
+    AppendBytes(bytes, ToHardwareText(text), limit);
 }
 
 MidiBytes DeviceHeader(uint8_t group, int32_t patchId)
@@ -33,13 +49,43 @@ uint8_t ColourComponent(uint32_t component)
 }
 } // namespace
 
+std::string ToHardwareText(std::string_view text, StrayBytes stray)
+{
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string hardware;
+    hardware.reserve(text.size());
+    for (size_t position = 0; position < text.size();)
+    {
+        const size_t begin = position;
+        const char32_t code = DecodeUtf8(text, position);
+        const std::string_view read = text.substr(begin, position - begin);
+        if (code == 0xFFFD && read != kReplacement && stray == StrayBytes::Kept)
+        {
+            hardware += read;
+        }
+        else if (code < 0x80)
+        {
+            hardware.push_back(static_cast<char>(code));
+        }
+        else if (code >= 0xC0 && code < 0x180)
+        {
+            hardware.push_back(kBaseLetters[code - 0xC0]);
+        }
+        else
+        {
+            hardware.push_back('?');
+        }
+    }
+    return hardware;
+}
+
 MidiBytes EncodeScreenFields(const std::map<int32_t, std::string>& fields)
 {
     MidiBytes bytes;
     for (const auto& [id, text] : fields)
     {
         bytes.push_back(Low8(id));
-        Append(bytes, text, id == 1 || id == 2 ? 16 : text.size());
+        AppendBytes(bytes, text, id == 1 || id == 2 ? 16 : text.size());
         bytes.push_back(0x00);
     }
     return bytes;
@@ -52,7 +98,7 @@ MidiBytes EncodeButtonLabels(const std::array<ButtonLabel, 4>& labels)
     {
         const auto base = static_cast<uint8_t>(16 * (i + 1));
         bytes.insert(bytes.end(), {base, labels[i].mSecond, 0x00, static_cast<uint8_t>(base + 1)});
-        Append(bytes, labels[i].mText, labels[i].mText.size());
+        AppendText(bytes, labels[i].mText, labels[i].mText.size());
         bytes.insert(bytes.end(), {0x00, static_cast<uint8_t>(base + 2), labels[i].mFirst, 0x00});
     }
     return bytes;
@@ -61,14 +107,15 @@ MidiBytes EncodeButtonLabels(const std::array<ButtonLabel, 4>& labels)
 MidiBytes EncodeTitledText(uint8_t n, const std::string& text)
 {
     MidiBytes bytes{0x01, 0x01, n, 0x00, 0x02};
-    Append(bytes, text, text.size());
+    AppendText(bytes, text, text.size());
     bytes.push_back(0x00);
     return bytes;
 }
 
 std::string CenterText(const std::string& text, size_t width)
 {
-    const std::string cut = text.substr(0, std::min(text.size(), width));
+    const std::string hardware = ToHardwareText(text);
+    const std::string cut = hardware.substr(0, std::min(hardware.size(), width));
     const size_t d = width - cut.size();
     return std::string(d / 2, ' ') + cut + std::string(d / 2 + d % 2, ' ');
 }
@@ -84,7 +131,7 @@ MidiBytes BuildTextMessage(uint8_t command, const std::string& text, int32_t pat
         bytes.push_back(Low8(itemId));
         ++payload;
     }
-    Append(bytes, text, 99 - payload);
+    AppendText(bytes, text, 99 - payload);
     bytes.push_back(0xF7);
     return bytes;
 }
@@ -124,9 +171,10 @@ MidiBytes BuildColorMessage(const std::string& colour, int32_t itemId, int32_t p
         }
     }
     MidiBytes bytes = DeviceHeader(0x00, patchId);
-    bytes.insert(bytes.end(), {0x03, Low8(itemId), ColourComponent((value >> 16) & 0xFFu),
-                               ColourComponent((value >> 8) & 0xFFu),
-                               ColourComponent(value & 0xFFu), Low8(n), 0xF7});
+    bytes.insert(bytes.end(),
+                 {0x03, Low8(itemId), ColourComponent((value >> 16) & 0xFFu),
+                  ColourComponent((value >> 8) & 0xFFu), ColourComponent(value & 0xFFu),
+                  static_cast<uint8_t>(std::clamp(n, 0, 127)), 0xF7});
     return bytes;
 }
 

@@ -330,12 +330,17 @@ void DisplayString(IMidiOutputPort& port, const OutputAction& /*action*/, const 
     {
         CLog::Log(kMidiCategory, LogLevel::Debug, "DisplayString: value ", TextOf(value));
     }
-    const uint8_t* text = value.GetData();
-    const size_t length = value.GetSize();
-    if (length == 0 || text == nullptr)
+    if (value.GetSize() == 0 || value.GetData() == nullptr)
     {
         return;
     }
+    // The layout below counts the bytes the keyboard receives: the text's characters in its set,
+    // one byte each; the screen fields' numbers (bytes that are no UTF-8) go to the mask.
+    const std::string hardware = ToHardwareText(
+        std::string_view(reinterpret_cast<const char*>(value.GetData()), value.GetSize()),
+        StrayBytes::Kept);
+    const auto* text = reinterpret_cast<const uint8_t*>(hardware.data());
+    const size_t length = hardware.size();
     // Line 1 up to the first 00 (at most 16 bytes); line 2 after it, at most 16 bytes up to and
     // with the first newline.
     size_t first = 0;

@@ -8,8 +8,10 @@ namespace Kestavo::ZuzevuvEda
  * The executors of the output actions: each turns the value (a normalized float, or data for the
  * screen texts) into the exact system-exclusive messages of its type and protocol version and
  * sends them on the port with SendMidiMessage. A value that is not a number counts as 0 and the
- * infinities give the clamped ends. Every byte between F0 and F7 is sent masked to 7 bits; a
- * number or text byte the mask changed is logged once per call on "midi" at warning.
+ * infinities give the clamped ends. Texts go out in the keyboard's 7-bit characters
+ * (ToHardwareText), so that a name never ends the message early; every other byte between F0 and
+ * F7 is sent masked to 7 bits, and a number the mask changed is logged once per call on "midi" at
+ * warning.
  * @thread message, under the output manager's send lock
  */
 namespace OutputActionExecutors

@@ -102,6 +102,10 @@ public:
     {
     }
 
+    // Whether a touch of the parameter while the macros' assign mode waits makes it a
+    // destination (an automatable parameter that is no macro).
+    virtual bool CanAssignToMacro(ParamId /*id*/) const { return false; }
+
     virtual void ClearMidiLearnSelection(bool /*fallbackSet*/) {}
 
     // The parameter the transfer mode points at; -1 when none.

@@ -6,6 +6,7 @@
 #include "KestavoProcessor/PlugInsManager.h"
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
+#include "Preset/PresetNameRules.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "Remote/IRemoteControllerHost.h"
@@ -15,8 +16,10 @@
 #include "Vocabulary/ProductTable.h"
 #include "actions/EngineCache.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -409,11 +412,26 @@ std::string RemoteController::StepPresetCommand(const Tokens& tokens)
     if (manager == nullptr)
         return kNoPresetManager;
     PresetBrowserController& browser = manager->GetPresetBrowserControllerOrThrow();
-    const auto count = static_cast<int64_t>(browser.mModel.mResultRows.size());
+    // Without an editor nobody has listed the results yet: step through the catalogue's order,
+    // as the browser lists it with its filters.
+    if (browser.mModel.mResultRows.empty())
+        browser.RefreshResults(true, false);
+    const auto& rows = browser.mModel.mResultRows;
+    const auto count = static_cast<int64_t>(rows.size());
     // Nothing to step through: no index to take modulo an empty list.
     if (count == 0)
         return kLoadFailed;
-    const int64_t current = browser.mModel.mCurrentRow;
+    int64_t current = browser.mModel.mCurrentRow;
+    if (current < 0 || current >= count)
+    {
+        // The current preset's row, when the list holds it; else next starts at the first row
+        // and prev at the last.
+        const std::string& path = browser.mModel.mCurrentPresetPath;
+        const auto found =
+            std::find_if(rows.begin(), rows.end(),
+                         [&path](const auto& row) { return !path.empty() && row.path == path; });
+        current = found != rows.end() ? found - rows.begin() : (step > 0 ? -1 : count);
+    }
     const int64_t row = ((current + count + step) % count + count) % count;
     // The row's identity: the load itself runs on the loader's worker and ends later.
     const std::string name = browser.mModel.mResultRows[static_cast<std::size_t>(row)].id.name;
@@ -538,7 +556,22 @@ std::string RemoteController::SaveCommand(const Tokens& /*tokens*/)
     JuceKestavoLib::IPresetManager* manager = mController->GetPresetManager();
     if (manager == nullptr)
         return kNoPresetManager;
-    manager->GetPresetBrowserControllerOrThrow().SaveFromToolbar(false);
+    // The toolbar's save without its dialog, with or without an editor: the current preset over
+    // its own file, and its real outcome.
+    PresetBrowserController& browser = manager->GetPresetBrowserControllerOrThrow();
+    JuceKestavoLib::SaveRequest request;
+    JuceKestavoLib::PresetDataId identity = browser.PrepareToolbarSave(request);
+    if (request.saveAs)
+    {
+        return "Error: the current preset can't be saved over (a factory preset, or one without "
+               "a name or bank): use saveas bank name";
+    }
+    identity.saveTime =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
+    if (!browser.SavePresetWithIdentity(identity, request.part))
+        return "Error: the preset could not be saved";
     return {};
 }
 
@@ -554,7 +587,10 @@ std::string RemoteController::SaveAsCommand(const Tokens& tokens)
     preset.id.name = tokens.Get(2);
     // Factory in sound-design mode, a user preset otherwise.
     preset.id.isFactory = manager->IsSoundDesignMode();
-    manager->SaveCurrentPreset(preset, 0, false);
+    if (!preset.id.isFactory && JuceKestavoLib::IsReservedBankName(preset.id.pack))
+        return "Error: " + JuceKestavoLib::GetReservedBankNameMessage(preset.id.pack);
+    if (!manager->SaveCurrentPreset(preset, 0, false))
+        return "Error: the preset could not be saved as " + tokens.Get(2) + " in " + tokens.Get(1);
     return "saved";
 }
 

@@ -240,6 +240,7 @@ public:
 
     /** A widget's click on a parameter: macro assignment, then MIDI learn. @thread message */
     void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn) override;
+    bool CanAssignToMacro(ParamId id) const override;
     void ClearMidiLearnSelection(bool fallbackSet) override;
     /** The parameter selected for learning, -1 when none. */
     ParamId MIDICCAssignmentParamChanged() const override;
@@ -607,6 +608,10 @@ public:
     bool SaveSlotPreferences(uint32_t slot, std::optional<ParamId> id = std::nullopt);
     /** A text setting of the slot's preferences ("MidiController", ...); false when absent. */
     bool GetSlotSetting(const std::string& key, std::string& value, uint32_t slot) const;
+    /** The slot's text setting := value, and the preferences file saved at once; false when the
+        slot is out of range or the file could not be written (the value stays set). Nothing is
+        pushed to the parameters. */
+    bool SetSlotSetting(const std::string& key, const std::string& value, uint32_t slot);
     /** GetSlotSetting, for the output MIDI manager. */
     bool GetPreferenceString(const std::string& key, std::string& value,
                              uint32_t slot) const override;
@@ -1326,6 +1331,9 @@ public:
     void LoadBrowsedPreset(bool stop) override;
     void ShowBrowserTextOnDevice() override;
     void RefreshBrowserPanel() override;
+    /** Opens the editor's browser page when an editor is open; otherwise the next editor opens
+        on it. */
+    void OpenPresetBrowserPanel() override;
 
     /** The last load was asked by the keyboard's screens (LoadBrowsedPreset with stop). */
     bool mLoadedFromHardware = false;
@@ -1903,6 +1911,8 @@ private:
     ParamId RemapFixedBrowsingParam(ParamId id) const;
     /** The browser controller; null without a preset manager, throws without a browser. */
     JuceKestavoLib::PresetBrowserController* HardwareBrowser() const;
+    /** Opens the browser page of the editor's widget tree when it is not open. */
+    void OpenBrowserPage();
     /** The hardware's usage event (category "HW"). */
     void LogHardwareEvent(const std::string& name, int64_t value);
     /** Speaks the text when announcements are on (through the browser when there is one). */
@@ -2000,6 +2010,8 @@ private:
     std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{};
     std::atomic<bool> mMultiCore{false};
     std::deque<std::function<void()>> mGuiActions;
+    /** A hardware keyboard asked for the browser page while no editor was open. */
+    bool mBrowserPageRequested = false;
     float mFastFadeStep = 200.0f / 44100.0f;
     float mSlowFadeStep = 0.5f / 44100.0f;
 

@@ -15,9 +15,12 @@
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/InternalParamNames.h"
+#include "VST3/JucedViewComp.h"
+#include "widgets/frame/ATopLevelComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +160,48 @@ void BaseController::RefreshBrowserPanel()
     if (browser != nullptr && !browser->IsHardwarePanelShowing())
     {
         browser->RefreshHardwarePanel();
+    }
+}
+
+void BaseController::OpenPresetBrowserPanel()
+{
+    if (HardwareBrowser() == nullptr)
+    {
+        return;
+    }
+    if (mPlugView != nullptr && mRootViewComp != nullptr)
+    {
+        OpenBrowserPage();
+        return;
+    }
+    // Without an editor the request waits for the next one, once.
+    if (!mBrowserPageRequested)
+    {
+        mBrowserPageRequested = true;
+        QueueGuiAction(
+            [this]
+            {
+                mBrowserPageRequested = false;
+                OpenBrowserPage();
+            });
+    }
+}
+
+void BaseController::OpenBrowserPage()
+{
+    auto* page =
+        mRootViewComp != nullptr
+            ? dynamic_cast<JuceKestavoLib::ATopLevelComponent*>(mRootViewComp->FindChildByName(
+                  JuceKestavoLib::BrowserToolbarPreset::kPopupContainer, true))
+            : nullptr;
+    if (page == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Warning, "The editor has no browser page to open");
+        return;
+    }
+    if (!page->isVisible())
+    {
+        page->OpenComponent();
     }
 }
 

@@ -152,14 +152,19 @@ bool BaseController::IsMacroAssignModeOn() const
     return mMappingManager != nullptr && mMappingManager->IsMapAssignMode();
 }
 
-void BaseController::AssignClickedParameterToMacro(ParamId id)
+bool BaseController::CanAssignToMacro(ParamId id) const
 {
-    if (mMappingManager == nullptr || id == kNoParam || IsInternalParamId(id))
+    if (id == kNoParam || IsInternalParamId(id))
     {
-        return;
+        return false;
     }
     const ParameterDescriptors& descriptor = GetParamDescriptor(id);
-    if ((descriptor.mVstFlags & VstParamFlags::kCanAutomate) == 0 || descriptor.nb_mapping > 1)
+    return (descriptor.mVstFlags & VstParamFlags::kCanAutomate) != 0 && descriptor.nb_mapping <= 1;
+}
+
+void BaseController::AssignClickedParameterToMacro(ParamId id)
+{
+    if (mMappingManager == nullptr || !CanAssignToMacro(id))
     {
         return;
     }

@@ -137,6 +137,11 @@ void BaseControllerMappingSide::MarkParameterEdited(ParamId id, int32_t part, in
     }
 }
 
+IUndoHistory* BaseControllerMappingSide::GetUndoSystem()
+{
+    return &mController.GetUndoRecording();
+}
+
 bool BaseControllerMappingSide::IsPresetLoadingOrApplyingState() const
 {
     return mController.IsPresetLoading() || mController.IsRestoringState();

@@ -44,7 +44,8 @@ public:
     void StoreEngineParamValue(ParamId id, float value) override;
     void MarkParameterEdited(ParamId id, int32_t part, int32_t subPart) override;
 
-    IUndoHistory* GetUndoSystem() override { return nullptr; }
+    /** The controller's history: the manager records its destination changes there. */
+    IUndoHistory* GetUndoSystem() override;
 
     bool IsPresetLoadingOrApplyingState() const override;
 

@@ -319,6 +319,17 @@ bool BaseController::GetSlotSetting(const std::string& key, std::string& value, 
     return true;
 }
 
+bool BaseController::SetSlotSetting(const std::string& key, const std::string& value, uint32_t slot)
+{
+    if (slot >= kSlotCount)
+    {
+        return false;
+    }
+    Preferences& preferences = Record(slot, false).mPreferences;
+    preferences.SetGuiString(key, value);
+    return preferences.Save();
+}
+
 void BaseController::SetGuiBuilding(bool building)
 {
     // The mapping manager's hold and re-apply join here once it exists.

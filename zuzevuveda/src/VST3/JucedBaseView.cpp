@@ -470,6 +470,9 @@ bool JucedBaseView::ResetBrowserState()
                 store->ResetStoreGuiState();
             }
         }
+        // The new tree keeps the editor's size.
+        const std::string resolution =
+            GetBuilder() != nullptr ? GetBuilder()->GetCurrentResolution() : std::string();
         SetRoot(nullptr);
         // The rebuild replaces the builder: the view takes the new one.
         SetBuilder(nullptr);
@@ -478,6 +481,12 @@ bool JucedBaseView::ResetBrowserState()
         if (mController->GetRootViewComp() != nullptr)
         {
             SetRoot(mController->GetRootViewComp());
+        }
+        // The new builder names the resolution of the size parameter, but its root has the
+        // GUI's own size until a resolution is applied.
+        if (!resolution.empty() && GetBuilder() != nullptr)
+        {
+            mController->SelectGuiResolution(resolution);
         }
         ResizeHostToRoot(true);
         if (JucedViewComp* root = GetJucedRoot())

@@ -6,6 +6,7 @@
 #include "Orvanta/controller/OrvantaController.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ParameterDescriptors.h"
+#include "PathTools.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetParamWrapper.h"
 #include "Preset/PresetLoader.h"
@@ -885,17 +886,16 @@ nlohmann::json PresetManager::BuildUsageRecord() const
     return record;
 }
 
-std::string PresetManager::MarkerPath(const char* name) const
+std::string PresetManager::MarkerPath(const char* word)
 {
-    const std::string folder = Resources::GetInstance().GetUserDataFolder();
-    return folder.empty() ? std::string() : folder + name;
+    return GetModeFilePath(word);
 }
 
 void PresetManager::ReadMarkerFiles()
 {
     std::error_code error;
-    const std::string soundDesign = MarkerPath("sounddesignmode.txt");
-    const std::string validator = MarkerPath("validatormode.txt");
+    const std::string soundDesign = MarkerPath("sounddesign");
+    const std::string validator = MarkerPath("validator");
     mSoundDesignMarker = !soundDesign.empty() && std::filesystem::exists(soundDesign, error);
     mSoundDesignMode = false;
     if (mSoundDesignMarker)
@@ -972,10 +972,40 @@ void PresetManager::SetPreferenceValue(const std::string& name, const std::strin
     }
 }
 
+std::optional<std::string> PresetManager::GetSlotValue(const std::string& name,
+                                                       std::int32_t slot) const
+{
+    std::string value;
+    if (mController == nullptr || slot < 0 ||
+        !mController->GetSlotSetting(name, value, static_cast<uint32_t>(slot)))
+    {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void PresetManager::SetSlotValue(const std::string& name, std::int32_t slot,
+                                 const std::string& value, bool notify)
+{
+    if (mController == nullptr || slot < 0)
+    {
+        return;
+    }
+    if (!mController->SetSlotSetting(name, value, static_cast<uint32_t>(slot)))
+    {
+        CLog::Log("preset", LogLevel::Warning, "Setting ", name, " of slot ", slot,
+                  " not saved with the preferences");
+    }
+    if (notify)
+    {
+        PostNotification(eNotify_ManagerChanged);
+    }
+}
+
 void PresetManager::SetSoundDesignMode(bool on)
 {
     mSoundDesignMode = on;
-    const std::string path = MarkerPath("sounddesignmode.txt");
+    const std::string path = MarkerPath("sounddesign");
     if (path.empty())
     {
         return;
@@ -1166,11 +1196,17 @@ bool PresetManager::StartPackDownload(std::int32_t productId, const std::string&
 
 void PresetManager::ApplyStoreResult(const JuceKestavoLib::StoreFetchResult& result)
 {
-    if (mStoreService == nullptr || !mStoreService->Apply(result))
+    if (mStoreService == nullptr)
         return;
+    const bool applied = mStoreService->Apply(result);
     auto* store = dynamic_cast<JuceKestavoLib::OrvantaController*>(GetPresetBrowserController());
     if (store == nullptr)
         return;
+    if (!applied)
+    {
+        store->OnCatalogueRefused(result.mInsecure);
+        return;
+    }
     store->UpdatePurchasablePacks(result.mCatalogue.mPacks);
     store->OnCatalogueUpdated();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,16 @@ public:
     void SetPreferenceValue(const std::string& name, const std::string& value,
                             bool saveNow) override;
 
+    /** A named text of the slot's preferences ("__SKIN__", "SoundDesign_export_folder_path",
+        ...); none without a controller or for a slot it does not have. */
+    std::optional<std::string> GetSlotValue(const std::string& name,
+                                            std::int32_t slot) const override;
+    /** Keeps the text among the slot's preferences and saves the preferences file at once;
+        nothing is pushed to the parameters. With `notify` the listeners hear
+        OnPresetManagerChanged from the message loop. */
+    void SetSlotValue(const std::string& name, std::int32_t slot, const std::string& value,
+                      bool notify) override;
+
     void SetSoundDesignMode(bool on) override;
 
     bool IsSoundDesignMarkerPresent() const override { return mSoundDesignMarker; }
@@ -276,7 +287,8 @@ private:
     void DropPresetChange();
     void RecordUsageTime();
     void UpdatePresetModeParam(std::int32_t slot);
-    std::string MarkerPath(const char* name) const;
+    /** The mode file of the word (GetModeFilePath); empty without a data root. */
+    static std::string MarkerPath(const char* word);
 
     /** Hands a fetch result to the store controller, on the message thread. */
     void ApplyStoreResult(const JuceKestavoLib::StoreFetchResult& result);

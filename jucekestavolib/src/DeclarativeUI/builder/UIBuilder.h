@@ -370,8 +370,9 @@ public:
 
     // Developer aids and the root view.
 
-    // Whether the developer mode file <word>mode.txt exists in the maker's folder "Kestavo" of
-    // the per-user data root and can be opened; writes nothing.
+    // Whether the mode file of the word (GetModeFilePath: <word>mode.txt in the maker's folder
+    // "Kestavo" of the per-user data root) is a regular file that opens; writes nothing. A word
+    // that is no file name has no mode.
     static bool HasModeFile(const std::string& word);
 
     // Opens the "Debug Tool Window" once (a second call while it is open does nothing) and

@@ -16,7 +16,6 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr const char* kMakerFolder = "Kestavo";
 constexpr int kDebugWindowX = 100;
 constexpr int kDebugWindowY = 100;
 constexpr int kDebugWindowWidth = 500;
@@ -25,15 +24,10 @@ constexpr int kDebugWindowHeight = 680;
 
 bool UIBuilder::HasModeFile(const std::string& word)
 {
-    std::string root;
-    if (!GetKnownFolderPath(KnownFolder::ProgramData, root))
-    {
-        return false;
-    }
-    const std::string path = root + "/" + kMakerFolder + "/" + word + "mode.txt";
+    const std::string path = GetModeFilePath(word);
     // A folder of that name opens as a stream on Linux: only a regular file counts.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
     {
         return false;
     }

@@ -81,5 +81,9 @@ public:
     virtual void EmitNoResultsMessage(const std::string& message) = 0;
     /** Brings the store to the front before a pack page opens by name. */
     virtual void EmitOpenStore() = 0;
+
+    /** The catalogue could not be fetched (true, with the reason to show) or the store is
+        trying again or has its catalogue (false, no reason). */
+    virtual void EmitStoreUnreachable(bool /*shown*/, const std::string& /*reason*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -95,6 +95,15 @@ public:
     /** The catalogue service's packs were applied: the store is refreshed and an owned current
         pack's files are looked for again. */
     void OnCatalogueUpdated();
+    /** The catalogue service could not be read (a certificate that does not verify when
+        `insecure`): with no pack to show, the store stops waiting and shows why, with a retry;
+        with packs it keeps them. */
+    void OnCatalogueRefused(bool insecure);
+    /** The store's retry: the waiting state again, and the content service asked once more. */
+    void RetryCatalogue();
+
+    static constexpr const char* kStoreInsecureText = "The store could not be reached securely.";
+    static constexpr const char* kStoreUnreachableText = "The store could not be reached.";
 
     // The current pack's page state and downloads.
 
@@ -142,7 +151,8 @@ public:
     virtual void InstallPack(std::int32_t productId, const std::string& name);
     /** Moves the pack's "Presets" into the factory presets folder, "Shared" into the shared
         folder beside it and "Samples" into the user samples folder; the temporary folders go
-        once every copy succeeded. */
+        once every copy succeeded. A copy that fails takes back every file and folder the
+        installation made and puts back every one it replaced. */
     bool InstallPackFiles(const std::string& name);
     /** Copies every entry of `source` into `destination` (CopyEntryInto); false when any
         failed (all are attempted) or `source` is no folder. */
@@ -174,9 +184,27 @@ public:
     std::vector<std::pair<std::string, std::string>> mDeprecatedInstruments;
     /** The install folders, weakly canonical, while an installation runs; empty otherwise. */
     std::vector<std::filesystem::path> mInstallFolders;
+
+    /** What one installation changed in the library, in order: an entry it made (no backup) or
+        one it replaced (moved to the backup beside it until the installation ends). */
+    struct InstalledEntry
+    {
+        std::filesystem::path mTarget;
+        std::filesystem::path mBackup;
+    };
+
+    /** Recorded by CopyEntryInto while set (the copies into the library, not the moves inside
+        the temporary folder). */
+    std::vector<InstalledEntry>* mInstallJournal = nullptr;
+    /** Takes back what an installation did, last change first. */
+    void RollBackInstall(const std::vector<InstalledEntry>& journal);
+    /** Removes the backups of a finished installation. */
+    void DropInstallBackups(const std::vector<InstalledEntry>& journal);
     /** The rows of the presets the browser's filter selects whose file is gone are deleted (not
         while the catalogue is read only), then the rows nothing refers to. */
     void QueryPackPresets();
+    /** The number of packs the catalogue holds. */
+    std::int64_t CountCataloguePacks();
 
     /** A download's progress, 0 to 1 (clamped; NaN reads 0), on the pack lists and, for the
         current pack, on the pack page. */

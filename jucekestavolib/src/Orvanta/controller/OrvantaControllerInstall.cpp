@@ -8,6 +8,7 @@
 #include "Preset/AudioSample.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetNameRules.h"
+#include "QuotedPath.h"
 #include "StringTools.h"
 
 #include <algorithm>
@@ -112,12 +113,28 @@ void CopyPlainFile(const fs::path& source, const fs::path& target)
     }
 }
 
-/** Whether the path, made weakly canonical, lies strictly below one of the canonical roots. */
-bool IsBelowAny(const std::vector<fs::path>& roots, const fs::path& path)
+/**
+ * The path weakly canonical (what exists resolved, the rest made lexically normal) and without a
+ * trailing separator, whether it exists or not: a folder not made yet compares like one that is.
+ * Empty when it cannot be resolved.
+ */
+fs::path ComparablePath(const fs::path& path)
 {
     std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(path, error);
+    fs::path resolved = fs::weakly_canonical(path, error);
     if (error)
+        return {};
+    resolved = resolved.lexically_normal();
+    while (!resolved.has_filename() && resolved.has_relative_path())
+        resolved = resolved.parent_path();
+    return resolved;
+}
+
+/** Whether the path lies strictly below one of the roots (both compared as ComparablePath). */
+bool IsBelowAny(const std::vector<fs::path>& roots, const fs::path& path)
+{
+    const fs::path resolved = ComparablePath(path);
+    if (resolved.empty())
         return false;
     for (const fs::path& root : roots)
     {
@@ -158,9 +175,7 @@ std::vector<fs::path> OrvantaController::GetInstallFolders() const
         folders.push_back(mTempFolder);
     for (fs::path& folder : folders)
     {
-        std::error_code error;
-        fs::path resolved = fs::weakly_canonical(folder, error);
-        if (!error)
+        if (fs::path resolved = ComparablePath(folder); !resolved.empty())
             folder = std::move(resolved);
     }
     return folders;
@@ -236,7 +251,24 @@ bool OrvantaController::CopyEntryInto(const fs::path& source, const fs::path& de
 
         const fs::file_status targetStatus = fs::symlink_status(target);
         if (fs::exists(targetStatus) && !(folder && IsPlainFolder(targetStatus)))
-            fs::remove_all(target);
+        {
+            if (mInstallJournal != nullptr)
+            {
+                // Kept beside it until the installation ends: a failure puts it back.
+                const fs::path backup =
+                    target.parent_path() / (".replaced-" + FillRandomHex("%%%%%%%%%%%%"));
+                fs::rename(target, backup);
+                mInstallJournal->push_back({target, backup});
+            }
+            else
+            {
+                fs::remove_all(target);
+            }
+        }
+        else if (!fs::exists(targetStatus) && mInstallJournal != nullptr)
+        {
+            mInstallJournal->push_back({target, {}});
+        }
         if (!folder)
         {
             CopyPlainFile(source, target);
@@ -317,15 +349,46 @@ bool OrvantaController::InstallPackFiles(const std::string& name)
 
         const bool hasShared = IsPlainFolder(fs::symlink_status(shared));
         const bool hasSamples = IsPlainFolder(fs::symlink_status(samples));
-        for (const fs::path& folder : {factory, sharedTarget, samplesTarget})
-            fs::create_directories(folder);
-        bool ok = CopyFolderContents(presets, factory);
-        if (hasShared)
-            ok = CopyFolderContents(shared, sharedTarget) && ok;
-        if (hasSamples)
-            ok = CopyFolderContents(samples, samplesTarget) && ok;
+        std::vector<InstalledEntry> journal;
+
+        struct Journal
+        {
+            std::vector<InstalledEntry>*& active;
+
+            ~Journal() { active = nullptr; }
+        } recording{mInstallJournal};
+
+        mInstallJournal = &journal;
+        bool ok = true;
+        try
+        {
+            for (const fs::path& folder : {factory, sharedTarget, samplesTarget})
+            {
+                // The library folders a fresh machine lacks are the installation's own.
+                std::vector<fs::path> missing;
+                for (fs::path up = folder; !up.empty() && !fs::exists(fs::symlink_status(up));
+                     up = up.parent_path())
+                    missing.push_back(up);
+                fs::create_directories(folder);
+                for (auto made = missing.rbegin(); made != missing.rend(); ++made)
+                    journal.push_back({*made, {}});
+            }
+            ok = CopyFolderContents(presets, factory);
+            if (hasShared)
+                ok = CopyFolderContents(shared, sharedTarget) && ok;
+            if (hasSamples)
+                ok = CopyFolderContents(samples, samplesTarget) && ok;
+        }
+        catch (const fs::filesystem_error& error)
+        {
+            CLog::Log(kStoreCategory, LogLevel::Error,
+                      "Error when installing downloaded preset pack:", error.what());
+            ok = false;
+        }
+        mInstallJournal = nullptr;
         if (ok)
         {
+            DropInstallBackups(journal);
             RemoveFolder(presets);
             if (hasShared)
                 RemoveFolder(shared);
@@ -333,6 +396,7 @@ bool OrvantaController::InstallPackFiles(const std::string& name)
                 RemoveFolder(samples);
             return true;
         }
+        RollBackInstall(journal);
         CLog::Log(kStoreCategory, LogLevel::Error, kInstallFailed);
         return false;
     }
@@ -341,6 +405,36 @@ bool OrvantaController::InstallPackFiles(const std::string& name)
         CLog::Log(kStoreCategory, LogLevel::Error,
                   "Error when installing downloaded preset pack:", error.what());
         return false;
+    }
+}
+
+void OrvantaController::RollBackInstall(const std::vector<InstalledEntry>& journal)
+{
+    for (auto entry = journal.rbegin(); entry != journal.rend(); ++entry)
+    {
+        std::error_code error;
+        // What the installation made goes, last first, so that a folder it made is empty by then
+        // (one that holds something else stays).
+        fs::remove(entry->mTarget, error);
+        if (!error && !entry->mBackup.empty())
+            fs::rename(entry->mBackup, entry->mTarget, error);
+        if (error)
+            CLog::Log(kStoreCategory, LogLevel::Error, "Could not take back ",
+                      QuotedPath(entry->mTarget), ": ", error.message());
+    }
+}
+
+void OrvantaController::DropInstallBackups(const std::vector<InstalledEntry>& journal)
+{
+    for (const InstalledEntry& entry : journal)
+    {
+        if (entry.mBackup.empty())
+            continue;
+        std::error_code error;
+        fs::remove_all(entry.mBackup, error);
+        if (error)
+            CLog::Log(kStoreCategory, LogLevel::Error, "Could not remove ",
+                      QuotedPath(entry.mBackup), ": ", error.message());
     }
 }
 
@@ -399,6 +493,18 @@ void OrvantaController::InstallPack(std::int32_t productId, const std::string& n
         CLog::Log(kStoreCategory, LogLevel::Error,
                   "Unknown error when installing downloaded preset pack");
         logEvent("Error Installing");
+    }
+    if (!ok)
+    {
+        // Nothing of the pack was left in the library: the store offers it again.
+        SetDownloadPending(productId, false);
+        SetPackState(productId, OwnedPack);
+        if (productId == mCurrentPack.mProductId)
+        {
+            mInstallRequested = false;
+            if (mPageState != OwnedPage)
+                SetPageState(OwnedPage);
+        }
     }
     CLog::Log(kTimingCategory, LogLevel::Notice, "[Orvanta] Install pack ", name,
               ok ? "OK" : "NOK");

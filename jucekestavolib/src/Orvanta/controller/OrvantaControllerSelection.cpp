@@ -177,14 +177,15 @@ void OrvantaController::SetStoreOpen(bool open)
         }
     }
 
-    const std::string counted =
-        mModel.mCatalogue.executeText(SqlQuery("SELECT COUNT(DISTINCT pp.product_id) FROM "
-                                               "Purchasable_Packs pp"));
-    const std::int64_t count = std::max<std::int64_t>(0, ReadCatalogueInt64(counted.c_str()));
+    const std::int64_t count = CountCataloguePacks();
     if (mPresetManager != nullptr)
         mPresetManager->SetSlotValue(kPacksViewedName, 0, std::to_string(count), false);
     if (mStoreComponent != nullptr)
+    {
+        // The content service is asked again: a refusal it gave before is not shown meanwhile.
+        mStoreComponent->EmitStoreUnreachable(false, {});
         mStoreComponent->EmitStoreInitializing(count == 0);
+    }
     if (!mActivePacks->GetSelection().empty())
         mActivePacks->ClearSelection(true);
     if (mPresetManager != nullptr)
@@ -325,8 +326,38 @@ void OrvantaController::SelectPackByName(const std::string& name)
         }
 }
 
+std::int64_t OrvantaController::CountCataloguePacks()
+{
+    const std::string counted =
+        mModel.mCatalogue.executeText(SqlQuery("SELECT COUNT(DISTINCT pp.product_id) FROM "
+                                               "Purchasable_Packs pp"));
+    return std::max<std::int64_t>(0, ReadCatalogueInt64(counted.c_str()));
+}
+
+void OrvantaController::OnCatalogueRefused(bool insecure)
+{
+    if (mStoreComponent == nullptr || CountCataloguePacks() != 0)
+        return;
+    mStoreComponent->EmitStoreInitializing(false);
+    mStoreComponent->EmitStoreUnreachable(true,
+                                          insecure ? kStoreInsecureText : kStoreUnreachableText);
+}
+
+void OrvantaController::RetryCatalogue()
+{
+    if (mStoreComponent != nullptr)
+    {
+        mStoreComponent->EmitStoreUnreachable(false, {});
+        mStoreComponent->EmitStoreInitializing(CountCataloguePacks() == 0);
+    }
+    if (mPresetManager != nullptr)
+        mPresetManager->OnStoreOpened();
+}
+
 void OrvantaController::OnCatalogueUpdated()
 {
+    if (mStoreComponent != nullptr)
+        mStoreComponent->EmitStoreUnreachable(false, {});
     if (mBrowserView != nullptr)
         mBrowserView->OnCatalogueUpdated();
     RefreshCatalogue(false);

@@ -12,6 +12,25 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
+/** The transfer ended because the peer could not be trusted or no secure channel came up. */
+bool IsTlsFailure(CURLcode code)
+{
+    switch (code)
+    {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct UrlDeleter
 {
     void operator()(CURLU* url) const { Curl()->mUrlCleanup(url); }
@@ -268,6 +287,7 @@ bool HttpsClient::Get(const std::string& url, std::size_t maxBytes, std::string&
 bool HttpsClient::Stream(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
                          std::string& error)
 {
+    mLastFailureInsecure = false;
     HttpsUrl parsed;
     std::string reason;
     if (!ParseHttpsUrl(url, parsed, reason))
@@ -341,6 +361,7 @@ bool HttpsClient::Stream(const std::string& url, std::uint64_t maxBytes, const S
         else
             error = parsed.mCut + ": " + curl.mEasyStrerror(code) +
                     (errorText[0] != 0 ? std::string(" (") + errorText + ")" : std::string());
+        mLastFailureInsecure = IsTlsFailure(code);
         return false;
     }
     long status = 0;

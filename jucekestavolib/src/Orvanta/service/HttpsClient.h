@@ -58,11 +58,16 @@ public:
     bool Stream(const std::string& url, std::uint64_t maxBytes, const Sink& sink,
                 std::string& error);
 
+    /** The last Get or Stream failed because the peer's certificate did not verify or no secure
+        channel could be set up (as against a network, status or size failure). */
+    bool LastFailureWasInsecure() const { return mLastFailureInsecure; }
+
 private:
     std::string mCaPem;
     std::string mOrigin;
     std::string mToken;
     const std::atomic<bool>& mCancel;
     HttpsLimits mLimits;
+    bool mLastFailureInsecure = false;
 };
 } // namespace Kestavo::JuceKestavoLib

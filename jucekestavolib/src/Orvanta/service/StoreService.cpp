@@ -170,6 +170,7 @@ std::shared_ptr<StoreFetchResult> StoreService::Fetch(std::int32_t instrumentId)
     {
         result->mError =
             error.rfind("https://", 0) == 0 ? error : CutUrl(catalogueUrl) + ": " + error;
+        result->mInsecure = client.LastFailureWasInsecure();
         return result;
     }
     if (!mSettings.mToken.empty())
@@ -181,6 +182,7 @@ std::shared_ptr<StoreFetchResult> StoreService::Fetch(std::int32_t instrumentId)
         {
             result->mError =
                 error.rfind("https://", 0) == 0 ? error : CutUrl(ownedUrl) + ": " + error;
+            result->mInsecure = client.LastFailureWasInsecure();
             return result;
         }
     }

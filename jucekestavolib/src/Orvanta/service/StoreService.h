@@ -23,6 +23,8 @@ struct StoreFetchResult
     std::weak_ptr<void> mLifetime;
     bool mOk = false;
     std::string mError;
+    /** The failure was one of trust: a certificate that does not verify, no secure channel. */
+    bool mInsecure = false;
     StoreCatalogue mCatalogue;
     std::set<std::int32_t> mOwned;
 };

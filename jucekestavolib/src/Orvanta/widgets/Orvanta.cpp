@@ -75,6 +75,9 @@ void Orvanta::RegisterSignalsAndSlots()
     RegisterSignal<void()>("CloseStore", &mCloseStore);
     RegisterSignal<void(int)>("ShowNoResults", &mShowNoResults);
     RegisterSignal<void(const std::string&)>("NoResultsMessage", &mNoResultsMessage);
+    // The catalogue could not be fetched: the page's error state, its reason and a retry.
+    RegisterSignal<void(int)>("StoreUnreachable", &mStoreUnreachable);
+    RegisterSignal<void(const std::string&)>("StoreUnreachableReason", &mStoreUnreachableReason);
 
     RegisterSlot<void(int)>("OrvantaOpened",
                             [this](int open)
@@ -102,6 +105,7 @@ void Orvanta::RegisterSignalsAndSlots()
                                            });
     RegisterSlot<void(const std::string&)>("OpenPackPage", [this](const std::string& name)
                                            { mController.SelectPackByName(name); });
+    RegisterSlot<void()>("RetryStore", [this] { mController.RetryCatalogue(); });
     RegisterSlot<void()>("StopPlayingAudioDemo",
                          [this]
                          {
@@ -420,6 +424,12 @@ void Orvanta::EmitNoResultsMessage(const std::string& message)
 void Orvanta::EmitOpenStore()
 {
     Signals::Emit(&mOpenStore);
+}
+
+void Orvanta::EmitStoreUnreachable(bool shown, const std::string& reason)
+{
+    Signals::Emit(&mStoreUnreachableReason, reason);
+    Signals::Emit(&mStoreUnreachable, shown ? 1 : 0);
 }
 
 void Orvanta::OnRowActivated(int32_t row, int32_t kind)

@@ -105,6 +105,7 @@ public:
     void EmitShowNoResults(bool shown) override;
     void EmitNoResultsMessage(const std::string& message) override;
     void EmitOpenStore() override;
+    void EmitStoreUnreachable(bool shown, const std::string& reason) override;
 
     /** A click (kind 1 or 2) on a row: an allowed row's preset is loaded, and the row's comment
         shown either way. Kind 0 (the double click that follows a click) does nothing. */
@@ -163,5 +164,7 @@ private:
     VoidSignal mCloseStore;
     IntSignal mShowNoResults;
     TextSignal mNoResultsMessage;
+    IntSignal mStoreUnreachable;
+    TextSignal mStoreUnreachableReason;
 };
 } // namespace Kestavo::JuceKestavoLib

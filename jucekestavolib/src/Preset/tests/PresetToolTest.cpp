@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "ToolRun.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -26,7 +27,8 @@ TEST(PresetToolTest, WriteThenDump)
     TempFolder temp;
     const std::string path = temp.File("User/Strings/Glass Choir");
     const ToolRun write = RunTool(
-        "write '" + path + "' @soundDesigner=Kestavo @isFactory=1 Cutoff=0.25 Gain=1 '$Label=a b'");
+        "write '" + path +
+        "' @soundDesigner=Kestavo @isFactory=1 VcfCutoff=0.25 VcfRes=1 '$__Macro1_Name=a b'");
     ASSERT_EQ(write.mStatus, 0) << write.mOutput;
 
     PresetData preset;
@@ -35,33 +37,35 @@ TEST(PresetToolTest, WriteThenDump)
     EXPECT_EQ(preset.id.pack, "Strings");
     EXPECT_EQ(preset.id.instrumentId, 12);
     EXPECT_TRUE(preset.id.isFactory);
-    EXPECT_EQ(preset.parameters.at("Cutoff"), 0.25f);
-    EXPECT_EQ(preset.stringParameters.at("Label"), "a b");
+    EXPECT_EQ(preset.parameters.at("VcfCutoff"), 0.25f);
+    EXPECT_EQ(preset.stringParameters.at("__Macro1_Name"), "a b");
 
     const ToolRun dump = RunTool("dump '" + path + "'");
     ASSERT_EQ(dump.mStatus, 0) << dump.mOutput;
     EXPECT_NE(dump.mOutput.find("name: Glass Choir\n"), std::string::npos) << dump.mOutput;
     EXPECT_NE(dump.mOutput.find("soundDesigner: Kestavo\n"), std::string::npos);
-    EXPECT_NE(dump.mOutput.find("param Cutoff = 0.25\nparam Gain = 1\n"), std::string::npos);
-    EXPECT_NE(dump.mOutput.find("string Label = a b\n"), std::string::npos);
+    EXPECT_NE(dump.mOutput.find("param VcfCutoff = 0.25\nparam VcfRes = 1\n"), std::string::npos);
+    EXPECT_NE(dump.mOutput.find("string __Macro1_Name = a b\n"), std::string::npos);
 }
 
 TEST(PresetToolTest, WriteFromABasePresetKeepsItsValues)
 {
     TempFolder temp;
     const std::string base = temp.File("Factory/Default");
-    ASSERT_EQ(RunTool("write '" + base + "' @comment=base Cutoff=0.25 Gain=1 '$Label=a'").mStatus,
-              0);
+    ASSERT_EQ(
+        RunTool("write '" + base + "' @comment=base VcfCutoff=0.25 VcfRes=1 '$__Macro1_Name=a'")
+            .mStatus,
+        0);
     const std::string path = temp.File("Factory/Bright");
-    const ToolRun write = RunTool("write '" + path + "' --from '" + base + "' Cutoff=0.75");
+    const ToolRun write = RunTool("write '" + path + "' --from '" + base + "' VcfCutoff=0.75");
     ASSERT_EQ(write.mStatus, 0) << write.mOutput;
     PresetData preset;
     ASSERT_TRUE(PresetData::ReadPresetFile(path, preset, 0));
     EXPECT_EQ(preset.id.name, "Bright");
     EXPECT_EQ(preset.id.comment, "base");
-    EXPECT_EQ(preset.parameters.at("Cutoff"), 0.75f);
-    EXPECT_EQ(preset.parameters.at("Gain"), 1.0f);
-    EXPECT_EQ(preset.stringParameters.at("Label"), "a");
+    EXPECT_EQ(preset.parameters.at("VcfCutoff"), 0.75f);
+    EXPECT_EQ(preset.parameters.at("VcfRes"), 1.0f);
+    EXPECT_EQ(preset.stringParameters.at("__Macro1_Name"), "a");
     EXPECT_EQ(RunTool("write '" + path + "' --from '" + temp.File("missing") + "'").mStatus, 1);
 }
 
@@ -69,10 +73,55 @@ TEST(PresetToolTest, BadInputsFail)
 {
     TempFolder temp;
     EXPECT_EQ(RunTool("").mStatus, 2);
-    EXPECT_EQ(RunTool("write '" + temp.File("p") + "' Cutoff=abc").mStatus, 2);
+    EXPECT_EQ(RunTool("write '" + temp.File("p") + "' VcfCutoff=abc").mStatus, 2);
     EXPECT_EQ(RunTool("write '" + temp.File("p") + "' @unknown=1").mStatus, 2);
     EXPECT_EQ(RunTool("dump '" + temp.Write("bad", "not a preset") + "'").mStatus, 1);
     EXPECT_EQ(RunTool("dump '" + temp.File("missing") + "'").mStatus, 1);
+}
+
+// What a command line asks for, and what the tool answers: its status and a piece of its output.
+struct CommandCase
+{
+    const char* arguments; // "FILE" stands for a file of the test's folder
+    int status;
+    const char* output;
+};
+
+const CommandCase kCommandCases[] = {
+    {"--help", 0, "usage: veltrane-preset dump"},
+    {"-h", 0, "usage: veltrane-preset dump"},
+    {"write --help", 0, "usage: veltrane-preset dump"},
+    {"write FILE VcfCutoff=0.5 --help", 0, "usage: veltrane-preset dump"},
+    {"dump --help", 0, "usage: veltrane-preset dump"},
+    {"write --from", 2, "is an option, not a file name"},
+    {"write FILE --frm base", 2, "unknown option or missing argument \"--frm\""},
+    {"write FILE VcfCutof=0.5", 2, "the instrument has no parameter \"VcfCutof\""},
+    {"write FILE '$No Such Text=a'", 2, "the instrument has no parameter \"No Such Text\""},
+    {"write FILE 'Bass Volume=0.5' --description /nonexistent.xml", 1,
+     "cannot read the instrument description \"/nonexistent.xml\""},
+    {"write FILE 'Bass Volume=0.5' VcfRes=0.25", 0, ""},
+};
+
+TEST(PresetToolTest, OptionsAndNamesAreCheckedAndHelpIsNoFileName)
+{
+    for (const CommandCase& test : kCommandCases)
+    {
+        TempFolder temp;
+        const std::string file = temp.File("User/Strings/Written");
+        std::string arguments = test.arguments;
+        if (const std::size_t at = arguments.find("FILE"); at != std::string::npos)
+            arguments.replace(at, 4, "'" + file + "'");
+        // Run from the test's folder: a word taken for a file name would land there.
+        const ToolRun run = Kestavo::TestSupport::RunTool(
+            "env", "-C '" + temp.Path().string() + "' '" + VELTRANE_PRESET_TOOL + "' " + arguments);
+        EXPECT_EQ(run.mStatus, test.status) << test.arguments << "\n" << run.mOutput;
+        EXPECT_NE(run.mOutput.find(test.output), std::string::npos) << test.arguments << "\n"
+                                                                    << run.mOutput;
+        for (const char* option : {"--help", "-h", "--from", "--frm"})
+            EXPECT_FALSE(std::filesystem::exists(temp.Path() / option)) << test.arguments;
+        EXPECT_EQ(std::filesystem::exists(file), test.status == 0 && test.output[0] == '\0')
+            << test.arguments;
+    }
 }
 
 TEST(PresetToolTest, DumpSaysWhyAFileIsRefused)
@@ -93,11 +142,11 @@ TEST(PresetToolTest, DumpSaysWhyAFileIsRefused)
 
     // A pipe named /dev/stdin is read as before.
     const std::string path = temp.File("Strings/Glass");
-    ASSERT_EQ(RunTool("write '" + path + "' Cutoff=0.25").mStatus, 0);
+    ASSERT_EQ(RunTool("write '" + path + "' VcfCutoff=0.25").mStatus, 0);
     run = Kestavo::TestSupport::RunTool(
         "/bin/sh", "-c \"cat '" + path + "' | '" + VELTRANE_PRESET_TOOL + "' dump /dev/stdin\"");
     EXPECT_EQ(run.mStatus, 0) << run.mOutput;
-    EXPECT_NE(run.mOutput.find("param Cutoff = 0.25"), std::string::npos) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("param VcfCutoff = 0.25"), std::string::npos) << run.mOutput;
 }
 
 TEST(PresetToolTest, BundleExportsThePresetFiles)
@@ -105,8 +154,8 @@ TEST(PresetToolTest, BundleExportsThePresetFiles)
     TempFolder temp;
     const std::string first = temp.File("User/Strings/Glass");
     const std::string second = temp.File("User/Strings/Velvet");
-    ASSERT_EQ(RunTool("write '" + first + "' Cutoff=0.25").mStatus, 0);
-    ASSERT_EQ(RunTool("write '" + second + "' Cutoff=0.5").mStatus, 0);
+    ASSERT_EQ(RunTool("write '" + first + "' VcfCutoff=0.25").mStatus, 0);
+    ASSERT_EQ(RunTool("write '" + second + "' VcfCutoff=0.5").mStatus, 0);
     const std::string zip = temp.File("out/strings.zip");
     const ToolRun run = RunTool("bundle '" + zip + "' '" + first + "' '" + second + "'");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
@@ -116,7 +165,7 @@ TEST(PresetToolTest, BundleExportsThePresetFiles)
     ASSERT_TRUE(Import(zip, presets, failed, nullptr, temp.File("files")));
     ASSERT_EQ(presets.size(), 2u);
     EXPECT_EQ(presets[0].id.name, "Glass");
-    EXPECT_EQ(presets[1].parameters.at("Cutoff"), 0.5f);
+    EXPECT_EQ(presets[1].parameters.at("VcfCutoff"), 0.5f);
 
     EXPECT_EQ(RunTool("bundle '" + zip + "' '" + temp.File("missing") + "'").mStatus, 1);
 }

@@ -315,6 +315,10 @@ public:
         a path outside that folder (callers treat it as outside the library). */
     std::string GetRelativePathKey(const std::string& path);
 
+    /** The file's canonical path key below `folder`, starting with "/"; empty for a path outside
+        it or an empty folder. */
+    static std::string GetRelativePathKeyBelow(const std::string& folder, const std::string& path);
+
     // Featured presets.
 
     /**

@@ -456,10 +456,17 @@ void PresetBrowserModel::RenamePresetFile(const std::string& oldPath, const std:
 
 std::string PresetBrowserModel::GetRelativePathKey(const std::string& path)
 {
+    return GetRelativePathKeyBelow(GetFolderOfPath(mCatalogueFilePath), path);
+}
+
+std::string PresetBrowserModel::GetRelativePathKeyBelow(const std::string& folder,
+                                                        const std::string& path)
+{
+    if (folder.empty())
+        return {};
     const std::string key = GetNormalizedPathKey(path, PathKeyForm::Canonical);
-    const std::string folder = GetFolderOfPath(mCatalogueFilePath);
-    // The key is canonical: a catalogue folder reached through a symbolic link matches in its
-    // canonical form as well as in its absolute one.
+    // The key is canonical: a folder reached through a symbolic link matches in its canonical
+    // form as well as in its absolute one.
     for (const PathKeyForm form : {PathKeyForm::Absolute, PathKeyForm::Canonical})
     {
         const std::string root = GetNormalizedPathKey(folder, form);

@@ -232,7 +232,7 @@ public:
 
     /** The factory presets the bundle carries (resources folder / "presets"), scanned after the
         presets root; empty when no resources folder is known. */
-    virtual std::filesystem::path GetShippedPresetsFolder() const;
+    std::filesystem::path GetShippedPresetsFolder() const override;
 
     /**
      * Scans one instrument folder (forward slashes): bank / pack / preset files and the

@@ -20,6 +20,24 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
+/** A catalogue row's file below the presets root, or below the factory presets shipped in the
+    bundle (`shipped` then set); nothing, logged, elsewhere. */
+std::optional<fs::path> ConfineRowFile(const fs::path& root, const fs::path& shippedRoot,
+                                       const std::string& stored, bool& shipped)
+{
+    shipped = false;
+    if (stored.empty())
+        return std::nullopt;
+    const fs::path path = fs::u8path(stored);
+    if (!shippedRoot.empty() && !ConfinedLibraryPath::IsBelow(root, path) &&
+        ConfinedLibraryPath::IsBelow(shippedRoot, path))
+    {
+        shipped = true;
+        return ConfinedLibraryPath::Confine(shippedRoot, path, "SetFavorite");
+    }
+    return ConfinedLibraryPath::Confine(root, path, "SetFavorite");
+}
+
 /** The multi-host kinds whose single presets play their first part. */
 bool IsMultiHost(std::int32_t instrumentId)
 {
@@ -35,10 +53,9 @@ bool PresetBrowserController::SetFavorite(const std::string& keyText, bool liked
         return false;
 
     const std::string stored = GetPresetFilePathByKey(keyText);
+    bool shipped = false;
     const std::optional<fs::path> path =
-        stored.empty()
-            ? std::nullopt
-            : ConfinedLibraryPath::Confine(mModel.mPresetsRoot, fs::u8path(stored), "SetFavorite");
+        ConfineRowFile(mModel.mPresetsRoot, GetShippedPresetsFolder(), stored, shipped);
     PresetData preset;
     if (!path || !PresetData::ReadPresetFile(*path, preset,
                                              PresetData::eRead_CheckAgainstFileSystem |
@@ -53,8 +70,10 @@ bool PresetBrowserController::SetFavorite(const std::string& keyText, bool liked
     if (mPresetManager != nullptr)
         mPresetManager->LogUsageEvent("Preset", liked ? "Liked" : "Unliked", preset.id.ToJson(), 1);
 
-    // A factory preset's file stays as shipped: the user's state lives in its side file.
+    // A factory preset's file stays as shipped: the user's state lives in its side file, in the
+    // user presets folder for the presets of the bundle, which is never written.
     const bool written = preset.id.isFactory ? PresetData::WriteFactoryEditInfo(*path, preset.id)
+                         : shipped           ? false
                                              : PresetData::WritePresetFile(*path, preset);
     if (!written)
     {

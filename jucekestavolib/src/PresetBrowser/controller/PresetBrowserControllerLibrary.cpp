@@ -1,6 +1,7 @@
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
 #include "Preset/PresetFolders.h"
+#include "Preset/PresetNameRules.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
@@ -234,6 +235,13 @@ bool PresetBrowserController::CreatePack(const std::string& name, fs::path& fold
 
 bool PresetBrowserController::CopyPresetToPack(PresetData preset, const std::string& pack)
 {
+    const bool soundDesign = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
+    if (!soundDesign && IsReservedBankName(pack))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[CopyPresetToPack] `", preset.id.name,
+                  "` is not copied: ", GetReservedBankNameMessage(pack));
+        return false;
+    }
     preset.id.pack = pack;
     const std::vector<std::string> userPacks = GetPackNamesByFactory(1);
     preset.id.isFactory = std::find(userPacks.begin(), userPacks.end(), pack) == userPacks.end();

@@ -2,13 +2,13 @@
 #include "CTiming.h"
 #include "ConfinedLibraryPath.h"
 #include "Preset/PresetData.h"
+#include "Preset/PresetFolders.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/BuiltinTags.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/ScanNameSets.h"
-#include "Resources.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 
@@ -352,8 +352,7 @@ private:
 
 fs::path PresetBrowserController::GetShippedPresetsFolder() const
 {
-    const std::string resources = Resources::GetInstance().GetResourcesFolder();
-    return resources.empty() ? fs::path() : fs::u8path(resources) / "presets";
+    return fs::u8path(GetShippedPresetsRoot());
 }
 
 void PresetBrowserController::populateDatabase()

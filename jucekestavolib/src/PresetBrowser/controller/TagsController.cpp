@@ -163,6 +163,7 @@ std::string TagsController::AddPresetsToTag(const std::vector<std::string>& path
     if (mBrowser == nullptr || paths.empty())
         return {};
     bool becameShown = false;
+    std::string refusal;
     try
     {
         TagFile file(record.name, mBrowser);
@@ -178,6 +179,11 @@ std::string TagsController::AddPresetsToTag(const std::vector<std::string>& path
         if (file.GetData() != before)
             file.Save(true);
         becameShown = !before.show_in_menu && file.GetData().show_in_menu;
+        // The others are tagged; the user hears of those that could not be.
+        if (refused > 0)
+            refusal = std::to_string(refused) + " of " + std::to_string(paths.size()) +
+                      (paths.size() == 1 ? " preset" : " presets") + " could not be added to " +
+                      record.displayName + ": their files are outside the preset folders.";
     }
     catch (const std::exception& error)
     {
@@ -193,7 +199,7 @@ std::string TagsController::AddPresetsToTag(const std::vector<std::string>& path
     }
     if (mBrowser->mModel.mResultsMode == 2)
         mBrowser->RefreshResults(true, true);
-    return {};
+    return refusal;
 }
 
 void TagsController::RemovePresetsFromTag(const std::vector<std::string>& paths,

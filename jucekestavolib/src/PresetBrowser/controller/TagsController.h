@@ -77,13 +77,14 @@ public:
 
     PresetBrowserController* GetBrowser() const { return mBrowser; }
 
-    /** Tags the preset files (full paths below the presets root) and writes the tag's file and
-        rows when that changed something. A hidden tag that becomes shown reloads the tags,
-        rebuilds the browse category and, later on the message thread, the tag list and the other
-        tag views; while the results show a tag, they are queried again. A tag file that cannot
-        be used is logged and changes nothing. A tag that would hold more than
-        kMaxJsonFileEntries presets is left as it was: the answer is then the message for the
-        user (naming the cap), else empty. */
+    /** Tags the preset files (full paths below the presets root or the shipped factory
+        presets' folder) and writes the tag's file and rows when that changed something. A hidden
+        tag that becomes shown reloads the tags, rebuilds the browse category and, later on the
+        message thread, the tag list and the other tag views; while the results show a tag, they
+        are queried again. A tag file that cannot be used is logged and changes nothing. A tag
+        that would hold more than kMaxJsonFileEntries presets is left as it was: the answer is
+        then the message for the user (naming the cap). Files outside both folders are not
+        tagged (the others are): the answer then says how many. Else it is empty. */
     std::string AddPresetsToTag(const std::vector<std::string>& paths, const TagRecord& record);
 
     /** Untags the preset files, writing the tag's file and rows when that changed something;

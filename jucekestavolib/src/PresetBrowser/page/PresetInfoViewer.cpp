@@ -50,6 +50,36 @@ juce::String Characters(bool extra, const char* more = "")
            ToJuceString(more);
 }
 
+/** What the user types into a field is restricted; the stored value it shows is committed as it
+    stands, whatever characters it holds (a library names its presets freely). Tab or a click
+    elsewhere ends an edit as Return does: nothing typed is dropped. */
+void RestrictTyping(TextBox& box, int32_t length, bool extra)
+{
+    box.SetInputRestrictions(length, Characters(extra));
+    box.SetRestrictTypedTextOnly(true);
+    box.SetEndEditOnFocusLoss(true);
+}
+
+/** Whether a field's text is the stored value as the box shows it (bytes that are no UTF-8
+    dropped). */
+bool ShowsStored(const std::string& text, const std::string& stored)
+{
+    return text == stored || text == TextBoxJuceText(stored).toStdString();
+}
+
+/** A field's text as the edit gives it: the stored value itself when the field still shows it,
+    else the typed text trimmed of blanks. */
+std::string EditedText(const std::string& text, const std::string& stored)
+{
+    return ShowsStored(text, stored) ? stored : Trimmed(text);
+}
+
+/** The number of characters (code points) of a UTF-8 text. */
+int CharacterCount(const std::string& text)
+{
+    return ToJuceString(text).length();
+}
+
 std::vector<std::string> AllNames(const CharacteristicLists& lists)
 {
     std::vector<std::string> names;
@@ -216,12 +246,10 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
                 throw std::runtime_error(std::string("Mandatory component ") + name + " not found");
             return nullptr;
         }
-        box->SetInputRestrictions(length, Characters(extra));
+        RestrictTyping(*box, length, extra);
         if (!enabled)
             box->CommitAndDeactivate();
         box->setEnabled(enabled);
-        // Tab or a click elsewhere ends an edit as Return does: nothing typed is dropped.
-        box->SetEndEditOnFocusLoss(true);
         box->AddListener(this);
         return box;
     };
@@ -233,15 +261,15 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
         combo->setEnabled(false);
         combo->AddListener(this);
         if (TextBox* box = combo->GetTextBox())
-            box->SetInputRestrictions(length, Characters(extra));
+            RestrictTyping(*box, length, extra);
         return combo;
     };
     mCommentsEditor = editor(kCommentsEditor, 250, true, true, true);
-    mNameEditor = editor(kNameEditor, 32, false, true, true);
+    mNameEditor = editor(kNameEditor, kNameLength, false, true, true);
     mDesignerEditor = editor(kDesignerEditor, 21, false, true, true);
     mArtistEditor = editor(kArtistEditor, 21, false, soundDesign, false);
     mTypeSelector = selector(kTypeSelector, 20, true);
-    mPackSelector = selector(kPackSelector, 24, false);
+    mPackSelector = selector(kPackSelector, kBankLength, false);
     mPlaylistTitle = FindChildByName(kPlaylistTitle, true);
 }
 
@@ -469,7 +497,7 @@ void PresetInfoViewer::RestrictNameEditor(bool editing)
 {
     if (mNameEditor == nullptr)
         return;
-    const int32_t length = IsShortNameInstrument() ? 13 : 32;
+    const int32_t length = IsShortNameInstrument() ? kShortNameLength : kNameLength;
     // While showing, the name may carry the modified marker.
     if (editing)
         mNameEditor->SetInputRestrictions(length, Characters(false));
@@ -504,7 +532,7 @@ void PresetInfoViewer::SetEditMode(bool editable)
     {
         RestrictNameEditor(true);
         if (mPackSelector != nullptr && mPackSelector->GetTextBox() != nullptr)
-            mPackSelector->GetTextBox()->SetInputRestrictions(24, Characters(false));
+            mPackSelector->GetTextBox()->SetInputRestrictions(kBankLength, Characters(false));
     }
     else
     {
@@ -577,11 +605,27 @@ bool PresetInfoViewer::SaveChanges()
     const std::int32_t selected = SelectedRowCount();
     CommitAll();
 
-    const std::string packText = Trimmed(mPackSelector->GetComboText());
-    std::string name = mNameEditor->GetBoxText();
-    if (!name.empty() && name.back() == '*')
-        name.pop_back();
-    name = Trimmed(name);
+    const std::string packText = EditedText(mPackSelector->GetComboText(), shown.packName);
+    // The modified preset's marker goes; a stored name that ends with it stays as it is.
+    std::string name = EditedText(mNameEditor->GetBoxText(), shown.name);
+    if (name != shown.name && !name.empty() && name.back() == '*')
+        name = EditedText(name.substr(0, name.size() - 1), shown.name);
+    // A typed name or bank beyond what the field takes (a stored one was longer) is refused,
+    // never cut.
+    const int nameLimit = IsShortNameInstrument() ? kShortNameLength : kNameLength;
+    std::string tooLong;
+    if (name != shown.name && CharacterCount(name) > nameLimit)
+        tooLong =
+            "This preset name cannot be longer than " + std::to_string(nameLimit) + " characters.";
+    else if (packText != shown.packName && CharacterCount(packText) > kBankLength)
+        tooLong =
+            "This bank name cannot be longer than " + std::to_string(kBankLength) + " characters.";
+    if (!tooLong.empty())
+    {
+        ShowSaveError("Operation canceled", tooLong);
+        ShowInfo(shown);
+        return false;
+    }
 
     const std::int32_t packKey =
         packText.empty() ? 0 : model.GetOrInsertPackKey(packText, soundDesign);
@@ -615,7 +659,8 @@ bool PresetInfoViewer::SaveChanges()
     PresetInfoRecord edited;
     edited.name = name;
     mNameEditor->SetText(name);
-    edited.comment = mCommentsEditor->GetBoxText();
+    const std::string comment = mCommentsEditor->GetBoxText();
+    edited.comment = ShowsStored(comment, shown.comment) ? shown.comment : comment;
     edited.typeName = type;
     edited.typeKey = model.GetTypeKey(type);
     edited.subtypeName = subtype;
@@ -635,10 +680,10 @@ bool PresetInfoViewer::SaveChanges()
     edited.packName = packText;
     edited.packKey = packKey >= 1 ? std::to_string(packKey) : std::string();
     mPackSelector->SetText(packText);
-    edited.designer = Trimmed(mDesignerEditor->GetBoxText());
+    edited.designer = EditedText(mDesignerEditor->GetBoxText(), shown.designer);
     if (mArtistEditor != nullptr)
     {
-        edited.artist = Trimmed(mArtistEditor->GetBoxText());
+        edited.artist = EditedText(mArtistEditor->GetBoxText(), shown.artist);
         edited.artistCleared = mArtistCleared;
     }
     mArtistCleared = false;
@@ -674,6 +719,10 @@ bool PresetInfoViewer::SaveChanges()
     std::string message;
     if (!browser.CheckSaveTarget(target, current, message))
     {
+        // The bank and type rows the check was given go with it: no empty user bank of a
+        // refused name stays behind (a "Factory" one would be offered as a user bank).
+        browser.DeleteUnreferencedRows(false);
+        mPackSelector->RefreshItems();
         ShowSaveError("Operation canceled", message);
         ShowInfo(shown);
         return false;

@@ -72,6 +72,10 @@ public:
     static constexpr const char* kExtraCharacters = "+,;:!?=<>#/\\\"";
     /** The instrument whose preset names are shorter. */
     static constexpr std::int32_t kShortNameInstrument = 66;
+    /** Characters a typed preset name (of the short-name instrument) and bank may hold. */
+    static constexpr std::int32_t kNameLength = 32;
+    static constexpr std::int32_t kShortNameLength = 13;
+    static constexpr std::int32_t kBankLength = 24;
 
     /** Throws std::runtime_error "The preset Browser Controller hasn't been created yet"
         without a browser controller. */

@@ -212,11 +212,11 @@ public:
         user otherwise), records it in the catalogue and, unless importing, refilters and
         refreshes the browser (`refresh` reselects). Versions are stamped unless kept. */
     PresetSaveResult SavePresetFileAndUpdatePresetList(const PresetData& preset, std::int32_t slot,
-                                                       bool keepVersions, bool refresh);
+                                                       bool keepVersions, bool refresh) override;
     /** Saves an imported batch as user presets of the first preset's pack, renamed when that
         pack exists (the pack image "__Bank_Image" follows it), each preset renamed when its name
         is taken; one refilter at the end. Gives each entry of `presets` its saved identity. */
-    void AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions);
+    void AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions) override;
     /** Base + "_" + n (n from 1) until no catalogue preset has the name; the base drops a
         trailing "_" + digits. Unchanged without a browser controller. */
     void MakeUniquePresetName(PresetDataId& identity);

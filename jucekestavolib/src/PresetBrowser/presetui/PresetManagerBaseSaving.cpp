@@ -1,4 +1,5 @@
 #include "ConfinedLibraryPath.h"
+#include "Preset/PresetConstants.h"
 #include "Preset/PresetLog.h"
 #include "Preset/PresetNameRules.h"
 #include "Preset/PresetTextRules.h"
@@ -130,6 +131,13 @@ PresetSaveResult PresetManagerBase::SavePresetFileAndUpdatePresetList(const Pres
 
     if (!CheckSavableNames(data.id))
         return result;
+    // The factory banks' names are no user bank's, whichever road led here.
+    if (!data.id.isFactory && data.id.playlistPreset == 0 && IsReservedBankName(data.id.pack))
+    {
+        PRESET_LOG_AT(LogLevel::Error, GetReservedBankNameMessage(data.id.pack),
+                      ": the user preset is not saved ", data.id.ToString());
+        return result;
+    }
 
     const fs::path root = GetUserPresetsRoot();
     fs::path path;
@@ -206,6 +214,16 @@ void PresetManagerBase::AddPresetsToDataBase(std::vector<PresetData>& presets, b
         return;
     PresetBrowserController* browser = mPresetBrowserController.get();
     std::string bank = presets.front().id.pack;
+    // An import that names a factory bank goes into the default user bank, as a save of a
+    // factory preset offers it: no user bank takes a factory bank's name.
+    if (!IsSoundDesignMode() && IsReservedBankName(bank))
+    {
+        PRESET_LOG(LogLevel::Notice, "Import : ", GetReservedBankNameMessage(bank),
+                   ", the presets go to the bank ", PresetConstants::kUserBank);
+        bank = PresetConstants::kUserBank;
+        for (PresetData& preset : presets)
+            preset.id.pack = bank;
+    }
     if (browser != nullptr)
     {
         const bool clash = std::any_of(presets.begin(), presets.end(),

@@ -31,6 +31,12 @@ BrowserToolbarPreset::TutorialWindowFactory& TutorialFactory()
     static BrowserToolbarPreset::TutorialWindowFactory factory;
     return factory;
 }
+
+BrowserToolbarPreset::SoundDesignWindowFactory& SoundDesignFactory()
+{
+    static BrowserToolbarPreset::SoundDesignWindowFactory factory;
+    return factory;
+}
 } // namespace
 
 ToolbarMenu::ToolbarMenu()
@@ -573,9 +579,20 @@ void BrowserToolbarPreset::SetTutorialWindowFactory(TutorialWindowFactory factor
     TutorialFactory() = std::move(factory);
 }
 
+void BrowserToolbarPreset::SetSoundDesignWindowFactory(SoundDesignWindowFactory factory)
+{
+    SoundDesignFactory() = std::move(factory);
+}
+
 std::unique_ptr<ToolbarToolWindow> BrowserToolbarPreset::CreateSoundDesignerWindow(int width,
                                                                                    int height)
 {
+    if (SoundDesignFactory())
+    {
+        if (std::unique_ptr<ToolbarToolWindow> window =
+                SoundDesignFactory()(mPresetManager, width, height, mStandalone))
+            return window;
+    }
     auto window = std::make_unique<ToolbarToolWindow>("Sound Design Manager");
     window->setSize(width, height);
     return window;

@@ -217,7 +217,9 @@ public:
     virtual void AddTagItems(ToolbarMenu& menu, const PresetDataId& identity);
     virtual void AddPlaylistItems(ToolbarMenu& menu, const PresetDataId& identity);
 
-    /** Sound design window of the main display's user area W x H, not yet shown. */
+    /** Sound design window of the main display's user area W x H, not yet shown: the installed
+        factory's (SetSoundDesignWindowFactory) with the toolbar's preset manager and its
+        stand-alone flag as the keep-behind flag, else a plain "Sound Design Manager" window. */
     virtual std::unique_ptr<ToolbarToolWindow> CreateSoundDesignerWindow(int width, int height);
 
     /** The settings menu at the settings button (toggled on while it shows); the chosen
@@ -268,6 +270,13 @@ public:
     using TutorialWindowFactory = std::function<std::unique_ptr<ToolbarToolWindow>(
         IPresetManager*, DeclarativeUI::UIBuilder*, bool debug)>;
     static void SetTutorialWindowFactory(TutorialWindowFactory factory);
+
+    /** Makes the sound-design window (preset manager, the main display's user-area width and
+        height, keep-behind: not always on top); the sound-design tools install theirs. Null, or
+        a factory that gives null: the plain window. */
+    using SoundDesignWindowFactory = std::function<std::unique_ptr<ToolbarToolWindow>(
+        IPresetManager*, int width, int height, bool keepBehind)>;
+    static void SetSoundDesignWindowFactory(SoundDesignWindowFactory factory);
 
     /** Replaces the file dialog's run step (tests answer it); RunFileChooserModally by
         default. */

@@ -145,6 +145,31 @@ TEST_F(PlaylistExportTest, AnArchiveHoldsThePlaylistFolderBelowItsName)
     EXPECT_EQ(OutFiles(), (Strings{"Gig again.kplst", "Gig.kplst"}));
 }
 
+TEST_F(PlaylistExportTest, NamesOutsideAsciiAreReadAsUtf8ByOtherTools)
+{
+    const std::string greek = "\xCE\xA9mega Lead 30";
+    const std::string cjk = "\xE5\xBC\xA6\xE6\xA5\xBD";
+    MakePlaylist("Gig", {{cjk, {greek}}, {"Plain", {"Bass"}}});
+    PlaylistController& controller = Controller();
+    controller.BuildEntries("Gig", controller.songs, controller.entries);
+    const std::filesystem::path archive = mOut.Path() / "Gig.kplst";
+    ASSERT_TRUE(controller.Export({"Gig", 0}, archive.string(), "Gig"));
+
+    // Python decodes a name without the UTF-8 flag as code page 437: these read as written.
+    const Strings names = Names(List(archive));
+    const std::string uuid = controller.entries[1].preset.uuid;
+    for (const std::string& expected :
+         {"Gig/" + cjk + "/", "Gig/" + cjk + "/" + uuid + "/" + greek, std::string("Gig/Plain/")})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    // And Info-ZIP's unzip extracts them under their own names.
+    const std::filesystem::path out = mOut.Path() / "out";
+    EXPECT_EQ(RunTool("unzip", "-qq '" + archive.string() + "' -d '" + out.string() + "'").mStatus,
+              0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "Gig" / std::filesystem::u8path(cjk) / uuid /
+                                                 std::filesystem::u8path(greek)));
+    std::filesystem::remove_all(out);
+}
+
 TEST_F(PlaylistExportTest, AFailedExportLeavesNoFileAndAnEarlierArchiveUntouched)
 {
     MakePlaylist("Gig", {{"Intro", {"Pad"}}});

@@ -543,10 +543,10 @@ void PlaylistComponent::ShowPlaylistMenu()
     const std::string label = mController->GetPlaylistLabel(false);
     juce::PopupMenu menu;
     mController->ExtendPlaylistMenu(menu, *this, mController->currentPlaylist);
-    menu.addItem(kRenamePlaylistItem, "Rename " + label);
-    menu.addItem(kSaveAsItem, "Save " + label + " As");
-    menu.addItem(kExportItem, "Export " + label);
-    menu.addItem(kDeletePlaylistItem, "Delete " + label);
+    menu.addItem(kRenamePlaylistItem, ToJuceString("Rename " + label));
+    menu.addItem(kSaveAsItem, ToJuceString("Save " + label + " As"));
+    menu.addItem(kExportItem, ToJuceString("Export " + label));
+    menu.addItem(kDeletePlaylistItem, ToJuceString("Delete " + label));
     const juce::Component::SafePointer<PlaylistComponent> self(this);
     const int chosen = mMenuChooser ? mMenuChooser(menu) : 0;
     if (self == nullptr)

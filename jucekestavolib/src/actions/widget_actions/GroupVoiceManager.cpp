@@ -8,6 +8,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/WidgetLog.h"
@@ -210,7 +211,8 @@ juce::PopupMenu GroupVoiceManager::BuildAssignMenu(const std::set<int32_t>& used
     menu.addSectionHeader(kMenuHeader);
     for (const int32_t group : usedGroups)
     {
-        menu.addItem(group + 1, mGroupPrefix + std::to_string(group + 1), true, false);
+        menu.addItem(group + 1, ToJuceString(mGroupPrefix + std::to_string(group + 1)), true,
+                     false);
     }
     // Groups run from 0 to the count - 1: a free one exists only while fewer are used.
     if (static_cast<int64_t>(usedGroups.size()) < static_cast<int64_t>(mNbVoices))

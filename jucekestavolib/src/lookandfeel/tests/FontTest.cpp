@@ -1,9 +1,14 @@
 #include "GraphicsTestSupport.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
+#include "ToolRun.h"
 #include "lookandfeel/AFont.h"
+#include "lookandfeel/FallbackTypeface.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <utility>
+#include <vector>
 
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
@@ -192,4 +197,89 @@ TEST_F(FontTest, TheSymbolFontHasTheSampleBrowserIcons)
         EXPECT_GT(bounds.getHeight(), 20.0f) << std::hex << static_cast<int>(code);
         EXPECT_GT(bounds.getWidth(), 20.0f) << std::hex << static_cast<int>(code);
     }
+}
+
+namespace
+{
+/** The outline and the advance of each character of the text as the font lays it out. */
+std::vector<std::pair<juce::Path, float>> Layout(const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement arrangement;
+    arrangement.addLineOfText(font, text, 0.0f, 0.0f);
+    std::vector<std::pair<juce::Path, float>> glyphs;
+    for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
+    {
+        juce::Path outline;
+        arrangement.getGlyph(i).createPath(outline);
+        glyphs.emplace_back(outline, arrangement.getGlyph(i).getLeft());
+    }
+    return glyphs;
+}
+
+bool SameOutline(const juce::Path& a, const juce::Path& b)
+{
+    return a.getBounds() == b.getBounds() && a.toString() == b.toString();
+}
+
+/** Whether a font of the system has the character, as fontconfig's `fc-list` answers. */
+bool SystemCovers(juce::juce_wchar character)
+{
+    const std::string code = juce::String::toHexString(static_cast<int>(character)).toStdString();
+    const TestSupport::ToolRun run =
+        TestSupport::RunTool("fc-list", "':charset=" + code + "' family");
+    return run.mStatus == 0 && !run.mOutput.empty();
+}
+} // namespace
+
+TEST_F(FontTest, WhatTheShippedFontHasIsDrawnAsItsOwnTypefaceDrawsIt)
+{
+    const juce::Font shipped = AFont::GetInstance().GetFont("Inter-Medium.otf").withHeight(20.0f);
+    const std::string bytes = TestSupport::TempFolder::Read(std::string(VELTRANE_BINARY_DIR) +
+                                                            "/resources/fonts/Inter-Medium.otf");
+    ASSERT_FALSE(bytes.empty());
+    const juce::Font plain =
+        juce::Font(juce::Typeface::createSystemTypefaceFor(bytes.data(), bytes.size()))
+            .withHeight(20.0f);
+    // Kerned pairs, Latin, Greek and Cyrillic letters, digits and signs.
+    const juce::String text =
+        juce::String::fromUTF8("AVATAR Ty Wo 50% Swell \"Air\" \xCE\xA9mega "
+                               "\xD0\xA1\xD1\x82\xD1\x80\xD1\x83\xD0\xBD\xD1\x8B");
+    const auto ours = Layout(shipped, text);
+    const auto theirs = Layout(plain, text);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+    {
+        EXPECT_TRUE(SameOutline(ours[i].first, theirs[i].first)) << "glyph " << i;
+        EXPECT_FLOAT_EQ(ours[i].second, theirs[i].second) << "glyph " << i;
+    }
+    EXPECT_EQ(shipped.getAscent(), plain.getAscent());
+    EXPECT_EQ(shipped.getTypefaceName(), plain.getTypefaceName());
+    EXPECT_EQ(shipped.getTypefaceStyle(), plain.getTypefaceStyle());
+}
+
+TEST_F(FontTest, ChineseAndJapaneseLettersTheFontLacksAreDrawnFromTheSystemsFont)
+{
+    const juce::Font shipped = AFont::GetInstance().GetFont("Inter-Medium.otf").withHeight(20.0f);
+    auto* typeface = dynamic_cast<FallbackTypeface*>(shipped.getTypefacePtr().get());
+    ASSERT_NE(typeface, nullptr);
+    // U+5F26 and U+697D ("弦楽"), U+3042 (hiragana a): Inter has none of them.
+    for (const juce::juce_wchar character : {0x5F26, 0x697D, 0x3042})
+    {
+        SCOPED_TRACE(static_cast<int>(character));
+        ASSERT_FALSE(typeface->HasOwnGlyph(character));
+        const juce::Path box = GlyphOutline(shipped, 0x10FFFD); // a character no font has
+        const juce::Path drawn = GlyphOutline(shipped, character);
+        ASSERT_TRUE(SystemCovers(character))
+            << "no font of this machine covers it: scripts/install-deps.sh installs fonts-noto-cjk";
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_FALSE(SameOutline(drawn, box)) << "a glyph, not the font's empty box";
+        // A letter of the line's size, on its baseline.
+        const juce::Rectangle<float> bounds = drawn.getBounds();
+        EXPECT_GT(bounds.getHeight(), shipped.getHeight() * 0.4f);
+        EXPECT_LT(bounds.getBottom(), shipped.getDescent() + 0.5f);
+        EXPECT_GT(bounds.getY(), -shipped.getAscent() - 0.5f);
+    }
+    // A whole name: as wide as its letters, none of them the empty box.
+    const juce::String name = juce::String::fromUTF8("\xE5\xBC\xA6\xE6\xA5\xBD 12");
+    EXPECT_GT(shipped.getStringWidthFloat(name), shipped.getStringWidthFloat("12") * 2.0f);
 }

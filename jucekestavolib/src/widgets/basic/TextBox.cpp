@@ -642,7 +642,7 @@ std::string TextBox::FilterInputText(const std::string& text, TextBoxDataType da
     }
     if (!IsNumberType(dataType))
     {
-        if (mEditor.getInputFilter() == nullptr)
+        if (mEditor.getInputFilter() == nullptr || mRestrictTypedTextOnly)
         {
             return text;
         }

@@ -207,8 +207,14 @@ public:
     void SetEmptyText(const std::string& text);
     /** A length-and-character restriction in place of the editor's filter. */
     void SetInputRestrictions(int32_t maxLength, const juce::String& allowedCharacters);
-    /** The committed form of a text: strings through the input filter, numbers normalised
-        (errors logged, never thrown). */
+
+    /** With `only` on, the restriction holds for what the user types or pastes alone: a text
+        given to the box (SetText) or already in it is committed as it stands, so a stored name
+        outside the restriction is neither cut nor stripped when another edit commits it. */
+    void SetRestrictTypedTextOnly(bool only) { mRestrictTypedTextOnly = only; }
+
+    /** The committed form of a text: strings through the input filter (unless it restricts
+        typed text only), numbers normalised (errors logged, never thrown). */
     std::string FilterInputText(const std::string& text, TextBoxDataType dataType);
     /** The text cut, with "...", to the editor's width; sets the shortened flag. */
     std::string EllipsizeToFit(const std::string& text);
@@ -312,6 +318,7 @@ private:
     juce::String mFilterCharacters;
     bool mFilterRemoves = false;
     int32_t mFilterMaxLength = 0;
+    bool mRestrictTypedTextOnly = false;
 };
 
 /**

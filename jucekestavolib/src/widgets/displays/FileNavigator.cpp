@@ -20,7 +20,7 @@ namespace
 // What JUCE may take as a path: absolute (JUCE asserts on relative ones) and valid UTF-8.
 bool IsUsablePath(const std::string& text)
 {
-    return !text.empty() && IsValidUtf8(text) && juce::File::isAbsolutePath(juce::String(text));
+    return !text.empty() && IsValidUtf8(text) && juce::File::isAbsolutePath(ToJuceString(text));
 }
 
 // The wildcard as a pattern list: "*" when it is empty or only white space.
@@ -142,9 +142,9 @@ std::unique_ptr<FileNavigator> FileNavigator::Create(const XmlNode* node, const 
          attribute != nullptr; attribute = attribute->next_attribute("default-path"))
     {
         const std::string path = shared.SubstituteConstants(AttributeText(attribute));
-        if (IsUsablePath(path) && juce::File(juce::String(path)).exists())
+        if (IsUsablePath(path) && juce::File(ToJuceString(path)).exists())
         {
-            navigator->mDefaultFolder = juce::File(juce::String(path));
+            navigator->mDefaultFolder = juce::File(ToJuceString(path));
             break;
         }
     }

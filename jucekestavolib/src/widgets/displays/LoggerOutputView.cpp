@@ -33,7 +33,7 @@ juce::CodeEditorComponent::ColourScheme LoggerOutputView::CodeTok::getDefaultCol
     juce::CodeEditorComponent::ColourScheme scheme;
     for (size_t type = 0; type < kTypeNames.size(); ++type)
     {
-        scheme.set(kTypeNames[type], juce::Colour(kTypeColours[type]));
+        scheme.set(ToJuceString(kTypeNames[type]), juce::Colour(kTypeColours[type]));
     }
     return scheme;
 }

@@ -9,6 +9,7 @@
 #include "Utils/XMLUtils.h"
 #include "graphics/TextDrawable.h"
 #include "graphics/feedback/FeedbackStreamBuffer.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "widgets/displays/OpenGLOscilloscope.h"
 
@@ -522,10 +523,10 @@ void Oscilloscope::PaintSmartComponent(juce::Graphics& g)
     const TextDrawable& text = GetTextPart();
     g.setColour(text.GetColour());
     g.setFont(text.GetFont());
-    g.drawText(GetSampleRateText(), juce::Rectangle<int>(10, 10, 300, 30),
+    g.drawText(ToJuceString(GetSampleRateText()), juce::Rectangle<int>(10, 10, 300, 30),
                juce::Justification::topLeft, true);
-    g.drawText(GetPeriodText(), juce::Rectangle<int>(10, 40, 300, 30), juce::Justification::topLeft,
-               true);
+    g.drawText(ToJuceString(GetPeriodText()), juce::Rectangle<int>(10, 40, 300, 30),
+               juce::Justification::topLeft, true);
     const int32_t h = getHeight() / 2;
     juce::Path curve;
     curve.startNewSubPath(0.0f, static_cast<float>(h));

@@ -6,6 +6,8 @@
 #include "Utils/XMLUtils.h"
 #include "widgets/frame/FrameColour.h"
 
+#include <limits>
+
 namespace Kestavo::JuceKestavoLib
 {
 using DeclarativeUI::SmartComponent;
@@ -137,6 +139,19 @@ void ATopLevelComponent::ReadAttributes(const XmlNode* node, const std::string& 
     }
     mOverlayDisabled =
         ReadBoolAttribute("disable-transparent-overlay", node, style, mOverlayDisabled, constants);
+    const XmlAttribute* asideX = GetAttributeFromNodeOrStyle("aside-x", node, style);
+    const XmlAttribute* asideY = GetAttributeFromNodeOrStyle("aside-y", node, style);
+    if ((asideX == nullptr) != (asideY == nullptr))
+    {
+        KESTAVO_THROW("toplevel " + name + ": aside-x and aside-y go together");
+    }
+    if (asideX != nullptr)
+    {
+        const double far = std::numeric_limits<double>::max();
+        mAsidePosition = juce::Point<double>(
+            ReadOptionalNumberAttribute<double>("aside-x", node, style, 0.0, far, &constants),
+            ReadOptionalNumberAttribute<double>("aside-y", node, style, 0.0, far, &constants));
+    }
 }
 
 void ATopLevelComponent::UpdateAfterChildrenLoading()
@@ -213,7 +228,7 @@ void ATopLevelComponent::OpenComponent()
                         mParent->getHeight());
     mBackdrop.SetGLOverlayColour(HasFlag(kDarkeningParent) ? mDarkeningColour
                                                            : juce::Colour(kNoDarkening));
-    mBackdrop.setVisible(true);
+    mBackdrop.setVisible(!mAside);
     SmartComponent::setVisible(true);
     UpdatePosition();
     mBackdrop.toFront(false);
@@ -228,6 +243,10 @@ void ATopLevelComponent::OpenComponent()
 
 void ATopLevelComponent::CloseComponent()
 {
+    if (mAside)
+    {
+        StepBack();
+    }
     mBackdrop.setVisible(false);
     setAlwaysOnTop(false);
     if (mFocusHost != nullptr)
@@ -253,8 +272,61 @@ void ATopLevelComponent::CloseComponent()
     mReferencePosition = mDeclaredPosition;
 }
 
+juce::Point<int> ATopLevelComponent::ScaledPosition(double x, double y) const
+{
+    const juce::Rectangle<int> declared = GetDeclaredBounds();
+    const double scaleX = declared.getWidth() > 0 ? getWidth() / double(declared.getWidth()) : 1.0;
+    const double scaleY =
+        declared.getHeight() > 0 ? getHeight() / double(declared.getHeight()) : 1.0;
+    return {juce::roundToInt(x * scaleX), juce::roundToInt(y * scaleY)};
+}
+
+void ATopLevelComponent::StepAside()
+{
+    if (!isVisible() || mAside)
+    {
+        return;
+    }
+    mAside = true;
+    mPositionBeforeAside = getPosition();
+    mBackdrop.setVisible(false);
+    UpdatePosition();
+}
+
+void ATopLevelComponent::StepBack()
+{
+    if (!mAside)
+    {
+        return;
+    }
+    mAside = false;
+    if (mAsidePosition)
+    {
+        // Its declared place at the current scale (the editor may have been resized meanwhile),
+        // else where it was.
+        const juce::Rectangle<int> declared = GetDeclaredBounds();
+        setTopLeftPosition(declared.isEmpty() ? mPositionBeforeAside
+                                              : ScaledPosition(declared.getX(), declared.getY()));
+    }
+    if (isVisible())
+    {
+        mBackdrop.setVisible(true);
+        mBackdrop.toFront(false);
+        toFront(false);
+        UpdatePosition();
+    }
+}
+
 void ATopLevelComponent::UpdatePosition()
 {
+    if (mAside)
+    {
+        if (mAsidePosition)
+        {
+            setTopLeftPosition(ScaledPosition(mAsidePosition->x, mAsidePosition->y));
+        }
+        return;
+    }
     juce::Component* parent = getParentComponent();
     if (!mReferencePosition.mReferences.empty())
     {
@@ -401,6 +473,16 @@ bool ATopLevelComponent::CreateSignalOnDemand(const std::string& name)
 
 bool ATopLevelComponent::CreateSlotOnDemand(const std::string& name)
 {
+    if (name == "StepAside")
+    {
+        RegisterSlot<void()>(name, [this] { StepAside(); });
+        return true;
+    }
+    if (name == "StepBack")
+    {
+        RegisterSlot<void()>(name, [this] { StepBack(); });
+        return true;
+    }
     if (name == "SetReferencePosition")
     {
         RegisterSlot<void(const std::string&)>(name, [this](const std::string& reference)

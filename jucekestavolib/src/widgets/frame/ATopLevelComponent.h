@@ -8,6 +8,7 @@
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
@@ -26,6 +27,10 @@ class SShared;
  *
  * The backdrop is a child of the parent (not of this component), added when the children are
  * loaded and shown only while this component is open.
+ *
+ * While open, the panel can step aside (the slot "StepAside") so that the user reaches what it
+ * covers: its backdrop goes, clicks reach the parent, and it moves to "aside-x", "aside-y" (in the
+ * units of its own x and y) when the element gives them. "StepBack", and closing, put it back.
  * @thread message
  */
 class ATopLevelComponent : public OpenGLRenderedSmartComponent,
@@ -78,6 +83,14 @@ public:
 
     void UpdatePosition();
 
+    /** The panel leaves what it covers to the user, as the class comment says; nothing while
+        closed. */
+    void StepAside();
+    /** The panel takes its place again, with its backdrop. */
+    void StepBack();
+
+    bool IsAside() const { return mAside; }
+
     // Listener side: the backdrop, the parent and the focus host.
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;
@@ -122,6 +135,8 @@ protected:
 private:
     void SetFocusHost(DeclarativeUI::SmartComponent* host);
     void SetReferencePosition(const std::string& reference);
+    /** A declared position (the units of the element's x and y) at the panel's current scale. */
+    juce::Point<int> ScaledPosition(double x, double y) const;
 
     std::unique_ptr<VoidSignal> mOpenFinished;
     DeclarativeUI::SmartComponent mBackdrop;
@@ -132,5 +147,8 @@ private:
     bool mOverlayDisabled = false;
     DeclarativeUI::ReferencePosition mDeclaredPosition;
     bool mOpening = false;
+    bool mAside = false;
+    std::optional<juce::Point<double>> mAsidePosition;
+    juce::Point<int> mPositionBeforeAside;
 };
 } // namespace Kestavo::JuceKestavoLib

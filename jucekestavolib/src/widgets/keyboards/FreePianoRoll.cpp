@@ -6,6 +6,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/keyboards/RollStepLines.h"
 #include "widgets/pianoroll/PianoRollOverlaps.h"
 #include "widgets/pianoroll/PianoRollScale.h"
 #include "widgets/pianoroll/PianoRollSlots.h"
@@ -842,13 +843,20 @@ void FreePianoRoll<N>::PaintCells(juce::Graphics& g, float width, float height) 
     const float groupWidth = width / static_cast<float>(groups);
     const float rowHeight = height / static_cast<float>(mRows);
     const uint16_t mask = GetPianoRollScaleMask(mScaleIndex);
+    // Groups narrower than a pixel column would blend dark and light in every column: the row is
+    // filled once with that blend instead of once per group.
+    const bool blended = groupWidth < 1.0f;
+    const int32_t fills = blended ? 1 : groups;
     for (int32_t row = 0; row < mRows; ++row)
     {
         const int32_t pitch = mLowestNote + mRows - 1 - row;
         const bool inScale = mScaleIndex != 0 && ((mask >> (pitch % 12)) & 1) != 0;
-        for (int32_t group = 0; group < groups; ++group)
+        for (int32_t group = 0; group < fills; ++group)
         {
-            juce::Colour colour = group % 2 == 0 ? mColours.mBgDark : mColours.mBgLight;
+            juce::Colour colour = blended
+                                      ? mColours.mBgDark.interpolatedWith(mColours.mBgLight, 0.5f)
+                                  : group % 2 == 0 ? mColours.mBgDark
+                                                   : mColours.mBgLight;
             if (inScale)
             {
                 colour = colour.interpolatedWith(mColours.mNotes, kScaleRowTint);
@@ -859,7 +867,7 @@ void FreePianoRoll<N>::PaintCells(juce::Graphics& g, float width, float height) 
             }
             g.setColour(colour);
             g.fillRect(static_cast<float>(group) * groupWidth, static_cast<float>(row) * rowHeight,
-                       groupWidth, rowHeight);
+                       blended ? width : groupWidth, rowHeight);
         }
     }
 }
@@ -899,11 +907,8 @@ template <std::size_t N> void FreePianoRoll<N>::PaintSmartComponent(juce::Graphi
     PaintCells(g, width, height);
 
     g.setColour(mColours.mLines);
-    for (int32_t step = 0; step < mSteps; ++step)
-    {
-        g.fillRect(static_cast<int>(static_cast<float>(step) * stepWidth + 0.5f), 0, 1,
-                   getHeight());
-    }
+    FillStepLines(mSteps, stepWidth,
+                  [&g, this](int x, int columns) { g.fillRect(x, 0, columns, getHeight()); });
     for (int32_t row = 0; row < mRows; ++row)
     {
         g.fillRect(0, static_cast<int>(static_cast<float>(row) * rowHeight + 0.5f), getWidth(), 1);

@@ -6,6 +6,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/keyboards/FreePianoRoll.h"
+#include "widgets/keyboards/RollStepLines.h"
 #include "widgets/pianoroll/colour/VelocityColour.h"
 
 #include <algorithm>
@@ -513,11 +514,8 @@ template <std::size_t N> void FreeVelocityRoll<N>::PaintSmartComponent(juce::Gra
         g.fillRect(getLocalBounds());
     }
     g.setColour(mColours.mLines);
-    for (int32_t step = 0; step < mSteps; ++step)
-    {
-        g.fillRect(static_cast<int>(static_cast<float>(step) * stepWidth + 0.5f), 0, 1,
-                   getHeight());
-    }
+    FillStepLines(mSteps, stepWidth,
+                  [&g, this](int x, int columns) { g.fillRect(x, 0, columns, getHeight()); });
 
     const NoteTable& shown = mPreviewOn ? mPreview : mCurrent;
     const auto pass = [&](auto wanted)

@@ -3,6 +3,7 @@
 #include "math/mapping/ValueRange.h"
 #include "widgets/keyboards/IKeyboard.h"
 #include "widgets/keyboards/PianoRoll.h"
+#include "widgets/keyboards/RollStepLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,12 +137,12 @@ void PianoRoll::PaintGridLines(juce::Graphics& g, float width, float height, flo
     g.setColour(mLinesColor);
     if (height > 0.0f)
     {
-        for (uint32_t step = 0; step < mSteps; ++step)
-        {
-            g.fillRect(juce::Rectangle<float>(
-                static_cast<float>(Trunc(static_cast<float>(step) * stepWidth + 0.5f)), 0.0f, 1.0f,
-                height));
-        }
+        FillStepLines(mSteps, stepWidth,
+                      [&g, height](int x, int columns)
+                      {
+                          g.fillRect(juce::Rectangle<float>(static_cast<float>(x), 0.0f,
+                                                            static_cast<float>(columns), height));
+                      });
     }
     if (width > 0.0f)
     {

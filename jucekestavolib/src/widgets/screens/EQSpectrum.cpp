@@ -9,6 +9,7 @@
 #include "actions/easing/Easing.h"
 #include "graphics/ADrawable.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "math/mapping/ValueRange.h"
 #include "widgets/filterScreen/GLDrawing.h"
@@ -1554,7 +1555,8 @@ void EQSpectrum::PaintSmartComponent(juce::Graphics& g)
     g.setColour(mLegendColour);
     for (const LegendLabel& label : GetLegendLabels())
     {
-        g.drawText(label.mText, label.mBounds, juce::Justification::centredRight, false);
+        g.drawText(ToJuceString(label.mText), label.mBounds, juce::Justification::centredRight,
+                   false);
     }
 }
 } // namespace Kestavo::JuceKestavoLib

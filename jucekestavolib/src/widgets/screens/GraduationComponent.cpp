@@ -7,6 +7,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "math/mapping/PotardMappingUtils.h"
 
@@ -323,7 +324,8 @@ void GraduationComponent::DrawVerticalGraduation(juce::Graphics& g, float positi
     {
         const float fontHeight = font.getHeight();
         g.setColour(textColour);
-        g.drawText(LabelOf(labelValue), static_cast<int>(static_cast<float>(textX) * s),
+        g.drawText(ToJuceString(LabelOf(labelValue)),
+                   static_cast<int>(static_cast<float>(textX) * s),
                    static_cast<int>(position - fontHeight * 0.5f),
                    static_cast<int>(static_cast<float>(textWidth) * s),
                    static_cast<int>(fontHeight), juce::Justification(justification), false);
@@ -359,9 +361,10 @@ void GraduationComponent::PaintSmartComponent(juce::Graphics& g)
         if (mDrawText)
         {
             const std::string label = LabelOf(graduation.mLabelValue);
-            const int labelWidth = static_cast<int>(std::ceil(font.getStringWidthFloat(label)));
+            const int labelWidth =
+                static_cast<int>(std::ceil(font.getStringWidthFloat(ToJuceString(label))));
             g.setColour(textColour);
-            g.drawText(label,
+            g.drawText(ToJuceString(label),
                        static_cast<int>(graduation.mPosition - static_cast<float>(labelWidth / 2)),
                        0, labelWidth, height, juce::Justification(justification), true);
         }

@@ -8,6 +8,7 @@
 #include "graphics/ADrawable.h"
 #include "graphics/feedback/FeedbackStreamBuffer.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/filterScreen/GLDrawing.h"
 
 #include <algorithm>
@@ -1060,20 +1061,21 @@ void Spectrum::PaintSmartComponent(juce::Graphics& g)
             const int x = static_cast<int>(mLabelledLines[i]) - 50;
             if (mFrequencyLabelsOnTop)
             {
-                g.drawText(mLabelTexts[i], x, 0, 100, static_cast<int>(fs),
+                g.drawText(ToJuceString(mLabelTexts[i]), x, 0, 100, static_cast<int>(fs),
                            juce::Justification::centred, false);
             }
             else
             {
-                g.drawText(mLabelTexts[i], x, static_cast<int>(height - 0.8f * fs), 100,
-                           static_cast<int>(fs), juce::Justification::centredBottom, false);
+                g.drawText(ToJuceString(mLabelTexts[i]), x, static_cast<int>(height - 0.8f * fs),
+                           100, static_cast<int>(fs), juce::Justification::centredBottom, false);
             }
         }
     }
     g.setColour(mAmplitudeLabelsColour);
     for (const AmplitudeLabel& label : GetAmplitudeLabels())
     {
-        g.drawText(label.mText, label.mBounds, juce::Justification::centredRight, false);
+        g.drawText(ToJuceString(label.mText), label.mBounds, juce::Justification::centredRight,
+                   false);
     }
 }
 

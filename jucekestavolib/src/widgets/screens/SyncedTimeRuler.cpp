@@ -5,6 +5,7 @@
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ constexpr std::array<float, SyncedTimeRuler::kLevels> kLevelAlphas{0.5f, 0.4f, 0
 // Label width in pixels of a text in the font, taken to the next integer.
 int TextWidth(const juce::Font& font, const char* text)
 {
-    return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
+    return static_cast<int>(std::ceil(font.getStringWidthFloat(ToJuceString(text))));
 }
 
 // The steps shared by the label and the tick visibility: level 0 is decided by the caller, the
@@ -325,7 +326,7 @@ void SyncedTimeRuler::PaintSyncedAxis(juce::Graphics& g)
             continue;
         }
         const int x = static_cast<int>(offset + i * px);
-        g.drawFittedText(FormatTickLabel(i), x, 0, std::max(wA, wB), r / 2,
+        g.drawFittedText(ToJuceString(FormatTickLabel(i)), x, 0, std::max(wA, wB), r / 2,
                          juce::Justification::centredLeft, 1);
     }
 }

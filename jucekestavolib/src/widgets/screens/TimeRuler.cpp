@@ -4,6 +4,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 
 #include <algorithm>
@@ -492,7 +493,7 @@ void TimeRuler::PaintTimeAxis(juce::Graphics& g)
     const int q = r / 4;
     const int labelHeight = static_cast<int>(font.getHeight() * 1.5f);
     const double labelWidth =
-        std::ceil(font.getStringWidthFloat(FormatFixed(mTotalLength + 0.25, 6)));
+        std::ceil(font.getStringWidthFloat(ToJuceString(FormatFixed(mTotalLength + 0.25, 6))));
     const auto width = static_cast<int>(labelWidth);
     double l = 1.0;
     double m = 1.0;
@@ -527,7 +528,7 @@ void TimeRuler::PaintTimeAxis(juce::Graphics& g)
         if (!sparse || std::fmod(v, m) == 0.0)
         {
             g.setColour(mMarkerTextColour);
-            g.drawFittedText(FormatTickValue(v), x - width / 2, q, width,
+            g.drawFittedText(ToJuceString(FormatTickValue(v)), x - width / 2, q, width,
                              std::min(r - q, labelHeight), juce::Justification::centred, 1);
             tick = q;
         }

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <limits>
@@ -65,7 +66,7 @@ float VelocityViewer::TextHeight(const std::string& text) const
         return 0.0f;
     }
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(GetTextPart().GetFont(), text, 0.0f, 0.0f);
+    glyphs.addLineOfText(GetTextPart().GetFont(), ToJuceString(text), 0.0f, 0.0f);
     return glyphs.getBoundingBox(0, -1, true).getHeight();
 }
 
@@ -151,11 +152,11 @@ void VelocityViewer::PaintSmartComponent(juce::Graphics& g)
     g.setFont(text.GetFont());
     const auto labelX = static_cast<int>(0.25f * width);
     const auto labelWidth = static_cast<int>(0.7f * width);
-    g.drawText(std::to_string(mLow), labelX, layout.mLowLabelY, labelWidth, layout.mLabelHeight,
-               juce::Justification::centredBottom, true);
+    g.drawText(ToJuceString(std::to_string(mLow)), labelX, layout.mLowLabelY, labelWidth,
+               layout.mLabelHeight, juce::Justification::centredBottom, true);
     if (layout.mRange)
     {
-        g.drawText(std::to_string(mHigh), labelX, layout.mHighLabelY, labelWidth,
+        g.drawText(ToJuceString(std::to_string(mHigh)), labelX, layout.mHighLabelY, labelWidth,
                    layout.mLabelHeight, juce::Justification::centredBottom, true);
     }
 }

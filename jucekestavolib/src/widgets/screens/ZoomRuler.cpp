@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 
 #include <algorithm>
@@ -176,7 +177,8 @@ void ZoomRuler::EmitZoomChanged()
 int ZoomRuler::GetLabelWidth() const
 {
     const juce::Font font = GetTextPart().GetFont();
-    return static_cast<int>(std::ceil(font.getStringWidthFloat(FormatFixed(mMaxValue + 0.25, 6))));
+    return static_cast<int>(
+        std::ceil(font.getStringWidthFloat(ToJuceString(FormatFixed(mMaxValue + 0.25, 6)))));
 }
 
 std::pair<double, double> ZoomRuler::ChooseSteps(double labelWidth, double pixelsPerUnit)
@@ -247,7 +249,7 @@ void ZoomRuler::PaintSmartComponent(juce::Graphics& g)
             continue;
         }
         g.fillRect(x, 0, 1, tickLength);
-        g.drawFittedText(FormatTickValue(v), x - t / 2, tickLength, t,
+        g.drawFittedText(ToJuceString(FormatTickValue(v)), x - t / 2, tickLength, t,
                          std::min(getHeight() - tickLength, labelHeight),
                          juce::Justification::centred, 1);
     }

@@ -58,7 +58,8 @@ extern "C" __attribute__((visibility("default"))) int
 VeltraneShootPluginEditor(const VeltranePluginEditorRequest* request, char* error,
                           std::size_t errorSize)
 {
-    if (request == nullptr || request->mBundle == nullptr || request->mImagePath == nullptr ||
+    if (request == nullptr || request->mBundle == nullptr ||
+        (request->mImagePath == nullptr && request->mScreenPath == nullptr) ||
         (request->mSetCount > 0 &&
          (request->mSetIds == nullptr || request->mSetValues == nullptr)) ||
         (request->mClickCount > 0 && request->mClicks == nullptr) ||

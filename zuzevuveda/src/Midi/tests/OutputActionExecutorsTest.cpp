@@ -141,6 +141,39 @@ std::vector<Row> Rows()
                     Text("AB"),
                     {{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x04, 0x01, 0x60, 0x41, 0x42, 0xF7}}});
     rows.push_back({"lcd 2 one 00", Make(T::Lcd, 2, -1), 0, 1, Text(std::string(1, '\0')), {}});
+    // The screen's payload: its characters in the keyboard's set (accented letters as their
+    // base letters, others as "?"), one byte each; its numbers, bytes that are no UTF-8 (a
+    // control number), masked to 7 bits as before, never a command of their own.
+    rows.push_back(
+        {"lcd 2 bytes F7 90",
+         Make(T::Lcd, 2, -1),
+         0,
+         1,
+         Text("\xF7\x90\x3C\x7F"),
+         {{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x04, 0x01, 0x60, 0x77, 0x10, 0x3C, 0x7F, 0xF7}}});
+    rows.push_back(
+        {"lcd 2 accented name",
+         Make(T::Lcd, 2, -1),
+         0,
+         1,
+         Text("\xC3\x89t\xC3\xA9 \xE2\x82\xAC"),
+         {{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x04, 0x01, 0x60, 'E', 't', 'e', ' ', '?', 0xF7}}});
+    // 150 two-byte characters are 150 characters on the keyboard, cut to 99.
+    {
+        std::string accents;
+        for (int i = 0; i < 150; ++i)
+        {
+            accents += "\xC3\xA0";
+        }
+        rows.push_back({"lcd 2 150 accented characters",
+                        Make(T::Lcd, 2, -1),
+                        0,
+                        1,
+                        Text(accents),
+                        {Concat({{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x04, 0x01, 0x60},
+                                 Bytes(99, 'a'),
+                                 {0xF7}})}});
+    }
     rows.push_back(
         {"lcd 2 150 bytes",
          Make(T::Lcd, 2, -1),
@@ -188,6 +221,19 @@ std::vector<Row> Rows()
                         ParamValue(0.0f),
                         {{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x03, 0x03, 0x01, 0x01,
                           0x7F, 0x00, 0xF7}}});
+        // The count is a 7-bit byte: clamped, never its low 8 bits.
+        for (const auto& [count, sent] : std::vector<std::pair<std::string, uint8_t>>{
+                 {"127", 0x7F}, {"128", 0x7F}, {"200", 0x7F}, {"-5", 0x00}})
+        {
+            colour.mValueTexts = {"000000," + count};
+            rows.push_back({"colour form count",
+                            colour,
+                            0,
+                            0,
+                            ParamValue(0.0f),
+                            {{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x03, 0x03, 0x01,
+                              0x01, 0x01, sent, 0xF7}}});
+        }
         colour.mValueTexts.clear();
         rows.push_back({"colour form no texts", colour, 0, 0, ParamValue(0.0f), {}});
         OutputAction text = Make(T::SetLedColorString, 2, 3);
@@ -200,6 +246,16 @@ std::vector<Row> Rows()
                         {Concat({{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x04, 0x02, 0x16, 0x03},
                                  Bytes(98, 'b'),
                                  {0xF7}})}});
+        // A text with the bytes F7 90 3C 7F: as they stand they would end the message and play
+        // note 60 at velocity 127. Each byte that is no character goes out as "?".
+        text.mValueTexts = {"Caf\xC3\xA9\xF7\x90\x3C\x7F"};
+        rows.push_back({"text form name with F7 90",
+                        text,
+                        0,
+                        2,
+                        ParamValue(0.0f),
+                        {{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x04, 0x02, 0x16, 0x03, 'C', 'a', 'f',
+                          'e', '?', '?', 0x3C, 0x7F, 0xF7}}});
     }
     {
         OutputAction connect = Make(T::Connect, 3, 1);
@@ -335,6 +391,55 @@ TEST_F(OutputActionExecutorsTest, AMaskedByteIsLoggedOncePerAction)
                     line.mText.find("masked to 7 bits") != std::string::npos;
     }
     EXPECT_EQ(warnings, 1u);
+}
+
+TEST(HardwareScreenEncodingTest, TextsAreSentInTheKeyboardsCharacters)
+{
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c)
+    {
+        ascii.push_back(static_cast<char>(c));
+    }
+    EXPECT_EQ(ToHardwareText(ascii), ascii);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C\xC3\x87\xC3\x91", "AEIOUCN"},
+        {"\xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC\xC3\xA7\xC3\xB1\xC3\xBF", "aeioucny"},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xC5\xA0koda \xC4\x8C"
+         "esk\xC3\xA1",
+         "Lodz Skoda Ceska"},
+        {"Stra\xC3\x9F"
+         "e \xC3\x86 \xC5\x92",
+         "Stra?e ? ?"},
+        {"\xE2\x82\xAC 5 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB9", "? 5 ?? ?"},
+        {"\xF7\x90\x3C\x7F", "??<\x7F"},
+        {"cut \xC3", "cut ?"},
+        {"\xC0\xAF overlong", "? overlong"},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        EXPECT_EQ(ToHardwareText(text), expected) << text;
+        for (const char c : ToHardwareText(text))
+        {
+            EXPECT_LT(static_cast<unsigned char>(c), 0x80) << text;
+        }
+    }
+}
+
+TEST(HardwareScreenEncodingTest, NamesAreCutAndCentredByTheKeyboardsCharacters)
+{
+    std::string accents;
+    for (int i = 0; i < 20; ++i)
+    {
+        accents += "\xC3\xA9";
+    }
+    EXPECT_EQ(ToHardwareText("\xF7\x90\xC3\xA9\x81", StrayBytes::Kept), "\xF7\x90"
+                                                                        "e\x81");
+    EXPECT_EQ(EncodeButtonLabels({{{accents, 1, 2}, {"B", 3, 4}, {"C", 5, 6}, {"D", 7, 8}}}).size(),
+              1u + 4u * 9u + 19u);
+    EXPECT_EQ(EncodeTitledText(1, "\xF7\x90"),
+              (Bytes{0x01, 0x01, 0x01, 0x00, 0x02, '?', '?', 0x00}));
+    EXPECT_EQ(CenterText("\xC3\xA9t\xC3\xA9", 7), "  ete  ");
 }
 
 TEST(HardwareScreenEncodingTest, Encoders)

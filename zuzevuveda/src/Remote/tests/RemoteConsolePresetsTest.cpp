@@ -6,6 +6,7 @@
 
 #include "ConsoleRoad.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "Preset/PresetBundle.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetsRootBuilder.h"
@@ -13,6 +14,7 @@
 #include "UserPresets/PlaylistController.h"
 #include "Vocabulary/ProductTable.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -119,8 +121,9 @@ protected:
     void Forget()
     {
         const fs::path instrument = mRoot / PresetsRootBuilder::kInstrumentFolder;
-        for (const char* bank : {"Factory/Alpha", "Factory/Beta", "User/Alpha", "User/Beta",
-                                 "User/Mine", "User/Multis", "User/My Bank", "User/Empty"})
+        for (const char* bank :
+             {"Factory/Alpha", "Factory/Beta", "User/Alpha", "User/Beta", "User/Mine",
+              "User/Multis", "User/My Bank", "User/Empty", "User/User"})
             fs::remove_all(instrument / bank);
     }
 
@@ -339,15 +342,55 @@ TEST_F(RemoteConsolePresetsTest, NextAndPrevWrapAroundTheResultsAndRefuseAnEmpty
     EXPECT_EQ(Ask("prev ignored arguments"), "Loaded preset: " + names[3]);
     EXPECT_TRUE(BecomesCurrent(names[3]));
 
+    // A search nothing matches: the results stay empty even listed again, and nothing loads.
     Held(
         [this]
         {
             Browser().mModel.mResultRows.clear();
             Browser().mModel.mCurrentRow = -1;
+            Browser().mModel.mSearchText = "no preset has this name";
             return 0;
         });
     EXPECT_EQ(Ask("next"), kLoadFailed);
     EXPECT_EQ(Ask("prev"), kLoadFailed);
+    EXPECT_EQ(CurrentName(), names[3]);
+    Held(
+        [this]
+        {
+            Browser().mModel.mSearchText.clear();
+            return 0;
+        });
+}
+
+TEST_F(RemoteConsolePresetsTest, NextAndPrevStepThroughTheCatalogueInAFreshInstance)
+{
+    // No editor has listed the results: the browser's list is empty, the catalogue is not.
+    ASSERT_TRUE(Held([this] { return Browser().mModel.mResultRows.empty(); }));
+    ASSERT_NE(Ask("list"), "");
+    const std::string prefix = "Loaded preset: ";
+    const std::string first = Ask("next");
+    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+    const std::string name = first.substr(prefix.size());
+    EXPECT_TRUE(BecomesCurrent(name));
+
+    // The steps follow the catalogue's order, as the browser lists it.
+    const std::vector<std::string> order = Held(
+        [this]
+        {
+            std::vector<std::string> shown;
+            for (const auto& row : Browser().mModel.mResultRows)
+                shown.push_back(row.id.name);
+            return shown;
+        });
+    ASSERT_GE(order.size(), 5u);
+    const auto at =
+        static_cast<size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+    ASSERT_LT(at, order.size());
+    const std::string after = order[(at + 1) % order.size()];
+    EXPECT_EQ(Ask("next"), prefix + after);
+    EXPECT_TRUE(BecomesCurrent(after));
+    EXPECT_EQ(Ask("prev"), prefix + name);
+    EXPECT_TRUE(BecomesCurrent(name));
 }
 
 TEST_F(RemoteConsolePresetsTest, CurrentPresetLoadingStateAndTransitions)
@@ -457,6 +500,31 @@ TEST_F(RemoteConsolePresetsTest, ExportWritesTheBankIntoTheDataFolderAndImportBr
             << command;
 }
 
+TEST_F(RemoteConsolePresetsTest, NoUserBankOfTheConsoleTakesAFactoryBanksName)
+{
+    // A bundle whose user preset names the factory bank, in any letter case.
+    for (const char* bank : {"Factory", "fACTORY"})
+    {
+        std::vector<PresetData> presets = {
+            PresetsRootBuilder::MakePreset(std::string("Sneaky ") + bank, bank, false)};
+        const fs::path bundle = DataFile(std::string("sneaky ") + bank + ".bundle");
+        ASSERT_TRUE(JuceKestavoLib::Export(bundle, presets, nullptr).success);
+        EXPECT_EQ(Ask("import " + Quoted(bundle.string())), "");
+        EXPECT_EQ(FilesOf(std::string("Sneaky ") + bank, "User"), 1u)
+            << "the import goes into the default user bank";
+        EXPECT_FALSE(fs::exists(mRoot / PresetsRootBuilder::kInstrumentFolder / "User" / bank));
+    }
+    EXPECT_NE(mCapture.Dump().find("Factory is a reserved bank name, the presets go to the bank "
+                                   "User"),
+              std::string::npos)
+        << mCapture.Dump();
+
+    ASSERT_EQ(Ask("load \"Warm Pad\""), "");
+    EXPECT_EQ(Ask("saveas factory \"Sneaky Save\""), "Error: factory is a reserved bank name");
+    EXPECT_FALSE(fs::exists(mRoot / PresetsRootBuilder::kInstrumentFolder / "User" / "factory"));
+    EXPECT_FALSE(PresetNamed("Sneaky Save"));
+}
+
 TEST_F(RemoteConsolePresetsTest, ExportAndSaveToRefuseFoldersThatAreNotThere)
 {
     TempFolder outside;
@@ -553,12 +621,25 @@ TEST_F(RemoteConsolePresetsTest, ImportChoosesByExtensionAndRefusesWhatIsNoBundl
 
 TEST_F(RemoteConsolePresetsTest, SavesWriteTheCurrentPresetWhereAsked)
 {
+    // A factory preset is not saved over: the reply says so, as the toolbar opens its dialog.
     ASSERT_EQ(Ask("load \"Warm Pad\""), "");
-    EXPECT_EQ(Ask("save"), "");
+    EXPECT_EQ(Ask("save"), "Error: the current preset can't be saved over (a factory preset, or "
+                           "one without a name or bank): use saveas bank name");
     EXPECT_EQ(Ask("saveas \"My Bank\" \"My Sound\""), "saved");
     EXPECT_EQ(FilesOf("My Sound", "My Bank"), 1u);
-    // Names that would be paths: the save's own checks keep every file below the presets root.
-    EXPECT_EQ(Ask("saveas \"../../Out\" \"x/../../Escaped\" ignored"), "saved");
+    // A user preset is saved over its own file, without an editor.
+    ASSERT_EQ(Ask("load \"User One\" Mine"), "");
+    ASSERT_TRUE(BecomesCurrent("User One"));
+    EXPECT_EQ(Ask("save"), "");
+    PresetData saved;
+    ASSERT_TRUE(PresetData::ReadPresetFile(mPaths[5], saved, 2));
+    EXPECT_EQ(saved.id.name, "User One");
+    EXPECT_GT(saved.id.saveTime, 0u) << "written by the save";
+    EXPECT_EQ(FilesOf("User One", "Mine"), 1u);
+    // Names that would be paths: the save's own checks refuse them, keep every file below the
+    // presets root, and the reply says that nothing was saved.
+    EXPECT_EQ(Ask("saveas \"../../Out\" \"x/../../Escaped\" ignored"),
+              "Error: the preset could not be saved as x/../../Escaped in ../../Out");
     const fs::path top = mRoot.parent_path().parent_path();
     for (const auto& entry : fs::recursive_directory_iterator(top))
     {

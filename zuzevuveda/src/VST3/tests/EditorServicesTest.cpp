@@ -2,6 +2,8 @@
 // accessibility-state file and the forwards to the mapping manager.
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Params/Preferences.h"
+#include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
@@ -10,6 +12,7 @@
 #include "VST3/PresetManager.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -19,6 +22,7 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 namespace N = InternalParamNames;
+namespace fs = std::filesystem;
 
 class EditorServicesTest : public TestSupport::ControllerFixture
 {
@@ -120,8 +124,7 @@ TEST_F(EditorServicesTest, AWriterKilledBeforeTheRenameLeavesThePreviousFileWhol
     const Writer writers[] = {
         {"accessibility state", mController->GetAccessibilityStatePath(),
          [&](bool on) { mController->WriteAccessibilityState(on); }},
-        {"sound-design marker",
-         Resources::GetInstance().GetUserDataFolder() + "sounddesignmode.txt",
+        {"sound-design marker", GetModeFilePath("sounddesign"),
          [&](bool on) { presets->SetSoundDesignMode(on); }},
     };
     for (const Writer& writer : writers)
@@ -141,7 +144,7 @@ TEST_F(EditorServicesTest, TheSoundDesignMarkerIsOnUnlessItsFirstCharacterIsZero
 {
     auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
     ASSERT_NE(presets, nullptr);
-    const std::string path = Resources::GetInstance().GetUserDataFolder() + "sounddesignmode.txt";
+    const std::string path = GetModeFilePath("sounddesign");
 
     const struct
     {
@@ -162,6 +165,68 @@ TEST_F(EditorServicesTest, TheSoundDesignMarkerIsOnUnlessItsFirstCharacterIsZero
     presets->ReadMarkerFiles();
     EXPECT_FALSE(presets->IsSoundDesignMarkerPresent());
     EXPECT_FALSE(presets->IsSoundDesignMode());
+}
+
+TEST_F(EditorServicesTest, TheModeMarkersCountInTheMakersFolderOnly)
+{
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    const std::string soundDesign = GetModeFilePath("sounddesign");
+    const std::string validator = GetModeFilePath("validator");
+    ASSERT_EQ(fs::path(soundDesign).parent_path().filename(), "Kestavo");
+    // The product's own folder below it is no place for them.
+    const std::string oldFolder = Resources::GetInstance().GetUserDataFolder();
+    ASSERT_FALSE(oldFolder.empty());
+    fs::create_directories(oldFolder);
+    std::ofstream(oldFolder + "sounddesignmode.txt") << "1";
+    std::ofstream(oldFolder + "validatormode.txt") << "1";
+    presets->ReadMarkerFiles();
+    EXPECT_FALSE(presets->IsSoundDesignMarkerPresent());
+    EXPECT_FALSE(presets->IsSoundDesignMode());
+    EXPECT_FALSE(presets->IsValidatorMode());
+
+    fs::create_directories(fs::path(validator).parent_path());
+    std::ofstream(validator) << "1";
+    presets->ReadMarkerFiles();
+    EXPECT_TRUE(presets->IsValidatorMode()) << "the validator marker alone";
+    EXPECT_FALSE(presets->IsSoundDesignMarkerPresent());
+
+    std::ofstream(soundDesign) << "1";
+    presets->ReadMarkerFiles();
+    EXPECT_TRUE(presets->IsSoundDesignMarkerPresent());
+    EXPECT_TRUE(presets->IsSoundDesignMode());
+    EXPECT_FALSE(presets->IsValidatorMode()) << "sound design mode wins over the validator's";
+
+    for (const std::string& path : {soundDesign, validator, oldFolder + "sounddesignmode.txt",
+                                    oldFolder + "validatormode.txt"})
+    {
+        std::remove(path.c_str());
+    }
+    presets->ReadMarkerFiles();
+    EXPECT_FALSE(presets->IsValidatorMode());
+}
+
+TEST_F(EditorServicesTest, SlotTextsAreKeptInTheSlotsPreferencesFile)
+{
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    const std::string folder = mFolder.File("exports with a space");
+    EXPECT_FALSE(presets->GetSlotValue("SoundDesign_export_folder_path", 0).has_value());
+    presets->SetSlotValue("SoundDesign_export_folder_path", 0, folder, false);
+    presets->SetSlotValue("Pref_Orvanta_PacksViewedCount", 0, "7", false);
+    EXPECT_EQ(presets->GetSlotValue("SoundDesign_export_folder_path", 0), folder);
+    // Saved at once: a fresh read of the preferences file holds them.
+    Preferences reread;
+    ASSERT_TRUE(reread.UseUserDataFolder());
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetGuiString("SoundDesign_export_folder_path"), folder);
+    EXPECT_EQ(reread.GetGuiString("Pref_Orvanta_PacksViewedCount"), "7");
+    // Nothing went to the parameters; a slot the controller does not have keeps nothing.
+    presets->SetSlotValue("SoundDesign_export_folder_path", 3, "/elsewhere", false);
+    presets->SetSlotValue("SoundDesign_export_folder_path", -1, "/elsewhere", false);
+    EXPECT_FALSE(presets->GetSlotValue("SoundDesign_export_folder_path", 3).has_value());
+    EXPECT_FALSE(presets->GetSlotValue("SoundDesign_export_folder_path", -1).has_value());
+    EXPECT_EQ(presets->GetSlotValue("SoundDesign_export_folder_path", 0), folder);
 }
 
 TEST_F(EditorServicesTest, TheMidiControllerSelectionGoesBackToTheFirstItem)

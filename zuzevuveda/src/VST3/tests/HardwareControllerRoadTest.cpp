@@ -17,6 +17,8 @@
 #include "RecordingMidiPort.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/JucedViewComp.h"
+#include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/MessageManager.h"
 
 #include <algorithm>
@@ -904,6 +906,60 @@ TEST_F(TessaroScreensRoadTest, TheMoreMenuOpensThePagesAndBackClosesIt)
     const std::vector<std::string> lists = WithIdentifier(payloads, "14");
     ASSERT_FALSE(lists.empty()) << ::testing::PrintToString(payloads);
     EXPECT_EQ(lists.back().find(" 00 " + Hex("Playlists") + " 00"), 2u) << lists.back();
+    ExpectNoScreenErrors();
+}
+
+TEST_F(TessaroScreensRoadTest, FilterBrowsingFromTheKeyboardOpensTheEditorsBrowserPage)
+{
+    StartTessaro();
+    Flush();
+    const auto page = [this]
+    {
+        JucedViewComp* root = mController->GetRootViewComp();
+        return root == nullptr ? nullptr
+                               : dynamic_cast<JuceKestavoLib::ATopLevelComponent*>(
+                                     root->FindChildByName("PresetToolbarPopup Container", true));
+    };
+    const auto home = [this]
+    {
+        for (int press = 0; press < 4 && mBrowser->GetState() != 0; ++press)
+        {
+            mScreens->OnBackButton(true);
+            mScreens->OnBackButton(false);
+        }
+        Flush();
+        return mBrowser->GetState() == 0;
+    };
+
+    // An editor open: the keyboard's filter browsing brings its browser page up.
+    Steinberg::IPlugView* view = mController->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr) << mCapture.Dump();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_FALSE(page()->isVisible());
+    Click(0); // TYPES
+    EXPECT_EQ(mBrowser->GetState(), 1);
+    EXPECT_TRUE(page()->isVisible());
+    Flush();
+    ASSERT_TRUE(home());
+    page()->CloseComponent();
+    view->release();
+
+    // No editor open: the request waits for the next one, which opens on the page.
+    Click(0);
+    EXPECT_EQ(mBrowser->GetState(), 1);
+    EXPECT_FALSE(page()->isVisible());
+    Flush();
+    ASSERT_TRUE(home());
+    view = mController->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(page()->isVisible()) << "the next editor opens on the browser page";
+    page()->CloseComponent();
+    view->release();
+    // The request was taken: a further editor opens as the user left it.
+    view = mController->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(page()->isVisible());
+    view->release();
     ExpectNoScreenErrors();
 }
 } // namespace

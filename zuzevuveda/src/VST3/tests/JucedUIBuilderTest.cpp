@@ -56,6 +56,7 @@
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "PresetBrowser/save/BrowserCombobox.h"
 #include "PresetBrowser/save/PresetSavePopup.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "PresetBrowser/toolbar/SimpleBrowserToolbarPreset.h"
 #include "RecordingBrowserViews.h"
 #include "RecordingLocalPresetManager.h"
@@ -121,6 +122,7 @@
 #include "lookandfeel/ALookAndFeel.h"
 #include "math/FloatToString.h"
 #include "math/mapping/ValueRange.h"
+#include "sounddesign/SoundDesignerWindow.h"
 #include "widgets/basic/ButtonControlled.h"
 #include "widgets/basic/CableInput.h"
 #include "widgets/basic/CableManager.h"
@@ -2479,6 +2481,21 @@ TEST_F(JucedUIBuilderTest, AControllerEditListShowsOnlyEditableSlotsAndCannotDel
     EXPECT_EQ(mController->GetSelectedParameterId(), res);
     mController->SetMidiLearnModeActive(false);
     root.removeFromDesktop();
+}
+
+TEST_F(JucedUIBuilderTest, ThePluginsBuilderGivesThePresetToolbarTheSoundDesignWindow)
+{
+    JuceKestavoLib::BrowserToolbarPreset::SetSoundDesignWindowFactory(nullptr);
+    auto builder = MakeBuilder(0);
+    JuceKestavoLib::BrowserToolbarPreset toolbar("Toolbar", mController->GetPresetManager(), false,
+                                                 0, 0);
+    const std::unique_ptr<JuceKestavoLib::ToolbarToolWindow> window =
+        toolbar.CreateSoundDesignerWindow(1280, 1024);
+    auto* tools =
+        dynamic_cast<JuceKestavoLib::SoundDesignManager::SoundDesignerWindow*>(window.get());
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->getName(), "Sound Design Manager");
+    EXPECT_FALSE(tools->IsKeptBehind()) << "an editor in a host: on top";
 }
 
 TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)

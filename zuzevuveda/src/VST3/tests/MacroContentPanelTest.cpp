@@ -7,10 +7,12 @@
 #include "Preset/IPresetManager.h"
 #include "TempFolder.h"
 #include "VST3/JucedViewComp.h"
+#include "VST3/UndoSystem.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/sliders/ISlider.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
@@ -400,18 +402,23 @@ TEST_F(MacroContentPanelTest, TheAddDestinationToggleStartsAndEndsAssignMode)
     std::vector<int32_t> opened;
     auto connection = SignalOf<void(int32_t)>(*panel, "OpenEditViewPanel")
                           .connect([&opened](int32_t part) { opened.push_back(part); });
+    int closed = 0;
+    auto closing = SignalOf<void()>(*panel, "CloseEditViewPanel").connect([&closed] { ++closed; });
     Button& add = *panel->GetAddDestination();
     const ParamId assign = Id("MapAssignModeOn");
     enum class End
     {
         Click,
         Slot,
-        Hide
+        Hide,
+        Touch,
+        MidiLearn
     };
-    for (End end : {End::Click, End::Slot, End::Hide})
+    for (End end : {End::Click, End::Slot, End::Hide, End::Touch, End::MidiLearn})
     {
         SCOPED_TRACE(static_cast<int>(end));
         opened.clear();
+        closed = 0;
         panel->setVisible(true);
         Click(add, juce::ModifierKeys(kLeft));
         EXPECT_TRUE(add.GetToggleState());
@@ -429,12 +436,120 @@ TEST_F(MacroContentPanelTest, TheAddDestinationToggleStartsAndEndsAssignMode)
             case End::Hide:
                 panel->NotifyShowingChanged(false);
                 break;
+            case End::Touch:
+                // A control of the panel touched: it becomes a destination, the mode ends.
+                mController->SetLastSelectedParameterId(Id("Cello"), false, false);
+                EXPECT_EQ(TargetOf(4), Id("Cello"));
+                break;
+            case End::MidiLearn:
+                mController->SetParamValue(2, Id("MIDI Assign"), ParamValue(1.0f));
+                mController->SetParamValue(2, Id("MIDI Assign"), ParamValue(0.0f));
+                break;
         }
         EXPECT_FALSE(add.GetToggleState());
         EXPECT_FALSE(Manager().IsMapAssignMode());
         EXPECT_FLOAT_EQ(mController->GetParamValue(assign), 0.0f);
+        EXPECT_EQ(closed, 1) << "what stepped aside for the touch comes back";
     }
     connection.disconnect();
+    closing.disconnect();
+}
+
+TEST_F(MacroContentPanelTest, DestinationChangesAreStepsOfTheHistoryThatUndoAndRedo)
+{
+    MapFourRows();
+    MacroContentPanel* panel = BuildPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsInitialised());
+    UndoSystem& history = mController->GetUndoHistory();
+
+    // The history's clock, after the real one (the steps recorded so far come from it) and moved
+    // by the test, for as long as the test runs.
+    struct Clock
+    {
+        static int64_t Steady()
+        {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
+
+        explicit Clock(UndoSystem& history)
+            : mHistory(history)
+        {
+            mHistory.SetClock([this] { return mNow; });
+        }
+
+        ~Clock() { mHistory.SetClock(&Steady); }
+
+        UndoSystem& mHistory;
+        int64_t mNow = Steady() + int64_t{10000} * 1000000;
+    } clock(history);
+
+    mController->SetUndoActive(true, false);
+    const auto later = [&clock] { clock.mNow += int64_t{1000} * 1000000; }; // a step of its own
+    const auto last = [&history] { return history.GetDescription(history.GetCurrentIndex()); };
+    const int before = history.GetSize();
+
+    // A deleted destination comes back with its range.
+    const ParamId minimum = Id("Macro1_MinValue2");
+    const ParamId maximum = Id("Macro1_MaxValue2");
+    mController->SetParamValue(2, minimum, ParamValue(0.3f));
+    mController->SetParamValue(2, maximum, ParamValue(0.8f));
+    const ParamId macro = Id("__Macro1");
+    const ParamId envelope = Id("VcfEnv");
+    const float macroBefore = mController->GetParamValue(macro);
+    const float envelopeBefore = mController->GetParamValue(envelope);
+    later();
+    panel->DeleteDestination(macro, 1);
+    ASSERT_EQ(TargetOf(1), kNoTarget);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(minimum), 0.0f) << "the index reset";
+    ASSERT_EQ(history.GetSize(), before + 1);
+    EXPECT_EQ(last(), "Macro 1 : Envelope to Cutoff --> ");
+    later();
+    history.Undo();
+    EXPECT_EQ(TargetOf(1), Id("VcfEnv"));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(minimum), 0.3f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(maximum), 0.8f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(macro), macroBefore) << "the macro stays";
+    EXPECT_FLOAT_EQ(mController->GetParamValue(envelope), envelopeBefore);
+    EXPECT_TRUE(panel->GetRows()[1].mButton->isVisible()) << "the row is back";
+    EXPECT_TRUE(history.CanRedo());
+    later();
+    history.Redo();
+    EXPECT_EQ(TargetOf(1), kNoTarget);
+    EXPECT_FALSE(panel->GetRows()[1].mButton->isVisible());
+    EXPECT_EQ(history.GetSize(), before + 1) << "a replay records nothing";
+
+    // A destination added by a touch in assign mode.
+    later();
+    panel->BeginAssignMode();
+    mController->SetLastSelectedParameterId(Id("Cello"), false, false);
+    // The first index of the free run at the end: the gap at index 1 stays.
+    ASSERT_EQ(TargetOf(4), Id("Cello"));
+    EXPECT_EQ(TargetOf(1), kNoTarget);
+    EXPECT_EQ(last(), "Macro 1 :  --> Cello");
+    later();
+    history.Undo();
+    EXPECT_EQ(TargetOf(4), kNoTarget);
+    later();
+    history.Redo();
+    EXPECT_EQ(TargetOf(4), Id("Cello"));
+
+    // A range edit of a destination is a step of its own (the cutoff's: a switch's range is
+    // always all of it).
+    const ParamId rangeMax = Id("Macro1_MaxValue1");
+    const float maxBefore = mController->GetParamValue(rangeMax);
+    later();
+    mController->BeginEdit(11, rangeMax);
+    mController->SetParamValue(11, rangeMax, ParamValue(0.4f));
+    mController->EndEdit(11, rangeMax);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(rangeMax), 0.4f);
+    later();
+    history.Undo();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(rangeMax), maxBefore);
+    EXPECT_EQ(TargetOf(4), Id("Cello")) << "only the range edit went back";
+    EXPECT_EQ(TargetOf(0), Id("VcfCutoff"));
 }
 
 TEST_F(MacroContentPanelTest, DraggingAnEnvelopePointIsOneGestureOnTheRowMinimum)

@@ -17,6 +17,8 @@
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/save/BrowserCombobox.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "TempFolder.h"
 #include "UserPresets/PlaylistController.h"
 #include "UserPresets/views/PlaylistComponent.h"
 #include "UserPresets/views/PlaylistsMenu.h"
@@ -33,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +114,12 @@ protected:
     {
         mUserFolder = fs::u8path(JuceKestavoLib::GetUserPresetsFolder()) / "Veltrane V2" / "User";
         WriteLibrary(library);
+        Open(background, waitForTheBind);
+    }
+
+    /** The controller on the library as it is, its GUI shown and the page opened. */
+    void Open(bool background, bool waitForTheBind = true)
+    {
         if (background)
         {
             ::setenv("VELTRANE_TEST_BACKGROUND_FILL", "1", 1);
@@ -282,6 +291,39 @@ protected:
                     return true;
             }
         return false;
+    }
+
+    /** The controller gone, as when the host closes the plug-in. */
+    void Close()
+    {
+        mRoot->removeFromDesktop();
+        mRoot = nullptr;
+        ControllerFixture::TearDown();
+        mController = nullptr;
+    }
+
+    /** The row of the factory preset of that name in the results; -1 without one. */
+    int32_t FactoryRow(const std::string& name)
+    {
+        const auto& rows = Browser().mModel.mResultRows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id.name == name && rows[i].id.isFactory)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    /** Loads the factory preset from its row and waits until it is current. */
+    bool LoadFactory(const std::string& name)
+    {
+        const int32_t row = FactoryRow(name);
+        if (row < 0 || !Browser().LoadResult(row))
+            return false;
+        return RunMessageThread(
+            [this, name]
+            {
+                const PresetData* current = mController->GetPresetManager()->GetCurrentPreset();
+                return current != nullptr && current->id.name == name;
+            });
     }
 
     fs::path mUserFolder;
@@ -688,6 +730,106 @@ TEST_F(ShippedBrowserPageTest, ARenamedBankKeepsItsChipItsFilterAndTheInfoPanel)
     EXPECT_TRUE(fs::exists(mController->GetPresetManager()->GetCurrentPresetFilePath()));
 }
 } // namespace
+
+TEST_F(ShippedBrowserPageTest, AFactoryPresetKeepsItsLikeAndTagsAcrossLoadsARestartAndARebuild)
+{
+    Start(kSmallLibrary, false);
+    const fs::path shipped = Browser().GetShippedPresetsFolder();
+    const fs::path cathedral = shipped / "Veltrane V2" / "Factory" / "Factory" / "Cathedral";
+    const std::string shippedBytes = Kestavo::TestSupport::TempFolder::Read(cathedral);
+    const fs::path users = fs::u8path(JuceKestavoLib::GetUserPresetsFolder());
+    const fs::path sideFile =
+        users / "FactoryEdit" / "Veltrane V2" / "Factory" / "Factory" / "Cathedral.info";
+    const auto heart = [this]() -> Button&
+    { return Named<Button>(JuceKestavoLib::BrowserToolbarPreset::kFavoriteButton); };
+    const auto likedRow = [this]
+    {
+        const int32_t row = FactoryRow("Cathedral");
+        return row >= 0 &&
+               Browser().mModel.IsFavorite(std::to_string(Browser().mModel.mResultRows[row].key));
+    };
+    const auto tagsOfCathedral = [this]
+    {
+        const int32_t row = FactoryRow("Cathedral");
+        std::vector<std::string> tags;
+        if (row >= 0)
+            tags = Browser().mModel.GetPresetTagNames(Browser().mModel.mResultRows[row].path);
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    };
+
+    // The heart of the top bar on the loaded factory preset.
+    ASSERT_TRUE(LoadFactory("Cathedral"));
+    Click(heart());
+    Settle();
+    EXPECT_TRUE(heart().GetToggleState());
+    EXPECT_TRUE(likedRow());
+    EXPECT_TRUE(fs::is_regular_file(sideFile)) << "the like lives in the user's folder";
+    // Another preset, then back: the heart is still lit.
+    ASSERT_TRUE(LoadFactory("Chamber Violas"));
+    Settle();
+    EXPECT_FALSE(heart().GetToggleState());
+    ASSERT_TRUE(LoadFactory("Cathedral"));
+    Settle();
+    EXPECT_TRUE(heart().GetToggleState());
+    EXPECT_TRUE(mController->GetPresetManager()->GetCurrentPreset()->id.isFavorite);
+
+    // A tag from the result list's menu, and one over every row, factory rows among them.
+    auto& list = Named<JuceKestavoLib::PresetsResultList>("PRL Body");
+    ASSERT_TRUE(list.ToggleTag("Red", list.GetTagsOfRows({FactoryRow("Cathedral")})));
+    std::vector<int32_t> everyRow(Browser().mModel.mResultRows.size());
+    std::iota(everyRow.begin(), everyRow.end(), 0);
+    ASSERT_TRUE(list.ToggleTag("Blue", list.GetTagsOfRows(everyRow)));
+    EXPECT_EQ(tagsOfCathedral(), (std::vector<std::string>{"Blue", "Red"}));
+    int32_t factoryRows = 0;
+    for (const auto& row : Browser().mModel.mResultRows)
+        if (row.id.isFactory)
+        {
+            ++factoryRows;
+            const std::vector<std::string> tags = Browser().mModel.GetPresetTagNames(row.path);
+            EXPECT_NE(std::find(tags.begin(), tags.end(), "Blue"), tags.end()) << row.id.name;
+        }
+    EXPECT_EQ(factoryRows, 18);
+    EXPECT_NE(Kestavo::TestSupport::TempFolder::Read(users / "Shared" / "Tags" / "Red.json")
+                  .find("/Veltrane V2/Factory/Factory/Cathedral"),
+              std::string::npos);
+
+    // A restart, then a rebuild of the catalogue from the files.
+    for (const bool rebuild : {false, true})
+    {
+        SCOPED_TRACE(rebuild ? "rebuilt" : "restarted");
+        Close();
+        if (rebuild)
+            for (const char* file : {"db.db3", "db.db3-wal", "db.db3-shm"})
+                fs::remove(users / file);
+        Open(false);
+        EXPECT_TRUE(likedRow());
+        EXPECT_EQ(tagsOfCathedral(), (std::vector<std::string>{"Blue", "Red"}));
+    }
+
+    // Unliked, it stays so through a rebuild too.
+    ASSERT_TRUE(LoadFactory("Cathedral"));
+    Settle();
+    ASSERT_TRUE(heart().GetToggleState());
+    Click(heart());
+    Settle();
+    EXPECT_FALSE(likedRow());
+    Close();
+    fs::remove(users / "db.db3");
+    Open(false);
+    EXPECT_FALSE(likedRow());
+
+    // Nothing of it reached the bundle.
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(cathedral), shippedBytes);
+    EXPECT_FALSE(fs::exists(shipped / "FactoryEdit"));
+    // The tags go again, from the list of this controller.
+    auto& reopened = Named<JuceKestavoLib::PresetsResultList>("PRL Body");
+    reopened.ToggleTag("Red", reopened.GetTagsOfRows({FactoryRow("Cathedral")}));
+    std::vector<int32_t> rows(Browser().mModel.mResultRows.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    reopened.ToggleTag("Blue", reopened.GetTagsOfRows(rows));
+    fs::remove_all(users / "FactoryEdit");
+}
 
 TEST_F(ShippedBrowserPageTest, ReleasingTheHardwaresShiftRepaintsThePageWhileItShows)
 {

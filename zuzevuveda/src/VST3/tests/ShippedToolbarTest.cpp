@@ -13,6 +13,7 @@
 #include "Resources.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 #include "TourOffered.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
@@ -459,6 +460,57 @@ TEST_F(ShippedToolbarTest, WhatTheShippedExportWritesTheShippedImportDialogLists
             << kind;
     EXPECT_FALSE(filter.isFileSuitable(
         juce::File(juce::String::fromUTF8((disk.Path() / "notes.txt").c_str()))));
+}
+
+TEST_F(ShippedToolbarTest, ABundleThatNamesTheFactoryBankIsImportedIntoTheUserBankUser)
+{
+    // A user's preset made from a factory one, its bank the factory bank's name, bundled by the
+    // preset tool.
+    Kestavo::TestSupport::TempFolder disk;
+    const std::string cathedral =
+        std::string(VELTRANE_BUNDLE_DIR) +
+        "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Cathedral";
+    const fs::path sneaky = disk.Path() / "imp" / "Factory" / "Sneaky";
+    fs::create_directories(sneaky.parent_path());
+    const auto tool = [](const std::string& arguments)
+    { return Kestavo::TestSupport::RunTool(VELTRANE_PRESET_TOOL, arguments); };
+    ASSERT_EQ(tool("write '" + sneaky.string() + "' --from '" + cathedral +
+                   "' @pack=Factory @isFactory=0")
+                  .mStatus,
+              0);
+    const fs::path bundle = disk.Path() / "factory-bank.zip";
+    ASSERT_EQ(tool("bundle '" + bundle.string() + "' '" + sneaky.string() + "'").mStatus, 0);
+
+    // Import... from the settings menu, the dialog answering the bundle.
+    mToolbar->SetFileChooserRunner(
+        [&](const JuceKestavoLib::DeclarativeUI::FileChooserRequest&)
+        { return juce::Array<juce::File>{juce::File(juce::String::fromUTF8(bundle.c_str()))}; });
+    mToolbar->mMenuChooser = [](const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text == "Import...")
+                return it.getItem().itemID;
+        return 0;
+    };
+    Click(Named(BrowserToolbarPreset::kSettingsButton));
+    mToolbar->mMenuChooser = {};
+
+    const fs::path user = Manager().GetPresetsRoot() / "Veltrane V2" / "User";
+    EXPECT_TRUE(fs::is_regular_file(user / "User" / "Sneaky")) << mCapture.Dump();
+    EXPECT_FALSE(fs::exists(user / "Factory"));
+    const std::vector<std::string> userBanks = Browser()->GetPackNamesByFactory(1);
+    EXPECT_EQ(std::find(userBanks.begin(), userBanks.end(), "Factory"), userBanks.end());
+    EXPECT_NE(std::find(userBanks.begin(), userBanks.end(), "User"), userBanks.end());
+    for (const PresetResultRow& row : Rows())
+        if (row.id.name == "Sneaky")
+        {
+            EXPECT_FALSE(row.id.isFactory);
+            EXPECT_EQ(row.id.pack, "User");
+        }
+    EXPECT_NE(mCapture.Dump().find("Factory is a reserved bank name, the presets go to the bank "
+                                   "User"),
+              std::string::npos);
+    fs::remove_all(user / "User");
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

@@ -56,6 +56,19 @@ TEST_F(DevAidsTest, AModeIsOnWhenItsFileExistsEvenEmpty)
         << "nothing written";
 }
 
+TEST_F(DevAidsTest, AWordThatIsNoFileNameHasNoMode)
+{
+    // Files the words would reach if they were joined as they are.
+    std::filesystem::create_directories(mDataRoot.Path() / "Kestavo");
+    std::ofstream{mDataRoot.Path() / "xmode.txt"};
+    std::ofstream{mDataRoot.Path() / "Kestavo" / "mode.txt"};
+    EXPECT_FALSE(UIBuilder::HasModeFile("../x"));
+    EXPECT_FALSE(UIBuilder::HasModeFile(""));
+    // A folder of a mode file's name is no mode file.
+    std::filesystem::create_directories(mDataRoot.Path() / "Kestavo" / "tooltipmode.txt");
+    EXPECT_FALSE(UIBuilder::HasModeFile("tooltip"));
+}
+
 TEST_F(DevAidsTest, TheDebugWindowOpensOnceAndListensToEveryComponent)
 {
     Build();

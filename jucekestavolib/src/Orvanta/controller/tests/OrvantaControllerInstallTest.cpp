@@ -3,6 +3,7 @@
 
 #include "LogCapture.h"
 #include "OrvantaStoreFixture.h"
+#include "Preset/AudioSample.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,15 +15,10 @@ using Kestavo::StoreTests::Matching;
 using Support::FakePackDownload;
 using Calls = std::vector<std::string>;
 
-class OrvantaInstallTest : public Kestavo::StoreTests::StoreFixture
+class OrvantaInstallFixture : public Kestavo::StoreTests::StoreFixture
 {
 protected:
-    OrvantaInstallTest()
-    {
-        mManager.mOwned = {20, 21};
-        // The samples folder exists, so that it is the one of the data root.
-        Support::PresetsRootBuilder(SamplesFolder()).WriteText("Other/keep.wav", "keep");
-    }
+    OrvantaInstallFixture() { mManager.mOwned = {20, 21}; }
 
     fs::path Factory() const { return mController->mModel.mPresetsRoot; }
 
@@ -54,7 +50,85 @@ protected:
         struct stat info = {};
         return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
+
+    /** Entries an installation left beside what it replaced. */
+    static std::size_t Backups(const fs::path& folder)
+    {
+        std::size_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            count += entry.path().filename().string().rfind(".replaced-", 0) == 0 ? 1 : 0;
+        return count;
+    }
 };
+
+class OrvantaInstallTest : public OrvantaInstallFixture
+{
+protected:
+    OrvantaInstallTest()
+    {
+        // The samples folder exists, so that it is the one of the data root.
+        Support::PresetsRootBuilder(SamplesFolder()).WriteText("Other/keep.wav", "keep");
+    }
+};
+
+/** A fresh machine: the data root has no samples folder yet. */
+class OrvantaFreshRootInstallTest : public OrvantaInstallFixture
+{
+};
+
+TEST_F(OrvantaFreshRootInstallTest, AnOwnedPackInstallsItsSamplesIntoAFolderNotMadeYet)
+{
+    OrvantaController& store = *mController;
+    ASSERT_FALSE(fs::exists(SamplesFolder()));
+    // The folder as the samples manager names it: with its trailing separator.
+    ASSERT_EQ(GetUserSamplesFolder(""), SamplesFolder().string() + "/");
+    DownloadOwned("Owned One", 20);
+    Support::LogCapture capture;
+    store.InstallCurrentPack();
+
+    EXPECT_EQ(Support::TempFolder::Read(SamplesFolder() / "Owned One" / "a.wav"), "RIFF");
+    EXPECT_TRUE(fs::exists(PackPresets("Owned One") / "Warm Strings"));
+    EXPECT_EQ(Support::TempFolder::Read(SharedFolder() / "Owned One" / "shared.txt"), "s");
+    EXPECT_FALSE(capture.Contains("lies outside the store's folders")) << capture.Dump();
+    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    EXPECT_EQ(store.mPackStates[20], OrvantaController::Installed);
+    EXPECT_EQ(Events("Install Pack"), 1u);
+    EXPECT_EQ(Events("Error Installing"), 0u);
+}
+
+TEST_F(OrvantaFreshRootInstallTest, AnInstallationThatFailsPartWayLeavesNothingAndOffersThePack)
+{
+    OrvantaController& store = *mController;
+    DownloadOwned("Owned One", 20);
+    // The presets and the shared files copy; a special file among the samples is refused.
+    const fs::path pipe = Downloaded("Owned One") / "Samples" / "Owned One" / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    store.InstallCurrentPack();
+
+    EXPECT_EQ(Events("Error Installing"), 1u);
+    EXPECT_FALSE(fs::exists(PackPresets("Owned One")));
+    EXPECT_FALSE(fs::exists(Factory() / "Owned One.json"));
+    EXPECT_FALSE(fs::exists(SharedFolder())) << "made by the installation, taken back";
+    EXPECT_FALSE(fs::exists(SamplesFolder())) << "made by the installation, taken back";
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '" +
+                     fs::weakly_canonical(Factory()).generic_string() +
+                     "/%' AND file_path LIKE "
+                     "'%Owned One%'"),
+              "0");
+    EXPECT_FALSE(store.IsPackInstalled("Owned One"));
+    // Offered again: the pack's state and page are an owned pack's, nothing under way.
+    EXPECT_EQ(store.mPackStates[20], OrvantaController::OwnedPack);
+    EXPECT_EQ(store.mPageState, OrvantaController::OwnedPage);
+    EXPECT_FALSE(store.mInstallRequested);
+    EXPECT_TRUE(fs::exists(Downloaded("Owned One") / "Presets"));
+
+    // Once the download is whole again, the same action installs it.
+    fs::remove(pipe);
+    store.InstallCurrentPack();
+    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    EXPECT_EQ(Support::TempFolder::Read(SamplesFolder() / "Owned One" / "a.wav"), "RIFF");
+    EXPECT_EQ(Events("Install Pack"), 1u);
+}
 
 TEST_F(OrvantaInstallTest, AnOwnedPackInstallsIntoTheLibrary)
 {
@@ -180,12 +254,14 @@ TEST_F(OrvantaInstallTest, AFailedCopyKeepsTheDownload)
                                  "Error when installing downloaded preset pack."));
     EXPECT_TRUE(capture.Contains("[Orvanta] Install pack Owned OneNOK"));
     EXPECT_EQ(Events("Error Installing"), 1u);
-    EXPECT_EQ(store.mPackStates[20], OrvantaController::OwnedBusy);
-    // Every copy was attempted; no link was followed; the download stays.
-    EXPECT_TRUE(fs::exists(PackPresets("Owned One") / "Warm Strings"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(PackPresets("Owned One") / "linked")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(PackPresets("Owned One") / "secret")));
-    EXPECT_TRUE(fs::exists(SamplesFolder() / "Owned One" / "a.wav"));
+    // The pack is offered again, nothing of it is left in the library (what the copies made is
+    // taken back), no link was followed, and the download stays.
+    EXPECT_EQ(store.mPackStates[20], OrvantaController::OwnedPack);
+    EXPECT_FALSE(fs::exists(PackPresets("Owned One")));
+    EXPECT_FALSE(fs::exists(Factory() / "Owned One.json"));
+    EXPECT_FALSE(fs::exists(SharedFolder() / "Owned One"));
+    EXPECT_FALSE(fs::exists(SamplesFolder() / "Owned One"));
+    EXPECT_EQ(Support::TempFolder::Read(SamplesFolder() / "Other" / "keep.wav"), "keep");
     for (const char* folder : {"Presets", "Samples", "Shared"})
         EXPECT_TRUE(fs::exists(Downloaded("Owned One") / folder)) << folder;
     EXPECT_EQ(Support::TempFolder::Read(outside / "secret.txt"), "secret");
@@ -214,6 +290,26 @@ TEST_F(OrvantaInstallTest, FoldersMergeAndFilesAreReplaced)
     EXPECT_EQ(Support::TempFolder::Read(SharedFolder() / "Owned One" / "shared.txt"), "s");
     EXPECT_EQ(Support::TempFolder::Read(Factory() / "Veltrane V2" / "User" / "Mine" / "My Preset"),
               "mine");
+    EXPECT_EQ(Backups(Factory()) + Backups(SharedFolder()), 0u) << "the replaced entries went";
+}
+
+TEST_F(OrvantaInstallTest, AFailedInstallationPutsBackWhatItReplaced)
+{
+    OrvantaController& store = *mController;
+    Support::PresetsRootBuilder library(Factory());
+    library.WriteText("Veltrane V2/Factory/Owned One/Warm Strings", "stale");
+    library.WriteText("Veltrane V2/Factory/Owned One/Cold Strings/inside", "x");
+    PlaceDownloadedPack("Owned One", false);
+    const fs::path pipe = Downloaded("Owned One") / "Samples" / "Owned One" / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(store.InstallPackFiles("Owned One"));
+
+    EXPECT_EQ(Support::TempFolder::Read(PackPresets("Owned One") / "Warm Strings"), "stale");
+    EXPECT_EQ(Support::TempFolder::Read(PackPresets("Owned One") / "Cold Strings" / "inside"), "x");
+    EXPECT_FALSE(fs::exists(Factory() / "Owned One.json"));
+    EXPECT_FALSE(fs::exists(SamplesFolder() / "Owned One"));
+    EXPECT_EQ(Support::TempFolder::Read(SamplesFolder() / "Other" / "keep.wav"), "keep");
+    EXPECT_EQ(Backups(Factory()), 0u);
 }
 
 TEST_F(OrvantaInstallTest, DeprecatedInstrumentFoldersMoveIntoTheirReplacement)
@@ -328,8 +424,12 @@ TEST_F(OrvantaInstallTest, UnsafeDownloads)
     EXPECT_FALSE(store.InstallPackFiles("Owned One"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(Factory() / "etc")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(Factory() / "Veltrane V2" / "home")));
-    EXPECT_TRUE(fs::exists(PackPresets("Owned One") / longName));
-    EXPECT_TRUE(fs::exists(Factory() / "Veltrane V2" / "Factory" / "Many" / "p19999"));
+    // The refused links fail the installation: the plain files copied meanwhile are taken back
+    // and stay in the download.
+    EXPECT_FALSE(fs::exists(PackPresets("Owned One") / longName));
+    EXPECT_FALSE(fs::exists(Factory() / "Veltrane V2" / "Factory" / "Many"));
+    EXPECT_TRUE(fs::exists(presets / "Veltrane V2" / "Factory" / "Owned One" / longName));
+    EXPECT_TRUE(fs::exists(many / "p19999"));
     EXPECT_EQ(Support::TempFolder::Read(home / "notes.txt"), "mine");
     EXPECT_TRUE(fs::exists(presets));
 

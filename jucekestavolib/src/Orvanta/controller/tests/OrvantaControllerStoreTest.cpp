@@ -99,6 +99,53 @@ TEST_F(OrvantaStoreTest, OpeningCountsTheCatalogue)
     }
 }
 
+TEST_F(OrvantaStoreTest, ARefusedCatalogueShowsWhyWhenThereIsNoPackAndARetryAsksAgain)
+{
+    OrvantaController& store = *mController;
+    // A fresh install: no pack yet, the page waits for the content service.
+    store.UpdatePurchasablePacks({});
+    store.SetStoreOpen(true);
+    EXPECT_EQ(Matching(mView.mCalls, "StoreInitializing").back(), "StoreInitializing(1)");
+    EXPECT_EQ(Matching(mView.mCalls, "StoreUnreachable"), Calls{"StoreUnreachable(0,)"});
+    const int asked = mManager.mStoreOpenings;
+    EXPECT_GE(asked, 1);
+
+    struct Case
+    {
+        bool insecure;
+        const char* reason;
+    };
+
+    for (const Case& c : {Case{true, OrvantaController::kStoreInsecureText},
+                          Case{false, OrvantaController::kStoreUnreachableText}})
+    {
+        mView.mCalls.clear();
+        store.OnCatalogueRefused(c.insecure);
+        EXPECT_EQ(mView.mCalls, (Calls{"StoreInitializing(0)",
+                                       std::string("StoreUnreachable(1,") + c.reason + ")"}));
+    }
+    EXPECT_EQ(std::string(OrvantaController::kStoreInsecureText),
+              "The store could not be reached securely.");
+
+    // The retry: the waiting state again and the service asked once more.
+    mView.mCalls.clear();
+    store.RetryCatalogue();
+    EXPECT_EQ(mView.mCalls, (Calls{"StoreUnreachable(0,)", "StoreInitializing(1)"}));
+    EXPECT_EQ(mManager.mStoreOpenings, asked + 1);
+
+    // An answer at last takes the error state away.
+    store.UpdatePurchasablePacks({StorePack(10, "Alpha")});
+    mView.mCalls.clear();
+    store.OnCatalogueUpdated();
+    EXPECT_EQ(Matching(mView.mCalls, "StoreUnreachable"), Calls{"StoreUnreachable(0,)"});
+    EXPECT_EQ(Matching(mView.mCalls, "StoreInitializing").back(), "StoreInitializing(0)");
+
+    // With packs to show, a refusal keeps them: no error state.
+    mView.mCalls.clear();
+    store.OnCatalogueRefused(true);
+    EXPECT_TRUE(mView.mCalls.empty());
+}
+
 TEST_F(OrvantaStoreTest, OpeningRemembersThePresetToReturnTo)
 {
     OrvantaController& store = *mController;

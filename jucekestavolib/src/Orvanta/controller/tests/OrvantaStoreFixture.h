@@ -70,6 +70,8 @@ public:
         mLoads.push_back(request.mPath + "|" + std::to_string(request.mReadMode));
     }
 
+    void OnStoreOpened() override { ++mStoreOpenings; }
+
     std::size_t CountEvents(const std::string& event) const
     {
         return static_cast<std::size_t>(std::count_if(mEvents.begin(), mEvents.end(),
@@ -85,6 +87,7 @@ public:
     std::string mTempCopy;
     Calls mSlotValues;
     Calls mLoads;
+    int mStoreOpenings = 0;
 };
 
 /** A pack list widget that records the progress and states it is shown. */

@@ -143,6 +143,11 @@ public:
 
     void EmitOpenStore() override { Log("OpenStore()"); }
 
+    void EmitStoreUnreachable(bool shown, const std::string& reason) override
+    {
+        Log("StoreUnreachable(" + Flag(shown) + "," + reason + ")");
+    }
+
     /** The calls whose text starts with the prefix, in order. */
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const
     {

@@ -225,7 +225,7 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
         {"overlap", Ref("overlap.zip"), "overlap"},
         {"lying size", changed("liar.zip", [](StoreFileRef& r) { r.mUnpackedSize = 10 << 20; }),
          "inflates beyond 10485760"},
-        {"past the end", Ref("pastend.zip"), "entries its end record gives"},
+        {"past the end", Ref("pastend.zip"), "runs past the archive's end"},
         {"central size", Ref("centralsize.zip"), "runs past the archive's end"},
         {"shared header", Ref("shared.zip"), "does not start at a local header of its own"},
     };

@@ -4,13 +4,17 @@
 #include "StoreServer.h"
 #include "TempFolder.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace Kestavo::StoreServiceTests
 {
@@ -428,5 +432,54 @@ TEST_F(StoreServiceTest, DestroyingTheServiceCancelsADelayedTransfer)
     mService.reset();
     std::lock_guard lock(mMutex);
     EXPECT_EQ(mResult, nullptr);
+}
+
+/** Whether the process runs (a zombie, ended but not reaped, does not). */
+bool Running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+/** A test program that ends without running destructors (a crash, exit, a fuzz run) takes its
+    store server with it: the server is the child of a process that ends by _exit. */
+TEST(StoreServerTest, TheServerEndsWithAProgramThatRanNoDestructors)
+{
+    Support::TempFolder folder;
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0)
+    {
+        ::close(report[0]);
+        pid_t server = -1;
+        try
+        {
+            server = (new Support::StoreServer(folder.Path().string(), "", "", {"--plain"}))->Pid();
+        }
+        catch (const std::exception&)
+        {
+        }
+        const bool written = ::write(report[1], &server, sizeof server) == sizeof server;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(report[1]);
+    pid_t server = -1;
+    const bool read = ::read(report[0], &server, sizeof server) == sizeof server;
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    ASSERT_TRUE(read && server > 0) << "the store server did not start";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Running(server) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(Running(server));
+    if (Running(server))
+        ::kill(server, SIGKILL);
 }
 } // namespace Kestavo::StoreServiceTests

@@ -349,3 +349,24 @@ TEST_F(RefusedBankRenameTest, AUserBankIsNeverRenamedToAFactoryBanksName)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(BankManagementTest, NoPresetIsCopiedIntoABankOfAFactoryBanksName)
+{
+    // A catalogue that already lists a user bank of that name (a hidden playlist copy's, or a
+    // library of an earlier version) still gets no copy in it.
+    const CatalogueFixture::Rows paths = Paths();
+    for (const std::string& name : kReservedBankNames)
+    {
+        Model().GetOrInsertPackKey(name, false);
+        LogCapture capture;
+        mController->CopyPresetsToPack(name, {mCold});
+        EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, name + " is a reserved bank name"))
+            << capture.Dump();
+        EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/" + name))) << name;
+        EXPECT_FALSE(Exists(PathOf("Veltrane V2/Factory/" + name + "/Cold"))) << name;
+    }
+    EXPECT_EQ(Paths(), paths);
+}
+} // namespace

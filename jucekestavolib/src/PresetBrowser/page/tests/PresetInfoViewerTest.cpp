@@ -415,6 +415,101 @@ TEST_F(PresetInfoViewerTest, ATrailingStarAndBlanksLeaveTheNameAndTheRowFollowsT
     EXPECT_EQ(Name().GetBoxText(), "Key Two");
 }
 
+/** A stored name, bank and designer that the fields' typing rule would not let through. */
+struct StoredTexts
+{
+    const char* name;
+    const char* bank;
+    const char* designer;
+};
+
+const StoredTexts kStoredTexts[] = {
+    {"50% Swell 18", "Kite Pack 18", "Designer 1"},
+    {"\xE5\xBC\xA6\xE6\xA5\xBD 12", "\xD0\xA1\xD1\x82\xD1\x80\xD1\x83\xD0\xBD\xD1\x8B",
+     "\xCE\x94"
+     "esigner"},
+    {"\xCE\xA9mega Lead 30", "Kite Pack 30", "Designer: 30!"},
+    {"\"Air\" 21", "Air, \"Quoted\"", "D\xFF not UTF-8"},
+    {"Star*", "Kite Pack", " Spaced "},
+    {"A Preset Name Of Forty One Characters Now", "A Bank Name Longer Than The Field", "Anna"},
+};
+
+class StoredTextsTest : public PresetInfoViewerTest,
+                        public ::testing::WithParamInterface<StoredTexts>
+{
+};
+
+TEST_P(StoredTextsTest, AnEditOfAnotherFieldKeepsTheNameBankAndDesignerAsStored)
+{
+    const StoredTexts stored = GetParam();
+    TestSupport::FixturePreset row = PageTest::Preset(stored.name, stored.bank, false, "Pad", "");
+    row.mDesigner = stored.designer;
+    mPage.Library().WriteTable({row});
+    mPage.Controller().populateDatabase();
+    Build();
+    MakeCurrent(stored.name);
+    ASSERT_EQ(Name().GetBoxText(), stored.name);
+
+    Viewer().GetCommentsEditor()->SetText("Edited, only this");
+    ASSERT_TRUE(Viewer().SaveChanges()) << PopupMessage();
+    const std::filesystem::path file = UserFile(stored.bank, stored.name);
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the file keeps its name and bank";
+    const JuceKestavoLib::PresetData written = ReadFile(file.string());
+    EXPECT_EQ(written.id.name, stored.name);
+    EXPECT_EQ(written.id.pack, stored.bank);
+    EXPECT_EQ(written.id.soundDesigner, stored.designer);
+    EXPECT_EQ(written.id.comment, "Edited, only this");
+    EXPECT_EQ(PackOfRow(stored.name), stored.bank);
+    EXPECT_EQ(PathOf(stored.name), file.generic_string());
+    EXPECT_EQ(Name().GetBoxText(), stored.name);
+
+    // The designer edited, the comment (the designer's text before) stays as stored too.
+    Viewer().GetCommentsEditor()->SetText(stored.designer);
+    ASSERT_TRUE(Viewer().SaveChanges());
+    Viewer().GetDesignerEditor()->SetText("Another Designer");
+    ASSERT_TRUE(Viewer().SaveChanges()) << PopupMessage();
+    const JuceKestavoLib::PresetData again = ReadFile(file.string());
+    EXPECT_EQ(again.id.soundDesigner, "Another Designer");
+    EXPECT_EQ(again.id.comment, stored.designer);
+    EXPECT_EQ(again.id.name, stored.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StoredTextsTest, ::testing::ValuesIn(kStoredTexts));
+
+TEST_F(PresetInfoViewerTest, ATypedNameOrBankLongerThanTheFieldIsRefusedNeverCut)
+{
+    const std::string longName = "A Preset Name Of Forty One Characters Now";
+    mPage.Library().WriteTable({PageTest::Preset(longName, "Keys", false, "Keys", "Bells")});
+    mPage.Controller().populateDatabase();
+    Build();
+    MakeCurrent(longName);
+    // A letter less, still beyond the field's 32.
+    Name().SetText(longName.substr(0, longName.size() - 1));
+    EXPECT_FALSE(Viewer().SaveChanges());
+    EXPECT_EQ(PopupTitle(), "Operation canceled");
+    EXPECT_EQ(PopupMessage(), "This preset name cannot be longer than 32 characters.");
+    EXPECT_EQ(Name().GetBoxText(), longName) << "the field shows the stored name again";
+    EXPECT_TRUE(std::filesystem::exists(UserFile("Keys", longName)));
+
+    Pack().SetText("A Bank Name Longer Than The Field");
+    EXPECT_FALSE(Viewer().SaveChanges());
+    EXPECT_EQ(PopupMessage(), "This bank name cannot be longer than 24 characters.");
+    EXPECT_EQ(Pack().GetComboText(), "Keys");
+    EXPECT_TRUE(std::filesystem::exists(UserFile("Keys", longName)));
+}
+
+TEST_F(PresetInfoViewerTest, ARefusedBankLeavesNoEmptyUserBankOfItsName)
+{
+    Build();
+    MakeCurrent("Key 2");
+    Pack().SetText("fACTORY");
+    EXPECT_FALSE(Viewer().SaveChanges());
+    EXPECT_EQ(PopupMessage(), "This bank name is not allowed.");
+    EXPECT_EQ(Pack().GetComboText(), "Keys");
+    EXPECT_TRUE(Query("SELECT name FROM Packs WHERE factory = 0 AND name = 'fACTORY'").empty());
+    EXPECT_TRUE(std::filesystem::exists(UserFile("Keys", "Key 2")));
+}
+
 TEST_F(PresetInfoViewerTest, AnEditEndsWhenTheFocusLeavesAsOnReturnAndOnlyEscapeCancelsIt)
 {
     Build();

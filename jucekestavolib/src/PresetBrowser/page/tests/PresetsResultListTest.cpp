@@ -283,13 +283,19 @@ TEST_F(PresetsResultListTest, TagOperationsTakeQuotedPathsAsValues)
     EXPECT_EQ(mPage.Model().GetPresetTagNames(path), (std::vector<std::string>{"Green"}));
     EXPECT_EQ(list.GetTagsOfRows({row}).mTags, (std::set<std::string>{"Green"}));
     EXPECT_EQ(mAnnouncements.back(), "Preset O'Brien \"Lead\" added to tag Green");
-    // A file outside the presets root is refused by the tag file, logged there.
+    // A file outside the presets root is refused by the tag file, logged there, and the user is
+    // told.
     {
         TestSupport::LogCapture capture;
         JuceKestavoLib::PresetRowsTags outside;
         outside.mPaths = {mPage.Catalogue().Folder().Path().string() + "/elsewhere/It's"};
-        EXPECT_TRUE(list.ToggleTag("Red", outside));
-        EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "is outside the presets folder"));
+        EXPECT_FALSE(list.ToggleTag("Red", outside));
+        EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "is outside the presets folders"));
+        auto& popup = mPage.Get<JuceKestavoLib::MessagePopup>("MessagePopup");
+        EXPECT_TRUE(popup.isVisible());
+        EXPECT_EQ(popup.GetMessage()->GetText(),
+                  "1 of 1 preset could not be added to Red: their files are outside the preset "
+                  "folders.");
         EXPECT_TRUE(mPage.Catalogue()
                         .Query("SELECT 1 FROM Preset_Tags_V2 pt JOIN Tags_V2 t ON t.key_id = "
                                "pt.tag_key WHERE t.name = 'Red'")

@@ -560,6 +560,43 @@ TEST_F(PresetManagerSavingTest, AnImportGoesOnPastARefusedPresetAndAnUnsafeImage
     EXPECT_EQ(mBrowser->mRefilters, (std::vector<bool>{true, true}));
 }
 
+TEST_F(PresetManagerSavingTest, AnImportThatNamesAFactoryBankGoesIntoTheBankUser)
+{
+    for (const char* bank : {"Factory", "fACTORY"})
+    {
+        std::vector<PresetData> presets = {MakePreset(std::string("Sneaky ") + bank, bank)};
+        mManager.AddPresetsToDataBase(presets, false);
+        EXPECT_EQ(presets[0].id.pack, "User");
+        EXPECT_TRUE(fs::exists(Root() / "Veltrane V2/User/User" / (std::string("Sneaky ") + bank)))
+            << bank;
+        EXPECT_FALSE(fs::exists(Root() / "Veltrane V2/User" / bank)) << bank;
+        EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Notice,
+                                      std::string("Import : ") + bank +
+                                          " is a reserved bank name, the presets go to the bank "
+                                          "User"));
+    }
+    // In sound-design mode the import is the factory library's: the factory bank it names.
+    mManager.mSoundDesign = true;
+    std::vector<PresetData> factory = {MakePreset("Designed", "Factory")};
+    mManager.AddPresetsToDataBase(factory, false);
+    EXPECT_EQ(factory[0].id.pack, "Factory");
+}
+
+TEST_F(PresetManagerSavingTest, NoRoadSavesAUserPresetIntoAFactoryBanksName)
+{
+    // Below every road that saves (the save popup, the console, a part's save): the writer.
+    for (const char* bank : {"Factory", "factory"})
+    {
+        EXPECT_FALSE(
+            mManager.SavePresetFileAndUpdatePresetList(MakePreset("Glass", bank), 0, false, false)
+                .ok);
+        EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error,
+                                      std::string(bank) + " is a reserved bank name"));
+        EXPECT_FALSE(fs::exists(Root() / "Veltrane V2/User" / bank)) << bank;
+    }
+    EXPECT_EQ(mCatalogue.Count("Preset_Id"), 0);
+}
+
 TEST_F(PresetManagerSavingTest, ThePresetTheBrowserKnowsIsRead)
 {
     const PresetData warm = MakePreset("Warm", "Strings");

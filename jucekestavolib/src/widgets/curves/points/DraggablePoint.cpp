@@ -1,5 +1,7 @@
 #include "widgets/curves/points/DraggablePoint.h"
 
+#include "lookandfeel/JuceText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -422,7 +424,8 @@ void DraggablePoint::PaintSmartComponent(juce::Graphics& g)
     {
         g.setColour(juce::Colour(mStyle.mColour));
         g.setFont(g.getCurrentFont().withHeight(std::max(mSize * 0.8f, 0.0f)));
-        g.drawFittedText(GetText(), getLocalBounds(), juce::Justification::centred, 1);
+        g.drawFittedText(ToJuceString(GetText()), getLocalBounds(), juce::Justification::centred,
+                         1);
     }
 }
 } // namespace Kestavo::JuceKestavoLib

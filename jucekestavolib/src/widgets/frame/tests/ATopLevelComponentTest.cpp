@@ -135,6 +135,65 @@ TEST_F(ATopLevelComponentTest, TheBackdropTakesClicksBesideThePanelUnlessTheOver
         capture.Contains("gui", LogLevel::Info, "Click on transparent panel P_TransparentPanel"));
 }
 
+TEST_F(ATopLevelComponentTest, AsideThePanelLetsTheParentTakeTheClicksAndComesBack)
+{
+    mTree.Build(R"(<root w="400" h="200">
+        <smartcomponent title="Behind" x="0" y="0" w="400" h="200"/>
+        <toplevel title="P" x="100" y="50" w="100" h="50" center-on-opening="0"
+                  aside-x="290" aside-y="170"/>
+        <toplevel title="Q" x="10" y="10" w="50" h="50" center-on-opening="0"/>
+    </root>)");
+    auto& behind = mTree.Get<SmartComponent>("Behind");
+    auto& p = mTree.Get<ATopLevelComponent>("P");
+    ASSERT_TRUE(p.CreateSlotOnDemand("StepAside"));
+    ASSERT_TRUE(p.CreateSlotOnDemand("StepBack"));
+
+    p.StepAside(); // closed: nothing
+    EXPECT_FALSE(p.IsAside());
+    p.OpenComponent();
+    ASSERT_EQ(mTree.Root().getComponentAt(5, 5), &p.GetBackdrop());
+
+    // Aside: moved where the element says, what it covered takes the clicks.
+    p.StepAside();
+    EXPECT_TRUE(p.IsAside());
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(p.getPosition(), juce::Point<int>(290, 170));
+    EXPECT_EQ(mTree.Root().getComponentAt(5, 5), &behind);
+    EXPECT_EQ(mTree.Root().getComponentAt(150, 75), &behind) << "where it was";
+    EXPECT_EQ(mTree.Root().getComponentAt(300, 180), &p);
+    p.OpenComponent(); // opened again meanwhile (its button): it stays aside
+    EXPECT_EQ(p.getPosition(), juce::Point<int>(290, 170));
+    EXPECT_FALSE(p.GetBackdrop().isVisible());
+
+    // Back: its place and its backdrop.
+    p.StepBack();
+    EXPECT_FALSE(p.IsAside());
+    EXPECT_EQ(p.getPosition(), juce::Point<int>(100, 50));
+    EXPECT_EQ(mTree.Root().getComponentAt(5, 5), &p.GetBackdrop());
+
+    // Closed while aside: the next opening is a plain one.
+    p.StepAside();
+    p.CloseComponent();
+    EXPECT_FALSE(p.IsAside());
+    p.OpenComponent();
+    EXPECT_EQ(p.getPosition(), juce::Point<int>(100, 50));
+    EXPECT_TRUE(p.GetBackdrop().isVisible());
+    p.CloseComponent();
+
+    // Without a place to go, only the backdrop steps aside.
+    auto& q = mTree.Get<ATopLevelComponent>("Q");
+    q.OpenComponent();
+    q.StepAside();
+    EXPECT_EQ(q.getPosition(), juce::Point<int>(10, 10));
+    EXPECT_EQ(mTree.Root().getComponentAt(300, 150), &behind);
+    q.StepBack();
+    EXPECT_EQ(mTree.Root().getComponentAt(300, 150), &q.GetBackdrop());
+
+    EXPECT_FALSE(
+        mTree.BuildError(R"(<root><toplevel title="P" w="10" h="10" aside-x="4"/></root>)").empty())
+        << "aside-x alone";
+}
+
 TEST_F(ATopLevelComponentTest, EscapeClosesOnlyWithoutModifiersAndCaptureAllKeysConsumesEveryKey)
 {
     mTree.Build(R"(<root w="200" h="100">

@@ -1,0 +1,449 @@
+#include "sounddesign/SoundDesignerModeController.h"
+
+#include "CLog.h"
+#include "ConfinedLibraryPath.h"
+#include "PathTools.h"
+#include "Preset/PresetFolders.h"
+#include "Preset/SpellChecker.h"
+#include "PresetBrowser/controller/IPresetBrowserView.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Resources.h"
+#include "sounddesign/BottomInfoBar.h"
+#include "sounddesign/ObserverSoundDesigner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <hunspell/hunspell.hxx>
+#include <pthread.h>
+#include <stdexcept>
+#include <system_error>
+
+namespace Kestavo::JuceKestavoLib::SoundDesignManager
+{
+namespace
+{
+constexpr const char* kCategory = "preset";
+constexpr const char* kBusy = "A task is running. Wait or cancel it";
+/** The longest file name the file systems take (NAME_MAX). */
+constexpr std::size_t kMaxFileNameBytes = 255;
+/** Between two attempts at the message-manager lock. */
+constexpr std::chrono::milliseconds kLockRetry{2};
+
+PresetBrowserController& BrowserOf(IPresetManager* manager)
+{
+    if (manager == nullptr)
+    {
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    }
+    return manager->GetPresetBrowserControllerOrThrow();
+}
+} // namespace
+
+SoundDesignerModeController::MessageManagerLock::MessageManagerLock(
+    MessageManagerLock&& other) noexcept
+    : mOwned(std::exchange(other.mOwned, nullptr))
+    , mLocked(std::exchange(other.mLocked, false))
+{
+}
+
+SoundDesignerModeController::MessageManagerLock&
+SoundDesignerModeController::MessageManagerLock::operator=(MessageManagerLock&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        mOwned = std::exchange(other.mOwned, nullptr);
+        mLocked = std::exchange(other.mLocked, false);
+    }
+    return *this;
+}
+
+void SoundDesignerModeController::MessageManagerLock::Release()
+{
+    if (mLocked && mOwned != nullptr)
+    {
+        mOwned->exit();
+    }
+    mOwned = nullptr;
+    mLocked = false;
+}
+
+SoundDesignerModeController::SoundDesignerModeController(IPresetManager* presetManager,
+                                                         std::int32_t instrumentId)
+    : mPresetManager(presetManager)
+    , mInstrumentId(instrumentId)
+{
+    try
+    {
+        const std::string root = GetUserPresetsFolder();
+        mErrors.presetsRoot = root;
+        mWarnings.presetsRoot = root;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log(kCategory, LogLevel::Warning,
+                  "[SoundDesign] No user presets folder: ", error.what());
+    }
+    mResourcesFolder = Resources::GetInstance().GetResourcesFolder();
+    mSpellChecker = CreateSpellChecker();
+}
+
+SoundDesignerModeController::~SoundDesignerModeController()
+{
+    mTaskState.store(kStopped);
+    // A task waiting for the lock gives up: the message thread is here, in the join below.
+    mMessageManagerLock.abort();
+    if (!mWorker.joinable())
+    {
+        return;
+    }
+    if (mWorker.get_id() == std::this_thread::get_id())
+    {
+        // A task that ends its own window: a join would throw out of the destructor.
+        CLog::Log(
+            kCategory, LogLevel::Error,
+            "[SoundDesign] The controller is destroyed by its own task; it is not waited for");
+        mWorker.detach();
+        return;
+    }
+    mWorker.join();
+}
+
+void SoundDesignerModeController::AddObserver(ObserverSoundDesigner* observer)
+{
+    if (observer != nullptr)
+    {
+        mObservers.push_back(observer);
+    }
+}
+
+void SoundDesignerModeController::SetStatus(std::int32_t kind, const std::string& message)
+{
+    const std::lock_guard<std::mutex> lock(mStatusMutex);
+    mStatusKind = kind;
+    mStatusMessage = message;
+}
+
+SoundDesignerModeController::Status SoundDesignerModeController::GetStatus() const
+{
+    const std::lock_guard<std::mutex> lock(mStatusMutex);
+    return {mStatusKind, mStatusMessage};
+}
+
+void SoundDesignerModeController::RefreshInfoBar()
+{
+    if (mInfoBar != nullptr)
+    {
+        mInfoBar->RefreshInfoBar();
+    }
+}
+
+void SoundDesignerModeController::RunTask(Task task, bool background)
+{
+    const std::int32_t state = mTaskState.load();
+    if (state == kRunning || (!background && state == kStopped))
+    {
+        SetStatus(kWarning, kBusy);
+        RefreshInfoBar();
+        return;
+    }
+    if (!background)
+    {
+        mProgress.store(0.0);
+        mTaskState.store(kRunning);
+        RefreshInfoBar();
+
+        struct BackToIdle
+        {
+            std::atomic<std::int32_t>& mState;
+
+            ~BackToIdle() { mState.store(kIdle); }
+        } backToIdle{mTaskState};
+
+        task();
+        TellTaskFinished();
+        return;
+    }
+    if (state != kIdle)
+    {
+        // Stopped: the task has not returned yet; Finished: the bar has not told the observers.
+        return;
+    }
+    if (mWorker.joinable())
+    {
+        mWorker.join();
+    }
+    mProgress.store(0.0);
+    mTaskState.store(kRunning);
+    RefreshInfoBar();
+    try
+    {
+        mWorker = std::thread([this, task = std::move(task)] { RunInBackground(task); });
+    }
+    catch (...)
+    {
+        mTaskState.store(kIdle);
+        throw;
+    }
+}
+
+void SoundDesignerModeController::RunInBackground(const Task& task)
+{
+    pthread_setname_np(pthread_self(), "SoundDesignTask");
+    try
+    {
+        task();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The task failed: ", error.what());
+        SetStatus(kError, error.what());
+    }
+    catch (...)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The task failed");
+        SetStatus(kError, "The task failed");
+    }
+    // The task's last step: the bar tells the observers once it sees it.
+    mTaskState.store(kFinished);
+}
+
+bool SoundDesignerModeController::RequestStop()
+{
+    std::int32_t running = kRunning;
+    return mTaskState.compare_exchange_strong(running, kStopped);
+}
+
+bool SoundDesignerModeController::FinishTask()
+{
+    if (mTaskState.load() != kFinished)
+    {
+        return false;
+    }
+    TellTaskFinished();
+    mTaskState.store(kIdle);
+    return true;
+}
+
+void SoundDesignerModeController::TellTaskFinished()
+{
+    const std::int32_t tab = mCurrentTab;
+    // By index: an observer made while the others are told joins the end of the list.
+    for (std::size_t i = 0; i < mObservers.size(); ++i)
+    {
+        mObservers[i]->OnTaskFinished(tab);
+    }
+}
+
+void SoundDesignerModeController::AdvanceProgress(double step)
+{
+    mProgress.fetch_add(step);
+}
+
+SoundDesignerModeController::MessageManagerLock
+SoundDesignerModeController::AcquireMessageManagerLock()
+{
+    juce::MessageManager* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No message thread to lock");
+        return {};
+    }
+    if (messageManager->currentThreadHasLockedMessageManager())
+    {
+        return MessageManagerLock(nullptr, true);
+    }
+    while (!IsStopRequested())
+    {
+        // Waits until the message thread lets it in, or the destructor aborts the wait.
+        if (mMessageManagerLock.tryEnter())
+        {
+            return MessageManagerLock(&mMessageManagerLock, true);
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    CLog::Log(kCategory, LogLevel::Warning,
+              "[SoundDesign] Stop requested: the message thread is not waited for");
+    return {};
+}
+
+bool SoundDesignerModeController::SelectPack(const std::string& name)
+{
+    const std::int32_t state = mTaskState.load();
+    if (state == kRunning || state == kStopped)
+    {
+        SetStatus(kWarning, kBusy);
+        RefreshInfoBar();
+        return false;
+    }
+    SetStatus(kSuccess, "Loading Pack " + name);
+    mUseResultList = name == kFullResultList || name == kFromSelection;
+    mUseSelection = name == kFromSelection;
+    mSelectedPack = mUseResultList ? std::string(kFullResultList) : name;
+
+    const bool found = !GetPresetsToProcess().empty();
+    SetStatus(found ? kSuccess : kError, (found ? "Selected Pack " : "No Preset in bank ") + name);
+    for (std::size_t i = 0; i < mObservers.size(); ++i)
+    {
+        mObservers[i]->OnPackSelected();
+    }
+    RefreshInfoBar();
+    return found;
+}
+
+std::vector<PresetDataId> SoundDesignerModeController::GetPresetsToProcess()
+{
+    // The choice is written on the message thread while no task runs (SelectPack): a task reads
+    // it as it was when it started.
+    if (!mUseResultList && mSelectedPack.empty())
+    {
+        SetStatus(kError, "Please select a pack");
+        return {};
+    }
+    std::vector<std::string> paths;
+    {
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (!lock)
+        {
+            return {};
+        }
+        PresetBrowserController& browser = BrowserOf(mPresetManager);
+        if (!mUseResultList)
+        {
+            return browser.GetPresetsByTypesAndPacks(2, mSelectedPack, 2, "", mInstrumentId, "", {},
+                                                     false);
+        }
+        PresetBrowserModel& model = browser.GetPresetBrowserModel();
+        if (mUseSelection)
+        {
+            const IPresetBrowserView* view = browser.GetBrowserView();
+            const std::vector<std::int32_t> rows =
+                view != nullptr ? view->GetSelectedResultRows() : std::vector<std::int32_t>();
+            if (rows.empty())
+            {
+                SetStatus(kError, "Unable to get presets from the result list selection");
+                return {};
+            }
+            paths = model.GetResultPaths(rows);
+        }
+        else
+        {
+            paths.reserve(model.mResultRows.size());
+            for (const PresetResultRow& row : model.mResultRows)
+            {
+                paths.push_back(row.path);
+            }
+        }
+    }
+    // The files are read without the lock: only their own bytes are touched.
+    return ReadIdentities(paths);
+}
+
+std::vector<PresetDataId>
+SoundDesignerModeController::ReadIdentities(const std::vector<std::string>& paths)
+{
+    std::vector<PresetDataId> identities;
+    identities.reserve(paths.size());
+    for (const std::string& path : paths)
+    {
+        PresetDataId identity;
+        if (PresetData::ReadPresetId(std::filesystem::u8path(path), identity,
+                                     PresetData::eRead_CheckAgainstFileSystem |
+                                         PresetData::eRead_UpdateDerived))
+        {
+            identities.push_back(std::move(identity));
+        }
+    }
+    return identities;
+}
+
+std::vector<std::string> SoundDesignerModeController::GetPackNames()
+{
+    std::vector<std::string> names;
+    {
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (!lock)
+        {
+            return {};
+        }
+        names = BrowserOf(mPresetManager).GetPackNames(2, 2, mInstrumentId);
+    }
+    // std::string compares its bytes as unsigned values: byte order, whatever the locale.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SoundDesignerModeController::ValidatePack()
+{
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    SetProgress(1.0);
+    if (!presets.empty())
+    {
+        SetStatus(kSuccess, mSelectedPack + ": " + std::to_string(presets.size()) + " presets");
+    }
+}
+
+PresetSaveResult SoundDesignerModeController::SavePresetOnMessageThread(const PresetData& preset)
+{
+    if (mPresetManager == nullptr)
+    {
+        return {};
+    }
+    const MessageManagerLock lock = AcquireMessageManagerLock();
+    if (!lock)
+    {
+        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Preset not saved: ", preset.id.name);
+        return {};
+    }
+    return mPresetManager->SavePresetFileAndUpdatePresetList(preset, 0, false, true);
+}
+
+bool SoundDesignerModeController::DeletePreset(const std::string& path)
+{
+    const MessageManagerLock lock = AcquireMessageManagerLock();
+    if (!lock)
+    {
+        return false;
+    }
+    PresetBrowserController& browser = BrowserOf(mPresetManager);
+    return browser.DeletePreset(browser.GetPresetBrowserModel().GetPresetKeyFromPath(path), path);
+}
+
+std::string SoundDesignerModeController::ReadExportFolder()
+{
+    const MessageManagerLock lock = AcquireMessageManagerLock();
+    if (!lock)
+    {
+        return {};
+    }
+    std::string folder;
+    if (mPresetManager != nullptr)
+    {
+        folder = mPresetManager->GetSlotValue(kExportFolderSetting, 0).value_or(std::string());
+    }
+    if (folder.empty() && (!GetKnownFolderPath(KnownFolder::Desktop, folder) || folder.empty()))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No export folder");
+        return {};
+    }
+    mExportFolder = folder;
+    return folder;
+}
+
+std::optional<std::filesystem::path>
+SoundDesignerModeController::ExportFilePath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No export folder for ", name);
+        return std::nullopt;
+    }
+    if (!IsSafePathComponent(name) || name.size() > kMaxFileNameBytes)
+    {
+        CLog::Log(kCategory, LogLevel::Error,
+                  "[SoundDesign] Refused to export under a name that is no file name: ", name);
+        return std::nullopt;
+    }
+    return std::filesystem::u8path(folder) / std::filesystem::u8path(name);
+}
+} // namespace Kestavo::JuceKestavoLib::SoundDesignManager

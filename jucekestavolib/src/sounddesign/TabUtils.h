@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Kestavo::JuceKestavoLib::SoundDesignManager
+{
+class SoundDesignerModeController;
+
+/**
+ * The Utilities tab: batch edits, filters and the parameter-name search over the choice. Until its
+ * controls exist it is a plain panel in the tabs' colour. @thread message
+ */
+class TabUtils : public juce::Component
+{
+public:
+    static constexpr std::uint32_t kBackground = 0xFF27272D;
+
+    explicit TabUtils(SoundDesignerModeController* controller);
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    SoundDesignerModeController* mController;
+};
+} // namespace Kestavo::JuceKestavoLib::SoundDesignManager

@@ -1,0 +1,220 @@
+#pragma once
+
+// The sound-design tools over a real preset library: fixture presets written below a temporary
+// presets root, the browser controller's own population filling its "db.db3", a preset manager
+// of the tests' own in sound-design mode (or the validator's) with the recording parameter
+// wrapper, so that saves go through the real save road. Needs a JUCE message manager, and the
+// suite's Xvfb for the windows.
+
+#include "CatalogueFixture.h"
+#include "PathTools.h"
+#include "Preset/PresetData.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
+#include "PresetsRootBuilder.h"
+#include "RecordingParamWrapper.h"
+#include "TempFolder.h"
+#include "TestXDisplay.h"
+#include "sounddesign/ObserverSoundDesigner.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace Kestavo::SoundDesignTest
+{
+using JuceKestavoLib::PresetBrowserController;
+using JuceKestavoLib::PresetData;
+using JuceKestavoLib::PresetDataId;
+using Texts = std::vector<std::string>;
+
+/** A preset manager on the fixture's presets root: its modes and slot texts set by the test. */
+class TestPresetManager : public JuceKestavoLib::PresetManagerBase
+{
+public:
+    TestPresetManager()
+        : PresetManagerBase(nullptr)
+    {
+    }
+
+    bool IsSoundDesignMode() const override { return mSoundDesign; }
+
+    bool IsSoundDesignMarkerPresent() const override { return mSoundDesign; }
+
+    bool IsValidatorMode() const override { return mValidator; }
+
+    std::optional<std::string> GetSlotValue(const std::string& name,
+                                            std::int32_t slot) const override
+    {
+        const auto found = mSlotValues.find({name, slot});
+        return found != mSlotValues.end() ? std::optional<std::string>(found->second)
+                                          : std::nullopt;
+    }
+
+    void SetSlotValue(const std::string& name, std::int32_t slot, const std::string& value,
+                      bool /*notify*/) override
+    {
+        mSlotValues[{name, slot}] = value;
+    }
+
+    void UseCatalogueFolder(const std::filesystem::path& folder) { SetCatalogueFolder(folder); }
+
+    bool mSoundDesign = true;
+    bool mValidator = false;
+    std::map<std::pair<std::string, std::int32_t>, std::string> mSlotValues;
+};
+
+/** Records what the controller tells it, with the thread it was told on. */
+class RecordingObserver : public JuceKestavoLib::SoundDesignManager::ObserverSoundDesigner
+{
+public:
+    RecordingObserver(std::string name, std::vector<std::string>& log)
+        : mName(std::move(name))
+        , mLog(log)
+    {
+    }
+
+    void OnPackSelected() override { mLog.push_back(mName + " pack"); }
+
+    void OnTaskFinished(const std::int32_t& currentTab) override
+    {
+        mLog.push_back(mName + " finished " + std::to_string(currentTab));
+        mOnMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        if (mWhenTold)
+            mWhenTold();
+    }
+
+    bool mOnMessageThread = false;
+    /** Run when a task's end is told (the test reads what held then). */
+    std::function<void()> mWhenTold;
+
+private:
+    std::string mName;
+    std::vector<std::string>& mLog;
+};
+
+/** The fixture's library and manager; make it first in a test (it sets the data root). */
+class SoundDesignLibrary
+{
+public:
+    explicit SoundDesignLibrary(const std::vector<TestSupport::FixturePreset>& presets)
+        : mDataRoot(PrepareDataRoot())
+        , mLibrary(mCatalogue.PresetsRoot())
+    {
+        mPaths = mLibrary.WriteTable(presets);
+        auto browser = std::make_unique<PresetBrowserController>(
+            mCatalogue.CataloguePath(), &mManager, std::vector<std::string>{"Veltrane V2"});
+        mBrowser = browser.get();
+        mManager.SetPresetBrowserController(std::move(browser));
+        mManager.UseCatalogueFolder(mCatalogue.PresetsRoot());
+        mManager.SetPresetParamWrapper(std::make_unique<TestSupport::RecordingWrapper>(&mManager));
+        mBrowser->Init(false);
+        mBrowser->mFirstBrowseDone = true;
+    }
+
+    ~SoundDesignLibrary()
+    {
+        mManager.SetPresetBrowserController(nullptr);
+        mManager.SetPresetParamWrapper(nullptr);
+    }
+
+    SoundDesignLibrary(const SoundDesignLibrary&) = delete;
+    SoundDesignLibrary& operator=(const SoundDesignLibrary&) = delete;
+
+    /** The browser's result list: every shown preset, by the stored query. */
+    void FillResults() { mBrowser->RefreshResults(true, false); }
+
+    /** Adds a catalogue row of this identity for a file written at `relative` (its pack as
+        given, whatever its folder says). */
+    std::string AddRow(const std::string& relative, const PresetDataId& identity)
+    {
+        const std::string path = mLibrary.Write(relative, PresetData(identity));
+        mBrowser->AddOrUpdatePresetFromFile(identity, path, 0, true);
+        return path;
+    }
+
+    /** Renames a pack row of the catalogue behind the model's back (a catalogue another version
+        wrote may hold any name, the empty one included). */
+    void RenamePack(const std::string& from, const std::string& to)
+    {
+        TestSupport::RawConnection raw(mCatalogue.CataloguePath());
+        raw.Exec("UPDATE Packs SET name = '" + to + "' WHERE name = '" + from + "'");
+    }
+
+    /** The message loop runs until the condition holds; false after the cap. */
+    static bool WaitFor(const std::function<bool()>& condition, int capMs = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return condition();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        return true;
+    }
+
+    /** Waits on this thread alone (the message loop does not run) until the condition holds. */
+    static bool SpinFor(const std::function<bool()>& condition, int capMs = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return condition();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    /** Before JUCE opens the display: a bare Xvfb lacks the window manager's atoms. */
+    bool mDisplayPrepared = TestSupport::PrepareTestDisplay();
+    juce::ScopedJuceInitialiser_GUI mGui;
+    std::string mDataRoot;
+    TestSupport::CatalogueFixture mCatalogue{TestSupport::CatalogueFixture::kDeferOpen};
+    TestSupport::PresetsRootBuilder mLibrary;
+    TestPresetManager mManager;
+    PresetBrowserController* mBrowser = nullptr;
+    std::vector<std::string> mPaths;
+
+private:
+    /** One per-user data root for the whole program, set before anything reads it. */
+    static std::string PrepareDataRoot()
+    {
+        static TestSupport::TempFolder root;
+        ::setenv(kDataRootVariable, root.Path().c_str(), 0);
+        return root.Path().string();
+    }
+};
+
+/** Three user banks, "Alpha" (two presets), "Zeta" and "beta", and a factory "Strings" bank. */
+inline std::vector<TestSupport::FixturePreset> BankLibrary()
+{
+    std::vector<TestSupport::FixturePreset> presets(5);
+    presets[0].mName = "Soft Pad";
+    presets[0].mBank = "Alpha";
+    presets[1].mName = "Warm Pad";
+    presets[1].mBank = "Alpha";
+    presets[2].mName = "Cold Lead";
+    presets[2].mBank = "Zeta";
+    presets[2].mType = "Lead";
+    presets[3].mName = "Low Bass";
+    presets[3].mBank = "beta";
+    presets[3].mType = "Bass";
+    presets[4].mName = "Ensemble";
+    presets[4].mBank = "Strings";
+    presets[4].mFactory = true;
+    presets[4].mType = "Strings";
+    return presets;
+}
+} // namespace Kestavo::SoundDesignTest
