@@ -63,7 +63,9 @@ trap 'for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done; wait 2>/de
 
 # One Xvfb for the suite: the editor tests paint real windows and draw through OpenGL (Mesa's
 # llvmpipe in software). A test that needs OpenGL fails without a context, so the server must run.
-start_xvfb 90 140
+# On the first free number from :90 (or from VELTRANE_X_DISPLAY), among fifty.
+main_display="${VELTRANE_X_DISPLAY:-90}"
+start_xvfb "$main_display" "$((main_display + 50))"
 export DISPLAY=":${xvfb_number}"
 export LIBGL_ALWAYS_SOFTWARE=1
 
