@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures what a clean build and the test suite cost on a small machine: builds a fresh clone of
-# a revision of this repository with the compiler cache off, pinned to two cores, then runs the
+# a revision of this repository with the compiler cache (and the JUCE text check's) off, pinned to two cores, then runs the
 # whole suite there the way scripts/test.sh does, and prints both times (the build's as soon as it
 # ends), the machine's load while it ran and, when the revision has it, the time of the check that
 # compiles every source of the unity batches on its own.
@@ -87,9 +87,11 @@ main() {
     cd "$clone/src"
 
     export CCACHE_DISABLE=1
+    # The JUCE text check's findings of earlier runs are a cache too: this run starts without them.
+    export VELTRANE_JUCE_TEXT_CACHE="$clone/juce-text-cache"
     seconds() { date +%s.%N; }
     elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", b - a }'; }
-    echo "revision ${commit:0:12} on cores $cores, ccache off"
+    echo "revision ${commit:0:12} on cores $cores, ccache and the JUCE text check's cache off"
 
     start=$(seconds)
     status=0
