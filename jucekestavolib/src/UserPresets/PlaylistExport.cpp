@@ -180,7 +180,7 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
         }
         // Song and preset names outside ASCII are read as UTF-8 by other tools too.
         if (std::string unmarked; !zip::MarkUtf8Names(temporary, unmarked))
-            CLog::Log(kCategory, LogLevel::Warning,
+            CLog::Log(kPlaylistsCategory, LogLevel::Warning,
                       "[PlaylistFile::Export] Names left without the UTF-8 flag : ", unmarked);
         std::set<std::string> expected(written.begin(), written.end());
         std::set<std::string> found;

@@ -139,7 +139,7 @@ void WriteBackup(const std::string& temporary, const std::vector<BackupItem>& it
         throw std::runtime_error("cannot write " + temporary);
     // The projects' names outside ASCII are read as UTF-8 by other tools too.
     if (std::string unmarked; !zip::MarkUtf8Names(temporary, unmarked))
-        CLog::Log(kCategory, LogLevel::Warning, kBackupTag,
+        CLog::Log(kInitCategory, LogLevel::Warning, kBackupTag,
                   "Names left without the UTF-8 flag : ", unmarked);
 }
 

@@ -238,7 +238,7 @@ bool PresetBrowserController::CopyPresetToPack(PresetData preset, const std::str
     const bool soundDesign = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
     if (!soundDesign && IsReservedBankName(pack))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[CopyPresetToPack] `", preset.id.name,
+        CLog::Log(kPresetCategory, LogLevel::Error, "[CopyPresetToPack] `", preset.id.name,
                   "` is not copied: ", GetReservedBankNameMessage(pack));
         return false;
     }
