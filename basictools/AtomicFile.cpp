@@ -1,7 +1,9 @@
 #include "AtomicFile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -142,5 +144,66 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
 {
     std::string error;
     return WriteFileAtomically(target, bytes, error);
+}
+
+bool CopyFileWithoutReplacing(const std::filesystem::path& source,
+                              const std::filesystem::path& target, std::string& message)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info = {};
+    if (in < 0 || ::fstat(in, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        message = in < 0 ? std::strerror(errno) : "not a regular file";
+        if (in >= 0)
+        {
+            ::close(in);
+        }
+        return false;
+    }
+    std::filesystem::path temporary;
+    const int out = CreateTemporaryBeside(target, temporary, message);
+    bool copied = out >= 0;
+    std::array<char, 65536> buffer{};
+    while (copied)
+    {
+        const ssize_t read = ::read(in, buffer.data(), buffer.size());
+        if (read == 0)
+        {
+            break;
+        }
+        copied = read > 0;
+        for (ssize_t written = 0; copied && written < read;)
+        {
+            const ssize_t step =
+                ::write(out, buffer.data() + written, static_cast<std::size_t>(read - written));
+            copied = step > 0;
+            written += copied ? step : 0;
+        }
+        if (!copied)
+        {
+            message = std::strerror(errno);
+        }
+    }
+    if (copied && ::fsync(out) != 0)
+    {
+        copied = false;
+        message = std::strerror(errno);
+    }
+    ::close(in);
+    if (out >= 0)
+    {
+        ::close(out);
+    }
+    if (copied &&
+        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+    {
+        copied = false;
+        message = std::strerror(errno);
+    }
+    if (!copied && !temporary.empty())
+    {
+        ::unlink(temporary.c_str());
+    }
+    return copied;
 }
 } // namespace Kestavo

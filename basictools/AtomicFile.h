@@ -28,6 +28,15 @@ int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::string& error);
 
+/**
+ * Copies the regular file `source` (opened without blocking: a FIFO or a device is refused) to
+ * `target` through a temporary file of CreateTemporaryBeside, flushed to disk and renamed only
+ * when nothing is at `target` (renameat2 with RENAME_NOREPLACE): an existing file is never
+ * replaced. False with `error` set otherwise, and no temporary file stays. @thread any
+ */
+bool CopyFileWithoutReplacing(const std::filesystem::path& source,
+                              const std::filesystem::path& target, std::string& error);
+
 /** WriteFileAtomically without the reason. */
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 } // namespace Kestavo

@@ -9,6 +9,8 @@
 #include <locale>
 #include <random>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
 
 namespace Kestavo
 {
@@ -254,6 +256,38 @@ std::string FillRandomHex(std::string_view templateText)
         }
     }
     return result;
+}
+
+int32_t ParseIntAsStoi(std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size() &&
+           (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
+    {
+        ++start;
+    }
+    text.remove_prefix(start);
+    // from_chars takes a minus sign only.
+    if (!text.empty() && text.front() == '+')
+    {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-')
+        {
+            throw std::invalid_argument("invalid stoi argument");
+        }
+    }
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::invalid_argument)
+    {
+        throw std::invalid_argument("invalid stoi argument");
+    }
+    if (error == std::errc::result_out_of_range || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max())
+    {
+        throw std::out_of_range("stoi argument out of range");
+    }
+    return static_cast<int32_t>(value);
 }
 
 void LogCategoryMessage(std::string_view category, std::string_view message)

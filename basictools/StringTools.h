@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -64,6 +65,14 @@ void LogCategoryMessage(std::string_view category, std::string_view message);
 
 /** The leading decimal integer as C's atoi reads it (blanks, sign, digits), clamped to int32. */
 int ParseLeadingInt(std::string_view text);
+
+/**
+ * The leading decimal integer as std::stoi reads it (blanks skipped, an optional sign, then the
+ * digits; the rest of the text ignored), with the standard library's texts in the errors: no
+ * digits throw std::invalid_argument "invalid stoi argument", a value beyond int32
+ * std::out_of_range "stoi argument out of range". @thread any
+ */
+int32_t ParseIntAsStoi(std::string_view text);
 
 /**
  * The leading decimal number as C's atof reads it in the C locale (blanks, sign, digits, point,

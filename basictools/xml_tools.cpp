@@ -97,7 +97,10 @@ std::string ReadFileAt(const std::string& path, const std::string& pathForMessag
 char* CopyToPool(XmlDoc& document, std::string_view text)
 {
     char* copy = document.allocate_string(nullptr, text.size() + 1);
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty())
+    {
+        std::memcpy(copy, text.data(), text.size());
+    }
     copy[text.size()] = '\0';
     return copy;
 }
@@ -478,6 +481,34 @@ void AppendXmlAttribute(XmlDoc& document, XmlNode* node, std::string_view name,
     XmlAttribute* attribute = document.allocate_attribute(
         CopyToPool(document, name), CopyToPool(document, value), name.size(), value.size());
     node->append_attribute(attribute);
+}
+
+void SetXmlAttributeValue(XmlDoc& document, XmlAttribute* attribute, std::string_view value)
+{
+    if (attribute != nullptr)
+    {
+        attribute->value(CopyToPool(document, value), value.size());
+    }
+}
+
+XmlAttribute* InsertXmlAttribute(XmlDoc& document, XmlNode* node, XmlAttribute* where,
+                                 std::string_view name, std::string_view value)
+{
+    if (node == nullptr)
+    {
+        return nullptr;
+    }
+    XmlAttribute* attribute = document.allocate_attribute(
+        CopyToPool(document, name), CopyToPool(document, value), name.size(), value.size());
+    if (where != nullptr)
+    {
+        node->insert_attribute(where, attribute);
+    }
+    else
+    {
+        node->append_attribute(attribute);
+    }
+    return attribute;
 }
 
 XmlNode* AppendXmlChildNode(XmlDoc& document, std::string_view name, XmlNode* parent)

@@ -137,6 +137,15 @@ std::string PrintXmlNode(const XmlNode* node);
 void AppendXmlAttribute(XmlDoc& document, XmlNode* node, std::string_view name,
                         std::string_view value);
 
+/** Copies the value into the document's pool and makes it the attribute's value; nothing for a
+    null attribute. */
+void SetXmlAttributeValue(XmlDoc& document, XmlAttribute* attribute, std::string_view value);
+
+/** A new attribute (name and value copied into the pool) inserted just before `where`, or
+    appended when `where` is null; null for a null node. `where` must be an attribute of `node`. */
+XmlAttribute* InsertXmlAttribute(XmlDoc& document, XmlNode* node, XmlAttribute* where,
+                                 std::string_view name, std::string_view value);
+
 /** A new element (name copied into the pool), appended to `parent` when not null. */
 XmlNode* AppendXmlChildNode(XmlDoc& document, std::string_view name, XmlNode* parent);
 

@@ -28,18 +28,25 @@ if(VELTRANE_DEBUG_INFO STREQUAL "lines")
     endforeach()
 endif()
 
-# The compiler cache. A precompiled header is cached like any object (ccache restores the same
-# bytes), and a file compiled with one is cached once ccache may ignore the macros and time stamps
-# it cannot see through the header (the sloppiness below). ccache 4.7 takes no settings on its
-# command line, so they travel in the environment of each call.
+# The compiler cache. ccache 4.7 takes no settings on its command line, so they travel in the
+# environment of each call, whichever script or manual build runs the compiler: paths are keyed
+# relative to the checkout and the build folder is left out of the key (CCACHE_BASEDIR,
+# CCACHE_NOHASHDIR), so a fresh clone in another folder, as CI makes, reuses what an earlier
+# build compiled. A precompiled header is cached like any object (ccache restores the same bytes),
+# and a file compiled with one is cached once ccache may ignore the macros and time stamps it
+# cannot see through the header (the sloppiness below).
 find_program(CCACHE_PROGRAM ccache)
 find_program(VELTRANE_ENV_PROGRAM env)
 if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(launcher "${CCACHE_PROGRAM}")
-    if(VELTRANE_PCH AND VELTRANE_ENV_PROGRAM)
-        set(launcher "${VELTRANE_ENV_PROGRAM}"
-            "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-            "${CCACHE_PROGRAM}")
+    if(VELTRANE_ENV_PROGRAM)
+        set(settings "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" "CCACHE_NOHASHDIR=true")
+        if(VELTRANE_PCH)
+            list(APPEND settings
+                "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime")
+        endif()
+        set(launcher "${VELTRANE_ENV_PROGRAM}" ${settings} "${CCACHE_PROGRAM}")
+        unset(settings)
     endif()
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})

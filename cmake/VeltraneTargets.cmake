@@ -28,6 +28,19 @@ if(VELTRANE_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# The project's suppressions of what the sanitizers report inside JUCE's and the system's own
+# code (tests/sanitizers/, each entry with its reason), added to the options of every test program
+# of a sanitizer build; the programs a test starts (the render tool) inherit them.
+set(VELTRANE_SANITIZER_ENVIRONMENT)
+if(VELTRANE_SANITIZE)
+    list(APPEND VELTRANE_SANITIZER_ENVIRONMENT
+        "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+endif()
+if(VELTRANE_TSAN)
+    list(APPEND VELTRANE_SANITIZER_ENVIRONMENT
+        "TSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+endif()
+
 # Collects the .cpp files of a folder and of its subfolders, leaving out tests/ and bench/ and every
 # subfolder with a CMakeLists.txt of its own (another library).
 function(veltrane_collect_sources out dir)
@@ -124,14 +137,17 @@ function(veltrane_add_tool)
     veltrane_register_unity(${ARG_NAME})
 endfunction()
 
-# veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name])
+# veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name]
+#                    [RUN_APART test ...])
 # One GoogleTest executable per library, named after it: <library>_tests. Without SOURCES every
-# .cpp in DIR (default: ./tests).
+# .cpp in DIR (default: ./tests). RUN_APART names tests that CTest does not list on their own:
+# they run only as another run starts them (a clock-second run, a test that starts its program
+# again), and would skip when run alone.
 function(veltrane_add_tests)
     if(NOT VELTRANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "NAME;DIR;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;DIR;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;RUN_APART" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     endif()
@@ -166,6 +182,9 @@ function(veltrane_add_tests)
     # resource "x_display" (scripts/test.sh starts one per slot), else on an Xvfb of its own. They
     # carry the label x_input. Another lock name keeps its tests alone, one at a time.
     set(test_properties TIMEOUT ${ARG_TIMEOUT})
+    if(VELTRANE_SANITIZER_ENVIRONMENT)
+        list(APPEND test_properties ENVIRONMENT_MODIFICATION "${VELTRANE_SANITIZER_ENVIRONMENT}")
+    endif()
     if(ARG_RESOURCE_LOCK STREQUAL "x_input")
         list(APPEND test_properties RESOURCE_GROUPS "x_display:1" LABELS x_input)
         set_target_properties(${ARG_NAME} PROPERTIES
@@ -174,9 +193,15 @@ function(veltrane_add_tests)
         list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} RUN_SERIAL TRUE
              LABELS ${ARG_RESOURCE_LOCK})
     endif()
+    set(discovery)
+    if(ARG_RUN_APART)
+        list(JOIN ARG_RUN_APART ":" apart)
+        set(discovery TEST_FILTER "-${apart}")
+    endif()
     gtest_discover_tests(${ARG_NAME}
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
+        ${discovery}
         PROPERTIES ${test_properties})
 endfunction()
 
@@ -194,15 +219,17 @@ function(veltrane_add_clock_second_runs)
     if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
         set(timeout 1500)
     endif()
+    # AddressSanitizer wants its runtime first among the libraries; this one only replaces
+    # time().
+    set(environment "ASAN_OPTIONS=string_append::verify_asan_link_order=0"
+        ${VELTRANE_SANITIZER_ENVIRONMENT})
     foreach(second IN LISTS ARG_SECONDS)
         set(name "${ARG_TEST}/second${second}")
         add_test(NAME "${name}" COMMAND ${ARG_PROGRAM} "--gtest_filter=${ARG_TEST}")
         set_tests_properties("${name}" PROPERTIES
             ENVIRONMENT
                 "LD_PRELOAD=$<TARGET_FILE:veltrane_clock_second>;VELTRANE_CLOCK_SECOND=${second}"
-            # AddressSanitizer wants its runtime first among the libraries; this one only
-            # replaces time().
-            ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::verify_asan_link_order=0"
+            ENVIRONMENT_MODIFICATION "${environment}"
             TIMEOUT ${timeout})
     endforeach()
 endfunction()

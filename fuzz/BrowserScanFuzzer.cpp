@@ -69,7 +69,9 @@ Process* gProcess = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Veltrane::Fuzz::DropLogMessages();
-    gProcess = new Process();
+    // Destroyed at the process's end, with the catalogue's temp folder.
+    static Process process;
+    gProcess = &process;
     return 0;
 }
 

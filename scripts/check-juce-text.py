@@ -7,10 +7,11 @@ such text reaches JUCE through Kestavo::JuceKestavoLib::ToJuceString
 (jucekestavolib/src/lookandfeel/JuceText.h), which replaces broken sequences with U+FFFD, and a
 text editor's restriction through TextInputFilter (lookandfeel/TextInputFilter.h).
 
-The check works on types, not on spelling: clang-query (Debian's clang-tools-14) reads every
-translation unit of the build's compile_commands.json that can see JUCE, and refuses, in the
-plug-in's and the libraries' sources (not tests/, fuzz/, bench/ nor tools/: tests make broken
-strings on purpose, and the tools host a JUCE of their own) and outside the boundary file:
+The check works on types, not on spelling: the build's veltrane-juce-text-check (tools/, built
+with Debian's clang 14 development packages) runs the matchers below, clang-query's language,
+over every translation unit of the build's compile_commands.json that can see JUCE, and refuses,
+in the plug-in's and the libraries' sources (not tests/, fuzz/, bench/ nor tools/: tests make
+broken strings on purpose, and the tools host a JUCE of their own) and outside the boundary file:
 
   - any call of a JUCE function or constructor that hands it a std::string, a std::string_view or
     a char pointer that is not a string literal (nor a constant initialised with one): every
@@ -20,9 +21,12 @@ strings on purpose, and the tools host a JUCE of their own) and outside the boun
   - JUCE's own input restriction (TextEditor::setInputRestrictions and
     LengthAndCharacterRestriction), which runs on pasted text unchecked.
 
-The build's precompiled headers are GCC's: the check makes clang ones of the same headers in
-BUILD/juce-text-check. It keeps each unit's findings under the digest of what the unit read (its
-command and every file it includes, as the build's Ninja log lists them) in
+The program walks only the declarations a unit parses outside system headers (tools/juce-text-
+check/main.cpp says how it keeps the system headers' code to what can reach ours), and reads
+many units a process (one process a job). The build's precompiled headers are GCC's: the program
+makes clang ones of the same headers in BUILD/juce-text-check. The check keeps each unit's
+findings under the digest of what the unit read (its command, every file it includes, as the
+build's Ninja log lists them, and the program's source) in
 ~/.cache/veltrane/juce-text-check ($XDG_CACHE_HOME, or $VELTRANE_JUCE_TEXT_CACHE), so that a later
 run of the same sources, in this checkout or another, reads again only the units that changed.
 
@@ -31,8 +35,10 @@ A site of ours that cannot call ToJuceString is allowed in scripts/juce-text-all
 text). Usage:
 
   scripts/check-juce-text.py BUILD_FOLDER [--jobs N]   the tree, as the build compiles it
-  scripts/check-juce-text.py --self-test [--jobs N]    the rules against planted lines of every
-                                                       form they must and must not refuse
+  scripts/check-juce-text.py --self-test [BUILD_FOLDER] [--jobs N]
+                                                       the rules against planted lines of every
+                                                       form they must and must not refuse (the
+                                                       program of BUILD_FOLDER, else build/dev)
 """
 
 import concurrent.futures
@@ -45,6 +51,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 AREAS = ["basictools", "processor", "zuzevuveda", "jucekestavolib", "ziptool", "libsndfile",
@@ -53,7 +60,14 @@ SKIPPED_FOLDERS = ["tests", "fuzz", "bench", "tools"]
 BOUNDARY = "jucekestavolib/src/lookandfeel/JuceText.cpp"
 CACHE_FOLDER = "juce-text-check"
 # Part of every digest: bumped when the cache's meaning changes.
-CACHE_VERSION = "1"
+CACHE_VERSION = "3"
+PROGRAM = "veltrane-juce-text-check"
+# The program's source, whose digest is part of every unit's: a changed reader reads again.
+PROGRAM_SOURCE = os.path.join("tools", "juce-text-check", "main.cpp")
+CHECKOUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The compilers' builtin headers (GCC's and clang's): not part of a unit's digest.
+COMPILER_FOLDERS = ("/usr/lib/gcc/", "/usr/lib/llvm-14/lib/clang/")
+CLANG_PACKAGES = "libclang-cpp14-dev, libclang-14-dev and llvm-14-dev"
 
 HINT = (
     "outside text reaches JUCE through ToJuceString (lookandfeel/JuceText.h), a text editor's "
@@ -69,8 +83,6 @@ RESTRICTION = "JUCE's own input restriction on unchecked text"
 # initialised with one, and JUCE's own text (a juce::String's toRawUTF8 or toUTF8); the check of
 # a text's validity (CharPointer_UTF8::isValidString) takes any bytes.
 QUERY = r"""
-set output diag
-set bind-root false
 let stdText namedDecl(hasAnyName("::std::basic_string", "::std::basic_string_view"))
 let textParam parmVarDecl(anyOf(hasType(pointerType(pointee(isAnyCharacter()))), hasType(hasCanonicalType(hasDeclaration(stdText))), hasType(hasCanonicalType(references(qualType(hasDeclaration(stdText)))))))
 let literal ignoringParenImpCasts(anyOf(stringLiteral(), conditionalOperator(hasTrueExpression(ignoringParenImpCasts(stringLiteral())), hasFalseExpression(ignoringParenImpCasts(stringLiteral()))), declRefExpr(to(varDecl(anyOf(isConstexpr(), hasType(isConstQualified()), hasType(arrayType(hasElementType(isConstQualified())))), hasInitializer(ignoringParenImpCasts(stringLiteral()))))), cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName("toRawUTF8", "toUTF8"), ofClass(hasName("::juce::String")))))))
@@ -78,7 +90,6 @@ let ours allOf(unless(isExpansionInSystemHeader()), isExpansionInFileMatching("A
 match invocation(ours, hasDeclaration(functionDecl(matchesName("^::juce::"), unless(hasName("::juce::CharPointer_UTF8::isValidString")))), forEachArgumentWithParam(expr(unless(literal)).bind("conversion"), textParam))
 match expr(ours, anyOf(callExpr(callee(cxxMethodDecl(hasName("::juce::TextEditor::setInputRestrictions")))), cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(hasName("::juce::TextEditor::LengthAndCharacterRestriction"))))))).bind("restriction")
 """
-FINDING = re.compile(r'^(.+?):(\d+):(\d+): note: "(conversion|restriction)" binds here$')
 MESSAGES = {"conversion": CONVERSION, "restriction": RESTRICTION}
 
 
@@ -96,8 +107,18 @@ def find_tool(name):
         path = shutil.which(candidate)
         if path:
             return path
-    sys.exit("check-juce-text: %s not found (Debian's clang-tools-14; scripts/install-deps.sh "
+    sys.exit("check-juce-text: %s not found (Debian's clang-14; scripts/install-deps.sh "
              "installs it)" % name)
+
+
+def find_program(build):
+    """The build's reader of units; without it, what to install."""
+    path = os.path.join(os.path.realpath(build), "bin", PROGRAM)
+    if os.access(path, os.X_OK):
+        return path
+    sys.exit("check-juce-text: %s is not built. It needs Debian's %s: run "
+             "scripts/install-deps.sh, configure the build again (cmake %s) and build the target "
+             "%s" % (path, CLANG_PACKAGES, build, PROGRAM))
 
 
 def clang_arguments(arguments):
@@ -147,6 +168,7 @@ class Units:
             self.entries = json.load(listing)
         self.headers = {}  # precompiled header text -> its compile entry
         self.made = {}  # precompiled header text -> its clang header
+        self.covered = {}  # clang precompiled header -> every file it reads
 
         for entry in self.entries:
             name = entry["file"]
@@ -178,9 +200,11 @@ class Units:
         parts = relative.replace(os.sep, "/").split("/")
         return parts[0] in AREAS and not any(part in SKIPPED_FOLDERS for part in parts)
 
-    def clang_header(self, header, digests, dependencies):
-        """(path, command, digest) of the clang precompiled header made from GCC's header text;
-        the path names the command and the content of every file the header reads."""
+    def clang_header(self, header, digests):
+        """(path, command, digest, directory) of the clang precompiled header made from GCC's
+        header text by the reader; the path names the command, the reader's source and the
+        content of every file the header reads, as the preprocessor lists them (the same before
+        the build and after it)."""
         if header in self.made:
             return self.made[header]
         entry = self.headers[header]
@@ -198,13 +222,16 @@ class Units:
             made.append(argument)
         command = [find_tool("clang++")] + made + [
             "-Wno-pragma-system-header-outside-header", "-x", "c++-header", header]
-        files = dependencies.get(entry_output(entry), [header])
-        digest = digests.of(entry["directory"], files, CACHE_VERSION + " ".join(command))
+        files = preprocessor_files(entry["directory"], command, header) or [header]
+        reader = digests.file(os.path.join(CHECKOUT, PROGRAM_SOURCE))
+        digest = digests.of(entry["directory"], files, CACHE_VERSION + reader + " ".join(command))
         output = os.path.join(self.cache, "pch-%s.pch" % digest[:24])
-        self.made[header] = (output, command + ["-o", output], digest)
+        self.covered[output] = set(
+            os.path.realpath(os.path.join(entry["directory"], f)) for f in files)
+        self.made[header] = (output, command, digest, entry["directory"])
         return self.made[header]
 
-    def commands(self, digests, dependencies):
+    def commands(self, digests):
         """(unit path, directory, clang arguments, object, precompiled header or None) of every
         unit read."""
         units = []
@@ -218,7 +245,7 @@ class Units:
             while index < len(arguments):
                 argument = arguments[index]
                 if argument == "-include" and arguments[index + 1] in self.headers:
-                    header = self.clang_header(arguments[index + 1], digests, dependencies)
+                    header = self.clang_header(arguments[index + 1], digests)
                     rewritten += ["-include-pch", header[0]]
                     index += 2
                     continue
@@ -301,24 +328,61 @@ class Digests:
         return digest.hexdigest()
 
 
-def run_query(query_file, database, paths):
-    """Findings (path, line, column, kind) and failures of one clang-query run."""
-    result = subprocess.run([find_tool("clang-query"), "-p", database, "-f", query_file] + paths,
-                            capture_output=True, text=True, errors="replace")
-    findings = []
-    failures = []
-    for line in (result.stdout + "\n" + result.stderr).split("\n"):
-        match = FINDING.match(line)
-        if match:
-            findings.append((os.path.realpath(match.group(1)), int(match.group(2)),
-                             int(match.group(3)), match.group(4)))
-        elif line.startswith("Error while processing "):
-            failures.append(line[len("Error while processing "):].rstrip("."))
-    errors = [l for l in result.stderr.split("\n") if ": error: " in l or "fatal error" in l]
-    if (result.returncode != 0 or errors) and not failures:
-        # A unit that does not compile is not checked whole.
-        failures += paths
-    return findings, failures, errors
+class Readers:
+    """The program's processes, one a job, each reading unit after unit: a process pays its
+    start and the loading of clang's libraries once."""
+
+    def __init__(self, program, query_file, scratch):
+        self.program = program
+        self.query_file = query_file
+        self.scratch = scratch
+        self.local = threading.local()
+        self.started = []
+        self.lock = threading.Lock()
+
+    def process(self):
+        process = getattr(self.local, "process", None)
+        if process is None or process.poll() is not None:
+            log = tempfile.TemporaryFile(dir=self.scratch)
+            process = subprocess.Popen([self.program, self.query_file], stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=log, text=True,
+                                       errors="replace")
+            process.log = log
+            self.local.process = process
+            with self.lock:
+                self.started.append(process)
+        return process
+
+    def read(self, path, directory, arguments, precompiled=None):
+        """Findings (path, line, column, kind) and errors of one unit, or of making the
+        precompiled header PRECOMPILED of it; errors mean it could not be read whole."""
+        process = self.process()
+        unit = {"directory": directory, "file": path, "arguments": arguments}
+        if precompiled is not None:
+            unit["output"] = precompiled
+        try:
+            process.stdin.write(json.dumps(unit) + "\n")
+            process.stdin.flush()
+            answer = process.stdout.readline()
+        except OSError:
+            answer = ""
+        if not answer:
+            process.wait()
+            process.log.seek(0)
+            said = process.log.read().decode(errors="replace").strip().split("\n")
+            return [], ["%s ended (%s) on it" % (PROGRAM, process.returncode)] + said[-5:]
+        answer = json.loads(answer)
+        if not answer["ok"]:
+            return [], answer["errors"] or ["%s could not read it" % PROGRAM]
+        return [(os.path.realpath(f[0]), f[1], f[2], f[3]) for f in answer["findings"]
+                if f[3] in MESSAGES], []
+
+    def close(self):
+        for process in self.started:
+            if process.poll() is None:
+                process.stdin.close()
+                process.wait()
+            process.log.close()
 
 
 def results_folder():
@@ -332,7 +396,7 @@ def results_folder():
     return os.path.join(base, "veltrane", "juce-text-check")
 
 
-def check_units(root, build, jobs, results=None):
+def check_units(root, build, jobs, program, results=None):
     """Every finding of the tree's units (deduplicated), the units that could not be read, how
     many units there are and how many were read anew."""
     root = os.path.realpath(root)
@@ -343,35 +407,55 @@ def check_units(root, build, jobs, results=None):
     units = Units(root, build, cache)
     digests = Digests(root, build)
     dependencies = ninja_dependencies(units.build)
-    commands = units.commands(digests, dependencies)
+    commands = units.commands(digests)
     query = query_for()
     query_file = os.path.join(cache, "query.txt")
     with open(query_file, "w", encoding="utf-8") as out:
         out.write(query)
     jobs = max(1, jobs)
 
-    # The clang precompiled headers, each made once; an older one is removed.
-    headers = {c[4][0]: c[4][1] for c in commands if c[4] is not None}
+    # The clang precompiled headers, each made once by the reader; an older one is removed.
+    headers = {c[4][0]: c[4] for c in commands if c[4] is not None}
     for name in os.listdir(cache):
         if name.startswith("pch-") and os.path.join(cache, name) not in headers:
             os.remove(os.path.join(cache, name))
 
-    def make(item):
-        output, command = item
+    readers = Readers(program, query_file, cache)
+
+    def make(header):
+        output, command, _, directory = header
         if os.path.exists(output):
             return None
-        made = subprocess.run(command[:-1] + [output + ".part"], capture_output=True, text=True)
-        if made.returncode != 0:
-            return "%s: %s" % (output, made.stderr[-2000:])
+        _, errors = readers.read(command[-1], directory, command, output + ".part")
+        if errors:
+            return "%s: %s" % (output, "\n    ".join(errors[:5]))
         os.replace(output + ".part", output)
         return None
 
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        failures = [problem for problem in pool.map(make, headers.items()) if problem]
+    try:
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            failures = [problem for problem in pool.map(make, headers.values()) if problem]
+    finally:
+        readers.close()
     if failures:
         return [], failures, len(commands), 0
 
-    # What each unit reads: the build's own record of it, or the preprocessor's list.
+    # What each unit reads: the build's own record of it, or the preprocessor's list; and the
+    # reader's own source. The two lists differ in what the unit's precompiled header covers
+    # (GCC's record leaves out the files its header holds, and names its own header files) and
+    # in the compilers' builtin headers: both are left out, so that a run before the build (the
+    # format check) and one after it (the suite) share their findings. The precompiled header's
+    # digest covers its files, and clang reads its own builtin headers, not GCC's.
+    reader = digests.file(os.path.join(CHECKOUT, PROGRAM_SOURCE))
+
+    def read_by_unit(directory, files, header):
+        covered = units.covered[header[0]] if header else set()
+        for name in files:
+            real = os.path.realpath(os.path.join(directory, name))
+            if (real not in covered and not real.endswith(".gch") and
+                    not real.startswith(COMPILER_FOLDERS)):
+                yield real
+
     def digest_unit(command):
         path, directory, arguments, output, header = command
         files = dependencies.get(output or "")
@@ -379,7 +463,8 @@ def check_units(root, build, jobs, results=None):
             files = preprocessor_files(directory, arguments, path)
         if files is None:
             return path, None
-        return path, digests.of(directory, files + [path], CACHE_VERSION + query +
+        files = list(read_by_unit(directory, files, header))
+        return path, digests.of(directory, files + [path], CACHE_VERSION + reader + query +
                                 " ".join(arguments[1:]) + (header[2] if header else ""))
 
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
@@ -406,26 +491,25 @@ def check_units(root, build, jobs, results=None):
         else:
             findings.update(found)
 
-    database = os.path.join(cache, "db")
-    os.makedirs(database, exist_ok=True)
-    with open(os.path.join(database, "compile_commands.json"), "w", encoding="utf-8") as out:
-        json.dump([{"directory": d, "file": p, "arguments": a} for p, d, a, _, _ in commands], out)
-
-    # One unit a run, so that its findings are its own; the largest first, so that the workers
-    # end together.
+    # The largest first, so that the processes end together.
     stale.sort(key=lambda c: -os.path.getsize(c[0]))
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        runs = pool.map(lambda c: (c[0], run_query(query_file, database, [c[0]])), stale)
-        for path, (found, failed, errors) in runs:
-            if failed:
-                failures.append(path + "".join("\n    " + e for e in errors[:5]))
-                continue
-            findings.update(found)
-            if unit_digests[path] is not None:
-                kept_path = os.path.join(results, unit_digests[path] + ".json")
-                with open(kept_path + ".part", "w", encoding="utf-8") as out:
-                    json.dump([[os.path.relpath(f[0], root)] + list(f[1:]) for f in found], out)
-                os.replace(kept_path + ".part", kept_path)
+    readers = Readers(program, query_file, cache)
+    try:
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            runs = pool.map(lambda c: (c[0], readers.read(c[0], c[1], c[2])), stale)
+            for path, (found, errors) in runs:
+                if errors:
+                    failures.append(path + "".join("\n    " + e for e in errors[:5]))
+                    continue
+                findings.update(found)
+                if unit_digests[path] is not None:
+                    kept_path = os.path.join(results, unit_digests[path] + ".json")
+                    with open(kept_path + ".part", "w", encoding="utf-8") as out:
+                        json.dump([[os.path.relpath(f[0], root)] + list(f[1:]) for f in found],
+                                  out)
+                    os.replace(kept_path + ".part", kept_path)
+    finally:
+        readers.close()
     # Findings of units no run has asked for in 30 days go.
     for name in os.listdir(results):
         path = os.path.join(results, name)
@@ -483,7 +567,7 @@ def report(root, findings, allowed):
 
 def check_tree(root, build, jobs):
     allowed, problems = read_allowed(os.path.join(root, "scripts", "juce-text-allowed.txt"))
-    findings, failures, count, read = check_units(root, build, jobs)
+    findings, failures, count, read = check_units(root, build, jobs, find_program(build))
     for failure in failures:
         problems.append("cannot read %s" % failure)
     if not failures:
@@ -494,12 +578,52 @@ def check_tree(root, build, jobs):
 # Planted lines: each REFUSED line must give a finding on its own line, no ACCEPTED line any.
 # Every form the check is for: the constructions, the implicit conversions of a call, the
 # operators, a using-directive, the decoding functions and the input restriction.
-SELF_TEST_PRELUDE = r"""
+# A header of ours holds the forms that only a unit including it shows: its inline functions,
+# and templates whose conversion exists only once a unit instantiates them with outside text,
+# directly or from a system template's body (std::make_unique). Its lines marked "// refused"
+# must give a finding each, no other line of it any.
+SELF_TEST_HEADER = r"""#pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
 namespace Kestavo::JuceKestavoLib { juce::String ToJuceString(std::string_view text); }
 using Kestavo::JuceKestavoLib::ToJuceString;
+inline juce::String PlantedInline(const std::string& name)
+{
+    return juce::String(name); // refused
+}
+template <typename Text> juce::String PlantedTemplate(const Text& text)
+{
+    return juce::String(text); // refused
+}
+template <typename Text> struct PlantedHolder
+{
+    explicit PlantedHolder(Text given) : text(given) {}
+    void Show(juce::Label& label) const { label.setText(text, juce::dontSendNotification); } // refused
+    Text text;
+};
+template <typename Text> juce::String PlantedChecked(const Text& text)
+{
+    return ToJuceString(text);
+}
+template <typename Text> struct PlantedMade
+{
+    PlantedMade(juce::Label& label, const Text& text)
+    {
+        label.setText(text, juce::dontSendNotification); // refused
+    }
+};
+"""
+# A unit that does not compile is not checked in part: it is reported.
+SELF_TEST_BROKEN = r"""#include <juce_core/juce_core.h>
+#include <string>
+juce::String Broken(const std::string& name) { return juce::String(name) }
+"""
+SELF_TEST_PRELUDE = r"""
+#include "PlantedHeader.h"
+#include <string>
+#include <string_view>
 constexpr const char* kTitle = "Title";
 const char kLabel[] = "Label";
 void Planted(const std::string& name, const char* pointer, std::string_view view, int count,
@@ -533,6 +657,9 @@ SELF_TEST_REFUSED = [
     "juce::Identifier n(name.c_str());",
     "juce::var o(pointer);",
     "{ using namespace juce; auto p = String(name.c_str()); static_cast<void>(p); }",
+    # A generic lambda instantiated only by std::function's own body.
+    "std::function<void(const std::string&)> t = [&label](const auto& x) { label.setText(x, "
+    "juce::dontSendNotification); };",
     "auto q = juce::String(flag ? pointer : \"x\");",
     "editor.setInputRestrictions(10, \"abc\");",
     "editor.setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(4, \"ab\"), true);",
@@ -552,6 +679,11 @@ SELF_TEST_ACCEPTED = [
     "auto i = ToJuceString(name).toStdString();",
     "juce::File j(ToJuceString(name));",
     'auto k = juce::String("a") + ToJuceString(view);',
+    "auto l = PlantedInline(name) + PlantedTemplate(name) + PlantedTemplate(juce::String());",
+    "PlantedHolder<std::string>(name).Show(label);",
+    "PlantedHolder<juce::String>(juce::String()).Show(label);",
+    "auto m = PlantedChecked(name) + PlantedChecked(view);",
+    "auto n = std::make_unique<PlantedMade<std::string>>(label, name);",
 ]
 SELF_TEST_EPILOGUE = "}\n"
 
@@ -574,17 +706,24 @@ def planted_source():
     return "".join(lines), expected, accepted
 
 
-def self_test(jobs):
-    """The planted lines compiled as one unit of a scratch tree, with JUCE's module settings."""
+def self_test(jobs, program):
+    """The planted lines compiled as units of a scratch tree, with JUCE's module settings."""
     failures = []
     with tempfile.TemporaryDirectory(prefix="check-juce-text-") as scratch:
         root = os.path.join(scratch, "tree")
         folder = os.path.join(root, "jucekestavolib", "src", "planted")
         os.makedirs(folder)
-        source, expected, accepted = planted_source()
-        path = os.path.join(folder, "Planted.cpp")
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(source)
+        source, refused, accepted = planted_source()
+        sources = {"Planted.cpp": source, "PlantedHeader.h": SELF_TEST_HEADER,
+                   "Broken.cpp": SELF_TEST_BROKEN}
+        for name, text in sources.items():
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
+                out.write(text)
+        expected = {("Planted.cpp", number): line for number, line in refused.items()}
+        accepted = {("Planted.cpp", number) for number in accepted}
+        for number, line in enumerate(SELF_TEST_HEADER.split("\n"), 1):
+            if line.endswith("// refused"):
+                expected[("PlantedHeader.h", number)] = line.strip()
         build = os.path.join(scratch, "build")
         os.makedirs(build)
         definitions = ["-DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1", "-DLINUX=1",
@@ -593,29 +732,35 @@ def self_test(jobs):
                        "-DJUCE_MODULE_AVAILABLE_juce_graphics=1",
                        "-DJUCE_MODULE_AVAILABLE_juce_data_structures=1",
                        "-DJUCE_MODULE_AVAILABLE_juce_gui_basics=1"]
+        units = [os.path.join(folder, name) for name in ("Planted.cpp", "Broken.cpp")]
         with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as out:
             json.dump([{"directory": build, "file": path,
                         "arguments": ["c++"] + definitions + [
-                            "-isystem", "/usr/share/juce/modules", "-std=c++20", "-c", path]}],
-                      out)
-        findings, errors, _, _ = check_units(root, build, jobs, os.path.join(scratch, "results"))
-        failures += ["cannot read the planted lines: " + e for e in errors]
-        lines = {}
-        for _, line, _, _ in findings:
-            lines[line] = lines.get(line, 0) + 1
-        for number, line in expected.items():
-            if number not in lines:
-                failures.append("not refused: " + line)
-        for number in sorted(lines):
-            if number in accepted:
-                failures.append("refused: " + source.split("\n")[number - 1].strip())
-            elif number not in expected:
-                failures.append("refused outside the planted lines: line %d: %s"
-                                % (number, source.split("\n")[number - 1].strip()))
+                            "-isystem", "/usr/share/juce/modules", "-std=c++20", "-c", path]}
+                       for path in units], out)
+        findings, errors, _, _ = check_units(root, build, jobs, program,
+                                             os.path.join(scratch, "results"))
+        broken = [e for e in errors if e.startswith(os.path.realpath(units[1]))]
+        if not broken:
+            failures.append("a unit that does not compile passed: Broken.cpp")
+        failures += ["cannot read the planted lines: " + e for e in errors if e not in broken]
+        found = set()
+        for path, line, _, _ in findings:
+            found.add((os.path.relpath(path, os.path.realpath(folder)), line))
+        for place, line in sorted(expected.items()):
+            if place not in found:
+                failures.append("not refused: %s: %s" % (place[0], line))
+        for place in sorted(found):
+            text = "".join(sources.get(place[0], "").split("\n")[place[1] - 1:place[1]]).strip()
+            if place in accepted:
+                failures.append("refused: %s: %s" % (place[0], text))
+            elif place not in expected:
+                failures.append("refused outside the planted lines: %s:%d: %s"
+                                % (place[0], place[1], text))
     for failure in failures:
         print(failure)
-    print("check-juce-text self-test: %d planted lines, %d failures"
-          % (len(SELF_TEST_REFUSED) + len(SELF_TEST_ACCEPTED), len(failures)))
+    print("check-juce-text self-test: %d planted lines and a unit that does not compile, %d "
+          "failures" % (len(expected) + len(accepted), len(failures)))
     return 1 if failures else 0
 
 
@@ -625,13 +770,13 @@ def main(arguments):
         at = arguments.index("--jobs")
         jobs = int(arguments[at + 1])
         del arguments[at:at + 2]
-    if arguments[:1] == ["--self-test"]:
-        return self_test(jobs)
-    if len(arguments) != 1:
+    if arguments[:1] == ["--self-test"] and len(arguments) <= 2:
+        build = arguments[1] if len(arguments) == 2 else os.path.join(CHECKOUT, "build", "dev")
+        return self_test(jobs, find_program(build))
+    if len(arguments) != 1 or arguments[0].startswith("-"):
         print(__doc__)
         return 2
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    problems, count, read = check_tree(root, arguments[0], jobs)
+    problems, count, read = check_tree(CHECKOUT, arguments[0], jobs)
     for problem in problems:
         print(problem)
     if problems:

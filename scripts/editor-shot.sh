@@ -26,34 +26,14 @@ if ! command -v Xvfb >/dev/null; then
     exit 2
 fi
 
-display=""
-for number in $(seq 300 399); do
-    if [[ ! -e "/tmp/.X$number-lock" && ! -e "/tmp/.X11-unix/X$number" ]]; then
-        display="$number"
-        break
-    fi
-done
-if [[ -z "$display" ]]; then
-    echo "editor-shot: no free X display number" >&2
+# A server of its own on the first free number of 300 to 399, stopped when the script ends.
+source "$root/scripts/test-displays.sh"
+if ! start_xvfb 300 399 2560x1600x24; then
+    echo "editor-shot: no X server could start on :300 to :399" >&2
     exit 1
 fi
-
-Xvfb ":$display" -screen 0 2560x1600x24 +extension GLX -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-stop_server() {
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-}
-trap stop_server EXIT
-
-for _ in $(seq 100); do
-    [[ -e "/tmp/.X11-unix/X$display" ]] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "editor-shot: the X server did not start" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
+display="$xvfb_number"
+echo "editor-shot: Xvfb :$display (pid $xvfb_pid)"
 
 DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 "$tool" --plugin "$bundle" --editor-shot "$out" "$@"
 echo "Wrote $out"

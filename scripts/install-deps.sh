@@ -8,9 +8,10 @@ set -euo pipefail
 packages=(
     # toolchain and test framework
     build-essential cmake ninja-build ccache lld pkg-config python3 openssl
-    # the house format check (format-check target), and the check of conversions to JUCE text,
-    # which reads the build's sources with clang-query (clang-14 comes with it)
-    clang-format clang-tools-14
+    # the house format check (format-check target), and the check of conversions to JUCE text:
+    # the build's veltrane-juce-text-check reads the sources through clang's libraries, and
+    # clang++-14 lists the files a unit reads where the build has no record of them
+    clang-format clang-14 libclang-cpp14-dev libclang-14-dev llvm-14-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # core services and engine
     librapidxml-dev libfftw3-dev libsoxr-dev libsndfile1-dev libboost-dev

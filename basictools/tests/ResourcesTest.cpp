@@ -3,6 +3,7 @@
 #include "DynamicLibrary.h"
 #include "LogCapture.h"
 #include "PathTools.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
 #include <algorithm>
@@ -18,48 +19,11 @@
 
 using namespace Kestavo;
 using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::ScopedEnvironment;
 using Kestavo::TestSupport::TempFolder;
 
 namespace
 {
-/** Sets (or unsets, with nullopt) an environment variable for the scope. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value)
-        : mName(name)
-    {
-        if (const char* previous = std::getenv(name))
-        {
-            mPrevious = previous;
-        }
-        if (value)
-        {
-            setenv(name, value->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (mPrevious)
-        {
-            setenv(mName.c_str(), mPrevious->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(mName.c_str());
-        }
-    }
-
-private:
-    std::string mName;
-    std::optional<std::string> mPrevious;
-};
-
 /** A fresh Resources instance whose per-user data root is a temp folder. */
 class ResourcesTest : public ::testing::Test
 {

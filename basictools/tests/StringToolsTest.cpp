@@ -1,12 +1,14 @@
 #include "StringTools.h"
 
 #include "LogCapture.h"
+#include "ScopedLocale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <regex>
+#include <stdexcept>
 
 using namespace Kestavo;
 
@@ -55,13 +57,32 @@ TEST(StringToolsTest, ReplaceAllNeverSearchesInsertedText)
     EXPECT_FALSE(ReplaceAllInPlace(text, "three", "3"));
 }
 
+/** Texts that are one float and texts that are not, as a batch parameter edit tells a value
+    from a text: the whole text read, no blank before or after. */
+const char* const kFloatTexts[] = {"1.5", "-2", "3e2", "0", "0.5", ".5", "5.", "1e-3"};
+const char* const kOtherTexts[] = {"1.5 ", " 1.5", "", "abc", "1.5x", "1,5", " 0.5", "0.5 "};
+
 TEST(StringToolsTest, StringIsFloatNeedsTheWholeText)
 {
-    for (const char* accepted : {"1.5", "-2", "3e2", "0"})
+    for (const char* accepted : kFloatTexts)
     {
         EXPECT_TRUE(StringIsFloat(accepted)) << accepted;
     }
-    for (const char* refused : {"1.5 ", " 1.5", "", "abc", "1.5x", "1,5"})
+    for (const char* refused : kOtherTexts)
+    {
+        EXPECT_FALSE(StringIsFloat(refused)) << refused;
+    }
+}
+
+TEST(StringToolsTest, StringIsFloatReadsTheSameUnderAGermanNumericLocale)
+{
+    // The host's numeric locale, also as the C++ global one, changes nothing: "1,5" stays a text.
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8", LC_NUMERIC, true);
+    for (const char* accepted : kFloatTexts)
+    {
+        EXPECT_TRUE(StringIsFloat(accepted)) << accepted;
+    }
+    for (const char* refused : kOtherTexts)
     {
         EXPECT_FALSE(StringIsFloat(refused)) << refused;
     }
@@ -164,6 +185,58 @@ TEST(StringToolsTest, ParseLeadingIntActsLikeAtoi)
     EXPECT_EQ(ParseLeadingInt("99999999999999"), std::numeric_limits<int>::max());
     EXPECT_EQ(ParseLeadingInt("-99999999999999"), std::numeric_limits<int>::min());
 }
+
+struct StoiCase
+{
+    const char* mText;
+    int32_t mValue;
+    const char* mError;
+};
+
+class ParseIntAsStoiTest : public ::testing::TestWithParam<StoiCase>
+{
+};
+
+TEST_P(ParseIntAsStoiTest, ReadsTheLeadingNumberOrThrowsTheStandardTexts)
+{
+    const StoiCase& row = GetParam();
+    if (row.mError == nullptr)
+    {
+        EXPECT_EQ(ParseIntAsStoi(row.mText), row.mValue);
+        return;
+    }
+    try
+    {
+        ParseIntAsStoi(row.mText);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const std::invalid_argument& error)
+    {
+        EXPECT_STREQ(error.what(), row.mError);
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), row.mError);
+    }
+}
+
+const StoiCase kStoiCases[] = {
+    {"12px", 12, nullptr},
+    {" \t\n-40", -40, nullptr},
+    {"+7", 7, nullptr},
+    {"2147483647", 2147483647, nullptr},
+    {"-2147483648", -2147483647 - 1, nullptr},
+    {"0x10", 0, nullptr},
+    {"abc", 0, "invalid stoi argument"},
+    {"", 0, "invalid stoi argument"},
+    {"+-1", 0, "invalid stoi argument"},
+    {"- 1", 0, "invalid stoi argument"},
+    {"99999999999", 0, "stoi argument out of range"},
+    {"-2147483649", 0, "stoi argument out of range"},
+    {"999999999999999999999999", 0, "stoi argument out of range"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseIntAsStoiTest, ::testing::ValuesIn(kStoiCases));
 
 TEST(StringToolsTest, ParseLeadingDoubleActsLikeAtofInTheCLocale)
 {

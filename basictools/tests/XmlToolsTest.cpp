@@ -380,6 +380,22 @@ TEST(XmlToolsTest, CopyElementCopiesAttributesAndChildrenButNotText)
     EXPECT_EQ(PrintXmlNode(nullptr), "");
 }
 
+TEST(XmlToolsTest, AttributeValuesAndInsertionsAreCopiesInTheDocumentsPool)
+{
+    auto holder = Parse(R"(<s a="1" text="t"/>)");
+    XmlDoc& document = holder->mDocument;
+    XmlNode* node = holder->mFirstNode;
+    std::string value = "two words";
+    SetXmlAttributeValue(document, node->first_attribute("a"), value);
+    InsertXmlAttribute(document, node, node->first_attribute("text"), "b", value);
+    InsertXmlAttribute(document, node, nullptr, "c", "");
+    SetXmlAttributeValue(document, nullptr, value);
+    EXPECT_EQ(InsertXmlAttribute(document, nullptr, nullptr, "d", "x"), nullptr);
+    // The document keeps its own copies: the source string may change or go.
+    value = "changed";
+    EXPECT_EQ(PrintXmlNode(node), "<s a=\"two words\" b=\"two words\" text=\"t\" c=\"\"/>\n");
+}
+
 TEST(XmlToolsTest, PredefinedStyleName)
 {
     auto doc =

@@ -19,15 +19,7 @@ constexpr int kHistoryLength = ConvolutionStage::kMaxDirectTaps - 1 + kDirectChu
 
 bool AllocateZeroed(GrowableBlock& block, std::size_t bytes)
 {
-    if (!block.Resize(bytes))
-    {
-        return false;
-    }
-    if (bytes > 0)
-    {
-        std::memset(block.Data(), 0, bytes);
-    }
-    return true;
+    return block.ResizeZeroed(bytes);
 }
 
 bool HasAvx2()

@@ -1,5 +1,6 @@
 #include "reverb/GrowableBlock.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,28 @@ namespace
 constexpr std::size_t kMapThreshold = 256 * 1024;
 constexpr std::size_t kPage = 4096;
 
+// Pages brought in per call: the kernel holds the process's address-space lock through a call,
+// and another thread that maps or unmaps memory meanwhile (a host loading a module) waits for it.
+constexpr std::size_t kPopulateStep = 256 * 1024;
+
 bool IsMapped(std::size_t capacity) noexcept
 {
     return capacity >= kMapThreshold;
+}
+
+// Makes the pages of [data, data + bytes) resident and writable without writing them; false
+// where the kernel cannot (before Linux 5.14, or out of memory).
+bool Populate(std::byte* data, std::size_t bytes) noexcept
+{
+    for (std::size_t done = 0; done < bytes; done += kPopulateStep)
+    {
+        const std::size_t step = std::min(kPopulateStep, bytes - done);
+        if (madvise(data + done, step, MADV_POPULATE_WRITE) != 0)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::byte* AllocateStorage(std::size_t capacity) noexcept
@@ -81,13 +101,8 @@ GrowableBlock& GrowableBlock::operator=(GrowableBlock&& other) noexcept
     return *this;
 }
 
-bool GrowableBlock::Resize(std::size_t bytes) noexcept
+std::size_t GrowableBlock::CapacityFor(std::size_t bytes) const noexcept
 {
-    if (bytes <= mCapacity)
-    {
-        mSize = bytes;
-        return true;
-    }
     // Round to whole granules, and to the alignment as aligned_alloc requires.
     std::size_t capacity = (bytes + mGranule - 1) / mGranule * mGranule;
     capacity = (capacity + kAlignment - 1) / kAlignment * kAlignment;
@@ -95,11 +110,26 @@ bool GrowableBlock::Resize(std::size_t bytes) noexcept
     {
         capacity = (capacity + kPage - 1) / kPage * kPage; // whole pages, page-aligned
     }
-    if (capacity < bytes)
+    return capacity < bytes ? 0 : capacity; // 0: overflow
+}
+
+void GrowableBlock::Adopt(std::byte* data, std::size_t capacity, std::size_t bytes) noexcept
+{
+    FreeStorage(mData, mCapacity);
+    mData = data;
+    mCapacity = capacity;
+    mSize = bytes;
+}
+
+bool GrowableBlock::Resize(std::size_t bytes) noexcept
+{
+    if (bytes <= mCapacity)
     {
-        return false; // overflow
+        mSize = bytes;
+        return true;
     }
-    std::byte* data = AllocateStorage(capacity);
+    const std::size_t capacity = CapacityFor(bytes);
+    std::byte* data = capacity > 0 ? AllocateStorage(capacity) : nullptr;
     if (data == nullptr)
     {
         return false;
@@ -108,10 +138,35 @@ bool GrowableBlock::Resize(std::size_t bytes) noexcept
     {
         std::memcpy(data, mData, mSize);
     }
-    FreeStorage(mData, mCapacity);
-    mData = data;
-    mCapacity = capacity;
-    mSize = bytes;
+    Adopt(data, capacity, bytes);
+    return true;
+}
+
+bool GrowableBlock::ResizeZeroed(std::size_t bytes) noexcept
+{
+    if (bytes <= mCapacity)
+    {
+        mSize = bytes;
+        if (bytes > 0)
+        {
+            std::memset(mData, 0, bytes);
+        }
+        return true;
+    }
+    const std::size_t capacity = CapacityFor(bytes);
+    std::byte* data = capacity > 0 ? AllocateStorage(capacity) : nullptr;
+    if (data == nullptr)
+    {
+        return false;
+    }
+    // A fresh mapping reads as zeros; populating it for writing makes its pages resident without
+    // writing them. Where that fails the bytes are written instead, which brings the pages in as
+    // well.
+    if (!IsMapped(capacity) || !Populate(data, (bytes + kPage - 1) / kPage * kPage))
+    {
+        std::memset(data, 0, bytes);
+    }
+    Adopt(data, capacity, bytes);
     return true;
 }
 
@@ -126,11 +181,10 @@ void GrowableBlock::Release() noexcept
 int AllocateStereoFrames(GrowableBlock& storage, int frames) noexcept
 {
     const auto capacity = std::bit_ceil(static_cast<unsigned>(frames < 1 ? 1 : frames));
-    if (!storage.Resize(sizeof(float) * 2 * capacity))
+    if (!storage.ResizeZeroed(sizeof(float) * 2 * capacity))
     {
         return 0;
     }
-    std::memset(storage.Data(), 0, storage.Size());
     return static_cast<int>(capacity);
 }
 

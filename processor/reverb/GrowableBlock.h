@@ -31,6 +31,13 @@ public:
         storage cannot grow. */
     bool Resize(std::size_t bytes) noexcept;
 
+    /** Sets the used size with every byte zero and every page of it in memory and writable, so
+        that the first write to it takes no page fault; the old bytes are not kept. Storage newly
+        mapped from the system is zero already: the kernel brings its pages in with one call
+        instead of a fault per page and a second zeroing. False (block unchanged) when the storage
+        cannot grow. */
+    bool ResizeZeroed(std::size_t bytes) noexcept;
+
     /** Releases the storage; the used size becomes 0. */
     void Release() noexcept;
 
@@ -47,6 +54,11 @@ public:
     std::size_t Capacity() const noexcept { return mCapacity; }
 
 private:
+    // The storage for `bytes`, in whole granules (and pages when mapped); 0 on overflow.
+    std::size_t CapacityFor(std::size_t bytes) const noexcept;
+    // Frees the old storage and takes `data`.
+    void Adopt(std::byte* data, std::size_t capacity, std::size_t bytes) noexcept;
+
     std::byte* mData = nullptr;
     std::size_t mSize = 0;
     std::size_t mCapacity = 0;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -52,6 +54,47 @@ TEST(GrowableBlock, GrowingAcrossEverySizeKeepsTheLeadingBytesAligned)
     moved.Release();
     EXPECT_EQ(moved.Size(), 0u);
     EXPECT_EQ(moved.Data(), nullptr);
+}
+
+// Pages of [data, data + bytes) that are not resident.
+std::size_t MissingPages(const std::byte* data, std::size_t bytes)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data) / page * page;
+    const std::size_t length = reinterpret_cast<std::uintptr_t>(data) + bytes - start;
+    std::vector<unsigned char> resident((length + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(start), length, resident.data()) != 0)
+    {
+        return resident.size();
+    }
+    std::size_t missing = 0;
+    for (const unsigned char flag : resident)
+    {
+        missing += (flag & 1u) == 0 ? 1 : 0;
+    }
+    return missing;
+}
+
+// Each step zeroes the block as it stands after the one before, which left its bytes dirty:
+// growing from nothing, within the capacity, into the allocator's and the mapped sizes.
+TEST(GrowableBlock, ResizeZeroedGivesZerosInResidentPagesAtEverySize)
+{
+    GrowableBlock block(4096);
+    for (const std::size_t bytes :
+         {std::size_t{100}, std::size_t{64}, std::size_t{200000}, std::size_t{262144},
+          std::size_t{3000001}, std::size_t{1000000}, std::size_t{8u * 1024u * 1024u}})
+    {
+        ASSERT_TRUE(block.ResizeZeroed(bytes)) << bytes;
+        EXPECT_EQ(block.Size(), bytes);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.Data()) % GrowableBlock::kAlignment, 0u);
+        // Checked before reading: the reads below would bring missing pages in themselves.
+        EXPECT_EQ(MissingPages(block.Data(), bytes), 0u) << bytes;
+        for (std::size_t i = 0; i < bytes; ++i)
+        {
+            ASSERT_EQ(block.Data()[i], std::byte{0}) << bytes << " at " << i;
+        }
+        std::fill(block.Data(), block.Data() + bytes, std::byte{0xA5});
+    }
 }
 
 TEST(GrowableBlock, ReleasedLargeStorageGoesBackToTheSystem)

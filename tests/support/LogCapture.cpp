@@ -16,6 +16,16 @@ void LogCapture::OnLogMessage(std::string_view category, LogLevel level, std::st
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mLines.push_back({std::string(category), level, std::string(text)});
+    if (mOnMessage)
+    {
+        mOnMessage(mLines.back());
+    }
+}
+
+void LogCapture::SetOnMessage(std::function<void(const LogLine&)> onMessage)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOnMessage = std::move(onMessage);
 }
 
 std::vector<LogLine> LogCapture::Lines() const

@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -55,11 +56,16 @@ public:
 
     void Clear();
 
+    /** Called with each message as it is captured, on the thread that logs it (under the
+        capture's lock: it must not log itself); empty for none. Set it before the code runs. */
+    void SetOnMessage(std::function<void(const LogLine&)> onMessage);
+
 private:
     void OnLogMessage(std::string_view category, LogLevel level, std::string_view text) override;
 
     mutable std::mutex mMutex;
     std::vector<LogLine> mLines;
+    std::function<void(const LogLine&)> mOnMessage;
 };
 } // namespace Kestavo::TestSupport
 

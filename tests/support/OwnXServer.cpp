@@ -6,9 +6,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace Kestavo::TestSupport
 {
@@ -50,21 +56,37 @@ OwnXServer::OwnXServer(const std::string& pidFile, const Options& options)
             ::close(claim);
             continue;
         }
-        const std::string command =
-            "Xvfb :" + std::to_string(number) + " -screen 0 " + options.mScreen +
-            (options.mGlx ? " +" : " -") +
-            "extension GLX -nolisten tcp -noreset >/dev/null 2>&1 & echo $! > '" + pidFile + "'";
-        if (std::system(command.c_str()) != 0)
+        // A child of this process, so that its pid stays its own until it is waited for: a
+        // signal sent by pid to a server that has already gone would reach whatever process the
+        // system gave the pid to next (a test of someone else's, on a busy machine).
+        const std::string display = ":" + std::to_string(number);
+        const std::string extension = options.mGlx ? "+extension" : "-extension";
+        std::vector<std::string> arguments = {"Xvfb",          display,   "-screen", "0",
+                                              options.mScreen, extension, "GLX",     "-nolisten",
+                                              "tcp",           "-noreset"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+        {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
         {
             ::close(claim);
             return;
         }
-        pid_t pid = 0;
-        std::ifstream(pidFile) >> pid;
+        std::ofstream(pidFile) << pid << "\n";
         // Ours once its lock file holds its pid and its socket is there; a server that exits
         // gave the number up.
         bool up = false;
-        for (int i = 0; i < 200 && pid > 0 && ::kill(pid, 0) == 0; ++i)
+        for (int i = 0; i < 200 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i)
         {
             if (fs::exists(socket) && LockOwner(number) == pid)
             {
@@ -75,9 +97,11 @@ OwnXServer::OwnXServer(const std::string& pidFile, const Options& options)
         }
         if (!up)
         {
-            if (pid > 0)
+            // Still running (not up in time) or already waited for above.
+            if (::waitpid(pid, nullptr, WNOHANG) == 0)
             {
                 ::kill(pid, SIGTERM);
+                ::waitpid(pid, nullptr, 0);
             }
             ::close(claim);
             continue;
@@ -93,7 +117,9 @@ OwnXServer::~OwnXServer()
 {
     if (mPid > 0)
     {
+        // A child not yet waited for: the pid is still the server's, also if it has exited.
         ::kill(mPid, SIGTERM);
+        ::waitpid(mPid, nullptr, 0);
     }
     if (mClaim >= 0)
     {

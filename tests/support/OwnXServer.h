@@ -7,8 +7,9 @@ namespace Kestavo::TestSupport
 {
 /**
  * An Xvfb of the test's own on the first free display number of [firstNumber, firstNumber + 50),
- * stopped by its pid when the object goes. GetDisplay() is empty when none could be started.
- * Tests that run at once each get a number of their own (the number's flock is held meanwhile).
+ * a child process of the test's, stopped and waited for when the object goes. GetDisplay() is empty
+ * when none could be started. Tests that run at once each get a number of their own (the number's
+ * flock is held meanwhile).
  */
 class OwnXServer
 {

@@ -51,8 +51,9 @@ public:
         return condition();
     }
 
-    /** Moves to the screen point in steps of at most `step` pixels, each seen by the window. */
-    bool MoveTo(juce::Point<int> target, int step = 4)
+    /** Moves to the screen point in steps of at most `step` pixels, each seen by the window
+        within `capMs` (longer for a window that redraws on every motion on a loaded machine). */
+    bool MoveTo(juce::Point<int> target, int step = 4, int capMs = 1000)
     {
         bool ok = true;
         if (!mPointer)
@@ -70,7 +71,7 @@ public:
             const juce::Point<int> point(from.x + (target.x - from.x) * i / steps,
                                          from.y + (target.y - from.y) * i / steps);
             ok = mShot.MovePointer(point.x, point.y) && ok;
-            ok = WaitFor([this, point] { return mSeen == point; }, 1000) && ok;
+            ok = WaitFor([this, point] { return mSeen == point; }, capMs) && ok;
         }
         mPointer = target;
         return ok;

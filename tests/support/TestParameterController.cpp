@@ -59,6 +59,16 @@ std::string TestParameterController::GetName() const
     return parameter != nullptr ? parameter->mName : std::string();
 }
 
+std::string TestParameterController::GetDisplayName() const
+{
+    const TestParameter* parameter = Find();
+    if (parameter == nullptr)
+    {
+        return {};
+    }
+    return parameter->mDisplayName.empty() ? parameter->mName : parameter->mDisplayName;
+}
+
 std::string TestParameterController::GetValueText() const
 {
     const TestParameter* parameter = Find();

@@ -19,6 +19,8 @@ namespace Kestavo::TestSupport
 struct TestParameter
 {
     std::string mName;
+    /** The controller's display name when not empty; else the name. */
+    std::string mDisplayName;
     float mValue = 0.0f;
     float mDefault = 0.0f;
     std::vector<std::string> mItems;
@@ -74,6 +76,7 @@ public:
     size_t GetItemIndex() const override;
     std::vector<std::string> GetItemNames() const override;
     std::string GetName() const override;
+    std::string GetDisplayName() const override;
     std::string GetValueText() const override;
 
     int32_t GetParamId() const override { return mId; }

@@ -10,4 +10,10 @@ namespace Kestavo::TestSupport
  * from another static object.
  */
 bool PrepareTestDisplay();
+
+/**
+ * The X errors the handler has reported on the calling thread, the one that read each from its
+ * connection (the unknown atoms of window-manager hints, which it passes over, not counted).
+ */
+int ReportedXErrorsOnThisThread();
 } // namespace Kestavo::TestSupport

@@ -36,45 +36,14 @@ if [ -n "$slot" ]; then
     exec "$@"
 fi
 
-# An Xvfb of this test's own. Two X servers started on one number at the same moment can both
-# come up (the later one takes over the socket), so the launchers, the test script and the tests'
-# own servers (OwnXServer) first take a number's flock, /tmp/.veltrane-x<N>.lock, held while the
-# server runs; a number whose X lock or socket exists belongs to someone else. The server is
-# ours once its lock file holds its pid and its socket is there.
+# An Xvfb of this test's own, started as scripts/test.sh starts its servers (the same function)
+# and stopped however the test ends (Xvfb, started in the background, ignores the terminal's
+# Ctrl+C).
+source "$(dirname "$0")/../../scripts/test-displays.sh"
 base="${VELTRANE_X_DISPLAY_BASE:-500}"
-server=""
-for number in $(seq "$base" $((base + 199))); do
-    if [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; then
-        continue
-    fi
-    exec {claim}>>"/tmp/.veltrane-x${number}.lock" || continue
-    if ! flock -n "$claim" || [ -e "/tmp/.X${number}-lock" ] ||
-        [ -e "/tmp/.X11-unix/X${number}" ]; then
-        exec {claim}>&-
-        continue
-    fi
-    Xvfb ":${number}" -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset >/dev/null 2>&1 &
-    server=$!
-    while kill -0 "$server" 2>/dev/null; do
-        if [ -S "/tmp/.X11-unix/X${number}" ] &&
-            [ "$(tr -d ' \n' <"/tmp/.X${number}-lock" 2>/dev/null)" = "$server" ]; then
-            break 2
-        fi
-        sleep 0.02
-    done
-    wait "$server" 2>/dev/null
-    server=""
-    exec {claim}>&-
-done
-if [ -z "$server" ]; then
+if ! start_xvfb "$base" $((base + 199)) 2>/dev/null; then
     echo "own-display.sh: no free X display number from :${base}" >&2
     exit 1
 fi
-# Stopped however the test ends (Xvfb, started in the background, ignores the terminal's Ctrl+C).
-trap 'kill "$server" 2>/dev/null' EXIT
-export DISPLAY=":${number}"
+export DISPLAY=":${xvfb_number}"
 "$@"
-status=$?
-kill "$server" 2>/dev/null
-wait "$server" 2>/dev/null
-exit "$status"

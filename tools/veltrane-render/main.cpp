@@ -365,6 +365,7 @@ int ShootPluginEditor(const RenderOptions& options)
         out.mX = step.mX;
         out.mY = step.mY;
         out.mText = step.mText.c_str();
+        out.mModifiers = step.mModifiers;
         steps.push_back(out);
     }
     request.mSteps = steps.data();

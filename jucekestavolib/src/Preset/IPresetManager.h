@@ -2,6 +2,7 @@
 
 #include "Preset/PresetData.h"
 #include "Preset/PresetLoadRequest.h"
+#include "Preset/SampleFileEntry.h"
 
 #include <charconv>
 #include <cstdint>
@@ -463,11 +464,24 @@ public:
     /** The product's display name with its version. */
     virtual std::string GetProductNameWithVersion(std::int32_t /*slot*/) const { return {}; }
 
+    // The plug-in as a preset, for the tools that repair presets through it (the sound-design
+    // window's macro repair, its batch macro edits): a preset goes in, the plug-in's own load
+    // and macro repair run on it, and its state comes back out as a preset. @thread message
+
+    /** Loads the preset into processor slot `slot` (0) of the plug-in as a host state is
+        loaded, then lets the plug-in repair its macros (HasRepairedMacros tells whether it did);
+        false when it could not be loaded, and here, where there is no plug-in. */
     virtual bool ApplyControllerState(const PresetData& /*preset*/, std::int32_t /*slot*/)
     {
-        return true;
+        return false;
     }
 
+    /** Whether the last ApplyControllerState repaired a macro (a range outside 0 to 1); false
+        here. */
+    virtual bool HasRepairedMacros() const { return false; }
+
+    /** The plug-in's state as a preset: slot 0's values the state keeps, under the current
+        preset's identity and parts; an empty preset here. */
     virtual PresetData GetControllerState() const { return PresetData(); }
 
     virtual PresetData GetFullPresetData() { return CollectPresetData(0); }
@@ -503,6 +517,15 @@ public:
     /** Adds a preset's extra files to an export. */
     virtual void AddAdditionalFiles(const PresetData& /*preset*/,
                                     std::vector<std::string>& /*files*/, std::int32_t /*number*/)
+    {
+    }
+
+    /** Appends the sample files the preset plays (the file, its place in a bundle, the sample's
+        instrument folder) and points the preset's sample entries at those places; `flag` 1 asks
+        for an in-app pack's. None here. */
+    virtual void CollectPresetSampleFiles(PresetData& /*preset*/,
+                                          std::vector<SampleFileEntry>& /*entries*/,
+                                          std::int32_t /*flag*/)
     {
     }
 

@@ -436,6 +436,25 @@ void CheckPresetCommonRules(PresetIssueList& errors, PresetIssueList& warnings, 
     }
 }
 
+bool RemoveUnauthorisedCharacteristics(PresetDataId& identity,
+                                       const CharacteristicCatalogue& allowed)
+{
+    bool removed = false;
+    for (auto group = identity.characteristics.begin(); group != identity.characteristics.end();)
+    {
+        const auto table = allowed.find(group->first);
+        std::vector<std::string>& words = group->second;
+        const auto kept =
+            std::remove_if(words.begin(), words.end(),
+                           [&](const std::string& word)
+                           { return table == allowed.end() || !Contains(table->second, word); });
+        removed = removed || kept != words.end();
+        words.erase(kept, words.end());
+        group = words.empty() ? identity.characteristics.erase(group) : std::next(group);
+    }
+    return removed;
+}
+
 void CheckCommentSpelling(PresetIssueList& warnings, const PresetData& preset, Hunspell& checker)
 {
     if (preset.id.instrumentId == 16 || preset.id.instrumentId == 18)

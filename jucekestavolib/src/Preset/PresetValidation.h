@@ -39,6 +39,12 @@ void CheckPresetCommonRules(PresetIssueList& errors, PresetIssueList& warnings, 
                             const CharacteristicCatalogue& characteristics,
                             const std::vector<std::string>& acceptedPackNames, bool& changed);
 
+/// The repair of kind 10: keeps only the characteristic words that `allowed` lists under their
+/// group (a group it does not list loses all of them); groups left empty go. True when a word
+/// went.
+bool RemoveUnauthorisedCharacteristics(PresetDataId& identity,
+                                       const CharacteristicCatalogue& allowed);
+
 /// Adds one kind-44 warning per word of the comment that `checker` rejects, with its suggestions.
 /// Presets of instruments 16 and 18 are skipped.
 void CheckCommentSpelling(PresetIssueList& warnings, const PresetData& preset, Hunspell& checker);

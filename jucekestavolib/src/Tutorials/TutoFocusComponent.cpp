@@ -2,8 +2,8 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/Signals/SignalConnector.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "Tutorials/TutoViewport.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
 #include "lookandfeel/AFont.h"
@@ -29,7 +29,7 @@ constexpr int32_t kMargin = 4;
 constexpr float kCornerRadius = 5.0f;
 constexpr float kFlatteningTolerance = 0.6f;
 constexpr float kBadgeCorner = 4.0f;
-constexpr int32_t kBadgeShift = 3;
+constexpr int32_t kBadgeGap = 3;
 constexpr const char* kLabelFontFile = "Inter-Regular.otf";
 constexpr const char* kGuiCategory = "GUI";
 
@@ -221,24 +221,9 @@ std::unique_ptr<TutoFocusComponent> TutoFocusComponent::Create(const XmlNode* no
     const XmlNode* style = node != nullptr ? shared.GetPredefinedStyle(node) : nullptr;
     overlay->mFocusColour = ReadColourAttributeOrDefault(
         "focus-color", node, style, juce::Colour::fromRGBA(255, 255, 0, 255), shared);
-    if (const XmlAttribute* viewport = GetAttributeFromNodeOrStyle("viewport", node, style))
+    if (const std::optional<std::string> viewport = ReadTutoViewportName(node, shared))
     {
-        const std::string viewportName = shared.SubstituteConstants(viewport->value());
-        SmartComponent* component = shared.FindComponent(viewportName);
-        if (component == nullptr)
-        {
-            KESTAVO_THROW(name + ": viewport comp " + viewportName + " not found.");
-        }
-        if (auto* zoomable = dynamic_cast<ZoomableComponent*>(component))
-        {
-            if (!DeclarativeUI::SignalConnector(zoomable, overlay.get())
-                     .ConnectByName("IsScrolling", "ViewportScrolled()"))
-            {
-                KESTAVO_THROW(name + ": can't connect to signal IsScrolling of zoomable " +
-                              viewportName);
-            }
-            overlay->mViewport = zoomable;
-        }
+        overlay->mViewport = FollowTutoViewport(name, *viewport, shared, *overlay);
     }
     return overlay;
 }
@@ -734,6 +719,25 @@ void TutoFocusComponent::PaintDimming(juce::Graphics& g) const
     }
 }
 
+juce::Rectangle<float> TutoFocusComponent::PlaceBadge(const Zone& zone) const
+{
+    // As wide as its name needs (a square at the least), beside the zone it names: above its
+    // left corner, below it when the overlay has no room above, inside the overlay's width.
+    const float text =
+        std::ceil(mLabelFont.withHeight(mLabelSize).getStringWidthFloat(ToJuceString(zone.mName)));
+    const float width = std::max(mLabelSize, text + mLabelSize * 0.5f);
+    const auto gap = static_cast<float>(kBadgeGap);
+    const juce::Rectangle<float> area = zone.mScreen.toFloat();
+    float y = area.getY() - gap - mLabelSize;
+    if (y < 0.0f)
+    {
+        y = area.getBottom() + gap;
+    }
+    const float right = std::max(width, static_cast<float>(getWidth()));
+    const float x = std::clamp(area.getX(), 0.0f, right - width);
+    return {x, y, width, mLabelSize};
+}
+
 std::vector<std::pair<std::string, juce::Rectangle<float>>> TutoFocusComponent::GetBadges() const
 {
     std::vector<std::pair<std::string, juce::Rectangle<float>>> badges;
@@ -745,11 +749,7 @@ std::vector<std::pair<std::string, juce::Rectangle<float>>> TutoFocusComponent::
         }
         if (zone.mScreen.getHeight() > static_cast<int>(mLabelSize))
         {
-            badges.emplace_back(
-                zone.mName,
-                juce::Rectangle<float>(static_cast<float>(zone.mScreen.getX() - kBadgeShift),
-                                       static_cast<float>(zone.mScreen.getY() - kBadgeShift),
-                                       mLabelSize, mLabelSize));
+            badges.emplace_back(zone.mName, PlaceBadge(zone));
         }
     }
     return badges;
@@ -767,8 +767,7 @@ void TutoFocusComponent::PaintSmartComponent(juce::Graphics& g)
         g.fillRoundedRectangle(square, kBadgeCorner);
         g.setColour(mLabelTextColour);
         g.setFont(mLabelFont.withHeight(mLabelSize));
-        g.drawFittedText(ToJuceString(name), square.toNearestInt(), juce::Justification::centred,
-                         1);
+        g.drawText(ToJuceString(name), square, juce::Justification::centred, false);
     }
     if (!mShowLabels)
     {

@@ -144,10 +144,13 @@ public:
 
     bool IsDirty() const { return mDirty; }
 
-    /** The zones that get a badge now, with the badge's square. */
+    /** The zones that get a badge now, with the badge's rectangle: the label size high, as
+        wide as the zone's name, beside the zone. */
     std::vector<std::pair<std::string, juce::Rectangle<float>>> GetBadges() const;
 
 private:
+    /** A named zone's badge: above the zone, or below it at the overlay's top. */
+    juce::Rectangle<float> PlaceBadge(const Zone& zone) const;
     void ViewportScrolled();
     void AddHole(juce::Rectangle<int> rectangle);
     void PlaceZonesInContainers(std::vector<Zone>& zones, bool scrollShift);

@@ -252,7 +252,7 @@ std::unique_ptr<TutorialAction> TutorialAction::Create(const XmlNode* node, cons
     }
     settings.mListTitle = "Explore The Instrument";
     std::vector<TutoFileEntry> files;
-    ListTutorialFiles(settings.mTutorialsFolder, files);
+    ListInstalledTutorialFiles(settings.mTutorialsFolder, files);
     std::vector<uint32_t> read;
     GetTutosAndParams(std::move(files), settings.mTutorials, settings.mHasCategories, read,
                       settings.mNewsTutoName, shared);
@@ -628,7 +628,7 @@ void TutorialAction::ReloadTutorials(DeclarativeUI::SShared& shared)
 {
     std::vector<TutoDescription> tutorials;
     std::vector<TutoFileEntry> files;
-    ListTutorialFiles(mTutorialsFolder, files);
+    ListInstalledTutorialFiles(mTutorialsFolder, files);
     std::vector<uint32_t> discarded;
     bool hasCategories = false;
     GetTutosAndParams(std::move(files), tutorials, hasCategories, discarded, mNewsTutoName, shared);
@@ -827,6 +827,11 @@ bool TutorialAction::ShowStep(bool forward)
     {
         return false;
     }
+    // A window the step opened (the settings, the browser page) came to the front with its
+    // backdrop: the overlay, which shows such a window through, and the tour's panel go above
+    // it again, so that the panel's buttons stay in reach.
+    mFocus->toFront(false);
+    mMain->toFront(false);
     const TutoScreen& screen = mCurrentStep->mScreen;
     SmartComponent* root = mShared != nullptr && mShared->GetBuilder() != nullptr
                                ? mShared->GetBuilder()->GetRootComponent()

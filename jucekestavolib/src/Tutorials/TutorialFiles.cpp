@@ -1,6 +1,7 @@
 #include "Tutorials/TutorialFiles.h"
 
 #include "CLog.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
@@ -364,6 +365,43 @@ std::string GetTutorialsFolder()
     // directory.
     const std::string resources = Resources::GetInstance().GetResourcesFolder();
     return resources.empty() ? std::string() : resources + "gui_xml/tutorials";
+}
+
+std::string GetUserTutorialsFolder()
+{
+    const std::string data = Resources::GetInstance().GetUserDataFolder();
+    return data.empty() ? std::string() : data + "tutorials";
+}
+
+void ListInstalledTutorialFiles(const std::string& bundleFolder,
+                                std::vector<TutoFileEntry>& entries)
+{
+    namespace fs = std::filesystem;
+    const size_t firstOwn = entries.size();
+    ListTutorialFiles(bundleFolder, entries);
+    const std::string userFolder = GetUserTutorialsFolder();
+    if (userFolder.empty() || !DeclarativeUI::UIBuilder::HasModeFile("tutoeditor"))
+    {
+        return;
+    }
+    std::vector<TutoFileEntry> userEntries;
+    ListTutorialFiles(userFolder, userEntries);
+    for (TutoFileEntry& user : userEntries)
+    {
+        const fs::path relative = fs::path(user.mPath).lexically_relative(userFolder);
+        const auto shipped = std::find_if(
+            entries.begin() + static_cast<std::ptrdiff_t>(firstOwn), entries.end(),
+            [&](const TutoFileEntry& entry)
+            { return fs::path(entry.mPath).lexically_relative(bundleFolder) == relative; });
+        if (shipped != entries.end())
+        {
+            *shipped = std::move(user);
+        }
+        else
+        {
+            entries.push_back(std::move(user));
+        }
+    }
 }
 
 void ListTutorialFiles(const std::string& folder, std::vector<TutoFileEntry>& entries)

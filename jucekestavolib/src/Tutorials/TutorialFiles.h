@@ -26,6 +26,20 @@ class SShared;
     while no resources folder is known. */
 std::string GetTutorialsFolder();
 
+/** The per-user folder of the tutorials the tutorial editor writes: the user data folder
+    followed by "tutorials"; empty without a data folder. Not created here. */
+std::string GetUserTutorialsFolder();
+
+/**
+ * The installed tutorial files, as the player lists them: every ".xml" below the bundle's
+ * tutorials folder (ListTutorialFiles) and, while the "tutoeditor" mode file exists, every
+ * ".xml" below the per-user folder, a per-user file taking the place of the bundle's file of the
+ * same path relative to its folder. Without the mode file the bundle alone: a user never meets
+ * a developer's stale copy over a newer shipped tutorial.
+ */
+void ListInstalledTutorialFiles(const std::string& bundleFolder,
+                                std::vector<TutoFileEntry>& entries);
+
 /**
  * Appends every regular file below the folder (walked recursively, links to folders not
  * followed) whose path ends with ".xml", each path once: name := the file name without its last

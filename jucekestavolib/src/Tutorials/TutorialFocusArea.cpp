@@ -10,9 +10,9 @@ namespace
 {
 constexpr double kIntMin = static_cast<double>(std::numeric_limits<int32_t>::min());
 constexpr double kIntMax = static_cast<double>(std::numeric_limits<int32_t>::max());
+} // namespace
 
-// A whole number held in a double, clamped to the int range; NaN gives 0.
-int32_t ClampToInt(double value)
+int32_t ClampToIntRange(double value)
 {
     if (std::isnan(value))
     {
@@ -28,7 +28,6 @@ int32_t ClampToInt(double value)
     }
     return static_cast<int32_t>(value);
 }
-} // namespace
 
 TutorialFocusArea::TutorialFocusArea(std::string name, juce::Rectangle<int> rectangle)
     : mName(std::move(name))
@@ -65,12 +64,12 @@ juce::Rectangle<int> ScaleRectangle(juce::Rectangle<int> rectangle, float scale)
     // position and size cannot overflow.
     const double x = static_cast<double>(scaled.getX());
     const double y = static_cast<double>(scaled.getY());
-    const int32_t left = ClampToInt(std::floor(x));
-    const int32_t top = ClampToInt(std::floor(y));
-    const int32_t right = ClampToInt(std::ceil(x + static_cast<double>(scaled.getWidth())));
-    const int32_t bottom = ClampToInt(std::ceil(y + static_cast<double>(scaled.getHeight())));
-    const int32_t width = ClampToInt(static_cast<double>(right) - static_cast<double>(left));
-    const int32_t height = ClampToInt(static_cast<double>(bottom) - static_cast<double>(top));
+    const int32_t left = ClampToIntRange(std::floor(x));
+    const int32_t top = ClampToIntRange(std::floor(y));
+    const int32_t right = ClampToIntRange(std::ceil(x + static_cast<double>(scaled.getWidth())));
+    const int32_t bottom = ClampToIntRange(std::ceil(y + static_cast<double>(scaled.getHeight())));
+    const int32_t width = ClampToIntRange(static_cast<double>(right) - static_cast<double>(left));
+    const int32_t height = ClampToIntRange(static_cast<double>(bottom) - static_cast<double>(top));
     return {left, top, width, height};
 }
 

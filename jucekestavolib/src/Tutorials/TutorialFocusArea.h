@@ -47,6 +47,9 @@ public:
     bool mLocatedByName = false;
 };
 
+/** The value truncated toward zero and clamped into the int range; NaN gives 0. @thread any */
+int32_t ClampToIntRange(double value);
+
 /**
  * The rectangle times the scale, computed in float, as the smallest integer rectangle that
  * contains it (left and top down, right and bottom up). Every coordinate is clamped to the int

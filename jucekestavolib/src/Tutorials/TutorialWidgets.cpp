@@ -5,6 +5,7 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
+#include "Tutorials/TutoZoneSelection.h"
 #include "Tutorials/TutorialAction.h"
 
 #include <memory>
@@ -32,6 +33,11 @@ void RegisterTutorialWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return TutoListComponent::Create(request.mNode, request.mName,
                                                             request.mShared);
                        });
+    catalogue.Register(
+        "tuto_zones_selection",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return TutoZoneSelection::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction("tuto_action",
                              [](const DeclarativeUI::ActionRequest& request)
                                  -> std::unique_ptr<DeclarativeUI::ISmartComponentListener>

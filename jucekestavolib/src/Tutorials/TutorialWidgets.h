@@ -9,7 +9,8 @@ class CreatorCatalogue;
 
 /**
  * Registers the tutorial widgets with the widget factory: the step text "tuto_text_display",
- * the focus overlay "tuto_focus_component" and the list "tuto-list" (children not built); and
+ * the focus overlay "tuto_focus_component", the list "tuto-list" and the tutorial editor's zone
+ * selection "tuto_zones_selection" (children of the last two not built); and
  * the tutorials' controller "tuto_action" with the action factory.
  * @thread message
  */

@@ -87,4 +87,14 @@ std::map<std::int32_t, std::vector<std::string>> ProductFactoryBanks()
             {60, {"Factory", "Classics", "Expansion"}},
             {69, {"Factory", "Sampler Library"}}};
 }
+
+std::vector<std::string> HostEditionSlugs()
+{
+    return {"calvenor-2-intro", "calvenor-2-lite"};
+}
+
+std::string HardwareKeyboardSlug()
+{
+    return "calvenor-keyboard";
+}
 } // namespace Kestavo::JuceKestavoLib::ProductCatalogueData

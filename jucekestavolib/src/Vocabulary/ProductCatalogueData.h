@@ -34,5 +34,12 @@ std::map<std::string, std::string> Renames();
 
 /// The factory banks of the five products that have banks of their own.
 std::map<std::int32_t, std::vector<std::string>> ProductFactoryBanks();
+
+/// The slugs of the two further editions of the host product (60) that play every pack, as a
+/// pack descriptor lists them.
+std::vector<std::string> HostEditionSlugs();
+
+/// The slug of the hardware keyboard that plays the packs of most instruments.
+std::string HardwareKeyboardSlug();
 } // namespace ProductCatalogueData
 } // namespace Kestavo::JuceKestavoLib

@@ -4,16 +4,21 @@
 #include "ConfinedLibraryPath.h"
 #include "PathTools.h"
 #include "Preset/PresetFolders.h"
+#include "Preset/SafeFileWrite.h"
 #include "Preset/SpellChecker.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 #include "sounddesign/BottomInfoBar.h"
 #include "sounddesign/ObserverSoundDesigner.h"
 
 #include <algorithm>
 #include <chrono>
 #include <hunspell/hunspell.hxx>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <pthread.h>
 #include <stdexcept>
 #include <system_error>
@@ -28,16 +33,18 @@ constexpr const char* kBusy = "A task is running. Wait or cancel it";
 constexpr std::size_t kMaxFileNameBytes = 255;
 /** Between two attempts at the message-manager lock. */
 constexpr std::chrono::milliseconds kLockRetry{2};
+/** The multi-instrument host's key, whose presets play every instrument. */
+constexpr std::int32_t kMultiHostInstrument = 60;
+} // namespace
 
-PresetBrowserController& BrowserOf(IPresetManager* manager)
+PresetBrowserController& SoundDesignerModeController::Browser() const
 {
-    if (manager == nullptr)
+    if (mPresetManager == nullptr)
     {
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     }
-    return manager->GetPresetBrowserControllerOrThrow();
+    return mPresetManager->GetPresetBrowserControllerOrThrow();
 }
-} // namespace
 
 SoundDesignerModeController::MessageManagerLock::MessageManagerLock(
     MessageManagerLock&& other) noexcept
@@ -307,7 +314,7 @@ std::vector<PresetDataId> SoundDesignerModeController::GetPresetsToProcess()
         {
             return {};
         }
-        PresetBrowserController& browser = BrowserOf(mPresetManager);
+        PresetBrowserController& browser = Browser();
         if (!mUseResultList)
         {
             return browser.GetPresetsByTypesAndPacks(2, mSelectedPack, 2, "", mInstrumentId, "", {},
@@ -366,21 +373,132 @@ std::vector<std::string> SoundDesignerModeController::GetPackNames()
         {
             return {};
         }
-        names = BrowserOf(mPresetManager).GetPackNames(2, 2, mInstrumentId);
+        names = Browser().GetPackNames(2, 2, mInstrumentId);
     }
     // std::string compares its bytes as unsigned values: byte order, whatever the locale.
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void SoundDesignerModeController::ValidatePack()
+std::vector<PresetDataId> SoundDesignerModeController::GetAllPresets()
 {
-    const std::vector<PresetDataId> presets = GetPresetsToProcess();
-    SetProgress(1.0);
-    if (!presets.empty())
+    SetStatus(kWarning, "Getting all presets... ");
+    const std::int32_t instrument = mInstrumentId == kMultiHostInstrument
+                                        ? PresetBrowserController::kAnyInstrument
+                                        : mInstrumentId;
+    std::vector<PresetDataId> presets;
+    for (const std::string& pack : GetPackNames())
     {
-        SetStatus(kSuccess, mSelectedPack + ": " + std::to_string(presets.size()) + " presets");
+        if (pack.empty())
+        {
+            continue;
+        }
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (!lock)
+        {
+            return {};
+        }
+        // Mode 2 (any), factory packs only (origin 0), any type and subtype.
+        std::vector<PresetDataId> ofPack =
+            Browser().GetPresetsByTypesAndPacks(2, pack, 0, "", instrument, "", {}, true);
+        presets.insert(presets.end(), std::make_move_iterator(ofPack.begin()),
+                       std::make_move_iterator(ofPack.end()));
     }
+    return presets;
+}
+
+namespace
+{
+/** Replaces the file below the output folder by the text; a missing folder or a refused name
+    writes nothing (logged). */
+void WriteRecommendationFile(const std::filesystem::path& folder, const std::string& name,
+                             const std::string& text)
+{
+    std::error_code failure;
+    if (!std::filesystem::is_directory(folder, failure))
+    {
+        CLog::Log(kCategory, LogLevel::Warning,
+                  "[SoundDesign] No recommendation folder: ", folder.string());
+        return;
+    }
+    const std::optional<std::filesystem::path> path =
+        SoundDesignerModeController::ExportFilePath(folder.string(), name);
+    std::string error;
+    if (path && !SafeFileWrite::WriteWhole(*path, text, error))
+    {
+        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Not written: ", path->string(), " ",
+                  error);
+    }
+}
+} // namespace
+
+bool SoundDesignerModeController::GenerateRecommendationDataset(const std::filesystem::path& folder,
+                                                                bool useAllPresets, bool checkMode,
+                                                                bool writeJson,
+                                                                bool resultAlwaysFalse)
+{
+    std::vector<PresetDataId> presets;
+    if (useAllPresets)
+    {
+        if (!(mInstrumentId < static_cast<std::int32_t>(ProductTable::kRowCount) &&
+              GetInstrumentCategory(static_cast<std::uint32_t>(mInstrumentId)) ==
+                  ProductTable::kEffectCategory))
+        {
+            presets = GetAllPresets();
+        }
+    }
+    else if (!mUseResultList && !mSelectedPack.empty())
+    {
+        presets = GetPresetsToProcess();
+    }
+    const std::string count = std::to_string(presets.size());
+    const std::string instrument =
+        GetInstrumentName(static_cast<std::uint32_t>(mInstrumentId), true);
+    std::string lines;
+    std::size_t listed = 0;
+    for (const PresetDataId& identity : presets)
+    {
+        if (IsStopRequested())
+        {
+            SetProgress(1.0);
+            SetStatus(kWarning,
+                      "Generation cancelled, done " + std::to_string(listed) + "/" + count);
+            break;
+        }
+        SetProgress(static_cast<double>(listed + 1) / static_cast<double>(presets.size()));
+        SetStatus(kWarning, "Generating " + identity.pack + "/" + identity.name + " - " +
+                                std::to_string(listed + 1) + " / " + count);
+        const std::string path =
+            identity.GetPresetPath(std::filesystem::u8path(instrument), identity.isFactory)
+                .generic_string();
+        lines +=
+            identity.pack + "/" + identity.name + " - " + instrument + " - Path : " + path + "\n";
+        ++listed;
+    }
+    const std::filesystem::path output = folder / "recommendation";
+    if (writeJson)
+    {
+        // No feature data is computed here: the dataset is the JSON null.
+        WriteRecommendationFile(output, "dataset_mfcc.json", nlohmann::json().dump(4));
+    }
+    if (listed > 0)
+    {
+        WriteRecommendationFile(
+            output, mSelectedPack + (checkMode ? "_CHECKED" : "_GENERATED") + ".txt", lines);
+    }
+    if (!checkMode)
+    {
+        SetStatus(kSuccess, "Generated " + std::to_string(listed) + " / " + count + " files");
+    }
+    else if (listed == 0)
+    {
+        SetStatus(kSuccess, "OK");
+    }
+    else
+    {
+        SetStatus(kWarning, "Failed to generate " + std::to_string(listed) + " files");
+    }
+    return listed == 0 && !resultAlwaysFalse;
 }
 
 PresetSaveResult SoundDesignerModeController::SavePresetOnMessageThread(const PresetData& preset)
@@ -405,7 +523,7 @@ bool SoundDesignerModeController::DeletePreset(const std::string& path)
     {
         return false;
     }
-    PresetBrowserController& browser = BrowserOf(mPresetManager);
+    PresetBrowserController& browser = Browser();
     return browser.DeletePreset(browser.GetPresetBrowserModel().GetPresetKeyFromPath(path), path);
 }
 

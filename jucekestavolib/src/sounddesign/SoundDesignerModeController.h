@@ -48,10 +48,14 @@ class ObserverSoundDesigner;
  * What a task may touch. The preset manager, the browser controller and its model, the
  * preferences and every JUCE object belong to the message thread: a background task reaches
  * them only while it holds AcquireMessageManagerLock, which SavePresetOnMessageThread,
- * GetPresetsToProcess, GetPackNames, DeletePreset and ReadExportFolder take for their own
- * calls. The lock gives up once a stop is requested, so that the destructor's join, which runs
- * on the message thread, always returns. Files below the presets root are written through the
- * preset manager's save road (SavePresetOnMessageThread); exports go to
+ * ReplacePreset, GetPresetsToProcess, GetPackNames, DeletePreset and ReadExportFolder take for
+ * their own calls. The lock gives up once a stop is requested, so that the destructor's join,
+ * which runs on the message thread, always returns. Files below the presets root are written
+ * through the preset manager's save road (SavePresetOnMessageThread), except what the imports
+ * and the In App export write with PresetData::WritePresetFile (the catalogue learns an
+ * imported bundle through AddPresetsToDataBase); a preset that replaces its own file, under the
+ * same or a new name, goes through ReplacePreset, which saves first and deletes the old file
+ * only after that save succeeded elsewhere. Exports go to
  * ExportFilePath(ReadExportFolder(), name), read once at the export's start, through
  * SafeFileWrite.
  *
@@ -258,6 +262,31 @@ public:
         byte order; empty names stay. Throws without a browser controller. @thread any */
     std::vector<std::string> GetPackNames();
 
+    /**
+     * The presets of every factory pack of this instrument (every instrument's for the
+     * multi-instrument host's, 60), pack after pack in GetPackNames order and each in the
+     * catalogue's order; user packs add nothing. Shows "Getting all presets... " (kWarning)
+     * without refreshing the bar. A pack with an empty name is left out: its query would ask
+     * for every pack. Empty when the message-manager lock gave up. Throws without a browser
+     * controller. @thread any (the message thread while the Utilities tab is built)
+     */
+    std::vector<PresetDataId> GetAllPresets();
+
+    /**
+     * The recommendation files of a bank below `folder` / "recommendation" (which is not made:
+     * without it no file is written). The presets: GetAllPresets when `useAllPresets` (none for
+     * an effect product), else the chosen bank's (none for the result list or no choice). Each
+     * is listed as "<pack>/<name> - <instrument with version> - Path : <relative path>", with
+     * the progress and "Generating ..." status; a stop ends the loop before the next preset.
+     * Writes "dataset_mfcc.json" (the JSON null) when `writeJson`, and, when a preset was
+     * listed, "<bank>_CHECKED.txt" (`checkMode`) or "<bank>_GENERATED.txt" with the lines; each
+     * file replaced whole. Status: "Generated k / n files" (kSuccess), or in check mode "OK"
+     * (kSuccess) or "Failed to generate k files" (kWarning). True only when no preset was
+     * listed and not `resultAlwaysFalse`. @thread the task's
+     */
+    bool GenerateRecommendationDataset(const std::filesystem::path& folder, bool useAllPresets,
+                                       bool checkMode, bool writeJson, bool resultAlwaysFalse);
+
     /** The bank the operations name, "Full Result List" for the result list. */
     const std::string& GetSelectedPack() const { return mSelectedPack; }
 
@@ -265,10 +294,87 @@ public:
 
     bool UsesSelection() const { return mUseSelection; }
 
-    /** The refresh button's task, and the bank box's, on the Validation tab (in the
-        background). The bank's presets are read and counted: "<bank>: N presets" (kSuccess);
-        the checks of each preset join it with the Validation tab. @thread the task's */
+    // Validation and fixes.
+
+    /** Newer preset-data class versions than this one are not read by the released host
+        product (issue 37). */
+    static constexpr std::int32_t kHighestReleasedClassVersion = 7;
+
+    /**
+     * The refresh button's task, and the bank box's, on the Validation tab (in the background):
+     * "Validating Pack " + the bank (kWarning), both issue lists cleared, then every preset of
+     * the choice checked in order, mMutex held for each: its file read whole (unreadable:
+     * issue 43 and "Can't read " + its place, kError), its file head (34, 38, 37 above
+     * kHighestReleasedClassVersion), the library's rules with the bank as the only allowed
+     * pack, its names, the comment's spelling (with a spell checker), the instrument's own
+     * rules, then OnPresetValidated; the progress grows by 0.75 / N a preset and ends at 1. A
+     * stop is seen between presets: "Validation cancelled" (kWarning). The end: the bank + " is
+     * not valid" (kWarning) when either list holds an issue, else + " is valid !" (kSuccess).
+     * The issues' paths lie below the catalogue's presets root. Throws std::runtime_error
+     * without a browser controller. @thread the task's
+     */
     void ValidatePack();
+
+    /**
+     * The repair of the issue's kind (0 to 16; any other kind changes nothing and counts as
+     * fixed) on the issue's preset copy, and on its current path for the renaming kinds;
+     * nothing is written. True when the issue counts as fixed; false, with nothing changed,
+     * for a preset without a name or a pack. Kind 12 loads the copy into the plug-in
+     * (IPresetManager::ApplyControllerState) and takes the plug-in's state back when the
+     * plug-in repaired a macro (HasRepairedMacros, GetControllerState). @thread message
+     */
+    bool ApplyFixes(PresetIssue& issue);
+
+    /**
+     * Stores the issue's preset copy by ReplacePreset: on success the issue leaves its list and
+     * the other issues of its file carry its copy and the path written; on failure nothing
+     * changes on disk and the issue stays. Then the catalogue's unreferenced rows go and the
+     * browser refilters and shows its results again. With `notify`: "Fixed " + name (kSuccess)
+     * or "Error when trying to fix " + name (kError), the bar refreshed, every observer told
+     * OnTaskFinished. Refused as busy while a task runs (ReportBusy). True when the preset was
+     * stored. Throws std::runtime_error, before anything is written, without a browser
+     * controller. @thread message
+     */
+    bool FixPreset(PresetIssue& issue, bool notify);
+
+    /**
+     * "Fix All": ApplyFixes on each issue in order, and FixPreset (without notify) on those it
+     * fixed, while no stop is requested; after each, the progress grows by 1 / N and the
+     * message loop runs for 100 ms (the bar repaints, CANCEL can be pressed). The end:
+     * "Fixing cancelled" (kWarning, progress 1), "Fixed N Presets" (kSuccess) when all were
+     * fixed and stored, else "Some Fixes failed" (kWarning); the observers are told, then
+     * Finished (the bar tells them once more and sets Idle). Runs as the task itself (Running
+     * meanwhile); refused as busy while a task runs. True when every issue was fixed and
+     * stored. @thread message
+     */
+    bool FixPresets(std::vector<PresetIssue> issues);
+
+    /** While a task runs (Running or Stopped, "Fix All" included): shows kWarning "A task is
+        running. Wait or cancel it" and answers true; false otherwise. */
+    bool ReportBusy();
+
+    /** Whether FixPresets runs (its message loop may be where the caller is). */
+    bool IsFixingPresets() const { return mFixingPresets; }
+
+    /** While FixPresets runs: requests its stop and keeps `action` to run from the message loop
+        once FixPresets has returned (the window's close); false, `action` dropped, otherwise. */
+    bool CallWhenFixesReturn(std::function<void()> action);
+
+    /**
+     * The store that never loses a preset, for every operation that rewrites a preset whose
+     * file lies at `oldPath`: refused (logged, nothing written) when `oldPath` lies outside the
+     * presets root, when no file is there any more, or when the place the save road would
+     * write holds another preset's file
+     * (names compared without case; the preset's own file is no other); then the preset is
+     * saved through SavePresetOnMessageThread (a temporary file and a rename). Only when that
+     * succeeded under another path than `oldPath`, the old file and its catalogue rows are
+     * deleted and its bank folder too when it is now empty and lies strictly below the
+     * instrument's "Factory" or "User" folder; under the same path the file was replaced in
+     * place and its row updated. An empty `oldPath` only saves. The save's result comes back
+     * (not ok after a refusal). Throws std::runtime_error without a browser controller.
+     * @thread any (a background task's: it takes the message-manager lock)
+     */
+    PresetSaveResult ReplacePreset(const PresetData& preset, const std::string& oldPath);
 
     // Files.
 
@@ -300,6 +406,69 @@ public:
     static std::optional<std::filesystem::path> ExportFilePath(const std::string& folder,
                                                                const std::string& name);
 
+    // The table exports. Each reads the export folder once, builds its file whole and writes it
+    // through SafeFileWrite: a failed export leaves the previous file as it was. Columns are
+    // joined by kCsvSeparator without quoting; only a comment is cleaned (each ";" becomes ".").
+    // @thread the task's
+
+    static constexpr const char* kCsvSeparator = ";";
+
+    /** The issue kind of a preset that the In App export cannot read or rewrite. */
+    static constexpr std::int32_t kUnreadablePresetIssue = 43;
+
+    /**
+     * The pack for in-app distribution, below the export folder: "<pack>_InApp/<YYYYMMDD_HHhMM>"
+     * (local time) holding each preset file under presets/<slug>/ and each sample it plays
+     * under samples/<slug of the sample's instrument>/ (copies made only when missing), then the
+     * bundle "<pack>.<bank extension>" of every preset that read. A preset file that does not
+     * read (or, written by class version 8 or 9, cannot be rewritten first) is recorded in
+     * mErrors and left out; a missing sample ends the export. The recommendation dataset is not
+     * generated: the export ends with "Error - Recommendation generation failed".
+     * Cancellable before each preset and after the bundle.
+     */
+    void ExportToInApp();
+    /** "<pack>_info.yml": the pack descriptor of BuildPackDescriptor. Not cancellable. */
+    void ExportToYaml();
+    /** The pack descriptor's text: the pack's figures (designers, presets, their types and
+        instruments, the host products that play them), fixed defaults and "TBD" where the pack
+        must be described by hand. `onStep` is called once per preset in each of the four
+        passes (the progress). @thread any */
+    static std::string BuildPackDescriptor(const std::string& pack,
+                                           const std::vector<PresetDataId>& presets,
+                                           const std::function<void()>& onStep);
+
+    /** "<pack>.csv": a header, then one row per preset whose file reads (name, designer, bank,
+        instrument, type, subtype, artist, comment). The only cancellable one: a stop keeps the
+        rows so far and shows "Export cancelled". */
+    void ExportToCsv();
+    /** "<pack>_COMMENTS.csv": the preset's path below the presets root, then its comment, the
+        layout ImportComments reads back. */
+    void ExportComments();
+    /** "<pack>_ARTISTS.csv": name and artist. Its start status stays as the end's. */
+    void ExportArtists();
+    /** "preset_spell_issues.txt": the comment spelling issues of the last validation, in the
+        order they were found; an empty file when there are none. */
+    void ExportSpellIssues();
+
+    // The bank imports, each given the Export tab's file (and bank) as it chose them. A bundle
+    // is read under the message-manager lock, its presets added to the library under their
+    // bundle identities (AddPresetsToDataBase), then written again as the import says, each
+    // through the read-back write: an existing file is replaced only by a whole new one.
+    // @thread the task's
+
+    /** The bundle's one preset as the instrument's "Default" template of the factory bank
+        "Factory"; `bank` only names the import in its status. */
+    void ImportAsDefault(const std::string& file, const std::string& bank);
+    /** Every preset of the bundle as a factory preset of `bank`, its samples checked first
+        (CheckFactorySamples; both slots of a host preset). A preset that cannot be written is
+        logged and ends the import with an error; cancellable after each preset. */
+    void ImportAsFactory(const std::string& file, const std::string& bank);
+    /** "path;comment" or "path,comment" lines (the first separator splits; a comment in double
+        quotes loses them): each comment into the preset file at that path below the presets
+        root; a path that climbs out, is absolute or names no preset file is refused. The first bad
+       line ends the import; the lines before it stay applied. */
+    void ImportComments(const std::string& file);
+
     // The tabs.
 
     void SetCurrentTab(std::int32_t tab) { mCurrentTab = tab; }
@@ -312,6 +481,10 @@ public:
 
     /** The spell checker of the preset texts; null when its dictionaries are missing. */
     Hunspell* GetSpellChecker() const { return mSpellChecker.get(); }
+
+    /** Replaces the spell checker (null: the comments are not spell-checked). Not while a task
+        runs. */
+    void SetSpellChecker(std::unique_ptr<Hunspell> checker);
 
     /** The last same-instrument check found one instrument for the whole choice. */
     bool mAllSameInstrument = false;
@@ -333,6 +506,39 @@ public:
     std::string mExportFolder;
 
 private:
+    /** The browser controller; std::runtime_error "The preset Browser Controller hasn't been
+        created yet" without one. */
+    PresetBrowserController& Browser() const;
+    /** One preset of ValidatePack (mMutex held): its file at `path`, `allowedPacks`, the run's
+        changed flag. */
+    void ValidatePreset(const PresetDataId& preset, const std::string& path,
+                        const std::vector<std::string>& allowedPacks, bool& changed);
+    /** The checks of ValidatePreset on the preset read (`read`) from `path`, in their order. */
+    void CheckPreset(PresetData& preset, bool read, const PresetDataId& identity,
+                     const std::string& path, const std::vector<std::string>& allowedPacks,
+                     bool& changed);
+    /** FixPreset without the busy check (FixPresets runs as the task itself). */
+    bool StoreFix(PresetIssue& issue, bool notify);
+    /** The catalogue's presets root (empty without one); the caller holds the message-manager
+        lock. */
+    std::filesystem::path PresetsRootLocked();
+    /** The root the library's preset files lie below: the preset manager's, else the user
+        presets folder. Under the message-manager lock. */
+    static std::filesystem::path PresetsRootOf(IPresetManager* manager);
+    /** Reads the bundle (its carried files below the presets root, given in `presetsRoot`)
+        and adds the presets it read to the library; `refused` counts those the reader refused
+        (names that are no file names). False (logged) for a file that is missing or not a
+        bundle, or when the lock gave up. */
+    bool ReadImportBundle(const std::string& file, std::vector<PresetData>& presets,
+                          std::filesystem::path& presetsRoot, std::size_t& refused);
+    /** The preset's file as the browser's catalogue knows it, else below the presets root by
+        the identity's own path; empty when neither is known. */
+    std::filesystem::path FindPresetFile(const PresetDataId& identity);
+    /** The export's file `name` in the export folder, written whole; false, logged, with
+        nothing replaced when the name or the folder is refused or the write fails. */
+    bool WriteExportFile(const std::string& folder, const std::string& name,
+                         const std::string& text);
+
     /** The presets of the result list's paths, in their order; unreadable files left out. */
     static std::vector<PresetDataId> ReadIdentities(const std::vector<std::string>& paths);
     /** The worker's body: the task, its exception as a kError status, then Finished. */
@@ -356,5 +562,8 @@ private:
     juce::MessageManager::Lock mMessageManagerLock;
     std::int32_t mCurrentTab = kValidationTab;
     std::unique_ptr<Hunspell> mSpellChecker;
+    bool mFixingPresets = false;
+    /** Run once FixPresets has returned (CallWhenFixesReturn). */
+    std::function<void()> mWhenFixesReturn;
 };
 } // namespace Kestavo::JuceKestavoLib::SoundDesignManager

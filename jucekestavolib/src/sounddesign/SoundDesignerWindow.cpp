@@ -58,6 +58,22 @@ std::unique_ptr<BottomInfoBar> SoundDesignerWindow::CreateInfoBar()
                                            mController->GetTaskStateValue());
 }
 
+void SoundDesignerWindow::closeButtonPressed()
+{
+    // The fixes run under a click of this window: closing now would delete them under it.
+    juce::Component::SafePointer<SoundDesignerWindow> window(this);
+    if (mController != nullptr && mController->CallWhenFixesReturn(
+                                      [window]
+                                      {
+                                          if (window != nullptr)
+                                              window->closeButtonPressed();
+                                      }))
+    {
+        return;
+    }
+    ToolbarToolWindow::closeButtonPressed();
+}
+
 void SoundDesignerWindow::Initialise()
 {
     DeleteParts();

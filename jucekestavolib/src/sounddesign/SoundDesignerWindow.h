@@ -37,6 +37,10 @@ public:
         its Create... hook; earlier ones are deleted first), then the content that shows them. */
     void Initialise() override;
 
+    /** Closes through the opener; while "Fix All" runs its message loop, the fixes are asked
+        to stop and the window closes once they have returned. */
+    void closeButtonPressed() override;
+
     SoundDesignerModeController* GetController() const { return mController.get(); }
 
     Tab* GetTabs() const { return mTabs.get(); }

@@ -20,24 +20,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-// JUCE 7.0.5 never frees the visual its OpenGL context asks Xlib for (juce_OpenGL_linux_X11.h):
-// a small leak for every editor that draws through OpenGL, not the plug-in's own.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:XGetVisualInfo\n";
-}
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-// Mesa's software GL driver is not built for the sanitizer: it cannot see how the driver's own
-// threads (llvmpipe) order their work, and would report races inside the driver.
-extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
-{
-    return "race:swrast_dri.so\n";
-}
-#endif
-
 namespace
 {
 using Kestavo::TestSupport::AaxTestHome;
@@ -220,8 +202,8 @@ TEST_F(AaxEditorTest, TheEditorShowsInTheContainersWindowAsTheEditorShotShowsIt)
     const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
         "env",
         "VELTRANE_DATA_ROOT='" + toolData.Path().string() + "' '" + VELTRANE_RENDER_TOOL +
-            "' --plugin '" + VELTRANE_BUNDLE_DIR + "' --editor-shot '" + picture + "'",
-        120);
+            "' --plugin '" + VELTRANE_BUNDLE_DIR + "' --editor-shot '" + picture + "' --timeout 60",
+        600);
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const std::optional<ShotImage> expected = EditorShot::ReadPpm(picture);
     ASSERT_TRUE(expected.has_value());

@@ -13,24 +13,6 @@
 #include <set>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-// JUCE 7.0.5 never frees the visual its OpenGL context asks Xlib for (juce_OpenGL_linux_X11.h):
-// a small leak for every editor that draws through OpenGL, not the plug-in's own.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:XGetVisualInfo\n";
-}
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-// Mesa's software GL driver is not built for the sanitizer: it cannot see how the driver's own
-// threads (llvmpipe) order their work, and would report races inside the driver.
-extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
-{
-    return "race:swrast_dri.so\n";
-}
-#endif
-
 namespace
 {
 using Kestavo::TestSupport::HostWindow;

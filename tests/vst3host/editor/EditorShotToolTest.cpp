@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <sys/types.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Veltrane::HostTest
@@ -46,6 +49,10 @@ protected:
     }
 
     /** The tool with the options after --plugin BUNDLE, on the test's server. */
+    /**
+     * The tool's run; its wait for the editor to settle ends on it, within a minute (a loaded
+     * machine's bound) unless `options` name a --timeout of their own, which comes later.
+     */
     Kestavo::TestSupport::ToolRun Shoot(const std::string& options, bool withDisplay = true,
                                         const std::string& bundle = VELTRANE_BUNDLE_DIR)
     {
@@ -54,8 +61,8 @@ protected:
             "env",
             display + " LIBGL_ALWAYS_SOFTWARE=1 TMPDIR='" + mTemp.string() +
                 "' VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() + "' '" +
-                VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' " + options,
-            120);
+                VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' --timeout 60 " + options,
+            600);
     }
 
     std::string Picture(const std::string& name) const { return mDataRoot.File(name); }
@@ -337,6 +344,51 @@ TEST_F(EditorShotToolTest, At200PercentAClickShowsThePageOrTheSettingsItOpens)
     // The window's left margin beside the MIDI assignment list.
     EXPECT_NE(Rgb(panel, 840, 870), kPopup);
     EXPECT_EQ(Rgb(settingsShot, 840, 870), kPopup) << std::hex << Rgb(settingsShot, 840, 870);
+}
+
+TEST_F(EditorShotToolTest, At200PercentTheClickAfterBrowseOnALargeLibraryActsOnThePage)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    // `veltrane-preset library-bench`'s 5 000 presets in the tool's data root, and the editor
+    // at 200 % there (its "GUI Size" preference, the last of the sizes).
+    const fs::path presets = mDataRoot.Path() / "Kestavo/veltrane_vst3/preset";
+    const Kestavo::TestSupport::ToolRun bench = Kestavo::TestSupport::RunTool(
+        VELTRANE_PRESET_TOOL, "library-bench '" + presets.string() + "' --presets 5000 --types 13",
+        600);
+    ASSERT_EQ(bench.mStatus, 0) << bench.mOutput;
+    {
+        std::ofstream preferences(Kestavo::TestSupport::PreferencesFileOf(mDataRoot.Path()),
+                                  std::ios::binary | std::ios::trunc);
+        preferences << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                       "\t<param name=\"GUI Size\" value=\"1.000000\"/>\n"
+                       "\t<param name=\"StartTutoOnLaunch\" value=\"0.000000\"/>\n"
+                       "\t<param name=\"StartNewsTuto\" value=\"2.000000\"/>\n</rootnode>\n";
+        ASSERT_TRUE(preferences.good());
+    }
+    // Browse, then the type Bass: the page's first paint of its rows at this size outlasts the
+    // click's pump by more than a second without opening a menu or a dialog, so nothing may
+    // close the page before the next click, which chooses the type (its name in READOUT).
+    const auto run = Shoot("--editor-shot '" + Picture("type200.png") +
+                           "' --click 642,48 --click 82,188 --timeout 60");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image shot = Load(Picture("type200.png"));
+    ASSERT_EQ(shot.getWidth(), 2400);
+    constexpr uint32_t kPanel = 0x191b1f; // PANEL: the page's background
+    EXPECT_EQ(Rgb(shot, 1400, 1200), kPanel)
+        << "the page is open: " << std::hex << Rgb(shot, 1400, 1200);
+    int chosen = 0;
+    for (int y = 170; y < 210; ++y)
+    {
+        for (int x = 50; x < 160; ++x)
+        {
+            const juce::Colour c = shot.getPixelAt(x, y);
+            chosen +=
+                c.getRed() > 200 && c.getGreen() > 140 && c.getGreen() < 200 && c.getBlue() < 110
+                    ? 1
+                    : 0;
+        }
+    }
+    EXPECT_GT(chosen, 20) << "the type's name in READOUT";
 }
 
 TEST_F(EditorShotToolTest, ThePointerWaitsOffTheEditorSoNoTipShows)
@@ -670,47 +722,60 @@ TEST_F(EditorShotToolTest, TheImageFolderIs100UpTo100PercentAnd200Above)
     }
 }
 
-/** The X displays of the script's range (300 to 399) that have a socket now. */
-std::vector<std::string> Displays()
+/** The display and pid of the server the script names ("editor-shot: Xvfb :N (pid P)"). */
+std::optional<std::pair<std::string, pid_t>> ScriptServer(const std::string& output)
 {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/tmp/.X11-unix", error))
+    static const std::regex kLine(R"(editor-shot: Xvfb (:[0-9]+) \(pid ([0-9]+)\))");
+    std::smatch match;
+    if (!std::regex_search(output, match, kLine))
     {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == 4 && name.rfind("X3", 0) == 0)
-        {
-            names.push_back(name);
-        }
+        return std::nullopt;
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    return std::make_pair(match[1].str(), static_cast<pid_t>(std::stol(match[2].str())));
+}
+
+/**
+ * Whether process `pid` is still an Xvfb serving `display`. Other servers of the script's range
+ * (another user's shot) may come and go meanwhile: only the script's own counts.
+ */
+bool IsXvfbOf(pid_t pid, const std::string& display)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string program;
+    std::string first;
+    std::getline(in, program, '\0');
+    std::getline(in, first, '\0');
+    return fs::path(program).filename() == "Xvfb" && first == display;
 }
 
 TEST_F(EditorShotToolTest, TheScriptStopsItsServerAfterARunAndAfterAFailure)
 {
     const std::string script = std::string(VELTRANE_SOURCE_DIR) + "/scripts/editor-shot.sh";
     const std::string build = fs::path(VELTRANE_RENDER_TOOL).parent_path().parent_path().string();
-    const std::vector<std::string> before = Displays();
     const auto run = Kestavo::TestSupport::RunTool(
         "env",
         "VELTRANE_BUILD_DIR='" + build + "' VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
-            "' bash '" + script + "' '" + Picture("s.png") + "' --resolution 75%",
-        120);
+            "' bash '" + script + "' '" + Picture("s.png") + "' --resolution 75% --timeout 60",
+        600);
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const juce::Image shot = Load(Picture("s.png"));
     EXPECT_EQ(shot.getWidth(), 900);
     EXPECT_EQ(shot.getHeight(), 506);
-    EXPECT_EQ(Displays(), before);
+    const auto server = ScriptServer(run.mOutput);
+    ASSERT_TRUE(server.has_value()) << run.mOutput;
+    EXPECT_FALSE(IsXvfbOf(server->second, server->first)) << server->first << " still runs";
 
     const auto failed = Kestavo::TestSupport::RunTool(
         "env",
         "VELTRANE_BUILD_DIR='" + build + "' VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
             "' bash '" + script + "' '" + Picture("f.png") + "' --click 9999,9999",
-        120);
+        600);
     EXPECT_EQ(failed.mStatus, 1) << failed.mOutput;
     EXPECT_FALSE(fs::exists(Picture("f.png")));
-    EXPECT_EQ(Displays(), before);
+    const auto failedServer = ScriptServer(failed.mOutput);
+    ASSERT_TRUE(failedServer.has_value()) << failed.mOutput;
+    EXPECT_FALSE(IsXvfbOf(failedServer->second, failedServer->first))
+        << failedServer->first << " still runs";
 }
 } // namespace
 } // namespace Veltrane::HostTest

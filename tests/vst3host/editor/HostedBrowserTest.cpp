@@ -247,6 +247,33 @@ protected:
         return favorite;
     }
 
+    /** Whether the catalogue's fill runs: its mark in the catalogue is not the complete one
+        ("0"). */
+    bool FillRunning() const
+    {
+        sqlite3* db = nullptr;
+        const std::string path =
+            (mDataRoot.Path() / "Kestavo/veltrane_vst3/preset/db.db3").string();
+        bool running = true;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM Status WHERE name = 'DBUpdate'", -1,
+                                   &statement, nullptr) == SQLITE_OK)
+            {
+                if (sqlite3_step(statement) == SQLITE_ROW)
+                {
+                    const unsigned char* value = sqlite3_column_text(statement, 0);
+                    running = value == nullptr ||
+                              std::string(reinterpret_cast<const char*>(value)) != "0";
+                }
+                sqlite3_finalize(statement);
+            }
+        }
+        sqlite3_close(db);
+        return running;
+    }
+
     /** The pixels of the preset name's button in the settled picture (empty without one). */
     std::vector<uint32_t> NamePixels(const PluginEditorWindow& window) const
     {
@@ -1269,6 +1296,50 @@ TEST_F(HostedBrowserPageTest, TypeTilesTakeTheFirstClickAsSoonAsThePageShows)
         EXPECT_EQ(taken, 4) << "every first click took";
     }
     instance.reset();
+}
+
+TEST_F(HostedBrowserPageTest, TheFirstClickOnBrowseWhileALargeLibraryFillsOpensThePage)
+{
+    // `veltrane-preset library-bench`'s 5 000 presets; each round a fresh start of the
+    // catalogue (none left by the round before) filled in the background, and Browse clicked
+    // as soon as the panel shows, while the fill runs.
+    const fs::path presets = mDataRoot.Path() / "Kestavo/veltrane_vst3/preset";
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        VELTRANE_PRESET_TOOL, "library-bench '" + presets.string() + "' --presets 5000 --types 13",
+        600);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    {
+        // The panel's picture, once, to tell the page from it.
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+        ASSERT_NE(instance, nullptr);
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+    }
+    constexpr int kRounds = 4;
+    int opened = 0;
+    int clickedWhileFilling = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE(round);
+        fs::remove(presets / "db.db3");
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+        ASSERT_NE(instance, nullptr);
+        {
+            PluginEditorWindow window(*instance);
+            ASSERT_TRUE(window.IsOpen());
+            PluginEditorWindow::Pump(300);
+            const bool filling = FillRunning();
+            ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+            const bool shown = WaitFor([&] { return PageShown(window); });
+            EXPECT_TRUE(shown) << "the first click on Browse opens the page";
+            opened += shown ? 1 : 0;
+            clickedWhileFilling += filling ? 1 : 0;
+        }
+        instance.reset();
+    }
+    EXPECT_EQ(opened, kRounds);
+    EXPECT_GT(clickedWhileFilling, 0) << "a click came while the catalogue filled";
 }
 } // namespace
 } // namespace Veltrane::HostTest

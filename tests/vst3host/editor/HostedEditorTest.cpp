@@ -1898,8 +1898,8 @@ TEST_F(HostedEditorTest, WithoutGlxTheEditorPaintsTheSamePicture)
         "env",
         "DISPLAY=" + server.GetDisplay() + " VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
             "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' --editor-shot '" + picture +
-            "'",
-        120);
+            "' --timeout 60",
+        600);
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const std::optional<ShotImage> image = ReadPpm(picture);
     ASSERT_TRUE(image.has_value());
@@ -1919,8 +1919,8 @@ TEST_F(HostedEditorTest, WithoutGlxTheFilterScreenDrawsItsCurveOverTheStrip)
         "env",
         "DISPLAY=" + server.GetDisplay() + " VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
             "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' --editor-shot '" + picture +
-            "'",
-        120);
+            "' --timeout 60",
+        600);
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const std::optional<ShotImage> image = ReadPpm(picture);
     ASSERT_TRUE(image.has_value());

@@ -55,9 +55,9 @@ protected:
             "env",
             "DISPLAY=" + mServer.GetDisplay() + " LIBGL_ALWAYS_SOFTWARE=1 VELTRANE_DATA_ROOT='" +
                 mDataRoot.Path().string() + "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" +
-                VELTRANE_BUNDLE_DIR + "' --editor-shot '" + mPictures.File(picture) + "' " +
-                options,
-            120);
+                VELTRANE_BUNDLE_DIR + "' --editor-shot '" + mPictures.File(picture) +
+                "' --timeout 60 " + options,
+            600);
         EXPECT_EQ(run.mStatus, 0) << run.mOutput;
         return run;
     }
@@ -203,7 +203,7 @@ TEST_F(HostedTourTest, YesListsTheTutorialsAndOneDimsThePanelAroundItsZoneUntilC
     int inside = 0;
     int dimmed = 0;
     int outside = 0;
-    // (The zone's badge sits in its top-left corner, its outline along its edges.)
+    // (The zone's badge sits above it, its outline along its edges.)
     for (int y = 80; y < 170; y += 3)
     {
         for (int x = 40; x < 150; x += 3)

@@ -168,8 +168,8 @@ protected:
             "env",
             "DISPLAY=" + mServer.GetDisplay() + " LIBGL_ALWAYS_SOFTWARE=1 VELTRANE_DATA_ROOT='" +
                 mDataRoot.Path().string() + "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" +
-                VELTRANE_BUNDLE_DIR + "' --editor-shot '" + picture + "' " + steps,
-            180);
+                VELTRANE_BUNDLE_DIR + "' --editor-shot '" + picture + "' --timeout 60 " + steps,
+            600);
         EXPECT_EQ(run.mStatus, 0) << run.mOutput;
         if (const char* keep = std::getenv("VELTRANE_KEEP_SHOTS"))
             fs::copy_file(picture, fs::path(keep) / (name + ".png"),

@@ -3,11 +3,15 @@
 #include "AtomicFile.h"
 #include "PluginRenderer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,22 +23,42 @@ namespace
 // juce::Time::getMillisecondCounter; 0 while it does not pump.
 std::atomic<uint32_t> gPumpDue{0};
 
+/** Types a text step, or presses a key step's key with its modifier keys held; false when a key
+    could not be sent. */
+bool TypeStep(const EditorShot& shot, const VeltraneShotStep& step)
+{
+    const std::string text = step.mText != nullptr ? step.mText : "";
+    if (step.mKind == 1)
+    {
+        return shot.TypeText(text);
+    }
+    const auto modifiers = static_cast<uint32_t>(step.mModifiers);
+    const bool sent = shot.PressModifiers(modifiers, true) && shot.TypeNamedKey(text);
+    return shot.PressModifiers(modifiers, false) && sent;
+}
+
 /**
  * Watches the message thread while a click's picture settles. A click that opens a modal menu
  * or dialog runs its loop inside the pump until it closes, so the pump would not return: once a
- * pump has overrun its time by more than a second, the watcher shoots the editor's area (the
- * menu included) from its own X connection, then types the keys and texts it was given into the
- * loop (Up and Return choose a menu's last entry) and waits for the loop to end; without keys,
- * or when the loop still holds the thread after them, it types Escape, which closes the menu or
- * dialog. That picture is then the click's, unless keys went into the loop.
+ * pump has overrun its time by more than a second while a window shows over the editor that was
+ * not there before the click (the menu or dialog is a window of its own), the watcher shoots the
+ * editor's area (the menu included) from its own X connection, then types the keys and texts it
+ * was given into the loop (Up and Return choose a menu's last entry) and waits for the loop to
+ * end; without keys, or when the loop still holds the thread after them, it types Escape, which
+ * closes the menu or dialog. That picture is then the click's, unless keys went into the loop. A
+ * pump that overruns without a new window is a long paint (a large page at a large size on a
+ * loaded machine), which Escape would close: the watcher waits for a window, or for the settle's
+ * cap to pass as well.
  */
 class ModalWatch
 {
 public:
-    ModalWatch(juce::Rectangle<int> area, int32_t capMs, std::vector<VeltraneShotStep> keys)
+    ModalWatch(juce::Rectangle<int> area, int32_t capMs, std::vector<VeltraneShotStep> keys,
+               std::vector<unsigned long> windowsBefore)
         : mArea(area)
         , mCapMs(capMs)
         , mKeys(std::move(keys))
+        , mWindowsBefore(std::move(windowsBefore))
         , mThread([this] { Run(); })
     {
     }
@@ -81,8 +105,28 @@ public:
 private:
     static constexpr uint32_t kOverrunMs = 1000;
 
+    EditorShot::Area Area() const
+    {
+        return EditorShot::Area{mArea.getX(), mArea.getY(), mArea.getWidth(), mArea.getHeight()};
+    }
+
+    /** Whether a window shows over the editor that did not before the click. */
+    bool NewWindowShows(const EditorShot& eyes) const
+    {
+        for (const unsigned long window : eyes.TopLevelWindowsOver(Area()))
+        {
+            if (std::find(mWindowsBefore.begin(), mWindowsBefore.end(), window) ==
+                mWindowsBefore.end())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Run()
     {
+        std::optional<EditorShot> eyes;
         std::unique_lock<std::mutex> lock(mMutex);
         while (!mStop)
         {
@@ -93,22 +137,30 @@ private:
                 continue;
             }
             lock.unlock();
-            const EditorShot eyes;
+            if (!eyes)
+            {
+                eyes.emplace();
+            }
+            // A modal loop with no window of its own still ends once the settle's cap has
+            // passed too.
+            const bool capPassed =
+                juce::Time::getMillisecondCounter() >= due + static_cast<uint32_t>(mCapMs);
+            if (!capPassed && !NewWindowShows(*eyes))
+            {
+                lock.lock();
+                continue;
+            }
             // Every window over the editor: the menu or dialog is a window of its own.
             std::string error;
-            std::optional<ShotImage> picture = eyes.GrabWhenPainted(
-                [area = mArea] {
-                    return EditorShot::Area{area.getX(), area.getY(), area.getWidth(),
-                                            area.getHeight()};
-                },
-                0, [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+            std::optional<ShotImage> picture = eyes->GrabWhenPainted(
+                [this] { return Area(); }, 0,
+                [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
                 error, 200, mCapMs, false);
             // The loop is the plug-in's own JUCE: only the X server reaches it from here.
             std::size_t typed = 0;
             for (const VeltraneShotStep& key : mKeys)
             {
-                const std::string text = key.mText != nullptr ? key.mText : "";
-                if (!(key.mKind == 1 ? eyes.TypeText(text) : eyes.TypeNamedKey(text)))
+                if (!TypeStep(*eyes, key))
                     break;
                 ++typed;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -123,7 +175,7 @@ private:
             }
             // Escape (keycode 9 of the server's default keymap) closes a menu or a dialog.
             if (!ended)
-                eyes.TypeKey(9);
+                eyes->TypeKey(9);
             lock.lock();
             mFired = true;
             mError = picture ? "" : error;
@@ -137,6 +189,7 @@ private:
     const juce::Rectangle<int> mArea;
     const int32_t mCapMs;
     const std::vector<VeltraneShotStep> mKeys;
+    const std::vector<unsigned long> mWindowsBefore;
     std::mutex mMutex;
     std::condition_variable mWake;
     bool mStop = false;
@@ -219,7 +272,7 @@ std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& sh
 PluginEditorWindow::ClickResult PluginEditorWindow::Click(const EditorShot& shot, int32_t x,
                                                           int32_t y,
                                                           const std::vector<VeltraneShotStep>& keys,
-                                                          int32_t capMs) const
+                                                          int32_t capMs, uint32_t modifiers) const
 {
     ClickResult result;
     if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
@@ -229,9 +282,17 @@ PluginEditorWindow::ClickResult PluginEditorWindow::Click(const EditorShot& shot
                         std::to_string(GetHeight()) + ")";
         return result;
     }
-    ModalWatch watch(juce::Rectangle<int>(GetScreenX(), GetScreenY(), GetWidth(), GetHeight()),
-                     capMs, keys);
-    if (!shot.Click(GetScreenX() + x, GetScreenY() + y))
+    const juce::Rectangle<int> editorArea(GetScreenX(), GetScreenY(), GetWidth(), GetHeight());
+    ModalWatch watch(
+        editorArea, capMs, keys,
+        shot.TopLevelWindowsOver(EditorShot::Area{editorArea.getX(), editorArea.getY(),
+                                                  editorArea.getWidth(), editorArea.getHeight()}));
+    // The pointer is there before the modifier keys go down: a press of them reaches that widget.
+    bool clicked = shot.MovePointer(GetScreenX() + x, GetScreenY() + y) &&
+                   shot.PressModifiers(modifiers, true) &&
+                   shot.Click(GetScreenX() + x, GetScreenY() + y);
+    clicked = shot.PressModifiers(modifiers, false) && clicked;
+    if (!clicked)
     {
         result.mError = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
         return result;
@@ -417,8 +478,7 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
             if (step.mKind != 0)
             {
                 const std::string text = step.mText != nullptr ? step.mText : "";
-                const bool sent = step.mKind == 1 ? shot.TypeText(text) : shot.TypeNamedKey(text);
-                if (!sent)
+                if (!TypeStep(shot, step))
                 {
                     error =
                         std::string(step.mKind == 1 ? "typing '" : "the key '") + text + "' failed";
@@ -435,7 +495,8 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
             for (std::size_t next = index + 1; next < steps.size() && steps[next].mKind != 0;
                  ++next)
                 keys.push_back(steps[next]);
-            ClickResult click = window.Click(shot, step.mX, step.mY, keys, capMs);
+            ClickResult click = window.Click(shot, step.mX, step.mY, keys, capMs,
+                                             static_cast<uint32_t>(step.mModifiers));
             image = std::move(click.mPicture);
             error = std::move(click.mError);
             index += click.mKeysIntoModal;
@@ -489,8 +550,10 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         }
         const auto write = [](const ShotImage& picture, const std::string& path)
         {
-            const bool png =
-                juce::File(juce::String::fromUTF8(path.c_str())).hasFileExtension(".png");
+            std::string extension = std::filesystem::path(path).extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const bool png = extension == ".png";
             return png ? WritePng(picture, path) : EditorShot::WritePpm(picture, path);
         };
         if (image)

@@ -22,6 +22,8 @@ namespace Veltrane::Render
 class PluginEditorWindow
 {
 public:
+    static constexpr int32_t kSettleCapMs = 60000;
+
     /** Opens the instance's editor; IsOpen says whether it has one. @thread message */
     explicit PluginEditorWindow(juce::AudioPluginInstance& instance);
     /** Closes the editor (the plug-in's view is removed and released). */
@@ -38,11 +40,14 @@ public:
     /**
      * The editor's pixels once it has painted after the call and settled (EditorShot's
      * GrabWhenPainted over the editor's area of each moment, the editor's windows inside this
-     * window): none after capMs, with the reason in `error`.
+     * window): none after capMs, with the reason in `error`. The tool passes its --timeout;
+     * the default bounds the hosted editor tests' waits, which end as soon as the editor has
+     * settled and must hold on a machine loaded far beyond its cores.
      */
     std::optional<ShotImage> GrabWhenStable(const EditorShot& shot, std::string& error,
-                                            int32_t capMs = 10000) const;
-    std::optional<ShotImage> GrabWhenStable(const EditorShot& shot, int32_t capMs = 10000) const;
+                                            int32_t capMs = kSettleCapMs) const;
+    std::optional<ShotImage> GrabWhenStable(const EditorShot& shot,
+                                            int32_t capMs = kSettleCapMs) const;
 
     /** What a click gave (Click). */
     struct ClickResult
@@ -62,10 +67,12 @@ public:
      * second the loop's window is shot from another X connection and `keys` (steps of kind 1,
      * texts, and 2, named keys) are typed into it in order ("Up", "Return" choose a menu's last
      * entry); Escape closes it when there are none, or when it still holds the loop after them.
-     * Without keys the modal picture is the click's picture.
+     * Without keys the modal picture is the click's picture. The modifier keys of `modifiers`
+     * (EditorShot::Modifier bits) are held during the click.
      */
     ClickResult Click(const EditorShot& shot, int32_t x, int32_t y,
-                      const std::vector<VeltraneShotStep>& keys, int32_t capMs) const;
+                      const std::vector<VeltraneShotStep>& keys, int32_t capMs,
+                      uint32_t modifiers = 0) const;
 
     /** The window's screen area. */
     EditorShot::Area GetScreenArea() const;

@@ -44,13 +44,15 @@ extern "C"
 
     /** One thing the editor receives before its picture: a click (kind 0, at x, y in editor
         pixels), a typed text (kind 1, printable ASCII) or a named key (kind 2: "Return",
-        "Escape", "Tab", "Left", "Right", "Up", "Down"). */
+        "Escape", "Tab", "Left", "Right", "Up", "Down", a letter or a digit). A click or a key
+        holds the modifier keys of mModifiers: 1 Shift, 2 Ctrl, 4 Alt. */
     struct VeltraneShotStep
     {
         std::int32_t mKind = 0;
         std::int32_t mX = 0;
         std::int32_t mY = 0;
         const char* mText = nullptr;
+        std::int32_t mModifiers = 0;
     };
 
     /** A picture of the bundle's editor, of the whole screen, or both. */

@@ -1,6 +1,7 @@
 #include "EditorShot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -111,8 +112,9 @@ int ReportXError(Display* /*display*/, XErrorEvent* event)
     // Xlib runs this inside a request while it holds the display for this thread: calling back
     // into Xlib from here, even for the error's text, can hang against the other threads'
     // requests, so the codes are printed as they came.
-    std::fprintf(stderr, "X error ignored: code %d (request %d)\n",
-                 static_cast<int>(event->error_code), static_cast<int>(event->request_code));
+    std::fprintf(stderr, "X error ignored: code %d (request %d.%d)\n",
+                 static_cast<int>(event->error_code), static_cast<int>(event->request_code),
+                 static_cast<int>(event->minor_code));
     return 0;
 }
 } // namespace
@@ -243,6 +245,38 @@ std::vector<unsigned long> EditorShot::EditorWindows(const Area& area, unsigned 
         {
             shown.push_back(target);
         }
+    }
+    return shown;
+}
+
+std::vector<unsigned long> EditorShot::TopLevelWindowsOver(const Area& area) const
+{
+    std::vector<unsigned long> shown;
+    if (mDisplay == nullptr)
+    {
+        return shown;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count) == 0)
+    {
+        return shown;
+    }
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(mDisplay, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable &&
+            Intersects(area, attributes.x, attributes.y, attributes.width, attributes.height))
+        {
+            shown.push_back(children[i]);
+        }
+    }
+    if (children != nullptr)
+    {
+        XFree(children);
     }
     return shown;
 }
@@ -643,7 +677,39 @@ bool EditorShot::TypeNamedKey(const std::string& name) const
             return keycode != 0 && TypeKey(keycode);
         }
     }
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])) != 0)
+    {
+        // Letters and digits are their own keysyms (the lower-case one names the key).
+        const auto keysym = static_cast<KeySym>(std::tolower(static_cast<unsigned char>(name[0])));
+        const KeyCode keycode = XKeysymToKeycode(mDisplay, keysym);
+        return keycode != 0 && TypeKey(keycode);
+    }
     return false;
+}
+
+bool EditorShot::PressModifiers(uint32_t modifiers, bool down) const
+{
+    static constexpr std::pair<uint32_t, KeySym> kKeys[] = {
+        {kShift, XK_Shift_L}, {kCtrl, XK_Control_L}, {kAlt, XK_Alt_L}};
+    if (modifiers == 0)
+    {
+        return true;
+    }
+    if (mDisplay == nullptr || !mHasXTest)
+    {
+        return false;
+    }
+    bool sent = true;
+    for (size_t i = 0; i < std::size(kKeys); ++i)
+    {
+        const auto& [bit, keysym] = kKeys[down ? i : std::size(kKeys) - 1 - i];
+        if ((modifiers & bit) != 0)
+        {
+            const KeyCode keycode = XKeysymToKeycode(mDisplay, keysym);
+            sent = keycode != 0 && PressKey(keycode, down) && sent;
+        }
+    }
+    return sent;
 }
 
 bool EditorShot::WritePpm(const ShotImage& image, const std::string& path)

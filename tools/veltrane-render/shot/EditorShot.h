@@ -137,9 +137,25 @@ public:
         server's keyboard map has them); false for another character or a missing key. */
     bool TypeText(const std::string& text) const;
 
-    /** "Return", "Escape", "Tab", "Left", "Right", "Up", "Down", "Home" or "End"; false for
-        another name. */
+    /** "Return", "Escape", "Tab", "Left", "Right", "Up", "Down", "Home", "End", or a single
+        letter or digit (the key that types it, without Shift); false for another name. */
     bool TypeNamedKey(const std::string& name) const;
+
+    /** The shown top-level windows of the screen over the area (an editor's own, a menu's or a
+        dialog's). */
+    std::vector<unsigned long> TopLevelWindowsOver(const Area& area) const;
+
+    /** Modifier keys held around a click or a key: the left Shift, Control and Alt. */
+    enum Modifier : uint32_t
+    {
+        kShift = 1,
+        kCtrl = 2,
+        kAlt = 4,
+    };
+
+    /** Presses (or releases, in the opposite order) the modifier keys of the bits; true when
+        none was asked or every one was sent. */
+    bool PressModifiers(uint32_t modifiers, bool down) const;
 
     /** A binary PPM file of the image; false when it cannot be written. */
     static bool WritePpm(const ShotImage& image, const std::string& path);

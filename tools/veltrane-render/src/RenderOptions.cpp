@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace Veltrane::Render
 {
@@ -41,6 +43,48 @@ bool ParseInteger(const std::string& text, int low, int high, int& value)
     return true;
 }
 
+/**
+ * Takes the leading "Shift+", "Ctrl+" and "Alt+" of text (any order, each once) into modifier
+ * bits and leaves the rest; false for a modifier named twice.
+ */
+bool TakeModifiers(std::string& text, int& modifiers)
+{
+    using Step = RenderOptions::ShotStep;
+    static const std::array<std::pair<const char*, int>, 3> kPrefixes = {
+        {{"Shift+", Step::kShift}, {"Ctrl+", Step::kCtrl}, {"Alt+", Step::kAlt}}};
+    modifiers = 0;
+    for (bool found = true; found;)
+    {
+        found = false;
+        for (const auto& [prefix, bit] : kPrefixes)
+        {
+            const std::string_view name(prefix);
+            if (text.size() > name.size() && text.compare(0, name.size(), name) == 0)
+            {
+                if ((modifiers & bit) != 0)
+                {
+                    return false;
+                }
+                modifiers |= bit;
+                text.erase(0, name.size());
+                found = true;
+            }
+        }
+    }
+    return true;
+}
+
+/** A key --key names: one of the named keys, or a single letter or digit. */
+bool IsKeyName(const std::string& name)
+{
+    static const std::array<const char*, 7> kKeys = {"Return", "Escape", "Tab", "Left",
+                                                     "Right",  "Up",     "Down"};
+    if (name.size() == 1)
+    {
+        return std::isalnum(static_cast<unsigned char>(name[0])) != 0;
+    }
+    return std::find(kKeys.begin(), kKeys.end(), name) != kKeys.end();
+}
 } // namespace
 
 bool ParseNoteSpec(const std::string& text, NoteSpec& note, std::string& error)
@@ -197,20 +241,24 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             {
                 return false;
             }
-            const auto comma = text.find(',');
+            std::string point = text;
+            int modifiers = 0;
+            const bool withModifiers = arg == "--click" && TakeModifiers(point, modifiers);
+            const auto comma = point.find(',');
             std::pair<int, int> click;
-            if (comma == std::string::npos ||
-                !ParseInteger(text.substr(0, comma), 0, 65535, click.first) ||
-                !ParseInteger(text.substr(comma + 1), 0, 65535, click.second))
+            if ((arg == "--click" && !withModifiers) || comma == std::string::npos ||
+                !ParseInteger(point.substr(0, comma), 0, 65535, click.first) ||
+                !ParseInteger(point.substr(comma + 1), 0, 65535, click.second))
             {
-                error = "bad " + arg + " '" + text + "' (X,Y in editor pixels)";
+                error = "bad " + arg + " '" + text + "' (" +
+                        (arg == "--click" ? "[Shift+][Ctrl+][Alt+]" : "") + "X,Y in editor pixels)";
                 return false;
             }
             if (arg == "--click")
             {
                 parsed.mClicks.push_back(click);
-                parsed.mSteps.push_back(
-                    {RenderOptions::ShotStep::kClick, click.first, click.second, std::string()});
+                parsed.mSteps.push_back({RenderOptions::ShotStep::kClick, click.first, click.second,
+                                         std::string(), modifiers});
             }
             else
             {
@@ -237,15 +285,16 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             }
             else
             {
-                static const std::array<const char*, 7> kKeys = {"Return", "Escape", "Tab", "Left",
-                                                                 "Right",  "Up",     "Down"};
-                if (std::find(kKeys.begin(), kKeys.end(), text) == kKeys.end())
+                std::string key = text;
+                int modifiers = 0;
+                if (!TakeModifiers(key, modifiers) || !IsKeyName(key))
                 {
-                    error =
-                        "bad --key '" + text + "' (Return, Escape, Tab, Left, Right, Up or Down)";
+                    error = "bad --key '" + text +
+                            "' (Return, Escape, Tab, Left, Right, Up, Down, a letter or a digit, "
+                            "after Shift+, Ctrl+ or Alt+ as held)";
                     return false;
                 }
-                parsed.mSteps.push_back({RenderOptions::ShotStep::kKey, 0, 0, text});
+                parsed.mSteps.push_back({RenderOptions::ShotStep::kKey, 0, 0, key, modifiers});
             }
         }
         else if (arg == "--preset")
@@ -414,15 +463,19 @@ const char* RenderUsage()
            "  --resolution SIZE    with --editor-shot: the editor at a \"GUI Size\" item (75%,\n"
            "                       100%, 125%, 150%, 200%) through a temporary data folder\n"
            "                       (whether the tour was offered comes from the caller's)\n"
-           "  --click X,Y          with --editor-shot: click there (editor pixels) after the\n"
+           "  --click [MOD+]X,Y    with --editor-shot: click there (editor pixels) after the\n"
            "                       first settled picture, then settle again (repeatable); a\n"
            "                       menu or dialog it opens is shot, then the --key and --type\n"
            "                       steps right after the click go into it (Up, Return choose\n"
-           "                       a menu's last entry), else Escape closes it\n"
+           "                       a menu's last entry), else Escape closes it; MOD+ (Shift+,\n"
+           "                       Ctrl+, Alt+, together as Ctrl+Shift+) holds those keys\n"
+           "                       during the click\n"
            "  --type TEXT          with --editor-shot: type the text (printable ASCII) where\n"
            "                       the keyboard focus is, then wait for a settled picture\n"
-           "  --key NAME           with --editor-shot: press Return, Escape, Tab, Left, Right,\n"
-           "                       Up or Down; clicks, texts and keys run in the given order\n"
+           "  --key [MOD+]NAME     with --editor-shot: press Return, Escape, Tab, Left, Right,\n"
+           "                       Up, Down, a letter or a digit, with the MOD+ keys held\n"
+           "                       (\"Shift+D\", \"Ctrl+Shift+D\"); clicks, texts and keys run\n"
+           "                       in the given order\n"
            "  --hold X,Y           with --editor-shot: after the clicks, press there and keep\n"
            "                       the button down while the last picture settles\n"
            "  --timeout S          with --editor-shot: the cap of each settle wait, 1..120 s\n"

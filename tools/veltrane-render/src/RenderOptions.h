@@ -69,10 +69,19 @@ struct RenderOptions
             kKey = 2,
         };
 
+        // The keys held around a click or a key ("Shift+", "Ctrl+", "Alt+" before it).
+        enum Modifier : int
+        {
+            kShift = 1,
+            kCtrl = 2,
+            kAlt = 4,
+        };
+
         Kind mKind = kClick;
         int mX = 0;
         int mY = 0;
-        std::string mText; // the typed text, or the key's name
+        std::string mText; // the typed text, or the key's name without its modifiers
+        int mModifiers = 0;
         bool operator==(const ShotStep& other) const = default;
     };
 

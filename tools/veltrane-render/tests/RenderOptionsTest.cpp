@@ -185,7 +185,16 @@ TEST(RenderOptionsTest, EditorShotOptions)
         {{"--click", "-1,4"}, "bad --click '-1,4'"},
         {{"--hold", "7,y"}, "bad --hold '7,y' (X,Y in editor pixels)"},
         {{"--timeout"}, "missing value after --timeout"},
-        {{"--key", "Space"}, "bad --key 'Space' (Return, Escape, Tab, Left, Right, Up or Down)"},
+        {{"--key", "Space"}, "bad --key 'Space' (Return, Escape, Tab, Left, Right, Up, Down, a "},
+        {{"--key", "Shift+Shift+D"}, "bad --key 'Shift+Shift+D'"},
+        {{"--key", "Meta+D"}, "bad --key 'Meta+D'"},
+        {{"--key", "Shift+"}, "bad --key 'Shift+'"},
+        {{"--key", "Ctrl+DD"}, "bad --key 'Ctrl+DD'"},
+        {{"--key", "\xC3\xA9"}, "bad --key"},
+        {{"--click", "Alt+5,x"}, "bad --click 'Alt+5,x' ([Shift+][Ctrl+][Alt+]X,Y"},
+        {{"--click", "Hyper+1,2"}, "bad --click 'Hyper+1,2'"},
+        {{"--click", "Alt+Alt+1,2"}, "bad --click 'Alt+Alt+1,2'"},
+        {{"--hold", "Alt+1,2"}, "bad --hold 'Alt+1,2' (X,Y in editor pixels)"},
         {{"--type", ""}, "bad --type '' (printable ASCII characters)"},
         {{"--type", "caf\xC3\xA9"}, "bad --type"},
     };
@@ -267,4 +276,24 @@ TEST(RenderOptionsTest, ClicksTextsAndKeysKeepTheirCommandLineOrder)
                                                  {Step::kKey, 0, 0, "Return"},
                                                  {Step::kClick, 3, 4, ""}}));
     EXPECT_EQ(options.mClicks, (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}));
+}
+
+TEST(RenderOptionsTest, KeysTakeLettersAndClicksAndKeysTakeTheKeysHeldAroundThem)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRenderOptions({"--plugin", "b", "--editor-shot", "e.png", "--key", "Shift+D",
+                                    "--key", "Ctrl+Shift+D", "--key", "Shift+Ctrl+Alt+7", "--key",
+                                    "d", "--click", "Alt+10,20", "--click", "Ctrl+Shift+0,0"},
+                                   options, error))
+        << error;
+    using Step = RenderOptions::ShotStep;
+    EXPECT_EQ(options.mSteps,
+              (std::vector<Step>{{Step::kKey, 0, 0, "D", Step::kShift},
+                                 {Step::kKey, 0, 0, "D", Step::kCtrl | Step::kShift},
+                                 {Step::kKey, 0, 0, "7", Step::kShift | Step::kCtrl | Step::kAlt},
+                                 {Step::kKey, 0, 0, "d", 0},
+                                 {Step::kClick, 10, 20, "", Step::kAlt},
+                                 {Step::kClick, 0, 0, "", Step::kCtrl | Step::kShift}}));
+    EXPECT_EQ(options.mClicks, (std::vector<std::pair<int, int>>{{10, 20}, {0, 0}}));
 }

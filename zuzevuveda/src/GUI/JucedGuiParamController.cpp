@@ -435,6 +435,11 @@ std::string JucedGuiParamController::GetName() const
     return mDescriptor->name;
 }
 
+std::string JucedGuiParamController::GetDisplayName() const
+{
+    return mDescriptor->display_name.empty() ? mDescriptor->name : mDescriptor->display_name;
+}
+
 bool JucedGuiParamController::HasName() const
 {
     return !mDescriptor->name.empty();

@@ -59,6 +59,7 @@ public:
     size_t GetItemIndex() const override;
     std::vector<std::string> GetItemNames() const override;
     std::string GetName() const override;
+    std::string GetDisplayName() const override;
     // Item names: the item (and the unit); otherwise the widget's own text formatted by the unit
     // ("s-ms", "ms-s", "Hz-kHz" with optional "-prec-<a>-<b>", any other unit appended); empty
     // without widget. Numbers are written in the C locale; never throws.

@@ -14,6 +14,7 @@
 #include "UserPresets/views/UserPresetWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
+#include "debug/DebugWidgets.h"
 #include "dialogs/DialogWidgets.h"
 #include "dialogs/input/InputPopupWidgets.h"
 #include "sounddesign/SoundDesignWidgets.h"
@@ -106,6 +107,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // list "purchasablepacksfilter", the pack page and its preset list, and the store view
     // "orvanta".
     JuceKestavoLib::RegisterOrvantaWidgets(catalogue);
+    // The developer tools: the maker of the debug window's controller (no tag).
+    JuceKestavoLib::RegisterDebugWidgets(catalogue);
     // The sound designers' window, no tag: the preset toolbar's "Open Sound Design Window "
     // opens it.
     JuceKestavoLib::RegisterSoundDesignWidgets(catalogue);

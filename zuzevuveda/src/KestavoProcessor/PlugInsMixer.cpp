@@ -76,15 +76,31 @@ std::atomic<bool> gStatisticsFullLogged{false};
 } // namespace
 
 PlugInsMixer::PlugInsMixer(PlugInsManager* manager, ProcessDataManager* processDataManager)
-    : mProcessDataManager(processDataManager)
+    : mScratch(ProcessDataWithBuffers::Pages::Untouched)
+    , mProcessDataManager(processDataManager)
     , mManager(manager)
     , mAudio(new float[kPrivateRecords * 2 * kChannelFrames]())
     , mPerfCounters(PerfLogger::Register(CounterNames()))
 {
-    for (MixerRecord& record : mRecords)
+    // Records 1 and 2 and the scratch record serve slots 1 and 2 only: they are written when the
+    // processing set-up finds more than one slot (TouchSlotRecords).
+    for (std::size_t index = 0; index < kRecordCount; ++index)
     {
-        record.processData = std::make_unique<ProcessDataWithBuffers>();
+        mRecords[index].processData = std::make_unique<ProcessDataWithBuffers>(
+            index == 1 || index == 2 ? ProcessDataWithBuffers::Pages::Untouched
+                                     : ProcessDataWithBuffers::Pages::Touched);
     }
+}
+
+void PlugInsMixer::TouchSlotRecords()
+{
+    if (mManager == nullptr || mManager->GetSlotCount() <= 1)
+    {
+        return;
+    }
+    mRecords[1].processData->TouchPages();
+    mRecords[2].processData->TouchPages();
+    mScratch.TouchPages();
 }
 
 PlugInsMixer::~PlugInsMixer()
@@ -110,6 +126,7 @@ void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<std::uint32_t> 
     {
         mManager->SetProcessingSetUp(sampleRate, maxBlockSize);
     }
+    TouchSlotRecords();
     // Reports of the timing logger name the rate they were measured at.
     mPerfCounters->SetTitle("process@" + std::to_string(static_cast<std::int64_t>(sampleRate)));
     mPollPeriod = static_cast<std::int32_t>(sampleRate * 0.03f);

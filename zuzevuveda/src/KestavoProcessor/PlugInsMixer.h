@@ -53,7 +53,8 @@ public:
 
     /**
      * From the controller's processing set-up: logs the rate, applies it and the block-size
-     * limit to every engine place, sets the poll period (30 ms). @thread message
+     * limit to every engine place, sets the poll period (30 ms); with more than one slot, the
+     * records of slots 1 and 2 are written here (until then they take no memory). @thread message
      */
     void SetSampleRate(float sampleRate, std::optional<std::uint32_t> maxBlockSize);
 
@@ -145,6 +146,9 @@ private:
     void WaitSlotThread() noexcept;
     void SlotThreadBody();
     float* PrivateBuffer(std::size_t record, std::size_t channel) noexcept;
+    // Writes the records of slots 1 and 2 when the manager has more than one slot. @thread
+    // message, while the host processes no block
+    void TouchSlotRecords();
 
     ProcessDataWithBuffers mScratch; // FlushSlotParameters for slots other than 0
     ProcessDataManager* mProcessDataManager = nullptr;

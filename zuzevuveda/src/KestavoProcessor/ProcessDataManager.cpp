@@ -40,7 +40,8 @@ private:
 };
 
 ProcessDataManager::ProcessDataManager(TimerMode timerMode)
-    : mRings(std::make_unique<RingBlock>())
+    // Default-initialized: value-initializing would zero the untouched rings' cells too.
+    : mRings(std::make_unique_for_overwrite<RingBlock>())
 {
     for (std::size_t i = 0; i < 2; ++i)
     {

@@ -49,11 +49,15 @@ public:
 
     using ParameterValuePairs = std::vector<std::pair<ParamId, float>>;
 
-    /** The rings of one slot. */
+    /**
+     * The rings of one slot. The two that only the message thread and the preset loader fill are
+     * left untouched until they push (most of their cells never hold anything); every ring the
+     * audio thread fills has its pages in memory from the start.
+     */
     struct SlotQueues
     {
-        SpscRing<Processor::ParameterDataRecord, 4096> mMessageInputQueue;
-        SpscRing<UiParameterMessage, 16384> mParamInputQueue;
+        SpscRing<Processor::ParameterDataRecord, 4096, RingCells::Untouched> mMessageInputQueue;
+        SpscRing<UiParameterMessage, 16384, RingCells::Untouched> mParamInputQueue;
         SpscRing<CrossSlotParameterChange, 1792> mCrossSlotParamQueue;
         SpscRing<Processor::MidiEventRecord, 1024> mMidiInputQueue;
         SpscRing<Processor::MidiEventRecord, 1024> mDeferredMidiQueue;

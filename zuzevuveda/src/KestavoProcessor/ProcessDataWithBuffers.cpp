@@ -20,25 +20,18 @@ struct ProcessDataWithBuffers::Storage
     ParameterChange mOutputChanges[kOutputParameterChangeCapacity];
 };
 
-ProcessDataWithBuffers::ProcessDataWithBuffers()
+ProcessDataWithBuffers::ProcessDataWithBuffers(Pages pages)
     : KestavoProcessData{}
-    , mStorage(std::make_unique<Storage>())
+    , mStorage(std::make_unique_for_overwrite<Storage>()) // nothing written: TouchPages writes it
 {
     Storage& storage = *mStorage;
-    for (ParameterDataRecord& record : storage.mInputData)
+    if (pages == Pages::Touched)
     {
-        record.mParameterId = static_cast<std::uint32_t>(-1);
-    }
-    for (ParameterChange& change : storage.mInputChanges)
-    {
-        change.mParameterId = static_cast<std::uint32_t>(-1);
-    }
-    for (ParameterChange& change : storage.mOutputChanges)
-    {
-        change.mParameterId = static_cast<std::uint32_t>(-1);
+        TouchPages();
     }
     for (std::uint32_t slot = 0; slot < kMaxSlotMidiOutputs; ++slot)
     {
+        storage.mSlotLists[slot] = SlotMidiOutput{};
         storage.mSlotLists[slot].mEvents = storage.mSlotEvents[slot];
         storage.mSlotListPointers[slot] = &storage.mSlotLists[slot];
     }
@@ -60,6 +53,40 @@ ProcessDataWithBuffers::ProcessDataWithBuffers()
 }
 
 ProcessDataWithBuffers::~ProcessDataWithBuffers() = default;
+
+void ProcessDataWithBuffers::TouchPages() noexcept
+{
+    if (mTouched)
+    {
+        return;
+    }
+    mTouched = true;
+    Storage& storage = *mStorage;
+    // The slot lists' heads stay as the constructor set them.
+    std::fill(std::begin(storage.mInputData), std::end(storage.mInputData), ParameterDataRecord{});
+    std::fill(std::begin(storage.mInputEvents), std::end(storage.mInputEvents), MidiEvent{});
+    std::fill(std::begin(storage.mOutputEvents), std::end(storage.mOutputEvents), MidiEvent{});
+    for (MidiEvent(&events)[kEventCapacity] : storage.mSlotEvents)
+    {
+        std::fill(std::begin(events), std::end(events), MidiEvent{});
+    }
+    std::fill(std::begin(storage.mInputChanges), std::end(storage.mInputChanges),
+              ParameterChange{});
+    std::fill(std::begin(storage.mOutputChanges), std::end(storage.mOutputChanges),
+              ParameterChange{});
+    for (ParameterDataRecord& record : storage.mInputData)
+    {
+        record.mParameterId = static_cast<std::uint32_t>(-1);
+    }
+    for (ParameterChange& change : storage.mInputChanges)
+    {
+        change.mParameterId = static_cast<std::uint32_t>(-1);
+    }
+    for (ParameterChange& change : storage.mOutputChanges)
+    {
+        change.mParameterId = static_cast<std::uint32_t>(-1);
+    }
+}
 
 std::uint32_t ProcessDataWithBuffers::SetUpSlotMidiOutputs() noexcept
 {

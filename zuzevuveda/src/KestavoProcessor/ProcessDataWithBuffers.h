@@ -32,9 +32,24 @@ public:
         bool mFound = false;
     };
 
-    /** Counts 0, channel lists null, rates 44100, tempi 120, lists at their storage. */
-    ProcessDataWithBuffers();
+    /** Whether the record writes its storage when it is made. */
+    enum class Pages
+    {
+        Touched,   // written now: the record can be filled on the audio thread at once
+        Untouched, // left unwritten (no memory) until TouchPages; for records that may go unused
+    };
+
+    /** Counts 0, channel lists null, rates 44100, tempi 120, lists at their storage; the storage
+        written unless `pages` is Untouched. */
+    explicit ProcessDataWithBuffers(Pages pages = Pages::Touched);
     ~ProcessDataWithBuffers();
+
+    /**
+     * Writes the storage as the constructor of a touched record does (zeros, ids -1), so that
+     * filling the record takes no page faults; once only, later calls do nothing. @thread
+     * message, while no audio thread uses the record
+     */
+    void TouchPages() noexcept;
 
     ProcessDataWithBuffers(const ProcessDataWithBuffers&) = delete;
     ProcessDataWithBuffers& operator=(const ProcessDataWithBuffers&) = delete;
@@ -85,5 +100,6 @@ private:
     Processor::ParameterDataRecord* mInputDataStorage = nullptr;
     RealtimeLogLimiter mSlotLimiter;
     RealtimeLogLimiter mCountLimiter;
+    bool mTouched = false;
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -4,9 +4,22 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Kestavo::ZuzevuvEda
 {
+/** Whether a ring writes its cells when it is made. */
+enum class RingCells
+{
+    // Zero-filled at construction: the cells' pages are in memory before the first push, for a
+    // producer that must not take page faults (the audio thread).
+    Touched,
+    // Left as the allocation gave them: the producer's first pass through the cells brings their
+    // pages in, so a ring that is never filled costs no memory. Only for producers that may take
+    // page faults (the message thread, a loader); the consumer reads only cells pushed before.
+    Untouched,
+};
+
 /**
  * A bounded single-producer single-consumer ring of `Capacity` entries, stored as Capacity + 1
  * cells inline (so a zero-filled block can hold many). The producer writes a cell, then publishes
@@ -14,9 +27,16 @@ namespace Kestavo::ZuzevuvEda
  * then publishes the read index (release). Push fails on a full ring, pop on an empty one;
  * neither locks nor allocates. Exactly one producing and one consuming thread at a time.
  */
-template <typename Entry, std::size_t Capacity> class SpscRing
+template <typename Entry, std::size_t Capacity, RingCells Cells = RingCells::Touched> class SpscRing
 {
 public:
+    static_assert(Cells == RingCells::Touched || std::is_trivially_default_constructible_v<Entry>,
+                  "untouched cells must need no construction");
+
+    // User-provided, so that a value-initialized ring (or an owner's) is not zero-filled whole
+    // before its members are initialized: the cells are written only as `Cells` says.
+    SpscRing() noexcept {}
+
     static constexpr std::size_t kCapacity = Capacity;
     static constexpr std::size_t kCells = Capacity + 1;
 
@@ -29,7 +49,7 @@ public:
         {
             return false;
         }
-        mCells[write] = entry;
+        mCells.mEntries[write] = entry;
         mWrite.store(next, std::memory_order_release);
         return true;
     }
@@ -42,7 +62,7 @@ public:
         {
             return false;
         }
-        entry = mCells[read];
+        entry = mCells.mEntries[read];
         mRead.store(Next(read), std::memory_order_release);
         return true;
     }
@@ -78,6 +98,17 @@ private:
 
     alignas(64) std::atomic<std::uint64_t> mWrite{0};
     alignas(64) std::atomic<std::uint64_t> mRead{0};
-    alignas(64) std::array<Entry, kCells> mCells{};
+
+    struct ZeroedCells
+    {
+        std::array<Entry, kCells> mEntries{};
+    };
+
+    struct LeftCells
+    {
+        std::array<Entry, kCells> mEntries;
+    };
+
+    alignas(64) std::conditional_t<Cells == RingCells::Touched, ZeroedCells, LeftCells> mCells;
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -1,5 +1,7 @@
 #include "Macros/MappingTextNumbers.h"
 
+#include "StringTools.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -31,24 +33,7 @@ std::string_view SkipLeading(std::string_view text, bool& plus)
 
 int32_t ParseMappingInt(std::string_view text)
 {
-    bool plus = false;
-    text = SkipLeading(text, plus);
-    if (plus && !text.empty() && text.front() == '-')
-    {
-        throw std::invalid_argument("invalid stoi argument");
-    }
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc::invalid_argument)
-    {
-        throw std::invalid_argument("invalid stoi argument");
-    }
-    if (error == std::errc::result_out_of_range || value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max())
-    {
-        throw std::out_of_range("stoi argument out of range");
-    }
-    return static_cast<int32_t>(value);
+    return ParseIntAsStoi(text);
 }
 
 float ParseMappingFloat(std::string_view text)

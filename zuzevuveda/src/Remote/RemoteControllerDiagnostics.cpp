@@ -3,8 +3,8 @@
 #include "CLog.h"
 #include "Remote/IRemoteControllerHost.h"
 #include "Remote/RemoteController.h"
-#include "debug/IPerformanceManager.h"
 #include "math/FloatToString.h"
+#include "performance/IPerformanceManager.h"
 
 #include <exception>
 #include <string>

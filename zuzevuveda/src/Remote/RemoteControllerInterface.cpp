@@ -220,11 +220,6 @@ std::string RemoteController::DebugRepaintCommand(const Tokens& tokens)
     const bool show = tokens.Get(1) == "1";
     if (JucedViewComp* root = mController != nullptr ? mController->GetRootViewComp() : nullptr)
     {
-        if (root->GetShowRepaints() && !show)
-        {
-            // The zones painted so far go with one full repaint.
-            root->repaint();
-        }
         root->SetShowRepaints(show);
     }
     return {};

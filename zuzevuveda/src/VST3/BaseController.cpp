@@ -26,8 +26,9 @@
 #include "VST3/PreviewStreamPlayer.h"
 #include "Vocabulary/ProductTable.h"
 #include "actions/ActionsFileReader.h"
-#include "debug/PerformanceManagerImpl.h"
-#include "debug/ScopedTimer.h"
+#include "performance/PerformanceManagerImpl.h"
+#include "performance/RecorderFrameReceiver.h"
+#include "performance/ScopedTimer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -211,7 +212,6 @@ BaseController::~BaseController()
                       "terminate");
         }
         // First, so that no posted message or timer reaches a half-destroyed controller.
-        mAliveToken.reset();
         mMessageListener.reset();
         mNksColorTimer.reset();
         // The editor's widgets unregister their parameter controllers while the parameters

@@ -60,6 +60,7 @@ class PresetBrowserController;
 
 namespace Kestavo::JuceKestavoLib::Performance
 {
+class GLFrameStatisticsReceiver;
 class IPerformanceManager;
 class PerformanceManagerImpl;
 } // namespace Kestavo::JuceKestavoLib::Performance
@@ -664,6 +665,11 @@ public:
 
     ActionSlotContainers& GetSlotActions(uint32_t slot) { return mSlotActions.at(slot); }
 
+    const std::array<ActionSlotContainers, kSlotCount>& GetAllSlotActions() const
+    {
+        return mSlotActions;
+    }
+
     /** The slot's polyphony limiter, null when its actions declare none. */
     PolyLimiter* GetPolyLimiter(uint32_t slot) const
     {
@@ -771,6 +777,11 @@ public:
 
     /** Slot 0's values that the state keeps (option "savedinstate"), by preset key. */
     JuceKestavoLib::PresetData CaptureSlotState(uint32_t slot) const;
+
+    /** The state getState writes, before its reserved entries: slot 0's kept values under the
+        current preset's identity and parts (the slot's instrument when the identity has
+        none). */
+    JuceKestavoLib::PresetData GetStateAsPreset() const;
 
     /**
      * Sets slot 0's saved parameters from a preset (values it lacks keep theirs) and sends them
@@ -1367,6 +1378,8 @@ public:
     virtual void OnEditorFocusTimer();
     virtual void OnMapTabLongPress();
     virtual void OnPreviewCleanUpTimer();
+    /** Releases the MIDI device link once the controller lock has gone off (timer 5). */
+    void OnMidiLockReleaseTimer();
 
     bool IsStateRestored() const { return mStateRestored; }
 
@@ -1966,6 +1979,9 @@ private:
 
     std::shared_ptr<JuceKestavoLib::Performance::PerformanceManagerImpl> mPerformanceManager;
     std::unique_ptr<EngineTimingSink> mEngineTimingSink;
+    // The editor root's frames into the recorder (CreateRootViewComp binds it); declared before
+    // the root, so that it outlives the root's last frame.
+    std::unique_ptr<JuceKestavoLib::Performance::GLFrameStatisticsReceiver> mFrameReceiver;
     InstrumentParamDescProxy mDescProxy;
 
     std::string mParamXML;
@@ -2101,8 +2117,6 @@ private:
     // Held while the console pointer changes and while a slot switch, which may run on the preset
     // loader's worker, tells the console; never while a console is destroyed.
     mutable std::mutex mRemoteConsoleLock;
-    // Held by the calls the controller posts for later; they find it expired once it is gone.
-    std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
 
     // The editor's tree and builders go first when the controller is destroyed, while the
     // parameters their controllers unregister from still exist; the builders before the root.

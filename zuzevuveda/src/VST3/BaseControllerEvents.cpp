@@ -15,6 +15,7 @@
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
+#include "VST3/BaseControllerMessageListener.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PreviewStreamPlayer.h"
@@ -597,35 +598,25 @@ BaseController::EventOutcome BaseController::OnMidiControllerLock(const ControlE
         }
         return EventOutcome::kFollowUp;
     }
-    juce::Timer::callAfterDelay(
-        kLockReleaseDelayMs,
-        [this, alive = std::weak_ptr<bool>(mAliveToken)]
-        {
-            // On the message thread, only while the controller lives.
-            if (alive.expired() || mOutputMidiManager == nullptr)
-            {
-                return;
-            }
-            try
-            {
-                if (IMidiDeviceLink* link = mOutputMidiManager->GetDeviceLink())
-                {
-                    link->Release();
-                }
-            }
-            catch (const std::exception& error)
-            {
-                CLog::Log("midi", LogLevel::Error,
-                          "The MIDI device was not released: ", error.what());
-            }
-            catch (...)
-            {
-                // Nothing crosses a JUCE callback.
-                CLog::Log("midi", LogLevel::Error,
-                          "The MIDI device was not released: unknown exception");
-            }
-        });
+    // Released a moment later, by a timer of the controller's, which goes with it.
+    if (mMessageListener != nullptr)
+    {
+        mMessageListener->startTimer(BaseControllerMessageListener::kMidiLockReleaseTimer,
+                                     kLockReleaseDelayMs);
+    }
     return EventOutcome::kFollowUp;
+}
+
+void BaseController::OnMidiLockReleaseTimer()
+{
+    if (mOutputMidiManager == nullptr)
+    {
+        return;
+    }
+    if (IMidiDeviceLink* link = mOutputMidiManager->GetDeviceLink())
+    {
+        link->Release();
+    }
 }
 
 BaseController::EventOutcome BaseController::OnMidiControllerRow(const ControlEvent& event)

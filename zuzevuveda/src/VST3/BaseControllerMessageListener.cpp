@@ -33,6 +33,7 @@ BaseControllerMessageListener::~BaseControllerMessageListener()
     stopTimer(kEditorFocusTimer);
     stopTimer(kMapTabLongPressTimer);
     stopTimer(kPreviewCleanUpTimer);
+    stopTimer(kMidiLockReleaseTimer);
 }
 
 void BaseControllerMessageListener::Post(int32_t kind, int32_t first, int32_t second,
@@ -147,6 +148,10 @@ void BaseControllerMessageListener::RunTimer(int timerId)
             break;
         case kPreviewCleanUpTimer:
             controller.OnPreviewCleanUpTimer();
+            break;
+        case kMidiLockReleaseTimer:
+            stopTimer(kMidiLockReleaseTimer);
+            controller.OnMidiLockReleaseTimer();
             break;
         default:
             break;

@@ -39,11 +39,12 @@ public:
 };
 
 /**
- * Runs the controller's posted requests and its five delayed jobs on the JUCE message thread:
+ * Runs the controller's posted requests and its six delayed jobs on the JUCE message thread:
  * timer 0 pending processor-slot work (10 ms), 1 the validate long press (1000 ms), 2 keyboard
  * focus for the editor (50 ms), 3 the map-tab long press (1000 ms), 4 preview stream clean-up
- * (50 ms). Exceptions of a handler are logged here and never reach JUCE. Owned by the controller,
- * which deletes it before anything else so no message reaches a half-destroyed controller.
+ * (50 ms), 5 the release of the MIDI device after the controller lock (50 ms, once). Exceptions of
+ * a handler are logged here and never reach JUCE. Owned by the controller, which deletes it before
+ * anything else so no message reaches a half-destroyed controller.
  * @thread message
  */
 class BaseControllerMessageListener : public juce::MessageListener, public juce::MultiTimer
@@ -56,6 +57,7 @@ public:
         kEditorFocusTimer = 2,
         kMapTabLongPressTimer = 3,
         kPreviewCleanUpTimer = 4,
+        kMidiLockReleaseTimer = 5,
     };
 
     /** A null controller makes both callbacks do nothing. */

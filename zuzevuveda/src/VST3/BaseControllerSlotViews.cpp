@@ -13,6 +13,7 @@
 #include "VST3/JucedViewComp.h"
 #include "Vocabulary/ProductTable.h"
 #include "graphics/KestavoImageManager.h"
+#include "performance/RecorderFrameReceiver.h"
 #include "widgets/frame/BaseViewOpenGLAdapter.h"
 #include "widgets/frame/buttons/Button.h"
 
@@ -138,6 +139,13 @@ void BaseController::CreateRootViewComp()
 {
     mRootViewComp.reset();
     mRootViewComp = std::make_unique<JucedViewComp>(JucedViewComp::kRootName);
+    // Every frame of the editor reaches the instance's recorder; no recorder, no receiver.
+    if (mFrameReceiver == nullptr && mPerformanceManager != nullptr)
+    {
+        mFrameReceiver = std::make_unique<JuceKestavoLib::Performance::RecorderFrameReceiver>(
+            GetPerformanceManager());
+    }
+    mRootViewComp->SetFrameStatisticsReceiver(mFrameReceiver.get());
 }
 
 std::unique_ptr<JucedUIBuilder> BaseController::CreateUIBuilder(uint32_t slot, const std::string&,

@@ -119,6 +119,25 @@ PresetData BaseController::CaptureSlotState(uint32_t slot) const
     return data;
 }
 
+PresetData BaseController::GetStateAsPreset() const
+{
+    PresetData data = CaptureSlotState(0);
+    const PresetData* current =
+        mPresetManager != nullptr ? mPresetManager->GetCurrentPreset() : nullptr;
+    if (current != nullptr)
+    {
+        const int32_t instrumentId = data.id.instrumentId;
+        data.id = current->id;
+        data.children = current->children;
+        data.childParts = current->childParts;
+        if (data.id.instrumentId == 0)
+        {
+            data.id.instrumentId = instrumentId;
+        }
+    }
+    return data;
+}
+
 void BaseController::AddReservedStateEntries(PresetData& data) const
 {
     if (mPresetManager == nullptr)
@@ -178,18 +197,7 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* state)
         {
             throw std::runtime_error("no stream or no preset manager");
         }
-        PresetData data = CaptureSlotState(0);
-        if (const PresetData* current = mPresetManager->GetCurrentPreset())
-        {
-            const int32_t instrumentId = data.id.instrumentId;
-            data.id = current->id;
-            data.children = current->children;
-            data.childParts = current->childParts;
-            if (data.id.instrumentId == 0)
-            {
-                data.id.instrumentId = instrumentId;
-            }
-        }
+        PresetData data = GetStateAsPreset();
         if (data.id.name.empty() || data.id.pack.empty())
         {
             data.id.name = kStateName;

@@ -102,6 +102,10 @@ JucedBaseView::~JucedBaseView()
     {
         if (root->GetJucedBaseView() == this)
         {
+            // A context attached to this view (a rebuild attaches one also to a view no host
+            // window holds) goes before the view: the root would detach it from a dead view.
+            const ScopedMessageThreadAccess access;
+            root->ReleaseGLContext();
             root->SetBaseView(nullptr);
         }
         if (root->getParentComponent() == this)

@@ -20,6 +20,7 @@
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetParamWrapper.h"
 #include "Vocabulary/ProductTable.h"
+#include "actions/SampleExportHelper.h"
 #include "math/FloatToString.h"
 
 #include <algorithm>
@@ -972,6 +973,22 @@ void PresetManager::SetPreferenceValue(const std::string& name, const std::strin
     }
 }
 
+void PresetManager::CollectPresetSampleFiles(JuceKestavoLib::PresetData& preset,
+                                             std::vector<JuceKestavoLib::SampleFileEntry>& entries,
+                                             std::int32_t flag)
+{
+    const std::int32_t instrument = preset.id.instrumentId;
+    SampleLists lists;
+    if (mController == nullptr || instrument <= 0 ||
+        !SampleExportHelper::GetSamplesOfInstrument(static_cast<uint32_t>(instrument),
+                                                    mController->GetActionController(),
+                                                    mController->GetAllSlotActions(), lists))
+    {
+        return;
+    }
+    CollectSamplesForExport(preset, entries, lists, "", flag == 1);
+}
+
 std::optional<std::string> PresetManager::GetSlotValue(const std::string& name,
                                                        std::int32_t slot) const
 {
@@ -1019,6 +1036,41 @@ void PresetManager::SetSoundDesignMode(bool on)
         CLog::Log("preset", LogLevel::Warning, "Sound design mode not written to ", path, ": ",
                   error);
     }
+}
+
+bool PresetManager::ApplyControllerState(const PresetData& preset, std::int32_t slot)
+{
+    mRepairedMacros = false;
+    if (mController == nullptr || slot != 0)
+    {
+        return false;
+    }
+    PresetData state = preset;
+    if (!mController->setStateFromPresetData(state, false))
+    {
+        return false;
+    }
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    if (mapping == nullptr)
+    {
+        return true;
+    }
+    constexpr std::size_t kMacros = 4;
+    const std::uint32_t slots =
+        preset.id.instrumentId == JuceKestavoLib::ProductTable::kHostProductId ? 3 : 1;
+    for (std::uint32_t mappingSlot = 0; mappingSlot < slots; ++mappingSlot)
+    {
+        for (std::size_t macro = 0; macro < kMacros; ++macro)
+        {
+            mRepairedMacros = mapping->RemapParameter(mappingSlot, macro) || mRepairedMacros;
+        }
+    }
+    return true;
+}
+
+PresetData PresetManager::GetControllerState() const
+{
+    return mController != nullptr ? mController->GetStateAsPreset() : PresetData();
 }
 
 bool PresetManager::ConvertSingleOnSlot1ToMulti()

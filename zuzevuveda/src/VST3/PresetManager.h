@@ -149,6 +149,12 @@ public:
     void SetPreferenceValue(const std::string& name, const std::string& value,
                             bool saveNow) override;
 
+    /** The samples of the preset's instrument, by the sample lists of the slot that plays it
+        or of its actions file; none for an instrument without lists. */
+    void CollectPresetSampleFiles(JuceKestavoLib::PresetData& preset,
+                                  std::vector<JuceKestavoLib::SampleFileEntry>& entries,
+                                  std::int32_t flag) override;
+
     /** A named text of the slot's preferences ("__SKIN__", "SoundDesign_export_folder_path",
         ...); none without a controller or for a slot it does not have. */
     std::optional<std::string> GetSlotValue(const std::string& name,
@@ -160,6 +166,19 @@ public:
                       bool notify) override;
 
     void SetSoundDesignMode(bool on) override;
+
+    /** The sound-design tools' road through the plug-in: the preset loaded as a host state is
+        (BaseController::setStateFromPresetData), then the mapping manager's repair of invalid
+        macro ranges (RemapParameter) on the four macros of slot 0, and of slots 1 and 2 for a
+        preset of the multi-instrument host. Only slot 0; false without a controller or when
+        the load failed. */
+    bool ApplyControllerState(const JuceKestavoLib::PresetData& preset, std::int32_t slot) override;
+
+    /** Whether the last ApplyControllerState repaired a macro. */
+    bool HasRepairedMacros() const override { return mRepairedMacros; }
+
+    /** BaseController::GetStateAsPreset; an empty preset without a controller. */
+    JuceKestavoLib::PresetData GetControllerState() const override;
 
     bool IsSoundDesignMarkerPresent() const override { return mSoundDesignMarker; }
 
@@ -307,6 +326,7 @@ private:
     bool mSoundDesignMarker = false;
     bool mSoundDesignMode = false;
     bool mValidatorMode = false;
+    bool mRepairedMacros = false;
 
     std::mutex mLoadMutex;
     std::atomic<bool> mCompletionRunning{false};

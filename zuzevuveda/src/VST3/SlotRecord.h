@@ -40,6 +40,30 @@ struct SlotRecord
     std::atomic<bool> mResendMark{false}; // its parameters are to be sent to their listeners again
 };
 
+/**
+ * The container's parameter at a list index, or null, without taking a reference to it. The SDK's
+ * getParameterByIndex returns through a temporary IPtr, whose reference count the preset loader's
+ * thread and the message thread would change at once (the SDK's Linux atomicAdd reads the count
+ * back without an atomic load). The container owns its parameters; the caller keeps it unchanged
+ * meanwhile. @thread any
+ */
+inline VstParam* ParameterAtIndex(const Steinberg::Vst::ParameterContainer& container, size_t index)
+{
+    // The container's own list, named through a class of ours that may name it (the list is a
+    // protected member; a pointer to it reads it without a cast of the container).
+    struct List : Steinberg::Vst::ParameterContainer
+    {
+        static auto Member() { return &List::params; }
+    };
+
+    const auto* parameters = container.*List::Member();
+    if (parameters == nullptr || index >= parameters->size())
+    {
+        return nullptr;
+    }
+    return static_cast<VstParam*>((*parameters)[index].get());
+}
+
 /** The lookup record of one id: the slot record and host-parameter container to search. */
 struct SlotData
 {
@@ -58,17 +82,12 @@ struct SlotData
         return mSlot != nullptr ? mSlot->mVstParameters.size() : 0;
     }
 
-    /** The host parameter at a list index, or null. */
+    /** The host parameter at a list index, or null; no reference is taken. @thread any */
     VstParam* GetVstParameter(size_t index) const
     {
         if (mContainer != nullptr)
         {
-            if (index >= static_cast<size_t>(mContainer->getParameterCount()))
-            {
-                return nullptr;
-            }
-            return static_cast<VstParam*>(
-                mContainer->getParameterByIndex(static_cast<Steinberg::int32>(index)));
+            return ParameterAtIndex(*mContainer, index);
         }
         if (mSlot == nullptr || index >= mSlot->mVstParameters.size())
         {

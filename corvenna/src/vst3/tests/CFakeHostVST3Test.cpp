@@ -7,12 +7,14 @@
 #include "Corvenna_Parameters.h"
 #include "LockCounter.h"
 #include "LogCapture.h"
+#include "MirroringParameters.h"
 #include "Vst3TestContext.h"
 #include "aax/AAX_IViewContainer.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -33,7 +35,7 @@ class HostedBundle : public testing::Test
 protected:
     void SetUp() override
     {
-        mParameters = std::make_unique<Corvenna_Parameters>();
+        mParameters = std::make_unique<Vst3Test::MirroringParameters>();
         mParameters->Initialize(&mController);
         auto host = std::make_unique<CFakeHostVST3>(mParameters.get(), ModulePath());
         mHost = host.get();
@@ -41,6 +43,7 @@ protected:
         mHost->Init();
         mHost->Setup();
         mParameters->AdoptHostedPlugin(std::move(host));
+        ASSERT_EQ(mParameters->MirrorHostedParameters(), AAX_SUCCESS);
         ASSERT_NE(mHost->GetLoader(), nullptr);
     }
 
@@ -79,7 +82,7 @@ protected:
     }
 
     Vst3Test::RecordingController mController;
-    std::unique_ptr<Corvenna_Parameters> mParameters;
+    std::unique_ptr<Vst3Test::MirroringParameters> mParameters;
     CFakeHostVST3* mHost = nullptr;
 };
 
@@ -189,8 +192,14 @@ TEST_F(HostedBundle, RestartRequestsAnswerAsTheyShould)
     }
     EXPECT_EQ(loader.restartComponent(0x24), kResultOk);
     {
+        // Every parameter the AAX side mirrors (all but its own bypass) and no other.
         std::lock_guard<std::mutex> lock(mController.mMutex);
-        EXPECT_EQ(static_cast<int32_t>(mController.mValues.size()), mHost->GetParameterCount());
+        const AAX_CParameterManager& mirrored = mParameters->GetParameterManager();
+        EXPECT_EQ(static_cast<int32_t>(mController.mValues.size()), mirrored.NumParameters() - 1);
+        for (const auto& [identifier, value] : mController.mValues)
+        {
+            EXPECT_NE(mirrored.GetParameterByID(identifier.c_str()), nullptr) << identifier;
+        }
     }
     EXPECT_NE(loader.GetMidiControllerTable(0), nullptr);
     EXPECT_EQ(loader.restartComponent(8), kResultOk);
@@ -387,6 +396,31 @@ TEST(HostedBundleLoading, LoadsAndUnloadsTenTimes)
         host->Quit();
         host.reset();
         parameters->Uninitialize();
+    }
+}
+
+TEST(HostedBundleLoading, ALoadKeepsTheSoundLibraryForTheNextOne)
+{
+    // This program links no ALSA of its own: libasound comes with the module. Its configuration
+    // cache, filled when the plug-in lists the MIDI ports, would be lost at each unload.
+    ASSERT_EQ(dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD), nullptr)
+        << "libasound was loaded before the module";
+    {
+        Vst3Test::RecordingController controller;
+        Corvenna_Parameters parameters;
+        parameters.Initialize(&controller);
+        auto host = std::make_unique<CFakeHostVST3>(&parameters, ModulePath());
+        ASSERT_EQ(host->GetVendor(), "Kestavo");
+        host->Init();
+        host->Quit();
+        host.reset();
+        parameters.Uninitialize();
+    }
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(alsa, nullptr) << "unloaded with the module";
+    if (alsa != nullptr)
+    {
+        dlclose(alsa);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Corvenna_Parameters.h"
 #include "LockCounter.h"
 #include "LogCapture.h"
+#include "MirroringParameters.h"
 #include "ParameterChangeTransfer.h"
 #include "RecordingPlugin.h"
 #include "Vst3TestContext.h"
@@ -48,7 +49,7 @@ protected:
         }
         mPlugin.mMidiMap[1] = 17;
         mPlugin.mMidiMap[Vst::kPitchBend] = 18;
-        mParameters = std::make_unique<Corvenna_Parameters>();
+        mParameters = std::make_unique<Vst3Test::MirroringParameters>();
         if (withController)
         {
             mParameters->Initialize(&mController);
@@ -82,7 +83,7 @@ protected:
     RecordingPlugin mPlugin;
     RecordingFactory mFactory{mPlugin};
     Vst3Test::RecordingController mController;
-    std::unique_ptr<Corvenna_Parameters> mParameters;
+    std::unique_ptr<Vst3Test::MirroringParameters> mParameters;
     std::unique_ptr<CFakeHostVST3> mHost;
 };
 
@@ -317,9 +318,10 @@ TEST_F(RecordedHost, RestartRequests)
     // The parameters object does not own this host here: values need the hosted plug-in.
     auto* host = mHost.release();
     mParameters->AdoptHostedPlugin(std::unique_ptr<IFakeHost>(host));
+    ASSERT_EQ(mParameters->MirrorHostedParameters(), AAX_SUCCESS);
     mController.mValues.clear();
     EXPECT_EQ(host->GetLoader()->restartComponent(0x24), kResultOk);
-    EXPECT_EQ(mController.mValues.size(), mPlugin.mParameters.size());
+    ASSERT_EQ(mController.mValues.size(), mPlugin.mParameters.size());
     EXPECT_EQ(mController.mValues[4], (std::pair<std::string, double>("4", 0.5)));
     EXPECT_EQ(host->GetLoader()->GetMidiControllerTable(0)[2], 9);
     EXPECT_EQ(host->GetLoader()->restartComponent(16), kResultOk);

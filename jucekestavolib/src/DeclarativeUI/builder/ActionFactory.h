@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/builder/ActionTags.h"
+#include "DeclarativeUI/builder/IDebugTool.h"
 #include "xml_tools.h"
 
 #include <cstdint>
@@ -71,5 +72,8 @@ struct SharedComponentMakers
     // Null when the element makes none.
     std::function<std::shared_ptr<ISampleMemory>(const XmlNode*, SShared&)> mMultiSampleMemory;
     std::function<std::shared_ptr<ISampleMemory>(const XmlNode*, SShared&)> mSwappableSampleMemory;
+    // The debug window's controller (UIBuilder::OpenDebugWindow); without it the window opens
+    // empty.
+    DebugToolMaker mDebugTool;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

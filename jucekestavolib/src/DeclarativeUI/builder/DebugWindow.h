@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/components/ISmartComponentListener.h"
+#include "DeclarativeUI/builder/IDebugTool.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,10 +16,11 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 class BaseView;
 
 /**
- * The developer's "Debug Tool Window": a document window on the desktop with the three title-bar
- * buttons, holding the preset manager and the debug tool's content, and the listener the builder
- * installs on every registered component while the window is open. The content is empty for now:
- * the debug tool's controller fills it.
+ * The developer's "Debug Tool Window": a document window with the three title-bar buttons and
+ * the native title bar, on the desktop, not always on top, owning the debug tool the maker made
+ * (its component the content, at the tool's own size; the tool the debug listener). Without a
+ * maker (a builder whose widget libraries leave the developer tools out) the content is an empty
+ * component and the listener a plain one that only knows the view.
  * @thread message
  */
 class DebugWindow : public juce::DocumentWindow
@@ -28,19 +29,20 @@ public:
     static constexpr const char* kTitle = "Debug Tool Window";
     static constexpr const char* kBackgroundArgb = "FF1b1b20";
 
-    /** Listens to the components for the debug tool; knows the view it inspects. */
-    class Listener : public ISmartComponentListener
+    /** The listener of a window without a tool. */
+    class Listener : public IDebugListener
     {
     public:
-        void SetBaseView(BaseView* view) { mView = view; }
+        void SetRebuildTarget(BaseView* view) override { mView = view; }
 
-        BaseView* GetBaseView() const { return mView; }
+        BaseView* GetRebuildTarget() const override { return mView; }
 
     private:
         BaseView* mView = nullptr;
     };
 
-    DebugWindow(IPresetManager* presetManager, bool advanced);
+    /** `maker` may be empty. */
+    DebugWindow(IPresetManager* presetManager, bool advanced, const DebugToolMaker& maker);
     ~DebugWindow() override;
 
     /** Called when the close button is pressed; it may delete the window. */
@@ -48,7 +50,11 @@ public:
 
     void closeButtonPressed() override;
 
-    Listener& GetListener() { return mListener; }
+    /** The tool's listener part, or the plain listener without a tool. */
+    IDebugListener& GetListener();
+
+    /** Null without a maker. */
+    IDebugTool* GetTool() const { return mTool.get(); }
 
     IPresetManager* GetPresetManager() const { return mPresetManager; }
 
@@ -58,6 +64,8 @@ private:
     IPresetManager* mPresetManager;
     bool mAdvanced;
     Listener mListener;
+    std::unique_ptr<juce::Component> mEmptyContent;
+    std::unique_ptr<IDebugTool> mTool;
     std::function<void()> mCloseCallback;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -332,6 +332,10 @@ public:
 
     ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
 
+    // The last widget the factory built for "tuto_zones_selection" (the tutorial editor's zone
+    // selection; its class lies above the builder); null when none was built or it is gone.
+    SmartComponent* GetTutoZoneSelection() const;
+
     // One element of the "sharedcomponents" section.
     void BuildSharedComponent(const XmlNode* node);
 
@@ -375,8 +379,10 @@ public:
     // that is no file name has no mode.
     static bool HasModeFile(const std::string& word);
 
-    // Opens the "Debug Tool Window" once (a second call while it is open does nothing) and
-    // installs its listener on every registered component.
+    // Opens the "Debug Tool Window" once (a second call while it is open does nothing) at (100,
+    // 100, 500, 680), with the debug tool of the widget libraries' maker
+    // (SharedComponentMakers::mDebugTool; advanced: the widget editor too), and installs its
+    // listener on every registered component.
     void OpenDebugWindow(bool advanced);
 
     // Removes the debug listener and deletes the window; nothing when none is open.
@@ -384,7 +390,10 @@ public:
 
     DebugWindow* GetDebugWindow() const { return mDebugWindow.get(); }
 
-    // Moves the debug listener from every registered component to the new one (none: removed).
+    // Moves the debug listener from every registered component to the new one (none: removed)
+    // and sets their debug-mode flags while one is installed (SmartComponent::SetDebugMode); a
+    // debug listener (IDebugListener) is pointed at the builder's view. Nothing when it is the
+    // current one.
     void SetDebugListener(ISmartComponentListener* listener);
 
     ISmartComponentListener* GetDebugListener() const { return mDebugListener; }
@@ -396,8 +405,9 @@ public:
     // Opens the registered "AboutPanel"; logs "No component called AboutPanel" without one.
     void OpenAboutBox();
 
-    // The view that shows this builder's root (not owned; the view sets itself).
-    void SetBaseView(BaseView* view) { mBaseView = view; }
+    // The view that shows this builder's root (not owned; the view sets itself, and clears
+    // itself when it goes); the installed debug listener's rebuild target follows it.
+    void SetBaseView(BaseView* view);
 
     BaseView* GetBaseView() const { return mBaseView; }
 
@@ -500,6 +510,7 @@ private:
     CreateTabbedGroup(const XmlNode* node, const std::string& tag, const std::string& name);
     std::unique_ptr<BuilderSharedComponents> mSharedComponents;
     ISmartComponentListener* mTutorialAction = nullptr;
+    juce::Component::SafePointer<SmartComponent> mTutoZoneSelection;
     std::unique_ptr<DebugWindow> mDebugWindow;
     ISmartComponentListener* mDebugListener = nullptr;
     ITutoEditorListener* mTutoEditorListener = nullptr;

@@ -8,9 +8,9 @@
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
 #include "Vocabulary/InstrumentVariationTable.h"
-#include "debug/ScopedTimer.h"
 #include "graphics/KestavoImageManager.h"
 #include "math/ArithmeticExpression.h"
+#include "performance/ScopedTimer.h"
 
 #include <chrono>
 #include <filesystem>

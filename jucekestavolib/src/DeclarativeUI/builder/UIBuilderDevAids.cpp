@@ -41,7 +41,8 @@ void UIBuilder::OpenDebugWindow(bool advanced)
     {
         return;
     }
-    mDebugWindow = std::make_unique<DebugWindow>(mPresetManager, advanced);
+    mDebugWindow = std::make_unique<DebugWindow>(mPresetManager, advanced,
+                                                 mCreators.GetSharedMakers().mDebugTool);
     mDebugWindow->SetCloseCallback([this] { CloseDebugWindow(); });
     mDebugWindow->setBounds(kDebugWindowX, kDebugWindowY, kDebugWindowWidth, kDebugWindowHeight);
     mDebugWindow->addToDesktop();
@@ -65,14 +66,15 @@ void UIBuilder::SetDebugListener(ISmartComponentListener* listener)
     {
         return;
     }
-    if (mDebugListener != nullptr)
+    for (const auto& [name, component] : mShared.GetComponents())
     {
-        for (const auto& [name, component] : mShared.GetComponents())
+        if (component != nullptr)
         {
-            if (component != nullptr)
+            if (mDebugListener != nullptr)
             {
                 component->RemoveListener(mDebugListener);
             }
+            component->SetDebugMode(false);
         }
     }
     mDebugListener = listener;
@@ -80,16 +82,28 @@ void UIBuilder::SetDebugListener(ISmartComponentListener* listener)
     {
         return;
     }
-    if (auto* debugListener = dynamic_cast<DebugWindow::Listener*>(listener))
+    if (auto* debugListener = dynamic_cast<IDebugListener*>(listener);
+        debugListener != nullptr && debugListener->GetRebuildTarget() != mBaseView)
     {
-        debugListener->SetBaseView(mBaseView);
+        debugListener->SetRebuildTarget(mBaseView);
     }
     for (const auto& [name, component] : mShared.GetComponents())
     {
         if (component != nullptr)
         {
             component->AddListener(listener);
+            component->SetDebugMode(true);
         }
+    }
+}
+
+void UIBuilder::SetBaseView(BaseView* view)
+{
+    mBaseView = view;
+    // The debug listener rebuilds the builder's view: it follows it, and forgets a view that goes.
+    if (auto* debugListener = dynamic_cast<IDebugListener*>(mDebugListener))
+    {
+        debugListener->SetRebuildTarget(view);
     }
 }
 

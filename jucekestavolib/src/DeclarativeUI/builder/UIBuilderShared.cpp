@@ -3,7 +3,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Utils/XMLUtils.h"
-#include "debug/ScopedTimer.h"
+#include "performance/ScopedTimer.h"
 
 #include <limits>
 

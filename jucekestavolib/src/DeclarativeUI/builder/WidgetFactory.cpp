@@ -92,7 +92,18 @@ std::unique_ptr<SmartComponent> UIBuilder::CreateComponent(const XmlNode* node,
     {
         buildChildren = false;
     }
-    return (*creator)(WidgetRequest{node, known, name, mShared, *this, buildChildren});
+    std::unique_ptr<SmartComponent> created =
+        (*creator)(WidgetRequest{node, known, name, mShared, *this, buildChildren});
+    if (known == "tuto_zones_selection" && created != nullptr)
+    {
+        mTutoZoneSelection = created.get();
+    }
+    return created;
+}
+
+SmartComponent* UIBuilder::GetTutoZoneSelection() const
+{
+    return mTutoZoneSelection.getComponent();
 }
 
 std::unique_ptr<SmartComponent> UIBuilder::CreateFromFallback(const XmlNode* node,

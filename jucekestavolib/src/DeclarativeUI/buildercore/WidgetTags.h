@@ -295,7 +295,7 @@ inline constexpr std::array<WidgetTagRow, kWidgetTagCount> kWidgetTags{{
                  true},
     WidgetTagRow{"MCBToolbarPresetBrowser", "MCBToolbarBrowser", WidgetForm::C, true},
     WidgetTagRow{"MCBItemseparator", "MCBSeparator", WidgetForm::A, true},
-    WidgetTagRow{"tuto-zone-selection", "TutoZoneSelection", WidgetForm::A, false},
+    WidgetTagRow{"tuto_zones_selection", "TutoZoneSelection", WidgetForm::A, false},
 }};
 
 namespace WidgetTagsDetail

@@ -25,6 +25,34 @@ struct FileChooserRequest
  */
 using FileChooserRunner = std::function<juce::Array<juce::File>(const FileChooserRequest& request)>;
 
+/** Where a file dialog starts: the folder last used while it still exists, else the
+    documents folder when it exists, else the home folder (a fresh home has no documents
+    folder, and a dialog started on a missing folder saves nowhere). */
+inline juce::File ExistingStartFolder(const juce::File& lastUsed)
+{
+    if (lastUsed != juce::File() && lastUsed.isDirectory())
+    {
+        return lastUsed;
+    }
+    const juce::File documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    if (documents.isDirectory())
+    {
+        return documents;
+    }
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
+
+/** The chosen file, its extension (".kplst") appended when its name lacks it (a dialog that
+    answers the typed name alone, as JUCE's own does on Linux). */
+inline juce::File WithExtension(const juce::File& chosen, const juce::String& extension)
+{
+    if (extension.isEmpty() || chosen.getFileName().endsWithIgnoreCase(extension))
+    {
+        return chosen;
+    }
+    return chosen.getSiblingFile(chosen.getFileName() + extension);
+}
+
 /** The platform's dialog (zenity or kdialog when installed, JUCE's own browser otherwise),
     waited for. */
 inline juce::Array<juce::File> RunFileChooserModally(const FileChooserRequest& request)

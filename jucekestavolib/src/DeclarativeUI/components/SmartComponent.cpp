@@ -5,6 +5,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
+#include "lookandfeel/AColour.h"
 #include "lookandfeel/BaseLookAndFeel.h"
 #include "lookandfeel/JuceText.h"
 
@@ -49,6 +50,9 @@ void CopyLookAttributes(ADrawable& target, const ADrawable& source)
 
 namespace
 {
+// The developer panels' titles (SetTitleText).
+constexpr float kTitleFontSize = 16.0f;
+
 /** value x (1 / size) in single precision; NaN when the size is not above 0. */
 double Fraction(double value, double size)
 {
@@ -528,6 +532,9 @@ void SmartComponent::LayoutChildren()
     const double scale = GetRenderScale();
     const GLRenderContext* context = FindGLContext();
     const double desktopScale = context != nullptr ? context->GetDesktopScale() : 1.0;
+    // A child that sizes itself while it is placed (a list fitting its items) records its new
+    // bounds as fractions of these drawable bounds: they take the new size first.
+    UpdateDrawableBounds();
     for (SmartChildEntry& entry : mChildren)
     {
         if (entry.mChild == nullptr)
@@ -929,6 +936,14 @@ void SmartComponent::SetClipChildren(bool clip, bool insideBorders)
 void SmartComponent::SetHighlighted(bool highlighted)
 {
     mHighlighted = highlighted;
+    repaint();
+}
+
+void SmartComponent::SetTitleText(std::string_view text)
+{
+    SetText(text);
+    SetTextColour(AColour::GetInstance().GetColour("popupmenu-text"));
+    GetTextPart().SetFontSize(kTitleFontSize);
     repaint();
 }
 

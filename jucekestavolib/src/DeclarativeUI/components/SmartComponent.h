@@ -122,7 +122,8 @@ public:
     static constexpr int32_t kPopupPositionUnset = 2147483647;
     /** The image map's value for an attribute that explicitly has no image. */
     static constexpr std::string_view kNoImage = "NO_IMAGE";
-    /** Bit of the debug flags for the debug outline, name and logs. */
+    /** Bit of the debug flags for the debug outline, name and logs; the debug window's flags
+        are SetDebugMode and SetDebugSelected. */
     static constexpr uint32_t kDebugOutline = 1u;
 
     using StringSignal = boost::signals2::signal<void(const std::string&)>;
@@ -489,6 +490,24 @@ public:
 
     uint32_t GetDebugFlags() const { return mDebugFlags; }
 
+    /** Debug mode: the debug window's listener watches the component (the builder sets it on
+        every registered widget while the window is open); an Alt+click then selects the widget
+        in the window instead of acting on it. */
+    void SetDebugMode(bool on) { mDebugMode = on; }
+
+    bool IsDebugMode() const { return mDebugMode; }
+
+    /** Debug selection: the debug window selected the component; a Shift+click or Shift+drag on
+        it then belongs to the window's mover (SmartComponent's own mouse handling and listeners)
+        instead of the widget. */
+    void SetDebugSelected(bool on) { mDebugSelected = on; }
+
+    bool IsDebugSelected() const { return mDebugSelected; }
+
+    /** Makes the component a developer panel's title: the text in the palette colour
+        "popupmenu-text" at font size 16. */
+    void SetTitleText(std::string_view text);
+
     /** The options of the build that made the component (bit 1: strict parameter names). */
     void SetBuildOptions(uint32_t options) { mBuildOptions = options; }
 
@@ -692,6 +711,8 @@ private:
     bool mHighlighted = false;
     bool mOutlined = false;
     uint32_t mDebugFlags = 0;
+    bool mDebugMode = false;
+    bool mDebugSelected = false;
     uint32_t mBuildOptions = 0;
     bool mReturnKeyClicks = true;
     /** Set while Return's click runs (IsFromKey). */

@@ -47,6 +47,9 @@ public:
     // The parameter's name in the instrument description.
     virtual std::string GetName() const = 0;
 
+    // The name the host and the user see; the name itself when the description gives none.
+    virtual std::string GetDisplayName() const { return GetName(); }
+
     // The current value as display text.
     virtual std::string GetValueText() const = 0;
 

@@ -275,6 +275,11 @@ void BaseView::paintOverChildren(juce::Graphics& g)
     {
         GuardCallback("paintOverChildren", [this, &g] { PaintErrorScreen(g); });
     }
+    // The end of the frame's repaint of the components, when JUCE's OpenGL frame paints them.
+    if (mRoot != nullptr)
+    {
+        mRoot->EndComponentPaint();
+    }
 }
 
 void BaseView::PaintErrorScreen(juce::Graphics& g)

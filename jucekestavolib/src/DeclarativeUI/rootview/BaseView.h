@@ -47,7 +47,8 @@ public:
     ~BaseView() override;
 
     /** The error screen when the GUI was not built, in front of the root (which covers the
-        whole view); nothing otherwise. */
+        whole view); nothing otherwise. On the OpenGL render thread it ends the frame's repaint
+        of the components (ViewComp::EndComponentPaint). */
     void paintOverChildren(juce::Graphics& g) override;
     /** The smart children's, then the builder's image-size choice for this display, the
         root's, and a repaint. */

@@ -55,6 +55,8 @@ ViewComp::ViewComp(const std::string& name)
     GetDisabledLook().SetGLContext(mRenderContext.get());
     SetBackgroundColour(juce::Colour(kBackgroundArgb));
     setOpaque(true);
+    // A component may be made visible before this override can hear of it.
+    mShown = isVisible();
 }
 
 ViewComp::~ViewComp()
@@ -285,6 +287,16 @@ void ViewComp::FitBaseViewToRoot()
     if (BaseView* view = mView.load())
     {
         view->setBounds(0, 0, getWidth(), getHeight());
+    }
+}
+
+void ViewComp::SetShowRepaints(bool show)
+{
+    const bool ending = mShowRepaints && !show;
+    mShowRepaints = show;
+    if (ending)
+    {
+        repaint();
     }
 }
 

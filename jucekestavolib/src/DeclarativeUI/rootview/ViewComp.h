@@ -3,8 +3,10 @@
 #include "DeclarativeUI/builder/IRootView.h"
 #include "DeclarativeUI/buildercore/ViewCompCallbacks.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "performance/PerformanceRecords.h"
 #include "widgets/frame/OpenGLRenderedSmartComponent.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +50,21 @@ std::string WithoutSourceLocations(const std::string& text);
  * background and the GL children; the tree is walked only while JUCE holds the message-manager
  * lock for the frame (a frame without it asks for one that repaints components). A frozen root
  * draws nothing of OpenGL: its snapshot is the picture.
+ *
+ * Frame statistics (Performance::FrameStatistics, ms of the steady clock): each frame starts in
+ * renderOpenGL after the frame-rate cap (a frame that does not hold the message-manager lock
+ * waits until the previous start plus 1000 / rate ms; one that holds it never waits, so the cap
+ * never blocks the message thread). Entry 0 is the start minus the previous start (the clock's
+ * reading itself at the first frame), 4 our renderOpenGL's drawing, 6 the GPU time of that
+ * drawing four frames earlier (a ring of five GL_TIME_ELAPSED queries; 0 for the first four
+ * frames and on a context without timer queries), 3 in a frame that repaints the components
+ * JUCE's repaint of the view's image, from the end of our drawing to the end of the view's
+ * paintOverChildren (the view's own paint is left out where the opaque root covers it; drawing
+ * the image is JUCE's), and 1 the whole frame from its start to the end of our last work in it
+ * (the repaint's end, else the end of renderOpenGL). Entries 2 (lock wait) and 5 (buffer swap)
+ * happen in JUCE's render loop, where no code of ours runs: they stay 0. A frame is delivered
+ * once, at its end, to the receiver; a frame that does not render (the root hidden, drawing
+ * suspended) delivers nothing, and the next one's entry 0 runs from its start.
  * @thread message (renderOpenGL, RenderBackground and the context notifications: the OpenGL
  * render thread)
  */
@@ -87,6 +104,8 @@ public:
     // juce::OpenGLRenderer, on the render thread.
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
+    /** Keeps the flag the render thread reads in place of the component's own. @thread message */
+    void visibilityChanged() override;
     /** The OpenGL background's frame, before the components' image; nothing without one or in
         snapshot mode. */
     virtual void RenderBackground();
@@ -144,7 +163,37 @@ public:
 
     int32_t GetFrameLimit() const { return mFrameLimit.load(); }
 
-    int32_t GetMaximumFrameRate() const { return mMaximumFrameRate; }
+    /** The frame-rate cap in frames per second: 0 (and below) none, at most 1000; read again by
+        every frame. @thread any */
+    void SetMaximumFrameRate(int32_t rate);
+
+    int32_t GetMaximumFrameRate() const { return mMaximumFrameRate.load(); }
+
+    /**
+     * When a frame that may wait starts: the previous frame's start plus 1000 / rate ms (integer
+     * division), or now when that is past or there is no cap (rate 0 and below; above 1000 is
+     * taken as 1000). Steady-clock nanoseconds.
+     */
+    static int64_t FrameCapWakeTime(int64_t previousStart, int64_t now, int32_t rate);
+
+    /** Whether frames may time their drawing with GL timer queries when the context has them (GL
+        3.3 or GL_ARB_timer_query); off, entry 6 stays 0 as on a context without them. Taken when
+        the next context is created. */
+    void SetTimerQueriesAllowed(bool allowed) { mTimerQueriesAllowed.store(allowed); }
+
+    /** The end of the view's image repaint in a frame that repaints the components: the frame is
+        delivered (BaseView::paintOverChildren). @thread the OpenGL render thread (a paint on the
+        message thread is no frame's) */
+    void EndComponentPaint();
+
+    /** While the receiver is called: whether the frame it gets held the message-manager lock
+        (it repainted the components, or was asked to and JUCE found nothing to paint), so it did
+        not wait for the cap. @thread the OpenGL render thread */
+    bool IsDeliveringLockedFrame() const { return mStatistics.mLocked; }
+
+    /** While the receiver is called: whether the frame it gets ended with JUCE's repaint of the
+        components (entry 3 measured). @thread the OpenGL render thread */
+    bool IsDeliveringRepaintedFrame() const { return mStatistics.mRepainted; }
 
     /** Whether a frame was rendered since the context was created. @thread any */
     bool HasRenderedFrame() const { return mFrameRendered.load(); }
@@ -175,16 +224,24 @@ public:
     /** The height SetSize was last asked for (the design height). */
     int32_t GetRequestedHeight() const override { return mRequestedHeight; }
 
-    void SetShowRepaints(bool show) { mShowRepaints = show; }
+    /** Paints each repaint of the root over with a colour of random hue; turned off, the root
+        is repainted once, so that the zones painted so far go. */
+    void SetShowRepaints(bool show);
 
     bool GetShowRepaints() const { return mShowRepaints; }
 
     IMessagePopup* GetErrorPopup() const { return mErrorPopup; }
 
-    /** Not owned; set by the creator of the root. */
+    /** Not owned; set by the creator of the root before the context is attached, and kept alive
+        until the root releases its context. */
     void SetFrameStatisticsReceiver(Performance::GLFrameStatisticsReceiver* receiver)
     {
         mStatisticsReceiver = receiver;
+    }
+
+    Performance::GLFrameStatisticsReceiver* GetFrameStatisticsReceiver() const
+    {
+        return mStatisticsReceiver;
     }
 
     /** The steady-clock time (ns) the next frame's step starts from. */
@@ -212,6 +269,16 @@ private:
     void HandleVersion(const juce::OpenGLContext* context, bool answered, const std::string& text);
     void ShowBuildError(const std::string& error);
     static int64_t NowNanoseconds();
+    /** The frame's start: delivers a frame whose repaint never came, waits for the cap, takes
+        entry 0. @thread the OpenGL render thread */
+    void BeginFrameStatistics(bool locked);
+    /** The whole frame up to `end`, then delivery to the receiver and a fresh record. */
+    void DeliverFrameStatistics(int64_t end);
+    /** The GPU timer ring around our drawing; entry 6 from the query four frames older. */
+    void CreateTimerQueries();
+    void BeginGpuTimer();
+    void EndGpuTimer();
+    void DeleteTimerQueries();
     /** Installs (textures on) or removes the root's texture. @thread message */
     void SetRootTextured(bool textured);
     /** The OpenGL widgets outside textured components, the root's texture, then the textured
@@ -220,8 +287,29 @@ private:
 
     std::unique_ptr<juce::OpenGLContext> mContext;
     std::atomic<bool> mMultisampling{false};
+    std::atomic<bool> mShown{false};     // isVisible(), for the render thread
     std::atomic<int32_t> mFrameLimit{1}; // read on the render thread
-    int32_t mMaximumFrameRate = kDefaultFrameRate;
+    std::atomic<int32_t> mMaximumFrameRate{kDefaultFrameRate};
+    std::atomic<bool> mTimerQueriesAllowed{true};
+    // The render thread's frame statistics.
+    static constexpr size_t kTimerQueryCount = 5;
+
+    struct FrameStatisticsState
+    {
+        int64_t mStart = 0;   // the frame's start after the cap, ns
+        int64_t mDrawEnd = 0; // the end of our drawing in renderOpenGL, ns
+        bool mAwaitingPaint = false;
+        bool mLocked = false;
+        bool mRepainted = false;
+        bool mTimerQueries = false;
+        bool mQueryBegun = false;
+        std::array<uint32_t, kTimerQueryCount> mQueries{};
+        size_t mQueryWrite = 0;
+        size_t mQueryRead = 0;
+        Performance::FrameStatistics mRecord;
+    };
+
+    FrameStatisticsState mStatistics;
     std::atomic<bool> mFrameRendered{false};
     SmartComponent* mBackgroundComponent = nullptr;
     std::atomic<juce::OpenGLRenderer*> mBackground{nullptr};

@@ -2,13 +2,16 @@
 #include "DeclarativeUI/components/RootDisplay.h"
 #include "DeclarativeUI/rootview/BaseView.h"
 #include "DeclarativeUI/rootview/ViewComp.h"
-#include "debug/GLFrameStatisticsReceiver.h"
+#include "DeclarativeUI/rootview/X11SwapInterval.h"
 #include "dialogs/IMessagePopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
+#include "performance/GLFrameStatisticsReceiver.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <thread>
 
 // The root view's OpenGL side: the context's life on the message thread and the frames on the
 // context's render thread.
@@ -19,12 +22,200 @@ using namespace juce::gl;
 
 namespace
 {
-float MillisecondsSince(std::chrono::steady_clock::time_point start)
+constexpr int32_t kHighestFrameRate = 1000;
+// Errors left over or raised by the timer queries are read off, at most this many a frame.
+constexpr int kMaxClearedErrors = 16;
+
+/** Steady-clock nanoseconds as the statistics' milliseconds. */
+float Milliseconds(int64_t nanoseconds)
 {
-    return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return static_cast<float>(static_cast<double>(nanoseconds) * 1e-6);
+}
+
+/** Reads off the pending GL errors; whether there was one. */
+bool ClearGLErrors()
+{
+    bool any = false;
+    for (int i = 0; i < kMaxClearedErrors && glGetError() != GL_NO_ERROR; ++i)
+    {
+        any = true;
+    }
+    return any;
+}
+
+/** Whether the current context has GL_TIME_ELAPSED queries: GL 3.3, or GL_ARB_timer_query. */
+bool HasTimerQueries()
+{
+    if (glGenQueries == nullptr || glBeginQuery == nullptr || glEndQuery == nullptr ||
+        glGetQueryObjectui64v == nullptr || glDeleteQueries == nullptr)
+    {
+        return false;
+    }
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    int minor = 0;
+    if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
+        (major > 3 || (major == 3 && minor >= 3)))
+    {
+        return true;
+    }
+    return juce::OpenGLHelpers::isExtensionSupported("GL_ARB_timer_query");
 }
 } // namespace
+
+int64_t ViewComp::FrameCapWakeTime(int64_t previousStart, int64_t now, int32_t rate)
+{
+    if (rate <= 0)
+    {
+        return now;
+    }
+    const int64_t intervalMs = 1000 / std::min(rate, kHighestFrameRate);
+    const int64_t wake = previousStart + intervalMs * 1000000;
+    return wake > now ? wake : now;
+}
+
+void ViewComp::SetMaximumFrameRate(int32_t rate)
+{
+    mMaximumFrameRate.store(std::clamp(rate, 0, kHighestFrameRate));
+}
+
+void ViewComp::BeginFrameStatistics(bool locked)
+{
+    FrameStatisticsState& state = mStatistics;
+    if (state.mAwaitingPaint)
+    {
+        // The previous frame held the lock but JUCE painted nothing: it ended with our drawing.
+        DeliverFrameStatistics(state.mDrawEnd);
+    }
+    int64_t start = NowNanoseconds();
+    if (!locked)
+    {
+        const int64_t wake = FrameCapWakeTime(state.mStart, start, mMaximumFrameRate.load());
+        if (wake > start)
+        {
+            std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::nanoseconds(wake))));
+            start = std::max(NowNanoseconds(), wake);
+        }
+    }
+    state.mRecord = {};
+    state.mRecord.values[Performance::FrameStatistics::kInterval] =
+        Milliseconds(start - state.mStart);
+    state.mStart = start;
+    state.mLocked = locked;
+}
+
+void ViewComp::DeliverFrameStatistics(int64_t end)
+{
+    FrameStatisticsState& state = mStatistics;
+    state.mAwaitingPaint = false;
+    state.mRecord.values[Performance::FrameStatistics::kFrame] = Milliseconds(end - state.mStart);
+    if (Performance::GLFrameStatisticsReceiver* receiver = mStatisticsReceiver)
+    {
+        receiver->ReceiveFrameStatistics(state.mRecord);
+    }
+    state.mRecord = {};
+    state.mRepainted = false;
+}
+
+void ViewComp::EndComponentPaint()
+{
+    // A paint on the message thread (a snapshot, software painting) is no frame's: the state is
+    // the render thread's alone.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        return;
+    }
+    FrameStatisticsState& state = mStatistics;
+    if (!state.mAwaitingPaint)
+    {
+        return;
+    }
+    const int64_t end = NowNanoseconds();
+    state.mRecord.values[Performance::FrameStatistics::kRepaint] =
+        Milliseconds(end - state.mDrawEnd);
+    state.mRepainted = true;
+    DeliverFrameStatistics(end);
+}
+
+void ViewComp::CreateTimerQueries()
+{
+    FrameStatisticsState& state = mStatistics;
+    state.mQueryWrite = 0;
+    state.mQueryRead = 0;
+    state.mQueryBegun = false;
+    state.mTimerQueries = mTimerQueriesAllowed.load() && HasTimerQueries();
+    if (!state.mTimerQueries)
+    {
+        return;
+    }
+    ClearGLErrors();
+    glGenQueries(static_cast<GLsizei>(kTimerQueryCount), state.mQueries.data());
+    if (ClearGLErrors())
+    {
+        state.mTimerQueries = false;
+    }
+}
+
+void ViewComp::DeleteTimerQueries()
+{
+    FrameStatisticsState& state = mStatistics;
+    if (state.mTimerQueries)
+    {
+        if (state.mQueryBegun)
+        {
+            glEndQuery(GL_TIME_ELAPSED);
+        }
+        glDeleteQueries(static_cast<GLsizei>(kTimerQueryCount), state.mQueries.data());
+        ClearGLErrors();
+    }
+    state.mTimerQueries = false;
+    state.mQueryBegun = false;
+    state.mQueries = {};
+}
+
+void ViewComp::BeginGpuTimer()
+{
+    FrameStatisticsState& state = mStatistics;
+    if (!state.mTimerQueries)
+    {
+        return;
+    }
+    ClearGLErrors();
+    glBeginQuery(GL_TIME_ELAPSED, state.mQueries[state.mQueryWrite]);
+    state.mQueryBegun = !ClearGLErrors();
+    if (!state.mQueryBegun)
+    {
+        // The context refuses its timer queries: the frames go on without them.
+        state.mTimerQueries = false;
+    }
+}
+
+void ViewComp::EndGpuTimer()
+{
+    FrameStatisticsState& state = mStatistics;
+    if (!state.mQueryBegun)
+    {
+        return;
+    }
+    state.mQueryBegun = false;
+    glEndQuery(GL_TIME_ELAPSED);
+    state.mQueryWrite = (state.mQueryWrite + 1) % kTimerQueryCount;
+    if (state.mQueryWrite == state.mQueryRead)
+    {
+        // The query four frames older; reading it waits for its result, once a frame.
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(state.mQueries[state.mQueryRead], GL_QUERY_RESULT, &nanoseconds);
+        state.mQueryRead = (state.mQueryRead + 1) % kTimerQueryCount;
+        if (!ClearGLErrors())
+        {
+            state.mRecord.values[Performance::FrameStatistics::kGpu] =
+                static_cast<float>(static_cast<double>(nanoseconds) * 1e-6);
+        }
+    }
+    ClearGLErrors();
+}
 
 void ViewComp::AttachToGLContext()
 {
@@ -95,8 +286,9 @@ void ViewComp::SetFrameLimit(int32_t limit)
     if (mContext != nullptr && mContext->isAttached())
     {
         // The swap interval belongs to the context current on its render thread.
-        mContext->executeOnGLThread(
-            [frames](juce::OpenGLContext& context) { context.setSwapInterval(frames); }, false);
+        mContext->executeOnGLThread([frames](juce::OpenGLContext& context)
+                                    { SetSwapIntervalAndSync(context, frames); },
+                                    false);
     }
 }
 
@@ -164,6 +356,7 @@ void ViewComp::HandleVersion(const juce::OpenGLContext* context, bool answered,
 
 void ViewComp::newOpenGLContextCreated()
 {
+    CreateTimerQueries();
     const char* version =
         mVersionQuery ? mVersionQuery() : reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool answered = version != nullptr;
@@ -172,7 +365,7 @@ void ViewComp::newOpenGLContextCreated()
     // Every new context starts at one swap per frame: the root's limit is taken again.
     if (current != nullptr)
     {
-        current->setSwapInterval(mFrameLimit.load());
+        SetSwapIntervalAndSync(*current, mFrameLimit.load());
     }
     const juce::OpenGLContext* context = current;
     juce::MessageManager::callAsync(
@@ -186,16 +379,23 @@ void ViewComp::newOpenGLContextCreated()
     NewOpenGLContextCreated();
 }
 
+void ViewComp::visibilityChanged()
+{
+    mShown = isVisible();
+    SmartComponent::visibilityChanged();
+}
+
 void ViewComp::renderOpenGL()
 {
-    const auto start = std::chrono::steady_clock::now();
-    if (!mCallbacks.IsOpenGLDrawingOn() || !isVisible() || !WantsGLFrames())
-    {
-        return;
-    }
     // The tree may change on the message thread: it is walked only in a frame that repaints the
     // components, which JUCE renders holding the message-manager lock.
     const bool locked = juce::MessageManager::existsAndIsLockedByCurrentThread();
+    BeginFrameStatistics(locked);
+    if (!mCallbacks.IsOpenGLDrawingOn() || !mShown.load() || !WantsGLFrames())
+    {
+        return;
+    }
+    BeginGpuTimer();
     if (locked)
     {
         // Snapshots draw through the frame buffer: before the background clears it, and before
@@ -271,14 +471,20 @@ void ViewComp::renderOpenGL()
     }
     mFrameRendered = true;
 
-    if (Performance::GLFrameStatisticsReceiver* receiver = mStatisticsReceiver)
+    FrameStatisticsState& state = mStatistics;
+    state.mDrawEnd = NowNanoseconds();
+    state.mRecord.values[Performance::FrameStatistics::kRenderOpenGL] =
+        Milliseconds(state.mDrawEnd - state.mStart);
+    EndGpuTimer();
+    if (locked)
     {
-        Performance::FrameStatistics statistics;
-        const float renderMs = MillisecondsSince(start);
-        statistics.values[Performance::FrameStatistics::kInterval] = step * 1000.0f;
-        statistics.values[Performance::FrameStatistics::kFrame] = renderMs;
-        statistics.values[Performance::FrameStatistics::kRenderOpenGL] = renderMs;
-        receiver->ReceiveFrameStatistics(statistics);
+        // JUCE repaints the view's image next, still holding the lock: the frame ends there.
+        state.mDrawEnd = NowNanoseconds();
+        state.mAwaitingPaint = true;
+    }
+    else
+    {
+        DeliverFrameStatistics(NowNanoseconds());
     }
 }
 
@@ -395,6 +601,11 @@ void ViewComp::RenderBackground()
 
 void ViewComp::openGLContextClosing()
 {
+    if (mStatistics.mAwaitingPaint)
+    {
+        DeliverFrameStatistics(mStatistics.mDrawEnd);
+    }
+    DeleteTimerQueries();
     mDrawnTextures.clear();
     if (OpenGLRenderedSmartComponent::CachedTexture* texture = mRootTexture.load())
     {

@@ -1,7 +1,9 @@
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
+#include "PathTools.h"
 #include "Resources.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
 #include "TestUiBuilder.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,32 +264,31 @@ TEST_F(MCBBrowserItemImagesTest, IconColoursFollowTheDisplayState)
 
 TEST_F(MCBBrowserItemImagesTest, ConversionFileInTheSharedFolder)
 {
-    // The shared data roots are read when asked: the temp folder stands for the machine's.
-    const char* before = std::getenv("XDG_DATA_DIRS");
-    const std::string saved = before != nullptr ? before : "";
+    // The machine's shared data folders, as XDG_DATA_DIRS lists them, with no data root of the
+    // tests' and a per-user folder without a shared one: the temp folder stands for the first.
     TestSupport::TempFolder data;
-    data.Write("Kestavo/Shared/shared_conversion.txt", "piano;grand;grand_icon\n");
-    setenv("XDG_DATA_DIRS", data.Path().string().c_str(), 1);
-    std::string shared;
-    try
+    data.Write("shared/Kestavo/Shared/shared_conversion.txt", "piano;grand;grand_icon\n");
+    const TestSupport::ScopedEnvironment root(kDataRootVariable, std::nullopt);
+    const TestSupport::ScopedEnvironment user("XDG_DATA_HOME", (data.Path() / "user").string());
+    const TestSupport::ScopedEnvironment shared("XDG_DATA_DIRS",
+                                                (data.Path() / "shared").string() + ":/nowhere");
+    // The resources read the folders when made: made again now, and again for the next test.
+    Resources::ReleaseInstance();
+
+    struct Fresh
     {
-        shared = Resources::GetInstance().GetSharedFolder();
-    }
-    catch (const std::runtime_error&)
-    {
-    }
-    if (shared.rfind(data.Path().string(), 0) != 0)
-    {
-        before != nullptr ? setenv("XDG_DATA_DIRS", saved.c_str(), 1) : unsetenv("XDG_DATA_DIRS");
-        GTEST_SKIP() << "a shared folder of this machine comes first: " << shared;
-    }
+        ~Fresh() { Resources::ReleaseInstance(); }
+    } fresh;
+
+    const std::string expected = (data.Path() / "shared/Kestavo/Shared/").string();
+    ASSERT_EQ(Resources::GetInstance().GetSharedFolder(), expected);
+
     mBuilder = std::make_unique<ItemsBuilder>(mRoot);
     mBuilder->Build(R"(<gui><MCBBrowsertextitem title="T" x="0" y="0" w="100" h="40"
          list-names="List" item-conversion-file="__SHARED__shared_conversion.txt"/></gui>)");
     const auto& model = dynamic_cast<MCBBrowserItem&>(*mBuilder->Find("T"));
-    EXPECT_EQ(model.ResolveConversionFilePath(), shared + "shared_conversion.txt");
+    EXPECT_EQ(model.ResolveConversionFilePath(), expected + "shared_conversion.txt");
     EXPECT_EQ(model.GetImageNames().at("piano"), "grand");
-    before != nullptr ? setenv("XDG_DATA_DIRS", saved.c_str(), 1) : unsetenv("XDG_DATA_DIRS");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "PathTools.h"
 #include "Resources.h"
+#include "ScopedDataRoot.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
@@ -49,17 +50,6 @@ using ::testing::HasSubstr;
 using Texts = std::vector<std::string>;
 
 const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
-
-// The per-user data folder of this run, away from the user's own.
-const bool kDataRootSet = []
-{
-    if (std::getenv(kDataRootVariable) == nullptr)
-    {
-        static TestSupport::TempFolder root;
-        setenv(kDataRootVariable, root.Path().c_str(), 1);
-    }
-    return true;
-}();
 
 std::string PopupChildren(const std::string& name)
 {
@@ -139,7 +129,6 @@ class MCBFileBrowserTest : public ::testing::Test
 protected:
     MCBFileBrowserTest()
     {
-        EXPECT_TRUE(kDataRootSet);
         mRoot.setSize(800, 600);
         mRoot.addToDesktop(0);
         mRoot.setVisible(true);
@@ -265,6 +254,8 @@ protected:
     std::string ListFile() const { return TestSupport::TempFolder::Read(mData / "folders.json"); }
 
     juce::ScopedJuceInitialiser_GUI mGui;
+    // The per-user data folder of this test, away from the user's own.
+    TestSupport::ScopedDataRoot mDataRoot;
     TestSupport::TempFolder mTemp;
     fs::path mResources;
     fs::path mPresets;

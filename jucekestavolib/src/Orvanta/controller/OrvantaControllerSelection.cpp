@@ -158,10 +158,13 @@ void OrvantaController::SetStoreOpen(bool open)
     if (mPresetManager != nullptr)
         mPresetManager->OnStoreOpened();
 
-    // The preset to come back to: a modified one is kept as a temporary copy.
+    // The preset to come back to: its file in the browser's results. A modified one is kept as a
+    // temporary copy, and so is one the results do not list yet (at start-up, while the
+    // catalogue fills, the browser knows no file of the loaded preset).
     mReturnPresetIsTemporary = false;
     mReturnPresetPath = mModel.mCurrentPresetPath;
-    if (mPresetManager != nullptr && mPresetManager->IsPresetModified())
+    if (mPresetManager != nullptr &&
+        (mPresetManager->IsPresetModified() || mReturnPresetPath.empty()))
     {
         std::string written;
         if (mPresetManager->WriteSlotToTempFile(written, 0) && !written.empty())
@@ -172,8 +175,8 @@ void OrvantaController::SetStoreOpen(bool open)
         else
         {
             CLog::Log("orvanta", LogLevel::Warning,
-                      "[OrvantaController] The modified preset could not be kept; the store "
-                      "returns to its file");
+                      "[OrvantaController] The current preset could not be kept; the store "
+                      "returns to its file, if it knows one");
         }
     }
 

@@ -354,7 +354,9 @@ bool StorePackDownloader::Download(const StorePackJob& job, std::string& error)
             return false;
         received += bytes;
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastReport >= kProgressInterval)
+        // The whole body is reported once, after the transfer: a last piece that came at a
+        // report's time would report it twice.
+        if (received < file.mSize && now - lastReport >= kProgressInterval)
         {
             lastReport = now;
             mProgress(job.mProductId, static_cast<float>(static_cast<double>(received) /

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "Preset/PresetArchive.h"
 #include "Resources.h"
+#include "ScopedDataRoot.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 #include "ZipFile.h"
@@ -21,18 +22,6 @@ using namespace Kestavo::JuceKestavoLib;
 using Kestavo::TestSupport::LogCapture;
 using Kestavo::TestSupport::TempFolder;
 namespace fs = std::filesystem;
-
-/// One data root per test process: the resource folders are resolved once per process.
-const fs::path& DataRoot()
-{
-    static const TempFolder* root = []
-    {
-        auto* folder = new TempFolder(); // lives as long as the process
-        setenv("VELTRANE_DATA_ROOT", folder->Path().c_str(), 1);
-        return folder;
-    }();
-    return root->Path();
-}
 
 fs::path PacksFolder()
 {
@@ -87,13 +76,12 @@ class PresetBundleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DataRoot();
-        fs::create_directories(DataRoot() / "Kestavo" / "Shared");
-        std::error_code ignored;
-        fs::remove_all(PacksFolder(), ignored);
+        fs::create_directories(mDataRoot.Path() / "Kestavo" / "Shared");
         fs::create_directories(PacksFolder());
     }
 
+    // The per-user data folder of this test: the pack images go to its shared folder.
+    Kestavo::TestSupport::ScopedDataRoot mDataRoot;
     TempFolder mFolder;
 };
 

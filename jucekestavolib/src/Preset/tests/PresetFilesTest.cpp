@@ -128,7 +128,7 @@ TEST(PresetFilesTest, AFailedWriteKeepsWhatWasThere)
 TEST(PresetFilesTest, ReadOnlyFileIsNotOverwritten)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the super-user";
+        GTEST_SKIP() << "run as root, whom a read-only file does not stop";
     TempFolder temp;
     const fs::path path = temp.Path() / "User" / "Pads" / "Warm";
     PresetData preset = MakePreset("Warm", "Pads");

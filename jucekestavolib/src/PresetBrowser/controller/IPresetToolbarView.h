@@ -48,5 +48,10 @@ public:
 
     /** Exports a bank's presets as one bundle (the bank list's menu). */
     virtual void ExportBank(const std::string& /*bank*/) {}
+
+    /** The results changed: the browser's current result is found again among them from the
+        preset manager's current preset (one loaded before its row was there, at a start while
+        the catalogue fills). */
+    virtual void FollowCurrentPresetInResults() {}
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -132,6 +132,9 @@ void PresetBrowserController::RefreshResults(bool refilter, bool reselect)
         }
     }
 
+    // The current result is an index into the rows: it is looked for again in the new ones.
+    if (mToolbar != nullptr)
+        mToolbar->FollowCurrentPresetInResults();
     if (mBrowserView != nullptr)
     {
         mBrowserView->RebuildResultList();

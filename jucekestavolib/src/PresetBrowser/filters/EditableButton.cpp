@@ -317,6 +317,7 @@ void EditableButton::CreateDeleteButton(const std::string& iconText)
 {
     if (mDeleteButton != nullptr)
     {
+        mDeleteButton->setVisible(true);
         return;
     }
     mDeleteButton = std::make_unique<Button>(getName().toStdString() + " delete", true);

@@ -47,7 +47,8 @@ public:
 
     bool IsEditable() const { return mEditable; }
 
-    /** Once per button; later calls change nothing. */
+    /** Made once per button; a later call shows it again (a list that hid the button's
+        children while the button was out of use) and changes nothing else. */
     void CreateDeleteButton(const std::string& iconText);
 
     /** Label back (or emptied with keep text display and a look without text), editor hidden,

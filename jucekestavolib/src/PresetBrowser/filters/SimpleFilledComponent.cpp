@@ -897,6 +897,15 @@ void SimpleFilledComponent::SetTextColourActive(const std::string& text)
     repaint();
 }
 
+void SimpleFilledComponent::SetItemsFontSize(float size)
+{
+    GetTextPart().SetFontSize(size);
+    for (const std::unique_ptr<EditableButton>& item : mItems)
+    {
+        item->GetTextPart().SetFontSize(size);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Highlight, scrolling, focus and keys.
 

@@ -139,6 +139,9 @@ public:
     void SetDisplayFlagAndRefresh(bool onlySelected) override;
     void UpdateListenersColour() override;
     void SetTextColourActive(const std::string& text);
+    /** The list's text size in pixels, given to the items it made before too (an item takes
+        the list's size when it is made). */
+    void SetItemsFontSize(float size);
     /** Pages a paged grid by one page less one element. */
     void Scroll(bool forward);
     void ClearHighlight();

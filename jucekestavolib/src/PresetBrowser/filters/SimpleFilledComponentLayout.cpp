@@ -81,8 +81,24 @@ void SimpleFilledComponent::UpdateLayout()
         {
             pad = 2.0 * pad + static_cast<double>(static_cast<int32_t>(itemHeight) / 2);
         }
-        const int32_t height = rows > 0 ? Clamped((rows * (itemHeight + 1.0) + pad) * mScale)
-                                        : Clamped(std::trunc(mScale));
+        int32_t height = rows > 0 ? Clamped((rows * (itemHeight + 1.0) + pad) * mScale)
+                                  : Clamped(std::trunc(mScale));
+        // A grid spreads its columns over the width, and its rows by the same gap: the list is
+        // at least as high as its last row and a padding below it, so that a scrolled frame
+        // shows that row whole at its end.
+        int32_t lowest = 0;
+        for (int32_t index = 0; index < std::min(mShownCount, GetItemCount()); ++index)
+        {
+            const EditableButton& item = *mItems[static_cast<size_t>(index)];
+            if (item.isVisible())
+            {
+                lowest = std::max(lowest, item.getBottom());
+            }
+        }
+        if (rows > 0)
+        {
+            height = std::max(height, Clamped(lowest + std::max(1.0, padding * mScale)));
+        }
         setBounds(getX(), getY(), getWidth(), height);
     }
     StoreOwnBounds();

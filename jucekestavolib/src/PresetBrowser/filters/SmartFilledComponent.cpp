@@ -158,7 +158,11 @@ void SmartFilledComponent::ClearSelection(bool refilter)
 
 juce::Colour SmartFilledComponent::GetItemBackgroundColour(int32_t index, bool selected)
 {
-    if (mController != nullptr && index == mController->mHoveredIndex)
+    // The controller's hovered index shows where this list highlights it (browsing from a
+    // keyboard): a new type's selection resets that index for the subtypes it shows, and their
+    // first chip is not browsed for that.
+    if (mController != nullptr && index == mController->mHoveredIndex &&
+        GetHighlightedIndex() == index)
     {
         return mSettings.mItemHoverColour.getARGB() != kUnsetButtonColour
                    ? mSettings.mItemHoverColour

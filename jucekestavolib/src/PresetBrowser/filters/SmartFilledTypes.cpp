@@ -157,10 +157,15 @@ void SmartFilledTypes::PlaceItemExtras(int32_t index)
                             static_cast<int>(static_cast<float>(kSubtypeZoomWidth) * mScale),
                             height);
         filter->setBounds(0, 0, std::max(0, zoomable->getWidth() - 15), zoomable->getHeight());
-        filter->LayoutChildren();
-        // The chips' text is the page's label size (9 px at 75 %), their border 2 design pixels.
-        filter->GetTextPart().SetFontSize(GetTextPart().GetFontSize());
+        // The chips' text is the page's label size (9 px at 75 %), also for chips the filter
+        // made while its text had its first size; their border 2 design pixels. The layout
+        // measures the chips with that text.
+        if (auto* chips = dynamic_cast<SimpleFilledComponent*>(filter))
+        {
+            chips->SetItemsFontSize(GetTextPart().GetFontSize());
+        }
         filter->GetBorderPart().SetThickness(2.0f * renderScale);
+        filter->LayoutChildren();
     }
     else
     {

@@ -347,6 +347,18 @@ void PresetBrowser::OnBrowserBindFinished()
     mBrowser.ApplyFilterDisplayFlags();
     SyncTabsWithBrowseMode();
     SyncSelectionWithCurrentPreset();
+    BringSelectionIntoView();
+}
+
+void PresetBrowser::NotifyShowingChanged(bool showing)
+{
+    const juce::Component::BailOutChecker checker(this);
+    SmartComponent::NotifyShowingChanged(showing);
+    if (!showing || checker.shouldBailOut() || !mBound || mLoading)
+        return;
+    SyncSelectionWithCurrentPreset();
+    if (!checker.shouldBailOut())
+        BringSelectionIntoView();
 }
 
 void PresetBrowser::SyncTabsWithBrowseMode()
@@ -427,6 +439,12 @@ void PresetBrowser::SetSelectedResult(std::int32_t row)
     if (mHeader != nullptr)
         mHeader->SetResultCount(static_cast<std::int32_t>(selection.size()),
                                 static_cast<std::int32_t>(mBrowser.mModel.mResultRows.size()));
+}
+
+void PresetBrowser::BringSelectionIntoView()
+{
+    if (mResultList != nullptr && mResultList->GetSelection().size() == 1)
+        mResultList->ScrollRowIntoView(mResultList->GetSelection().front());
 }
 
 std::vector<std::int32_t> PresetBrowser::GetSelectedResultRows() const

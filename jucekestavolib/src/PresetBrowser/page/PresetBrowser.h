@@ -148,6 +148,8 @@ public:
     // SmartComponent.
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
+    /** Shown, the page selects the current preset's row and brings it into view. */
+    void NotifyShowingChanged(bool showing) override;
     bool CreateSignalOnDemand(const std::string& name) override;
     bool CreateSlotOnDemand(const std::string& name) override;
 
@@ -178,6 +180,9 @@ public:
     void OnFeaturedToggled(bool on, bool notify) override;
 
 private:
+    /** A single selected row is scrolled into the list's view when it does not show whole
+        (the page opened, bound or shown again). */
+    void BringSelectionIntoView();
     template <class T> T* Bound(const char* name);
     void ShowLoading(bool loading);
     template <class Signal, class... Args>

@@ -870,8 +870,64 @@ void PresetsResultList::focusGained(FocusChangeType cause)
     EmitPresetsCount();
 }
 
+void PresetsResultList::RecordPointerRow(int32_t y)
+{
+    const PresetResultRow* result = GetResult(GetRowAtY(y));
+    mPointerPath = result != nullptr ? result->path : std::string();
+}
+
+bool PresetsResultList::RowsChangedDuringThisPress() const
+{
+    return mRowsChangedAtPress == juce::Desktop::getInstance().getMouseButtonClickCounter();
+}
+
+void PresetsResultList::mouseMove(const juce::MouseEvent& event)
+{
+    RecordPointerRow(event.y);
+    ResultList::mouseMove(event);
+}
+
+void PresetsResultList::mouseDown(const juce::MouseEvent& event)
+{
+    // Rows changed by the press itself (the edit it ended, before this call) keep what the
+    // pointer showed.
+    if (!RowsChangedDuringThisPress())
+    {
+        RecordPointerRow(event.y);
+    }
+    ResultList::mouseDown(event);
+}
+
+int32_t PresetsResultList::RowOfRelease(int32_t rowUnderPointer)
+{
+    if (!RowsChangedDuringThisPress())
+    {
+        return rowUnderPointer;
+    }
+    if (mPointerPath.empty())
+    {
+        return -1;
+    }
+    const std::vector<PresetResultRow>& results = mController->mModel->mResultRows;
+    for (size_t i = 0; i < results.size() && static_cast<int32_t>(i) < GetNumRows(); ++i)
+    {
+        if (results[i].path == mPointerPath)
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    // The result is not among the rows any more: the release takes nothing.
+    return -1;
+}
+
 void PresetsResultList::RowsChanged()
 {
+    // Rows that change while the button is down on the list (the press ended an edit that
+    // renamed a preset, which sorts them again) change under a click already given.
+    if (isMouseButtonDown(false))
+    {
+        mRowsChangedAtPress = juce::Desktop::getInstance().getMouseButtonClickCounter();
+    }
     ForgetHoveredRow();
     mSuppressAutoScroll = true;
     LayoutChildren();

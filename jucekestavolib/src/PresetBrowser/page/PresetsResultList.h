@@ -121,6 +121,8 @@ public:
     void StartDrag(juce::DragAndDropContainer& container, const juce::Image& image,
                    juce::Point<int> offset) override;
     void RowsChanged() override;
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void focusGained(FocusChangeType cause) override;
@@ -151,6 +153,10 @@ private:
     using MenuActions = std::map<int, std::function<void()>>;
 
     juce::Colour RowColour(int32_t row) const;
+    int32_t RowOfRelease(int32_t rowUnderPointer) override;
+    /** Records the result shown at the pointer's y (none outside the results). */
+    void RecordPointerRow(int32_t y);
+    bool RowsChangedDuringThisPress() const;
     /** Copies a menu of the browser controller into `target` with ids of this list's own,
         keeping each item's action in `actions`; false when it has no item but separators. */
     bool CopyMenu(const juce::PopupMenu& source, juce::PopupMenu& target, MenuActions& actions,
@@ -160,6 +166,11 @@ private:
     DeclarativeUI::MenuChooser mMenuChooser;
     /** Set while a pointer release selects: only then does a click on the heart like. */
     bool mReleasing = false;
+    /** The file of the result the pointer showed when it last moved or pressed, and the
+        press (the desktop's click counter) during which the rows last changed: that press's
+        release acts on that result wherever it went. */
+    std::string mPointerPath;
+    int mRowsChangedAtPress = -1;
     boost::signals2::signal<void(int32_t)> mStartDraggingPresetList;
     boost::signals2::signal<void()> mStartDraggingPreset;
     boost::signals2::signal<void()> mStartDraggingPresetRestricted;

@@ -360,6 +360,19 @@ void ResultList::ScrollToRow(int32_t row)
     }
 }
 
+void ResultList::ScrollRowIntoView(int32_t row)
+{
+    if (mScrollContainer == nullptr || row < 0 || row >= mRowsModel.GetNumRows())
+    {
+        return;
+    }
+    const juce::Rectangle<int> view = mScrollContainer->GetViewport().getViewArea();
+    if (!view.contains(juce::Rectangle<int>(view.getX(), GetRowY(row), 1, GetRowHeight())))
+    {
+        ScrollToRow(row);
+    }
+}
+
 int32_t ResultList::GetFirstVisibleRow() const
 {
     if (mScrollContainer == nullptr)
@@ -531,7 +544,7 @@ void ResultList::mouseUp(const juce::MouseEvent& event)
         mDragInProgress = false;
         return;
     }
-    const int32_t row = HoverCandidate(event.y);
+    const int32_t row = RowOfRelease(HoverCandidate(event.y));
     const juce::int64 time = event.eventTime.toMilliseconds();
     const juce::ModifierKeys mods = event.mods;
     if (time - mLastClickTime < kDoubleClickMs && row == mLastClickedRow)

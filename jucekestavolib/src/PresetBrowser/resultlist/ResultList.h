@@ -118,6 +118,8 @@ public:
     int32_t GetRowAtY(int32_t y) const;
     int32_t GetRowY(int32_t row) const;
     void ScrollToRow(int32_t row);
+    /** ScrollToRow when the row does not show whole in the frame; rows outside do nothing. */
+    void ScrollRowIntoView(int32_t row);
     int32_t GetFirstVisibleRow() const;
     int32_t GetLastVisibleRow() const;
 
@@ -195,6 +197,12 @@ protected:
     juce::Font GetRowFont() const;
     /** The hovered-row rule: the real row, or the row count for the extra row and below. */
     int32_t HoverCandidate(int32_t y) const;
+
+    /** The row a release acts on, given the row under the pointer: that row here. A list whose
+        rows can change while the pointer rests (a rename ended by the press sorts them again)
+        answers the row the pointer showed before. */
+    virtual int32_t RowOfRelease(int32_t rowUnderPointer) { return rowUnderPointer; }
+
     void RepaintRowBand(int32_t row);
     void ClearAndSelect(int32_t row);
     /** No row hovered any more (the rows changed under the pointer); the marquee stops. */

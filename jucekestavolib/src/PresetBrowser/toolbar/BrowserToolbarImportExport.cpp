@@ -168,11 +168,27 @@ void BrowserToolbarPreset::ShowExportError(const std::string& text, const std::s
 
 juce::File BrowserToolbarPreset::ProposedFile(const std::string& name) const
 {
-    const juce::File folder =
-        mLastFolder != juce::File()
-            ? mLastFolder
-            : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    return folder.getChildFile(ToJuceString(name));
+    return DeclarativeUI::ExistingStartFolder(mLastFolder).getChildFile(ToJuceString(name));
+}
+
+juce::File BrowserToolbarPreset::ListedFileOf(const juce::File& chosen, const std::string& filter)
+{
+    if (chosen.exists())
+        return chosen;
+    std::size_t start = 0;
+    while (start < filter.size())
+    {
+        const std::size_t end = std::min(filter.find(';', start), filter.size());
+        const std::string pattern = filter.substr(start, end - start);
+        start = end + 1;
+        if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0)
+            continue;
+        const juce::File candidate = chosen.getSiblingFile(
+            chosen.getFileName() + ToJuceString(std::string_view(pattern).substr(1)));
+        if (candidate.existsAsFile())
+            return candidate;
+    }
+    return chosen;
 }
 
 std::string BrowserToolbarPreset::ExportFilter()
@@ -206,11 +222,8 @@ std::optional<juce::File> BrowserToolbarPreset::ChooseExportTarget(const std::st
     // A bundle carries the preset files' extension, so that the import dialog lists it: a
     // dialog that answers the typed name alone gets it appended.
     const std::string& extension = Browser().mImportExtension;
-    juce::File target = chosen.getFirst();
-    if (!extension.empty() &&
-        !target.getFileName().endsWithIgnoreCase(ToJuceString("." + extension)))
-        target = target.getSiblingFile(target.getFileName() + ToJuceString("." + extension));
-    return target;
+    return DeclarativeUI::WithExtension(
+        chosen.getFirst(), extension.empty() ? juce::String() : ToJuceString("." + extension));
 }
 
 void BrowserToolbarPreset::ExportPreset()
@@ -311,9 +324,7 @@ void BrowserToolbarPreset::ImportFromDialog(const std::string& presetFilePattern
     }
     DeclarativeUI::FileChooserRequest request;
     request.title = "Import";
-    request.start = mLastFolder != juce::File()
-                        ? mLastFolder
-                        : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    request.start = DeclarativeUI::ExistingStartFolder(mLastFolder);
     request.filter = ToJuceString(filter);
     request.flags = soundDesign ? kImportSeveralFlags : kImportFlags;
     const juce::Component::SafePointer<BrowserToolbarPreset> self(this);
@@ -327,8 +338,10 @@ void BrowserToolbarPreset::ImportFromDialog(const std::string& presetFilePattern
         return;
     }
     bool all = true;
-    for (const juce::File& file : chosen)
+    for (const juce::File& typed : chosen)
     {
+        // A name typed without its extension is the file the dialog lists with it.
+        const juce::File file = ListedFileOf(typed, filter);
         mLastFolder = file.getParentDirectory();
         const bool imported = Import(ToUtf8(file));
         if (self == nullptr)

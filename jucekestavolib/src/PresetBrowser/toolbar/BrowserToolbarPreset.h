@@ -318,6 +318,8 @@ public:
 
     void SetLikeButtonState(bool liked) override { SetFavoriteButtonState(liked); }
 
+    void FollowCurrentPresetInResults() override { FollowCurrentPreset(GetToolbarPresetId()); }
+
     /** The model's current preset when it is loadable: shown, logged and loaded when the load
         timer runs out. */
     void TakeBrowserPreset() override;
@@ -432,8 +434,12 @@ protected:
     void CloseMessagePopup();
     /** The error popup of a failed export: the library's text, else `fallback`. */
     void ShowExportError(const std::string& text, const std::string& fallback);
-    /** The start of a save dialog: `name` in the last folder (the documents folder first). */
+    /** The start of a save dialog: `name` in the last folder while it exists, else the documents
+        folder when it exists, else the home folder (ExistingStartFolder). */
     juce::File ProposedFile(const std::string& name) const;
+    /** The chosen file, or, when it does not exist, the file of that name with the extension
+        of one of the filter's patterns ("*.kplst;*.vtp") that does. */
+    static juce::File ListedFileOf(const juce::File& chosen, const std::string& filter);
     /** The export dialog's filter: the browser's preset file pattern, "*" when blank. */
     std::string ExportFilter();
     /** Runs the export dialog over the wait popup; the chosen file, or none when it was cancelled

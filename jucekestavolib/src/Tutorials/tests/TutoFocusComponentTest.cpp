@@ -5,9 +5,11 @@
 #include "LogCapture.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
+#include "TutoTestPictures.h"
 #include "Tutorials/TutorialWidgets.h"
 #include "graphics/ADrawable.h"
 #include "graphics/GLRenderContext.h"
+#include "lookandfeel/AFont.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/filterScreen/GLGeometry.h"
@@ -28,6 +30,7 @@ namespace
 using JuceKestavoLib::TutoFocusComponent;
 using JuceKestavoLib::ZoomableComponent;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
+using TutoTest::ExpectNear;
 using Zone = TutoFocusComponent::Zone;
 using Label = TutoFocusComponent::Label;
 
@@ -113,30 +116,11 @@ protected:
 
     ZoomableComponent& View() { return dynamic_cast<ZoomableComponent&>(Find("View")); }
 
-    /** The root painted in software; kept in $VELTRANE_SHOT_DIR/fileName when that is set. */
-    juce::Image Shot(const char* fileName)
-    {
-        const juce::Image picture = mRoot.createComponentSnapshot(mRoot.getLocalBounds());
-        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-        {
-            const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
-            target.deleteFile();
-            juce::FileOutputStream out(target);
-            juce::PNGImageFormat().writeImageToStream(picture, out);
-        }
-        return picture;
-    }
+    juce::Image Shot(const char* fileName) { return TutoTest::Shot(mRoot, fileName); }
 
     static juce::Colour Dimmed(juce::Colour content)
     {
         return content.overlaidWith(juce::Colour::fromRGBA(0, 0, 0, 100));
-    }
-
-    static void ExpectNear(juce::Colour actual, juce::Colour expected, const std::string& where)
-    {
-        EXPECT_NEAR(actual.getRed(), expected.getRed(), 2) << where;
-        EXPECT_NEAR(actual.getGreen(), expected.getGreen(), 2) << where;
-        EXPECT_NEAR(actual.getBlue(), expected.getBlue(), 2) << where;
     }
 
     juce::ScopedJuceInitialiser_GUI mGui;
@@ -221,8 +205,9 @@ TEST_F(TutoFocusComponentTest, NamedZonesTallerThanTheBadgeGetOne)
     auto badges = overlay.GetBadges();
     ASSERT_EQ(badges.size(), 1u);
     EXPECT_EQ(badges[0].first, "1");
-    EXPECT_EQ(badges[0].second, juce::Rectangle<float>(97.0f, 97.0f, 40.0f, 40.0f));
-    ExpectNear(Shot("focus-badge.png").getPixelAt(99, 130), overlay.GetFocusColour(), "badge");
+    // A square at the least, above the zone's left corner, clear of it.
+    EXPECT_EQ(badges[0].second, juce::Rectangle<float>(100.0f, 57.0f, 40.0f, 40.0f));
+    ExpectNear(Shot("focus-badge.png").getPixelAt(120, 62), overlay.GetFocusColour(), "badge");
 
     Find("Popup").setVisible(true);
     overlay.UpdateFocusLayout();
@@ -231,6 +216,62 @@ TEST_F(TutoFocusComponentTest, NamedZonesTallerThanTheBadgeGetOne)
     EXPECT_FALSE(overlay.hitTest(450, 320)) << "the popup is clickable";
     ExpectNear(Shot("focus-popup.png").getPixelAt(450, 320), kContent, "the popup is undimmed");
 }
+
+struct BadgeCase
+{
+    const char* mName;
+    juce::Rectangle<int> mZone;
+};
+
+// A short and a long name well inside the overlay, a zone at its top (no room above), and one
+// at its right edge.
+const BadgeCase kBadgeCases[] = {
+    {"Bass", {100, 100, 100, 60}},
+    {"Filter and envelope", {300, 200, 120, 80}},
+    {"Library", {300, 10, 44, 44}},
+    {"Reverb", {540, 300, 60, 60}},
+};
+
+class TutoBadgeTest : public TutoFocusComponentTest, public ::testing::WithParamInterface<BadgeCase>
+{
+};
+
+TEST_P(TutoBadgeTest, ABadgeFitsItsNameAndSitsBesideItsZone)
+{
+    TutoFocusComponent& overlay = Build();
+    const BadgeCase& row = GetParam();
+    overlay.SetStepZones({MakeZone(row.mName, row.mZone)}, {});
+    const auto badges = overlay.GetBadges();
+    ASSERT_EQ(badges.size(), 1u);
+    const juce::Rectangle<float> badge = badges[0].second;
+    // The badge's own font: the label font at the label size.
+    const float text = JuceKestavoLib::AFont::GetInstance()
+                           .GetFont("Inter-Regular.otf")
+                           .withHeight(overlay.GetLabelSize())
+                           .getStringWidthFloat(row.mName);
+    EXPECT_GE(badge.getWidth(), text) << "its name fits";
+    EXPECT_FLOAT_EQ(badge.getHeight(), overlay.GetLabelSize());
+    EXPECT_FALSE(badge.intersects(row.mZone.toFloat())) << "the zone stays in view";
+    EXPECT_TRUE(overlay.getLocalBounds().toFloat().contains(badge)) << badge.toString();
+    EXPECT_LE(std::abs(badge.getX() - static_cast<float>(row.mZone.getX())), badge.getWidth())
+        << "beside the zone";
+    const std::string file = std::string("focus-badge-") + row.mName + ".png";
+    const juce::Image shot = Shot(file.c_str());
+    ExpectNear(
+        shot.getPixelAt(static_cast<int>(badge.getX()) + 2, static_cast<int>(badge.getCentreY())),
+        overlay.GetFocusColour(), "the badge's left end");
+    ExpectNear(shot.getPixelAt(static_cast<int>(badge.getRight()) - 3,
+                               static_cast<int>(badge.getCentreY())),
+               overlay.GetFocusColour(), "the badge's right end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, TutoBadgeTest, ::testing::ValuesIn(kBadgeCases),
+                         [](const auto& zone)
+                         {
+                             std::string name = zone.param.mName;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
 
 TEST_F(TutoFocusComponentTest, HoveringALabelledZoneShowsItsLabels)
 {

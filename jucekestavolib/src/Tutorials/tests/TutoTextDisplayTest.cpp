@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
+#include "TutoTestPictures.h"
 #include "Tutorials/TutorialWidgets.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/TextDrawable.h"
@@ -102,19 +103,7 @@ protected:
         return names;
     }
 
-    /** The root painted in software; kept in $VELTRANE_SHOT_DIR/fileName when that is set. */
-    juce::Image Shot(const char* fileName)
-    {
-        const juce::Image picture = mRoot.createComponentSnapshot(mRoot.getLocalBounds());
-        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-        {
-            const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
-            target.deleteFile();
-            juce::FileOutputStream out(target);
-            juce::PNGImageFormat().writeImageToStream(picture, out);
-        }
-        return picture;
-    }
+    juce::Image Shot(const char* fileName) { return TutoTest::Shot(mRoot, fileName); }
 
     juce::ScopedJuceInitialiser_GUI mGui;
     // Outlives the root: the display's children keep a pointer to it.

@@ -1,3 +1,4 @@
+#include "PathTools.h"
 #include "Preset/PresetFolders.h"
 #include "TutorialFilesFixture.h"
 
@@ -311,6 +312,60 @@ TEST_F(TutorialFilesFixture, FilesInSubfoldersAreReadOnceEachInNameThenPathOrder
         std::find_if(read.mTutorials.begin(), read.mTutorials.end(),
                      [](const TutoDescription& tutorial) { return tutorial.mName == "a"; });
     EXPECT_EQ(first, read.mTutorials.begin());
+}
+
+TEST_F(TutorialFilesFixture, TheEditorsOwnTutorialsJoinTheShippedOnesOnlyInItsMode)
+{
+    WriteTuto("Intro.xml", R"(<screen cond="next" title="Shipped"/>)");
+    WriteTuto("Bass.xml", kNext);
+    WriteTuto("more/Deep.xml", kNext);
+    const std::string userFolder = JuceKestavoLib::GetUserTutorialsFolder();
+    ASSERT_FALSE(userFolder.empty());
+    EXPECT_EQ(userFolder, Resources::GetInstance().GetUserDataFolder() + "tutorials");
+    mFolder.Write(fs::path(userFolder).lexically_relative(mFolder.Path()).string() + "/Intro.xml",
+                  R"(<rootnode><screen cond="next" title="Edited"/></rootnode>)");
+    mFolder.Write(fs::path(userFolder).lexically_relative(mFolder.Path()).string() + "/Extra.xml",
+                  "<rootnode>" + std::string(kNext) + "</rootnode>");
+    // The same name in another folder is another tutorial.
+    mFolder.Write(fs::path(userFolder).lexically_relative(mFolder.Path()).string() +
+                      "/other/Bass.xml",
+                  "<rootnode>" + std::string(kNext) + "</rootnode>");
+
+    const auto list = [this]
+    {
+        std::vector<JuceKestavoLib::TutoFileEntry> entries;
+        JuceKestavoLib::ListInstalledTutorialFiles(TutorialsFolder(), entries);
+        Read read;
+        JuceKestavoLib::GetTutosAndParams(entries, read.mTutorials, read.mHasCategories,
+                                          read.mParamIds, read.mNews, mShared);
+        std::vector<std::string> listed;
+        for (const TutoDescription& tutorial : read.mTutorials)
+        {
+            listed.push_back(tutorial.mName + " " +
+                             fs::path(tutorial.mPath).lexically_relative(mFolder.Path()).string() +
+                             " " + tutorial.mSteps.at(0).mScreen.mTitle);
+        }
+        return listed;
+    };
+    const std::string user = fs::path(userFolder).lexically_relative(mFolder.Path()).string();
+    const std::string shipped = "res/gui_xml/tutorials";
+    const std::vector<std::string> bundleAlone = {"Bass " + shipped + "/Bass.xml Bass",
+                                                  "Deep " + shipped + "/more/Deep.xml Deep",
+                                                  "Intro " + shipped + "/Intro.xml Shipped"};
+    EXPECT_EQ(list(), bundleAlone) << "without the mode file";
+
+    const std::string modeFile = GetModeFilePath("tutoeditor");
+    ASSERT_FALSE(modeFile.empty());
+    fs::create_directories(fs::path(modeFile).parent_path());
+    std::ofstream{modeFile};
+    // Sorted by name, then path (the per-user folder lies first in the test's folder).
+    EXPECT_EQ(list(), (std::vector<std::string>{"Bass " + user + "/other/Bass.xml Bass",
+                                                "Bass " + shipped + "/Bass.xml Bass",
+                                                "Deep " + shipped + "/more/Deep.xml Deep",
+                                                "Extra " + user + "/Extra.xml Extra",
+                                                "Intro " + user + "/Intro.xml Edited"}));
+    fs::remove(modeFile);
+    EXPECT_EQ(list(), bundleAlone);
 }
 
 TEST_F(TutorialFilesFixture, AMissingFolderListsNothing)

@@ -7,6 +7,7 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "PresetsRootBuilder.h"
+#include "ScopedDataRoot.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
@@ -34,16 +35,6 @@ using Songs = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 /** One data root for the test process, set before anything reads the environment (another
     test file of this binary may have set it first). */
-const bool kDataRootSet = []
-{
-    if (std::getenv(kDataRootVariable) == nullptr)
-    {
-        static TempFolder root;
-        setenv(kDataRootVariable, root.Path().c_str(), 1);
-    }
-    return true;
-}();
-
 constexpr const char* kInstrument = "Veltrane V2";
 
 constexpr const char* kMakeArchive = R"(import os, sys, zipfile
@@ -140,9 +131,12 @@ public:
 class PlaylistImportTest : public ::testing::Test
 {
 protected:
+    // The per-user data folder of this test, away from the user's own: first, so that the
+    // members below read it.
+    ScopedDataRoot mDataRoot;
+
     PlaylistImportTest()
     {
-        EXPECT_TRUE(kDataRootSet);
         juce::MessageManager::getInstance();
         mUser = fs::path(GetUserPresetsFolder());
         Clean();

@@ -7,6 +7,7 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "PresetsRootBuilder.h"
+#include "ScopedDataRoot.h"
 #include "TempFolder.h"
 #include "Vocabulary/ProductTable.h"
 
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 
 /** The user presets folder lives in a data root of this test process, set before anything
     reads the environment. */
-const bool kDataRootSet = []
-{
-    static TempFolder root;
-    setenv(kDataRootVariable, root.Path().c_str(), 1);
-    return true;
-}();
-
 std::string Bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -42,10 +36,13 @@ std::string Bytes(const fs::path& path)
 class PlaylistLegacyImporterTest : public ::testing::Test
 {
 protected:
+    // The per-user data folder of this test, away from the user's own: first, so that the
+    // members below read it.
+    ScopedDataRoot mDataRoot;
+
     PlaylistLegacyImporterTest()
         : mUser(GetUserPresetsFolder())
     {
-        EXPECT_TRUE(kDataRootSet);
         for (const auto& entry : fs::directory_iterator(mUser))
             fs::remove_all(entry.path());
     }

@@ -9,6 +9,7 @@
 #include "Preset/PresetFolders.h"
 #include "PresetsRootBuilder.h"
 #include "Resources.h"
+#include "ScopedDataRoot.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 #include "UserPresets/PlaylistLegacyImporter.h"
@@ -30,16 +31,6 @@ namespace fs = std::filesystem;
 
 /** One data root for the test process, set before anything reads the environment (another
     test file of this binary may have set it first). */
-const bool kDataRootSet = []
-{
-    if (std::getenv(kDataRootVariable) == nullptr)
-    {
-        static TempFolder root;
-        setenv(kDataRootVariable, root.Path().c_str(), 1);
-    }
-    return true;
-}();
-
 constexpr const char* kMakeArchive = R"(import os, sys, zipfile
 mode, archive = sys.argv[1], sys.argv[2]
 def patch(old, new):
@@ -112,9 +103,12 @@ struct Concert
 class PlaylistLegacyProjectsTest : public ::testing::Test
 {
 protected:
+    // The per-user data folder of this test, away from the user's own: first, so that the
+    // members below read it.
+    ScopedDataRoot mDataRoot;
+
     PlaylistLegacyProjectsTest()
     {
-        EXPECT_TRUE(kDataRootSet);
         juce::MessageManager::getInstance();
         // Without its trailing "/": the log's paths are built without one.
         mData = fs::path(Resources::GetInstance().GetUserDataFolder()).parent_path();

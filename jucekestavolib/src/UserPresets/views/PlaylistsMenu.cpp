@@ -458,8 +458,9 @@ void PlaylistsMenu::ExportPlaylist(const PlaylistRow& row)
         return;
     MessagePopup* popup = GetMessagePopup();
     const std::string label = mController->GetPlaylistLabel(false);
-    const juce::File proposed = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-                                    .getChildFile(ToJuceString(row.name));
+    const juce::String extension = ToJuceString(mController->GetPlaylistFileExtension());
+    const juce::File proposed = DeclarativeUI::ExistingStartFolder(mLastFolder)
+                                    .getChildFile(ToJuceString(row.name) + extension);
     if (popup != nullptr)
     {
         popup->Prepare(IMessagePopup::kTypeInfo, "Export " + label, "Exporting, please wait . . .");
@@ -475,7 +476,7 @@ void PlaylistsMenu::ExportPlaylist(const PlaylistRow& row)
     DeclarativeUI::FileChooserRequest request;
     request.title = ToJuceString("Export " + label + " " + row.name);
     request.start = proposed;
-    request.filter = ToJuceString("*" + mController->GetPlaylistFileExtension());
+    request.filter = "*" + extension;
     request.flags = juce::FileBrowserComponent::saveMode |
                     juce::FileBrowserComponent::canSelectFiles |
                     juce::FileBrowserComponent::warnAboutOverwriting;
@@ -491,7 +492,9 @@ void PlaylistsMenu::ExportPlaylist(const PlaylistRow& row)
             popupAlive->CloseComponent();
         return;
     }
-    const std::string path = chosen.getFirst().getFullPathName().toStdString();
+    mLastFolder = chosen.getFirst().getParentDirectory();
+    const std::string path =
+        DeclarativeUI::WithExtension(chosen.getFirst(), extension).getFullPathName().toStdString();
     const bool exported = mController->Export(row, path, row.name);
     if (popupAlive == nullptr)
         return;

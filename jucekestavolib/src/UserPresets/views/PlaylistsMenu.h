@@ -100,7 +100,9 @@ public:
     void ShowRenamePopup(const std::string& name);
     void ShowDuplicatePopup(const std::string& name);
     void ConfirmDelete(const std::string& name);
-    /** The save dialog for the playlist's archive, the shared popup showing meanwhile. */
+    /** The save dialog for the playlist's archive, the shared popup showing meanwhile: it
+        proposes the playlist's name with the archive's extension in the folder of the last
+        export (ExistingStartFolder), and a chosen name without that extension gets it. */
     void ExportPlaylist(const PlaylistRow& row);
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
@@ -163,6 +165,8 @@ private:
     VoidSignal mOpenAllSoundsView;
     PresetBrowserController* mBrowser;
     DeclarativeUI::MenuChooser mMenuChooser;
+    /** The folder of the last export, where the next one starts. */
+    juce::File mLastFolder;
     DeclarativeUI::FileChooserRunner mFileChooserRunner = DeclarativeUI::RunFileChooserModally;
 };
 } // namespace Kestavo::JuceKestavoLib

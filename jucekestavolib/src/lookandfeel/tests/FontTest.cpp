@@ -4,6 +4,7 @@
 #include "ToolRun.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/FallbackTypeface.h"
+#include "lookandfeel/JuceText.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -280,6 +281,6 @@ TEST_F(FontTest, ChineseAndJapaneseLettersTheFontLacksAreDrawnFromTheSystemsFont
         EXPECT_GT(bounds.getY(), -shipped.getAscent() - 0.5f);
     }
     // A whole name: as wide as its letters, none of them the empty box.
-    const juce::String name = juce::String::fromUTF8("\xE5\xBC\xA6\xE6\xA5\xBD 12");
+    const juce::String name = ToJuceString("\xE5\xBC\xA6\xE6\xA5\xBD 12");
     EXPECT_GT(shipped.getStringWidthFloat(name), shipped.getStringWidthFloat("12") * 2.0f);
 }

@@ -69,7 +69,27 @@ public:
 
     void UseCatalogueFolder(const std::filesystem::path& folder) { SetCatalogueFolder(folder); }
 
+    /** The browser's load requests (this manager has no loader of its own). */
+    void RequestPresetLoad(const JuceKestavoLib::PresetLoadRequest& request) override
+    {
+        mLoadRequests.push_back(request);
+    }
+
+    std::vector<JuceKestavoLib::PresetLoadRequest> mLoadRequests;
+
+    void CollectPresetSampleFiles(PresetData& preset,
+                                  std::vector<JuceKestavoLib::SampleFileEntry>& entries,
+                                  std::int32_t flag) override
+    {
+        mSampleRequests.push_back(flag);
+        if (mCollectSamples)
+            mCollectSamples(preset, entries);
+    }
+
     bool mSoundDesign = true;
+    /** Answers the sample-file requests (none when empty); the flags asked are recorded. */
+    std::function<void(PresetData&, std::vector<JuceKestavoLib::SampleFileEntry>&)> mCollectSamples;
+    std::vector<std::int32_t> mSampleRequests;
     bool mValidator = false;
     std::map<std::pair<std::string, std::int32_t>, std::string> mSlotValues;
 };

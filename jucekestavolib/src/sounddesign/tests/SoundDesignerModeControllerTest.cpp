@@ -7,11 +7,14 @@
 #include "PathTools.h"
 #include "RecordingBrowserViews.h"
 #include "SoundDesignTestSupport.h"
+#include "TempFolder.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 
@@ -87,6 +90,97 @@ TEST_F(SoundDesignerModeControllerTest, PackNamesAreEveryBankInByteOrderWithTheE
         mLibrary.mCatalogue.PresetPath("Veltrane V2/User/Nameless/Nameless"), 0, true);
     mLibrary.RenamePack("Nameless", "");
     EXPECT_EQ(mController->GetPackNames(), (Texts{"", "Alpha", "Strings", "Zeta", "beta"}));
+}
+
+TEST_F(SoundDesignerModeControllerTest, AllPresetsAreTheFactoryPacksOnesPackAfterPack)
+{
+    // A second factory pack, "Keys", before "Strings" in byte order; the user packs Alpha, Zeta
+    // and beta add nothing.
+    for (const char* name : {"Organ", "Bright Keys"})
+    {
+        mLibrary.AddRow(std::string("Veltrane V2/Factory/Keys/") + name,
+                        TestSupport::PresetsRootBuilder::MakePreset(name, "Keys", true).id);
+    }
+    const std::vector<PresetDataId> all = mController->GetAllPresets();
+    EXPECT_EQ(Names(all), (Texts{"Bright Keys", "Organ", "Ensemble"}));
+    for (const PresetDataId& identity : all)
+    {
+        EXPECT_TRUE(identity.isFactory) << identity.name;
+    }
+    const Controller::Status status = mController->GetStatus();
+    EXPECT_EQ(status.mKind, Controller::kWarning);
+    EXPECT_EQ(status.mMessage, "Getting all presets... ");
+}
+
+/** The recommendation step's output folder below a temporary folder, and its files. */
+class RecommendationTest : public SoundDesignerModeControllerTest
+{
+protected:
+    RecommendationTest() { fs::create_directories(Output()); }
+
+    fs::path Output() const { return mFolder.Path() / "recommendation"; }
+
+    std::vector<std::string> Lines(const std::string& file) const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(Output() / file);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    std::string Text(const std::string& file) const
+    {
+        std::ifstream in(Output() / file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    Kestavo::TestSupport::TempFolder mFolder;
+};
+
+TEST_F(RecommendationTest, WithoutABankNothingIsListedAndTheDatasetIsNull)
+{
+    EXPECT_TRUE(
+        mController->GenerateRecommendationDataset(mFolder.Path(), false, false, true, false));
+    const Controller::Status status = mController->GetStatus();
+    EXPECT_EQ(status.mKind, Controller::kSuccess);
+    EXPECT_EQ(status.mMessage, "Generated 0 / 0 files");
+    EXPECT_EQ(Text("dataset_mfcc.json"), "null");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Output()), fs::directory_iterator()), 1)
+        << "no text list";
+    // The export's own arguments: the step never reports success.
+    EXPECT_FALSE(
+        mController->GenerateRecommendationDataset(mFolder.Path(), false, false, true, true));
+}
+
+TEST_F(RecommendationTest, ABankOfThreeInCheckModeListsEachPresetAndFails)
+{
+    mLibrary.AddRow("Veltrane V2/User/Alpha/Third Pad",
+                    TestSupport::PresetsRootBuilder::MakePreset("Third Pad", "Alpha", false).id);
+    ASSERT_TRUE(mController->SelectPack("Alpha"));
+    EXPECT_FALSE(
+        mController->GenerateRecommendationDataset(mFolder.Path(), false, true, false, false));
+    const Controller::Status status = mController->GetStatus();
+    EXPECT_EQ(status.mKind, Controller::kWarning);
+    EXPECT_EQ(status.mMessage, "Failed to generate 3 files");
+    EXPECT_FALSE(fs::exists(Output() / "dataset_mfcc.json"));
+    std::vector<std::string> lines = Lines("Alpha_CHECKED.txt");
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines,
+              (Texts{"Alpha/Soft Pad - Veltrane V2 - Path : Veltrane V2/User/Alpha/Soft Pad",
+                     "Alpha/Third Pad - Veltrane V2 - Path : Veltrane V2/User/Alpha/Third Pad",
+                     "Alpha/Warm Pad - Veltrane V2 - Path : Veltrane V2/User/Alpha/Warm Pad"}));
+    EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
+}
+
+TEST_F(RecommendationTest, WithoutItsFolderNoFileIsWrittenAndTheStatusIsTheSame)
+{
+    fs::remove(Output());
+    ASSERT_TRUE(mController->SelectPack("Alpha"));
+    EXPECT_FALSE(
+        mController->GenerateRecommendationDataset(mFolder.Path(), false, false, true, false));
+    EXPECT_EQ(mController->GetStatus().mMessage, "Generated 2 / 2 files");
+    EXPECT_FALSE(fs::exists(Output())) << "the folder is not made";
 }
 
 struct SelectCase

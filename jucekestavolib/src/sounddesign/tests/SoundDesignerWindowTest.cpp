@@ -303,7 +303,7 @@ TEST_F(SoundDesignerWindowTest, ABankChosenOnTheUtilitiesTabIsSelectedButNotVali
     EXPECT_NE(controller.GetTaskState(), Controller::kIdle);
     ASSERT_TRUE(SoundDesignLibrary::WaitFor(
         [&] { return controller.GetTaskState() == Controller::kIdle; }));
-    EXPECT_EQ(controller.GetStatus().mMessage, "Alpha: 1 presets");
+    EXPECT_EQ(controller.GetStatus().mMessage, "Alpha is not valid") << "its designer is unknown";
     EXPECT_EQ(controller.GetProgress(), 1.0);
 }
 

@@ -333,7 +333,7 @@ void ButtonControlled::mouseUp(const juce::MouseEvent& event)
                       {
                           return;
                       }
-                      if (!(GetPressClick() && IsToggle()) && !IsDeveloperClick(event))
+                      if (!(GetPressClick() && IsToggle()) && !IsDebugModeClick(event))
                       {
                           WriteValueFromState();
                       }

@@ -204,7 +204,7 @@ void CircularButton::mouseUp(const juce::MouseEvent& event)
                       {
                           return;
                       }
-                      if (!GetPressClick() && !IsDeveloperClick(event))
+                      if (!GetPressClick() && !IsDebugModeClick(event))
                       {
                           Step();
                           if (checker.shouldBailOut())

@@ -369,6 +369,9 @@ private:
     /** The controller or an assignment mode took the press: its drag and release change
         nothing. */
     bool mPressTaken = false;
+    /** The press was a Shift+press on the widget the debug window selected: the gesture moves
+        the widget (SmartComponent's handling) and leaves the value. */
+    bool mDeveloperPress = false;
     bool mPressFromMouse = false;
     int32_t mRepaintRequests = 0;
 };

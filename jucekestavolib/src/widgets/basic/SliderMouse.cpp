@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -98,6 +99,12 @@ void Slider::mouseDown(const juce::MouseEvent& event)
             {
                 return;
             }
+            mDeveloperPress = IsDebugSelected() && event.mods.isShiftDown();
+            if (mDeveloperPress)
+            {
+                SmartComponent::mouseDown(event);
+                return;
+            }
             IParameterController& controller = GetController(-1);
             if (!mEditInProgress)
             {
@@ -160,9 +167,9 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
             {
                 return;
             }
-            // A Shift-drag of a widget the developer tools selected moves it instead.
+            // A Shift-drag of the widget the debug window selected moves it instead.
             const bool developerMove =
-                (GetDebugFlags() & kDebugOutline) != 0 && event.mods.isShiftDown();
+                mDeveloperPress || (IsDebugSelected() && event.mods.isShiftDown());
             if (mPressTaken || developerMove ||
                 GetMidiAssignable(GetController(-1).GetParamId()).IsAssigning())
             {
@@ -256,6 +263,11 @@ void Slider::mouseUp(const juce::MouseEvent& event)
         {
             if (!Reacts())
             {
+                return;
+            }
+            if (std::exchange(mDeveloperPress, false))
+            {
+                SmartComponent::mouseUp(event);
                 return;
             }
             const juce::Component::BailOutChecker checker(this);

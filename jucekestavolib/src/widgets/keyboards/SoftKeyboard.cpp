@@ -628,10 +628,25 @@ void SoftKeyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* comp
     {
         return;
     }
-    const int velocity =
-        ComputeVelocity(false, true, position.y, mKeys[static_cast<size_t>(target)]->getHeight());
+    IButton& reached = *mKeys[static_cast<size_t>(target)];
+    const int velocity = ComputeVelocity(false, true, position.y, reached.getHeight());
     current->second = target;
     WriteVelocity(target, velocity);
+    if (checker.shouldBailOut())
+    {
+        return;
+    }
+    // The drag keeps the pressed key's mouse events: the tip of the key the glide reached is
+    // shown as its enter would show it, so that the note name follows the pointer.
+    const std::set<DeclarativeUI::ISmartComponentListener*> listeners = reached.GetListeners();
+    for (DeclarativeUI::ISmartComponentListener* listener : listeners)
+    {
+        if (dynamic_cast<DeclarativeUI::TextTooltipManager*>(listener) != nullptr &&
+            reached.GetListeners().count(listener) != 0)
+        {
+            listener->onSmartComponentMouseEnter(&reached, event.getEventRelativeTo(&reached));
+        }
+    }
 }
 
 void SoftKeyboard::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)

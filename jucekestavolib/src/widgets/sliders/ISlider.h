@@ -391,6 +391,9 @@ private:
     bool mDragging = false;
     // Between a press that started a drag and its release.
     bool mPressed = false;
+    // A Shift+press on the widget the debug window selected: the gesture moves the widget
+    // (SmartComponent's handling) and leaves the value and the host's edit gestures.
+    bool mDeveloperPress = false;
     int32_t mHeightAtLoad = 0;
     size_t mPaintedIndex = 0;
     float mShownViewValue = -1.0f;

@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -197,6 +198,12 @@ void ISlider::mouseDown(const juce::MouseEvent& event)
                       {
                           return;
                       }
+                      mDeveloperPress = IsDebugSelected() && event.mods.isShiftDown();
+                      if (mDeveloperPress)
+                      {
+                          SmartComponent::mouseDown(event);
+                          return;
+                      }
                       if (mUnboundedDrag && event.source.isMouse())
                       {
                           juce::MouseInputSource source = event.source;
@@ -220,6 +227,12 @@ void ISlider::mouseDrag(const juce::MouseEvent& event)
                   {
                       if (!Handles(event))
                       {
+                          return;
+                      }
+                      // A Shift-drag of the widget the debug window selected moves it.
+                      if (mDeveloperPress || (IsDebugSelected() && event.mods.isShiftDown()))
+                      {
+                          SmartComponent::mouseDrag(event);
                           return;
                       }
                       mDragging = true;
@@ -297,6 +310,11 @@ void ISlider::mouseUp(const juce::MouseEvent& event)
                   {
                       if (event.eventComponent != nullptr && event.eventComponent != this)
                       {
+                          return;
+                      }
+                      if (std::exchange(mDeveloperPress, false))
+                      {
+                          SmartComponent::mouseUp(event);
                           return;
                       }
                       // Only a real drag moved the source unboundedly: a release made by code (a

@@ -23,6 +23,8 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+using Kestavo::TestSupport::ScopedEnvironment;
+
 namespace
 {
 using ::testing::ElementsAre;

@@ -14,6 +14,8 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+using Kestavo::TestSupport::ScopedEnvironment;
+
 namespace
 {
 using TestSupport::DescribedParams;

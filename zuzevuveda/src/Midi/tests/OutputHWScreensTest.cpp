@@ -29,6 +29,8 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+using Kestavo::TestSupport::ScopedEnvironment;
+
 namespace
 {
 using JuceKestavoLib::FilterInfo;

@@ -22,6 +22,8 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+using Kestavo::TestSupport::ScopedEnvironment;
+
 namespace
 {
 namespace fs = std::filesystem;

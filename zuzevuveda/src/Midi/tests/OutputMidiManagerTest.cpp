@@ -16,6 +16,8 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+using Kestavo::TestSupport::ScopedEnvironment;
+
 namespace
 {
 using ::testing::ElementsAre;

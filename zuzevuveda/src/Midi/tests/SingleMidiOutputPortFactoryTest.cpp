@@ -19,6 +19,8 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+using Kestavo::TestSupport::ScopedEnvironment;
+
 namespace
 {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include "ConsoleRoad.h"
 #include "Resources.h"
 #include "VST3/IStandaloneHostListener.h"
-#include "debug/IPerformanceManager.h"
+#include "performance/IPerformanceManager.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,10 +3,21 @@
 #include "VST3/ModuleEntry.h"
 #include "VST3/Vst2Wrapper.h"
 
+#include <dlfcn.h>
 #include <pluginterfaces/base/fplatform.h>
 
 namespace
 {
+// The MIDI ports come from ALSA (JUCE's MidiOutput): libasound fills a global configuration
+// cache at the first device list (tens of kilobytes in over a thousand allocations) and frees it
+// only when asked, which JUCE never does. Unloaded with this module, it would lose that memory at
+// every load of a host's scan or reload: keep libasound loaded for the life of the process
+// instead, its cache reused by the next load.
+[[gnu::constructor]] void KeepAlsaResident()
+{
+    dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 /** Destroyed when the module is unloaded: its process-wide objects go with it. */
 struct ModuleTeardown
 {

@@ -6,7 +6,7 @@
 #include "KestavoProcessor/PlugInsMixer.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Midi/MidiTakeoverMemory.h"
-#include "debug/IPerformanceManager.h"
+#include "performance/IPerformanceManager.h"
 
 #include <algorithm>
 #include <pluginterfaces/vst/ivstprocesscontext.h>

@@ -4,9 +4,9 @@
 #include "TempFolder.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/JuceGuiUsers.h"
-#include "debug/IPerformanceManager.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/ALookAndFeel.h"
+#include "performance/IPerformanceManager.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

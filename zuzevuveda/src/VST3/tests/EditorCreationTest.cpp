@@ -13,8 +13,8 @@
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/NKSHostNotifier.h"
-#include "debug/IPerformanceManager.h"
 #include "lookandfeel/BaseLookAndFeel.h"
+#include "performance/IPerformanceManager.h"
 
 #include <chrono>
 #include <filesystem>

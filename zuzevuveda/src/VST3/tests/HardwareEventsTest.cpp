@@ -10,6 +10,7 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingNksHost.h"
 #include "RecordingOutputMidiManager.h"
+#include "SwapIntervalProbe.h"
 #include "TempFolder.h"
 #include "VST3/IStandaloneHostListener.h"
 #include "VST3/InternalParamNames.h"
@@ -341,6 +342,19 @@ protected:
         return reached;
     }
 
+    /**
+     * Waits until the context's render thread, which sets its swap interval, reads `interval`
+     * there; the last interval read, or -1, in `last`.
+     */
+    bool WaitForSwapInterval(juce::OpenGLContext& context, int interval, int& last)
+    {
+        Kestavo::TestSupport::SwapIntervalProbe probe(context);
+        const bool reached =
+            WaitOnMessageThread([&probe, interval] { return probe.Reads(interval); });
+        last = probe.Last();
+        return reached;
+    }
+
     /** Waits until the JUCE timers due within `ms` have run. */
     void LetTimersRun(int ms)
     {
@@ -552,8 +566,9 @@ TEST_F(HardwareEventsTest, FrameLimitAndAntiAliasingReachTheEditorsOpenGLContext
     Set("FrameLimiter", Item(3, 5), ChangeSource::kController);
     Set("FrameLimiter", Item(4, 5), ChangeSource::kHost);
     EXPECT_EQ(root->GetFrameLimit(), 3);
-    EXPECT_TRUE(WaitOnMessageThread([context] { return context->getSwapInterval() == 3; }))
-        << "the context's swap interval is " << context->getSwapInterval();
+    int interval = -1;
+    EXPECT_TRUE(WaitForSwapInterval(*context, 3, interval))
+        << "the context's swap interval is " << interval;
 
     // From the host, anti-aliasing changes nothing; from the controller the context is attached
     // again with multisampling, and keeps the frame limit.
@@ -565,7 +580,8 @@ TEST_F(HardwareEventsTest, FrameLimitAndAntiAliasingReachTheEditorsOpenGLContext
     EXPECT_EQ(root->GetPixelFormat().multisamplingLevel, JucedViewComp::kMultisamplingLevel);
     EXPECT_EQ(root->GetOpenGLContext(), context);
     EXPECT_TRUE(context->isAttached());
-    EXPECT_TRUE(WaitOnMessageThread([context] { return context->getSwapInterval() == 3; }));
+    EXPECT_TRUE(WaitForSwapInterval(*context, 3, interval))
+        << "the context's swap interval is " << interval;
     // Released on the desktop, the view leaves it as a host's removed would, context first.
 }
 

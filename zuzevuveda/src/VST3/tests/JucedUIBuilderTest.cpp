@@ -79,6 +79,7 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
+#include "Tutorials/TutoZoneSelection.h"
 #include "UserPresets/views/NewPlaylistButton.h"
 #include "UserPresets/views/PlaylistComponent.h"
 #include "UserPresets/views/PlaylistLiveComponent.h"
@@ -934,6 +935,10 @@ const CataloguedTag kCataloguedTags[] = {
     {"tuto_focus_component", R"(<tuto_focus_component title="T" x="0" y="0" w="300" h="100"
          focus-color="#FFFFFF00"/>)",
      typeid(JuceKestavoLib::TutoFocusComponent), false},
+    // The tutorial editor's zone selection over no viewport, with a text style for its ids.
+    {"tuto_zones_selection", R"(<tuto_zones_selection title="T" x="0" y="0" w="300" h="100"
+         viewport="" font="<Sans-Serif>" fontsize="12"/>)",
+     typeid(JuceKestavoLib::TutoZoneSelection), false},
     // The tutorial list with a style child (not built as a widget); inert without a "Tutorial".
     {"tuto-list", R"(<tuto-list title="T" x="0" y="0" w="300" h="100">
          <body font="<Sans-Serif>" fontsize="18" text-color="#FFFFFFFF" text-y="4" text-x="8"/>

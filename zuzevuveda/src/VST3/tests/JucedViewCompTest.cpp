@@ -1,5 +1,6 @@
 #include "EditorRootTestSupport.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,17 @@ namespace
 class JucedViewCompTest : public EditorRootFixture
 {
 protected:
+    /** The height a root without a view may take on its display: the display's room below
+        its top, at least the design minimum at render scale 1. */
+    static int32_t RoomOnDisplay(JucedViewComp& root)
+    {
+        const juce::Displays::Display* display =
+            JucedViewComp::FindDisplayContaining(root.getScreenPosition());
+        EXPECT_NE(display, nullptr) << "the root stands on no display";
+        const int32_t room = display != nullptr ? display->userArea.getHeight() - root.getY() : 0;
+        return std::max(JucedViewComp::kMinimumDesignHeight, room);
+    }
+
     // A builder of slot 0 that tells whether the host is an NKS host.
     JucedUIBuilder& Builder(JucedViewComp& root, bool nks)
     {
@@ -44,10 +56,13 @@ TEST_F(JucedViewCompTest, OptimizeSizeFitsTheRootToItsDisplay)
 {
     JucedViewComp& root = Root(1000, 2000);
     ASSERT_EQ(root.GetRequestedHeight(), 2000);
-    // On the 1024 px test screen the design minimum at render scale 1 beats the room.
-    EXPECT_EQ(root.GetAvailableHeightOnScreen(), JucedViewComp::kMinimumDesignHeight);
+    // The room the display leaves below the root, at least the design minimum at render scale
+    // 1 (on the suite's 1024 px screens the minimum beats the room).
+    const int32_t room = RoomOnDisplay(root);
+    ASSERT_LT(room, 2000) << "the test needs a display less than 2000 px high";
+    EXPECT_EQ(root.GetAvailableHeightOnScreen(), room);
     CallSlot(root, "OptimizeSize");
-    EXPECT_EQ(root.getHeight(), 1150);
+    EXPECT_EQ(root.getHeight(), room);
     EXPECT_FALSE(root.HasOptimizeRequest());
 
     // Where no display holds the root there is no limit.
@@ -60,12 +75,14 @@ TEST_F(JucedViewCompTest, OptimizeSizeFitsTheRootToItsDisplay)
 TEST_F(JucedViewCompTest, CanOptimizeSizeIsRaisedOnlyOnChanges)
 {
     JucedViewComp& root = Root(1000, 2000);
+    const int32_t room = RoomOnDisplay(root);
+    ASSERT_LT(room, 2000) << "the test needs a display less than 2000 px high";
     std::vector<int> answers;
     SignalOf<void(int)>(root, "CanOptimizeSize").connect([&](int v) { answers.push_back(v); });
-    root.setSize(1000, 900);
+    root.setSize(1000, room - 250);
     root.UpdateSize();
     root.UpdateSize();
-    root.setSize(1000, 1150);
+    root.setSize(1000, room);
     root.UpdateSize();
     root.UpdateSize();
     EXPECT_EQ(answers, (std::vector<int>{1, 0}));

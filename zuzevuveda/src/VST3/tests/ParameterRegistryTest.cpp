@@ -2,6 +2,7 @@
 #include "VST3/InternalParamNames.h"
 
 #include <stdexcept>
+#include <thread>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -33,6 +34,32 @@ TEST_F(ParameterRegistryTest, EveryHostParameterIsReachedByItsIndex)
         MakeInternalParamId(0, static_cast<uint32_t>(set.GetInternalParamCount() - 1));
     EXPECT_NE(mController->FindInternalParamRecord(lastInternal), nullptr);
     EXPECT_EQ(mController->FindInternalParamRecord(lastInternal + 1), nullptr);
+}
+
+TEST_F(ParameterRegistryTest, TwoThreadsLookTheHostParametersUpAtOnce)
+{
+    // As the preset loader's thread does while the editor paints on the message thread: a look-up
+    // changes nothing of the parameter it finds (ThreadSanitizer sees any write).
+    const uint32_t count = static_cast<uint32_t>(mController->getParameterCount());
+    ASSERT_GT(count, 0u);
+    const auto lookUps = [this, count]
+    {
+        uint32_t found = 0;
+        for (int round = 0; round < 20; ++round)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                found += mController->FindParamOrNull(i) != nullptr ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    uint32_t foundThere = 0;
+    std::thread loader([&] { foundThere = lookUps(); });
+    const uint32_t foundHere = lookUps();
+    loader.join();
+    EXPECT_EQ(foundHere, 20 * count);
+    EXPECT_EQ(foundThere, 20 * count);
 }
 
 TEST_F(ParameterRegistryTest, UnknownIdsResolveToNothing)

@@ -4,6 +4,7 @@
 #include "VST3/PresetManager.h"
 
 #include "ControllerFixture.h"
+#include "Macros/ParamMappingMgr.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -287,6 +288,27 @@ TEST_F(PresetManagerTest, AStateHoldingAForbiddenInstrumentIsRefusedUnapplied)
     EXPECT_TRUE(mCapture.Contains("state", LogLevel::Error, "forbidden instrument: Veltrane"));
     EXPECT_EQ(Values(), before);
     EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Quiet");
+}
+
+TEST_F(PresetManagerTest, APresetLoadedIntoThePluginAnswersWhetherItsMacrosWereRepaired)
+{
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    ASSERT_NE(mapping, nullptr);
+    mapping->SetEditedMacroIndex(0);
+    mapping->AssignToMacro(Id("VcfCutoff"));
+    PresetData sound = Manager().GetControllerState();
+    ASSERT_EQ(sound.parameters.count("Macro1_MaxValue1"), 1u);
+    ASSERT_EQ(sound.stringParameters.count("Macro1_Mapped1"), 1u);
+    sound.parameters["Violin"] = 0.125f;
+    EXPECT_TRUE(Manager().ApplyControllerState(sound, 0));
+    EXPECT_FALSE(Manager().HasRepairedMacros()) << "a sound preset";
+    const PresetData state = Manager().GetControllerState();
+    EXPECT_FLOAT_EQ(state.parameters.at("Violin"), 0.125f) << "loaded as a host state is";
+    EXPECT_EQ(state.id, Manager().GetCurrentPreset()->id);
+
+    // Another slot than the first is not the tools' road: the plug-in answers no.
+    EXPECT_FALSE(Manager().ApplyControllerState(sound, 1));
+    EXPECT_FALSE(Manager().HasRepairedMacros());
 }
 
 TEST_F(PresetManagerTest, HostPresetsAreCheckedPartByPart)

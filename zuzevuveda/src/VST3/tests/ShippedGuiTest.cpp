@@ -11,6 +11,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "GUI/MacroContentPanel.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "TestPictures.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "actions/AccessibilityLayer.h"
@@ -463,14 +464,14 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
                                                 "Settings Layer", "Macros Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
-    ASSERT_GE(order.size(), 16u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 16),
+    ASSERT_GE(order.size(), 17u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 17),
               (std::vector<std::string>{
                   "Toolbar_Preset_Preset", "Toolbar_Preset_Lib", "Undo", "Redo", "ShowHistory",
-                  "UndoHistoryList", "Toolbar_Preset_Favorite", "Toolbar_Preset_Previous",
-                  "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy", "MacrosButton",
-                  "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
-                  "Knob_MasterVol", "SettingsButton"}));
+                  "UndoHistoryList", "Toolbar_Preset_Actions", "Toolbar_Preset_Favorite",
+                  "Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy",
+                  "MacrosButton", "Momentary_VST3_CtrlAllNotesOff",
+                  "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol", "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
@@ -800,8 +801,8 @@ TEST_F(ShippedGuiTest, TheTextInputPopupOpensWithItsTitleAndItsEntry)
 
     SmartComponent& root = *builder.GetRootComponent();
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
-    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                         .getSiblingFile("shipped_text_input_popup.png");
+    juce::File out =
+        juce::File(Kestavo::TestSupport::TestPicture("shipped_text_input_popup.png").string());
     out.deleteFile();
     juce::FileOutputStream stream(out);
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
@@ -1027,8 +1028,8 @@ TEST_F(ShippedGuiTest, TheTopBarsMacrosButtonOpensTheEditedMacrosDestinations)
 
     SmartComponent& picture = *builder.GetRootComponent();
     const juce::Image image = picture.createComponentSnapshot(picture.getLocalBounds());
-    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                         .getSiblingFile("shipped_macro_popup.png");
+    juce::File out =
+        juce::File(Kestavo::TestSupport::TestPicture("shipped_macro_popup.png").string());
     out.deleteFile();
     juce::FileOutputStream stream(out);
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));

@@ -13,12 +13,14 @@
 #include "Resources.h"
 #include "SignalRecorder.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
 #include "ToolRun.h"
 #include "TourOffered.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "dialogs/MessagePopup.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/ButtonControlled.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/Button.h"
@@ -338,8 +340,8 @@ TEST_F(ShippedToolbarTest, SaveOnTheFactoryDefaultOpensTheSavePopupOverTheEditor
     EXPECT_TRUE(mRoot->getLocalBounds().contains(
         mRoot->getLocalArea(popup->getParentComponent(), popup->getBounds())));
     const juce::Image shot = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
-    const juce::File out(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                             .getChildFile("shipped_save_popup.png"));
+    const juce::File out(
+        juce::File(Kestavo::TestSupport::TestPicture("shipped_save_popup.png").string()));
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(shot, stream);
@@ -483,8 +485,10 @@ TEST_F(ShippedToolbarTest, ABundleThatNamesTheFactoryBankIsImportedIntoTheUserBa
 
     // Import... from the settings menu, the dialog answering the bundle.
     mToolbar->SetFileChooserRunner(
-        [&](const JuceKestavoLib::DeclarativeUI::FileChooserRequest&)
-        { return juce::Array<juce::File>{juce::File(juce::String::fromUTF8(bundle.c_str()))}; });
+        [&](const JuceKestavoLib::DeclarativeUI::FileChooserRequest&) {
+            return juce::Array<juce::File>{
+                juce::File(JuceKestavoLib::ToJuceString(bundle.string()))};
+        });
     mToolbar->mMenuChooser = [](const juce::PopupMenu& menu)
     {
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)

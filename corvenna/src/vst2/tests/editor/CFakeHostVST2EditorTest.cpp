@@ -15,14 +15,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-// JUCE 7.0.5 never frees the visual its OpenGL context asks Xlib for (juce_OpenGL_linux_X11.h).
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:XGetVisualInfo\n";
-}
-#endif
-
 namespace Kestavo::Corvenna
 {
 namespace

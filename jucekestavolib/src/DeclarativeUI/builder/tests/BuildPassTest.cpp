@@ -1,8 +1,8 @@
 #include "BuilderTestSupport.h"
 #include "DeclarativeUI/buildercore/UsedComponentsFile.h"
 #include "Vocabulary/ProductTable.h"
-#include "debug/PerformanceManagerImpl.h"
 #include "lookandfeel/ALookAndFeel.h"
+#include "performance/PerformanceManagerImpl.h"
 
 namespace Kestavo::BuilderTest
 {

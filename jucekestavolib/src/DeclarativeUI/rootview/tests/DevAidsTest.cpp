@@ -34,6 +34,16 @@ protected:
         return mBuilder.Find("A")->GetListeners().count(listener) == 0 &&
                mBuilder.Find("B")->GetListeners().count(listener) == 0;
     }
+
+    bool InDebugMode()
+    {
+        return mBuilder.Find("A")->IsDebugMode() && mBuilder.Find("B")->IsDebugMode();
+    }
+
+    bool OutOfDebugMode()
+    {
+        return !mBuilder.Find("A")->IsDebugMode() && !mBuilder.Find("B")->IsDebugMode();
+    }
 };
 
 class TutoListener : public JuceKestavoLib::DeclarativeUI::ITutoEditorListener
@@ -83,15 +93,30 @@ TEST_F(DevAidsTest, TheDebugWindowOpensOnceAndListensToEveryComponent)
     EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(100, 100, 500, 680));
     EXPECT_TRUE(window->isOnDesktop());
     EXPECT_TRUE(window->IsAdvanced());
-    EXPECT_EQ(window->GetListener().GetBaseView(), &view);
+    EXPECT_EQ(window->GetListener().GetRebuildTarget(), &view);
     EXPECT_TRUE(ListensToAll(&window->GetListener()));
+    EXPECT_EQ(window->GetTool(), nullptr) << "no maker: the window opens empty";
+    EXPECT_TRUE(InDebugMode());
 
     // The close button removes the listener and the window.
-    DebugWindow::Listener* listener = &window->GetListener();
+    ISmartComponentListener* listener = &window->GetListener();
     window->closeButtonPressed();
     EXPECT_EQ(mBuilder.GetDebugWindow(), nullptr);
     EXPECT_EQ(mBuilder.GetDebugListener(), nullptr);
     EXPECT_TRUE(ListensToNone(listener));
+    EXPECT_TRUE(OutOfDebugMode());
+}
+
+TEST_F(DevAidsTest, TheDebugListenerFollowsTheBuildersViewAndForgetsOneThatGoes)
+{
+    Build();
+    TestView& view = OpenView(false);
+    DebugWindow::Listener listener;
+    mBuilder.SetDebugListener(&listener);
+    EXPECT_EQ(listener.GetRebuildTarget(), &view);
+    mView.reset();
+    EXPECT_EQ(listener.GetRebuildTarget(), nullptr) << "the view's end clears it";
+    mBuilder.SetDebugListener(nullptr);
 }
 
 TEST_F(DevAidsTest, ListenersMoveBetweenTheComponents)
@@ -101,13 +126,16 @@ TEST_F(DevAidsTest, ListenersMoveBetweenTheComponents)
     DebugWindow::Listener second;
     mBuilder.SetDebugListener(&first);
     EXPECT_TRUE(ListensToAll(&first));
+    EXPECT_TRUE(InDebugMode());
     mBuilder.SetDebugListener(&first);
     EXPECT_TRUE(ListensToAll(&first)) << "the same listener twice changes nothing";
     mBuilder.SetDebugListener(&second);
     EXPECT_TRUE(ListensToNone(&first));
     EXPECT_TRUE(ListensToAll(&second));
+    EXPECT_TRUE(InDebugMode());
     mBuilder.SetDebugListener(nullptr);
     EXPECT_TRUE(ListensToNone(&second)) << "none removes it everywhere";
+    EXPECT_TRUE(OutOfDebugMode());
 
     TutoListener tuto;
     mBuilder.SetTutoEditorListener(&tuto);

@@ -10,8 +10,8 @@
 #include "TempFolder.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
-#include "debug/GLFrameStatisticsReceiver.h"
 #include "dialogs/MessagePopup.h"
+#include "performance/GLFrameStatisticsReceiver.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <atomic>
@@ -130,7 +130,13 @@ public:
         const int x = mX.load();
         const int y = mWindowHeight.load() - 1 - mY.load();
         GLubyte rgba[4] = {0, 0, 0, 0};
+        // A frame that repaints the components ends with their image's frame buffer bound: the
+        // frame's own pixels are the window's.
+        GLint bound = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
         mPixel = (uint32_t{rgba[3]} << 24) | (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) |
                  uint32_t{rgba[2]};
     }
@@ -141,6 +147,18 @@ public:
     std::atomic<int> mY{0};
     std::atomic<int> mWindowHeight{0};
     std::atomic<uint32_t> mPixel{0};
+};
+
+/**
+ * Closes the view, and so its context, when it goes: declared after a frame receiver of the test's
+ * own, it keeps the receiver alive for the frames the closing context still delivers, however the
+ * test ends.
+ */
+struct ViewClosedFirst
+{
+    std::unique_ptr<TestView>& mView;
+
+    ~ViewClosedFirst() { mView.reset(); }
 };
 
 /**

@@ -1,5 +1,7 @@
 #include "LogCapture.h"
 #include "RootViewTestSupport.h"
+#include "SwapIntervalProbe.h"
+#include "TestXDisplay.h"
 #include "graphics/GLRenderContext.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,7 @@ TEST(ViewCompVersion, TheMajorVersionIsTheLeadingInteger)
 TEST_F(RootViewFixture, AGLChildShowsInTheRootsOwnFrames)
 {
     FrameProbe probe;
+    const ViewClosedFirst closedFirst{mView};
     mRoot.SetFrameStatisticsReceiver(&probe);
     auto* child = new RedGLChild();
     child->setBounds(50, 40, 40, 30);
@@ -165,30 +168,63 @@ TEST_F(RootViewFixture, TheFrameLimitIsTheContextsSwapIntervalAndOutlivesAnother
     mRoot.AttachToGLContext();
     juce::OpenGLContext* context = mRoot.GetOpenGLContext();
     ASSERT_NE(context, nullptr);
+    // The render thread sets the interval; it is read there too.
+    int last = -1;
     const auto swapIntervalIs = [&](int frames)
     {
-        return DispatchUntil(
+        TestSupport::SwapIntervalProbe probe(*context);
+        const bool reached = DispatchUntil(
             [&]
             {
                 mRoot.repaint();
-                return context->getSwapInterval() == frames;
+                return probe.Reads(frames);
             });
+        last = probe.Last();
+        return reached;
     };
-    EXPECT_TRUE(swapIntervalIs(2)) << context->getSwapInterval();
+    EXPECT_TRUE(swapIntervalIs(2)) << last;
     // An attached context takes it on its render thread.
     mRoot.SetFrameLimit(3);
-    EXPECT_TRUE(swapIntervalIs(3)) << context->getSwapInterval();
+    EXPECT_TRUE(swapIntervalIs(3)) << last;
     // Attached again for multisampling, it is taken again.
     mRoot.SetMultisampling(true);
     mRoot.UpdatePixelFormat();
-    EXPECT_TRUE(swapIntervalIs(3)) << context->getSwapInterval();
+    EXPECT_TRUE(swapIntervalIs(3)) << last;
     EXPECT_EQ(mRoot.GetFrameLimit(), 3);
+}
+
+TEST_F(RootViewFixture, TheServersAnswerToASwapIntervalIsReadOnTheRenderThread)
+{
+    // Mesa's software renderer passes the interval to the X server, which refuses it. The refusal
+    // is read where the interval is set: a message thread (this one) that read it would wait in
+    // Xlib for the render thread's hold on the display, while the render thread swaps and waits
+    // for it.
+    OpenView(true);
+    mRoot.SetVersionQuery([] { return "4.5"; });
+    mRoot.AttachToGLContext();
+    juce::OpenGLContext* context = mRoot.GetOpenGLContext();
+    ASSERT_NE(context, nullptr);
+    const int before = TestSupport::ReportedXErrorsOnThisThread();
+    for (const int frames : {2, 3, 2, 4})
+    {
+        mRoot.SetFrameLimit(frames);
+        TestSupport::SwapIntervalProbe probe(*context);
+        ASSERT_TRUE(DispatchUntil(
+            [&]
+            {
+                mRoot.repaint();
+                return probe.Reads(frames);
+            }))
+            << frames << ": " << probe.Last();
+    }
+    EXPECT_EQ(TestSupport::ReportedXErrorsOnThisThread(), before);
 }
 
 TEST_F(RootViewFixture, SuspendedOrHiddenHostFramesDrawNothing)
 {
     // Called directly: each of these returns before touching OpenGL.
     FrameProbe probe;
+    const ViewClosedFirst closedFirst{mView};
     mRoot.SetFrameStatisticsReceiver(&probe);
     TestView& view = OpenView(false);
 
@@ -358,6 +394,7 @@ TEST_P(FrozenRootTest, AFrozenRootShowsItsSnapshotThenItsLivePicture)
     body->AttachToGLContext();
     glChild->AttachToGLContext();
     FrameProbe probe;
+    const ViewClosedFirst closedFirst{mView};
     mRoot.SetFrameStatisticsReceiver(&probe);
     probe.mX = onGLChild.x;
     probe.mY = onGLChild.y;

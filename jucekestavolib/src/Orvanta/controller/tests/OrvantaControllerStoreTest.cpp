@@ -160,6 +160,25 @@ TEST_F(OrvantaStoreTest, OpeningRemembersThePresetToReturnTo)
     }
 }
 
+TEST_F(OrvantaStoreTest, APresetTheBrowserDoesNotListYetIsKeptAsACopyToReturnTo)
+{
+    // At start-up the catalogue may still be filling: the browser's results do not list the
+    // loaded preset yet, and its model knows no file of it.
+    OrvantaController& store = *mController;
+    store.mModel.mCurrentPresetPath.clear();
+    store.SetStoreOpen(true);
+    EXPECT_TRUE(store.mReturnPresetIsTemporary);
+    EXPECT_EQ(store.mReturnPresetPath, mManager.mTempCopy + ".0");
+    const std::string copy = store.mReturnPresetPath;
+    ASSERT_TRUE(fs::exists(copy));
+    // A preview tried meanwhile: closing brings the loaded preset back, and the copy goes.
+    mManager.mCurrent.id.pack = "Alpha";
+    store.SetStoreOpen(false);
+    ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil([&store]() { return !store.mStoreOpen; }));
+    EXPECT_EQ(mManager.mLoads, Calls{copy + "|2"});
+    EXPECT_FALSE(fs::exists(copy));
+}
+
 TEST_F(OrvantaStoreTest, ClosingReturnsToTheRememberedPreset)
 {
     OrvantaController& store = *mController;

@@ -167,6 +167,25 @@ TEST_F(StorePackDownloadTest, WholePackArrivesByteForByteWithPlainModes)
     EXPECT_FLOAT_EQ(mFractions.back(), 1.0f);
 }
 
+TEST_F(StorePackDownloadTest, TheProgressRisesAndReportsTheWholeBodyOnce)
+{
+    // A small archive comes in one piece, at once a report's time and the body's end; a large
+    // one in many.
+    for (const char* archive : {"presets.zip", "whole.zip"})
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mFractions.clear();
+        }
+        ASSERT_TRUE(Run(Ref(archive), kPack, "presets")) << archive << "\n" << mLastLog;
+        std::lock_guard lock(mMutex);
+        ASSERT_FALSE(mFractions.empty()) << archive;
+        for (std::size_t i = 1; i < mFractions.size(); ++i)
+            EXPECT_LT(mFractions[i - 1], mFractions[i]) << archive << " at " << i;
+        EXPECT_FLOAT_EQ(mFractions.back(), 1.0f) << archive;
+    }
+}
+
 TEST_F(StorePackDownloadTest, AnArchiveWithAZip64EndRecordIsRead)
 {
     ASSERT_TRUE(Run(Ref("zip64.zip"), kPack, "presets")) << mLastLog;

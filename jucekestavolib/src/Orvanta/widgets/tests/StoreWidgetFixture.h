@@ -9,6 +9,7 @@
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "dialogs/DialogWidgets.h"
@@ -88,7 +89,7 @@ inline void Click(juce::Component& component)
           static_cast<float>(component.getHeight()) / 2.0f);
 }
 
-/** The component painted on black, written as a PNG of that name into the working folder. */
+/** The component painted on black, written as a PNG of that name into the test's picture folder. */
 inline juce::Image Snapshot(juce::Component& component, const std::string& file)
 {
     juce::Image image(juce::Image::ARGB, std::max(1, component.getWidth()),
@@ -98,7 +99,7 @@ inline juce::Image Snapshot(juce::Component& component, const std::string& file)
         g.fillAll(juce::Colours::black);
         component.paintEntireComponent(g, true);
     }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
+    juce::File out(juce::File(Kestavo::TestSupport::TestPicture(file).string()));
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(image, stream);

@@ -1,6 +1,7 @@
 #include "BuildPath.h"
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/mouseentergroup/MouseEnterGroup.h"
+#include "EditorShot.h"
 #include "FiltersTestSupport.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/filters/EditableButton.h"
@@ -25,7 +26,7 @@
 
 // The browser's filter widgets built from inline GUI XML through the UI builder with the
 // library's registration, in a window on the test script's Xvfb; real JUCE timers run with the
-// message loop. Snapshots go to the test's binary folder as PNG files to look at.
+// message loop. Snapshots go to the test's picture folder as PNG files (TestPictures.h).
 
 using namespace Kestavo;
 using Kestavo::JuceKestavoLib::Button;
@@ -171,8 +172,13 @@ protected:
     }
 
     /** The root in a window on the display, so focus and the mouse reach it. */
+    /** The root in a window of the display, with the display's pointer parked off it: the
+        pointer stays where the test before on this display left it, and its crossings would
+        change the hover the tests give through the window's peer. */
     juce::ComponentPeer& Show()
     {
+        const Veltrane::Render::EditorShot shot;
+        EXPECT_TRUE(shot.IsOpen() && shot.ParkPointer({0, 0, 400, 300}));
         mWindow = std::make_unique<juce::Component>("Window");
         mWindow->setBounds(0, 0, 400, 300);
         mWindow->addAndMakeVisible(mRoot);
@@ -262,8 +268,7 @@ TEST_F(BrowserFiltersTest, MouseGroupIgnoresAnEnterUndoneBeforeTheUpdateAndAGrou
     EXPECT_EQ(group->mExits, 0);
 
     MoveTo(peer, 60, 60);
-    Dispatch(80);
-    ASSERT_EQ(group->mEnters, 1);
+    ASSERT_TRUE(DispatchUntil([&] { return group->mEnters == 1; }, 5000));
     MoveTo(peer, 10, 10);
     group.reset(); // its update is pending
     Dispatch(80);
@@ -570,15 +575,14 @@ TEST_F(BrowserFiltersTest, TheMouseOverTheButtonAndItsDeleteButtonIsOneHover)
     MoveTo(peer, 300, 200);
     Dispatch(40);
     MoveTo(peer, 30, 30); // onto the button
-    Dispatch(60);
-    ASSERT_TRUE(button.IsReportedInside());
+    // The group reports its hover from an update through the message loop.
+    ASSERT_TRUE(DispatchUntil([&] { return button.IsReportedInside(); }, 5000));
     MoveTo(peer, 185, 30); // across onto the delete button: still the group
     Dispatch(60);
     EXPECT_TRUE(button.IsReportedInside());
     button.SetBackgroundColour(juce::Colours::red);
     MoveTo(peer, 300, 200); // out from the delete button
-    Dispatch(60);
-    EXPECT_FALSE(button.IsReportedInside());
+    EXPECT_TRUE(DispatchUntil([&] { return !button.IsReportedInside(); }, 5000));
     EXPECT_EQ(button.GetBackground().GetColour().getARGB(),
               button.GetBackgroundInactive().getARGB());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPictures.h"
+
 #include <algorithm>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
@@ -8,7 +10,7 @@ namespace Kestavo::FiltersTest
 {
 /**
  * Paints the component in software over a background and writes the picture as a PNG file of the
- * test's working folder (the binary folder under CTest), to look at.
+ * test's picture folder (TestPictures.h), to look at.
  * @return the picture
  */
 inline juce::Image Snapshot(juce::Component& component, const std::string& file,
@@ -21,7 +23,7 @@ inline juce::Image Snapshot(juce::Component& component, const std::string& file,
         g.fillAll(background);
         component.paintEntireComponent(g, true);
     }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
+    juce::File out(Kestavo::TestSupport::TestPicture(file).string());
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(image, stream);

@@ -473,6 +473,52 @@ TEST_F(SmartFilledTest, TypesOpenTheirSubtypeFilterWhileSelectedAndTheKeysReachI
     EXPECT_EQ(Focused(), target->GetItem(0)->getName()) << "the first subtype of the first type";
 }
 
+TEST_F(SmartFilledTest, AChosenTypesSubtypeChipsKeepTheirBackgroundUntilBrowsingHighlightsOne)
+{
+    BuildAttached(R"(<smartfilledtypes title="Grid Types Filter" x="0" y="100" w="800" h="80"
+                         item-h="80" elem-by-row="3" display-title-out-of-element="1"
+                         not-matching="show" text-color="#FFFFFFFF" fontsize="16"
+                         item-bg-color="#FF303A50" item-active-color="#FF5070A0"
+                         item-hover-color="#FF5070A0" title-bounds="0,0,100,20"/>)");
+    auto& types = W<SmartFilledTypes>("Grid Types Filter");
+    const juce::Colour background(0xFF303A50u);
+    const auto subtypeChips = [&types]
+    {
+        std::vector<EditableButton*> chips;
+        if (SmartFilledComponent* subtypes = types.FindSubtypeFilter("Pad"))
+            for (int32_t i = 0; i < subtypes->GetShownCount(); ++i)
+                if (subtypes->GetItem(i)->isVisible())
+                    chips.push_back(subtypes->GetItem(i));
+        return chips;
+    };
+    // Bass, then Pad in its place (a click on a type replaces the single selection), then the
+    // lists refilled as a catalogue's check does when it ends.
+    mController->mTypesController.ToggleItem("Bass", false, true);
+    mController->mTypesController.ToggleItem("Pad", false, true);
+    mController->mSubtypesController.RefreshComponents();
+    types.LayoutChildren();
+    ASSERT_EQ(subtypeChips().size(), 2u);
+    for (EditableButton* chip : subtypeChips())
+    {
+        SCOPED_TRACE(chip->GetText());
+        EXPECT_EQ(chip->GetBackgroundInactive(), background) << "no browsing: its own background";
+        EXPECT_FLOAT_EQ(chip->GetTextPart().GetFontSize(), types.GetTextPart().GetFontSize())
+            << "the page's text size";
+    }
+    SmartFilledComponent& subtypes = *types.FindSubtypeFilter("Pad");
+    const juce::Image picture = Snapshot(subtypes, "smartfilled_subtypes_chosen.png");
+    const juce::Rectangle<int> first = subtypeChips()[0]->getBounds();
+    EXPECT_EQ(picture.getPixelAt(first.getX() + 4, first.getCentreY()).getARGB(),
+              background.getARGB());
+
+    // Browsing the subtypes (a hardware keyboard's encoder) highlights the one it reaches.
+    mController->mSubtypesController.SetHoveredIndex(1, 0);
+    EXPECT_EQ(subtypeChips()[1]->GetBackgroundInactive(), juce::Colour(0xFF5070A0u));
+    EXPECT_EQ(subtypeChips()[0]->GetBackgroundInactive(), background);
+    mController->mSubtypesController.SetHoveredIndex(-1, 0);
+    EXPECT_EQ(subtypeChips()[1]->GetBackgroundInactive(), background);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lifetimes.
 

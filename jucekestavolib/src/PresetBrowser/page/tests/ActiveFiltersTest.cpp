@@ -229,3 +229,62 @@ TEST_F(ActiveFiltersTest, TitlesTellTheActiveFilters)
     EXPECT_EQ(Bar().DescribeActiveFilters(), "Currently no active filters.");
 }
 } // namespace
+
+namespace
+{
+class ActiveFiltersRefillTest : public ActiveFiltersTest
+{
+protected:
+    /** The first chip painted over the page's background. */
+    juce::Image ChipPicture(const std::string& file)
+    {
+        JuceKestavoLib::EditableButton& chip = *Chips().GetItem(0);
+        const juce::Image strip = Paint(Chips(), file);
+        return strip.getClippedImage(chip.getBounds()).createCopy();
+    }
+
+    static int DifferentPixels(const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return a.getWidth() * a.getHeight() + 1;
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(ActiveFiltersRefillTest, AChipAfterARemovalDrawsItsCrossAndTextAsTheFirstDid)
+{
+    Build();
+    Show();
+    Activate(FilterEntry::kType, "Strings");
+    ASSERT_EQ(ShownChips(), std::vector<std::string>{"Strings"});
+    const juce::Image first = ChipPicture("active_filters_first.png");
+    JuceKestavoLib::EditableButton& chip = *Chips().GetItem(0);
+    ASSERT_NE(chip.GetDeleteButton(), nullptr);
+    EXPECT_TRUE(chip.GetDeleteButton()->isVisible());
+    const juce::Colour text = chip.GetTextColour();
+
+    // Removed by its click, another type chosen and removed, then the first again.
+    for (const char* type : {"Keys", "Strings"})
+    {
+        Click(*Chips().GetItem(0));
+        ASSERT_TRUE(ShownChips().empty());
+        Activate(FilterEntry::kType, type);
+        ASSERT_EQ(ShownChips(), std::vector<std::string>{type});
+        ASSERT_NE(chip.GetDeleteButton(), nullptr);
+        EXPECT_TRUE(chip.GetDeleteButton()->isVisible()) << type << ": its cross shows";
+        EXPECT_EQ(chip.GetTextColour(), text) << type;
+    }
+    EXPECT_EQ(DifferentPixels(ChipPicture("active_filters_again.png"), first), 0)
+        << "the chip looks as it did the first time";
+
+    // A second chip made after the removals has its cross too.
+    Activate(FilterEntry::kType, "Keys");
+    ASSERT_EQ(ShownChips().size(), 2u);
+    ASSERT_NE(Chips().GetItem(1)->GetDeleteButton(), nullptr);
+    EXPECT_TRUE(Chips().GetItem(1)->GetDeleteButton()->isVisible());
+}
+} // namespace

@@ -10,6 +10,7 @@
 #include "PresetBrowserFixture.h"
 #include "RecordingBrowserViews.h"
 #include "SignalRecorder.h"
+#include "TestPictures.h"
 #include "TestXDisplay.h"
 #include "widgets/containers/ContainerWidgets.h"
 
@@ -53,7 +54,7 @@ inline void Dispatch(int ms)
     DispatchUntil([] { return false; }, ms);
 }
 
-/** Paints the component over a dark background into a PNG of the working folder, to look at. */
+/** Paints the component over a dark background into a PNG of the test's picture folder. */
 inline juce::Image Paint(juce::Component& component, const std::string& file)
 {
     juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
@@ -63,7 +64,7 @@ inline juce::Image Paint(juce::Component& component, const std::string& file)
         g.fillAll(juce::Colour(0xff101010u));
         component.paintEntireComponent(g, true);
     }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
+    juce::File out(juce::File(Kestavo::TestSupport::TestPicture(file).string()));
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(image, stream);

@@ -8,6 +8,7 @@
 #include "Resources.h"
 #include "ScriptedFileChooser.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
 #include "Vocabulary/ProductTable.h"
 #include "dialogs/MessagePopup.h"
 #include "graphics/KestavoImageManager.h"
@@ -69,7 +70,7 @@ void WritePng(const fs::path& path, int width, int height)
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
 }
 
-/** The component painted in software, written as a PNG of the test's working folder. */
+/** The component painted in software, written as a PNG of the test's picture folder. */
 void Snapshot(juce::Component& component, const std::string& file)
 {
     juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
@@ -79,7 +80,7 @@ void Snapshot(juce::Component& component, const std::string& file)
         g.fillAll(juce::Colours::black);
         component.paintEntireComponent(g, true);
     }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
+    juce::File out(juce::File(Kestavo::TestSupport::TestPicture(file).string()));
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(image, stream);

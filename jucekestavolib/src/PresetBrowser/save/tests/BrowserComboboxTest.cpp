@@ -1,4 +1,5 @@
 #include "SaveTestSupport.h"
+#include "TestPictures.h"
 
 #include <gmock/gmock.h>
 
@@ -384,8 +385,7 @@ TEST_F(SaveFixture, TheRealTypeMenuShowsOnTheDisplayAndADismissalChangesNothing)
     Type().ShowMenu();
     EXPECT_TRUE(shown) << "the menu was on the screen";
     ASSERT_TRUE(picture.isValid());
-    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                         .getSiblingFile("type_menu.png");
+    juce::File out = juce::File(Kestavo::TestSupport::TestPicture("type_menu.png").string());
     out.deleteFile();
     juce::FileOutputStream stream(out);
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));

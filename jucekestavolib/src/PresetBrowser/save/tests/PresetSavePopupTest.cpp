@@ -5,6 +5,7 @@
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
 #include "SaveTestSupport.h"
+#include "TestPictures.h"
 #include "Vocabulary/ProductTable.h"
 #include "Vocabulary/TypeTaxonomy.h"
 
@@ -582,8 +583,7 @@ TEST_F(PresetSavePopupTest, ThePopupAndItsMenusPaintAsTheUserSeesThem)
     Open(id);
     mPage.Root().setSize(600, 330);
     const juce::Image picture = mPage.Root().createComponentSnapshot({0, 0, 600, 330});
-    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                         .getSiblingFile("save_popup.png");
+    juce::File out = juce::File(Kestavo::TestSupport::TestPicture("save_popup.png").string());
     out.deleteFile();
     juce::FileOutputStream stream(out);
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));

@@ -6,6 +6,7 @@
 #include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"
 #include "PresetBrowser/toolbar/SimpleBrowserToolbarPreset.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
 #include "Utf8Text.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/JuceText.h"
@@ -149,8 +150,7 @@ protected:
     void KeepShot(const std::string& file)
     {
         const juce::Image shot = mPage.Root().createComponentSnapshot({0, 300, 600, 130});
-        const juce::File out(
-            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(file));
+        const juce::File out(juce::File(Kestavo::TestSupport::TestPicture(file).string()));
         out.deleteFile();
         juce::FileOutputStream stream(out);
         juce::PNGImageFormat().writeImageToStream(shot, stream);
@@ -451,8 +451,8 @@ TEST_F(BrowserToolbarTest, LoadResultsShowTheirMessagesOnlyWhileShown)
     }
     mToolbar->ShowLoadResult(1);
     const juce::Image shot = mPage.Root().createComponentSnapshot(mPage.Root().getLocalBounds());
-    const juce::File out(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                             .getChildFile("browser_toolbar_load_error.png"));
+    const juce::File out(
+        juce::File(Kestavo::TestSupport::TestPicture("browser_toolbar_load_error.png").string()));
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(shot, stream);

@@ -6,6 +6,7 @@
 #include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"
 #include "ScriptedFileChooser.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <filesystem>
@@ -262,8 +263,7 @@ protected:
     {
         mPage.Root().setSize(600, 360);
         const juce::Image shot = mPage.Root().createComponentSnapshot({0, 0, 600, 360});
-        const juce::File out(
-            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(file));
+        const juce::File out(juce::File(Kestavo::TestSupport::TestPicture(file).string()));
         out.deleteFile();
         juce::FileOutputStream stream(out);
         juce::PNGImageFormat().writeImageToStream(shot, stream);

@@ -283,9 +283,10 @@ TEST_F(PlaylistsMenuTest, ExportsRunTheSaveDialog)
     EXPECT_EQ(request.filter, "*.kplst");
     EXPECT_TRUE(request.flags & juce::FileBrowserComponent::saveMode);
     EXPECT_TRUE(request.flags & juce::FileBrowserComponent::warnAboutOverwriting);
-    EXPECT_EQ(request.start.getFileName(), "Set");
+    EXPECT_EQ(request.start.getFileName(), "Set.kplst");
     EXPECT_EQ(request.start.getParentDirectory(),
-              juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
+              JuceKestavoLib::DeclarativeUI::ExistingStartFolder(juce::File()));
+    EXPECT_TRUE(request.start.getParentDirectory().isDirectory());
     EXPECT_FALSE(Message().isVisible()) << "a cancelled export leaves no popup";
 
     const juce::File folder = juce::File::createTempFile("export");
@@ -299,6 +300,15 @@ TEST_F(PlaylistsMenuTest, ExportsRunTheSaveDialog)
     ASSERT_TRUE(unzip.start(juce::StringArray{"unzip", "-tqq", archive.getFullPathName()}));
     EXPECT_TRUE(unzip.waitForProcessToFinish(10000));
     EXPECT_EQ(unzip.getExitCode(), 0u);
+
+    // The next export starts in that folder; a name typed without the extension gets it.
+    ASSERT_TRUE(archive.deleteFile());
+    mChooser.Answer({folder.getChildFile("Set")});
+    menu.ExportPlaylist(row);
+    ASSERT_EQ(mChooser.Requests().size(), 3u);
+    EXPECT_EQ(mChooser.Requests()[2].start, archive);
+    EXPECT_TRUE(archive.existsAsFile());
+    EXPECT_FALSE(folder.getChildFile("Set").exists());
 
     // A folder that does not exist: the error, no file.
     const juce::File missing = folder.getChildFile("missing").getChildFile("Set.kplst");

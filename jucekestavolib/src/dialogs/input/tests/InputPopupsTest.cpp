@@ -2,6 +2,7 @@
 #include "PresetBrowser/save/BrowserCombobox.h"
 #include "PresetBrowser/save/BrowserSaveWidgets.h"
 #include "PresetBrowserFixture.h"
+#include "TestPictures.h"
 #include "TestXDisplay.h"
 #include "dialogs/PopupsHelper.h"
 #include "dialogs/input/BrowserComboboxMessagePopup.h"
@@ -483,8 +484,7 @@ TEST_F(InputPopupsTest, ThePopupsPaintAsTheUserSeesThem)
     asked.SetText("My Bank");
     popup.OpenComponent();
     const juce::Image picture = mPage.Root().createComponentSnapshot({0, 0, 500, 300});
-    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                         .getSiblingFile("text_input_popup.png");
+    juce::File out = juce::File(Kestavo::TestSupport::TestPicture("text_input_popup.png").string());
     out.deleteFile();
     juce::FileOutputStream stream(out);
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));

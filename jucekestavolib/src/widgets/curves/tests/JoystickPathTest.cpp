@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "SignalRecorder.h"
 #include "TestParameterController.h"
+#include "TestPictures.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "widgets/curves/CurveWidgets.h"
@@ -293,8 +294,8 @@ protected:
             g.fillAll(juce::Colours::black);
             component.paintEntireComponent(g, false);
         }
-        juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getChildFile("veltrane-joystick-path-" + name + ".png");
+        juce::File file = juce::File(
+            Kestavo::TestSupport::TestPicture("veltrane-joystick-path-" + name + ".png").string());
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(image, out);

@@ -7,6 +7,7 @@
 #include "StandInUndoSystem.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
+#include "TestPictures.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "widgets/displays/DisplayWidgets.h"
@@ -352,8 +353,8 @@ protected:
             g.fillAll(juce::Colours::black);
             component.paintEntireComponent(g, false);
         }
-        juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getChildFile("veltrane-multisegment-" + name + ".png");
+        juce::File file = juce::File(
+            Kestavo::TestSupport::TestPicture("veltrane-multisegment-" + name + ".png").string());
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(image, out);

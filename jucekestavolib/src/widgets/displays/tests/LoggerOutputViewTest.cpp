@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "LogCapture.h"
+#include "TestPictures.h"
 #include "TestUiBuilder.h"
 #include "Utf8Text.h"
 #include "widgets/displays/DisplayWidgets.h"
@@ -141,8 +142,8 @@ TEST_F(LoggerOutputViewTest, TheLoggersLinesAppearColouredInThePaintedEditor)
     view.GetEditor().setColour(juce::CodeEditorComponent::backgroundColourId, juce::Colours::white);
     const juce::Image picture = mRoot.createComponentSnapshot(mRoot.getLocalBounds());
     // Kept for a look: the picture of the view as the editor paints it.
-    const juce::File shot = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                .getChildFile("veltrane-logger-output.png");
+    const juce::File shot =
+        juce::File(Kestavo::TestSupport::TestPicture("veltrane-logger-output.png").string());
     shot.deleteFile();
     {
         juce::FileOutputStream out(shot);

@@ -7,6 +7,7 @@
 
 #include "LogCapture.h"
 #include "TestParameterController.h"
+#include "TestPictures.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "math/InterpolateWithCurve.h"
@@ -229,8 +230,9 @@ protected:
             component.paintEntireComponent(g, false);
         }
         juce::File file =
-            juce::File::getSpecialLocation(juce::File::tempDirectory)
-                .getChildFile(std::string("veltrane-") + kFeatureTag + "-" + name + ".png");
+            juce::File(Kestavo::TestSupport::TestPicture(std::string("veltrane-") + kFeatureTag +
+                                                         "-" + name + ".png")
+                           .string());
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(image, out);

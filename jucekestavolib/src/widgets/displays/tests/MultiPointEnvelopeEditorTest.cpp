@@ -1,5 +1,6 @@
 #include "CException.h"
 #include "LogCapture.h"
+#include "TestPictures.h"
 #include "TestUiBuilder.h"
 #include "widgets/displays/IMultiPointEnvelopeEditor.h"
 
@@ -254,8 +255,8 @@ protected:
 
     static void SavePicture(const juce::Image& image, const std::string& name)
     {
-        juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getChildFile("veltrane-envelope-" + name + ".png");
+        juce::File file = juce::File(
+            Kestavo::TestSupport::TestPicture("veltrane-envelope-" + name + ".png").string());
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(image, out);

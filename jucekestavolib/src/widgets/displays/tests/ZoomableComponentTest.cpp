@@ -1,5 +1,6 @@
 #include "CException.h"
 #include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "TestPictures.h"
 #include "ZoomableTestSupport.h"
 #include "widgets/frame/buttons/Button.h"
 
@@ -273,7 +274,8 @@ TEST_F(ZoomableComponentTest, HeadersFollowTheScrollingAlongOneAxis)
     // The look: the header bands over the stripes, the stripes scrolled by 150.
     const juce::Image picture = mRoot.createComponentSnapshot({0, 0, 400, 300}, true, 1.0f);
     juce::PNGImageFormat png;
-    juce::File shot = juce::File(VELTRANE_BINARY_DIR).getChildFile("zoomable_headers.png");
+    juce::File shot =
+        juce::File(Kestavo::TestSupport::TestPicture("zoomable_headers.png").string());
     shot.deleteFile();
     juce::FileOutputStream out(shot);
     png.writeImageToStream(picture, out);

@@ -76,9 +76,14 @@ bool Button::IsReleasedOver(const juce::MouseEvent& event)
     return getLocalBounds().contains(pixel) && hitTest(pixel.x, pixel.y);
 }
 
+bool Button::IsDebugModeClick(const juce::MouseEvent& event) const
+{
+    return IsDebugMode() && event.mods.isAltDown();
+}
+
 bool Button::IsDeveloperClick(const juce::MouseEvent& event) const
 {
-    return (GetDebugFlags() & kDebugOutline) != 0 && event.mods.isAltDown();
+    return IsDebugModeClick(event) || (IsDebugSelected() && event.mods.isShiftDown());
 }
 
 void Button::SetToggleState(bool state)

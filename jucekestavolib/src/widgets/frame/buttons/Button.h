@@ -302,7 +302,11 @@ protected:
     /** Hovered, a touch, or released over the button. */
     bool IsReleasedOver(const juce::MouseEvent& event);
 
-    /** The developer tools' debug listener or selection takes the click. */
+    /** An Alt+click while the debug window watches the button: the window's selection. */
+    bool IsDebugModeClick(const juce::MouseEvent& event) const;
+
+    /** A click the debug window takes instead of the button: IsDebugModeClick, or a Shift+click
+        on the button the window selected (the mover's). */
     bool IsDeveloperClick(const juce::MouseEvent& event) const;
 
     /** The release handling of Button (state, then the smart component's); false when the button

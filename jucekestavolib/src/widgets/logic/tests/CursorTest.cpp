@@ -246,8 +246,21 @@ TEST_F(CursorTest, ModelValuesAreClampedAndAnUnchangedValueDoesNotRepaint)
     beneath.toBack();
     mRoot.addToDesktop(0);
     mRoot.setVisible(true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    mRoot.getPeer()->performAnyPendingRepaintsNow();
+    // The window's first paints come as the X server maps and exposes it, late on a loaded
+    // machine: they are waited for until a round passes without one, so that none counts as a
+    // repaint of the first value below.
+    for (int i = 0; i < 1000 && beneath.mPaints == 0; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        mRoot.getPeer()->performAnyPendingRepaintsNow();
+    }
+    for (int round = 0; round < 100 && beneath.mPaints > 0; ++round)
+    {
+        beneath.mPaints = 0;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(60);
+        mRoot.getPeer()->performAnyPendingRepaintsNow();
+    }
+    ASSERT_EQ(beneath.mPaints, 0) << "the window kept painting";
     for (const auto& [value, repaints] :
          {std::pair{0.0f, false}, std::pair{0.5f, true}, std::pair{0.5f, false},
           std::pair{7.0f, true}, std::pair{1.0f, false}})

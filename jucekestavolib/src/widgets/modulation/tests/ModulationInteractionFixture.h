@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorShot.h"
 #include "ModulationFixture.h"
 #include "TestXDisplay.h"
 
@@ -26,9 +27,16 @@ protected:
         }
     }
 
-    /** Puts the built root on the desktop, out of the way of the display's pointer. */
+    /**
+     * Puts the built root on the desktop, out of the way of the display's pointer: the pointer
+     * stays where the test before on this display left it, and over the root its crossings
+     * would hover widgets while a test waits for a preview's timer.
+     */
     void Show()
     {
+        const Veltrane::Render::EditorShot shot;
+        ASSERT_TRUE(shot.IsOpen() &&
+                    shot.ParkPointer({0, 0, mRoot->getWidth(), mRoot->getHeight()}));
         mRoot->setTopLeftPosition(0, 0);
         mRoot->addToDesktop(0);
         mRoot->setVisible(true);

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "LogCapture.h"
 #include "TestParameterController.h"
+#include "TestPictures.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "widgets/displays/MsegRegenDrawingFeature.h"
@@ -270,8 +271,8 @@ protected:
             g.fillAll(juce::Colours::black);
             component.paintEntireComponent(g, false);
         }
-        juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getChildFile("veltrane-loopable-" + name + ".png");
+        juce::File file = juce::File(
+            Kestavo::TestSupport::TestPicture("veltrane-loopable-" + name + ".png").string());
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(image, out);

@@ -238,6 +238,43 @@ TEST_F(SliderMouseTest, APressBeginsTheEditAndTheReleaseEndsIt)
     EXPECT_TRUE(found) << capture.Dump();
 }
 
+/** Counts the drags a slider passes to its listeners (the debug window's mover is one). */
+class DragCounter : public DeclarativeUI::ISmartComponentListener
+{
+public:
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+    {
+        ++mDrags;
+    }
+
+    int mDrags = 0;
+};
+
+TEST_F(SliderMouseTest, AShiftDragOfTheDebugSelectionGoesToItsListenersAndLeavesTheValue)
+{
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+    Main().mValue = 0.2f;
+    auto slider = Make(R"(<slider/>)");
+    DragCounter counter;
+    slider->AddListener(&counter);
+    slider->SetDebugSelected(true);
+    Drag(*slider, 150, {100, 25}, shift);
+    slider->mouseUp(SliderFixture::MouseAt(*slider, 10, 25, shift, {10, 150}));
+    EXPECT_FLOAT_EQ(Main().mValue, 0.2f);
+    EXPECT_TRUE(Calls().empty()) << "no edit gesture: " << ::testing::PrintToString(Calls());
+    EXPECT_EQ(counter.mDrags, 2);
+
+    // Without Shift, or not selected, the drag is the slider's own.
+    Drag(*slider, 150, {25});
+    slider->mouseUp(SliderFixture::MouseAt(*slider, 10, 25, {}, {10, 150}));
+    EXPECT_NEAR(Main().mValue, 0.7f, 1e-6f);
+    slider->SetDebugSelected(false);
+    Main().mValue = 0.2f;
+    Drag(*slider, 150, {25}, shift);
+    EXPECT_GT(Main().mValue, 0.2f);
+    slider->RemoveListener(&counter);
+}
+
 TEST_F(SliderMouseTest, InAnAssignmentModeDragsAndDoubleClicksChangeNothing)
 {
     Main().mValue = 0.2f;

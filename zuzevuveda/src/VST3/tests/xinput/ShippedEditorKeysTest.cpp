@@ -198,17 +198,17 @@ TEST_F(ShippedEditorKeysTest, TabWalksThePanelInOrderShiftTabWalksBackAltPFindsT
     ASSERT_EQ(Focused(), "Toolbar_Preset_Preset");
 
     // The top bar: the Browse button, the history button (Undo and Redo are passed over while
-    // there is nothing to undo or redo), the preset's heart and arrows, the A/B buttons, the
-    // macros button, the panic buttons.
+    // there is nothing to undo or redo), the preset's actions, heart and arrows, the A/B
+    // buttons, the macros button, the panic buttons.
     EXPECT_EQ(Tabs(10, true),
-              (Strings{"Toolbar_Preset_Lib", "ShowHistory", "Toolbar_Preset_Favorite",
-                       "Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy",
-                       "MacrosButton", "Momentary_VST3_CtrlAllNotesOff",
-                       "Momentary_VST3_CtrlAllSoundsOff"}));
-    EXPECT_EQ(Tabs(10, false),
-              (Strings{"Momentary_VST3_CtrlAllNotesOff", "MacrosButton", "AB_Copy", "AB_Toggle",
-                       "Toolbar_Preset_Next", "Toolbar_Preset_Previous", "Toolbar_Preset_Favorite",
-                       "ShowHistory", "Toolbar_Preset_Lib", "Toolbar_Preset_Preset"}));
+              (Strings{"Toolbar_Preset_Lib", "ShowHistory", "Toolbar_Preset_Actions",
+                       "Toolbar_Preset_Favorite", "Toolbar_Preset_Previous", "Toolbar_Preset_Next",
+                       "AB_Toggle", "AB_Copy", "MacrosButton", "Momentary_VST3_CtrlAllNotesOff"}));
+    EXPECT_EQ(
+        Tabs(10, false),
+        (Strings{"MacrosButton", "AB_Copy", "AB_Toggle", "Toolbar_Preset_Next",
+                 "Toolbar_Preset_Previous", "Toolbar_Preset_Favorite", "Toolbar_Preset_Actions",
+                 "ShowHistory", "Toolbar_Preset_Lib", "Toolbar_Preset_Preset"}));
 
     // Once round the panel: the rows in the declared order, the closed settings passed over.
     Strings order;

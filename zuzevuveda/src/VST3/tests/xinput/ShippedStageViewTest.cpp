@@ -224,9 +224,9 @@ protected:
         return std::string(stream->getData(), static_cast<size_t>(stream->getSize()));
     }
 
-    static IBStream* StreamOf(const std::string& bytes)
+    static Steinberg::IPtr<MemoryStream> StreamOf(const std::string& bytes)
     {
-        auto* stream = new MemoryStream();
+        auto stream = owned(new MemoryStream());
         stream->write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()),
                       nullptr);
         stream->seek(0, IBStream::kIBSeekSet, nullptr);
@@ -297,7 +297,7 @@ TEST_F(ShippedStageViewTest, TheHostsStateOpensTheStageViewAgainOnlyWhenItWasOpe
 
     JuceKestavoLib::PresetData closed;
     {
-        auto stream = owned(StreamOf(open));
+        auto stream = StreamOf(open);
         ASSERT_TRUE(StateStream::ReadHostState(*stream, closed));
     }
     closed.stringParameters[kStageViewKey] = "0";

@@ -411,29 +411,6 @@ TEST_F(TextBoxFixture, AHundredThousandCharacterTextIsShortenedToItsStart)
     EXPECT_EQ(shown, EditorText(box));
 }
 
-// Not a test: the figures of the shortening of long texts, against the character-by-character
-// rule. Run with --gtest_also_run_disabled_tests --gtest_filter='*Benchmark*'.
-TEST_F(TextBoxFixture, DISABLED_EllipsisBenchmark)
-{
-    TextBox& box = BuildBox(R"(text-ellipsize="1" text-fontsize="16")");
-    const juce::Font font = box.GetTextPart().GetFont();
-    const auto width = static_cast<float>(box.GetEditor().getWidth());
-    for (const size_t length : {2000u, 8000u, 100000u})
-    {
-        const std::string text = LongText(length);
-        const auto start = std::chrono::steady_clock::now();
-        box.SetText(text);
-        const auto boxDone = std::chrono::steady_clock::now();
-        const std::string reference = DroppedOneByOne(text, font, width);
-        const auto referenceDone = std::chrono::steady_clock::now();
-        const auto ms = [](auto duration)
-        { return std::chrono::duration<double, std::milli>(duration).count(); };
-        std::cout << length << " characters: the box " << ms(boxDone - start)
-                  << " ms, one character at a time " << ms(referenceDone - boxDone) << " ms, "
-                  << (EditorText(box) == reference ? "same text" : "DIFFERENT TEXT") << "\n";
-    }
-}
-
 TEST_F(TextBoxFixture, TheEditorSitsInTheTextAreaWithItsLineCentred)
 {
     TextBox& box = BuildBox(R"(editable="1" text-fontsize="14")");

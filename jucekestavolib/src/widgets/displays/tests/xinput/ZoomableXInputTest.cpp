@@ -1,5 +1,6 @@
 #include "../ZoomableTestSupport.h"
 #include "GLTestWindow.h"
+#include "TestPictures.h"
 #include "TestRootView.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST(ZoomableGLTest, AGLChildOfTheContentIsClippedToTheFrame)
     EXPECT_EQ(root.mRenderContext.GetClipDepth(), 0u) << "every push popped";
 
     juce::PNGImageFormat png;
-    juce::File shot = juce::File(VELTRANE_BINARY_DIR).getChildFile("zoomable_gl.png");
+    juce::File shot = juce::File(Kestavo::TestSupport::TestPicture("zoomable_gl.png").string());
     shot.deleteFile();
     juce::FileOutputStream out(shot);
     png.writeImageToStream(pixels, out);

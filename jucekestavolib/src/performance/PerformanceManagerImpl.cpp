@@ -1,8 +1,8 @@
-#include "debug/PerformanceManagerImpl.h"
+#include "performance/PerformanceManagerImpl.h"
 
 #include "AtomicFile.h"
 #include "CLog.h"
-#include "debug/PerformanceManagersThread.h"
+#include "performance/PerformanceManagersThread.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/PerformanceRecords.h"
+#include "performance/PerformanceRecords.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/IPerformanceManager.h"
+#include "performance/IPerformanceManager.h"
 
 #include <array>
 #include <atomic>

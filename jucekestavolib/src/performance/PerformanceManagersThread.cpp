@@ -1,7 +1,7 @@
-#include "debug/PerformanceManagersThread.h"
+#include "performance/PerformanceManagersThread.h"
 
 #include "CLog.h"
-#include "debug/PerformanceManagerImpl.h"
+#include "performance/PerformanceManagerImpl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "debug/PerformanceRecords.h"
+#include "performance/PerformanceRecords.h"
 
 namespace Kestavo::JuceKestavoLib::Performance
 {
 /**
- * Takes the statistics of each frame the editor's root view renders through OpenGL. Called at
- * the end of the root's OpenGL callback, with the frame still current in the OpenGL context.
+ * Takes the statistics of each frame the editor's root view renders through OpenGL, once at the
+ * frame's end with its context current: after JUCE's repaint of the components in a frame that
+ * repaints them (the frame buffer of the components' image may then be the bound one), else at
+ * the end of the root's OpenGL callback.
  * @thread render (the OpenGL context's thread); must not block
  */
 class GLFrameStatisticsReceiver

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace Kestavo::ZuzevuvEda
+namespace Kestavo::TestSupport
 {
 /** Sets an environment variable (or unsets it, for nullopt) and puts the old value back. */
 class ScopedEnvironment
@@ -30,15 +30,15 @@ private:
     {
         if (value)
         {
-            setenv(mName, value->c_str(), 1);
+            setenv(mName.c_str(), value->c_str(), 1);
         }
         else
         {
-            unsetenv(mName);
+            unsetenv(mName.c_str());
         }
     }
 
-    const char* mName;
+    std::string mName;
     std::optional<std::string> mOld;
 };
-} // namespace Kestavo::ZuzevuvEda
+} // namespace Kestavo::TestSupport

@@ -1,6 +1,6 @@
-#include "debug/ScopedTimer.h"
+#include "performance/ScopedTimer.h"
 
-#include "debug/IPerformanceManager.h"
+#include "performance/IPerformanceManager.h"
 
 namespace Kestavo::JuceKestavoLib::Performance
 {

@@ -1,9 +1,9 @@
-#include "debug/PerformanceManagerImpl.h"
+#include "performance/PerformanceManagerImpl.h"
 
 #include "AllocationCounter.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
-#include "debug/ScopedTimer.h"
+#include "performance/ScopedTimer.h"
 
 #include <atomic>
 #include <chrono>

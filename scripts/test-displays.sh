@@ -1,0 +1,136 @@
+# The X servers and the CTest run of the whole suite, shared by scripts/test.sh,
+# scripts/check-sanitizers.sh, scripts/editor-shot.sh and tests/support/own-display.sh. Sourced,
+# not run:
+#
+#     source scripts/test-displays.sh
+#     start_test_displays BUILD_DIR X_SERVERS   # the suite's servers and CTest resource file
+#     run_test_suite BUILD_DIR JOBS TIMEOUT     # every test, with the x_input tests' retry
+#
+# Every server started here is stopped when the sourcing shell exits (its EXIT trap).
+
+# start_xvfb FIRST LAST [SCREEN]: starts Xvfb (screen SCREEN, default 1280x1024x24, with GLX) on
+# the first free display number of FIRST..LAST and waits for it; sets xvfb_number and xvfb_pid, or
+# fails. Two X servers started on one number at the same moment can both come up
+# (the later one takes over the socket), so the number's flock /tmp/.veltrane-x<N>.lock is taken
+# first and held by this shell while it runs (the tests' own servers, OwnXServer, take it too); a
+# number whose X lock or socket exists belongs to someone else. The server is ours once its lock
+# file holds its pid and its socket is there.
+start_xvfb() {
+    local number claim
+    for number in $(seq "$1" "$2"); do
+        if [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; then
+            continue
+        fi
+        exec {claim}>>"/tmp/.veltrane-x${number}.lock" || continue
+        if ! flock -n "$claim" || [ -e "/tmp/.X${number}-lock" ] ||
+            [ -e "/tmp/.X11-unix/X${number}" ]; then
+            exec {claim}>&-
+            continue
+        fi
+        # -noreset: a server resets when its last client leaves, and drops the clients that
+        # connect meanwhile (a test then ends on SIGPIPE or cannot open the display).
+        Xvfb ":${number}" -screen 0 "${3:-1280x1024x24}" +extension GLX -nolisten tcp -noreset \
+            >/dev/null 2>&1 &
+        xvfb_pid=$!
+        xvfb_pids+=("$xvfb_pid")
+        while kill -0 "$xvfb_pid" 2>/dev/null; do
+            if [ -S "/tmp/.X11-unix/X${number}" ] &&
+                [ "$(tr -d ' \n' <"/tmp/.X${number}-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+                xvfb_number="$number"
+                return 0
+            fi
+            sleep 0.05
+        done
+        wait "$xvfb_pid" 2>/dev/null
+        exec {claim}>&-
+    done
+    echo "no free X display number for Xvfb in :$1 to :$2" >&2
+    return 1
+}
+
+# A server that has already gone was waited for by the shell, and its pid may be another
+# process's by now (on a busy machine pids come round within minutes): only an Xvfb is stopped.
+stop_test_displays() {
+    local pid
+    for pid in "${xvfb_pids[@]}"; do
+        if [ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -d' ' -f1)" = "Xvfb" ]; then
+            kill "$pid" 2>/dev/null
+        fi
+    done
+    wait 2>/dev/null || true
+    xvfb_pids=()
+}
+
+xvfb_pids=()
+trap stop_test_displays EXIT
+
+# The suite's servers. One Xvfb for every test but the x_input ones: the editor tests paint real
+# windows and draw through OpenGL (Mesa's llvmpipe in software); a test that needs OpenGL fails
+# without a context, so the server must run. Its number is the first free one of fifty from 90
+# (or from VELTRANE_X_DISPLAY).
+#
+# The tests that drive the display with real X input and read its pixels (label x_input) each need
+# a display to themselves: XTest input goes to whichever window has the focus. They run on servers
+# of their own, X_SERVERS of them from VELTRANE_X_DISPLAY_BASE (default 500; 300 to 399 are
+# scripts/editor-shot.sh's), one per slot of the CTest
+# resource "x_display" in the resource file written here (resource_file, an absolute path);
+# their launcher (tests/support/own-display.sh) gives each test its slot's display. So they run
+# in parallel with each other and with the rest.
+start_test_displays() {
+    local build_dir="$1" count="$2" base next slots="" _
+    local main_display="${VELTRANE_X_DISPLAY:-90}"
+    start_xvfb "$main_display" "$((main_display + 50))" || return 1
+    export DISPLAY=":${xvfb_number}"
+    export LIBGL_ALWAYS_SOFTWARE=1
+    base="${VELTRANE_X_DISPLAY_BASE:-500}"
+    mkdir -p "$build_dir/Testing"
+    # Absolute: ctest reads it from the build folder (--test-dir).
+    resource_file="$(cd "$build_dir/Testing" && pwd)/x-displays.json"
+    next="$base"
+    for _ in $(seq 1 "$count"); do
+        start_xvfb "$next" "$((base + 199))" || return 1
+        next=$((xvfb_number + 1))
+        slots="${slots:+$slots, }{\"id\": \"${xvfb_number}\", \"slots\": 1}"
+    done
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"x_display": [%s]}]}\n' "$slots" \
+        >"$resource_file"
+}
+
+# Runs every test of the build on the servers of start_test_displays; its status is the suite's.
+# The x_input tests wait for a busy machine's windows, paints and timers within bounds; one that
+# missed a bound is run again, up to three runs in all, and a fault that repeats still fails. A
+# failure of any other test stands. The failures are listed again at the end, where a reader of
+# the log's tail sees them.
+run_test_suite() {
+    local build_dir="$1" jobs="$2" timeout="$3" status=0 failed_log failed_first x_tests
+    local failed_names others retried
+    failed_log="$build_dir/Testing/Temporary/LastTestsFailed.log"
+    rm -f "$failed_log"
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout "$timeout" \
+        --resource-spec-file "$resource_file" || status=$?
+    failed_first="$(mktemp)"
+    if [ -f "$failed_log" ]; then cp "$failed_log" "$failed_first"; fi
+    if [ "$status" -ne 0 ] && [ -s "$failed_first" ]; then
+        x_tests="$(mktemp)"
+        ctest --test-dir "$build_dir" -N --label-regex x_input |
+            sed -n 's/^ *Test *#[0-9]*: //p' >"$x_tests"
+        failed_names="$(cut -d: -f2- "$failed_first")"
+        others=$(grep -cvxFf "$x_tests" <<<"$failed_names" || true)
+        retried=$(grep -cxFf "$x_tests" <<<"$failed_names" || true)
+        rm -f "$x_tests"
+        status=0
+        if [ "$others" -gt 0 ]; then status=1; fi
+        if [ "$retried" -gt 0 ]; then
+            echo "Running the x_input tests that failed again:"
+            ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" \
+                --timeout "$timeout" --resource-spec-file "$resource_file" --rerun-failed \
+                --label-regex x_input --repeat until-pass:2 || status=1
+        fi
+    fi
+    if [ "$status" -ne 0 ]; then
+        echo "Tests that failed (x_input ones that passed when run again above are not failures):"
+        cat "$failed_first"
+    fi
+    rm -f "$failed_first"
+    return "$status"
+}
