@@ -1,6 +1,7 @@
 #include "DeclarativeUI/rootview/BaseView.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/builder/DebugWindow.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/rootview/ViewComp.h"
@@ -24,14 +25,6 @@ bool HasXmlExtension(const std::filesystem::path& path)
     return path.extension() == ".xml";
 }
 
-/** Whether `path` lies below `folder` (both canonical). */
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    const auto [folderEnd, pathAt] =
-        std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderEnd == folder.end() && pathAt != path.end();
-}
-
 /** The checked copy of one pair; an error text when it is refused or fails. */
 std::string CopyXmlFile(const std::string& source, const std::string& destination)
 {
@@ -53,7 +46,7 @@ std::string CopyXmlFile(const std::string& source, const std::string& destinatio
         return "the resources folder does not exist";
     }
     const std::filesystem::path target = std::filesystem::weakly_canonical(destination, error);
-    if (error || !HasXmlExtension(target) || !IsInside(target, folder))
+    if (error || !HasXmlExtension(target) || !ConfinedLibraryPath::IsBelow(folder, target))
     {
         return "the destination is no .xml file inside the resources folder";
     }

@@ -1,6 +1,7 @@
 #include "Orvanta/service/StoreCatalogueReader.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -242,16 +243,6 @@ PresetPackInfo ReadPack(const Json& pack, std::int32_t productId, const std::str
     return info;
 }
 } // namespace
-
-bool IsSafePathComponent(const std::string& name)
-{
-    if (name.empty() || name == "." || name == ".." || name.size() > 255)
-        return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '/' || c == '\\')
-            return false;
-    return true;
-}
 
 bool ReadStoreCatalogue(const std::string& body, const std::string& iconsFolder,
                         StoreCatalogue& catalogue, std::string& error)
