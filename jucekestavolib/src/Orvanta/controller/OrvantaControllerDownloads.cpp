@@ -262,6 +262,12 @@ void OrvantaController::SetDownloadPending(std::int32_t productId, bool pending)
         list->RefreshItemDownloadButtons(name);
 }
 
+bool OrvantaController::IsDownloadPending(std::int32_t productId) const
+{
+    const auto pending = mDownloadPending.find(productId);
+    return pending != mDownloadPending.end() && pending->second;
+}
+
 void OrvantaController::SetDownloadProgress(std::int32_t productId, float fraction)
 {
     // A report of no catalogue pack changes nothing.
