@@ -2,6 +2,7 @@
 
 #include "CSingleton.h"
 #include "ILogListener.h"
+#include "LogCategories.h"
 #include "LogCategoryTable.h"
 #include "LogConfig.h"
 #include "LogLevel.h"

@@ -12,23 +12,6 @@ namespace Kestavo
 {
 namespace
 {
-
-/** Weakly canonical and lexically normal, without a trailing separator; nothing for an empty or
-    relative path or one the file system cannot resolve. */
-std::optional<fs::path> Resolved(const fs::path& path)
-{
-    if (path.empty() || !path.is_absolute())
-        return std::nullopt;
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(path, error);
-    if (error)
-        return std::nullopt;
-    resolved = resolved.lexically_normal();
-    if (!resolved.has_filename() && resolved.has_parent_path() && resolved != resolved.root_path())
-        resolved = resolved.parent_path();
-    return resolved;
-}
-
 void LogRefusal(std::string_view category, std::string_view operation, const std::string& what,
                 const fs::path& root)
 {
@@ -37,16 +20,60 @@ void LogRefusal(std::string_view category, std::string_view operation, const std
     CLog::Log(category, LogLevel::Error, "[", operation, "] Refused outside the ", place, ": `",
               what, "` (root `", root.generic_string(), "`)");
 }
+
+/** Whether `inner` lies strictly below `base`, both comparable. */
+bool IsStrictlyBelow(const fs::path& base, const fs::path& inner)
+{
+    const fs::path relative = inner.lexically_relative(base);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
 } // namespace
 
-bool ConfinedLibraryPath::IsBelow(const fs::path& root, const fs::path& path)
+std::optional<fs::path> ConfinedLibraryPath::Comparable(const fs::path& path, PathLinks links)
 {
-    const std::optional<fs::path> base = Resolved(root);
-    const std::optional<fs::path> inner = Resolved(path);
-    if (!base || !inner)
+    if (path.empty() || !path.is_absolute())
+        return std::nullopt;
+    fs::path resolved = path;
+    if (links == PathLinks::Followed)
+    {
+        std::error_code error;
+        resolved = fs::weakly_canonical(path, error);
+        if (error)
+            return std::nullopt;
+    }
+    resolved = resolved.lexically_normal();
+    if (!resolved.has_filename() && resolved.has_parent_path() && resolved != resolved.root_path())
+        resolved = resolved.parent_path();
+    return resolved;
+}
+
+bool ConfinedLibraryPath::IsBelow(const fs::path& root, const fs::path& path, PathLinks links)
+{
+    const std::optional<fs::path> base = Comparable(root, links);
+    const std::optional<fs::path> inner = Comparable(path, links);
+    return base && inner && IsStrictlyBelow(*base, *inner);
+}
+
+bool ConfinedLibraryPath::IsBelowAny(const std::vector<fs::path>& roots, const fs::path& path,
+                                     PathLinks links)
+{
+    const std::optional<fs::path> inner = Comparable(path, links);
+    if (!inner)
         return false;
-    const fs::path relative = inner->lexically_relative(*base);
-    return !relative.empty() && relative != "." && *relative.begin() != "..";
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const fs::path& root)
+                       {
+                           const std::optional<fs::path> base = Comparable(root, links);
+                           return base && IsStrictlyBelow(*base, *inner);
+                       });
+}
+
+bool ConfinedLibraryPath::IsDirectlyIn(const fs::path& folder, const fs::path& path,
+                                       PathLinks links)
+{
+    const std::optional<fs::path> base = Comparable(folder, links);
+    const std::optional<fs::path> inner = Comparable(path, links);
+    return base && inner && IsStrictlyBelow(*base, *inner) && inner->parent_path() == *base;
 }
 
 std::optional<fs::path> ConfinedLibraryPath::Join(const fs::path& root,
@@ -71,7 +98,7 @@ std::optional<fs::path> ConfinedLibraryPath::Join(const fs::path& root,
         LogRefusal(category, operation, written, root);
         return std::nullopt;
     }
-    return Resolved(joined);
+    return Comparable(joined);
 }
 
 std::optional<fs::path> ConfinedLibraryPath::Confine(const fs::path& root, const fs::path& path,
@@ -86,13 +113,18 @@ std::optional<fs::path> ConfinedLibraryPath::Confine(const fs::path& root, const
         LogRefusal(category, operation, text, root);
         return std::nullopt;
     }
-    return Resolved(stored);
+    return Comparable(stored);
 }
 
 bool IsSafePathComponent(std::string_view name)
 {
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == ".." || name.size() > kMaxPathComponentBytes)
         return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c)
+                        {
+                            const auto byte = static_cast<unsigned char>(c);
+                            return byte < 0x20 || byte == 0x7f || c == '/' || c == '\\';
+                        });
 }
 } // namespace Kestavo

@@ -1,18 +1,26 @@
 # Unity batches: the sources of a library, module, tool or test program compiled a few at a time in
-# one translation unit. A file that includes JUCE pays a second or two for it even with the
-# precompiled header, and the tree's own headers and the templates they instantiate again on top;
-# a batch pays them once for all its files. A batch only holds sources that cannot meet: no name
-# defined at namespace scope twice, no using-directive or macro of one reaching another
-# (cmake/unity-batches.py reads them). Nothing changes in what a source means or in what the
-# targets link; only the number of compilations.
+# one translation unit, by CMake's own unity builds (UNITY_BUILD_MODE GROUP). A file that includes
+# JUCE pays a second or two for it even with the precompiled header, and the tree's own headers and
+# the templates they instantiate again on top; a batch pays them once for all its files. A batch
+# only holds sources that cannot meet: no name defined at namespace scope twice, no name of one
+# that a lookup in another could find, no using-directive or macro (its own, a header's, a system
+# header's) of one reaching another. cmake/unity-batches.py reads them and sets each source's
+# UNITY_GROUP; it keeps what it read of each file with its modification time, so a configuration
+# reads again only what changed. Nothing changes in what a source means or in what the targets
+# link; only the number of compilations.
 #
 # - veltrane_add_library, veltrane_add_module, veltrane_add_tool and veltrane_add_tests register
 #   their targets; veltrane_apply_unity_builds(), called once every target exists, groups them.
 # - A source stays alone when it has compile options, definitions or include folders of its own,
-#   is generated, is compiled into several targets, or has SKIP_UNITY_BUILD_INCLUSION set.
-# - An edit that makes two sources of a batch meet is caught when the target is next built: its
-#   batches are grouped again within their number, or, when they cannot be, the build stops
-#   asking for another run, which configures again first.
+#   is generated, is compiled into several targets, has SKIP_UNITY_BUILD_INCLUSION set, or holds
+#   nothing but explicit instantiations or macro expansions (a file split out so that its
+#   instantiations compile apart).
+# - Before any batch compiles, and again whenever a file the grouping read (a source or any header
+#   of the tree it includes) changed, the build checks the batches against the files as they are:
+#   if two sources of a batch now meet, it stops and asks for another run, which configures (and
+#   groups) again first.
+# - The target unity-sources-check compiles every batched source on its own (-fsyntax-only), so
+#   that a source that compiles only thanks to its batch is found; CI runs it after the build.
 # - -DVELTRANE_UNITY=OFF compiles every source alone (compile_commands.json then lists each).
 
 option(VELTRANE_UNITY "Compile the sources of each target in batches (unity builds)" ON)
@@ -28,6 +36,55 @@ set(VELTRANE_UNITY_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/unity-batches.py")
 # Touched by a build whose batches can no longer hold their sources: the next build configures
 # again before it compiles.
 set(VELTRANE_UNITY_REGROUP_STAMP "${CMAKE_BINARY_DIR}/unity/regroup.stamp")
+
+# The include folders target's sources see, as far as they are plain paths: its own, then those
+# of the usage requirements of what it links.
+function(veltrane_unity_include_folders target out_var)
+    set(folders "")
+    get_target_property(own ${target} INCLUDE_DIRECTORIES)
+    if(own)
+        list(APPEND folders ${own})
+    endif()
+    get_target_property(pending ${target} LINK_LIBRARIES)
+    if(NOT pending)
+        set(pending "")
+    endif()
+    set(seen "")
+    while(pending)
+        list(POP_FRONT pending item)
+        if(item MATCHES "^\\$<LINK_ONLY:" OR NOT TARGET "${item}")
+            continue()
+        endif()
+        get_target_property(aliased "${item}" ALIASED_TARGET)
+        if(aliased)
+            set(item "${aliased}")
+        endif()
+        if(item IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen "${item}")
+        foreach(property INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES)
+            get_target_property(found "${item}" ${property})
+            if(found)
+                list(APPEND folders ${found})
+            endif()
+        endforeach()
+        get_target_property(usage "${item}" INTERFACE_LINK_LIBRARIES)
+        if(usage)
+            list(APPEND pending ${usage})
+        endif()
+    endwhile()
+    set(plain "")
+    foreach(folder IN LISTS folders)
+        if(folder MATCHES "^\\$<BUILD_INTERFACE:([^>]*)>$")
+            set(folder "${CMAKE_MATCH_1}")
+        endif()
+        if(NOT folder MATCHES "\\$<" AND IS_ABSOLUTE "${folder}" AND NOT folder IN_LIST plain)
+            list(APPEND plain "${folder}")
+        endif()
+    endforeach()
+    set(${out_var} "${plain}" PARENT_SCOPE)
+endfunction()
 
 function(veltrane_register_unity target)
     if(VELTRANE_UNITY)
@@ -76,7 +133,8 @@ function(veltrane_apply_unity_builds)
         return()
     endif()
     get_property(targets GLOBAL PROPERTY VELTRANE_UNITY_TARGETS)
-    # A source compiled into two targets stays alone in both: a batch is one target's.
+    # A source compiled into two targets stays alone in both: a batch is one target's, and a
+    # source's UNITY_GROUP is one for every target of its folder.
     set(uses "")
     foreach(target IN LISTS targets)
         get_target_property(sources ${target} SOURCES)
@@ -94,34 +152,51 @@ function(veltrane_apply_unity_builds)
         endforeach()
     endforeach()
 
-    set(manifest "")
+    # What the scan needs beside the sources: the compiler and how it reads system headers (the
+    # definitions JUCE's headers are read with, the implicit include folders), the folders of the
+    # tree, and the precompiled headers, whose macros every source has already.
+    set(definitions "")
+    foreach(definition IN LISTS VELTRANE_JUCE_DEFINITIONS)
+        if(NOT definition MATCHES "\\$<")
+            list(APPEND definitions "${definition}")
+        endif()
+    endforeach()
+    string(JOIN ";" definitions ${definitions})
+    string(JOIN ";" implicit ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    set(pch "")
+    foreach(header IN LISTS VELTRANE_PCH_STANDARD_HEADERS VELTRANE_PCH_JUCE_HEADERS
+                            VELTRANE_PCH_TEST_HEADERS)
+        if(header MATCHES "^<(.*)>$" AND NOT header STREQUAL "<BuildPath.h>")
+            list(APPEND pch "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    string(JOIN ";" pch ${pch})
+    set(manifest "setting\tcompiler\t${CMAKE_CXX_COMPILER}\n")
+    string(APPEND manifest "setting\tdefinitions\t${definitions}\n"
+        "setting\tinclude_folders\t${implicit}\n"
+        "setting\troots\t${PROJECT_SOURCE_DIR};${CMAKE_BINARY_DIR}\n"
+        "setting\tpch\t${pch}\n")
+    set(unity_targets "")
     foreach(target IN LISTS targets)
         veltrane_unity_candidates(${target} "${uses}" candidates)
         list(LENGTH candidates count)
         if(count LESS 2)
             continue()
         endif()
+        list(APPEND unity_targets ${target})
         string(JOIN ";" joined ${candidates})
-        # The target's own include folders, where the scan looks for the headers its sources
-        # include by quoted name (beside the source first).
-        get_target_property(includes ${target} INCLUDE_DIRECTORIES)
-        set(folders "")
-        foreach(folder IN LISTS includes)
-            if(NOT folder MATCHES "\\$<" AND IS_ABSOLUTE "${folder}")
-                list(APPEND folders "${folder}")
-            endif()
-        endforeach()
+        veltrane_unity_include_folders(${target} folders)
         string(JOIN ";" folders ${folders})
-        string(APPEND manifest "${target}\t${CMAKE_BINARY_DIR}/unity/${target}\t"
-            "${VELTRANE_UNITY_BATCH_SIZE}\t${joined}\t${folders}\n")
+        string(APPEND manifest
+            "target\t${target}\t${VELTRANE_UNITY_BATCH_SIZE}\t${joined}\t${folders}\n")
     endforeach()
-    file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/unity")
-    set(manifest_file "${CMAKE_BINARY_DIR}/unity/manifest.txt")
-    set(result_file "${CMAKE_BINARY_DIR}/unity/batches.txt")
-    file(WRITE "${manifest_file}" "${manifest}")
+    set(folder "${CMAKE_BINARY_DIR}/unity")
+    file(MAKE_DIRECTORY "${folder}")
+    file(WRITE "${folder}/manifest.txt" "${manifest}")
+    set(result_file "${folder}/batches.txt")
     execute_process(
-        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" group "${manifest_file}"
-                "${result_file}"
+        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" group
+                "${folder}/manifest.txt" "${result_file}"
         RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "cmake/unity-batches.py failed")
@@ -132,44 +207,68 @@ function(veltrane_apply_unity_builds)
     set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
         "${VELTRANE_UNITY_REGROUP_STAMP}" "${VELTRANE_UNITY_SCRIPT}")
 
+    # Each batch's sources get its group; the target lists them in the batch's order (the files
+    # with fewer using-directives first), since CMake includes them in the target's order.
     file(STRINGS "${result_file}" batches)
     set(batched_targets "")
     foreach(line IN LISTS batches)
         string(REPLACE "\t" ";" fields "${line}")
         list(GET fields 0 target)
-        list(GET fields 1 batch)
+        list(GET fields 1 group)
         list(SUBLIST fields 2 -1 sources)
-        target_sources(${target} PRIVATE "${batch}")
         set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
-            PROPERTIES HEADER_FILE_ONLY ON)
-        # GCC takes the sources a batch includes for headers, and warns of every class there that
-        # derives from one of an anonymous namespace, as a header's may not; a source's may.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            set_source_files_properties("${batch}" TARGET_DIRECTORY ${target}
-                PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
-        endif()
-        set_property(GLOBAL APPEND PROPERTY VELTRANE_UNITY_BATCHES_${target} "${batch}")
-        set_property(GLOBAL APPEND PROPERTY VELTRANE_UNITY_SOURCES_${target} ${sources})
+            PROPERTIES UNITY_GROUP "${group}")
+        set_property(GLOBAL APPEND PROPERTY VELTRANE_UNITY_ORDER_${target} ${sources})
         if(NOT target IN_LIST batched_targets)
             list(APPEND batched_targets ${target})
         endif()
     endforeach()
-
-    # The check before a target's batches compile, run when one of their sources changed: the
-    # batches are read again and grouped again within their number if two of their sources now
-    # meet (the batch files are its by-products, so what it rewrites is compiled again).
     foreach(target IN LISTS batched_targets)
-        get_property(batch_files GLOBAL PROPERTY VELTRANE_UNITY_BATCHES_${target})
-        get_property(sources GLOBAL PROPERTY VELTRANE_UNITY_SOURCES_${target})
-        set(folder "${CMAKE_BINARY_DIR}/unity/${target}")
-        add_custom_command(OUTPUT "${folder}/check.stamp"
-            BYPRODUCTS ${batch_files}
-            COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" check ${target}
-                    "${folder}" "${VELTRANE_UNITY_REGROUP_STAMP}" "${folder}/check.stamp"
-            DEPENDS ${sources} "${VELTRANE_UNITY_SCRIPT}"
-            COMMENT "Checking the unity batches of ${target}"
-            VERBATIM)
-        add_custom_target(veltrane_unity_check_${target} DEPENDS "${folder}/check.stamp")
-        add_dependencies(${target} veltrane_unity_check_${target})
+        get_property(order GLOBAL PROPERTY VELTRANE_UNITY_ORDER_${target})
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        set(kept "")
+        foreach(source IN LISTS sources)
+            set(path "${source}")
+            if(NOT source MATCHES "\\$<")
+                get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+            endif()
+            if(NOT path IN_LIST order)
+                list(APPEND kept "${source}")
+            endif()
+        endforeach()
+        set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${order})
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        # GCC takes the sources a batch includes for headers, and warns of every class there that
+        # derives from one of an anonymous namespace, as a header's may not; a source's may.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE
+                "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
+        endif()
     endforeach()
+
+    # The check before any batch compiles, run again whenever a file the grouping read changed
+    # (the depfile lists them, headers included).
+    add_custom_command(OUTPUT "${folder}/verify.stamp"
+        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" verify "${result_file}"
+                "${folder}/verify.stamp" "${folder}/verify.d" "${VELTRANE_UNITY_REGROUP_STAMP}"
+        DEPENDS "${VELTRANE_UNITY_SCRIPT}" "${result_file}"
+        DEPFILE "${folder}/verify.d"
+        COMMENT "Checking the unity batches"
+        VERBATIM)
+    add_custom_target(veltrane_unity_verify DEPENDS "${folder}/verify.stamp")
+    foreach(target IN LISTS batched_targets)
+        add_dependencies(${target} veltrane_unity_verify)
+    endforeach()
+
+    # The scan's rules against their own cases, then every batched source compiled on its own
+    # (after the build: it uses the build's precompiled headers and generated files).
+    add_custom_target(unity-sources-check
+        COMMAND ${CMAKE_COMMAND} -E env "CXX=${CMAKE_CXX_COMPILER}"
+                "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" self-test
+        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" alone "${CMAKE_BINARY_DIR}"
+        COMMENT "Compiling every source of the unity batches on its own"
+        USES_TERMINAL
+        VERBATIM)
+    add_dependencies(unity-sources-check ${batched_targets})
 endfunction()

@@ -94,8 +94,8 @@ MESSAGES = {"conversion": CONVERSION, "restriction": RESTRICTION}
 
 
 def query_for():
-    # The paths of a unity batch's sources are spelt through the batch's folder
-    # (".../unity/NAME/../../../../jucekestavolib/..."): the areas are found anywhere in them.
+    # A unity batch may spell its sources' paths through its own folder: the areas are found
+    # anywhere in them.
     areas = "/(%s)/" % "|".join(AREAS)
     # clang-query takes the pattern's text as it stands, without escapes: a dot in brackets.
     skipped = "/(%s)/|%s$" % ("|".join(SKIPPED_FOLDERS), BOUNDARY.replace(".", "[.]"))
@@ -183,8 +183,10 @@ class Units:
             return False
         parts = relative.replace(os.sep, "/").split("/")
         if parts[0] == os.path.relpath(self.build, self.root).split(os.sep)[0]:
-            # A generated unity batch: ours when it gathers sources of our areas.
-            if "unity" not in parts or "juce" not in " ".join(entry_arguments(entry)):
+            # A generated unity batch (CMake's, in a target's "Unity" folder): ours when it
+            # gathers sources of our areas.
+            if not any(part.lower() == "unity" for part in parts) or \
+                    "juce" not in " ".join(entry_arguments(entry)):
                 return False
             with open(path, encoding="utf-8", errors="replace") as batch:
                 included = re.findall(r'#include "([^"]+)"', batch.read())

@@ -66,7 +66,8 @@ trap stop_test_displays EXIT
 
 # The suite's servers. One Xvfb for every test but the x_input ones: the editor tests paint real
 # windows and draw through OpenGL (Mesa's llvmpipe in software); a test that needs OpenGL fails
-# without a context, so the server must run. Its number is the first free one of 90 to 140.
+# without a context, so the server must run. Its number is the first free one of fifty from 90
+# (or from VELTRANE_X_DISPLAY).
 #
 # The tests that drive the display with real X input and read its pixels (label x_input) each need
 # a display to themselves: XTest input goes to whichever window has the focus. They run on servers
@@ -77,7 +78,8 @@ trap stop_test_displays EXIT
 # in parallel with each other and with the rest.
 start_test_displays() {
     local build_dir="$1" count="$2" base next slots="" _
-    start_xvfb 90 140 || return 1
+    local main_display="${VELTRANE_X_DISPLAY:-90}"
+    start_xvfb "$main_display" "$((main_display + 50))" || return 1
     export DISPLAY=":${xvfb_number}"
     export LIBGL_ALWAYS_SOFTWARE=1
     base="${VELTRANE_X_DISPLAY_BASE:-500}"

@@ -7,6 +7,9 @@ bash scripts/install-deps.sh
 
 build_dir="${VELTRANE_BUILD_DIR:-build/dev}"
 jobs="${VELTRANE_JOBS:-$(nproc)}"
+# Most tests wait (for a window, a paint, a timer, a file, another thread) more than they compute,
+# so the suite runs four per core, up to sixteen at once or one per core beyond that.
+test_jobs="${VELTRANE_TEST_JOBS:-$((jobs * 4 < 16 ? jobs * 4 : (jobs > 16 ? jobs : 16)))}"
 
 # The compiler cache's keys are set where the build sets up its launcher
 # (cmake/VeltraneBuildSpeed.cmake); 10 GB holds the dev, asan and tsan builds of the whole tree.
@@ -17,9 +20,9 @@ cmake --preset dev -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target format-check
 cmake --build "$build_dir" --parallel "$jobs"
 source scripts/test-displays.sh
-start_test_displays "$build_dir" "${VELTRANE_X_SERVERS:-$jobs}"
+start_test_displays "$build_dir" "${VELTRANE_X_SERVERS:-$test_jobs}"
 # The suite includes fuzz.replay.*: the seed corpus and the reproducers of fuzz/ run through the
 # fuzz harnesses, built here with the normal compiler.
 status=0
-run_test_suite "$build_dir" "$jobs" 900 || status=$?
+run_test_suite "$build_dir" "$test_jobs" 900 || status=$?
 exit "$status"

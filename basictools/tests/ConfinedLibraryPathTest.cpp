@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,4 +112,127 @@ TEST_F(ConfinedLibraryPathTest, ALinkInsideTheRootThatLeadsOutIsFollowedAndRefus
     EXPECT_FALSE(ConfinedLibraryPath::Confine(mRoot, mRoot / "Veltrane V2/Link/x", "x"));
     EXPECT_TRUE(ConfinedLibraryPath::Join(mRoot, {"Veltrane V2", "User", "x"}, "x"));
 }
+
+/**
+ * One question put to the gate: whether `path` lies below `root`, both read below the fixture's
+ * folder ("=" before a text keeps it as it stands), with links followed and as written. The
+ * folder holds preset/ (a link preset/Out to the sibling presetEvil/) and Alias, a link to
+ * preset/; missing/ does not exist.
+ */
+struct BelowCase
+{
+    const char* what;
+    std::string root;
+    std::string path;
+    bool followed;
+    bool asWritten;
+};
+
+std::ostream& operator<<(std::ostream& out, const BelowCase& entry)
+{
+    return out << entry.what;
+}
+
+class ConfinedBelowTest : public ConfinedLibraryPathTest,
+                          public ::testing::WithParamInterface<BelowCase>
+{
+protected:
+    ConfinedBelowTest()
+    {
+        fs::create_directory_symlink(mFolder.Path() / "presetEvil", mRoot / "Out");
+        fs::create_directory_symlink(mRoot, mFolder.Path() / "Alias");
+    }
+
+    fs::path Read(const std::string& text) const
+    {
+        if (!text.empty() && text.front() == '=')
+            return fs::path(text.substr(1));
+        return fs::path(mFolder.Path().generic_string() + "/" + text);
+    }
+};
+
+TEST_P(ConfinedBelowTest, AnswersWithLinksFollowedAndAsWritten)
+{
+    const BelowCase& entry = GetParam();
+    const fs::path root = Read(entry.root);
+    const fs::path path = Read(entry.path);
+    EXPECT_EQ(ConfinedLibraryPath::IsBelow(root, path), entry.followed) << path;
+    EXPECT_EQ(ConfinedLibraryPath::IsBelow(root, path, PathLinks::AsWritten), entry.asWritten)
+        << path;
+    EXPECT_EQ(ConfinedLibraryPath::IsBelowAny({mFolder.Path() / "elsewhere", root}, path),
+              entry.followed)
+        << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HardCases, ConfinedBelowTest,
+    ::testing::ValuesIn(std::vector<BelowCase>{
+        {"a file below the root", "preset", "preset/Veltrane V2/User/Mine/x", true, true},
+        {"a path not made yet", "preset", "preset/not/yet/made", true, true},
+        {"below a missing root written with a trailing slash", "missing/", "missing/a/b", true,
+         true},
+        {"a missing root with a trailing slash itself", "missing/", "missing", false, false},
+        {"the root itself", "preset", "preset", false, false},
+        {"the root with a trailing slash", "preset", "preset/", false, false},
+        {"a dot-dot back into the root", "preset", "preset/Veltrane V2/../Veltrane V2/x", true,
+         true},
+        {"a dot-dot out of the root", "preset", "preset/../presetEvil/x", false, false},
+        {"dot-dots above the file system's root", "preset",
+         "preset/../../../../../../../../../../etc/passwd", false, false},
+        {"a sibling whose name starts with the root's", "preset", "presetEvil/x", false, false},
+        {"a link inside the root that leads out", "preset", "preset/Out/x", false, true},
+        {"a link beside the root that leads in", "preset", "Alias/x", true, false},
+        {"the root's name in another letter case", "preset", "PRESET/x", false, false},
+        {"a relative path", "preset", "=preset/x", false, false},
+        {"an empty path", "preset", "=", false, false},
+        {"a relative root", "=preset", "preset/x", false, false},
+        {"the file system's root as the root", "=/", "preset/x", true, true},
+    }));
+
+TEST_F(ConfinedLibraryPathTest, OnlyAFolderItselfHoldsItsDirectEntries)
+{
+    fs::create_directory_symlink(mRoot, mFolder.Path() / "Alias");
+    const fs::path user = mRoot / "Veltrane V2" / "User";
+    EXPECT_TRUE(ConfinedLibraryPath::IsDirectlyIn(user, user / "Mine"));
+    EXPECT_TRUE(ConfinedLibraryPath::IsDirectlyIn(user, user / "not made"));
+    EXPECT_TRUE(ConfinedLibraryPath::IsDirectlyIn(user.generic_string() + "/", user / "x"));
+    EXPECT_TRUE(
+        ConfinedLibraryPath::IsDirectlyIn(user, mFolder.Path() / "Alias/Veltrane V2/User/x"));
+    EXPECT_FALSE(ConfinedLibraryPath::IsDirectlyIn(
+        user, mFolder.Path() / "Alias/Veltrane V2/User/x", PathLinks::AsWritten));
+    EXPECT_FALSE(ConfinedLibraryPath::IsDirectlyIn(user, user / "Mine" / "x"));
+    EXPECT_FALSE(ConfinedLibraryPath::IsDirectlyIn(user, user));
+    EXPECT_FALSE(ConfinedLibraryPath::IsDirectlyIn(user, user.parent_path() / "x"));
+    EXPECT_FALSE(ConfinedLibraryPath::IsBelowAny({}, user / "x"));
+}
+
+TEST(SafePathComponentTest, TakesOneNameOfAtMostTheLongestLengthWithoutControlCharacters)
+{
+    std::string euros;
+    for (int i = 0; i < 85; ++i)
+        euros += "\xe2\x82\xac";
+    const std::vector<std::pair<std::string, bool>> kCases = {
+        {"Warm Pad (2)", true},
+        {"...", true},
+        {"..hidden", true},
+        {"Caf\xc3\xa9", true},
+        {std::string(kMaxPathComponentBytes, 'a'), true},
+        {euros, true},
+        {std::string(kMaxPathComponentBytes + 1, 'a'), false},
+        {euros + "a", false},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {std::string("a\0b", 3), false},
+        {"a\tb", false},
+        {"line\n", false},
+        {"\x1f", false},
+        {"a\x7f", false},
+    };
+    for (const auto& [name, accepted] : kCases)
+        EXPECT_EQ(IsSafePathComponent(name), accepted) << name.size() << " bytes: " << name;
+}
+
 } // namespace

@@ -8,25 +8,20 @@
 
 namespace Kestavo::Corvenna
 {
-namespace
-{
-constexpr const char* kCategory = "gui";
-} // namespace
-
 AAX_IEffectGUI* CWrapperGUI::Create()
 {
     try
     {
-        CLog::Log(kCategory, LogLevel::Debug, "create gui aax callback");
+        CLog::Log(kGui, LogLevel::Debug, "create gui aax callback");
         return new CWrapperGUI();
     }
     catch (const std::exception& e)
     {
-        CLog::Log(kCategory, LogLevel::Error, "CWrapperGUI::Create failed: ", e.what());
+        CLog::Log(kGui, LogLevel::Error, "CWrapperGUI::Create failed: ", e.what());
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, "CWrapperGUI::Create failed: unknown");
+        CLog::Log(kGui, LogLevel::Error, "CWrapperGUI::Create failed: unknown");
     }
     return nullptr;
 }
@@ -34,14 +29,14 @@ AAX_IEffectGUI* CWrapperGUI::Create()
 CWrapperGUI::CWrapperGUI()
 {
     AddLiveInstance();
-    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::CTOR");
+    CLog::Log(kGui, LogLevel::Debug, "CWrapperGUI::CTOR");
 }
 
 CWrapperGUI::~CWrapperGUI()
 {
     try
     {
-        CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::DTOR");
+        CLog::Log(kGui, LogLevel::Debug, "CWrapperGUI::DTOR");
     }
     catch (...)
     {
@@ -56,12 +51,12 @@ CWrapperGUI::~CWrapperGUI()
 
 void CWrapperGUI::CreateViewContents()
 {
-    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::CreateViewContents");
+    CLog::Log(kGui, LogLevel::Debug, "CWrapperGUI::CreateViewContents");
 }
 
 void CWrapperGUI::CreateViewContainer()
 {
-    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::CreateViewContainer");
+    CLog::Log(kGui, LogLevel::Debug, "CWrapperGUI::CreateViewContainer");
     auto* parameters = dynamic_cast<Corvenna_Parameters*>(GetEffectParameters());
     if (parameters != nullptr)
     {
@@ -76,7 +71,7 @@ void CWrapperGUI::CreateViewContainer()
 
 void CWrapperGUI::DeleteViewContainer()
 {
-    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::DeleteViewContainer");
+    CLog::Log(kGui, LogLevel::Debug, "CWrapperGUI::DeleteViewContainer");
     if (mHostedPlugin != nullptr)
     {
         mHostedPlugin->CloseGUI();
@@ -103,7 +98,7 @@ void CWrapperGUI::OnParametersGone()
 
 AAX_Result CWrapperGUI::GetViewSize(AAX_Point* size) const
 {
-    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::GetViewSize");
+    CLog::Log(kGui, LogLevel::Debug, "CWrapperGUI::GetViewSize");
     if (mHostedPlugin != nullptr && size != nullptr)
     {
         mHostedPlugin->GetViewSize(size->horz, size->vert);

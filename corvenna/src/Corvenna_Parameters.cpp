@@ -23,7 +23,6 @@ namespace Kestavo::Corvenna
 {
 namespace
 {
-constexpr const char* kCategory = "parameters";
 constexpr const char* kFakeHostCategory = "fakehost";
 constexpr AAX_CTypeID kStateChunkID = kProductCode;
 constexpr AAX_CFieldIndex kBypassField = 0;
@@ -92,16 +91,18 @@ AAX_IEffectParameters* Corvenna_Parameters::Create()
 {
     try
     {
-        CLog::Log(kCategory, LogLevel::Error, "Corvenna_Parameters::Create");
+        CLog::Log(kParametersCategory, LogLevel::Error, "Corvenna_Parameters::Create");
         return new Corvenna_Parameters();
     }
     catch (const std::exception& e)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Corvenna_Parameters::Create failed: ", e.what());
+        CLog::Log(kParametersCategory, LogLevel::Error,
+                  "Corvenna_Parameters::Create failed: ", e.what());
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Corvenna_Parameters::Create failed: unknown");
+        CLog::Log(kParametersCategory, LogLevel::Error,
+                  "Corvenna_Parameters::Create failed: unknown");
     }
     return nullptr;
 }
@@ -205,7 +206,7 @@ Corvenna_Parameters::~Corvenna_Parameters()
 {
     try
     {
-        CORVENNA_LOG_LOCATED(kCategory, LogLevel::Info, "~Corvenna_Parameters", "");
+        CORVENNA_LOG_LOCATED(kParametersCategory, LogLevel::Info, "~Corvenna_Parameters", "");
         // A host that destroys this object before its editor: the editor forgets it, and Quit
         // closes the hosted editor before the plug-in goes.
         if (mEditor != nullptr)
@@ -216,11 +217,14 @@ Corvenna_Parameters::~Corvenna_Parameters()
         if (mHostedPlugin != nullptr)
         {
             mHostedPlugin->Quit();
-            CORVENNA_LOG_LOCATED(kCategory, LogLevel::Info, "~Corvenna_Parameters", " QUIT OK");
+            CORVENNA_LOG_LOCATED(kParametersCategory, LogLevel::Info, "~Corvenna_Parameters",
+                                 " QUIT OK");
             mHostedPlugin.reset();
-            CORVENNA_LOG_LOCATED(kCategory, LogLevel::Info, "~Corvenna_Parameters", " DELETE  OK");
+            CORVENNA_LOG_LOCATED(kParametersCategory, LogLevel::Info, "~Corvenna_Parameters",
+                                 " DELETE  OK");
             mModuleFile.reset();
-            CORVENNA_LOG_LOCATED(kCategory, LogLevel::Info, "~Corvenna_Parameters", " NULL  OK");
+            CORVENNA_LOG_LOCATED(kParametersCategory, LogLevel::Info, "~Corvenna_Parameters",
+                                 " NULL  OK");
         }
     }
     catch (...)
@@ -233,7 +237,7 @@ Corvenna_Parameters::~Corvenna_Parameters()
 AAX_Result Corvenna_Parameters::ResetFieldData(AAX_CFieldIndex field, void* block,
                                                uint32_t size) const
 {
-    CLog::Log(kCategory, LogLevel::Info, "Corvenna_Parameters::ResetFieldData");
+    CLog::Log(kParametersCategory, LogLevel::Info, "Corvenna_Parameters::ResetFieldData");
     if (block == nullptr)
     {
         return AAX_ERROR_NULL_OBJECT;
@@ -304,7 +308,7 @@ AAX_Result Corvenna_Parameters::EffectInit()
         const std::string created = parameter->Identifier();
         if (mParameterManager.AddParameter(std::move(parameter)))
         {
-            CLog::Log(kCategory, LogLevel::Debug, "Corvenna_Parameters::EffectInit",
+            CLog::Log(kParametersCategory, LogLevel::Debug, "Corvenna_Parameters::EffectInit",
                       " Add Parameter id:", identifier, " name:", name, " value:", value,
                       " uid=", created);
         }
@@ -364,7 +368,7 @@ AAX_Result Corvenna_Parameters::UpdateParameterNormalizedValue(const char* param
     {
         if (!IsForwardingHostUpdates())
         {
-            CLog::Log(kCategory, LogLevel::Debug,
+            CLog::Log(kParametersCategory, LogLevel::Debug,
                       "Corvenna_Parameters::UpdateParameterNormalizedValue", " Parameter ",
                       parameterID, " was changed from GUI: no need to process it.");
         }
@@ -376,7 +380,7 @@ AAX_Result Corvenna_Parameters::UpdateParameterNormalizedValue(const char* param
             if (mHostedPlugin->GetParameterInfo(index, name, current, automatable) &&
                 current != -1.0f && std::fabs(value - current) > 1e-6)
             {
-                CLog::Log(kCategory, LogLevel::Debug,
+                CLog::Log(kParametersCategory, LogLevel::Debug,
                           "Corvenna_Parameters::UpdateParameterNormalizedValue",
                           " Update parameter ", name, " from ", current, " to ", value);
                 mHostedPlugin->SetControllerParameter(index, value);
@@ -435,8 +439,8 @@ int32_t Corvenna_Parameters::UpdateParameterInfos()
         if (parameter->Automatable() != automatable)
         {
             const auto text = [](bool flag) { return flag ? "automatable" : "non automatable"; };
-            CLog::Log(kCategory, LogLevel::Error, "Can't change status of parameter ", name,
-                      " from ", text(parameter->Automatable()), " to ", text(automatable));
+            CLog::Log(kParametersCategory, LogLevel::Error, "Can't change status of parameter ",
+                      name, " from ", text(parameter->Automatable()), " to ", text(automatable));
         }
     }
     return 0;
@@ -497,7 +501,7 @@ AAX_Result Corvenna_Parameters::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* 
     {
         return AAX_ERROR_NULL_OBJECT;
     }
-    CLog::Log(kCategory, LogLevel::Info, "Corvenna_Parameters::GetChunk", " IN ", chunkID,
+    CLog::Log(kParametersCategory, LogLevel::Info, "Corvenna_Parameters::GetChunk", " IN ", chunkID,
               " size = ", chunk->fSize);
     if (chunkID != kStateChunkID)
     {
@@ -513,15 +517,15 @@ AAX_Result Corvenna_Parameters::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* 
         if (size > room)
         {
             chunk->fSize = room;
-            CLog::Log(kCategory, LogLevel::Error, "Corvenna_Parameters::GetChunk",
+            CLog::Log(kParametersCategory, LogLevel::Error, "Corvenna_Parameters::GetChunk",
                       " the state needs ", size, " bytes, the chunk has ", room);
             return AAX_ERROR_INCORRECT_CHUNK_SIZE;
         }
         chunk->fSize = size;
         chunk->fChunkID = chunkID;
     }
-    CLog::Log(kCategory, LogLevel::Info, "Corvenna_Parameters::GetChunk", " OUT ", chunkID,
-              " size = ", chunk->fSize);
+    CLog::Log(kParametersCategory, LogLevel::Info, "Corvenna_Parameters::GetChunk", " OUT ",
+              chunkID, " size = ", chunk->fSize);
     return AAX_SUCCESS;
 }
 
@@ -535,16 +539,16 @@ AAX_Result Corvenna_Parameters::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInC
     AAX_Result result = AAX_SUCCESS;
     try
     {
-        CLog::Log(kCategory, LogLevel::Info, "Corvenna_Parameters::SetChunk", " IN ", chunkID,
-                  " size = ", chunk->fSize);
+        CLog::Log(kParametersCategory, LogLevel::Info, "Corvenna_Parameters::SetChunk", " IN ",
+                  chunkID, " size = ", chunk->fSize);
         if (chunkID == kStateChunkID)
         {
             if (mHostedPlugin != nullptr)
             {
                 mHostedPlugin->SetState(chunk->fSize > 0 ? static_cast<uint32_t>(chunk->fSize) : 0,
                                         chunk->fData);
-                CLog::Log(kCategory, LogLevel::Info, "Corvenna_Parameters::SetChunk", " OUT ",
-                          chunkID, " size = ", chunk->fSize);
+                CLog::Log(kParametersCategory, LogLevel::Info, "Corvenna_Parameters::SetChunk",
+                          " OUT ", chunkID, " size = ", chunk->fSize);
             }
         }
         else
@@ -552,14 +556,14 @@ AAX_Result Corvenna_Parameters::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInC
             result = AAX_CEffectParameters::SetChunk(chunkID, chunk);
             if (!GetLastChunkError().empty())
             {
-                CLog::Log(kCategory, LogLevel::Error, "Corvenna_Parameters::SetChunk",
+                CLog::Log(kParametersCategory, LogLevel::Error, "Corvenna_Parameters::SetChunk",
                           " controls chunk refused: ", GetLastChunkError());
             }
         }
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Corvenna_Parameters::SetChunk failed");
+        CLog::Log(kParametersCategory, LogLevel::Error, "Corvenna_Parameters::SetChunk failed");
         result = AAX_ERROR_INCORRECT_CHUNK_SIZE;
     }
     SetBusy(false);

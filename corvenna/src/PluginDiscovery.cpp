@@ -18,7 +18,6 @@ namespace Kestavo::Corvenna
 {
 namespace
 {
-constexpr const char* kCategory = "fakehost";
 constexpr const char* kBundleModule = "veltrane_vst3.vst3/Contents/x86_64-linux/veltrane_vst3.so";
 constexpr const char* kPlainModule = "veltrane_vst3.so";
 
@@ -229,11 +228,12 @@ std::unique_ptr<TrustedModule> ChooseModule(const std::vector<std::string>& cand
         }
         if (reason == "not found")
         {
-            CLog::Log(kCategory, LogLevel::Warning, "VST file not found on ", candidate);
+            CLog::Log(kFakeHostCategory, LogLevel::Warning, "VST file not found on ", candidate);
         }
         else
         {
-            CLog::Log(kCategory, LogLevel::Error, "VST file refused on ", candidate, ": ", reason);
+            CLog::Log(kFakeHostCategory, LogLevel::Error, "VST file refused on ", candidate, ": ",
+                      reason);
         }
     }
     return nullptr;

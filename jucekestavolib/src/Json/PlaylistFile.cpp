@@ -18,14 +18,13 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "playlists";
 /** The multi preset of the host product, whose parts are presets of other instruments. */
 constexpr std::int32_t kHostMultiInstrumentId = 60;
 constexpr const char* kUserPack = "User";
 
 void LogMissingCopy(const std::string& fullPath)
 {
-    CLog::Log(kCategory, LogLevel::Error,
+    CLog::Log(kPlaylistsCategory, LogLevel::Error,
               "[PlaylistFile::CheckPresets] Couldn't find preset key or file : ", fullPath);
 }
 
@@ -50,7 +49,7 @@ PlaylistFile::PlaylistFile(const std::string& playlistName, const std::string& i
     mData.instrument = instrumentName;
     if (!HasValidNames())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile] Invalid playlist name \"",
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile] Invalid playlist name \"",
                   playlistName, "\" or instrument name \"", instrumentName,
                   "\": nothing is read or registered");
         return;
@@ -103,19 +102,20 @@ void PlaylistFile::Save(bool updateDatabase)
 {
     if (!HasValidNames())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Save] Invalid playlist name \"",
-                  mData.name, "\": nothing written");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
+                  "[PlaylistFile::Save] Invalid playlist name \"", mData.name,
+                  "\": nothing written");
         return;
     }
     if (JsonData::CountFileEntries(mData) > kMaxJsonFileEntries)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Save] The playlist \"", mData.name,
-                  "\" holds ", MoreEntriesThanTheCap(), ": nothing written");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::Save] The playlist \"",
+                  mData.name, "\" holds ", MoreEntriesThanTheCap(), ": nothing written");
         return;
     }
     if (updateDatabase && !UpdateDatabase())
         return;
-    CLog::Log(kCategory, LogLevel::Info, "Saving playlist ", mData.name);
+    CLog::Log(kPlaylistsCategory, LogLevel::Info, "Saving playlist ", mData.name);
     SerializeJsonFile(mPath, mData);
 }
 
@@ -153,7 +153,7 @@ std::map<std::string, std::string> PlaylistFile::CheckPresets()
             // A second entry of one copy would make every insert of the rows fail.
             if (!seenKeys.insert(key).second)
             {
-                CLog::Log(kCategory, LogLevel::Warning,
+                CLog::Log(kPlaylistsCategory, LogLevel::Warning,
                           "[PlaylistFile::CheckPresets] Preset already in the playlist, entry "
                           "dropped : ",
                           fullPath);
@@ -177,7 +177,7 @@ bool PlaylistFile::UpdateDatabase()
     const std::optional<std::int64_t> playlistKey = ParseKeyText(mPlaylistKey);
     if (!HasValidNames() || !playlistKey)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::UpdateDatabase] Playlist ",
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::UpdateDatabase] Playlist ",
                   mData.name, " has no catalogue row");
         return false;
     }
@@ -193,8 +193,8 @@ bool PlaylistFile::UpdateDatabase()
             ParseKeyText(mModel->GetPlaylistSongKey(mPlaylistKey, song.name));
         if (!songKey)
         {
-            CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::UpdateDatabase] Song ", song.name,
-                      " of playlist ", mData.name, " has no catalogue row");
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::UpdateDatabase] Song ",
+                      song.name, " of playlist ", mData.name, " has no catalogue row");
             return false;
         }
         for (const JsonData::PlaylistPreset& entry : song.presets)
@@ -239,8 +239,9 @@ bool PlaylistFile::Rename(const std::string& newName)
 {
     if (!HasValidNames() || !IsValidPlaylistPathComponent(newName))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Rename] Cannot rename playlist \"",
-                  mData.name, "\" to \"", newName, "\": not a valid name");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
+                  "[PlaylistFile::Rename] Cannot rename playlist \"", mData.name, "\" to \"",
+                  newName, "\": not a valid name");
         return false;
     }
     const std::string oldName = mData.name;
@@ -250,8 +251,9 @@ bool PlaylistFile::Rename(const std::string& newName)
     const std::filesystem::path newFolder = GetPlaylistFolder(newName);
     if (JsonFilePathExists(newFolder))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Rename] Cannot rename playlist ",
-                  oldName, " to ", newName, ": ", newFolder.generic_string(), " already exists");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
+                  "[PlaylistFile::Rename] Cannot rename playlist ", oldName, " to ", newName, ": ",
+                  newFolder.generic_string(), " already exists");
         return false;
     }
     if (JsonFilePathExists(oldFolder))
@@ -260,7 +262,7 @@ bool PlaylistFile::Rename(const std::string& newName)
         std::filesystem::rename(oldFolder, newFolder, code);
         if (code)
         {
-            CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Rename] Cannot rename ",
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::Rename] Cannot rename ",
                       oldFolder.generic_string(), " to ", newFolder.generic_string(), ": ",
                       code.message());
             return false;
@@ -307,8 +309,9 @@ void PlaylistFile::Delete()
 {
     if (!HasValidNames())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Delete] Invalid playlist name \"",
-                  mData.name, "\": nothing deleted");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
+                  "[PlaylistFile::Delete] Invalid playlist name \"", mData.name,
+                  "\": nothing deleted");
         return;
     }
     const std::filesystem::path folder = GetPlaylistFolder();
@@ -321,7 +324,7 @@ void PlaylistFile::Delete()
     std::error_code code;
     std::filesystem::remove_all(folder, code);
     if (code)
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Delete] Cannot remove ",
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::Delete] Cannot remove ",
                   folder.generic_string(), ": ", code.message());
 }
 
@@ -361,15 +364,16 @@ bool PlaylistFile::DeletePresetFile(const std::string& fullPath)
     const std::filesystem::path copy = std::filesystem::path(fullPath).lexically_normal();
     if (!IsPresetCopyPath(copy))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::DeletePresetFile] ", fullPath,
-                  " is not a preset copy of playlist ", mData.name, ": nothing deleted");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::DeletePresetFile] ",
+                  fullPath, " is not a preset copy of playlist ", mData.name, ": nothing deleted");
         return false;
     }
     mBrowserController->DeletePreset(mModel->GetPresetKeyFromPath(fullPath), fullPath);
     std::error_code code;
     std::filesystem::remove_all(copy.parent_path(), code);
     if (code)
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::DeletePresetFile] Cannot remove ",
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
+                  "[PlaylistFile::DeletePresetFile] Cannot remove ",
                   copy.parent_path().generic_string(), ": ", code.message());
     return true;
 }
@@ -402,8 +406,9 @@ bool PlaylistFile::ConvertPresetToPlaylistPreset(PresetData& preset, const std::
             MakePlaylistCopyIdentity(part);
         if (instrumentId != kHostMultiInstrumentId)
         {
-            CLog::Log(kCategory, LogLevel::Warning, "[Playlist] Convert preset ", identity.name,
-                      " from a (by mistake) Calvenor preset to a ", mData.instrument, " preset.");
+            CLog::Log(kPlaylistsCategory, LogLevel::Warning, "[Playlist] Convert preset ",
+                      identity.name, " from a (by mistake) Calvenor preset to a ", mData.instrument,
+                      " preset.");
             preset.ConvertCalvenorSlotToPluginSingle(1, true);
         }
     }

@@ -21,7 +21,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "playlists";
 constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
 /** The multi preset of the host product, whose parts are presets of other instruments. */
 constexpr std::uint32_t kHostMultiInstrumentId = 60;
@@ -30,8 +29,8 @@ constexpr int kUuidDraws = 8;
 
 void LogRefused(const char* operation, const std::string& what, const std::string& name)
 {
-    CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::", operation, "] ", what, " \"", name,
-              "\" is not a valid file or folder name: nothing changed");
+    CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::", operation, "] ", what, " \"",
+              name, "\" is not a valid file or folder name: nothing changed");
 }
 
 using NamedText = std::pair<const char*, const std::string*>;
@@ -57,7 +56,7 @@ bool AreComponents(const PlaylistFile& playlist, const char* operation,
 
 void LogNotACopy(const char* operation, const std::string& path, const std::string& playlist)
 {
-    CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::", operation, "] ", path,
+    CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::", operation, "] ", path,
               " is not a preset copy of playlist ", playlist, ": nothing changed");
 }
 
@@ -116,7 +115,7 @@ JsonData::Song* PlaylistFile::AddSong(const std::string& name, std::int32_t idx)
     std::error_code code;
     std::filesystem::create_directories(folder, code);
     if (code)
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::AddSong] Cannot create ",
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::AddSong] Cannot create ",
                   folder.generic_string(), ": ", code.message());
     mModel->InsertPlaylistSong(mPlaylistKey, name, position);
     return &mData.songs.back();
@@ -131,8 +130,8 @@ bool PlaylistFile::RenameSong(const std::string& oldName, const std::string& new
     // Two songs of one name would share a folder and a row.
     if (FindSong(newName) != nullptr)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::RenameSong] Playlist ", mData.name,
-                  " already has a song ", newName, ": ", oldName, " is not renamed");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::RenameSong] Playlist ",
+                  mData.name, " already has a song ", newName, ": ", oldName, " is not renamed");
         return false;
     }
     const std::filesystem::path playlistFolder = GetPlaylistFolder();
@@ -191,7 +190,7 @@ void PlaylistFile::DeleteSong(const std::string& name)
     std::error_code code;
     std::filesystem::remove_all(songFolder, code);
     if (code)
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::DeleteSong] Cannot remove ",
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::DeleteSong] Cannot remove ",
                   songFolder.generic_string(), ": ", code.message());
     const std::int32_t deletedIdx = found->idx;
     mData.songs.erase(found);
@@ -307,7 +306,7 @@ std::size_t PlaylistFile::AddPresetFilesToSong(JsonData::Song& song,
         if (!IsValidPlaylistPathComponent(song.name) || !IsValidPlaylistPathComponent(file.uuid) ||
             fullPath.parent_path() != (songFolder / file.uuid).lexically_normal() || key.empty())
         {
-            CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::AddPresetFilesToSong] ",
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::AddPresetFilesToSong] ",
                       file.path, " is not in the folder of uuid ", file.uuid, " of song ",
                       song.name, ": not added");
             continue;
@@ -354,7 +353,7 @@ bool PlaylistFile::UpdateUUID(const std::string& songName, const std::string& ol
     JsonData::PlaylistPreset* entry = song != nullptr ? FindEntry(song->presets, oldUuid) : nullptr;
     if (entry == nullptr)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
                   "[PlaylistFile::UpdateUUID] Preset not found : ", oldUuid);
         return false;
     }
@@ -381,7 +380,7 @@ bool PlaylistFile::UpdateUUID(const std::string& songName, const std::string& ol
     }
     catch (const std::filesystem::filesystem_error& error)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
                   "[PlaylistFile::UpdateUUID] Failed to rename  : ", oldFolder.generic_string(),
                   " to ", newFolder.generic_string(), error.what());
         return false;
@@ -432,7 +431,7 @@ bool PlaylistFile::SetContentFromEntries(const std::vector<PlaylistEntry>& entri
         }
         catch (const std::filesystem::filesystem_error& error)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error,
                       "[PlaylistFile::SetContentFromEntries] Cannot move preset ", entry.name,
                       " into song ", songs.back().name, ": ", error.what());
             allInPlace = false;
@@ -474,7 +473,7 @@ bool PlaylistFile::MovePresetIntoSong(JsonData::PlaylistPreset& entry, const Jso
     const std::filesystem::path targetFolder = target.parent_path();
     if (JsonFilePathExists(target))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::MovePresetIntoSong] ",
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::MovePresetIntoSong] ",
                   target.generic_string(), " exists; ", current, " stays");
         return false;
     }
@@ -498,7 +497,7 @@ bool PlaylistFile::MovePresetIntoSong(JsonData::PlaylistPreset& entry, const Jso
         std::error_code code;
         std::filesystem::remove(currentFolder, code);
         if (code)
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error,
                       "[PlaylistFile::MovePresetIntoSong] Cannot remove ",
                       currentFolder.generic_string(), ": ", code.message());
     }
@@ -514,8 +513,8 @@ std::optional<PlaylistFile> PlaylistFile::Duplicate(const std::string& newName)
     // Copies of this playlist must not be mixed into this or another existing playlist.
     if (newName == mData.name || JsonFilePathExists(GetPlaylistFolder(newName)))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Duplicate] Playlist ", newName,
-                  " already exists: ", mData.name, " is not duplicated");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::Duplicate] Playlist ",
+                  newName, " already exists: ", mData.name, " is not duplicated");
         return std::nullopt;
     }
     PlaylistFile duplicate(newName, mData.instrument, mBrowserController);

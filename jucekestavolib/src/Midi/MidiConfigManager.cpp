@@ -9,8 +9,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
-
 std::string WithoutTrailingSeparator(std::string folder)
 {
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
@@ -146,7 +144,7 @@ void MidiConfigManager::SetCurrentMidiConfigName(const MidiConfigKey& key)
         mTakeoverStates.ResetAll();
     }
     mCurrentConfigName = key.name;
-    CLog::Log(kCategory, LogLevel::Notice, "SetCurrentMidiConfigName ", key.name);
+    CLog::Log(kMidiCategory, LogLevel::Notice, "SetCurrentMidiConfigName ", key.name);
     const int32_t index = FindConfigIndex(key, mConfigs);
     if (index >= 0)
     {
@@ -172,7 +170,7 @@ void MidiConfigManager::SetCurrentFallbackMidiConfigName(const std::string& name
             mFallbackConfigs[static_cast<size_t>(previous)] = mCurrentFallbackConfig;
         }
     }
-    CLog::Log(kCategory, LogLevel::Notice, "SetCurrentFallbackMidiConfigName ", name);
+    CLog::Log(kMidiCategory, LogLevel::Notice, "SetCurrentFallbackMidiConfigName ", name);
     const int32_t index = FindConfigIndex({name, true}, mFallbackConfigs);
     if (index < 0)
     {
@@ -210,7 +208,7 @@ void MidiConfigManager::CommitCurrentConfig(bool fallbackSet)
     else
     {
         list.push_back(current);
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Warning,
+        KESTAVO_MIDI_LOG(kMidiCategory, LogLevel::Warning,
                          "Cannot find current midi config in list. A new one will be created.");
     }
 }

@@ -7,8 +7,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
-
 /** The controller index, or -1, without logging (the audio thread may not log). */
 int32_t QuietControllerIndex(int32_t cc, int32_t channel) noexcept
 {
@@ -71,7 +69,7 @@ MidiConfigManager::GetControllersForParameter(int32_t paramId, bool fallbackSet,
 bool MidiConfigManager::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel,
                                           bool fallbackSet, bool /*notifyHost*/)
 {
-    CLog::Log(kCategory, LogLevel::Info, "MidiConfigManager::SetMIDICCAssigned [CC ", cc, ",Ch",
+    CLog::Log(kMidiCategory, LogLevel::Info, "MidiConfigManager::SetMIDICCAssigned [CC ", cc, ",Ch",
               channel, "]");
     MidiAssignmentConfig& config = GetCurrentConfig(fallbackSet);
     if (cc == -1)

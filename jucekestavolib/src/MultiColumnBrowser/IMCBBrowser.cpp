@@ -27,7 +27,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
 constexpr int64_t kNanosPerMs = 1000000;
 
 std::vector<std::string> ParamNames(const std::vector<std::string>& extra)
@@ -1218,8 +1217,7 @@ void IMCBBrowser::EmitBrowserSignal(const std::string& name, const std::string& 
     const auto found = mSignalEmitters.find(name);
     if (found == mSignalEmitters.end())
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "Signal not found for browser ", GetName(), " : ",
-                  name);
+        CLog::Log(kGui, LogLevel::Error, "Signal not found for browser ", GetName(), " : ", name);
         return;
     }
     found->second(text);

@@ -16,8 +16,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGuiCategory = "GUI";
-
 std::optional<juce::Colour> ReadOptionalColour(const char* name, const XmlNode* node,
                                                const XmlNode* style,
                                                const DeclarativeUI::SShared& shared)
@@ -133,7 +131,7 @@ void IMCBBrowserItem::ReadXmlAttributes(const XmlNode* node)
     mListNames = mShared->SplitAttributeList("list-names", node, style, ";");
     if (mListNames.empty())
     {
-        CLog::Log(kGuiCategory, LogLevel::Debug, "Mandatory attribute ", "list-names",
+        CLog::Log(kGuiUpperCategory, LogLevel::Debug, "Mandatory attribute ", "list-names",
                   " not found or is empty for component : ", GetName());
     }
     mPreSelectedColours.mText =

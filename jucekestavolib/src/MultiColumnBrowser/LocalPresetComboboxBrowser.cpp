@@ -24,7 +24,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kLogPrefix = "[LocalPresetComboboxBrowser] ";
 constexpr const char* kItemFont = "Kestavo.ttf";
 

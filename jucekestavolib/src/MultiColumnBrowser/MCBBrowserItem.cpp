@@ -15,7 +15,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
 constexpr const char* kSharedVariable = "__SHARED__";
 constexpr const char* kSharedImagesVariable = "IMG_SHARED_PATH_QUILLET8";
 
@@ -189,7 +188,7 @@ void MCBBrowserItem::ReadConversionFile(const std::string& path)
     }
     if (!std::filesystem::is_regular_file(path, error))
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "The item conversion file is not valid ", path);
+        CLog::Log(kGui, LogLevel::Error, "The item conversion file is not valid ", path);
         return;
     }
     bool read = false;
@@ -208,7 +207,7 @@ void MCBBrowserItem::ReadConversionFile(const std::string& path)
               });
     if (!read && std::filesystem::file_size(path, error) > 0)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "The item conversion file is not valid ", path);
+        CLog::Log(kGui, LogLevel::Error, "The item conversion file is not valid ", path);
     }
 }
 
@@ -270,8 +269,8 @@ void MCBBrowserItem::ApplyBackgroundImages()
     }
     if (!IsSingleComponent(name))
     {
-        CLog::Log(kGuiCategory, LogLevel::Warning, "[MCBBrowserItem] image name ", name,
-                  " of entry ", mEntryName, " is not a single file name: ignored");
+        CLog::Log(kGui, LogLevel::Warning, "[MCBBrowserItem] image name ", name, " of entry ",
+                  mEntryName, " is not a single file name: ignored");
         return;
     }
     const std::string base = mImageFolder + "/" + name + "_";
@@ -328,8 +327,8 @@ void MCBBrowserItem::ApplyTemplate(const IMCBBrowserItem& model, bool isLeaf, bo
         }
         else
         {
-            CLog::Log(kGuiCategory, LogLevel::Warning, "[MCBBrowserItem] icon name ", icon,
-                      " of entry ", mEntryName, " is not a single file name: ignored");
+            CLog::Log(kGui, LogLevel::Warning, "[MCBBrowserItem] icon name ", icon, " of entry ",
+                      mEntryName, " is not a single file name: ignored");
         }
         auto& iconModel = const_cast<DeclarativeUI::SmartComponent&>(*mItemIconTemplate);
         mItemIcon->SetTextColour(iconModel.GetDisabledLook().GetTextPart().GetColour());

@@ -14,8 +14,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
-
 /** The slots forwarded to the active browser's own slot of the same name. */
 constexpr const char* kForwardedSlots[] = {
     "CloseBrowser",         "OpenBrowser",    "Previous",    "Next",
@@ -100,7 +98,7 @@ IMCBBrowser* MCBDispatcher::GetActiveBrowser()
     }
     if (!mBrowsers.empty())
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, GetName(), " has no active browser.");
+        CLog::Log(kGui, LogLevel::Error, GetName(), " has no active browser.");
     }
     return nullptr;
 }
@@ -258,8 +256,7 @@ void MCBDispatcher::OnBrowserSignal(IMCBBrowser* browser, const std::string& sig
                                                  : nullptr;
     if (relayed == nullptr)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "Signal not found for browser ", GetName(), " : ",
-                  signal);
+        CLog::Log(kGui, LogLevel::Error, "Signal not found for browser ", GetName(), " : ", signal);
         return;
     }
     if (*relayed != nullptr)

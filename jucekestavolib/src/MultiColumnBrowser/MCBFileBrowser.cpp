@@ -35,8 +35,6 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char* kFileSystem = "filesystem";
-constexpr const char* kGui = "gui";
-constexpr const char* kOwnLog = "MCBFileBrowser";
 constexpr const char* kUserFoldersKey = "user-folders";
 /** The list file's object and its array: nothing deeper is kept. */
 constexpr int kMaxUserFoldersNesting = 2;
@@ -774,7 +772,7 @@ bool MCBFileBrowser::DeleteItem(MCBTreeNode* node)
         {
             error = std::make_error_code(std::errc::no_such_file_or_directory);
         }
-        CLog::Log(kOwnLog, LogLevel::Error, "Failed to remove file", path,
+        CLog::Log(kMcbFileBrowserCategory, LogLevel::Error, "Failed to remove file", path,
                   "Error code:", error.message());
         return false;
     }

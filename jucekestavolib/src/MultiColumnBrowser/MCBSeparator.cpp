@@ -10,7 +10,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGuiCategory = "GUI";
 constexpr const char* kBackgroundImage = "bg-image";
 } // namespace
 
@@ -29,7 +28,7 @@ std::unique_ptr<MCBSeparator> MCBSeparator::Create(const XmlNode* node, const st
     separator->mListNames = shared.SplitAttributeList("list-names", node, nullptr, ";");
     if (separator->mListNames.empty())
     {
-        CLog::Log(kGuiCategory, LogLevel::Debug, "Mandatory attribute ", "list-names",
+        CLog::Log(kGuiUpperCategory, LogLevel::Debug, "Mandatory attribute ", "list-names",
                   " not found or is empty for component : ", name);
     }
     if (const XmlAttribute* vertical = FindAttribute(node, "is-vertical"))

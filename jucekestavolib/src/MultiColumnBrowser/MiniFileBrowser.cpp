@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/components/SyntheticMouseEvent.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
@@ -25,9 +26,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 namespace fs = std::filesystem;
-
-constexpr const char* kGui = "gui";
-constexpr const char* kOwnLog = "MiniFileBrowser";
 
 std::string Slashed(std::string path)
 {
@@ -65,20 +63,6 @@ bool IsDirectory(const std::string& path)
 {
     std::error_code error;
     return fs::is_directory(PathOf(path), error);
-}
-
-/** The canonical form of a path, or empty when it cannot be resolved. */
-std::string Canonical(const std::string& path)
-{
-    std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(PathOf(path), error);
-    return error ? std::string() : Utf8Of(resolved);
-}
-
-bool IsSingleName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 /** A data parameter's text: fixed-length data is padded with NULs after the text. */
@@ -421,21 +405,13 @@ void MiniFileBrowser::RefreshKnownFiles()
 
 bool MiniFileBrowser::IsInsideWritableFolder(const std::string& path) const
 {
-    const std::string file = Canonical(path);
-    if (file.empty())
-    {
-        return false;
-    }
-    const std::string parent = Utf8Of(PathOf(file).parent_path());
-    for (const Entry& entry : mEntries)
-    {
-        if (entry.mKind == kFolder && (entry.mFlags & kReadOnly) == 0 &&
-            Canonical(entry.mText) == parent)
-        {
-            return true;
-        }
-    }
-    return false;
+    const fs::path file = PathOf(path);
+    return std::any_of(mEntries.begin(), mEntries.end(),
+                       [&](const Entry& entry)
+                       {
+                           return entry.mKind == kFolder && (entry.mFlags & kReadOnly) == 0 &&
+                                  ConfinedLibraryPath::IsDirectlyIn(PathOf(entry.mText), file);
+                       });
 }
 
 bool MiniFileBrowser::CanSave() const
@@ -713,7 +689,7 @@ void MiniFileBrowser::DeleteCurrentFile()
     const std::string file = mCurrentFile;
     if (!CanDelete())
     {
-        CLog::Log(kOwnLog, LogLevel::Error, "Failed to remove file", file,
+        CLog::Log(kMiniFileBrowserCategory, LogLevel::Error, "Failed to remove file", file,
                   "Error code:", "not inside a writable folder");
     }
     else
@@ -722,12 +698,12 @@ void MiniFileBrowser::DeleteCurrentFile()
         const fs::path path = PathOf(file);
         if (!fs::is_regular_file(fs::symlink_status(path, error)))
         {
-            CLog::Log(kOwnLog, LogLevel::Error, "Failed to remove file", file,
+            CLog::Log(kMiniFileBrowserCategory, LogLevel::Error, "Failed to remove file", file,
                       "Error code:", "not a regular file");
         }
         else if (!fs::remove(path, error))
         {
-            CLog::Log(kOwnLog, LogLevel::Error, "Failed to remove file", file,
+            CLog::Log(kMiniFileBrowserCategory, LogLevel::Error, "Failed to remove file", file,
                       "Error code:", error.message());
         }
     }
@@ -844,7 +820,7 @@ void MiniFileBrowser::SetFile(const std::string& text)
         SelectFile(chosen);
         return;
     }
-    if (!IsSingleName(text))
+    if (!IsSafePathComponent(text))
     {
         CLog::Log(kGui, LogLevel::Error, "[MiniFileBrowser] ", getName().toStdString(),
                   ": refused file name ", text, " (a single file name is expected)");

@@ -131,6 +131,11 @@ std::int32_t ReadCatalogueInt(const char* text)
     return text == nullptr ? 0 : ReadInteger<std::int32_t>(text);
 }
 
+std::string ReadCatalogueText(const char* text)
+{
+    return text == nullptr ? std::string() : std::string(text);
+}
+
 std::int64_t ReadCatalogueInt64(const char* text)
 {
     return text == nullptr ? 0 : ReadInteger<std::int64_t>(text);

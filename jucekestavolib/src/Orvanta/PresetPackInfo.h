@@ -114,6 +114,9 @@ bool ReadIssuedOn(std::string_view text, std::int32_t productId, boost::gregoria
 std::int32_t ReadCatalogueInt(const char* text);
 std::int64_t ReadCatalogueInt64(const char* text);
 
+/** A catalogue text column; NULL reads as empty. */
+std::string ReadCatalogueText(const char* text);
+
 /** A catalogue flag column: true only for the text "1". */
 bool ReadCatalogueFlag(const char* text);
 } // namespace Kestavo::JuceKestavoLib

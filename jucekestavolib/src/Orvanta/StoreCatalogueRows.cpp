@@ -48,6 +48,26 @@ SqlQuery InstalledPresetCountsQuery()
                     "= pack.name WHERE pack.factory = 1 GROUP BY preset.pack");
 }
 
+std::string EscapeLikeText(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text)
+    {
+        if (c == '%' || c == '_' || c == '\\')
+            escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    return escaped;
+}
+
+SqlQuery PackNamesHoldingQuery(std::string_view text)
+{
+    return SqlQuery("SELECT name FROM Purchasable_Packs WHERE name LIKE ")
+        .Bind("%" + EscapeLikeText(text) + "%")
+        .Append(" ESCAPE '\\' ORDER BY product_id DESC");
+}
+
 SqlQuery BoundInteger(std::int64_t value)
 {
     return SqlQuery().Bind(value);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -34,6 +35,12 @@ SqlQuery CartProductsQuery(std::int32_t instrumentId);
 SqlQuery InstalledPresetCountsQuery();
 
 // Bound pieces of the store's statements: one "?" per value.
+
+/** The text with LIKE's wildcards ("%", "_") and its escape character taken literally by a
+    pattern followed by ESCAPE '\'. */
+std::string EscapeLikeText(std::string_view text);
+/** The names of the store's packs that hold the text (taken literally), newest product first. */
+SqlQuery PackNamesHoldingQuery(std::string_view text);
 
 /** "?" bound to the integer. */
 SqlQuery BoundInteger(std::int64_t value);

@@ -21,8 +21,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "sample";
-
 /** stem (or stem + "(n)") + extension not yet in the folder; empty past the last "(n)". */
 std::string FreeName(const fs::path& folder, const std::string& stem, const std::string& extension,
                      int maxSuffix)
@@ -37,7 +35,7 @@ std::string FreeName(const fs::path& folder, const std::string& stem, const std:
             return name;
         }
     }
-    CLog::Log(kCategory, LogLevel::Error, "No free name for ", stem, extension, " in ",
+    CLog::Log(kSampleCategory, LogLevel::Error, "No free name for ", stem, extension, " in ",
               QuotedPath(folder), " up to (", maxSuffix, ")");
     return {};
 }
@@ -60,7 +58,7 @@ bool CopyNew(const fs::path& source, const fs::path& target)
         std::error_code ignored;
         fs::remove(target, ignored);
     }
-    CLog::Log(kCategory, LogLevel::Error, "Cannot copy file ", QuotedPath(source), " to ",
+    CLog::Log(kSampleCategory, LogLevel::Error, "Cannot copy file ", QuotedPath(source), " to ",
               QuotedPath(target), ": ", error.message());
     return false;
 }
@@ -75,8 +73,8 @@ bool MakeFolder(const fs::path& folder)
     fs::create_directory(folder, error);
     if (error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot create directory ", QuotedPath(folder), ": ",
-                  error.message());
+        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot create directory ", QuotedPath(folder),
+                  ": ", error.message());
         return false;
     }
     return true;
@@ -110,7 +108,7 @@ bool NewSampleBrowser::IsBelowRoot(const fs::path& path, const char* operation) 
     {
         return true;
     }
-    CLog::Log(kCategory, LogLevel::Error, "[", operation, "] ", QuotedPath(path),
+    CLog::Log(kSampleCategory, LogLevel::Error, "[", operation, "] ", QuotedPath(path),
               " does not lie below the samples root");
     return false;
 }
@@ -144,7 +142,7 @@ void NewSampleBrowser::AddFolder(const std::string& folder, bool refresh)
         }
         if (!isFolder)
         {
-            CLog::Log(kCategory, LogLevel::Error, folder, " is not a valid folder path.");
+            CLog::Log(kSampleCategory, LogLevel::Error, folder, " is not a valid folder path.");
             return;
         }
         mSampleList->SetFolder(folder, refresh, false, false);
@@ -155,12 +153,12 @@ void NewSampleBrowser::AddFolder(const std::string& folder, bool refresh)
     }
     if (!isFolder)
     {
-        CLog::Log(kCategory, LogLevel::Error, folder, " is not a valid folder path.");
+        CLog::Log(kSampleCategory, LogLevel::Error, folder, " is not a valid folder path.");
         return;
     }
     const fs::path kindFolder = fs::path(mSamplesRoot) / KindPath(false);
     const std::string bank = LastComponent(folder);
-    if (!ConfinedLibraryPath::Join(kindFolder, {bank}, "AddFolder", kCategory))
+    if (!ConfinedLibraryPath::Join(kindFolder, {bank}, "AddFolder", kSampleCategory))
     {
         return;
     }
@@ -170,7 +168,7 @@ void NewSampleBrowser::AddFolder(const std::string& folder, bool refresh)
         return;
     }
     const std::optional<fs::path> target =
-        ConfinedLibraryPath::Join(kindFolder, {name}, "AddFolder", kCategory);
+        ConfinedLibraryPath::Join(kindFolder, {name}, "AddFolder", kSampleCategory);
     if (!target || !IsBelowRoot(*target, "AddFolder") || !MakeFolder(kindFolder) ||
         !MakeFolder(*target))
     {
@@ -186,7 +184,7 @@ void NewSampleBrowser::AddFolder(const std::string& folder, bool refresh)
         }
         if (copied == kMaxImportedFiles)
         {
-            CLog::Log(kCategory, LogLevel::Error, QuotedPath(folder), " holds more than ",
+            CLog::Log(kSampleCategory, LogLevel::Error, QuotedPath(folder), " holds more than ",
                       kMaxImportedFiles, " samples: the others are not imported");
             break;
         }
@@ -215,11 +213,12 @@ void NewSampleBrowser::AddSample(const std::string& file, bool refresh, bool cho
     }
     if (mBrowsedKindPath != KindPath(true) && mBrowsedKindPath != KindPath(false))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[AddSample] No bank of the samples root is browsed");
+        CLog::Log(kSampleCategory, LogLevel::Error,
+                  "[AddSample] No bank of the samples root is browsed");
         return;
     }
     const std::optional<fs::path> folder = ConfinedLibraryPath::Join(
-        fs::path(mSamplesRoot) / mBrowsedKindPath, {mBrowsedBank}, "AddSample", kCategory);
+        fs::path(mSamplesRoot) / mBrowsedKindPath, {mBrowsedBank}, "AddSample", kSampleCategory);
     if (!folder || !IsBelowRoot(*folder, "AddSample") || !MakeFolder(folder->parent_path()) ||
         !MakeFolder(*folder))
     {
@@ -227,7 +226,7 @@ void NewSampleBrowser::AddSample(const std::string& file, bool refresh, bool cho
     }
     const std::string name =
         FreeName(*folder, source.stem().string(), source.extension().string(), kMaxNameSuffix);
-    if (name.empty() || !ConfinedLibraryPath::Join(*folder, {name}, "AddSample", kCategory))
+    if (name.empty() || !ConfinedLibraryPath::Join(*folder, {name}, "AddSample", kSampleCategory))
     {
         return;
     }
@@ -336,7 +335,7 @@ void NewSampleBrowser::DeleteBank(const std::string& name)
     }
     const fs::path kindFolder = fs::path(mSamplesRoot) / KindPath(false);
     // One safe name strictly below the user kind folder: "", "." or ".." would reach further.
-    if (!ConfinedLibraryPath::Join(kindFolder, {name}, "DeleteBank", kCategory))
+    if (!ConfinedLibraryPath::Join(kindFolder, {name}, "DeleteBank", kSampleCategory))
     {
         return;
     }
@@ -349,7 +348,7 @@ void NewSampleBrowser::DeleteBank(const std::string& name)
     fs::remove_all(folder, error);
     if (error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot delete ", QuotedPath(folder), ": ",
+        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot delete ", QuotedPath(folder), ": ",
                   error.message());
         return;
     }
@@ -389,13 +388,13 @@ void NewSampleBrowser::DeleteSample(const std::string& path)
         WriteFlag() && EntryIsBelow(fs::path(mSamplesRoot) / KindPath(true), file);
     if (!(fs::is_regular_file(status) || fs::is_symlink(status)) || !(inUser || inFactory))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[NewSampleBrowser] Refused to delete ",
+        CLog::Log(kSampleCategory, LogLevel::Error, "[NewSampleBrowser] Refused to delete ",
                   QuotedPath(file), ": not a sample file of a bank of the samples root");
         return;
     }
     if (!fs::remove(file, error) || error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot delete ", QuotedPath(file), ": ",
+        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot delete ", QuotedPath(file), ": ",
                   error.message());
         return;
     }

@@ -23,8 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "sample";
-
 /** The entry itself (not what a link points at) lies strictly below the root: its folder is the
     root or below it, its own name is a name. */
 bool EntryIsBelow(const fs::path& root, const fs::path& path)
@@ -45,7 +43,7 @@ bool CheckedText(const std::string& text, const char* what)
     {
         return true;
     }
-    CLog::Log(kCategory, LogLevel::Error, "[SampleBrowser] ", what,
+    CLog::Log(kSampleCategory, LogLevel::Error, "[SampleBrowser] ", what,
               ": refused a path that is not UTF-8");
     return false;
 }
@@ -113,7 +111,7 @@ void SampleBrowser::AddFolder(const std::string& source, bool refresh)
     std::error_code error;
     if (!fs::is_directory(fs::path(source), error))
     {
-        CLog::Log(kCategory, LogLevel::Error, source, " is not a valid folder path.");
+        CLog::Log(kSampleCategory, LogLevel::Error, source, " is not a valid folder path.");
         return;
     }
     const fs::path sourcePath = fs::path(source).lexically_normal();
@@ -123,12 +121,12 @@ void SampleBrowser::AddFolder(const std::string& source, bool refresh)
     const std::string name = IsSafePathComponent(bank) ? FreeName(kindFolder, bank, "") : bank;
     if (name.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[AddFolder] No free bank name for ",
+        CLog::Log(kSampleCategory, LogLevel::Error, "[AddFolder] No free bank name for ",
                   QuotedPath(source));
         return;
     }
     const std::optional<fs::path> joined =
-        ConfinedLibraryPath::Join(kindFolder, {name}, "AddFolder", kCategory);
+        ConfinedLibraryPath::Join(kindFolder, {name}, "AddFolder", kSampleCategory);
     if (!joined)
     {
         return;
@@ -137,8 +135,8 @@ void SampleBrowser::AddFolder(const std::string& source, bool refresh)
     fs::create_directories(target, error);
     if (error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot create directory ", QuotedPath(target), ": ",
-                  error.message());
+        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot create directory ", QuotedPath(target),
+                  ": ", error.message());
         return;
     }
     for (const fs::directory_entry& entry : SampleBrowserList::ListFolder(source, error))
@@ -153,8 +151,8 @@ void SampleBrowser::AddFolder(const std::string& source, bool refresh)
         std::error_code copyError;
         if (!CopyNew(entry.path(), copy, copyError))
         {
-            CLog::Log(kCategory, LogLevel::Error, "Cannot copy ", QuotedPath(entry.path()), " to ",
-                      QuotedPath(copy), ": ", copyError.message());
+            CLog::Log(kSampleCategory, LogLevel::Error, "Cannot copy ", QuotedPath(entry.path()),
+                      " to ", QuotedPath(copy), ": ", copyError.message());
         }
     }
     ShowBank(false, name);
@@ -176,7 +174,7 @@ void SampleBrowser::AddSample(const std::string& source, bool refresh, bool sele
         ShowBank(false, mSettings.mDefaultUserBank);
     }
     const std::optional<fs::path> bankFolder = ConfinedLibraryPath::Join(
-        mSampleRoot + "/" + mShownKind, {mShownBank}, "AddSample", kCategory);
+        mSampleRoot + "/" + mShownKind, {mShownBank}, "AddSample", kSampleCategory);
     if (!bankFolder || !ConfinedLibraryPath::IsBelow(mSampleRoot, *bankFolder))
     {
         return;
@@ -188,8 +186,8 @@ void SampleBrowser::AddSample(const std::string& source, bool refresh, bool sele
         fs::create_directories(fs::path(folder), error);
         if (error)
         {
-            CLog::Log(kCategory, LogLevel::Error, "Cannot create directory ", QuotedPath(folder),
-                      ": ", error.message());
+            CLog::Log(kSampleCategory, LogLevel::Error, "Cannot create directory ",
+                      QuotedPath(folder), ": ", error.message());
         }
     }
     const fs::path sourcePath(source);
@@ -197,7 +195,7 @@ void SampleBrowser::AddSample(const std::string& source, bool refresh, bool sele
         FreeName(folder, sourcePath.stem().string(), sourcePath.extension().string());
     const fs::path target = fs::path(folder) / name;
     std::error_code copyError;
-    if (name.empty() || !ConfinedLibraryPath::Join(folder, {name}, "AddSample", kCategory))
+    if (name.empty() || !ConfinedLibraryPath::Join(folder, {name}, "AddSample", kSampleCategory))
     {
         copyError = std::make_error_code(std::errc::file_exists);
     }
@@ -215,8 +213,8 @@ void SampleBrowser::AddSample(const std::string& source, bool refresh, bool sele
     }
     else
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot copy file ", QuotedPath(sourcePath), " to ",
-                  target.generic_string(), ": ", copyError.message());
+        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot copy file ", QuotedPath(sourcePath),
+                  " to ", target.generic_string(), ": ", copyError.message());
     }
     if (refresh)
     {
@@ -272,13 +270,13 @@ void SampleBrowser::DeleteSample(const std::string& path)
     const bool inFactory = writeFlag && EntryIsBelow(mSampleRoot + "/" + FactoryKind(), file);
     if (!(fs::is_regular_file(status) || fs::is_symlink(status)) || !(inUser || inFactory))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SampleBrowser] Refused to delete ",
+        CLog::Log(kSampleCategory, LogLevel::Error, "[SampleBrowser] Refused to delete ",
                   QuotedPath(file), ": not a sample file of a user bank");
         return;
     }
     if (!fs::remove(file, error) || error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot delete ", QuotedPath(file), ": ",
+        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot delete ", QuotedPath(file), ": ",
                   error.message());
         return;
     }
@@ -299,7 +297,7 @@ void SampleBrowser::DeleteBank(const std::string& bankName)
     const fs::path kindFolder = fs::path(mSampleRoot + "/" + UserKind());
     // The folder as the row names it: a link among the banks is confined by where it points.
     const fs::path folder = kindFolder / bankName;
-    if (!ConfinedLibraryPath::Join(kindFolder, {bankName}, "DeleteBank", kCategory))
+    if (!ConfinedLibraryPath::Join(kindFolder, {bankName}, "DeleteBank", kSampleCategory))
     {
         return;
     }
@@ -311,7 +309,7 @@ void SampleBrowser::DeleteBank(const std::string& bankName)
     fs::remove_all(folder, error);
     if (error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot delete ", QuotedPath(folder), ": ",
+        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot delete ", QuotedPath(folder), ": ",
                   error.message());
         return;
     }

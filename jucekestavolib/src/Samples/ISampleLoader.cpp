@@ -15,9 +15,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
-constexpr const char* kInternal = "internal";
-
 /** Frame counts above this overflow frames x 1000 in 64 bits: always too long. */
 constexpr std::uint64_t kLargestTimedFrames = std::numeric_limits<std::uint64_t>::max() / 1000u;
 
@@ -154,7 +151,7 @@ void ISampleLoader::OnSampleLoaded(SampleStatus status, const std::string&)
     else
     {
         mErrorText = kErrorText;
-        CLog::Log(kInternal, LogLevel::Error,
+        CLog::Log(kInternalCategory, LogLevel::Error,
                   "[SAMPLE LOADER] Error loading sample: ", StatusText(status));
     }
     repaint();

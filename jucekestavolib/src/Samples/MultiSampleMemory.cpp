@@ -22,7 +22,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kMulti = "MultiSampleMemory : multi_sample_memory";
 constexpr const char* kSwappable = "SwappableSampleMemory : swappable_sample_memory";
 constexpr const char* kSelectedSlotTitle = "selected-slot";

@@ -16,8 +16,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
-
 std::string Slashed(std::string_view path)
 {
     std::string out(path);

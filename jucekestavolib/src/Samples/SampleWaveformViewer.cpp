@@ -17,8 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
-constexpr const char* kInternal = "internal";
 constexpr float kPi = 3.14159265358979323846f;
 
 /** v clamped to -1 .. 1; a value that is not finite gives 0. */
@@ -147,7 +145,8 @@ bool SampleWaveformViewer::LoadSample(const std::string& path)
     const std::string error = mFile.last_error();
     if (!error.empty())
     {
-        CLog::Log(kInternal, LogLevel::Error, "Failed to read file ", path, " with error: ", error);
+        CLog::Log(kInternalCategory, LogLevel::Error, "Failed to read file ", path,
+                  " with error: ", error);
     }
     mFile.close();
     mSamples.clear();

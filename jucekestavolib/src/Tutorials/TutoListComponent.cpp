@@ -23,7 +23,6 @@ namespace
 {
 using DeclarativeUI::SmartComponent;
 
-constexpr const char* kGui = "gui";
 constexpr const char* kRoutingHelp = "Routing Help";
 constexpr const char* kUnknownHost = "Unknown Host";
 // juce::Justification::left.

@@ -38,7 +38,6 @@ namespace
 {
 using DeclarativeUI::SmartComponent;
 
-constexpr const char* kGui = "gui";
 constexpr const char* kLaunchPreference = "StartTutoOnLaunch";
 constexpr const char* kNewsPreference = "StartNewsTuto";
 constexpr const char* kFirstStartPopup = "First Start MessagePopup";

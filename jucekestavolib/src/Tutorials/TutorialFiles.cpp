@@ -23,8 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
-
 std::string_view NodeName(const XmlNode* node)
 {
     return {node->name(), node->name_size()};

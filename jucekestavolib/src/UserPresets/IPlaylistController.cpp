@@ -21,8 +21,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "playlists";
-
 /** A column's leading decimal number as atoi reads it: leading blanks and a sign, then digits;
     0 for NULL, a text without digits or a value outside 32 bits. */
 std::int32_t ReadDecimal(const char* text)
@@ -214,7 +212,7 @@ std::string IPlaylistController::GetCurrentPlaylistInfo()
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
                   "[PlaylistController] Error : GetCurrentPlaylistInfo() could not get the right "
                   "time ",
                   error.what());
@@ -275,7 +273,7 @@ PlaylistRow IPlaylistController::GetPlaylist(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= playlists.size())
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
                   "[PlaylistController] Error : GetPlaylist() called with argument ", index,
                   " when there is only ", playlists.size(), " playlists.");
         return {};

@@ -20,7 +20,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "playlists";
 constexpr const char* kPlaylistMissing = "This playlist does not exist";
 constexpr const char* kPlaylistTaken = "This playlist already exists";
 
@@ -28,7 +27,8 @@ constexpr const char* kPlaylistTaken = "This playlist already exists";
     user. */
 std::string ReportFileError(const char* operation, const std::filesystem::filesystem_error& error)
 {
-    CLog::Log(kCategory, LogLevel::Error, "[PlaylistController::", operation, "] ", error.what());
+    CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistController::", operation, "] ",
+              error.what());
     return error.code().message();
 }
 
@@ -151,7 +151,7 @@ bool IPlaylistController::DuplicatePlaylist(const PlaylistRow& source, const std
     }
     if (!localPlaylists)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot duplicate a non local playlist");
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "Cannot duplicate a non local playlist");
         error = "Cannot duplicate a non local playlist";
         return false;
     }
@@ -211,10 +211,10 @@ bool IPlaylistController::DeletePlaylist(const std::string& name)
                                     [&name](const PlaylistRow& row) { return row.name == name; });
     if (found == playlists.end())
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error,
                   "[PlaylistController] Error : GetPlaylist() called with argument ", name,
                   " which does not exist.");
-        CLog::Log(kCategory, LogLevel::Warning, "Error: ", "The playlist ", name,
+        CLog::Log(kPlaylistsCategory, LogLevel::Warning, "Error: ", "The playlist ", name,
                   " does not exist");
         return false;
     }
@@ -224,13 +224,13 @@ bool IPlaylistController::DeletePlaylist(const std::string& name)
     else if (!name.empty())
     {
         // A name from an edited catalogue that names no folder of its own: only its rows go.
-        CLog::Log(kCategory, LogLevel::Warning, "Deleting the rows of the playlist ", name,
+        CLog::Log(kPlaylistsCategory, LogLevel::Warning, "Deleting the rows of the playlist ", name,
                   ", which is no folder name");
         model.DeletePlaylist(model.GetPlaylistKey(name, instrumentKey));
     }
     else
     {
-        CLog::Log(kCategory, LogLevel::Warning,
+        CLog::Log(kPlaylistsCategory, LogLevel::Warning,
                   "Cleaning an empty playlist. That should not be possible.");
         model.DeletePlaylist(model.GetPlaylistKey("", instrumentKey));
         // Only the file named just ".json" in the instrument's playlists folder.
@@ -259,7 +259,8 @@ void IPlaylistController::MovePlaylist(int position, int target)
 {
     if (!IsValidTarget(target, playlists.size()))
     {
-        CLog::Log(kCategory, LogLevel::Error, "Trying to move playlist to invalid index ", target);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "Trying to move playlist to invalid index ",
+                  target);
         return;
     }
     MoveAfter(playlists, target,
@@ -284,11 +285,12 @@ void IPlaylistController::MovePresets(const PlaylistRow& playlist,
                                       std::vector<PlaylistEntry>& entriesToMove,
                                       const std::vector<PlaylistPresetRecord>& moved, int target)
 {
-    CLog::Log(kCategory, LogLevel::Info, "Order Presets in playlist ", playlist.name,
+    CLog::Log(kPlaylistsCategory, LogLevel::Info, "Order Presets in playlist ", playlist.name,
               " moving to index ", target);
     if (!IsValidTarget(target, entriesToMove.size()))
     {
-        CLog::Log(kCategory, LogLevel::Error, "Trying to move presets to invalid index ", target);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "Trying to move presets to invalid index ",
+                  target);
         return;
     }
     std::set<std::string> uuids;
@@ -308,7 +310,8 @@ void IPlaylistController::MoveSongs(const PlaylistRow& playlist,
 {
     if (!IsValidTarget(target, songsToMove.size()))
     {
-        CLog::Log(kCategory, LogLevel::Error, "Trying to move songs to invalid index ", target);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, "Trying to move songs to invalid index ",
+                  target);
         return;
     }
     MoveAfter(songsToMove, target,

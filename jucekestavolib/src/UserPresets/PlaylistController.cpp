@@ -17,8 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "playlists";
-
 struct OrphanRow
 {
     std::string key;
@@ -101,7 +99,8 @@ void PlaylistController::RemoveOrphanPlaylistRows()
         // Only a folder known to be missing removes rows, never one that could not be read.
         if (error && error != std::errc::no_such_file_or_directory)
             continue;
-        CLog::Log(kCategory, LogLevel::Info, "[PlaylistController::RemoveOrphanPlaylistRows] ",
+        CLog::Log(kPlaylistsCategory, LogLevel::Info,
+                  "[PlaylistController::RemoveOrphanPlaylistRows] ",
                   "Removing the rows of the playlist ", row.name, " whose folder is gone");
         model.DeletePlaylist(row.key);
     }

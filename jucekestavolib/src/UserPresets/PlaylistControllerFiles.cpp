@@ -18,7 +18,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "playlists";
 constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
 constexpr const char* kPasteTag = "[PlaylistController::PasteCopiedElements] ";
 
@@ -35,8 +34,8 @@ bool PlaylistController::IsKnownPlaylist(const PlaylistRow& playlist, const char
 {
     if (!playlist.name.empty() && PlaylistExists(playlist.name))
         return true;
-    CLog::Log(kCategory, LogLevel::Error, "[PlaylistController::", operation, "] ", "The playlist ",
-              playlist.name, " does not exist: nothing added");
+    CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistController::", operation, "] ",
+              "The playlist ", playlist.name, " does not exist: nothing added");
     return false;
 }
 
@@ -99,7 +98,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
         // An unknown name would otherwise become a new playlist holding the copies.
         if (!PlaylistExists(target))
         {
-            CLog::Log(kCategory, LogLevel::Error, kPasteTag, "The playlist ", target,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPasteTag, "The playlist ", target,
                       " does not exist");
             return false;
         }
@@ -119,7 +118,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
     if (std::none_of(targetEntries.begin(), targetEntries.end(),
                      [](const PlaylistEntry& entry) { return entry.isSongHeader; }))
     {
-        CLog::Log(kCategory, LogLevel::Error, kPasteTag, "The playlist ", target,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kPasteTag, "The playlist ", target,
                   " has no song to paste into");
         return false;
     }
@@ -146,7 +145,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
         if (!IsValidPlaylistPathComponent(preset.songName) ||
             !IsValidPlaylistPathComponent(preset.name))
         {
-            CLog::Log(kCategory, LogLevel::Error, kPasteTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPasteTag,
                       "Failed to copy file : ", preset.filePath, " : the song \"", preset.songName,
                       "\" or preset \"", preset.name, "\" is not a valid file or folder name");
             removeEmptySongFolders();
@@ -175,7 +174,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
         }
         catch (const std::filesystem::filesystem_error& failure)
         {
-            CLog::Log(kCategory, LogLevel::Error, kPasteTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPasteTag,
                       "Failed to copy file : ", preset.filePath, " to ",
                       destination.generic_string(), " : ", failure.what());
             if (IsPathStrictlyInside(uuidFolder, playlistFolder))
@@ -191,7 +190,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
                                       PresetData::eRead_CheckAgainstFileSystem |
                                           PresetData::eRead_UpdateDerived))
         {
-            CLog::Log(kCategory, LogLevel::Error, kPasteTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPasteTag,
                       "Cannot read the preset copy : ", preset.filePath);
             std::filesystem::remove(destination, code);
             RemoveIfEmpty(uuidFolder);

@@ -14,8 +14,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 namespace fs = std::filesystem;
-
-constexpr const char* kCategory = "playlists";
 } // namespace
 
 bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& archivePath,
@@ -24,7 +22,7 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
     const std::string failure = "[PlaylistFile::Export] Couldn't zip : " + archivePath;
     if (!IsValidPlaylistPathComponent(nameInArchive) || !PlaylistExists(playlist.name))
     {
-        CLog::Log(kCategory, LogLevel::Error, failure, " : the playlist ", playlist.name,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : the playlist ", playlist.name,
                   " does not exist or \"", nameInArchive, "\" is no single name");
         return false;
     }
@@ -33,19 +31,19 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
     std::error_code code;
     if (!file.HasValidNames() || !fs::is_directory(fs::symlink_status(folder, code)))
     {
-        CLog::Log(kCategory, LogLevel::Error, failure, " : no folder ", folder.string());
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : no folder ", folder.string());
         return false;
     }
     zip::FolderArchiveRequest request;
     request.mFolder = folder;
     request.mTarget = fs::u8path(archivePath);
     request.mPrefix = nameInArchive + "/";
-    request.mLogCategory = kCategory;
+    request.mLogCategory = kPlaylistsCategory;
     request.mLogTag = "[PlaylistFile::Export]";
     request.mEntryWritten = exportEntryWritten;
     if (std::string reason; !zip::WriteFolderArchive(request, reason))
     {
-        CLog::Log(kCategory, LogLevel::Error, failure, " : ", reason);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : ", reason);
         return false;
     }
     return true;

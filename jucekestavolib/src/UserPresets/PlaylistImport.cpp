@@ -28,7 +28,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "playlists";
 constexpr const char* kImportTag = "[PlaylistController::Import] ";
 constexpr const char* kLegacyTag = "[PlaylistController::ImportLegacy] ";
 constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
@@ -157,13 +156,13 @@ bool PlaylistController::ImportAndWait(const std::string& path)
                        }
                        catch (const std::exception& error)
                        {
-                           CLog::Log(kCategory, LogLevel::Error, kImportTag, "Import of ", path,
-                                     " failed : ", error.what());
+                           CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Import of ",
+                                     path, " failed : ", error.what());
                        }
                        catch (...)
                        {
-                           CLog::Log(kCategory, LogLevel::Error, kImportTag, "Import of ", path,
-                                     " failed with an unknown exception");
+                           CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Import of ",
+                                     path, " failed with an unknown exception");
                        }
                        return false;
                    });
@@ -193,8 +192,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     std::vector<std::string> names;
     if (!ConfinedZipExtractor::Extract(archive, importFolder, error, names, true))
     {
-        CLog::Log(kCategory, LogLevel::Error, kImportTag, "Couldn't unzip : ", path, " to ",
-                  importFolder.generic_string(), " : ", error);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Couldn't unzip : ", path,
+                  " to ", importFolder.generic_string(), " : ", error);
         return false;
     }
 
@@ -216,18 +215,18 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         const fs::path topFolder = importFolder / top;
         if (!IsValidPlaylistPathComponent(top) || !IsFolder(topFolder))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                       "Couldn't unzip to : ", QuotedPath(topFolder));
             return false;
         }
-        CLog::Log(kCategory, LogLevel::Warning, kImportTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Warning, kImportTag,
                   "Playlist filename has been changed from ", top, " to ", stem);
         if (ExtensionOf(top) == ExtensionOf(kPlaylistExtension))
         {
             const std::string legacyName = top.substr(0, top.size() - ExtensionOf(top).size());
             if (!IsValidPlaylistPathComponent(legacyName))
             {
-                CLog::Log(kCategory, LogLevel::Error, kImportTag,
+                CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                           "Couldn't unzip to : ", QuotedPath(topFolder));
                 return false;
             }
@@ -242,7 +241,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         std::error_code code;
         if (!fs::is_regular_file(fs::symlink_status(unpackedJson, code)))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                       "The playlist doesn't contain any JSON file : ", QuotedPath(unpackedJson));
             return false;
         }
@@ -253,7 +252,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     const bool renamed = finalName != playlistName;
     if (!IsValidPlaylistPathComponent(finalName))
     {
-        CLog::Log(kCategory, LogLevel::Error, kImportTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                   "Couldn't unzip to : ", QuotedPath(destination / finalName));
         return false;
     }
@@ -265,7 +264,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         if (fs::exists(fs::symlink_status(playlistFolder, code)))
         {
             // Another import took the name since MakeUniqueName: never merge into its folder.
-            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                       "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string(),
                       " : ", "the target exists");
             return false;
@@ -273,14 +272,14 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         fs::rename(unpacked, playlistFolder, code);
         if (code)
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                       "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string(),
                       " : ", code.message());
             return false;
         }
         if (!fs::exists(fs::symlink_status(playlistFolder, code)))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                       "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string());
             return false;
         }
@@ -298,14 +297,14 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         fs::rename(oldJson, json, code);
         if (code)
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                       "Failed to rename  : ", oldJson.string(), " to ", json.string(), " : ",
                       code.message());
             return false;
         }
         if (!fs::exists(fs::symlink_status(json, code)))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                       "Failed to rename  : ", oldJson.string(), " to ", json.string());
             return false;
         }
@@ -314,13 +313,14 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     nlohmann::json document;
     if (!ReadJsonDocument(json.string(), document, error))
     {
-        CLog::Log(kCategory, LogLevel::Error, kImportTag, "Failed to load : ", json.string(), " : ",
-                  error);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+                  "Failed to load : ", json.string(), " : ", error);
         return false;
     }
     if (!document.is_object() || !document.contains("instrument"))
     {
-        CLog::Log(kCategory, LogLevel::Error, kImportTag, "Invalid Json file : ", QuotedPath(json));
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+                  "Invalid Json file : ", QuotedPath(json));
         return false;
     }
     const nlohmann::json& instrument = document.at("instrument");
@@ -328,8 +328,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     {
         const std::string text =
             instrument.is_string() ? instrument.get<std::string>() : instrument.dump();
-        CLog::Log(kCategory, LogLevel::Error, kImportTag, "Wrong instrument : ", text, " | ",
-                  instrumentName);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Wrong instrument : ", text,
+                  " | ", instrumentName);
         return false;
     }
 
@@ -365,7 +365,7 @@ bool PlaylistController::ProcessPresetsFromImport()
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, kImportTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                   "Failed to processPresetsFiles : ", error.what());
         return false;
     }
@@ -380,7 +380,8 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     std::vector<LegacyPlaylist> legacy;
     if (!PlaylistLegacyImporter::ParseFromFile(concertFile, legacy))
     {
-        CLog::Log(kCategory, LogLevel::Error, kLegacyTag, "Couldn't parse : ", concertFile);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kLegacyTag,
+                  "Couldn't parse : ", concertFile);
         PlaylistLegacyImporter::ClearPath(package);
         return false;
     }
@@ -389,14 +390,15 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     PlaylistLegacyImporter::MakeUniqueName(target.name);
     if (!PlaylistLegacyImporter::UpdatePathPresetToMove(concertFolder, legacy, target))
     {
-        CLog::Log(kCategory, LogLevel::Error, kLegacyTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kLegacyTag,
                   "Couldn't UpdatePathPresetToMove : ", concertFile);
         PlaylistLegacyImporter::ClearPath(package);
         return false;
     }
     if (!PlaylistLegacyImporter::CopyPlaylists(target.moves))
     {
-        CLog::Log(kCategory, LogLevel::Error, kLegacyTag, "Couldn't CopyPlaylists : ", concertFile);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kLegacyTag,
+                  "Couldn't CopyPlaylists : ", concertFile);
         PlaylistLegacyImporter::ClearPath(package);
         return false;
     }

@@ -19,7 +19,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "init";
 constexpr const char* kParseTag = "[ImportLegacyCalvenorV::ParseFromFile] ";
 constexpr const char* kMoveTag = "[ImportLegacyCalvenorV::UpdatePathPresetToMove] ";
 constexpr const char* kCopyTag = "[ImportLegacyCalvenorV::CopyPlaylists] ";
@@ -59,14 +58,14 @@ std::string UserPresetsFolderOrEmpty(const char* tag)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, tag, "No user presets folder: ", error.what());
+        CLog::Log(kInitCategory, LogLevel::Error, tag, "No user presets folder: ", error.what());
         return {};
     }
 }
 
 void LogUnreadable(const std::string& source)
 {
-    CLog::Log(kCategory, LogLevel::Warning, kMoveTag, "Preset ", source, " could not be read");
+    CLog::Log(kInitCategory, LogLevel::Warning, kMoveTag, "Preset ", source, " could not be read");
 }
 } // namespace
 
@@ -74,15 +73,15 @@ bool PlaylistLegacyImporter::ParseFromFile(const std::string& path,
                                            std::vector<LegacyPlaylist>& playlists)
 {
     playlists.clear();
-    CLog::Log(kCategory, LogLevel::Info, kParseTag, "Opening playlist XML file : ", path);
+    CLog::Log(kInitCategory, LogLevel::Info, kParseTag, "Opening playlist XML file : ", path);
     if (!AnythingAt(path))
     {
-        CLog::Log(kCategory, LogLevel::Info, kParseTag, "File not found : ", path);
+        CLog::Log(kInitCategory, LogLevel::Info, kParseTag, "File not found : ", path);
         return false;
     }
     const auto refuse = [&path]
     {
-        CLog::Log(kCategory, LogLevel::Error, kParseTag,
+        CLog::Log(kInitCategory, LogLevel::Error, kParseTag,
                   "Error on opening playlist XML file : ", path);
         return false;
     };
@@ -118,7 +117,7 @@ bool PlaylistLegacyImporter::ParseFromFile(const std::string& path,
             {
                 if (++presetCount > kMaxConcertPresets)
                 {
-                    CLog::Log(kCategory, LogLevel::Error, kParseTag, "More than ",
+                    CLog::Log(kInitCategory, LogLevel::Error, kParseTag, "More than ",
                               kMaxConcertPresets, " presets in ", path);
                     return refuse();
                 }
@@ -139,7 +138,7 @@ bool PlaylistLegacyImporter::ParseFromFile(const std::string& path,
             // The name becomes a folder of the user presets folder.
             if (!IsValidPlaylistPathComponent(playlist.name))
             {
-                CLog::Log(kCategory, LogLevel::Error, kParseTag, "Playlist \"", playlist.name,
+                CLog::Log(kInitCategory, LogLevel::Error, kParseTag, "Playlist \"", playlist.name,
                           "\" of ", path, " left out: its name is no single file name");
                 continue;
             }
@@ -148,13 +147,13 @@ bool PlaylistLegacyImporter::ParseFromFile(const std::string& path,
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[ImportLegacyCalvenorV::ParseFromFile][XML] ",
+        CLog::Log(kInitCategory, LogLevel::Error, "[ImportLegacyCalvenorV::ParseFromFile][XML] ",
                   "Error on parse playlist file ", path, " : ", error.what());
         return false;
     }
     if (playlists.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, kParseTag,
+        CLog::Log(kInitCategory, LogLevel::Error, kParseTag,
                   "Failed to parse playlist file, outInfo is empty", path);
         return false;
     }
@@ -171,8 +170,8 @@ void PlaylistLegacyImporter::MakeUniqueName(std::string& name)
 {
     if (!IsValidPlaylistPathComponent(name))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[ImportLegacyCalvenorV::MakeUniqueName] \"", name,
-                  "\" is no single file name: left as it is");
+        CLog::Log(kInitCategory, LogLevel::Error, "[ImportLegacyCalvenorV::MakeUniqueName] \"",
+                  name, "\" is no single file name: left as it is");
         return;
     }
     const std::string folder = UserPresetsFolderOrEmpty("[ImportLegacyCalvenorV::MakeUniqueName] ");
@@ -194,7 +193,7 @@ void PlaylistLegacyImporter::MakeUniqueName(std::string& name)
             {
                 if (++counter > kMaxNumbering)
                 {
-                    CLog::Log(kCategory, LogLevel::Error,
+                    CLog::Log(kInitCategory, LogLevel::Error,
                               "[ImportLegacyCalvenorV::MakeUniqueName] No free name for ", name);
                     return;
                 }
@@ -212,7 +211,7 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertPl
     const std::string userFolder = UserPresetsFolderOrEmpty(kMoveTag);
     if (userFolder.empty() || !IsValidPlaylistPathComponent(target.name))
     {
-        CLog::Log(kCategory, LogLevel::Error, kMoveTag, "Cannot relocate into \"", target.name,
+        CLog::Log(kInitCategory, LogLevel::Error, kMoveTag, "Cannot relocate into \"", target.name,
                   "\": no user presets folder or no single file name");
         return false;
     }
@@ -235,8 +234,9 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertPl
                               relative.front() != '/' && IsPathStrictlyInside(source, concert);
             if (!safe)
             {
-                CLog::Log(kCategory, LogLevel::Error, kMoveTag, "Preset \"", entry.name, "\" at ",
-                          source, " is no file of the concert's folder or no single file name");
+                CLog::Log(kInitCategory, LogLevel::Error, kMoveTag, "Preset \"", entry.name,
+                          "\" at ", source,
+                          " is no file of the concert's folder or no single file name");
                 LogUnreadable(source);
                 continue;
             }
@@ -258,7 +258,7 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertPl
     }
     if (plan.empty())
     {
-        CLog::Log(kCategory, LogLevel::Warning, kMoveTag, "No preset to move from playlists ");
+        CLog::Log(kInitCategory, LogLevel::Warning, kMoveTag, "No preset to move from playlists ");
         return false;
     }
     target.moves = std::move(plan);
@@ -279,7 +279,7 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetFileMove>& mo
         if (file.parent_path() != folder || !IsPathStrictlyInside(folder, playlistsRoot) ||
             !IsValidPlaylistPathComponent(file.filename().string()))
         {
-            CLog::Log(kCategory, LogLevel::Error, kCopyTag, "Refused : ", move.destinationFile,
+            CLog::Log(kInitCategory, LogLevel::Error, kCopyTag, "Refused : ", move.destinationFile,
                       " is no file of a playlist folder of ", playlistsRoot.string());
             return false;
         }
@@ -290,7 +290,7 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetFileMove>& mo
             fs::create_directories(folder, code);
             if (code)
             {
-                CLog::Log(kCategory, LogLevel::Error, kCopyTag,
+                CLog::Log(kInitCategory, LogLevel::Error, kCopyTag,
                           "Couldn't create directory : ", move.destinationFolder, " ",
                           ErrorCodeText(code));
                 return false;
@@ -303,15 +303,15 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetFileMove>& mo
         fs::copy_file(move.source, file, fs::copy_options::overwrite_existing, code);
         if (code)
         {
-            CLog::Log(kCategory, LogLevel::Error, kCopyTag, "Couldn't copy file : \n", move.source,
-                      " to \n", move.destinationFile, " ", ErrorCodeText(code));
+            CLog::Log(kInitCategory, LogLevel::Error, kCopyTag, "Couldn't copy file : \n",
+                      move.source, " to \n", move.destinationFile, " ", ErrorCodeText(code));
             return false;
         }
     }
     for (const PresetFileMove& move : moves)
         if (!AnythingAt(move.destinationFile))
         {
-            CLog::Log(kCategory, LogLevel::Error, kCopyTag, "File doesn't exist : \n",
+            CLog::Log(kInitCategory, LogLevel::Error, kCopyTag, "File doesn't exist : \n",
                       move.destinationFile);
             return false;
         }
@@ -322,12 +322,13 @@ bool PlaylistLegacyImporter::ClearPath(const fs::path& path)
 {
     if (path.empty() || !path.has_relative_path())
     {
-        CLog::Log(kCategory, LogLevel::Error, kClearTag, "Refused to delete ", QuotedPath(path));
+        CLog::Log(kInitCategory, LogLevel::Error, kClearTag, "Refused to delete ",
+                  QuotedPath(path));
         return false;
     }
     if (!AnythingAt(path))
     {
-        CLog::Log(kCategory, LogLevel::Notice, kClearTag,
+        CLog::Log(kInitCategory, LogLevel::Notice, kClearTag,
                   "The directory doesn't exist : ", QuotedPath(path));
         return true;
     }
@@ -338,20 +339,20 @@ bool PlaylistLegacyImporter::ClearPath(const fs::path& path)
     }
     catch (const fs::filesystem_error& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, kClearTag,
+        CLog::Log(kInitCategory, LogLevel::Error, kClearTag,
                   "Failed to delete old playlist directory : ", path.generic_string(), ": ",
                   error.what());
         return false;
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, kClearTag,
+        CLog::Log(kInitCategory, LogLevel::Error, kClearTag,
                   "Failed to delete old playlist directory (Unknown Error) : ", QuotedPath(path));
         return false;
     }
     if (AnythingAt(path))
     {
-        CLog::Log(kCategory, LogLevel::Error, kClearTag,
+        CLog::Log(kInitCategory, LogLevel::Error, kClearTag,
                   "Failed to delete old playlist directory : ", QuotedPath(path));
         return false;
     }

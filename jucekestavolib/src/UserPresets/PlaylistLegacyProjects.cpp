@@ -31,7 +31,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "init";
 constexpr const char* kImportTag = "[ImportLegacyCalvenorV] ";
 constexpr const char* kListTag = " [ImportLegacyCalvenorV::GetAvailableProjectsCalvenorV] ";
 constexpr const char* kUnzipTag = " [ImportLegacyCalvenorV::UnzipAndRenameProject] ";
@@ -92,7 +91,7 @@ void ListForBackup(const fs::path& folder, const std::string& prefix, int depth,
         else if (fs::is_regular_file(status))
             items.push_back({name, child.path(), false, fs::file_size(child.path())});
         else
-            CLog::Log(kCategory, LogLevel::Notice, kBackupTag, "Not archived (",
+            CLog::Log(kInitCategory, LogLevel::Notice, kBackupTag, "Not archived (",
                       fs::is_symlink(status) ? "a link" : "no file or folder",
                       ") : ", child.path().generic_string());
     }
@@ -140,7 +139,7 @@ void WriteBackup(const std::string& temporary, const std::vector<BackupItem>& it
         throw std::runtime_error("cannot write " + temporary);
     // The projects' names outside ASCII are read as UTF-8 by other tools too.
     if (std::string unmarked; !zip::MarkUtf8Names(temporary, unmarked))
-        CLog::Log(kCategory, LogLevel::Warning, kBackupTag,
+        CLog::Log(kInitCategory, LogLevel::Warning, kBackupTag,
                   "Names left without the UTF-8 flag : ", unmarked);
 }
 
@@ -223,7 +222,8 @@ bool PlaylistLegacyImporter::GetAvailableProjectsCalvenorV(const std::string& fo
 {
     std::error_code code;
     if (!fs::is_directory(folder, code))
-        CLog::Log(kCategory, LogLevel::Error, kListTag, "Project folder does not exist.", folder);
+        CLog::Log(kInitCategory, LogLevel::Error, kListTag, "Project folder does not exist.",
+                  folder);
     else
     {
         try
@@ -238,13 +238,13 @@ bool PlaylistLegacyImporter::GetAvailableProjectsCalvenorV(const std::string& fo
         }
         catch (const fs::filesystem_error& error)
         {
-            CLog::Log(kCategory, LogLevel::Error, kListTag,
+            CLog::Log(kInitCategory, LogLevel::Error, kListTag,
                       "Failed to find/create project directory: ", error.what());
         }
     }
     if (!names.empty())
         return true;
-    CLog::Log(kCategory, LogLevel::Error, kListTag, "No project detected ", folder);
+    CLog::Log(kInitCategory, LogLevel::Error, kListTag, "No project detected ", folder);
     return false;
 }
 
@@ -255,7 +255,7 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& projectNam
     std::string error;
     if (!ConfinedZipExtractor::Extract(archive, fs::u8path(extractionFolder), error))
     {
-        CLog::Log(kCategory, LogLevel::Error, kUnzipTag, "Failed to unzip ",
+        CLog::Log(kInitCategory, LogLevel::Error, kUnzipTag, "Failed to unzip ",
                   archive.generic_string(), " ERROR CODE : ", error);
         return false;
     }
@@ -271,13 +271,13 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& projectNam
     for (const fs::path& from : concerts)
     {
         const fs::path to = from.parent_path() / wanted;
-        CLog::Log(kCategory, LogLevel::Notice, kUnzipTag, "Renaming ", from.generic_string(),
+        CLog::Log(kInitCategory, LogLevel::Notice, kUnzipTag, "Renaming ", from.generic_string(),
                   " To ", QuotedPath(to));
         std::error_code code;
         fs::rename(from, to, code);
         if (code)
         {
-            CLog::Log(kCategory, LogLevel::Notice, kUnzipTag,
+            CLog::Log(kInitCategory, LogLevel::Notice, kUnzipTag,
                       "Cannot rename imported project folder from ", from.generic_string(), " to ",
                       to.generic_string(), code.message());
             return false;
@@ -311,7 +311,8 @@ bool PlaylistLegacyImporter::BackupFolder(const std::string& zipPath, const std:
                 throw std::runtime_error("the folder changed while it was archived");
             SyncToDisk(temporary.string());
             const std::string written = RenameToFreeName(temporary.string(), target);
-            CLog::Log(kCategory, LogLevel::Notice, kBackupTag, "Projects archived in ", written);
+            CLog::Log(kInitCategory, LogLevel::Notice, kBackupTag, "Projects archived in ",
+                      written);
             return true;
         }
         catch (const Poco::Exception& error)
@@ -325,8 +326,8 @@ bool PlaylistLegacyImporter::BackupFolder(const std::string& zipPath, const std:
         std::error_code code;
         fs::remove(temporary, code);
     }
-    CLog::Log(kCategory, LogLevel::Error, kBackupTag, "Couldn't archive : \n", zipPath);
-    CLog::Log(kCategory, LogLevel::Error, kBackupTag, reason);
+    CLog::Log(kInitCategory, LogLevel::Error, kBackupTag, "Couldn't archive : \n", zipPath);
+    CLog::Log(kInitCategory, LogLevel::Error, kBackupTag, reason);
     return false;
 }
 
@@ -352,14 +353,14 @@ bool PlaylistLegacyImporter::ImportLegacyCalvenorV(LegacyPlaylistMap& result)
         // The name becomes a folder here and in the user presets folder.
         if (!IsValidPlaylistPathComponent(name))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Project \"", name,
+            CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Project \"", name,
                       "\" skipped: its name is no single file name");
             continue;
         }
         const fs::path archive = fs::u8path(projects) / (name + kExtension);
         if (!fs::exists(fs::symlink_status(archive, code)))
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Can't load project ", name,
+            CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Can't load project ", name,
                       ". File not found: ", archive.generic_string());
             continue;
         }
@@ -377,7 +378,7 @@ bool PlaylistLegacyImporter::ImportLegacyCalvenorV(LegacyPlaylistMap& result)
             const std::string concertFile = concertFolder + "/" + kConcertFile;
             if (!fs::exists(fs::symlink_status(fs::u8path(concertFile), code)))
             {
-                CLog::Log(kCategory, LogLevel::Error, kImportTag, "Can't find ", kConcertFile,
+                CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Can't find ", kConcertFile,
                           " For project: ", archive.generic_string());
                 continue;
             }
@@ -396,7 +397,7 @@ bool PlaylistLegacyImporter::ImportLegacyCalvenorV(LegacyPlaylistMap& result)
         }
         catch (const std::exception& error)
         {
-            CLog::Log(kCategory, LogLevel::Error, kImportTag, "Project ", name,
+            CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Project ", name,
                       " skipped: ", error.what());
         }
     }

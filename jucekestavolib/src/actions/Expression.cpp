@@ -27,8 +27,6 @@ using DeclarativeUI::SShared;
 
 namespace
 {
-constexpr const char* kGui = "gui";
-
 // Nested evaluations on this thread (results passed on, slots called by results).
 thread_local int tChainDepth = 0;
 

@@ -19,8 +19,6 @@ using DeclarativeUI::SShared;
 
 namespace
 {
-constexpr const char* kGui = "gui";
-
 bool IsUtf8(const std::string& text)
 {
     return text.size() <= static_cast<size_t>(INT_MAX) &&

@@ -23,7 +23,6 @@ namespace
 using JuceKestavoLib::MidiAssignable;
 namespace R = ReservedParamIndex;
 
-constexpr const char* kGui = "gui";
 constexpr int kMaxDecimals = 9;
 constexpr size_t kAssignmentRecordSize = 24;
 constexpr size_t kMacroRecordSize = 8;

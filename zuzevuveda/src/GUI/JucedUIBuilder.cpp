@@ -22,7 +22,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kParamSelectorTag = "param-selector";
 constexpr const char* kMacroContentPanelTag = "macro-content-panel";
 constexpr const char* kMidiHelperMark = "MIDI CC helper ";

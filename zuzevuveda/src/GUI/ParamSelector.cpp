@@ -21,7 +21,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kNoneText = "-";
 constexpr uint32_t kPartCount = 3;
 

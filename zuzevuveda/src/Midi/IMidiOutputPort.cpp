@@ -9,8 +9,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
-
 std::string HexBytes(const juce::uint8* bytes, int count)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -28,12 +26,12 @@ std::string HexBytes(const juce::uint8* bytes, int count)
 
 bool IMidiOutputPort::SendMidiMessage(const juce::MidiMessage& message)
 {
-    if (CLog::IsEnabled(kCategory, LogLevel::Debug))
+    if (CLog::IsEnabled(kMidiCategory, LogLevel::Debug))
     {
         // A line that cannot be made is no reason to keep the message from the controller.
         try
         {
-            CLog::GetInstance().WriteText(kCategory, LogLevel::Debug,
+            CLog::GetInstance().WriteText(kMidiCategory, LogLevel::Debug,
                                           HexBytes(message.getRawData(), message.getRawDataSize()));
         }
         catch (const std::exception&)

@@ -9,8 +9,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
-
 std::unique_ptr<IMidiOutputPort> OpenJuceOutput(const juce::String& identifier)
 {
     try
@@ -24,7 +22,7 @@ std::unique_ptr<IMidiOutputPort> OpenJuceOutput(const juce::String& identifier)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, error.what());
+        CLog::Log(kMidiCategory, LogLevel::Error, error.what());
         return nullptr;
     }
 }
@@ -71,7 +69,7 @@ bool JuceMidiOutputPort::SendBufferNow(const juce::MidiBuffer& buffer)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, error.what());
+        CLog::Log(kMidiCategory, LogLevel::Error, error.what());
         return false;
     }
 }
@@ -107,7 +105,7 @@ std::unique_ptr<IMidiOutputPort> JuceMidiOutputPortFactory::OpenPortByIndex(int3
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, error.what());
+        CLog::Log(kMidiCategory, LogLevel::Error, error.what());
         return nullptr;
     }
     return OpenJuceOutput(identifier);

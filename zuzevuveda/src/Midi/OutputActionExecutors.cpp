@@ -14,12 +14,11 @@ namespace Kestavo::ZuzevuvEda::OutputActionExecutors
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
 constexpr int32_t kFullOn = 127;
 
 bool Debug()
 {
-    return CLog::IsEnabled(kCategory, LogLevel::Debug);
+    return CLog::IsEnabled(kMidiCategory, LogLevel::Debug);
 }
 
 /** The value's float; 0 for data and for a value that is not a number. */
@@ -133,7 +132,7 @@ public:
         if (masked && !mWarned)
         {
             mWarned = true;
-            CLog::Log(kCategory, LogLevel::Warning, mExecutor,
+            CLog::Log(kMidiCategory, LogLevel::Warning, mExecutor,
                       ": bytes of 0x80 or more sent masked to 7 bits");
         }
         static_cast<void>(
@@ -170,7 +169,7 @@ void SendItemList(Sender& sender, const OutputAction& action, float x, const cha
 {
     if (Debug())
     {
-        CLog::Log(kCategory, LogLevel::Debug, name, ": set itemids [", JoinIds(action.mItemIds),
+        CLog::Log(kMidiCategory, LogLevel::Debug, name, ": set itemids [", JoinIds(action.mItemIds),
                   "] ", offWords, " to 0.");
     }
     for (const uint32_t item : action.mItemIds)
@@ -186,7 +185,7 @@ void SendItemList(Sender& sender, const OutputAction& action, float x, const cha
         const int32_t on = OnValue(action);
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, name, ": set itemid ", selected, " ", onWords,
+            CLog::Log(kMidiCategory, LogLevel::Debug, name, ": set itemid ", selected, " ", onWords,
                       " to ", on);
         }
         sender.Send(message(static_cast<int32_t>(selected), on));
@@ -204,8 +203,8 @@ void RunSetValue(IMidiOutputPort& port, const OutputAction& action, const ParamV
         const int32_t v = SevenBitValue(action, x);
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, "SetValue: itemid ", action.mItemId, ", value ",
-                      v, " (float val: ", x, ")");
+            CLog::Log(kMidiCategory, LogLevel::Debug, "SetValue: itemid ", action.mItemId,
+                      ", value ", v, " (float val: ", x, ")");
         }
         sender.Send(message(action.mItemId, v));
     }
@@ -213,7 +212,7 @@ void RunSetValue(IMidiOutputPort& port, const OutputAction& action, const ParamV
     {
         if (action.mUseMultipleItems)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kMidiCategory, LogLevel::Error,
                       "SetValue: mUseMultipleItems support not implemented.");
             return;
         }
@@ -232,8 +231,8 @@ void RunSetLed(IMidiOutputPort& port, const OutputAction& action, const ParamVal
         const int32_t v = x > 0.5f ? OnValue(action) : 0;
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, "SetLed: itemid ", action.mItemId, ", LED value ",
-                      v, " (float val: ", x, ")");
+            CLog::Log(kMidiCategory, LogLevel::Debug, "SetLed: itemid ", action.mItemId,
+                      ", LED value ", v, " (float val: ", x, ")");
         }
         sender.Send(message(action.mItemId, v));
     }
@@ -298,7 +297,7 @@ void SetLedColor(IMidiOutputPort& port, const OutputAction& action, const ParamV
         const int32_t v = x > 0.5f ? on : 0;
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, "SetLedColor: itemid ", action.mItemId,
+            CLog::Log(kMidiCategory, LogLevel::Debug, "SetLedColor: itemid ", action.mItemId,
                       ", LED color", v, " (float val: ", x, ")");
         }
         sender.Send(message(action.mItemId, v));
@@ -307,8 +306,8 @@ void SetLedColor(IMidiOutputPort& port, const OutputAction& action, const ParamV
     {
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, "SetLed: set itemids [", JoinIds(action.mItemIds),
-                      "] LEDs color to ", on);
+            CLog::Log(kMidiCategory, LogLevel::Debug, "SetLed: set itemids [",
+                      JoinIds(action.mItemIds), "] LEDs color to ", on);
         }
         for (const uint32_t item : action.mItemIds)
         {
@@ -329,7 +328,7 @@ void DisplayString(IMidiOutputPort& port, const OutputAction& /*action*/, const 
     }
     if (Debug())
     {
-        CLog::Log(kCategory, LogLevel::Debug, "DisplayString: value ", TextOf(value));
+        CLog::Log(kMidiCategory, LogLevel::Debug, "DisplayString: value ", TextOf(value));
     }
     if (value.GetSize() == 0 || value.GetData() == nullptr)
     {
@@ -363,9 +362,9 @@ void DisplayString(IMidiOutputPort& port, const OutputAction& /*action*/, const 
     {
         return;
     }
-    if (CLog::IsEnabled(kCategory, LogLevel::Info))
+    if (CLog::IsEnabled(kMidiCategory, LogLevel::Info))
     {
-        CLog::Log(kCategory, LogLevel::Info, "[DisplayString] ", TextOf(value));
+        CLog::Log(kMidiCategory, LogLevel::Info, "[DisplayString] ", TextOf(value));
     }
     MidiBytes bytes = Device({0x04, Low8(manager.GetPatchIdGlobal()), 0x60});
     bytes.insert(bytes.end(), text, text + std::min<size_t>(length, 99));
@@ -403,7 +402,7 @@ void SetValueWide(IMidiOutputPort& port, const OutputAction& action, const Param
         const int32_t v = FourteenBitValue(action, x);
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, "SetValueWide: itemid ", action.mItemId,
+            CLog::Log(kMidiCategory, LogLevel::Debug, "SetValueWide: itemid ", action.mItemId,
                       ", value ", v, " (float val: ", x, ")");
         }
         sender.Send(message(action.mItemId, v));
@@ -412,7 +411,7 @@ void SetValueWide(IMidiOutputPort& port, const OutputAction& action, const Param
     {
         if (action.mUseMultipleItems)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kMidiCategory, LogLevel::Error,
                       "SetValueWide: mUseMultipleItems support not implemented.");
             return;
         }
@@ -433,7 +432,7 @@ const std::string* SelectedColourText(const OutputAction& action, const ParamVal
     {
         if (Debug())
         {
-            CLog::Log(kCategory, LogLevel::Debug, "SetLedColorString: itemid ", action.mItemId,
+            CLog::Log(kMidiCategory, LogLevel::Debug, "SetLedColorString: itemid ", action.mItemId,
                       ", no colour texts");
         }
         return nullptr;
@@ -442,7 +441,7 @@ const std::string* SelectedColourText(const OutputAction& action, const ParamVal
         action.mValueTexts[SelectedIndex(action.mValueTexts.size(), FloatOf(value))];
     if (Debug())
     {
-        CLog::Log(kCategory, LogLevel::Debug, "SetLedColorString: itemid ", action.mItemId,
+        CLog::Log(kMidiCategory, LogLevel::Debug, "SetLedColorString: itemid ", action.mItemId,
                   ", LED color", text);
     }
     return &text;
@@ -496,7 +495,7 @@ void SetProperty(IMidiOutputPort& port, const OutputAction& action, const ParamV
     {
         if (!action.mUseMultipleItems)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kMidiCategory, LogLevel::Error,
                       "SetProperty: Group ids classic behavior not implemented.");
             return;
         }

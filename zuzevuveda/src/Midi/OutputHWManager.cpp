@@ -13,8 +13,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
-
 constexpr const char* kEntryLevelName = "Tessaro Essential mk3";
 constexpr const char* kPellino3Name = "Pellino 3";
 constexpr const char* kTessaroMk3Name = "Tessaro mk3";

@@ -14,8 +14,6 @@ namespace
 using JuceKestavoLib::PresetData;
 using JuceKestavoLib::PresetDataId;
 
-constexpr const char* kControllersCategory = "controllers";
-constexpr const char* kMidiCategory = "midi";
 constexpr int kLEDRefreshPeriodMs = 100;
 constexpr int kLoadResultPeriodMs = 300;
 constexpr size_t kPartLEDStates = 7;

@@ -8,7 +8,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kMidiCategory = "midi";
 constexpr size_t kScreenButtonLEDStates = 4;
 
 /** The value-name index of x among n names (n > 0), for any float. */

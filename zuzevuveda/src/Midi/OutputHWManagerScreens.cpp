@@ -9,8 +9,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
-
 /** A controller name becomes part of a path: refuse what would leave the browser folder. */
 bool IsSafeFileStem(std::string_view name)
 {

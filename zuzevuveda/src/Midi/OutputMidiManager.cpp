@@ -22,7 +22,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
 constexpr uint32_t kOwnInstrumentId = 12;
 constexpr int32_t kSourceControlChange = 5; // a change that came from a MIDI control change
 constexpr int32_t kSourceOwnQueues = 6;     // a change that came back through the output queues
@@ -39,7 +38,7 @@ XmlNode* OpenDescription(const std::string& path, XmlDoc& document, std::string&
     const uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > OutputMidiManager::kMaxDescriptionBytes)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Controller description too large (", size,
+        CLog::Log(kMidiCategory, LogLevel::Error, "Controller description too large (", size,
                   " bytes, at most ", OutputMidiManager::kMaxDescriptionBytes, "): ", path);
         return nullptr;
     }
@@ -117,12 +116,12 @@ std::vector<std::string> ScanNames(const std::string& path, bool topLevel, int d
     const XmlNode* root = OpenDescription(path, document, buffer);
     if (root == nullptr)
     {
-        CLog::Log(kCategory, LogLevel::Error, " Error on opening XML file : ", path);
+        CLog::Log(kMidiCategory, LogLevel::Error, " Error on opening XML file : ", path);
         return {};
     }
     if (!HasChild(root, "controller"))
     {
-        CLog::Log(kCategory, LogLevel::Info, path, ": no MIDI controller.");
+        CLog::Log(kMidiCategory, LogLevel::Info, path, ": no MIDI controller.");
         return {};
     }
     std::vector<std::string> names;
@@ -145,13 +144,13 @@ std::vector<std::string> ScanNames(const std::string& path, bool topLevel, int d
         const std::string canonical = CanonicalPath(included);
         if (std::find(reading.begin(), reading.end(), canonical) != reading.end())
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kMidiCategory, LogLevel::Error,
                       "Controller description include refused, it includes itself: ", included);
             return;
         }
         if (depth + 1 > OutputMidiManager::kMaxIncludeDepth)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kMidiCategory, LogLevel::Error,
                       "Controller description include refused, more than ",
                       OutputMidiManager::kMaxIncludeDepth, " levels deep: ", included);
             return;
@@ -242,7 +241,7 @@ void OutputMidiManager::CreateDefaultPortFactory()
     mJuceFallback = true;
     // No install ships the library, so its absence is the normal start and no error: only one
     // that is there but cannot be used is an error, and worth a word to the user.
-    CLog::Log(kCategory, found ? LogLevel::Error : LogLevel::Notice,
+    CLog::Log(kMidiCategory, found ? LogLevel::Error : LogLevel::Notice,
               "singlemidiout.so not found !");
     if (found && mController != nullptr)
     {
@@ -334,12 +333,12 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
 
     if (root == nullptr)
     {
-        CLog::Log(kCategory, LogLevel::Error, " Error on opening XML file : ", path);
+        CLog::Log(kMidiCategory, LogLevel::Error, " Error on opening XML file : ", path);
         return false;
     }
     if (!HasChild(root, "controller"))
     {
-        CLog::Log(kCategory, LogLevel::Info, path, ": no output midi config.");
+        CLog::Log(kMidiCategory, LogLevel::Info, path, ": no output midi config.");
         return false;
     }
 
@@ -360,7 +359,7 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
         const XmlNode* includedRoot = OpenDescription(included, includedDocument, includedBuffer);
         if (includedRoot == nullptr)
         {
-            CLog::Log(kCategory, LogLevel::Warning,
+            CLog::Log(kMidiCategory, LogLevel::Warning,
                       "Included controller description not read: ", included);
             continue;
         }
@@ -378,7 +377,7 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
         }
         else
         {
-            CLog::Log(kCategory, LogLevel::Warning,
+            CLog::Log(kMidiCategory, LogLevel::Warning,
                       "Instrument controller description not read: ", own);
         }
     }
@@ -406,8 +405,8 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
     {
         // The descriptions are read: a controller change the owner could not follow (no preset
         // browser yet) costs the start-up selection, never the controllers.
-        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: the start-up controller ", name,
-                  " was not selected: ", error.what());
+        CLog::Log(kMidiCategory, LogLevel::Error, "OutputMidiManager: the start-up controller ",
+                  name, " was not selected: ", error.what());
     }
     return true;
 }
@@ -630,7 +629,7 @@ int32_t OutputMidiManager::SetCurrentController(ControllerDescription& descripti
                                                 const std::vector<std::string>& deviceNames,
                                                 std::string& inputName, std::string& outputName)
 {
-    CLog::Log(kCategory, LogLevel::Notice, "OutputMidiManager::SetCurrentController ",
+    CLog::Log(kMidiCategory, LogLevel::Notice, "OutputMidiManager::SetCurrentController ",
               description.mName);
     if (mPort != nullptr && description.mName == mCurrentControllerName && inputName.empty() &&
         outputName.empty() && IndexOf(deviceNames, mOutputDeviceName) != -1)
@@ -668,7 +667,7 @@ int32_t OutputMidiManager::SetCurrentController(ControllerDescription& descripti
         {
             for (const std::string& device : deviceNames)
             {
-                CLog::Log(kCategory, LogLevel::Notice,
+                CLog::Log(kMidiCategory, LogLevel::Notice,
                           "OutputMidiManager::SetCurrentController Device found: ", device);
                 for (size_t i = 0; i < description.mOutputNames.size(); ++i)
                 {
@@ -729,12 +728,12 @@ int32_t OutputMidiManager::SetMidiOutput(const ControllerDescription& descriptio
     replaced.reset();
     if (mPort == nullptr)
     {
-        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager::SetMidiOutput ",
+        CLog::Log(kMidiCategory, LogLevel::Error, "OutputMidiManager::SetMidiOutput ",
                   mOutputDeviceName, " Failed to open device");
         return 0;
     }
-    CLog::Log(kCategory, LogLevel::Notice, "OutputMidiManager::SetMidiOutput ", mOutputDeviceName,
-              " open device");
+    CLog::Log(kMidiCategory, LogLevel::Notice, "OutputMidiManager::SetMidiOutput ",
+              mOutputDeviceName, " open device");
     RunInitActions(description);
     TellBrowserControllerName();
     return 1;
@@ -745,7 +744,7 @@ void OutputMidiManager::FindMidiDevices(std::vector<const ControllerDescription*
     const std::vector<std::string> devices = mDeviceNames();
     for (const std::string& device : devices)
     {
-        CLog::Log(kCategory, LogLevel::Notice, "Device found : ", device);
+        CLog::Log(kMidiCategory, LogLevel::Notice, "Device found : ", device);
     }
     for (const ControllerDescription& description : mControllers)
     {
@@ -936,7 +935,8 @@ void OutputMidiManager::Listen(int32_t paramId)
     }
     catch (const std::out_of_range& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: not listening: ", error.what());
+        CLog::Log(kMidiCategory, LogLevel::Error,
+                  "OutputMidiManager: not listening: ", error.what());
     }
 }
 
@@ -1087,16 +1087,16 @@ void OutputMidiManager::MIDIForward()
             const juce::MidiMessage message(static_cast<int>(entry & 0xFFu),
                                             static_cast<int>((entry >> 8) & 0x7Fu),
                                             static_cast<int>((entry >> 16) & 0x7Fu));
-            if (CLog::IsEnabled(kCategory, LogLevel::Debug))
+            if (CLog::IsEnabled(kMidiCategory, LogLevel::Debug))
             {
-                CLog::Log(kCategory, LogLevel::Debug, "[MIDIForward] Send ",
+                CLog::Log(kMidiCategory, LogLevel::Debug, "[MIDIForward] Send ",
                           message.getDescription().toStdString());
             }
             static_cast<void>(mPort->SendMidiMessage(message));
         }
         else
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kMidiCategory, LogLevel::Error,
                       "Cannot send midi message. Output port seems closed.");
         }
         ReleaseSendLock();
@@ -1228,9 +1228,9 @@ void OutputMidiManager::timerCallback()
         }
         if (paced)
         {
-            if (CLog::IsEnabled(kCategory, LogLevel::Info))
+            if (CLog::IsEnabled(kMidiCategory, LogLevel::Info))
             {
-                CLog::Log(kCategory, LogLevel::Info, "[OutputMidi] Processing ASYNC param ",
+                CLog::Log(kMidiCategory, LogLevel::Info, "[OutputMidi] Processing ASYNC param ",
                           pending.mParamId, " with value ",
                           pending.mValue.IsData() ? std::string("data")
                                                   : FormatFixed(pending.mValue.GetFloat(), 6));
@@ -1251,13 +1251,13 @@ void OutputMidiManager::ExecuteAction(const OutputAction& action, const ParamVal
     }
     if (action.mVersion < 1 || action.mVersion > kMaxProtocolVersion)
     {
-        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: Unknown protocol version '",
+        CLog::Log(kMidiCategory, LogLevel::Error, "OutputMidiManager: Unknown protocol version '",
                   action.mVersion, "'");
         return;
     }
     if (static_cast<uint64_t>(action.mType) >= kOutputActionTypes.size())
     {
-        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: Unknown action");
+        CLog::Log(kMidiCategory, LogLevel::Error, "OutputMidiManager: Unknown action");
         return;
     }
     if (action.mType == OutputActionType::SendCurrentValues)
@@ -1272,7 +1272,7 @@ void OutputMidiManager::ExecuteAction(const OutputAction& action, const ParamVal
     }
     else
     {
-        CLog::Log(kCategory, LogLevel::Error, "OutputMidiManager: No action ",
+        CLog::Log(kMidiCategory, LogLevel::Error, "OutputMidiManager: No action ",
                   GetOutputActionTypeRow(action.mType).mKeyword, " for protocol version ",
                   action.mVersion);
         return;
@@ -1327,7 +1327,7 @@ void OutputMidiManager::ResendAllToCurrentController()
         }
         catch (const std::out_of_range& error)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kMidiCategory, LogLevel::Error,
                       "OutputMidiManager: no value to resend: ", error.what());
             return;
         }

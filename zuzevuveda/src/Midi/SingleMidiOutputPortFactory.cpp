@@ -17,7 +17,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
 constexpr const char* kNotLoadable = "Cannot locate the SingleMidiOut shared lib";
 
 /** Why a file of these owner and mode bits may not be loaded; null when it may. */
@@ -180,7 +179,7 @@ bool SingleMidiOutputPort::SendBufferNow(const juce::MidiBuffer& buffer)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, error.what());
+        CLog::Log(kMidiCategory, LogLevel::Error, error.what());
         return false;
     }
 }
@@ -215,17 +214,17 @@ SingleMidiOutputPortFactory::SingleMidiOutputPortFactory(Notification notificati
     }
     if (const std::string problem = LibraryFileProblem(path); !problem.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "SingleMidiOut library refused: ", path, ": ",
+        CLog::Log(kMidiCategory, LogLevel::Error, "SingleMidiOut library refused: ", path, ": ",
                   problem);
         throw std::runtime_error(kNotLoadable);
     }
     if (!mLibrary.LoadLib(path.c_str()))
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kMidiCategory, LogLevel::Error,
                   "SingleMidiOut library not loaded: ", mLibrary.GetLastError());
         throw std::runtime_error(kNotLoadable);
     }
-    CLog::Log(kCategory, LogLevel::Debug, "SingleMidiOut file loaded succesfully !\n");
+    CLog::Log(kMidiCategory, LogLevel::Debug, "SingleMidiOut file loaded succesfully !\n");
 
     // A throw from here on releases the library with mLibrary.
     mOpenPort =
@@ -275,7 +274,7 @@ std::unique_ptr<IMidiOutputPort> SingleMidiOutputPortFactory::OpenPortByIndex(in
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, error.what());
+        CLog::Log(kMidiCategory, LogLevel::Error, error.what());
         return nullptr;
     }
 }
@@ -306,11 +305,11 @@ void SingleMidiOutputPortFactory::PortStateCallback(void* userData, bool portSta
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, error.what());
+        CLog::Log(kMidiCategory, LogLevel::Error, error.what());
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, "port state notification failed");
+        CLog::Log(kMidiCategory, LogLevel::Error, "port state notification failed");
     }
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -17,7 +17,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kLogCategory = "vrk";
 constexpr const char* kCompleteMarker = "--complete";
 constexpr const char* kAutocompletionError = "Error: internal autocompletion error.";
 constexpr const char* kNoMessageManager =
@@ -221,7 +220,7 @@ std::string RemoteController::ExecuteOnMessageThread(const std::string& request)
     std::string reply;
     try
     {
-        CLog::Log(kLogCategory, LogLevel::Info, "Received:\n", request);
+        CLog::Log(kVrkCategory, LogLevel::Info, "Received:\n", request);
         reply = Execute(request);
     }
     catch (const std::exception& error)
@@ -232,7 +231,7 @@ std::string RemoteController::ExecuteOnMessageThread(const std::string& request)
     {
         reply = "Error: unknown exception";
     }
-    CLog::Log(kLogCategory, LogLevel::Debug, "Replied:\n", reply);
+    CLog::Log(kVrkCategory, LogLevel::Debug, "Replied:\n", reply);
     return reply;
 }
 

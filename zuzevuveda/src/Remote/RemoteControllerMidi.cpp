@@ -13,7 +13,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kLogCategory = "vrk";
 constexpr const char* kNotStandalone = "Error: midi commands only available in standalone.";
 constexpr int32_t kChannelMaximum = 15;
 constexpr int32_t kDataMaximum = 127;
@@ -88,7 +87,7 @@ std::string RemoteController::SendMidiBytes(const std::vector<uint8_t>& bytes)
         const uint8_t status = bytes[start];
         if (status < 0x80)
         {
-            CLog::Log(kLogCategory, LogLevel::Warning, "midi refused: no status byte at ", start);
+            CLog::Log(kVrkCategory, LogLevel::Warning, "midi refused: no status byte at ", start);
             return "Error: bad midi message : should start with a status byte";
         }
         std::size_t length = MessageLength(status);
@@ -101,14 +100,14 @@ std::string RemoteController::SendMidiBytes(const std::vector<uint8_t>& bytes)
             }
             if (end == bytes.size())
             {
-                CLog::Log(kLogCategory, LogLevel::Warning, "midi refused: SysEx without F7");
+                CLog::Log(kVrkCategory, LogLevel::Warning, "midi refused: SysEx without F7");
                 return "Error: Unfinished SysEx: missing F7.";
             }
             length = end - start + 1;
         }
         else if (bytes.size() - start < length)
         {
-            CLog::Log(kLogCategory, LogLevel::Warning, "midi refused: short message at ", start);
+            CLog::Log(kVrkCategory, LogLevel::Warning, "midi refused: short message at ", start);
             return "Error: bad midi message: length does not match status byte.";
         }
         const StandaloneMidiMessage message{length, bytes.data() + start};
@@ -135,13 +134,13 @@ std::string RemoteController::SendMidiText(const std::string& text)
     }
     if (lower.find_first_not_of("0123456789abcdef") != std::string::npos)
     {
-        CLog::Log(kLogCategory, LogLevel::Warning, "midi refused: not hexadecimal (", lower.size(),
+        CLog::Log(kVrkCategory, LogLevel::Warning, "midi refused: not hexadecimal (", lower.size(),
                   " characters)");
         return "Error: bad midi message: " + lower;
     }
     if (lower.size() % 2 != 0)
     {
-        CLog::Log(kLogCategory, LogLevel::Warning, "midi refused: odd size ", lower.size());
+        CLog::Log(kVrkCategory, LogLevel::Warning, "midi refused: odd size ", lower.size());
         return "Error: bad midi message size (should be even): " + lower;
     }
     std::vector<uint8_t> bytes;
@@ -190,7 +189,7 @@ std::string RemoteController::SendNotes(const Tokens& tokens)
     }
     catch (const std::logic_error& error)
     {
-        CLog::Log(kLogCategory, LogLevel::Warning, "note refused: channel ", error.what());
+        CLog::Log(kVrkCategory, LogLevel::Warning, "note refused: channel ", error.what());
         return std::string("Error: bad channel: ") + error.what();
     }
     if (tokens.Get(3) == "all")
@@ -232,7 +231,7 @@ std::string RemoteController::SendNotes(const Tokens& tokens)
     }
     catch (const std::logic_error& error)
     {
-        CLog::Log(kLogCategory, LogLevel::Warning, "note refused: ", error.what());
+        CLog::Log(kVrkCategory, LogLevel::Warning, "note refused: ", error.what());
         return std::string("Error: bad note/velo : ") + error.what();
     }
     return SendMidiBytes(bytes);
@@ -256,7 +255,7 @@ std::string RemoteController::SendControlChanges(const Tokens& tokens)
     }
     catch (const std::logic_error& error)
     {
-        CLog::Log(kLogCategory, LogLevel::Warning, "cc refused: channel ", error.what());
+        CLog::Log(kVrkCategory, LogLevel::Warning, "cc refused: channel ", error.what());
         return std::string("Error: bad channel: ") + error.what();
     }
     std::vector<uint8_t> bytes;
@@ -274,7 +273,7 @@ std::string RemoteController::SendControlChanges(const Tokens& tokens)
     }
     catch (const std::logic_error& error)
     {
-        CLog::Log(kLogCategory, LogLevel::Warning, "cc refused: ", error.what());
+        CLog::Log(kVrkCategory, LogLevel::Warning, "cc refused: ", error.what());
         return std::string("Error: bad cc/value: ") + error.what();
     }
     return SendMidiBytes(bytes);

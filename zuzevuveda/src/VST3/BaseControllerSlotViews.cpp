@@ -27,7 +27,6 @@ namespace
 using JuceKestavoLib::BaseViewOpenGLAdapter;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
-constexpr const char* kGui = "gui";
 constexpr int kSplashDelayMs = 100;
 
 std::string SlotText(uint32_t slot)

@@ -11,7 +11,4 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 /** Faults of GUI descriptions: names that do not resolve, bad slot texts and argument lists. */
 inline constexpr const char* kDescriptionCategory = "description";
-
-/** The registry and the connection step. */
-inline constexpr const char* kInternalCategory = "internal";
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -20,8 +20,6 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr const char* kCategory = "gui";
-
 std::string ParentFolder(const std::string& path)
 {
     return std::filesystem::path(path).parent_path().string();
@@ -58,11 +56,11 @@ bool UIBuilder::BuildUI(const std::string& guiPath, const std::string& instrumen
         if (!std::ifstream(guiPath, std::ios::binary).is_open())
         {
             mErrorText = "[XML] File not existing " + guiPath;
-            CLog::Log(kCategory, LogLevel::Error, __func__, " : ", mErrorText);
+            CLog::Log(kGui, LogLevel::Error, __func__, " : ", mErrorText);
         }
         else
         {
-            CLog::Log(kCategory, LogLevel::Notice, "[XML] Parse file ", guiPath);
+            CLog::Log(kGui, LogLevel::Notice, "[XML] Parse file ", guiPath);
             try
             {
                 if (registerResourceFolders)
@@ -95,13 +93,13 @@ bool UIBuilder::BuildUI(const std::string& guiPath, const std::string& instrumen
             catch (const std::exception& error)
             {
                 mErrorText = std::string("[XML] Error on parse file ") + error.what();
-                CLog::Log(kCategory, LogLevel::Error, mErrorText);
+                CLog::Log(kGui, LogLevel::Error, mErrorText);
                 result = false;
             }
             catch (...)
             {
                 mErrorText = "[XML] Error on parse file " + guiPath;
-                CLog::Log(kCategory, LogLevel::Error, mErrorText);
+                CLog::Log(kGui, LogLevel::Error, mErrorText);
                 result = false;
             }
         }
@@ -128,7 +126,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& filePath, const XmlNode* compo
         }
         if (root == nullptr)
         {
-            CLog::Log(kCategory, LogLevel::Error, " Error on opening XML document ", mGuiPath);
+            CLog::Log(kGui, LogLevel::Error, " Error on opening XML document ", mGuiPath);
             KESTAVO_THROW("Node (rootnode) required not defined ");
         }
         mShared.SetSyntaxVersion(
@@ -195,7 +193,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& filePath, const XmlNode* compo
         const std::string message = error.what();
         if (message.find("expected element name") != std::string::npos)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kGui, LogLevel::Error,
                       " Error parsing the XML document, you might have too many closing "
                       "brackets ",
                       mGuiPath);
@@ -203,14 +201,14 @@ bool UIBuilder::BuildUIFromXML(const std::string& filePath, const XmlNode* compo
         mErrorText = "[XML] Error on parse file " +
                      Relative(mIncludes.GetCurrentFile(), mShared.GetResourcesFolder()) + " : " +
                      message;
-        CLog::Log(kCategory, LogLevel::Error, mErrorText);
+        CLog::Log(kGui, LogLevel::Error, mErrorText);
         result = false;
     }
     catch (...)
     {
         mErrorText = "[XML] Error on parse file " +
                      Relative(mIncludes.GetCurrentFile(), mShared.GetResourcesFolder());
-        CLog::Log(kCategory, LogLevel::Error, mErrorText);
+        CLog::Log(kGui, LogLevel::Error, mErrorText);
         result = false;
     }
     document.reset();
@@ -293,7 +291,7 @@ void UIBuilder::WriteUsedComponentsFile()
     const std::string folder = Resources::GetInstance().GetUserDataFolder();
     if (folder.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kGui, LogLevel::Error,
                   "[XML] No user data folder for the used components file of ", mGuiPath);
         return;
     }
@@ -478,7 +476,7 @@ void UIBuilder::ReadConstantsChild(const XmlNode* child, bool& result)
     }
     else
     {
-        CLog::Log(kCategory, LogLevel::Error, "[XML] Constants Node not existing ", tag,
+        CLog::Log(kGui, LogLevel::Error, "[XML] Constants Node not existing ", tag,
                   " title = ", name);
         result = false;
     }

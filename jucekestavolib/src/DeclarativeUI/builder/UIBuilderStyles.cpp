@@ -21,7 +21,6 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr const char* kCategory = "gui";
 constexpr const char* kSkinConstant = "__SKIN__";
 
 std::string_view NodeName(const XmlNode* node)
@@ -350,7 +349,7 @@ void UIBuilder::LoadSkins()
     }
     if (!folder.empty())
     {
-        CLog::Log(kCategory, LogLevel::Info, "Found skin folder: ", folder.string());
+        CLog::Log(kGui, LogLevel::Info, "Found skin folder: ", folder.string());
         std::set<std::string> subskins;
         std::error_code error;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
@@ -425,7 +424,7 @@ void UIBuilder::ReadDefaultSkin(const XmlNode* child)
 {
     if (mSkins.empty())
     {
-        CLog::Log(kCategory, LogLevel::Notice,
+        CLog::Log(kGui, LogLevel::Notice,
                   "[UIBuilder] Found __SKIN__ macro definition but no skins are available. "
                   "Let's ignore it.");
         return;

@@ -1,6 +1,7 @@
 #include "DeclarativeUI/rootview/BaseView.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/builder/DebugWindow.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/rootview/ViewComp.h"
@@ -17,20 +18,11 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
 constexpr const char* kXmlCopyList = "xml_files.txt";
 
 bool HasXmlExtension(const std::filesystem::path& path)
 {
     return path.extension() == ".xml";
-}
-
-/** Whether `path` lies below `folder` (both canonical). */
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    const auto [folderEnd, pathAt] =
-        std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderEnd == folder.end() && pathAt != path.end();
 }
 
 /** The checked copy of one pair; an error text when it is refused or fails. */
@@ -54,7 +46,7 @@ std::string CopyXmlFile(const std::string& source, const std::string& destinatio
         return "the resources folder does not exist";
     }
     const std::filesystem::path target = std::filesystem::weakly_canonical(destination, error);
-    if (error || !HasXmlExtension(target) || !IsInside(target, folder))
+    if (error || !HasXmlExtension(target) || !ConfinedLibraryPath::IsBelow(folder, target))
     {
         return "the destination is no .xml file inside the resources folder";
     }
@@ -132,7 +124,7 @@ BaseView::BaseView(UIBuilder* builder, ViewComp* root, bool guiBuilt)
     , mBuilder(builder)
     , mGuiBuilt(guiBuilt)
 {
-    CLog::Log(kGuiCategory, LogLevel::Notice, "CTOR BaseView");
+    CLog::Log(kGui, LogLevel::Notice, "CTOR BaseView");
     if (mBuilder != nullptr)
     {
         mBuilder->SetBaseView(this);
@@ -158,7 +150,7 @@ BaseView::~BaseView()
     {
         mBuilder->SetBaseView(nullptr);
     }
-    CLog::Log(kGuiCategory, LogLevel::Notice, "DTOR BaseView");
+    CLog::Log(kGui, LogLevel::Notice, "DTOR BaseView");
     mRebuildHelper.stopTimer();
     mRebuildHelper.SetView(nullptr);
 }
@@ -205,7 +197,7 @@ std::unordered_map<std::string, std::set<std::string>> BaseView::ReadXmlCopyList
             {
                 if (!line.empty())
                 {
-                    CLog::Log(kGuiCategory, LogLevel::Warning,
+                    CLog::Log(kGui, LogLevel::Warning,
                               "xml_files.txt: a line without ';' is skipped: ", line);
                 }
                 continue;
@@ -215,8 +207,7 @@ std::unordered_map<std::string, std::set<std::string>> BaseView::ReadXmlCopyList
     }
     catch (const std::exception& exception)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error,
-                  "Error while reading xml_files.txt: ", exception.what());
+        CLog::Log(kGui, LogLevel::Error, "Error while reading xml_files.txt: ", exception.what());
     }
     return copies;
 }
@@ -236,14 +227,14 @@ void BaseView::CopyXmlFiles()
                 const std::string problem = CopyXmlFile(source, destination);
                 if (!problem.empty())
                 {
-                    CLog::Log(kGuiCategory, LogLevel::Error, "Error while copying xml file ",
-                              source, " to ", destination, ": ", problem);
+                    CLog::Log(kGui, LogLevel::Error, "Error while copying xml file ", source,
+                              " to ", destination, ": ", problem);
                 }
             }
             catch (const std::exception& exception)
             {
-                CLog::Log(kGuiCategory, LogLevel::Error, "Error while copying xml file ", source,
-                          " to ", destination, ": ", exception.what());
+                CLog::Log(kGui, LogLevel::Error, "Error while copying xml file ", source, " to ",
+                          destination, ": ", exception.what());
             }
         }
     }

@@ -22,8 +22,6 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
-
 void OfferButton(IMessagePopup& popup, size_t index, const std::string& text,
                  std::function<bool()> callback)
 {
@@ -197,7 +195,7 @@ void ViewComp::OpenResourcesPage()
     }
     if (!UrlLauncher::IsOpenable(*url))
     {
-        CLog::Log(kGuiCategory, LogLevel::Warning, "[OpenResourcesPage] refused link: ", *url);
+        CLog::Log(kGui, LogLevel::Warning, "[OpenResourcesPage] refused link: ", *url);
         return;
     }
     if (mUrlOpener)

@@ -22,7 +22,6 @@ using namespace juce::gl;
 
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
 constexpr int32_t kHighestFrameRate = 1000;
 // Errors left over or raised by the timer queries are read off, at most this many a frame.
 constexpr int kMaxClearedErrors = 16;
@@ -329,7 +328,7 @@ void ViewComp::HandleVersion(const juce::OpenGLContext* context, bool answered,
     }
     if (!answered)
     {
-        CLog::Log(kGuiCategory, LogLevel::Warning, "glGetString returned nullptr");
+        CLog::Log(kGui, LogLevel::Warning, "glGetString returned nullptr");
         ReleaseGLContext();
         return;
     }
@@ -350,7 +349,7 @@ void ViewComp::HandleVersion(const juce::OpenGLContext* context, bool answered,
         mRenderContext->UpdateCachedImage();
         SetRootTextured(OpenGLRenderedSmartComponent::AreTexturesEnabled());
     }
-    CLog::Log(kGuiCategory, LogLevel::Notice, "Found OpenGl version : ", major.value_or(0));
+    CLog::Log(kGui, LogLevel::Notice, "Found OpenGl version : ", major.value_or(0));
     CLog::Log("timing", LogLevel::Notice, "[Images] Total Loading time : ",
               KestavoImageManager::GetInstance().GetTotalLoadMicroseconds() / 1000, " ms.");
 }

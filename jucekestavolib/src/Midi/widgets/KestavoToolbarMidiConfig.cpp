@@ -24,7 +24,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kMidi = "midi";
-constexpr const char* kGui = "gui";
 constexpr int32_t kControllerCount = 130;
 constexpr int32_t kChannelCount = 16;
 

@@ -19,7 +19,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr int32_t kChannelCount = MidiAssignmentConfig::kNbChannels;
 constexpr int32_t kControllerCount = MidiAssignmentConfig::kNbControllersPerChannel;
 constexpr int32_t kMinColumn = 3;

@@ -140,6 +140,8 @@ public:
     void DownloadPack(std::int32_t productId, const std::string& name, std::int32_t retries);
     /** Marks a pack's download as under way or over; its progress goes back to 0. */
     void SetDownloadPending(std::int32_t productId, bool pending);
+    /** Whether the pack's download is under way. */
+    bool IsDownloadPending(std::int32_t productId) const;
     /** Adds the presets of a downloaded pack's "Presets" folder to the catalogue (hidden when
         `preview`), then refreshes the store. */
     void AddPackPresetsToDB(std::int32_t productId, bool preview);

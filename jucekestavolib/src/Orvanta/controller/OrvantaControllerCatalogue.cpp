@@ -50,23 +50,18 @@ struct PresetRowsReader
     std::vector<StoreResultListRow> rows;
 };
 
-std::string Text(char** texts, std::size_t column)
-{
-    return texts[column] != nullptr ? std::string(texts[column]) : std::string();
-}
-
 int ReadPresetRow(void* data, int columnCount, char** texts, char**)
 {
     if (columnCount <= static_cast<int>(kAllowedColumn))
         return 0;
     StoreResultListRow row;
-    row.mName = Text(texts, 1);
-    row.mType = Text(texts, 2);
-    row.mPack = Text(texts, 3);
+    row.mName = ReadCatalogueText(texts[1]);
+    row.mType = ReadCatalogueText(texts[2]);
+    row.mPack = ReadCatalogueText(texts[3]);
     row.mPresetKey = ReadCatalogueInt(texts[4]);
-    row.mPath = Text(texts, 5);
-    row.mDesigner = Text(texts, 6);
-    row.mInstrument = Text(texts, 9);
+    row.mPath = ReadCatalogueText(texts[5]);
+    row.mDesigner = ReadCatalogueText(texts[6]);
+    row.mInstrument = ReadCatalogueText(texts[9]);
     row.mAllowed = texts[kAllowedColumn] == nullptr || ReadCatalogueFlag(texts[kAllowedColumn]);
     static_cast<PresetRowsReader*>(data)->rows.push_back(std::move(row));
     return 0;

@@ -27,8 +27,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kStoreCategory = "orvanta";
-constexpr const char* kTimingCategory = "timing";
 constexpr const char* kTempFolderTemplate = "%%%%-%%%%-%%%%-%%%%";
 /** Taken names tried before the creation gives up (a random name is free at once in practice). */
 constexpr int kTempFolderAttempts = 64;
@@ -262,6 +260,12 @@ void OrvantaController::SetDownloadPending(std::int32_t productId, bool pending)
     for (PurchasablePacksController* list :
          {&mLibraryPacks, &mPromosPacks, &mAllPacks, &mFreePacks})
         list->RefreshItemDownloadButtons(name);
+}
+
+bool OrvantaController::IsDownloadPending(std::int32_t productId) const
+{
+    const auto pending = mDownloadPending.find(productId);
+    return pending != mDownloadPending.end() && pending->second;
 }
 
 void OrvantaController::SetDownloadProgress(std::int32_t productId, float fraction)

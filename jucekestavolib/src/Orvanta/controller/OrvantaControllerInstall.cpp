@@ -4,6 +4,7 @@
 
 #include "CLog.h"
 #include "CTiming.h"
+#include "ConfinedLibraryPath.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/AudioSample.h"
 #include "Preset/IPresetManager.h"
@@ -27,8 +28,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kStoreCategory = "orvanta";
-constexpr const char* kTimingCategory = "timing";
 constexpr const char* kStatsCategory = "Store";
 constexpr const char* kInstallFailed = "Error when installing downloaded preset pack.";
 constexpr mode_t kFileMode = 0644;
@@ -115,45 +114,6 @@ void CopyPlainFile(const fs::path& source, const fs::path& target)
     }
 }
 
-/**
- * The path weakly canonical (what exists resolved, the rest made lexically normal) and without a
- * trailing separator, whether it exists or not: a folder not made yet compares like one that is.
- * Empty when it cannot be resolved.
- */
-fs::path ComparablePath(const fs::path& path)
-{
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(path, error);
-    if (error)
-        return {};
-    resolved = resolved.lexically_normal();
-    while (!resolved.has_filename() && resolved.has_relative_path())
-        resolved = resolved.parent_path();
-    return resolved;
-}
-
-/** Whether the path lies strictly below one of the roots (both compared as ComparablePath). */
-bool IsBelowAny(const std::vector<fs::path>& roots, const fs::path& path)
-{
-    const fs::path resolved = ComparablePath(path);
-    if (resolved.empty())
-        return false;
-    for (const fs::path& root : roots)
-    {
-        auto rootPart = root.begin();
-        auto pathPart = resolved.begin();
-        while (rootPart != root.end() && pathPart != resolved.end() && *rootPart == *pathPart)
-        {
-            ++rootPart;
-            ++pathPart;
-        }
-        // Strictly below: the root used up, something of the path left (not a trailing "").
-        if (rootPart == root.end() && pathPart != resolved.end() && !pathPart->empty())
-            return true;
-    }
-    return false;
-}
-
 /** Whether the status is that of a real folder (symlink_status: a link is none). */
 bool IsPlainFolder(const fs::file_status& status)
 {
@@ -177,8 +137,8 @@ std::vector<fs::path> OrvantaController::GetInstallFolders() const
         folders.push_back(mTempFolder);
     for (fs::path& folder : folders)
     {
-        if (fs::path resolved = ComparablePath(folder); !resolved.empty())
-            folder = std::move(resolved);
+        if (std::optional<fs::path> resolved = ConfinedLibraryPath::Comparable(folder))
+            folder = std::move(*resolved);
     }
     return folders;
 }
@@ -194,7 +154,7 @@ bool OrvantaController::RemoveFolder(const fs::path& folder)
     const fs::file_status status = fs::symlink_status(folder, error);
     if (error || !fs::exists(status))
         return true;
-    if (!IsBelowAny(InstallFolders(), folder))
+    if (!ConfinedLibraryPath::IsBelowAny(InstallFolders(), folder))
     {
         CLog::Log(kStoreCategory, LogLevel::Error, "Failed to remove folder ", folder.string(),
                   " : outside the store's folders (error code ", EPERM, ")");
@@ -248,7 +208,7 @@ bool OrvantaController::CopyEntryInto(const fs::path& source, const fs::path& de
         if (!IsSafePathComponent(name))
             throw std::runtime_error(source.string() + " has no safe name");
         const fs::path target = destinationFolder / name;
-        if (!IsBelowAny(InstallFolders(), target))
+        if (!ConfinedLibraryPath::IsBelowAny(InstallFolders(), target))
             throw std::runtime_error(target.string() + " lies outside the store's folders");
 
         const fs::file_status targetStatus = fs::symlink_status(target);

@@ -5,6 +5,7 @@
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
 #include "Orvanta/PackDescriptionFile.h"
+#include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetNameRules.h"
@@ -18,9 +19,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kDatabaseCategory = "database";
-constexpr const char* kStoreCategory = "orvanta";
-
 /** The short record of the first entry with that product id (map order); null when none. */
 bool FileExists(const fs::path& path)
 {
@@ -28,19 +26,6 @@ bool FileExists(const fs::path& path)
     return fs::exists(path, error) && !error;
 }
 
-/** The text with LIKE's wildcards and its escape character escaped with "\". */
-std::string EscapeLikeText(const std::string& text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text)
-    {
-        if (c == '%' || c == '_' || c == '\\')
-            escaped.push_back('\\');
-        escaped.push_back(c);
-    }
-    return escaped;
-}
 } // namespace
 
 bool OrvantaController::PackIsFree(std::int32_t productId) const

@@ -44,35 +44,30 @@ enum PackRecordColumn
     kPackRecordColumns
 };
 
-std::string ColumnText(char** texts, int column)
-{
-    return texts[column] != nullptr ? std::string(texts[column]) : std::string();
-}
-
 int ReadPackRecordRow(void* data, int columnCount, char** texts, char**)
 {
     if (columnCount < kPackRecordColumns)
         return 0;
     auto& pack = *static_cast<PresetPackInfo*>(data);
-    pack.mName = ColumnText(texts, kName);
-    pack.mDescription = ColumnText(texts, kDescription);
-    pack.mPrice = ColumnText(texts, kPrice);
-    pack.mBasePrice = ColumnText(texts, kBasePrice);
+    pack.mName = ReadCatalogueText(texts[kName]);
+    pack.mDescription = ReadCatalogueText(texts[kDescription]);
+    pack.mPrice = ReadCatalogueText(texts[kPrice]);
+    pack.mBasePrice = ReadCatalogueText(texts[kBasePrice]);
     pack.mIsFree = ReadCatalogueFlag(texts[kIsFree]);
     pack.mPresetCount = ReadCatalogueInt(texts[kPresetCount]);
-    pack.mIconsFolder = ColumnText(texts, kIconsFolder);
+    pack.mIconsFolder = ReadCatalogueText(texts[kIconsFolder]);
     pack.mProductId = ReadCatalogueInt(texts[kProductId]);
-    std::vector<PackParent> parents = ParseParents(ColumnText(texts, kParents));
+    std::vector<PackParent> parents = ParseParents(ReadCatalogueText(texts[kParents]));
     pack.mParents.insert(pack.mParents.end(), parents.begin(), parents.end());
     std::stable_sort(pack.mParents.begin(), pack.mParents.end(),
                      [](const PackParent& a, const PackParent& b) { return a.mName < b.mName; });
-    pack.mBaseline = ColumnText(texts, kBaseline);
+    pack.mBaseline = ReadCatalogueText(texts[kBaseline]);
     pack.mIsCurrentlyFree = ReadCatalogueFlag(texts[kIsCurrentlyFree]);
-    pack.mDiscount = ColumnText(texts, kDiscount);
+    pack.mDiscount = ReadCatalogueText(texts[kDiscount]);
     pack.mOwned = ReadCatalogueFlag(texts[kOwned]);
-    pack.mSoundDesigner = ColumnText(texts, kSoundDesigner);
+    pack.mSoundDesigner = ReadCatalogueText(texts[kSoundDesigner]);
     // A text that is no date is logged by the reader and keeps the not-a-date value.
-    ReadIssuedOn(ColumnText(texts, kIssuedOn), pack.mProductId, pack.mIssuedOn);
+    ReadIssuedOn(ReadCatalogueText(texts[kIssuedOn]), pack.mProductId, pack.mIssuedOn);
     return 0;
 }
 

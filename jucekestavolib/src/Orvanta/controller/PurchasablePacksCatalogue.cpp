@@ -15,9 +15,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kStoreCategory = "orvanta";
-constexpr const char* kDatabaseCategory = "database";
-
 /** Reservations of the short-record map stop here, whatever the count says. */
 constexpr std::size_t kMaxReservedShortInfos = std::size_t(1) << 20;
 
@@ -65,19 +62,17 @@ int ReadShortInfoRow(void* data, int columnCount, char** texts, char**)
 {
     if (columnCount < 12 || texts[0] == nullptr)
         return 0;
-    const auto text = [texts](int column)
-    { return std::string(texts[column] ? texts[column] : ""); };
     PresetPackShortInfo info;
-    info.mName = text(0);
-    info.mPrice = text(1);
-    info.mBasePrice = text(2);
+    info.mName = ReadCatalogueText(texts[0]);
+    info.mPrice = ReadCatalogueText(texts[1]);
+    info.mBasePrice = ReadCatalogueText(texts[2]);
     info.mIsFree = ReadCatalogueFlag(texts[3]);
     info.mIsCurrentlyFree = ReadCatalogueFlag(texts[4]);
     info.mPresetCount = ReadCatalogueInt(texts[5]);
-    info.mIconsFolder = text(6);
+    info.mIconsFolder = ReadCatalogueText(texts[6]);
     info.mProductId = ReadCatalogueInt(texts[7]);
-    info.mBaseline = text(8);
-    info.mDiscount = text(9);
+    info.mBaseline = ReadCatalogueText(texts[8]);
+    info.mDiscount = ReadCatalogueText(texts[9]);
     info.mIsNew = ReadCatalogueFlag(texts[10]);
     info.mInCart = ReadCatalogueFlag(texts[11]);
     auto& map = *static_cast<PackShortInfoMap*>(data);

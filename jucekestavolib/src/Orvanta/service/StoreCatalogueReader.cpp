@@ -1,6 +1,7 @@
 #include "Orvanta/service/StoreCatalogueReader.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -10,7 +11,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "store";
 using Json = nlohmann::json;
 
 struct TooDeep : std::runtime_error
@@ -141,8 +141,8 @@ std::optional<StoreFileRef> FileRef(const Json& value, const char* key, std::int
         IntegerField(value, "unpacked_size", 0, std::numeric_limits<std::int64_t>::max()));
     if (!IsHttps(ref.mUrl))
     {
-        CLog::Log(kCategory, LogLevel::Warning, "[Orvanta] The ", key, " URL of the pack ",
-                  productId, " is not https: dropped");
+        CLog::Log(kStoreServiceCategory, LogLevel::Warning, "[Orvanta] The ", key,
+                  " URL of the pack ", productId, " is not https: dropped");
         return std::nullopt;
     }
     return ref;
@@ -213,8 +213,9 @@ PresetPackInfo ReadPack(const Json& pack, std::int32_t productId, const std::str
                            Text(song, "url")};
             if (!IsHttps(entry.mUrl))
             {
-                CLog::Log(kCategory, LogLevel::Warning, "[Orvanta] A demo song URL of the pack ",
-                          productId, " is not https: dropped");
+                CLog::Log(kStoreServiceCategory, LogLevel::Warning,
+                          "[Orvanta] A demo song URL of the pack ", productId,
+                          " is not https: dropped");
                 continue;
             }
             info.mDemoSongs.push_back(std::move(entry));
@@ -243,16 +244,6 @@ PresetPackInfo ReadPack(const Json& pack, std::int32_t productId, const std::str
 }
 } // namespace
 
-bool IsSafePathComponent(const std::string& name)
-{
-    if (name.empty() || name == "." || name == ".." || name.size() > 255)
-        return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '/' || c == '\\')
-            return false;
-    return true;
-}
-
 bool ReadStoreCatalogue(const std::string& body, const std::string& iconsFolder,
                         StoreCatalogue& catalogue, std::string& error)
 {
@@ -269,8 +260,8 @@ bool ReadStoreCatalogue(const std::string& body, const std::string& iconsFolder,
     std::set<std::string> names;
     const Json& packs = value["packs"];
     if (packs.size() > kStoreMaxPacks)
-        CLog::Log(kCategory, LogLevel::Warning, "[Orvanta] The catalogue lists ", packs.size(),
-                  " packs: only the first ", kStoreMaxPacks, " are read");
+        CLog::Log(kStoreServiceCategory, LogLevel::Warning, "[Orvanta] The catalogue lists ",
+                  packs.size(), " packs: only the first ", kStoreMaxPacks, " are read");
     std::size_t index = 0;
     for (const Json& pack : packs)
     {
@@ -298,7 +289,7 @@ bool ReadStoreCatalogue(const std::string& body, const std::string& iconsFolder,
         }
         catch (const std::exception& bad)
         {
-            CLog::Log(kCategory, LogLevel::Error, "[Orvanta] The pack ", productId,
+            CLog::Log(kStoreServiceCategory, LogLevel::Error, "[Orvanta] The pack ", productId,
                       " of the catalogue is skipped: ", bad.what());
         }
     }

@@ -41,10 +41,6 @@ inline constexpr std::size_t kStoreMaxListNames = 10000;
 inline constexpr std::size_t kStoreMaxText = 64 * 1024;
 inline constexpr int kStoreMaxJsonDepth = 32;
 
-/** Whether the name can be one path component: not empty, ".", "..", no separator, no control
-    character, at most 255 bytes. */
-bool IsSafePathComponent(const std::string& name);
-
 /**
  * Reads the service's `{"packs":[…]}` (untrusted): bounded depth, sizes and counts; a pack with a
  * field of the wrong type, an unsafe name, a bad or repeated product id is skipped with one logged

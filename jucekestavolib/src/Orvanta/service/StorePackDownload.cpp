@@ -23,7 +23,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "store";
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 struct ContextDeleter
@@ -310,12 +309,12 @@ void StorePackDownloader::Run()
                 return;
         }
         if (ok)
-            CLog::Log(kCategory, LogLevel::Notice, "[StorePackDownloader] Pack ", job.mProductId,
-                      " component \"", job.mComponent, "\" installed into ",
+            CLog::Log(kStoreServiceCategory, LogLevel::Notice, "[StorePackDownloader] Pack ",
+                      job.mProductId, " component \"", job.mComponent, "\" installed into ",
                       job.mDestination.generic_string());
         else
-            CLog::Log(kCategory, LogLevel::Error, "[StorePackDownloader] Pack ", job.mProductId,
-                      " component \"", job.mComponent, "\" failed: ", error);
+            CLog::Log(kStoreServiceCategory, LogLevel::Error, "[StorePackDownloader] Pack ",
+                      job.mProductId, " component \"", job.mComponent, "\" failed: ", error);
         mFinished(job.mProductId, ok, job.mComponent);
     }
 }

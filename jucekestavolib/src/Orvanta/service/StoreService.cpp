@@ -10,8 +10,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "store";
-
 std::string Sha256Hex(const std::string& bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE] = {};
@@ -99,7 +97,7 @@ bool StoreService::Apply(const StoreFetchResult& result)
     mInFlight = false;
     if (!result.mOk)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kStoreServiceCategory, LogLevel::Error,
                   "[Orvanta] The store keeps its catalogue: ", result.mError);
         return false;
     }
@@ -127,7 +125,7 @@ bool StoreService::StartPackDownload(std::int32_t productId, const std::string& 
                                            component, job, error) &&
                           mDownloader->Enqueue(std::move(job), error);
     if (!accepted)
-        CLog::Log(kCategory, LogLevel::Error, "[Orvanta] Pack download refused: ",
+        CLog::Log(kStoreServiceCategory, LogLevel::Error, "[Orvanta] Pack download refused: ",
                   mDownloader == nullptr ? std::string("no download reports") : error);
     return accepted;
 }
@@ -164,7 +162,7 @@ std::shared_ptr<StoreFetchResult> StoreService::Fetch(std::int32_t instrumentId)
     HttpsClient client(mSettings.mCaPem, mSettings.mOrigin, mSettings.mToken, mCancel, mLimits);
     const std::string catalogueUrl =
         mSettings.mServiceUrl + "/v1/catalogue?instrument=" + std::to_string(instrumentId);
-    CLog::Log(kCategory, LogLevel::Info, "[Orvanta] Fetching ", CutUrl(catalogueUrl));
+    CLog::Log(kStoreServiceCategory, LogLevel::Info, "[Orvanta] Fetching ", CutUrl(catalogueUrl));
     std::string body;
     std::string error;
     if (!client.Get(catalogueUrl, kStoreCatalogueMaxBytes, body, error) ||
@@ -178,7 +176,7 @@ std::shared_ptr<StoreFetchResult> StoreService::Fetch(std::int32_t instrumentId)
     if (!mSettings.mToken.empty())
     {
         const std::string ownedUrl = mSettings.mServiceUrl + "/v1/owned";
-        CLog::Log(kCategory, LogLevel::Info, "[Orvanta] Fetching ", CutUrl(ownedUrl));
+        CLog::Log(kStoreServiceCategory, LogLevel::Info, "[Orvanta] Fetching ", CutUrl(ownedUrl));
         if (!client.Get(ownedUrl, kStoreOwnedMaxBytes, body, error) ||
             !ReadOwnedPacks(body, result->mOwned, error))
         {
@@ -209,23 +207,23 @@ void StoreService::FetchIcons(HttpsClient& client, StoreFetchResult& result)
             std::filesystem::path(mIconsFolder) / (std::to_string(productId) + ".png");
         if (icon.mSize == 0 || icon.mSize > kStoreIconMaxBytes)
         {
-            CLog::Log(kCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ", productId,
-                      " is refused: its size is out of bounds");
+            CLog::Log(kStoreServiceCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ",
+                      productId, " is refused: its size is out of bounds");
             continue;
         }
         std::string bytes;
         std::string error;
         if (!client.Get(icon.mUrl, static_cast<std::size_t>(icon.mSize), bytes, error))
         {
-            CLog::Log(kCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ", productId,
-                      " is refused: ", error);
+            CLog::Log(kStoreServiceCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ",
+                      productId, " is refused: ", error);
             continue;
         }
         if (bytes.size() != icon.mSize || Sha256Hex(bytes) != Lower(icon.mSha256) ||
             !IsAcceptablePng(bytes, kStoreIconMaxSide))
         {
-            CLog::Log(kCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ", productId,
-                      " is refused: its size, digest or image does not match");
+            CLog::Log(kStoreServiceCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ",
+                      productId, " is refused: its size, digest or image does not match");
             continue;
         }
         std::filesystem::create_directories(mIconsFolder, failed);
@@ -243,8 +241,8 @@ void StoreService::FetchIcons(HttpsClient& client, StoreFetchResult& result)
         if (failed)
         {
             std::filesystem::remove(temporary, failed);
-            CLog::Log(kCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ", productId,
-                      " could not be written");
+            CLog::Log(kStoreServiceCategory, LogLevel::Warning, "[Orvanta] The icon of the pack ",
+                      productId, " could not be written");
         }
     }
 }

@@ -14,8 +14,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "store";
-
 struct FileDescriptor
 {
     int mFd = -1;
@@ -79,7 +77,7 @@ bool ReadCheckedFile(const std::string& path, bool rootMayOwn, std::size_t maxBy
 
 void LogOff(const std::string& path, const std::string& reason)
 {
-    CLog::Log(kCategory, LogLevel::Error, "[Orvanta] ", path, ": ", reason,
+    CLog::Log(kStoreServiceCategory, LogLevel::Error, "[Orvanta] ", path, ": ", reason,
               ": the store stays off");
 }
 } // namespace
@@ -158,7 +156,7 @@ std::optional<StoreSettings> ReadStoreSettings(const std::string& userDataFolder
     if (settings.contains("token"))
     {
         if ((mode & (S_IRGRP | S_IROTH)) != 0)
-            CLog::Log(kCategory, LogLevel::Warning,
+            CLog::Log(kStoreServiceCategory, LogLevel::Warning,
                       "[Orvanta] store.json is readable by others: token ignored");
         else
         {
@@ -171,7 +169,8 @@ std::optional<StoreSettings> ReadStoreSettings(const std::string& userDataFolder
                 }
         }
     }
-    CLog::Log(kCategory, LogLevel::Info, "[Orvanta] The store's content service is ", url.mOrigin);
+    CLog::Log(kStoreServiceCategory, LogLevel::Info, "[Orvanta] The store's content service is ",
+              url.mOrigin);
     return result;
 }
 } // namespace Kestavo::JuceKestavoLib

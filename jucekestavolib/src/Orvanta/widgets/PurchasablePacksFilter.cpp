@@ -4,9 +4,9 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Orvanta/PackImagePath.h"
+#include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/DrawableImage.h"
 #include "graphics/DrawableLine.h"
@@ -101,19 +101,6 @@ void CopyLook(const SmartComponent& from, SmartComponent& to)
     }
 }
 
-/** The text with "%", "_" and "\" taken literally by LIKE ... ESCAPE '\'. */
-std::string LikeLiteral(const std::string& text)
-{
-    std::string escaped;
-    escaped.reserve(text.size() + 2);
-    for (const char c : text)
-    {
-        if (c == '%' || c == '_' || c == '\\')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
 } // namespace
 
 PurchasablePacksFilter::IndexedButton::IndexedButton(const std::string& name,
@@ -558,8 +545,7 @@ void PurchasablePacksFilter::UpdateDownloadState(std::int32_t index)
     OrvantaController* store = list->mStoreController;
     if (store == nullptr)
         show(false, false, false, false);
-    else if (const auto pending = store->mDownloadPending.find(productId);
-             pending != store->mDownloadPending.end() && pending->second)
+    else if (store->IsDownloadPending(productId))
         show(true, true, false, false);
     else if (store->IsPackInstalled(name))
         show(false, false, false, true);
@@ -590,9 +576,7 @@ void PurchasablePacksFilter::FilterBanks(const std::string& text)
 {
     if (auto* list = GetFilterController())
     {
-        SqlQuery query("SELECT name FROM Purchasable_Packs WHERE name LIKE ");
-        query.Bind("%" + LikeLiteral(text) + "%").Append(" ESCAPE '\\' ORDER BY product_id DESC");
-        list->LoadItems(query, true);
+        list->LoadItems(PackNamesHoldingQuery(text), true);
         // The list's widgets show what it now holds.
         list->RefreshComponents();
     }

@@ -39,7 +39,6 @@ void FoldCaseSqlFunction(sqlite3_context* context, int count, sqlite3_value** va
     }
 }
 
-constexpr const char* kCategory = "database";
 constexpr const char* kUnknownError = "Unknown sqlite error";
 
 /** Message of the exception being handled, without letting a second one out. */
@@ -145,21 +144,21 @@ Database::Database(std::string path)
 {
     if (!mApi.IsComplete())
     {
-        CLog::Log(kCategory, LogLevel::Error, "Failed to load sqlite functions");
+        CLog::Log(kDatabaseCategory, LogLevel::Error, "Failed to load sqlite functions");
         return;
     }
     // The main connection serves every thread without a connection of its own, with no lock of
     // ours: only a serialized build makes that safe.
     if (mApi.threadsafe() == 0)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kDatabaseCategory, LogLevel::Error,
                   "The sqlite library is built without thread safety; the catalogue stays closed");
         return;
     }
     if (!std::filesystem::path(mDatabasePath).is_absolute())
     {
         CLog::Log(
-            kCategory, LogLevel::Error,
+            kDatabaseCategory, LogLevel::Error,
             "The catalogue path is not absolute; the catalogue stays closed: ", mDatabasePath);
         return;
     }
@@ -178,7 +177,7 @@ Database::~Database()
 
 void Database::openDatabase(const std::string& path)
 {
-    CLog::Log(kCategory, LogLevel::Notice, "openDatabase");
+    CLog::Log(kDatabaseCategory, LogLevel::Notice, "openDatabase");
     OpenConnection(path, mMainConnection, kBusyTimeoutMs);
     // The journal mode is stored in the file: connections opened later use it too. A file that
     // cannot be read keeps its mode (and its bytes).
@@ -201,7 +200,7 @@ void Database::OpenConnection(const std::string& path, sqlite3*& slot, int busyT
             "Failed to open/create database : " + path + " : " +
             (connection != nullptr ? mApi.errmsg(connection) : kUnknownError);
         mApi.close(connection);
-        CLog::Log(kCategory, LogLevel::Error, message);
+        CLog::Log(kDatabaseCategory, LogLevel::Error, message);
         throw DatabaseError(result, message);
     }
     mApi.busyTimeout(connection, busyTimeoutMs);
@@ -260,12 +259,12 @@ int Database::execute(const std::string& sql, SqlRowCallback callback, void* dat
         return kNotLoaded;
     try
     {
-        CLog::Log(kCategory, LogLevel::Notice, "[execute] ", sql);
+        CLog::Log(kDatabaseCategory, LogLevel::Notice, "[execute] ", sql);
         return RunText(sql, callback, data);
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Notice, "[execute] PREVIOUS CMD THROW");
+        CLog::Log(kDatabaseCategory, LogLevel::Notice, "[execute] PREVIOUS CMD THROW");
         return SQLITE_ERROR;
     }
 }
@@ -280,7 +279,7 @@ int Database::execute(const SqlQuery& query, SqlRowCallback callback, void* data
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Notice, "[execute] PREVIOUS CMD THROW");
+        CLog::Log(kDatabaseCategory, LogLevel::Notice, "[execute] PREVIOUS CMD THROW");
         return SQLITE_ERROR;
     }
 }
@@ -302,7 +301,7 @@ int Database::RunText(const std::string& sql, SqlRowCallback callback, void* dat
         mApi.free(errorText);
         if (guarded.threw)
         {
-            CLog::Log(kCategory, LogLevel::Notice, "[execute] PREVIOUS CMD THROW");
+            CLog::Log(kDatabaseCategory, LogLevel::Notice, "[execute] PREVIOUS CMD THROW");
             // The last result known: that of the try before this one.
             result = attempt == 0 ? SQLITE_ERROR : SQLITE_BUSY;
             error = guarded.exceptionText;
@@ -331,7 +330,7 @@ int Database::RunQuery(const SqlQuery& query, SqlRowCallback callback, void* dat
         result = PrepareBound(connection, query, statement.handle, error);
         if (attempt == 0)
         {
-            if (statement.handle != nullptr && CLog::IsEnabled(kCategory, LogLevel::Notice))
+            if (statement.handle != nullptr && CLog::IsEnabled(kDatabaseCategory, LogLevel::Notice))
             {
                 if (char* expanded = mApi.expandedSql(statement.handle))
                 {
@@ -339,14 +338,14 @@ int Database::RunQuery(const SqlQuery& query, SqlRowCallback callback, void* dat
                     mApi.free(expanded);
                 }
             }
-            CLog::Log(kCategory, LogLevel::Notice, "[execute] ", loggedText);
+            CLog::Log(kDatabaseCategory, LogLevel::Notice, "[execute] ", loggedText);
         }
         bool threw = false;
         if (result == SQLITE_OK && statement.handle != nullptr)
             result = StepRows(connection, statement.handle, callback, data, error, threw);
         if (threw)
         {
-            CLog::Log(kCategory, LogLevel::Notice, "[execute] PREVIOUS CMD THROW");
+            CLog::Log(kDatabaseCategory, LogLevel::Notice, "[execute] PREVIOUS CMD THROW");
             // The last result known: that of the try before this one.
             result = attempt == 0 ? SQLITE_ERROR : SQLITE_BUSY;
             break;
@@ -478,8 +477,8 @@ void Database::LogFailure(int result, const std::string& error, const std::strin
         default:
             break;
     }
-    CLog::Log(kCategory, LogLevel::Error, "[execute] query failed with error code ", result, " (",
-              error, "): ", sql);
+    CLog::Log(kDatabaseCategory, LogLevel::Error, "[execute] query failed with error code ", result,
+              " (", error, "): ", sql);
 }
 
 std::uint64_t Database::GetStorageFailureCount()
@@ -558,7 +557,7 @@ bool Database::EmptyDatabase()
 {
     if (!mIsLoaded)
         return false;
-    CLog::Log(kCategory, LogLevel::Notice, "EmptyDatabase");
+    CLog::Log(kDatabaseCategory, LogLevel::Notice, "EmptyDatabase");
     bool committed = false;
     {
         ScopedTransaction transaction(*this);
@@ -580,13 +579,13 @@ bool Database::EmptyDatabase()
             for (const std::string& name : names)
             {
                 const std::string statement = drop + QuoteSqlIdentifier(name);
-                CLog::Log(kCategory, LogLevel::Debug, statement);
+                CLog::Log(kDatabaseCategory, LogLevel::Debug, statement);
                 cleaned = execute(SqlQuery(statement)) == SQLITE_OK && cleaned;
             }
         }
         committed = cleaned && transaction.Commit();
         if (!committed)
-            CLog::Log(kCategory, LogLevel::Warning, "Database was not cleaned correctly.");
+            CLog::Log(kDatabaseCategory, LogLevel::Warning, "Database was not cleaned correctly.");
     }
     execute("VACUUM");
     return committed;

@@ -16,8 +16,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "database";
-
 /** The names the product table gives an instrument id. */
 struct InstrumentNames
 {
@@ -114,7 +112,7 @@ int PresetBrowserModel::DeleteRowsNotIn(const std::string& table,
         referencing != nullptr ? FindCatalogueColumn(*referencing, referencingColumn) : "";
     if (targetColumn.empty() || referencedColumn.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[DeleteRowsNotIn] Refused: ", table, ".",
+        CLog::Log(kDatabaseCategory, LogLevel::Error, "[DeleteRowsNotIn] Refused: ", table, ".",
                   column.empty() ? "key_id" : column, " against ", referencingTable, ".",
                   referencingColumn, " is no table and column of the catalogue");
         return SQLITE_MISUSE;

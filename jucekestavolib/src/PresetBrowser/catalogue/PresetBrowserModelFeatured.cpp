@@ -14,7 +14,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "database";
 constexpr const char* kFeaturedFileName = "presets.featured.xml";
 
 /** One "item" of the file: the preset's full path and whether a missing preset goes unlogged. */
@@ -45,7 +44,7 @@ bool PresetBrowserModel::LoadFeaturedPresets(std::int32_t instrumentId)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Featured presets not read: ", error.what());
+        CLog::Log(kDatabaseCategory, LogLevel::Error, "Featured presets not read: ", error.what());
         return false;
     }
     if (!reader->mIsLoaded)
@@ -89,7 +88,7 @@ bool PresetBrowserModel::LoadFeaturedPresets(std::int32_t instrumentId)
                                    .Bind(number)
                                    .Append(")"));
         else if (!item->ignoreMissing)
-            CLog::Log(kCategory, LogLevel::Error, "Preset ", item->path, " from ",
+            CLog::Log(kDatabaseCategory, LogLevel::Error, "Preset ", item->path, " from ",
                       kFeaturedFileName, " not found in db.");
     }
     transaction.Commit();

@@ -9,17 +9,12 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace
-{
-constexpr const char* kCategory = "database";
-} // namespace
-
 void PresetBrowserModel::CreateTables()
 {
     ScopedTransaction transaction(mCatalogue);
     RunCreateStatements();
     if (!transaction.Commit())
-        CLog::Log(kCategory, LogLevel::Error, "Tables not created correctly :(");
+        CLog::Log(kDatabaseCategory, LogLevel::Error, "Tables not created correctly :(");
 }
 
 void PresetBrowserModel::RunCreateStatements()
@@ -30,9 +25,9 @@ void PresetBrowserModel::RunCreateStatements()
         // on; only the commit decides.
         for (const CatalogueTable& table : GetCatalogueTables())
         {
-            CLog::Log(kCategory, LogLevel::Notice, "Creating table ", table.logName, " : ");
+            CLog::Log(kDatabaseCategory, LogLevel::Notice, "Creating table ", table.logName, " : ");
             mCatalogue.execute(table.statement);
-            CLog::Log(kCategory, LogLevel::Notice, "-> success");
+            CLog::Log(kDatabaseCategory, LogLevel::Notice, "-> success");
         }
         for (const CatalogueIndex& index : GetCatalogueIndexes())
             mCatalogue.execute(index.statement);
@@ -40,7 +35,7 @@ void PresetBrowserModel::RunCreateStatements()
     }
     catch (const std::runtime_error&)
     {
-        CLog::Log(kCategory, LogLevel::Notice, "-> fail");
+        CLog::Log(kDatabaseCategory, LogLevel::Notice, "-> fail");
         throw;
     }
 }
@@ -50,7 +45,7 @@ void PresetBrowserModel::SetInstruments(const std::vector<std::string>& names)
     mInstrumentKeys.clear();
     if (names.empty())
         return;
-    CLog::Log(kCategory, LogLevel::Notice, "Adding Instruments : ");
+    CLog::Log(kDatabaseCategory, LogLevel::Notice, "Adding Instruments : ");
     for (const std::string& name : names)
     {
         std::int32_t id = GetInstrumentIdFromName(name);
@@ -58,7 +53,7 @@ void PresetBrowserModel::SetInstruments(const std::vector<std::string>& names)
             id = FindInstrumentId(name);
         if (id == 0)
         {
-            CLog::Log(kCategory, LogLevel::Notice,
+            CLog::Log(kDatabaseCategory, LogLevel::Notice,
                       "No valid instrument id found for instrument: ", name);
             continue;
         }
@@ -84,6 +79,6 @@ void PresetBrowserModel::SetInstruments(const std::vector<std::string>& names)
         mCatalogue.execute(insert);
         mInstrumentKeys.push_back(std::to_string(id));
     }
-    CLog::Log(kCategory, LogLevel::Notice, "-> success");
+    CLog::Log(kDatabaseCategory, LogLevel::Notice, "-> success");
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -1,6 +1,7 @@
 #include "PresetBrowser/controller/PacksController.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
@@ -40,34 +41,6 @@ int StorePackRowCallback(void* data, int columnCount, char** texts, char** /*nam
     return 0;
 }
 
-/** A bank name usable as one file name: not empty, not "." or "..", no separator or NUL. */
-bool IsSinglePathComponent(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
-}
-
-/** Whether `path` lies inside `folder` once both are resolved as far as they exist. */
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    std::error_code error;
-    const auto resolvedPath = std::filesystem::weakly_canonical(path, error);
-    if (error)
-        return false;
-    const auto resolvedFolder = std::filesystem::weakly_canonical(folder, error);
-    if (error || resolvedFolder.empty())
-        return false;
-    auto part = resolvedPath.begin();
-    for (auto it = resolvedFolder.begin(); it != resolvedFolder.end(); ++it, ++part)
-    {
-        // A trailing "/" of the folder reads as an empty last element.
-        if (it->empty())
-            break;
-        if (part == resolvedPath.end() || *part != *it)
-            return false;
-    }
-    return part != resolvedPath.end();
-}
 } // namespace
 
 SqlQuery PacksController::BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
@@ -121,8 +94,9 @@ void PacksController::CopyStoreIcon(const std::string& name, std::int32_t produc
     // per-user data folder (never among the installed resources) and come from the store's own
     // icons folder.
     const std::string userFolder = Resources::GetInstance().GetUserDataFolder();
-    if (!IsSinglePathComponent(name) || userFolder.empty() || !IsInside(target, userFolder) ||
-        !IsInside(source, mStoreIconsFolder))
+    if (!IsSafePathComponent(name) || userFolder.empty() ||
+        !ConfinedLibraryPath::IsBelow(userFolder, target) ||
+        !ConfinedLibraryPath::IsBelow(mStoreIconsFolder, source))
     {
         if (mRefusedIconCopies.insert(name).second)
             CLog::Log("gui", LogLevel::Warning, "[PacksController] Store icon of bank '", name,

@@ -17,7 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
 constexpr const char* kPopulationStatus = "DBUpdate";
 constexpr int kTimerId = 0;
 

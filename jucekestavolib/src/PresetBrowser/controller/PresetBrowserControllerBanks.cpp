@@ -24,7 +24,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
 constexpr const char* kCopyToBankTitle = "Copy To Bank";
 constexpr const char* kNewBankItem = "+ New Bank";
 constexpr const char* kNewBankText = "New bank";
@@ -36,7 +35,7 @@ bool Contains(const std::vector<std::string>& names, const std::string& name)
 
 void LogRemoveFailure(const fs::path& path, const std::string& message)
 {
-    CLog::Log(kCategory, LogLevel::Error, "Failed to remove:`", path.generic_string(),
+    CLog::Log(kPresetCategory, LogLevel::Error, "Failed to remove:`", path.generic_string(),
               "` with error:`", message, "`");
 }
 
@@ -78,7 +77,7 @@ fs::path PresetBrowserController::GetBankImagesFolder() const
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Info, "[GetBankImagesFolder] ", error.what());
+        CLog::Log(kPresetCategory, LogLevel::Info, "[GetBankImagesFolder] ", error.what());
         return {};
     }
 }
@@ -89,7 +88,8 @@ bool PresetBrowserController::DeleteBank(const std::string& name)
         return false;
     if (!IsSafePathComponent(name))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[DeleteBank] Refused the bank name `", name, "`");
+        CLog::Log(kPresetCategory, LogLevel::Error, "[DeleteBank] Refused the bank name `", name,
+                  "`");
         return false;
     }
     if (!Contains(GetPackNamesByFactory(2), name))
@@ -101,8 +101,8 @@ bool PresetBrowserController::DeleteBank(const std::string& name)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Failed to delete pack:`", name, "` with error:`",
-                  error.what(), "`");
+        CLog::Log(kPresetCategory, LogLevel::Error, "Failed to delete pack:`", name,
+                  "` with error:`", error.what(), "`");
     }
     DeleteUnreferencedRows(true);
     Refilter(true);
@@ -115,8 +115,8 @@ bool PresetBrowserController::DeleteBankContent(const std::string& name, std::in
 {
     if (!IsSafePathComponent(name))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[DeleteBankContent] Refused the bank name `", name,
-                  "`");
+        CLog::Log(kPresetCategory, LogLevel::Error, "[DeleteBankContent] Refused the bank name `",
+                  name, "`");
         return false;
     }
     bool everyPreset = true;
@@ -137,7 +137,7 @@ bool PresetBrowserController::DeleteBankContent(const std::string& name, std::in
     if (!everyPreset)
     {
         // The bank keeps its files, folders and row: only presets that went are gone.
-        CLog::Log(kCategory, LogLevel::Error, "[DeleteBank] `", name,
+        CLog::Log(kPresetCategory, LogLevel::Error, "[DeleteBank] `", name,
                   "` keeps the presets that could not be deleted");
         return false;
     }
@@ -176,14 +176,14 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
         return false;
     if (IsReservedBankName(newName))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[RenameBank] `", oldName,
+        CLog::Log(kPresetCategory, LogLevel::Error, "[RenameBank] `", oldName,
                   "` stays: ", GetReservedBankNameMessage(newName));
         return false;
     }
     if (!IsSafePathComponent(oldName) || !IsSafePathComponent(newName))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[RenameBank] Refused the bank names `", oldName,
-                  "` and `", newName, "`");
+        CLog::Log(kPresetCategory, LogLevel::Error, "[RenameBank] Refused the bank names `",
+                  oldName, "` and `", newName, "`");
         return false;
     }
     const std::vector<std::string> users = GetPackNamesByFactory(1);
@@ -243,13 +243,13 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
         return false;
     if (!IsSafePathComponent(oldName) || !IsSafePathComponent(newName))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[MoveBankFiles] Refused the bank names `", oldName,
-                  "` and `", newName, "`");
+        CLog::Log(kPresetCategory, LogLevel::Error, "[MoveBankFiles] Refused the bank names `",
+                  oldName, "` and `", newName, "`");
         return false;
     }
     const auto refuse = [&](const std::string& reason)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[RenameBank] `", oldName, "` stays: ", reason);
+        CLog::Log(kPresetCategory, LogLevel::Error, "[RenameBank] `", oldName, "` stays: ", reason);
         return false;
     };
 
@@ -316,7 +316,7 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
             std::error_code back;
             fs::rename(moves[done].to, moves[done].from, back);
             if (back)
-                CLog::Log(kCategory, LogLevel::Error, "[RenameBank] Cannot put back `",
+                CLog::Log(kPresetCategory, LogLevel::Error, "[RenameBank] Cannot put back `",
                           moves[done].to.generic_string(), "`: ", back.message());
         }
         return refuse(reason);
@@ -355,7 +355,7 @@ PresetBrowserController::BuildCopyToBankMenu(const std::vector<std::string>& pat
                          }
                          catch (const std::exception& error)
                          {
-                             CLog::Log(kCategory, LogLevel::Error, "[Copy To Bank] `", bank,
+                             CLog::Log(kPresetCategory, LogLevel::Error, "[Copy To Bank] `", bank,
                                        "`: ", error.what());
                          }
                      });
@@ -411,7 +411,8 @@ bool PresetBrowserController::CreateBankFromPopup(const std::string& name,
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[CreateBankFromPopup] `", name, "`: ", error.what());
+        CLog::Log(kPresetCategory, LogLevel::Error, "[CreateBankFromPopup] `", name,
+                  "`: ", error.what());
         return refuse(error.what());
     }
     return true;

@@ -20,8 +20,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
-
 /** A catalogue row's file below the presets root, or below the factory presets shipped in the
     bundle (`shipped` then set); nothing, logged, elsewhere. */
 std::optional<fs::path> ConfineRowFile(const fs::path& root, const fs::path& shippedRoot,
@@ -63,7 +61,7 @@ bool PresetBrowserController::SetFavorite(const std::string& keyText, bool liked
                                              PresetData::eRead_CheckAgainstFileSystem |
                                                  PresetData::eRead_UpdateDerived))
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPresetCategory, LogLevel::Error,
                   "[PresetBrowserController::SetFavorite] Cannot read preset ", stored);
         return false;
     }
@@ -79,7 +77,7 @@ bool PresetBrowserController::SetFavorite(const std::string& keyText, bool liked
                                              : PresetData::WritePresetFile(*path, preset);
     if (!written)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPresetCategory, LogLevel::Error,
                   "[PresetBrowserController::SetFavorite] Cannot write preset ", stored);
         return false;
     }
@@ -174,7 +172,7 @@ bool PresetBrowserController::DeletePreset(const std::string& presetKey, const s
     }
     catch (const std::runtime_error& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__,
+        CLog::Log(kPresetCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__,
                   " [DeletePreset] Failed to remove preset ", presetKey,
                   " with error : ", error.what());
         return false;

@@ -24,8 +24,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
-
 /** The whole text as a decimal 32-bit integer; the reason in `error` when it is not one. */
 std::optional<std::int32_t> ParseWholeInt(const std::string& text, std::string& error)
 {
@@ -161,7 +159,7 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
             renamedPath.reset();
         else if (Occupied(*renamedPath) && !SameFile(*renamedPath, currentPath))
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kPresetCategory, LogLevel::Error,
                       "[ApplyPresetInfoEdit] Refused to rename over another preset: `",
                       renamedPath->generic_string(), "`");
             return false;
@@ -184,7 +182,7 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
         const fs::path movedPath = *packFolder / fs::u8path(finalName);
         if (Occupied(movedPath) && !SameFile(movedPath, currentPath))
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kPresetCategory, LogLevel::Error,
                       "[ApplyPresetInfoEdit] Refused to move over another preset: `",
                       movedPath.generic_string(), "`");
             return false;
@@ -241,14 +239,15 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
             std::error_code error;
             fs::create_directories(*packFolder, error);
             if (error)
-                CLog::Log(kCategory, LogLevel::Error, "[ApplyPresetInfoEdit] ", error.message());
+                CLog::Log(kPresetCategory, LogLevel::Error, "[ApplyPresetInfoEdit] ",
+                          error.message());
             target = *packFolder / fs::u8path(finalName);
         }
     }
 
     if (!PresetData::WritePresetFile(target, preset))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[ApplyPresetInfoEdit] Cannot write preset ",
+        CLog::Log(kPresetCategory, LogLevel::Error, "[ApplyPresetInfoEdit] Cannot write preset ",
                   target.generic_string());
         if (renamedPath)
         {
@@ -263,7 +262,7 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
         std::error_code error;
         fs::remove(currentPath, error);
         if (error)
-            CLog::Log(kCategory, LogLevel::Error, "[ApplyPresetInfoEdit] ", error.message());
+            CLog::Log(kPresetCategory, LogLevel::Error, "[ApplyPresetInfoEdit] ", error.message());
     }
 
     const std::string targetText = target.generic_string();

@@ -24,7 +24,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kDefaultPresetName = "Default";
-constexpr const char* kCategory = "preset";
 
 /** The identities of the identity query and the key text of the last row. */
 struct IdentityRows
@@ -239,7 +238,7 @@ bool PresetBrowserController::CopyPresetToPack(PresetData preset, const std::str
     const bool soundDesign = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
     if (!soundDesign && IsReservedBankName(pack))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[CopyPresetToPack] `", preset.id.name,
+        CLog::Log(kPresetCategory, LogLevel::Error, "[CopyPresetToPack] `", preset.id.name,
                   "` is not copied: ", GetReservedBankNameMessage(pack));
         return false;
     }
@@ -256,7 +255,7 @@ bool PresetBrowserController::CopyPresetToPack(PresetData preset, const std::str
                                                     "CopyPresetToPack");
     if (!path)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[CopyPresetToPack] No place for the preset `",
+        CLog::Log(kPresetCategory, LogLevel::Error, "[CopyPresetToPack] No place for the preset `",
                   preset.id.name, "` in the pack `", pack, "`");
         return false;
     }
@@ -264,7 +263,7 @@ bool PresetBrowserController::CopyPresetToPack(PresetData preset, const std::str
     fs::create_directories(path->parent_path(), error);
     if (!PresetData::WritePresetFile(*path, preset))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[CopyPresetToPack] Cannot write preset ",
+        CLog::Log(kPresetCategory, LogLevel::Error, "[CopyPresetToPack] Cannot write preset ",
                   path->generic_string());
         return false;
     }

@@ -11,7 +11,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kDatabaseCategory = "database";
 constexpr int kTimerId = 0;
 
 /** Browse nodes whose announcement tells how many presets they show. */

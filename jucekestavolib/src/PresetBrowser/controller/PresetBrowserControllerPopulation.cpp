@@ -33,7 +33,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kDatabaseCategory = "database";
 constexpr const char* kPresetCategory = "preset";
 constexpr const char* kPopulationStatus = "DBUpdate";
 constexpr const char* kPopulationComplete = PresetBrowserController::kPopulationComplete;

@@ -25,7 +25,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kDatabaseCategory = "database";
 constexpr const char* kDescriptionsFile = "descriptions.xml";
 
 /** The file's last-write time in seconds since 1970; nothing when it cannot be read. */

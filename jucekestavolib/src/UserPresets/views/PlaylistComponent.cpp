@@ -23,7 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kPlaylists = "playlists";
 
 template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept

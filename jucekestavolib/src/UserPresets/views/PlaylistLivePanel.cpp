@@ -18,7 +18,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kNoBrowserController =
     "The preset Browser Controller hasn't been created yet";
 

@@ -23,8 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
-
 template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept
 {
     try

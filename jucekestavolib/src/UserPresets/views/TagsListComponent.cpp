@@ -22,7 +22,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kLiked = "Liked";
 
 template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept

@@ -16,7 +16,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kContext = "animation";
 constexpr int64_t kNanosPerMs = 1'000'000;
 } // namespace

@@ -21,8 +21,6 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kGui = "gui";
-
 std::string NameOf(const juce::Component& component)
 {
     return component.getName().toStdString();

@@ -22,7 +22,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kParameters = "parameters";
 
 // The menu's "Create New group" id is the count + 1, which must stay an int.

@@ -29,7 +29,6 @@ using DeclarativeUI::IParameterController;
 
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr int32_t kLargestInt = std::numeric_limits<int32_t>::max();
 constexpr int32_t kSmallestInt = std::numeric_limits<int32_t>::min();
 

@@ -17,8 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
-
 // What JUCE may take as a path: absolute (JUCE asserts on relative ones) and valid UTF-8.
 bool IsUsablePath(const std::string& text)
 {

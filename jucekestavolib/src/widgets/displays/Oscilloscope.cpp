@@ -23,7 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kNotData =
     "[Oscilloscope] Paremeter used for frequencies data is not a data.";
 

@@ -24,9 +24,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGuiEvent = "gui_event";
-constexpr const char* kGui = "gui";
-constexpr const char* kMidi = "midi";
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 
@@ -567,9 +564,10 @@ void EightPositionsKeyboard::NoteOnMouse(int inKeyNum, int velocity, int inParen
     const auto found = mKeys.find(inKeyNum);
     if (found == mKeys.end() || found->second.mUpperKey == nullptr)
     {
-        CLog::Log(kMidi, LogLevel::Error, "Midi Note sent not enabled on EightPositionsKeyboard",
-                  "\n", "[LOG] ## ", "inKeyNum", " = ", inKeyNum, "\n", "[LOG] ## ", "inParentKey",
-                  " = ", inParentKey);
+        CLog::Log(kMidiCategory, LogLevel::Error,
+                  "Midi Note sent not enabled on EightPositionsKeyboard", "\n", "[LOG] ## ",
+                  "inKeyNum", " = ", inKeyNum, "\n", "[LOG] ## ", "inParentKey", " = ",
+                  inParentKey);
         return;
     }
     // try_emplace keeps an entry that exists; a new one starts at last position -1, -1.
@@ -584,8 +582,9 @@ void EightPositionsKeyboard::NoteOffMouse(int inParentKey)
     const auto found = mKeys.find(playing);
     if (found == mKeys.end() || found->second.mUpperKey == nullptr)
     {
-        CLog::Log(kMidi, LogLevel::Error, "Midi Note sent not enabled on EightPositionsKeyboard",
-                  "\n", "[LOG] ## ", "key", " = ", playing);
+        CLog::Log(kMidiCategory, LogLevel::Error,
+                  "Midi Note sent not enabled on EightPositionsKeyboard", "\n", "[LOG] ## ", "key",
+                  " = ", playing);
         return;
     }
     found->second.mUpperKey->SendKeyValue(0);

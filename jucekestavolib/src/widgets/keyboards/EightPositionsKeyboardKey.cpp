@@ -9,7 +9,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGuiEvent = "gui_event";
 constexpr const char* kInternal = "internal";
 /** The smallest alpha byte of a picture pixel that takes presses. */
 constexpr int kHitAlpha = 64;

@@ -15,7 +15,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kMissing = ". The file may be missing.";
 constexpr const char* kCorrupted = ". The file may be corrupted.";
 constexpr const char* kInvalid = ". The file is not a valid MIDI file.";

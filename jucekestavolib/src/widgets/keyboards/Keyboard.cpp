@@ -23,8 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGuiEvent = "gui_event";
-constexpr const char* kMidi = "midi";
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 
@@ -556,7 +554,7 @@ void Keyboard::NoteOnMouse(int inKeyNum, int velocity, int inParentKey)
     const auto found = mKeys.find(inKeyNum);
     if (found == mKeys.end() || found->second.mKey == nullptr)
     {
-        CLog::Log(kMidi, LogLevel::Error, "Midi Note sent not enabled on Keyboard", "\n",
+        CLog::Log(kMidiCategory, LogLevel::Error, "Midi Note sent not enabled on Keyboard", "\n",
                   "[LOG] ## ", "inKeyNum", " = ", inKeyNum, "\n", "[LOG] ## ", "inParentKey", " = ",
                   inParentKey);
         return;
@@ -573,7 +571,7 @@ void Keyboard::NoteOffMouse(int inParentKey)
     const auto found = mKeys.find(playing);
     if (found == mKeys.end() || found->second.mKey == nullptr)
     {
-        CLog::Log(kMidi, LogLevel::Error, "Midi Note sent not enabled on Keyboard", "\n",
+        CLog::Log(kMidiCategory, LogLevel::Error, "Midi Note sent not enabled on Keyboard", "\n",
                   "[LOG] ## ", "inParentKey", " = ", inParentKey);
         return;
     }

@@ -18,8 +18,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
-
 /** The cursor move from a note to the next black key above, in white pitches, by the pitch
     class of the note it leaves. */
 constexpr std::array<float, 12> kBlackStep = {0.95f, 1.1f, 1.05f, 1.85f, 1.9f,  0.9f,

@@ -23,7 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kSource = "jucekestavolib/src/widgets/PianoRoll";
 constexpr uint64_t kFloatBytes = sizeof(float);
 

@@ -9,7 +9,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr float kThird = 0.33333334f;
 constexpr float kSixth = 0.16666667f;
 

@@ -19,7 +19,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 /** The image keys a key takes from its template. */
 constexpr const char* kKeyImages[] = {"bg-image", "active-bg-image", "hover-active-bg-image"};

@@ -25,7 +25,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 // The easing of every fade: x squared.
 constexpr uint32_t kFadeEasing = 1;

@@ -23,7 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kProgram = "common/FeedbackTracer";
 constexpr const char* kDefaultProgram = "common/Default";
 constexpr float kFloatMax = std::numeric_limits<float>::max();

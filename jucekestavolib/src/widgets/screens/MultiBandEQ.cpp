@@ -17,7 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 // A right drag or the wheel moves Q's normalized value by this per pixel (or wheel unit).
 constexpr float kQPerPixel = 1.0f / 600.0f;
 } // namespace

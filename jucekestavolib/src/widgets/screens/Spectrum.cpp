@@ -20,7 +20,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 constexpr float kTwoPi = 6.28318530717958647692f;
 // The auto scale never goes beyond these, and neither does the grid.

@@ -20,7 +20,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kClass = "StreamFeedbackTracer";
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 

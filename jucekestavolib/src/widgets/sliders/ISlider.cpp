@@ -17,8 +17,6 @@ using DeclarativeUI::IParameterController;
 
 namespace
 {
-constexpr const char* kGui = "gui";
-
 /** A parameter value as the slider shows it: not-a-number as 0, else limited to 0 .. 1. */
 float ClampNormalized(float value)
 {

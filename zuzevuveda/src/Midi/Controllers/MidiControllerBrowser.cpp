@@ -12,8 +12,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
-
 std::string AddressText(const void* address)
 {
     char text[32] = {};

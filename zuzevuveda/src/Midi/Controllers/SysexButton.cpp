@@ -12,11 +12,6 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-namespace
-{
-constexpr const char* kControllersCategory = "controllers";
-} // namespace
-
 SysexButton::SysexButton(std::string name, std::optional<int32_t> index)
     : SysexComponent(std::move(name))
     , mIndex(index)

@@ -11,11 +11,6 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-namespace
-{
-constexpr const char* kControllersCategory = "controllers";
-} // namespace
-
 SysexComponent::SysexComponent(std::string name)
     : mName(std::move(name))
 {

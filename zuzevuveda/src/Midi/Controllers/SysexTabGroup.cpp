@@ -15,8 +15,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
-
 std::string NodeName(const XmlNode* node)
 {
     return std::string(node->name(), node->name_size());

@@ -26,7 +26,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
 constexpr const char* kCalvenorConstant = "IS_CALVENOR";
 
 using ChildStep = std::function<void(const XmlNode*)>;

@@ -23,7 +23,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr std::string_view kArrowsFontFile = "fontawesome-webfont.ttf";
 /** U+F077 and U+F078 of the icon font: chevrons up and down. */
 constexpr const char* kNextIcon = "\xEF\x81\xB7";

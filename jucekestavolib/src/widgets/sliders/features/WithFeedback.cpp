@@ -19,7 +19,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 /** The views' "no overlay". */
 constexpr uint32_t kNoOverlay = 0x00FFFFFFu;
 /** Offsets, window and history sizes above this are refused while reading, so that offset

@@ -21,7 +21,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr float kMaxFloat = std::numeric_limits<float>::max();
 /** The walk of "zone" children: numeric loop values are also numeric constants. */
 constexpr uint32_t kZoneWalk = DeclarativeUI::BuildArrayOption::kNumericAsDouble;

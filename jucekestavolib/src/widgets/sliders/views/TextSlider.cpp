@@ -29,7 +29,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr std::string_view kTextForValue = "text-for-value";
 /** U+EA4A of the symbol font, in UTF-8: the default arrow glyph. */
 constexpr const char* kArrowGlyph = "\xEE\xA9\x8A";

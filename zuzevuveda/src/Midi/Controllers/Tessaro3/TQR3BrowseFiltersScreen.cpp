@@ -16,7 +16,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
 constexpr const char* kEmptyListLine1 = "No presets found";
 constexpr const char* kEmptyListLine2 = "CLEAR BROWSING FILTERS";
 constexpr uint32_t kEmptyListColour = 0xFF000000;

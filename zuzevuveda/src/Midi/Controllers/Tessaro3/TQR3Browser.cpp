@@ -14,7 +14,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
 /** The keyboard browsers' errors go to this category, blank included. */
 constexpr const char* kBrowserErrorCategory = "controllers ";
 } // namespace

@@ -14,8 +14,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
-
 /** Byte-wise: only a to z change, so UTF-8 sequences stay as they are. */
 std::string AsciiUpperCase(std::string text)
 {

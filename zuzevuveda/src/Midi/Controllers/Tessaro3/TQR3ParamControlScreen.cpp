@@ -9,11 +9,6 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-namespace
-{
-constexpr const char* kControllersCategory = "controllers";
-} // namespace
-
 TQR3ParamControlScreen::TQR3ParamControlScreen(std::string name, OutputHWManager* manager)
     : TQR3Screen2L(std::move(name), manager)
 {

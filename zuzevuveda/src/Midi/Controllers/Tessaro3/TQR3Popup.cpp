@@ -15,8 +15,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
-
 uint32_t SlotColour(IControllerBrowser* browser, int32_t part)
 {
     const auto* controllerBrowser = dynamic_cast<const MidiControllerBrowser*>(browser);

@@ -12,8 +12,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kControllersCategory = "controllers";
-
 std::string ResolvedText(const char* name, const XmlNode* node, const SysexShared& shared)
 {
     const XmlAttribute* attribute =
