@@ -173,6 +173,40 @@ TEST_F(RecommendationTest, ABankOfThreeInCheckModeListsEachPresetAndFails)
     EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
 }
 
+TEST_F(RecommendationTest, AStopBeforeTheSecondOfFiveKeepsTheFirstLine)
+{
+    for (const char* name : {"Third Pad", "Fourth Pad", "Fifth Pad"})
+    {
+        mLibrary.AddRow(std::string("Veltrane V2/User/Alpha/") + name,
+                        TestSupport::PresetsRootBuilder::MakePreset(name, "Alpha", false).id);
+    }
+    ASSERT_TRUE(mController->SelectPack("Alpha"));
+    // The stop comes while the first preset is listed, as a designer's click would.
+    TestSupport::LogCapture capture;
+    capture.SetOnMessage(
+        [&](const TestSupport::LogLine& line)
+        {
+            if (line.mText.find("Generating Alpha/") != std::string::npos &&
+                line.mText.find(" - 1 / 5") != std::string::npos)
+                mController->RequestStop();
+        });
+    bool result = true;
+    mController->RunTask(
+        [&]
+        {
+            result = mController->GenerateRecommendationDataset(mFolder.Path(), false, false, false,
+                                                                false);
+        },
+        false);
+    capture.SetOnMessage(nullptr);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(capture.Contains("preset", LogLevel::Debug, "Generation cancelled, done 1/5"))
+        << capture.Dump();
+    EXPECT_EQ(mController->GetStatus().mMessage, "Generated 1 / 5 files");
+    EXPECT_EQ(Lines("Alpha_GENERATED.txt").size(), 1u);
+    EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
+}
+
 TEST_F(RecommendationTest, WithoutItsFolderNoFileIsWrittenAndTheStatusIsTheSame)
 {
     fs::remove(Output());
