@@ -128,7 +128,9 @@ std::optional<std::string> TabExport::Choose(const juce::String& title, int dial
     request.filter = filter;
     request.flags = dialogFlags;
     const juce::Component::SafePointer<TabExport> self(this);
-    const juce::Array<juce::File> chosen = mFileChooserRunner(request);
+    // A copy runs the dialog: closing the window during it destroys this tab and its runner.
+    const DeclarativeUI::FileChooserRunner runner = mFileChooserRunner;
+    const juce::Array<juce::File> chosen = runner(request);
     // The window may have closed while the dialog was open.
     if (self == nullptr || chosen.isEmpty() || chosen.getFirst() == juce::File())
     {
@@ -228,8 +230,9 @@ void TabExport::ImportAsFactory()
         menu.addItem(static_cast<int>(i) + 1, ToJuceString(banks[i]));
     }
     const juce::Component::SafePointer<TabExport> self(this);
+    const DeclarativeUI::MenuChooser chooser = mMenuChooser;
     const int chosen =
-        mMenuChooser ? mMenuChooser(menu) : DeclarativeUI::ShowMenuModally(menu, &mImportAsFactory);
+        chooser ? chooser(menu) : DeclarativeUI::ShowMenuModally(menu, &mImportAsFactory);
     if (self == nullptr || chosen < 1 || static_cast<std::size_t>(chosen) > banks.size())
     {
         return;
