@@ -12,10 +12,13 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "debug/DebugController.h"
+#include "debug/TemplateCatalog.h"
 #include "debug/WidgetEditorAdvancedPanel.h"
 #include "debug/WidgetEditorCatalogPanel.h"
 #include "debug/WidgetEditorWindow.h"
 #include "debug/WidgetPreviewer.h"
+#include "debug/WidgetTemplateComponent.h"
+#include "graphics/Gradient.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/basic/CodeBox.h"
 #include "widgets/frame/buttons/Button.h"
@@ -98,15 +101,21 @@ std::string MainGui(bool withOutside = false)
 )";
 }
 
+/** A mouse event of the main source at (2, 2) of the component. */
+juce::MouseEvent EventOn(juce::Component& on,
+                         int modifiers = juce::ModifierKeys::leftButtonModifier)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
+                            juce::ModifierKeys(modifiers), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
+                            now, {2.0f, 2.0f}, now, 1, false);
+}
+
 /** Mouse press and release on the component, as JUCE hands a click over. */
 void Click(juce::Component& on, int modifiers = juce::ModifierKeys::leftButtonModifier)
 {
-    const juce::Time now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
-                                 juce::ModifierKeys(modifiers), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on,
-                                 &on, now, {2.0f, 2.0f}, now, 1, false);
-    on.mouseDown(event);
-    on.mouseUp(event);
+    on.mouseDown(EventOn(on, modifiers));
+    on.mouseUp(EventOn(on, modifiers));
 }
 
 class WidgetEditorTest : public EditorRootFixture
@@ -119,6 +128,7 @@ protected:
         mPrevious = resources.GetResourcesFolder();
         mResources = mFolder.Path() / "res";
         fs::create_directories(mResources / "gui_xml");
+        fs::create_directories(mResources / JuceKestavoLib::Debug::TemplateCatalog::kFolder);
         fs::create_symlink(kBundleResources / "fonts", mResources / "fonts");
         fs::copy_file(kBundleResources / WidgetEditorWindow::kGuiFile,
                       mResources / WidgetEditorWindow::kGuiFile);
@@ -497,6 +507,169 @@ TEST_F(WidgetEditorTest, TheShippedGuisWidgetsComeWithTheirStyleFiles)
     EXPECT_EQ(panel.GetStyleFileLabel()->GetText(), "gui_xml/veltrane_styles.xml");
     EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("AB_Copy"), nullptr)
         << capture.Dump();
+
+    // Every shipped template previews.
+    mWindow = std::make_unique<WidgetEditorWindow>(true, Presets());
+    ASSERT_TRUE(mWindow->IsBuilt());
+    auto* catalog = mWindow->GetEditor()->GetCatalogPanel()->GetCatalog();
+    ASSERT_EQ(catalog->GetCounts().at(0), 3);
+    for (JuceKestavoLib::Debug::TemplateEntry& entry : catalog->GetEntries())
+    {
+        entry.mTile->setBounds(0, 0, 240, 240);
+        entry.mTile->RefreshPreview();
+        EXPECT_NE(entry.mTile->GetPreview()->GetText(), WidgetPreviewer::kNotAvailable)
+            << entry.mTitle << "\n"
+            << capture.Dump();
+        EXPECT_GT(entry.mTile->GetPreview()->getNumChildComponents(), 0) << entry.mTitle;
+    }
+}
+
+/** The catalog's tiles on the page: the visible tiles of the container, in placing order. */
+std::vector<JuceKestavoLib::Debug::WidgetTemplateComponent*>
+VisibleTiles(JuceKestavoLib::Debug::WidgetEditorCatalogPanel& catalog)
+{
+    std::vector<JuceKestavoLib::Debug::WidgetTemplateComponent*> tiles;
+    for (juce::Component* child : catalog.GetContainer()->getChildren())
+    {
+        auto* tile = dynamic_cast<JuceKestavoLib::Debug::WidgetTemplateComponent*>(child);
+        if (tile != nullptr && tile->isVisible())
+        {
+            tiles.push_back(tile);
+        }
+    }
+    return tiles;
+}
+
+TEST_F(WidgetEditorTest, TheCatalogPagesEightTilesAndGoesBackToTheCategories)
+{
+    const std::string folder =
+        std::string("res/") + JuceKestavoLib::Debug::TemplateCatalog::kFolder;
+    for (int i = 0; i < 10; ++i)
+    {
+        mFolder.Write(folder + "Many/t" + std::to_string(i) + ".xml",
+                      "<smartcomponent title=\"T" + std::to_string(i) +
+                          "\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" bg-color=\"FF4080C0\"/>");
+    }
+    mFolder.Write(folder + "Notes/readme.txt", "not a template");
+    WidgetEditorWindow& window = Open();
+    ASSERT_TRUE(window.IsBuilt());
+    auto& catalog = *window.GetEditor()->GetCatalogPanel();
+    std::vector<JuceKestavoLib::Debug::WidgetTemplateComponent*> tiles = VisibleTiles(catalog);
+    ASSERT_EQ(tiles.size(), 1u) << "one category";
+    EXPECT_EQ(tiles[0]->GetTitle()->GetText(), "Many");
+    EXPECT_FALSE(catalog.GetBackButton()->isVisible());
+    EXPECT_FALSE(catalog.GetNextButton()->isVisible());
+
+    Click(*tiles[0]);
+    EXPECT_EQ(VisibleTiles(catalog).size(), 8u);
+    EXPECT_TRUE(catalog.GetNextButton()->isVisible());
+    EXPECT_FALSE(catalog.GetPreviousButton()->isVisible());
+    EXPECT_TRUE(catalog.GetBackButton()->isVisible());
+    const int width = catalog.GetContainer()->getWidth();
+    EXPECT_EQ(VisibleTiles(catalog)[0]->getWidth(), width / 4 - 20);
+
+    Click(*catalog.GetNextButton());
+    EXPECT_EQ(VisibleTiles(catalog).size(), 2u);
+    EXPECT_TRUE(catalog.GetPreviousButton()->isVisible());
+    EXPECT_FALSE(catalog.GetNextButton()->isVisible());
+    Click(*catalog.GetNextButton());
+    EXPECT_EQ(catalog.GetPage(), 1) << "not past the last page";
+
+    Click(*catalog.GetBackButton());
+    EXPECT_EQ(VisibleTiles(catalog).size(), 1u);
+    EXPECT_FALSE(catalog.GetBackButton()->isVisible());
+}
+
+TEST_F(WidgetEditorTest, ATemplateTileOpensItsTextsInTheAdvancedPanel)
+{
+    const std::string folder =
+        std::string("res/") + JuceKestavoLib::Debug::TemplateCatalog::kFolder;
+    mFolder.Write(folder + "Knobs/knob.xml",
+                  R"(<softknob title="TplKnob" x="0" y="0" w="80" h="80" param="VcfCutoff" )"
+                  R"(predefined-style="TS"/>,<predefined-style title="TS:TP" use-wheel="1"/>,)"
+                  R"(<predefined-style title="TP" bg-color="FF383C44"/>)");
+    mFolder.Write(folder + "Knobs/other.xml", R"(<smartcomponent title="O" w="10" h="10"/>)");
+    mFolder.Write(folder + "Knobs/third.xml", R"(<smartcomponent title="R" w="10" h="10"/>)");
+    WidgetEditorWindow& window = Open();
+    ASSERT_TRUE(window.IsBuilt());
+    Load("Lone");
+    auto& catalog = *window.GetEditor()->GetCatalogPanel();
+    WidgetEditorAdvancedPanel& panel = Panel();
+    Click(*window.GetEditor()->GetTemplatesButton());
+    Click(*VisibleTiles(catalog).at(0));
+    std::vector<JuceKestavoLib::Debug::WidgetTemplateComponent*> tiles = VisibleTiles(catalog);
+    ASSERT_EQ(tiles.size(), 3u);
+    const int side = catalog.GetContainer()->getWidth() / 3 - 20;
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        EXPECT_EQ(tiles[i]->getBounds(),
+                  juce::Rectangle<int>(static_cast<int>(i) * (side + 20), 0, side, side));
+    }
+    EXPECT_EQ(tiles[0]->GetTitle()->GetText(), "knob");
+    EXPECT_NE(tiles[0]->GetPreviewer()->GetBuilder()->FindRegisteredComponent("TplKnob"), nullptr);
+
+    Click(*tiles[0]);
+    EXPECT_TRUE(panel.GetPanelComponent().isVisible());
+    EXPECT_FALSE(catalog.GetPanelComponent().isVisible());
+    EXPECT_EQ(EditorText(*panel.GetComponentEditor()).rfind("<softknob title=\"TplKnob\"", 0), 0u);
+    EXPECT_EQ(EditorText(*panel.GetStyleEditor()),
+              "<predefined-style title=\"TS:TP\" use-wheel=\"1\"/>");
+    EXPECT_EQ(panel.GetStyleCount()->GetText(), "2");
+    EXPECT_TRUE(panel.GetPreviousButton()->isVisible());
+    EXPECT_TRUE(panel.GetNextButton()->isVisible());
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("TplKnob"), nullptr);
+    EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), mGuiFile)
+        << "the loaded widget's file stays";
+}
+
+TEST_F(WidgetEditorTest, ATileBrightensUnderThePointerAndShowsItsTitleInCapitals)
+{
+    const std::string folder =
+        std::string("res/") + JuceKestavoLib::Debug::TemplateCatalog::kFolder;
+    mFolder.Write(folder + "Labels/label.xml",
+                  R"(<smartcomponent title="L" x="0" y="0" w="60" h="60" bg-color="FFFF0000"/>)");
+    WidgetEditorWindow& window = Open();
+    auto& catalog = *window.GetEditor()->GetCatalogPanel();
+    JuceKestavoLib::Debug::WidgetTemplateComponent& tile = *VisibleTiles(catalog).at(0);
+    using Tile = JuceKestavoLib::Debug::WidgetTemplateComponent;
+    auto stop = [&] { return tile.GetBackground().GetGradient().mStops.at(0).mColour; };
+    EXPECT_EQ(stop(), juce::Colour(Tile::kOverlayArgb));
+    EXPECT_TRUE(tile.GetBackground().GetUseGradient());
+    EXPECT_EQ(tile.GetTitle()->GetTextPart().GetCasedText(), "LABELS");
+    const juce::Font font = tile.GetTitle()->GetTextPart().GetFont();
+    EXPECT_TRUE((font.getTypefaceName() + " " + font.getTypefaceStyle()).contains("Condensed"))
+        << font.getTypefaceName() << " " << font.getTypefaceStyle();
+
+    const juce::Image plain = tile.createComponentSnapshot(tile.getLocalBounds());
+    EXPECT_EQ(plain.getPixelAt(tile.getWidth() / 2, tile.getHeight() / 2),
+              juce::Colour(0xFFFF0000u))
+        << "the preview's widget in the middle";
+    tile.mouseEnter(EventOn(tile, 0));
+    EXPECT_EQ(stop(), juce::Colour(Tile::kOverlayArgb).brighter(Tile::kHoverBrightening));
+    // The overlay is white: brightening keeps its colour, so the hover shows no change.
+    tile.mouseExit(EventOn(tile, 0));
+    EXPECT_EQ(stop(), juce::Colour(Tile::kOverlayArgb));
+    EXPECT_EQ(
+        tile.createComponentSnapshot(tile.getLocalBounds()).getPixelAt(3, tile.getHeight() - 4),
+        plain.getPixelAt(3, tile.getHeight() - 4));
+}
+
+TEST_F(WidgetEditorTest, WithoutTemplateFolderTheEditorDoesNotOpen)
+{
+    WidgetEditorWindow& window = Open();
+    auto& catalog = *window.GetEditor()->GetCatalogPanel();
+    EXPECT_TRUE(VisibleTiles(catalog).empty());
+    EXPECT_FALSE(catalog.GetBackButton()->isVisible());
+    EXPECT_FALSE(catalog.GetNextButton()->isVisible());
+    EXPECT_FALSE(catalog.GetPreviousButton()->isVisible());
+    mWindow.reset();
+
+    fs::remove_all(mResources / JuceKestavoLib::Debug::TemplateCatalog::kFolder);
+    Kestavo::TestSupport::LogCapture capture;
+    WidgetEditorWindow failed(true, Presets());
+    EXPECT_FALSE(failed.IsBuilt());
+    EXPECT_FALSE(failed.isVisible());
+    EXPECT_TRUE(capture.Contains("Build ui failed for file "));
 }
 
 TEST_F(WidgetEditorTest, AnAltClickInTheEditorShowsTheWidgetInTheOpenWidgetEditor)
