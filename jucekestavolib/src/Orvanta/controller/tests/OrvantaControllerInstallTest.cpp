@@ -356,9 +356,13 @@ TEST_F(OrvantaInstallTest, QueuedPacksInstallOneATick)
         PlaceDownloadedPack(name, false);
     store.mInstallQueue = {20, 21};
     store.startTimer(OrvantaController::kInstallTimerId, OrvantaController::kInstallPeriodMs);
-    ASSERT_TRUE(
-        FakePackDownload::RunMessageLoopUntil([&]() { return Events("Install Pack") > 0; }));
-    EXPECT_EQ(store.mInstallQueue.size(), 1u);
+    // One tick stepped by hand, before the message loop runs: it installs the first pack only,
+    // and the timer goes on for the second whatever the disk's speed.
+    store.timerCallback(OrvantaController::kInstallTimerId);
+    EXPECT_EQ(Events("Install Pack"), 1u);
+    EXPECT_EQ(store.mInstallQueue, std::deque<std::int32_t>{21});
+    EXPECT_TRUE(store.isTimerRunning(OrvantaController::kInstallTimerId));
+    // The timer's own tick installs the last one and stops.
     ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil(
         [&store]() { return !store.isTimerRunning(OrvantaController::kInstallTimerId); }));
     EXPECT_EQ(Events("Install Pack"), 2u);

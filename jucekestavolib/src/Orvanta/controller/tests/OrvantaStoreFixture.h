@@ -53,6 +53,12 @@ public:
 
     bool WriteSlotToTempFile(std::string& path, std::int32_t slot) override
     {
+        // The copy goes into the fixture's own folder, never beside the program.
+        if (mTempCopy.empty())
+        {
+            ADD_FAILURE() << "the fixture gave no path for the current preset's temporary copy";
+            return false;
+        }
         path = mTempCopy + "." + std::to_string(slot);
         std::ofstream(path) << "copy";
         return true;

@@ -121,6 +121,7 @@ protected:
         Resources::ReleaseInstance();
         Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
                                                      "/resources/");
+        mManager.mTempCopy = (mData.Path() / "modified-copy").string();
         mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
                                                           std::vector<std::string>{"Veltrane V2"});
         mManager.mBrowser = mController.get();

@@ -116,9 +116,15 @@ TEST_F(ActiveFiltersTest, ArrowsAtEitherEndHandTheKeyboardToTheSearchBox)
     ASSERT_EQ(ShownChips().size(), 3u);
     EXPECT_EQ(ShownChips(), mPage.Controller().mActiveFilterList.GetNames()) << "in list order";
     const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+    // The focus comes once the window has the display's focus: wait until a chip holds it.
+    const auto chipFocused = [&]
+    {
+        return DispatchUntil([&] { return focused() != nullptr && Chips().isParentOf(focused()); },
+                             5000);
+    };
 
     Chips().FocusFirstItem(true);
-    Dispatch(20);
+    ASSERT_TRUE(chipFocused());
     ASSERT_EQ(focused(), Chips().GetItem(0));
     EXPECT_TRUE(Chips().GetItem(0)->IsHovered()) << "the focused chip looks hovered";
     Key(juce::KeyPress::rightKey);
@@ -133,13 +139,13 @@ TEST_F(ActiveFiltersTest, ArrowsAtEitherEndHandTheKeyboardToTheSearchBox)
     EXPECT_EQ(Bar().GetEditor().getHighlightedText(), "pad");
 
     Chips().FocusFirstItem(true);
-    Dispatch(20);
+    ASSERT_TRUE(chipFocused());
     Key(juce::KeyPress::leftKey);
     EXPECT_EQ(mView.mPanelClosings, 2);
     EXPECT_TRUE(Bar().GetEditor().hasKeyboardFocus(false));
 
     Chips().FocusFirstItem(false);
-    Dispatch(20);
+    ASSERT_TRUE(chipFocused());
     Key(juce::KeyPress::tabKey);
     EXPECT_EQ(mView.mPanelClosings, 3);
     EXPECT_TRUE(Bar().hasKeyboardFocus(true));
