@@ -176,8 +176,9 @@ protected:
 
     /** The editor: the tutorial widgets, the toolbars, the main viewport with a knob in its
         content, the zone selection over it, eight buttons and a label. Then the controller,
-        registered as the builder's tutorial-editor listener. */
-    bool Build(bool withController = true)
+        registered as the builder's tutorial-editor listener. `more` goes on the panel after
+        the rest. */
+    bool Build(bool withController = true, const std::string& more = {})
     {
         mEditor.reset();
         mBuilder.reset();
@@ -206,7 +207,8 @@ protected:
             <smartcomponent title="Toolbar_bottom_BG" x="0" y="560" w="800" h="40"
                             bg-color="#FF202020"/>
             <tuto_zones_selection title="Zones" x="0" y="40" w="800" h="520"
-                                  viewport="Main Viewport" hide="1"/>)";
+                                  viewport="Main Viewport" hide="1"/>)" +
+                                  more;
         const std::string path = mFolder.Write("gui.xml", Gui(R"(param="Host")", kClose, extra));
         if (!mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr))
         {

@@ -5,6 +5,7 @@
 
 #include "tutoeditor/TutoEditorWindow.h"
 
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "TutoEditorTestSupport.h"
 #include "lookandfeel/JuceText.h"
 #include "tutoeditor/ContentWindow.h"
@@ -162,6 +163,98 @@ protected:
     int mChoice = 0;
     juce::PopupMenu mMenu;
 };
+
+TEST_F(TutoEditorWindowTest, ThePresetToolbarsSettingsMenuOpensOneEditorWindowAndClosingForgetsIt)
+{
+    using JuceKestavoLib::BrowserToolbarPreset;
+    WriteShipped("Intro", Screen("One"));
+    SetModeFile(true);
+    mManager.mBrowser = std::make_unique<RecordingBrowser>(mFolder.File("db.db3"), &mManager,
+                                                           std::vector<std::string>{"Veltrane V2"});
+    ASSERT_TRUE(Build(false, R"(
+        <preset-save-popup title="PresetSavePopup" x="0" y="0" w="400" h="300" hide="1">
+          <label title="PresetSavePopup Toolbar_Save Title" x="0" y="0" w="200" h="20"/>
+          <textbox title="PresetSavePopup Save Preset Name Editor" x="0" y="30" w="200" h="20"
+                   editable="1"/>
+          <textbox title="PresetSavePopup Save Author Name Editor" x="0" y="60" w="200" h="20"
+                   editable="1"/>
+          <browsercombobox title="PresetSavePopup Save Pack Selector" x="0" y="90" w="200" h="20"
+                           item-type="Packs">
+            <textbox title="PresetSavePopup Save Pack Selector text" x="0" y="0" w="180" h="20"/>
+            <button title="PresetSavePopup Save Pack Selector button" x="180" y="0" w="20"
+                    h="20"/>
+          </browsercombobox>
+          <browsercombobox title="PresetSavePopup Save Type Selector" x="0" y="120" w="200" h="20"
+                           item-type="Types">
+            <textbox title="PresetSavePopup Save Type Selector text" x="0" y="0" w="180" h="20"/>
+            <button title="PresetSavePopup Save Type Selector button" x="180" y="0" w="20"
+                    h="20"/>
+          </browsercombobox>
+          <textbox title="PresetSavePopup Save Comment Name Editor" x="0" y="150" w="200" h="20"
+                   editable="1"/>
+          <ibutton title="PresetSavePopup Save Buttons Cancel" x="0" y="250" w="80" h="20"/>
+          <ibutton title="PresetSavePopup Save Buttons Ok" x="100" y="250" w="80" h="20"/>
+        </preset-save-popup>
+        <browser_toolbar_preset title="Preset Toolbar" x="0" y="0" w="400" h="30">
+          <button title="Toolbar_Preset_Previous" x="0" y="0" w="30" h="30"/>
+          <button title="Toolbar_Preset_Preset" x="30" y="0" w="200" h="30"/>
+          <button title="Toolbar_Preset_Next" x="230" y="0" w="30" h="30"/>
+          <button title="Toolbar_Preset_Favorite" x="260" y="0" w="30" h="30" toggle="1"/>
+          <button title="Toolbar_Settings_Button" x="290" y="0" w="30" h="30" toggle="1"/>
+        </browser_toolbar_preset>)"));
+    auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(&Find("Preset Toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+
+    // The settings menu's entry, run as the menu runs a chosen entry.
+    const auto open = [toolbar]
+    {
+        const JuceKestavoLib::ToolbarMenu menu = toolbar->BuildSettingsMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu.GetMenu(), true); it.next();)
+        {
+            if (it.getItem().text == "Open Tuto Editor Window ")
+            {
+                return menu.Run(it.getItem().itemID);
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(open()) << "the entry is offered with the mode file";
+    auto* window = dynamic_cast<TutoEditorWindow*>(toolbar->mTutorialEditorWindow.get());
+    ASSERT_NE(window, nullptr);
+    const juce::Rectangle<int> area =
+        juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_EQ(BrowserToolbarPreset::TutorialEditorWindowBounds(1920, 1080),
+              juce::Rectangle<int>(240, 68, 1440, 864));
+    EXPECT_EQ(window->getBounds(),
+              BrowserToolbarPreset::TutorialEditorWindowBounds(area.getWidth(), area.getHeight()));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isUsingNativeTitleBar());
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), &window->GetController());
+
+    // A second opening keeps the window and its controller.
+    ASSERT_TRUE(open());
+    EXPECT_EQ(toolbar->mTutorialEditorWindow.get(), window);
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), &window->GetController());
+
+    // Closing forgets the listener before the window goes: a click on a widget then reaches
+    // nobody.
+    juce::Component::SafePointer<juce::Component> watched(window);
+    window->closeButtonPressed();
+    EXPECT_EQ(watched, nullptr);
+    EXPECT_EQ(toolbar->mTutorialEditorWindow, nullptr);
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), nullptr);
+    Click("Btn4");
+
+    // Opened again and left open, it goes with the toolbar, which forgets the listener too.
+    ASSERT_TRUE(open());
+    ASSERT_NE(mBuilder->GetTutoEditorListener(), nullptr);
+    juce::Component::SafePointer<juce::Component> again(toolbar->mTutorialEditorWindow.get());
+    auto* parent = dynamic_cast<SmartComponent*>(toolbar->getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->DeleteSmartChild(toolbar);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), nullptr);
+}
 
 TEST_F(TutoEditorWindowTest, TheWindowListsTheStepsOfTheTutorialLoadedFromTheMenu)
 {
