@@ -38,6 +38,13 @@ SubstepComponent::~SubstepComponent()
     mRemove.setLookAndFeel(nullptr);
 }
 
+void SubstepComponent::Retire()
+{
+    mEditor.removeListener(this);
+    mStyle.removeListener(this);
+    mRemove.removeListener(this);
+}
+
 void SubstepComponent::resized()
 {
     const int width = getWidth();

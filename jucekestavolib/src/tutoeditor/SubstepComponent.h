@@ -34,6 +34,10 @@ public:
 
     juce::TextButton& GetRemoveButton() { return mRemove; }
 
+    /** The row is replaced: a change of its editor or box still on its way is dropped, since
+        its index may name another step's text by then. */
+    void Retire();
+
 private:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;

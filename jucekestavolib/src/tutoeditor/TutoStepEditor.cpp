@@ -153,6 +153,7 @@ void TutoStepEditor::OnTutoChanged()
     mRows.clear();
     for (const std::unique_ptr<SubstepComponent>& row : mRetired)
     {
+        row->Retire();
         row->setVisible(false);
         mTexts.removeChildComponent(row.get());
     }

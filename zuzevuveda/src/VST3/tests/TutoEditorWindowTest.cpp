@@ -486,5 +486,112 @@ TEST_F(TutoEditorWindowTest, SignalButtonsZonesAndThePresetOfAStep)
     EXPECT_TRUE(fs::exists(Controller().GetTutoPresetsFolder() + "/Intro_Step1"));
     ContentShot("tutoeditor_step.png");
 }
+
+TEST_F(TutoEditorWindowTest, MigrationGivesParentlessZonesTheirParentsAndWritesOnlyChangedFiles)
+{
+    const std::string placed =
+        R"(<zone x="1" y="5" w="20" h="10" id="1" parent="Toolbar_Container" offset-y="5" />)";
+    const std::string alpha = WriteShipped("Alpha", Screen("A", {}, placed));
+    const std::string alphaText = Kestavo::TestSupport::TempFolder::Read(alpha);
+    const std::string beta =
+        WriteShipped("Beta", Screen("B1", {}, R"(<zone x="3" y="565" w="20" h="30" id="1"/>)") +
+                                 Screen("B2", {}, R"(<zone x="2" y="5" w="20" h="10" id="1"/>)"));
+    const std::string betaText = Kestavo::TestSupport::TempFolder::Read(beta);
+    const std::string broken = mFolder.Write("res/gui_xml/tutorials/Broken.xml", "<rootnode><scr");
+    ASSERT_TRUE(Open(true));
+    mCapture.Clear();
+    Press(Toolbar().GetMigrationButton());
+
+    EXPECT_EQ(mCapture.Count("Start migrating tuto: Alpha"), 1u) << mCapture.Dump();
+    EXPECT_EQ(mCapture.Count("Start migrating tuto: Beta"), 1u);
+    EXPECT_EQ(mCapture.Count("End migration of all tuto"), 1u);
+    EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
+
+    // Every zone of Alpha has its parent: nothing is written, not even a copy.
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(alpha), alphaText);
+    EXPECT_FALSE(fs::exists(OwnFolder() + "/Alpha.xml"));
+    // Beta's zones get the parents they lie in, in both steps, in the per-user copy only.
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(beta), betaText);
+    const std::string migrated = Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Beta.xml");
+    EXPECT_NE(migrated.find(R"(parent="Toolbar_bottom_BG")"), std::string::npos) << migrated;
+    EXPECT_NE(migrated.find(R"(parent="Toolbar_Container")"), std::string::npos) << migrated;
+    EXPECT_EQ(FileTitles(OwnFolder() + "/Beta.xml"), (Strings{"B1", "B2"}));
+    // The file that does not parse is left as it is.
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(broken), "<rootnode><scr");
+    EXPECT_FALSE(fs::exists(OwnFolder() + "/Broken.xml"));
+}
+
+TEST_F(TutoEditorWindowTest, LongMalformedAndMarkupTextsAreStoredAsUtf8AndWrittenEscaped)
+{
+    std::string longText;
+    while (longText.size() < (1u << 20))
+    {
+        longText += "word ";
+    }
+    WriteShipped("Intro", Screen("A", {},
+                                 R"(<body style="header" text=")" + longText +
+                                     R"("/>)"
+                                     R"(<body style="tips" text="short"/>)"));
+    ASSERT_TRUE(Open());
+    Choose(8);
+    ASSERT_EQ(StepEditor().GetRows().size(), 2u);
+    EXPECT_EQ(StepEditor().GetRows()[0]->GetEditor().getTotalNumChars(),
+              static_cast<int>(longText.size()));
+
+    // Invalid bytes, markup, quotes and a line break typed into the second text.
+    Type(StepEditor().GetRows()[1]->GetEditor(), "a\xC3\x28 \xFF<b>\"&'\nnext");
+    ASSERT_TRUE(WaitFor([this] { return CurrentStep().mTexts[1].mText != "short"; }));
+    const std::string stored = CurrentStep().mTexts[1].mText;
+    EXPECT_TRUE(
+        juce::CharPointer_UTF8::isValidString(stored.c_str(), static_cast<int>(stored.size())))
+        << stored;
+    EXPECT_NE(stored.find("<b>\"&'\nnext"), std::string::npos) << stored;
+
+    Press(Toolbar().GetSaveButton());
+    XmlDoc document;
+    std::string buffer;
+    XmlNode* root = OpenXmlRootNode(OwnFolder() + "/Intro.xml", document, buffer);
+    ASSERT_NE(root, nullptr) << "the written file parses";
+    XmlNode* screen = root->first_node("screen");
+    ASSERT_NE(screen, nullptr);
+    Strings texts;
+    for (XmlNode* body = screen->first_node(); body != nullptr; body = body->next_sibling())
+    {
+        const XmlAttribute* text = body->first_attribute("text");
+        texts.push_back(text != nullptr ? text->value() : "");
+    }
+    EXPECT_EQ(texts, (Strings{longText, stored}));
+}
+
+TEST_F(TutoEditorWindowTest, AnEditOnItsWayWhenItsStepIsRemovedChangesNoOtherStep)
+{
+    WriteShipped("Intro", Screen("A", {}, R"(<body style="header" text="First"/>)") +
+                              Screen("B", {}, R"(<body style="header" text="Second"/>)"));
+    ASSERT_TRUE(Open());
+    Choose(8);
+    Controller().SelectStep(1);
+    ASSERT_EQ(StepEditor().GetRows().size(), 1u);
+
+    // The text is typed, and its step removed before the change notice arrives.
+    juce::TextEditor& editor = StepEditor().GetRows()[0]->GetEditor();
+    editor.selectAll();
+    editor.insertTextAtCaret(JuceKestavoLib::ToJuceString("Typed"));
+    ASSERT_EQ(Content().GetItems().size(), 2u);
+    Press(Content().GetItems()[1]->GetRemoveButton());
+    ASSERT_EQ(Controller().GetSteps().size(), 1u);
+    Pump();
+    Pump();
+    EXPECT_EQ(CurrentStep().mTitle, "A");
+    ASSERT_EQ(CurrentStep().mTexts.size(), 1u);
+    EXPECT_EQ(CurrentStep().mTexts[0].mText, "First");
+
+    // A slot box change on its way when the step goes finds nothing to change either.
+    StepEditor().GetSlotBox(0).setSelectedId(2, juce::sendNotificationAsync);
+    Press(Content().GetItems()[0]->GetRemoveButton());
+    Pump();
+    Pump();
+    EXPECT_TRUE(Controller().GetSteps().empty());
+    EXPECT_TRUE(Content().GetItems().empty());
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
