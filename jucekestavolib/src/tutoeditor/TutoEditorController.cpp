@@ -356,6 +356,46 @@ void TutoEditorController::RemoveStep(int32_t index)
     }
 }
 
+bool TutoEditorController::MoveCurrentStep(bool up)
+{
+    if (mRootNode == nullptr || mCurrentStep == mSteps.end())
+    {
+        return false;
+    }
+    if (up ? mCurrentStep == mSteps.begin() : std::next(mCurrentStep) == mSteps.end())
+    {
+        return false;
+    }
+    // The earlier of the two elements moves after the later one.
+    const auto other = up ? std::prev(mCurrentStep) : std::next(mCurrentStep);
+    XmlNode* moved = up ? other->mNode : mCurrentStep->mNode;
+    XmlNode* stays = up ? mCurrentStep->mNode : other->mNode;
+    if (moved != nullptr && stays != nullptr && moved->parent() == mRootNode &&
+        stays->parent() == mRootNode)
+    {
+        mRootNode->remove_node(moved);
+        if (XmlNode* after = stays->next_sibling())
+        {
+            mRootNode->insert_node(after, moved);
+        }
+        else
+        {
+            mRootNode->append_node(moved);
+        }
+    }
+    if (up)
+    {
+        mSteps.splice(other, mSteps, mCurrentStep);
+    }
+    else
+    {
+        mSteps.splice(mCurrentStep, mSteps, other);
+    }
+    NotifyObservers();
+    RefreshSelection();
+    return true;
+}
+
 void TutoEditorController::RefreshSelection()
 {
     mSelectedComponents.clear();

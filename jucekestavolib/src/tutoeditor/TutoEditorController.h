@@ -98,6 +98,10 @@ public:
 
     void AddObserver(TutoCompObserver* observer);
 
+    /** Tells every observer, in registration order: for the editors that change a step
+        directly. */
+    void NotifyChanged() { NotifyObservers(); }
+
     /** The player's tutorial of that name; the first one for a name it does not know. */
     void LoadTutoFromName(const std::string& name);
 
@@ -116,6 +120,10 @@ public:
     void AddStep();
     void SelectStep(int32_t index);
     void RemoveStep(int32_t index);
+
+    /** The current step one place up or down, its "screen" element with it; false (nothing
+        changes, nobody is told) at that end or without a current step. */
+    bool MoveCurrentStep(bool up);
 
     /** The selections of the current step: its widgets that exist, and its first six signal
         destinations (by name) whose widgets exist. */
@@ -193,6 +201,9 @@ public:
 
     TutorialAction* GetTutoAction() const { return mTutoAction; }
 
+    /** The zone editor; null without one or once it is deleted. */
+    TutoZoneSelection* GetZoneSelection() const { return mZoneSelection.getComponent(); }
+
     DeclarativeUI::SShared* GetShared() const { return mShared; }
 
     XmlDoc& GetDocument() { return *mDocument; }
@@ -225,6 +236,11 @@ public:
     /** The per-user folder the editor writes its tutorials into (created when missing). */
     std::string GetOwnTutorialsFolder() const;
 
+    /** Where SaveTuto writes the file at mTutoPath: the file itself below the per-user folder,
+        a shipped file's per-user copy; empty (logged) for a file outside both tutorials
+        folders. */
+    std::string OwnCopyPath() const;
+
 private:
     void NotifyObservers();
     /** The current step's zones into the zone editor (none without a current step). */
@@ -233,9 +249,6 @@ private:
     void KeepEditedZones();
     void ClickComponent(DeclarativeUI::SmartComponent* component, StepController& step);
     void ClickSignal(DeclarativeUI::SmartComponent* component, StepController& step);
-    /** Where SaveTuto writes the file at mTutoPath; empty (logged) for a file outside both
-        tutorials folders. */
-    std::string OwnCopyPath() const;
     void ResetDocument();
 
     IPresetManager* mPresetManager;

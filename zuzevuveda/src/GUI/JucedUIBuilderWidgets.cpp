@@ -18,6 +18,7 @@
 #include "dialogs/DialogWidgets.h"
 #include "dialogs/input/InputPopupWidgets.h"
 #include "sounddesign/SoundDesignWidgets.h"
+#include "tutoeditor/TutoEditorWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/containers/ContainerWidgets.h"
 #include "widgets/curves/CurveWidgets.h"
@@ -112,5 +113,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The sound designers' window, no tag: the preset toolbar's "Open Sound Design Window "
     // opens it.
     JuceKestavoLib::RegisterSoundDesignWidgets(catalogue);
+    // The tutorial editor's window, no tag: the preset toolbar's "Open Tuto Editor Window "
+    // opens it.
+    JuceKestavoLib::TutoEditor::RegisterTutoEditorWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

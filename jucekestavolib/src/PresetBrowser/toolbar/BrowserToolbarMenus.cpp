@@ -643,7 +643,7 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
     }
     mTutorialEditorWindow = std::move(window);
     ToolbarToolWindow* opened = mTutorialEditorWindow.get();
-    auto* editor = dynamic_cast<DeclarativeUI::ITutoEditorListener*>(opened);
+    DeclarativeUI::ITutoEditorListener* editor = opened->GetTutoEditorListener();
     opened->mOnClose = [this, opened, editor]
     {
         if (mBuilder != nullptr && editor != nullptr && mBuilder->GetTutoEditorListener() == editor)

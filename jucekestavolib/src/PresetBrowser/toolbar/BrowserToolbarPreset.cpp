@@ -181,8 +181,8 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
             button->RemoveListener(this);
     // The tool windows go with the toolbar; the builder forgets a tutorial editor first.
     if (mTutorialEditorWindow != nullptr && mBuilder != nullptr)
-        if (auto* editor =
-                dynamic_cast<DeclarativeUI::ITutoEditorListener*>(mTutorialEditorWindow.get()))
+        if (DeclarativeUI::ITutoEditorListener* editor =
+                mTutorialEditorWindow->GetTutoEditorListener())
             if (mBuilder->GetTutoEditorListener() == editor)
                 mBuilder->SetTutoEditorListener(nullptr);
     mTutorialEditorWindow.reset();

@@ -28,6 +28,7 @@ namespace Kestavo::JuceKestavoLib
 namespace DeclarativeUI
 {
 class SShared;
+class ITutoEditorListener;
 class UIBuilder;
 } // namespace DeclarativeUI
 class ATopLevelComponent;
@@ -96,6 +97,10 @@ public:
 
     /** The window's own set-up once it is made; nothing here. */
     virtual void Initialise() {}
+
+    /** The listener the builder gives every widget's clicks while the window is open (the
+        tutorial editor's controller); none here. */
+    virtual DeclarativeUI::ITutoEditorListener* GetTutoEditorListener() { return nullptr; }
 
     void closeButtonPressed() override;
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tutoeditor/TELookAndFeel.h"
+#include "tutoeditor/TutoEditorController.h"
+
+#include <cstddef>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Kestavo::JuceKestavoLib::TutoEditor
+{
+/**
+ * One text of the current step in the step editor ("Substep " + index): a multi-line editor
+ * (Return starts a line), the style box ("header" 1 to "above-header" 10; "title" is not
+ * offered) and "Remove". Edits write straight into the step's text at the row's index; a row
+ * whose index is no text of the current step any more does nothing. @thread message
+ */
+class SubstepComponent : public juce::Component,
+                         public TutoCompObserver,
+                         private juce::Button::Listener,
+                         private juce::ComboBox::Listener,
+                         private juce::TextEditor::Listener
+{
+public:
+    SubstepComponent(size_t index, TutoEditorController& controller);
+    ~SubstepComponent() override;
+
+    void OnTutoChanged() override {}
+
+    void resized() override;
+
+    juce::TextEditor& GetEditor() { return mEditor; }
+
+    juce::ComboBox& GetStyleBox() { return mStyle; }
+
+    juce::TextButton& GetRemoveButton() { return mRemove; }
+
+    /** The row is replaced: a change of its editor or box still on its way is dropped, since
+        its index may name another step's text by then. */
+    void Retire();
+
+private:
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox* box) override;
+    void textEditorTextChanged(juce::TextEditor& editor) override;
+    /** The row's text of the current step; null when there is none. */
+    StepText* Text();
+
+    size_t mIndex;
+    TutoEditorController& mController;
+    TELookAndFeel mLook;
+    juce::TextEditor mEditor;
+    juce::ComboBox mStyle;
+    juce::TextButton mRemove;
+};
+} // namespace Kestavo::JuceKestavoLib::TutoEditor

@@ -1,0 +1,389 @@
+#include "tutoeditor/TutoEditorToolbar.h"
+
+#include "CLog.h"
+#include "Preset/SafeFileWrite.h"
+#include "Tutorials/TutorialAction.h"
+#include "lookandfeel/JuceText.h"
+#include "tutoeditor/ContentWindow.h"
+#include "tutoeditor/TutoEditorController.h"
+#include "xml_tools.h"
+
+#include <exception>
+#include <filesystem>
+#include <string_view>
+
+namespace Kestavo::JuceKestavoLib::TutoEditor
+{
+namespace
+{
+constexpr const char* kLogCategory = "TutoEditor";
+const juce::Colour kMenuColour(0xFF00008Bu);
+const juce::Colour kMigrationColour(0xFF008B8Bu);
+const juce::Colour kSaveColour(0xFF008000u);
+constexpr const char* kWrongName = "Wrong character in tutorial name !";
+} // namespace
+
+bool TutoEditorToolbar::IsAcceptedName(const std::string& name)
+{
+    return name.find_first_not_of(kNameCharacters) == std::string::npos;
+}
+
+TutoEditorToolbar::TutoEditorToolbar(TutoEditorController& controller, ContentWindow& content)
+    : mController(controller)
+    , mContent(content)
+    , mBackground(juce::Colour::fromString(ToJuceString("FF27272d")))
+{
+    const auto button = [this](juce::TextButton& made, const char* text)
+    {
+        made.setButtonText(ToJuceString(text));
+        made.setLookAndFeel(&mLook);
+        made.addListener(this);
+        addChildComponent(made);
+    };
+    button(mMenu, "Menu");
+    mMenu.setColour(juce::TextButton::buttonColourId, kMenuColour);
+    button(mMigration, "Migration");
+    mMigration.setColour(juce::TextButton::buttonColourId, kMigrationColour);
+    button(mSave, "Save");
+    mSave.setColour(juce::TextButton::buttonColourId, kSaveColour);
+    button(mPromptSave, "Save");
+    button(mCancel, "Cancel");
+    button(mYes, "Yes");
+    button(mNo, "No");
+    mTitle.setJustificationType(juce::Justification::centred);
+    mPrompt.setText(ToJuceString("Define the tutorial title:"), juce::dontSendNotification);
+    mClash.setText(ToJuceString("Name already exists, save under another name."),
+                   juce::dontSendNotification);
+    mQuestion.setText(ToJuceString("Delete the current tutorial ?"), juce::dontSendNotification);
+    for (juce::Component* part : std::initializer_list<juce::Component*>{
+             &mTitle, &mPrompt, &mTitleEditor, &mClash, &mQuestion})
+    {
+        addChildComponent(*part);
+    }
+    mMenu.setVisible(true);
+    mTitle.setVisible(true);
+    mMigration.setVisible(mController.IsDebugMode());
+}
+
+TutoEditorToolbar::~TutoEditorToolbar()
+{
+    for (juce::TextButton* made :
+         {&mMenu, &mMigration, &mSave, &mPromptSave, &mCancel, &mYes, &mNo})
+    {
+        made->setLookAndFeel(nullptr);
+    }
+}
+
+void TutoEditorToolbar::paint(juce::Graphics& g)
+{
+    g.fillAll(mBackground);
+}
+
+void TutoEditorToolbar::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    const int c = width / 5;
+    mMenu.setBounds(0, 0, c, height);
+    mMigration.setBounds(c + 5, 0, c, height);
+    mTitle.setBounds(c, 0, width - 2 * c, height);
+    mSave.setBounds(width - c, 0, c, height);
+    mPrompt.setBounds(10, 0, 200, height);
+    mTitleEditor.setBounds(200, 0, 200, height);
+    mPromptSave.setBounds(400, 0, c, height);
+    mCancel.setBounds(c + 400, 0, c, height);
+    mClash.setBounds(10, 0, 200, height);
+    mQuestion.setBounds(10, 0, 200, height);
+    mYes.setBounds(200, 0, c, height);
+    mNo.setBounds(c + 200, 0, c, height);
+}
+
+void TutoEditorToolbar::ShowRow(Row row)
+{
+    const bool normal = row == Row::kNormal;
+    const bool prompt = row == Row::kTitlePrompt;
+    const bool question = row == Row::kDeleteQuestion;
+    mMenu.setVisible(normal);
+    mTitle.setVisible(normal);
+    mSave.setVisible(normal);
+    for (juce::Component* part :
+         std::initializer_list<juce::Component*>{&mPrompt, &mTitleEditor, &mPromptSave, &mCancel})
+    {
+        part->setVisible(prompt);
+    }
+    for (juce::Component* part : std::initializer_list<juce::Component*>{&mYes, &mNo, &mQuestion})
+    {
+        part->setVisible(question);
+    }
+    mContent.ShowStepParts(normal);
+}
+
+template <class Operation> bool TutoEditorToolbar::Guarded(const char* what, Operation&& operation)
+{
+    try
+    {
+        operation();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::Log(kLogCategory, LogLevel::Error, "[", what, "] ", e.what());
+        mTitle.setText(ToJuceString(e.what()), juce::dontSendNotification);
+        return false;
+    }
+}
+
+juce::PopupMenu TutoEditorToolbar::BuildMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem(kNew, ToJuceString("New"));
+    menu.addItem(kDuplicate, ToJuceString("Duplicate"));
+    juce::PopupMenu load;
+    if (const TutorialAction* action = mController.GetTutoAction())
+    {
+        int id = kLoadFirst;
+        for (const std::string& name : action->GetTutoNames())
+        {
+            load.addItem(id++, ToJuceString(name));
+        }
+    }
+    menu.addSubMenu(ToJuceString("Load"), load);
+    menu.addSeparator();
+    menu.addItem(kDelete, ToJuceString("Delete"));
+    menu.addItem(kExport, ToJuceString("Export"));
+    menu.addItem(kExportAll, ToJuceString("Export All"));
+    menu.addSeparator();
+    menu.addItem(kRunTuto, ToJuceString("Run Tuto"));
+    return menu;
+}
+
+void TutoEditorToolbar::buttonClicked(juce::Button* button)
+{
+    if (button == &mMenu)
+    {
+        const juce::PopupMenu menu = BuildMenu();
+        ApplyMenuChoice(mMenuChooser ? mMenuChooser(menu)
+                                     : DeclarativeUI::ShowMenuModally(menu, &mMenu));
+    }
+    else if (button == &mSave)
+    {
+        Guarded("Save", [this] { mController.SaveTuto(); });
+    }
+    else if (button == &mPromptSave)
+    {
+        ConfirmName();
+    }
+    else if (button == &mCancel)
+    {
+        mDuplicate = false;
+        ShowRow(Row::kNormal);
+        mClash.setVisible(false);
+    }
+    else if (button == &mYes)
+    {
+        if (Guarded("Delete", [this] { mController.DeleteTuto(); }))
+        {
+            mTitle.setText({}, juce::dontSendNotification);
+        }
+        ShowRow(Row::kNormal);
+    }
+    else if (button == &mNo)
+    {
+        ShowRow(Row::kNormal);
+    }
+    else if (button == &mMigration)
+    {
+        Migrate();
+    }
+}
+
+void TutoEditorToolbar::ConfirmName()
+{
+    const std::string name = mTitleEditor.getText().toStdString();
+    if (!IsAcceptedName(name))
+    {
+        mTitleEditor.setText(ToJuceString(kWrongName), false);
+        return;
+    }
+    bool created = false;
+    if (!Guarded("CreateTuto", [&] { created = mController.CreateTuto(name, mDuplicate); }))
+    {
+        return;
+    }
+    if (!created)
+    {
+        mClash.setVisible(true);
+        return;
+    }
+    mTitle.setText(ToJuceString(name), juce::dontSendNotification);
+    mDuplicate = false;
+    ShowRow(Row::kNormal);
+    mClash.setVisible(false);
+}
+
+void TutoEditorToolbar::ApplyMenuChoice(int id)
+{
+    TutorialAction* action = mController.GetTutoAction();
+    switch (id)
+    {
+        case 0:
+            return;
+        case kNew:
+        case kDuplicate:
+            mMigration.setVisible(false);
+            ShowRow(Row::kTitlePrompt);
+            mDuplicate = id == kDuplicate;
+            return;
+        case kDelete:
+            ShowRow(Row::kDeleteQuestion);
+            return;
+        case kExport:
+        case kExportAll:
+            Export(id == kExportAll);
+            return;
+        case kRunTuto:
+            RunTuto();
+            return;
+        default:
+            break;
+    }
+    const std::vector<std::string> names =
+        action != nullptr ? action->GetTutoNames() : std::vector<std::string>();
+    const int position = id - kLoadFirst;
+    if (position < 0 || static_cast<size_t>(position) >= names.size())
+    {
+        CLog::Log(kLogCategory, LogLevel::Error, "[ButtonClicked] id ", id, " not found");
+        return;
+    }
+    const std::string name = names[static_cast<size_t>(position)];
+    mController.LoadTutoFromName(name);
+    mTitle.setText(ToJuceString(name), juce::dontSendNotification);
+    mSave.setVisible(true);
+    mMigration.setVisible(false);
+}
+
+void TutoEditorToolbar::Export(bool all)
+{
+    DeclarativeUI::FileChooserRequest request;
+    request.title =
+        ToJuceString(all ? "Export all tutorials into: " : "Export current tutorial into: ");
+    request.start = DeclarativeUI::ExistingStartFolder({});
+    request.filter = ToJuceString("*");
+    request.flags =
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+    const juce::Array<juce::File> chosen = mFileChooserRunner
+                                               ? mFileChooserRunner(request)
+                                               : DeclarativeUI::RunFileChooserModally(request);
+    if (chosen.isEmpty() || !chosen.getFirst().isDirectory())
+    {
+        return;
+    }
+    const std::string folder = chosen.getFirst().getFullPathName().toStdString();
+    Guarded("ExportTutos", [&] { mController.ExportTutos(folder, all); });
+}
+
+void TutoEditorToolbar::RunTuto()
+{
+    TutorialAction* action = mController.GetTutoAction();
+    if (action == nullptr || !mController.IsTutoLoaded())
+    {
+        return;
+    }
+    if (!Guarded("Run Tuto", [this] { mController.SaveTuto(); }))
+    {
+        return;
+    }
+    if (mController.GetShared() != nullptr)
+    {
+        action->ReloadTutorials(*mController.GetShared());
+    }
+    action->CloseTuto();
+    action->LoadTuto(mController.GetTutoIndex());
+}
+
+void TutoEditorToolbar::Migrate()
+{
+    TutorialAction* action = mController.GetTutoAction();
+    if (action == nullptr)
+    {
+        return;
+    }
+    for (const std::string& name : action->GetTutoNames())
+    {
+        CLog::Log("gui", LogLevel::Info, "Migration", "Start migrating tuto: ", name);
+        try
+        {
+            MigrateOne(name);
+        }
+        catch (const std::exception& e)
+        {
+            action->CloseTuto();
+            CLog::Log(kLogCategory, LogLevel::Error, "[Migration] ", name, " : ", e.what());
+        }
+    }
+    CLog::Log("gui", LogLevel::Info, "Migration", "End migration of all tuto");
+    mMigration.setVisible(false);
+}
+
+void TutoEditorToolbar::MigrateOne(const std::string& name)
+{
+    TutorialAction* action = mController.GetTutoAction();
+    const int32_t id = action->GetTutoIdFromName(name);
+    if (id < 0 || static_cast<size_t>(id) >= action->GetTutorials().size())
+    {
+        return;
+    }
+    const std::string path = action->GetTutorials()[static_cast<size_t>(id)].mPath;
+    action->LoadTuto(id);
+    mController.LoadTutoFromName(name);
+    // A file that does not parse leaves the previous tutorial open: it is skipped.
+    if (mController.GetTutoPath() != path || !mController.IsTutoLoaded())
+    {
+        action->CloseTuto();
+        CLog::Log("gui", LogLevel::Warning, "Migration", "Can not read tuto file: ", path);
+        return;
+    }
+    const std::string original = ReadFileToString(path);
+    if (original.empty())
+    {
+        action->CloseTuto();
+        CLog::Log("gui", LogLevel::Warning, "Migration", "Can not read tuto file: ", path);
+        return;
+    }
+    mController.UpdateZoneParents();
+    std::string text = mController.RewriteZoneTags(original, 0);
+    size_t from = 0;
+    const size_t steps = mController.GetSteps().size();
+    for (size_t step = 1; step < steps; ++step)
+    {
+        action->ShowStep(true);
+        mController.SelectStep(static_cast<int32_t>(step));
+        const size_t end = text.find("</screen>", from);
+        if (end == std::string::npos)
+        {
+            break;
+        }
+        mController.UpdateZoneParents();
+        from = end + 9;
+        text = mController.RewriteZoneTags(text, from);
+    }
+    action->CloseTuto();
+    if (text == original)
+    {
+        return;
+    }
+    // A shipped tutorial becomes the editor's own copy; the bundle is only read.
+    const std::string target = mController.OwnCopyPath();
+    std::error_code folderError;
+    if (!target.empty())
+    {
+        std::filesystem::create_directories(std::filesystem::path(target).parent_path(),
+                                            folderError);
+    }
+    std::string error = folderError.message();
+    if (target.empty() || folderError || !SafeFileWrite::WriteWhole(target, text, error))
+    {
+        CLog::Log(kLogCategory, LogLevel::Error, "[Migration] Not written : ", path, " : ", error);
+    }
+}
+} // namespace Kestavo::JuceKestavoLib::TutoEditor

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "DeclarativeUI/components/FileChooserRunner.h"
+#include "DeclarativeUI/components/MenuChooser.h"
+#include "tutoeditor/TELookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <string>
+
+namespace Kestavo::JuceKestavoLib::TutoEditor
+{
+class ContentWindow;
+class TutoEditorController;
+
+/**
+ * The tutorial editor's toolbar: "Menu" (New, Duplicate, Load › each installed tutorial,
+ * Delete, Export, Export All, Run Tuto), the open tutorial's name, "Save", and in the debug mode
+ * "Migration". "New" and "Duplicate" ask for a name in a prompt row, "Delete" for a
+ * confirmation; the step list and the step editor are hidden meanwhile. A file error of an
+ * operation is logged on "TutoEditor" and shown in the title label, and the editor goes on.
+ * @thread message
+ */
+class TutoEditorToolbar : public juce::Component, private juce::Button::Listener
+{
+public:
+    // Menu item ids; a tutorial of the "Load" submenu is kLoadFirst + its position.
+    static constexpr int kNew = 1;
+    static constexpr int kDuplicate = 2;
+    static constexpr int kDelete = 3;
+    static constexpr int kExport = 4;
+    static constexpr int kExportAll = 5;
+    static constexpr int kRunTuto = 6;
+    static constexpr int kLoadFirst = 8;
+
+    /** The characters a tutorial or step name may hold. */
+    static constexpr const char* kNameCharacters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+
+    static bool IsAcceptedName(const std::string& name);
+
+    TutoEditorToolbar(TutoEditorController& controller, ContentWindow& content);
+    ~TutoEditorToolbar() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    /** The menu as built at a click of "Menu". */
+    juce::PopupMenu BuildMenu() const;
+
+    /** Acts on a menu choice (0: none). */
+    void ApplyMenuChoice(int id);
+
+    /** The menu's show step; by default modally at the Menu button. */
+    void SetMenuChooser(DeclarativeUI::MenuChooser chooser) { mMenuChooser = std::move(chooser); }
+
+    /** The folder dialog's run step; by default the platform's dialog, modally. */
+    void SetFileChooserRunner(DeclarativeUI::FileChooserRunner runner)
+    {
+        mFileChooserRunner = std::move(runner);
+    }
+
+    /** Rewrites the zone tags of every installed tutorial for the parents the zones get now. */
+    void Migrate();
+
+    juce::TextButton& GetMenuButton() { return mMenu; }
+
+    juce::TextButton& GetMigrationButton() { return mMigration; }
+
+    juce::Label& GetTitleLabel() { return mTitle; }
+
+    juce::TextButton& GetSaveButton() { return mSave; }
+
+    juce::TextEditor& GetTitleEditor() { return mTitleEditor; }
+
+    juce::TextButton& GetPromptSaveButton() { return mPromptSave; }
+
+    juce::TextButton& GetCancelButton() { return mCancel; }
+
+    juce::Label& GetClashLabel() { return mClash; }
+
+    juce::TextButton& GetYesButton() { return mYes; }
+
+    juce::TextButton& GetNoButton() { return mNo; }
+
+private:
+    enum class Row
+    {
+        kNormal,
+        kTitlePrompt,
+        kDeleteQuestion,
+    };
+
+    void buttonClicked(juce::Button* button) override;
+    void ShowRow(Row row);
+    void ConfirmName();
+    void Export(bool all);
+    void RunTuto();
+    void MigrateOne(const std::string& name);
+    /** Runs a file operation; its error is logged and shown. */
+    template <class Operation> bool Guarded(const char* what, Operation&& operation);
+
+    TELookAndFeel mLook;
+    TutoEditorController& mController;
+    ContentWindow& mContent;
+    juce::TextButton mMenu;
+    juce::TextButton mMigration;
+    juce::Label mTitle;
+    juce::TextButton mSave;
+    juce::Label mPrompt;
+    juce::TextEditor mTitleEditor;
+    juce::TextButton mPromptSave;
+    juce::TextButton mCancel;
+    juce::Label mClash;
+    juce::TextButton mYes;
+    juce::TextButton mNo;
+    juce::Label mQuestion;
+    juce::Colour mBackground;
+    bool mDuplicate = false;
+    DeclarativeUI::MenuChooser mMenuChooser;
+    DeclarativeUI::FileChooserRunner mFileChooserRunner;
+};
+} // namespace Kestavo::JuceKestavoLib::TutoEditor

@@ -1,0 +1,597 @@
+// The tutorial editor's window over an editor built by the plug-in's builder
+// (TutoEditorTestSupport.h), shown under the test display: its toolbar menu answered by the
+// test, the step list, the step editor, and clicks through the buttons' own mouse handling.
+// Text edits reach the editor's listeners through the message loop, as typing does.
+
+#include "tutoeditor/TutoEditorWindow.h"
+
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "TutoEditorTestSupport.h"
+#include "lookandfeel/JuceText.h"
+#include "tutoeditor/ContentWindow.h"
+#include "tutoeditor/SubstepComponent.h"
+#include "tutoeditor/TutoEditorToolbar.h"
+#include "tutoeditor/TutoStepEditor.h"
+#include "tutoeditor/TutoStepItem.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+using JuceKestavoLib::TutoEditor::ContentWindow;
+using JuceKestavoLib::TutoEditor::SubstepComponent;
+using JuceKestavoLib::TutoEditor::TutoEditorToolbar;
+using JuceKestavoLib::TutoEditor::TutoEditorWindow;
+using JuceKestavoLib::TutoEditor::TutoStepEditor;
+using JuceKestavoLib::TutoEditor::TutoStepItem;
+
+class TutoEditorWindowTest : public TutoEditorFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (mBuilder != nullptr)
+        {
+            mBuilder->SetTutoEditorListener(nullptr);
+        }
+        mWindow.reset();
+        TutoEditorFixture::TearDown();
+    }
+
+    /** The editor, then the window over it, shown, with the controller as the builder's
+        listener, and a menu that answers mChoice. */
+    bool Open(bool debug = false)
+    {
+        if (!Build(false))
+        {
+            return false;
+        }
+        mWindow = std::make_unique<TutoEditorWindow>(&mManager, mBuilder.get(), debug);
+        mWindow->setBounds(0, 0, 1200, 700);
+        mWindow->setVisible(true);
+        mBuilder->SetTutoEditorListener(mWindow->GetTutoEditorListener());
+        Toolbar().SetMenuChooser(
+            [this](const juce::PopupMenu& menu)
+            {
+                mMenu = menu;
+                return mChoice;
+            });
+        Pump();
+        return true;
+    }
+
+    /** Lets the message thread deliver what is posted to it (the text editors' change
+        notices): the test gives up its access for a moment. */
+    void Pump()
+    {
+        mAccess.reset();
+        juce::Thread::sleep(5);
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    bool WaitFor(const std::function<bool()>& condition)
+    {
+        for (int waited = 0; waited < 3000; waited += 5)
+        {
+            if (condition())
+            {
+                return true;
+            }
+            Pump();
+        }
+        return condition();
+    }
+
+    /** Press and release in the middle of a JUCE button. */
+    static void Press(juce::Component& button)
+    {
+        const juce::MouseEvent event =
+            JuceKestavoLib::DeclarativeUI::MakeSyntheticMouseEvent(button).withNewPosition(
+                button.getLocalBounds().getCentre().toFloat());
+        button.mouseDown(event);
+        button.mouseUp(event);
+    }
+
+    /** Chooses the menu item through the Menu button. */
+    void Choose(int id)
+    {
+        mChoice = id;
+        Press(Toolbar().GetMenuButton());
+    }
+
+    /** Types over the editor's text as the keyboard does, then ends the edit with Tab; the
+        change notices arrive through the message loop. */
+    void Type(juce::TextEditor& editor, const std::string& text)
+    {
+        editor.selectAll();
+        editor.insertTextAtCaret(JuceKestavoLib::ToJuceString(text));
+        editor.keyPressed(juce::KeyPress(juce::KeyPress::tabKey));
+        Pump();
+    }
+
+    ContentWindow& Content() const { return mWindow->GetContent(); }
+
+    TutoEditorToolbar& Toolbar() const { return Content().GetToolbar(); }
+
+    TutoStepEditor& StepEditor() const { return Content().GetStepEditor(); }
+
+    TutoEditorController& Controller() const { return mWindow->GetController(); }
+
+    StepController& CurrentStep() const
+    {
+        StepController* step = Controller().GetCurrentStepController();
+        if (step == nullptr)
+        {
+            throw std::runtime_error("no current step");
+        }
+        return *step;
+    }
+
+    Strings ListTexts() const
+    {
+        Strings texts;
+        for (const std::unique_ptr<TutoStepItem>& item : Content().GetItems())
+        {
+            texts.push_back(item->GetNumberLabel().getText().toStdString() +
+                            item->GetTitleLabel().getText().toStdString() +
+                            (item->IsCurrent() ? " *" : ""));
+        }
+        return texts;
+    }
+
+    /** The window's content painted; kept in $VELTRANE_SHOT_DIR/fileName when that is set. */
+    juce::Image ContentShot(const char* fileName)
+    {
+        const juce::Image picture = Content().createComponentSnapshot(Content().getLocalBounds());
+        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
+            target.deleteFile();
+            juce::FileOutputStream out(target);
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
+        return picture;
+    }
+
+    std::unique_ptr<TutoEditorWindow> mWindow;
+    int mChoice = 0;
+    juce::PopupMenu mMenu;
+};
+
+TEST_F(TutoEditorWindowTest, ThePresetToolbarsSettingsMenuOpensOneEditorWindowAndClosingForgetsIt)
+{
+    using JuceKestavoLib::BrowserToolbarPreset;
+    WriteShipped("Intro", Screen("One"));
+    SetModeFile(true);
+    mManager.mBrowser = std::make_unique<RecordingBrowser>(mFolder.File("db.db3"), &mManager,
+                                                           std::vector<std::string>{"Veltrane V2"});
+    ASSERT_TRUE(Build(false, R"(
+        <preset-save-popup title="PresetSavePopup" x="0" y="0" w="400" h="300" hide="1">
+          <label title="PresetSavePopup Toolbar_Save Title" x="0" y="0" w="200" h="20"/>
+          <textbox title="PresetSavePopup Save Preset Name Editor" x="0" y="30" w="200" h="20"
+                   editable="1"/>
+          <textbox title="PresetSavePopup Save Author Name Editor" x="0" y="60" w="200" h="20"
+                   editable="1"/>
+          <browsercombobox title="PresetSavePopup Save Pack Selector" x="0" y="90" w="200" h="20"
+                           item-type="Packs">
+            <textbox title="PresetSavePopup Save Pack Selector text" x="0" y="0" w="180" h="20"/>
+            <button title="PresetSavePopup Save Pack Selector button" x="180" y="0" w="20"
+                    h="20"/>
+          </browsercombobox>
+          <browsercombobox title="PresetSavePopup Save Type Selector" x="0" y="120" w="200" h="20"
+                           item-type="Types">
+            <textbox title="PresetSavePopup Save Type Selector text" x="0" y="0" w="180" h="20"/>
+            <button title="PresetSavePopup Save Type Selector button" x="180" y="0" w="20"
+                    h="20"/>
+          </browsercombobox>
+          <textbox title="PresetSavePopup Save Comment Name Editor" x="0" y="150" w="200" h="20"
+                   editable="1"/>
+          <ibutton title="PresetSavePopup Save Buttons Cancel" x="0" y="250" w="80" h="20"/>
+          <ibutton title="PresetSavePopup Save Buttons Ok" x="100" y="250" w="80" h="20"/>
+        </preset-save-popup>
+        <browser_toolbar_preset title="Preset Toolbar" x="0" y="0" w="400" h="30">
+          <button title="Toolbar_Preset_Previous" x="0" y="0" w="30" h="30"/>
+          <button title="Toolbar_Preset_Preset" x="30" y="0" w="200" h="30"/>
+          <button title="Toolbar_Preset_Next" x="230" y="0" w="30" h="30"/>
+          <button title="Toolbar_Preset_Favorite" x="260" y="0" w="30" h="30" toggle="1"/>
+          <button title="Toolbar_Settings_Button" x="290" y="0" w="30" h="30" toggle="1"/>
+        </browser_toolbar_preset>)"));
+    auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(&Find("Preset Toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+
+    // The settings menu's entry, run as the menu runs a chosen entry.
+    const auto open = [toolbar]
+    {
+        const JuceKestavoLib::ToolbarMenu menu = toolbar->BuildSettingsMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu.GetMenu(), true); it.next();)
+        {
+            if (it.getItem().text == "Open Tuto Editor Window ")
+            {
+                return menu.Run(it.getItem().itemID);
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(open()) << "the entry is offered with the mode file";
+    auto* window = dynamic_cast<TutoEditorWindow*>(toolbar->mTutorialEditorWindow.get());
+    ASSERT_NE(window, nullptr);
+    const juce::Rectangle<int> area =
+        juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_EQ(BrowserToolbarPreset::TutorialEditorWindowBounds(1920, 1080),
+              juce::Rectangle<int>(240, 68, 1440, 864));
+    EXPECT_EQ(window->getBounds(),
+              BrowserToolbarPreset::TutorialEditorWindowBounds(area.getWidth(), area.getHeight()));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isUsingNativeTitleBar());
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), &window->GetController());
+
+    // A second opening keeps the window and its controller.
+    ASSERT_TRUE(open());
+    EXPECT_EQ(toolbar->mTutorialEditorWindow.get(), window);
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), &window->GetController());
+
+    // Closing forgets the listener before the window goes: a click on a widget then reaches
+    // nobody.
+    juce::Component::SafePointer<juce::Component> watched(window);
+    window->closeButtonPressed();
+    EXPECT_EQ(watched, nullptr);
+    EXPECT_EQ(toolbar->mTutorialEditorWindow, nullptr);
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), nullptr);
+    Click("Btn4");
+
+    // Opened again and left open, it goes with the toolbar, which forgets the listener too.
+    ASSERT_TRUE(open());
+    ASSERT_NE(mBuilder->GetTutoEditorListener(), nullptr);
+    juce::Component::SafePointer<juce::Component> again(toolbar->mTutorialEditorWindow.get());
+    auto* parent = dynamic_cast<SmartComponent*>(toolbar->getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->DeleteSmartChild(toolbar);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), nullptr);
+}
+
+TEST_F(TutoEditorWindowTest, TheWindowListsTheStepsOfTheTutorialLoadedFromTheMenu)
+{
+    const std::string longTitle(60, 'L');
+    WriteShipped("Intro", Screen("One") + Screen("Two\nLines") + Screen(longTitle));
+    WriteShipped("Bass", Screen("Low"));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(mWindow->getName(), "Tutorial Editor");
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), &Controller());
+    EXPECT_FALSE(mWindow->isAlwaysOnTop());
+    EXPECT_TRUE(mWindow->isResizable());
+
+    // Nothing open: the toolbar and an empty list.
+    EXPECT_TRUE(Content().GetItems().empty());
+    EXPECT_FALSE(StepEditor().isVisible());
+    EXPECT_FALSE(Content().GetNewStepButton().isVisible());
+    EXPECT_FALSE(Toolbar().GetSaveButton().isVisible());
+    EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
+
+    // The menu: its items, the tutorials in the player's order under "Load".
+    Choose(0);
+    Strings items;
+    for (juce::PopupMenu::MenuItemIterator it(mMenu, true); it.next();)
+    {
+        const juce::PopupMenu::Item& item = it.getItem();
+        items.push_back(
+            item.isSeparator ? "-" : item.text.toStdString() + " " + std::to_string(item.itemID));
+    }
+    EXPECT_EQ(items, (Strings{"New 1", "Duplicate 2", "Load 0", "Bass 8", "Intro 9", "-",
+                              "Delete 3", "Export 4", "Export All 5", "-", "Run Tuto 6"}));
+
+    Choose(9);
+    EXPECT_EQ(Toolbar().GetTitleLabel().getText().toStdString(), "Intro");
+    EXPECT_TRUE(Toolbar().GetSaveButton().isVisible());
+    EXPECT_TRUE(StepEditor().isVisible());
+    EXPECT_EQ(ListTexts(),
+              (Strings{"Step 1: One *", "Step 2: TwoLines", "Step 3: " + std::string(50, 'L')}));
+    ContentShot("tutoeditor_window.png");
+
+    // A click on an item makes its step current; "Remove" removes it.
+    Press(*Content().GetItems()[1]);
+    EXPECT_EQ(CurrentStep().mIndex, 1);
+    EXPECT_EQ(ListTexts()[1], "Step 2: TwoLines *");
+    Press(Content().GetItems()[2]->GetRemoveButton());
+    EXPECT_EQ(ListTexts(), (Strings{"Step 1: One", "Step 2: TwoLines *"}));
+
+    // An unknown id is logged.
+    mCapture.Clear();
+    Choose(40);
+    EXPECT_EQ(mCapture.Count("[ButtonClicked] id 40 not found"), 1u) << mCapture.Dump();
+}
+
+TEST_F(TutoEditorWindowTest, StepsMoveWithTheirElementsAndNotAtTheEnds)
+{
+    WriteShipped("Intro", Screen("A") + Screen("B"));
+    ASSERT_TRUE(Open());
+    Choose(8);
+    mNotices.clear();
+    Controller().AddObserver(&mFirst);
+    Press(Content().GetMoveUpButton());
+    EXPECT_TRUE(mNotices.empty()) << "the first step does not move up";
+    Controller().SelectStep(1);
+    mNotices.clear();
+    Press(Content().GetMoveDownButton());
+    EXPECT_TRUE(mNotices.empty()) << "the last step does not move down";
+    Press(Content().GetMoveUpButton());
+    EXPECT_EQ(mNotices, (Strings{"first"}));
+    EXPECT_EQ(ListTexts(), (Strings{"Step 1: B *", "Step 2: A"}));
+    Press(Toolbar().GetSaveButton());
+    EXPECT_EQ(FileTitles(OwnFolder() + "/Intro.xml"), (Strings{"B", "A"}));
+
+    Press(Content().GetNewStepButton());
+    EXPECT_EQ(ListTexts(), (Strings{"Step 1: B", "Step 2: No Title *", "Step 3: A"}));
+}
+
+TEST_F(TutoEditorWindowTest, NewTutorialsAreNamedInThePromptRowAndDeletedAfterTheQuestion)
+{
+    WriteShipped("Intro", Screen("A"));
+    ASSERT_TRUE(Open(true));
+    EXPECT_TRUE(Toolbar().GetMigrationButton().isVisible());
+    Choose(TutoEditorToolbar::kNew);
+    EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
+    EXPECT_TRUE(Toolbar().GetTitleEditor().isVisible());
+    EXPECT_FALSE(Toolbar().GetMenuButton().isVisible());
+    EXPECT_FALSE(Content().GetListViewport().isVisible());
+
+    for (const std::string bad : {"a/b", "a:b", "Caf\xC3\xA9"})
+    {
+        Toolbar().GetTitleEditor().setText(JuceKestavoLib::ToJuceString(bad), false);
+        Press(Toolbar().GetPromptSaveButton());
+        EXPECT_EQ(Toolbar().GetTitleEditor().getText().toStdString(),
+                  "Wrong character in tutorial name !")
+            << bad;
+    }
+    Toolbar().GetTitleEditor().setText(JuceKestavoLib::ToJuceString("Intro"), false);
+    Press(Toolbar().GetPromptSaveButton());
+    EXPECT_TRUE(Toolbar().GetClashLabel().isVisible());
+    Toolbar().GetTitleEditor().setText(JuceKestavoLib::ToJuceString("Intro (2)"), false);
+    Press(Toolbar().GetPromptSaveButton());
+    EXPECT_FALSE(Toolbar().GetClashLabel().isVisible());
+    EXPECT_TRUE(Toolbar().GetMenuButton().isVisible());
+    EXPECT_TRUE(Content().GetListViewport().isVisible());
+    EXPECT_EQ(Toolbar().GetTitleLabel().getText().toStdString(), "Intro (2)");
+    EXPECT_EQ(Controller().GetTutoPath(), OwnFolder() + "/Intro (2).xml");
+    EXPECT_EQ(ListTexts(), (Strings{"Step 1: Empty Title *"}));
+
+    // Cancel returns to the normal row.
+    Choose(TutoEditorToolbar::kDuplicate);
+    Press(Toolbar().GetCancelButton());
+    EXPECT_TRUE(Toolbar().GetMenuButton().isVisible());
+    EXPECT_FALSE(Toolbar().GetTitleEditor().isVisible());
+
+    Choose(TutoEditorToolbar::kDelete);
+    EXPECT_TRUE(Toolbar().GetYesButton().isVisible());
+    Press(Toolbar().GetYesButton());
+    EXPECT_FALSE(fs::exists(OwnFolder() + "/Intro (2).xml"));
+    EXPECT_EQ(Toolbar().GetTitleLabel().getText().toStdString(), "");
+    EXPECT_FALSE(Controller().IsTutoLoaded());
+    EXPECT_TRUE(Content().GetItems().empty());
+
+    // Run Tuto with no tutorial open does nothing.
+    Choose(TutoEditorToolbar::kRunTuto);
+    EXPECT_EQ(mAction->GetCurrentTutoId(), -1);
+}
+
+TEST_F(TutoEditorWindowTest, TheStepEditorLaysOutAndEditsTheCurrentStep)
+{
+    WriteShipped("Intro", Screen("A") + Screen("B", {},
+                                               R"(<body style="header" text="Hte strings."/>)"
+                                               R"(<body style="title" text="Warm pad"/>)"
+                                               R"(<body style="tips" text="Third"/>)"));
+    ASSERT_TRUE(Open());
+    Choose(8);
+    StepEditor().setBounds(0, 0, 600, 600);
+    EXPECT_EQ(StepEditor().GetSignalButton(0).getBounds(), juce::Rectangle<int>(20, 50, 75, 30));
+    EXPECT_EQ(StepEditor().GetSignalButton(1).getX(), 105);
+    EXPECT_EQ(StepEditor().GetSignalButton(2).getX(), 190);
+    EXPECT_EQ(StepEditor().GetSlotBox(0).getY(), 80);
+    EXPECT_EQ(StepEditor().GetTextsViewport().getBounds(), juce::Rectangle<int>(20, 115, 570, 334));
+    EXPECT_EQ(StepEditor().GetAddTextButton().getBounds(), juce::Rectangle<int>(0, 570, 100, 30));
+    EXPECT_EQ(StepEditor().GetComponentsButton().getX(), 400);
+    EXPECT_EQ(StepEditor().GetZonesButton().getX(), 500);
+
+    Controller().SelectStep(1);
+    EXPECT_EQ(StepEditor().GetTitleLabel().getText().toStdString(), "Step 2 title ");
+    ASSERT_EQ(StepEditor().GetRows().size(), 3u);
+    EXPECT_EQ(StepEditor().GetRows()[0]->GetStyleBox().getText().toStdString(), "header");
+    EXPECT_EQ(StepEditor().GetRows()[1]->GetStyleBox().getSelectedId(), 0) << "title";
+    EXPECT_EQ(StepEditor().GetRows()[2]->GetStyleBox().getText().toStdString(), "tips");
+
+    // A text of style 0 edited keeps its style.
+    Type(StepEditor().GetRows()[1]->GetEditor(), "Soft pad");
+    ASSERT_TRUE(WaitFor([this] { return CurrentStep().mTexts[1].mText == "Soft pad"; }));
+    EXPECT_EQ(CurrentStep().mTexts[1].mKind, 0);
+
+    Press(StepEditor().GetSpellButton());
+    ASSERT_EQ(StepEditor().GetWarnings().size(), 1u);
+    EXPECT_EQ(StepEditor().GetWarnings()[0]->getText().toStdString().rfind("Hte -> ", 0), 0u);
+
+    Press(StepEditor().GetAddTextButton());
+    ASSERT_EQ(StepEditor().GetRows().size(), 4u);
+    EXPECT_EQ(StepEditor().GetRows()[3]->GetStyleBox().getText().toStdString(), "header");
+    EXPECT_EQ(CurrentStep().mTexts.back().mText, "");
+    Press(StepEditor().GetRows()[1]->GetRemoveButton());
+    ASSERT_EQ(StepEditor().GetRows().size(), 3u);
+    EXPECT_EQ(StepEditor().GetRows()[1]->GetEditor().getText().toStdString(), "Third");
+
+    // The title: a refused character leaves the stored one; an empty one is accepted.
+    Type(StepEditor().GetTitleEditor(), "Bad!");
+    ASSERT_TRUE(WaitFor(
+        [this] {
+            return StepEditor().GetTitleEditor().getText().toStdString() ==
+                   TutoStepEditor::kWrongTitle;
+        }));
+    EXPECT_EQ(CurrentStep().mTitle, "B");
+    Type(StepEditor().GetTitleEditor(), "Good (2)");
+    ASSERT_TRUE(WaitFor([this] { return CurrentStep().mTitle == "Good (2)"; }));
+    Press(Toolbar().GetSaveButton());
+    EXPECT_EQ(FileTitles(OwnFolder() + "/Intro.xml"), (Strings{"A", "Good (2)"}));
+    Type(StepEditor().GetTitleEditor(), "");
+    ASSERT_TRUE(WaitFor([this] { return CurrentStep().mTitle.empty(); }));
+}
+
+TEST_F(TutoEditorWindowTest, SignalButtonsZonesAndThePresetOfAStep)
+{
+    WriteShipped("Intro", Screen("A") + Screen("B"));
+    ASSERT_TRUE(Open());
+    Choose(8);
+    TutoStepEditor& editor = StepEditor();
+
+    Press(editor.GetSignalButton(0));
+    EXPECT_EQ(Controller().GetSelectionMode(), TutoEditorController::kModeSignals);
+    Press(editor.GetSignalButton(2));
+    EXPECT_EQ(Controller().GetSelectionMode(), TutoEditorController::kModeSignals);
+    EXPECT_EQ(Controller().GetSignalIndex(), 2);
+    EXPECT_FALSE(editor.GetSignalButton(0).getToggleState());
+    // A button of the plug-in's editor fills the signal button and shows its slot box.
+    Click("Btn4");
+    Controller().NotifyChanged();
+    EXPECT_EQ(editor.GetSignalButton(2).getButtonText().toStdString(), "Btn4");
+    EXPECT_TRUE(editor.GetSlotBox(2).isVisible());
+    editor.GetSlotBox(2).setSelectedId(2, juce::sendNotificationSync);
+    Press(Toolbar().GetSaveButton());
+    const std::string saved = Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Intro.xml");
+    EXPECT_NE(saved.find(R"(dest="Btn4" slot="SwitchOff")"), std::string::npos) << saved;
+    Press(editor.GetSignalButton(2));
+    EXPECT_EQ(Controller().GetSelectionMode(), TutoEditorController::kModeNone);
+
+    // Zones: on shows the zone editor; a zone drawn and the button off is kept in the step.
+    Press(editor.GetZonesButton());
+    EXPECT_EQ(editor.GetZonesButton().getButtonText().toStdString(), "Save Zones");
+    EXPECT_TRUE(mZones->isVisible());
+    TutoZone zone;
+    zone.mRectangle = {10, 100, 50, 40};
+    zone.mScaledRectangle = zone.mRectangle;
+    mZones->SetZones({zone});
+    Press(editor.GetZonesButton());
+    EXPECT_EQ(editor.GetZonesButton().getButtonText().toStdString(), "Zones Selection");
+    EXPECT_FALSE(mZones->isVisible());
+    ASSERT_EQ(CurrentStep().mZones.size(), 1u);
+    Press(Toolbar().GetSaveButton());
+    EXPECT_NE(Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Intro.xml")
+                  .find(R"(<zone x="10" y="100" w="50" h="40")"),
+              std::string::npos);
+
+    Press(editor.GetPresetButton());
+    EXPECT_EQ(editor.GetPresetLabel().getText().toStdString(),
+              "Preload preset: /Veltrane V2/Tutorials/Intro_Step1");
+    EXPECT_TRUE(fs::exists(Controller().GetTutoPresetsFolder() + "/Intro_Step1"));
+    ContentShot("tutoeditor_step.png");
+}
+
+TEST_F(TutoEditorWindowTest, MigrationGivesParentlessZonesTheirParentsAndWritesOnlyChangedFiles)
+{
+    const std::string placed =
+        R"(<zone x="1" y="5" w="20" h="10" id="1" parent="Toolbar_Container" offset-y="5" />)";
+    const std::string alpha = WriteShipped("Alpha", Screen("A", {}, placed));
+    const std::string alphaText = Kestavo::TestSupport::TempFolder::Read(alpha);
+    const std::string beta =
+        WriteShipped("Beta", Screen("B1", {}, R"(<zone x="3" y="565" w="20" h="30" id="1"/>)") +
+                                 Screen("B2", {}, R"(<zone x="2" y="5" w="20" h="10" id="1"/>)"));
+    const std::string betaText = Kestavo::TestSupport::TempFolder::Read(beta);
+    const std::string broken = mFolder.Write("res/gui_xml/tutorials/Broken.xml", "<rootnode><scr");
+    ASSERT_TRUE(Open(true));
+    mCapture.Clear();
+    Press(Toolbar().GetMigrationButton());
+
+    EXPECT_EQ(mCapture.Count("Start migrating tuto: Alpha"), 1u) << mCapture.Dump();
+    EXPECT_EQ(mCapture.Count("Start migrating tuto: Beta"), 1u);
+    EXPECT_EQ(mCapture.Count("End migration of all tuto"), 1u);
+    EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
+
+    // Every zone of Alpha has its parent: nothing is written, not even a copy.
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(alpha), alphaText);
+    EXPECT_FALSE(fs::exists(OwnFolder() + "/Alpha.xml"));
+    // Beta's zones get the parents they lie in, in both steps, in the per-user copy only.
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(beta), betaText);
+    const std::string migrated = Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Beta.xml");
+    EXPECT_NE(migrated.find(R"(parent="Toolbar_bottom_BG")"), std::string::npos) << migrated;
+    EXPECT_NE(migrated.find(R"(parent="Toolbar_Container")"), std::string::npos) << migrated;
+    EXPECT_EQ(FileTitles(OwnFolder() + "/Beta.xml"), (Strings{"B1", "B2"}));
+    // The file that does not parse is left as it is.
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(broken), "<rootnode><scr");
+    EXPECT_FALSE(fs::exists(OwnFolder() + "/Broken.xml"));
+}
+
+TEST_F(TutoEditorWindowTest, LongMalformedAndMarkupTextsAreStoredAsUtf8AndWrittenEscaped)
+{
+    std::string longText;
+    while (longText.size() < (1u << 20))
+    {
+        longText += "word ";
+    }
+    WriteShipped("Intro", Screen("A", {},
+                                 R"(<body style="header" text=")" + longText +
+                                     R"("/>)"
+                                     R"(<body style="tips" text="short"/>)"));
+    ASSERT_TRUE(Open());
+    Choose(8);
+    ASSERT_EQ(StepEditor().GetRows().size(), 2u);
+    EXPECT_EQ(StepEditor().GetRows()[0]->GetEditor().getTotalNumChars(),
+              static_cast<int>(longText.size()));
+
+    // Invalid bytes, markup, quotes and a line break typed into the second text.
+    Type(StepEditor().GetRows()[1]->GetEditor(), "a\xC3\x28 \xFF<b>\"&'\nnext");
+    ASSERT_TRUE(WaitFor([this] { return CurrentStep().mTexts[1].mText != "short"; }));
+    const std::string stored = CurrentStep().mTexts[1].mText;
+    EXPECT_TRUE(
+        juce::CharPointer_UTF8::isValidString(stored.c_str(), static_cast<int>(stored.size())))
+        << stored;
+    EXPECT_NE(stored.find("<b>\"&'\nnext"), std::string::npos) << stored;
+
+    Press(Toolbar().GetSaveButton());
+    XmlDoc document;
+    std::string buffer;
+    XmlNode* root = OpenXmlRootNode(OwnFolder() + "/Intro.xml", document, buffer);
+    ASSERT_NE(root, nullptr) << "the written file parses";
+    XmlNode* screen = root->first_node("screen");
+    ASSERT_NE(screen, nullptr);
+    Strings texts;
+    for (XmlNode* body = screen->first_node(); body != nullptr; body = body->next_sibling())
+    {
+        const XmlAttribute* text = body->first_attribute("text");
+        texts.push_back(text != nullptr ? text->value() : "");
+    }
+    EXPECT_EQ(texts, (Strings{longText, stored}));
+}
+
+TEST_F(TutoEditorWindowTest, AnEditOnItsWayWhenItsStepIsRemovedChangesNoOtherStep)
+{
+    WriteShipped("Intro", Screen("A", {}, R"(<body style="header" text="First"/>)") +
+                              Screen("B", {}, R"(<body style="header" text="Second"/>)"));
+    ASSERT_TRUE(Open());
+    Choose(8);
+    Controller().SelectStep(1);
+    ASSERT_EQ(StepEditor().GetRows().size(), 1u);
+
+    // The text is typed, and its step removed before the change notice arrives.
+    juce::TextEditor& editor = StepEditor().GetRows()[0]->GetEditor();
+    editor.selectAll();
+    editor.insertTextAtCaret(JuceKestavoLib::ToJuceString("Typed"));
+    ASSERT_EQ(Content().GetItems().size(), 2u);
+    Press(Content().GetItems()[1]->GetRemoveButton());
+    ASSERT_EQ(Controller().GetSteps().size(), 1u);
+    Pump();
+    Pump();
+    EXPECT_EQ(CurrentStep().mTitle, "A");
+    ASSERT_EQ(CurrentStep().mTexts.size(), 1u);
+    EXPECT_EQ(CurrentStep().mTexts[0].mText, "First");
+
+    // A slot box change on its way when the step goes finds nothing to change either.
+    StepEditor().GetSlotBox(0).setSelectedId(2, juce::sendNotificationAsync);
+    Press(Content().GetItems()[0]->GetRemoveButton());
+    Pump();
+    Pump();
+    EXPECT_TRUE(Controller().GetSteps().empty());
+    EXPECT_TRUE(Content().GetItems().empty());
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
