@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 using Controller = JuceKestavoLib::SoundDesignManager::SoundDesignerModeController;
 using JuceKestavoLib::PresetResultRow;
 
-/** One preset of a fixture bank with its parameters. */
-struct BankPreset
-{
-    std::string mName;
-    std::map<std::string, float> mFloats;
-    std::map<std::string, std::string> mTexts;
-    std::string mDesigner = "Anna";
-};
-
 class SoundDesignFiltersTest : public ::testing::Test
 {
 protected:
@@ -42,25 +33,10 @@ protected:
 
     ~SoundDesignFiltersTest() override { mLibrary.mBrowser->mBrowserView = nullptr; }
 
-    /** Writes the presets as the factory bank `pack` and adds them to the catalogue. */
-    void AddBank(const std::string& pack, const std::vector<BankPreset>& presets)
-    {
-        for (const BankPreset& entry : presets)
-        {
-            PresetData preset = TestSupport::PresetsRootBuilder::MakePreset(entry.mName, pack, true,
-                                                                            "Pad", entry.mDesigner);
-            preset.parameters = entry.mFloats;
-            preset.stringParameters = entry.mTexts;
-            const std::string path =
-                mLibrary.mLibrary.Write("Veltrane V2/Factory/" + pack + "/" + entry.mName, preset);
-            mLibrary.mBrowser->AddOrUpdatePresetFromFile(preset.id, path, 0, true);
-        }
-    }
-
     /** The bank of the filter cases: Cutoff at 0.25, 0.5 and 0.50001, and one without it. */
     void AddCutoffBank()
     {
-        AddBank("Filters", {{"Quarter", {{"Cutoff", 0.25f}}, {}},
+        mLibrary.AddFactoryBank("Filters", {{"Quarter", {{"Cutoff", 0.25f}}, {}},
                             {"Half", {{"Cutoff", 0.5f}, {"Resonance", 0.1f}}, {}},
                             {"Above Half", {{"Cutoff", 0.50001f}}, {}},
                             {"No Cutoff", {{"Resonance", 0.9f}}, {}}});
@@ -104,7 +80,7 @@ protected:
 
 TEST_F(SoundDesignFiltersTest, AllListsEveryFactoryPresetInPackOrderAsCatalogueRows)
 {
-    AddBank("Keys", {{"Organ", {}, {}, "Bob"}, {"Bright Keys", {}, {}, "Anna"}});
+    mLibrary.AddFactoryBank("Keys", {{"Organ", {}, {}, "Bob"}, {"Bright Keys", {}, {}, "Anna"}});
     mController.FilterBySoundDesigner("ALL");
 
     EXPECT_EQ(RowNames(), (Texts{"Bright Keys", "Organ", "Ensemble"}));
@@ -214,7 +190,7 @@ TEST_F(SoundDesignFiltersTest, TheSecondFilterReplacesTheRowsAndWritesItsOwnTabl
 
 TEST_F(SoundDesignFiltersTest, TheHostsMultiPresetsAreComparedByTheirFirstPart)
 {
-    AddBank("Multis", {{"Split", {{"_Slot1_Cutoff", 0.5f}, {"_Slot2_Cutoff", 0.1f}}, {}},
+    mLibrary.AddFactoryBank("Multis", {{"Split", {{"_Slot1_Cutoff", 0.5f}, {"_Slot2_Cutoff", 0.1f}}, {}},
                        {"Plain", {{"Cutoff", 0.5f}}, {}}});
     ASSERT_TRUE(mController.SelectPack("Multis"));
     mController.mAllCalvenorPresets = true;
@@ -249,7 +225,7 @@ class TablePlaceTest : public SoundDesignFiltersTest,
 TEST_P(TablePlaceTest, NoTableIsWrittenOutsideTheFolderAndTheRowsStillShow)
 {
     const TablePlaceCase& c = GetParam();
-    AddBank("Odd", {{"Odd One", {{c.mParameter, 0.5f}}, {}}});
+    mLibrary.AddFactoryBank("Odd", {{"Odd One", {{c.mParameter, 0.5f}}, {}}});
     const fs::path folder = c.mFolder.empty() ? mExport.Path() : mExport.Path() / c.mFolder;
     if (c.mFolderIsFile)
         std::ofstream(folder) << "x";
@@ -319,7 +295,7 @@ TEST_P(SetParameterTest, EveryPresetOfTheBankTakesTheValueOrShowsWhyNot)
     std::vector<BankPreset> bank;
     for (const std::string& name : names)
         bank.push_back({name, {{"Cutoff", 0.25f}}, {{"Mode", "Soft"}}});
-    AddBank("Batch", bank);
+    mLibrary.AddFactoryBank("Batch", bank);
     ASSERT_TRUE(mController.SelectPack("Batch"));
 
     TestSupport::LogCapture capture;
@@ -354,7 +330,7 @@ TEST_F(SoundDesignFiltersTest, NamesAndValuesOfAnyBytesAreStoredAsTexts)
 {
     const std::string name("a/../b;\0c", 9);
     const std::string value("x/..;\0\xff", 7);
-    AddBank("Bytes", {{"Odd", {}, {{name, "old"}}}});
+    mLibrary.AddFactoryBank("Bytes", {{"Odd", {}, {{name, "old"}}}});
     ASSERT_TRUE(mController.SelectPack("Bytes"));
     mController.SetParameterOnAllPresets(name, value, true);
     EXPECT_EQ(Stored("Bytes", "Odd").stringParameters.at(name), value);

@@ -1,0 +1,452 @@
+// The Utilities tab inside a real "Sound Design Manager" window on the suite's Xvfb: its layout
+// and colours, the boxes it fills from the product table and the catalogue, the operator's two
+// modes with the value field's limit, the filters it starts as tasks on real preset files, the
+// errors it shows in place of a throw, and the parameter field's names and matches.
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "RecordingBrowserViews.h"
+#include "SoundDesignTestSupport.h"
+#include "Vocabulary/ProductTable.h"
+#include "sounddesign/ContentWindow.h"
+#include "sounddesign/SoundDesignWidgets.h"
+#include "sounddesign/SoundDesignerModeController.h"
+#include "sounddesign/SoundDesignerWindow.h"
+#include "sounddesign/Tab.h"
+#include "sounddesign/TabUtils.h"
+#include "sounddesign/TypeaheadEditor.h"
+#include "sounddesign/TypeaheadPopupMenu.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace Kestavo::SoundDesignTest
+{
+namespace
+{
+using JuceKestavoLib::BrowserToolbarPreset;
+using JuceKestavoLib::SoundDesignManager::SoundDesignerWindow;
+using JuceKestavoLib::SoundDesignManager::TabUtils;
+using JuceKestavoLib::SoundDesignManager::TypeaheadEditor;
+using Controller = JuceKestavoLib::SoundDesignManager::SoundDesignerModeController;
+using Rect = juce::Rectangle<int>;
+
+std::uint32_t Rgb(const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt(x, y).getARGB() & 0xFFFFFFu;
+}
+
+juce::MouseEvent PressOn(juce::Component& component)
+{
+    const juce::Point<float> at(5.0f, 5.0f);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &component, &component, juce::Time::getCurrentTime(), at,
+                            juce::Time::getCurrentTime(), 1, false);
+}
+
+/** BankLibrary with a factory bank "Keys" of three designers whose presets hold a Cutoff. */
+class UtilitiesTabTest : public ::testing::Test
+{
+protected:
+    UtilitiesTabTest()
+    {
+        JuceKestavoLib::DeclarativeUI::CreatorCatalogue catalogue;
+        JuceKestavoLib::RegisterSoundDesignWidgets(catalogue);
+        mLibrary.AddFactoryBank("Keys", {{"Organ", {{"Cutoff", 0.5f}}, {}, "Bob"},
+                                         {"Piano", {{"Cutoff", 0.25f}}, {}, "Anna"},
+                                         {"Anon Keys", {{"Cutoff", 0.5f}}, {}, "Cleo"}});
+        mLibrary.mManager.mSlotParameters = {{3, "Cutoff"}, {7, "VCF Cutoff"}, {9, "Resonance"}};
+        mLibrary.mBrowser->mBrowserView = &mView;
+    }
+
+    ~UtilitiesTabTest() override
+    {
+        mToolbar.reset();
+        mLibrary.mBrowser->mBrowserView = nullptr;
+        BrowserToolbarPreset::SetSoundDesignWindowFactory(nullptr);
+    }
+
+    /** The window the toolbar opens, on its Utilities tab; the tab 800 x 640. */
+    TabUtils& Open()
+    {
+        mToolbar =
+            std::make_unique<BrowserToolbarPreset>("Toolbar", &mLibrary.mManager, false, 0, 0);
+        mToolbar->OpenSoundDesignWindow();
+        mWindow = dynamic_cast<SoundDesignerWindow*>(mToolbar->mSoundDesignWindow.get());
+        if (mWindow == nullptr)
+            throw std::runtime_error("the toolbar opened no sound-design window");
+        mWindow->GetContent()->setSize(720, 864);
+        mController = mWindow->GetController();
+        mWindow->GetTabs()->setCurrentTabIndex(1);
+        auto* tab = dynamic_cast<TabUtils*>(mWindow->GetTabs()->getTabContentComponent(1));
+        if (tab == nullptr)
+            throw std::runtime_error("the second tab is no Utilities tab");
+        tab->setSize(800, 640);
+        return *tab;
+    }
+
+    void WaitUntilIdle()
+    {
+        ASSERT_TRUE(SoundDesignLibrary::WaitFor(
+            [this] { return mController->GetTaskState() == Controller::kIdle; }));
+    }
+
+    Texts RowNames() const
+    {
+        Texts names;
+        for (const auto& row : mLibrary.mBrowser->GetPresetBrowserModel().mResultRows)
+            names.push_back(row.id.name);
+        return names;
+    }
+
+    static Texts Items(const juce::ComboBox& box)
+    {
+        Texts items;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            items.push_back(box.getItemText(i).toStdString() + "#" +
+                            std::to_string(box.getItemId(i)));
+        return items;
+    }
+
+    /** A click on the button as the message loop delivers it, and whatever it started run to
+        its end: the status is marked first, so the wait ends on the click's own status. */
+    void Click(juce::Button& button)
+    {
+        mController->SetStatus(Controller::kSuccess, kClickMark);
+        button.triggerClick();
+        ASSERT_TRUE(SoundDesignLibrary::WaitFor(
+            [this]
+            {
+                return mController->GetStatus().mMessage != kClickMark &&
+                       mController->GetTaskState() == Controller::kIdle;
+            }));
+    }
+
+    static constexpr const char* kClickMark = "(clicked)";
+
+    /** The field's text, and its change notification delivered: the field posts it, so a
+        message posted after it arrives once it has. */
+    static void Enter(TypeaheadEditor& field, const std::string& text)
+    {
+        field.GetTextField().setText(juce::String::fromUTF8(text.c_str()), true);
+        auto delivered = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([delivered] { delivered->store(true); });
+        ASSERT_TRUE(SoundDesignLibrary::WaitFor([delivered] { return delivered->load(); }));
+    }
+
+    /** Types the text at the field's caret, through its input filter. */
+    static void Type(juce::TextEditor& field, const std::string& text)
+    {
+        field.moveCaretToEnd();
+        field.insertTextAtCaret(juce::String::fromUTF8(text.c_str()));
+    }
+
+    SoundDesignLibrary mLibrary{BankLibrary()};
+    TestSupport::RecordingBrowserView mView;
+    std::unique_ptr<BrowserToolbarPreset> mToolbar;
+    SoundDesignerWindow* mWindow = nullptr;
+    Controller* mController = nullptr;
+};
+
+TEST_F(UtilitiesTabTest, TheRowsStandWhereTheTabsSizeSaysWithTheirColours)
+{
+    TabUtils& tab = Open();
+    EXPECT_EQ(mController->GetCurrentTab(), Controller::kUtilitiesTab);
+    EXPECT_EQ(tab.GetAffixField().getBounds(), Rect(160, 0, 240, 20));
+    EXPECT_EQ(tab.GetAffixPlaceBox().getBounds(), Rect(400, 0, 160, 20));
+    EXPECT_EQ(tab.GetAffixActionBox().getBounds(), Rect(560, 0, 160, 20));
+    EXPECT_EQ(tab.GetAffixButton().getBounds(), Rect(720, 0, 80, 20));
+    EXPECT_EQ(tab.GetAffixPlaceBox().getText(), "Prefix");
+    EXPECT_EQ(tab.GetAffixActionBox().getText(), "Add");
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(tab.GetResetMacroButtons()[static_cast<std::size_t>(i)].getBounds(),
+                  Rect(200 + 40 * i, 160, 40, 20));
+        EXPECT_EQ(tab.GetRenameMacroButtons()[static_cast<std::size_t>(i)].getBounds(),
+                  Rect(200 + 40 * i, 200, 40, 20));
+    }
+    EXPECT_EQ(tab.GetReformatButton().getBounds(), Rect(440, 200, 120, 20));
+    EXPECT_EQ(tab.GetCheckButton().getBounds(), Rect(0, 264, 80, 20));
+    EXPECT_EQ(tab.GetParameterField().getBounds(), Rect(80, 264, 160, 20));
+    EXPECT_EQ(tab.GetOperatorBox().getBounds(), Rect(240, 264, 160, 20));
+    EXPECT_EQ(tab.GetValueField().getBounds(), Rect(400, 264, 160, 20));
+    EXPECT_EQ(tab.GetGetButton().getBounds(), Rect(560, 264, 80, 20));
+    EXPECT_EQ(tab.GetResetResultsButton().getBounds(), Rect(640, 264, 80, 20));
+    EXPECT_EQ(tab.GetDesignersBox().getBounds(), Rect(160, 384, 160, 20));
+
+    // This instrument is no effect: the variation row stays hidden, and so do rows 3 and 8.
+    EXPECT_FALSE(tab.GetVariationBox().isVisible());
+    EXPECT_FALSE(tab.GetVariationButton().isVisible());
+    EXPECT_EQ(tab.GetVariationBox().getNumItems(), 0);
+    EXPECT_FALSE(tab.GetMultiButton().isVisible());
+    EXPECT_FALSE(tab.GetPresetsBox().isVisible());
+    EXPECT_EQ(tab.GetPresetsBox().getBounds(), Rect(160, 304, 240, 20));
+
+    EXPECT_EQ(tab.GetCheckButton().findColour(juce::TextButton::buttonColourId),
+              juce::Colour(0xFF47464D));
+    EXPECT_EQ(tab.GetResetResultsButton().findColour(juce::TextButton::buttonColourId),
+              juce::Colour(0xFFFFA500));
+    EXPECT_EQ(tab.GetGetButton().findColour(juce::TextButton::buttonColourId),
+              juce::Colour(0xFF008000));
+    EXPECT_EQ(tab.GetGetButton().findColour(juce::TextButton::textColourOffId),
+              juce::Colour(0xFFFFFFFF));
+    EXPECT_NE(&tab.GetVariationButton().getLookAndFeel(), &tab.GetGetButton().getLookAndFeel())
+        << "the variation button keeps the window's look";
+
+    const juce::Image shot = tab.createComponentSnapshot(tab.getLocalBounds());
+    EXPECT_EQ(Rgb(shot, 200, 80), 0xFFFFFFu) << "the separator";
+    EXPECT_EQ(Rgb(shot, 200, 90), 0x27272Du);
+
+    // A tab too small for its rows: every control stays inside it.
+    tab.setSize(100, 50);
+    for (juce::Component* child : tab.getChildren())
+        EXPECT_TRUE(tab.getLocalBounds().contains(child->getBounds())) << child->getBounds().toString();
+}
+
+TEST_F(UtilitiesTabTest, TheInstrumentBoxListsTheNamedProductsAndTheDesignersTheFactoryOnes)
+{
+    TabUtils& tab = Open();
+    const juce::ComboBox& instruments = tab.GetInstrumentBox();
+    int named = 0;
+    for (std::uint32_t id = 0; id <= 103; ++id)
+        named += JuceKestavoLib::GetInstrumentTableName(id).empty() ? 0 : 1;
+    ASSERT_EQ(instruments.getNumItems(), named);
+    for (int i = 0; i < instruments.getNumItems(); ++i)
+    {
+        const int id = instruments.getItemId(i);
+        EXPECT_EQ(instruments.getItemText(i).toStdString(),
+                  JuceKestavoLib::GetInstrumentTableName(static_cast<std::uint32_t>(id - 1)));
+    }
+
+    // "ALL", a separator, then the designers in byte order.
+    EXPECT_EQ(Items(tab.GetDesignersBox()), (Texts{"ALL#1", "Anna#2", "Bob#3", "Cleo#4"}));
+    EXPECT_EQ(tab.GetDesignersBox().getSelectedId(), 0);
+
+    tab.GetDesignersBox().setSelectedId(2, juce::sendNotificationSync);
+    WaitUntilIdle();
+    EXPECT_EQ(RowNames(), (Texts{"Piano", "Ensemble"}));
+    EXPECT_EQ(mController->GetStatus().mMessage, "2 presets match. See the result list");
+    EXPECT_EQ(mView.mSelectionUpdates, 1);
+}
+
+TEST_F(UtilitiesTabTest, TheOperatorSwitchesBetweenFilteringAndSettingAndTheValuesLimit)
+{
+    TabUtils& tab = Open();
+    juce::TextEditor& value = tab.GetValueField();
+    EXPECT_EQ(tab.GetOperatorBox().getText(), "==");
+    EXPECT_EQ(tab.GetGetButton().getButtonText(), "GET");
+    Type(value, "0.5abc123456789");
+    EXPECT_EQ(value.getText(), "0.51234567") << "digits and the point, ten at most";
+
+    tab.GetOperatorBox().setSelectedId(8, juce::sendNotificationSync);
+    EXPECT_EQ(tab.GetOperatorBox().getText(), "New");
+    EXPECT_EQ(tab.GetGetButton().getButtonText(), "SET");
+    value.clear();
+    Type(value, "warm pad 0.5 and more");
+    EXPECT_EQ(value.getText(), "warm pad 0.5 and more");
+
+    tab.GetOperatorBox().setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_EQ(tab.GetGetButton().getButtonText(), "GET");
+    EXPECT_EQ(value.getText(), "warm pad 0.5 and more") << "what was typed stays";
+    Type(value, "x1");
+    EXPECT_EQ(value.getText(), "warm pad 0.5 and more") << "limited again";
+
+    std::vector<std::string> told;
+    RecordingObserver observer("observer", told);
+    mController->AddObserver(&observer);
+    Click(tab.GetGetButton());
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+    EXPECT_EQ(mController->GetTaskState(), Controller::kIdle) << "nothing started";
+    EXPECT_EQ(told, (Texts{"observer finished 1"}));
+}
+
+struct OperatorCase
+{
+    const char* mLabel;
+    int mItemId;
+    Texts mMatches;
+};
+
+// Keys holds Anon Keys 0.5, Organ 0.5 and Piano 0.25, compared with 0.5; no match leaves the rows.
+const OperatorCase kOperatorCases[] = {
+    {"Equal", 1, {"Anon Keys", "Organ"}},
+    {"GreaterOrEqual", 2, {"Anon Keys", "Organ"}},
+    {"LessOrEqual", 3, {"Anon Keys", "Organ", "Piano"}},
+    {"Greater", 4, {}},
+    {"Less", 5, {"Piano"}},
+    {"NotEqual", 6, {"Piano"}},
+};
+
+class UtilitiesOperatorTest : public UtilitiesTabTest,
+                              public ::testing::WithParamInterface<OperatorCase>
+{
+};
+
+TEST_P(UtilitiesOperatorTest, GetFiltersTheBankByTheOperatorsComparison)
+{
+    const OperatorCase& c = GetParam();
+    TabUtils& tab = Open();
+    mLibrary.mManager.SetSlotValue(Controller::kExportFolderSetting, 0,
+                                   mLibrary.mCatalogue.Folder().File("exports"), false);
+    mLibrary.FillResults();
+    const Texts before = RowNames();
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    tab.GetParameterField().GetTextField().setText("Cutoff");
+    tab.GetOperatorBox().setSelectedId(c.mItemId, juce::sendNotificationSync);
+    Type(tab.GetValueField(), "0.5");
+    Click(tab.GetGetButton());
+    EXPECT_EQ(RowNames(), c.mMatches.empty() ? before : c.mMatches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, UtilitiesOperatorTest, ::testing::ValuesIn(kOperatorCases),
+                         [](const auto& row) { return std::string(row.param.mLabel); });
+
+TEST_F(UtilitiesTabTest, SetWritesTheValueIntoEveryPresetOfTheBank)
+{
+    TabUtils& tab = Open();
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    tab.GetParameterField().GetTextField().setText("Drive");
+    tab.GetOperatorBox().setSelectedId(8, juce::sendNotificationSync);
+    Type(tab.GetValueField(), "0.75");
+    Click(tab.GetGetButton());
+    EXPECT_EQ(mController->GetStatus().mMessage, "Drive  changed to 0.75 for 3 presets");
+    for (const char* name : {"Organ", "Piano", "Anon Keys"})
+    {
+        PresetDataId identity = TestSupport::PresetsRootBuilder::MakePreset(name, "Keys", true).id;
+        PresetData stored;
+        ASSERT_TRUE(PresetData::ReadPresetFile(
+            std::filesystem::u8path(mLibrary.mBrowser->FindPresetFilePath(identity, true)),
+            stored, 0));
+        EXPECT_FLOAT_EQ(stored.parameters.at("Drive"), 0.75f) << name;
+    }
+}
+
+TEST_F(UtilitiesTabTest, ASecondTaskWhileOneRunsIsRefused)
+{
+    TabUtils& tab = Open();
+    std::atomic<bool> release{false};
+    mController->RunTask(
+        [&release]
+        {
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        true);
+    tab.GetDesignersBox().setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_EQ(mController->GetStatus().mMessage, "A task is running. Wait or cancel it");
+    release = true;
+    WaitUntilIdle();
+    EXPECT_TRUE(RowNames().empty()) << "the filter never ran";
+}
+
+TEST_F(UtilitiesTabTest, WhatTheControllerThrowsBecomesTheStatusInsteadOfLeavingTheCallback)
+{
+    TestPresetManager bare;
+    Controller controller(&bare, Controller::kInstrumentId);
+    TabUtils tab(&controller);
+    const std::string missing = "The preset Browser Controller hasn't been created yet";
+    EXPECT_EQ(controller.GetStatus().mMessage, missing) << "the designers box's filling";
+    EXPECT_EQ(controller.GetStatus().mKind, Controller::kError);
+    EXPECT_EQ(Items(tab.GetDesignersBox()), (Texts{"ALL#1"}));
+
+    const auto shows = [&controller, &missing]
+    { return controller.GetStatus().mMessage == missing && controller.GetStatus().mKind == 0; };
+    for (juce::Button* button : {static_cast<juce::Button*>(&tab.GetResetResultsButton()),
+                                 static_cast<juce::Button*>(&tab.GetGetButton())})
+    {
+        controller.SetStatus(Controller::kSuccess, "");
+        button->triggerClick();
+        EXPECT_TRUE(SoundDesignLibrary::WaitFor(shows)) << button->getButtonText();
+    }
+}
+
+TEST_F(UtilitiesTabTest, ThePackChoiceRefillsTheHiddenPresetsBoxAndKeepsItsStatus)
+{
+    TabUtils& tab = Open();
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    EXPECT_EQ(Items(tab.GetPresetsBox()), (Texts{"Anon Keys#1", "Organ#2", "Piano#3"}));
+    EXPECT_EQ(mController->GetStatus().mMessage, "Selected Pack Keys");
+}
+
+TEST_F(UtilitiesTabTest, ThePressOffersTheCheckMessageUntilOneInstrumentWasFound)
+{
+    TabUtils& tab = Open();
+    TypeaheadEditor& field = tab.GetParameterField();
+    field.mouseDown(PressOn(field.GetTextField()));
+    EXPECT_EQ(field.GetNames(), (Texts{TypeaheadEditor::kCheckMessage}));
+    EXPECT_EQ(mController->GetStatus().mMessage, TypeaheadEditor::kCheckMessage);
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+
+    mController->mAllSameInstrument = true;
+    field.mouseDown(PressOn(field.GetTextField()));
+    EXPECT_EQ(field.GetNames(), (Texts{"Cutoff", "VCF Cutoff", "Resonance"})) << "in id order";
+    EXPECT_EQ(mController->GetStatus().mMessage, "Retrieving parameters");
+
+    Enter(field, "cut");
+    EXPECT_EQ(field.GetMatches(), (Texts{"Cutoff", "VCF Cutoff"}));
+    ASSERT_NE(field.GetPopup(), nullptr);
+    EXPECT_TRUE(field.IsListeningToTheDesktop());
+    const juce::Rectangle<int> popup = field.GetPopup()->getScreenBounds();
+    EXPECT_EQ(popup.getTopLeft(), field.getScreenPosition().translated(0, field.getHeight()));
+    EXPECT_EQ(popup.getWidth(), static_cast<int>(field.getWidth() * 2.5));
+    EXPECT_EQ(popup.getHeight(), field.GetPopup()->GetList().getRowHeight() * 2);
+    EXPECT_TRUE(field.GetPopup()->isAlwaysOnTop());
+
+    Enter(field, "xyz");
+    EXPECT_TRUE(field.GetMatches().empty());
+    EXPECT_EQ(field.GetPopup(), nullptr) << "no match closes it";
+    EXPECT_FALSE(field.IsListeningToTheDesktop());
+}
+
+TEST_F(UtilitiesTabTest, TwentyMatchesGiveAPopupFifteenRowsHighThatScrolls)
+{
+    TabUtils& tab = Open();
+    mLibrary.mManager.mSlotParameters.clear();
+    for (std::uint32_t id = 0; id < 20; ++id)
+        mLibrary.mManager.mSlotParameters.emplace_back(id, "Osc " + std::to_string(id) + " Level");
+    // A name far longer than any row: shown shortened.
+    mLibrary.mManager.mSlotParameters.emplace_back(99, "Osc " + std::string(10240, 'x'));
+    mController->mAllSameInstrument = true;
+    TypeaheadEditor& field = tab.GetParameterField();
+    field.mouseDown(PressOn(field.GetTextField()));
+    Enter(field, "OSC");
+    ASSERT_EQ(field.GetMatches().size(), 21u);
+    ASSERT_NE(field.GetPopup(), nullptr);
+    juce::ListBox& list = field.GetPopup()->GetList();
+    EXPECT_EQ(field.GetPopup()->getHeight(), list.getRowHeight() * 15);
+    EXPECT_EQ(list.getNumRowsOnScreen(), 15);
+    list.scrollToEnsureRowIsOnscreen(20);
+    EXPECT_GT(list.getViewport()->getViewPositionY(), 0);
+    const juce::Image shot = field.GetPopup()->createComponentSnapshot(
+        field.GetPopup()->getLocalBounds());
+    EXPECT_EQ(Rgb(shot, field.GetPopup()->getWidth() - 30, 2), 0x000000u);
+    field.ClosePopup();
+    EXPECT_FALSE(field.IsListeningToTheDesktop());
+}
+
+TEST_F(UtilitiesTabTest, AClickOnTheMessageRowChoosesNothingAndAClickOnANameChoosesIt)
+{
+    TabUtils& tab = Open();
+    TypeaheadEditor& field = tab.GetParameterField();
+    // Before "Check" the message row is the only name.
+    field.mouseDown(PressOn(field.GetTextField()));
+    Enter(field, "press");
+    ASSERT_NE(field.GetPopup(), nullptr);
+    field.GetPopup()->listBoxItemClicked(0, PressOn(*field.GetPopup()));
+    EXPECT_EQ(field.GetTextField().getText(), "press");
+    EXPECT_NE(field.GetPopup(), nullptr);
+
+    mController->mAllSameInstrument = true;
+    field.mouseDown(PressOn(field.GetTextField()));
+    Enter(field, "res");
+    ASSERT_NE(field.GetPopup(), nullptr);
+    int changes = 0;
+    field.GetTextField().onTextChange = [&changes] { ++changes; };
+    field.GetPopup()->listBoxItemClicked(0, PressOn(*field.GetPopup()));
+    EXPECT_EQ(field.GetTextField().getText(), "Resonance");
+    EXPECT_EQ(changes, 0) << "no change notification";
+    EXPECT_EQ(field.GetPopup(), nullptr);
+    EXPECT_FALSE(field.IsListeningToTheDesktop());
+}
+} // namespace
+} // namespace Kestavo::SoundDesignTest
