@@ -33,9 +33,9 @@ struct OperatorEntry
 };
 
 constexpr OperatorEntry kGetOperators[] = {
-    {"==", 1, Controller::kEqual},          {">=", 2, Controller::kGreaterOrEqual},
-    {"<=", 3, Controller::kLessOrEqual},    {">", 4, Controller::kGreater},
-    {"<", 5, Controller::kLess},            {"!=", 6, Controller::kNotEqual},
+    {"==", 1, Controller::kEqual},       {">=", 2, Controller::kGreaterOrEqual},
+    {"<=", 3, Controller::kLessOrEqual}, {">", 4, Controller::kGreater},
+    {"<", 5, Controller::kLess},         {"!=", 6, Controller::kNotEqual},
 };
 constexpr OperatorEntry kSetOperators[] = {{"=", 7, -1}, {"New", 8, -1}};
 constexpr const char* kNewOperator = "New";
@@ -61,7 +61,7 @@ PresetBrowserController& BrowserOf(const Controller* controller)
 
 void SetLabel(juce::Label& label, const char* text)
 {
-    label.setText(text, juce::dontSendNotification);
+    label.setText(ToJuceString(text), juce::dontSendNotification);
 }
 } // namespace
 
@@ -92,8 +92,8 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
     static constexpr const char* kMacroTexts[] = {"All", "1", "2", "3", "4"};
     for (std::size_t i = 0; i < mResetMacroButtons.size(); ++i)
     {
-        mResetMacroButtons[i].setButtonText(kMacroTexts[i]);
-        mRenameMacroButtons[i].setButtonText(kMacroTexts[i]);
+        mResetMacroButtons[i].setButtonText(ToJuceString(kMacroTexts[i]));
+        mRenameMacroButtons[i].setButtonText(ToJuceString(kMacroTexts[i]));
     }
     mReformatButton.setButtonText("Reformat All");
 
@@ -102,13 +102,13 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
     mOperatorBox.addSectionHeading("Get");
     for (const OperatorEntry& entry : kGetOperators)
     {
-        mOperatorBox.addItem(entry.mText, entry.mItemId);
+        mOperatorBox.addItem(ToJuceString(entry.mText), entry.mItemId);
     }
     mOperatorBox.addSeparator();
     mOperatorBox.addSectionHeading("Set");
     for (const OperatorEntry& entry : kSetOperators)
     {
-        mOperatorBox.addItem(entry.mText, entry.mItemId);
+        mOperatorBox.addItem(ToJuceString(entry.mText), entry.mItemId);
     }
     mOperatorBox.setSelectedId(1, juce::dontSendNotification);
     mGetButton.setButtonText("GET");
@@ -145,11 +145,12 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
     StyleButton(mResetResultsButton, kResetResultsColour);
 
     for (juce::Component* shown : std::initializer_list<juce::Component*>{
-             &mAffixLabel, &mAffixField, &mAffixPlaceBox, &mAffixActionBox, &mAffixButton,
-             &mFormatLabel, &mFormatButton, &mInstrumentLabel, &mInstrumentBox,
-             &mInstrumentButton, &mResetMacrosLabel, &mRenameMacrosLabel, &mReformatButton,
-             &mParameterLabel, &mCheckButton, &mParameterField, &mOperatorBox, &mValueField,
-             &mGetButton, &mResetResultsButton, &mDesignersLabel, &mDesignersBox})
+             &mAffixLabel,     &mAffixField,       &mAffixPlaceBox,    &mAffixActionBox,
+             &mAffixButton,    &mFormatLabel,      &mFormatButton,     &mInstrumentLabel,
+             &mInstrumentBox,  &mInstrumentButton, &mResetMacrosLabel, &mRenameMacrosLabel,
+             &mReformatButton, &mParameterLabel,   &mCheckButton,      &mParameterField,
+             &mOperatorBox,    &mValueField,       &mGetButton,        &mResetResultsButton,
+             &mDesignersLabel, &mDesignersBox})
     {
         addAndMakeVisible(shown);
     }
@@ -267,8 +268,7 @@ void TabUtils::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(kBackground));
     g.setColour(juce::Colour(0xFFFFFFFF));
     const float y = static_cast<float>(getHeight() / 8);
-    g.drawLine(0.0f, y, static_cast<float>(getWidth()), y,
-               static_cast<float>(kSeparatorThickness));
+    g.drawLine(0.0f, y, static_cast<float>(getWidth()), y, static_cast<float>(kSeparatorThickness));
 }
 
 void TabUtils::resized()
@@ -379,9 +379,10 @@ void TabUtils::PressGet()
     if (IsSetMode())
     {
         const bool createMissing = mOperatorBox.getText() == kNewOperator;
-        mController->RunTask([controller = mController, parameter, value, createMissing]
-                             { controller->SetParameterOnAllPresets(parameter, value, createMissing); },
-                             true);
+        mController->RunTask(
+            [controller = mController, parameter, value, createMissing]
+            { controller->SetParameterOnAllPresets(parameter, value, createMissing); },
+            true);
         return;
     }
     if (value.empty() || !StringIsFloat(value))
@@ -397,16 +398,16 @@ void TabUtils::PressGet()
         }
         return;
     }
-    const juce::String text = mOperatorBox.getText();
+    const std::string text = mOperatorBox.getText().toStdString();
     for (const OperatorEntry& entry : kGetOperators)
     {
         if (text == entry.mText)
         {
             const float entered = ReadFloat(value);
-            mController->RunTask([controller = mController, parameter, comparison = entry.mComparison,
-                                  entered]
-                                 { controller->FilterByParameterValue(parameter, comparison, entered); },
-                                 true);
+            mController->RunTask(
+                [controller = mController, parameter, comparison = entry.mComparison, entered]
+                { controller->FilterByParameterValue(parameter, comparison, entered); },
+                true);
             return;
         }
     }

@@ -62,27 +62,49 @@ public:
 
     // The controls, for the window's tests and tools.
     juce::TextEditor& GetAffixField() { return mAffixField; }
+
     juce::ComboBox& GetAffixPlaceBox() { return mAffixPlaceBox; }
+
     juce::ComboBox& GetAffixActionBox() { return mAffixActionBox; }
+
     juce::TextButton& GetAffixButton() { return mAffixButton; }
+
     juce::TextButton& GetFormatButton() { return mFormatButton; }
+
     juce::ComboBox& GetInstrumentBox() { return mInstrumentBox; }
+
     juce::TextButton& GetInstrumentButton() { return mInstrumentButton; }
+
     std::array<juce::TextButton, 5>& GetResetMacroButtons() { return mResetMacroButtons; }
+
     std::array<juce::TextButton, 5>& GetRenameMacroButtons() { return mRenameMacroButtons; }
+
     juce::TextButton& GetReformatButton() { return mReformatButton; }
+
     juce::TextButton& GetCheckButton() { return mCheckButton; }
+
     TypeaheadEditor& GetParameterField() { return mParameterField; }
+
     juce::ComboBox& GetOperatorBox() { return mOperatorBox; }
+
     juce::TextEditor& GetValueField() { return mValueField; }
+
     juce::TextButton& GetGetButton() { return mGetButton; }
+
     juce::TextButton& GetResetResultsButton() { return mResetResultsButton; }
+
     juce::Label& GetVariationLabel() { return mVariationLabel; }
+
     juce::ComboBox& GetVariationBox() { return mVariationBox; }
+
     juce::TextButton& GetVariationButton() { return mVariationButton; }
+
     juce::ComboBox& GetDesignersBox() { return mDesignersBox; }
+
     juce::ComboBox& GetPresetsBox() { return mPresetsBox; }
+
     juce::TextButton& GetMultiButton() { return mMultiButton; }
+
     juce::TextButton& GetDuplicateButton() { return mDuplicateButton; }
 
     /** Whether the operator box asks to set the value ("=" or "New") rather than filter. */

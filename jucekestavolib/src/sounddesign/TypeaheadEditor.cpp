@@ -58,18 +58,25 @@ void TypeaheadEditor::ClosePopup()
 {
     if (mPopup != nullptr)
     {
+        const bool hadFocus = mPopup->hasKeyboardFocus(true);
+        // Hidden now; its window goes with it at the next message, after the event that may be
+        // closing it from inside that window has returned.
         mPopup->setVisible(false);
-        mPopup->removeFromDesktop();
         mPopup->removeKeyListener(this);
-        mClosedPopup = std::move(mPopup);
+        mClosedPopups.push_back(std::move(mPopup));
         juce::MessageManager::callAsync(
             [editor = juce::Component::SafePointer<TypeaheadEditor>(this)]
             {
                 if (editor != nullptr)
                 {
-                    editor->mClosedPopup.reset();
+                    editor->mClosedPopups.clear();
                 }
             });
+        if (hadFocus)
+        {
+            // The user was choosing in the popup: the typing goes on in the field.
+            mTextField.grabKeyboardFocus();
+        }
     }
     stopTimer();
     if (mListeningToDesktop)
@@ -81,8 +88,10 @@ void TypeaheadEditor::ClosePopup()
 
 bool TypeaheadEditor::IsInsidePopup(const juce::Component* component) const
 {
-    return component != nullptr && mPopup != nullptr &&
-           (component == mPopup.get() || mPopup->isParentOf(component));
+    const auto holds = [component](const std::unique_ptr<TypeaheadPopupMenu>& popup)
+    { return popup != nullptr && (component == popup.get() || popup->isParentOf(component)); };
+    return component != nullptr &&
+           (holds(mPopup) || std::any_of(mClosedPopups.begin(), mClosedPopups.end(), holds));
 }
 
 void TypeaheadEditor::ReadNames()
@@ -111,10 +120,13 @@ void TypeaheadEditor::ReadNames()
 
 void TypeaheadEditor::mouseDown(const juce::MouseEvent& event)
 {
-    ReadNames();
     // A press in the popup is the popup's own (a row, its scroll bar).
-    if (!isParentOf(event.eventComponent) && event.eventComponent != this &&
-        !IsInsidePopup(event.eventComponent))
+    if (IsInsidePopup(event.eventComponent))
+    {
+        return;
+    }
+    ReadNames();
+    if (!isParentOf(event.eventComponent) && event.eventComponent != this)
     {
         ClosePopup();
     }

@@ -78,6 +78,7 @@ private:
     void UpdateMatches();
     /** Puts the name into the field without a change notification and closes the popup. */
     void Choose(const std::string& name);
+    /** Whether the component is the popup or inside it, or inside one just closed. */
     bool IsInsidePopup(const juce::Component* component) const;
 
     std::vector<std::string> mMatches;
@@ -86,9 +87,9 @@ private:
     juce::TextEditor mTextField;
     SoundDesignerModeController* mController;
     std::string mCheckMessage = kCheckMessage;
-    /** A closed popup, kept until the next message: it may be closing from inside its own
+    /** Closed popups, kept until the next message: one may be closing from inside its own
         event handling. */
-    std::unique_ptr<TypeaheadPopupMenu> mClosedPopup;
+    std::vector<std::unique_ptr<TypeaheadPopupMenu>> mClosedPopups;
     bool mListeningToDesktop = false;
 };
 } // namespace Kestavo::JuceKestavoLib::SoundDesignManager

@@ -37,9 +37,9 @@ protected:
     void AddCutoffBank()
     {
         mLibrary.AddFactoryBank("Filters", {{"Quarter", {{"Cutoff", 0.25f}}, {}},
-                            {"Half", {{"Cutoff", 0.5f}, {"Resonance", 0.1f}}, {}},
-                            {"Above Half", {{"Cutoff", 0.50001f}}, {}},
-                            {"No Cutoff", {{"Resonance", 0.9f}}, {}}});
+                                            {"Half", {{"Cutoff", 0.5f}, {"Resonance", 0.1f}}, {}},
+                                            {"Above Half", {{"Cutoff", 0.50001f}}, {}},
+                                            {"No Cutoff", {{"Resonance", 0.9f}}, {}}});
     }
 
     std::vector<std::string> RowNames() const
@@ -190,8 +190,9 @@ TEST_F(SoundDesignFiltersTest, TheSecondFilterReplacesTheRowsAndWritesItsOwnTabl
 
 TEST_F(SoundDesignFiltersTest, TheHostsMultiPresetsAreComparedByTheirFirstPart)
 {
-    mLibrary.AddFactoryBank("Multis", {{"Split", {{"_Slot1_Cutoff", 0.5f}, {"_Slot2_Cutoff", 0.1f}}, {}},
-                       {"Plain", {{"Cutoff", 0.5f}}, {}}});
+    mLibrary.AddFactoryBank("Multis",
+                            {{"Split", {{"_Slot1_Cutoff", 0.5f}, {"_Slot2_Cutoff", 0.1f}}, {}},
+                             {"Plain", {{"Cutoff", 0.5f}}, {}}});
     ASSERT_TRUE(mController.SelectPack("Multis"));
     mController.mAllCalvenorPresets = true;
     mController.FilterByParameterValue("Cutoff", Controller::kEqual, 0.5f);

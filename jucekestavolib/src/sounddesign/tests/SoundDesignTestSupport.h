@@ -110,6 +110,7 @@ public:
                 return parameter.second;
         return {};
     }
+
     std::map<std::pair<std::string, std::int32_t>, std::string> mSlotValues;
 };
 
@@ -197,8 +198,8 @@ public:
     {
         for (const BankPreset& entry : presets)
         {
-            PresetData preset = TestSupport::PresetsRootBuilder::MakePreset(
-                entry.mName, pack, true, "Pad", entry.mDesigner);
+            PresetData preset = TestSupport::PresetsRootBuilder::MakePreset(entry.mName, pack, true,
+                                                                            "Pad", entry.mDesigner);
             preset.parameters = entry.mFloats;
             preset.stringParameters = entry.mTexts;
             const std::string path =

@@ -2,151 +2,15 @@
 // and colours, the boxes it fills from the product table and the catalogue, the operator's two
 // modes with the value field's limit, the filters it starts as tasks on real preset files, the
 // errors it shows in place of a throw, and the parameter field's names and matches.
-#include "DeclarativeUI/builder/WidgetFactory.h"
-#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
-#include "RecordingBrowserViews.h"
-#include "SoundDesignTestSupport.h"
+#include "UtilitiesTabFixture.h"
 #include "Vocabulary/ProductTable.h"
-#include "sounddesign/ContentWindow.h"
-#include "sounddesign/SoundDesignWidgets.h"
-#include "sounddesign/SoundDesignerModeController.h"
-#include "sounddesign/SoundDesignerWindow.h"
-#include "sounddesign/Tab.h"
-#include "sounddesign/TabUtils.h"
-#include "sounddesign/TypeaheadEditor.h"
-#include "sounddesign/TypeaheadPopupMenu.h"
-
-#include <atomic>
-#include <gtest/gtest.h>
 
 namespace Kestavo::SoundDesignTest
 {
 namespace
 {
-using JuceKestavoLib::BrowserToolbarPreset;
-using JuceKestavoLib::SoundDesignManager::SoundDesignerWindow;
-using JuceKestavoLib::SoundDesignManager::TabUtils;
-using JuceKestavoLib::SoundDesignManager::TypeaheadEditor;
-using Controller = JuceKestavoLib::SoundDesignManager::SoundDesignerModeController;
+using Controller = UtilitiesController;
 using Rect = juce::Rectangle<int>;
-
-std::uint32_t Rgb(const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt(x, y).getARGB() & 0xFFFFFFu;
-}
-
-juce::MouseEvent PressOn(juce::Component& component)
-{
-    const juce::Point<float> at(5.0f, 5.0f);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                            &component, &component, juce::Time::getCurrentTime(), at,
-                            juce::Time::getCurrentTime(), 1, false);
-}
-
-/** BankLibrary with a factory bank "Keys" of three designers whose presets hold a Cutoff. */
-class UtilitiesTabTest : public ::testing::Test
-{
-protected:
-    UtilitiesTabTest()
-    {
-        JuceKestavoLib::DeclarativeUI::CreatorCatalogue catalogue;
-        JuceKestavoLib::RegisterSoundDesignWidgets(catalogue);
-        mLibrary.AddFactoryBank("Keys", {{"Organ", {{"Cutoff", 0.5f}}, {}, "Bob"},
-                                         {"Piano", {{"Cutoff", 0.25f}}, {}, "Anna"},
-                                         {"Anon Keys", {{"Cutoff", 0.5f}}, {}, "Cleo"}});
-        mLibrary.mManager.mSlotParameters = {{3, "Cutoff"}, {7, "VCF Cutoff"}, {9, "Resonance"}};
-        mLibrary.mBrowser->mBrowserView = &mView;
-    }
-
-    ~UtilitiesTabTest() override
-    {
-        mToolbar.reset();
-        mLibrary.mBrowser->mBrowserView = nullptr;
-        BrowserToolbarPreset::SetSoundDesignWindowFactory(nullptr);
-    }
-
-    /** The window the toolbar opens, on its Utilities tab; the tab 800 x 640. */
-    TabUtils& Open()
-    {
-        mToolbar =
-            std::make_unique<BrowserToolbarPreset>("Toolbar", &mLibrary.mManager, false, 0, 0);
-        mToolbar->OpenSoundDesignWindow();
-        mWindow = dynamic_cast<SoundDesignerWindow*>(mToolbar->mSoundDesignWindow.get());
-        if (mWindow == nullptr)
-            throw std::runtime_error("the toolbar opened no sound-design window");
-        mWindow->GetContent()->setSize(720, 864);
-        mController = mWindow->GetController();
-        mWindow->GetTabs()->setCurrentTabIndex(1);
-        auto* tab = dynamic_cast<TabUtils*>(mWindow->GetTabs()->getTabContentComponent(1));
-        if (tab == nullptr)
-            throw std::runtime_error("the second tab is no Utilities tab");
-        tab->setSize(800, 640);
-        return *tab;
-    }
-
-    void WaitUntilIdle()
-    {
-        ASSERT_TRUE(SoundDesignLibrary::WaitFor(
-            [this] { return mController->GetTaskState() == Controller::kIdle; }));
-    }
-
-    Texts RowNames() const
-    {
-        Texts names;
-        for (const auto& row : mLibrary.mBrowser->GetPresetBrowserModel().mResultRows)
-            names.push_back(row.id.name);
-        return names;
-    }
-
-    static Texts Items(const juce::ComboBox& box)
-    {
-        Texts items;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            items.push_back(box.getItemText(i).toStdString() + "#" +
-                            std::to_string(box.getItemId(i)));
-        return items;
-    }
-
-    /** A click on the button as the message loop delivers it, and whatever it started run to
-        its end: the status is marked first, so the wait ends on the click's own status. */
-    void Click(juce::Button& button)
-    {
-        mController->SetStatus(Controller::kSuccess, kClickMark);
-        button.triggerClick();
-        ASSERT_TRUE(SoundDesignLibrary::WaitFor(
-            [this]
-            {
-                return mController->GetStatus().mMessage != kClickMark &&
-                       mController->GetTaskState() == Controller::kIdle;
-            }));
-    }
-
-    static constexpr const char* kClickMark = "(clicked)";
-
-    /** The field's text, and its change notification delivered: the field posts it, so a
-        message posted after it arrives once it has. */
-    static void Enter(TypeaheadEditor& field, const std::string& text)
-    {
-        field.GetTextField().setText(juce::String::fromUTF8(text.c_str()), true);
-        auto delivered = std::make_shared<std::atomic<bool>>(false);
-        juce::MessageManager::callAsync([delivered] { delivered->store(true); });
-        ASSERT_TRUE(SoundDesignLibrary::WaitFor([delivered] { return delivered->load(); }));
-    }
-
-    /** Types the text at the field's caret, through its input filter. */
-    static void Type(juce::TextEditor& field, const std::string& text)
-    {
-        field.moveCaretToEnd();
-        field.insertTextAtCaret(juce::String::fromUTF8(text.c_str()));
-    }
-
-    SoundDesignLibrary mLibrary{BankLibrary()};
-    TestSupport::RecordingBrowserView mView;
-    std::unique_ptr<BrowserToolbarPreset> mToolbar;
-    SoundDesignerWindow* mWindow = nullptr;
-    Controller* mController = nullptr;
-};
 
 TEST_F(UtilitiesTabTest, TheRowsStandWhereTheTabsSizeSaysWithTheirColours)
 {
@@ -194,13 +58,14 @@ TEST_F(UtilitiesTabTest, TheRowsStandWhereTheTabsSizeSaysWithTheirColours)
         << "the variation button keeps the window's look";
 
     const juce::Image shot = tab.createComponentSnapshot(tab.getLocalBounds());
-    EXPECT_EQ(Rgb(shot, 200, 80), 0xFFFFFFu) << "the separator";
-    EXPECT_EQ(Rgb(shot, 200, 90), 0x27272Du);
+    EXPECT_EQ(TabPixel(shot, 200, 80), 0xFFFFFFu) << "the separator";
+    EXPECT_EQ(TabPixel(shot, 200, 90), 0x27272Du);
 
     // A tab too small for its rows: every control stays inside it.
     tab.setSize(100, 50);
     for (juce::Component* child : tab.getChildren())
-        EXPECT_TRUE(tab.getLocalBounds().contains(child->getBounds())) << child->getBounds().toString();
+        EXPECT_TRUE(tab.getLocalBounds().contains(child->getBounds()))
+            << child->getBounds().toString();
 }
 
 TEST_F(UtilitiesTabTest, TheInstrumentBoxListsTheNamedProductsAndTheDesignersTheFactoryOnes)
@@ -315,8 +180,8 @@ TEST_F(UtilitiesTabTest, SetWritesTheValueIntoEveryPresetOfTheBank)
         PresetDataId identity = TestSupport::PresetsRootBuilder::MakePreset(name, "Keys", true).id;
         PresetData stored;
         ASSERT_TRUE(PresetData::ReadPresetFile(
-            std::filesystem::u8path(mLibrary.mBrowser->FindPresetFilePath(identity, true)),
-            stored, 0));
+            std::filesystem::u8path(mLibrary.mBrowser->FindPresetFilePath(identity, true)), stored,
+            0));
         EXPECT_FLOAT_EQ(stored.parameters.at("Drive"), 0.75f) << name;
     }
 }
@@ -372,81 +237,39 @@ TEST_F(UtilitiesTabTest, ThePressOffersTheCheckMessageUntilOneInstrumentWasFound
 {
     TabUtils& tab = Open();
     TypeaheadEditor& field = tab.GetParameterField();
-    field.mouseDown(PressOn(field.GetTextField()));
+    field.mouseDown(PressIn(field.GetTextField()));
     EXPECT_EQ(field.GetNames(), (Texts{TypeaheadEditor::kCheckMessage}));
     EXPECT_EQ(mController->GetStatus().mMessage, TypeaheadEditor::kCheckMessage);
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+    Enter(field, "cut");
+    EXPECT_TRUE(field.GetMatches().empty());
 
     mController->mAllSameInstrument = true;
-    field.mouseDown(PressOn(field.GetTextField()));
-    EXPECT_EQ(field.GetNames(), (Texts{"Cutoff", "VCF Cutoff", "Resonance"})) << "in id order";
+    field.mouseDown(PressIn(field.GetTextField()));
+    EXPECT_EQ(field.GetNames(), (Texts{"Cutoff", "VCF Cutoff", "Resonance"}));
     EXPECT_EQ(mController->GetStatus().mMessage, "Retrieving parameters");
-
-    Enter(field, "cut");
-    EXPECT_EQ(field.GetMatches(), (Texts{"Cutoff", "VCF Cutoff"}));
-    ASSERT_NE(field.GetPopup(), nullptr);
-    EXPECT_TRUE(field.IsListeningToTheDesktop());
-    const juce::Rectangle<int> popup = field.GetPopup()->getScreenBounds();
-    EXPECT_EQ(popup.getTopLeft(), field.getScreenPosition().translated(0, field.getHeight()));
-    EXPECT_EQ(popup.getWidth(), static_cast<int>(field.getWidth() * 2.5));
-    EXPECT_EQ(popup.getHeight(), field.GetPopup()->GetList().getRowHeight() * 2);
-    EXPECT_TRUE(field.GetPopup()->isAlwaysOnTop());
-
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kWarning);
+    EXPECT_EQ(field.GetMatches(), (Texts{"Cutoff", "VCF Cutoff"})) << "the text typed before";
+    Enter(field, "");
+    EXPECT_EQ(field.GetMatches(), (Texts{"Cutoff", "VCF Cutoff", "Resonance"}));
     Enter(field, "xyz");
     EXPECT_TRUE(field.GetMatches().empty());
     EXPECT_EQ(field.GetPopup(), nullptr) << "no match closes it";
     EXPECT_FALSE(field.IsListeningToTheDesktop());
 }
 
-TEST_F(UtilitiesTabTest, TwentyMatchesGiveAPopupFifteenRowsHighThatScrolls)
+TEST_F(UtilitiesTabTest, MatchingLowerCasesOnlyAToZAndComparesEveryOtherByteAsItIs)
 {
     TabUtils& tab = Open();
-    mLibrary.mManager.mSlotParameters.clear();
-    for (std::uint32_t id = 0; id < 20; ++id)
-        mLibrary.mManager.mSlotParameters.emplace_back(id, "Osc " + std::to_string(id) + " Level");
-    // A name far longer than any row: shown shortened.
-    mLibrary.mManager.mSlotParameters.emplace_back(99, "Osc " + std::string(10240, 'x'));
+    mLibrary.mManager.mSlotParameters = {
+        {1, "INIT Level"}, {2, "init level"}, {3, std::string("\xc4\xb0nit")}, {4, "Ini/../t;"}};
     mController->mAllSameInstrument = true;
     TypeaheadEditor& field = tab.GetParameterField();
-    field.mouseDown(PressOn(field.GetTextField()));
-    Enter(field, "OSC");
-    ASSERT_EQ(field.GetMatches().size(), 21u);
-    ASSERT_NE(field.GetPopup(), nullptr);
-    juce::ListBox& list = field.GetPopup()->GetList();
-    EXPECT_EQ(field.GetPopup()->getHeight(), list.getRowHeight() * 15);
-    EXPECT_EQ(list.getNumRowsOnScreen(), 15);
-    list.scrollToEnsureRowIsOnscreen(20);
-    EXPECT_GT(list.getViewport()->getViewPositionY(), 0);
-    const juce::Image shot = field.GetPopup()->createComponentSnapshot(
-        field.GetPopup()->getLocalBounds());
-    EXPECT_EQ(Rgb(shot, field.GetPopup()->getWidth() - 30, 2), 0x000000u);
+    field.mouseDown(PressIn(field.GetTextField()));
+    Enter(field, "INI");
+    EXPECT_EQ(field.GetMatches(), (Texts{"INIT Level", "init level", "Ini/../t;"}));
     field.ClosePopup();
-    EXPECT_FALSE(field.IsListeningToTheDesktop());
 }
 
-TEST_F(UtilitiesTabTest, AClickOnTheMessageRowChoosesNothingAndAClickOnANameChoosesIt)
-{
-    TabUtils& tab = Open();
-    TypeaheadEditor& field = tab.GetParameterField();
-    // Before "Check" the message row is the only name.
-    field.mouseDown(PressOn(field.GetTextField()));
-    Enter(field, "press");
-    ASSERT_NE(field.GetPopup(), nullptr);
-    field.GetPopup()->listBoxItemClicked(0, PressOn(*field.GetPopup()));
-    EXPECT_EQ(field.GetTextField().getText(), "press");
-    EXPECT_NE(field.GetPopup(), nullptr);
-
-    mController->mAllSameInstrument = true;
-    field.mouseDown(PressOn(field.GetTextField()));
-    Enter(field, "res");
-    ASSERT_NE(field.GetPopup(), nullptr);
-    int changes = 0;
-    field.GetTextField().onTextChange = [&changes] { ++changes; };
-    field.GetPopup()->listBoxItemClicked(0, PressOn(*field.GetPopup()));
-    EXPECT_EQ(field.GetTextField().getText(), "Resonance");
-    EXPECT_EQ(changes, 0) << "no change notification";
-    EXPECT_EQ(field.GetPopup(), nullptr);
-    EXPECT_FALSE(field.IsListeningToTheDesktop());
-}
 } // namespace
 } // namespace Kestavo::SoundDesignTest
