@@ -37,16 +37,6 @@ std::optional<std::int64_t> ParseKey(const std::string& text)
     return key;
 }
 
-/** The value text as a float, read as StringIsFloat accepts it. */
-float ReadFloat(const std::string& text)
-{
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    float value = 0.0f;
-    in >> std::noskipws >> value;
-    return value;
-}
-
 std::string FormatValue(float value)
 {
     std::ostringstream out;
@@ -55,6 +45,15 @@ std::string FormatValue(float value)
     return out.str();
 }
 } // namespace
+
+float SoundDesignerModeController::ReadNumber(const std::string& text)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float value = 0.0f;
+    in >> std::noskipws >> value;
+    return value;
+}
 
 bool SoundDesignerModeController::Compare(float stored, std::int32_t comparison, float entered)
 {
@@ -243,7 +242,7 @@ void SoundDesignerModeController::SetParameterOnAllPresets(const std::string& pa
     SetStatus(kWarning, "Setting all the presets for the parameter " + parameterName);
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
     const bool isNumber = StringIsFloat(value);
-    const float number = isNumber ? ReadFloat(value) : 0.0f;
+    const float number = isNumber ? ReadNumber(value) : 0.0f;
     const std::string refused =
         "Can't set the value : " + value + " to parameter: " + parameterName;
     for (const PresetDataId& identity : presets)

@@ -305,6 +305,10 @@ public:
         kNotEqual = 5,
     };
 
+    /** The text as one float, read as StringIsFloat accepts it (classic locale, no blank
+        skipped); 0 when it holds none. */
+    static float ReadNumber(const std::string& text);
+
     /** Whether `stored` compares true with `entered` (32-bit floats); false for a code outside
         Comparison. */
     static bool Compare(float stored, std::int32_t comparison, float entered);

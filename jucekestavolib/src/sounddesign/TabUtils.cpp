@@ -10,9 +10,7 @@
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
-#include <locale>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 namespace Kestavo::JuceKestavoLib::SoundDesignManager
@@ -39,15 +37,6 @@ constexpr OperatorEntry kGetOperators[] = {
 };
 constexpr OperatorEntry kSetOperators[] = {{"=", 7, -1}, {"New", 8, -1}};
 constexpr const char* kNewOperator = "New";
-
-float ReadFloat(const std::string& text)
-{
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    float value = 0.0f;
-    in >> std::noskipws >> value;
-    return value;
-}
 
 PresetBrowserController& BrowserOf(const Controller* controller)
 {
@@ -194,14 +183,11 @@ TabUtils::~TabUtils()
     }
 }
 
-void TabUtils::StyleButton(juce::TextButton& button, std::uint32_t colour, bool ownLook)
+void TabUtils::StyleButton(juce::TextButton& button, std::uint32_t colour)
 {
     button.setColour(juce::TextButton::buttonColourId, juce::Colour(colour));
     button.setColour(juce::TextButton::textColourOffId, juce::Colour(0xFFFFFFFF));
-    if (ownLook)
-    {
-        button.setLookAndFeel(&mLookAndFeel);
-    }
+    button.setLookAndFeel(&mLookAndFeel);
 }
 
 void TabUtils::FillInstrumentBox()
@@ -403,7 +389,7 @@ void TabUtils::PressGet()
     {
         if (text == entry.mText)
         {
-            const float entered = ReadFloat(value);
+            const float entered = Controller::ReadNumber(value);
             mController->RunTask(
                 [controller = mController, parameter, comparison = entry.mComparison, entered]
                 { controller->FilterByParameterValue(parameter, comparison, entered); },

@@ -119,7 +119,7 @@ private:
     void FillInstrumentBox();
     void FillVariationRow();
     void FillDesignersBox();
-    void StyleButton(juce::TextButton& button, std::uint32_t colour, bool ownLook = true);
+    void StyleButton(juce::TextButton& button, std::uint32_t colour);
 
     SDLookAndFeel mLookAndFeel;
     SoundDesignerModeController* mController;
