@@ -477,8 +477,9 @@ public:
      * under samples/<slug of the sample's instrument>/ (copies made only when missing), then the
      * bundle "<pack>.<bank extension>" of every preset that read. A preset file that does not
      * read (or, written by class version 8 or 9, cannot be rewritten first) is recorded in
-     * mErrors and left out; a missing sample ends the export. The recommendation dataset is not
-     * generated: the export ends with "Error - Recommendation generation failed".
+     * mErrors and left out; a missing sample ends the export. Then the recommendation step
+     * (GenerateRecommendationDataset on the stamp folder, which never reports success for this
+     * export): the export ends with "Error - Recommendation generation failed".
      * Cancellable before each preset and after the bundle.
      */
     void ExportToInApp();
