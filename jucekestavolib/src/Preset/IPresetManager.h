@@ -484,6 +484,21 @@ public:
         preset's identity and parts; an empty preset here. */
     virtual PresetData GetControllerState() const { return PresetData(); }
 
+    /** Builds the macros of `part` (0 the instrument, 1 and 2 the host's parts) again from the
+        instrument description: all four, or only the chosen one (0 to 3). False when a macro
+        outside the instrument's was asked for, and here, where there is no plug-in. */
+    virtual bool GenerateMacros(std::int32_t /*part*/, std::optional<std::int32_t> /*macroIndex*/)
+    {
+        return false;
+    }
+
+    /** Loads the mappings and macros of `part` again from the state the plug-in holds, for all
+        four macros or only the chosen one; false here, where there is no plug-in. */
+    virtual bool ReloadMacros(std::int32_t /*part*/, std::optional<std::int32_t> /*macroIndex*/)
+    {
+        return false;
+    }
+
     virtual PresetData GetFullPresetData() { return CollectPresetData(0); }
 
     /** The current preset with the live values of a slot. */

@@ -7,6 +7,7 @@
 #include "Preset/PresetPartNames.h"
 #include "Vocabulary/ProductTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Kestavo::JuceKestavoLib
@@ -137,11 +138,13 @@ bool PresetData::NormalizeMacroNames()
         {
             c = ToLowerAscii(c);
         }
-        if (name == "fx")
+        // The plug-in keeps a name in a field filled up with zeros: the text ends at the first.
+        const std::size_t length = std::min(name.find('\0'), name.size());
+        if (name.compare(0, length, "fx") == 0)
         {
-            name = "FX";
+            name.replace(0, length, "FX");
         }
-        else if (!name.empty())
+        else if (length > 0)
         {
             name[0] = ToUpperAscii(name[0]);
         }

@@ -126,6 +126,7 @@ void SoundDesignerModeController::AddObserver(ObserverSoundDesigner* observer)
 
 void SoundDesignerModeController::SetStatus(std::int32_t kind, const std::string& message)
 {
+    CLog::Log(kCategory, LogLevel::Debug, "[SoundDesign] Status ", kind, ": ", message);
     const std::lock_guard<std::mutex> lock(mStatusMutex);
     mStatusKind = kind;
     mStatusMessage = message;

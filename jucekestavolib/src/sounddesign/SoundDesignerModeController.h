@@ -431,6 +431,78 @@ public:
      */
     PresetSaveResult ReplacePreset(const PresetData& preset, const std::string& oldPath);
 
+    // Batch edits: every preset of the choice (GetPresetsToProcess) changed at once. Each is
+    // read from the file the catalogue knows for it (a row outside the presets root is refused,
+    // logged, like a file that does not read) and stored again, by ReplacePreset (the renaming
+    // edits: saved first, the former file and row deleted only after) or in place
+    // (PresetData::WritePresetFile, temporary file and rename; the catalogue is not touched).
+    // A preset that cannot be read or stored shows "Error when loading preset" or "Error when
+    // saving preset " + its name (kError) and is left as it was; the edit goes on with the next
+    // one, or ends there when its own failures end it. The edits that go on end with their
+    // success status, unless a preset could not be stored: its error then stays. A stop request
+    // ends the edits that honour it before the next preset and leaves their start status.
+    // @thread the task's, unless said otherwise
+
+    /** "Setting Affix": `affix` put before (`isPrefix`) or after every preset name, or, when
+        not `add`, its first occurrence taken out; "Affix Changed". Honours a stop. */
+    void SetAffix(bool isPrefix, bool add, const std::string& affix);
+    /** "Setting AAA -> Aaa": FormatPresetName on every name; "Conversion Done". Honours a stop. */
+    void FormatPresetNames();
+    /** The name with each capital letter after the first of its word (words end at spaces and
+        underscores) in lower case; only ASCII A to Z change. @thread any */
+    static std::string FormatPresetName(const std::string& name);
+    /** Moves every preset to the instrument `instrumentId`; after each, "Instrument ID changed
+        to " + its table name + " - Please reload the bank" (kSuccess). */
+    void SetInstrumentId(const int& instrumentId);
+    /** Whether every preset of the choice plays one instrument: the first that names one
+        (presets of id 0 and presets that do not read before it do not count) against all that
+        follow. Sets mAllSameInstrument, and mAllCalvenorPresets when every preset is one and
+        that instrument is the host's (60). @thread message */
+    void CheckSameInstrument();
+    /**
+     * "Reseting Macros": ResetPresetMacros on every preset, each stored whatever it reported;
+     * "Reset Macros Done". A preset that does not read ends it. Loads the presets into the
+     * plug-in: started synchronously (RunTask without the background), it leaves the plug-in
+     * holding the last preset it loaded. Refused (kError, nothing read) on any other thread
+     * than the message thread. @thread message
+     */
+    void ResetMacros(std::optional<int> macroIndex);
+    /**
+     * The macros (all, or the chosen one, 0 to 3) of one preset rebuilt from the instrument
+     * description through the plug-in: in the host product (instrument 60) a single preset is
+     * turned into a host multi first when one macro is asked for (elsewhere the plug-in plays
+     * the single itself), the old macro parameters removed, the preset loaded into the
+     * plug-in, its macros generated (a two-part host multi) or reloaded (parts 0 to 2), and the
+     * plug-in's state taken back into the preset (as a single again when it was converted). A
+     * single preset without a chosen macro only loses its macros. False, with "Error when
+     * loading preset " + name (kError), when the plug-in could not load it or answered with a
+     * state of another instrument: the preset keeps the rest of what it had. @thread message
+     */
+    bool ResetPresetMacros(PresetData& preset, std::optional<int> macroIndex);
+    /** "Renaming Macros " + "All" or the macro's number: the default macro names written in
+        place; "Rename Macros Done". */
+    void RenameMacros(std::optional<int> macroIndex);
+    /** "Reformat Macros Name": each macro name in lower case with a capital first letter ("fx"
+        becomes "FX"), written in place; "Reformat Macros Done". */
+    void ReformatAllMacroNames();
+    /** "Converting to Multi": every single preset made a host multi (60, mode Multi) with
+        itself in part 1; host multis stay. "Conversion Done". Honours a stop. */
+    void ConvertPresetsToMulti();
+    /** "Duplicate FX from " + the base: every "FXBus..." value of the last preset of the choice
+        named `basePresetName` set in each other host multi of the choice; "Preset " + name +
+        " must be an Calvenor preset" for another; presets of the base's name stay untouched.
+        Honours a stop. */
+    void DuplicateFX(const std::string& basePresetName);
+    /**
+     * Writes each preset of the choice again as a preset of the effect's variation `variation`
+     * (its pack, its variation index, its variation parameter set), under the instrument's
+     * folder; the sources stay. A copy written before is replaced (through the save road's
+     * temporary file), a folder at its place is left alone. Ends "Convert to Variation" + the
+     * name + ": OK " + the counts "(Presets :c created, r replaced, l left)". Honours a stop
+     * ("Convertion cancelled " + the counts).
+     */
+    void ConvertToVariation(const std::string& variation);
+
     // Files.
 
     /**
@@ -573,6 +645,44 @@ private:
     void CheckPreset(PresetData& preset, bool read, const PresetDataId& identity,
                      const std::string& path, const std::vector<std::string>& allowedPacks,
                      bool& changed);
+
+    /** How one batch edit reads, stores and reports (SetAffix and the others). */
+    struct BatchEdit
+    {
+        /** The start status (kWarning); none when empty. */
+        std::string mStartStatus;
+        bool mHonoursStop = false;
+        /** A preset that does not read (or cannot be stored) ends the edit; its message then
+            names it. */
+        bool mStopOnFailure = false;
+        bool mInPlace = false;
+        /** Each stored preset adds its share to the progress. */
+        bool mCountsProgress = true;
+        /** The end status (kSuccess); none when empty. */
+        std::string mEndStatus;
+    };
+
+    /** What a batch edit's step did with one preset. */
+    enum class EditOutcome
+    {
+        /** Changed: stored, and counted in the progress. */
+        kStore,
+        /** Left as it was: neither stored nor counted. */
+        kSkip,
+    };
+
+    /** The batch loop over `presets` with the edit's choices; `edit` changes one preset read,
+        `stored` (optional) runs after each store that succeeded. */
+    void RunBatchEdit(const BatchEdit& batch, const std::vector<PresetDataId>& presets,
+                      const std::function<EditOutcome(PresetData&)>& edit,
+                      const std::function<void()>& stored = {});
+    /** The file of the preset as the catalogue knows it, read into `preset`; false (logged)
+        when there is none, when it lies outside the presets root or when it does not read. */
+    bool ReadCataloguePreset(const PresetDataId& identity, PresetData& preset, std::string& path);
+    /** Where the save road writes the preset (its instrument's folder below `root`, the
+        factory tree in sound-design mode); empty for names that are no file names. */
+    std::filesystem::path SaveRoadPlace(const PresetDataId& identity,
+                                        const std::filesystem::path& root) const;
     /** FixPreset without the busy check (FixPresets runs as the task itself). */
     bool StoreFix(PresetIssue& issue, bool notify);
     /** The catalogue's presets root (empty without one); the caller holds the message-manager

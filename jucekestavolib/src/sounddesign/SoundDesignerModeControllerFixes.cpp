@@ -482,6 +482,16 @@ bool SoundDesignerModeController::ApplyFixes(PresetIssue& issue)
     }
 }
 
+fs::path SoundDesignerModeController::SaveRoadPlace(const PresetDataId& identity,
+                                                    const fs::path& root) const
+{
+    PresetDataId target = identity;
+    target.isFactory = mPresetManager->IsSoundDesignMode();
+    const std::string instrument =
+        GetInstrumentName(static_cast<std::uint32_t>(std::max(target.instrumentId, 0)), true);
+    return target.GetPresetPath(root / fs::u8path(instrument), target.isFactory);
+}
+
 PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& preset,
                                                             const std::string& oldPath)
 {
@@ -506,13 +516,8 @@ PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& pr
         return {};
     }
 
-    // Where the save road files it (the factory tree in sound-design mode): another preset's
-    // file there would be overwritten.
-    PresetDataId target = preset.id;
-    target.isFactory = mPresetManager->IsSoundDesignMode();
-    const std::string instrument =
-        GetInstrumentName(static_cast<std::uint32_t>(std::max(target.instrumentId, 0)), true);
-    const fs::path place = target.GetPresetPath(root / fs::u8path(instrument), target.isFactory);
+    // Where the save road files it: another preset's file there would be overwritten.
+    const fs::path place = SaveRoadPlace(preset.id, root);
     if (!place.empty())
     {
         // Names compared without case, as the preset manager's PresetFileExists does.

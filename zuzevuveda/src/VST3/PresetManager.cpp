@@ -1073,6 +1073,34 @@ PresetData PresetManager::GetControllerState() const
     return mController != nullptr ? mController->GetStateAsPreset() : PresetData();
 }
 
+namespace
+{
+/** A macro choice as the mapping manager takes it: none asks for every macro. */
+MacroRequest ToMacroRequest(std::optional<std::int32_t> macroIndex)
+{
+    return macroIndex ? MacroRequest{*macroIndex, true} : MacroRequest{};
+}
+} // namespace
+
+bool PresetManager::GenerateMacros(std::int32_t part, std::optional<std::int32_t> macroIndex)
+{
+    if (mController == nullptr || mController->GetMappingManager() == nullptr)
+    {
+        return false;
+    }
+    return mController->GenerateMacro(part, ToMacroRequest(macroIndex));
+}
+
+bool PresetManager::ReloadMacros(std::int32_t part, std::optional<std::int32_t> macroIndex)
+{
+    if (mController == nullptr || mController->GetMappingManager() == nullptr || part < 0)
+    {
+        return false;
+    }
+    mController->LoadMappingSlot(static_cast<std::uint32_t>(part), ToMacroRequest(macroIndex));
+    return true;
+}
+
 bool PresetManager::ConvertSingleOnSlot1ToMulti()
 {
     if (mLoader->IsPresetWaiting())

@@ -180,6 +180,14 @@ public:
     /** BaseController::GetStateAsPreset; an empty preset without a controller. */
     JuceKestavoLib::PresetData GetControllerState() const override;
 
+    /** BaseController::GenerateMacro for the part, the macro choice as a MacroRequest (none:
+        every macro); false without a controller or a mapping manager. */
+    bool GenerateMacros(std::int32_t part, std::optional<std::int32_t> macroIndex) override;
+
+    /** The mapping manager's LoadCurrentSlot for the part (BaseController::LoadMappingSlot),
+        the macro choice as a MacroRequest; false without a controller or a mapping manager. */
+    bool ReloadMacros(std::int32_t part, std::optional<std::int32_t> macroIndex) override;
+
     bool IsSoundDesignMarkerPresent() const override { return mSoundDesignMarker; }
 
     bool IsValidatorMode() const override { return mValidatorMode; }

@@ -86,6 +86,61 @@ public:
             mCollectSamples(preset, entries);
     }
 
+    /** The save road, then `mAfterSave` (a test's stop request between two presets). */
+    JuceKestavoLib::PresetSaveResult SavePresetFileAndUpdatePresetList(const PresetData& preset,
+                                                                       std::int32_t slot,
+                                                                       bool keepVersions,
+                                                                       bool refresh) override
+    {
+        const JuceKestavoLib::PresetSaveResult saved =
+            PresetManagerBase::SavePresetFileAndUpdatePresetList(preset, slot, keepVersions,
+                                                                 refresh);
+        if (mAfterSave)
+            mAfterSave();
+        return saved;
+    }
+
+    // The plug-in's side of the macro edits, recorded in order: "load" (with the preset given,
+    // kept in mLoaded), "generate <part> <macro or all>", "reload <part> <macro or all>" and
+    // "state", which answers mStateOf.
+
+    bool ApplyControllerState(const PresetData& preset, std::int32_t slot) override
+    {
+        mCalls.push_back("load " + std::to_string(slot));
+        mLoaded.push_back(preset);
+        return mLoads;
+    }
+
+    bool GenerateMacros(std::int32_t part, std::optional<std::int32_t> macroIndex) override
+    {
+        mCalls.push_back("generate " + std::to_string(part) + " " + Choice(macroIndex));
+        return true;
+    }
+
+    bool ReloadMacros(std::int32_t part, std::optional<std::int32_t> macroIndex) override
+    {
+        mCalls.push_back("reload " + std::to_string(part) + " " + Choice(macroIndex));
+        return true;
+    }
+
+    PresetData GetControllerState() const override
+    {
+        mCalls.push_back("state");
+        return mStateOf && !mLoaded.empty() ? mStateOf(mLoaded.back()) : PresetData();
+    }
+
+    static std::string Choice(std::optional<std::int32_t> macroIndex)
+    {
+        return macroIndex ? std::to_string(*macroIndex) : std::string("all");
+    }
+
+    std::function<void()> mAfterSave;
+    mutable std::vector<std::string> mCalls;
+    std::vector<PresetData> mLoaded;
+    bool mLoads = true;
+    /** The state answered after a load, made from the preset loaded last. */
+    std::function<PresetData(const PresetData&)> mStateOf;
+
     bool mSoundDesign = true;
     /** Answers the sample-file requests (none when empty); the flags asked are recorded. */
     std::function<void(PresetData&, std::vector<JuceKestavoLib::SampleFileEntry>&)> mCollectSamples;

@@ -12,6 +12,7 @@
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/PresetParamWrapper.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/SoundDesignerModeController.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -309,6 +310,54 @@ TEST_F(PresetManagerTest, APresetLoadedIntoThePluginAnswersWhetherItsMacrosWereR
     // Another slot than the first is not the tools' road: the plug-in answers no.
     EXPECT_FALSE(Manager().ApplyControllerState(sound, 1));
     EXPECT_FALSE(Manager().HasRepairedMacros());
+}
+
+/** A text parameter as the plug-in keeps it, without the zeros that fill its field. */
+std::string Text(const PresetData& preset, const std::string& name)
+{
+    return preset.stringParameters.at(name).c_str();
+}
+
+TEST_F(PresetManagerTest, TheSoundDesignMacroResetRebuildsAPresetsMacrosThroughThePlugIn)
+{
+    using JuceKestavoLib::SoundDesignManager::SoundDesignerModeController;
+    PresetData preset = Manager().GetControllerState();
+    ASSERT_EQ(preset.parameters.count("Macro1_Amount1"), 1u);
+    const float amount = preset.parameters.at("Macro1_Amount1");
+    preset.id.name = "Reset Me";
+    preset.id.pack = "Tests";
+    preset.parameters["Violin"] = 0.125f;
+    preset.parameters["Macro1_Amount1"] = 0.0625f;
+    preset.parameters["Macro2_Amount1"] = 0.0625f;
+    preset.stringParameters["__Macro1_Name"] = "Mine";
+    preset.stringParameters["__Macro2_Name"] = "Kept";
+    SoundDesignerModeController tools(&Manager(), SoundDesignerModeController::kInstrumentId);
+
+    // Macro 1 alone: the preset is loaded into the plug-in, the mapping manager builds macro 1
+    // again from the description, and the plug-in's state comes back into the preset.
+    PresetData reset = preset;
+    EXPECT_TRUE(tools.ResetPresetMacros(reset, 0)) << tools.GetStatus().mMessage;
+    EXPECT_EQ(reset.id.instrumentId, 12);
+    EXPECT_EQ(reset.id.name, "Reset Me");
+    EXPECT_FLOAT_EQ(reset.parameters.at("Violin"), 0.125f);
+    EXPECT_EQ(Text(reset, "__Macro1_Name"), "Brightness");
+    EXPECT_FLOAT_EQ(reset.parameters.at("Macro1_Amount1"), amount);
+    EXPECT_EQ(reset.stringParameters.count("Macro1_Mapped1"), 1u);
+    EXPECT_EQ(Text(reset, "__Macro2_Name"), "Kept");
+    EXPECT_FLOAT_EQ(reset.parameters.at("Macro2_Amount1"), 0.0625f);
+
+    // Without a choice a single preset only loses its macros: nothing is loaded.
+    reset = preset;
+    EXPECT_TRUE(tools.ResetPresetMacros(reset, std::nullopt));
+    EXPECT_EQ(reset.stringParameters.count("__Macro1_Name"), 0u);
+    EXPECT_EQ(reset.parameters.count("Macro2_Amount1"), 0u);
+    EXPECT_FLOAT_EQ(reset.parameters.at("Violin"), 0.125f);
+
+    // The plug-in's answers on their own: a macro beyond the four is refused, with its log line.
+    EXPECT_FALSE(Manager().GenerateMacros(0, 4));
+    EXPECT_TRUE(mCapture.Contains("common", LogLevel::Error, "Trying to generate macro at 4"))
+        << mCapture.Dump();
+    EXPECT_TRUE(Manager().ReloadMacros(0, std::nullopt));
 }
 
 TEST_F(PresetManagerTest, HostPresetsAreCheckedPartByPart)
