@@ -159,8 +159,10 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
     addChildComponent(mVariationButton);
     FillVariationRow();
 
-    mGetButton.addListener(this);
-    mResetResultsButton.addListener(this);
+    for (juce::Button* button : ListenedButtons())
+    {
+        button->addListener(this);
+    }
     mOperatorBox.addListener(this);
     mDesignersBox.addListener(this);
     ApplyOperatorMode();
@@ -173,14 +175,34 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
 
 TabUtils::~TabUtils()
 {
-    mGetButton.removeListener(this);
-    mResetResultsButton.removeListener(this);
+    for (juce::Button* button : ListenedButtons())
+    {
+        button->removeListener(this);
+    }
     mOperatorBox.removeListener(this);
     mDesignersBox.removeListener(this);
     for (juce::Component* child : getChildren())
     {
         child->setLookAndFeel(nullptr);
     }
+}
+
+std::vector<juce::Button*> TabUtils::ListenedButtons()
+{
+    std::vector<juce::Button*> buttons{&mAffixButton,       &mFormatButton, &mInstrumentButton,
+                                       &mReformatButton,    &mCheckButton,  &mGetButton,
+                                       &mResetResultsButton};
+    for (std::size_t i = 0; i < mResetMacroButtons.size(); ++i)
+    {
+        buttons.push_back(&mResetMacroButtons[i]);
+        buttons.push_back(&mRenameMacroButtons[i]);
+    }
+    // The variation row reports only when it is shown.
+    if (mVariationButton.isVisible())
+    {
+        buttons.push_back(&mVariationButton);
+    }
+    return buttons;
 }
 
 void TabUtils::StyleButton(juce::TextButton& button, std::uint32_t colour)
@@ -349,6 +371,93 @@ void TabUtils::buttonClicked(juce::Button* button)
     {
         Guarded([this] { BrowserOf(mController).RefreshResults(false, false); });
     }
+    else if (button == &mAffixButton)
+    {
+        const bool isPrefix = mAffixPlaceBox.getSelectedId() != 2;
+        const bool add = mAffixActionBox.getSelectedId() != 2;
+        const std::string affix = mAffixField.getText().toStdString();
+        StartTask([isPrefix, add, affix](Controller& controller)
+                  { controller.SetAffix(isPrefix, add, affix); });
+    }
+    else if (button == &mFormatButton)
+    {
+        StartTask([](Controller& controller) { controller.FormatPresetNames(); });
+    }
+    else if (button == &mInstrumentButton)
+    {
+        const std::int32_t instrument = FindInstrumentId(mInstrumentBox.getText().toStdString());
+        StartTask([instrument](Controller& controller) { controller.SetInstrumentId(instrument); });
+    }
+    else if (button == &mReformatButton)
+    {
+        StartTask([](Controller& controller) { controller.ReformatAllMacroNames(); });
+    }
+    else if (button == &mVariationButton)
+    {
+        const std::string variation = mVariationBox.getText().toStdString();
+        StartTask([variation](Controller& controller)
+                  { controller.ConvertToVariation(variation); });
+    }
+    else if (button == &mCheckButton)
+    {
+        Guarded(
+            [this]
+            {
+                BrowserOf(mController);
+                mController->CheckSameInstrument();
+                if (mController->mAllSameInstrument)
+                {
+                    mController->SetStatus(Controller::kSuccess,
+                                           "All presets shared the same instrument");
+                }
+                else
+                {
+                    mController->SetStatus(Controller::kError,
+                                           "All presets doesnt share the same instrument");
+                }
+                mController->RefreshInfoBar();
+            });
+    }
+    else
+    {
+        PressMacroButton(*button);
+    }
+}
+
+void TabUtils::PressMacroButton(juce::Button& button)
+{
+    for (std::size_t i = 0; i < mResetMacroButtons.size(); ++i)
+    {
+        // "All" leaves the choice empty; "1" to "4" choose macro 0 to 3.
+        const std::optional<int> macro =
+            i == 0 ? std::nullopt : std::optional<int>(static_cast<int>(i) - 1);
+        if (&button == &mResetMacroButtons[i])
+        {
+            // It loads presets into the plug-in, whose controller belongs to this thread.
+            Guarded(
+                [this, macro]
+                {
+                    mController->RunTask([controller = mController, macro]
+                                         { controller->ResetMacros(macro); },
+                                         false);
+                });
+            return;
+        }
+        if (&button == &mRenameMacroButtons[i])
+        {
+            StartTask([macro](Controller& controller) { controller.RenameMacros(macro); });
+            return;
+        }
+    }
+}
+
+void TabUtils::StartTask(const std::function<void(Controller&)>& operation)
+{
+    Guarded(
+        [this, operation] {
+            mController->RunTask([controller = mController, operation] { operation(*controller); },
+                                 true);
+        });
 }
 
 bool TabUtils::IsSetMode() const

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,12 @@ private:
     /** Runs `action`; what it throws becomes an error status on the bar. */
     void Guarded(const std::function<void()>& action);
     void PressGet();
+    /** A "Reset Macros" or "Rename Macros" button: its operation on its macro choice. */
+    void PressMacroButton(juce::Button& button);
+    /** `operation` started on the controller as a background task. */
+    void StartTask(const std::function<void(SoundDesignerModeController&)>& operation);
+    /** The buttons the tab listens to. */
+    std::vector<juce::Button*> ListenedButtons();
     /** "GET" or "SET", and the value field's limit, for the operator's mode. */
     void ApplyOperatorMode();
     void FillInstrumentBox();

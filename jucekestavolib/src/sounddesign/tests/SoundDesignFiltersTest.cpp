@@ -306,7 +306,9 @@ TEST_P(SetParameterTest, EveryPresetOfTheBankTakesTheValueOrShowsWhyNot)
     EXPECT_EQ(status.mMessage, c.mParameter + "  changed to " + c.mValue + " for 4 presets");
     if (!c.mError.empty())
     {
-        EXPECT_EQ(capture.Count(c.mError), 4u);
+        // Each preset's error is shown (every status is logged) and logged with its file.
+        EXPECT_EQ(capture.Count("[SoundDesign] Status 0: " + c.mError), 4u);
+        EXPECT_EQ(capture.Count(c.mError), 8u);
     }
 
     for (const std::string& name : names)

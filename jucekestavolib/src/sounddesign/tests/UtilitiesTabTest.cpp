@@ -217,12 +217,123 @@ TEST_F(UtilitiesTabTest, WhatTheControllerThrowsBecomesTheStatusInsteadOfLeaving
     const auto shows = [&controller, &missing]
     { return controller.GetStatus().mMessage == missing && controller.GetStatus().mKind == 0; };
     for (juce::Button* button : {static_cast<juce::Button*>(&tab.GetResetResultsButton()),
-                                 static_cast<juce::Button*>(&tab.GetGetButton())})
+                                 static_cast<juce::Button*>(&tab.GetGetButton()),
+                                 static_cast<juce::Button*>(&tab.GetCheckButton())})
     {
         controller.SetStatus(Controller::kSuccess, "");
         button->triggerClick();
         EXPECT_TRUE(SoundDesignLibrary::WaitFor(shows)) << button->getButtonText();
     }
+}
+
+/** A button of the batch edits pressed over the bank "Keys", after `prepare` set its controls. */
+struct EditClickCase
+{
+    const char* mLabel;
+    std::function<void(TabUtils&)> mPrepare;
+    std::function<juce::Button&(TabUtils&)> mButton;
+    std::string mStatus;
+    std::int32_t mKind;
+    /** The bank's preset names afterwards, as the catalogue finds their files. */
+    Texts mNames;
+};
+
+const EditClickCase kEditClickCases[] = {
+    {"Prefix",
+     [](TabUtils& tab) { tab.GetAffixField().setText("X_"); },
+     [](TabUtils& tab) -> juce::Button& { return tab.GetAffixButton(); },
+     "Affix Changed",
+     Controller::kSuccess,
+     {"X_Organ", "X_Piano", "X_Anon Keys"}},
+    {"RemoveSuffix",
+     [](TabUtils& tab)
+     {
+         tab.GetAffixField().setText("o");
+         tab.GetAffixPlaceBox().setSelectedId(2);
+         tab.GetAffixActionBox().setSelectedId(2);
+     },
+     [](TabUtils& tab) -> juce::Button& { return tab.GetAffixButton(); },
+     "Affix Changed",
+     Controller::kSuccess,
+     {"Organ", "Pian", "Ann Keys"}},
+    {"Format",
+     [](TabUtils&) {},
+     [](TabUtils& tab) -> juce::Button& { return tab.GetFormatButton(); },
+     "Conversion Done",
+     Controller::kSuccess,
+     {"Organ", "Piano", "Anon Keys"}},
+    {"InstrumentId",
+     [](TabUtils& tab) { tab.GetInstrumentBox().setSelectedId(22 + 1); },
+     [](TabUtils& tab) -> juce::Button& { return tab.GetInstrumentButton(); },
+     "Instrument ID changed to " + JuceKestavoLib::GetInstrumentTableName(22) +
+         " - Please reload the bank",
+     Controller::kSuccess,
+     {}},
+    {"ResetAllMacros",
+     [](TabUtils&) {},
+     [](TabUtils& tab) -> juce::Button& { return tab.GetResetMacroButtons()[0]; },
+     "Reset Macros Done",
+     Controller::kSuccess,
+     {"Organ", "Piano", "Anon Keys"}},
+    {"RenameMacro2",
+     [](TabUtils&) {},
+     [](TabUtils& tab) -> juce::Button& { return tab.GetRenameMacroButtons()[2]; },
+     "Rename Macros Done",
+     Controller::kSuccess,
+     {"Organ", "Piano", "Anon Keys"}},
+    {"ReformatMacros",
+     [](TabUtils&) {},
+     [](TabUtils& tab) -> juce::Button& { return tab.GetReformatButton(); },
+     "Reformat Macros Done",
+     Controller::kSuccess,
+     {"Organ", "Piano", "Anon Keys"}},
+    {"Check",
+     [](TabUtils&) {},
+     [](TabUtils& tab) -> juce::Button& { return tab.GetCheckButton(); },
+     "All presets shared the same instrument",
+     Controller::kSuccess,
+     {"Organ", "Piano", "Anon Keys"}},
+};
+
+class UtilitiesEditClickTest : public UtilitiesTabTest,
+                               public ::testing::WithParamInterface<EditClickCase>
+{
+};
+
+TEST_P(UtilitiesEditClickTest, TheButtonRunsItsEditOverTheBanksFiles)
+{
+    const EditClickCase& c = GetParam();
+    TabUtils& tab = Open();
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    c.mPrepare(tab);
+    Click(c.mButton(tab));
+    EXPECT_EQ(mController->GetStatus().mMessage, c.mStatus);
+    EXPECT_EQ(mController->GetStatus().mKind, c.mKind);
+    for (const std::string& name : c.mNames)
+    {
+        const PresetDataId identity =
+            TestSupport::PresetsRootBuilder::MakePreset(name, "Keys", true).id;
+        const std::string path = mLibrary.mBrowser->FindPresetFilePath(identity, true);
+        PresetData stored;
+        EXPECT_TRUE(!path.empty() &&
+                    PresetData::ReadPresetFile(std::filesystem::u8path(path), stored, 0))
+            << name;
+        EXPECT_EQ(stored.id.name, name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, UtilitiesEditClickTest, ::testing::ValuesIn(kEditClickCases),
+                         [](const auto& row) { return std::string(row.param.mLabel); });
+
+TEST_F(UtilitiesTabTest, CheckOnAnEmptyChoiceFindsOneInstrumentAndOpensTheNames)
+{
+    TabUtils& tab = Open();
+    Click(tab.GetCheckButton());
+    EXPECT_EQ(mController->GetStatus().mMessage, "All presets shared the same instrument");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kSuccess);
+    TypeaheadEditor& field = tab.GetParameterField();
+    field.mouseDown(PressIn(field.GetTextField()));
+    EXPECT_EQ(field.GetNames(), (Texts{"Cutoff", "VCF Cutoff", "Resonance"}));
 }
 
 TEST_F(UtilitiesTabTest, ThePackChoiceRefillsTheHiddenPresetsBoxAndKeepsItsStatus)
