@@ -385,6 +385,14 @@ void TabUtils::buttonClicked(juce::Button* button)
     }
     else if (button == &mInstrumentButton)
     {
+        // With nothing chosen the box's empty text would name no instrument, or an unnamed one:
+        // the bank is never moved there.
+        if (mInstrumentBox.getSelectedId() == 0)
+        {
+            mController->SetStatus(Controller::kError, kNoInstrumentChosen);
+            mController->RefreshInfoBar();
+            return;
+        }
         const std::int32_t instrument = FindInstrumentId(mInstrumentBox.getText().toStdString());
         StartTask([instrument](Controller& controller) { controller.SetInstrumentId(instrument); });
     }
@@ -403,6 +411,7 @@ void TabUtils::buttonClicked(juce::Button* button)
         Guarded(
             [this]
             {
+                // Without the browser there is no choice to check, even an empty one.
                 BrowserOf(mController);
                 mController->CheckSameInstrument();
                 if (mController->mAllSameInstrument)

@@ -30,9 +30,11 @@ class SoundDesignerModeController;
  *                  whose variations the browser hides)
  *   10 (19d + 4)   the designers box ("ALL", then every factory preset's designer)
  * A white separator 2 thick runs at an eighth of the height. Rows 3 and 8 hold controls that are
- * laid out but never shown. The filters, the parameter setting and the result list's redraw
- * start from here; each task gets copies of the control texts. Whatever an operation throws is
- * shown as an error status. Registers with the controller's observers. @thread message
+ * laid out but never shown. The batch edits, the same-instrument check, the filters, the
+ * parameter setting and the result list's redraw start from here; each task gets copies of the
+ * control texts, and the macro reset runs at once on this thread (it loads into the plug-in).
+ * Whatever an operation throws is shown as an error status. Registers with the controller's
+ * observers. @thread message
  */
 class TabUtils : public juce::Component,
                  public juce::Button::Listener,
@@ -50,6 +52,8 @@ public:
     /** Get mode's value field takes these characters, at most kMaxValueLength of them. */
     static constexpr const char* kValueCharacters = "0123456789.";
     static constexpr int kMaxValueLength = 10;
+    /** "SET" pressed while the instrument box shows no instrument. */
+    static constexpr const char* kNoInstrumentChosen = "Please select an instrument";
 
     explicit TabUtils(SoundDesignerModeController* controller);
     ~TabUtils() override;

@@ -3,6 +3,7 @@
 // modes with the value field's limit, the filters it starts as tasks on real preset files, the
 // errors it shows in place of a throw, and the parameter field's names and matches.
 #include "UtilitiesTabFixture.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 #include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::SoundDesignTest
@@ -324,6 +325,61 @@ TEST_P(UtilitiesEditClickTest, TheButtonRunsItsEditOverTheBanksFiles)
 
 INSTANTIATE_TEST_SUITE_P(Edits, UtilitiesEditClickTest, ::testing::ValuesIn(kEditClickCases),
                          [](const auto& row) { return std::string(row.param.mLabel); });
+
+TEST_F(UtilitiesTabTest, AnEffectWithHiddenVariationsConvertsTheBankToTheChosenOne)
+{
+    using JuceKestavoLib::InstrumentVariation;
+    using JuceKestavoLib::InstrumentVariationTable;
+    using JuceKestavoLib::ProductRow;
+    using JuceKestavoLib::ProductTable;
+    const ProductTable& builtin = ProductTable::Builtin();
+    std::vector<ProductRow> rows;
+    for (std::uint32_t id = 0; id < ProductTable::kRowCount; ++id)
+        rows.push_back(*builtin.Find(id));
+    rows[Controller::kInstrumentId].category = ProductTable::kEffectCategory;
+    const ProductTable table(rows, builtin.GetShortNames());
+    const ProductTable::ScopedOverride effect(table);
+    const InstrumentVariationTable::Map variations{
+        {Controller::kInstrumentId,
+         InstrumentVariation{"FX Variation", {"Mono", "Stereo"}, false}}};
+    const InstrumentVariationTable::ScopedOverride hidden(variations);
+
+    TabUtils& tab = Open();
+    ASSERT_TRUE(tab.GetVariationButton().isVisible());
+    EXPECT_EQ(Items(tab.GetVariationBox()), (Texts{"Mono#1", "Stereo#2"}));
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    tab.GetVariationBox().setSelectedId(2);
+    Click(tab.GetVariationButton());
+    EXPECT_EQ(mController->GetStatus().mMessage,
+              "Convert to VariationStereo: OK (Presets :3 created, 0 replaced, 0 left)");
+    for (const char* name : {"Organ", "Piano", "Anon Keys"})
+    {
+        const PresetDataId identity =
+            TestSupport::PresetsRootBuilder::MakePreset(name, "Stereo", true).id;
+        PresetData copy;
+        const std::string path = mLibrary.mBrowser->FindPresetFilePath(identity, true);
+        ASSERT_TRUE(!path.empty() &&
+                    PresetData::ReadPresetFile(std::filesystem::u8path(path), copy, 0))
+            << name;
+        EXPECT_FLOAT_EQ(copy.parameters.at("FX Variation"), 1.0f) << name;
+    }
+}
+
+TEST_F(UtilitiesTabTest, SetWithoutAnInstrumentChosenLeavesTheBankWhereItIs)
+{
+    TabUtils& tab = Open();
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    ASSERT_EQ(tab.GetInstrumentBox().getSelectedId(), 0) << "the box opens on \"Instrument\"";
+    Click(tab.GetInstrumentButton());
+    EXPECT_EQ(mController->GetStatus().mMessage, TabUtils::kNoInstrumentChosen);
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+    for (const char* name : {"Organ", "Piano", "Anon Keys"})
+    {
+        const PresetDataId identity =
+            TestSupport::PresetsRootBuilder::MakePreset(name, "Keys", true).id;
+        EXPECT_FALSE(mLibrary.mBrowser->FindPresetFilePath(identity, true).empty()) << name;
+    }
+}
 
 TEST_F(UtilitiesTabTest, CheckOnAnEmptyChoiceFindsOneInstrumentAndOpensTheNames)
 {
