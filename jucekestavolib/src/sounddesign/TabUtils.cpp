@@ -389,8 +389,12 @@ void TabUtils::buttonClicked(juce::Button* button)
         // the bank is never moved there.
         if (mInstrumentBox.getSelectedId() == 0)
         {
-            mController->SetStatus(Controller::kError, kNoInstrumentChosen);
-            mController->RefreshInfoBar();
+            Guarded(
+                [this]
+                {
+                    mController->SetStatus(Controller::kError, kNoInstrumentChosen);
+                    mController->RefreshInfoBar();
+                });
             return;
         }
         const std::int32_t instrument = FindInstrumentId(mInstrumentBox.getText().toStdString());
