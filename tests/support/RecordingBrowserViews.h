@@ -40,6 +40,8 @@ public:
 
     void SetSelectedResult(std::int32_t row) override { mSelectedResults.push_back(row); }
 
+    void UpdateSelectionAndCounts() override { ++mSelectionUpdates; }
+
     void CloseAllPanels() override { ++mPanelClosings; }
 
     JuceKestavoLib::TextBox* GetSearchBox() const override { return mSearchBox; }
@@ -58,6 +60,7 @@ public:
     int mResultMarkRefreshes = 0;
     int mResultListFocusRequests = 0;
     int mPanelClosings = 0;
+    int mSelectionUpdates = 0;
     int mBrowsePaneRepaints = 0;
     int mBrowsingDisplayUpdates = 0;
     /** What GetSearchBox answers. */

@@ -457,8 +457,12 @@ void SoundDesignerModeController::ExportToInApp()
         SetStatus(kWarning, "...");
         return;
     }
-    // The recommendation dataset of an In App pack is not generated: the export ends here.
-    SetStatus(kError, "Error - Recommendation generation failed");
+    // The recommendation files go below the stamp folder. The step always reports failure for
+    // an In App pack (no feature data is computed), so the pack is not compressed.
+    if (!GenerateRecommendationDataset(stampFolder, false, false, true, true))
+    {
+        SetStatus(kError, "Error - Recommendation generation failed");
+    }
 }
 
 std::filesystem::path SoundDesignerModeController::FindPresetFile(const PresetDataId& identity)

@@ -4,6 +4,7 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetDataId.h"
 #include "Preset/PresetIssue.h"
+#include "PresetBrowser/catalogue/PresetResultRow.h"
 
 #include <atomic>
 #include <cstdint>
@@ -287,6 +288,60 @@ public:
     bool GenerateRecommendationDataset(const std::filesystem::path& folder, bool useAllPresets,
                                        bool checkMode, bool writeJson, bool resultAlwaysFalse);
 
+    // Filters and one parameter over the choice. Each runs as the Utilities tab's background
+    // task, without a stop check or progress. A filter that matched replaces the browser's result
+    // rows with its own in one step under the message-manager lock (ShowResultRows); a match
+    // that the catalogue does not hold (no whole-number key for its path) is left out, logged.
+    // Each throws std::runtime_error without a browser controller. @thread the task's
+
+    /** The comparisons of FilterByParameterValue, in the operator box's order. */
+    enum Comparison : std::int32_t
+    {
+        kEqual = 0,
+        kLessOrEqual = 1,
+        kGreaterOrEqual = 2,
+        kLess = 3,
+        kGreater = 4,
+        kNotEqual = 5,
+    };
+
+    /** The text as one float, read as StringIsFloat accepts it (classic locale, no blank
+        skipped); 0 when it holds none. */
+    static float ReadNumber(const std::string& text);
+
+    /** Whether `stored` compares true with `entered` (32-bit floats); false for a code outside
+        Comparison. */
+    static bool Compare(float stored, std::int32_t comparison, float entered);
+
+    /** Every preset of GetAllPresets whose sound designer is `designer` (byte for byte), or all
+        of them for "ALL", into the result list: "N presets match. See the result list"
+        (kSuccess), else "No preset match" (kWarning) with the rows as they were. */
+    void FilterBySoundDesigner(const std::string& designer);
+
+    /**
+     * The presets of the choice whose float parameter `parameterName` compares true with
+     * `entered` (a preset without it never matches) into the result list, and the matches into
+     * "<key>.csv" in the export folder: "Preset,Value", then "<path>,<value>" per match (six
+     * significant digits). The key is the name, "_Slot1_" + name when the choice is of the
+     * multi-instrument host (mAllCalvenorPresets): its first part. A key that is no safe file
+     * name, or a folder that cannot take the file, writes no file (logged); the rows still go
+     * to the list. No match: "No preset match" (kWarning), nothing written.
+     */
+    void FilterByParameterValue(const std::string& parameterName, const std::int32_t& comparison,
+                                float entered);
+
+    /**
+     * Sets `value` on the parameter `parameterName` of every preset of the choice and stores
+     * each changed preset through ReplacePreset. A value that reads whole as one float
+     * (StringIsFloat) must lie in [0, 1] and goes to the float parameter of that name (added
+     * when missing and `createMissing`); any other value is a text for an existing text
+     * parameter (never added). A preset that does not read or cannot take the value shows its
+     * error (kError) and is skipped. The end: "<name>  changed to <value> for N presets"
+     * (kSuccess), N the whole list.
+     */
+    void SetParameterOnAllPresets(const std::string& parameterName, const std::string& value,
+                                  bool createMissing);
+
     /** The bank the operations name, "Full Result List" for the result list. */
     const std::string& GetSelectedPack() const { return mSelectedPack; }
 
@@ -494,8 +549,9 @@ public:
      * under samples/<slug of the sample's instrument>/ (copies made only when missing), then the
      * bundle "<pack>.<bank extension>" of every preset that read. A preset file that does not
      * read (or, written by class version 8 or 9, cannot be rewritten first) is recorded in
-     * mErrors and left out; a missing sample ends the export. The recommendation dataset is not
-     * generated: the export ends with "Error - Recommendation generation failed".
+     * mErrors and left out; a missing sample ends the export. Then the recommendation step
+     * (GenerateRecommendationDataset on the stamp folder, which never reports success for this
+     * export): the export ends with "Error - Recommendation generation failed".
      * Cancellable before each preset and after the bundle.
      */
     void ExportToInApp();
@@ -677,6 +733,24 @@ private:
         nothing replaced when the name or the folder is refused or the write fails. */
     bool WriteExportFile(const std::string& folder, const std::string& name,
                          const std::string& text);
+
+    /** The catalogue's file of each identity, in order (empty where it has none), read under
+        the message-manager lock a bounded run of identities at a time; fewer when it gave
+        up. */
+    std::vector<std::string> FindPresetPaths(const std::vector<PresetDataId>& identities);
+    /** The result row of the preset at `path`, the identity copied and the key the catalogue's
+        for that path; none (logged) when the catalogue holds no whole-number key for it. The
+        caller holds the message-manager lock. */
+    std::optional<PresetResultRow> BuildResultRowLocked(const PresetDataId& identity,
+                                                        const std::string& path);
+
+    /** The result rows of the presets at the paths (BuildResultRowLocked), in order. */
+    std::vector<PresetResultRow> BuildResultRows(const std::vector<PresetDataId>& identities,
+                                                 const std::vector<std::string>& paths);
+    /** Replaces the model's result rows with `rows` under the message-manager lock, shows their
+        count, refreshes the browser's list without a query and has the view update its
+        selection and counts. */
+    void ShowResultRows(std::vector<PresetResultRow> rows);
 
     /** The presets of the result list's paths, in their order; unreadable files left out. */
     static std::vector<PresetDataId> ReadIdentities(const std::vector<std::string>& paths);

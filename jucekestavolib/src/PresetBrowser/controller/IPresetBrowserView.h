@@ -83,6 +83,10 @@ public:
     /** Selects one result row (-1: none) and updates the header's counts. */
     virtual void SetSelectedResult(std::int32_t /*row*/) {}
 
+    /** After the result rows were replaced from outside the browser: the view copies its list's
+        selection into the model, shows the selected and total counts and signals the change. */
+    virtual void UpdateSelectionAndCounts() {}
+
     /** Rebuilds the result list from the model's rows. */
     virtual void RebuildResultList() {}
 

@@ -142,6 +142,9 @@ public:
     void ReselectCurrentPreset() override { SyncSelectionWithCurrentPreset(); }
 
     void SetSelectedResult(std::int32_t row) override;
+
+    void UpdateSelectionAndCounts() override { OnResultSelectionChanged(); }
+
     std::vector<std::int32_t> GetSelectedResultRows() const override;
     void ScrollResultsToTop() override;
 

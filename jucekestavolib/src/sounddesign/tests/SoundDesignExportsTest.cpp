@@ -548,6 +548,23 @@ TEST_F(InAppExportTest, SamplesLandUnderTheSlugOfTheirInstrumentFolder)
     EXPECT_EQ(mLibrary.mManager.mSampleRequests, (std::vector<std::int32_t>{1, 1, 1, 1}));
 }
 
+TEST_F(InAppExportTest, TheRecommendationStepCoversTheBankBelowTheStampFolderAndFails)
+{
+    TestSupport::LogCapture capture;
+    Run("Pads", &Controller::ExportToInApp);
+    const fs::path stamp = StampFolder("Pads");
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_TRUE(fs::exists(stamp / "Pads.vtb"));
+    // The step went through the bank to its end; without its folder it writes no file.
+    EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0);
+    EXPECT_TRUE(
+        capture.Contains("preset", LogLevel::Warning,
+                         "No recommendation folder: " + (stamp / "recommendation").string()));
+    EXPECT_FALSE(fs::exists(stamp / "recommendation"));
+    EXPECT_EQ(mController->GetStatus().mMessage, "Error - Recommendation generation failed");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+}
+
 TEST_F(InAppExportTest, ACancelInTheLoopKeepsTheCopiesAndWritesNoBundle)
 {
     mLibrary.mManager.mCollectSamples =

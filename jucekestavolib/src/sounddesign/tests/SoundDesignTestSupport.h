@@ -149,6 +149,26 @@ public:
     std::function<void(PresetData&, std::vector<JuceKestavoLib::SampleFileEntry>&)> mCollectSamples;
     std::vector<std::int32_t> mSampleRequests;
     bool mValidator = false;
+    /** The parameters of processor slot 1, in id order: id and the name presets store. */
+    std::vector<std::pair<std::uint32_t, std::string>> mSlotParameters;
+
+    std::vector<std::uint32_t> GetSlotParamIds(std::int32_t slot) const override
+    {
+        std::vector<std::uint32_t> ids;
+        if (slot == 1)
+            for (const auto& parameter : mSlotParameters)
+                ids.push_back(parameter.first);
+        return ids;
+    }
+
+    std::string GetParamName(std::uint32_t id) const override
+    {
+        for (const auto& parameter : mSlotParameters)
+            if (parameter.first == id)
+                return parameter.second;
+        return {};
+    }
+
     std::map<std::pair<std::string, std::int32_t>, std::string> mSlotValues;
     /** Run after each slot value was looked up, on the reader's thread (a task's holds the
         message-manager lock then): what it changes comes too late for that read. */
@@ -182,6 +202,15 @@ public:
 private:
     std::string mName;
     std::vector<std::string>& mLog;
+};
+
+/** One preset of a fixture bank with its parameters. */
+struct BankPreset
+{
+    std::string mName;
+    std::map<std::string, float> mFloats;
+    std::map<std::string, std::string> mTexts;
+    std::string mDesigner = "Anna";
 };
 
 /** The fixture's library and manager; make it first in a test (it sets the data root). */
@@ -222,6 +251,22 @@ public:
         const std::string path = mLibrary.Write(relative, PresetData(identity));
         mBrowser->AddOrUpdatePresetFromFile(identity, path, 0, true);
         return path;
+    }
+
+    /** Writes the presets as the factory bank `pack`, with their parameters, and adds them to
+        the catalogue. */
+    void AddFactoryBank(const std::string& pack, const std::vector<BankPreset>& presets)
+    {
+        for (const BankPreset& entry : presets)
+        {
+            PresetData preset = TestSupport::PresetsRootBuilder::MakePreset(entry.mName, pack, true,
+                                                                            "Pad", entry.mDesigner);
+            preset.parameters = entry.mFloats;
+            preset.stringParameters = entry.mTexts;
+            const std::string path =
+                mLibrary.Write("Veltrane V2/Factory/" + pack + "/" + entry.mName, preset);
+            mBrowser->AddOrUpdatePresetFromFile(preset.id, path, 0, true);
+        }
     }
 
     /** Renames a pack row of the catalogue behind the model's back (a catalogue another version

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/rootview/ProductInformation.h"
 #include "SearchBarTestSupport.h"
 #include "dialogs/MessagePopup.h"
+#include "sounddesign/SoundDesignerModeController.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 
@@ -551,4 +552,25 @@ TEST_F(PresetBrowserTest, TheControllerNamesAResultsPathAndInstrument)
     JuceKestavoLib::PresetDataId unsafe = result.id;
     unsafe.name = "../escape";
     EXPECT_EQ(controller.GetRelativePresetPath(unsafe), "");
+}
+
+TEST_F(PresetBrowserTest, ASoundDesignFilterShowsItsRowsAndTheirCountsInThePage)
+{
+    BuildBrowser();
+    // The designer filter lists factory packs only.
+    mPage.Model().mCatalogue.execute(JuceKestavoLib::SqlQuery("UPDATE Packs SET factory = 1"));
+    Activate(FilterEntry::kType, "Strings");
+    ASSERT_EQ(RowNames().size(), 2u);
+
+    JuceKestavoLib::SoundDesignManager::SoundDesignerModeController tools(&mPage.Manager(), 12);
+    tools.FilterBySoundDesigner("Anna");
+    EXPECT_EQ(tools.GetStatus().mMessage, "10 presets match. See the result list");
+    std::vector<std::string> shown = RowNames();
+    std::vector<std::string> filtered;
+    for (const auto& row : mPage.Model().mResultRows)
+        filtered.push_back(row.id.name);
+    EXPECT_EQ(shown, filtered);
+    EXPECT_EQ(shown.size(), 10u);
+    ASSERT_NE(Page().GetHeader(), nullptr);
+    EXPECT_EQ(Page().GetHeader()->mCountText, "10 presets");
 }

@@ -1,0 +1,298 @@
+// The filters of the sound-design tools, which put matching presets into the browser's result
+// list, and the setting of one parameter on every preset of the choice.
+#include "CLog.h"
+#include "Preset/PresetData.h"
+#include "PresetBrowser/controller/IPresetBrowserView.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "StringTools.h"
+#include "sounddesign/SoundDesignerModeController.h"
+
+#include <algorithm>
+#include <charconv>
+#include <locale>
+#include <sstream>
+
+namespace Kestavo::JuceKestavoLib::SoundDesignManager
+{
+namespace
+{
+constexpr const char* kFilterCategory = "preset";
+constexpr const char* kNoMatch = "No preset match";
+/** The catalogue reads of one hold of the message-manager lock: the message thread waits no
+    longer than these take. */
+constexpr std::size_t kReadsPerLock = 256;
+/** The part a host multi preset of this plug-in plays first: its parameters carry this prefix. */
+constexpr const char* kFirstPartPrefix = "_Slot1_";
+
+/** The catalogue's key text read as one whole decimal number. */
+std::optional<std::int64_t> ParseKey(const std::string& text)
+{
+    std::int64_t key = 0;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, key);
+    if (text.empty() || read.ec != std::errc() || read.ptr != end)
+    {
+        return std::nullopt;
+    }
+    return key;
+}
+
+std::string FormatValue(float value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+} // namespace
+
+float SoundDesignerModeController::ReadNumber(const std::string& text)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float value = 0.0f;
+    in >> std::noskipws >> value;
+    return value;
+}
+
+bool SoundDesignerModeController::Compare(float stored, std::int32_t comparison, float entered)
+{
+    switch (comparison)
+    {
+        case kEqual:
+            return stored == entered;
+        case kLessOrEqual:
+            return stored <= entered;
+        case kGreaterOrEqual:
+            return stored >= entered;
+        case kLess:
+            return stored < entered;
+        case kGreater:
+            return stored > entered;
+        case kNotEqual:
+            return stored != entered;
+        default:
+            return false;
+    }
+}
+
+std::vector<std::string>
+SoundDesignerModeController::FindPresetPaths(const std::vector<PresetDataId>& identities)
+{
+    std::vector<std::string> paths;
+    paths.reserve(identities.size());
+    while (paths.size() < identities.size())
+    {
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (!lock)
+        {
+            break;
+        }
+        PresetBrowserController& browser = Browser();
+        const std::size_t end = std::min(identities.size(), paths.size() + kReadsPerLock);
+        while (paths.size() < end)
+        {
+            paths.push_back(browser.FindPresetFilePath(identities[paths.size()], true));
+        }
+    }
+    return paths;
+}
+
+std::optional<PresetResultRow>
+SoundDesignerModeController::BuildResultRowLocked(const PresetDataId& identity,
+                                                  const std::string& path)
+{
+    const std::string keyText = Browser().GetPresetBrowserModel().GetPresetKeyFromPath(path);
+    const std::optional<std::int64_t> key = ParseKey(keyText);
+    if (!key)
+    {
+        CLog::Log(kFilterCategory, LogLevel::Warning, "[SoundDesign] ", identity.pack, "/",
+                  identity.name, " is not in the catalogue (key '", keyText,
+                  "'), left out: ", path);
+        return std::nullopt;
+    }
+    PresetResultRow row;
+    row.Set(identity.pack, identity.name, identity.type, identity.soundDesigner, identity.mode,
+            identity.instrumentId, identity.instrumentPart1, identity.instrumentPart2,
+            identity.variationIndexPart1, identity.variationIndexPart2, identity.instrumentVersion,
+            identity.instrumentVersionPart1, identity.instrumentVersionPart2, identity.isFavorite,
+            identity.isFactory, false, identity.variationIndex, *key, path, identity.subtype, false,
+            identity.artist);
+    return row;
+}
+
+std::vector<PresetResultRow>
+SoundDesignerModeController::BuildResultRows(const std::vector<PresetDataId>& identities,
+                                             const std::vector<std::string>& paths)
+{
+    std::vector<PresetResultRow> rows;
+    rows.reserve(identities.size());
+    std::size_t next = 0;
+    while (next < identities.size())
+    {
+        const MessageManagerLock lock = AcquireMessageManagerLock();
+        if (!lock)
+        {
+            return {};
+        }
+        const std::size_t end = std::min(identities.size(), next + kReadsPerLock);
+        for (; next < end; ++next)
+        {
+            std::optional<PresetResultRow> row =
+                BuildResultRowLocked(identities[next], paths[next]);
+            if (row)
+            {
+                rows.push_back(std::move(*row));
+            }
+        }
+    }
+    return rows;
+}
+
+void SoundDesignerModeController::ShowResultRows(std::vector<PresetResultRow> rows)
+{
+    if (rows.empty())
+    {
+        SetStatus(kWarning, kNoMatch);
+        return;
+    }
+    const MessageManagerLock lock = AcquireMessageManagerLock();
+    if (!lock)
+    {
+        return;
+    }
+    PresetBrowserController& browser = Browser();
+    PresetBrowserModel& model = browser.GetPresetBrowserModel();
+    model.ClearResults();
+    model.mResultRows = std::move(rows);
+    SetStatus(kSuccess,
+              std::to_string(model.mResultRows.size()) + " presets match. See the result list");
+    browser.RefreshResults(false, false);
+    if (IPresetBrowserView* view = browser.GetBrowserView())
+    {
+        view->UpdateSelectionAndCounts();
+    }
+}
+
+void SoundDesignerModeController::FilterBySoundDesigner(const std::string& designer)
+{
+    SetStatus(kWarning, "Filtering all the presets with sound designer " + designer);
+    std::vector<PresetDataId> matches = GetAllPresets();
+    if (designer != "ALL")
+    {
+        matches.erase(std::remove_if(matches.begin(), matches.end(),
+                                     [&designer](const PresetDataId& identity)
+                                     { return identity.soundDesigner != designer; }),
+                      matches.end());
+    }
+    std::vector<std::string> paths = FindPresetPaths(matches);
+    matches.resize(paths.size());
+    ShowResultRows(BuildResultRows(matches, paths));
+}
+
+void SoundDesignerModeController::FilterByParameterValue(const std::string& parameterName,
+                                                         const std::int32_t& comparison,
+                                                         float entered)
+{
+    SetStatus(kWarning, "Filtering all the presets for the parameter " + parameterName);
+    const std::string key = mAllCalvenorPresets ? kFirstPartPrefix + parameterName : parameterName;
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const std::vector<std::string> paths = FindPresetPaths(presets);
+
+    std::vector<PresetDataId> matches;
+    std::vector<std::string> matchPaths;
+    std::vector<float> values;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        PresetData preset;
+        if (paths[i].empty() ||
+            !PresetData::ReadPresetFile(std::filesystem::u8path(paths[i]), preset,
+                                        PresetData::eRead_UpdateDerived))
+        {
+            continue;
+        }
+        const auto found = preset.parameters.find(key);
+        if (found != preset.parameters.end() && Compare(found->second, comparison, entered))
+        {
+            matches.push_back(presets[i]);
+            matchPaths.push_back(paths[i]);
+            values.push_back(found->second);
+        }
+    }
+    if (matches.empty())
+    {
+        SetStatus(kWarning, kNoMatch);
+        return;
+    }
+
+    std::string csv = "Preset,Value\n";
+    for (std::size_t i = 0; i < matches.size(); ++i)
+    {
+        csv += matchPaths[i] + "," + FormatValue(values[i]) + "\n";
+    }
+    // A refused name or folder is logged there; the rows are shown all the same.
+    WriteExportFile(ReadExportFolder(), key + ".csv", csv);
+    ShowResultRows(BuildResultRows(matches, matchPaths));
+}
+
+void SoundDesignerModeController::SetParameterOnAllPresets(const std::string& parameterName,
+                                                           const std::string& value,
+                                                           bool createMissing)
+{
+    SetStatus(kWarning, "Setting all the presets for the parameter " + parameterName);
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const bool isNumber = StringIsFloat(value);
+    const float number = isNumber ? ReadNumber(value) : 0.0f;
+    const std::string refused =
+        "Can't set the value : " + value + " to parameter: " + parameterName;
+    for (const PresetDataId& identity : presets)
+    {
+        const std::filesystem::path path = FindPresetFile(identity);
+        // The status shows only until the next preset: the log keeps which preset it was.
+        const auto skip = [this, &path](const std::string& message)
+        {
+            SetStatus(kError, message);
+            CLog::Log(kFilterCategory, LogLevel::Warning, "[SoundDesign] ", message, ": ",
+                      path.string());
+        };
+        PresetData preset;
+        if (path.empty() ||
+            !PresetData::ReadPresetFile(path, preset, PresetData::eRead_UpdateDerived))
+        {
+            skip("Error when loading preset");
+            continue;
+        }
+        if (isNumber)
+        {
+            if (!(number >= 0.0f && number <= 1.0f))
+            {
+                skip("The value must be between 0 and 1");
+                continue;
+            }
+            if (preset.parameters.count(parameterName) == 0 && !createMissing)
+            {
+                skip(refused);
+                continue;
+            }
+            preset.parameters[parameterName] = number;
+        }
+        else
+        {
+            const auto found = preset.stringParameters.find(parameterName);
+            if (found == preset.stringParameters.end())
+            {
+                skip(refused);
+                continue;
+            }
+            found->second = value;
+        }
+        if (!ReplacePreset(preset, path.string()).ok)
+        {
+            CLog::Log(kFilterCategory, LogLevel::Error, "[SoundDesign] ", parameterName,
+                      " not stored for ", path.string());
+        }
+    }
+    SetStatus(kSuccess, parameterName + "  changed to " + value + " for " +
+                            std::to_string(presets.size()) + " presets");
+}
+} // namespace Kestavo::JuceKestavoLib::SoundDesignManager
