@@ -69,6 +69,11 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
                                                const std::function<EditOutcome(PresetData&)>& edit,
                                                const std::function<void()>& stored)
 {
+    if (presets.empty() && !mUseResultList && mSelectedPack.empty())
+    {
+        // No bank chosen: "Please select a pack" stays on the bar, as nothing was edited.
+        return;
+    }
     if (!batch.mStartStatus.empty())
     {
         SetStatus(kWarning, batch.mStartStatus);

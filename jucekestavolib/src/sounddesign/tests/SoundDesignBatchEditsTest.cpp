@@ -387,6 +387,18 @@ TEST_F(BatchEditTest, AStopRequestLeavesTheStartStatusAndThePresetsNotReached)
     EXPECT_DOUBLE_EQ(mController->GetProgress(), 1.0 / 3.0);
 }
 
+TEST_F(BatchEditTest, WithoutABankAnEditSaysSoAndWritesNothing)
+{
+    const std::string path = Add("A Pad");
+    const std::string bytes = ReadBytes(path);
+    mController->RunTask([this] { mController->SetAffix(true, true, "X_"); }, false);
+    EXPECT_EQ(Status(), "0: Please select a pack");
+    mController->RunTask([this] { mController->ReformatAllMacroNames(); }, false);
+    EXPECT_EQ(Status(), "0: Please select a pack");
+    EXPECT_EQ(Files("Strings"), (Texts{"A Pad"}));
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
 TEST_F(BatchEditTest, AnUnreadablePresetIsReportedAndTheRenamesGoOn)
 {
     const std::string broken = AddBroken("A Broken");
