@@ -8,6 +8,7 @@
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "RecordingBrowserViews.h"
 #include "SoundDesignTestSupport.h"
+#include "lookandfeel/JuceText.h"
 #include "sounddesign/ContentWindow.h"
 #include "sounddesign/SoundDesignWidgets.h"
 #include "sounddesign/SoundDesignerModeController.h"
@@ -127,7 +128,7 @@ protected:
         message posted after it arrives once it has. */
     static void Enter(TypeaheadEditor& field, const std::string& text)
     {
-        field.GetTextField().setText(juce::String::fromUTF8(text.c_str()), true);
+        field.GetTextField().setText(JuceKestavoLib::ToJuceString(text), true);
         auto delivered = std::make_shared<std::atomic<bool>>(false);
         juce::MessageManager::callAsync([delivered] { delivered->store(true); });
         ASSERT_TRUE(SoundDesignLibrary::WaitFor([delivered] { return delivered->load(); }));
@@ -137,7 +138,7 @@ protected:
     static void Type(juce::TextEditor& field, const std::string& text)
     {
         field.moveCaretToEnd();
-        field.insertTextAtCaret(juce::String::fromUTF8(text.c_str()));
+        field.insertTextAtCaret(JuceKestavoLib::ToJuceString(text));
     }
 
     SoundDesignLibrary mLibrary{BankLibrary()};
