@@ -11,11 +11,13 @@
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "PresetsRootBuilder.h"
 #include "RecordingParamWrapper.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
 #include "sounddesign/ObserverSoundDesigner.h"
+#include "sounddesign/SoundDesignerWindow.h"
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -37,6 +40,23 @@ using JuceKestavoLib::PresetBrowserController;
 using JuceKestavoLib::PresetData;
 using JuceKestavoLib::PresetDataId;
 using Texts = std::vector<std::string>;
+
+/** Opens the sound-design window as a designer does, through a preset toolbar's entry (the
+    toolbar is kept in `toolbar`); throws when the toolbar opened no sound-design window. */
+template <typename Manager>
+JuceKestavoLib::SoundDesignManager::SoundDesignerWindow&
+OpenThroughToolbar(std::unique_ptr<JuceKestavoLib::BrowserToolbarPreset>& toolbar, Manager* manager,
+                   bool standalone = false)
+{
+    toolbar = std::make_unique<JuceKestavoLib::BrowserToolbarPreset>("Toolbar", manager, standalone,
+                                                                     0, 0);
+    toolbar->OpenSoundDesignWindow();
+    auto* window = dynamic_cast<JuceKestavoLib::SoundDesignManager::SoundDesignerWindow*>(
+        toolbar->mSoundDesignWindow.get());
+    if (window == nullptr)
+        throw std::runtime_error("the toolbar opened no sound-design window");
+    return *window;
+}
 
 /** A preset manager on the fixture's presets root: its modes and slot texts set by the test. */
 class TestPresetManager : public JuceKestavoLib::PresetManagerBase

@@ -99,13 +99,7 @@ protected:
     /** The window the toolbar opens, as its menu entry does. */
     SoundDesignerWindow& Open(bool standalone = false)
     {
-        mToolbar =
-            std::make_unique<BrowserToolbarPreset>("Toolbar", &mLibrary.mManager, standalone, 0, 0);
-        mToolbar->OpenSoundDesignWindow();
-        auto* window = dynamic_cast<SoundDesignerWindow*>(mToolbar->mSoundDesignWindow.get());
-        if (window == nullptr)
-            throw std::runtime_error("the toolbar opened no sound-design window");
-        return *window;
+        return OpenThroughToolbar(mToolbar, &mLibrary.mManager, standalone);
     }
 
     /** The window's content at 720 x 864, as a 1920 x 1040 display gives it. */

@@ -82,12 +82,7 @@ protected:
         dialog and menu installed. */
     TabExport& Open()
     {
-        mToolbar =
-            std::make_unique<BrowserToolbarPreset>("Toolbar", &mLibrary.mManager, false, 0, 0);
-        mToolbar->OpenSoundDesignWindow();
-        mWindow = dynamic_cast<SoundDesignerWindow*>(mToolbar->mSoundDesignWindow.get());
-        if (mWindow == nullptr)
-            throw std::runtime_error("the toolbar opened no sound-design window");
+        mWindow = &OpenThroughToolbar(mToolbar, &mLibrary.mManager);
         mWindow->GetTabs()->setCurrentTabIndex(2);
         auto* tab = dynamic_cast<TabExport*>(mWindow->GetTabs()->getTabContentComponent(2));
         if (tab == nullptr)

@@ -69,12 +69,7 @@ protected:
     /** The window the toolbar opens, on its Utilities tab; the tab 800 x 640. */
     TabUtils& Open()
     {
-        mToolbar =
-            std::make_unique<BrowserToolbarPreset>("Toolbar", &mLibrary.mManager, false, 0, 0);
-        mToolbar->OpenSoundDesignWindow();
-        mWindow = dynamic_cast<SoundDesignerWindow*>(mToolbar->mSoundDesignWindow.get());
-        if (mWindow == nullptr)
-            throw std::runtime_error("the toolbar opened no sound-design window");
+        mWindow = &OpenThroughToolbar(mToolbar, &mLibrary.mManager);
         mWindow->GetContent()->setSize(720, 864);
         mController = mWindow->GetController();
         mWindow->GetTabs()->setCurrentTabIndex(1);

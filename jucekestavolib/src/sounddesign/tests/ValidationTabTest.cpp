@@ -107,12 +107,7 @@ protected:
     /** The window the toolbar opens, its content at 720 x 864; its Validation tab. */
     TabPresetValidator& Open()
     {
-        mToolbar =
-            std::make_unique<BrowserToolbarPreset>("Toolbar", &mLibrary.mManager, false, 0, 0);
-        mToolbar->OpenSoundDesignWindow();
-        mWindow = dynamic_cast<SoundDesignerWindow*>(mToolbar->mSoundDesignWindow.get());
-        if (mWindow == nullptr)
-            throw std::runtime_error("the toolbar opened no sound-design window");
+        mWindow = &OpenThroughToolbar(mToolbar, &mLibrary.mManager);
         mWindow->GetContent()->setSize(720, 864);
         mController = mWindow->GetController();
         mController->SetSpellChecker(nullptr);
