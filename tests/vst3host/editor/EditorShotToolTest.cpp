@@ -159,8 +159,8 @@ TEST_F(EditorShotToolTest, AResolutionSizesTheEditorAndItsDataFolderGoes)
     EXPECT_TRUE(TempIsEmpty());
 
     // A failed run (a click outside the editor) leaves no picture and no folder either.
-    const auto failed = Shoot("--editor-shot '" + Picture("none.png") +
-                              "' --resolution 75% --click 5000,10 --timeout 20");
+    const auto failed =
+        Shoot("--editor-shot '" + Picture("none.png") + "' --resolution 75% --click 5000,10");
     EXPECT_EQ(failed.mStatus, 1) << failed.mOutput;
     EXPECT_NE(failed.mOutput.find("veltrane-render: click 5000,10 is outside the editor (900x506)"),
               std::string::npos)
@@ -209,7 +209,7 @@ TEST_F(EditorShotToolTest, TheBrowserPageSearchedAndLoadedShowsItsRowsOverThePan
     // the bar's delayed search: the first Return runs the search, the second loads.
     const auto run = Shoot("--editor-shot '" + Picture("page.png") +
                            "' --click 321,24 --click 72,211 --click 800,65 --type Viol --key "
-                           "Return --key Return --timeout 20");
+                           "Return --key Return");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const juce::Image panel = Load(Picture("panel.png"));
     const juce::Image page = Load(Picture("page.png"));
@@ -263,7 +263,7 @@ TEST_F(EditorShotToolTest, KeysAndTextsRunAfterTheClicksAndEndWithASettledPictur
     // Tab and Escape on the front panel move nothing that shows; the letters play no note
     // long enough to be seen. The run ends with the editor's settled picture.
     const auto run = Shoot("--editor-shot '" + Picture("keys.png") +
-                           "' --click 600,600 --key Tab --key Escape --type ab --timeout 10");
+                           "' --click 600,600 --key Tab --key Escape --type ab");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const juce::Image keys = Load(Picture("keys.png"));
     ASSERT_TRUE(keys.isValid());
@@ -280,7 +280,7 @@ TEST_F(EditorShotToolTest, AModeFileForTheRunAndTheScreenShotShowTheSoundDesignW
     // The toolbar's settings button at 100 %, then its last entry, "Open Sound Design Window ".
     const auto run = Shoot("--mode sounddesign --mode tooltip --click 1152,24 --key Up --key "
                            "Return --screen-shot '" +
-                           Picture("screen.png") + "' --timeout 20");
+                           Picture("screen.png") + "'");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     EXPECT_FALSE(fs::exists(mDataRoot.Path() / "Kestavo" / "sounddesignmode.txt"));
     std::ifstream in(kept);
@@ -674,8 +674,8 @@ TEST_F(EditorShotToolTest, AtEverySizeThePanelShowsItsTextureAndAHeldKeyItsDownP
 TEST_F(EditorShotToolTest, AHoldOutsideTheEditorEndsWithoutAPicture)
 {
     ASSERT_FALSE(mServer.GetDisplay().empty());
-    const auto run = Shoot("--editor-shot '" + Picture("held.png") +
-                           "' --resolution 75% --hold 900,10 --timeout 20");
+    const auto run =
+        Shoot("--editor-shot '" + Picture("held.png") + "' --resolution 75% --hold 900,10");
     EXPECT_EQ(run.mStatus, 1) << run.mOutput;
     EXPECT_NE(run.mOutput.find("veltrane-render: hold 900,10 is outside the editor (900x506)"),
               std::string::npos)

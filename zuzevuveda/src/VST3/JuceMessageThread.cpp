@@ -208,6 +208,40 @@ private:
     Steinberg::Linux::IRunLoop* mLoop = nullptr;
 };
 
+/**
+ * Serves the events that a round trip of another thread on JUCE's connection (the OpenGL render
+ * thread's swaps) read into Xlib's queue, wherever the message thread's loop runs. The private
+ * thread and the host's run loop serve them after each dispatch, but a modal loop (a menu shown
+ * from a click) runs JUCE's own loop inside that dispatch until it closes: without this, a menu
+ * would neither paint nor take a key until the server sent something more. @thread message
+ */
+class QueuedEventsTimer : private juce::Timer
+{
+public:
+    QueuedEventsTimer() { startTimer(kIntervalMs); }
+
+    ~QueuedEventsTimer() override { stopTimer(); }
+
+    QueuedEventsTimer(const QueuedEventsTimer&) = delete;
+    QueuedEventsTimer& operator=(const QueuedEventsTimer&) = delete;
+
+private:
+    // About a frame: what a user waits at most for a menu's paint or the key typed into it.
+    static constexpr int kIntervalMs = 15;
+
+    void timerCallback() override
+    {
+        try
+        {
+            ServeQueuedX11Events();
+        }
+        catch (...)
+        {
+            CLog::Log("internal", LogLevel::Error, "exception while serving queued X events");
+        }
+    }
+};
+
 struct ModuleMessageState
 {
     /**
@@ -221,6 +255,8 @@ struct ModuleMessageState
     {
         thread.Stop();
         static_cast<void>(handler.release());
+        // JUCE's timer thread may be gone with the other shut-down objects already.
+        static_cast<void>(queuedEvents.release());
     }
 
     std::mutex mutex;
@@ -228,6 +264,7 @@ struct ModuleMessageState
     PrivateMessageThread thread;
     std::map<Steinberg::Linux::IRunLoop*, int> runLoops;
     std::unique_ptr<HostEventHandler> handler;
+    std::unique_ptr<QueuedEventsTimer> queuedEvents;
 };
 
 ModuleMessageState& State()
@@ -245,6 +282,7 @@ void JuceMessageThread::AddUser()
     {
         juce::MessageManager::getInstance();
         state.thread.Start();
+        state.queuedEvents = std::make_unique<QueuedEventsTimer>();
     }
 }
 
@@ -259,8 +297,10 @@ void JuceMessageThread::RemoveUser()
     state.handler.reset();
     state.runLoops.clear();
     state.thread.Stop();
-    // The last user: JUCE's shut-down objects and the message manager go with it.
+    // The last user: JUCE's shut-down objects and the message manager go with it. The timer
+    // goes once nothing dispatches its callback any more, before JUCE's timer thread.
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    state.queuedEvents.reset();
     juce::DeletedAtShutdown::deleteAll();
     juce::MessageManager::deleteInstance();
 }

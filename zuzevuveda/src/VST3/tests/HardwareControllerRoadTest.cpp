@@ -103,9 +103,11 @@ protected:
     {
         RoadExecuted().clear();
         mController = new KeyboardController(std::move(devices), recordActions);
+        // Taken before the start, as a host's UI thread runs initialize and its timers only once
+        // it returns: no timer runs between the two, and each test ticks the timers it means.
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
         ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
             << mCapture.Dump();
-        mAccess = std::make_unique<ScopedMessageThreadAccess>();
     }
 
     void TearDown() override

@@ -5175,13 +5175,15 @@ TEST_F(JucedUIBuilderTest,
     // grows around the larger page.
     ASSERT_TRUE(
         mController->SetParamValue(ChangeSource::kController, Id("Fx1Type"), ParamValue(1.0f)));
+    // The slide's steps are the test's own from here: on a loaded machine the loop below can
+    // last longer than a step.
+    ASSERT_TRUE(sliding->isTimerRunning());
+    sliding->stopTimer();
+    sliding->startTimer(1000000);
     ASSERT_TRUE(
         mController->SetParamValue(ChangeSource::kController, Id("Fx2Type"), ParamValue(1.0f)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(frame->getBounds(), juce::Rectangle<int>(0, 140, 210, 90));
-    ASSERT_TRUE(sliding->isTimerRunning());
-    sliding->stopTimer();
-    sliding->startTimer(1000000);
     for (int tick = 0; tick < 5; ++tick)
     {
         sliding->timerCallback();

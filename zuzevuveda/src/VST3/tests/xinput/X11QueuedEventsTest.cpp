@@ -97,4 +97,54 @@ TEST(X11QueuedEventsTest, AnEventARoundTripReadIntoXlibsQueueReachesItsWindow)
     JuceMessageThread::RemoveUser();
     XCloseDisplay(own);
 }
+
+TEST(X11QueuedEventsTest, AnEventARoundTripReadDuringAModalLoopReachesItsWindow)
+{
+    ASSERT_TRUE(Kestavo::TestSupport::PrepareTestDisplay());
+    Display* own = XOpenDisplay(nullptr);
+    ASSERT_NE(own, nullptr) << "no X display";
+    JuceMessageThread::AddUser();
+    ASSERT_TRUE(JuceMessageThread::IsPrivateThreadRunning());
+
+    std::unique_ptr<ResizedWindow> window;
+    unsigned long id = 0;
+    ASSERT_TRUE(OnMessageThread(
+        [&window, &id]
+        {
+            window = std::make_unique<ResizedWindow>();
+            window->setSize(200, 100);
+            window->addToDesktop(0);
+            if (juce::ComponentPeer* peer = window->getPeer())
+            {
+                id = reinterpret_cast<unsigned long>(peer->getNativeHandle());
+            }
+        }));
+    ASSERT_NE(id, 0u);
+
+    // A menu shown from a message runs its own loop inside it, as long as it is open: the
+    // server's notice lands in Xlib's queue while that loop runs, as the OpenGL render thread's
+    // round trips put it there, and the loop must serve it without any other event to wake it.
+    auto served = std::make_shared<std::atomic<bool>>(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync(
+        [own, id, &window, served, finished]
+        {
+            XResizeWindow(own, id, 300, 100);
+            XSync(own, False);
+            static_cast<void>(juce::Desktop::getMousePosition());
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (window->mWidth.load() != 300 && std::chrono::steady_clock::now() < end)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+            }
+            served->store(window->mWidth.load() == 300);
+            finished->store(true);
+        });
+    ASSERT_TRUE(WaitFor([finished] { return finished->load(); }));
+    EXPECT_TRUE(served->load()) << "the server's new size stayed in Xlib's queue during the loop";
+
+    ASSERT_TRUE(OnMessageThread([&window] { window.reset(); }));
+    JuceMessageThread::RemoveUser();
+    XCloseDisplay(own);
+}
 } // namespace Kestavo::ZuzevuvEda
