@@ -11,8 +11,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kStatsCategory = "Store";
-
 struct CartPrices
 {
     StoreCartTotal total;
@@ -29,8 +27,7 @@ int ReadCartPriceRow(void* data, int columnCount, char** texts, char**)
 
 void OrvantaController::AddToCart(std::int32_t productId)
 {
-    mModel.mCatalogue.execute(
-        SqlQuery("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id=").Bind(productId));
+    mModel.mCatalogue.execute(SetPackInCartStatement(productId, true));
     RefreshCatalogue(false);
     if (mPresetManager != nullptr)
         mPresetManager->LogUsageEvent(kStatsCategory, "Add to cart",
@@ -39,8 +36,7 @@ void OrvantaController::AddToCart(std::int32_t productId)
 
 void OrvantaController::RemoveFromCart(std::int32_t productId)
 {
-    mModel.mCatalogue.execute(
-        SqlQuery("UPDATE Purchasable_Packs SET in_cart=0 WHERE product_id=").Bind(productId));
+    mModel.mCatalogue.execute(SetPackInCartStatement(productId, false));
     RefreshCatalogue(false);
     if (mPresetManager != nullptr)
         mPresetManager->LogUsageEvent(kStatsCategory, "Removed from cart",
@@ -51,10 +47,7 @@ void OrvantaController::RemovePacksFromCart(std::vector<std::int32_t>& productId
 {
     if (productIds.empty())
         return;
-    mModel.mCatalogue.execute(
-        SqlQuery("UPDATE Purchasable_Packs SET in_cart=0 WHERE product_id IN (")
-            .Append(BoundIdList(productIds))
-            .Append(")"));
+    mModel.mCatalogue.execute(RemovePacksFromCartStatement(productIds));
     RefreshCatalogue(false);
     if (mPresetManager != nullptr)
         for (const std::int32_t id : productIds)

@@ -147,7 +147,8 @@ private:
     /** The badge's "<name>_Count" child shows the count (capped "99+"); the badge shows exactly
         when it is above 0. A badge without that child is left as it is. */
     static void ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count);
-    std::int64_t CountNewPacks(const std::string& extraCondition);
+    /** The packs marked new, of the free ones only when `freeOnly`. */
+    std::int64_t CountNewPacks(bool freeOnly);
     std::string CommentOfRow(std::int32_t row) const;
 
     OrvantaController& mController;

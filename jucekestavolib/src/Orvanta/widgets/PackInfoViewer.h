@@ -54,8 +54,8 @@ public:
 
     // IPackPageView
     void SetPack(const PresetPackInfo& pack) override;
-    void UpdatePriceAndCount(std::int32_t pageState) override;
-    void SetActionState(std::int32_t packState) override;
+    void UpdatePriceAndCount(PageState pageState) override;
+    void SetActionState(PackState packState) override;
 
     bool HasProgressBar() const override { return mStatusBar != nullptr; }
 

@@ -1,6 +1,7 @@
 #include "Orvanta/widgets/Orvanta.h"
 
 #include "LogCapture.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "Orvanta/widgets/PackInfoViewer.h"
 #include "Orvanta/widgets/StoreResultList.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
@@ -23,6 +24,7 @@
 
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 using DeclarativeUI::SmartComponent;
 namespace fs = std::filesystem;
 
@@ -190,7 +192,7 @@ TEST_F(OrvantaTest, WithoutAStoreControllerNoViewIsBuilt)
 TEST_F(OrvantaTest, FindsItsWidgetsAndHandsItselfToTheController)
 {
     Orvanta& view = Build();
-    EXPECT_TRUE(mController->mStoreGuiInitialised);
+    EXPECT_TRUE(mController->IsStoreGuiInitialised());
     EXPECT_EQ(mController->GetStoreComponent(), &view);
     EXPECT_EQ(mController->GetPackPage(), dynamic_cast<IPackPageView*>(Find("Pack Info Viewer")));
     for (SmartComponent* found :
@@ -211,8 +213,8 @@ TEST_F(OrvantaTest, FindsItsWidgetsAndHandsItselfToTheController)
     // The genre filter and the cart list are bound to the store's list controllers.
     EXPECT_EQ(
         dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"))->GetFilterController(),
-        &mController->mGenresFilter);
-    EXPECT_EQ(view.mCartList->GetFilterController(), &mController->mCartPacks);
+        &Peer(*mController).mGenresFilter);
+    EXPECT_EQ(view.mCartList->GetFilterController(), &Peer(*mController).mCartPacks);
     // The twelve signals and five slots, by name and argument type.
     TestSupport::SignalRecorder recorder;
     recorder.Connect(view, {"ShowPackPage", "ClosePackPage", "OpenStore", "CloseStore"},
@@ -333,25 +335,25 @@ TEST_F(OrvantaTest, SlotsOpenTheStoreFilterOpenAPackAndStopTheDemo)
         !view.mNewPacksPanelBadge->isVisible() && !view.mNewPacksToolbarBadge->isVisible();
     EXPECT_TRUE(hiddenAtOpening);
     EXPECT_TRUE(view.mFreePacksBadge->isVisible());
-    EXPECT_TRUE(mController->mStoreOpen);
+    EXPECT_TRUE(mController->IsStoreOpen());
     TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
     EXPECT_FALSE(view.mFreePacksBadge->isVisible());
 
-    const std::int32_t refreshes = mController->mCatalogueRefreshes;
+    const std::int32_t refreshes = Peer(*mController).mCatalogueRefreshes;
     TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("str");
-    EXPECT_EQ(mController->mSearchText, "str");
-    EXPECT_GT(mController->mCatalogueRefreshes, refreshes);
+    EXPECT_EQ(Peer(*mController).mSearchText, "str");
+    EXPECT_GT(Peer(*mController).mCatalogueRefreshes, refreshes);
     TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("");
 
     TestSupport::SlotOf<void(const std::string&)>(view, "OpenPackPage")("Beta");
-    EXPECT_EQ(mController->mCurrentPack.mName, "Beta");
+    EXPECT_EQ(mController->GetCurrentPack().mName, "Beta");
 
     TestSupport::SlotOf<void()>(view, "StopPlayingAudioDemo")();
     EXPECT_EQ(mManager.mDemoStops, 1);
 
     TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(0);
     mController->timerCallback(OrvantaController::kCloseTimerId);
-    EXPECT_FALSE(mController->mStoreOpen);
+    EXPECT_FALSE(mController->IsStoreOpen());
 }
 
 TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
@@ -363,8 +365,8 @@ TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
     view.mPresetList->SetSelection({2}, false);
     view.mPresetListHeader->mColumns[0].mDirection = false;
     view.mPresetListHeader->SetActiveColumn(2);
-    mController->mPresetSortColumn = 2;
-    mController->mPresetSortAscending = false;
+    Peer(*mController).mPresetSortColumn = 2;
+    Peer(*mController).mPresetSortAscending = false;
     view.SetPresetComment("something");
     ASSERT_TRUE(CommentShown(view));
 
@@ -372,8 +374,8 @@ TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
     EXPECT_TRUE(view.mPresetList->GetSelection().empty());
     EXPECT_EQ(view.mPresetListHeader->GetActiveColumn(), 0);
     EXPECT_TRUE(view.mPresetListHeader->mColumns[0].mDirection);
-    EXPECT_EQ(mController->mPresetSortColumn, 0);
-    EXPECT_TRUE(mController->mPresetSortAscending);
+    EXPECT_EQ(Peer(*mController).mPresetSortColumn, 0);
+    EXPECT_TRUE(Peer(*mController).mPresetSortAscending);
     EXPECT_EQ(CommentText(view), "");
     EXPECT_FALSE(CommentShown(view));
     EXPECT_EQ(recorder.mFired, std::vector<std::string>{"ShowPackPage"});
@@ -383,8 +385,8 @@ TEST_F(OrvantaTest, TheHeadersSortReachesTheController)
 {
     Orvanta& view = Build();
     view.mPresetListHeader->NotifySortChanged(3, 0, false);
-    EXPECT_EQ(mController->mPresetSortColumn, 3);
-    EXPECT_FALSE(mController->mPresetSortAscending);
+    EXPECT_EQ(Peer(*mController).mPresetSortColumn, 3);
+    EXPECT_FALSE(Peer(*mController).mPresetSortAscending);
 }
 
 TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
@@ -470,7 +472,7 @@ TEST_F(OrvantaTest, DestroyingTheViewClearsTheNewFlagsOnlyWhileTheStoreIsOpen)
         ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"),
                   0);
         Build();
-        mController->mStoreOpen = open;
+        Peer(*mController).mStoreOpen = open;
         mBuilders.clear();
         mRoot.DeleteAllSmartChildren();
         EXPECT_EQ(mController->GetStoreComponent(), nullptr);
@@ -479,7 +481,7 @@ TEST_F(OrvantaTest, DestroyingTheViewClearsTheNewFlagsOnlyWhileTheStoreIsOpen)
                       "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new=1"),
                   open ? 0 : 2);
         mController->ResetStoreGuiState();
-        mController->mStoreOpen = false;
+        Peer(*mController).mStoreOpen = false;
     }
 }
 
@@ -487,7 +489,7 @@ TEST_F(OrvantaTest, ARebuiltEditorFindsItsNewWidgets)
 {
     Orvanta& first = Build();
     auto* firstList = dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"));
-    ASSERT_EQ(firstList->GetFilterController(), &mController->mGenresFilter);
+    ASSERT_EQ(firstList->GetFilterController(), &Peer(*mController).mGenresFilter);
     // A second store view in the same tree is refused by the initialised flag.
     Orvanta& second = Build();
     EXPECT_EQ(mController->GetStoreComponent(), &first);
@@ -503,8 +505,8 @@ TEST_F(OrvantaTest, ARebuiltEditorFindsItsNewWidgets)
     EXPECT_EQ(mController->GetStoreComponent(), &rebuilt);
     EXPECT_EQ(mController->GetPackPage(), dynamic_cast<IPackPageView*>(Find("Pack Info Viewer")));
     auto* list = dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"));
-    EXPECT_EQ(list->GetFilterController(), &mController->mGenresFilter);
-    EXPECT_EQ(mController->mGenresFilter.GetFilledComponents(),
+    EXPECT_EQ(list->GetFilterController(), &Peer(*mController).mGenresFilter);
+    EXPECT_EQ(Peer(*mController).mGenresFilter.GetFilledComponents(),
               std::vector<IFilledComponentView*>{list});
     mController->AddToCart(11);
     mController->UpdateCart();

@@ -1,5 +1,6 @@
 #include "Orvanta/widgets/PackInfoViewer.h"
 
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "SignalRecorder.h"
 #include "StoreWidgetFixture.h"
@@ -18,6 +19,7 @@
 
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 using DeclarativeUI::SmartComponent;
 
 namespace
@@ -121,25 +123,26 @@ TEST_F(PackInfoViewerTest, PriceAndCount)
         int mPresets;
         const char* mPrice;
         bool mFree;
-        int mPageState;
+        PageState mPageState;
         const char* mExpectedPrice;
         const char* mExpectedCount;
     };
 
+    constexpr PageState kShown = PageState::PackChosenPage;
     const std::vector<Case> cases = {
-        {"one preset", 1, "$5", false, 1, "$5", "\xE2\x80\xA2 1 Sound"},
-        {"two with a price", 2, "$5", false, 1, "$5", "\xE2\x80\xA2 2 Sounds"},
-        {"two without a price", 2, "", false, 1, "", "2 Sounds"},
-        {"free, not owned", 3, "$5", true, 1, "Free", "\xE2\x80\xA2 3 Sounds"},
-        {"installed page", 2, "$5", false, 8, "", "2 Sounds"},
-        {"no preset", 0, "$5", false, 1, "$5", "\xE2\x80\xA2 0 Sound"},
+        {"one preset", 1, "$5", false, kShown, "$5", "\xE2\x80\xA2 1 Sound"},
+        {"two with a price", 2, "$5", false, kShown, "$5", "\xE2\x80\xA2 2 Sounds"},
+        {"two without a price", 2, "", false, kShown, "", "2 Sounds"},
+        {"free, not owned", 3, "$5", true, kShown, "Free", "\xE2\x80\xA2 3 Sounds"},
+        {"installed page", 2, "$5", false, PageState::InstalledPage, "", "2 Sounds"},
+        {"no preset", 0, "$5", false, kShown, "$5", "\xE2\x80\xA2 0 Sound"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
         PresetPackInfo pack = Pack(c.mPresets, c.mPrice);
         pack.mIsFree = c.mFree;
-        mController->mPageState = c.mPageState;
+        Peer(*mController).mPageState = c.mPageState;
         viewer.SetPack(pack);
         EXPECT_EQ(TextOf(viewer.mPrice), c.mExpectedPrice);
         EXPECT_EQ(TextOf(viewer.mCount), c.mExpectedCount);
@@ -150,8 +153,8 @@ TEST_F(PackInfoViewerTest, PriceAndCount)
     }
     // An owned current pack shows no price.
     mManager.mOwned = {31};
-    mController->mCurrentPack = Pack(2, "$5");
-    mController->mPageState = 1;
+    Peer(*mController).mCurrentPack = Pack(2, "$5");
+    Peer(*mController).mPageState = PageState::PackChosenPage;
     viewer.SetPack(Pack(2, "$5"));
     EXPECT_EQ(TextOf(viewer.mPrice), "");
 }
@@ -163,7 +166,7 @@ TEST_F(PackInfoViewerTest, ActionStates)
 
     struct Case
     {
-        int mState;
+        std::int32_t mState;
         const char* mLabel;
         bool mEnabled;
     };
@@ -175,7 +178,7 @@ TEST_F(PackInfoViewerTest, ActionStates)
     {
         SCOPED_TRACE(c.mState);
         viewer.mBusy->setVisible(true);
-        viewer.SetActionState(c.mState);
+        viewer.SetActionState(static_cast<PackState>(c.mState));
         EXPECT_EQ(button.GetText(), c.mLabel);
         EXPECT_EQ(button.isEnabled(), c.mEnabled);
         EXPECT_TRUE(button.isVisible());
@@ -246,19 +249,19 @@ TEST_F(PackInfoViewerTest, InstrumentIconsSitAboveTheBusyIndicator)
 TEST_F(PackInfoViewerTest, SlotsAndShowComponent)
 {
     PackInfoViewer& viewer = Build();
-    mController->mCurrentPack = Pack(2, "$7");
-    mController->mPageState = 1;
+    Peer(*mController).mCurrentPack = Pack(2, "$7");
+    Peer(*mController).mPageState = PageState::PackChosenPage;
     viewer.ShowComponent();
     EXPECT_TRUE(viewer.isVisible());
     EXPECT_EQ(TextOf(viewer.mName), "Strings Deluxe");
     EXPECT_EQ(TextOf(viewer.mPrice), "$7");
 
-    mController->mCurrentPack.mName = "Other";
+    Peer(*mController).mCurrentPack.mName = "Other";
     TestSupport::SlotOf<void()>(viewer, "UpdatePackInfo")();
     EXPECT_EQ(TextOf(viewer.mName), "Other");
     EXPECT_EQ(viewer.GetShownPack().mName, "Other");
 
-    mController->mPageState = OrvantaController::InstalledPage;
+    Peer(*mController).mPageState = OrvantaController::InstalledPage;
     TestSupport::SlotOf<void()>(viewer, "PackStateChanged")();
     EXPECT_EQ(TextOf(viewer.mPrice), "");
     EXPECT_EQ(TextOf(viewer.mCount), "2 Sounds");
@@ -267,7 +270,7 @@ TEST_F(PackInfoViewerTest, SlotsAndShowComponent)
 TEST_F(PackInfoViewerTest, OnlyTheActionButtonActs)
 {
     PackInfoViewer& viewer = Build();
-    mController->mCurrentPack = Pack(2, "$7");
+    Peer(*mController).mCurrentPack = Pack(2, "$7");
     const juce::MouseEvent click = StoreTests::MouseAt(*viewer.mActionButton, 5.0f, 5.0f);
     for (SmartComponent* other : {static_cast<SmartComponent*>(viewer.mName), viewer.mPrice,
                                   viewer.mBusy, static_cast<SmartComponent*>(&viewer)})
@@ -280,9 +283,9 @@ TEST_F(PackInfoViewerTest, OnlyTheActionButtonActs)
 TEST_F(PackInfoViewerTest, ShotOfAPack)
 {
     PackInfoViewer& viewer = Build();
-    mController->mPageState = 1;
+    Peer(*mController).mPageState = PageState::PackChosenPage;
     viewer.SetPack(Pack(12, "$19"));
-    viewer.SetActionState(0);
+    viewer.SetActionState(PackState::ForSale);
     const juce::Image image = StoreTests::Snapshot(viewer, "pack-info-viewer.png");
     // Text pixels in the name's band.
     int lit = 0;
