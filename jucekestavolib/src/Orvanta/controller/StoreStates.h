@@ -21,8 +21,8 @@ enum class PageState : std::int32_t
 };
 
 /** A pack of the store: 0 for sale, 1 free, 2 owned, 3 installed, 5 owned with work under way,
-    8 in the cart. The values are the ones a pack record's state field and the pack lists' rows
-    hold (`PresetPackShortInfo::mState`). */
+    8 in the cart. The values are the ones a pack record's state field holds
+    (`PresetPackShortInfo::mState`) and the pack lists' rows are given. */
 enum class PackState : std::int32_t
 {
     ForSale = 0,

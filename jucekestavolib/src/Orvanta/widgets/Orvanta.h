@@ -121,7 +121,10 @@ public:
     // ISmartComponentListener
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
-    // The widgets found, for the tests; each may be null.
+private:
+    friend class OrvantaTestAccess;
+
+    /** The widgets found by name; each may be null. */
     DeclarativeUI::SmartComponent* mNewPacksPanelBadge = nullptr;
     DeclarativeUI::SmartComponent* mFreePacksBadge = nullptr;
     DeclarativeUI::SmartComponent* mNewPacksToolbarBadge = nullptr;
@@ -140,7 +143,6 @@ public:
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mCartCountText;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mCartTotalText;
 
-private:
     void RegisterSignalsAndSlots();
     void WatchBadge(DeclarativeUI::SmartComponent*& member, DeclarativeUI::SShared& shared,
                     const char* name);

@@ -5,6 +5,7 @@
 #include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "Orvanta/service/StorePackDownload.h"
 #include "Orvanta/widgets/Orvanta.h"
+#include "Orvanta/widgets/OrvantaTestAccess.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "Resources.h"
 #include "StoreServer.h"
@@ -27,6 +28,7 @@ namespace
 using namespace Steinberg;
 using Json = nlohmann::json;
 using Peer = JuceKestavoLib::OrvantaControllerTestAccess;
+using ViewPeer = JuceKestavoLib::OrvantaTestAccess;
 using TestSupport::DrainMessageThread;
 using TestSupport::FakeHost;
 using TestSupport::TestController;
@@ -410,7 +412,7 @@ TEST_F(StoreContentServiceTest, TheShippedEditorHoldsTheStoreAndARebuildFindsIts
     EXPECT_EQ(Peer(*Store()).mAllPacks.GetFilledComponents(),
               std::vector<JuceKestavoLib::IFilledComponentView*>{findList()});
     Store()->UpdateCart();
-    EXPECT_EQ(rebuilt->mCartCountText->GetText(), "0 bank");
+    EXPECT_EQ(ViewPeer(*rebuilt).mCartCountText->GetText(), "0 bank");
     view->release();
 }
 } // namespace

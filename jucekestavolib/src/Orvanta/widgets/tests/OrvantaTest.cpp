@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "Orvanta/controller/OrvantaControllerTestAccess.h"
+#include "Orvanta/widgets/OrvantaTestAccess.h"
 #include "Orvanta/widgets/PackInfoViewer.h"
 #include "Orvanta/widgets/StoreResultList.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
@@ -25,6 +26,7 @@
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
 using Peer = OrvantaControllerTestAccess;
+using ViewPeer = OrvantaTestAccess;
 using DeclarativeUI::SmartComponent;
 namespace fs = std::filesystem;
 
@@ -170,12 +172,14 @@ protected:
 
     std::string CommentText(Orvanta& view) const
     {
-        return view.mPresetComment != nullptr ? view.mPresetComment->GetText() : "<none>";
+        return ViewPeer(view).mPresetComment != nullptr ? ViewPeer(view).mPresetComment->GetText()
+                                                        : "<none>";
     }
 
     bool CommentShown(Orvanta& view) const
     {
-        return view.mPresetCommentContainer != nullptr && view.mPresetCommentContainer->isVisible();
+        return ViewPeer(view).mPresetCommentContainer != nullptr &&
+               ViewPeer(view).mPresetCommentContainer->isVisible();
     }
 };
 
@@ -196,25 +200,28 @@ TEST_F(OrvantaTest, FindsItsWidgetsAndHandsItselfToTheController)
     EXPECT_EQ(mController->GetStoreComponent(), &view);
     EXPECT_EQ(mController->GetPackPage(), dynamic_cast<IPackPageView*>(Find("Pack Info Viewer")));
     for (SmartComponent* found :
-         {view.mNewPacksPanelBadge, view.mFreePacksBadge, view.mNewPacksToolbarBadge,
-          static_cast<SmartComponent*>(view.mSearchBar.getComponent()),
-          static_cast<SmartComponent*>(view.mPresetList.getComponent()),
-          static_cast<SmartComponent*>(view.mPresetListHeader.getComponent()),
-          view.mPresetComment.getComponent(), view.mPresetCommentContainer.getComponent(),
-          static_cast<SmartComponent*>(view.mBanksViewport.getComponent()),
-          view.mHomePage.getComponent(), view.mBrowsePage.getComponent(),
-          view.mLibraryPage.getComponent(), view.mPackPage.getComponent(),
-          static_cast<SmartComponent*>(view.mCartList.getComponent()),
-          view.mCartCountText.getComponent(), view.mCartTotalText.getComponent()})
+         {ViewPeer(view).mNewPacksPanelBadge, ViewPeer(view).mFreePacksBadge,
+          ViewPeer(view).mNewPacksToolbarBadge,
+          static_cast<SmartComponent*>(ViewPeer(view).mSearchBar.getComponent()),
+          static_cast<SmartComponent*>(ViewPeer(view).mPresetList.getComponent()),
+          static_cast<SmartComponent*>(ViewPeer(view).mPresetListHeader.getComponent()),
+          ViewPeer(view).mPresetComment.getComponent(),
+          ViewPeer(view).mPresetCommentContainer.getComponent(),
+          static_cast<SmartComponent*>(ViewPeer(view).mBanksViewport.getComponent()),
+          ViewPeer(view).mHomePage.getComponent(), ViewPeer(view).mBrowsePage.getComponent(),
+          ViewPeer(view).mLibraryPage.getComponent(), ViewPeer(view).mPackPage.getComponent(),
+          static_cast<SmartComponent*>(ViewPeer(view).mCartList.getComponent()),
+          ViewPeer(view).mCartCountText.getComponent(),
+          ViewPeer(view).mCartTotalText.getComponent()})
         EXPECT_NE(found, nullptr);
     EXPECT_FALSE(view.ArePagesHidden());
-    view.mHomePage->setVisible(false);
+    ViewPeer(view).mHomePage->setVisible(false);
     EXPECT_TRUE(view.ArePagesHidden());
     // The genre filter and the cart list are bound to the store's list controllers.
     EXPECT_EQ(
         dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"))->GetFilterController(),
         &Peer(*mController).mGenresFilter);
-    EXPECT_EQ(view.mCartList->GetFilterController(), &Peer(*mController).mCartPacks);
+    EXPECT_EQ(ViewPeer(view).mCartList->GetFilterController(), &Peer(*mController).mCartPacks);
     // The twelve signals and five slots, by name and argument type.
     TestSupport::SignalRecorder recorder;
     recorder.Connect(view, {"ShowPackPage", "ClosePackPage", "OpenStore", "CloseStore"},
@@ -259,15 +266,15 @@ TEST_F(OrvantaTest, CartSummary)
         SCOPED_TRACE(c.mText);
         recorder.mFired.clear();
         view.UpdateCartSummary(c.mCount, "$ 1.50");
-        EXPECT_EQ(view.mCartCountText->GetText(), c.mText);
-        EXPECT_EQ(view.mCartTotalText->GetText(), "$ 1.50");
+        EXPECT_EQ(ViewPeer(view).mCartCountText->GetText(), c.mText);
+        EXPECT_EQ(ViewPeer(view).mCartTotalText->GetText(), "$ 1.50");
         EXPECT_EQ(recorder.mFired,
                   std::vector<std::string>{"CartCount(" + std::to_string(c.mCount) + ")"});
     }
     // The controller's own cart refresh reaches it.
     mController->AddToCart(10);
     mController->UpdateCart();
-    EXPECT_EQ(view.mCartCountText->GetText(), "1 bank");
+    EXPECT_EQ(ViewPeer(view).mCartCountText->GetText(), "1 bank");
 }
 
 TEST_F(OrvantaTest, NewPackBadges)
@@ -298,7 +305,8 @@ TEST_F(OrvantaTest, NewPackBadges)
                                  .Append(")")),
                   0);
         view.UpdateNewPacksBadges();
-        for (SmartComponent* badge : {view.mNewPacksPanelBadge, view.mNewPacksToolbarBadge})
+        for (SmartComponent* badge :
+             {ViewPeer(view).mNewPacksPanelBadge, ViewPeer(view).mNewPacksToolbarBadge})
         {
             EXPECT_EQ(
                 badge->FindChildByName(badge->getName().toStdString() + "_Count", false)->GetText(),
@@ -306,7 +314,7 @@ TEST_F(OrvantaTest, NewPackBadges)
             EXPECT_EQ(badge->isVisible(), c.mNew > 0);
         }
         EXPECT_EQ(Find("Store_New_Free_Packs_Count")->GetText(), c.mFreeText);
-        EXPECT_EQ(view.mFreePacksBadge->isVisible(), c.mNewFree > 0);
+        EXPECT_EQ(ViewPeer(view).mFreePacksBadge->isVisible(), c.mNewFree > 0);
     }
 }
 
@@ -314,30 +322,31 @@ TEST_F(OrvantaTest, ABadgeWithoutItsCountChildKeepsItsVisibility)
 {
     Orvanta& view = Build();
     SmartComponent* count = Find("Toolbar_New_Packs_Count");
-    view.mNewPacksToolbarBadge->DeleteSmartChild(count);
-    view.mNewPacksToolbarBadge->setVisible(false);
+    ViewPeer(view).mNewPacksToolbarBadge->DeleteSmartChild(count);
+    ViewPeer(view).mNewPacksToolbarBadge->setVisible(false);
     ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"), 0);
     view.UpdateNewPacksBadges();
-    EXPECT_FALSE(view.mNewPacksToolbarBadge->isVisible());
-    EXPECT_TRUE(view.mNewPacksPanelBadge->isVisible());
+    EXPECT_FALSE(ViewPeer(view).mNewPacksToolbarBadge->isVisible());
+    EXPECT_TRUE(ViewPeer(view).mNewPacksPanelBadge->isVisible());
 }
 
 TEST_F(OrvantaTest, SlotsOpenTheStoreFilterOpenAPackAndStopTheDemo)
 {
     Orvanta& view = Build();
     for (SmartComponent* badge :
-         {view.mNewPacksPanelBadge, view.mFreePacksBadge, view.mNewPacksToolbarBadge})
+         {ViewPeer(view).mNewPacksPanelBadge, ViewPeer(view).mFreePacksBadge,
+          ViewPeer(view).mNewPacksToolbarBadge})
         badge->setVisible(true);
     // The badges are already hidden when the controller opens the store.
     bool hiddenAtOpening = false;
     TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(1);
-    hiddenAtOpening =
-        !view.mNewPacksPanelBadge->isVisible() && !view.mNewPacksToolbarBadge->isVisible();
+    hiddenAtOpening = !ViewPeer(view).mNewPacksPanelBadge->isVisible() &&
+                      !ViewPeer(view).mNewPacksToolbarBadge->isVisible();
     EXPECT_TRUE(hiddenAtOpening);
-    EXPECT_TRUE(view.mFreePacksBadge->isVisible());
+    EXPECT_TRUE(ViewPeer(view).mFreePacksBadge->isVisible());
     EXPECT_TRUE(mController->IsStoreOpen());
     TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
-    EXPECT_FALSE(view.mFreePacksBadge->isVisible());
+    EXPECT_FALSE(ViewPeer(view).mFreePacksBadge->isVisible());
 
     const std::int32_t refreshes = Peer(*mController).mCatalogueRefreshes;
     TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("str");
@@ -362,18 +371,18 @@ TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
     TestSupport::SignalRecorder recorder;
     recorder.Connect(view, {"ShowPackPage"}, {});
     view.SetPackPresetRows(PresetRows({"A", "B", "C"}));
-    view.mPresetList->SetSelection({2}, false);
-    view.mPresetListHeader->mColumns[0].mDirection = false;
-    view.mPresetListHeader->SetActiveColumn(2);
+    ViewPeer(view).mPresetList->SetSelection({2}, false);
+    ViewPeer(view).mPresetListHeader->mColumns[0].mDirection = false;
+    ViewPeer(view).mPresetListHeader->SetActiveColumn(2);
     Peer(*mController).mPresetSortColumn = 2;
     Peer(*mController).mPresetSortAscending = false;
     view.SetPresetComment("something");
     ASSERT_TRUE(CommentShown(view));
 
     view.ResetPackPage();
-    EXPECT_TRUE(view.mPresetList->GetSelection().empty());
-    EXPECT_EQ(view.mPresetListHeader->GetActiveColumn(), 0);
-    EXPECT_TRUE(view.mPresetListHeader->mColumns[0].mDirection);
+    EXPECT_TRUE(ViewPeer(view).mPresetList->GetSelection().empty());
+    EXPECT_EQ(ViewPeer(view).mPresetListHeader->GetActiveColumn(), 0);
+    EXPECT_TRUE(ViewPeer(view).mPresetListHeader->mColumns[0].mDirection);
     EXPECT_EQ(Peer(*mController).mPresetSortColumn, 0);
     EXPECT_TRUE(Peer(*mController).mPresetSortAscending);
     EXPECT_EQ(CommentText(view), "");
@@ -384,7 +393,7 @@ TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
 TEST_F(OrvantaTest, TheHeadersSortReachesTheController)
 {
     Orvanta& view = Build();
-    view.mPresetListHeader->NotifySortChanged(3, 0, false);
+    ViewPeer(view).mPresetListHeader->NotifySortChanged(3, 0, false);
     EXPECT_EQ(Peer(*mController).mPresetSortColumn, 3);
     EXPECT_FALSE(Peer(*mController).mPresetSortAscending);
 }
@@ -400,11 +409,11 @@ TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
 
     // A name no row has changes nothing.
     view.SelectPresetByName("Nope");
-    EXPECT_TRUE(view.mPresetList->GetSelection().empty());
+    EXPECT_TRUE(ViewPeer(view).mPresetList->GetSelection().empty());
     EXPECT_TRUE(mManager.mLoads.empty());
     // Two equal names: the first (rows 2 and 4 are "Lush").
     view.SelectPresetByName("Lush");
-    EXPECT_EQ(view.mPresetList->GetSelection(), std::vector<std::int32_t>{2});
+    EXPECT_EQ(ViewPeer(view).mPresetList->GetSelection(), std::vector<std::int32_t>{2});
     EXPECT_EQ(mManager.mLoads, std::vector<std::string>{load(2)});
     EXPECT_EQ(CommentText(view), "comment 2");
     EXPECT_TRUE(CommentShown(view));
@@ -425,13 +434,13 @@ TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
     EXPECT_FALSE(CommentShown(view));
 
     // Hover: a row's comment; away with a selection, the selection's; away without, none.
-    view.mPresetList->SetSelection({4}, false);
+    ViewPeer(view).mPresetList->SetSelection({4}, false);
     view.OnHoveredRowChanged(3);
     EXPECT_EQ(CommentText(view), "comment 3");
     view.OnHoveredRowChanged(-1);
     EXPECT_EQ(CommentText(view), "comment 4");
     EXPECT_TRUE(CommentShown(view));
-    view.mPresetList->SetSelection({}, false);
+    ViewPeer(view).mPresetList->SetSelection({}, false);
     view.OnHoveredRowChanged(-1);
     EXPECT_EQ(CommentText(view), "");
     EXPECT_FALSE(CommentShown(view));
@@ -439,7 +448,7 @@ TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
     // The first preset: focused, selected and loaded.
     mManager.mLoads.clear();
     view.SelectFirstPreset();
-    EXPECT_EQ(view.mPresetList->GetSelection(), std::vector<std::int32_t>{0});
+    EXPECT_EQ(ViewPeer(view).mPresetList->GetSelection(), std::vector<std::int32_t>{0});
     EXPECT_EQ(mManager.mLoads, std::vector<std::string>{load(0)});
 }
 
@@ -447,9 +456,9 @@ TEST_F(OrvantaTest, AClickOnARowLoadsItThroughTheList)
 {
     Orvanta& view = Build();
     const std::vector<StoreResultListRow> rows = PresetRows({"Lead", "Pad", "Lush"});
-    view.mPackPage->setVisible(true);
+    ViewPeer(view).mPackPage->setVisible(true);
     view.SetPackPresetRows(rows);
-    StoreResultList& list = *view.mPresetList;
+    StoreResultList& list = *ViewPeer(view).mPresetList;
     list.LayoutChildren();
     const auto press = [&](int row)
     {
@@ -494,7 +503,7 @@ TEST_F(OrvantaTest, ARebuiltEditorFindsItsNewWidgets)
     Orvanta& second = Build();
     EXPECT_EQ(mController->GetStoreComponent(), &first);
     EXPECT_NE(&second, &first);
-    EXPECT_EQ(second.mPresetList, nullptr);
+    EXPECT_EQ(ViewPeer(second).mPresetList, nullptr);
 
     // As the editor's browser reset does: the controller forgets, the old tree goes, the new
     // one attaches.
@@ -510,17 +519,17 @@ TEST_F(OrvantaTest, ARebuiltEditorFindsItsNewWidgets)
               std::vector<IFilledComponentView*>{list});
     mController->AddToCart(11);
     mController->UpdateCart();
-    EXPECT_EQ(rebuilt.mCartCountText->GetText(), "1 bank");
+    EXPECT_EQ(ViewPeer(rebuilt).mCartCountText->GetText(), "1 bank");
     rebuilt.UpdateNewPacksBadges();
 }
 
 TEST_F(OrvantaTest, AWatchedBadgeThatIsDeletedIsForgotten)
 {
     Orvanta& view = Build();
-    SmartComponent* badge = view.mFreePacksBadge;
+    SmartComponent* badge = ViewPeer(view).mFreePacksBadge;
     ASSERT_NE(badge, nullptr);
     mRoot.DeleteSmartChild(badge);
-    EXPECT_EQ(view.mFreePacksBadge, nullptr);
+    EXPECT_EQ(ViewPeer(view).mFreePacksBadge, nullptr);
     TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
     view.UpdateNewPacksBadges();
 }
@@ -593,9 +602,9 @@ TEST_F(OrvantaTest, WidgetsOfAnotherTypeStayNull)
     TestSupport::TestUiBuilder& builder = BuildGui(gui);
     auto* view = dynamic_cast<Orvanta*>(builder.Find("Orvanta"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->mPresetList, nullptr);
-    EXPECT_EQ(view->mPresetListHeader, nullptr);
-    EXPECT_EQ(view->mSearchBar, nullptr);
+    EXPECT_EQ(ViewPeer(*view).mPresetList, nullptr);
+    EXPECT_EQ(ViewPeer(*view).mPresetListHeader, nullptr);
+    EXPECT_EQ(ViewPeer(*view).mSearchBar, nullptr);
     view->ResetPackPage();
     view->SelectFirstPreset();
     view->ClearSearchText();
@@ -605,6 +614,6 @@ TEST_F(OrvantaTest, WidgetsOfAnotherTypeStayNull)
     ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"), 0);
     view->UpdateNewPacksBadges();
     EXPECT_EQ(builder.Find("Toolbar_New_Packs_Count")->GetText(), "2");
-    EXPECT_TRUE(view->mNewPacksToolbarBadge->isVisible());
+    EXPECT_TRUE(ViewPeer(*view).mNewPacksToolbarBadge->isVisible());
 }
 } // namespace
