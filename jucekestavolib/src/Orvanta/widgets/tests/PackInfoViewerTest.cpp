@@ -1,6 +1,7 @@
 #include "Orvanta/widgets/PackInfoViewer.h"
 
 #include "Orvanta/controller/OrvantaControllerTestAccess.h"
+#include "Orvanta/widgets/PackInfoViewerTestAccess.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "SignalRecorder.h"
 #include "StoreWidgetFixture.h"
@@ -20,6 +21,7 @@
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
 using Peer = OrvantaControllerTestAccess;
+using PagePeer = PackInfoViewerTestAccess;
 using DeclarativeUI::SmartComponent;
 
 namespace
@@ -83,19 +85,19 @@ protected:
 TEST_F(PackInfoViewerTest, FindsItsChildrenAndTheStoreConstants)
 {
     PackInfoViewer& viewer = Build();
-    EXPECT_NE(viewer.mFailureMessage, nullptr);
-    EXPECT_NE(viewer.mName, nullptr);
-    EXPECT_NE(viewer.mPrice, nullptr);
-    EXPECT_NE(viewer.mCount, nullptr);
-    EXPECT_NE(viewer.mActionButton, nullptr);
-    EXPECT_NE(viewer.mBusy, nullptr);
-    EXPECT_NE(viewer.mIcon, nullptr);
-    EXPECT_NE(viewer.mInstrumentIcons, nullptr);
-    EXPECT_NE(viewer.mStatusBar, nullptr);
+    EXPECT_NE(PagePeer(viewer).mFailureMessage, nullptr);
+    EXPECT_NE(PagePeer(viewer).mName, nullptr);
+    EXPECT_NE(PagePeer(viewer).mPrice, nullptr);
+    EXPECT_NE(PagePeer(viewer).mCount, nullptr);
+    EXPECT_NE(PagePeer(viewer).mActionButton, nullptr);
+    EXPECT_NE(PagePeer(viewer).mBusy, nullptr);
+    EXPECT_NE(PagePeer(viewer).mIcon, nullptr);
+    EXPECT_NE(PagePeer(viewer).mInstrumentIcons, nullptr);
+    EXPECT_NE(PagePeer(viewer).mStatusBar, nullptr);
     EXPECT_TRUE(viewer.HasProgressBar());
-    EXPECT_EQ(viewer.GetFonts().at("STORE_FONT"), "Inter-Regular.otf");
-    EXPECT_EQ(viewer.GetFonts().at("STORE_BOLD_FONT"), "Inter-Bold.otf");
-    EXPECT_EQ(viewer.GetColours().at("STORE_TEXT_COLOR").getARGB(), 0xFFC0C0C0u);
+    EXPECT_EQ(PagePeer(viewer).mFonts.at("STORE_FONT"), "Inter-Regular.otf");
+    EXPECT_EQ(PagePeer(viewer).mFonts.at("STORE_BOLD_FONT"), "Inter-Bold.otf");
+    EXPECT_EQ(PagePeer(viewer).mColours.at("STORE_TEXT_COLOR").getARGB(), 0xFFC0C0C0u);
 }
 
 TEST_F(PackInfoViewerTest, MissingFontConstantIsTheBuildersError)
@@ -144,25 +146,25 @@ TEST_F(PackInfoViewerTest, PriceAndCount)
         pack.mIsFree = c.mFree;
         Peer(*mController).mPageState = c.mPageState;
         viewer.SetPack(pack);
-        EXPECT_EQ(TextOf(viewer.mPrice), c.mExpectedPrice);
-        EXPECT_EQ(TextOf(viewer.mCount), c.mExpectedCount);
-        const TextDrawable& part = viewer.mPrice->GetTextPart();
+        EXPECT_EQ(TextOf(PagePeer(viewer).mPrice), c.mExpectedPrice);
+        EXPECT_EQ(TextOf(PagePeer(viewer).mCount), c.mExpectedCount);
+        const TextDrawable& part = PagePeer(viewer).mPrice->GetTextPart();
         const int width = static_cast<int>(std::ceil(part.GetResolvedFont().getStringWidthFloat(
             JuceKestavoLib::ToJuceString(c.mExpectedPrice))));
-        EXPECT_EQ(viewer.mCount->getX(), viewer.mPrice->getX() + width + 8);
+        EXPECT_EQ(PagePeer(viewer).mCount->getX(), PagePeer(viewer).mPrice->getX() + width + 8);
     }
     // An owned current pack shows no price.
     mManager.mOwned = {31};
     Peer(*mController).mCurrentPack = Pack(2, "$5");
     Peer(*mController).mPageState = PageState::PackChosenPage;
     viewer.SetPack(Pack(2, "$5"));
-    EXPECT_EQ(TextOf(viewer.mPrice), "");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mPrice), "");
 }
 
 TEST_F(PackInfoViewerTest, ActionStates)
 {
     PackInfoViewer& viewer = Build();
-    Button& button = *viewer.mActionButton;
+    Button& button = *PagePeer(viewer).mActionButton;
 
     struct Case
     {
@@ -177,12 +179,12 @@ TEST_F(PackInfoViewerTest, ActionStates)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mState);
-        viewer.mBusy->setVisible(true);
+        PagePeer(viewer).mBusy->setVisible(true);
         viewer.SetActionState(static_cast<PackState>(c.mState));
         EXPECT_EQ(button.GetText(), c.mLabel);
         EXPECT_EQ(button.isEnabled(), c.mEnabled);
         EXPECT_TRUE(button.isVisible());
-        EXPECT_FALSE(viewer.mBusy->isVisible());
+        EXPECT_FALSE(PagePeer(viewer).mBusy->isVisible());
     }
 }
 
@@ -201,9 +203,9 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
     pack.mIconsFolder = icons.Path().string();
     pack.mParents = {{101, "Violins"}, {102, "Cellos"}};
     viewer.SetPack(pack);
-    EXPECT_EQ(viewer.mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
-    EXPECT_EQ(TextOf(viewer.mInstruments), "Violins, Cellos");
-    EXPECT_EQ(viewer.GetInstrumentIconPaths(),
+    EXPECT_EQ(PagePeer(viewer).mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mInstruments), "Violins, Cellos");
+    EXPECT_EQ(PagePeer(viewer).mIconPaths,
               (std::vector<std::string>{icons.Path().string() + "/101.png",
                                         icons.Path().string() + "/102.png"}));
 
@@ -211,20 +213,20 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
     PresetPackInfo noFolder = pack;
     noFolder.mIconsFolder.clear();
     viewer.SetPack(noFolder);
-    EXPECT_EQ(viewer.mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
+    EXPECT_EQ(PagePeer(viewer).mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
 
     // A folder with neither the pack's image nor "default.png": cleared.
     TestSupport::TempFolder empty;
     PresetPackInfo emptyFolder = pack;
     emptyFolder.mIconsFolder = empty.Path().string();
     viewer.SetPack(emptyFolder);
-    EXPECT_FALSE(viewer.mIcon->HasImage("bg-image"));
+    EXPECT_FALSE(PagePeer(viewer).mIcon->HasImage("bg-image"));
 
     // Parents that are all special products: names, no icons.
     mManager.mSpecial = {101, 102};
     viewer.SetPack(pack);
-    EXPECT_EQ(TextOf(viewer.mInstruments), "Violins, Cellos");
-    EXPECT_TRUE(viewer.GetInstrumentIconPaths().empty());
+    EXPECT_EQ(TextOf(PagePeer(viewer).mInstruments), "Violins, Cellos");
+    EXPECT_TRUE(PagePeer(viewer).mIconPaths.empty());
 
     // 1,000 parents: laid out within bounds.
     PresetPackInfo many = pack;
@@ -234,16 +236,16 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
         many.mParents.push_back({1000 + i, "P" + std::to_string(i)});
     many.mDescription = std::string(100000, 'd');
     viewer.SetPack(many);
-    EXPECT_EQ(viewer.GetInstrumentIconPaths().size(), 1000u);
+    EXPECT_EQ(PagePeer(viewer).mIconPaths.size(), 1000u);
 }
 
 TEST_F(PackInfoViewerTest, InstrumentIconsSitAboveTheBusyIndicator)
 {
     PackInfoViewer& viewer = Build();
     viewer.LayoutChildren();
-    EXPECT_EQ(viewer.mInstrumentIcons->getX(), viewer.mBusy->getX());
-    EXPECT_EQ(viewer.mInstrumentIcons->getY(),
-              viewer.mBusy->getY() - viewer.mInstrumentIcons->getHeight() - 10);
+    EXPECT_EQ(PagePeer(viewer).mInstrumentIcons->getX(), PagePeer(viewer).mBusy->getX());
+    EXPECT_EQ(PagePeer(viewer).mInstrumentIcons->getY(),
+              PagePeer(viewer).mBusy->getY() - PagePeer(viewer).mInstrumentIcons->getHeight() - 10);
 }
 
 TEST_F(PackInfoViewerTest, SlotsAndShowComponent)
@@ -253,30 +255,31 @@ TEST_F(PackInfoViewerTest, SlotsAndShowComponent)
     Peer(*mController).mPageState = PageState::PackChosenPage;
     viewer.ShowComponent();
     EXPECT_TRUE(viewer.isVisible());
-    EXPECT_EQ(TextOf(viewer.mName), "Strings Deluxe");
-    EXPECT_EQ(TextOf(viewer.mPrice), "$7");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mName), "Strings Deluxe");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mPrice), "$7");
 
     Peer(*mController).mCurrentPack.mName = "Other";
     TestSupport::SlotOf<void()>(viewer, "UpdatePackInfo")();
-    EXPECT_EQ(TextOf(viewer.mName), "Other");
-    EXPECT_EQ(viewer.GetShownPack().mName, "Other");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mName), "Other");
+    EXPECT_EQ(PagePeer(viewer).mShownPack.mName, "Other");
 
     Peer(*mController).mPageState = OrvantaController::InstalledPage;
     TestSupport::SlotOf<void()>(viewer, "PackStateChanged")();
-    EXPECT_EQ(TextOf(viewer.mPrice), "");
-    EXPECT_EQ(TextOf(viewer.mCount), "2 Sounds");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mPrice), "");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mCount), "2 Sounds");
 }
 
 TEST_F(PackInfoViewerTest, OnlyTheActionButtonActs)
 {
     PackInfoViewer& viewer = Build();
     Peer(*mController).mCurrentPack = Pack(2, "$7");
-    const juce::MouseEvent click = StoreTests::MouseAt(*viewer.mActionButton, 5.0f, 5.0f);
-    for (SmartComponent* other : {static_cast<SmartComponent*>(viewer.mName), viewer.mPrice,
-                                  viewer.mBusy, static_cast<SmartComponent*>(&viewer)})
+    const juce::MouseEvent click = StoreTests::MouseAt(*PagePeer(viewer).mActionButton, 5.0f, 5.0f);
+    for (SmartComponent* other :
+         {static_cast<SmartComponent*>(PagePeer(viewer).mName), PagePeer(viewer).mPrice,
+          PagePeer(viewer).mBusy, static_cast<SmartComponent*>(&viewer)})
         viewer.onSmartComponentClicked(other, click);
     EXPECT_EQ(mManager.CountEvents("Add to cart from PackInfoViewer"), 0u);
-    viewer.onSmartComponentClicked(viewer.mActionButton, click);
+    viewer.onSmartComponentClicked(PagePeer(viewer).mActionButton, click);
     EXPECT_EQ(mManager.CountEvents("Add to cart from PackInfoViewer"), 1u);
 }
 
