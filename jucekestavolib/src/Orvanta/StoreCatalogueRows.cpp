@@ -1,5 +1,7 @@
 #include "Orvanta/StoreCatalogueRows.h"
 
+#include "Orvanta/StoreCartTotal.h"
+
 #include <algorithm>
 
 namespace Kestavo::JuceKestavoLib
@@ -52,6 +54,43 @@ int ReadCartProductRow(void* productIds, int columnCount, char** texts, char**)
 {
     if (columnCount >= 1)
         static_cast<std::vector<std::int32_t>*>(productIds)->push_back(ReadCatalogueInt(texts[0]));
+    return 0;
+}
+
+int ReadCartPriceRow(void* total, int columnCount, char** texts, char**)
+{
+    if (columnCount < 2)
+        return 0;
+    static_cast<StoreCartTotal*>(total)->AddPrice(texts[1] != nullptr ? texts[1] : "");
+    return 0;
+}
+
+int ReadShortInfoRow(void* data, int columnCount, char** texts, char**)
+{
+    if (columnCount < 12 || texts[0] == nullptr)
+        return 0;
+    PresetPackShortInfo info;
+    info.mName = ReadCatalogueText(texts[0]);
+    info.mPrice = ReadCatalogueText(texts[1]);
+    info.mBasePrice = ReadCatalogueText(texts[2]);
+    info.mIsFree = ReadCatalogueFlag(texts[3]);
+    info.mIsCurrentlyFree = ReadCatalogueFlag(texts[4]);
+    info.mPresetCount = ReadCatalogueInt(texts[5]);
+    info.mIconsFolder = ReadCatalogueText(texts[6]);
+    info.mProductId = ReadCatalogueInt(texts[7]);
+    info.mBaseline = ReadCatalogueText(texts[8]);
+    info.mDiscount = ReadCatalogueText(texts[9]);
+    info.mIsNew = ReadCatalogueFlag(texts[10]);
+    info.mInCart = ReadCatalogueFlag(texts[11]);
+    auto& map = *static_cast<PackShortInfoMap*>(data);
+    map.try_emplace(info.mName, std::move(info));
+    return 0;
+}
+
+int ReadPresetFileRow(void* rows, int columnCount, char** texts, char**)
+{
+    if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
+        static_cast<std::vector<PresetFileRow>*>(rows)->push_back({texts[0], texts[1]});
     return 0;
 }
 
@@ -109,6 +148,14 @@ SqlQuery InstalledPresetCountsQuery()
     return SqlQuery("SELECT COUNT(preset.key_id), pack.name FROM Preset_Id preset INNER JOIN Packs "
                     "pack ON pack.key_id = preset.pack INNER JOIN Purchasable_Packs pp ON pp.name "
                     "= pack.name WHERE pack.factory = 1 GROUP BY preset.pack");
+}
+
+SqlQuery PackShortInfosQuery(std::int32_t instrumentId)
+{
+    return SqlQuery("SELECT name, price, base_price, is_free, is_currently_free, preset_count, "
+                    "icons_folder, product_id, baseline, discount, is_new, in_cart FROM "
+                    "`Purchasable_Packs` WHERE instrument_id = ")
+        .Bind(instrumentId);
 }
 
 SqlQuery PackRecordQuery(const std::string& name, std::int32_t instrumentId)

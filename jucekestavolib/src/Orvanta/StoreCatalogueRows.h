@@ -27,6 +27,23 @@ int ReadStoredHashRow(void* hashes, int columnCount, char** texts, char** names)
 /** (product id) appended to a std::vector<std::int32_t>. */
 int ReadCartProductRow(void* productIds, int columnCount, char** texts, char** names);
 
+/** (…, price) added to a StoreCartTotal (NULL as the empty price). */
+int ReadCartPriceRow(void* total, int columnCount, char** texts, char** names);
+
+/** The columns of PackShortInfosQuery into a PackShortInfoMap, keyed by name (a name already
+    there stays); a row with too few columns or no name is skipped. */
+int ReadShortInfoRow(void* shortInfos, int columnCount, char** texts, char** names);
+
+/** A preset row's key and file path, as the catalogue holds them. */
+struct PresetFileRow
+{
+    std::string key;
+    std::string path;
+};
+
+/** (key, file path) appended to a std::vector<PresetFileRow>; a row with a NULL is skipped. */
+int ReadPresetFileRow(void* rows, int columnCount, char** texts, char** names);
+
 /** Every column that is not NULL appended to a std::vector<std::string>, in column order. */
 int ReadTextColumnsRow(void* texts, int columnCount, char** columnTexts, char** names);
 
@@ -40,6 +57,8 @@ SqlQuery StoredHashesQuery(std::int32_t instrumentId);
 SqlQuery CartProductsQuery(std::int32_t instrumentId);
 /** The installed preset count of every factory pack that the store lists. */
 SqlQuery InstalledPresetCountsQuery();
+/** The short records of the instrument's packs, for ReadShortInfoRow. */
+SqlQuery PackShortInfosQuery(std::int32_t instrumentId);
 /** The record of the instrument's pack of that name, for ReadPackRecordRow. */
 SqlQuery PackRecordQuery(const std::string& name, std::int32_t instrumentId);
 /** The names of a pack's preview presets. */

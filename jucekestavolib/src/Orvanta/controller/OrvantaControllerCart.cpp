@@ -9,22 +9,6 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace
-{
-struct CartPrices
-{
-    StoreCartTotal total;
-};
-
-int ReadCartPriceRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount < 2)
-        return 0;
-    static_cast<CartPrices*>(data)->total.AddPrice(texts[1] != nullptr ? texts[1] : "");
-    return 0;
-}
-} // namespace
-
 void OrvantaController::AddToCart(std::int32_t productId)
 {
     mModel.mCatalogue.execute(SetPackInCartStatement(productId, true));
@@ -79,10 +63,10 @@ void OrvantaController::UpdateCart()
         return;
     const SqlQuery none;
     mCartPacks.LoadItems(mCartPacks.BuildItemsQuery(none, none, "pp", none, ""), true);
-    CartPrices prices;
+    StoreCartTotal prices;
     mModel.mCatalogue.execute(mCartPacks.BuildItemsQuery(none, none, "pp", SqlQuery(", price"), ""),
                               &ReadCartPriceRow, &prices);
     if (mStoreComponent != nullptr)
-        mStoreComponent->UpdateCartSummary(prices.total.GetCount(), prices.total.GetText());
+        mStoreComponent->UpdateCartSummary(prices.GetCount(), prices.GetText());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -47,18 +47,6 @@ bool IsOwnPlainFolder(const fs::path& folder)
            info.st_uid == ::geteuid();
 }
 
-struct PresetFileRow
-{
-    std::string key;
-    std::string path;
-};
-
-int ReadPresetFileRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
-        static_cast<std::vector<PresetFileRow>*>(data)->push_back({texts[0], texts[1]});
-    return 0;
-}
 } // namespace
 
 // The page state.
