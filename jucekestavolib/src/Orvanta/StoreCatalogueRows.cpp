@@ -8,7 +8,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** The columns of the current pack's record query, in order. */
+/** The columns of PackRecordQuery, in order. */
 enum PackRecordColumn
 {
     kName,
@@ -28,7 +28,6 @@ enum PackRecordColumn
     kIssuedOn,
     kPackRecordColumns
 };
-
 } // namespace
 
 int ReadInstalledPresetCountRow(void* shortInfos, int columnCount, char** texts, char**)
