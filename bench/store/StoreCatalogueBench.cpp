@@ -6,6 +6,7 @@
 #include "CatalogueFixture.h"
 #include "ControllerTestSupport.h"
 #include "Orvanta/controller/OrvantaController.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "RecordingStoreViews.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 namespace
 {
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
 
 std::vector<PresetPackInfo> MakePacks(std::int64_t count)
@@ -56,15 +58,15 @@ void Refresh(benchmark::State& state, const std::string& search)
         view.mLists[name] = std::make_unique<Support::RecordingFilledComponent>();
     view.mCart = std::make_unique<Support::RecordingFilledComponent>();
     store->SetStoreComponent(&view);
-    store->mStoreOpen = true;
-    store->mStoreOpenedOnce = true;
-    store->mSearchText = search;
+    Peer(*store).mStoreOpen = true;
+    Peer(*store).mStoreOpenedOnce = true;
+    store->SetSearchText(search);
     for (auto _ : state)
     {
         store->RefreshCatalogue(true);
         view.mCalls.clear();
     }
-    state.counters["listed"] = static_cast<double>(store->mAllPacks.mItems.size());
+    state.counters["listed"] = static_cast<double>(Peer(*store).mAllPacks.mItems.size());
     state.SetComplexityN(state.range(0));
     store.reset();
 }

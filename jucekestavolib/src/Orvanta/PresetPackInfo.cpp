@@ -119,7 +119,7 @@ bool ReadIssuedOn(std::string_view text, std::int32_t productId, boost::gregoria
     }
     catch (const std::exception&)
     {
-        CLog::Log("database", LogLevel::Error,
+        CLog::Log(kDatabaseCategory, LogLevel::Error,
                   "Invalid value for the field 'issued_on' of the pack ", productId, ": ",
                   std::string(text), " is not a date.");
         return false;

@@ -48,6 +48,7 @@ struct PresetPackShortInfo
     std::int32_t mInstalledPresetCount = 0;
     std::string mIconsFolder;
     std::string mBaseline;
+    /** The value of the pack's PackState (Orvanta/controller/StoreStates.h). */
     std::int32_t mState = 0;
 
     bool operator==(const PresetPackShortInfo&) const = default;

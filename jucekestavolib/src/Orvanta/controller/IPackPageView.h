@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvanta/PresetPackInfo.h"
+#include "Orvanta/controller/StoreStates.h"
 
 #include <cstdint>
 
@@ -19,11 +20,11 @@ public:
     /** Shows the pack: its short fields, parents, description, price and count for the
         controller's page state, and its action state. */
     virtual void SetPack(const PresetPackInfo& pack) = 0;
-    /** Price and sound count for a page state (0 none, 1 shown, the download states after). */
-    virtual void UpdatePriceAndCount(std::int32_t pageState) = 0;
-    /** The action button for a pack state (0 add to cart, 1 get, 2 install, 3 installed,
-        8 in cart; others keep the label). */
-    virtual void SetActionState(std::int32_t packState) = 0;
+    /** Price and sound count for a page state. */
+    virtual void UpdatePriceAndCount(PageState pageState) = 0;
+    /** The action button for a pack state (add to cart, get, install, installed, in cart; others
+        keep the label). */
+    virtual void SetActionState(PackState packState) = 0;
     /** Whether the page has its download status bar. */
     virtual bool HasProgressBar() const = 0;
     /** Back to no progress, before a download starts. */

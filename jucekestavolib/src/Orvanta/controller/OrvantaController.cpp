@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "Orvanta/StoreCatalogueRows.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <exception>
@@ -19,15 +20,6 @@ std::int32_t FirstInstrumentId(const PresetBrowserModel& model)
 {
     return model.mInstrumentKeys.empty() ? 0
                                          : ReadCatalogueInt(model.mInstrumentKeys.front().c_str());
-}
-
-int ReadTextRows(void* data, int columnCount, char** texts, char**)
-{
-    auto& names = *static_cast<std::vector<std::string>*>(data);
-    for (int column = 0; column < columnCount; ++column)
-        if (texts[column] != nullptr)
-            names.emplace_back(texts[column]);
-    return 0;
 }
 } // namespace
 
@@ -89,12 +81,12 @@ OrvantaController::~OrvantaController()
         }
         catch (const std::exception& error)
         {
-            CLog::Log("orvanta", LogLevel::Warning,
+            CLog::Log(kStoreCategory, LogLevel::Warning,
                       "[OrvantaController] The population ended with: ", error.what());
         }
         catch (...)
         {
-            CLog::Log("orvanta", LogLevel::Warning,
+            CLog::Log(kStoreCategory, LogLevel::Warning,
                       "[OrvantaController] The population ended with an exception");
         }
         mPopulationTask = std::future<void>();
@@ -158,11 +150,7 @@ void OrvantaController::OnFilterSelectionChanged(SmartFilledController& list)
 
 std::optional<std::string> OrvantaController::GetGenreOfSubgenre(const std::string& subgenre)
 {
-    const std::string genre = mModel.mCatalogue.executeText(
-        SqlQuery(
-            "SELECT Genres.name FROM Genres JOIN Subgenres ON Genres.key_id=Subgenres.genre_id "
-            "WHERE Subgenres.name=")
-            .Bind(subgenre));
+    const std::string genre = mModel.mCatalogue.executeText(GenreOfSubgenreQuery(subgenre));
     if (genre.empty())
         return std::nullopt;
     return genre;
@@ -171,10 +159,7 @@ std::optional<std::string> OrvantaController::GetGenreOfSubgenre(const std::stri
 std::vector<std::string> OrvantaController::GetSubgenresOfGenre(const std::string& genre)
 {
     std::vector<std::string> names;
-    mModel.mCatalogue.execute(SqlQuery("SELECT Subgenres.name FROM Subgenres JOIN Genres ON "
-                                       "Genres.key_id=Subgenres.genre_id WHERE Genres.name=")
-                                  .Bind(genre),
-                              &ReadTextRows, &names);
+    mModel.mCatalogue.execute(SubgenresOfGenreQuery(genre), &ReadTextColumnsRow, &names);
     return names;
 }
 } // namespace Kestavo::JuceKestavoLib

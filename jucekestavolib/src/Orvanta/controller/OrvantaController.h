@@ -4,6 +4,7 @@
 #include "Orvanta/controller/IStoreView.h"
 #include "Orvanta/controller/PurchasablePacksCatalogue.h"
 #include "Orvanta/controller/StoreFilterControllers.h"
+#include "Orvanta/controller/StoreStates.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <deque>
@@ -34,6 +35,8 @@ public:
     static constexpr const char* kGenresListName = "Store Genres Filter";
     static constexpr const char* kSubgenresListName = "Store Subgenres Filter";
     static constexpr const char* kCartOrderTerm = " pp.name ASC ";
+    /** The category the store's usage events are recorded under. */
+    static constexpr const char* kStatsCategory = "Store";
 
     /** The base's construction, then the lists set up for the base's instrument. */
     OrvantaController(const std::string& databasePath, IPresetManager* presetManager,
@@ -107,25 +110,14 @@ public:
 
     // The current pack's page state and downloads.
 
-    /** Page states: 0 no pack, 1 pack chosen, 2 downloading, 3 complete content in the
-        temporary folder, 9 its preview there, 4 preview of a pack for sale, 6 preview of a free
-        pack, 7 owned and not installed, 8 installed. */
-    enum PageState : std::int32_t
-    {
-        NoPackPage = 0,
-        PackChosenPage = 1,
-        DownloadingPage = 2,
-        CompleteContentPage = 3,
-        ForSalePreviewPage = 4,
-        FreePreviewPage = 6,
-        OwnedPage = 7,
-        InstalledPage = 8,
-        PreviewContentPage = 9,
-    };
+    /** The page and pack states, also as the controller's own names
+        (`OrvantaController::OwnedPage`, `OrvantaController::Installed`). */
+    using enum PageState;
+    using enum PackState;
 
     /** Sets the page state, reporting the end or the start of a download to the view and the
         new state to the pack page. The same state again does nothing. */
-    void SetPageState(std::int32_t state);
+    void SetPageState(PageState state);
     /** Runs the current pack's state machine until it settles. */
     void AdvanceCurrentPack();
     /** The current pack's preview lies in the temporary folder (its presets are added to the
@@ -152,27 +144,13 @@ public:
         downloaded first): its files are moved into place and its presets recorded for good. */
     virtual void InstallPack(std::int32_t productId, const std::string& name);
     /** Moves the pack's "Presets" into the factory presets folder, "Shared" into the shared
-        folder beside it and "Samples" into the user samples folder; the temporary folders go
-        once every copy succeeded. A copy that fails takes back every file and folder the
-        installation made and puts back every one it replaced. */
+        folder beside it and "Samples" into the user samples folder with the pack installer; the
+        temporary folders go once every copy succeeded, and a copy that fails takes back what
+        the installation did. False for a pack name that is no single safe file name. */
     bool InstallPackFiles(const std::string& name);
-    /** Copies every entry of `source` into `destination` (CopyEntryInto); false when any
-        failed (all are attempted) or `source` is no folder. */
-    bool CopyFolderContents(const std::filesystem::path& source,
-                            const std::filesystem::path& destination);
-    /** Copies one entry into the folder: folders merged, files replaced through a temporary
-        file renamed over the target, as plain data (files 0644, folders 0755, the umask
-        applying). Links, special files and targets outside the install folders are refused. */
-    bool CopyEntryInto(const std::filesystem::path& source,
-                       const std::filesystem::path& destinationFolder);
-    /** Removes a folder with everything below it (links are removed, never followed); true
-        when it is gone or never was. A folder outside the install folders is refused. */
-    bool RemoveFolder(const std::filesystem::path& folder);
     /** The folders an installation may write: the factory presets folder, the shared folder
-        beside it, the user samples folder and the temporary pack folder. */
+        beside it, the user samples folder and the temporary pack folder, weakly canonical. */
     std::vector<std::filesystem::path> GetInstallFolders() const;
-    /** GetInstallFolders, kept while an installation runs. */
-    std::vector<std::filesystem::path> InstallFolders() const;
     /** The pack page's main button: a pack for sale goes into the cart, an owned one is
         installed; other states do nothing. */
     void HandleCurrentPackAction();
@@ -180,28 +158,6 @@ public:
         for sale that is not free nor in the cart goes into the cart. */
     void HandlePackFilterAction(const std::string& name);
 
-    /** Preset folders of replaced instruments, moved into their replacement's folder at
-        installation (deprecated name, replacement name), in order. This instrument replaces
-        none. */
-    std::vector<std::pair<std::string, std::string>> mDeprecatedInstruments;
-    /** The install folders, weakly canonical, while an installation runs; empty otherwise. */
-    std::vector<std::filesystem::path> mInstallFolders;
-
-    /** What one installation changed in the library, in order: an entry it made (no backup) or
-        one it replaced (moved to the backup beside it until the installation ends). */
-    struct InstalledEntry
-    {
-        std::filesystem::path mTarget;
-        std::filesystem::path mBackup;
-    };
-
-    /** Recorded by CopyEntryInto while set (the copies into the library, not the moves inside
-        the temporary folder). */
-    std::vector<InstalledEntry>* mInstallJournal = nullptr;
-    /** Takes back what an installation did, last change first. */
-    void RollBackInstall(const std::vector<InstalledEntry>& journal);
-    /** Removes the backups of a finished installation. */
-    void DropInstallBackups(const std::vector<InstalledEntry>& journal);
     /** The rows of the presets the browser's filter selects whose file is gone are deleted (not
         while the catalogue is read only), then the rows nothing refers to. */
     void QueryPackPresets();
@@ -295,10 +251,6 @@ public:
         catalogue is populated. */
     void UpdateCart();
 
-    /** The pack preset list's sort column (0 name, 1 designer, 2 instrument, 3 type). */
-    std::int32_t mPresetSortColumn = 0;
-    bool mPresetSortAscending = true;
-
     /** The genre of a subgenre; none when it has none (or an empty one). */
     std::optional<std::string> GetGenreOfSubgenre(const std::string& subgenre);
     /** The subgenres of a genre, in row order. */
@@ -361,25 +313,13 @@ public:
     std::optional<std::filesystem::path> GetDownloadedPackFile(const std::string& name);
     std::optional<std::filesystem::path> GetInstalledPackFile(const std::string& name);
 
-    /** Pack states: 0 for sale, 1 free, 2 owned, 3 installed, 5 owned with work under way,
-        8 in the cart. */
-    enum PackState : std::int32_t
-    {
-        ForSale = 0,
-        FreePack = 1,
-        OwnedPack = 2,
-        Installed = 3,
-        OwnedBusy = 5,
-        InCartPack = 8,
-    };
-
     /** Recomputes a pack's state from ownership, installation, price and cart. */
     void UpdatePackState(std::int32_t productId);
     /** Recomputes the current pack's state from the page state. */
     void UpdateCurrentPackState();
     /** Stores a pack's state and shows it on the promotion, all and free lists, and on the pack
         page when it is the current pack's and it changed. */
-    void SetPackState(std::int32_t productId, std::int32_t state);
+    void SetPackState(std::int32_t productId, PackState state);
 
     /** While the store is open (flag false), hidden presets below the temporary folder show
         too; otherwise the base's condition. */
@@ -388,6 +328,51 @@ public:
     /** The instrument id of the base controller (its first registered instrument; 0 without). */
     std::int32_t GetInstrumentId() const { return mInstrumentId; }
 
+    /** The current pack's full record (product id 0 without one). */
+    const PresetPackInfo& GetCurrentPack() const { return mCurrentPack; }
+
+    /** The pack page's state. */
+    PageState GetPageState() const { return mPageState; }
+
+    /** Whether the store view asked to be open (the close may still be pending on timer 1). */
+    bool IsStoreOpen() const { return mStoreOpen; }
+
+    /** The text of the store's search field, which the next refresh searches. */
+    void SetSearchText(const std::string& text) { mSearchText = text; }
+
+    /** The pack preset list's sort column (0 name, 1 designer, 2 instrument, 3 type) and
+        direction, which the next listing uses. */
+    void SetPresetSort(std::int32_t column, bool ascending)
+    {
+        mPresetSortColumn = column;
+        mPresetSortAscending = ascending;
+    }
+
+    /** Marks the store's widgets as found: true for the first store view that asks since the
+        last reset (it finds them and attaches itself), false for any other. */
+    bool MarkStoreGuiInitialised()
+    {
+        const bool first = !mStoreGuiInitialised;
+        mStoreGuiInitialised = true;
+        return first;
+    }
+
+    bool IsStoreGuiInitialised() const { return mStoreGuiInitialised; }
+
+    FilterGenresController& GetGenresFilter() { return mGenresFilter; }
+
+    FilterSubgenresController& GetSubgenresFilter() { return mSubgenresFilter; }
+
+private:
+    friend class OrvantaControllerTestAccess;
+
+    /** Preset folders of replaced instruments, moved into their replacement's folder at
+        installation (deprecated name, replacement name), in order. This instrument replaces
+        none. */
+    std::vector<std::pair<std::string, std::string>> mDeprecatedInstruments;
+    /** The pack preset list's sort column (0 name, 1 designer, 2 instrument, 3 type). */
+    std::int32_t mPresetSortColumn = 0;
+    bool mPresetSortAscending = true;
     const std::int32_t mInstrumentId;
     PurchasablePacksCatalogue mPacksCatalogue;
     PurchasablePacksController mPromosPacks;
@@ -401,10 +386,9 @@ public:
     PurchasablePacksController* mActivePacks = &mAllPacks;
     IStoreView* mStoreComponent = nullptr;
     IPackPageView* mPackPage = nullptr;
-    /** The pack page's state: 0 no pack, 1 pack shown, the download states after. */
-    std::int32_t mPageState = 0;
+    PageState mPageState = NoPackPage;
     /** Product id to pack state. */
-    std::map<std::int32_t, std::int32_t> mPackStates;
+    std::map<std::int32_t, PackState> mPackStates;
     /** Pack names already logged as unsafe for a file name. */
     std::set<std::string> mRefusedPackNames;
     /** Set by the store view once it has found its widgets and attached itself. */

@@ -9,28 +9,9 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace
-{
-constexpr const char* kStatsCategory = "Store";
-
-struct CartPrices
-{
-    StoreCartTotal total;
-};
-
-int ReadCartPriceRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount < 2)
-        return 0;
-    static_cast<CartPrices*>(data)->total.AddPrice(texts[1] != nullptr ? texts[1] : "");
-    return 0;
-}
-} // namespace
-
 void OrvantaController::AddToCart(std::int32_t productId)
 {
-    mModel.mCatalogue.execute(
-        SqlQuery("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id=").Bind(productId));
+    mModel.mCatalogue.execute(SetPackInCartStatement(productId, true));
     RefreshCatalogue(false);
     if (mPresetManager != nullptr)
         mPresetManager->LogUsageEvent(kStatsCategory, "Add to cart",
@@ -39,8 +20,7 @@ void OrvantaController::AddToCart(std::int32_t productId)
 
 void OrvantaController::RemoveFromCart(std::int32_t productId)
 {
-    mModel.mCatalogue.execute(
-        SqlQuery("UPDATE Purchasable_Packs SET in_cart=0 WHERE product_id=").Bind(productId));
+    mModel.mCatalogue.execute(SetPackInCartStatement(productId, false));
     RefreshCatalogue(false);
     if (mPresetManager != nullptr)
         mPresetManager->LogUsageEvent(kStatsCategory, "Removed from cart",
@@ -51,10 +31,7 @@ void OrvantaController::RemovePacksFromCart(std::vector<std::int32_t>& productId
 {
     if (productIds.empty())
         return;
-    mModel.mCatalogue.execute(
-        SqlQuery("UPDATE Purchasable_Packs SET in_cart=0 WHERE product_id IN (")
-            .Append(BoundIdList(productIds))
-            .Append(")"));
+    mModel.mCatalogue.execute(RemovePacksFromCartStatement(productIds));
     RefreshCatalogue(false);
     if (mPresetManager != nullptr)
         for (const std::int32_t id : productIds)
@@ -86,10 +63,10 @@ void OrvantaController::UpdateCart()
         return;
     const SqlQuery none;
     mCartPacks.LoadItems(mCartPacks.BuildItemsQuery(none, none, "pp", none, ""), true);
-    CartPrices prices;
+    StoreCartTotal prices;
     mModel.mCatalogue.execute(mCartPacks.BuildItemsQuery(none, none, "pp", SqlQuery(", price"), ""),
                               &ReadCartPriceRow, &prices);
     if (mStoreComponent != nullptr)
-        mStoreComponent->UpdateCartSummary(prices.total.GetCount(), prices.total.GetText());
+        mStoreComponent->UpdateCartSummary(prices.GetCount(), prices.GetText());
 }
 } // namespace Kestavo::JuceKestavoLib

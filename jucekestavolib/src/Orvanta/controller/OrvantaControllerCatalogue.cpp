@@ -99,7 +99,7 @@ void OrvantaController::RefreshCatalogue(bool force)
         UpdatePackState(id);
         const auto state = mPackStates.find(id);
         if (state != mPackStates.end())
-            mPacksCatalogue.SetPackShortInfoState(name, state->second);
+            mPacksCatalogue.SetPackShortInfoState(name, StateValue(state->second));
     }
 
     const bool populating = mPopulating.load();

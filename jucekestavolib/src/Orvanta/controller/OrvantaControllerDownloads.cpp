@@ -5,6 +5,7 @@
 #include "CTiming.h"
 #include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
+#include "Orvanta/service/StorePackInstaller.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetNameRules.h"
@@ -46,27 +47,15 @@ bool IsOwnPlainFolder(const fs::path& folder)
            info.st_uid == ::geteuid();
 }
 
-struct PresetFileRow
-{
-    std::string key;
-    std::string path;
-};
-
-int ReadPresetFileRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
-        static_cast<std::vector<PresetFileRow>*>(data)->push_back({texts[0], texts[1]});
-    return 0;
-}
 } // namespace
 
 // The page state.
 
-void OrvantaController::SetPageState(std::int32_t state)
+void OrvantaController::SetPageState(PageState state)
 {
     if (state == mPageState)
         return;
-    const std::int32_t old = mPageState;
+    const PageState old = mPageState;
     const bool downloadOver =
         (old == DownloadingPage && state != CompleteContentPage && state != PreviewContentPage) ||
         old == CompleteContentPage || old == PreviewContentPage;
@@ -99,7 +88,7 @@ void OrvantaController::AdvanceCurrentPack()
     const std::int32_t id = mCurrentPack.mProductId;
     const std::string name = mCurrentPack.mName;
     // A step into 4, 6 or 8 drops a pending installation request.
-    const auto settle = [this](std::int32_t state)
+    const auto settle = [this](PageState state)
     {
         mInstallRequested = false;
         SetPageState(state);
@@ -149,9 +138,10 @@ void OrvantaController::AdvanceCurrentPack()
                     if (CheckPackPreviewFlag(name, false))
                     {
                         // The pack name is a safe file name here (its description file was read).
-                        RemoveFolder(mTempFolder / name / "Presets");
-                        RemoveFolder(mTempFolder / name / "Samples");
-                        RemoveFolder(mTempFolder / name / "Shared" / name);
+                        StorePackInstaller installer(GetInstallFolders());
+                        installer.RemoveFolder(mTempFolder / name / "Presets");
+                        installer.RemoveFolder(mTempFolder / name / "Samples");
+                        installer.RemoveFolder(mTempFolder / name / "Shared" / name);
                         QueryPackPresets();
                     }
                     settle(InstalledPage);
@@ -174,7 +164,7 @@ void OrvantaController::AdvanceCurrentPack()
         }
     }
     CLog::Log(kStoreCategory, LogLevel::Error, "[OrvantaController] The pack ", name,
-              " did not settle; page state ", mPageState);
+              " did not settle; page state ", StateValue(mPageState));
 }
 
 bool OrvantaController::HasPreviewContent()
@@ -354,11 +344,8 @@ void OrvantaController::AddPackPresetsToDB(std::int32_t productId, bool preview)
 {
     CTiming timing("[Orvanta] AddPackPresetsToDB " + std::to_string(productId), kTimingCategory,
                    LogLevel::Info);
-    const std::string packName = mModel.mCatalogue.executeText(
-        SqlQuery("SELECT name FROM Purchasable_Packs WHERE product_id=")
-            .Bind(productId)
-            .Append(" AND instrument_id = ")
-            .Bind(mInstrumentId));
+    const std::string packName =
+        mModel.mCatalogue.executeText(PackNameQuery(productId, mInstrumentId));
     try
     {
         const std::string name = GetPackName(productId);
@@ -418,9 +405,7 @@ void OrvantaController::QueryPackPresets()
     if (!gone.empty() && !mCatalogueReadOnly)
     {
         ScopedTransaction transaction(mModel.mCatalogue);
-        mModel.mCatalogue.execute(SqlQuery("DELETE FROM Preset_Id WHERE key_id IN (")
-                                      .Append(BoundIdList(gone))
-                                      .Append(")"));
+        mModel.mCatalogue.execute(DeletePresetRowsStatement(gone));
         transaction.Commit();
     }
     DeleteUnreferencedRows(true);
@@ -478,7 +463,7 @@ bool OrvantaController::CreateTemporaryFolder()
     }
     catch (const std::exception& error)
     {
-        CLog::Log("init", LogLevel::Error,
+        CLog::Log(kInitCategory, LogLevel::Error,
                   "OrvantaController: failed to create temporary directory: ", error.what());
         return false;
     }

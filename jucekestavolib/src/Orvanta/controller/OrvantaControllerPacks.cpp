@@ -19,65 +19,50 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** The short record of the first entry with that product id (map order); null when none. */
 bool FileExists(const fs::path& path)
 {
     std::error_code error;
     return fs::exists(path, error) && !error;
 }
 
+/** The short record of the pack with that id, its name in `name`; null during a reload (a
+    warning) or for an unknown id (an error), each logged as `caller`'s. */
+const PresetPackShortInfo* FindPack(const PurchasablePacksCatalogue& catalogue,
+                                    std::int32_t productId, const char* caller,
+                                    const std::string** name)
+{
+    if (catalogue.IsUpdating())
+    {
+        CLog::Log(kDatabaseCategory, LogLevel::Warning, caller,
+                  " called during update for productid ", productId);
+        return nullptr;
+    }
+    const PresetPackShortInfo* info = catalogue.FindByProductId(productId, name);
+    if (info == nullptr)
+        CLog::Log(kStoreCategory, LogLevel::Error, "[", caller, "] Cannot find pack ", productId);
+    return info;
+}
 } // namespace
 
 bool OrvantaController::PackIsFree(std::int32_t productId) const
 {
-    if (mPacksCatalogue.IsUpdating())
-    {
-        CLog::Log(kDatabaseCategory, LogLevel::Warning,
-                  "PackIsFree called during update for productid ", productId);
-        return false;
-    }
     const std::string* name = nullptr;
-    const auto* info = mPacksCatalogue.FindByProductId(productId, &name);
-    if (info == nullptr)
-    {
-        CLog::Log(kStoreCategory, LogLevel::Error, "[PackIsFree] Cannot find pack ", productId);
-        return false;
-    }
-    return info->mIsFree;
+    const PresetPackShortInfo* info = FindPack(mPacksCatalogue, productId, "PackIsFree", &name);
+    return info != nullptr && info->mIsFree;
 }
 
 bool OrvantaController::PackIsInCart(std::int32_t productId) const
 {
-    if (mPacksCatalogue.IsUpdating())
-    {
-        CLog::Log(kDatabaseCategory, LogLevel::Warning,
-                  "PackIsInCart called during update for productid ", productId);
-        return false;
-    }
     const std::string* name = nullptr;
-    const auto* info = mPacksCatalogue.FindByProductId(productId, &name);
-    if (info == nullptr)
-    {
-        CLog::Log(kStoreCategory, LogLevel::Error, "[PackIsInCart] Cannot find pack ", productId);
-        return false;
-    }
-    return info->mInCart;
+    const PresetPackShortInfo* info = FindPack(mPacksCatalogue, productId, "PackIsInCart", &name);
+    return info != nullptr && info->mInCart;
 }
 
 std::string OrvantaController::GetPackName(std::int32_t productId) const
 {
-    if (mPacksCatalogue.IsUpdating())
-    {
-        CLog::Log(kDatabaseCategory, LogLevel::Warning,
-                  "GetPackName called during update for productid ", productId);
-        return {};
-    }
     const std::string* name = nullptr;
-    if (mPacksCatalogue.FindByProductId(productId, &name) == nullptr)
-    {
-        CLog::Log(kStoreCategory, LogLevel::Error, "[GetPackName] Cannot find pack ", productId);
+    if (FindPack(mPacksCatalogue, productId, "GetPackName", &name) == nullptr)
         return {};
-    }
     return *name;
 }
 
@@ -110,11 +95,8 @@ bool OrvantaController::IsPackOwned(std::int32_t productId) const
 
 bool OrvantaController::IsCurrentPackInCart()
 {
-    return mModel.mCatalogue.executeText(
-               SqlQuery("SELECT in_cart FROM Purchasable_Packs WHERE product_id=")
-                   .Bind(mCurrentPack.mProductId)
-                   .Append(" AND instrument_id = ")
-                   .Bind(mInstrumentId)) == "1";
+    return mModel.mCatalogue.executeText(PackInCartQuery(mCurrentPack.mProductId, mInstrumentId)) ==
+           "1";
 }
 
 std::optional<fs::path> OrvantaController::GetDownloadedPackFile(const std::string& name)
@@ -190,11 +172,8 @@ bool OrvantaController::SetPackPreviewFlag(const std::string& name, bool preview
 
 void OrvantaController::UpdateDemoSongUrl()
 {
-    const std::string url = mModel.mCatalogue.executeText(
-        SqlQuery("SELECT d.url FROM Purchasable_Packs_DemoSongs p JOIN Demo_Songs d ON p.song_id "
-                 "= d.key_id WHERE p.product_id = ")
-            .Bind(mCurrentPack.mProductId)
-            .Append(" LIMIT 1"));
+    const std::string url =
+        mModel.mCatalogue.executeText(FirstDemoSongUrlQuery(mCurrentPack.mProductId));
     if (mPresetManager != nullptr)
         mPresetManager->SetDemoSongUrl(url);
 }
@@ -202,13 +181,12 @@ void OrvantaController::UpdateDemoSongUrl()
 std::string OrvantaController::GetPresetComment(const std::string& presetPath)
 {
     return mModel.mCatalogue.executeText(
-        SqlQuery("SELECT comment FROM Preset_Id WHERE file_path=")
-            .Bind(GetNormalizedPathKey(presetPath, PathKeyForm::Absolute)));
+        PresetCommentQuery(GetNormalizedPathKey(presetPath, PathKeyForm::Absolute)));
 }
 
 void OrvantaController::UpdatePackState(std::int32_t productId)
 {
-    std::int32_t state = ForSale;
+    PackState state = ForSale;
     if (IsPackOwned(productId))
         state = IsPackInstalled(GetPackName(productId)) ? Installed : OwnedPack;
     else if (PackIsFree(productId))
@@ -223,18 +201,18 @@ void OrvantaController::UpdateCurrentPackState()
     const std::int32_t id = mCurrentPack.mProductId;
     if (id == 0)
         return;
-    std::int32_t state = ForSale;
+    PackState state = ForSale;
     switch (mPageState)
     {
-        case 0:
+        case NoPackPage:
             return;
-        case 6:
+        case FreePreviewPage:
             state = FreePack;
             break;
-        case 7:
+        case OwnedPage:
             state = OwnedPack;
             break;
-        case 8:
+        case InstalledPage:
             state = IsPackDownloaded(mSelectedPackName) || IsPackInstalled(mSelectedPackName)
                         ? Installed
                         : OwnedPack;
@@ -251,14 +229,14 @@ void OrvantaController::UpdateCurrentPackState()
     SetPackState(id, state);
 }
 
-void OrvantaController::SetPackState(std::int32_t productId, std::int32_t state)
+void OrvantaController::SetPackState(std::int32_t productId, PackState state)
 {
     const auto stored = mPackStates.find(productId);
     const bool changed = stored == mPackStates.end() || stored->second != state;
     mPackStates[productId] = state;
     if (productId == mCurrentPack.mProductId && changed)
     {
-        mCurrentPack.mState = state;
+        mCurrentPack.mState = StateValue(state);
         if (mPackPage != nullptr)
         {
             mPackPage->SetActionState(state);
@@ -267,7 +245,7 @@ void OrvantaController::SetPackState(std::int32_t productId, std::int32_t state)
     }
     const std::string name = GetPackName(productId);
     for (PurchasablePacksController* list : {&mPromosPacks, &mAllPacks, &mFreePacks})
-        list->SetItemState(name, state);
+        list->SetItemState(name, StateValue(state));
 }
 
 SqlQuery OrvantaController::GetHiddenPresetCondition(bool baseOnly)
@@ -287,9 +265,6 @@ SqlQuery OrvantaController::GetHiddenPresetCondition(bool baseOnly)
     }
     if (!exists)
         return PresetBrowserController::GetHiddenPresetCondition(baseOnly);
-    // Below the folder only: its own name as a prefix of a sibling's does not count.
-    return SqlQuery("(pi.hide_in_browser = 0 OR pi.file_path LIKE ")
-        .Bind(EscapeLikeText(folder.generic_string() + "/") + "%")
-        .Append(" ESCAPE '\\')");
+    return ShownOrBelowFolderCondition(folder.generic_string());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -3,6 +3,7 @@
 
 #include "CLog.h"
 #include "CTiming.h"
+#include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetLoadRequest.h"
@@ -19,66 +20,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kStatsCategory = "Store";
-constexpr const char* kTimingCategory = "timing";
 constexpr const char* kPacksViewedName = "Pref_Orvanta_PacksViewedCount";
-
-/** The columns of the current pack's record query, in order. */
-enum PackRecordColumn
-{
-    kName,
-    kDescription,
-    kPrice,
-    kBasePrice,
-    kIsFree,
-    kPresetCount,
-    kIconsFolder,
-    kProductId,
-    kParents,
-    kBaseline,
-    kIsCurrentlyFree,
-    kDiscount,
-    kOwned,
-    kSoundDesigner,
-    kIssuedOn,
-    kPackRecordColumns
-};
-
-int ReadPackRecordRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount < kPackRecordColumns)
-        return 0;
-    auto& pack = *static_cast<PresetPackInfo*>(data);
-    pack.mName = ReadCatalogueText(texts[kName]);
-    pack.mDescription = ReadCatalogueText(texts[kDescription]);
-    pack.mPrice = ReadCatalogueText(texts[kPrice]);
-    pack.mBasePrice = ReadCatalogueText(texts[kBasePrice]);
-    pack.mIsFree = ReadCatalogueFlag(texts[kIsFree]);
-    pack.mPresetCount = ReadCatalogueInt(texts[kPresetCount]);
-    pack.mIconsFolder = ReadCatalogueText(texts[kIconsFolder]);
-    pack.mProductId = ReadCatalogueInt(texts[kProductId]);
-    std::vector<PackParent> parents = ParseParents(ReadCatalogueText(texts[kParents]));
-    pack.mParents.insert(pack.mParents.end(), parents.begin(), parents.end());
-    std::stable_sort(pack.mParents.begin(), pack.mParents.end(),
-                     [](const PackParent& a, const PackParent& b) { return a.mName < b.mName; });
-    pack.mBaseline = ReadCatalogueText(texts[kBaseline]);
-    pack.mIsCurrentlyFree = ReadCatalogueFlag(texts[kIsCurrentlyFree]);
-    pack.mDiscount = ReadCatalogueText(texts[kDiscount]);
-    pack.mOwned = ReadCatalogueFlag(texts[kOwned]);
-    pack.mSoundDesigner = ReadCatalogueText(texts[kSoundDesigner]);
-    // A text that is no date is logged by the reader and keeps the not-a-date value.
-    ReadIssuedOn(ReadCatalogueText(texts[kIssuedOn]), pack.mProductId, pack.mIssuedOn);
-    return 0;
-}
-
-int ReadPreviewNames(void* data, int columnCount, char** texts, char**)
-{
-    auto& names = *static_cast<std::vector<std::string>*>(data);
-    for (int column = 0; column < columnCount; ++column)
-        if (texts[column] != nullptr)
-            names.emplace_back(texts[column]);
-    return 0;
-}
 
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
@@ -128,7 +70,7 @@ void OrvantaController::timerCallback(int timerId)
     }
     catch (const std::exception& error)
     {
-        CLog::Log("orvanta", LogLevel::Error, "[OrvantaController] Timer ", timerId,
+        CLog::Log(kStoreCategory, LogLevel::Error, "[OrvantaController] Timer ", timerId,
                   " failed: ", error.what());
     }
 }
@@ -169,7 +111,7 @@ void OrvantaController::SetStoreOpen(bool open)
         }
         else
         {
-            CLog::Log("orvanta", LogLevel::Warning,
+            CLog::Log(kStoreCategory, LogLevel::Warning,
                       "[OrvantaController] The current preset could not be kept; the store "
                       "returns to its file, if it knows one");
         }
@@ -205,13 +147,7 @@ void OrvantaController::CloseStore()
     // A preset tried in the store (a preview, hidden in the browser) does not stay loaded: the
     // remembered one comes back unless the current preset is of a bank the browser lists.
     const std::string pack = GetCurrentPresetId().pack;
-    const bool listedBank =
-        !mModel.mCatalogue
-             .executeText(SqlQuery("SELECT 1 FROM Packs p JOIN Preset_Id pi ON pi.pack = p.key_id "
-                                   "WHERE p.name = ")
-                              .Bind(pack)
-                              .Append(" AND pi.hide_in_browser = 0 LIMIT 1"))
-             .empty();
+    const bool listedBank = !mModel.mCatalogue.executeText(ListedPresetOfBankQuery(pack)).empty();
     const bool userBank = Contains(GetPackNamesByFactory(1), pack);
     if ((!listedBank || userBank) && !mReturnPresetPath.empty())
     {
@@ -230,7 +166,7 @@ void OrvantaController::CloseStore()
         std::error_code error;
         fs::remove(fs::u8path(mReturnPresetPath), error);
         if (error)
-            CLog::Log("orvanta", LogLevel::Warning,
+            CLog::Log(kStoreCategory, LogLevel::Warning,
                       "[OrvantaController] Cannot delete the temporary preset `", mReturnPresetPath,
                       "`: ", error.message());
     }
@@ -294,19 +230,11 @@ void OrvantaController::InitCurrentPresetPackInfo()
     const std::vector<std::string> selection = mActivePacks->GetSelection();
     if (selection.empty())
         return;
-    mModel.mCatalogue.execute(
-        SqlQuery("SELECT name, description, price, base_price, is_free, preset_count, "
-                 "icons_folder, product_id, parents, baseline, is_currently_free, discount, owned, "
-                 "sound_designer, issued_on FROM Purchasable_Packs WHERE name=")
-            .Bind(selection.front())
-            .Append(" AND instrument_id = ")
-            .Bind(mInstrumentId),
-        &ReadPackRecordRow, &mCurrentPack);
-    mModel.mCatalogue.execute(
-        SqlQuery("SELECT DISTINCT name FROM Purchasable_Packs_Preview WHERE product_id=")
-            .Bind(mCurrentPack.mProductId),
-        &ReadPreviewNames, &mCurrentPack.mPreviewNames);
-    mCurrentPack.mState = mPackStates[mCurrentPack.mProductId];
+    mModel.mCatalogue.execute(PackRecordQuery(selection.front(), mInstrumentId), &ReadPackRecordRow,
+                              &mCurrentPack);
+    mModel.mCatalogue.execute(PreviewNamesQuery(mCurrentPack.mProductId), &ReadTextColumnsRow,
+                              &mCurrentPack.mPreviewNames);
+    mCurrentPack.mState = StateValue(mPackStates[mCurrentPack.mProductId]);
 }
 
 void OrvantaController::SelectPackByName(const std::string& name)
@@ -326,9 +254,7 @@ void OrvantaController::SelectPackByName(const std::string& name)
 
 std::int64_t OrvantaController::CountCataloguePacks()
 {
-    const std::string counted =
-        mModel.mCatalogue.executeText(SqlQuery("SELECT COUNT(DISTINCT pp.product_id) FROM "
-                                               "Purchasable_Packs pp"));
+    const std::string counted = mModel.mCatalogue.executeText(PackCountQuery());
     return std::max<std::int64_t>(0, ReadCatalogueInt64(counted.c_str()));
 }
 

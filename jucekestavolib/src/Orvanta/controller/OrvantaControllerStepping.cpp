@@ -112,7 +112,7 @@ void OrvantaController::LoadCurrentPackPresetRow()
     }
     catch (const std::exception& error)
     {
-        CLog::Log("orvanta", LogLevel::Error, "[OrvantaController] Loading the pack's preset ",
+        CLog::Log(kStoreCategory, LogLevel::Error, "[OrvantaController] Loading the pack's preset ",
                   "failed: ", error.what());
     }
 }

@@ -58,28 +58,6 @@ std::int64_t StoredHash(const PresetPackInfo& pack)
     return pack.mHashComputed ? pack.mHash : 0;
 }
 
-int ReadShortInfoRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount < 12 || texts[0] == nullptr)
-        return 0;
-    PresetPackShortInfo info;
-    info.mName = ReadCatalogueText(texts[0]);
-    info.mPrice = ReadCatalogueText(texts[1]);
-    info.mBasePrice = ReadCatalogueText(texts[2]);
-    info.mIsFree = ReadCatalogueFlag(texts[3]);
-    info.mIsCurrentlyFree = ReadCatalogueFlag(texts[4]);
-    info.mPresetCount = ReadCatalogueInt(texts[5]);
-    info.mIconsFolder = ReadCatalogueText(texts[6]);
-    info.mProductId = ReadCatalogueInt(texts[7]);
-    info.mBaseline = ReadCatalogueText(texts[8]);
-    info.mDiscount = ReadCatalogueText(texts[9]);
-    info.mIsNew = ReadCatalogueFlag(texts[10]);
-    info.mInCart = ReadCatalogueFlag(texts[11]);
-    auto& map = *static_cast<PackShortInfoMap*>(data);
-    map.try_emplace(info.mName, std::move(info));
-    return 0;
-}
-
 SqlQuery PackColumnValues(const PresetPackInfo& pack, std::int32_t instrumentId)
 {
     // (product_id, instrument_id, name, buy_url, baseline, description, issued_on, price,
@@ -387,12 +365,7 @@ void PurchasablePacksCatalogue::LoadPackShortInfos()
             .Bind(mInstrumentId));
     mPackShortInfos.reserve(
         std::min(static_cast<std::size_t>(std::max(count, 0)), kMaxReservedShortInfos));
-    mDatabase.execute(
-        SqlQuery("SELECT name, price, base_price, is_free, is_currently_free, "
-                 "preset_count, icons_folder, product_id, baseline, discount, is_new, "
-                 "in_cart FROM `Purchasable_Packs` WHERE instrument_id = ")
-            .Bind(mInstrumentId),
-        ReadShortInfoRow, &mPackShortInfos);
+    mDatabase.execute(PackShortInfosQuery(mInstrumentId), ReadShortInfoRow, &mPackShortInfos);
     mDatabase.execute(InstalledPresetCountsQuery(), &ReadInstalledPresetCountRow, &mPackShortInfos);
     mNamesByProductId.reserve(mPackShortInfos.size());
     for (const auto& [name, info] : mPackShortInfos)

@@ -269,20 +269,20 @@ void FilterGenresController::ClearSelection(bool notify)
 {
     SmartFilledController::ClearSelection(notify);
     if (mStoreController != nullptr)
-        mStoreController->mSubgenresFilter.ClearSelection(false);
+        mStoreController->GetSubgenresFilter().ClearSelection(false);
 }
 
 void FilterGenresController::RefreshComponents()
 {
     SmartFilledController::RefreshComponents();
     if (mStoreController != nullptr)
-        mStoreController->mSubgenresFilter.RefreshComponents();
+        mStoreController->GetSubgenresFilter().RefreshComponents();
 }
 
 void FilterGenresController::OnSelectionReplaced()
 {
     if (mStoreController != nullptr)
-        mStoreController->mSubgenresFilter.ClearSelection(false);
+        mStoreController->GetSubgenresFilter().ClearSelection(false);
 }
 
 void FilterGenresController::BuildCondition(const std::string& separator, SqlQuery& condition,
@@ -290,7 +290,7 @@ void FilterGenresController::BuildCondition(const std::string& separator, SqlQue
 {
     std::vector<std::string> genres = GetSelection();
     FilterSubgenresController* subgenres =
-        mStoreController != nullptr ? &mStoreController->mSubgenresFilter : nullptr;
+        mStoreController != nullptr ? &mStoreController->GetSubgenresFilter() : nullptr;
     if (subgenres != nullptr && !genres.empty())
     {
         genres.erase(std::remove_if(genres.begin(), genres.end(),
@@ -342,7 +342,7 @@ void FilterSubgenresController::RefreshComponents()
 {
     if (mStoreController == nullptr)
         return;
-    std::vector<std::string> genres = mStoreController->mGenresFilter.GetSelection();
+    std::vector<std::string> genres = mStoreController->GetGenresFilter().GetSelection();
     for (const std::string& subgenre : mSelection)
     {
         const std::optional<std::string> genre = mStoreController->GetGenreOfSubgenre(subgenre);

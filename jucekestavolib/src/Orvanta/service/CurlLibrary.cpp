@@ -64,20 +64,21 @@ const CurlFunctions* Curl()
 {
     static std::once_flag once;
     static std::unique_ptr<const CurlFunctions> functions;
-    std::call_once(
-        once,
-        []
-        {
-            std::string error;
-            functions = LoadCurlFunctions(kCurlLibraryName, error);
-            if (functions != nullptr && functions->mGlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            {
-                error.assign(kCurlLibraryName).append(" could not be initialized");
-                functions.reset();
-            }
-            if (functions == nullptr)
-                CLog::Log("store", LogLevel::Error, "[Orvanta] No HTTPS without libcurl: ", error);
-        });
+    std::call_once(once,
+                   []
+                   {
+                       std::string error;
+                       functions = LoadCurlFunctions(kCurlLibraryName, error);
+                       if (functions != nullptr &&
+                           functions->mGlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+                       {
+                           error.assign(kCurlLibraryName).append(" could not be initialized");
+                           functions.reset();
+                       }
+                       if (functions == nullptr)
+                           CLog::Log(kStoreServiceCategory, LogLevel::Error,
+                                     "[Orvanta] No HTTPS without libcurl: ", error);
+                   });
     return functions.get();
 }
 } // namespace Kestavo::JuceKestavoLib

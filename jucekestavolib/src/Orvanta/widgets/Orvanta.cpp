@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Orvanta/widgets/PackInfoViewer.h"
 #include "Orvanta/widgets/StoreResultList.h"
@@ -16,9 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kNewPacksQuery =
-    "SELECT COUNT(DISTINCT pp.product_id) FROM Purchasable_Packs pp WHERE pp.is_new=1";
-
 bool IsHiddenOrMissing(const juce::Component::SafePointer<DeclarativeUI::SmartComponent>& page)
 {
     return page == nullptr || !page->isVisible();
@@ -43,7 +41,7 @@ Orvanta::~Orvanta()
         mPresetList->RemoveListener(static_cast<ResultList::IListener*>(this));
     if (mPresetListHeader != nullptr)
         mPresetListHeader->RemoveListener(static_cast<ResultListHeader::IListener*>(this));
-    if (mController.mStoreOpen)
+    if (mController.IsStoreOpen())
         mController.ClearNewFlags();
     // A rebuilt editor's store component may have taken the place already.
     if (mController.GetStoreComponent() == this)
@@ -100,7 +98,7 @@ void Orvanta::RegisterSignalsAndSlots()
     RegisterSlot<void(const std::string&)>("FilterBanks",
                                            [this](const std::string& text)
                                            {
-                                               mController.mSearchText = text;
+                                               mController.SetSearchText(text);
                                                mController.RefreshCatalogue(false);
                                            });
     RegisterSlot<void(const std::string&)>("OpenPackPage", [this](const std::string& name)
@@ -125,9 +123,8 @@ void Orvanta::WatchBadge(DeclarativeUI::SmartComponent*& member, DeclarativeUI::
 void Orvanta::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 {
     SmartComponent::InitAfterAllGUILoaded(shared);
-    if (mController.mStoreGuiInitialised)
+    if (!mController.MarkStoreGuiInitialised())
         return;
-    mController.mStoreGuiInitialised = true;
 
     const auto find = [this](const char* name) { return FindChildByName(name, true); };
     mPackInfo = dynamic_cast<PackInfoViewer*>(find("Pack Info Viewer"));
@@ -318,9 +315,9 @@ void Orvanta::ShowPresetCommentForRow(std::int32_t row)
         mPresetCommentContainer->setVisible(false);
 }
 
-std::int64_t Orvanta::CountNewPacks(const std::string& extraCondition)
+std::int64_t Orvanta::CountNewPacks(bool freeOnly)
 {
-    return mController.mModel.mCatalogue.executeInt(std::string(kNewPacksQuery) + extraCondition);
+    return mController.mModel.mCatalogue.executeInt(NewPackCountQuery(freeOnly));
 }
 
 void Orvanta::ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count)
@@ -338,12 +335,12 @@ void Orvanta::ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count
 
 void Orvanta::UpdateNewPacksBadges()
 {
-    if (!mController.mStoreGuiInitialised)
+    if (!mController.IsStoreGuiInitialised())
         return;
-    const std::int64_t newPacks = CountNewPacks("");
+    const std::int64_t newPacks = CountNewPacks(false);
     ShowCount(mNewPacksPanelBadge, newPacks);
     ShowCount(mNewPacksToolbarBadge, newPacks);
-    ShowCount(mFreePacksBadge, CountNewPacks(" AND pp.is_free=1"));
+    ShowCount(mFreePacksBadge, CountNewPacks(true));
 }
 
 void Orvanta::ClearSearchText()
@@ -444,8 +441,7 @@ void Orvanta::OnHoveredRowChanged(int32_t row)
 
 void Orvanta::OnSortChanged(int32_t column, int32_t /*option*/, bool ascending)
 {
-    mController.mPresetSortColumn = column;
-    mController.mPresetSortAscending = ascending;
+    mController.SetPresetSort(column, ascending);
     mController.UpdatePackPresetList();
 }
 

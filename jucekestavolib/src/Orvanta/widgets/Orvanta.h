@@ -121,7 +121,10 @@ public:
     // ISmartComponentListener
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
-    // The widgets found, for the tests; each may be null.
+private:
+    friend class OrvantaTestAccess;
+
+    /** The widgets found by name; each may be null. */
     DeclarativeUI::SmartComponent* mNewPacksPanelBadge = nullptr;
     DeclarativeUI::SmartComponent* mFreePacksBadge = nullptr;
     DeclarativeUI::SmartComponent* mNewPacksToolbarBadge = nullptr;
@@ -140,14 +143,14 @@ public:
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mCartCountText;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mCartTotalText;
 
-private:
     void RegisterSignalsAndSlots();
     void WatchBadge(DeclarativeUI::SmartComponent*& member, DeclarativeUI::SShared& shared,
                     const char* name);
     /** The badge's "<name>_Count" child shows the count (capped "99+"); the badge shows exactly
         when it is above 0. A badge without that child is left as it is. */
     static void ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count);
-    std::int64_t CountNewPacks(const std::string& extraCondition);
+    /** The packs marked new, of the free ones only when `freeOnly`. */
+    std::int64_t CountNewPacks(bool freeOnly);
     std::string CommentOfRow(std::int32_t row) const;
 
     OrvantaController& mController;

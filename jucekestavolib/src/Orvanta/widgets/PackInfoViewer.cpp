@@ -42,10 +42,11 @@ PackInfoViewer::PackInfoViewer(const std::string& name, OrvantaController& store
     RegisterSlot<void()>("UpdatePackInfo",
                          [this]
                          {
-                             const PresetPackInfo pack = mStore.mCurrentPack;
+                             const PresetPackInfo pack = mStore.GetCurrentPack();
                              SetPack(pack);
                          });
-    RegisterSlot<void()>("PackStateChanged", [this] { UpdatePriceAndCount(mStore.mPageState); });
+    RegisterSlot<void()>("PackStateChanged",
+                         [this] { UpdatePriceAndCount(mStore.GetPageState()); });
 }
 
 PackInfoViewer::~PackInfoViewer()
@@ -129,8 +130,8 @@ void PackInfoViewer::SetPack(const PresetPackInfo& pack)
     if (mInstrumentIcons != nullptr)
         mInstrumentIcons->FillItems(mIconPaths, false, false);
     mSoundCount = pack.mPresetCount;
-    UpdatePriceAndCount(mStore.mPageState);
-    SetActionState(pack.mState);
+    UpdatePriceAndCount(mStore.GetPageState());
+    SetActionState(static_cast<PackState>(pack.mState));
     repaint();
     if (mDescription != nullptr)
         mDescription->SetText(pack.mDescription);
@@ -138,7 +139,7 @@ void PackInfoViewer::SetPack(const PresetPackInfo& pack)
         mShortDescription->SetText(pack.mDescription);
 }
 
-void PackInfoViewer::UpdatePriceAndCount(std::int32_t pageState)
+void PackInfoViewer::UpdatePriceAndCount(PageState pageState)
 {
     const std::string suffix = mSoundCount > 1 ? "s" : "";
     const std::string count = std::to_string(mSoundCount) + " Sound" + suffix;
@@ -146,7 +147,7 @@ void PackInfoViewer::UpdatePriceAndCount(std::int32_t pageState)
     {
         std::string price;
         if (pageState == OrvantaController::InstalledPage ||
-            mStore.IsPackOwned(mStore.mCurrentPack.mProductId))
+            mStore.IsPackOwned(mStore.GetCurrentPack().mProductId))
             price.clear();
         else if (mShownPack.mIsFree || mShownPack.mIsCurrentlyFree)
             price = "Free";
@@ -182,7 +183,7 @@ void PackInfoViewer::UpdatePriceAndCount(std::int32_t pageState)
     LayoutChildren();
 }
 
-void PackInfoViewer::SetActionState(std::int32_t packState)
+void PackInfoViewer::SetActionState(PackState packState)
 {
     if (mActionButton == nullptr)
         return;
@@ -252,7 +253,7 @@ void PackInfoViewer::LayoutChildren()
 void PackInfoViewer::ShowComponent()
 {
     setVisible(true);
-    const PresetPackInfo pack = mStore.mCurrentPack;
+    const PresetPackInfo pack = mStore.GetCurrentPack();
     SetPack(pack);
 }
 

@@ -54,8 +54,8 @@ public:
 
     // IPackPageView
     void SetPack(const PresetPackInfo& pack) override;
-    void UpdatePriceAndCount(std::int32_t pageState) override;
-    void SetActionState(std::int32_t packState) override;
+    void UpdatePriceAndCount(PageState pageState) override;
+    void SetActionState(PackState packState) override;
 
     bool HasProgressBar() const override { return mStatusBar != nullptr; }
 
@@ -69,15 +69,10 @@ public:
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;
 
-    const PresetPackShortInfo& GetShownPack() const { return mShownPack; }
+private:
+    friend class PackInfoViewerTestAccess;
 
-    /** The product icons of the shown pack's parents, as the icon list was filled. */
-    const std::vector<std::string>& GetInstrumentIconPaths() const { return mIconPaths; }
-
-    const std::map<std::string, std::string>& GetFonts() const { return mFonts; }
-
-    const std::map<std::string, juce::Colour>& GetColours() const { return mColours; }
-
+    /** The parts found by name; each may be null. */
     DeclarativeUI::SmartComponent* mFailureMessage = nullptr;
     DeclarativeUI::SmartComponent* mName = nullptr;
     DeclarativeUI::SmartComponent* mBaseline = nullptr;
@@ -92,8 +87,6 @@ public:
     DeclarativeUI::SmartComponent* mInstruments = nullptr;
     SmartFilledComponent* mInstrumentIcons = nullptr;
     IStatusBar* mStatusBar = nullptr;
-
-private:
     std::int32_t mSoundCount = 0;
     OrvantaController& mStore;
     /** Whose special products get no icon. */
@@ -101,6 +94,7 @@ private:
     std::map<std::string, std::string> mFonts;
     std::map<std::string, juce::Colour> mColours;
     PresetPackShortInfo mShownPack;
+    /** The product icons of the shown pack's parents, as the icon list was filled. */
     std::vector<std::string> mIconPaths;
 };
 } // namespace Kestavo::JuceKestavoLib

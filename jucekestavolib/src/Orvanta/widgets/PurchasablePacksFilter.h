@@ -116,37 +116,9 @@ public:
         extra kerning per character, times its height and horizontal scale. */
     static float TextWidth(const ADrawable& drawable, const std::string& text);
 
-    // State, for tests.
-    juce::Colour GetBaselineColour() const { return mBaselineColour; }
-
-    juce::Colour GetPriceColour() const { return mPriceColour; }
-
-    juce::Colour GetNotificationColour() const { return mNotificationColour; }
-
-    bool GetCountColourAsBaseline() const { return mCountColourAsBaseline; }
-
-    bool GetShowFreeLabel() const { return mShowFreeLabel; }
-
-    int32_t GetRemoveTemplateParentWidth() const { return mRemoveTemplateParentWidth; }
-
-    Button* GetActionTemplate() const { return mActionTemplate; }
-
-    Spinner* GetBusyTemplate() const { return mBusyTemplate; }
-
-    Button* GetRemoveTemplate() const { return mRemoveTemplate; }
-
-    Button* GetDownloadTemplate() const { return mDownloadTemplate; }
-
-    DeclarativeUI::SmartComponent* GetDownloadedTemplate() const { return mDownloadedTemplate; }
-
-    CircularStatusBar* GetProgressTemplate() const { return mProgressTemplate; }
-
-    const std::unordered_map<std::string, std::int32_t>& GetProductIds() const
-    {
-        return mProductIds;
-    }
-
 private:
+    friend class PurchasablePacksFilterTestAccess;
+
     /** The price texts, the strike-through line, the delimiter and the count of one item. */
     void ShowPrices(EditableButton& item, const PresetPackShortInfo& info);
     /** The store controller of the list controller when it is a pack list with one. */

@@ -2,8 +2,10 @@
 #include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
 #include "Orvanta/controller/OrvantaController.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "Orvanta/service/StorePackDownload.h"
 #include "Orvanta/widgets/Orvanta.h"
+#include "Orvanta/widgets/OrvantaTestAccess.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "Resources.h"
 #include "StoreServer.h"
@@ -25,6 +27,8 @@ namespace
 {
 using namespace Steinberg;
 using Json = nlohmann::json;
+using Peer = JuceKestavoLib::OrvantaControllerTestAccess;
+using ViewPeer = JuceKestavoLib::OrvantaTestAccess;
 using TestSupport::DrainMessageThread;
 using TestSupport::FakeHost;
 using TestSupport::TestController;
@@ -388,7 +392,7 @@ TEST_F(StoreContentServiceTest, TheShippedEditorHoldsTheStoreAndARebuildFindsIts
     ASSERT_NE(first, nullptr);
     ASSERT_NE(Store()->GetPackPage(), nullptr);
     ASSERT_NE(findList(), nullptr);
-    EXPECT_EQ(Store()->mAllPacks.GetFilledComponents(),
+    EXPECT_EQ(Peer(*Store()).mAllPacks.GetFilledComponents(),
               std::vector<JuceKestavoLib::IFilledComponentView*>{findList()});
     // The browser page of the shipped editor has no store preview list.
     EXPECT_FALSE(log.Contains("No ZoomableComponent named 'Sound Banks Viewport' found"));
@@ -402,13 +406,13 @@ TEST_F(StoreContentServiceTest, TheShippedEditorHoldsTheStoreAndARebuildFindsIts
     EXPECT_EQ(first, nullptr);
     auto* rebuilt = dynamic_cast<JuceKestavoLib::Orvanta*>(Store()->GetStoreComponent());
     ASSERT_NE(rebuilt, nullptr);
-    EXPECT_TRUE(Store()->mStoreGuiInitialised);
+    EXPECT_TRUE(Store()->IsStoreGuiInitialised());
     EXPECT_EQ(Store()->GetPackPage(), rebuilt->GetPackPage());
     ASSERT_NE(findList(), nullptr);
-    EXPECT_EQ(Store()->mAllPacks.GetFilledComponents(),
+    EXPECT_EQ(Peer(*Store()).mAllPacks.GetFilledComponents(),
               std::vector<JuceKestavoLib::IFilledComponentView*>{findList()});
     Store()->UpdateCart();
-    EXPECT_EQ(rebuilt->mCartCountText->GetText(), "0 bank");
+    EXPECT_EQ(ViewPeer(*rebuilt).mCartCountText->GetText(), "0 bank");
     view->release();
 }
 } // namespace

@@ -1,11 +1,13 @@
 #include "ControllerTestSupport.h"
 #include "Orvanta/controller/OrvantaController.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "RecordingStoreViews.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
 using Names = std::vector<std::string>;
 
@@ -44,8 +46,8 @@ protected:
         mView.mLists[OrvantaController::kAllPacksListName] =
             std::make_unique<Support::RecordingFilledComponent>();
         mController->SetStoreComponent(&mView);
-        mController->mStoreOpen = true;
-        mController->mStoreOpenedOnce = true;
+        Peer(*mController).mStoreOpen = true;
+        Peer(*mController).mStoreOpenedOnce = true;
     }
 
     ~OrvantaControllerCatalogueTest() override { mController.reset(); }
@@ -68,14 +70,14 @@ protected:
 TEST_F(OrvantaControllerCatalogueTest, SearchRanksByTheFirstMatchingField)
 {
     OrvantaController& store = *mController;
-    store.mSearchText = "strings";
+    Peer(store).mSearchText = "strings";
     const Names calls = Refresh(false);
-    EXPECT_EQ(store.mAllPacks.mItems, (Names{"Strings Deluxe", "Warm Pads", "Cinematic"}));
-    EXPECT_EQ(store.mLibraryPacks.mItems, (Names{"Warm Pads"}));
+    EXPECT_EQ(Peer(store).mAllPacks.mItems, (Names{"Strings Deluxe", "Warm Pads", "Cinematic"}));
+    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (Names{"Warm Pads"}));
     for (PurchasablePacksController* list :
-         {&store.mAllPacks, &store.mLibraryPacks, &store.mFreePacks})
+         {&Peer(store).mAllPacks, &Peer(store).mLibraryPacks, &Peer(store).mFreePacks})
         EXPECT_EQ(list->mOrderTerm, " search_found ASC");
-    EXPECT_EQ(store.mPromosPacks.mOrderTerm, "");
+    EXPECT_EQ(Peer(store).mPromosPacks.mOrderTerm, "");
     EXPECT_EQ(calls, (Names{"StoreInitializing(0)", "UpdateCartSummary(0,----)", "ShowPromos(0)",
                             "SetCollectionMode(1,1)", "ShowNoResults(0)", "NoResultsMessage()",
                             "SetPackPresetRows(0)"}));
@@ -98,24 +100,24 @@ TEST_F(OrvantaControllerCatalogueTest, SearchesThatFindNothingAndClearing)
                                    "\" OR 1=1 --"};
     for (const std::string& text : awkward)
     {
-        store.mSearchText = text;
+        Peer(store).mSearchText = text;
         const Names calls = Refresh(false);
-        EXPECT_TRUE(store.mAllPacks.mItems.empty()) << text;
+        EXPECT_TRUE(Peer(store).mAllPacks.mItems.empty()) << text;
         EXPECT_EQ(mView.CallsStartingWith("ShowNoResults"), (Names{"ShowNoResults(1)"}));
         EXPECT_EQ(mView.CallsStartingWith("NoResultsMessage"),
                   (Names{"NoResultsMessage(No results found for \"" + text + "\")"}));
         EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (Names{"ShowPromos(0)"}));
     }
 
-    store.mSearchText.clear();
+    Peer(store).mSearchText.clear();
     Refresh(false);
     for (PurchasablePacksController* list :
-         {&store.mAllPacks, &store.mLibraryPacks, &store.mFreePacks})
+         {&Peer(store).mAllPacks, &Peer(store).mLibraryPacks, &Peer(store).mFreePacks})
         EXPECT_EQ(list->mOrderTerm, "");
     EXPECT_EQ(mView.CallsStartingWith("ShowNoResults"), (Names{"ShowNoResults(0)"}));
     EXPECT_EQ(mView.CallsStartingWith("NoResultsMessage"), (Names{"NoResultsMessage()"}));
     // Nothing searched, no genre and a promotion: the promotions show.
-    EXPECT_EQ(store.mPromosPacks.mItems, (Names{"Promo Keys"}));
+    EXPECT_EQ(Peer(store).mPromosPacks.mItems, (Names{"Promo Keys"}));
     EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (Names{"ShowPromos(1)"}));
     EXPECT_EQ(mView.CallsStartingWith("SetCollectionMode"), (Names{"SetCollectionMode(1,0)"}));
 }
@@ -124,43 +126,43 @@ TEST_F(OrvantaControllerCatalogueTest, GenresNarrowPromotionsAndAllPacksOnly)
 {
     OrvantaController& store = *mController;
     store.RefreshCatalogue(true);
-    store.mGenresFilter.SetSelection({"Orchestral"}, false);
+    Peer(store).mGenresFilter.SetSelection({"Orchestral"}, false);
     Refresh(false);
-    EXPECT_EQ(store.mAllPacks.mItems, (Names{"Cinematic", "Strings Deluxe"}));
-    EXPECT_TRUE(store.mPromosPacks.mItems.empty());
-    EXPECT_EQ(store.mLibraryPacks.mItems, (Names{"Warm Pads"}));
+    EXPECT_EQ(Peer(store).mAllPacks.mItems, (Names{"Cinematic", "Strings Deluxe"}));
+    EXPECT_TRUE(Peer(store).mPromosPacks.mItems.empty());
+    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (Names{"Warm Pads"}));
     EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (Names{"ShowPromos(0)"}));
 
     // A genre whose packs are all gone: the results section still shows.
     store.UpdatePurchasablePacks({Pack(13, "Promo Keys", {{"Ambient", {"Drone"}}})});
-    store.mGenresFilter.mItems.push_back("Orchestral");
-    store.mGenresFilter.SetSelection({"Orchestral"}, false);
+    Peer(store).mGenresFilter.mItems.push_back("Orchestral");
+    Peer(store).mGenresFilter.SetSelection({"Orchestral"}, false);
     Refresh(false);
-    EXPECT_TRUE(store.mAllPacks.mItems.empty());
+    EXPECT_TRUE(Peer(store).mAllPacks.mItems.empty());
     EXPECT_EQ(mView.CallsStartingWith("SetCollectionMode"), (Names{"SetCollectionMode(1,0)"}));
 }
 
 TEST_F(OrvantaControllerCatalogueTest, BeforeTheFirstOpeningAndWhilePopulating)
 {
     OrvantaController& store = *mController;
-    store.mStoreOpenedOnce = false;
+    Peer(store).mStoreOpenedOnce = false;
     EXPECT_EQ(Refresh(true), (Names{"StoreInitializing(0)", "UpdateNewPacksBadges()"}));
-    EXPECT_EQ(store.mAllPacks.mItems.size(), 4u);
-    EXPECT_TRUE(store.mLibraryPacks.mItems.empty());
+    EXPECT_EQ(Peer(store).mAllPacks.mItems.size(), 4u);
+    EXPECT_TRUE(Peer(store).mLibraryPacks.mItems.empty());
 
-    store.mStoreOpenedOnce = true;
+    Peer(store).mStoreOpenedOnce = true;
     store.mPopulating = true;
     EXPECT_EQ(Refresh(true),
               (Names{"StoreInitializing(1)", "ShowPromos(0)", "SetCollectionMode(0,0)"}));
-    EXPECT_TRUE(store.mLibraryPacks.mItems.empty());
+    EXPECT_TRUE(Peer(store).mLibraryPacks.mItems.empty());
     store.mPopulating = false;
 
     // Not showing and not forced: only the all-packs list and the preset list.
     mView.mShowing = false;
     EXPECT_EQ(Refresh(false), (Names{"StoreInitializing(0)", "SetPackPresetRows(0)"}));
-    EXPECT_TRUE(store.mLibraryPacks.mItems.empty());
+    EXPECT_TRUE(Peer(store).mLibraryPacks.mItems.empty());
     EXPECT_FALSE(Refresh(true).empty());
-    EXPECT_EQ(store.mLibraryPacks.mItems, (Names{"Warm Pads"}));
+    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (Names{"Warm Pads"}));
 }
 
 TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
@@ -193,7 +195,7 @@ TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
     store.UpdatePackPresetList();
     EXPECT_EQ(mView.mCalls, (Names{"SetPackPresetRows(0)"}));
 
-    store.mAllPacks.SetSelection({"Strings Deluxe"}, false);
+    Peer(store).mAllPacks.SetSelection({"Strings Deluxe"}, false);
     store.UpdatePackPresetList();
     ASSERT_EQ(mView.mRows.size(), 3u);
     const StoreResultListRow& first = mView.mRows.front();
@@ -228,8 +230,8 @@ TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
     };
     for (const Case& c : cases)
     {
-        store.mPresetSortColumn = c.column;
-        store.mPresetSortAscending = c.ascending;
+        Peer(store).mPresetSortColumn = c.column;
+        Peer(store).mPresetSortAscending = c.ascending;
         store.UpdatePackPresetList();
         EXPECT_EQ(names(), c.expected) << c.column << c.ascending;
     }
@@ -241,13 +243,13 @@ TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
                    "'/p/Delta', 0)");
     ASSERT_EQ(store.mModel.mCatalogue.execute(other), 0);
     Exec("INSERT INTO Preset_ProductIds (preset_key, product_id) VALUES (5, 10)");
-    store.mPresetSortColumn = 2;
-    store.mPresetSortAscending = false;
+    Peer(store).mPresetSortColumn = 2;
+    Peer(store).mPresetSortAscending = false;
     store.UpdatePackPresetList();
     ASSERT_EQ(mView.mRows.size(), 4u);
     EXPECT_EQ(mView.mRows.back().mName, "Delta");
     EXPECT_EQ(mView.mRows.back().mInstrument, "Aardvark");
-    store.mPresetSortAscending = true;
+    Peer(store).mPresetSortAscending = true;
     store.UpdatePackPresetList();
     EXPECT_EQ(mView.mRows.front().mName, "Delta");
 }

@@ -2,6 +2,7 @@
 // and the store's pack actions.
 
 #include "LogCapture.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "OrvantaStoreFixture.h"
 #include "Preset/AudioSample.h"
 
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
 namespace fs = std::filesystem;
 using Kestavo::StoreTests::Matching;
@@ -31,16 +33,19 @@ protected:
         return Factory() / "Veltrane V2" / "Factory" / pack;
     }
 
-    fs::path Downloaded(const std::string& pack) const { return mController->mTempFolder / pack; }
+    fs::path Downloaded(const std::string& pack) const
+    {
+        return Peer(*mController).mTempFolder / pack;
+    }
 
     /** The owned pack chosen and downloaded whole: the page is 7. */
     void DownloadOwned(const std::string& name, std::int32_t id)
     {
         mManager.mDownload.SetFixture(id, WriteFixturePack(name));
         mController->SetStoreOpen(true);
-        Select(mController->mLibraryPacks, name);
+        Select(Peer(*mController).mLibraryPacks, name);
         ASSERT_TRUE(mManager.mDownload.RunUntilEnds(mManager.mDownload.mRequests.size()));
-        ASSERT_EQ(mController->mPageState, OrvantaController::OwnedPage);
+        ASSERT_EQ(mController->GetPageState(), OrvantaController::OwnedPage);
     }
 
     std::size_t Events(const std::string& event) const { return mManager.CountEvents(event); }
@@ -90,8 +95,8 @@ TEST_F(OrvantaFreshRootInstallTest, AnOwnedPackInstallsItsSamplesIntoAFolderNotM
     EXPECT_TRUE(fs::exists(PackPresets("Owned One") / "Warm Strings"));
     EXPECT_EQ(Support::TempFolder::Read(SharedFolder() / "Owned One" / "shared.txt"), "s");
     EXPECT_FALSE(capture.Contains("lies outside the store's folders")) << capture.Dump();
-    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
-    EXPECT_EQ(store.mPackStates[20], OrvantaController::Installed);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::InstalledPage);
+    EXPECT_EQ(Peer(store).mPackStates[20], OrvantaController::Installed);
     EXPECT_EQ(Events("Install Pack"), 1u);
     EXPECT_EQ(Events("Error Installing"), 0u);
 }
@@ -117,15 +122,15 @@ TEST_F(OrvantaFreshRootInstallTest, AnInstallationThatFailsPartWayLeavesNothingA
               "0");
     EXPECT_FALSE(store.IsPackInstalled("Owned One"));
     // Offered again: the pack's state and page are an owned pack's, nothing under way.
-    EXPECT_EQ(store.mPackStates[20], OrvantaController::OwnedPack);
-    EXPECT_EQ(store.mPageState, OrvantaController::OwnedPage);
-    EXPECT_FALSE(store.mInstallRequested);
+    EXPECT_EQ(Peer(store).mPackStates[20], OrvantaController::OwnedPack);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::OwnedPage);
+    EXPECT_FALSE(Peer(store).mInstallRequested);
     EXPECT_TRUE(fs::exists(Downloaded("Owned One") / "Presets"));
 
     // Once the download is whole again, the same action installs it.
     fs::remove(pipe);
     store.InstallCurrentPack();
-    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::InstalledPage);
     EXPECT_EQ(Support::TempFolder::Read(SamplesFolder() / "Owned One" / "a.wav"), "RIFF");
     EXPECT_EQ(Events("Install Pack"), 1u);
 }
@@ -137,13 +142,13 @@ TEST_F(OrvantaInstallTest, AnOwnedPackInstallsIntoTheLibrary)
     fs::permissions(fixture / "Samples" / "Owned One" / "a.wav", fs::perms::all);
     mManager.mDownload.SetFixture(20, fixture);
     store.SetStoreOpen(true);
-    Select(store.mLibraryPacks, "Owned One");
+    Select(Peer(store).mLibraryPacks, "Owned One");
     ASSERT_TRUE(mManager.mDownload.RunUntilEnds(1));
-    ASSERT_EQ(store.mPageState, OrvantaController::OwnedPage);
+    ASSERT_EQ(store.GetPageState(), OrvantaController::OwnedPage);
     mView.mPackPage->mCalls.clear();
-    const std::string downloadedRows = "SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '" +
-                                       fs::weakly_canonical(store.mTempFolder).generic_string() +
-                                       "/%'";
+    const std::string downloadedRows =
+        "SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '" +
+        fs::weakly_canonical(Peer(store).mTempFolder).generic_string() + "/%'";
     ASSERT_EQ(Scalar(downloadedRows), "2");
 
     store.InstallCurrentPack();
@@ -168,9 +173,9 @@ TEST_F(OrvantaInstallTest, AnOwnedPackInstallsIntoTheLibrary)
               "1");
     // The rows of the downloaded copies went with their files.
     EXPECT_EQ(Scalar(downloadedRows), "0");
-    store.mStoreOpen = false;
+    Peer(store).mStoreOpen = false;
     EXPECT_EQ(store.GetHiddenPresetCondition(false).GetText(), "(pi.hide_in_browser = 0)");
-    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::InstalledPage);
     EXPECT_FALSE(PageCalls("SetActionState(3)").empty());
     EXPECT_EQ(Events("Install Pack"), 1u);
     EXPECT_EQ(Events("Error Installing"), 0u);
@@ -182,24 +187,24 @@ TEST_F(OrvantaInstallTest, AnInstallationAskedTooEarlyFollowsByItself)
     mManager.mDownload.SetFixture(20, WriteFixturePack("Owned One"));
     mManager.mDownload.Hold();
     store.SetStoreOpen(true);
-    Select(store.mLibraryPacks, "Owned One");
-    ASSERT_EQ(store.mPageState, OrvantaController::DownloadingPage);
+    Select(Peer(store).mLibraryPacks, "Owned One");
+    ASSERT_EQ(store.GetPageState(), OrvantaController::DownloadingPage);
     store.InstallCurrentPack();
-    EXPECT_TRUE(store.mInstallRequested);
+    EXPECT_TRUE(Peer(store).mInstallRequested);
     EXPECT_FALSE(fs::exists(Factory() / "Owned One.json"));
 
     mManager.mDownload.Release();
     ASSERT_TRUE(mManager.mDownload.RunUntilEnds(1));
-    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::InstalledPage);
     EXPECT_TRUE(fs::exists(PackPresets("Owned One") / "Cold Strings"));
-    EXPECT_FALSE(store.mInstallRequested);
+    EXPECT_FALSE(Peer(store).mInstallRequested);
 
     // While timer 2 waits to start a download again, the request is only kept.
     mManager.mDownload.mOutcome = FakePackDownload::Outcome::NotStart;
-    Select(store.mLibraryPacks, "Owned Two");
+    Select(Peer(store).mLibraryPacks, "Owned Two");
     ASSERT_TRUE(store.isTimerRunning(OrvantaController::kDownloadRetryTimerId));
     store.InstallCurrentPack();
-    EXPECT_TRUE(store.mInstallRequested);
+    EXPECT_TRUE(Peer(store).mInstallRequested);
     EXPECT_EQ(Events("Install Pack"), 1u);
 }
 
@@ -227,9 +232,9 @@ TEST_F(OrvantaInstallTest, PacksWithoutSomeFolders)
 
     // A "Presets" that is a link (here to a folder holding the pack's description) counts as
     // missing: the installation fails and says so.
-    Support::PresetsRootBuilder(store.mTempFolder)
+    Support::PresetsRootBuilder(Peer(store).mTempFolder)
         .WriteText("elsewhere/Owned Two.json", R"({"is_preview":false,"version":"1"})");
-    fs::create_directory_symlink(store.mTempFolder / "elsewhere",
+    fs::create_directory_symlink(Peer(store).mTempFolder / "elsewhere",
                                  Downloaded("Owned Two") / "Presets");
     ASSERT_TRUE(store.IsPackDownloaded("Owned Two"));
     store.InstallPack(21, "Owned Two");
@@ -256,7 +261,7 @@ TEST_F(OrvantaInstallTest, AFailedCopyKeepsTheDownload)
     EXPECT_EQ(Events("Error Installing"), 1u);
     // The pack is offered again, nothing of it is left in the library (what the copies made is
     // taken back), no link was followed, and the download stays.
-    EXPECT_EQ(store.mPackStates[20], OrvantaController::OwnedPack);
+    EXPECT_EQ(Peer(store).mPackStates[20], OrvantaController::OwnedPack);
     EXPECT_FALSE(fs::exists(PackPresets("Owned One")));
     EXPECT_FALSE(fs::exists(Factory() / "Owned One.json"));
     EXPECT_FALSE(fs::exists(SharedFolder() / "Owned One"));
@@ -315,7 +320,7 @@ TEST_F(OrvantaInstallTest, AFailedInstallationPutsBackWhatItReplaced)
 TEST_F(OrvantaInstallTest, DeprecatedInstrumentFoldersMoveIntoTheirReplacement)
 {
     OrvantaController& store = *mController;
-    store.mDeprecatedInstruments = {{"Old Strings", "Veltrane V2"}};
+    Peer(store).mDeprecatedInstruments = {{"Old Strings", "Veltrane V2"}};
     PlaceDownloadedPack("Owned One", false);
     Support::PresetsRootBuilder(Downloaded("Owned One") / "Presets")
         .Write("Old Strings/Factory/Owned One/Legacy",
@@ -335,16 +340,16 @@ TEST_F(OrvantaInstallTest, AnInstalledPackLeavesItsDownloadBehind)
     OrvantaController& store = *mController;
     DownloadOwned("Owned One", 20);
     store.InstallCurrentPack();
-    ASSERT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    ASSERT_EQ(store.GetPageState(), OrvantaController::InstalledPage);
 
     // A complete copy downloaded again: it goes at the next step of state 7.
     PlaceDownloadedPack("Owned One", false);
-    store.mPageState = OrvantaController::OwnedPage;
+    Peer(store).mPageState = OrvantaController::OwnedPage;
     store.AdvanceCurrentPack();
     EXPECT_FALSE(fs::exists(Downloaded("Owned One") / "Presets"));
     EXPECT_FALSE(fs::exists(Downloaded("Owned One") / "Samples"));
     EXPECT_FALSE(fs::exists(Downloaded("Owned One") / "Shared" / "Owned One"));
-    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::InstalledPage);
     EXPECT_TRUE(fs::exists(PackPresets("Owned One") / "Warm Strings"));
 }
 
@@ -354,13 +359,13 @@ TEST_F(OrvantaInstallTest, QueuedPacksInstallOneATick)
     store.SetStoreOpen(true);
     for (const char* name : {"Owned One", "Owned Two"})
         PlaceDownloadedPack(name, false);
-    store.mInstallQueue = {20, 21};
+    Peer(store).mInstallQueue = {20, 21};
     store.startTimer(OrvantaController::kInstallTimerId, OrvantaController::kInstallPeriodMs);
     // One tick stepped by hand, before the message loop runs: it installs the first pack only,
     // and the timer goes on for the second whatever the disk's speed.
     store.timerCallback(OrvantaController::kInstallTimerId);
     EXPECT_EQ(Events("Install Pack"), 1u);
-    EXPECT_EQ(store.mInstallQueue, std::deque<std::int32_t>{21});
+    EXPECT_EQ(Peer(store).mInstallQueue, std::deque<std::int32_t>{21});
     EXPECT_TRUE(store.isTimerRunning(OrvantaController::kInstallTimerId));
     // The timer's own tick installs the last one and stops.
     ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil(
@@ -378,9 +383,9 @@ TEST_F(OrvantaInstallTest, PackActions)
     const auto inCart = [this]()
     { return Scalar("SELECT COUNT(*) FROM Purchasable_Packs WHERE in_cart = 1"); };
 
-    Select(store.mAllPacks, "Alpha");
+    Select(Peer(store).mAllPacks, "Alpha");
     store.stopTimer(OrvantaController::kDownloadRetryTimerId);
-    ASSERT_EQ(store.mPackStates[10], OrvantaController::ForSale);
+    ASSERT_EQ(Peer(store).mPackStates[10], OrvantaController::ForSale);
     store.HandleCurrentPackAction();
     EXPECT_EQ(Events("Add to cart from PackInfoViewer"), 1u);
     EXPECT_EQ(inCart(), "1");
@@ -396,8 +401,8 @@ TEST_F(OrvantaInstallTest, PackActions)
     // Owned: the page's button installs, the list's does nothing once installed.
     mManager.mDownload.mOutcome = FakePackDownload::Outcome::Succeed;
     PlaceDownloadedPack("Owned One", false);
-    Select(store.mLibraryPacks, "Owned One");
-    ASSERT_EQ(store.mPackStates[20], OrvantaController::OwnedPack);
+    Select(Peer(store).mLibraryPacks, "Owned One");
+    ASSERT_EQ(Peer(store).mPackStates[20], OrvantaController::OwnedPack);
     store.HandleCurrentPackAction();
     EXPECT_EQ(Events("Install Pack"), 1u);
     store.HandlePackFilterAction("Owned One");

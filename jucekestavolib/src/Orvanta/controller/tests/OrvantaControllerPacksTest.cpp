@@ -2,6 +2,7 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
 #include "Orvanta/controller/OrvantaController.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "RecordingStoreViews.h"
 #include "TempFolder.h"
 
@@ -12,6 +13,7 @@
 #include <sstream>
 
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
 namespace fs = std::filesystem;
 
@@ -66,8 +68,8 @@ protected:
         , mController(std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
                                                           std::vector<std::string>{"Veltrane V2"}))
     {
-        mController->mTempFolder = mTemp.Path() / "store";
-        fs::create_directories(mController->mTempFolder);
+        Peer(*mController).mTempFolder = mTemp.Path() / "store";
+        fs::create_directories(Peer(*mController).mTempFolder);
     }
 
     ~OrvantaControllerPacksTest() override { mController.reset(); }
@@ -102,7 +104,7 @@ protected:
 
     fs::path DownloadedFile(const std::string& name) const
     {
-        return mController->mTempFolder / name / "Presets" / (name + ".json");
+        return Peer(*mController).mTempFolder / name / "Presets" / (name + ".json");
     }
 
     fs::path InstalledFile(const std::string& name) const
@@ -209,7 +211,7 @@ TEST_F(OrvantaControllerPacksTest, OwnershipCartDemoSongAndComment)
     EXPECT_TRUE(store.IsPackOwned(11));
     EXPECT_FALSE(store.IsPackOwned(10));
 
-    store.mCurrentPack.mProductId = 10;
+    Peer(store).mCurrentPack.mProductId = 10;
     EXPECT_FALSE(store.IsCurrentPackInCart());
     Exec("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id=10");
     EXPECT_TRUE(store.IsCurrentPackInCart());
@@ -217,7 +219,7 @@ TEST_F(OrvantaControllerPacksTest, OwnershipCartDemoSongAndComment)
     EXPECT_FALSE(store.IsCurrentPackInCart());
 
     store.UpdateDemoSongUrl();
-    store.mCurrentPack.mProductId = 11;
+    Peer(store).mCurrentPack.mProductId = 11;
     store.UpdateDemoSongUrl();
     EXPECT_EQ(mManager.mDemoUrls,
               (std::vector<std::string>{"https://example.invalid/alpha'1.mp3", ""}));
@@ -262,7 +264,7 @@ TEST_F(OrvantaControllerPacksTest, DescriptionFileChecks)
     EXPECT_FALSE(store.IsPackDownloaded("Gamma"));
     EXPECT_FALSE(store.SetPackPreviewFlag("Gamma", true));
     EXPECT_FALSE(store.CheckPackPreviewFlag("Gamma", false));
-    EXPECT_FALSE(fs::exists(mController->mTempFolder / "Gamma"));
+    EXPECT_FALSE(fs::exists(Peer(*mController).mTempFolder / "Gamma"));
 
     // Installed copies: a file without presets of the pack in the catalogue is stale.
     WriteText(InstalledFile("Alpha"), R"({"version":"1"})");
@@ -280,7 +282,7 @@ TEST_F(OrvantaControllerPacksTest, UnsafePackNamesTouchNoFile)
 {
     OrvantaController& store = *mController;
     // A file where "../x" would lead from the temporary folder and the presets root.
-    WriteText(mController->mTempFolder / "x" / "Presets" / "x.json", R"({"version":"1"})");
+    WriteText(Peer(*mController).mTempFolder / "x" / "Presets" / "x.json", R"({"version":"1"})");
     WriteText(mController->mModel.mPresetsRoot.parent_path() / "x.json", R"({"version":"1"})");
     const std::string nulName("a\0b", 3);
     Support::LogCapture capture;
@@ -297,7 +299,7 @@ TEST_F(OrvantaControllerPacksTest, UnsafePackNamesTouchNoFile)
     }
     EXPECT_EQ(capture.Count("The pack name is no file name"), 5u) << capture.Dump();
     EXPECT_TRUE(fs::exists(mController->mModel.mPresetsRoot.parent_path() / "x.json"));
-    EXPECT_EQ(ReadText(mController->mTempFolder / "x" / "Presets" / "x.json"),
+    EXPECT_EQ(ReadText(Peer(*mController).mTempFolder / "x" / "Presets" / "x.json"),
               R"({"version":"1"})");
 }
 
@@ -314,22 +316,25 @@ TEST_F(OrvantaControllerPacksTest, PackStates)
     store.LoadPackShortInfos();
     mManager.mOwned = {10, 11};
 
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {10, 3}, {11, 2}, {12, 1}, {13, 8}, {14, 0}};
+    const std::pair<std::int32_t, PackState> cases[] = {{10, OrvantaController::Installed},
+                                                        {11, OrvantaController::OwnedPack},
+                                                        {12, OrvantaController::FreePack},
+                                                        {13, OrvantaController::InCartPack},
+                                                        {14, OrvantaController::ForSale}};
     for (const auto& [id, state] : cases)
     {
         store.UpdatePackState(id);
-        EXPECT_EQ(store.mPackStates[id], state) << id;
+        EXPECT_EQ(Peer(store).mPackStates[id], state) << id;
     }
 
     // The refresh computes every pack's state and keeps it in the short records.
-    store.mPackStates.clear();
+    Peer(store).mPackStates.clear();
     store.RefreshCatalogue(false);
     const std::pair<const char*, std::int32_t> records[] = {
         {"Installed", 3}, {"Owned", 2}, {"Free", 1}, {"Carted", 8}, {"Sale", 0}};
     for (const auto& [name, state] : records)
         EXPECT_EQ(store.GetPresetPackShortInfo(name).mState, state) << name;
-    EXPECT_EQ(store.mPackStates.size(), 5u);
+    EXPECT_EQ(Peer(store).mPackStates.size(), 5u);
 }
 
 TEST_F(OrvantaControllerPacksTest, CurrentPackStateByPageState)
@@ -337,47 +342,50 @@ TEST_F(OrvantaControllerPacksTest, CurrentPackStateByPageState)
     OrvantaController& store = *mController;
     store.UpdatePurchasablePacks({Pack(10, "Alpha")});
     store.LoadPackShortInfos();
-    store.mCurrentPack.mProductId = 10;
-    store.mSelectedPackName = "Alpha";
+    Peer(store).mCurrentPack.mProductId = 10;
+    Peer(store).mSelectedPackName = "Alpha";
 
     struct Case
     {
-        std::int32_t pageState;
+        PageState pageState;
         bool downloaded;
         bool owned;
         std::int32_t expected;
     };
 
     const Case cases[] = {
-        {6, false, false, 1}, {7, false, false, 2}, {8, false, false, 2},  {8, true, false, 3},
-        {1, false, true, 2},  {1, false, false, 0}, {0, false, false, -1},
+        {PageState::FreePreviewPage, false, false, 1}, {PageState::OwnedPage, false, false, 2},
+        {PageState::InstalledPage, false, false, 2},   {PageState::InstalledPage, true, false, 3},
+        {PageState::PackChosenPage, false, true, 2},   {PageState::PackChosenPage, false, false, 0},
+        {PageState::NoPackPage, false, false, -1},
     };
     for (const Case& c : cases)
     {
-        store.mPackStates.clear();
-        store.mPageState = c.pageState;
+        Peer(store).mPackStates.clear();
+        Peer(store).mPageState = c.pageState;
         mManager.mOwned.clear();
         if (c.owned)
             mManager.mOwned.insert(10);
-        fs::remove_all(mController->mTempFolder / "Alpha");
+        fs::remove_all(Peer(*mController).mTempFolder / "Alpha");
         if (c.downloaded)
             WriteText(DownloadedFile("Alpha"), R"({"version":"1"})");
         store.UpdateCurrentPackState();
         if (c.expected < 0)
-            EXPECT_EQ(store.mPackStates.count(10), 0u);
+            EXPECT_EQ(Peer(store).mPackStates.count(10), 0u);
         else
-            EXPECT_EQ(store.mPackStates[10], c.expected) << c.pageState;
+            EXPECT_EQ(StateValue(Peer(store).mPackStates[10]), c.expected)
+                << StateValue(c.pageState);
     }
 
     // Free by the current record, then in the cart by the catalogue.
-    store.mPageState = 1;
-    store.mCurrentPack.mIsCurrentlyFree = true;
+    Peer(store).mPageState = OrvantaController::PackChosenPage;
+    Peer(store).mCurrentPack.mIsCurrentlyFree = true;
     store.UpdateCurrentPackState();
-    EXPECT_EQ(store.mPackStates[10], 1);
-    store.mCurrentPack.mIsCurrentlyFree = false;
+    EXPECT_EQ(Peer(store).mPackStates[10], OrvantaController::FreePack);
+    Peer(store).mCurrentPack.mIsCurrentlyFree = false;
     Exec("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id=10");
     store.UpdateCurrentPackState();
-    EXPECT_EQ(store.mPackStates[10], 8);
+    EXPECT_EQ(Peer(store).mPackStates[10], OrvantaController::InCartPack);
 }
 
 TEST_F(OrvantaControllerPacksTest, SetPackStateTellsTheListsAndThePackPage)
@@ -425,12 +433,12 @@ TEST_F(OrvantaControllerPacksTest, SetPackStateTellsTheListsAndThePackPage)
     view.mCart = std::move(cart);
     store.SetStoreComponent(&view);
 
-    store.mCurrentPack.mProductId = 10;
-    store.mPageState = 1;
-    store.SetPackState(10, 2);
-    store.SetPackState(10, 2); // unchanged: the page hears nothing more
-    store.SetPackState(11, 8); // not the current pack
-    EXPECT_EQ(store.mCurrentPack.mState, 2);
+    Peer(store).mCurrentPack.mProductId = 10;
+    Peer(store).mPageState = OrvantaController::PackChosenPage;
+    store.SetPackState(10, OrvantaController::OwnedPack);
+    store.SetPackState(10, OrvantaController::OwnedPack);  // unchanged: the page hears nothing more
+    store.SetPackState(11, OrvantaController::InCartPack); // not the current pack
+    EXPECT_EQ(store.GetCurrentPack().mState, 2);
     EXPECT_EQ(view.mPackPage->mCalls,
               (std::vector<std::string>{"SetActionState(2)", "UpdatePriceAndCount(1)"}));
     const std::vector<std::pair<std::int32_t, std::int32_t>> told{{0, 2}, {0, 2}, {1, 8}};
@@ -447,9 +455,10 @@ TEST_F(OrvantaControllerPacksTest, HiddenPresetsBelowTheTemporaryFolder)
 {
     OrvantaController& store = *mController;
     // A temporary folder whose name holds LIKE's wildcards and a quote.
-    store.mTempFolder = mTemp.Path() / "st%o_re'x";
-    fs::create_directories(store.mTempFolder);
-    const fs::path inside = fs::canonical(store.mTempFolder) / "Alpha" / "Presets" / "One.vpreset";
+    Peer(store).mTempFolder = mTemp.Path() / "st%o_re'x";
+    fs::create_directories(Peer(store).mTempFolder);
+    const fs::path inside =
+        fs::canonical(Peer(store).mTempFolder) / "Alpha" / "Presets" / "One.vpreset";
     const fs::path sibling = fs::canonical(mTemp.Path()) / "stXoYre'x" / "Two.vpreset";
     const fs::path longer = fs::canonical(mTemp.Path()) / "st%o_re'xy" / "Three.vpreset";
     AddFactoryPresets(501, "Alpha", {inside.string(), sibling.string(), longer.string()}, true);
@@ -462,12 +471,12 @@ TEST_F(OrvantaControllerPacksTest, HiddenPresetsBelowTheTemporaryFolder)
     };
     EXPECT_EQ(store.GetHiddenPresetCondition(false).GetText(), "(pi.hide_in_browser = 0)");
     EXPECT_EQ(visible(false), 0);
-    store.mStoreOpen = true;
+    Peer(store).mStoreOpen = true;
     EXPECT_EQ(store.GetHiddenPresetCondition(false).GetText(),
               "(pi.hide_in_browser = 0 OR pi.file_path LIKE ? ESCAPE '\\')");
     EXPECT_EQ(visible(false), 1);
     EXPECT_EQ(visible(true), 0);
-    fs::remove_all(store.mTempFolder);
+    fs::remove_all(Peer(store).mTempFolder);
     EXPECT_EQ(visible(false), 0);
 }
 
@@ -478,9 +487,9 @@ TEST_F(OrvantaControllerPacksTest, TheBrowsersResultListShowsHiddenPresetsOfTheO
     auto& model = store.mModel;
     model.AddInstruments({12});
     // LIKE's wildcards and a quote in the temporary folder's own name.
-    store.mTempFolder = mTemp.Path() / "st%o_re'x";
-    fs::create_directories(store.mTempFolder);
-    const fs::path temp = fs::canonical(store.mTempFolder);
+    Peer(store).mTempFolder = mTemp.Path() / "st%o_re'x";
+    fs::create_directories(Peer(store).mTempFolder);
+    const fs::path temp = fs::canonical(Peer(store).mTempFolder);
     const fs::path elsewhere = fs::canonical(mTemp.Path());
 
     struct Row
@@ -524,10 +533,10 @@ TEST_F(OrvantaControllerPacksTest, TheBrowsersResultListShowsHiddenPresetsOfTheO
     Support::RecordingStoreView view;
     store.SetStoreComponent(&view);
     EXPECT_EQ(shown(), (Names{"Shown Pad"})) << "closed";
-    store.mStoreOpen = true;
+    Peer(store).mStoreOpen = true;
     ASSERT_TRUE(store.IsStoreViewOpen());
     EXPECT_EQ(shown(), (Names{"Preview Pad", "Shown Pad"})) << "open";
-    store.mStoreOpen = false;
+    Peer(store).mStoreOpen = false;
     EXPECT_EQ(shown(), (Names{"Shown Pad"})) << "closed again";
     mController.reset();
 }
@@ -546,8 +555,8 @@ TEST_F(OrvantaControllerPacksTest, CartCountTotalAndOwnedPacks)
     Support::RecordingStoreView view;
     view.mCart = std::make_unique<Support::RecordingFilledComponent>();
     store.SetStoreComponent(&view);
-    store.mStoreOpen = true;
-    store.mStoreOpenedOnce = true;
+    Peer(store).mStoreOpen = true;
+    Peer(store).mStoreOpenedOnce = true;
 
     store.UpdateCart();
     EXPECT_EQ(view.CallsStartingWith("UpdateCartSummary"),
@@ -555,13 +564,13 @@ TEST_F(OrvantaControllerPacksTest, CartCountTotalAndOwnedPacks)
     for (const std::int32_t id : {10, 11, 12})
         store.AddToCart(id);
     EXPECT_EQ(view.CallsStartingWith("UpdateCartSummary").back(), "UpdateCartSummary(3,$ 29.97)");
-    EXPECT_EQ(store.mCartPacks.mItems, (std::vector<std::string>{"Alpha", "Mike", "Zulu"}));
+    EXPECT_EQ(Peer(store).mCartPacks.mItems, (std::vector<std::string>{"Alpha", "Mike", "Zulu"}));
     EXPECT_EQ(store.GetCartProductIds().size(), 3u);
 
     mManager.mEvents.clear();
     mManager.mOwned = {12, 10, 13};
     store.RemoveOwnedPacksFromCart();
-    EXPECT_EQ(store.mCartPacks.mItems, (std::vector<std::string>{"Alpha"}));
+    EXPECT_EQ(Peer(store).mCartPacks.mItems, (std::vector<std::string>{"Alpha"}));
     ASSERT_EQ(mManager.mEvents.size(), 2u);
     std::set<std::string> removed;
     for (const auto& event : mManager.mEvents)

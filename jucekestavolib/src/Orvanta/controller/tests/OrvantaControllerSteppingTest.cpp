@@ -2,6 +2,7 @@
 // current and shows its comment, and timer 5 (stepped here by calling the timer callback) loads
 // the row the steps rest on.
 
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "OrvantaStoreFixture.h"
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace fs = std::filesystem;
 using Calls = std::vector<std::string>;
 using Kestavo::StoreTests::Matching;
@@ -34,7 +36,7 @@ protected:
             rows.push_back(row);
         }
         mView.mRows = rows;
-        mController->mStoreOpen = true;
+        Peer(*mController).mStoreOpen = true;
         mView.mCalls.clear();
     }
 
@@ -141,7 +143,7 @@ TEST_F(OrvantaSteppingTest, ARowWithoutPathIsNotLoaded)
 
 TEST_F(OrvantaSteppingTest, ClosedStoreStepsTheBrowser)
 {
-    mController->mStoreOpen = false;
+    Peer(*mController).mStoreOpen = false;
     for (int i = 0; i < 2; ++i)
     {
         mController->SelectNextResult(false);

@@ -2,6 +2,7 @@
 // download service, with the message loop run until its reports have arrived.
 
 #include "LogCapture.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "OrvantaStoreFixture.h"
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
 namespace fs = std::filesystem;
 using Support::FakePackDownload;
@@ -30,7 +32,7 @@ class OrvantaStoreTest : public Kestavo::StoreTests::StoreFixture
 TEST_F(OrvantaStoreTest, OpeningMakesOnePrivateTemporaryFolder)
 {
     OrvantaController& store = *mController;
-    const fs::path planned = store.mTempFolder;
+    const fs::path planned = Peer(store).mTempFolder;
     EXPECT_EQ(planned.parent_path().filename(), "tmp");
     EXPECT_EQ(planned.string().rfind((mData.Path() / "data").string(), 0), 0u);
     EXPECT_TRUE(std::regex_match(planned.filename().string(),
@@ -38,25 +40,26 @@ TEST_F(OrvantaStoreTest, OpeningMakesOnePrivateTemporaryFolder)
     EXPECT_FALSE(fs::exists(planned));
 
     store.SetStoreOpen(true);
-    ASSERT_TRUE(fs::is_directory(store.mTempFolder));
+    ASSERT_TRUE(fs::is_directory(Peer(store).mTempFolder));
 
     struct stat info = {};
-    ASSERT_EQ(::lstat(store.mTempFolder.c_str(), &info), 0);
+    ASSERT_EQ(::lstat(Peer(store).mTempFolder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    std::ofstream(store.mTempFolder / "marker") << "x";
+    std::ofstream(Peer(store).mTempFolder / "marker") << "x";
 
     // A close followed by an opening within 20 ms does not happen.
     store.SetStoreOpen(false);
     EXPECT_TRUE(store.isTimerRunning(OrvantaController::kCloseTimerId));
     store.SetStoreOpen(true);
     EXPECT_FALSE(store.isTimerRunning(OrvantaController::kCloseTimerId));
-    EXPECT_TRUE(store.mStoreOpen);
+    EXPECT_TRUE(store.IsStoreOpen());
 
     store.SetStoreOpen(false);
-    ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil([&store]() { return !store.mStoreOpen; }));
+    ASSERT_TRUE(
+        FakePackDownload::RunMessageLoopUntil([&store]() { return !Peer(store).mStoreOpen; }));
     store.SetStoreOpen(true);
-    EXPECT_EQ(store.mTempFolder.string(), planned.string());
-    EXPECT_TRUE(fs::exists(store.mTempFolder / "marker"));
+    EXPECT_EQ(Peer(store).mTempFolder.string(), planned.string());
+    EXPECT_TRUE(fs::exists(Peer(store).mTempFolder / "marker"));
     EXPECT_EQ(mManager.CountEvents("Open"), 3u);
     for (const auto& event : mManager.mEvents)
     {
@@ -154,8 +157,8 @@ TEST_F(OrvantaStoreTest, OpeningRemembersThePresetToReturnTo)
     {
         mManager.mModified = modified;
         store.SetStoreOpen(true);
-        EXPECT_EQ(store.mReturnPresetIsTemporary, modified);
-        EXPECT_EQ(store.mReturnPresetPath,
+        EXPECT_EQ(Peer(store).mReturnPresetIsTemporary, modified);
+        EXPECT_EQ(Peer(store).mReturnPresetPath,
                   modified ? mManager.mTempCopy + ".0" : store.mModel.mCurrentPresetPath);
     }
 }
@@ -167,14 +170,15 @@ TEST_F(OrvantaStoreTest, APresetTheBrowserDoesNotListYetIsKeptAsACopyToReturnTo)
     OrvantaController& store = *mController;
     store.mModel.mCurrentPresetPath.clear();
     store.SetStoreOpen(true);
-    EXPECT_TRUE(store.mReturnPresetIsTemporary);
-    EXPECT_EQ(store.mReturnPresetPath, mManager.mTempCopy + ".0");
-    const std::string copy = store.mReturnPresetPath;
+    EXPECT_TRUE(Peer(store).mReturnPresetIsTemporary);
+    EXPECT_EQ(Peer(store).mReturnPresetPath, mManager.mTempCopy + ".0");
+    const std::string copy = Peer(store).mReturnPresetPath;
     ASSERT_TRUE(fs::exists(copy));
     // A preview tried meanwhile: closing brings the loaded preset back, and the copy goes.
     mManager.mCurrent.id.pack = "Alpha";
     store.SetStoreOpen(false);
-    ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil([&store]() { return !store.mStoreOpen; }));
+    ASSERT_TRUE(
+        FakePackDownload::RunMessageLoopUntil([&store]() { return !Peer(store).mStoreOpen; }));
     EXPECT_EQ(mManager.mLoads, Calls{copy + "|2"});
     EXPECT_FALSE(fs::exists(copy));
 }
@@ -185,25 +189,26 @@ TEST_F(OrvantaStoreTest, ClosingReturnsToTheRememberedPreset)
     PlaceDownloadedPack("Alpha", true);
     mManager.mModified = true;
     store.SetStoreOpen(true);
-    const std::string copy = store.mReturnPresetPath;
+    const std::string copy = Peer(store).mReturnPresetPath;
     ASSERT_TRUE(fs::exists(copy));
-    Select(store.mAllPacks, "Alpha");
-    ASSERT_EQ(store.mPageState, OrvantaController::ForSalePreviewPage);
+    Select(Peer(store).mAllPacks, "Alpha");
+    ASSERT_EQ(store.GetPageState(), OrvantaController::ForSalePreviewPage);
     // The preview preset is the current one: its pack is no bank the browser lists.
     mManager.mCurrent.id.pack = "Alpha";
-    store.mSearchText = "warm";
+    Peer(store).mSearchText = "warm";
     mView.mCalls.clear();
 
     store.SetStoreOpen(false);
-    ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil([&store]() { return !store.mStoreOpen; }));
-    EXPECT_EQ(store.mPageState, 0);
-    EXPECT_TRUE(store.mSearchText.empty());
+    ASSERT_TRUE(
+        FakePackDownload::RunMessageLoopUntil([&store]() { return !Peer(store).mStoreOpen; }));
+    EXPECT_EQ(store.GetPageState(), OrvantaController::NoPackPage);
+    EXPECT_TRUE(Peer(store).mSearchText.empty());
     EXPECT_EQ(Matching(mView.mCalls, "ClearSearchText").size(), 1u);
-    EXPECT_TRUE(store.mAllPacks.GetSelection().empty());
-    EXPECT_TRUE(store.mSelectedPackName.empty());
+    EXPECT_TRUE(Peer(store).mAllPacks.GetSelection().empty());
+    EXPECT_TRUE(Peer(store).mSelectedPackName.empty());
     EXPECT_EQ(mManager.mLoads, Calls{copy + "|2"});
     EXPECT_FALSE(fs::exists(copy));
-    EXPECT_TRUE(store.mReturnPresetPath.empty());
+    EXPECT_TRUE(Peer(store).mReturnPresetPath.empty());
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), "0");
     EXPECT_FALSE(Matching(mView.mCalls, "UpdateNewPacksBadges").empty());
 
@@ -218,7 +223,8 @@ TEST_F(OrvantaStoreTest, ClosingReturnsToTheRememberedPreset)
     mManager.mLoads.clear();
     store.SetStoreOpen(true);
     store.SetStoreOpen(false);
-    ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil([&store]() { return !store.mStoreOpen; }));
+    ASSERT_TRUE(
+        FakePackDownload::RunMessageLoopUntil([&store]() { return !Peer(store).mStoreOpen; }));
     EXPECT_TRUE(mManager.mLoads.empty());
 }
 
@@ -226,10 +232,10 @@ TEST_F(OrvantaStoreTest, SelectingWhileClosedDropsTheSelection)
 {
     OrvantaController& store = *mController;
     store.RefreshCatalogue(true);
-    Select(store.mFreePacks, "Beta");
-    EXPECT_EQ(store.mActivePacks, &store.mFreePacks);
-    EXPECT_TRUE(store.mFreePacks.GetSelection().empty());
-    EXPECT_EQ(store.mPageState, 0);
+    Select(Peer(store).mFreePacks, "Beta");
+    EXPECT_EQ(Peer(store).mActivePacks, &Peer(store).mFreePacks);
+    EXPECT_TRUE(Peer(store).mFreePacks.GetSelection().empty());
+    EXPECT_EQ(store.GetPageState(), OrvantaController::NoPackPage);
     EXPECT_TRUE(mManager.mDownload.mRequests.empty());
     EXPECT_EQ(mManager.CountEvents("Selected"), 0u);
 }
@@ -240,16 +246,16 @@ TEST_F(OrvantaStoreTest, SelectingTheSamePackTwice)
     mManager.mDownload.mOutcome = FakePackDownload::Outcome::NotStart;
     store.SetStoreOpen(true);
     Support::LogCapture capture;
-    Select(store.mAllPacks, "Bob's Pack");
-    EXPECT_EQ(store.mCurrentPack.mProductId, 13);
-    EXPECT_EQ(store.mCurrentPack.mName, "Bob's Pack");
-    EXPECT_EQ(store.mCurrentPack.mPrice, "$10");
+    Select(Peer(store).mAllPacks, "Bob's Pack");
+    EXPECT_EQ(store.GetCurrentPack().mProductId, 13);
+    EXPECT_EQ(store.GetCurrentPack().mName, "Bob's Pack");
+    EXPECT_EQ(store.GetCurrentPack().mPrice, "$10");
     ASSERT_EQ(mManager.CountEvents("Selected"), 1u);
     EXPECT_EQ(mManager.mEvents.back().content, "Bob's Pack");
     const std::size_t recordReads = capture.Count("FROM Purchasable_Packs_Preview");
     const std::size_t rowUpdates = Matching(mView.mCalls, "SetPackPresetRows").size();
 
-    Select(store.mAllPacks, "Bob's Pack");
+    Select(Peer(store).mAllPacks, "Bob's Pack");
     EXPECT_EQ(mManager.CountEvents("Selected"), 1u);
     EXPECT_EQ(capture.Count("FROM Purchasable_Packs_Preview"), recordReads);
     EXPECT_GT(Matching(mView.mCalls, "SetPackPresetRows").size(), rowUpdates);
@@ -260,22 +266,23 @@ TEST_F(OrvantaStoreTest, SelectPackByName)
     OrvantaController& store = *mController;
     mManager.mDownload.mOutcome = FakePackDownload::Outcome::NotStart;
     store.SetStoreOpen(true);
-    ASSERT_NE(std::find(store.mFreePacks.mItems.begin(), store.mFreePacks.mItems.end(), "Beta"),
-              store.mFreePacks.mItems.end());
+    ASSERT_NE(std::find(Peer(store).mFreePacks.mItems.begin(), Peer(store).mFreePacks.mItems.end(),
+                        "Beta"),
+              Peer(store).mFreePacks.mItems.end());
     mView.mCalls.clear();
     store.SelectPackByName("Beta");
     EXPECT_EQ(Matching(mView.mCalls, "OpenStore()").size(), 1u);
-    EXPECT_EQ(store.mActivePacks, &store.mAllPacks);
-    EXPECT_EQ(store.mAllPacks.GetSelection(), Calls{"Beta"});
-    EXPECT_EQ(store.mSelectedPackName, "Beta");
+    EXPECT_EQ(Peer(store).mActivePacks, &Peer(store).mAllPacks);
+    EXPECT_EQ(Peer(store).mAllPacks.GetSelection(), Calls{"Beta"});
+    EXPECT_EQ(Peer(store).mSelectedPackName, "Beta");
 
     store.SelectPackByName("No Such Pack");
-    EXPECT_EQ(store.mAllPacks.GetSelection(), Calls{"Beta"});
-    EXPECT_EQ(store.mSelectedPackName, "Beta");
+    EXPECT_EQ(Peer(store).mAllPacks.GetSelection(), Calls{"Beta"});
+    EXPECT_EQ(Peer(store).mSelectedPackName, "Beta");
 
     OrvantaController detached(mCatalogue.CataloguePath(), &mManager, {"Veltrane V2"});
     detached.SelectPackByName("Beta");
-    EXPECT_TRUE(detached.mAllPacks.GetSelection().empty());
+    EXPECT_TRUE(Peer(detached).mAllPacks.GetSelection().empty());
 }
 
 TEST_F(OrvantaStoreTest, LifeOfAPackNotOwned)
@@ -284,15 +291,15 @@ TEST_F(OrvantaStoreTest, LifeOfAPackNotOwned)
     mManager.mDownload.SetFixture(10, WriteFixturePack("Alpha"));
     store.SetStoreOpen(true);
     mView.mCalls.clear();
-    Select(store.mAllPacks, "Alpha");
+    Select(Peer(store).mAllPacks, "Alpha");
 
     ASSERT_EQ(mManager.mDownload.mRequests.size(), 1u);
     const auto& request = mManager.mDownload.mRequests.front();
     EXPECT_EQ(request.productId, 10);
-    EXPECT_EQ(request.folder, (store.mTempFolder / "Alpha").string());
+    EXPECT_EQ(request.folder, (Peer(store).mTempFolder / "Alpha").string());
     EXPECT_EQ(request.component, "presets");
-    EXPECT_EQ(store.mPageState, OrvantaController::DownloadingPage);
-    EXPECT_TRUE(store.mDownloadPending[10]);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::DownloadingPage);
+    EXPECT_TRUE(Peer(store).mDownloadPending[10]);
     EXPECT_EQ(Matching(mView.mCalls, "PackDownloading"), Calls{"PackDownloading(1)"});
     EXPECT_FALSE(PageCalls("ResetProgress").empty());
 
@@ -305,14 +312,14 @@ TEST_F(OrvantaStoreTest, LifeOfAPackNotOwned)
     EXPECT_TRUE(store.CheckPackPreviewFlag("Alpha", true));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1"), "2");
     EXPECT_EQ(mView.mRows.size(), 2u);
-    EXPECT_EQ(store.mPageState, OrvantaController::ForSalePreviewPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::ForSalePreviewPage);
     EXPECT_EQ(Matching(mView.mCalls, "PackDownloading"),
               (Calls{"PackDownloading(1)", "PackDownloading(0)"}));
-    EXPECT_FALSE(store.mDownloadPending[10]);
-    EXPECT_FALSE(fs::exists(store.mTempFolder / "Alpha" / "Samples"));
+    EXPECT_FALSE(Peer(store).mDownloadPending[10]);
+    EXPECT_FALSE(fs::exists(Peer(store).mTempFolder / "Alpha" / "Samples"));
 
     // The hidden presets show only while the store is open.
-    store.mStoreOpen = false;
+    Peer(store).mStoreOpen = false;
     EXPECT_EQ(store.GetHiddenPresetCondition(false).GetText(), "(pi.hide_in_browser = 0)");
 }
 
@@ -321,19 +328,19 @@ TEST_F(OrvantaStoreTest, PacksWhoseFilesAreThereNeedNoDownload)
     struct Case
     {
         const char* pack;
-        PurchasablePacksController OrvantaController::*list;
+        bool inFreeList;
         bool preview;
-        std::int32_t state;
+        PageState state;
     };
 
-    for (const Case& c :
-         {Case{"Alpha", &OrvantaController::mAllPacks, true, OrvantaController::ForSalePreviewPage},
-          Case{"Gamma", &OrvantaController::mFreePacks, false, OrvantaController::FreePreviewPage}})
+    for (const Case& c : {Case{"Alpha", false, true, OrvantaController::ForSalePreviewPage},
+                          Case{"Gamma", true, false, OrvantaController::FreePreviewPage}})
     {
         PlaceDownloadedPack(c.pack, c.preview);
         mController->SetStoreOpen(true);
-        Select(*mController.*c.list, c.pack);
-        EXPECT_EQ(mController->mPageState, c.state) << c.pack;
+        Peer peer(*mController);
+        Select(c.inFreeList ? peer.mFreePacks : peer.mAllPacks, c.pack);
+        EXPECT_EQ(mController->GetPageState(), c.state) << c.pack;
         EXPECT_TRUE(mManager.mDownload.mRequests.empty()) << c.pack;
         EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack "
                          "WHERE p.name = '" +
@@ -351,7 +358,7 @@ TEST_F(OrvantaStoreTest, OwnedPacksAreDownloadedWhole)
     PlaceDownloadedPack("Owned Two", true);
     store.SetStoreOpen(true);
 
-    Select(store.mLibraryPacks, "Owned One");
+    Select(Peer(store).mLibraryPacks, "Owned One");
     ASSERT_EQ(mManager.mDownload.mRequests.size(), 1u);
     EXPECT_EQ(mManager.mDownload.mRequests[0].component, "");
     EXPECT_FALSE(
@@ -359,16 +366,17 @@ TEST_F(OrvantaStoreTest, OwnedPacksAreDownloadedWhole)
             .empty());
     ASSERT_TRUE(mManager.mDownload.RunUntilEnds(1));
     EXPECT_TRUE(store.CheckPackPreviewFlag("Owned One", false));
-    EXPECT_TRUE(fs::exists(store.mTempFolder / "Owned One" / "Samples" / "Owned One" / "a.wav"));
-    EXPECT_EQ(store.mPageState, OrvantaController::OwnedPage);
+    EXPECT_TRUE(
+        fs::exists(Peer(store).mTempFolder / "Owned One" / "Samples" / "Owned One" / "a.wav"));
+    EXPECT_EQ(store.GetPageState(), OrvantaController::OwnedPage);
 
     // Only its preview there: the samples are asked for.
-    Select(store.mLibraryPacks, "Owned Two");
+    Select(Peer(store).mLibraryPacks, "Owned Two");
     ASSERT_EQ(mManager.mDownload.mRequests.size(), 2u);
     EXPECT_EQ(mManager.mDownload.mRequests[1].component, "samples");
     ASSERT_TRUE(mManager.mDownload.RunUntilEnds(2));
     EXPECT_TRUE(store.CheckPackPreviewFlag("Owned Two", false));
-    EXPECT_EQ(store.mPageState, OrvantaController::OwnedPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::OwnedPage);
 }
 
 TEST_F(OrvantaStoreTest, ADownloadThatDoesNotStartIsTriedOnceMore)
@@ -376,17 +384,17 @@ TEST_F(OrvantaStoreTest, ADownloadThatDoesNotStartIsTriedOnceMore)
     OrvantaController& store = *mController;
     mManager.mDownload.mOutcome = FakePackDownload::Outcome::NotStart;
     store.SetStoreOpen(true);
-    Select(store.mAllPacks, "Alpha");
+    Select(Peer(store).mAllPacks, "Alpha");
     EXPECT_EQ(mManager.mDownload.mRequests.size(), 1u);
-    EXPECT_TRUE(store.mDownloadPending[10]);
+    EXPECT_TRUE(Peer(store).mDownloadPending[10]);
     EXPECT_TRUE(store.isTimerRunning(OrvantaController::kDownloadRetryTimerId));
-    EXPECT_EQ(store.mPageState, OrvantaController::PackChosenPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::PackChosenPage);
 
     ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil(
         [&]() { return mManager.mDownload.mRequests.size() == 2; }));
     EXPECT_FALSE(store.isTimerRunning(OrvantaController::kDownloadRetryTimerId));
-    EXPECT_FALSE(store.mDownloadPending[10]);
-    EXPECT_EQ(store.mPageState, OrvantaController::PackChosenPage);
+    EXPECT_FALSE(Peer(store).mDownloadPending[10]);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::PackChosenPage);
 }
 
 TEST_F(OrvantaStoreTest, FailedAndUnexpectedReports)
@@ -394,13 +402,13 @@ TEST_F(OrvantaStoreTest, FailedAndUnexpectedReports)
     OrvantaController& store = *mController;
     mManager.mDownload.mOutcome = FakePackDownload::Outcome::Fail;
     store.SetStoreOpen(true);
-    Select(store.mAllPacks, "Alpha");
-    ASSERT_EQ(store.mPageState, OrvantaController::DownloadingPage);
-    store.mInstallRequested = true;
+    Select(Peer(store).mAllPacks, "Alpha");
+    ASSERT_EQ(store.GetPageState(), OrvantaController::DownloadingPage);
+    Peer(store).mInstallRequested = true;
     ASSERT_TRUE(mManager.mDownload.RunUntilEnds(1));
-    EXPECT_EQ(store.mPageState, OrvantaController::PackChosenPage);
-    EXPECT_FALSE(store.mInstallRequested);
-    EXPECT_FALSE(store.mDownloadPending[10]);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::PackChosenPage);
+    EXPECT_FALSE(Peer(store).mInstallRequested);
+    EXPECT_FALSE(Peer(store).mDownloadPending[10]);
 
     // A report of a pack not pending only resets its progress.
     auto& all = mListViews[OrvantaController::kAllPacksListName]->mCalls;
@@ -414,7 +422,7 @@ TEST_F(OrvantaStoreTest, FailedAndUnexpectedReports)
     store.SetDownloadProgress(999, 0.5f);
     store.OnDownloadFinished(999, true, "");
     EXPECT_TRUE(all.empty());
-    EXPECT_EQ(store.mDownloadPending.count(999), 0u);
+    EXPECT_EQ(Peer(store).mDownloadPending.count(999), 0u);
 }
 
 TEST_F(OrvantaStoreTest, ProgressFractionsAreClamped)
@@ -423,7 +431,7 @@ TEST_F(OrvantaStoreTest, ProgressFractionsAreClamped)
     mManager.mDownload.SetFixture(10, WriteFixturePack("Alpha"));
     mManager.mDownload.mFractions = {-0.5f, std::numeric_limits<float>::quiet_NaN(), 1.5f};
     store.SetStoreOpen(true);
-    Select(store.mAllPacks, "Alpha");
+    Select(Peer(store).mAllPacks, "Alpha");
     mView.mPackPage->mCalls.clear();
     ASSERT_TRUE(mManager.mDownload.RunUntilEnds(1));
     Calls progress;
@@ -445,15 +453,15 @@ TEST_F(OrvantaStoreTest, OwnedPacksCompletingInTheBackgroundAreQueued)
     store.OnDownloadFinished(20, true, "");
     EXPECT_TRUE(store.isTimerRunning(OrvantaController::kInstallTimerId));
     store.OnDownloadFinished(21, true, "samples");
-    EXPECT_EQ(store.mInstallQueue, (std::deque<std::int32_t>{20, 21}));
-    EXPECT_FALSE(store.mDownloadPending[20]);
-    EXPECT_FALSE(store.mDownloadPending[21]);
+    EXPECT_EQ(Peer(store).mInstallQueue, (std::deque<std::int32_t>{20, 21}));
+    EXPECT_FALSE(Peer(store).mDownloadPending[20]);
+    EXPECT_FALSE(Peer(store).mDownloadPending[21]);
     EXPECT_FALSE(
         Matching(mListViews[OrvantaController::kLibraryListName]->mCalls, "Progress(Owned Two,1.0")
             .empty());
     ASSERT_TRUE(FakePackDownload::RunMessageLoopUntil(
         [&store]() { return !store.isTimerRunning(OrvantaController::kInstallTimerId); }));
-    EXPECT_TRUE(store.mInstallQueue.empty());
+    EXPECT_TRUE(Peer(store).mInstallQueue.empty());
 }
 
 TEST_F(OrvantaStoreTest, ReportsAfterTheControllerWentAreDropped)
@@ -461,9 +469,9 @@ TEST_F(OrvantaStoreTest, ReportsAfterTheControllerWentAreDropped)
     mManager.mDownload.SetFixture(10, WriteFixturePack("Alpha"));
     mManager.mDownload.Hold();
     mController->SetStoreOpen(true);
-    Select(mController->mAllPacks, "Alpha");
+    Select(Peer(*mController).mAllPacks, "Alpha");
     ASSERT_EQ(mManager.mDownload.mRequests.size(), 1u);
-    const fs::path temp = mController->mTempFolder;
+    const fs::path temp = Peer(*mController).mTempFolder;
     mController.reset();
     EXPECT_FALSE(fs::exists(temp));
     mManager.mDownload.Release();
@@ -492,7 +500,7 @@ TEST_F(OrvantaStoreTest, NoDownloadWithoutAPrivateFolder)
         mController.reset();
         mController = std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
                                                           std::vector<std::string>{"Veltrane V2"});
-        const fs::path tmp = mController->mTempFolder.parent_path();
+        const fs::path tmp = Peer(*mController).mTempFolder.parent_path();
         if (c.prepare)
         {
             fs::create_directories(tmp.parent_path());
@@ -500,13 +508,13 @@ TEST_F(OrvantaStoreTest, NoDownloadWithoutAPrivateFolder)
         }
         else
         {
-            mController->mTempFolder.clear();
+            Peer(*mController).mTempFolder.clear();
         }
         Support::LogCapture capture;
         mController->UpdatePurchasablePacks({StorePack(10, "Alpha")});
         mController->SetStoreOpen(true);
         mController->RefreshCatalogue(true);
-        Select(mController->mAllPacks, "Alpha");
+        Select(Peer(*mController).mAllPacks, "Alpha");
         EXPECT_TRUE(capture.Contains(c.category, LogLevel::Error, c.line)) << c.what;
         EXPECT_TRUE(mManager.mDownload.mRequests.empty()) << c.what;
         EXPECT_TRUE(fs::is_empty(outside)) << c.what;
@@ -522,7 +530,7 @@ TEST_F(OrvantaStoreTest, RemovalDoesNotFollowLinks)
     const fs::path outside = mData.Path() / "kept";
     Support::PresetsRootBuilder(outside).WriteText("file.txt", "keep");
     ASSERT_TRUE(mController->CreateTemporaryFolder());
-    const fs::path temp = mController->mTempFolder;
+    const fs::path temp = Peer(*mController).mTempFolder;
     fs::create_directory_symlink(outside, temp / "link");
     fs::create_directories(temp / "pack" / "Presets");
     mController.reset();
@@ -541,7 +549,7 @@ TEST_F(OrvantaStoreTest, PackFoldersWithManyEntriesThatAreNoPresets)
                       ("note" + std::to_string(i) + ".txt"))
             << i;
     ASSERT_TRUE(store.CreateTemporaryFolder());
-    fs::copy(pack, store.mTempFolder / "Alpha", fs::copy_options::recursive);
+    fs::copy(pack, Peer(store).mTempFolder / "Alpha", fs::copy_options::recursive);
     store.SetStoreOpen(true);
     store.AddPackPresetsToDB(10, true);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1"), "2");

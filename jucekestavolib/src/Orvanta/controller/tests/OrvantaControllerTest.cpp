@@ -3,6 +3,7 @@
 #include "ControllerTestSupport.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "LogCapture.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "RecordingFilledComponent.h"
 #include "RecordingStoreViews.h"
 
@@ -12,6 +13,7 @@
 #include <set>
 
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
 using Names = std::vector<std::string>;
 
@@ -68,25 +70,25 @@ TEST_F(OrvantaControllerTest, ListsAsConstructed)
     EXPECT_NE(store.GetInstrumentId(), 0);
     EXPECT_EQ(store.GetStoreController(), &store);
     const std::pair<PurchasablePacksController*, PurchasablePacksController::Kind> lists[] = {
-        {&store.mPromosPacks, PurchasablePacksController::Promotion},
-        {&store.mAllPacks, PurchasablePacksController::All},
-        {&store.mLibraryPacks, PurchasablePacksController::Owned},
-        {&store.mCartPacks, PurchasablePacksController::InCart},
-        {&store.mFreePacks, PurchasablePacksController::Free},
+        {&Peer(store).mPromosPacks, PurchasablePacksController::Promotion},
+        {&Peer(store).mAllPacks, PurchasablePacksController::All},
+        {&Peer(store).mLibraryPacks, PurchasablePacksController::Owned},
+        {&Peer(store).mCartPacks, PurchasablePacksController::InCart},
+        {&Peer(store).mFreePacks, PurchasablePacksController::Free},
     };
     for (const auto& [list, kind] : lists)
     {
         EXPECT_EQ(list->mKind, kind);
         EXPECT_EQ(list->mStoreController, &store);
         EXPECT_FALSE(list->mSorted);
-        EXPECT_EQ(list->mShown, list == &store.mCartPacks);
+        EXPECT_EQ(list->mShown, list == &Peer(store).mCartPacks);
         EXPECT_EQ(list->mConditionValue, std::to_string(store.GetInstrumentId()));
     }
-    EXPECT_EQ(store.mCartPacks.mOrderTerm, " pp.name ASC ");
-    EXPECT_EQ(store.mGenresFilter.mPresetColumn, "sg.genre_id");
-    EXPECT_EQ(store.mSubgenresFilter.mAlias, "sg");
-    EXPECT_EQ(store.mGenresFilter.mStoreController, &store);
-    EXPECT_EQ(store.mActivePacks, &store.mAllPacks);
+    EXPECT_EQ(Peer(store).mCartPacks.mOrderTerm, " pp.name ASC ");
+    EXPECT_EQ(Peer(store).mGenresFilter.mPresetColumn, "sg.genre_id");
+    EXPECT_EQ(Peer(store).mSubgenresFilter.mAlias, "sg");
+    EXPECT_EQ(Peer(store).mGenresFilter.mStoreController, &store);
+    EXPECT_EQ(Peer(store).mActivePacks, &Peer(store).mAllPacks);
 }
 
 TEST_F(OrvantaControllerTest, PackConditions)
@@ -95,23 +97,23 @@ TEST_F(OrvantaControllerTest, PackConditions)
     store.UpdatePurchasablePacks({Pack(12, "Alpha"), Pack(40, "Bob's Pack"), Pack(41, "Other")});
     RecordingStoreView view;
     store.SetStoreComponent(&view);
-    store.mStoreOpen = true;
+    Peer(store).mStoreOpen = true;
 
     SqlQuery joins;
-    EXPECT_EQ(Condition(store.mAllPacks, " OR ", joins).GetText(), "1=0");
+    EXPECT_EQ(Condition(Peer(store).mAllPacks, " OR ", joins).GetText(), "1=0");
     EXPECT_EQ(joins.GetText(), " LEFT OUTER JOIN Booleans is_allowed ON is_allowed.value = 1");
 
-    store.mAllPacks.SetSelection({"Alpha", "Bob's Pack"}, false);
+    Peer(store).mAllPacks.SetSelection({"Alpha", "Bob's Pack"}, false);
     joins = SqlQuery();
-    EXPECT_EQ(Condition(store.mAllPacks, " OR ", joins).GetText(),
+    EXPECT_EQ(Condition(Peer(store).mAllPacks, " OR ", joins).GetText(),
               "(prod_ids.product_id=12 OR prod_ids.product_id=40)");
     EXPECT_NE(joins.GetText().find("LEFT OUTER JOIN Preset_ProductIds prod_ids"),
               std::string::npos);
 
-    store.mStoreOpen = false;
-    store.mAllPacks.ClearSelection(false);
+    Peer(store).mStoreOpen = false;
+    Peer(store).mAllPacks.ClearSelection(false);
     joins = SqlQuery();
-    EXPECT_TRUE(Condition(store.mAllPacks, " OR ", joins).IsEmpty());
+    EXPECT_TRUE(Condition(Peer(store).mAllPacks, " OR ", joins).IsEmpty());
 }
 
 TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
@@ -132,11 +134,11 @@ TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
     PresetPackInfo full = dated(Pack(4, "Full price"), 2023);
     store.UpdatePurchasablePacks({discounted, free, cheaper, full});
 
-    EXPECT_EQ(ListNames(store.mPromosPacks), (Names{"Cheaper", "Free now", "Discounted"}));
-    EXPECT_EQ(ListNames(store.mAllPacks),
+    EXPECT_EQ(ListNames(Peer(store).mPromosPacks), (Names{"Cheaper", "Free now", "Discounted"}));
+    EXPECT_EQ(ListNames(Peer(store).mAllPacks),
               (Names{"Full price", "Cheaper", "Free now", "Discounted"}));
-    EXPECT_EQ(ListNames(store.mFreePacks), (Names{"Free now"}));
-    EXPECT_EQ(store.mAllPacks.mStorePackIds.at("Cheaper"), 3);
+    EXPECT_EQ(ListNames(Peer(store).mFreePacks), (Names{"Free now"}));
+    EXPECT_EQ(Peer(store).mAllPacks.mStorePackIds.at("Cheaper"), 3);
 
     PurchasablePacksController fullPrice;
     fullPrice.Init(SmartFilledSettings{"Purchasable_Packs", "", "Banks", "p", "instrument_id",
@@ -147,14 +149,16 @@ TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
 
     mController->mModel.mCatalogue.execute(
         SqlQuery("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id IN (1, 4)"));
-    EXPECT_EQ(ListNames(store.mCartPacks), (Names{"Discounted", "Full price"}));
-    EXPECT_NE(store.mCartPacks.BuildItemsQuery({}, {}, "pp", {}, "")
+    EXPECT_EQ(ListNames(Peer(store).mCartPacks), (Names{"Discounted", "Full price"}));
+    EXPECT_NE(Peer(store)
+                  .mCartPacks.BuildItemsQuery({}, {}, "pp", {}, "")
                   .GetText()
                   .find(" ORDER BY  pp.name ASC , date(pp.issued_on) DESC"),
               std::string::npos);
 
-    store.mAllPacks.mOrderTerm = " search_found ASC";
-    EXPECT_NE(store.mAllPacks.BuildItemsQuery({}, {}, "p", {}, "")
+    Peer(store).mAllPacks.mOrderTerm = " search_found ASC";
+    EXPECT_NE(Peer(store)
+                  .mAllPacks.BuildItemsQuery({}, {}, "p", {}, "")
                   .GetText()
                   .find(" ORDER BY  search_found ASC, date(p.issued_on) DESC"),
               std::string::npos);
@@ -174,13 +178,13 @@ TEST_F(OrvantaControllerTest, GenresAndSubgenres)
     EXPECT_FALSE(store.GetGenreOfSubgenre("None").has_value());
 
     Support::RecordingFilledComponent subgenreList;
-    store.mSubgenresFilter.AddFilledComponent(&subgenreList);
-    subgenreList.SetFilterController(&store.mSubgenresFilter);
-    store.mSubgenresFilter.RefreshComponents();
+    Peer(store).mSubgenresFilter.AddFilledComponent(&subgenreList);
+    subgenreList.SetFilterController(&Peer(store).mSubgenresFilter);
+    Peer(store).mSubgenresFilter.RefreshComponents();
     EXPECT_TRUE(subgenreList.LastFill().empty());
 
-    auto& genres = store.mGenresFilter;
-    auto& subgenres = store.mSubgenresFilter;
+    auto& genres = Peer(store).mGenresFilter;
+    auto& subgenres = Peer(store).mSubgenresFilter;
     genres.SetSelection({"Ambient"}, false);
     subgenres.SetSelection({"Drone"}, false);
     SqlQuery joins;
@@ -190,24 +194,24 @@ TEST_F(OrvantaControllerTest, GenresAndSubgenres)
     subgenres.SetSelection({"Grunge"}, false);
     EXPECT_EQ(Condition(genres, " OR ", joins).GetText(),
               "(sg.genre_id=" + ambient + " OR ppg.subgenre_id=" + grunge + ")");
-    store.mSubgenresFilter.RefreshComponents();
+    Peer(store).mSubgenresFilter.RefreshComponents();
     EXPECT_EQ(subgenreList.LastFill(), (Names{"Drone", "Space", "Grunge"}));
 
     // Another genre chosen alone drops the old subgenres without a refresh of the catalogue.
-    const int refreshes = store.mCatalogueRefreshes;
+    const int refreshes = Peer(store).mCatalogueRefreshes;
     genres.ToggleItem("Rock", false, false);
     EXPECT_TRUE(subgenres.GetSelection().empty());
-    EXPECT_EQ(store.mCatalogueRefreshes, refreshes);
+    EXPECT_EQ(Peer(store).mCatalogueRefreshes, refreshes);
     EXPECT_EQ(genres.GetSelection(), (Names{"Rock"}));
 
     // A genre click that notifies refreshes the catalogue.
     genres.ToggleItem("Ambient", false, true);
-    EXPECT_EQ(store.mCatalogueRefreshes, refreshes + 1);
+    EXPECT_EQ(Peer(store).mCatalogueRefreshes, refreshes + 1);
 
     Names unsorted{"Zeta", "Alpha"};
     genres.SortItems(unsorted);
     EXPECT_EQ(unsorted, (Names{"Zeta", "Alpha"}));
-    store.mSubgenresFilter.RemoveFilledComponent(&subgenreList);
+    Peer(store).mSubgenresFilter.RemoveFilledComponent(&subgenreList);
     subgenreList.SetFilterController(nullptr);
 }
 
@@ -235,14 +239,14 @@ TEST_F(OrvantaControllerTest, StoreComponentAttachesNamedLists)
 
     mController->SetStoreComponent(&view);
     EXPECT_EQ(mController->GetStoreComponent(), &view);
-    EXPECT_EQ(mController->mAllPacks.GetFilledComponents(),
+    EXPECT_EQ(Peer(*mController).mAllPacks.GetFilledComponents(),
               (std::vector<IFilledComponentView*>{
                   view.mLists[OrvantaController::kAllPacksListName].get(), home}));
     EXPECT_FALSE(home->mFills.empty());
-    EXPECT_EQ(mController->mGenresFilter.GetFilledComponents().size(), 1u);
-    EXPECT_EQ(mController->mFreePacks.GetFilledComponents().size(), 1u);
-    EXPECT_TRUE(mController->mPromosPacks.GetFilledComponents().empty());
-    EXPECT_TRUE(mController->mCartPacks.GetFilledComponents().empty());
+    EXPECT_EQ(Peer(*mController).mGenresFilter.GetFilledComponents().size(), 1u);
+    EXPECT_EQ(Peer(*mController).mFreePacks.GetFilledComponents().size(), 1u);
+    EXPECT_TRUE(Peer(*mController).mPromosPacks.GetFilledComponents().empty());
+    EXPECT_TRUE(Peer(*mController).mCartPacks.GetFilledComponents().empty());
     for (const auto& [name, list] : view.mLists)
         EXPECT_FALSE(list->mFills.empty()) << name;
     EXPECT_EQ(view.mLookups[OrvantaController::kSubgenresListName], 1);
@@ -269,17 +273,17 @@ TEST_F(OrvantaControllerTest, StoreComponentHandsOverItsPackPage)
     EXPECT_EQ(store.GetPackPage(), nullptr);
 
     // Open only counts with a view attached.
-    store.mStoreOpen = true;
+    Peer(store).mStoreOpen = true;
     EXPECT_FALSE(store.IsStoreViewOpen());
     store.SetStoreComponent(&withPage);
     EXPECT_TRUE(store.IsStoreViewOpen());
-    store.mStoreOpen = false;
+    Peer(store).mStoreOpen = false;
     EXPECT_FALSE(store.IsStoreViewOpen());
-    store.mStoreGuiInitialised = true;
+    Peer(store).mStoreGuiInitialised = true;
     store.ResetStoreGuiState();
     EXPECT_EQ(store.GetStoreComponent(), nullptr);
     EXPECT_EQ(store.GetPackPage(), nullptr);
-    EXPECT_FALSE(store.mStoreGuiInitialised);
+    EXPECT_FALSE(store.IsStoreGuiInitialised());
     // Attaching calls nothing but the list lookups on the view and nothing on the page.
     EXPECT_TRUE(withPage.mCalls.empty());
     store.ClearNewFlags(); // no view: nothing to recount
@@ -294,12 +298,12 @@ TEST_F(OrvantaControllerTest, PackListSelectionKeepsTheActiveList)
 {
     OrvantaController& store = *mController;
     store.UpdatePurchasablePacks({Pack(12, "Alpha")});
-    store.mAllPacks.SetSelection({"Alpha"}, false);
-    store.mFreePacks.SetSelection({"Alpha"}, true);
-    EXPECT_EQ(store.mActivePacks, &store.mFreePacks);
-    EXPECT_TRUE(store.mAllPacks.GetSelection().empty());
-    store.mCartPacks.SetSelection({"Alpha"}, true);
-    EXPECT_EQ(store.mActivePacks, &store.mFreePacks);
+    Peer(store).mAllPacks.SetSelection({"Alpha"}, false);
+    Peer(store).mFreePacks.SetSelection({"Alpha"}, true);
+    EXPECT_EQ(Peer(store).mActivePacks, &Peer(store).mFreePacks);
+    EXPECT_TRUE(Peer(store).mAllPacks.GetSelection().empty());
+    Peer(store).mCartPacks.SetSelection({"Alpha"}, true);
+    EXPECT_EQ(Peer(store).mActivePacks, &Peer(store).mFreePacks);
 }
 
 TEST_F(OrvantaControllerTest, DestructionWaitsForThePopulation)
@@ -357,7 +361,7 @@ TEST_F(OrvantaControllerTest, ItemStateForwardersReachThePackViews)
     RecordingPacksView withoutTemplate;
     withoutTemplate.mTemplate = false;
     Support::RecordingFilledComponent plain;
-    auto& list = mController->mAllPacks;
+    auto& list = Peer(*mController).mAllPacks;
     for (Support::RecordingFilledComponent* view :
          std::initializer_list<Support::RecordingFilledComponent*>{&withTemplate, &withoutTemplate,
                                                                    &plain})

@@ -7,6 +7,7 @@
 #include "ControllerTestSupport.h"
 #include "FakePackDownload.h"
 #include "Orvanta/controller/OrvantaController.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "Preset/PresetLoadRequest.h"
 #include "PresetsRootBuilder.h"
 #include "RecordingStoreViews.h"
@@ -25,6 +26,7 @@
 namespace Kestavo::StoreTests
 {
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
 namespace fs = std::filesystem;
 using Support::FakePackDownload;
@@ -214,7 +216,7 @@ protected:
     void PlaceDownloadedPack(const std::string& name, bool preview)
     {
         ASSERT_TRUE(mController->CreateTemporaryFolder());
-        fs::copy(WriteFixturePack(name, preview), mController->mTempFolder / name,
+        fs::copy(WriteFixturePack(name, preview), Peer(*mController).mTempFolder / name,
                  fs::copy_options::recursive);
     }
 

@@ -4,6 +4,7 @@
 // the message thread.
 
 #include "LogCapture.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "Orvanta/service/StorePackDownload.h"
 #include "Orvanta/service/StoreService.h"
 #include "OrvantaStoreFixture.h"
@@ -16,6 +17,7 @@
 #include <random>
 
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
 namespace fs = std::filesystem;
 using Kestavo::StoreTests::Matching;
@@ -217,7 +219,7 @@ protected:
     void ExpectOnlyPackFolders(const std::set<std::string>& names) const
     {
         std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(mController->mTempFolder))
+        for (const auto& entry : fs::directory_iterator(Peer(*mController).mTempFolder))
             found.insert(entry.path().filename().string());
         EXPECT_EQ(found, names);
     }
@@ -234,8 +236,8 @@ TEST_F(OrvantaStoreServiceDownloadTest, APackNotOwnedShowsItsPresetsAfterPageNin
     OrvantaController& store = *mController;
     Offer(10, "presets", WritePack("Alpha"));
     store.SetStoreOpen(true);
-    Select(store.mAllPacks, "Alpha");
-    ASSERT_EQ(store.mPageState, OrvantaController::DownloadingPage);
+    Select(Peer(store).mAllPacks, "Alpha");
+    ASSERT_EQ(store.GetPageState(), OrvantaController::DownloadingPage);
     ASSERT_TRUE(RunUntilEnds(1));
 
     ExpectRising(Fractions(PageCalls("SetProgress(")), "the pack page");
@@ -245,11 +247,11 @@ TEST_F(OrvantaStoreServiceDownloadTest, APackNotOwnedShowsItsPresetsAfterPageNin
     const auto nine = std::find(states.begin(), states.end(), "UpdatePriceAndCount(9)");
     ASSERT_NE(nine, states.end());
     EXPECT_EQ(std::find(states.begin(), nine, "UpdatePriceAndCount(2)") != nine, true);
-    EXPECT_EQ(store.mPageState, OrvantaController::ForSalePreviewPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::ForSalePreviewPage);
     EXPECT_TRUE(store.CheckPackPreviewFlag("Alpha", true));
     EXPECT_EQ(mView.mRows.size(), 2u);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1"), "2");
-    EXPECT_FALSE(fs::exists(store.mTempFolder / "Alpha" / "Samples"));
+    EXPECT_FALSE(fs::exists(Peer(store).mTempFolder / "Alpha" / "Samples"));
     ExpectOnlyPackFolders({"Alpha"});
     EXPECT_EQ(mServer->Requests().size(), 1u);
 }
@@ -260,14 +262,14 @@ TEST_F(OrvantaStoreServiceDownloadTest, AnOwnedPackComesWholeAndInstallsByteForB
     const fs::path pack = WritePack("Owned One");
     Offer(20, "", pack);
     store.SetStoreOpen(true);
-    Select(store.mLibraryPacks, "Owned One");
+    Select(Peer(store).mLibraryPacks, "Owned One");
     ASSERT_TRUE(RunUntilEnds(1));
-    ASSERT_EQ(store.mPageState, OrvantaController::OwnedPage);
+    ASSERT_EQ(store.GetPageState(), OrvantaController::OwnedPage);
     ExpectRising(Fractions(PageCalls("SetProgress(")), "the pack page");
     ExpectOnlyPackFolders({"Owned One"});
 
     store.InstallCurrentPack();
-    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::InstalledPage);
     ExpectInstalled(pack, "Owned One");
     EXPECT_EQ(mManager.CountEvents("Install Pack"), 1u);
 }
@@ -278,18 +280,18 @@ TEST_F(OrvantaStoreServiceDownloadTest, AnOwnedPackWithItsPreviewGetsTheSamplesB
     const fs::path pack = WritePack("Owned Two", true);
     Offer(21, "samples", pack);
     ASSERT_TRUE(store.CreateTemporaryFolder());
-    fs::create_directories(store.mTempFolder / "Owned Two");
-    fs::copy(pack / "Presets", store.mTempFolder / "Owned Two" / "Presets",
+    fs::create_directories(Peer(store).mTempFolder / "Owned Two");
+    fs::copy(pack / "Presets", Peer(store).mTempFolder / "Owned Two" / "Presets",
              fs::copy_options::recursive);
     store.SetStoreOpen(true);
-    Select(store.mLibraryPacks, "Owned Two");
+    Select(Peer(store).mLibraryPacks, "Owned Two");
     ASSERT_TRUE(RunUntilEnds(1));
-    ASSERT_EQ(store.mPageState, OrvantaController::OwnedPage);
+    ASSERT_EQ(store.GetPageState(), OrvantaController::OwnedPage);
     EXPECT_TRUE(store.CheckPackPreviewFlag("Owned Two", false));
     EXPECT_EQ(Matching(mServer->Requests(), "{\"path\": \"/pack-21-samples.zip\"").size(), 1u);
 
     store.InstallCurrentPack();
-    EXPECT_EQ(store.mPageState, OrvantaController::InstalledPage);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::InstalledPage);
     ExpectInstalled(pack, "Owned Two");
 }
 
@@ -299,8 +301,8 @@ TEST_F(OrvantaStoreServiceDownloadTest, TwoPacksShowTheirProgressOnTheirListItem
     Offer(10, "presets", WritePack("Alpha"));
     Offer(11, "presets", WritePack("Beta"));
     store.SetStoreOpen(true);
-    Select(store.mAllPacks, "Alpha");
-    Select(store.mAllPacks, "Beta");
+    Select(Peer(store).mAllPacks, "Alpha");
+    Select(Peer(store).mAllPacks, "Beta");
     ASSERT_TRUE(RunUntilEnds(2));
 
     const Calls& calls = mListViews[OrvantaController::kAllPacksListName]->mCalls;
@@ -323,10 +325,10 @@ TEST_F(OrvantaStoreServiceDownloadTest, ARefusedArchiveOffersThePackAgainAndLeav
     Offer(12, "presets", WritePack("Gamma"), [](StoreFileRef& ref) { ref.mSha256[0] ^= 1; });
     Support::LogCapture log;
     store.SetStoreOpen(true);
-    Select(store.mFreePacks, "Gamma");
+    Select(Peer(store).mFreePacks, "Gamma");
     ASSERT_TRUE(RunUntilEnds(1));
-    EXPECT_EQ(store.mPageState, OrvantaController::PackChosenPage);
-    EXPECT_FALSE(store.mDownloadPending[12]);
+    EXPECT_EQ(store.GetPageState(), OrvantaController::PackChosenPage);
+    EXPECT_FALSE(Peer(store).mDownloadPending[12]);
     EXPECT_TRUE(log.Contains("the SHA-256 differs from the catalogue's")) << log.Dump();
-    EXPECT_TRUE(fs::is_empty(store.mTempFolder));
+    EXPECT_TRUE(fs::is_empty(Peer(store).mTempFolder));
 }

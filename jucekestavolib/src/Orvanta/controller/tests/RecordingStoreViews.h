@@ -23,14 +23,16 @@ public:
         mCalls.push_back("SetPack(" + pack.mName + ")");
     }
 
-    void UpdatePriceAndCount(std::int32_t pageState) override
+    void UpdatePriceAndCount(JuceKestavoLib::PageState pageState) override
     {
-        mCalls.push_back("UpdatePriceAndCount(" + std::to_string(pageState) + ")");
+        mCalls.push_back("UpdatePriceAndCount(" +
+                         std::to_string(JuceKestavoLib::StateValue(pageState)) + ")");
     }
 
-    void SetActionState(std::int32_t packState) override
+    void SetActionState(JuceKestavoLib::PackState packState) override
     {
-        mCalls.push_back("SetActionState(" + std::to_string(packState) + ")");
+        mCalls.push_back("SetActionState(" + std::to_string(JuceKestavoLib::StateValue(packState)) +
+                         ")");
     }
 
     bool HasProgressBar() const override { return mHasProgressBar; }

@@ -1,6 +1,8 @@
 #include "Orvanta/widgets/Orvanta.h"
 
 #include "LogCapture.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
+#include "Orvanta/widgets/OrvantaTestAccess.h"
 #include "Orvanta/widgets/PackInfoViewer.h"
 #include "Orvanta/widgets/StoreResultList.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
@@ -23,6 +25,8 @@
 
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
+using ViewPeer = OrvantaTestAccess;
 using DeclarativeUI::SmartComponent;
 namespace fs = std::filesystem;
 
@@ -168,12 +172,14 @@ protected:
 
     std::string CommentText(Orvanta& view) const
     {
-        return view.mPresetComment != nullptr ? view.mPresetComment->GetText() : "<none>";
+        return ViewPeer(view).mPresetComment != nullptr ? ViewPeer(view).mPresetComment->GetText()
+                                                        : "<none>";
     }
 
     bool CommentShown(Orvanta& view) const
     {
-        return view.mPresetCommentContainer != nullptr && view.mPresetCommentContainer->isVisible();
+        return ViewPeer(view).mPresetCommentContainer != nullptr &&
+               ViewPeer(view).mPresetCommentContainer->isVisible();
     }
 };
 
@@ -190,29 +196,32 @@ TEST_F(OrvantaTest, WithoutAStoreControllerNoViewIsBuilt)
 TEST_F(OrvantaTest, FindsItsWidgetsAndHandsItselfToTheController)
 {
     Orvanta& view = Build();
-    EXPECT_TRUE(mController->mStoreGuiInitialised);
+    EXPECT_TRUE(mController->IsStoreGuiInitialised());
     EXPECT_EQ(mController->GetStoreComponent(), &view);
     EXPECT_EQ(mController->GetPackPage(), dynamic_cast<IPackPageView*>(Find("Pack Info Viewer")));
     for (SmartComponent* found :
-         {view.mNewPacksPanelBadge, view.mFreePacksBadge, view.mNewPacksToolbarBadge,
-          static_cast<SmartComponent*>(view.mSearchBar.getComponent()),
-          static_cast<SmartComponent*>(view.mPresetList.getComponent()),
-          static_cast<SmartComponent*>(view.mPresetListHeader.getComponent()),
-          view.mPresetComment.getComponent(), view.mPresetCommentContainer.getComponent(),
-          static_cast<SmartComponent*>(view.mBanksViewport.getComponent()),
-          view.mHomePage.getComponent(), view.mBrowsePage.getComponent(),
-          view.mLibraryPage.getComponent(), view.mPackPage.getComponent(),
-          static_cast<SmartComponent*>(view.mCartList.getComponent()),
-          view.mCartCountText.getComponent(), view.mCartTotalText.getComponent()})
+         {ViewPeer(view).mNewPacksPanelBadge, ViewPeer(view).mFreePacksBadge,
+          ViewPeer(view).mNewPacksToolbarBadge,
+          static_cast<SmartComponent*>(ViewPeer(view).mSearchBar.getComponent()),
+          static_cast<SmartComponent*>(ViewPeer(view).mPresetList.getComponent()),
+          static_cast<SmartComponent*>(ViewPeer(view).mPresetListHeader.getComponent()),
+          ViewPeer(view).mPresetComment.getComponent(),
+          ViewPeer(view).mPresetCommentContainer.getComponent(),
+          static_cast<SmartComponent*>(ViewPeer(view).mBanksViewport.getComponent()),
+          ViewPeer(view).mHomePage.getComponent(), ViewPeer(view).mBrowsePage.getComponent(),
+          ViewPeer(view).mLibraryPage.getComponent(), ViewPeer(view).mPackPage.getComponent(),
+          static_cast<SmartComponent*>(ViewPeer(view).mCartList.getComponent()),
+          ViewPeer(view).mCartCountText.getComponent(),
+          ViewPeer(view).mCartTotalText.getComponent()})
         EXPECT_NE(found, nullptr);
     EXPECT_FALSE(view.ArePagesHidden());
-    view.mHomePage->setVisible(false);
+    ViewPeer(view).mHomePage->setVisible(false);
     EXPECT_TRUE(view.ArePagesHidden());
     // The genre filter and the cart list are bound to the store's list controllers.
     EXPECT_EQ(
         dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"))->GetFilterController(),
-        &mController->mGenresFilter);
-    EXPECT_EQ(view.mCartList->GetFilterController(), &mController->mCartPacks);
+        &Peer(*mController).mGenresFilter);
+    EXPECT_EQ(ViewPeer(view).mCartList->GetFilterController(), &Peer(*mController).mCartPacks);
     // The twelve signals and five slots, by name and argument type.
     TestSupport::SignalRecorder recorder;
     recorder.Connect(view, {"ShowPackPage", "ClosePackPage", "OpenStore", "CloseStore"},
@@ -257,15 +266,15 @@ TEST_F(OrvantaTest, CartSummary)
         SCOPED_TRACE(c.mText);
         recorder.mFired.clear();
         view.UpdateCartSummary(c.mCount, "$ 1.50");
-        EXPECT_EQ(view.mCartCountText->GetText(), c.mText);
-        EXPECT_EQ(view.mCartTotalText->GetText(), "$ 1.50");
+        EXPECT_EQ(ViewPeer(view).mCartCountText->GetText(), c.mText);
+        EXPECT_EQ(ViewPeer(view).mCartTotalText->GetText(), "$ 1.50");
         EXPECT_EQ(recorder.mFired,
                   std::vector<std::string>{"CartCount(" + std::to_string(c.mCount) + ")"});
     }
     // The controller's own cart refresh reaches it.
     mController->AddToCart(10);
     mController->UpdateCart();
-    EXPECT_EQ(view.mCartCountText->GetText(), "1 bank");
+    EXPECT_EQ(ViewPeer(view).mCartCountText->GetText(), "1 bank");
 }
 
 TEST_F(OrvantaTest, NewPackBadges)
@@ -296,7 +305,8 @@ TEST_F(OrvantaTest, NewPackBadges)
                                  .Append(")")),
                   0);
         view.UpdateNewPacksBadges();
-        for (SmartComponent* badge : {view.mNewPacksPanelBadge, view.mNewPacksToolbarBadge})
+        for (SmartComponent* badge :
+             {ViewPeer(view).mNewPacksPanelBadge, ViewPeer(view).mNewPacksToolbarBadge})
         {
             EXPECT_EQ(
                 badge->FindChildByName(badge->getName().toStdString() + "_Count", false)->GetText(),
@@ -304,7 +314,7 @@ TEST_F(OrvantaTest, NewPackBadges)
             EXPECT_EQ(badge->isVisible(), c.mNew > 0);
         }
         EXPECT_EQ(Find("Store_New_Free_Packs_Count")->GetText(), c.mFreeText);
-        EXPECT_EQ(view.mFreePacksBadge->isVisible(), c.mNewFree > 0);
+        EXPECT_EQ(ViewPeer(view).mFreePacksBadge->isVisible(), c.mNewFree > 0);
     }
 }
 
@@ -312,46 +322,47 @@ TEST_F(OrvantaTest, ABadgeWithoutItsCountChildKeepsItsVisibility)
 {
     Orvanta& view = Build();
     SmartComponent* count = Find("Toolbar_New_Packs_Count");
-    view.mNewPacksToolbarBadge->DeleteSmartChild(count);
-    view.mNewPacksToolbarBadge->setVisible(false);
+    ViewPeer(view).mNewPacksToolbarBadge->DeleteSmartChild(count);
+    ViewPeer(view).mNewPacksToolbarBadge->setVisible(false);
     ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"), 0);
     view.UpdateNewPacksBadges();
-    EXPECT_FALSE(view.mNewPacksToolbarBadge->isVisible());
-    EXPECT_TRUE(view.mNewPacksPanelBadge->isVisible());
+    EXPECT_FALSE(ViewPeer(view).mNewPacksToolbarBadge->isVisible());
+    EXPECT_TRUE(ViewPeer(view).mNewPacksPanelBadge->isVisible());
 }
 
 TEST_F(OrvantaTest, SlotsOpenTheStoreFilterOpenAPackAndStopTheDemo)
 {
     Orvanta& view = Build();
     for (SmartComponent* badge :
-         {view.mNewPacksPanelBadge, view.mFreePacksBadge, view.mNewPacksToolbarBadge})
+         {ViewPeer(view).mNewPacksPanelBadge, ViewPeer(view).mFreePacksBadge,
+          ViewPeer(view).mNewPacksToolbarBadge})
         badge->setVisible(true);
     // The badges are already hidden when the controller opens the store.
     bool hiddenAtOpening = false;
     TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(1);
-    hiddenAtOpening =
-        !view.mNewPacksPanelBadge->isVisible() && !view.mNewPacksToolbarBadge->isVisible();
+    hiddenAtOpening = !ViewPeer(view).mNewPacksPanelBadge->isVisible() &&
+                      !ViewPeer(view).mNewPacksToolbarBadge->isVisible();
     EXPECT_TRUE(hiddenAtOpening);
-    EXPECT_TRUE(view.mFreePacksBadge->isVisible());
-    EXPECT_TRUE(mController->mStoreOpen);
+    EXPECT_TRUE(ViewPeer(view).mFreePacksBadge->isVisible());
+    EXPECT_TRUE(mController->IsStoreOpen());
     TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
-    EXPECT_FALSE(view.mFreePacksBadge->isVisible());
+    EXPECT_FALSE(ViewPeer(view).mFreePacksBadge->isVisible());
 
-    const std::int32_t refreshes = mController->mCatalogueRefreshes;
+    const std::int32_t refreshes = Peer(*mController).mCatalogueRefreshes;
     TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("str");
-    EXPECT_EQ(mController->mSearchText, "str");
-    EXPECT_GT(mController->mCatalogueRefreshes, refreshes);
+    EXPECT_EQ(Peer(*mController).mSearchText, "str");
+    EXPECT_GT(Peer(*mController).mCatalogueRefreshes, refreshes);
     TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("");
 
     TestSupport::SlotOf<void(const std::string&)>(view, "OpenPackPage")("Beta");
-    EXPECT_EQ(mController->mCurrentPack.mName, "Beta");
+    EXPECT_EQ(mController->GetCurrentPack().mName, "Beta");
 
     TestSupport::SlotOf<void()>(view, "StopPlayingAudioDemo")();
     EXPECT_EQ(mManager.mDemoStops, 1);
 
     TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(0);
     mController->timerCallback(OrvantaController::kCloseTimerId);
-    EXPECT_FALSE(mController->mStoreOpen);
+    EXPECT_FALSE(mController->IsStoreOpen());
 }
 
 TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
@@ -360,20 +371,20 @@ TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
     TestSupport::SignalRecorder recorder;
     recorder.Connect(view, {"ShowPackPage"}, {});
     view.SetPackPresetRows(PresetRows({"A", "B", "C"}));
-    view.mPresetList->SetSelection({2}, false);
-    view.mPresetListHeader->mColumns[0].mDirection = false;
-    view.mPresetListHeader->SetActiveColumn(2);
-    mController->mPresetSortColumn = 2;
-    mController->mPresetSortAscending = false;
+    ViewPeer(view).mPresetList->SetSelection({2}, false);
+    ViewPeer(view).mPresetListHeader->mColumns[0].mDirection = false;
+    ViewPeer(view).mPresetListHeader->SetActiveColumn(2);
+    Peer(*mController).mPresetSortColumn = 2;
+    Peer(*mController).mPresetSortAscending = false;
     view.SetPresetComment("something");
     ASSERT_TRUE(CommentShown(view));
 
     view.ResetPackPage();
-    EXPECT_TRUE(view.mPresetList->GetSelection().empty());
-    EXPECT_EQ(view.mPresetListHeader->GetActiveColumn(), 0);
-    EXPECT_TRUE(view.mPresetListHeader->mColumns[0].mDirection);
-    EXPECT_EQ(mController->mPresetSortColumn, 0);
-    EXPECT_TRUE(mController->mPresetSortAscending);
+    EXPECT_TRUE(ViewPeer(view).mPresetList->GetSelection().empty());
+    EXPECT_EQ(ViewPeer(view).mPresetListHeader->GetActiveColumn(), 0);
+    EXPECT_TRUE(ViewPeer(view).mPresetListHeader->mColumns[0].mDirection);
+    EXPECT_EQ(Peer(*mController).mPresetSortColumn, 0);
+    EXPECT_TRUE(Peer(*mController).mPresetSortAscending);
     EXPECT_EQ(CommentText(view), "");
     EXPECT_FALSE(CommentShown(view));
     EXPECT_EQ(recorder.mFired, std::vector<std::string>{"ShowPackPage"});
@@ -382,9 +393,9 @@ TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
 TEST_F(OrvantaTest, TheHeadersSortReachesTheController)
 {
     Orvanta& view = Build();
-    view.mPresetListHeader->NotifySortChanged(3, 0, false);
-    EXPECT_EQ(mController->mPresetSortColumn, 3);
-    EXPECT_FALSE(mController->mPresetSortAscending);
+    ViewPeer(view).mPresetListHeader->NotifySortChanged(3, 0, false);
+    EXPECT_EQ(Peer(*mController).mPresetSortColumn, 3);
+    EXPECT_FALSE(Peer(*mController).mPresetSortAscending);
 }
 
 TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
@@ -398,11 +409,11 @@ TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
 
     // A name no row has changes nothing.
     view.SelectPresetByName("Nope");
-    EXPECT_TRUE(view.mPresetList->GetSelection().empty());
+    EXPECT_TRUE(ViewPeer(view).mPresetList->GetSelection().empty());
     EXPECT_TRUE(mManager.mLoads.empty());
     // Two equal names: the first (rows 2 and 4 are "Lush").
     view.SelectPresetByName("Lush");
-    EXPECT_EQ(view.mPresetList->GetSelection(), std::vector<std::int32_t>{2});
+    EXPECT_EQ(ViewPeer(view).mPresetList->GetSelection(), std::vector<std::int32_t>{2});
     EXPECT_EQ(mManager.mLoads, std::vector<std::string>{load(2)});
     EXPECT_EQ(CommentText(view), "comment 2");
     EXPECT_TRUE(CommentShown(view));
@@ -423,13 +434,13 @@ TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
     EXPECT_FALSE(CommentShown(view));
 
     // Hover: a row's comment; away with a selection, the selection's; away without, none.
-    view.mPresetList->SetSelection({4}, false);
+    ViewPeer(view).mPresetList->SetSelection({4}, false);
     view.OnHoveredRowChanged(3);
     EXPECT_EQ(CommentText(view), "comment 3");
     view.OnHoveredRowChanged(-1);
     EXPECT_EQ(CommentText(view), "comment 4");
     EXPECT_TRUE(CommentShown(view));
-    view.mPresetList->SetSelection({}, false);
+    ViewPeer(view).mPresetList->SetSelection({}, false);
     view.OnHoveredRowChanged(-1);
     EXPECT_EQ(CommentText(view), "");
     EXPECT_FALSE(CommentShown(view));
@@ -437,7 +448,7 @@ TEST_F(OrvantaTest, PresetRowsByNameClickAndHover)
     // The first preset: focused, selected and loaded.
     mManager.mLoads.clear();
     view.SelectFirstPreset();
-    EXPECT_EQ(view.mPresetList->GetSelection(), std::vector<std::int32_t>{0});
+    EXPECT_EQ(ViewPeer(view).mPresetList->GetSelection(), std::vector<std::int32_t>{0});
     EXPECT_EQ(mManager.mLoads, std::vector<std::string>{load(0)});
 }
 
@@ -445,9 +456,9 @@ TEST_F(OrvantaTest, AClickOnARowLoadsItThroughTheList)
 {
     Orvanta& view = Build();
     const std::vector<StoreResultListRow> rows = PresetRows({"Lead", "Pad", "Lush"});
-    view.mPackPage->setVisible(true);
+    ViewPeer(view).mPackPage->setVisible(true);
     view.SetPackPresetRows(rows);
-    StoreResultList& list = *view.mPresetList;
+    StoreResultList& list = *ViewPeer(view).mPresetList;
     list.LayoutChildren();
     const auto press = [&](int row)
     {
@@ -470,7 +481,7 @@ TEST_F(OrvantaTest, DestroyingTheViewClearsTheNewFlagsOnlyWhileTheStoreIsOpen)
         ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"),
                   0);
         Build();
-        mController->mStoreOpen = open;
+        Peer(*mController).mStoreOpen = open;
         mBuilders.clear();
         mRoot.DeleteAllSmartChildren();
         EXPECT_EQ(mController->GetStoreComponent(), nullptr);
@@ -479,7 +490,7 @@ TEST_F(OrvantaTest, DestroyingTheViewClearsTheNewFlagsOnlyWhileTheStoreIsOpen)
                       "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new=1"),
                   open ? 0 : 2);
         mController->ResetStoreGuiState();
-        mController->mStoreOpen = false;
+        Peer(*mController).mStoreOpen = false;
     }
 }
 
@@ -487,12 +498,12 @@ TEST_F(OrvantaTest, ARebuiltEditorFindsItsNewWidgets)
 {
     Orvanta& first = Build();
     auto* firstList = dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"));
-    ASSERT_EQ(firstList->GetFilterController(), &mController->mGenresFilter);
+    ASSERT_EQ(firstList->GetFilterController(), &Peer(*mController).mGenresFilter);
     // A second store view in the same tree is refused by the initialised flag.
     Orvanta& second = Build();
     EXPECT_EQ(mController->GetStoreComponent(), &first);
     EXPECT_NE(&second, &first);
-    EXPECT_EQ(second.mPresetList, nullptr);
+    EXPECT_EQ(ViewPeer(second).mPresetList, nullptr);
 
     // As the editor's browser reset does: the controller forgets, the old tree goes, the new
     // one attaches.
@@ -503,22 +514,22 @@ TEST_F(OrvantaTest, ARebuiltEditorFindsItsNewWidgets)
     EXPECT_EQ(mController->GetStoreComponent(), &rebuilt);
     EXPECT_EQ(mController->GetPackPage(), dynamic_cast<IPackPageView*>(Find("Pack Info Viewer")));
     auto* list = dynamic_cast<SmartFilledComponent*>(Find("Store Genres Filter"));
-    EXPECT_EQ(list->GetFilterController(), &mController->mGenresFilter);
-    EXPECT_EQ(mController->mGenresFilter.GetFilledComponents(),
+    EXPECT_EQ(list->GetFilterController(), &Peer(*mController).mGenresFilter);
+    EXPECT_EQ(Peer(*mController).mGenresFilter.GetFilledComponents(),
               std::vector<IFilledComponentView*>{list});
     mController->AddToCart(11);
     mController->UpdateCart();
-    EXPECT_EQ(rebuilt.mCartCountText->GetText(), "1 bank");
+    EXPECT_EQ(ViewPeer(rebuilt).mCartCountText->GetText(), "1 bank");
     rebuilt.UpdateNewPacksBadges();
 }
 
 TEST_F(OrvantaTest, AWatchedBadgeThatIsDeletedIsForgotten)
 {
     Orvanta& view = Build();
-    SmartComponent* badge = view.mFreePacksBadge;
+    SmartComponent* badge = ViewPeer(view).mFreePacksBadge;
     ASSERT_NE(badge, nullptr);
     mRoot.DeleteSmartChild(badge);
-    EXPECT_EQ(view.mFreePacksBadge, nullptr);
+    EXPECT_EQ(ViewPeer(view).mFreePacksBadge, nullptr);
     TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
     view.UpdateNewPacksBadges();
 }
@@ -591,9 +602,9 @@ TEST_F(OrvantaTest, WidgetsOfAnotherTypeStayNull)
     TestSupport::TestUiBuilder& builder = BuildGui(gui);
     auto* view = dynamic_cast<Orvanta*>(builder.Find("Orvanta"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->mPresetList, nullptr);
-    EXPECT_EQ(view->mPresetListHeader, nullptr);
-    EXPECT_EQ(view->mSearchBar, nullptr);
+    EXPECT_EQ(ViewPeer(*view).mPresetList, nullptr);
+    EXPECT_EQ(ViewPeer(*view).mPresetListHeader, nullptr);
+    EXPECT_EQ(ViewPeer(*view).mSearchBar, nullptr);
     view->ResetPackPage();
     view->SelectFirstPreset();
     view->ClearSearchText();
@@ -603,6 +614,6 @@ TEST_F(OrvantaTest, WidgetsOfAnotherTypeStayNull)
     ASSERT_EQ(mController->mModel.mCatalogue.execute("UPDATE Purchasable_Packs SET is_new=1"), 0);
     view->UpdateNewPacksBadges();
     EXPECT_EQ(builder.Find("Toolbar_New_Packs_Count")->GetText(), "2");
-    EXPECT_TRUE(view->mNewPacksToolbarBadge->isVisible());
+    EXPECT_TRUE(ViewPeer(*view).mNewPacksToolbarBadge->isVisible());
 }
 } // namespace

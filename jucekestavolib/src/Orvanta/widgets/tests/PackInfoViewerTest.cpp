@@ -1,5 +1,7 @@
 #include "Orvanta/widgets/PackInfoViewer.h"
 
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
+#include "Orvanta/widgets/PackInfoViewerTestAccess.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "SignalRecorder.h"
 #include "StoreWidgetFixture.h"
@@ -18,6 +20,8 @@
 
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
+using Peer = OrvantaControllerTestAccess;
+using PagePeer = PackInfoViewerTestAccess;
 using DeclarativeUI::SmartComponent;
 
 namespace
@@ -81,19 +85,19 @@ protected:
 TEST_F(PackInfoViewerTest, FindsItsChildrenAndTheStoreConstants)
 {
     PackInfoViewer& viewer = Build();
-    EXPECT_NE(viewer.mFailureMessage, nullptr);
-    EXPECT_NE(viewer.mName, nullptr);
-    EXPECT_NE(viewer.mPrice, nullptr);
-    EXPECT_NE(viewer.mCount, nullptr);
-    EXPECT_NE(viewer.mActionButton, nullptr);
-    EXPECT_NE(viewer.mBusy, nullptr);
-    EXPECT_NE(viewer.mIcon, nullptr);
-    EXPECT_NE(viewer.mInstrumentIcons, nullptr);
-    EXPECT_NE(viewer.mStatusBar, nullptr);
+    EXPECT_NE(PagePeer(viewer).mFailureMessage, nullptr);
+    EXPECT_NE(PagePeer(viewer).mName, nullptr);
+    EXPECT_NE(PagePeer(viewer).mPrice, nullptr);
+    EXPECT_NE(PagePeer(viewer).mCount, nullptr);
+    EXPECT_NE(PagePeer(viewer).mActionButton, nullptr);
+    EXPECT_NE(PagePeer(viewer).mBusy, nullptr);
+    EXPECT_NE(PagePeer(viewer).mIcon, nullptr);
+    EXPECT_NE(PagePeer(viewer).mInstrumentIcons, nullptr);
+    EXPECT_NE(PagePeer(viewer).mStatusBar, nullptr);
     EXPECT_TRUE(viewer.HasProgressBar());
-    EXPECT_EQ(viewer.GetFonts().at("STORE_FONT"), "Inter-Regular.otf");
-    EXPECT_EQ(viewer.GetFonts().at("STORE_BOLD_FONT"), "Inter-Bold.otf");
-    EXPECT_EQ(viewer.GetColours().at("STORE_TEXT_COLOR").getARGB(), 0xFFC0C0C0u);
+    EXPECT_EQ(PagePeer(viewer).mFonts.at("STORE_FONT"), "Inter-Regular.otf");
+    EXPECT_EQ(PagePeer(viewer).mFonts.at("STORE_BOLD_FONT"), "Inter-Bold.otf");
+    EXPECT_EQ(PagePeer(viewer).mColours.at("STORE_TEXT_COLOR").getARGB(), 0xFFC0C0C0u);
 }
 
 TEST_F(PackInfoViewerTest, MissingFontConstantIsTheBuildersError)
@@ -121,49 +125,50 @@ TEST_F(PackInfoViewerTest, PriceAndCount)
         int mPresets;
         const char* mPrice;
         bool mFree;
-        int mPageState;
+        PageState mPageState;
         const char* mExpectedPrice;
         const char* mExpectedCount;
     };
 
+    constexpr PageState kShown = PageState::PackChosenPage;
     const std::vector<Case> cases = {
-        {"one preset", 1, "$5", false, 1, "$5", "\xE2\x80\xA2 1 Sound"},
-        {"two with a price", 2, "$5", false, 1, "$5", "\xE2\x80\xA2 2 Sounds"},
-        {"two without a price", 2, "", false, 1, "", "2 Sounds"},
-        {"free, not owned", 3, "$5", true, 1, "Free", "\xE2\x80\xA2 3 Sounds"},
-        {"installed page", 2, "$5", false, 8, "", "2 Sounds"},
-        {"no preset", 0, "$5", false, 1, "$5", "\xE2\x80\xA2 0 Sound"},
+        {"one preset", 1, "$5", false, kShown, "$5", "\xE2\x80\xA2 1 Sound"},
+        {"two with a price", 2, "$5", false, kShown, "$5", "\xE2\x80\xA2 2 Sounds"},
+        {"two without a price", 2, "", false, kShown, "", "2 Sounds"},
+        {"free, not owned", 3, "$5", true, kShown, "Free", "\xE2\x80\xA2 3 Sounds"},
+        {"installed page", 2, "$5", false, PageState::InstalledPage, "", "2 Sounds"},
+        {"no preset", 0, "$5", false, kShown, "$5", "\xE2\x80\xA2 0 Sound"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
         PresetPackInfo pack = Pack(c.mPresets, c.mPrice);
         pack.mIsFree = c.mFree;
-        mController->mPageState = c.mPageState;
+        Peer(*mController).mPageState = c.mPageState;
         viewer.SetPack(pack);
-        EXPECT_EQ(TextOf(viewer.mPrice), c.mExpectedPrice);
-        EXPECT_EQ(TextOf(viewer.mCount), c.mExpectedCount);
-        const TextDrawable& part = viewer.mPrice->GetTextPart();
+        EXPECT_EQ(TextOf(PagePeer(viewer).mPrice), c.mExpectedPrice);
+        EXPECT_EQ(TextOf(PagePeer(viewer).mCount), c.mExpectedCount);
+        const TextDrawable& part = PagePeer(viewer).mPrice->GetTextPart();
         const int width = static_cast<int>(std::ceil(part.GetResolvedFont().getStringWidthFloat(
             JuceKestavoLib::ToJuceString(c.mExpectedPrice))));
-        EXPECT_EQ(viewer.mCount->getX(), viewer.mPrice->getX() + width + 8);
+        EXPECT_EQ(PagePeer(viewer).mCount->getX(), PagePeer(viewer).mPrice->getX() + width + 8);
     }
     // An owned current pack shows no price.
     mManager.mOwned = {31};
-    mController->mCurrentPack = Pack(2, "$5");
-    mController->mPageState = 1;
+    Peer(*mController).mCurrentPack = Pack(2, "$5");
+    Peer(*mController).mPageState = PageState::PackChosenPage;
     viewer.SetPack(Pack(2, "$5"));
-    EXPECT_EQ(TextOf(viewer.mPrice), "");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mPrice), "");
 }
 
 TEST_F(PackInfoViewerTest, ActionStates)
 {
     PackInfoViewer& viewer = Build();
-    Button& button = *viewer.mActionButton;
+    Button& button = *PagePeer(viewer).mActionButton;
 
     struct Case
     {
-        int mState;
+        std::int32_t mState;
         const char* mLabel;
         bool mEnabled;
     };
@@ -174,12 +179,12 @@ TEST_F(PackInfoViewerTest, ActionStates)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mState);
-        viewer.mBusy->setVisible(true);
-        viewer.SetActionState(c.mState);
+        PagePeer(viewer).mBusy->setVisible(true);
+        viewer.SetActionState(static_cast<PackState>(c.mState));
         EXPECT_EQ(button.GetText(), c.mLabel);
         EXPECT_EQ(button.isEnabled(), c.mEnabled);
         EXPECT_TRUE(button.isVisible());
-        EXPECT_FALSE(viewer.mBusy->isVisible());
+        EXPECT_FALSE(PagePeer(viewer).mBusy->isVisible());
     }
 }
 
@@ -198,9 +203,9 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
     pack.mIconsFolder = icons.Path().string();
     pack.mParents = {{101, "Violins"}, {102, "Cellos"}};
     viewer.SetPack(pack);
-    EXPECT_EQ(viewer.mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
-    EXPECT_EQ(TextOf(viewer.mInstruments), "Violins, Cellos");
-    EXPECT_EQ(viewer.GetInstrumentIconPaths(),
+    EXPECT_EQ(PagePeer(viewer).mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mInstruments), "Violins, Cellos");
+    EXPECT_EQ(PagePeer(viewer).mIconPaths,
               (std::vector<std::string>{icons.Path().string() + "/101.png",
                                         icons.Path().string() + "/102.png"}));
 
@@ -208,20 +213,20 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
     PresetPackInfo noFolder = pack;
     noFolder.mIconsFolder.clear();
     viewer.SetPack(noFolder);
-    EXPECT_EQ(viewer.mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
+    EXPECT_EQ(PagePeer(viewer).mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
 
     // A folder with neither the pack's image nor "default.png": cleared.
     TestSupport::TempFolder empty;
     PresetPackInfo emptyFolder = pack;
     emptyFolder.mIconsFolder = empty.Path().string();
     viewer.SetPack(emptyFolder);
-    EXPECT_FALSE(viewer.mIcon->HasImage("bg-image"));
+    EXPECT_FALSE(PagePeer(viewer).mIcon->HasImage("bg-image"));
 
     // Parents that are all special products: names, no icons.
     mManager.mSpecial = {101, 102};
     viewer.SetPack(pack);
-    EXPECT_EQ(TextOf(viewer.mInstruments), "Violins, Cellos");
-    EXPECT_TRUE(viewer.GetInstrumentIconPaths().empty());
+    EXPECT_EQ(TextOf(PagePeer(viewer).mInstruments), "Violins, Cellos");
+    EXPECT_TRUE(PagePeer(viewer).mIconPaths.empty());
 
     // 1,000 parents: laid out within bounds.
     PresetPackInfo many = pack;
@@ -231,58 +236,59 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
         many.mParents.push_back({1000 + i, "P" + std::to_string(i)});
     many.mDescription = std::string(100000, 'd');
     viewer.SetPack(many);
-    EXPECT_EQ(viewer.GetInstrumentIconPaths().size(), 1000u);
+    EXPECT_EQ(PagePeer(viewer).mIconPaths.size(), 1000u);
 }
 
 TEST_F(PackInfoViewerTest, InstrumentIconsSitAboveTheBusyIndicator)
 {
     PackInfoViewer& viewer = Build();
     viewer.LayoutChildren();
-    EXPECT_EQ(viewer.mInstrumentIcons->getX(), viewer.mBusy->getX());
-    EXPECT_EQ(viewer.mInstrumentIcons->getY(),
-              viewer.mBusy->getY() - viewer.mInstrumentIcons->getHeight() - 10);
+    EXPECT_EQ(PagePeer(viewer).mInstrumentIcons->getX(), PagePeer(viewer).mBusy->getX());
+    EXPECT_EQ(PagePeer(viewer).mInstrumentIcons->getY(),
+              PagePeer(viewer).mBusy->getY() - PagePeer(viewer).mInstrumentIcons->getHeight() - 10);
 }
 
 TEST_F(PackInfoViewerTest, SlotsAndShowComponent)
 {
     PackInfoViewer& viewer = Build();
-    mController->mCurrentPack = Pack(2, "$7");
-    mController->mPageState = 1;
+    Peer(*mController).mCurrentPack = Pack(2, "$7");
+    Peer(*mController).mPageState = PageState::PackChosenPage;
     viewer.ShowComponent();
     EXPECT_TRUE(viewer.isVisible());
-    EXPECT_EQ(TextOf(viewer.mName), "Strings Deluxe");
-    EXPECT_EQ(TextOf(viewer.mPrice), "$7");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mName), "Strings Deluxe");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mPrice), "$7");
 
-    mController->mCurrentPack.mName = "Other";
+    Peer(*mController).mCurrentPack.mName = "Other";
     TestSupport::SlotOf<void()>(viewer, "UpdatePackInfo")();
-    EXPECT_EQ(TextOf(viewer.mName), "Other");
-    EXPECT_EQ(viewer.GetShownPack().mName, "Other");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mName), "Other");
+    EXPECT_EQ(PagePeer(viewer).mShownPack.mName, "Other");
 
-    mController->mPageState = OrvantaController::InstalledPage;
+    Peer(*mController).mPageState = OrvantaController::InstalledPage;
     TestSupport::SlotOf<void()>(viewer, "PackStateChanged")();
-    EXPECT_EQ(TextOf(viewer.mPrice), "");
-    EXPECT_EQ(TextOf(viewer.mCount), "2 Sounds");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mPrice), "");
+    EXPECT_EQ(TextOf(PagePeer(viewer).mCount), "2 Sounds");
 }
 
 TEST_F(PackInfoViewerTest, OnlyTheActionButtonActs)
 {
     PackInfoViewer& viewer = Build();
-    mController->mCurrentPack = Pack(2, "$7");
-    const juce::MouseEvent click = StoreTests::MouseAt(*viewer.mActionButton, 5.0f, 5.0f);
-    for (SmartComponent* other : {static_cast<SmartComponent*>(viewer.mName), viewer.mPrice,
-                                  viewer.mBusy, static_cast<SmartComponent*>(&viewer)})
+    Peer(*mController).mCurrentPack = Pack(2, "$7");
+    const juce::MouseEvent click = StoreTests::MouseAt(*PagePeer(viewer).mActionButton, 5.0f, 5.0f);
+    for (SmartComponent* other :
+         {static_cast<SmartComponent*>(PagePeer(viewer).mName), PagePeer(viewer).mPrice,
+          PagePeer(viewer).mBusy, static_cast<SmartComponent*>(&viewer)})
         viewer.onSmartComponentClicked(other, click);
     EXPECT_EQ(mManager.CountEvents("Add to cart from PackInfoViewer"), 0u);
-    viewer.onSmartComponentClicked(viewer.mActionButton, click);
+    viewer.onSmartComponentClicked(PagePeer(viewer).mActionButton, click);
     EXPECT_EQ(mManager.CountEvents("Add to cart from PackInfoViewer"), 1u);
 }
 
 TEST_F(PackInfoViewerTest, ShotOfAPack)
 {
     PackInfoViewer& viewer = Build();
-    mController->mPageState = 1;
+    Peer(*mController).mPageState = PageState::PackChosenPage;
     viewer.SetPack(Pack(12, "$19"));
-    viewer.SetActionState(0);
+    viewer.SetActionState(PackState::ForSale);
     const juce::Image image = StoreTests::Snapshot(viewer, "pack-info-viewer.png");
     // Text pixels in the name's band.
     int lit = 0;

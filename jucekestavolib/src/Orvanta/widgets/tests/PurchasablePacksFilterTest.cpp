@@ -2,6 +2,8 @@
 
 #include "CException.h"
 #include "Orvanta/PackImagePath.h"
+#include "Orvanta/controller/OrvantaControllerTestAccess.h"
+#include "Orvanta/widgets/PurchasablePacksFilterTestAccess.h"
 #include "PresetsRootBuilder.h"
 #include "SignalRecorder.h"
 #include "StoreWidgetFixture.h"
@@ -29,6 +31,8 @@
 
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
+using FilterPeer = PurchasablePacksFilterTestAccess;
+using Peer = OrvantaControllerTestAccess;
 using DeclarativeUI::SmartComponent;
 namespace fs = std::filesystem;
 
@@ -135,7 +139,7 @@ protected:
     {
         PurchasablePacksFilter& filter = BuildWidget<PurchasablePacksFilter>(element, "L");
         if (list == nullptr)
-            list = &mController->mAllPacks;
+            list = &Peer(*mController).mAllPacks;
         filter.SetFilterController(list);
         list->AddFilledComponent(&filter);
         filter.FilterBanks("");
@@ -207,19 +211,20 @@ TEST_F(PurchasablePacksFilterTest, WithoutAStoreControllerTheWidgetIsNotBuilt)
 TEST_F(PurchasablePacksFilterTest, TheTemplatesAreHiddenAndTheItemsAreTheQuerysPacks)
 {
     PurchasablePacksFilter& filter = BuildFull();
-    EXPECT_EQ(filter.GetNotificationColour(), juce::Colour(kNotification));
-    EXPECT_EQ(filter.GetPriceColour(), juce::Colour(kPriceText));
-    EXPECT_EQ(filter.GetBaselineColour(), juce::Colour(kBaselineText));
+    EXPECT_EQ(FilterPeer::GetNotificationColour(filter), juce::Colour(kNotification));
+    EXPECT_EQ(FilterPeer::GetPriceColour(filter), juce::Colour(kPriceText));
+    EXPECT_EQ(FilterPeer::GetBaselineColour(filter), juce::Colour(kBaselineText));
     const std::vector<SmartComponent*> templates = {
-        filter.GetActionTemplate(),   filter.GetBusyTemplate(),       filter.GetRemoveTemplate(),
-        filter.GetDownloadTemplate(), filter.GetDownloadedTemplate(), filter.GetProgressTemplate()};
+        FilterPeer::GetActionTemplate(filter),     FilterPeer::GetBusyTemplate(filter),
+        FilterPeer::GetRemoveTemplate(filter),     FilterPeer::GetDownloadTemplate(filter),
+        FilterPeer::GetDownloadedTemplate(filter), FilterPeer::GetProgressTemplate(filter)};
     for (SmartComponent* found : templates)
     {
         ASSERT_NE(found, nullptr);
         EXPECT_FALSE(found->isVisible()) << found->getName();
         EXPECT_EQ(found->GetResizeMode(), SmartComponent::kResizeFixed) << found->getName();
     }
-    EXPECT_EQ(filter.GetRemoveTemplateParentWidth(), 600);
+    EXPECT_EQ(FilterPeer::GetRemoveTemplateParentWidth(filter), 600);
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < filter.GetShownCount(); ++i)
         names.push_back(filter.GetItem(i)->GetText());
@@ -248,13 +253,13 @@ TEST_F(PurchasablePacksFilterTest, TheTemplatesAreHiddenAndTheItemsAreTheQuerysP
     auto* busy = Clone<Spinner>(alpha, " busy");
     ASSERT_NE(busy, nullptr);
     EXPECT_FALSE(busy->isVisible());
-    EXPECT_NEAR(busy->GetStep(), filter.GetBusyTemplate()->GetStep(), 1e-5f);
+    EXPECT_NEAR(busy->GetStep(), FilterPeer::GetBusyTemplate(filter)->GetStep(), 1e-5f);
     auto* bar = Clone<CircularStatusBar>(alpha, " progress");
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->isVisible());
-    EXPECT_EQ(bar->GetRadius(), filter.GetProgressTemplate()->GetRadius());
-    EXPECT_EQ(bar->GetThickness(), filter.GetProgressTemplate()->GetThickness());
-    EXPECT_EQ(bar->getWidth(), filter.GetProgressTemplate()->getWidth());
+    EXPECT_EQ(bar->GetRadius(), FilterPeer::GetProgressTemplate(filter)->GetRadius());
+    EXPECT_EQ(bar->GetThickness(), FilterPeer::GetProgressTemplate(filter)->GetThickness());
+    EXPECT_EQ(bar->getWidth(), FilterPeer::GetProgressTemplate(filter)->getWidth());
     EXPECT_NE(Clone<SmartComponent>(alpha, " downloaded"), nullptr);
 
     // Another layout pass makes no more children.
@@ -405,16 +410,16 @@ TEST_F(PurchasablePacksFilterTest, TheActionButtonShowsThePackState)
     Snapshot(filter, "purchasable_packs_in_cart.png");
 
     // The record's state 3 without a downloaded or installed copy is shown as syncing.
-    mController->mPacksCatalogue.SetPackShortInfoState("Alpha", 3);
+    Peer(*mController).mPacksCatalogue.SetPackShortInfoState("Alpha", 3);
     filter.RefreshItem(index);
     EXPECT_EQ(action->GetText(), "Syncing...");
     EXPECT_FALSE(action->isEnabled());
-    mController->mPacksCatalogue.SetPackShortInfoState("Alpha", 2);
+    Peer(*mController).mPacksCatalogue.SetPackShortInfoState("Alpha", 2);
     filter.RefreshItem(index);
     EXPECT_EQ(action->GetText(), "Owned");
 
     // The store's state changes reach the item through its pack lists.
-    mController->SetPackState(10, 8);
+    mController->SetPackState(10, PackState::InCartPack);
     EXPECT_EQ(action->GetText(), "In Cart");
 }
 
@@ -443,7 +448,7 @@ TEST_F(PurchasablePacksFilterTest, TheDownloadButtonAndMarkFollowTheDownloadStat
         SCOPED_TRACE(c.mName);
         const std::int32_t id = mController->GetPackProductId(c.mPack);
         if (c.mPending)
-            mController->mDownloadPending[id] = true;
+            Peer(*mController).mDownloadPending[id] = true;
         const std::int32_t index = filter.FindItem(c.mPack);
         filter.UpdateDownloadState(index);
         EditableButton& item = *filter.GetItem(index);
@@ -458,13 +463,13 @@ TEST_F(PurchasablePacksFilterTest, TheDownloadButtonAndMarkFollowTheDownloadStat
             EXPECT_EQ(download->isEnabled(), c.mEnabled);
         }
         EXPECT_EQ(mark->isVisible(), c.mMark);
-        EXPECT_EQ(filter.GetProductIds().at(c.mPack), id);
-        mController->mDownloadPending.erase(id);
+        EXPECT_EQ(FilterPeer::GetProductIds(filter).at(c.mPack), id);
+        Peer(*mController).mDownloadPending.erase(id);
     }
 
     // A list without a store controller hides both.
     const std::int32_t owned = filter.FindItem("Owned One");
-    PurchasablePacksController& list = mController->mAllPacks;
+    PurchasablePacksController& list = Peer(*mController).mAllPacks;
     OrvantaController* store = list.mStoreController;
     list.mStoreController = nullptr;
     filter.UpdateDownloadState(owned);
@@ -500,7 +505,7 @@ TEST_F(PurchasablePacksFilterTest, ClicksOnTheItemButtonsCallTheStore)
 
 TEST_F(PurchasablePacksFilterTest, TheRemoveButtonRemovesFromTheCartInTheCartList)
 {
-    PurchasablePacksFilter& filter = BuildFull(&mController->mCartPacks);
+    PurchasablePacksFilter& filter = BuildFull(&Peer(*mController).mCartPacks);
     mController->HandlePackFilterAction("Alpha");
     ASSERT_TRUE(mController->GetPresetPackShortInfo("Alpha").mInCart);
     filter.FilterBanks("Alpha");
@@ -529,7 +534,7 @@ TEST_F(PurchasablePacksFilterTest, TheDownloadButtonInstallsThePack)
     ASSERT_NE(download, nullptr);
     ASSERT_TRUE(download->isVisible());
     Click(*download);
-    EXPECT_TRUE(mController->mDownloadPending[20]) << "the owned pack's download started";
+    EXPECT_TRUE(Peer(*mController).mDownloadPending[20]) << "the owned pack's download started";
     filter.UpdateDownloadState(index);
     EXPECT_TRUE(download->GetToggleState());
     EXPECT_FALSE(download->isEnabled());
@@ -615,7 +620,7 @@ TEST_F(PurchasablePacksFilterTest, HoverTextsIconsAndTheNewMark)
     EXPECT_EQ(Text(fresh, "Sound Bank New Icon")->GetTextPart().GetColour(),
               juce::Colour(kNotification));
     // Packs stop being new: the mark goes transparent.
-    mController->mPacksCatalogue.ClearNewFlags();
+    Peer(*mController).mPacksCatalogue.ClearNewFlags();
     mController->LoadPackShortInfos();
     filter.RefreshItem(filter.FindItem("Fresh"));
     EXPECT_EQ(Text(fresh, "Sound Bank New Icon")->GetTextPart().GetColour(),
@@ -684,8 +689,8 @@ TEST_F(PurchasablePacksFilterTest, BadInputIsSkippedWithinBounds)
         <graphics><drawable title="Sound Bank Price 2" x="0" y="0" w="50" h="10"
           text="keep"/></graphics>)";
     PurchasablePacksFilter& filter = Build(FilterElement("", wrong));
-    EXPECT_EQ(filter.GetActionTemplate(), nullptr);
-    EXPECT_EQ(filter.GetProgressTemplate(), nullptr);
+    EXPECT_EQ(FilterPeer::GetActionTemplate(filter), nullptr);
+    EXPECT_EQ(FilterPeer::GetProgressTemplate(filter), nullptr);
     EditableButton& alpha = Item(filter, "Alpha");
     EXPECT_EQ(TextOf(alpha, "Sound Bank Price 2"), "keep");
     EXPECT_EQ(Clone<Button>(alpha, " action"), nullptr);
