@@ -67,21 +67,6 @@ public:
     /** The colour for the state component's state. */
     juce::Colour GetCurrentColour();
 
-    // What tests read.
-    const std::array<std::vector<Column>, 2>& GetColumns() const { return mColumns; }
-
-    bool IsDirty() const { return mDirty; }
-
-    double GetZoomStart() const { return mZoomStart; }
-
-    double GetZoomEnd() const { return mZoomEnd; }
-
-    float GetMarginX() const { return mMarginX; }
-
-    float GetMarginY() const { return mMarginY; }
-
-    const ColourWithStateVariants& GetColours() const { return mColours; }
-
 protected:
     virtual void BuildGeometry(const std::array<std::vector<Column>, 2>& columns) = 0;
     virtual void DrawGeometry() = 0;
@@ -101,6 +86,8 @@ protected:
     float mDrawingWidth = 0.0f;
 
 private:
+    friend class SampleViewerTestAccess;
+
     void PublishSample();
 
     std::array<std::vector<Column>, 2> mColumns;

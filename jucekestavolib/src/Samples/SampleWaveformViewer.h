@@ -79,45 +79,9 @@ public:
     /** zoom start = start, zoom end = start + length; ignored unless both are finite. */
     void SetZoom(double length, double start);
 
-    // What tests read.
-    const std::string& GetRequestedPath() const { return mRequestedPath; }
-
-    const std::string& GetShownPath() const { return mShownPath; }
-
-    const std::vector<float>& GetSamples() const { return mSamples; }
-
-    double GetSampleCount() const { return mSampleCount; }
-
-    double GetSampleRate() const { return mSampleRate; }
-
-    double GetZoomStart() const { return mZoomStart; }
-
-    double GetZoomEnd() const { return mZoomEnd; }
-
-    bool IsPointMode() const { return mPointMode; }
-
-    const std::vector<std::pair<float, float>>& GetPoints() const { return mPoints; }
-
-    const std::vector<float>& GetColumnTops() const { return mTops; }
-
-    const std::vector<float>& GetColumnBottoms() const { return mBottoms; }
-
-    bool IsDirty() const { return mDirty; }
-
-    float GetFadeValue() const { return mFadeValue; }
-
-    float GetFadeProgress() const { return mFadeProgress; }
-
-    bool IsZoomToReport() const { return mZoomToReport; }
-
-    juce::Colour GetCurveColour() const { return mCurveColour; }
-
-    juce::Colour GetGlowColour() const { return mGlowColour; }
-
-    /** How many files LoadSample opened (what a test reads). */
-    int32_t GetLoadCount() const { return mLoadCount; }
-
 private:
+    friend class SampleWaveformViewerTestAccess;
+
     void PublishLength();
     void EmitZoom(double length, double start);
 

@@ -95,9 +95,6 @@ public:
      */
     bool ImportLegacy(const std::string& name, const std::string& packageFolder);
 
-    /** Called at the start of each import task; tests slow the import down here. */
-    std::function<void()> importStarted;
-
     /** The leaving of the playlist view: the menu is no longer told to show the current
         playlist, and later on the message loop rebuilds its items. */
     void LeavePlaylistMode();
@@ -114,11 +111,13 @@ public:
     /** The song SelectPresetByPosition counts from; -1 until it first runs. */
     std::int32_t startSong = -1;
 
+private:
+    friend class PlaylistControllerTestAccess;
+
     /** Called by Export after each entry it wrote, with the entry's name; an exception thrown
-        here fails the export like a failed write. */
+        here fails the export like a failed write. Unset in the product. */
     std::function<void(const std::string& entryName)> exportEntryWritten;
 
-private:
     /** Whether the row names an existing playlist; logged when not. */
     bool IsKnownPlaylist(const PlaylistRow& playlist, const char* operation) const;
 

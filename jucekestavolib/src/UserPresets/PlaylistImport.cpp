@@ -150,8 +150,6 @@ bool PlaylistController::ImportAndWait(const std::string& path)
                        try
                        {
                            ImportConnection connection(model);
-                           if (importStarted)
-                               importStarted();
                            return ImportInNewThread(path);
                        }
                        catch (const std::exception& error)

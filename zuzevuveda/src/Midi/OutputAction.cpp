@@ -1,33 +1,11 @@
 #include "Midi/OutputAction.h"
 
-#include "CLog.h"
 #include "Midi/IMidiOutputPort.h"
 #include "Midi/OutputActionExecutors.h"
 #include "Midi/OutputMidiManager.h"
 
-#include <algorithm>
-#include <cmath>
-#include <juce_audio_basics/juce_audio_basics.h>
-
 namespace Kestavo::ZuzevuvEda
 {
-namespace
-{
-/** The seven low bits, most significant first, as '0' and '1'. */
-std::string SevenBits(int32_t value)
-{
-    std::string bits(7, '0');
-    for (int bit = 0; bit < 7; ++bit)
-    {
-        if ((value >> (6 - bit)) & 1)
-        {
-            bits[static_cast<size_t>(bit)] = '1';
-        }
-    }
-    return bits;
-}
-} // namespace
-
 std::optional<OutputActionType> FindOutputActionType(std::string_view keyword)
 {
     for (const auto& row : kOutputActionTypes)
@@ -93,42 +71,10 @@ OutputActionExecutor FindOutputActionExecutor(OutputActionType type, int32_t ver
     }
 }
 
-void SendRpnValue(bool isNRPN, IMidiOutputPort& port, const OutputAction& action,
-                  const ParamValue& value, const OutputMidiManager& manager)
+void SendRpnValue(bool, IMidiOutputPort&, const OutputAction&, const ParamValue&,
+                  const OutputMidiManager&)
 {
-    if (manager.IsRpnOutputSuppressed())
-    {
-        return;
-    }
-    // The reader refuses parameter numbers outside 14 bits; actions built in code are checked
-    // here as well, so a controller number never gets a byte of 0x80 or more.
-    if (action.mItemId < 0 || action.mItemId > 16383)
-    {
-        CLog::Log("midi", LogLevel::Error,
-                  "rpn/nrpn parameter number out of range: ", action.mItemId);
-        return;
-    }
-    float normalized = value.IsFloat() ? value.GetFloat() : 0.0f;
-    if (std::isnan(normalized))
-    {
-        normalized = 0.0f;
-    }
-    const float clamped = std::clamp(normalized, 0.0f, 1.0f);
-    const int32_t data = static_cast<int32_t>(clamped * 16383.0f);
-    if (CLog::IsEnabled("midi", LogLevel::Notice))
-    {
-        CLog::Log("midi", LogLevel::Notice, "==> MSB : ", SevenBits((data >> 7) & 127),
-                  " LSB : ", SevenBits(data & 127), " / Param : ", action.mItemId,
-                  " / ValueNorm : ", normalized, " / Data Sent : ", data);
-    }
-    constexpr int kChannel = 1;
-    juce::MidiBuffer buffer;
-    buffer.addEvent(
-        juce::MidiMessage::controllerEvent(kChannel, isNRPN ? 98 : 100, action.mItemId & 127), 0);
-    buffer.addEvent(
-        juce::MidiMessage::controllerEvent(kChannel, isNRPN ? 99 : 101, action.mItemId >> 7), 0);
-    buffer.addEvent(juce::MidiMessage::controllerEvent(kChannel, 38, data & 127), 0);
-    buffer.addEvent(juce::MidiMessage::controllerEvent(kChannel, 6, data >> 7), 0);
-    static_cast<void>(port.SendBufferNow(buffer));
+    // RPN and NRPN output stays off the wire in this product: the actions are read, checked
+    // and dispatched, and send nothing.
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -146,12 +146,9 @@ using OutputActionExecutor = void (*)(IMidiOutputPort& port, const OutputAction&
 OutputActionExecutor FindOutputActionExecutor(OutputActionType type, int32_t version);
 
 /**
- * The executor of "rpn" (isNRPN false) and "nrpn" (true). While the manager suppresses RPN
- * output, which it does for its whole life, it returns at once and sends nothing. Otherwise it
- * sends the normalized value (not a number reads 0, clamped to 0..1) as a 14-bit RPN or NRPN on
- * MIDI channel 1 with the action's mItemId (0 to 16383) as the parameter number: the control
- * changes 100/98, 101/99, 38 and 6, in that order, in one buffer. @thread message, under the
- * manager's send lock
+ * The executor of "rpn" (isNRPN false) and "nrpn" (true): sends nothing, since the manager
+ * suppresses RPN output for its whole life (OutputMidiManager::IsRpnOutputSuppressed).
+ * @thread message, under the manager's send lock
  */
 void SendRpnValue(bool isNRPN, IMidiOutputPort& port, const OutputAction& action,
                   const ParamValue& value, const OutputMidiManager& manager);

@@ -648,7 +648,6 @@ int32_t OutputMidiManager::SetCurrentController(ControllerDescription& descripti
     mLastSentValues.clear();
 
     mCurrentControllerName = description.mName;
-    mMidiForwardMode = description.mMidiForward;
     mInputDeviceName.clear();
     mOutputDeviceName.clear();
     ClosePort();
@@ -992,13 +991,9 @@ bool OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue(
 }
 
 bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t velocity,
-                                                          uint8_t isNoteOn, uint8_t part,
+                                                          uint8_t isNoteOn, uint8_t,
                                                           uint8_t channel) noexcept
 {
-    if (mAudioOutputEnabled && mMidiForwardMode == MidiForwardMode::Parts)
-    {
-        channel = static_cast<uint8_t>(part - 1);
-    }
     const uint32_t status =
         ((static_cast<uint32_t>(isNoteOn + 8) << 4) & 0xFFu) | (channel & 0x0Fu);
     const uint32_t message = status | ((note & 0x7Fu) << 8) | ((velocity & 0x7Fu) << 16);
@@ -1014,13 +1009,7 @@ bool OutputMidiManager::SendAllNotesOffOnAudioMidiOutputQueue(uint8_t channel) n
 
 int32_t OutputMidiManager::GetAudioNoteForwarding() const noexcept
 {
-    if (!mAudioOutputEnabled)
-    {
-        return 0;
-    }
-    return mMidiForwardMode == MidiForwardMode::All     ? 1
-           : mMidiForwardMode == MidiForwardMode::Parts ? 2
-                                                        : 0;
+    return 0;
 }
 
 void OutputMidiManager::WakeOutputWorkerIfQueued() noexcept

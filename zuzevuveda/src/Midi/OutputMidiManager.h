@@ -191,7 +191,7 @@ public:
     int32_t GetPatchIdGlobal() const { return mPatchIdGlobal; }
 
     /** Whether "rpn" and "nrpn" actions are kept off the wire: always, in this product. */
-    bool IsRpnOutputSuppressed() const { return mRpnOutputSuppressed; }
+    bool IsRpnOutputSuppressed() const { return true; }
 
     /** The instrument's own description: the shared folder's "controllers/Veltrane V2.xml";
         empty when there is no shared folder. */
@@ -213,7 +213,8 @@ public:
     bool AddParameterPacketOnAudioMidiOutputQueue(
         const Processor::OutputParameterChange& packet) noexcept override;
 
-    /** A note on (0x90) or off (0x80) on the channel, both data bytes masked to 7 bits. */
+    /** A note on (0x90) or off (0x80) on the channel, both data bytes masked to 7 bits; the part
+        does not change the channel, since the engine's notes are never forwarded. */
     bool AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t velocity, uint8_t isNoteOn,
                                            uint8_t part, uint8_t channel) noexcept override;
 
@@ -292,15 +293,14 @@ public:
     // IParamListener
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) override;
 
-    /** Steady-clock nanoseconds, replaceable by tests. */
+    /** Steady-clock nanoseconds, as the echo window reads them. */
     using SteadyClock = std::function<int64_t()>;
 
     // juce::Timer
     void timerCallback() override;
 
 private:
-    // Tests reach the RPN output path through it; nothing in the product clears the flag.
-    friend struct OutputMidiManagerTestSeam;
+    friend class OutputMidiManagerTestAccess;
 
     void ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs);
 
@@ -366,9 +366,6 @@ private:
     std::vector<PendingSend> mPending;                       // in arrival order
     std::unordered_map<int32_t, ParamValue> mLastSentValues; // by parameter id, -1 for none
     OutputActionExecutor (*mFindExecutor)(OutputActionType, int32_t) = &FindOutputActionExecutor;
-    bool mRpnOutputSuppressed = true; // set at construction, never cleared
-    bool mAudioOutputEnabled = false; // notes are never forwarded from the engine
-    MidiForwardMode mMidiForwardMode = MidiForwardMode::None;
 
     // Filled by the audio thread, emptied by the output worker. A short MIDI message is the
     // status in bits 0-7, the first data byte in bits 8-15 and the second in bits 16-23.

@@ -5,6 +5,7 @@
 #include "EditorShot.h"
 #include "GLTestWindow.h"
 #include "SampleMemoryFixture.h"
+#include "Samples/SampleViewerTestAccess.h"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@ using JuceKestavoLib::DiscreteSampleViewer;
 using JuceKestavoLib::ISampleViewer;
 using JuceKestavoLib::MultiSampleMemory;
 using JuceKestavoLib::SampleViewer;
+using JuceKestavoLib::SampleViewerTestAccess;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -143,10 +145,10 @@ TEST_F(SampleViewerTest, FullZoomGivesOneColumnPerPixelOfFiveSamples)
     LoadSample(1, 1000, Ramp);
     EXPECT_THAT(fired, ElementsAre("zoom 1.000000 0.000000", "seconds 0.022676", "length 1000",
                                    "sr 1000.000000 44100.000000"));
-    EXPECT_TRUE(viewer.IsDirty());
-    EXPECT_EQ(viewer.GetMarginY(), 5.0f);
+    EXPECT_TRUE(SampleViewerTestAccess::IsDirty(viewer));
+    EXPECT_EQ(SampleViewerTestAccess::GetMarginY(viewer), 5.0f);
     viewer.ComputeColumns();
-    const auto& columns = viewer.GetColumns();
+    const auto& columns = SampleViewerTestAccess::GetColumns(viewer);
     ASSERT_EQ(columns[0].size(), 200u);
     EXPECT_TRUE(columns[1].empty());
     for (size_t j = 0; j < 200; ++j)
@@ -166,7 +168,7 @@ TEST_F(SampleViewerTest, FullZoomGivesOneColumnPerPixelOfFiveSamples)
     SetPath(Memory(), 11, "");
     EXPECT_THAT(fired, ElementsAre("zoom 1.000000 0.000000", "length 0", "sr 0.000000 1.000000"));
     viewer.ComputeColumns();
-    EXPECT_TRUE(viewer.GetColumns()[0].empty());
+    EXPECT_TRUE(SampleViewerTestAccess::GetColumns(viewer)[0].empty());
     EXPECT_TRUE(viewer.GetPolygons()[0].empty());
 }
 
@@ -178,7 +180,7 @@ TEST_F(SampleViewerTest, ZoomedInColumnsAreInterpolatedWithZerosBeyondTheEnds)
     // 50 samples over 200 columns, from sample 970: past 1001 every neighbour is missing.
     viewer.SetZoom(0.05, 0.97);
     viewer.ComputeColumns();
-    const auto& columns = viewer.GetColumns()[0];
+    const auto& columns = SampleViewerTestAccess::GetColumns(viewer)[0];
     ASSERT_EQ(columns.size(), 200u);
     for (size_t j = 0; j < 200; ++j)
     {
@@ -200,11 +202,11 @@ TEST_F(SampleViewerTest, NewZoomShowsTheSecondQuarterToTheThird)
     auto& viewer = BuildViewer<SampleViewer>("sampleviewer", 200, 100);
     LoadSample(1, 1000, Ramp);
     TestSupport::SlotOf<void(double, double)>(viewer, "NewZoom")(0.5, 0.25);
-    EXPECT_EQ(viewer.GetZoomStart(), 0.25);
-    EXPECT_EQ(viewer.GetZoomEnd(), 0.75);
-    ASSERT_TRUE(viewer.IsDirty());
+    EXPECT_EQ(SampleViewerTestAccess::GetZoomStart(viewer), 0.25);
+    EXPECT_EQ(SampleViewerTestAccess::GetZoomEnd(viewer), 0.75);
+    ASSERT_TRUE(SampleViewerTestAccess::IsDirty(viewer));
     viewer.ComputeColumns();
-    const auto& columns = viewer.GetColumns()[0];
+    const auto& columns = SampleViewerTestAccess::GetColumns(viewer)[0];
     ASSERT_EQ(columns.size(), 200u);
     EXPECT_FLOAT_EQ(columns.front().mMin, 0.25f);
     EXPECT_FLOAT_EQ(columns.back().mMax, 0.749f);
@@ -212,18 +214,19 @@ TEST_F(SampleViewerTest, NewZoomShowsTheSecondQuarterToTheThird)
     // Past the end: columns over no sample hold the float limits, drawn off the view.
     viewer.SetZoom(0.5, 2.0);
     viewer.ComputeColumns();
-    ASSERT_EQ(viewer.GetColumns()[0].size(), 200u);
-    EXPECT_EQ(viewer.GetColumns()[0][0].mMin, std::numeric_limits<float>::max());
+    ASSERT_EQ(SampleViewerTestAccess::GetColumns(viewer)[0].size(), 200u);
+    EXPECT_EQ(SampleViewerTestAccess::GetColumns(viewer)[0][0].mMin,
+              std::numeric_limits<float>::max());
     for (const juce::Point<float>& point : viewer.GetPolygons()[0])
     {
         EXPECT_TRUE(point.y >= -100.0f && point.y <= 200.0f) << point.y;
     }
     viewer.SetZoom(std::nan(""), 0.0);
-    EXPECT_EQ(viewer.GetZoomStart(), 2.0) << "not a number: ignored";
+    EXPECT_EQ(SampleViewerTestAccess::GetZoomStart(viewer), 2.0) << "not a number: ignored";
     // A sample change shows the whole sample again.
     LoadSample(1, 1000, Ramp, "again.wav");
-    EXPECT_EQ(viewer.GetZoomStart(), 0.0);
-    EXPECT_EQ(viewer.GetZoomEnd(), 1.0);
+    EXPECT_EQ(SampleViewerTestAccess::GetZoomStart(viewer), 0.0);
+    EXPECT_EQ(SampleViewerTestAccess::GetZoomEnd(viewer), 1.0);
 }
 
 TEST_F(SampleViewerTest, StereoGivesTwoOutlinesNeverThinnerThanFourPixels)

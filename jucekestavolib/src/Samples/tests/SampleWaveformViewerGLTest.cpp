@@ -3,6 +3,7 @@
 // after the first frame.
 #include "GLTestWindow.h"
 #include "SampleViewerFixture.h"
+#include "Samples/SampleWaveformViewerTestAccess.h"
 
 #include <cstdlib>
 
@@ -11,6 +12,7 @@ namespace Kestavo::SamplesTest
 namespace
 {
 using JuceKestavoLib::SampleWaveformViewer;
+using JuceKestavoLib::SampleWaveformViewerTestAccess;
 
 class SampleWaveformViewerGLTest : public SampleViewerFixture
 {
@@ -91,7 +93,7 @@ TEST_F(SampleWaveformViewerGLTest, ASquareWaveFillsFourTenthsOfTheHeightEachSide
     {
         viewer.timerCallback(SampleWaveformViewer::kFadeTimer);
     }
-    ASSERT_EQ(viewer.GetFadeValue(), 1.0f);
+    ASSERT_EQ(SampleWaveformViewerTestAccess::GetFadeValue(viewer), 1.0f);
     const juce::Image full = Frame("square_full");
     EXPECT_EQ(zooms.size(), 2u);
     for (const int x : {50, 200, 350})

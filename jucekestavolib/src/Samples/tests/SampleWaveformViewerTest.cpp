@@ -3,6 +3,7 @@
 // lengths and zoom, the fade-in and bad paths.
 #include "RegularFile.h"
 #include "SampleViewerFixture.h"
+#include "Samples/SampleWaveformViewerTestAccess.h"
 
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@ namespace Kestavo::SamplesTest
 namespace
 {
 using JuceKestavoLib::SampleWaveformViewer;
+using JuceKestavoLib::SampleWaveformViewerTestAccess;
 using TestSupport::SignalOf;
 
 std::string Fixed(double v)
@@ -60,20 +62,21 @@ TEST_F(SampleWaveformViewerTest, AFullZoomGivesOneColumnPerPixelAndANarrowWindow
     SampleWaveformViewer& viewer = BuildViewer();
     Load(viewer, path);
     viewer.ComputeWaveform();
-    ASSERT_FALSE(viewer.IsPointMode());
-    ASSERT_EQ(viewer.GetColumnTops().size(), 400u);
+    ASSERT_FALSE(SampleWaveformViewerTestAccess::IsPointMode(viewer));
+    ASSERT_EQ(SampleWaveformViewerTestAccess::GetColumnTops(viewer).size(), 400u);
     const double k = 48000.0 / 401.0; // about 119.7 samples per column
     const auto spike = static_cast<size_t>(12000.0 / k);
-    EXPECT_FLOAT_EQ(viewer.GetColumnTops()[spike], -0.75f); // y down: above the centre
+    EXPECT_FLOAT_EQ(SampleWaveformViewerTestAccess::GetColumnTops(viewer)[spike],
+                    -0.75f); // y down: above the centre
     const auto dip = static_cast<size_t>(36000.0 / k);
-    EXPECT_FLOAT_EQ(viewer.GetColumnBottoms()[dip], 0.5f);
-    EXPECT_FLOAT_EQ(viewer.GetColumnTops()[spike + 3], 0.0f);
+    EXPECT_FLOAT_EQ(SampleWaveformViewerTestAccess::GetColumnBottoms(viewer)[dip], 0.5f);
+    EXPECT_FLOAT_EQ(SampleWaveformViewerTestAccess::GetColumnTops(viewer)[spike + 3], 0.0f);
 
     // 100 samples from frame 11950: one point per sample, 4.01 pixels apart, to the edge.
     viewer.SetZoom(100.0 / 48000.0, 11950.0 / 48000.0);
     viewer.ComputeWaveform();
-    ASSERT_TRUE(viewer.IsPointMode());
-    const auto& points = viewer.GetPoints();
+    ASSERT_TRUE(SampleWaveformViewerTestAccess::IsPointMode(viewer));
+    const auto& points = SampleWaveformViewerTestAccess::GetPoints(viewer);
     ASSERT_GE(points.size(), 100u);
     EXPECT_NEAR(points[1].first - points[0].first, 4.01f, 1e-3f);
     EXPECT_GE(points.back().first, 401.0f);
@@ -83,9 +86,10 @@ TEST_F(SampleWaveformViewerTest, AFullZoomGivesOneColumnPerPixelAndANarrowWindow
     {
         viewer.SetZoom(samples / 48000.0, 0.25);
         viewer.ComputeWaveform();
-        ASSERT_EQ(viewer.GetPoints().size(), 2u);
-        EXPECT_EQ(viewer.GetPoints()[0], std::make_pair(0.0f, 0.0f));
-        EXPECT_EQ(viewer.GetPoints()[1], std::make_pair(401.0f, 0.0f));
+        ASSERT_EQ(SampleWaveformViewerTestAccess::GetPoints(viewer).size(), 2u);
+        EXPECT_EQ(SampleWaveformViewerTestAccess::GetPoints(viewer)[0], std::make_pair(0.0f, 0.0f));
+        EXPECT_EQ(SampleWaveformViewerTestAccess::GetPoints(viewer)[1],
+                  std::make_pair(401.0f, 0.0f));
     }
 }
 
@@ -96,14 +100,14 @@ TEST_F(SampleWaveformViewerTest, AStereoFileShowsItsRightChannelAndThreeChannels
                    [](int64_t, int c) { return c == 0 ? 0.25f : -0.5f; });
     SampleWaveformViewer& viewer = BuildViewer();
     Load(viewer, stereo);
-    ASSERT_EQ(viewer.GetSamples().size(), 1000u);
-    EXPECT_NEAR(viewer.GetSamples()[500], -0.5f, 1e-4f);
+    ASSERT_EQ(SampleWaveformViewerTestAccess::GetSamples(viewer).size(), 1000u);
+    EXPECT_NEAR(SampleWaveformViewerTestAccess::GetSamples(viewer)[500], -0.5f, 1e-4f);
 
     const std::string three =
         WriteSound(mFolder, "three.wav", 3, 1000, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16,
                    [](int64_t, int) { return 0.1f; });
     Load(viewer, three);
-    EXPECT_TRUE(viewer.GetSamples().empty());
+    EXPECT_TRUE(SampleWaveformViewerTestAccess::GetSamples(viewer).empty());
     EXPECT_TRUE(mLog.Contains("internal", LogLevel::Error,
                               "Failed to read file " + three + " with error: "))
         << mLog.Dump();
@@ -120,22 +124,22 @@ TEST_F(SampleWaveformViewerTest, ALoadPublishesZoomAndLengthsAndFadesInOverEleve
                                                 "SampleLengthAndSR(48000.0000,48000.0000)"}));
     EXPECT_TRUE(viewer.isTimerRunning(SampleWaveformViewer::kFadeTimer));
     viewer.timerCallback(SampleWaveformViewer::kFadeTimer);
-    EXPECT_NEAR(viewer.GetFadeValue(), 0.0f, 1e-6f);
+    EXPECT_NEAR(SampleWaveformViewerTestAccess::GetFadeValue(viewer), 0.0f, 1e-6f);
     for (int tick = 2; tick <= 10; ++tick)
     {
         viewer.timerCallback(SampleWaveformViewer::kFadeTimer);
-        EXPECT_LT(viewer.GetFadeValue(), 1.1f);
+        EXPECT_LT(SampleWaveformViewerTestAccess::GetFadeValue(viewer), 1.1f);
     }
     EXPECT_TRUE(viewer.isTimerRunning(SampleWaveformViewer::kFadeTimer));
     viewer.timerCallback(SampleWaveformViewer::kFadeTimer);
-    EXPECT_EQ(viewer.GetFadeValue(), 1.0f);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetFadeValue(viewer), 1.0f);
     EXPECT_FALSE(viewer.isTimerRunning(SampleWaveformViewer::kFadeTimer));
 
     // A failed load keeps the fade and publishes no zoom.
     mFired.clear();
     Load(viewer, mFolder.File("missing.wav"));
     EXPECT_EQ(mFired, (std::vector<std::string>{"EmptySample(0)"}));
-    EXPECT_EQ(viewer.GetFadeValue(), 1.0f);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetFadeValue(viewer), 1.0f);
     EXPECT_FALSE(viewer.isTimerRunning(SampleWaveformViewer::kFadeTimer));
     EXPECT_TRUE(mLog.Contains("internal", LogLevel::Error, "Failed to read file "));
 }
@@ -152,28 +156,29 @@ TEST_F(SampleWaveformViewerTest, PathsSetWithinOneTickLoadOnlyTheLastAndTheSameP
     EXPECT_TRUE(viewer.isTimerRunning(SampleWaveformViewer::kLoadTimer));
     viewer.timerCallback(SampleWaveformViewer::kLoadTimer);
     EXPECT_FALSE(viewer.isTimerRunning(SampleWaveformViewer::kLoadTimer));
-    EXPECT_EQ(viewer.GetLoadCount(), 1);
-    EXPECT_EQ(viewer.GetShownPath(), second);
-    EXPECT_EQ(viewer.GetSampleCount(), 2000.0);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetLoadCount(viewer), 1);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetShownPath(viewer), second);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetSampleCount(viewer), 2000.0);
     Load(viewer, second);
-    EXPECT_EQ(viewer.GetLoadCount(), 1);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetLoadCount(viewer), 1);
 
     // The real timer: JUCE fires it on the message thread right after.
     SetPath(viewer, first);
     const juce::uint32 until = juce::Time::getMillisecondCounter() + 5000;
-    while (viewer.GetShownPath() != first && juce::Time::getMillisecondCounter() < until)
+    while (SampleWaveformViewerTestAccess::GetShownPath(viewer) != first &&
+           juce::Time::getMillisecondCounter() < until)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
-    EXPECT_EQ(viewer.GetShownPath(), first);
-    EXPECT_EQ(viewer.GetLoadCount(), 2);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetShownPath(viewer), first);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetLoadCount(viewer), 2);
 }
 
 TEST_F(SampleWaveformViewerTest, NewZoomSetsTheWindowAndAnEmptyPathClearsAndAsksForAClick)
 {
     SampleWaveformViewer& viewer = BuildViewer(R"(curve-color="#FF102030" glow-color="#80405060")");
-    EXPECT_EQ(viewer.GetCurveColour(), juce::Colour(0xFF102030u));
-    EXPECT_EQ(viewer.GetGlowColour(), juce::Colour(0x80405060u));
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetCurveColour(viewer), juce::Colour(0xFF102030u));
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetGlowColour(viewer), juce::Colour(0x80405060u));
     Record(viewer);
     viewer.mouseDown(juce::MouseEvent(
         juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
@@ -185,20 +190,20 @@ TEST_F(SampleWaveformViewerTest, NewZoomSetsTheWindowAndAnEmptyPathClearsAndAsks
 
     Load(viewer, Mono48k());
     TestSupport::SlotOf<void(double, double)>(viewer, "NewZoom")(0.25, 0.5);
-    EXPECT_DOUBLE_EQ(viewer.GetZoomStart(), 0.5);
-    EXPECT_DOUBLE_EQ(viewer.GetZoomEnd(), 0.75);
-    EXPECT_TRUE(viewer.IsDirty());
+    EXPECT_DOUBLE_EQ(SampleWaveformViewerTestAccess::GetZoomStart(viewer), 0.5);
+    EXPECT_DOUBLE_EQ(SampleWaveformViewerTestAccess::GetZoomEnd(viewer), 0.75);
+    EXPECT_TRUE(SampleWaveformViewerTestAccess::IsDirty(viewer));
     // Arguments that are not finite leave the window.
     TestSupport::SlotOf<void(double, double)>(viewer, "NewZoom")(std::nan(""), 0.1);
-    EXPECT_DOUBLE_EQ(viewer.GetZoomStart(), 0.5);
+    EXPECT_DOUBLE_EQ(SampleWaveformViewerTestAccess::GetZoomStart(viewer), 0.5);
 
     mFired.clear();
     Load(viewer, "");
     EXPECT_EQ(mFired, (std::vector<std::string>{"EmptySample(1)"}));
-    EXPECT_TRUE(viewer.GetSamples().empty());
+    EXPECT_TRUE(SampleWaveformViewerTestAccess::GetSamples(viewer).empty());
     viewer.ComputeWaveform();
-    EXPECT_TRUE(viewer.GetColumnTops().empty());
-    EXPECT_TRUE(viewer.GetPoints().empty());
+    EXPECT_TRUE(SampleWaveformViewerTestAccess::GetColumnTops(viewer).empty());
+    EXPECT_TRUE(SampleWaveformViewerTestAccess::GetPoints(viewer).empty());
 }
 
 TEST_F(SampleWaveformViewerTest, BadPathsAndBadFilesAreRefusedAndLogged)
@@ -216,7 +221,7 @@ TEST_F(SampleWaveformViewerTest, BadPathsAndBadFilesAreRefusedAndLogged)
         SCOPED_TRACE(path);
         mLog.Clear();
         Load(viewer, path);
-        EXPECT_TRUE(viewer.GetSamples().empty());
+        EXPECT_TRUE(SampleWaveformViewerTestAccess::GetSamples(viewer).empty());
         EXPECT_TRUE(mLog.Contains("internal", LogLevel::Error, "Failed to read file " + path))
             << mLog.Dump();
     }
@@ -225,10 +230,10 @@ TEST_F(SampleWaveformViewerTest, BadPathsAndBadFilesAreRefusedAndLogged)
     // nothing.
     const std::string good = Mono48k("good.wav");
     Load(viewer, good + std::string(1, '\0') + "junk");
-    EXPECT_EQ(viewer.GetShownPath(), good);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetShownPath(viewer), good);
     mLog.Clear();
     Load(viewer, mFolder.File("bad\xC3\x28.wav"));
-    EXPECT_EQ(viewer.GetShownPath(), good);
+    EXPECT_EQ(SampleWaveformViewerTestAccess::GetShownPath(viewer), good);
     EXPECT_TRUE(mLog.Contains("gui", LogLevel::Error, "not valid UTF-8"));
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "PlaylistChangesTestSupport.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
+#include "UserPresets/PlaylistControllerTestAccess.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -187,11 +188,12 @@ TEST_F(PlaylistExportTest, AFailedExportLeavesNoFileAndAnEarlierArchiveUntouched
     const std::filesystem::path archive = mOut.Path() / "Gig.kplst";
     std::ofstream(archive, std::ios::binary) << "the archive the user chose to replace";
     int written = 0;
-    controller.exportEntryWritten = [&written](const std::string&)
+    const auto failFirstWrite = [&written](const std::string&)
     {
         if (++written == 1)
             throw std::runtime_error("disk full");
     };
+    PlaylistControllerTestAccess::SetExportEntryWritten(controller, failFirstWrite);
     {
         LogCapture capture;
         EXPECT_FALSE(controller.Export({"Gig", 0}, archive.string(), "Gig"));
@@ -201,7 +203,7 @@ TEST_F(PlaylistExportTest, AFailedExportLeavesNoFileAndAnEarlierArchiveUntouched
     }
     EXPECT_EQ(Bytes(archive), "the archive the user chose to replace");
     EXPECT_EQ(OutFiles(), Strings{"Gig.kplst"});
-    controller.exportEntryWritten = nullptr;
+    PlaylistControllerTestAccess::SetExportEntryWritten(controller, nullptr);
 
     // The name in the archive is one folder name; the playlist must exist.
     EXPECT_FALSE(controller.Export({"Gig", 0}, archive.string(), "../Gig"));

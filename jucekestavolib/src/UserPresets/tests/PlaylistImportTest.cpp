@@ -121,6 +121,19 @@ public:
                                                             forceHidden);
     }
 
+    /** An import task asks for the presets root first thing: a test holds or fails the task
+        there. The message thread's own questions never run it. */
+    std::filesystem::path GetPresetsRoot() override
+    {
+        const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+        if (mImportTaskStarted && (messages == nullptr || !messages->isThisTheMessageThread()))
+            mImportTaskStarted();
+        return PresetBrowserController::GetPresetsRoot();
+    }
+
+    /** Set before the import starts and left alone while it runs. */
+    std::function<void()> mImportTaskStarted;
+
     /** The imports of two controllers may scan at once. */
     std::mutex mRecording;
     std::vector<std::int32_t> mFilledFor;
@@ -666,7 +679,7 @@ TEST_F(PlaylistImportTest, TwoImportsAtOnceKeepEachOthersFiles)
     RecordingBrowser otherBrowser((mUser / "db.db3").string(), &mManager,
                                   std::vector<std::string>{kInstrument});
     PlaylistController second(otherBrowser.mModel, &mManager, &otherBrowser, true);
-    // Both tasks have unpacked before either goes on.
+    // Both tasks have started before either goes on.
     std::atomic<int> started{0};
     const auto meet = [&started]
     {
@@ -674,8 +687,8 @@ TEST_F(PlaylistImportTest, TwoImportsAtOnceKeepEachOthersFiles)
         for (int i = 0; i < 10000 && started.load() < 2; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    first.importStarted = meet;
-    second.importStarted = meet;
+    mBrowser->mImportTaskStarted = meet;
+    otherBrowser.mImportTaskStarted = meet;
     bool firstResult = false;
     bool secondResult = false;
     std::thread one([&] { firstResult = first.ImportInNewThread(gig.string()); });
@@ -712,7 +725,7 @@ TEST_F(PlaylistImportTest, AnExceptionOfTheTaskIsLoggedAndAnsweredFalse)
 {
     MakePlaylist("Gig", kGig);
     const fs::path archive = Export("Gig");
-    Controller().importStarted = [] { throw std::runtime_error("disk on fire"); };
+    mBrowser->mImportTaskStarted = [] { throw std::runtime_error("disk on fire"); };
     LogCapture capture;
     bool imported = true;
     EXPECT_NO_THROW(imported = Controller().ImportAndWait(archive.string()));
@@ -742,7 +755,7 @@ TEST_F(PlaylistImportTest, TheMessageLoopTurnsWhileAnImportRuns)
     ticker.startTimer(20);
     // The import holds until the timer has ticked a while: only a turning loop gets it there.
     bool sawTicks = false;
-    Controller().importStarted = [&ticks, &sawTicks]
+    mBrowser->mImportTaskStarted = [&ticks, &sawTicks]
     {
         for (int i = 0; i < 20000 && ticks.load() < 10; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

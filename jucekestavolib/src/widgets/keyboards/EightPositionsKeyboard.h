@@ -135,28 +135,9 @@ public:
     // IKeyboard.
     int ComputeVelocity(bool blackKey, bool plainRatio, const int y, const int height) override;
 
-    // What tests read.
-    const std::map<int32_t, PositionKeyInfo>& GetKeys() const { return mKeys; }
-
-    const std::unordered_map<int32_t, PressedKey>& GetPressedKeys() const { return mPressedKeys; }
-
-    int32_t GetFirstParamId() const { return mFirstParamId; }
-
-    int32_t GetMidiFirst() const { return mMidiFirst; }
-
-    float GetScale() const { return mScale; }
-
-    float GetScaleKeysPosX() const { return mScaleKeysPosX; }
-
-    int32_t GetTotalWidth() const { return mTotalWidth; }
-
-    float GetBlackKeyRatio() const { return mBlackKeyRatio; }
-
-    bool IsBlackKeyRatioKnown() const { return mBlackKeyRatioKnown; }
-
-    DeclarativeUI::SmartComponent& GetTransformed() { return mTransformed; }
-
 private:
+    friend class EightPositionsKeyboardTestAccess;
+
     void FillMapKeysInfos(const std::string& imagePath, int32_t keyCount);
     void ForgetKeys();
     void BringToFront(int32_t note, bool lower);

@@ -123,22 +123,9 @@ public:
     // IKeyboard.
     int ComputeVelocity(bool blackKey, bool plainRatio, const int y, const int height) override;
 
-    // What tests read.
-    const std::map<int32_t, KeyInfo>& GetKeys() const { return mKeys; }
-
-    const std::map<int32_t, PressedKey>& GetPressedKeys() const { return mPressedKeys; }
-
-    int32_t GetFirstParamId() const { return mFirstParamId; }
-
-    int32_t GetMidiFirst() const { return mMidiFirst; }
-
-    int32_t GetOffsetX() const { return mOffsetX; }
-
-    bool HasBottomParts() const { return mHasBottomParts; }
-
-    int32_t GetDragMargin() const { return mDragMargin; }
-
 private:
+    friend class KeyboardTestAccess;
+
     void LoadKeyImages(const std::string& imagePath, int32_t keyCount, bool only200pImages);
     void ForgetKeys();
     /** The key's note gets its pressed or released bounds, the upper and the bottom key alike. */

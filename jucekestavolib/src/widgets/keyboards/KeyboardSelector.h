@@ -174,32 +174,13 @@ public:
     // IViewControlled.
     void UpdateViewFromModel(int32_t id) override;
 
-    // What tests read.
+    /** The zone's lowest and highest notes and each key's bounds, as the key painting reads
+        them. */
     uint8_t GetRangeStart() const { return mRangeStart; }
 
     uint8_t GetRangeEnd() const { return mRangeEnd; }
 
-    uint8_t GetLowFadeEnd() const { return mLowFadeEnd; }
-
-    uint8_t GetHighFadeStart() const { return mHighFadeStart; }
-
-    uint8_t GetRootNote() const { return mRootNote; }
-
-    uint8_t GetWhiteKeyCount() const { return mWhiteKeyCount; }
-
-    int32_t GetMouseState() const { return mMouseState; }
-
-    int32_t GetUpdatingParamId() const { return mUpdatingParamId; }
-
-    float GetFadeBarFraction() const { return mFadeBarFraction; }
-
-    bool IsNotePressed(uint8_t note) const { return note < 128 && mPressedNotes.test(note); }
-
-    uint8_t GetRealKeyPressed() const { return mRealKeyPressed; }
-
     const juce::Rectangle<int>& GetKeyBounds(uint8_t note) const { return mKeyBounds.at(note); }
-
-    const juce::Rectangle<int>& GetRootMarkerBounds() const { return mRootMarkerBounds; }
 
 protected:
     virtual void ComputeKeyBounds();
@@ -210,6 +191,8 @@ protected:
     virtual void PaintFadeZones(juce::Graphics& g);
 
 private:
+    friend class KeyboardSelectorTestAccess;
+
     bool IsBound(size_t role) const { return RoleId(role) != -1; }
 
     bool OnKeyboard(int32_t note) const;

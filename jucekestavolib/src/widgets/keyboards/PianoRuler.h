@@ -55,22 +55,9 @@ public:
     /** A negative note removes the label; repaints. */
     void SetHoveredNote(int32_t note);
 
-    // What tests read.
-    ZoomableComponent* GetZoomable() const { return mZoomable.getComponent(); }
-
-    int32_t GetMinimumNote() const { return mMinimumNote; }
-
-    int32_t GetNoteCount() const { return mNoteCount; }
-
-    float GetMaxZoom() const { return mMaxZoom; }
-
-    int32_t GetHoveredNote() const { return mHoveredNote; }
-
-    juce::Colour GetWhiteKeysColour() const { return mWhiteKeysColour; }
-
-    juce::Colour GetBlackKeysColour() const { return mBlackKeysColour; }
-
 private:
+    friend class PianoRulerTestAccess;
+
     /** Vertical zoom of the view's content by a drag dxLeft pixels leftwards at y. */
     void Zoom(int32_t dxLeft, float y);
     /** The box a label of that text takes, ending one pixel above the line at y. */

@@ -86,16 +86,9 @@ public:
     // IViewControlled.
     void UpdateViewFromModel(int32_t id) override;
 
-    // What tests read.
-    bool IsDragging() const { return mDragging; }
-
-    int32_t GetDragParamId() const { return mDragParamId; }
-
-    float GetGrabDistance() const { return mGrabDistance; }
-
-    juce::Component* GetKeyboardChild() const { return mKeyboardChild.getComponent(); }
-
 private:
+    friend class RangeSelectorTestAccess;
+
     float ValueAt(size_t index);
     int32_t IdAt(size_t index);
     /** The child as a curve editor: its editing follows whether a marker is held. */

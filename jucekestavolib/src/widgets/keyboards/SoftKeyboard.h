@@ -92,26 +92,10 @@ public:
     /** trunc(127 x y / height), clamped, for both colours. */
     int ComputeVelocity(bool blackKey, bool plainRatio, const int y, const int height) override;
 
-    // What tests read.
-    const std::vector<IButton*>& GetKeys() const { return mKeys; }
-
-    DeclarativeUI::SmartComponent* GetKeysContainer() const { return mKeysContainer.get(); }
-
-    IButton* GetWhiteKeyTemplate() const { return mWhiteKeyTemplate; }
-
-    IButton* GetBlackKeyTemplate() const { return mBlackKeyTemplate; }
-
-    const std::map<int32_t, int32_t>& GetPlayingKeys() const { return mPlayingKeys; }
-
+    /** The first note and the number of keys, as the key templates are laid out from them. */
     int32_t GetFirstMidiNote() const { return mFirstMidiNote; }
 
-    int32_t GetFirstActiveMidiNote() const { return mFirstActiveMidiNote; }
-
-    int32_t GetStartNoteOffset() const { return mStartNoteOffset; }
-
     int32_t GetKeyCount() const { return mNbKeys; }
-
-    bool GetStretch() const { return mStretch; }
 
     /** The white notes among first-midi-note .. first-midi-note + nb-keys - 1. */
     static int32_t CountWhiteKeys(int32_t firstNote, int32_t keyCount);
@@ -129,6 +113,8 @@ protected:
     void SetBlackKeyTemplate(IButton* button) { mBlackKeyTemplate = button; }
 
 private:
+    friend class SoftKeyboardTestAccess;
+
     void BuildKeys();
     /** Each key's tip names the note it stands for, unless its template has a tip text. */
     void NameKeys();

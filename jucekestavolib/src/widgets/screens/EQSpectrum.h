@@ -256,80 +256,14 @@ public:
     void SetControlPointsColour(const std::string& hex);
     void SetSelectedPointBorderColour(const std::string& hex);
 
-    // What tests read.
-    int32_t GetFilterCurveType() const { return mFilterCurveType; }
-
-    size_t GetFilterCount() const { return mFilters.size(); }
-
-    const std::vector<int32_t>& GetFeedbackIds() const { return mFeedbackIds; }
-
-    const std::vector<int32_t>& GetBandIds() const { return mBandIds; }
-
-    int32_t GetWidthParamId() const { return mWidthId; }
-
-    int32_t GetEditedBandParamId() const { return mEditedBandId; }
-
-    int32_t GetEditedBand() const { return mEditedBand; }
-
-    int32_t GetDraggedBand() const { return mDraggedBand; }
-
-    juce::Point<int> GetGrabOffset() const { return mGrabOffset; }
-
-    const std::vector<float>& GetCurve(size_t k) const { return mFilters.at(k).mCurve; }
-
-    const std::vector<GLPoint>& GetFilterVertices(size_t k) const
-    {
-        return mFilters.at(k).mVertices;
-    }
-
-    bool IsFilterValid(size_t k) const { return mFilters.at(k).mValid; }
-
-    bool IsFilterDisplayed(size_t k) const { return mFilters.at(k).mDisplayed; }
-
-    juce::Colour GetFilterColour(size_t k) const { return mFilters.at(k).mColour; }
-
-    float GetFilterThickness(size_t k) const { return mFilters.at(k).mThickness; }
-
-    uint8_t GetFillingAlpha(size_t k) const { return mFilters.at(k).mFillingAlpha; }
-
-    const ColourFade& GetFilterFade(size_t k) const { return mFilters.at(k).mFade; }
-
-    const ColourFade& GetFillFade() const { return mFillFade; }
-
-    juce::Colour GetFillColour() const { return mFillColour; }
-
-    const std::vector<std::pair<size_t, size_t>>& GetFillPairs() const { return mFillPairs; }
-
-    float GetFilterMinDb() const { return mFilterMinDb; }
-
-    float GetFilterMaxDb() const { return mFilterMaxDb; }
-
-    juce::Colour GetLegendColour() const { return mLegendColour; }
-
-    juce::Colour GetControlPointsColour() const { return mControlPointsColour; }
-
-    juce::Colour GetSelectedPointFillColour() const { return mSelectedPointFillColour; }
-
-    juce::Colour GetSelectedPointBorderColour() const { return mSelectedPointBorderColour; }
-
-    bool IsRightClickControlEnabled() const { return mRightClickControl; }
-
-    int32_t GetPointStyle() const { return mPointStyle; }
-
-    bool ResetsFrequency() const { return mResetFrequency; }
-
-    bool NeedsRecompute() const { return mRecompute; }
-
-    int32_t GetFadeStepCount() const { return mFadeSteps; }
-
-    juce::Point<int> GetLastPointer() const { return mLastPointer; }
-
 protected:
     /** F filters in feedback mode, 1 otherwise. */
     void ResizeFilterArrays(size_t count);
     void RegisterFilterSlots();
 
 private:
+    friend class EQSpectrumTestAccess;
+
     struct Filter
     {
         std::vector<float> mCurve; // dB per pixel column

@@ -123,34 +123,9 @@ public:
         and the colour stays. */
     void SetFeedbackColour(const std::string& hex);
 
-    // What tests read.
-    const std::deque<FeedbackRun>& GetHistory() const { return mHistory; }
-
-    uint64_t GetWritten() const { return mWritten; }
-
-    uint64_t GetHistorySize() const { return mHistorySize; }
-
-    int32_t GetDataType() const { return mDataType; }
-
-    bool IsShown() const { return mShown; }
-
-    bool IsBipolar() const { return mBipolar; }
-
-    juce::Colour GetFeedbackColour() const { return mFeedbackColour; }
-
-    float GetLineThickness() const { return mLineThickness; }
-
-    float GetPhase() const { return mPhase; }
-
-    float GetElapsedSeconds() const { return mElapsedSeconds; }
-
-    float GetLastConstantValue() const { return mLastConstantValue; }
-
-    const std::vector<GLPoint>& GetVertices() const { return mVertices; }
-
-    uint64_t GetRedrawRequests() const { return mRedrawRequests; }
-
 private:
+    friend class FeedbackTracerTestAccess;
+
     void ReadAttributes(const XmlNode* node, const std::string& name,
                         DeclarativeUI::SShared& shared);
     void ClearHistory();

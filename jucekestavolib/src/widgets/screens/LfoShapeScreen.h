@@ -122,66 +122,19 @@ public:
     /** The trace shader's uniforms of this frame (the program is current). */
     void SetTracerUniforms(juce::OpenGLShaderProgram& program) const;
 
-    // What tests read.
-    int32_t GetRoleId(int32_t role) const { return mRoleIds[static_cast<size_t>(role)]; }
-
-    const std::vector<int32_t>& GetWaveforms() const { return mWaveforms; }
-
-    const std::vector<float>& GetComposite() const { return mComposite; }
-
-    const std::vector<float>& GetVertices() const { return mVertices; }
-
-    const std::vector<float>& GetTable(int32_t waveform) const
-    {
-        return mTables[static_cast<size_t>(waveform)];
-    }
-
-    float GetShapePosition() const { return mShapePosition; }
-
-    float GetSymmetry() const { return mSymmetry; }
-
-    bool IsUnipolar() const { return mUnipolar; }
-
-    float GetSampleAndHoldWeight() const { return mSampleAndHoldWeight; }
-
-    int32_t GetSettingIndex() const { return mSettingIndex; }
-
-    float GetSettingValue(int32_t k) const { return mSettingValues[static_cast<size_t>(k)]; }
-
-    bool IsFadeCurveShown() const { return mFadeCurveShown; }
-
-    juce::Colour GetFadeColour() const { return mFadeColour; }
-
-    juce::Colour GetFeedbackColour() const { return mFeedbackColour; }
-
-    float GetLineThickness() const { return mLineThickness; }
-
-    float GetFeedbackWidth() const { return mFeedbackWidth; }
-
-    float GetFeedbackPointSize() const { return mFeedbackPointSize; }
-
-    int32_t GetFeedbackType() const { return mFeedbackType; }
-
-    float GetBottomMargin() const { return mBottomMargin; }
-
-    float GetBandHeight() const { return mBandHeight; }
-
-    float GetElapsedSeconds() const { return mElapsedSeconds; }
-
-    bool IsDirty() const { return mDirty; }
-
-    bool GetDrawGlow() const { return mDrawGlow; }
-
-    bool GetDrawSampleAndHold() const { return mDrawSampleAndHold; }
+private:
+    friend class LfoShapeScreenTestAccess;
 
     /** Where the trace is, 0 to 1 of the width. */
     float GetTracePhase() const;
+
     /** The feedback point's centre in GL pixels; false when no point is drawn. */
     bool GetPointPosition(GLPoint& point) const;
+
     juce::Colour GetCurveColour() const;
+
     juce::Colour GetZeroLineColour() const;
 
-private:
     /** A vertical drag of a list "ShapeEdit": the item it started on and its pixels since. */
     struct ItemDrag
     {

@@ -96,58 +96,11 @@ public:
     /** Height of the curve (pixels, y upwards) at f for a corner c: 0.9 h at 0 dB, 0 at -6 dB. */
     static float CurveHeight(float f, float corner, float height);
 
-    // What tests read.
-    bool IsSpectrumReady() const { return mSpectrumReady; }
-
-    const std::vector<int32_t>& GetOwnParamIds() const { return mOwnParamIds; }
-
-    int32_t GetFilterDisplayMode() const { return mFilterDisplayMode; }
-
-    float GetNyquistFrequency() const { return mNyquistFrequency; }
-
-    bool IsPreFilterOn() const { return mPreFilterOn; }
-
-    float GetPreFilterOffset() const { return mPreFilterOffset; }
-
-    bool IsPostFilterOn() const { return mPostFilterOn; }
-
-    float GetPostFilterOffset() const { return mPostFilterOffset; }
-
-    const ColourWithStateVariants& GetNyquistColour() const { return mNyquistColour; }
-
-    float GetNyquistThickness() const { return mNyquistThickness; }
-
-    const ColourWithStateVariants& GetCurveColour() const { return mCurveColour; }
-
-    float GetCurveThickness() const { return mCurveThickness; }
-
-    const std::vector<float>& GetPreFilterStrip() const { return mPreFilterStrip; }
-
-    const std::vector<float>& GetPostFilterStrip() const { return mPostFilterStrip; }
-
-    const std::vector<float>& GetPostFilterOutline() const { return mPostFilterOutline; }
-
-    const std::vector<GLPoint>& GetPreFilterPoints() const { return mPrePoints; }
-
-    const std::vector<GLPoint>& GetPostFilterPoints() const { return mPostPoints; }
-
-    bool IsPreFilterRecomputePending() const { return mPreFilterRecompute; }
-
-    bool IsPostFilterRecomputePending() const { return mPostFilterRecompute; }
-
-    /** How many times each strip was rebuilt. */
-    int32_t GetPreFilterBuildCount() const { return mPreFilterBuilds; }
-
-    int32_t GetPostFilterBuildCount() const { return mPostFilterBuilds; }
-
-    bool IsHorizontalLocked() const { return mDrag.IsHorizontal(); }
-
-    bool IsVerticalLocked() const { return mDrag.IsVertical(); }
+private:
+    friend class LoFiFilterScreenTestAccess;
 
     /** The variant a colour shows now: disabled, else hovered, else normal. */
     juce::Colour CurrentColour(const ColourWithStateVariants& colour);
-
-private:
     float OwnValue(OwnParam entry);
     void BuildCurve(float offset, std::vector<GLPoint>& points, std::vector<float>& strip);
     void DrawPreFilter(juce::Colour colour);

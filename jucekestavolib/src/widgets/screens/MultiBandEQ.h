@@ -130,30 +130,8 @@ public:
     /** The ARGB value of a hexadecimal text of 1 to 8 digits, "0x" allowed; none otherwise. */
     static std::optional<uint32_t> ParseHexColour(const std::string& text);
 
-    // What tests read.
-    size_t GetBandCount() const { return mBands.size(); }
-
-    Band& GetBand(size_t i) { return *mBands.at(i); }
-
-    DraggablePoint& GetPoint(size_t i) { return *mPoints.at(i); }
-
-    const std::vector<float>& GetPixelFrequencies() const { return mPixelFrequencies; }
-
-    const std::vector<float>& GetCurve() const { return mCurve; }
-
-    const std::vector<size_t>& GetGridColumns() const { return mGridColumns; }
-
-    const std::vector<size_t>& GetDecadeColumns() const { return mDecadeColumns; }
-
-    const LogFrequencyScale& GetFrequencyScale() const { return mFrequencyScale; }
-
-    juce::Colour GetGridColour() const { return mGridColour; }
-
-    juce::Colour GetFillColour() const { return mFillColour; }
-
-    float GetLineThickness() const { return mLineThickness; }
-
-    float GetFillAlpha() const { return mFillAlpha; }
+private:
+    friend class MultiBandEQTestAccess;
 
     /** The alpha of the fill gradient at the top and bottom edges. */
     uint8_t GetEdgeFillAlpha() const;
@@ -167,7 +145,6 @@ public:
 
     int32_t GetRoleId(size_t role) const { return GetParamList().at(role); }
 
-private:
     /** "Scale"'s normalized value, 1 without it. */
     float CurveScale();
 

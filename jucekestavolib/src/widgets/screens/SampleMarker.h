@@ -113,44 +113,9 @@ public:
     void SetSampleLengthAndRate(double frames, double rate);
     void SendOptimalZoom();
 
-    // What tests read.
-    float GetPosition(int32_t marker) const { return mPositions.at(static_cast<size_t>(marker)); }
-
-    const std::array<float, 6>& GetShape(int32_t marker) const
-    {
-        return mShapes.at(static_cast<size_t>(marker));
-    }
-
-    int32_t GetActiveMarker() const { return mActive; }
-
-    float GetMinLoopWidth() const { return mMinLoopWidth; }
-
-    float GetZoomStart() const { return mZoomStart; }
-
-    float GetZoomLength() const { return mZoomLength; }
-
-    bool IsLoopActive() const { return mLoopActive; }
-
-    bool IsLocked() const { return mLocked; }
-
-    bool AreConstraintsOff() const { return mConstraintsOff; }
-
-    bool IsFullLoopShape() const { return mFullLoopShape; }
-
-    float GetPlaybackPosition() const { return mPlayback; }
-
-    float GetTunePosition() const { return mTune; }
-
-    float GetKeptLoopLength() const { return mKeptLoopLength; }
-
-    int32_t GetRoleId(size_t role) const { return GetParamList().at(role); }
-
-    juce::Colour GetMarkerColour(int32_t marker) const
-    {
-        return mColours.at(static_cast<size_t>(marker));
-    }
-
 private:
+    friend class SampleMarkerTestAccess;
+
     /** The marker of a parameter id, kNone when no marker has it. */
     int32_t MarkerOf(int32_t paramId) const;
     void SetMarkerParam(int32_t marker, float value, bool notify);

@@ -1,10 +1,8 @@
 #include "Midi/ControllerActionsReader.h"
 
 #include "DescribedParams.h"
-#include "LogCapture.h"
 #include "Midi/IHardwareControllerHost.h"
 #include "Midi/OutputMidiManager.h"
-#include "OutputMidiManagerTestSeam.h"
 #include "Params/ParamInterface.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
@@ -13,7 +11,6 @@
 #include <array>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,7 +26,6 @@ namespace
 {
 using ::testing::ElementsAre;
 using TestSupport::DescribedParams;
-using TestSupport::LogCapture;
 using TestSupport::TempFolder;
 
 constexpr int32_t kVolume = 7;
@@ -529,7 +525,7 @@ TEST_F(ControllerActionsReaderTest, FlagsAreReadAfterTheActions)
     EXPECT_EQ(Read(R"(<flags display_values="1"/>)").mFlags, kFlagDisplayValues);
 }
 
-/** One recorded port of a factory, and the manager whose flag the executor reads. */
+/** One recorded port of a factory, and the manager the executor is given. */
 class SendRpnValueTest : public ::testing::Test
 {
 protected:
@@ -559,52 +555,6 @@ TEST_F(SendRpnValueTest, SendsNothingInTheProduct)
     SendRpnValue(false, *mPort, Action(OutputActionType::Rpn, 300), ParamValue(1.0f), mManager);
     SendRpnValue(true, *mPort, Action(OutputActionType::Nrpn, 300), ParamValue(0.5f), mManager);
     EXPECT_TRUE(mFactory.Calls().empty()) << DescribeMidiRecording(mFactory.Calls());
-}
-
-TEST_F(SendRpnValueTest, BehindTheFlagFourControlChangesOnChannelOne)
-{
-    OutputMidiManagerTestSeam::AllowRpnOutput(mManager);
-
-    struct Case
-    {
-        bool mNRPN;
-        int32_t mNumber;
-        float mValue;
-        std::vector<std::vector<uint8_t>> mSent;
-    };
-
-    const float notANumber = std::numeric_limits<float>::quiet_NaN();
-    const Case cases[] = {
-        {false, 300, 1.0f, {{0xB0, 100, 44}, {0xB0, 101, 2}, {0xB0, 38, 127}, {0xB0, 6, 127}}},
-        {true, 300, 1.0f, {{0xB0, 98, 44}, {0xB0, 99, 2}, {0xB0, 38, 127}, {0xB0, 6, 127}}},
-        {false, 7, 0.5f, {{0xB0, 100, 7}, {0xB0, 101, 0}, {0xB0, 38, 127}, {0xB0, 6, 63}}},
-        {false, 16383, 2.0f, {{0xB0, 100, 127}, {0xB0, 101, 127}, {0xB0, 38, 127}, {0xB0, 6, 127}}},
-        {false, 1, -1.0f, {{0xB0, 100, 1}, {0xB0, 101, 0}, {0xB0, 38, 0}, {0xB0, 6, 0}}},
-        {false, 1, notANumber, {{0xB0, 100, 1}, {0xB0, 101, 0}, {0xB0, 38, 0}, {0xB0, 6, 0}}},
-        // Built in code beyond 14 bits: refused at the send as well.
-        {false, 16384, 1.0f, {}},
-    };
-    for (const auto& test : cases)
-    {
-        SCOPED_TRACE(test.mNumber);
-        mFactory.Clear();
-        SendRpnValue(
-            test.mNRPN, *mPort,
-            Action(test.mNRPN ? OutputActionType::Nrpn : OutputActionType::Rpn, test.mNumber),
-            ParamValue(test.mValue), mManager);
-        EXPECT_EQ(mFactory.SentMessages(), test.mSent) << DescribeMidiRecording(mFactory.Calls());
-    }
-}
-
-TEST_F(SendRpnValueTest, LogsBothSevenBitGroupsAtNotice)
-{
-    OutputMidiManagerTestSeam::AllowRpnOutput(mManager);
-    LogCapture capture;
-    SendRpnValue(false, *mPort, Action(OutputActionType::Rpn, 300), ParamValue(0.5f), mManager);
-    EXPECT_TRUE(capture.Contains("midi", LogLevel::Notice,
-                                 "==> MSB : 0111111 LSB : 1111111 / Param : 300 / ValueNorm : 0.5 "
-                                 "/ Data Sent : 8191"))
-        << capture.Dump();
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

@@ -1,7 +1,7 @@
 #include "DescribedParams.h"
 #include "LogCapture.h"
 #include "Midi/OutputMidiManager.h"
-#include "OutputMidiManagerTestSeam.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -87,9 +87,9 @@ protected:
         mDocument->parse<0>(mText.data());
         ASSERT_TRUE(mManager.LoadMIDIControllers(mDocument->first_node("rootnode"), "k.xml",
                                                  mParams.Lookup()));
-        OutputMidiManagerTestSeam::SetCurrentName(mManager, "K");
-        OutputMidiManagerTestSeam::SetExecutorLookup(mManager, &RecordingLookup);
-        OutputMidiManagerTestSeam::SetPort(mManager, mFactory.OpenPortByIndex(0));
+        OutputMidiManagerTestAccess::SetCurrentName(mManager, "K");
+        OutputMidiManagerTestAccess::SetExecutorLookup(mManager, &RecordingLookup);
+        OutputMidiManagerTestAccess::SetPort(mManager, mFactory.OpenPortByIndex(0));
     }
 
     const ControllerDescription& Current() { return mManager.FindController(std::string("K")); }
@@ -165,7 +165,7 @@ TEST_F(ExecuteActionTest, TheExecutorRunsAndTheValueIsKept)
     EXPECT_EQ(mManager.GetLastSentValue(-1), ParamValue(1.0f));
 
     // Without a port nothing runs.
-    OutputMidiManagerTestSeam::SetPort(mManager, nullptr);
+    OutputMidiManagerTestAccess::SetPort(mManager, nullptr);
     mManager.ExecuteAction(Action(OutputActionType::SetValue, 2, kP1), ParamValue(0.5f));
     EXPECT_EQ(Record().size(), 2u);
 }
@@ -189,13 +189,13 @@ TEST_F(ExecuteActionTest, PacedResendsOneParameterPerTick)
     Load(kEveryType, true);
     mManager.ResendAllToCurrentController();
     EXPECT_TRUE(Record().empty());
-    EXPECT_EQ(OutputMidiManagerTestSeam::PendingCount(mManager), 4u);
+    EXPECT_EQ(OutputMidiManagerTestAccess::PendingCount(mManager), 4u);
     LogCapture capture;
     for (size_t tick = 1; tick <= 4; ++tick)
     {
         mManager.timerCallback();
         EXPECT_EQ(Record().size(), tick);
-        EXPECT_EQ(OutputMidiManagerTestSeam::PendingCount(mManager), 4u - tick);
+        EXPECT_EQ(OutputMidiManagerTestAccess::PendingCount(mManager), 4u - tick);
     }
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Info,
                                  "[OutputMidi] Processing ASYNC param 4 with value 0.500000"))
@@ -209,21 +209,21 @@ TEST_F(ExecuteActionTest, AllPendingParametersInOneTickWithoutSleeping)
     Load(kEveryType, false);
     for (int32_t id : {1, 2, 3, 4, 7})
     {
-        OutputMidiManagerTestSeam::AddPending(mManager, id, ParamValue(0.5f));
+        OutputMidiManagerTestAccess::AddPending(mManager, id, ParamValue(0.5f));
     }
     mManager.timerCallback();
     EXPECT_EQ(Record().size(), 5u);
-    EXPECT_EQ(OutputMidiManagerTestSeam::PendingCount(mManager), 0u);
+    EXPECT_EQ(OutputMidiManagerTestAccess::PendingCount(mManager), 0u);
 }
 
 TEST_F(ExecuteActionTest, OnlyIfChangedSkipsTheValueLastExecuted)
 {
     Load(R"(<action type="set_value" version="1" param="P1" itemid="1" onlyifchanged="1"/>)");
-    OutputMidiManagerTestSeam::AddPending(mManager, kP1, ParamValue(0.5f));
+    OutputMidiManagerTestAccess::AddPending(mManager, kP1, ParamValue(0.5f));
     mManager.timerCallback();
-    OutputMidiManagerTestSeam::AddPending(mManager, kP1, ParamValue(0.5f));
+    OutputMidiManagerTestAccess::AddPending(mManager, kP1, ParamValue(0.5f));
     mManager.timerCallback();
-    OutputMidiManagerTestSeam::AddPending(mManager, kP1, ParamValue(0.75f));
+    OutputMidiManagerTestAccess::AddPending(mManager, kP1, ParamValue(0.75f));
     mManager.timerCallback();
     EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::SetValue, kP1, 0.5f},
                                                {OutputActionType::SetValue, kP1, 0.75f}}));
@@ -244,7 +244,7 @@ TEST_F(ExecuteActionTest, InitActionsWithOneAndOnCloseActionsWithZero)
 TEST_F(ExecuteActionTest, TheProductExecutorsOfRpnSendNothing)
 {
     Load(R"(<action type="rpn" param="P6" itemid="300"/>)");
-    OutputMidiManagerTestSeam::SetExecutorLookup(mManager, &FindOutputActionExecutor);
+    OutputMidiManagerTestAccess::SetExecutorLookup(mManager, &FindOutputActionExecutor);
     mFactory.Clear();
     mManager.ExecuteAction(Current().mParamActions.at(6), ParamValue(1.0f));
     EXPECT_TRUE(mFactory.SentMessages().empty());
@@ -265,7 +265,7 @@ protected:
                 <action type="set_value" version="1" param="P3" itemid="3" transmitfromcc="0"
                         transmitfromrpn="1" transmitfromother="0"/>
                 <action type="set_value" version="1" param="P4" itemid="4" onlyfromcc="1"/>)");
-        OutputMidiManagerTestSeam::SetClock(mManager, [this] { return mNow; });
+        OutputMidiManagerTestAccess::SetClock(mManager, [this] { return mNow; });
     }
 
     void Notify(int32_t id, float value, int32_t source)
@@ -275,7 +275,7 @@ protected:
 
     std::vector<std::pair<int32_t, float>> Pending()
     {
-        return OutputMidiManagerTestSeam::Pending(mManager);
+        return OutputMidiManagerTestAccess::Pending(mManager);
     }
 
     int64_t mNow = 1'000'000'000;
@@ -318,7 +318,7 @@ TEST_F(NotificationTest, NothingWhileAnEditIsInProgressOrWithoutAPort)
     Notify(kP1, 0.5f, 2);
     EXPECT_TRUE(Pending().empty());
     mParams.mParamIdAutomation = static_cast<ParamId>(-1);
-    OutputMidiManagerTestSeam::SetPort(mManager, nullptr);
+    OutputMidiManagerTestAccess::SetPort(mManager, nullptr);
     Notify(kP1, 0.5f, 2);
     EXPECT_TRUE(Pending().empty());
     EXPECT_FALSE(mManager.GetLastSentValue(kP1).has_value());
@@ -369,7 +369,7 @@ protected:
         mFactory = factory.get();
         mManager = std::make_unique<OutputMidiManager>(nullptr, std::move(factory));
         mManager->SetDeviceNameSource([this] { return mDevices; });
-        OutputMidiManagerTestSeam::SetExecutorLookup(*mManager, &RecordingLookup);
+        OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &RecordingLookup);
         Record().clear();
     }
 

@@ -3,7 +3,7 @@
 #include "LogCapture.h"
 #include "Midi/HardwareScreenEncoding.h"
 #include "Midi/OutputMidiManager.h"
-#include "OutputMidiManagerTestSeam.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -313,13 +313,13 @@ protected:
     {
         mSharedRoots.emplace("XDG_DATA_DIRS", mShared.Path().string());
         mDataRoot.emplace("VELTRANE_DATA_ROOT", std::nullopt);
-        OutputMidiManagerTestSeam::SetPort(mManager, mFactory.OpenPortByIndex(0));
+        OutputMidiManagerTestAccess::SetPort(mManager, mFactory.OpenPortByIndex(0));
     }
 
     std::vector<Bytes> Run(const Row& row)
     {
         mFactory.Clear();
-        OutputMidiManagerTestSeam::SetPatchIds(mManager, row.mPv, row.mPg);
+        OutputMidiManagerTestAccess::SetPatchIds(mManager, row.mPv, row.mPg);
         mManager.ExecuteAction(row.mAction, row.mValue);
         return mFactory.SentMessages();
     }

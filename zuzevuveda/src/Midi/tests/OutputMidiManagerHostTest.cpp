@@ -2,8 +2,8 @@
 #include "LogCapture.h"
 #include "Midi/MidiConfigManager.h"
 #include "Midi/OutputMidiManager.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "Midi/SingleMidiOutputPortFactory.h"
-#include "OutputMidiManagerTestSeam.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -141,7 +141,7 @@ protected:
         mFactory = factory.get();
         mManager = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
         mManager->SetDeviceNameSource([this] { return mDevices; });
-        OutputMidiManagerTestSeam::SetExecutorLookup(*mManager, &RecordingLookup);
+        OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &RecordingLookup);
         mText = std::string("<rootnode><defaultcontroller name=\"Generic\"/>") + kControllers +
                 "</rootnode>";
         mDocument.parse<0>(mText.data());

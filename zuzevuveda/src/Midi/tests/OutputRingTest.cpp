@@ -4,7 +4,7 @@
 #include "CLog.h"
 #include "LogCapture.h"
 #include "Midi/OutputMidiManager.h"
-#include "OutputMidiManagerTestSeam.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "RecordingMidiPort.h"
 
 #include <atomic>
@@ -140,7 +140,7 @@ TEST_F(OutputQueuesTest, NotesCarryTheirChannelAndSevenBitData)
     EXPECT_TRUE(mManager->SendAllNotesOffOnAudioMidiOutputQueue(0x1F));
     std::vector<uint32_t> popped;
     uint32_t message = 0;
-    while (OutputMidiManagerTestSeam::PopNote(*mManager, message))
+    while (OutputMidiManagerTestAccess::PopNote(*mManager, message))
     {
         popped.push_back(message);
     }
@@ -186,13 +186,13 @@ TEST_F(OutputQueuesTest, AFullQueueDropsThePacketWithABoundedLog)
 
     // Once the worker's side drains, pushes succeed again.
     OutputParameterChange packet{};
-    ASSERT_TRUE(OutputMidiManagerTestSeam::PopParameter(*mManager, packet));
+    ASSERT_TRUE(OutputMidiManagerTestAccess::PopParameter(*mManager, packet));
     EXPECT_EQ(packet.mParameterId, 0u);
     EXPECT_EQ(packet.mValue, 0.25f);
     EXPECT_TRUE(
         mManager->AddParameterPacketOnAudioMidiOutputQueue(OutputParameterChange{10, 0, 1.0f}));
     uint32_t note = 0;
-    ASSERT_TRUE(OutputMidiManagerTestSeam::PopNote(*mManager, note));
+    ASSERT_TRUE(OutputMidiManagerTestAccess::PopNote(*mManager, note));
     EXPECT_TRUE(mManager->SendAllNotesOffOnAudioMidiOutputQueue(0));
 }
 } // namespace
@@ -230,7 +230,10 @@ template <typename Condition> bool WaitFor(Condition condition)
 class OutputWorkerTest : public ::testing::Test
 {
 protected:
-    void OpenPort() { OutputMidiManagerTestSeam::SetPort(*mManager, mFactory.OpenPortByIndex(4)); }
+    void OpenPort()
+    {
+        OutputMidiManagerTestAccess::SetPort(*mManager, mFactory.OpenPortByIndex(4));
+    }
 
     RecordingMidiOutputPortFactory mFactory;
     std::unique_ptr<OutputMidiManager> mManager = std::make_unique<OutputMidiManager>(nullptr);

@@ -13,6 +13,7 @@
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/logic/Cursor.h"
 #include "widgets/screens/SampleMarker.h"
+#include "widgets/screens/SampleMarkerTestAccess.h"
 #include "widgets/screens/VocalFilterComponentXY.h"
 #include "widgets/screens/XYPad.h"
 #include "widgets/screens/XYParameterPin.h"
@@ -29,6 +30,7 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 {
 namespace
 {
+using JuceKestavoLib::SampleMarkerTestAccess;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 /** A left-button event on the component at `at`, the press having been at `down`. */
@@ -199,11 +201,12 @@ const GestureRow kGestureRows[] = {
      {
          auto& markers = Named<JuceKestavoLib::SampleMarker>(builder, "T");
          using Marker = JuceKestavoLib::SampleMarker;
-         const juce::Point<float> end(markers.ScreenX(markers.GetPosition(Marker::kSampleEnd)),
-                                      10.0f);
+         const juce::Point<float> end(
+             markers.ScreenX(SampleMarkerTestAccess::GetPosition(markers, Marker::kSampleEnd)),
+             10.0f);
          markers.mouseMove(Mouse(markers, end, end));
-         ASSERT_EQ(markers.GetActiveMarker(), Marker::kSampleEnd)
-             << markers.GetPosition(Marker::kSampleEnd) << " at " << end.x;
+         ASSERT_EQ(SampleMarkerTestAccess::GetActiveMarker(markers), Marker::kSampleEnd)
+             << SampleMarkerTestAccess::GetPosition(markers, Marker::kSampleEnd) << " at " << end.x;
          Drag(markers, end,
               {end + juce::Point<float>(-10.0f, 0.0f), end + juce::Point<float>(-20.0f, 0.0f)});
      }},

@@ -10,7 +10,7 @@
 #include "Midi/Controllers/Tessaro3/TQR3Browser.h"
 #include "Midi/OutputHWManager.h"
 #include "Midi/OutputMidiManager.h"
-#include "OutputMidiManagerTestSeam.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "Params/ParamValueText.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -86,7 +86,7 @@ protected:
         manager->SetDeviceNameSource([this] { return mDevices; });
         if (mRecordActions)
         {
-            OutputMidiManagerTestSeam::SetExecutorLookup(*manager, &RoadRecordingLookup);
+            OutputMidiManagerTestAccess::SetExecutorLookup(*manager, &RoadRecordingLookup);
         }
         return manager;
     }

@@ -202,14 +202,17 @@
 #include "widgets/keyboards/BlurableComponent.h"
 #include "widgets/keyboards/EightPositionsKeyboard.h"
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
+#include "widgets/keyboards/EightPositionsKeyboardTestAccess.h"
 #include "widgets/keyboards/FreePianoRoll.h"
 #include "widgets/keyboards/FreePianoRollRangeDisplay.h"
 #include "widgets/keyboards/FreeVelocityRoll.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardKey.h"
 #include "widgets/keyboards/KeyboardSelector.h"
+#include "widgets/keyboards/KeyboardSelectorTestAccess.h"
 #include "widgets/keyboards/Led.h"
 #include "widgets/keyboards/PianoRuler.h"
+#include "widgets/keyboards/PianoRulerTestAccess.h"
 #include "widgets/keyboards/RangeSelector.h"
 #include "widgets/keyboards/SoftKeyboard.h"
 #include "widgets/logic/CopyBlockComponent.h"
@@ -239,9 +242,11 @@
 #include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
+#include "widgets/screens/EQSpectrumTestAccess.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/EnvelopeShapeScreen.h"
 #include "widgets/screens/FeedbackTracer.h"
+#include "widgets/screens/FeedbackTracerTestAccess.h"
 #include "widgets/screens/FormantFilterScreen.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
@@ -252,6 +257,7 @@
 #include "widgets/screens/MsegPanelManager.h"
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
+#include "widgets/screens/MultiBandEQTestAccess.h"
 #include "widgets/screens/MultiModeBiquadScreen.h"
 #include "widgets/screens/OrvexFilterScreen.h"
 #include "widgets/screens/PhaserFilterScreen.h"
@@ -308,6 +314,12 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 {
 namespace
 {
+using JuceKestavoLib::EightPositionsKeyboardTestAccess;
+using JuceKestavoLib::EQSpectrumTestAccess;
+using JuceKestavoLib::FeedbackTracerTestAccess;
+using JuceKestavoLib::KeyboardSelectorTestAccess;
+using JuceKestavoLib::MultiBandEQTestAccess;
+using JuceKestavoLib::PianoRulerTestAccess;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 /** The shared save popup a multi loader needs, counting its openings; the plug-in's own is a
@@ -3043,7 +3055,7 @@ TEST_F(JucedUIBuilderTest, DraggingTheEqSpectrumsLowPassPointWritesTheInstrument
     ASSERT_NE(eq, nullptr);
     const ParamId cutoff = Id("VcfCutoff");
     const ParamId highPass = Id("Resonator Cutoff 1");
-    ASSERT_EQ(eq->GetBandIds(),
+    ASSERT_EQ(EQSpectrumTestAccess::GetBandIds(*eq),
               (std::vector<int32_t>{static_cast<int32_t>(highPass), static_cast<int32_t>(cutoff)}));
     // The instrument's default cutoff, 1500 Hz, is the low-pass point; the stream has no
     // rate yet, so the axis is the spectrum's 44.1 kHz one.
@@ -3098,10 +3110,10 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
         << builder->GetErrorText();
     auto* eq = dynamic_cast<JuceKestavoLib::MultiBandEQ*>(builder->FindRegisteredComponent("EQ"));
     ASSERT_NE(eq, nullptr);
-    ASSERT_EQ(eq->GetBandCount(), 2u);
+    ASSERT_EQ(MultiBandEQTestAccess::GetBandCount(*eq), 2u);
     const ParamId cutoff = Id("Resonator Cutoff 1");
     const ParamId gain = Id("Resonator Gain 1");
-    JuceKestavoLib::Band& band = eq->GetBand(0);
+    JuceKestavoLib::Band& band = MultiBandEQTestAccess::GetBand(*eq, 0);
     EXPECT_EQ(band.GetRoleId(JuceKestavoLib::Band::kFreqRole), static_cast<int32_t>(cutoff));
     EXPECT_EQ(band.GetRoleId(JuceKestavoLib::Band::kQRole), static_cast<int32_t>(Id("ResEmph1")));
     // The instrument's ranges: 60 .. 450 Hz and -72 .. 6 dB. The host puts the band at 150 Hz
@@ -3118,7 +3130,7 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_NEAR(band.GetFrequency(), 150.0f, 0.5f);
     EXPECT_NEAR(band.GetGain(), 0.0f, 0.01f);
-    JuceKestavoLib::DraggablePoint& point = eq->GetPoint(0);
+    JuceKestavoLib::DraggablePoint& point = MultiBandEQTestAccess::GetPoint(*eq, 0);
     const auto centre = [&point]
     {
         return juce::Point<int>(point.getX() + point.getWidth() / 2,
@@ -3163,7 +3175,7 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
         band.GetFrequencyRange().FromNormalized(mController->GetParamValue(cutoff));
     const float decibels = band.GetGainRange().FromNormalized(mController->GetParamValue(gain));
     const size_t column = static_cast<size_t>(start.x + 40);
-    EXPECT_NEAR(frequency, eq->GetPixelFrequencies()[column], 1.0f);
+    EXPECT_NEAR(frequency, MultiBandEQTestAccess::GetPixelFrequencies(*eq)[column], 1.0f);
     EXPECT_GT(frequency, 250.0f);
     EXPECT_LE(frequency, 450.0f);
     EXPECT_NEAR(decibels, -15.0f + 30.0f * (1.0f - 69.0f / 199.0f), 0.3f);
@@ -3177,14 +3189,14 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
     EXPECT_NEAR(centre().y, (1.0f - 9.0f / 30.0f) * 199.0f, 1.0f);
     EXPECT_NEAR(centre().x, start.x + 40, 1);
     // The curve dips at the band, beside its point (band 2 at 0 dB too).
-    ASSERT_TRUE(
-        mController->SetParamValue(ChangeSource::kController, Id("Resonator Gain 2"),
-                                   ParamValue(eq->GetBand(1).GetGainRange().ToNormalized(0.0f))));
+    ASSERT_TRUE(mController->SetParamValue(
+        ChangeSource::kController, Id("Resonator Gain 2"),
+        ParamValue(MultiBandEQTestAccess::GetBand(*eq, 1).GetGainRange().ToNormalized(0.0f))));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
     KeepShot(picture, "multibandeq.png");
     const size_t beside = column + 20;
-    const int y = 100 + static_cast<int>(std::lround(eq->GetCurve()[beside]));
+    const int y = 100 + static_cast<int>(std::lround(MultiBandEQTestAccess::GetCurve(*eq)[beside]));
     EXPECT_GT(y, 200) << "below the middle line";
     EXPECT_LT(y, 300);
     EXPECT_GT(picture.getPixelAt(50 + static_cast<int>(beside), y).getRed(), 150);
@@ -3483,7 +3495,7 @@ TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawTh
         dynamic_cast<JuceKestavoLib::GLAnimatedImage*>(builder->FindRegisteredComponent("Anim"));
     ASSERT_NE(tracer, nullptr);
     ASSERT_NE(animated, nullptr);
-    EXPECT_EQ(tracer->GetHistorySize(), 8u) << "the parameter's 8 bytes";
+    EXPECT_EQ(FeedbackTracerTestAccess::GetHistorySize(*tracer), 8u) << "the parameter's 8 bytes";
 
     // The engine's updates: two floats per block, at three quarters of the range.
     const ParamId target = Id("MacroAssignedParamIdChanged");
@@ -3493,7 +3505,7 @@ TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawTh
         tracer->SetValueFromData(static_cast<int32_t>(target),
                                  reinterpret_cast<const uint8_t*>(block), sizeof(block), true);
     }
-    EXPECT_EQ(tracer->GetWritten(), 8u);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(*tracer), 8u);
 
     tracer->AttachToGLContext();
     animated->AttachToGLContext();
@@ -5945,7 +5957,8 @@ TEST_F(JucedUIBuilderTest, AKeyOfTheEightPositionKeyboardOfThePluginsBuilderWrit
         builder->FindRegisteredComponent("Keys"));
     ASSERT_NE(keyboard, nullptr);
     auto* key = dynamic_cast<JuceKestavoLib::EightPositionsKeyboardKey*>(
-        keyboard->GetTransformed().FindChildByName("Keys_36_Lower", false));
+        EightPositionsKeyboardTestAccess::GetTransformed(*keyboard).FindChildByName("Keys_36_Lower",
+                                                                                    false));
     ASSERT_NE(key, nullptr);
     const ParamId key1 = Id("Key1");
     EXPECT_EQ(static_cast<ParamId>(key->GetParamIdFromIdx(0)), key1);
@@ -6045,7 +6058,7 @@ TEST_F(JucedUIBuilderTest, DraggingTheKeyboardSelectorsZoneStartWritesTheInstrum
                                 0.0f, selector, selector, now, point, now, 1, false);
     };
     selector->mouseDown(at(50));
-    EXPECT_EQ(selector->GetMouseState(), 0);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetMouseState(*selector), 0);
     EXPECT_NEAR(mController->GetParamValue(first), 50.0f / 127.0f, 1e-6f);
     selector->mouseDrag(at(55));
     EXPECT_NEAR(mController->GetParamValue(first), 55.0f / 127.0f, 1e-6f);
@@ -6079,8 +6092,8 @@ TEST_F(JucedUIBuilderTest, DraggingThePianoRulerScrollsAndZoomsTheViewBesideIt)
     ASSERT_NE(ruler, nullptr);
     SmartComponent* notes = builder->FindRegisteredComponent("Notes");
     ASSERT_NE(notes, nullptr);
-    ASSERT_EQ(ruler->GetZoomable(), builder->FindRegisteredComponent("Roll"));
-    ruler->GetZoomable()->resized();
+    ASSERT_EQ(PianoRulerTestAccess::GetZoomable(*ruler), builder->FindRegisteredComponent("Roll"));
+    PianoRulerTestAccess::GetZoomable(*ruler)->resized();
 
     const auto at = [ruler](float x, float y)
     {

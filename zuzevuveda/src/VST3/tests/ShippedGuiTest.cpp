@@ -28,8 +28,10 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/keyboards/SoftKeyboard.h"
+#include "widgets/keyboards/SoftKeyboardTestAccess.h"
 #include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/screens/LfoShapeScreen.h"
+#include "widgets/screens/LfoShapeScreenTestAccess.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
@@ -47,6 +49,8 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 namespace
 {
 using JuceKestavoLib::IButton;
+using JuceKestavoLib::LfoShapeScreenTestAccess;
+using JuceKestavoLib::SoftKeyboardTestAccess;
 using JuceKestavoLib::DeclarativeUI::IViewControlled;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
@@ -558,7 +562,7 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         dynamic_cast<JuceKestavoLib::SoftKeyboard*>(builder.FindRegisteredComponent("Keys"));
     ASSERT_NE(keyboard, nullptr);
     ASSERT_EQ(keyboard->GetEntryCount(), 49u);
-    ASSERT_EQ(keyboard->GetKeys().size(), 49u);
+    ASSERT_EQ(SoftKeyboardTestAccess::GetKeys(*keyboard).size(), 49u);
     std::vector<std::string> keyOrder;
     for (const std::string& name : order)
     {
@@ -576,7 +580,7 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, parameter);
         ASSERT_TRUE(id.has_value()) << parameter;
         EXPECT_EQ(static_cast<ParamId>(keyboard->GetEntry(i).mParamId), *id) << parameter;
-        SmartComponent* key = keyboard->GetKeys()[i];
+        SmartComponent* key = SoftKeyboardTestAccess::GetKeys(*keyboard)[i];
         EXPECT_EQ(key->getName().toStdString(), title);
         EXPECT_EQ(builder.FindRegisteredComponent(title), key) << title;
         EXPECT_EQ(key->getTitle().toStdString(), parameter) << title;
@@ -610,13 +614,13 @@ TEST_F(ShippedGuiTest, TheKeysPlayGlideAlongTheKeyboardAndAnswerTheReturnKey)
     auto* keyboard =
         dynamic_cast<JuceKestavoLib::SoftKeyboard*>(builder.FindRegisteredComponent("Keys"));
     ASSERT_NE(keyboard, nullptr);
-    ASSERT_EQ(keyboard->GetKeys().size(), 49u);
+    ASSERT_EQ(SoftKeyboardTestAccess::GetKeys(*keyboard).size(), 49u);
     const auto value = [this](int key)
     { return mController->GetParamValue(Id("Key" + std::to_string(key))); };
 
     // Note 48, the eighth white key, pressed at 85 % of its height: trunc(127 x 196 / 230) =
     // 108, which the engine's key-depth curve plays at full velocity.
-    IButton& c3 = *keyboard->GetKeys()[12];
+    IButton& c3 = *SoftKeyboardTestAccess::GetKeys(*keyboard)[12];
     const float x = static_cast<float>(c3.getWidth()) / 2.0f;
     const float y = 0.85f * static_cast<float>(c3.getHeight());
     ASSERT_EQ(c3.getHeight(), 230);
@@ -633,10 +637,10 @@ TEST_F(ShippedGuiTest, TheKeysPlayGlideAlongTheKeyboardAndAnswerTheReturnKey)
     c3.mouseDrag(MouseAt(c3, x + 114.0f, y));
     EXPECT_FLOAT_EQ(value(15), 0.0f);
     EXPECT_FLOAT_EQ(value(17), kPressed);
-    EXPECT_TRUE(keyboard->GetKeys()[16]->GetToggleState());
+    EXPECT_TRUE(SoftKeyboardTestAccess::GetKeys(*keyboard)[16]->GetToggleState());
     c3.mouseUp(MouseAt(c3, x + 114.0f, y));
     EXPECT_FLOAT_EQ(value(17), 0.0f);
-    EXPECT_FALSE(keyboard->GetKeys()[16]->GetToggleState());
+    EXPECT_FALSE(SoftKeyboardTestAccess::GetKeys(*keyboard)[16]->GetToggleState());
 
     // The Return key plays a focused key at full velocity and releases it: the key's parameter
     // is 1 while the key shows pressed.
@@ -652,7 +656,7 @@ TEST_F(ShippedGuiTest, TheKeysPlayGlideAlongTheKeyboardAndAnswerTheReturnKey)
         std::function<void()> mOnChange;
     };
 
-    IButton& e3 = *keyboard->GetKeys()[16];
+    IButton& e3 = *SoftKeyboardTestAccess::GetKeys(*keyboard)[16];
     std::vector<float> seen;
     KeyWatcher watcher;
     watcher.mOnChange = [&] { seen.push_back(value(17)); };
@@ -932,7 +936,7 @@ TEST_P(ShippedLfoScreenTest, TheScreenDrawsTheWholeWaveTheEnginePlays)
     ASSERT_EQ(item, GetParam().mItem) << "what the engine plays";
 
     screen->RebuildComposite();
-    const std::vector<float>& composite = screen->GetComposite();
+    const std::vector<float>& composite = LfoShapeScreenTestAccess::GetComposite(*screen);
     const size_t n = composite.size();
     ASSERT_GT(n, 20u);
     const float shift = GetParam().mWaveform == LfoShapeScreen::kTriangle ? 0.25f : 0.0f;

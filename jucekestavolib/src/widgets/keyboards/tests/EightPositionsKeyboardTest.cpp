@@ -3,6 +3,7 @@
 #include "KeyboardsFixture.h"
 #include "LogCapture.h"
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
+#include "widgets/keyboards/EightPositionsKeyboardTestAccess.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +18,7 @@ namespace
 {
 using JuceKestavoLib::EightPositionsKeyboard;
 using JuceKestavoLib::EightPositionsKeyboardKey;
+using JuceKestavoLib::EightPositionsKeyboardTestAccess;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -218,8 +220,8 @@ protected:
 
     EightPositionsKeyboardKey& Part(int note, const char* part)
     {
-        auto* key =
-            dynamic_cast<EightPositionsKeyboardKey*>(Eight().GetTransformed().FindChildByName(
+        auto* key = dynamic_cast<EightPositionsKeyboardKey*>(
+            EightPositionsKeyboardTestAccess::GetTransformed(Eight()).FindChildByName(
                 "K_" + std::to_string(note) + "_" + part, false));
         if (key == nullptr)
         {
@@ -379,7 +381,7 @@ TEST_P(EightKeyFolderRules, AreReadAsTheNamesSay)
         return;
     }
     ASSERT_EQ(error, "");
-    const auto& keys = Eight().GetKeys();
+    const auto& keys = EightPositionsKeyboardTestAccess::GetKeys(Eight());
     ASSERT_EQ(keys.size(), 5u);
     EXPECT_EQ(keys.begin()->first, 60);
     EXPECT_EQ(keys.rbegin()->first, 64);
@@ -454,7 +456,8 @@ TEST_P(EightKeyboardDescriptions, AreRefusedWithTheirTexts)
     // No half-built keyboard: none of its keys was kept.
     if (auto* keyboard = dynamic_cast<EightPositionsKeyboard*>(mBuilder.Find("K")))
     {
-        EXPECT_EQ(keyboard->GetTransformed().GetSmartChildCount(), 0u);
+        EXPECT_EQ(EightPositionsKeyboardTestAccess::GetTransformed(*keyboard).GetSmartChildCount(),
+                  0u);
     }
 }
 
@@ -479,11 +482,12 @@ TEST_F(EightKeyboardTest, KeysAreNamedBoundAndReadFromTheirPositions)
     Build(EightXml("eight"));
     EightPositionsKeyboard& keyboard = Eight();
     EXPECT_EQ(keyboard.GetListenerName(), "K_Listener");
-    EXPECT_EQ(keyboard.GetFirstParamId(), kFirstKeyId);
-    EXPECT_EQ(keyboard.GetMidiFirst(), 60);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetFirstParamId(keyboard), kFirstKeyId);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetMidiFirst(keyboard), 60);
 
     // A black key with two positions and no lower key; a two-part white key with eight.
-    const EightPositionsKeyboard::PositionKeyInfo& black = keyboard.GetKeys().at(61);
+    const EightPositionsKeyboard::PositionKeyInfo& black =
+        EightPositionsKeyboardTestAccess::GetKeys(keyboard).at(61);
     EXPECT_EQ(black.mLowerKey, nullptr);
     ASSERT_NE(black.mUpperKey, nullptr);
     EXPECT_EQ(black.mUpperKey->GetPositionPaths().size(), 2u);
@@ -493,18 +497,19 @@ TEST_F(EightKeyboardTest, KeysAreNamedBoundAndReadFromTheirPositions)
     EXPECT_EQ(black.mPosX[0], 14);
     EXPECT_EQ(black.mWidth[1], kBlackWidth);
     EXPECT_EQ(black.mUpperHeight[1], kBlackHeight);
-    const EightPositionsKeyboard::PositionKeyInfo& white = keyboard.GetKeys().at(60);
+    const EightPositionsKeyboard::PositionKeyInfo& white =
+        EightPositionsKeyboardTestAccess::GetKeys(keyboard).at(60);
     ASSERT_NE(white.mLowerKey, nullptr);
     EXPECT_EQ(white.mUpperKey->GetPositionPaths().size(), 8u);
     EXPECT_EQ(white.mLowerKey->GetPositionPaths().size(), 8u);
     EXPECT_EQ(white.mLowerPaths[7], folder + "/key_60/lower_pos_8_x_0.png");
     EXPECT_EQ(white.mUpperPaths[7], folder + "/key_60/upper_pos_8_x_0.png");
     EXPECT_EQ(white.mLowerHeight[7], kKeyHeight);
-    EXPECT_EQ(keyboard.GetKeys().at(64).mPosX[2], 38);
-    EXPECT_EQ(keyboard.GetKeys().at(64).mWidth[2], 22);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetKeys(keyboard).at(64).mPosX[2], 38);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetKeys(keyboard).at(64).mWidth[2], 22);
 
     // Upper keys for every note, lower keys for the white ones, bound to first + rank.
-    SmartComponent& transformed = keyboard.GetTransformed();
+    SmartComponent& transformed = EightPositionsKeyboardTestAccess::GetTransformed(keyboard);
     EXPECT_EQ(transformed.getName().toStdString(), "K_Transformed");
     EXPECT_EQ(transformed.getParentComponent(), &keyboard);
     EXPECT_TRUE(transformed.isVisible());
@@ -536,9 +541,9 @@ TEST_F(EightKeyboardTest, KeysAreNamedBoundAndReadFromTheirPositions)
 
     // The holder at the natural size, scaled by width / total width; the keyboard itself is
     // laid out proportionally once built.
-    EXPECT_EQ(keyboard.GetTotalWidth(), kEightWidth);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetTotalWidth(keyboard), kEightWidth);
     EXPECT_EQ(transformed.getBounds(), juce::Rectangle<int>(0, 0, kEightWidth, kKeyHeight));
-    EXPECT_EQ(keyboard.GetScale(), 1.0f);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetScale(keyboard), 1.0f);
     EXPECT_EQ(keyboard.GetResizeMode(), SmartComponent::kResizeProportional);
 
     // What the user sees: every part at position 0.
@@ -555,18 +560,21 @@ TEST_F(EightKeyboardTest, TheHolderIsScaledToTheWidthTimesTheKeysPositionFactor)
     WriteEightFolder("eight");
     Build(EightXml("eight", R"(scale-keys-pos-x="1.5")", 60, 5, 2 * kEightWidth, 300));
     EightPositionsKeyboard& keyboard = Eight();
-    EXPECT_EQ(keyboard.GetScale(), 2.0f);
-    EXPECT_EQ(keyboard.GetScaleKeysPosX(), 1.5f);
-    EXPECT_EQ(keyboard.GetTransformed().getBounds(), juce::Rectangle<int>(0, 0, kEightWidth, 300));
-    EXPECT_TRUE(keyboard.GetTransformed().getTransform() == juce::AffineTransform::scale(3.0f));
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetScale(keyboard), 2.0f);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetScaleKeysPosX(keyboard), 1.5f);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetTransformed(keyboard).getBounds(),
+              juce::Rectangle<int>(0, 0, kEightWidth, 300));
+    EXPECT_TRUE(EightPositionsKeyboardTestAccess::GetTransformed(keyboard).getTransform() ==
+                juce::AffineTransform::scale(3.0f));
     const juce::Image picture = Shot();
     EXPECT_EQ(picture.getPixelAt(3 * 5, 3 * 80), PositionColour(60, true, 0));
     EXPECT_EQ(picture.getPixelAt(3 * 30, 3 * 30), PositionColour(62, false, 0));
 
     // A resize scales again; the keys keep their natural bounds.
     keyboard.setSize(kEightWidth, 300);
-    EXPECT_EQ(keyboard.GetScale(), 1.0f);
-    EXPECT_TRUE(keyboard.GetTransformed().getTransform() == juce::AffineTransform::scale(1.5f));
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetScale(keyboard), 1.0f);
+    EXPECT_TRUE(EightPositionsKeyboardTestAccess::GetTransformed(keyboard).getTransform() ==
+                juce::AffineTransform::scale(1.5f));
     EXPECT_EQ(Upper(62).getBounds(), juce::Rectangle<int>(20, 0, kWhiteWidth, kKeyHeight));
 }
 
@@ -576,7 +584,8 @@ TEST_F(EightKeyboardTest, StoredPathsKeepTheSizeFolderPlaceholder)
     WriteEightFolder("sized/100p/keys");
     Build(EightXml("sized/__SIZE__/keys"));
     const std::string stored = (mImages.Path() / "sized/__SIZE__/keys").string();
-    EXPECT_EQ(Eight().GetKeys().at(62).mUpperPaths[0], stored + "/key_62/upper_pos_1_x_20.png");
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetKeys(Eight()).at(62).mUpperPaths[0],
+              stored + "/key_62/upper_pos_1_x_20.png");
     EXPECT_EQ(Upper(62).GetPositionPaths()[0], stored + "/key_62/upper_pos_1_x_20.png");
     EXPECT_EQ(Upper(62).GetKeyPositionImagePath(0),
               (mImages.Path() / "sized/100p/keys").string() + "/key_62/upper_pos_1_x_20.png");
@@ -626,7 +635,7 @@ TEST_F(EightKeyboardTest, PressedNeighboursMoveTheNextWhiteKeyToItsPositions)
     EXPECT_EQ(positions(64), std::pair(0, 0));
     EXPECT_EQ(positions(62), std::pair(0, 0));
     EXPECT_EQ(positions(63), std::pair(0, -1));
-    EXPECT_TRUE(Eight().GetPressedKeys().empty());
+    EXPECT_TRUE(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).empty());
     picture = Shot();
     EXPECT_EQ(picture.getPixelAt(55, 30), PositionColour(64, false, 0));
     EXPECT_EQ(picture.getPixelAt(30, 80), PositionColour(62, true, 0));
@@ -705,7 +714,7 @@ TEST_F(EightKeyboardTest, TheBringToFrontOrderPutsInnerUpperPartsOverTheirNeighb
         toFront(f + n / 2, true);
     }
     std::vector<std::string> actual;
-    SmartComponent& transformed = Eight().GetTransformed();
+    SmartComponent& transformed = EightPositionsKeyboardTestAccess::GetTransformed(Eight());
     for (int i = 0; i < transformed.getNumChildComponents(); ++i)
     {
         actual.push_back(transformed.getChildComponent(i)->getName().toStdString());
@@ -775,7 +784,7 @@ TEST_P(EightKeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
     key.mouseUp(MouseAt(key, 6.0f, static_cast<float>(velocity.mY)));
     EXPECT_EQ(TakeCalls(), Write(id, 0.0f));
     EXPECT_FALSE(Upper(velocity.mNote).GetToggleState());
-    EXPECT_TRUE(Eight().GetPressedKeys().empty());
+    EXPECT_TRUE(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EightPositionsKeyboard, EightKeyVelocities,
@@ -798,21 +807,21 @@ TEST_F(EightKeyboardTest, TheFirstBlackPressReadsTheBlackKeysHeightFromItsPictur
                  }());
     Build(EightXml("eight"));
     EightPositionsKeyboard& keyboard = Eight();
-    EXPECT_FALSE(keyboard.IsBlackKeyRatioKnown());
+    EXPECT_FALSE(EightPositionsKeyboardTestAccess::IsBlackKeyRatioKnown(keyboard));
     // A white press leaves it unknown.
     Upper(60).mouseDown(At(Upper(60), 5, 30));
     Upper(60).mouseUp(At(Upper(60), 5, 30));
-    EXPECT_FALSE(keyboard.IsBlackKeyRatioKnown());
+    EXPECT_FALSE(EightPositionsKeyboardTestAccess::IsBlackKeyRatioKnown(keyboard));
     TakeCalls();
     // A quarter of the key's height is half the black part's: velocity 63.
     Upper(61).mouseDown(MouseAt(Upper(61), 6.0f, 15.0f));
-    EXPECT_TRUE(keyboard.IsBlackKeyRatioKnown());
-    EXPECT_EQ(keyboard.GetBlackKeyRatio(), 0.5f);
+    EXPECT_TRUE(EightPositionsKeyboardTestAccess::IsBlackKeyRatioKnown(keyboard));
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetBlackKeyRatio(keyboard), 0.5f);
     EXPECT_EQ(TakeCalls(), Write(KeyId(61), VelocityValue(63)));
     Upper(61).mouseUp(MouseAt(Upper(61), 6.0f, 15.0f));
     // Read once: D#'s opaque picture changes nothing.
     Upper(63).mouseDown(MouseAt(Upper(63), 6.0f, 30.0f));
-    EXPECT_EQ(keyboard.GetBlackKeyRatio(), 0.5f);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetBlackKeyRatio(keyboard), 0.5f);
     TakeCalls();
     Upper(63).mouseUp(MouseAt(Upper(63), 6.0f, 30.0f));
     EXPECT_EQ(keyboard.ComputeVelocity(true, false, 30, 60), 127);
@@ -828,7 +837,8 @@ TEST_F(EightKeyboardTest, AGlideRightOntoAHigherKeyChangesTheNoteAndTheReleaseFo
     EightPositionsKeyboardKey& c = Lower(60);
     TakeCalls();
     c.mouseDown(At(c, 10, 80));
-    const EightPositionsKeyboard::PressedKey& entry = Eight().GetPressedKeys().at(60);
+    const EightPositionsKeyboard::PressedKey& entry =
+        EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).at(60);
     EXPECT_EQ(entry.mLastX, 10);
     EXPECT_EQ(entry.mLastY, 80);
     EXPECT_EQ(TakeCalls(), Write(KeyId(60), VelocityValue(101)));
@@ -838,8 +848,8 @@ TEST_F(EightKeyboardTest, AGlideRightOntoAHigherKeyChangesTheNoteAndTheReleaseFo
     // Onto D, 80 rows down its 100.
     c.mouseDrag(At(c, 25, 80));
     EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(60), 0.0f), Write(KeyId(62), VelocityValue(101))));
-    EXPECT_EQ(Eight().GetPressedKeys().at(60).mPlayingNote, 62);
-    EXPECT_EQ(Eight().GetPressedKeys().at(60).mLastX, 25);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).at(60).mPlayingNote, 62);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).at(60).mLastX, 25);
     EXPECT_TRUE(capture.Contains("gui_event", LogLevel::Notice, "Drag kbd - release note 60"));
     EXPECT_TRUE(
         capture.Contains("gui_event", LogLevel::Notice, "Drag event from 60 to 62(velo:101)"));
@@ -852,14 +862,14 @@ TEST_F(EightKeyboardTest, AGlideRightOntoAHigherKeyChangesTheNoteAndTheReleaseFo
     // The release writes 0 through the sounding key and forgets the press.
     c.mouseUp(At(c, 30, 150));
     EXPECT_EQ(TakeCalls(), Write(KeyId(60), 0.0f));
-    EXPECT_TRUE(Eight().GetPressedKeys().empty());
+    EXPECT_TRUE(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).empty());
 }
 
 TEST_F(EightKeyboardTest, AGlideOnAScaledKeyboardFindsTheKeyUnderThePointer)
 {
     WriteEightFolder("eight");
     Build(EightXml("eight", {}, 60, 5, 2 * kEightWidth, 2 * kKeyHeight));
-    ASSERT_EQ(Eight().GetScale(), 2.0f);
+    ASSERT_EQ(EightPositionsKeyboardTestAccess::GetScale(Eight()), 2.0f);
     EightPositionsKeyboardKey& c = Lower(60);
     c.mouseDown(At(c, 10, 80));
     TakeCalls();
@@ -964,7 +974,7 @@ TEST_F(EightKeyboardTest, AnUnreadablePictureLeavesAKeyOfNoSizeThatHitsOnlyByIts
     mImages.Write("eight/key_64/upper_pos_1_x_40.png", "");
     Build(EightXml("eight"));
     EightPositionsKeyboard& keyboard = Eight();
-    EXPECT_EQ(keyboard.GetKeys().at(64).mUpperHeight[0], 0);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetKeys(keyboard).at(64).mUpperHeight[0], 0);
     EightPositionsKeyboardKey& e = Upper(64);
     EXPECT_FALSE(e.GetKeyImage().isValid());
     EXPECT_EQ(e.getHeight(), 0);
@@ -991,8 +1001,8 @@ TEST_F(EightKeyboardTest, ThousandsOfEntriesBuildTheKeysOfTheRange)
         }
     }
     Build(EightXml("eight"));
-    EXPECT_EQ(Eight().GetKeys().size(), 5u);
-    EXPECT_EQ(Eight().GetTransformed().GetSmartChildCount(), 8u);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetKeys(Eight()).size(), 5u);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetTransformed(Eight()).GetSmartChildCount(), 8u);
 }
 
 TEST_F(EightKeyboardTest, NotesWithoutKeysAndPositionsPastTheKeysOnlyLog)
@@ -1024,14 +1034,14 @@ TEST_F(EightKeyboardTest, BuildingAgainReplacesTheKeys)
     WriteEightFolder("eight");
     Build(EightXml("eight"));
     EightPositionsKeyboard& keyboard = Eight();
-    keyboard.GetTransformed().DeleteSmartChild(&Upper(62));
-    EXPECT_EQ(keyboard.GetKeys().at(62).mUpperKey, nullptr);
+    EightPositionsKeyboardTestAccess::GetTransformed(keyboard).DeleteSmartChild(&Upper(62));
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetKeys(keyboard).at(62).mUpperKey, nullptr);
     TakeCalls();
     keyboard.NoteOnMouse(62, 100, 62);
     EXPECT_TRUE(TakeCalls().empty());
     keyboard.InitAsynchronouslyAtTheEnd();
-    EXPECT_EQ(keyboard.GetTransformed().GetSmartChildCount(), 8u);
-    EXPECT_NE(keyboard.GetKeys().at(62).mUpperKey, nullptr);
+    EXPECT_EQ(EightPositionsKeyboardTestAccess::GetTransformed(keyboard).GetSmartChildCount(), 8u);
+    EXPECT_NE(EightPositionsKeyboardTestAccess::GetKeys(keyboard).at(62).mUpperKey, nullptr);
     EXPECT_EQ(Shot().getPixelAt(30, 30), PositionColour(62, false, 0));
 }
 } // namespace

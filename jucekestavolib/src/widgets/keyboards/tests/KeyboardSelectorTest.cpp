@@ -3,6 +3,7 @@
 #include "ActionsTestBuilder.h"
 #include "KeyboardsFixture.h"
 #include "SignalRecorder.h"
+#include "widgets/keyboards/KeyboardSelectorTestAccess.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@ namespace Kestavo::KeyboardsTest
 namespace
 {
 using JuceKestavoLib::KeyboardSelector;
+using JuceKestavoLib::KeyboardSelectorTestAccess;
 using TestSupport::SignalOf;
 
 // The parameters of the selector's roles, and the key block from kNoteBase (note 36) up.
@@ -146,7 +148,8 @@ protected:
     juce::Point<int> KeyPoint(int note)
     {
         const juce::Rectangle<int> bounds = Selector().GetKeyBounds(static_cast<uint8_t>(note));
-        const int top = juce::roundToInt(Selector().GetFadeBarFraction() * 100.0f);
+        const int top =
+            juce::roundToInt(KeyboardSelectorTestAccess::GetFadeBarFraction(Selector()) * 100.0f);
         const int y = IsBlackKeyNote(note) ? bounds.getY() + bounds.getHeight() / 2
                                            : bounds.getY() + bounds.getHeight() * 3 / 4;
         // A pointer exactly on a black key's right edge still finds the black key: a white
@@ -265,7 +268,7 @@ TEST_P(KeyboardSelectorRefusalTest, BuildsOrRefusesWithItsText)
     if (row.mError.empty())
     {
         EXPECT_EQ(error, "");
-        EXPECT_EQ(Selector().GetWhiteKeyCount(), 36);
+        EXPECT_EQ(KeyboardSelectorTestAccess::GetWhiteKeyCount(Selector()), 36);
     }
     else
     {
@@ -300,8 +303,8 @@ TEST_F(KeyboardSelectorTest, OptionalColoursDefaultToBlendsOfTheRequiredOnes)
     EXPECT_TRUE(k.mFillBlackNotes);
     EXPECT_TRUE(k.mSelectorMouseInteraction);
     EXPECT_FALSE(k.mDontDisplayIfAllRangeAvailable);
-    EXPECT_FLOAT_EQ(k.GetFadeBarFraction(), 0.0f);
-    EXPECT_EQ(k.GetRootNote(), KeyboardSelector::kNone);
+    EXPECT_FLOAT_EQ(KeyboardSelectorTestAccess::GetFadeBarFraction(k), 0.0f);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetRootNote(k), KeyboardSelector::kNone);
 }
 
 // Encoding ---------------------------------------------------------------------------------------
@@ -350,14 +353,14 @@ TEST_F(KeyboardSelectorTest, AFirstNoteAboveTheLastDragsTheLastAlong)
 TEST_F(KeyboardSelectorTest, AFadeInWiderThanTheZoneIsCutBackSilently)
 {
     KeyboardSelector& k = BuildSelector("", kZoneParams + kFadeParams);
-    EXPECT_FLOAT_EQ(k.GetFadeBarFraction(), 0.2f);
+    EXPECT_FLOAT_EQ(KeyboardSelectorTestAccess::GetFadeBarFraction(k), 0.2f);
     SetNote(kLast, 72);
     SetNote(kFirst, 48);
     SetNote(kHighFade, 4);
-    EXPECT_EQ(k.GetHighFadeStart(), 68);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetHighFadeStart(k), 68);
     TakeCalls();
     SetNote(kLowFade, 30);
-    EXPECT_EQ(k.GetLowFadeEnd(), 68);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetLowFadeEnd(k), 68);
     EXPECT_EQ(TakeWrites(),
               (std::vector<std::string>{Write(kLowFade, KeyboardSelector::EncodeNote(20), false)}));
     EXPECT_EQ(NoteOf(kLowFade), 20);
@@ -373,7 +376,7 @@ TEST_F(KeyboardSelectorTest, AChangeCausedByItsOwnHandlingIsNotHandledAgain)
     std::vector<int32_t> markers;
     mModel.mOnChange = [&](int32_t id)
     {
-        markers.push_back(k.GetUpdatingParamId());
+        markers.push_back(KeyboardSelectorTestAccess::GetUpdatingParamId(k));
         // The write would be cut back again, and again, were the marker not there.
         if (id == kLowFade && ++reentries < 8)
         {
@@ -385,7 +388,7 @@ TEST_F(KeyboardSelectorTest, AChangeCausedByItsOwnHandlingIsNotHandledAgain)
     SetNote(kLowFade, 30);
     EXPECT_EQ(reentries, 1);
     EXPECT_EQ(markers, (std::vector<int32_t>{kLowFade}));
-    EXPECT_EQ(k.GetUpdatingParamId(), -1);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetUpdatingParamId(k), -1);
     EXPECT_EQ(TakeWrites().size(), 1u);
 }
 
@@ -401,7 +404,7 @@ TEST_F(KeyboardSelectorTest, AnExceptionInsideTheHandlingLeavesTheMarkerFree)
         }
     };
     EXPECT_NO_THROW(SetNote(kFirst, 70));
-    EXPECT_EQ(k.GetUpdatingParamId(), -1);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetUpdatingParamId(k), -1);
     mModel.mOnChange = nullptr;
     SetNote(kFirst, 50);
     EXPECT_EQ(k.GetRangeStart(), 50);
@@ -411,12 +414,12 @@ TEST_F(KeyboardSelectorTest, PressedNotesFollowTheirParameters)
 {
     KeyboardSelector& k = BuildSelector("", kZoneParams + kNoteParam);
     Press(40, true);
-    EXPECT_TRUE(k.IsNotePressed(40));
-    EXPECT_FALSE(k.IsNotePressed(41));
+    EXPECT_TRUE(KeyboardSelectorTestAccess::IsNotePressed(k, 40));
+    EXPECT_FALSE(KeyboardSelectorTestAccess::IsNotePressed(k, 41));
     Press(40, false);
-    EXPECT_FALSE(k.IsNotePressed(40));
+    EXPECT_FALSE(KeyboardSelectorTestAccess::IsNotePressed(k, 40));
     Press(96, true);
-    EXPECT_TRUE(k.IsNotePressed(96));
+    EXPECT_TRUE(KeyboardSelectorTestAccess::IsNotePressed(k, 96));
 }
 
 // Key bounds -------------------------------------------------------------------------------------
@@ -529,8 +532,8 @@ TEST_F(KeyboardSelectorTest, FadesAreShadedUnderTheirBar)
     SetNote(kFirst, 48);
     SetNote(kLowFade, 6);
     SetNote(kHighFade, 6);
-    ASSERT_EQ(k.GetLowFadeEnd(), 54);
-    ASSERT_EQ(k.GetHighFadeStart(), 66);
+    ASSERT_EQ(KeyboardSelectorTestAccess::GetLowFadeEnd(k), 54);
+    ASSERT_EQ(KeyboardSelectorTestAccess::GetHighFadeStart(k), 66);
     const juce::Image image = Paint();
     // The keys lie below the bar: the top fifth.
     EXPECT_EQ(k.GetKeyBounds(60).getHeight(), 80);
@@ -562,7 +565,7 @@ TEST_F(KeyboardSelectorTest, AWholePictureForTheEye)
     Press(66, true);
     const juce::Image image = Paint();
     EXPECT_EQ(KeyColour(image, 64), kWhitePressedActive);
-    EXPECT_EQ(k.GetRootNote(), 60);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetRootNote(k), 60);
     if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
     {
         juce::Image large(juce::Image::ARGB, 720 * 2, 100 * 2, true, juce::SoftwareImageType());
@@ -608,7 +611,7 @@ TEST_P(KeyboardSelectorRootTest, TheRootMarkerTakesTheColourOfTheKeysUnderIt)
     SetNote(kLast, 72);
     SetNote(kFirst, GetParam().mZoneStart);
     SetNote(kRoot, 60);
-    const juce::Rectangle<int> marker = k.GetRootMarkerBounds();
+    const juce::Rectangle<int> marker = KeyboardSelectorTestAccess::GetRootMarkerBounds(k);
     ASSERT_FALSE(marker.isEmpty());
     EXPECT_TRUE(k.GetKeyBounds(60).contains(marker));
     const juce::Image image = Paint();
@@ -629,8 +632,8 @@ TEST_F(KeyboardSelectorTest, ZonesFadesAndRootsOffTheKeyboardPaintInsideTheWidge
             const juce::Image image = Paint();
             EXPECT_EQ(image.getWidth(), 720);
             EXPECT_LE(k.GetRangeStart(), 127);
-            EXPECT_LE(k.GetLowFadeEnd(), 127);
-            EXPECT_LE(k.GetHighFadeStart(), 127);
+            EXPECT_LE(KeyboardSelectorTestAccess::GetLowFadeEnd(k), 127);
+            EXPECT_LE(KeyboardSelectorTestAccess::GetHighFadeStart(k), 127);
         }
     }
 }
@@ -748,7 +751,7 @@ TEST_P(KeyboardSelectorMouseTest, ThePointerPicksWhatItHandles)
     k.SetZone(60, 72);
     const juce::Point<int> at = KeyPoint(row.mNote);
     k.mouseMove(PointerAt(k, static_cast<float>(at.x), static_cast<float>(at.y), false));
-    EXPECT_EQ(k.GetMouseState(), row.mState);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetMouseState(k), row.mState);
     EXPECT_TRUE(k.getMouseCursor() ==
                 juce::MouseCursor(static_cast<juce::MouseCursor::StandardCursorType>(row.mCursor)));
 }
@@ -762,16 +765,16 @@ TEST_F(KeyboardSelectorTest, APressNearTheRootMarkerGrabsTheRoot)
     k.SetZone(60, 72);
     SetNote(kRoot, 84);
     std::vector<std::string>& signals = RecordSignals();
-    const juce::Rectangle<int> marker = k.GetRootMarkerBounds();
+    const juce::Rectangle<int> marker = KeyboardSelectorTestAccess::GetRootMarkerBounds(k);
     // 4 pixels above the marker: inside its grown bounds.
     k.mouseDown(PointerAt(k, static_cast<float>(marker.getCentreX()),
                           static_cast<float>(marker.getY() - 4), true));
-    EXPECT_EQ(k.GetMouseState(), 2);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetMouseState(k), 2);
     EXPECT_EQ(signals, (std::vector<std::string>{"root 84"}));
     TakeCalls();
     k.mouseDrag(PointerAt(k, XOf(86), 80.0f, true));
     EXPECT_EQ(NoteOf(kRoot), 86);
-    EXPECT_EQ(k.GetRootNote(), 86);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetRootNote(k), 86);
     k.mouseUp(PointerAt(k, XOf(86), 80.0f, false));
     EXPECT_EQ(signals, (std::vector<std::string>{"root 84", "root 86", "root 255"}));
 }
@@ -784,11 +787,11 @@ TEST_F(KeyboardSelectorTest, InTheFadeBarThePressTakesTheNearerFadeEdge)
     SetNote(kLowFade, 4);
     SetNote(kHighFade, 4);
     k.mouseDown(PointerAt(k, XOf(53), 10.0f, true));
-    EXPECT_EQ(k.GetMouseState(), 3);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetMouseState(k), 3);
     EXPECT_EQ(NoteOf(kLowFade), 5) << "the fade-in now ends on note 53";
     k.mouseUp(PointerAt(k, XOf(53), 10.0f, false));
     k.mouseDown(PointerAt(k, XOf(67), 10.0f, true));
-    EXPECT_EQ(k.GetMouseState(), 4);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetMouseState(k), 4);
     EXPECT_EQ(NoteOf(kHighFade), 5) << "the fade-out now starts on note 67";
 }
 
@@ -816,7 +819,7 @@ TEST_F(KeyboardSelectorTest, DraggingTheZoneMovesBothEndsWithinTheNotes)
         k.SetZone(row.mStart, row.mEnd);
         signals.clear();
         k.mouseDown(PointerAt(k, XOf(row.mPress), 80.0f, true));
-        ASSERT_EQ(k.GetMouseState(), 7);
+        ASSERT_EQ(KeyboardSelectorTestAccess::GetMouseState(k), 7);
         EXPECT_TRUE(signals.empty());
         k.mouseDrag(PointerAt(k, XOf(row.mTo), 80.0f, true));
         EXPECT_EQ(NoteOf(kFirst), row.mNewStart);
@@ -877,7 +880,7 @@ TEST_F(KeyboardSelectorTest, SlidingOverRealKeysReleasesEachBeforePressingTheNex
     EXPECT_EQ(TakeWrites(), (std::vector<std::string>{Write(id(60), 1.0f), Write(id(60), 0.0f),
                                                       Write(id(61), 1.0f), Write(id(61), 0.0f),
                                                       Write(id(62), 1.0f), Write(id(62), 0.0f)}));
-    EXPECT_EQ(k.GetRealKeyPressed(), KeyboardSelector::kNone);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetRealKeyPressed(k), KeyboardSelector::kNone);
 }
 
 TEST_F(KeyboardSelectorTest, BeyondTheLastRealKeyNothingIsPressed)
@@ -887,7 +890,7 @@ TEST_F(KeyboardSelectorTest, BeyondTheLastRealKeyNothingIsPressed)
     TakeCalls();
     k.mouseDown(PointerAt(k, XOf(96), 80.0f, true));
     k.mouseDrag(PointerAt(k, 740.0f, 80.0f, true));
-    EXPECT_EQ(k.GetRealKeyPressed(), KeyboardSelector::kNone);
+    EXPECT_EQ(KeyboardSelectorTestAccess::GetRealKeyPressed(k), KeyboardSelector::kNone);
     k.mouseUp(PointerAt(k, 740.0f, 80.0f, false));
     EXPECT_EQ(TakeWrites(), (std::vector<std::string>{Write(last, 1.0f), Write(last, 0.0f)}));
 }

@@ -1,5 +1,6 @@
 #include "KeyboardsFixture.h"
 #include "LogCapture.h"
+#include "widgets/keyboards/KeyboardTestAccess.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@ namespace Kestavo::KeyboardsTest
 {
 namespace
 {
+using JuceKestavoLib::KeyboardTestAccess;
 using ::testing::StartsWith;
 
 /** A float as the log streams it. */
@@ -147,16 +149,16 @@ TEST_P(KeyFolderRules, AreReadAsTheNamesSay)
     }
     ASSERT_EQ(error, "");
     Keyboard& keyboard = TheKeyboard();
-    ASSERT_EQ(keyboard.GetKeys().size(), 13u);
-    EXPECT_EQ(keyboard.GetKeys().begin()->first, 60);
-    const Keyboard::KeyInfo& first = keyboard.GetKeys().at(60);
+    ASSERT_EQ(KeyboardTestAccess::GetKeys(keyboard).size(), 13u);
+    EXPECT_EQ(KeyboardTestAccess::GetKeys(keyboard).begin()->first, 60);
+    const Keyboard::KeyInfo& first = KeyboardTestAccess::GetKeys(keyboard).at(60);
     const std::string stem =
         folderCase.mFiveFieldsFor60 ? "_60_bounds_0.png" : "_60_bounds_0_20.png";
     EXPECT_EQ(first.mImageOff, (mImages.Path() / "keys").string() + "/key_up" + stem);
     EXPECT_EQ(first.mImageOn, (mImages.Path() / "keys").string() + "/key_down" + stem);
     EXPECT_EQ(first.mImageOffBottom, "");
-    EXPECT_FALSE(keyboard.HasBottomParts());
-    EXPECT_EQ(keyboard.GetKeys().at(64).mPosXOff, KeyX(64));
+    EXPECT_FALSE(KeyboardTestAccess::HasBottomParts(keyboard));
+    EXPECT_EQ(KeyboardTestAccess::GetKeys(keyboard).at(64).mPosXOff, KeyX(64));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyFolderRules, ::testing::ValuesIn(kFolderCases), NameOfRow());
@@ -245,7 +247,7 @@ TEST_F(KeyboardTest, KeysAreNamedAndBoundInNoteOrder)
     Build(KeyboardXml("keys"));
     Keyboard& keyboard = TheKeyboard();
     ASSERT_EQ(keyboard.GetSmartChildCount(), 13u);
-    EXPECT_EQ(keyboard.GetFirstParamId(), kFirstKeyId);
+    EXPECT_EQ(KeyboardTestAccess::GetFirstParamId(keyboard), kFirstKeyId);
     EXPECT_EQ(keyboard.GetListenerName(), "K_Listener");
     for (int note = kFirstNote; note < kFirstNote + kKeyCount; ++note)
     {
@@ -281,9 +283,9 @@ TEST_F(KeyboardTest, TheOffsetRemovesTheFirstKeysSmallerX)
     }
     Build(KeyboardXml("shifted"));
     Keyboard& keyboard = TheKeyboard();
-    EXPECT_EQ(keyboard.GetOffsetX(), 28);
-    EXPECT_EQ(keyboard.GetKeys().at(60).mPosXOn, 0);
-    EXPECT_EQ(keyboard.GetKeys().at(60).mPosXOff, 2);
+    EXPECT_EQ(KeyboardTestAccess::GetOffsetX(keyboard), 28);
+    EXPECT_EQ(KeyboardTestAccess::GetKeys(keyboard).at(60).mPosXOn, 0);
+    EXPECT_EQ(KeyboardTestAccess::GetKeys(keyboard).at(60).mPosXOff, 2);
     EXPECT_EQ(Key(60).getX(), 2);
     EXPECT_EQ(Key(64).getX(), KeyX(64) + 2);
 }
@@ -331,13 +333,13 @@ TEST_F(KeyboardTest, TwoPartKeysHaveBottomKeysBroughtToFrontInOrder)
     WriteTwoPartKeys("parts");
     Build(KeyboardXml("parts"));
     Keyboard& keyboard = TheKeyboard();
-    EXPECT_TRUE(keyboard.HasBottomParts());
+    EXPECT_TRUE(KeyboardTestAccess::HasBottomParts(keyboard));
     // One upper key per note and a bottom key per white note, with the same bounds.
     EXPECT_EQ(keyboard.GetSmartChildCount(), 13u + 8u);
     for (int note = kFirstNote; note < kFirstNote + kKeyCount; ++note)
     {
         SCOPED_TRACE(note);
-        const Keyboard::KeyInfo& info = keyboard.GetKeys().at(note);
+        const Keyboard::KeyInfo& info = KeyboardTestAccess::GetKeys(keyboard).at(note);
         ASSERT_NE(info.mKey, nullptr);
         EXPECT_EQ(info.mKey->getName().toStdString(), "K_" + std::to_string(note));
         if (IsBlackKeyNote(note))
@@ -471,7 +473,7 @@ TEST_P(KeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
     key.mouseUp(MouseAt(key, 3.0f, velocity.mY));
     EXPECT_EQ(TakeCalls(), Write(id, "0.000000"));
     EXPECT_FALSE(key.GetToggleState());
-    EXPECT_TRUE(TheKeyboard().GetPressedKeys().empty());
+    EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyVelocities, ::testing::ValuesIn(kVelocityCases), NameOfRow());
@@ -489,7 +491,7 @@ TEST_F(KeyboardTest, TheReturnKeyPlaysAWhiteOrBlackKeyAtFullVelocityAndReleasesI
         EXPECT_EQ(TakeCalls(), Joined(Write(id, "1.000000"), Write(id, "0.000000"))) << note;
         EXPECT_EQ(mModel.Parameter(id).mValue, 0.0f);
         EXPECT_FALSE(key.GetToggleState());
-        EXPECT_TRUE(TheKeyboard().GetPressedKeys().empty());
+        EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
     }
 }
 
@@ -577,10 +579,10 @@ TEST_F(KeyboardTest, TwoPartKeysChangeToTheBlackKeyBesideOnlyAfterRisingPastTheM
     WriteTwoPartKeys("parts");
     Build(KeyboardXml("parts", R"(drag-margin="10")"));
     ASSERT_EQ(TheKeyboard().GetRenderScale(), 1.0f);
-    ASSERT_EQ(TheKeyboard().GetDragMargin(), 10);
+    ASSERT_EQ(KeyboardTestAccess::GetDragMargin(TheKeyboard()), 10);
     KeyboardKey& c = Key(60);
     c.mouseDown(MouseAt(c, 10.0f, 50.0f));
-    const Keyboard::PressedKey& entry = TheKeyboard().GetPressedKeys().at(60);
+    const Keyboard::PressedKey& entry = KeyboardTestAccess::GetPressedKeys(TheKeyboard()).at(60);
     EXPECT_EQ(entry.mLastX, 10);
     EXPECT_EQ(entry.mLastY, 50);
     TakeCalls();
@@ -594,8 +596,8 @@ TEST_F(KeyboardTest, TwoPartKeysChangeToTheBlackKeyBesideOnlyAfterRisingPastTheM
     c.mouseDrag(MouseAt(c, 18.0f, 39.0f));
     EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(60), "0.000000"),
                                   Write(KeyId(61), FormatFixed(49.0f * (1.0f / 127.0f), 6))));
-    EXPECT_EQ(TheKeyboard().GetPressedKeys().at(60).mPlayingNote, 61);
-    EXPECT_EQ(TheKeyboard().GetPressedKeys().at(60).mLastY, 39);
+    EXPECT_EQ(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).at(60).mPlayingNote, 61);
+    EXPECT_EQ(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).at(60).mLastY, 39);
     // Back down onto C's bottom part, more than 10 pixels lower: C again.
     c.mouseDrag(MouseAt(c, 18.0f, 48.0f));
     EXPECT_TRUE(TakeCalls().empty());
@@ -604,7 +606,7 @@ TEST_F(KeyboardTest, TwoPartKeysChangeToTheBlackKeyBesideOnlyAfterRisingPastTheM
                                   Write(KeyId(60), FormatFixed(88.0f * (1.0f / 127.0f), 6))));
     c.mouseUp(MouseAt(c, 10.0f, 70.0f));
     EXPECT_EQ(TakeCalls(), Write(KeyId(60), "0.000000"));
-    EXPECT_TRUE(TheKeyboard().GetPressedKeys().empty());
+    EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
 
     // More than 10 pixels sideways: C# at once.
     c.mouseDown(MouseAt(c, 3.0f, 50.0f));
@@ -722,7 +724,7 @@ TEST_F(KeyboardTest, AKeyDeletedByOthersLeavesTheKeyboardPlayingTheRest)
     Build(KeyboardXml("keys"));
     Keyboard& keyboard = TheKeyboard();
     keyboard.DeleteSmartChild(&Key(62));
-    EXPECT_EQ(keyboard.GetKeys().at(62).mKey, nullptr);
+    EXPECT_EQ(KeyboardTestAccess::GetKeys(keyboard).at(62).mKey, nullptr);
     TakeCalls();
     keyboard.NoteOnMouse(62, 100, 62);
     EXPECT_TRUE(TakeCalls().empty());
@@ -732,7 +734,7 @@ TEST_F(KeyboardTest, AKeyDeletedByOthersLeavesTheKeyboardPlayingTheRest)
     EXPECT_EQ(TakeCalls(), Write(KeyId(60), FormatFixed(101.0f * (1.0f / 127.0f), 6)));
     // Building again brings the key back.
     keyboard.InitAsynchronouslyAtTheEnd();
-    EXPECT_NE(keyboard.GetKeys().at(62).mKey, nullptr);
+    EXPECT_NE(KeyboardTestAccess::GetKeys(keyboard).at(62).mKey, nullptr);
     EXPECT_EQ(keyboard.GetSmartChildCount(), 13u);
 }
 

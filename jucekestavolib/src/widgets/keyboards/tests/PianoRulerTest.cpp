@@ -4,6 +4,7 @@
 #include "SignalRecorder.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/displays/ZoomableComponent.h"
+#include "widgets/keyboards/PianoRulerTestAccess.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace Kestavo::KeyboardsTest
 namespace
 {
 using JuceKestavoLib::PianoRuler;
+using JuceKestavoLib::PianoRulerTestAccess;
 using JuceKestavoLib::ZoomableComponent;
 
 constexpr uint32_t kText = 0xFFFF0000u;
@@ -171,7 +173,7 @@ TEST_F(PianoRulerTest, TheHoveredNoteIsLabelledAboveItsLine)
 {
     BuildRuler();
     Hover(40);
-    EXPECT_EQ(R().GetHoveredNote(), 40);
+    EXPECT_EQ(PianoRulerTestAccess::GetHoveredNote(R()), 40);
     const juce::Image image = Paint();
     // "E1" under the row of 40: the line at (36 - 40 + 24) x 10.
     EXPECT_EQ(At(image, 5, 200), kBorder);
@@ -219,7 +221,7 @@ TEST_F(PianoRulerTest, ACLabelThatWouldOverlapTheHoveredOneKeepsOnlyItsRightHalf
 TEST_F(PianoRulerTest, DraggingRightZoomsAroundThePointer)
 {
     PianoRuler& ruler = BuildRuler();
-    ASSERT_EQ(ruler.GetZoomable(), mBuilder.Find("Z"));
+    ASSERT_EQ(PianoRulerTestAccess::GetZoomable(ruler), mBuilder.Find("Z"));
     EXPECT_TRUE(ruler.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::DraggingHandCursor));
     Press(20.0f, 100.0f);
     DragTo(30.0f, 100.0f);

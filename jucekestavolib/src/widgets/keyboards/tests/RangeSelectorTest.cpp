@@ -3,6 +3,7 @@
 #include "KeyboardsFixture.h"
 #include "LogCapture.h"
 #include "widgets/frame/CurveEditor.h"
+#include "widgets/keyboards/RangeSelectorTestAccess.h"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@ namespace Kestavo::KeyboardsTest
 namespace
 {
 using JuceKestavoLib::RangeSelector;
+using JuceKestavoLib::RangeSelectorTestAccess;
 using ::testing::StartsWith;
 
 constexpr int32_t kStart = 1;
@@ -264,8 +266,8 @@ TEST_F(RangeSelectorTest, APressNearBothMarkersGrabsTheStartAndADragPastTheStopH
     TestSupport::LogCapture capture;
     TakeCalls();
     selector.mouseDown(MouseAt(selector, 200.0f, 5.0f));
-    EXPECT_TRUE(selector.IsDragging());
-    EXPECT_EQ(selector.GetDragParamId(), kStart);
+    EXPECT_TRUE(RangeSelectorTestAccess::IsDragging(selector));
+    EXPECT_EQ(RangeSelectorTestAccess::GetDragParamId(selector), kStart);
     EXPECT_TRUE(TakeCalls().empty());
 
     // Left: the start follows.
@@ -275,11 +277,11 @@ TEST_F(RangeSelectorTest, APressNearBothMarkersGrabsTheStartAndADragPastTheStopH
     // Right past the stop: the stop follows, the start stays.
     selector.mouseDrag(MouseAt(selector, 300.0f, 30.0f));
     selector.mouseDrag(MouseAt(selector, 350.0f, 30.0f));
-    EXPECT_EQ(selector.GetDragParamId(), kStop);
+    EXPECT_EQ(RangeSelectorTestAccess::GetDragParamId(selector), kStop);
     EXPECT_EQ(mModel.Parameter(kStart).mValue, first);
     EXPECT_EQ(mModel.Parameter(kStop).mValue, 350.0f / 399.0f);
     selector.mouseUp(MouseAt(selector, 350.0f, 30.0f));
-    EXPECT_FALSE(selector.IsDragging());
+    EXPECT_FALSE(RangeSelectorTestAccess::IsDragging(selector));
     // Every write inside an edit gesture of its parameter, none notified back.
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{
                                "BeginEdit 1", "SetValue 1 " + FormatFixed(first, 6), "EndEdit 1",
@@ -303,16 +305,16 @@ TEST_F(RangeSelectorTest, APressLowerThanTenPixelsGrabsNothing)
     RangeSelector& selector = BuildSelector();
     TakeCalls();
     selector.mouseDown(MouseAt(selector, 200.0f, 11.0f));
-    EXPECT_FALSE(selector.IsDragging());
+    EXPECT_FALSE(RangeSelectorTestAccess::IsDragging(selector));
     selector.mouseDrag(MouseAt(selector, 300.0f, 11.0f));
     selector.mouseUp(MouseAt(selector, 300.0f, 11.0f));
     EXPECT_TRUE(TakeCalls().empty());
     // Ten pixels down still grabs; ten pixels aside does not.
     selector.mouseDown(MouseAt(selector, 200.0f, 10.0f));
-    EXPECT_TRUE(selector.IsDragging());
+    EXPECT_TRUE(RangeSelectorTestAccess::IsDragging(selector));
     selector.mouseUp(MouseAt(selector, 200.0f, 10.0f));
     selector.mouseDown(MouseAt(selector, 209.5f, 5.0f));
-    EXPECT_FALSE(selector.IsDragging());
+    EXPECT_FALSE(RangeSelectorTestAccess::IsDragging(selector));
 }
 
 TEST_F(RangeSelectorTest, ACurveEditorChildStopsEditingWhileAMarkerIsHeld)
@@ -322,11 +324,12 @@ TEST_F(RangeSelectorTest, ACurveEditorChildStopsEditingWhileAMarkerIsHeld)
                  param-id-stop="Stop"><curve-editor title="Z_Child" x="0" y="0" w="400" h="60"
                  param="Curve"/></rangeselector>)");
     RangeSelector& selector = Selector();
-    auto* editor = dynamic_cast<JuceKestavoLib::CurveEditor*>(selector.GetKeyboardChild());
+    auto* editor = dynamic_cast<JuceKestavoLib::CurveEditor*>(
+        RangeSelectorTestAccess::GetKeyboardChild(selector));
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->IsEditable());
     selector.mouseDown(MouseAt(selector, 99.0f, 3.0f));
-    EXPECT_TRUE(selector.IsDragging());
+    EXPECT_TRUE(RangeSelectorTestAccess::IsDragging(selector));
     EXPECT_FALSE(editor->IsEditable());
     selector.mouseDrag(MouseAt(selector, 120.0f, 3.0f));
     EXPECT_FALSE(editor->IsEditable());
@@ -341,15 +344,15 @@ TEST_F(RangeSelectorTest, TheGrabDistanceFollowsTheWidth)
 {
     SetValues(0.5f, 0.5f);
     RangeSelector& selector = BuildSelector();
-    EXPECT_EQ(selector.GetGrabDistance(), 10.0f);
+    EXPECT_EQ(RangeSelectorTestAccess::GetGrabDistance(selector), 10.0f);
     selector.mouseDown(MouseAt(selector, 214.0f, 5.0f));
-    EXPECT_FALSE(selector.IsDragging());
+    EXPECT_FALSE(RangeSelectorTestAccess::IsDragging(selector));
     selector.setSize(800, 60);
-    EXPECT_EQ(selector.GetGrabDistance(), 20.0f);
+    EXPECT_EQ(RangeSelectorTestAccess::GetGrabDistance(selector), 20.0f);
     // The child doubled with it: the markers lie at 399.5.
-    ASSERT_EQ(selector.GetKeyboardChild()->getWidth(), 800);
+    ASSERT_EQ(RangeSelectorTestAccess::GetKeyboardChild(selector)->getWidth(), 800);
     selector.mouseDown(MouseAt(selector, 414.0f, 5.0f));
-    EXPECT_TRUE(selector.IsDragging());
+    EXPECT_TRUE(RangeSelectorTestAccess::IsDragging(selector));
     selector.mouseUp(MouseAt(selector, 414.0f, 5.0f));
 }
 
@@ -365,7 +368,7 @@ TEST_F(RangeSelectorTest, SplitParametersAreCopiedIntoTheStopAndTheStart)
     mModel.Parameter(kSplitStop).mValue = 0.6f;
     selector.UpdateViewFromModel(kSplitStop);
     EXPECT_EQ(mModel.Parameter(kStop).mValue, 0.6f);
-    EXPECT_EQ(selector.GetDragParamId(), kStop);
+    EXPECT_EQ(RangeSelectorTestAccess::GetDragParamId(selector), kStop);
     mModel.Parameter(kSplitStart).mValue = 0.125f;
     selector.UpdateViewFromModel(kSplitStart);
     EXPECT_EQ(mModel.Parameter(kStart).mValue, 0.125f);
@@ -397,7 +400,7 @@ TEST_F(RangeSelectorTest, AChildNarrowerThanTwoPixelsMakesADragWriteNothing)
     RangeSelector& selector = BuildSelector({}, R"(x="0" y="0" w="1" h="60")");
     TakeCalls();
     selector.mouseDown(MouseAt(selector, 0.0f, 5.0f));
-    EXPECT_TRUE(selector.IsDragging());
+    EXPECT_TRUE(RangeSelectorTestAccess::IsDragging(selector));
     selector.mouseDrag(MouseAt(selector, 200.0f, 5.0f));
     selector.mouseUp(MouseAt(selector, 200.0f, 5.0f));
     EXPECT_TRUE(TakeCalls().empty());
@@ -411,11 +414,11 @@ TEST_F(RangeSelectorTest, APressOnTheChildIsPlacedInTheSelectorsCoordinates)
     // The child 300 wide at x 50: markers at 0.5 lie at 50 + 299 / 2 = 199.5 of the selector.
     SetValues(0.5f, 0.5f);
     RangeSelector& selector = BuildSelector({}, R"(x="50" y="0" w="300" h="60")");
-    juce::Component& child = *selector.GetKeyboardChild();
+    juce::Component& child = *RangeSelectorTestAccess::GetKeyboardChild(selector);
     EXPECT_EQ(selector.PositionOf(0.5f), 199);
     // As the child's mouse listener hears it: relative to the child.
     selector.mouseDown(MouseAt(child, 150.0f, 5.0f));
-    EXPECT_TRUE(selector.IsDragging());
+    EXPECT_TRUE(RangeSelectorTestAccess::IsDragging(selector));
     selector.mouseDrag(MouseAt(child, 0.0f, 5.0f));
     EXPECT_EQ(mModel.Parameter(kStart).mValue, 0.0f);
     selector.mouseDrag(MouseAt(child, 299.0f, 5.0f));
@@ -449,13 +452,13 @@ TEST_F(RangeSelectorTest, OverAKeyboardAPressOnAKeyPlaysItAndGrabsTheMarkerAbove
     TakeCalls();
     send({3.0f, 5.0f}, false);
     send({3.0f, 5.0f}, true);
-    EXPECT_TRUE(selector.IsDragging());
-    EXPECT_EQ(selector.GetDragParamId(), kStart);
+    EXPECT_TRUE(RangeSelectorTestAccess::IsDragging(selector));
+    EXPECT_EQ(RangeSelectorTestAccess::GetDragParamId(selector), kStart);
     EXPECT_GT(mModel.Parameter(KeyId(60)).mValue, 0.0f);
     send({40.0f, 5.0f}, true);
     EXPECT_EQ(mModel.Parameter(kStart).mValue, 40.0f / 159.0f);
     send({40.0f, 5.0f}, false);
-    EXPECT_FALSE(selector.IsDragging());
+    EXPECT_FALSE(RangeSelectorTestAccess::IsDragging(selector));
     EXPECT_EQ(mModel.Parameter(KeyId(60)).mValue, 0.0f);
     mRoot.removeFromDesktop();
 }

@@ -5,6 +5,7 @@
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/keyboards/SoftKeyboardTestAccess.h"
 
 #include <boost/any.hpp>
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@ namespace
 {
 using JuceKestavoLib::IButton;
 using JuceKestavoLib::SoftKeyboard;
+using JuceKestavoLib::SoftKeyboardTestAccess;
 using JuceKestavoLib::SoftKeyboardWithImages;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -91,7 +93,10 @@ protected:
         return *keyboard;
     }
 
-    IButton& SoftKey(int index) { return *Soft().GetKeys().at(static_cast<size_t>(index)); }
+    IButton& SoftKey(int index)
+    {
+        return *SoftKeyboardTestAccess::GetKeys(Soft()).at(static_cast<size_t>(index));
+    }
 
     void Press(int index, float x, float y)
     {
@@ -212,8 +217,8 @@ TEST_F(SoftKeyboardTest, KeysAreNamedInNoteOrderWithTheBlackOnesInFrontAndTheTem
 {
     Build(KeyboardXml());
     SoftKeyboard& keyboard = Soft();
-    ASSERT_EQ(keyboard.GetKeys().size(), 12u);
-    SmartComponent* container = keyboard.GetKeysContainer();
+    ASSERT_EQ(SoftKeyboardTestAccess::GetKeys(keyboard).size(), 12u);
+    SmartComponent* container = SoftKeyboardTestAccess::GetKeysContainer(keyboard);
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->getName(), "K_KeysContainer");
     EXPECT_EQ(container->getBounds(), juce::Rectangle<int>(0, 0, 280, 100));
@@ -231,11 +236,11 @@ TEST_F(SoftKeyboardTest, KeysAreNamedInNoteOrderWithTheBlackOnesInFrontAndTheTem
             IsBlackKeyNote(60 + j) ? std::min(firstBlack, z) : std::max(lastWhite, z);
     }
     EXPECT_GT(firstBlack, lastWhite);
-    EXPECT_FALSE(keyboard.GetWhiteKeyTemplate()->isVisible());
-    EXPECT_FALSE(keyboard.GetBlackKeyTemplate()->isVisible());
+    EXPECT_FALSE(SoftKeyboardTestAccess::GetWhiteKeyTemplate(keyboard)->isVisible());
+    EXPECT_FALSE(SoftKeyboardTestAccess::GetBlackKeyTemplate(keyboard)->isVisible());
     EXPECT_EQ(keyboard.GetFirstMidiNote(), 60);
-    EXPECT_EQ(keyboard.GetFirstActiveMidiNote(), 60);
-    EXPECT_TRUE(keyboard.GetStretch());
+    EXPECT_EQ(SoftKeyboardTestAccess::GetFirstActiveMidiNote(keyboard), 60);
+    EXPECT_TRUE(SoftKeyboardTestAccess::GetStretch(keyboard));
     // Once the GUI is loaded every key can be named.
     EXPECT_EQ(mBuilder.Find("K_Key5"), &SoftKey(5));
 }
@@ -247,7 +252,7 @@ TEST_F(SoftKeyboardTest, KeysTakeTheTemplatesLooksAndPictures)
                     bg-image="soft/black_up.png" active-bg-image="soft/black_down.png"
                     hover-active-bg-image="soft/black_down.png" alpha-hit-test="1")"));
     IButton& black = SoftKey(1);
-    IButton& blackTemplate = *Soft().GetBlackKeyTemplate();
+    IButton& blackTemplate = *SoftKeyboardTestAccess::GetBlackKeyTemplate(Soft());
     EXPECT_EQ(black.GetBackground().GetColour(), juce::Colour(0xFF101010u));
     EXPECT_EQ(black.GetHoverLook().GetBackground().GetColour(), juce::Colour(0xFF303030u));
     EXPECT_EQ(black.GetActiveLook().GetBackground().GetColour(), juce::Colour(0xFFF5B041u));
@@ -330,8 +335,8 @@ TEST_P(SoftKeyboardImagesTest, TheTemplatesAreSizedFromThePictures)
                         "moving to the new description with templates."),
               1u);
     EXPECT_TRUE(log.Contains("gui", LogLevel::Warning, "Using old XML description"));
-    IButton* white = keyboard->GetWhiteKeyTemplate();
-    IButton* black = keyboard->GetBlackKeyTemplate();
+    IButton* white = SoftKeyboardTestAccess::GetWhiteKeyTemplate(*keyboard);
+    IButton* black = SoftKeyboardTestAccess::GetBlackKeyTemplate(*keyboard);
     ASSERT_NE(white, nullptr);
     ASSERT_NE(black, nullptr);
     EXPECT_EQ(white->getName(), "K White Key Template");
@@ -365,8 +370,10 @@ TEST_F(SoftKeyboardTest, AMissingWhitePictureGivesTheBlackKeysNoSize)
     Build(R"(<soft-keyboard title="K" x="0" y="0" w="280" h="100" param="Key60" nb-keys="12"
                first-midi-note="60" white-pressed="soft/none.png" white-released="soft/none.png"
                black-pressed="soft/black_down.png" black-released="soft/black_up.png"/>)");
-    EXPECT_EQ(Soft().GetWhiteKeyTemplate()->getBounds(), juce::Rectangle<int>(0, 0, 40, 100));
-    EXPECT_EQ(Soft().GetBlackKeyTemplate()->getBounds(), juce::Rectangle<int>(0, 0, 0, 0));
+    EXPECT_EQ(SoftKeyboardTestAccess::GetWhiteKeyTemplate(Soft())->getBounds(),
+              juce::Rectangle<int>(0, 0, 40, 100));
+    EXPECT_EQ(SoftKeyboardTestAccess::GetBlackKeyTemplate(Soft())->getBounds(),
+              juce::Rectangle<int>(0, 0, 0, 0));
 }
 
 /** A press at a height of a key, and what it writes. */
@@ -400,7 +407,7 @@ TEST_P(SoftKeyboardPressTest, APressWritesItsHeightAndTheReleaseZero)
     Release(row.mKey);
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{Write(id, 0)});
     EXPECT_TRUE(Lit().empty());
-    EXPECT_TRUE(Soft().GetPlayingKeys().empty());
+    EXPECT_TRUE(SoftKeyboardTestAccess::GetPlayingKeys(Soft()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SoftKeyboardPressTest,
@@ -482,7 +489,7 @@ TEST_F(SoftKeyboardTest, TheStartOffsetReReadsTheKeysOnlyWhileOneIsLit)
     // Nothing lit: only the offset changes.
     mModel.Parameter(KeyId(61)).mValue = 0.5f;
     CallOffsetSlot(1);
-    EXPECT_EQ(Soft().GetStartNoteOffset(), 1);
+    EXPECT_EQ(SoftKeyboardTestAccess::GetStartNoteOffset(Soft()), 1);
     EXPECT_TRUE(Lit().empty());
 
     CallOffsetSlot(0);
@@ -493,7 +500,7 @@ TEST_F(SoftKeyboardTest, TheStartOffsetReReadsTheKeysOnlyWhileOneIsLit)
     EXPECT_EQ(Lit(), std::vector<int>{3});
     // Key k now shows the parameter at position 2 + k.
     CallOffsetSlot(2);
-    EXPECT_EQ(Soft().GetStartNoteOffset(), 2);
+    EXPECT_EQ(SoftKeyboardTestAccess::GetStartNoteOffset(Soft()), 2);
     EXPECT_EQ(Lit(), (std::vector<int>{1, 3}));
     // The same offset again: nothing is read.
     mModel.Parameter(KeyId(63)).mValue = 0.0f;
@@ -524,7 +531,7 @@ TEST_F(SoftKeyboardTest, TheKeysFollowTheKeyboardsSizeThroughTheContainersScale)
 {
     Build(KeyboardXml());
     Soft().setSize(560, 150);
-    SmartComponent* container = Soft().GetKeysContainer();
+    SmartComponent* container = SoftKeyboardTestAccess::GetKeysContainer(Soft());
     EXPECT_EQ(container->getBounds(), juce::Rectangle<int>(0, 0, 280, 100));
     EXPECT_EQ(container->getTransform(), juce::AffineTransform::scale(2.0f, 1.5f));
     EXPECT_EQ(SoftKey(11).getBounds(), juce::Rectangle<int>(240, 0, 40, 100));
@@ -546,7 +553,7 @@ TEST_F(SoftKeyboardTest, EachKeyNamesItsNoteInItsTipUnlessItsTemplateHasOne)
                                               "G3", "Sharp", "A3", "Sharp", "B3"}));
     EXPECT_EQ(SoftKey(1).GetTooltip().mDelayMs, 20);
     EXPECT_EQ(SoftKey(0).GetTooltip().mDelayMs,
-              Soft().GetWhiteKeyTemplate()->GetTooltip().mDelayMs);
+              SoftKeyboardTestAccess::GetWhiteKeyTemplate(Soft())->GetTooltip().mDelayMs);
     // Hovering a key makes it the tip's widget.
     SoftKey(4).mouseEnter(MouseAt(SoftKey(4), 5, 5));
     EXPECT_EQ(texts.GetCurrent(), &SoftKey(4));

@@ -3,6 +3,7 @@
 // mode's band shape and the band points of both styles.
 #include "EQSpectrumFixture.h"
 #include "GLTestWindow.h"
+#include "widgets/screens/EQSpectrumTestAccess.h"
 
 #include <cstdlib>
 
@@ -11,6 +12,7 @@ namespace Kestavo::ScreensTest
 namespace
 {
 using JuceKestavoLib::EQSpectrum;
+using JuceKestavoLib::EQSpectrumTestAccess;
 
 bool Near(juce::Colour c, juce::Colour target, int tolerance = 12)
 {
@@ -121,7 +123,8 @@ TEST_F(EQSpectrumGLTest, TheForceEqCurveIsDrawnWhereItsResponsePutsIt)
     ASSERT_TRUE(Show(eq));
     ASSERT_TRUE(eq.isShowing());
     eq.timerCallback();
-    ASSERT_FALSE(eq.NeedsRecompute()) << "computed on the timer once on screen";
+    ASSERT_FALSE(EQSpectrumTestAccess::NeedsRecompute(eq))
+        << "computed on the timer once on screen";
     const juce::Image pixels = Render(eq, "force_eq");
     ASSERT_TRUE(pixels.isValid());
 
@@ -151,7 +154,7 @@ TEST_F(EQSpectrumGLTest, TheForceEqCurveIsDrawnWhereItsResponsePutsIt)
     EXPECT_NEAR(static_cast<float>(top) + 1.0f, RowOfDb(12.0f), 1.0f) << "half the thickness";
 
     // The whole curve follows the response: the stroke's middle on the dB row of its column.
-    const std::vector<float>& curve = eq.GetCurve(0);
+    const std::vector<float>& curve = EQSpectrumTestAccess::GetCurve(eq, 0);
     int checked = 0;
     for (int column = 2; column < kWidth - 2; column += 7)
     {
@@ -214,14 +217,15 @@ TEST_F(EQSpectrumGLTest, FeedbackCurvesAreDrawnOnlyWhenValidAndOneValuePerPixel)
     pixels = Render(eq, "feedback_hidden");
     EXPECT_EQ(Count(pixels, kBlue), 0);
     CallSlot<void(int, int)>(eq, "DisplayFilter", 2, 1);
-    ASSERT_TRUE(eq.GetFilterFade(1).IsRunning());
+    ASSERT_TRUE(EQSpectrumTestAccess::GetFilterFade(eq, 1).IsRunning());
     // A 1-step fade: the transparent start, then the colour (the slot's own redraw may have
     // taken the first frame).
-    for (int frame = 0; frame < 3 && eq.GetFilterFade(1).IsRunning(); ++frame)
+    for (int frame = 0; frame < 3 && EQSpectrumTestAccess::GetFilterFade(eq, 1).IsRunning();
+         ++frame)
     {
         pixels = Render(eq, "feedback_shown");
     }
-    EXPECT_FALSE(eq.GetFilterFade(1).IsRunning());
+    EXPECT_FALSE(EQSpectrumTestAccess::GetFilterFade(eq, 1).IsRunning());
     pixels = Render(eq, "feedback_shown");
     EXPECT_GT(Count(pixels, kBlue), 400) << "faded in";
 }
@@ -264,7 +268,7 @@ TEST_F(EQSpectrumGLTest, DoubleCirclePointsAreTwoRingsIdleAndARingWithADiscWhenE
         BuildForceEq(std::string(kQuiet) + R"(filter-color="#FFFF0000" )"
                                            R"(filter-control-points-color="#FF00FFFF")");
     eq.ComputeEqResponse();
-    ASSERT_EQ(eq.GetEditedBand(), 0);
+    ASSERT_EQ(EQSpectrumTestAccess::GetEditedBand(eq), 0);
     // Every gain at 0 dB: the points on the middle row (100), the curve on row 80.
     const juce::Image pixels = Render(eq, "double_circle");
     ASSERT_TRUE(pixels.isValid());
@@ -314,7 +318,7 @@ TEST_F(EQSpectrumGLTest, SimpleCirclesDarkenTheEditedPointWhileThePointerIsAway)
     const juce::Point<float> low = PointOnScreen(eq, 1);
     eq.mouseDown(EventOn(eq, high, high));
     eq.mouseUp(EventOn(eq, high, high));
-    ASSERT_EQ(eq.GetEditedBand(), 0);
+    ASSERT_EQ(EQSpectrumTestAccess::GetEditedBand(eq), 0);
     const auto colourAt = [](const juce::Image& image, juce::Point<float> at, int dx)
     { return image.getPixelAt(juce::roundToInt(at.x) + dx, juce::roundToInt(at.y)); };
 

@@ -3,6 +3,7 @@
 // fills, picking, dragging and resets by mouse events, the legend and the tooltip information.
 #include "EQSpectrumFixture.h"
 #include "actions/easing/Easing.h"
+#include "widgets/screens/EQSpectrumTestAccess.h"
 
 #include <complex>
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@ namespace
 {
 using JuceKestavoLib::ColourFade;
 using JuceKestavoLib::EQSpectrum;
+using JuceKestavoLib::EQSpectrumTestAccess;
 using Complex = std::complex<double>;
 
 using EQSpectrumTest = EQSpectrumFixture;
@@ -224,15 +226,15 @@ TEST_F(EQSpectrumTest, FeedbackModeWritesItsWidthAndReadsNumberedSpectrumColours
     EQSpectrum& eq = BuildFeedback(R"(spectrum-color="#FF112233" spectrum-color-1="#FF00FF00" )"
                                    R"(spectrum-color-4="#FF0000FF" filter-color-1="#FFFF0000" )"
                                    R"(filter-color-2="#FF0000FF")");
-    EXPECT_EQ(eq.GetFilterCurveType(), EQSpectrum::kFeedback);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterCurveType(eq), EQSpectrum::kFeedback);
     EXPECT_EQ(eq.GetStreamCount(), 1u);
-    ASSERT_EQ(eq.GetFilterCount(), 2u);
-    EXPECT_EQ(eq.GetFeedbackIds(), (std::vector<int32_t>{kCurve1, kCurve2}));
-    EXPECT_EQ(eq.GetWidthParamId(), kWidthParam);
+    ASSERT_EQ(EQSpectrumTestAccess::GetFilterCount(eq), 2u);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFeedbackIds(eq), (std::vector<int32_t>{kCurve1, kCurve2}));
+    EXPECT_EQ(EQSpectrumTestAccess::GetWidthParamId(eq), kWidthParam);
     EXPECT_EQ(eq.GetStreamColour(0), juce::Colour(0xFF00FF00u)) << "the numbered colour";
     EXPECT_EQ(eq.GetStreamColour(3), juce::Colour(0xFF0000FFu)) << "up to the parameter count";
-    EXPECT_EQ(eq.GetFilterColour(0), juce::Colour(0xFFFF0000u));
-    EXPECT_EQ(eq.GetFilterColour(1), juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterColour(eq, 0), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterColour(eq, 1), juce::Colour(0xFF0000FFu));
 
     // 500 pixels over 0 .. 2000, without notification, at every layout.
     EXPECT_FLOAT_EQ(mModel.FindParameter(kWidthParam)->mValue, 0.25f);
@@ -242,7 +244,7 @@ TEST_F(EQSpectrumTest, FeedbackModeWritesItsWidthAndReadsNumberedSpectrumColours
     EXPECT_FLOAT_EQ(mModel.FindParameter(kWidthParam)->mValue, 0.2f);
     EXPECT_THAT(mModel.mCalls, ::testing::Contains("SetValue 52 0.200000"));
     EXPECT_THAT(mModel.mCalls, ::testing::Not(::testing::Contains("SetValue 52 0.200000 notify")));
-    EXPECT_EQ(eq.GetFilterVertices(0).size(), 400u);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterVertices(eq, 0).size(), 400u);
 }
 
 TEST_F(EQSpectrumTest, AFeedbackCurveIsValidWhileItsMeanStaysBelowSixtyDecibels)
@@ -268,42 +270,43 @@ TEST_F(EQSpectrumTest, AFeedbackCurveIsValidWhileItsMeanStaysBelowSixtyDecibels)
     {
         SCOPED_TRACE(row.mName);
         SendCurve(eq, kCurve2, row.mValues);
-        EXPECT_EQ(eq.GetCurve(1).size(), row.mValues.size());
-        EXPECT_EQ(eq.IsFilterValid(1), row.mValid);
+        EXPECT_EQ(EQSpectrumTestAccess::GetCurve(eq, 1).size(), row.mValues.size());
+        EXPECT_EQ(EQSpectrumTestAccess::IsFilterValid(eq, 1), row.mValid);
     }
     // Bytes that are no whole number of floats: the whole floats.
     const float values[2] = {1.5f, -2.5f};
     std::vector<uint8_t> bytes(sizeof(values) + 3, 0xFF);
     std::memcpy(bytes.data(), values, sizeof(values));
     eq.SetValueFromData(kCurve1, bytes.data(), bytes.size(), true);
-    EXPECT_EQ(eq.GetCurve(0), (std::vector<float>{1.5f, -2.5f}));
-    EXPECT_TRUE(eq.IsFilterValid(0));
-    EXPECT_EQ(eq.GetCurve(1).size(), 0u) << "the other curve stays";
+    EXPECT_EQ(EQSpectrumTestAccess::GetCurve(eq, 0), (std::vector<float>{1.5f, -2.5f}));
+    EXPECT_TRUE(EQSpectrumTestAccess::IsFilterValid(eq, 0));
+    EXPECT_EQ(EQSpectrumTestAccess::GetCurve(eq, 1).size(), 0u) << "the other curve stays";
 }
 
 TEST_F(EQSpectrumTest, ForceEqWithFlatBandsIsZeroAndALowShelfRaisesTheLowEnd)
 {
     EQSpectrum& eq = BuildForceEq();
-    EXPECT_EQ(eq.GetFilterCurveType(), EQSpectrum::kForceEq);
-    EXPECT_EQ(eq.GetBandIds(), (std::vector<int32_t>{20, 21, 22, 23, 24, 25, 26, 27, 28}));
-    EXPECT_EQ(eq.GetEditedBandParamId(), kEqEditedBand);
-    EXPECT_EQ(eq.GetEditedBand(), 0);
-    EXPECT_TRUE(eq.NeedsRecompute()) << "after the layout";
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterCurveType(eq), EQSpectrum::kForceEq);
+    EXPECT_EQ(EQSpectrumTestAccess::GetBandIds(eq),
+              (std::vector<int32_t>{20, 21, 22, 23, 24, 25, 26, 27, 28}));
+    EXPECT_EQ(EQSpectrumTestAccess::GetEditedBandParamId(eq), kEqEditedBand);
+    EXPECT_EQ(EQSpectrumTestAccess::GetEditedBand(eq), 0);
+    EXPECT_TRUE(EQSpectrumTestAccess::NeedsRecompute(eq)) << "after the layout";
     eq.ComputeEqResponse();
-    ASSERT_EQ(eq.GetCurve(0).size(), 500u) << "one value per pixel";
-    for (const float value : eq.GetCurve(0))
+    ASSERT_EQ(EQSpectrumTestAccess::GetCurve(eq, 0).size(), 500u) << "one value per pixel";
+    for (const float value : EQSpectrumTestAccess::GetCurve(eq, 0))
     {
         ASSERT_NEAR(value, 0.0f, 1e-4f);
     }
     SetPlain(kLowShelfGain, 12.0f);
     SetPlain(kLowShelfFrequency, 1000.0f);
     eq.UpdateViewFromModel(kLowShelfGain);
-    EXPECT_TRUE(eq.NeedsRecompute());
+    EXPECT_TRUE(EQSpectrumTestAccess::NeedsRecompute(eq));
     eq.ComputeEqResponse();
     // Pixel 0 is the first edge, about 20 Hz: fifty times below the shelf's 1 kHz.
     EXPECT_NEAR(eq.PixelFrequency(0), 20.0f, 0.5f);
-    EXPECT_NEAR(eq.GetCurve(0)[0], 12.0f, 0.1f);
-    EXPECT_NEAR(eq.GetCurve(0)[499], 0.0f, 0.1f) << "far above it";
+    EXPECT_NEAR(EQSpectrumTestAccess::GetCurve(eq, 0)[0], 12.0f, 0.1f);
+    EXPECT_NEAR(EQSpectrumTestAccess::GetCurve(eq, 0)[499], 0.0f, 0.1f) << "far above it";
     // The curve follows the pixel frequencies of the spectrum's edges.
     std::vector<float> edges(eq.GetPointEdges().begin(), eq.GetPointEdges().begin() + 500);
     EQSpectrum::EqSettings settings;
@@ -314,15 +317,15 @@ TEST_F(EQSpectrumTest, ForceEqWithFlatBandsIsZeroAndALowShelfRaisesTheLowEnd)
     settings.mHighShelfFrequency = Plain(kHighShelfFrequency);
     std::vector<float> expected(500);
     EQSpectrum::EqResponse(settings, edges.data(), edges.size(), expected.data());
-    EXPECT_EQ(eq.GetCurve(0), expected);
+    EXPECT_EQ(EQSpectrumTestAccess::GetCurve(eq, 0), expected);
 }
 
 TEST_F(EQSpectrumTest, ForceFilterWithItsPassesAtTheRangeEndsIsFlat)
 {
     EQSpectrum& eq = BuildForceFilter();
     eq.ComputeFilterResponse();
-    ASSERT_EQ(eq.GetCurve(0).size(), 500u);
-    for (const float value : eq.GetCurve(0))
+    ASSERT_EQ(EQSpectrumTestAccess::GetCurve(eq, 0).size(), 500u);
+    for (const float value : EQSpectrumTestAccess::GetCurve(eq, 0))
     {
         ASSERT_EQ(value, 0.0f);
     }
@@ -330,8 +333,8 @@ TEST_F(EQSpectrumTest, ForceFilterWithItsPassesAtTheRangeEndsIsFlat)
     SetPlain(kLowPassFrequency, 2000.0f);
     eq.UpdateViewFromModel(kLowPassFrequency);
     eq.ComputeFilterResponse();
-    EXPECT_LT(eq.GetCurve(0)[499], -30.0f);
-    EXPECT_NEAR(eq.GetCurve(0)[0], 0.0f, 0.01f);
+    EXPECT_LT(EQSpectrumTestAccess::GetCurve(eq, 0)[499], -30.0f);
+    EXPECT_NEAR(EQSpectrumTestAccess::GetCurve(eq, 0)[0], 0.0f, 0.01f);
 }
 
 TEST_F(EQSpectrumTest, TheTimerComputesTheForcedCurveOnlyWhileTheWidgetShows)
@@ -339,8 +342,8 @@ TEST_F(EQSpectrumTest, TheTimerComputesTheForcedCurveOnlyWhileTheWidgetShows)
     EQSpectrum& eq = BuildForceEq();
     ASSERT_FALSE(eq.isShowing());
     eq.timerCallback();
-    EXPECT_TRUE(eq.NeedsRecompute()) << "not on screen";
-    EXPECT_TRUE(eq.GetCurve(0).empty());
+    EXPECT_TRUE(EQSpectrumTestAccess::NeedsRecompute(eq)) << "not on screen";
+    EXPECT_TRUE(EQSpectrumTestAccess::GetCurve(eq, 0).empty());
     EXPECT_TRUE(eq.isTimerRunning());
 }
 
@@ -358,10 +361,10 @@ TEST_F(EQSpectrumTest, FadesTakeTheirStepsFromTheFadeInAndThePullPeriod)
     {
         SCOPED_TRACE(row.mAttributes);
         EQSpectrum& eq = BuildFeedback(row.mAttributes);
-        EXPECT_EQ(eq.GetFadeStepCount(), row.mSteps);
-        EXPECT_EQ(eq.GetFilterFade(0).GetStepCount(), row.mSteps);
-        EXPECT_EQ(eq.GetFilterFade(1).GetStepCount(), row.mSteps);
-        EXPECT_EQ(eq.GetFillFade().GetStepCount(), row.mSteps);
+        EXPECT_EQ(EQSpectrumTestAccess::GetFadeStepCount(eq), row.mSteps);
+        EXPECT_EQ(EQSpectrumTestAccess::GetFilterFade(eq, 0).GetStepCount(), row.mSteps);
+        EXPECT_EQ(EQSpectrumTestAccess::GetFilterFade(eq, 1).GetStepCount(), row.mSteps);
+        EXPECT_EQ(EQSpectrumTestAccess::GetFillFade(eq).GetStepCount(), row.mSteps);
     }
 }
 
@@ -371,25 +374,27 @@ TEST_F(EQSpectrumTest, FillPairsAreAddedOnceAndRemovingOneResetsTheFillFade)
                                    R"(fill-between-filters-color="#FF20A040" )"
                                    R"(fill-between-filters-fadein="200")");
     using Pairs = std::vector<std::pair<size_t, size_t>>;
-    EXPECT_EQ(eq.GetFillPairs(), (Pairs{{0, 1}}));
-    EXPECT_EQ(eq.GetFillFade().GetCurrent(), juce::Colour(0xFF20A040u)) << "a pair: opaque";
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillPairs(eq), (Pairs{{0, 1}}));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillFade(eq).GetCurrent(), juce::Colour(0xFF20A040u))
+        << "a pair: opaque";
 
     CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", std::string("2,1"), 1);
     CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", std::string("1,2"), 1);
-    EXPECT_EQ(eq.GetFillPairs(), (Pairs{{0, 1}})) << "the same pair either way round";
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillPairs(eq), (Pairs{{0, 1}}))
+        << "the same pair either way round";
     CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", std::string("2,2"), 1);
-    EXPECT_EQ(eq.GetFillPairs(), (Pairs{{0, 1}, {1, 1}}));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillPairs(eq), (Pairs{{0, 1}, {1, 1}}));
 
     CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", std::string("2,1"), 0);
-    EXPECT_EQ(eq.GetFillPairs(), (Pairs{{1, 1}}));
-    EXPECT_EQ(eq.GetFillFade().GetCurrent(), juce::Colour(0x0020A040u))
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillPairs(eq), (Pairs{{1, 1}}));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillFade(eq).GetCurrent(), juce::Colour(0x0020A040u))
         << "transparent although a pair remains";
-    EXPECT_FALSE(eq.GetFillFade().IsRunning());
+    EXPECT_FALSE(EQSpectrumTestAccess::GetFillFade(eq).IsRunning());
 
     // Adding fades in from there, 20 steps.
     CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", std::string("1,2"), 1);
-    EXPECT_TRUE(eq.GetFillFade().IsRunning());
-    EXPECT_EQ(eq.GetFillFade().GetTarget(), juce::Colour(0xFF20A040u));
+    EXPECT_TRUE(EQSpectrumTestAccess::GetFillFade(eq).IsRunning());
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillFade(eq).GetTarget(), juce::Colour(0xFF20A040u));
 
     // Texts that are not two filter numbers change nothing.
     for (const char* text : {"1,3", "0,1", "1", "a,b", "1;2", ",", "1,2,3", ""})
@@ -397,7 +402,7 @@ TEST_F(EQSpectrumTest, FillPairsAreAddedOnceAndRemovingOneResetsTheFillFade)
         SCOPED_TRACE(text);
         mLog.Clear();
         CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", std::string(text), 1);
-        EXPECT_EQ(eq.GetFillPairs(), (Pairs{{1, 1}, {0, 1}}));
+        EXPECT_EQ(EQSpectrumTestAccess::GetFillPairs(eq), (Pairs{{1, 1}, {0, 1}}));
         EXPECT_FALSE(mLog.Lines().empty()) << "logged";
     }
 }
@@ -407,27 +412,28 @@ TEST_F(EQSpectrumTest, TheDisplayAndColourSlotsFadeTheFilterAndIgnoreOtherIndexe
     EQSpectrum& eq = BuildFeedback(R"(filter-color-1="#FFFF0000" filter-color-2="#FF0000FF" )"
                                    R"(fill-between-filters-fadein="30")");
     CallSlot<void(int, int)>(eq, "DisplayFilter", 2, 0);
-    EXPECT_FALSE(eq.IsFilterDisplayed(1));
-    EXPECT_EQ(eq.GetFilterFade(1).GetCurrent(), juce::Colour(0x000000FFu));
+    EXPECT_FALSE(EQSpectrumTestAccess::IsFilterDisplayed(eq, 1));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterFade(eq, 1).GetCurrent(), juce::Colour(0x000000FFu));
     CallSlot<void(int, int)>(eq, "DisplayFilter", 2, 1);
-    EXPECT_TRUE(eq.IsFilterDisplayed(1));
-    EXPECT_TRUE(eq.GetFilterFade(1).IsRunning()) << "fading in from transparent";
-    EXPECT_EQ(eq.GetFilterFade(1).GetFrom(), juce::Colour(0x000000FFu));
+    EXPECT_TRUE(EQSpectrumTestAccess::IsFilterDisplayed(eq, 1));
+    EXPECT_TRUE(EQSpectrumTestAccess::GetFilterFade(eq, 1).IsRunning())
+        << "fading in from transparent";
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterFade(eq, 1).GetFrom(), juce::Colour(0x000000FFu));
 
     CallSlot<void(const std::string&, int)>(eq, "SetFilterColor", std::string("ff00ff00"), 1);
-    EXPECT_EQ(eq.GetFilterColour(0), juce::Colour(0xFF00FF00u));
-    EXPECT_EQ(eq.GetFilterFade(0).GetTarget(), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterColour(eq, 0), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterFade(eq, 0).GetTarget(), juce::Colour(0xFF00FF00u));
     CallSlot<void(const std::string&)>(eq, "SetFillBetweenFiltersColor", std::string("80102030"));
-    EXPECT_EQ(eq.GetFillColour(), juce::Colour(0x80102030u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillColour(eq), juce::Colour(0x80102030u));
     CallSlot<void(const std::string&)>(eq, "SetControlPointsColor", std::string("ff123456"));
-    EXPECT_EQ(eq.GetControlPointsColour(), juce::Colour(0xFF123456u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetControlPointsColour(eq), juce::Colour(0xFF123456u));
     CallSlot<void(const std::string&)>(eq, "SetFilterControlSelectedPointBorderColor",
                                        std::string("ff654321"));
-    EXPECT_EQ(eq.GetSelectedPointBorderColour(), juce::Colour(0xFF654321u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetSelectedPointBorderColour(eq), juce::Colour(0xFF654321u));
     CallSlot<void(int)>(eq, "SetFilterMindB", -60);
     CallSlot<void(int)>(eq, "SetFilterMaxdB", 12);
-    EXPECT_EQ(eq.GetFilterMinDb(), -60.0f);
-    EXPECT_EQ(eq.GetFilterMaxDb(), 12.0f);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterMinDb(eq), -60.0f);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterMaxDb(eq), 12.0f);
 
     for (const int index : {0, 3, -1})
     {
@@ -436,9 +442,9 @@ TEST_F(EQSpectrumTest, TheDisplayAndColourSlotsFadeTheFilterAndIgnoreOtherIndexe
         CallSlot<void(int, int)>(eq, "DisplayFilter", index, 0);
         CallSlot<void(const std::string&, int)>(eq, "SetFilterColor", std::string("ff000000"),
                                                 index);
-        EXPECT_TRUE(eq.IsFilterDisplayed(0));
-        EXPECT_TRUE(eq.IsFilterDisplayed(1));
-        EXPECT_EQ(eq.GetFilterColour(0), juce::Colour(0xFF00FF00u));
+        EXPECT_TRUE(EQSpectrumTestAccess::IsFilterDisplayed(eq, 0));
+        EXPECT_TRUE(EQSpectrumTestAccess::IsFilterDisplayed(eq, 1));
+        EXPECT_EQ(EQSpectrumTestAccess::GetFilterColour(eq, 0), juce::Colour(0xFF00FF00u));
         EXPECT_EQ(mLog.Lines().size(), 2u) << "both logged";
     }
 }
@@ -459,20 +465,20 @@ TEST_F(EQSpectrumTest, PressingABandPointPicksItAndWritesTheEditedBand)
         mModel.mCalls.clear();
         const juce::Point<float> at = PointOnScreen(eq, row.mBand) + juce::Point<float>(3, -4);
         eq.mouseDown(EventOn(eq, at, at));
-        EXPECT_EQ(eq.GetDraggedBand(), row.mBand);
-        EXPECT_EQ(eq.GetEditedBand(), row.mBand);
+        EXPECT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), row.mBand);
+        EXPECT_EQ(EQSpectrumTestAccess::GetEditedBand(eq), row.mBand);
         EXPECT_FLOAT_EQ(mModel.FindParameter(kEqEditedBand)->mValue, row.mWritten);
         EXPECT_THAT(
             mModel.mCalls,
             ::testing::Contains("SetValue 29 " + juce::String(row.mWritten, 6).toStdString()));
         eq.mouseUp(EventOn(eq, at, at));
-        EXPECT_EQ(eq.GetDraggedBand(), -1);
-        EXPECT_EQ(eq.GetEditedBand(), row.mBand) << "stays until another pick";
+        EXPECT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), -1);
+        EXPECT_EQ(EQSpectrumTestAccess::GetEditedBand(eq), row.mBand) << "stays until another pick";
     }
     // The edited band follows its parameter.
     mModel.Parameter(kEqEditedBand).mValue = 0.5f;
     eq.UpdateViewFromModel(kEqEditedBand);
-    EXPECT_EQ(eq.GetEditedBand(), 1);
+    EXPECT_EQ(EQSpectrumTestAccess::GetEditedBand(eq), 1);
 }
 
 TEST_F(EQSpectrumTest, DraggingTheLowShelfKeepsTheGrabOffsetAndStopsAtTheTop)
@@ -481,7 +487,7 @@ TEST_F(EQSpectrumTest, DraggingTheLowShelfKeepsTheGrabOffsetAndStopsAtTheTop)
     const juce::Point<float> centre = PointOnScreen(eq, 0);
     const juce::Point<float> press = centre + juce::Point<float>(5, 6);
     eq.mouseDown(EventOn(eq, press, press));
-    ASSERT_EQ(eq.GetDraggedBand(), 0);
+    ASSERT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), 0);
     EXPECT_THAT(mModel.mCalls, ::testing::IsSupersetOf({"BeginEdit 20", "BeginEdit 21"}));
     const juce::Point<float> moved = press + juce::Point<float>(40, -30);
     eq.mouseDrag(EventOn(eq, moved, press));
@@ -494,7 +500,7 @@ TEST_F(EQSpectrumTest, DraggingTheLowShelfKeepsTheGrabOffsetAndStopsAtTheTop)
     eq.mouseDrag(EventOn(eq, top, press));
     EXPECT_FLOAT_EQ(mModel.FindParameter(kLowShelfGain)->mValue, 1.0f);
     EXPECT_FLOAT_EQ(Plain(kLowShelfGain), 24.0f) << "the gain's maximum";
-    EXPECT_TRUE(eq.NeedsRecompute());
+    EXPECT_TRUE(EQSpectrumTestAccess::NeedsRecompute(eq));
     eq.mouseUp(EventOn(eq, top, press));
     EXPECT_THAT(mModel.mCalls, ::testing::IsSupersetOf({"EndEdit 20", "EndEdit 21"}));
     EXPECT_EQ(mModel.mCalls.back().rfind("EndEdit", 0), 0u);
@@ -505,8 +511,8 @@ TEST_F(EQSpectrumTest, TheSimpleModesLowPassStopsAtTheHighPassFrequency)
     EQSpectrum& eq = BuildSimple();
     const juce::Point<float> low = PointOnScreen(eq, 1);
     eq.mouseDown(EventOn(eq, low, low));
-    ASSERT_EQ(eq.GetDraggedBand(), 1);
-    EXPECT_EQ(eq.GetEditedBand(), 1);
+    ASSERT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), 1);
+    EXPECT_EQ(EQSpectrumTestAccess::GetEditedBand(eq), 1);
     const juce::Point<float> left(5.0f, low.y);
     eq.mouseDrag(EventOn(eq, left, low));
     EXPECT_NEAR(Plain(kSimpleLowPass), 120.0f, 0.5f);
@@ -515,14 +521,14 @@ TEST_F(EQSpectrumTest, TheSimpleModesLowPassStopsAtTheHighPassFrequency)
     // Both points on 120 Hz: the low-pass is picked first.
     const juce::Point<float> both = PointOnScreen(eq, 0);
     eq.mouseDown(EventOn(eq, both, both));
-    EXPECT_EQ(eq.GetDraggedBand(), 1);
+    EXPECT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), 1);
     eq.mouseUp(EventOn(eq, both, both));
 
     // The high-pass stops at the low-pass.
     SetPlain(kSimpleLowPass, 2000.0f);
     const juce::Point<float> high = PointOnScreen(eq, 0);
     eq.mouseDown(EventOn(eq, high, high));
-    ASSERT_EQ(eq.GetDraggedBand(), 0);
+    ASSERT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), 0);
     const juce::Point<float> right(495.0f, high.y);
     eq.mouseDrag(EventOn(eq, right, high));
     EXPECT_NEAR(Plain(kSimpleHighPass), 2000.0f, 5.0f);
@@ -566,7 +572,7 @@ TEST_F(EQSpectrumTest, APressAwayFromEveryPointDragsNothing)
                                                                : BuildSimple();
         const juce::Point<float> away(250.0f, 190.0f);
         eq.mouseDown(EventOn(eq, away, away));
-        EXPECT_EQ(eq.GetDraggedBand(), -1);
+        EXPECT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), -1);
         mModel.mCalls.clear();
         eq.mouseDrag(EventOn(eq, away + juce::Point<float>(50, -50), away));
         eq.mouseUp(EventOn(eq, away + juce::Point<float>(50, -50), away));
@@ -581,7 +587,7 @@ TEST_F(EQSpectrumTest, ADragDoesNothingWhileTheWidgetIsDisabledOrTooLowForTheRes
     EQSpectrum& eq = BuildForceFilter();
     const juce::Point<float> at = PointOnScreen(eq, 0);
     eq.mouseDown(EventOn(eq, at, at));
-    ASSERT_EQ(eq.GetDraggedBand(), 0);
+    ASSERT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), 0);
     eq.setEnabled(false);
     mModel.mCalls.clear();
     eq.mouseDrag(EventOn(eq, at + juce::Point<float>(-40, 10), at));
@@ -595,7 +601,7 @@ TEST_F(EQSpectrumTest, ADragDoesNothingWhileTheWidgetIsDisabledOrTooLowForTheRes
     eq.setSize(500, 1);
     const juce::Point<float> low = PointOnScreen(eq, 0);
     eq.mouseDown(EventOn(eq, low, low));
-    ASSERT_EQ(eq.GetDraggedBand(), 0);
+    ASSERT_EQ(EQSpectrumTestAccess::GetDraggedBand(eq), 0);
     mModel.mCalls.clear();
     eq.mouseDrag(EventOn(eq, low + juce::Point<float>(-40, 0), low));
     EXPECT_THAT(mModel.mCalls,
@@ -718,7 +724,7 @@ TEST_F(EQSpectrumTest, TheSimpleModeTellsTheEditedBandsFrequencyForItsTooltip)
     mModel.Parameter(kSimpleHighPass).mValueText = "one hundred twenty";
     const juce::Point<float> high = PointOnScreen(simple, 0) + juce::Point<float>(-15, 0);
     simple.mouseDown(EventOn(simple, high, high));
-    ASSERT_EQ(simple.GetEditedBand(), 0);
+    ASSERT_EQ(EQSpectrumTestAccess::GetEditedBand(simple), 0);
     simple.GetControlledParamsInfo(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].mParamId, kSimpleHighPass);
@@ -884,21 +890,21 @@ TEST_F(EQSpectrumTest, AnotherCurveTypeMakesNoWidget)
 TEST_F(EQSpectrumTest, AttributesHaveTheirDefaultsAndPerFilterNames)
 {
     EQSpectrum& one = BuildForceEq();
-    EXPECT_EQ(one.GetFilterCount(), 1u);
-    EXPECT_EQ(one.GetFilterColour(0), juce::Colour(0xFFFFE4C4u));
-    EXPECT_EQ(one.GetFilterThickness(0), 4.0f);
-    EXPECT_EQ(one.GetFillingAlpha(0), 0);
-    EXPECT_EQ(one.GetFilterMinDb(), -30.0f);
-    EXPECT_EQ(one.GetFilterMaxDb(), 20.0f);
-    EXPECT_EQ(one.GetLegendColour(), juce::Colour(0xFFFFE4C4u));
-    EXPECT_EQ(one.GetFillColour(), juce::Colour(0xFFFFE4C4u));
-    EXPECT_EQ(one.GetControlPointsColour(), juce::Colour(0xFFFFFFFFu));
-    EXPECT_EQ(one.GetSelectedPointFillColour(), juce::Colour(0xFF555555u));
-    EXPECT_EQ(one.GetSelectedPointBorderColour(), juce::Colour(0xFF555555u));
-    EXPECT_FALSE(one.IsRightClickControlEnabled());
-    EXPECT_EQ(one.GetPointStyle(), EQSpectrum::kDoubleCircle);
-    EXPECT_TRUE(one.ResetsFrequency());
-    EXPECT_TRUE(one.GetFillPairs().empty());
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterCount(one), 1u);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterColour(one, 0), juce::Colour(0xFFFFE4C4u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterThickness(one, 0), 4.0f);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillingAlpha(one, 0), 0);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterMinDb(one), -30.0f);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterMaxDb(one), 20.0f);
+    EXPECT_EQ(EQSpectrumTestAccess::GetLegendColour(one), juce::Colour(0xFFFFE4C4u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillColour(one), juce::Colour(0xFFFFE4C4u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetControlPointsColour(one), juce::Colour(0xFFFFFFFFu));
+    EXPECT_EQ(EQSpectrumTestAccess::GetSelectedPointFillColour(one), juce::Colour(0xFF555555u));
+    EXPECT_EQ(EQSpectrumTestAccess::GetSelectedPointBorderColour(one), juce::Colour(0xFF555555u));
+    EXPECT_FALSE(EQSpectrumTestAccess::IsRightClickControlEnabled(one));
+    EXPECT_EQ(EQSpectrumTestAccess::GetPointStyle(one), EQSpectrum::kDoubleCircle);
+    EXPECT_TRUE(EQSpectrumTestAccess::ResetsFrequency(one));
+    EXPECT_TRUE(EQSpectrumTestAccess::GetFillPairs(one).empty());
 
     // Several filters: "-i" names; the thickness falls back on the plain name (node or style).
     mBuilder.reset();
@@ -918,15 +924,17 @@ TEST_F(EQSpectrumTest, AttributesHaveTheirDefaultsAndPerFilterNames)
               kFeedbackParams) +
         "</gui>");
     auto& two = dynamic_cast<EQSpectrum&>(*mBuilder->Find("EQ"));
-    EXPECT_EQ(two.GetFilterThickness(0), 2.0f);
-    EXPECT_EQ(two.GetFilterThickness(1), 6.0f) << "the -2 name counts on the node only";
-    EXPECT_EQ(two.GetFillingAlpha(0), 128);
-    EXPECT_EQ(two.GetFillingAlpha(1), 0);
-    EXPECT_EQ(two.GetFilterColour(0), juce::Colour(0xFFFFE4C4u)) << "the plain colour is not read";
-    EXPECT_EQ(two.GetPointStyle(), EQSpectrum::kSimpleCircle);
-    EXPECT_FALSE(two.ResetsFrequency());
-    EXPECT_EQ(two.GetFilterMinDb(), -48.0f);
-    EXPECT_EQ(two.GetFilterMaxDb(), 24.0f);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterThickness(two, 0), 2.0f);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterThickness(two, 1), 6.0f)
+        << "the -2 name counts on the node only";
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillingAlpha(two, 0), 128);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFillingAlpha(two, 1), 0);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterColour(two, 0), juce::Colour(0xFFFFE4C4u))
+        << "the plain colour is not read";
+    EXPECT_EQ(EQSpectrumTestAccess::GetPointStyle(two), EQSpectrum::kSimpleCircle);
+    EXPECT_FALSE(EQSpectrumTestAccess::ResetsFrequency(two));
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterMinDb(two), -48.0f);
+    EXPECT_EQ(EQSpectrumTestAccess::GetFilterMaxDb(two), 24.0f);
 }
 } // namespace
 } // namespace Kestavo::ScreensTest

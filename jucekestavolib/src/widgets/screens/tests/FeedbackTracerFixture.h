@@ -2,6 +2,7 @@
 
 #include "ScreenBuildFixture.h"
 #include "widgets/screens/FeedbackTracer.h"
+#include "widgets/screens/FeedbackTracerTestAccess.h"
 
 #include <cstring>
 #include <string>
@@ -93,7 +94,8 @@ protected:
     static float CoveredSamples(const JuceKestavoLib::FeedbackTracer& tracer)
     {
         float sum = 0.0f;
-        for (const JuceKestavoLib::FeedbackRun& run : tracer.GetHistory())
+        for (const JuceKestavoLib::FeedbackRun& run :
+             JuceKestavoLib::FeedbackTracerTestAccess::GetHistory(tracer))
         {
             sum += run.mCount;
         }

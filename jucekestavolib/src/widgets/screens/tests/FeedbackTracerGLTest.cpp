@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "actions/easing/Easing.h"
+#include "widgets/screens/FeedbackTracerTestAccess.h"
 
 #include <cstdlib>
 #include <juce_opengl/juce_opengl.h>
@@ -15,6 +16,7 @@ namespace Kestavo::ScreensTest
 namespace
 {
 using JuceKestavoLib::FeedbackTracer;
+using JuceKestavoLib::FeedbackTracerTestAccess;
 
 int64_t gClockNs = 1000000000;
 
@@ -143,7 +145,7 @@ TEST_F(FeedbackTracerGLTest, TheCurveIsTheFeedbackColourWhereTheHistoryIsAndNowh
     FeedbackTracer& tracer = BuildTracer(kHalfHistory);
     PushFloats(tracer, std::vector<float>(16, 0.75f));
     PushFloats(tracer, std::vector<float>(16, 0.75f));
-    ASSERT_EQ(tracer.GetWritten(), 32u);
+    ASSERT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 32u);
     ASSERT_EQ(tracer.GetStartX(), 250.0f);
     const juce::Image pixels = Render(tracer, "half");
     ASSERT_TRUE(pixels.isValid());
@@ -189,8 +191,9 @@ TEST_F(FeedbackTracerGLTest, TheUniformsOfAFrame)
     gClockNs += 250000000;
     Render(tracer, "uniforms");
     ASSERT_TRUE(mProgramFound);
-    EXPECT_NEAR(mUniforms.mTime, 0.25f + tracer.GetPhase(), 1e-5f) << "elapsed seconds + phase";
-    EXPECT_NEAR(tracer.GetElapsedSeconds(), 0.25f, 1e-6f);
+    EXPECT_NEAR(mUniforms.mTime, 0.25f + FeedbackTracerTestAccess::GetPhase(tracer), 1e-5f)
+        << "elapsed seconds + phase";
+    EXPECT_NEAR(FeedbackTracerTestAccess::GetElapsedSeconds(tracer), 0.25f, 1e-6f);
     EXPECT_EQ(mUniforms.mThickness, 1.0f) << "max(0.8 u, 1) with u = 1";
     EXPECT_NEAR(mUniforms.mGlowSize, 3.0f, 1e-6f) << "render scale x glow x 0.6";
     EXPECT_NEAR(mUniforms.mColour[0], 0x33 / 255.0f, 1e-6f);
@@ -202,7 +205,7 @@ TEST_F(FeedbackTracerGLTest, TheUniformsOfAFrame)
     EXPECT_EQ(mUniforms.mPulse, 1);
     // The frame clock stands: further frames add nothing.
     RenderAgain(tracer, "uniforms_again");
-    EXPECT_NEAR(tracer.GetElapsedSeconds(), 0.25f, 1e-6f);
+    EXPECT_NEAR(FeedbackTracerTestAccess::GetElapsedSeconds(tracer), 0.25f, 1e-6f);
 }
 
 TEST_F(FeedbackTracerGLTest, GlowFillAndTheWhitenedNewestEnd)
@@ -284,8 +287,8 @@ TEST_F(FeedbackTracerGLTest, AWaveOverItsGridAsTheEditorShowsIt)
         }
         PushFloats(tracer, wave);
     }
-    ASSERT_EQ(tracer.GetWritten(), 256u);
-    EXPECT_LT(tracer.GetHistory().size(), 256u / 4) << "compressed";
+    ASSERT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 256u);
+    EXPECT_LT(FeedbackTracerTestAccess::GetHistory(tracer).size(), 256u / 4) << "compressed";
     const juce::Image pixels = Render(tracer, "wave");
     ASSERT_TRUE(pixels.isValid());
     // The crest of the first period at a quarter of its length: value 0.95.

@@ -2,6 +2,7 @@
 // data parameters: the compressed history read back run by run, the geometry of the curve, the
 // software grid from a component snapshot, the slots and the refusals.
 #include "FeedbackTracerFixture.h"
+#include "widgets/screens/FeedbackTracerTestAccess.h"
 
 #include <cmath>
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@ namespace
 {
 using JuceKestavoLib::FeedbackRun;
 using JuceKestavoLib::FeedbackTracer;
+using JuceKestavoLib::FeedbackTracerTestAccess;
 
 class FeedbackTracerTest : public FeedbackTracerFixture
 {
@@ -20,7 +22,7 @@ class FeedbackTracerTest : public FeedbackTracerFixture
 
 void ExpectRuns(const FeedbackTracer& tracer, const std::vector<FeedbackRun>& expected)
 {
-    const auto& history = tracer.GetHistory();
+    const auto& history = FeedbackTracerTestAccess::GetHistory(tracer);
     ASSERT_EQ(history.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
@@ -35,10 +37,10 @@ TEST_F(FeedbackTracerTest, ARampBecomesAStartMarkerAndRunsOfEight)
     FeedbackTracer& tracer = BuildTracer(R"(feedback-history-size="64")");
     const std::vector<float> ramp = Ramp(20);
     PushFloats(tracer, ramp);
-    EXPECT_EQ(tracer.GetWritten(), 20u);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 20u);
     ExpectRuns(tracer, {{0, ramp[0]}, {1, ramp[0]}, {8, ramp[8]}, {8, ramp[16]}, {3, ramp[19]}});
-    EXPECT_EQ(tracer.GetLastConstantValue(), -1.0f);
-    EXPECT_EQ(tracer.GetRedrawRequests(), 1u);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetLastConstantValue(tracer), -1.0f);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetRedrawRequests(tracer), 1u);
 }
 
 TEST_F(FeedbackTracerTest, AFlatFullHistoryStopsAskingForRedraws)
@@ -49,22 +51,23 @@ TEST_F(FeedbackTracerTest, AFlatFullHistoryStopsAskingForRedraws)
     {
         PushFloats(tracer, flat);
     }
-    EXPECT_EQ(tracer.GetWritten(), 16u);
-    for (size_t i = 1; i < tracer.GetHistory().size(); ++i)
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 16u);
+    for (size_t i = 1; i < FeedbackTracerTestAccess::GetHistory(tracer).size(); ++i)
     {
-        EXPECT_LE(tracer.GetHistory()[i].mCount, 8.0f) << i;
+        EXPECT_LE(FeedbackTracerTestAccess::GetHistory(tracer)[i].mCount, 8.0f) << i;
     }
-    EXPECT_EQ(tracer.GetHistory().back().mCount, 8.0f);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetHistory(tracer).back().mCount, 8.0f);
     EXPECT_EQ(CoveredSamples(tracer), 16.0f);
-    EXPECT_FLOAT_EQ(tracer.GetLastConstantValue(), 0.6f);
-    const uint64_t asked = tracer.GetRedrawRequests();
+    EXPECT_FLOAT_EQ(FeedbackTracerTestAccess::GetLastConstantValue(tracer), 0.6f);
+    const uint64_t asked = FeedbackTracerTestAccess::GetRedrawRequests(tracer);
     for (int update = 0; update < 3; ++update)
     {
         PushFloats(tracer, flat);
     }
-    EXPECT_EQ(tracer.GetRedrawRequests(), asked) << "full, flat and unchanged";
+    EXPECT_EQ(FeedbackTracerTestAccess::GetRedrawRequests(tracer), asked)
+        << "full, flat and unchanged";
     PushFloats(tracer, std::vector<float>(16, 0.7f));
-    EXPECT_EQ(tracer.GetRedrawRequests(), asked + 1) << "a new level";
+    EXPECT_EQ(FeedbackTracerTestAccess::GetRedrawRequests(tracer), asked + 1) << "a new level";
 
     // A constant input runs in eights from the start.
     FeedbackTracer& fresh = BuildTracer(R"(feedback-history-size="64")");
@@ -92,13 +95,14 @@ TEST_P(FeedbackTracerTrimTest, ABlockIntoAFullHistoryDropsTheOldestSamples)
     PushFloats(tracer, Ramp(16, 0.0f, slope));
     ASSERT_EQ(CoveredSamples(tracer), 16.0f);
     PushFloats(tracer, Ramp(block, 0.0f, slope, 16));
-    EXPECT_EQ(tracer.GetWritten(), 16u);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 16u);
     EXPECT_EQ(CoveredSamples(tracer), 16.0f) << "the runs of the dropped samples went";
     // The cut falls after sample block - 1: the start marker holds the line's value there.
-    const FeedbackRun& head = tracer.GetHistory().front();
+    const FeedbackRun& head = FeedbackTracerTestAccess::GetHistory(tracer).front();
     EXPECT_EQ(head.mCount, 0.0f);
     EXPECT_NEAR(head.mValue, slope * static_cast<float>(block - 1), 1e-5f);
-    EXPECT_NEAR(tracer.GetHistory().back().mValue, slope * static_cast<float>(15 + block), 1e-5f);
+    EXPECT_NEAR(FeedbackTracerTestAccess::GetHistory(tracer).back().mValue,
+                slope * static_cast<float>(15 + block), 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, FeedbackTracerTrimTest,
@@ -113,7 +117,7 @@ TEST_F(FeedbackTracerTest, TheCutInsideARunLeavesItsStraightLineValue)
     PushFloats(tracer, std::vector<float>(10, 0.5f));
     // Ten samples dropped: the marker, the run of one, the run of eight and one sample of the
     // last run; the marker takes that run's value at the cut.
-    const auto& history = tracer.GetHistory();
+    const auto& history = FeedbackTracerTestAccess::GetHistory(tracer);
     ASSERT_GE(history.size(), 2u);
     EXPECT_EQ(history[0].mCount, 0.0f);
     EXPECT_NEAR(history[0].mValue, 0.09f, 1e-6f);
@@ -123,12 +127,19 @@ TEST_F(FeedbackTracerTest, TheCutInsideARunLeavesItsStraightLineValue)
 
 TEST_F(FeedbackTracerTest, TheHistorySizeComesFromTheAttributeOrTheParametersBytes)
 {
-    EXPECT_EQ(BuildTracer("").GetHistorySize(), 64u) << "the length in bytes, floats or not";
-    EXPECT_EQ(BuildTracer(R"(feedback-data-type="byte")", "BYTES").GetHistorySize(), 16u);
-    EXPECT_EQ(BuildTracer(R"(feedback-history-size="300")").GetHistorySize(), 300u);
-    EXPECT_EQ(BuildTracer("", "PLAIN").GetHistorySize(), 0u) << "not a data parameter";
+    EXPECT_EQ(FeedbackTracerTestAccess::GetHistorySize(BuildTracer("")), 64u)
+        << "the length in bytes, floats or not";
+    EXPECT_EQ(FeedbackTracerTestAccess::GetHistorySize(
+                  BuildTracer(R"(feedback-data-type="byte")", "BYTES")),
+              16u);
     EXPECT_EQ(
-        BuildTracer(R"(feedback-data-type="byte" feedback-history-size="0")").GetHistorySize(), 64u)
+        FeedbackTracerTestAccess::GetHistorySize(BuildTracer(R"(feedback-history-size="300")")),
+        300u);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetHistorySize(BuildTracer("", "PLAIN")), 0u)
+        << "not a data parameter";
+    EXPECT_EQ(FeedbackTracerTestAccess::GetHistorySize(
+                  BuildTracer(R"(feedback-data-type="byte" feedback-history-size="0")")),
+              64u)
         << "a history size of 0 on 64 bytes";
 }
 
@@ -138,7 +149,7 @@ TEST_F(FeedbackTracerTest, BytesAndFloatsBecomeValuesAndPlaces)
         R"(feedback-data-type="byte" line-thickness="4" line-thickness-relative-to-width="0")",
         "BYTES");
     PushBytes(tracer, {255, 255, 255, 255});
-    EXPECT_EQ(tracer.GetHistory().back().mValue, 1.0f);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetHistory(tracer).back().mValue, 1.0f);
     const float u = tracer.GetLineWidth();
     EXPECT_EQ(u, 4.0f);
     EXPECT_EQ(tracer.ValueToY(1.0f), 200.0f - u) << "the byte 255 at the top";
@@ -148,15 +159,17 @@ TEST_F(FeedbackTracerTest, BytesAndFloatsBecomeValuesAndPlaces)
     // Not yet full: 4 of 16 samples start three quarters across.
     EXPECT_EQ(tracer.GetStartX(), std::floor(12.0f * 500.0f / 16.0f));
     const size_t count = tracer.BuildVertices();
-    ASSERT_EQ(count, tracer.GetHistory().size() + 1);
-    EXPECT_FLOAT_EQ(tracer.GetVertices()[count - 1].x, 500.0f) << "the newest at the right edge";
-    EXPECT_EQ(tracer.GetVertices()[0].x, 375.0f);
-    EXPECT_EQ(tracer.GetVertices()[0].y, 200.0f - u);
-    EXPECT_EQ(tracer.GetVertices().size(), count + FeedbackTracer::kVertexPadding);
-    for (size_t i = count; i < tracer.GetVertices().size(); ++i)
+    ASSERT_EQ(count, FeedbackTracerTestAccess::GetHistory(tracer).size() + 1);
+    EXPECT_FLOAT_EQ(FeedbackTracerTestAccess::GetVertices(tracer)[count - 1].x, 500.0f)
+        << "the newest at the right edge";
+    EXPECT_EQ(FeedbackTracerTestAccess::GetVertices(tracer)[0].x, 375.0f);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetVertices(tracer)[0].y, 200.0f - u);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetVertices(tracer).size(),
+              count + FeedbackTracer::kVertexPadding);
+    for (size_t i = count; i < FeedbackTracerTestAccess::GetVertices(tracer).size(); ++i)
     {
-        EXPECT_EQ(tracer.GetVertices()[i].x, 0.0f);
-        EXPECT_EQ(tracer.GetVertices()[i].y, 0.0f);
+        EXPECT_EQ(FeedbackTracerTestAccess::GetVertices(tracer)[i].x, 0.0f);
+        EXPECT_EQ(FeedbackTracerTestAccess::GetVertices(tracer)[i].y, 0.0f);
     }
     CallTracerSlot<void(int)>(tracer, "SetBipolar", 1);
     EXPECT_EQ(tracer.ValueToY(0.5f), 100.0f) << "bipolar: the middle";
@@ -164,7 +177,7 @@ TEST_F(FeedbackTracerTest, BytesAndFloatsBecomeValuesAndPlaces)
 
     // A thickness relative to the width is a fraction of it: the default is one pixel.
     FeedbackTracer& relative = BuildTracer("");
-    EXPECT_FLOAT_EQ(relative.GetLineThickness(), 1.0f / 500.0f);
+    EXPECT_FLOAT_EQ(FeedbackTracerTestAccess::GetLineThickness(relative), 1.0f / 500.0f);
     EXPECT_FLOAT_EQ(relative.GetLineWidth(), 1.0f);
 }
 
@@ -176,18 +189,18 @@ TEST_F(FeedbackTracerTest, FloatBlocksAreReadAsWholeFiniteFloats)
     std::vector<uint8_t> bytes(sizeof(values) + 2, 0xFF);
     std::memcpy(bytes.data(), values, sizeof(values));
     tracer.SetValueFromData(kFeedback, bytes.data(), 10, true);
-    EXPECT_EQ(tracer.GetWritten(), 2u) << "10 bytes hold two floats";
-    for (const FeedbackRun& run : tracer.GetHistory())
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 2u) << "10 bytes hold two floats";
+    for (const FeedbackRun& run : FeedbackTracerTestAccess::GetHistory(tracer))
     {
         EXPECT_TRUE(run.mValue == 0.5f || run.mValue == 0.0f) << run.mValue;
     }
     tracer.SetValueFromData(kFeedback, bytes.data(), bytes.size(), true);
-    EXPECT_EQ(tracer.GetWritten(), 6u);
-    for (const FeedbackRun& run : tracer.GetHistory())
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 6u);
+    for (const FeedbackRun& run : FeedbackTracerTestAccess::GetHistory(tracer))
     {
         EXPECT_TRUE(std::isfinite(run.mValue));
     }
-    EXPECT_EQ(tracer.GetHistory().back().mValue, 0.25f);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetHistory(tracer).back().mValue, 0.25f);
 }
 
 struct GridCase
@@ -270,7 +283,7 @@ TEST_F(FeedbackTracerTest, HidingEmptiesIgnoresDataAndFadesTheGraduations)
         BuildTracer(R"(graduation-color="#C8FFFFFF" center-color="#C800FF00" grid-color="#00000000"
                        line-thickness="8" line-thickness-relative-to-width="0")");
     PushFloats(tracer, Ramp(8));
-    ASSERT_EQ(tracer.GetWritten(), 8u);
+    ASSERT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 8u);
     const auto look = [&tracer](int y)
     { return tracer.createComponentSnapshot(tracer.getLocalBounds()).getPixelAt(250, y); };
     EXPECT_EQ(look(7).getAlpha(), 200);
@@ -279,45 +292,46 @@ TEST_F(FeedbackTracerTest, HidingEmptiesIgnoresDataAndFadesTheGraduations)
     EXPECT_EQ(look(50).getAlpha(), 0);
 
     CallTracerSlot<void(int)>(tracer, "ShowFeedback", 0);
-    EXPECT_FALSE(tracer.IsShown());
-    EXPECT_EQ(tracer.GetWritten(), 0u);
-    EXPECT_TRUE(tracer.GetHistory().empty());
+    EXPECT_FALSE(FeedbackTracerTestAccess::IsShown(tracer));
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 0u);
+    EXPECT_TRUE(FeedbackTracerTestAccess::GetHistory(tracer).empty());
     PushFloats(tracer, Ramp(8));
-    EXPECT_TRUE(tracer.GetHistory().empty()) << "data is ignored while hidden";
+    EXPECT_TRUE(FeedbackTracerTestAccess::GetHistory(tracer).empty())
+        << "data is ignored while hidden";
     EXPECT_EQ(look(7).getAlpha(), 20) << "graduations x 0.1";
     EXPECT_EQ(look(191).getAlpha(), 100) << "the centre line x 0.5";
 
     CallTracerSlot<void(int)>(tracer, "ShowFeedback", 1);
     PushFloats(tracer, Ramp(8));
-    EXPECT_EQ(tracer.GetWritten(), 8u);
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 8u);
     CallTracerSlot<void(int)>(tracer, "ShowFeedback", 1);
-    EXPECT_EQ(tracer.GetWritten(), 8u) << "unchanged: nothing happens";
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 8u) << "unchanged: nothing happens";
 
     // Bipolar graduations at 0, 0.25, 0.75 and 1 (Hu = 184): the 0.25 one at rows 144 .. 147,
     // the centre line at rows 98 .. 101.
     CallTracerSlot<void(int)>(tracer, "SetUnipolar", 0);
-    EXPECT_TRUE(tracer.IsBipolar());
+    EXPECT_TRUE(FeedbackTracerTestAccess::IsBipolar(tracer));
     EXPECT_EQ(look(145).getAlpha(), 200);
     EXPECT_EQ(look(99).getAlpha(), 200);
     EXPECT_GE(look(99).getGreen(), 250);
     CallTracerSlot<void(int)>(tracer, "SetUnipolar", 1);
-    EXPECT_FALSE(tracer.IsBipolar());
+    EXPECT_FALSE(FeedbackTracerTestAccess::IsBipolar(tracer));
     CallTracerSlot<void(int)>(tracer, "SetBipolar", 1);
-    EXPECT_TRUE(tracer.IsBipolar());
+    EXPECT_TRUE(FeedbackTracerTestAccess::IsBipolar(tracer));
 }
 
 TEST_F(FeedbackTracerTest, TheColourSlotTakesHexadecimalTextOnly)
 {
     FeedbackTracer& tracer = BuildTracer("");
-    EXPECT_EQ(tracer.GetFeedbackColour(), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(FeedbackTracerTestAccess::GetFeedbackColour(tracer), juce::Colour(0xFFFF0000u));
     CallTracerSlot<void(const std::string&)>(tracer, "SetFeedbackColor", std::string("ff00ff00"));
-    EXPECT_EQ(tracer.GetFeedbackColour(), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(FeedbackTracerTestAccess::GetFeedbackColour(tracer), juce::Colour(0xFF00FF00u));
     mLog.Clear();
     for (const char* refused : {"", "zz00ff00", "#ff0000ff", " ff0000ff"})
     {
         SCOPED_TRACE(refused);
         CallTracerSlot<void(const std::string&)>(tracer, "SetFeedbackColor", std::string(refused));
-        EXPECT_EQ(tracer.GetFeedbackColour(), juce::Colour(0xFF00FF00u));
+        EXPECT_EQ(FeedbackTracerTestAccess::GetFeedbackColour(tracer), juce::Colour(0xFF00FF00u));
     }
     size_t refusals = 0;
     for (const TestSupport::LogLine& line : mLog.Lines())
@@ -334,22 +348,23 @@ TEST_F(FeedbackTracerTest, ANewParameterAtIndexZeroEmptiesTheHistory)
 {
     FeedbackTracer& tracer = BuildTracer("");
     PushFloats(tracer, Ramp(8));
-    ASSERT_EQ(tracer.GetWritten(), 8u);
+    ASSERT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 8u);
     CallTracerSlot<void(int, int)>(tracer, "SetParamIdForIndex", 0, static_cast<int>(kEmpty));
-    EXPECT_EQ(tracer.GetWritten(), 0u);
-    EXPECT_TRUE(tracer.GetHistory().empty());
+    EXPECT_EQ(FeedbackTracerTestAccess::GetWritten(tracer), 0u);
+    EXPECT_TRUE(FeedbackTracerTestAccess::GetHistory(tracer).empty());
 }
 
 TEST_F(FeedbackTracerTest, AttributesAndTheirRefusals)
 {
     FeedbackTracer& tracer = BuildTracer(
         R"(feedback-color="#FF112233" graduation-color="#80FFFFFF" bipolar="1" pretty="0")");
-    EXPECT_EQ(tracer.GetFeedbackColour(), juce::Colour(0xFF112233u));
+    EXPECT_EQ(FeedbackTracerTestAccess::GetFeedbackColour(tracer), juce::Colour(0xFF112233u));
     EXPECT_EQ(tracer.GridLineColour(0), juce::Colour(0x80FFFFFFu)) << "the graduation colour";
-    EXPECT_TRUE(tracer.IsBipolar());
-    EXPECT_GE(tracer.GetPhase(), 0.0f);
-    EXPECT_LE(tracer.GetPhase(), 0.99f);
-    EXPECT_NEAR(tracer.GetPhase() * 100.0f, std::round(tracer.GetPhase() * 100.0f), 1e-3f);
+    EXPECT_TRUE(FeedbackTracerTestAccess::IsBipolar(tracer));
+    EXPECT_GE(FeedbackTracerTestAccess::GetPhase(tracer), 0.0f);
+    EXPECT_LE(FeedbackTracerTestAccess::GetPhase(tracer), 0.99f);
+    EXPECT_NEAR(FeedbackTracerTestAccess::GetPhase(tracer) * 100.0f,
+                std::round(FeedbackTracerTestAccess::GetPhase(tracer) * 100.0f), 1e-3f);
 
     const std::string element = R"(<feedbacktracer title="F" x="0" y="0" w="100" h="50" )"
                                 R"(param="FEEDBACK" )";

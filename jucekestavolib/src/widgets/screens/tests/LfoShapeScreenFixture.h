@@ -2,6 +2,7 @@
 
 #include "ScreenBuildFixture.h"
 #include "widgets/screens/LfoShapeScreen.h"
+#include "widgets/screens/LfoShapeScreenTestAccess.h"
 
 #include <array>
 #include <string>
@@ -70,7 +71,7 @@ protected:
     static std::vector<float> Rebuilt(JuceKestavoLib::LfoShapeScreen& screen)
     {
         screen.RebuildComposite();
-        return screen.GetComposite();
+        return JuceKestavoLib::LfoShapeScreenTestAccess::GetComposite(screen);
     }
 };
 } // namespace Kestavo::ScreensTest

@@ -5,6 +5,7 @@
 #include "LfoShapeScreenFixture.h"
 #include "TracerUniforms.h"
 #include "actions/easing/Easing.h"
+#include "widgets/screens/LfoShapeScreenTestAccess.h"
 
 #include <cstdlib>
 #include <juce_opengl/juce_opengl.h>
@@ -15,6 +16,7 @@ namespace
 {
 using JuceKestavoLib::GLPoint;
 using JuceKestavoLib::LfoShapeScreen;
+using JuceKestavoLib::LfoShapeScreenTestAccess;
 
 int64_t gClockNs = 5000000000;
 
@@ -162,7 +164,7 @@ TEST_F(LfoShapeScreenGLTest, ARampIsDrawnAsARisingCurveWithItsZeroLine)
     // The zero line in the border colour at alpha 0.8 across the middle.
     const juce::Colour zero = pixels.getPixelAt(20, 99);
     EXPECT_GT(zero.getRed(), 150) << zero.toDisplayString(true);
-    EXPECT_EQ(screen.GetZeroLineColour(), juce::Colour(0xCCFF0000u));
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetZeroLineColour(screen), juce::Colour(0xCCFF0000u));
 }
 
 TEST_F(LfoShapeScreenGLTest, TheUniformsOfAFrame)
@@ -174,7 +176,8 @@ TEST_F(LfoShapeScreenGLTest, TheUniformsOfAFrame)
     ASSERT_TRUE(mProgramFound);
     const float scale = screen.GetRenderScale();
     const TestSupport::TracerUniforms& u = mUniforms;
-    EXPECT_EQ(screen.GetElapsedSeconds(), 0.0f) << "the first frame starts the clock";
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetElapsedSeconds(screen), 0.0f)
+        << "the first frame starts the clock";
     EXPECT_EQ(u.mLooped, 1);
     EXPECT_EQ(u.mThickness, 3.0f * scale);
     EXPECT_EQ(u.mGlowSize, 6.0f * scale);
@@ -196,7 +199,7 @@ TEST_F(LfoShapeScreenGLTest, TheUniformsOfAFrame)
 
     gClockNs += 250000000;
     RenderAgain("uniforms2");
-    EXPECT_NEAR(screen.GetElapsedSeconds(), 0.25f, 1e-6f);
+    EXPECT_NEAR(LfoShapeScreenTestAccess::GetElapsedSeconds(screen), 0.25f, 1e-6f);
 
     LfoShapeScreen& other = BuildScreen(std::string(kGreen) +
                                         R"(draw-glow="0" unipolar="1" feedback-width="10"
@@ -220,10 +223,10 @@ TEST_F(LfoShapeScreenGLTest, PureSampleAndHoldWithoutDrawSnhDrawsOnlyLinePointAn
     SetRole(screen, LfoShapeScreen::kValueFeedback, 0.75f);
     const juce::Image pixels = Render(screen, "snh");
     ASSERT_TRUE(pixels.isValid());
-    EXPECT_EQ(screen.GetSampleAndHoldWeight(), 1.0f);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetSampleAndHoldWeight(screen), 1.0f);
     // The point: ((2 x 0.75 - 1) x 160 + 200) / 2 = 140 up, at x 300.
     GLPoint point;
-    ASSERT_TRUE(screen.GetPointPosition(point));
+    ASSERT_TRUE(LfoShapeScreenTestAccess::GetPointPosition(screen, point));
     EXPECT_EQ(point.x, 300.0f);
     EXPECT_EQ(point.y, 140.0f);
     EXPECT_TRUE(Near(pixels.getPixelAt(300, 60), juce::Colour(0xFF00FF00u)))
@@ -257,7 +260,7 @@ TEST_F(LfoShapeScreenGLTest, TheFadeRampAtOneCoversTheLowerRightTriangle)
         BuildScreen(R"(waveforms="Square" fg-color="#00000000" fade-color="#FF0000FF")");
     mModel.Parameter(Id(LfoShapeScreen::kFade)).mValue = 1.0f;
     SetRole(screen, LfoShapeScreen::kSetting, 1.0f);
-    ASSERT_EQ(screen.GetSettingValue(2), 1.0f);
+    ASSERT_EQ(LfoShapeScreenTestAccess::GetSettingValue(screen, 2), 1.0f);
     JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
     ASSERT_TRUE(screen.GetSlot("DisplayFadeCurve", entry));
     boost::any_cast<std::function<void()>>(entry.value)();
@@ -268,7 +271,7 @@ TEST_F(LfoShapeScreenGLTest, TheFadeRampAtOneCoversTheLowerRightTriangle)
 
     ASSERT_TRUE(screen.GetSlot("HideFadeCurve", entry));
     boost::any_cast<std::function<void()>>(entry.value)();
-    EXPECT_FALSE(screen.IsFadeCurveShown());
+    EXPECT_FALSE(LfoShapeScreenTestAccess::IsFadeCurveShown(screen));
     const juce::Image hidden = RenderAgain("fade_hidden");
     EXPECT_EQ(hidden.getPixelAt(580, 180).getBlue(), 0);
 }
@@ -284,7 +287,7 @@ TEST_F(LfoShapeScreenGLTest, UnipolarPutsTheZeroLineBelowTheBandAndThePointOnIt)
         SetRole(screen, LfoShapeScreen::kValueFeedback, value);
         screen.RebuildComposite();
         GLPoint point;
-        ASSERT_TRUE(screen.GetPointPosition(point));
+        ASSERT_TRUE(LfoShapeScreenTestAccess::GetPointPosition(screen, point));
         EXPECT_EQ(point.y, y) << value;
     }
     const juce::Image pixels = Render(screen, "unipolar");
@@ -301,18 +304,18 @@ TEST_F(LfoShapeScreenGLTest, ThePointNeedsPointFeedbackAPhaseAndAWidth)
     SetRole(screen, LfoShapeScreen::kPhaseFeedback, 0.5f);
     screen.RebuildComposite();
     GLPoint point;
-    EXPECT_FALSE(screen.GetPointPosition(point)) << "not point feedback";
+    EXPECT_FALSE(LfoShapeScreenTestAccess::GetPointPosition(screen, point)) << "not point feedback";
 
     LfoShapeScreen& still = BuildScreen(kGreen);
     still.RebuildComposite();
-    EXPECT_FALSE(still.GetPointPosition(point)) << "phase feedback 0";
+    EXPECT_FALSE(LfoShapeScreenTestAccess::GetPointPosition(still, point)) << "phase feedback 0";
 
     LfoShapeScreen& narrow = BuildScreen(kGreen);
     SetRole(narrow, LfoShapeScreen::kPhaseFeedback, 0.5f);
     narrow.setSize(0, 200);
     const juce::Image pixels = Render(narrow, "zero_width");
-    EXPECT_FALSE(narrow.GetPointPosition(point)) << "zero width";
-    EXPECT_TRUE(narrow.GetComposite().empty());
+    EXPECT_FALSE(LfoShapeScreenTestAccess::GetPointPosition(narrow, point)) << "zero width";
+    EXPECT_TRUE(LfoShapeScreenTestAccess::GetComposite(narrow).empty());
 }
 } // namespace
 } // namespace Kestavo::ScreensTest

@@ -2,6 +2,7 @@
 // failures, the displayed cycle (morph, alignment, warp, phase, smoothing) read back from its
 // composite table and vertices, and synthetic drags.
 #include "LfoShapeScreenFixture.h"
+#include "widgets/screens/LfoShapeScreenTestAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@ namespace Kestavo::ScreensTest
 namespace
 {
 using JuceKestavoLib::LfoShapeScreen;
+using JuceKestavoLib::LfoShapeScreenTestAccess;
 
 constexpr int kN = 600;
 
@@ -61,25 +63,31 @@ TEST_F(LfoShapeScreenTest, TitlesBindRolesAndTheDefaultsHold)
     LfoShapeScreen& screen = BuildScreen("");
     for (int32_t role = 0; role < LfoShapeScreen::kRoleCount; ++role)
     {
-        EXPECT_EQ(screen.GetRoleId(role), Id(role)) << LfoShapeScreen::kRoleNames[role];
+        EXPECT_EQ(LfoShapeScreenTestAccess::GetRoleId(screen, role), Id(role))
+            << LfoShapeScreen::kRoleNames[role];
     }
     EXPECT_TRUE(screen.NeedsGLRepaint());
-    EXPECT_EQ(screen.GetWaveforms(), (std::vector<int32_t>{0, 1, 2, 3}));
-    EXPECT_EQ(screen.GetFeedbackType(), LfoShapeScreen::kPoint);
-    EXPECT_EQ(screen.GetFadeColour(), juce::Colour(0xFFFFFFFFu));
-    EXPECT_EQ(screen.GetFeedbackWidth(), 300.0f) << "half the width when read";
-    EXPECT_NEAR(screen.GetFeedbackPointSize(), 0.04f, 1e-6f) << "8 % of the height, halved";
-    EXPECT_EQ(screen.GetBottomMargin(), 20.0f);
-    EXPECT_EQ(screen.GetBandHeight(), 160.0f);
-    EXPECT_EQ(screen.GetTable(LfoShapeScreen::kRamp).size(), static_cast<size_t>(kN));
-    EXPECT_TRUE(screen.GetDrawGlow());
-    EXPECT_TRUE(screen.GetDrawSampleAndHold());
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetWaveforms(screen), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetFeedbackType(screen), LfoShapeScreen::kPoint);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetFadeColour(screen), juce::Colour(0xFFFFFFFFu));
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetFeedbackWidth(screen), 300.0f)
+        << "half the width when read";
+    EXPECT_NEAR(LfoShapeScreenTestAccess::GetFeedbackPointSize(screen), 0.04f, 1e-6f)
+        << "8 % of the height, halved";
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetBottomMargin(screen), 20.0f);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetBandHeight(screen), 160.0f);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetTable(screen, LfoShapeScreen::kRamp).size(),
+              static_cast<size_t>(kN));
+    EXPECT_TRUE(LfoShapeScreenTestAccess::GetDrawGlow(screen));
+    EXPECT_TRUE(LfoShapeScreenTestAccess::GetDrawSampleAndHold(screen));
 
     LfoShapeScreen& partial = BuildScreen("", R"(<multiple_params title="shape" param="SHAPE"/>
                            <multiple_params title="Symmetry" param="SYM"/>
                            <multiple_params title="Other" param="PLAIN"/>)");
-    EXPECT_EQ(partial.GetRoleId(LfoShapeScreen::kShape), -1) << "titles match case-sensitively";
-    EXPECT_EQ(partial.GetRoleId(LfoShapeScreen::kSymmetry), Id(LfoShapeScreen::kSymmetry));
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetRoleId(partial, LfoShapeScreen::kShape), -1)
+        << "titles match case-sensitively";
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetRoleId(partial, LfoShapeScreen::kSymmetry),
+              Id(LfoShapeScreen::kSymmetry));
 }
 
 TEST_F(LfoShapeScreenTest, TheAttributesAreRead)
@@ -88,16 +96,19 @@ TEST_F(LfoShapeScreenTest, TheAttributesAreRead)
         R"(unipolar="1" waveforms="Ramp,,Saw,Ramp" draw-glow="0" fade-color="#80102030"
            draw-snh="0" line-thickness="2.5" feedback-color="#FF00FF00" feedback-width="-1"
            feedback-point-size="40" feedback-type="hard-scanner")");
-    EXPECT_TRUE(screen.IsUnipolar());
-    EXPECT_EQ(screen.GetWaveforms(), (std::vector<int32_t>{5, 4, 5})) << "empty pieces skipped";
-    EXPECT_FALSE(screen.GetDrawGlow());
-    EXPECT_FALSE(screen.GetDrawSampleAndHold());
-    EXPECT_EQ(screen.GetFadeColour(), juce::Colour(0x80102030u));
-    EXPECT_EQ(screen.GetFeedbackColour(), juce::Colour(0xFF00FF00u));
-    EXPECT_EQ(screen.GetFeedbackWidth(), -1.0f);
-    EXPECT_NEAR(screen.GetFeedbackPointSize(), 0.1f, 1e-6f) << "(40 / 2) / 200";
-    EXPECT_EQ(screen.GetFeedbackType(), LfoShapeScreen::kHardScanner);
-    EXPECT_NEAR(screen.GetLineThickness(), 2.5f / screen.GetRenderScale(), 1e-6f);
+    EXPECT_TRUE(LfoShapeScreenTestAccess::IsUnipolar(screen));
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetWaveforms(screen), (std::vector<int32_t>{5, 4, 5}))
+        << "empty pieces skipped";
+    EXPECT_FALSE(LfoShapeScreenTestAccess::GetDrawGlow(screen));
+    EXPECT_FALSE(LfoShapeScreenTestAccess::GetDrawSampleAndHold(screen));
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetFadeColour(screen), juce::Colour(0x80102030u));
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetFeedbackColour(screen), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetFeedbackWidth(screen), -1.0f);
+    EXPECT_NEAR(LfoShapeScreenTestAccess::GetFeedbackPointSize(screen), 0.1f, 1e-6f)
+        << "(40 / 2) / 200";
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetFeedbackType(screen), LfoShapeScreen::kHardScanner);
+    EXPECT_NEAR(LfoShapeScreenTestAccess::GetLineThickness(screen), 2.5f / screen.GetRenderScale(),
+                1e-6f);
 }
 
 TEST_F(LfoShapeScreenTest, BadAttributesAndTooManyParametersAreRefused)
@@ -176,12 +187,12 @@ TEST_F(LfoShapeScreenTest, TheDefaultListMorphsFromSineToSampleAndHold)
         SetRole(screen, LfoShapeScreen::kShape, c.mShape);
         ExpectCycle(
             Rebuilt(screen), [&](int i) { return TableAt(c.mWaveform, i + c.mShift); }, 4e-3f);
-        EXPECT_EQ(screen.GetSampleAndHoldWeight(), c.mSampleAndHold);
+        EXPECT_EQ(LfoShapeScreenTestAccess::GetSampleAndHoldWeight(screen), c.mSampleAndHold);
     }
     // Between Square and SampleAndHold the weight is the morph fraction.
     SetRole(screen, LfoShapeScreen::kShape, 2.5f / 3.0f);
     screen.RebuildComposite();
-    EXPECT_NEAR(screen.GetSampleAndHoldWeight(), 0.5f, 1e-5f);
+    EXPECT_NEAR(LfoShapeScreenTestAccess::GetSampleAndHoldWeight(screen), 0.5f, 1e-5f);
 }
 
 TEST_F(LfoShapeScreenTest, TheAlignmentOfTwoNeighbours)
@@ -205,8 +216,8 @@ TEST_F(LfoShapeScreenTest, TheAlignmentOfTwoNeighbours)
         LfoShapeScreen& screen = BuildScreen("waveforms=\"" + c.mList + "\"");
         SetRole(screen, LfoShapeScreen::kShape, c.mShape);
         const std::vector<float> composite = Rebuilt(screen);
-        const int32_t a = screen.GetWaveforms()[0];
-        const int32_t b = screen.GetWaveforms()[1];
+        const int32_t a = LfoShapeScreenTestAccess::GetWaveforms(screen)[0];
+        const int32_t b = LfoShapeScreenTestAccess::GetWaveforms(screen)[1];
         ExpectCycle(composite,
                     [&](int i) {
                         return (1.0f - c.mShape) * TableAt(a, i + c.mShift) +
@@ -242,7 +253,7 @@ TEST_F(LfoShapeScreenTest, SmoothingStartsFromZeroAndFollowsTheSetting)
     EXPECT_EQ(Rebuilt(screen), raw) << "Smooth 0 leaves the cycle";
 
     SetRole(screen, LfoShapeScreen::kSmooth, 0.2f);
-    EXPECT_EQ(screen.GetSettingValue(0), 0.2f);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetSettingValue(screen, 0), 0.2f);
     const std::vector<float> smoothed = Rebuilt(screen);
     const float a = std::exp(-1.0f / (0.5f * 0.2f * kN));
     EXPECT_NEAR(smoothed[0], raw[0] * (1.0f - a), 1e-6f) << "from 0 at the left edge";
@@ -263,21 +274,22 @@ TEST_F(LfoShapeScreenTest, SmoothingStartsFromZeroAndFollowsTheSetting)
     // Setting to Fade: Smooth becomes its default (0), Fade its current value.
     mModel.Parameter(Id(LfoShapeScreen::kFade)).mValue = 0.7f;
     SetRole(screen, LfoShapeScreen::kSetting, 1.0f);
-    EXPECT_EQ(screen.GetSettingIndex(), 2);
-    EXPECT_EQ(screen.GetSettingValue(0), 0.0f);
-    EXPECT_EQ(screen.GetSettingValue(2), 0.7f);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetSettingIndex(screen), 2);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetSettingValue(screen, 0), 0.0f);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetSettingValue(screen, 2), 0.7f);
     EXPECT_EQ(Rebuilt(screen), raw);
     SetRole(screen, LfoShapeScreen::kSmooth, 0.9f);
-    EXPECT_EQ(screen.GetSettingValue(0), 0.0f) << "Smooth is not the one shown";
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetSettingValue(screen, 0), 0.0f)
+        << "Smooth is not the one shown";
     SetRole(screen, LfoShapeScreen::kFade, 0.3f);
-    EXPECT_EQ(screen.GetSettingValue(2), 0.3f);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetSettingValue(screen, 2), 0.3f);
 }
 
 TEST_F(LfoShapeScreenTest, TheVerticesFollowTheBandAndEndInZeros)
 {
     LfoShapeScreen& screen = BuildScreen(R"(waveforms="Ramp")");
     const std::vector<float> composite = Rebuilt(screen);
-    const std::vector<float>& vertices = screen.GetVertices();
+    const std::vector<float>& vertices = LfoShapeScreenTestAccess::GetVertices(screen);
     ASSERT_EQ(vertices.size(), 2u * kN + LfoShapeScreen::kVertexPadding);
     for (size_t i = 0; i < static_cast<size_t>(kN); i += 37)
     {
@@ -288,7 +300,7 @@ TEST_F(LfoShapeScreenTest, TheVerticesFollowTheBandAndEndInZeros)
     {
         ASSERT_EQ(vertices[i], 0.0f);
     }
-    EXPECT_FALSE(screen.IsDirty());
+    EXPECT_FALSE(LfoShapeScreenTestAccess::IsDirty(screen));
 }
 
 TEST_F(LfoShapeScreenTest, BrokenValuesStayInsideTheListAndTables)
@@ -310,7 +322,7 @@ TEST_F(LfoShapeScreenTest, BrokenValuesStayInsideTheListAndTables)
     LfoShapeScreen& empty = BuildScreen(R"(feedback-point-size="-5" line-thickness="0")");
     empty.setSize(0, 0);
     EXPECT_TRUE(Rebuilt(empty).empty());
-    EXPECT_EQ(empty.GetVertices().size(), LfoShapeScreen::kVertexPadding);
+    EXPECT_EQ(LfoShapeScreenTestAccess::GetVertices(empty).size(), LfoShapeScreen::kVertexPadding);
 }
 
 juce::MouseEvent MouseAt(LfoShapeScreen& screen, float x, float y)
@@ -442,7 +454,7 @@ TEST_P(LfoShapeListRowTest, AListShapeShowsTheWholeItemTheEnginePlays)
     ExpectCycle(
         Rebuilt(screen), [&](int i) { return TableAt(waveform, i + shift); }, 4e-3f);
     // At full height: a ramp or a square reaches both ends of the band.
-    const std::vector<float>& composite = screen.GetComposite();
+    const std::vector<float>& composite = LfoShapeScreenTestAccess::GetComposite(screen);
     EXPECT_NEAR(*std::max_element(composite.begin(), composite.end()), 1.0f, 0.01f);
     EXPECT_NEAR(*std::min_element(composite.begin(), composite.end()), -1.0f, 0.01f);
 }

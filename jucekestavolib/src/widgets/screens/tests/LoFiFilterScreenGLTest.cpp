@@ -3,6 +3,7 @@
 // 4 kHz the pre-filter's corner lies at 1 kHz and the post-filter's at 8 kHz.
 #include "GLTestWindow.h"
 #include "LoFiFilterScreenFixture.h"
+#include "widgets/screens/LoFiFilterScreenTestAccess.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +13,7 @@ namespace Kestavo::ScreensTest
 namespace
 {
 using JuceKestavoLib::LoFiFilterScreen;
+using JuceKestavoLib::LoFiFilterScreenTestAccess;
 
 /** The framebuffer's own channel values (the image keeps them premultiplied). */
 juce::PixelARGB Raw(const juce::Image& image, int x, int y)
@@ -206,7 +208,7 @@ TEST_F(LoFiFilterScreenGLTest, TheNyquistBarShowsOnceTheSpectrumIsReadyInItsStat
     EXPECT_TRUE(Columns(before, 100, juce::Colour(0xFF00FF00u)).empty()) << "not ready yet";
 
     screen.timerCallback();
-    ASSERT_TRUE(screen.IsSpectrumReady());
+    ASSERT_TRUE(LoFiFilterScreenTestAccess::IsSpectrumReady(screen));
     const float x = screen.FrequencyToX(4000.0f);
 
     struct Case

@@ -1,4 +1,5 @@
 #include "LoFiFilterScreenFixture.h"
+#include "widgets/screens/LoFiFilterScreenTestAccess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@ namespace Kestavo::ScreensTest
 namespace
 {
 using JuceKestavoLib::LoFiFilterScreen;
+using JuceKestavoLib::LoFiFilterScreenTestAccess;
 
 using LoFiFilterScreenTest = LoFiFilterScreenFixture;
 
@@ -42,29 +44,36 @@ TEST_F(LoFiFilterScreenTest, FieldsStartAtTheirDefaultsAndAttributesReplaceThem)
 {
     LoFiFilterScreen& plain = BuildLoFi();
     EXPECT_EQ(plain.GetStreamIds(), (std::vector<uint32_t>{5, 6}));
-    EXPECT_EQ(plain.GetOwnParamIds(), (std::vector<int32_t>{60, 61, 62, 63, 64, 65, 66}));
-    EXPECT_EQ(plain.GetFilterDisplayMode(), 0);
-    EXPECT_EQ(plain.GetNyquistFrequency(), 22050.0f) << "no parameter read yet";
-    EXPECT_EQ(plain.GetNyquistColour().mNormal, juce::Colour(0xFFFFFFFFu));
-    EXPECT_EQ(plain.GetCurveColour().mNormal, juce::Colour(0xFF0000FFu));
-    EXPECT_EQ(plain.GetNyquistThickness(), 1.5f);
-    EXPECT_EQ(plain.GetCurveThickness(), 2.0f);
-    EXPECT_FALSE(plain.IsPreFilterOn());
-    EXPECT_FALSE(plain.IsPostFilterOn());
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetOwnParamIds(plain),
+              (std::vector<int32_t>{60, 61, 62, 63, 64, 65, 66}));
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetFilterDisplayMode(plain), 0);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetNyquistFrequency(plain), 22050.0f)
+        << "no parameter read yet";
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetNyquistColour(plain).mNormal,
+              juce::Colour(0xFFFFFFFFu));
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetCurveColour(plain).mNormal, juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetNyquistThickness(plain), 1.5f);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetCurveThickness(plain), 2.0f);
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::IsPreFilterOn(plain));
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::IsPostFilterOn(plain));
 
     LoFiFilterScreen& styled =
         BuildLoFi(R"(nyquist-color="#FF00FF00" hover-nyquist-color="#FFFF00FF" )"
                   R"(disable-nyquist-color="#FFFF0000" filter-curve-color="#80102030" )"
                   R"(nyquist-thickness="3" filter-curve-thickness="2.5+2")");
-    EXPECT_EQ(styled.GetNyquistColour().mNormal, juce::Colour(0xFF00FF00u));
-    EXPECT_TRUE(styled.GetNyquistColour().mHoverPresent);
-    EXPECT_EQ(styled.GetNyquistColour().mHover, juce::Colour(0xFFFF00FFu));
-    EXPECT_TRUE(styled.GetNyquistColour().mDisabledPresent);
-    EXPECT_EQ(styled.GetNyquistColour().mDisabled, juce::Colour(0xFFFF0000u));
-    EXPECT_EQ(styled.GetCurveColour().mNormal, juce::Colour(0x80102030u));
-    EXPECT_FALSE(styled.GetCurveColour().mHoverPresent);
-    EXPECT_EQ(styled.GetNyquistThickness(), 3.0f);
-    EXPECT_EQ(styled.GetCurveThickness(), 4.5f);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetNyquistColour(styled).mNormal,
+              juce::Colour(0xFF00FF00u));
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::GetNyquistColour(styled).mHoverPresent);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetNyquistColour(styled).mHover,
+              juce::Colour(0xFFFF00FFu));
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::GetNyquistColour(styled).mDisabledPresent);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetNyquistColour(styled).mDisabled,
+              juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetCurveColour(styled).mNormal,
+              juce::Colour(0x80102030u));
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::GetCurveColour(styled).mHoverPresent);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetNyquistThickness(styled), 3.0f);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetCurveThickness(styled), 4.5f);
     // Two curves of the spectrum: its colours are numbered.
     Build(Element(R"(spectrum-color-2="#FF00FF00")"));
     auto* two = dynamic_cast<LoFiFilterScreen*>(mBuilder->Find("L"));
@@ -80,9 +89,9 @@ TEST_F(LoFiFilterScreenTest, OnFlagsCountOnlyAboveOneHalf)
     {
         Set(screen, kPreOn, value);
         Set(screen, kPostOn, value);
-        EXPECT_EQ(screen.IsPreFilterOn(), on) << value;
-        EXPECT_EQ(screen.IsPostFilterOn(), on) << value;
-        EXPECT_EQ(screen.IsPreFilterRecomputePending(), on) << value;
+        EXPECT_EQ(LoFiFilterScreenTestAccess::IsPreFilterOn(screen), on) << value;
+        EXPECT_EQ(LoFiFilterScreenTestAccess::IsPostFilterOn(screen), on) << value;
+        EXPECT_EQ(LoFiFilterScreenTestAccess::IsPreFilterRecomputePending(screen), on) << value;
         screen.RecomputeFilters();
     }
 }
@@ -106,10 +115,10 @@ TEST_P(LoFiFilterScreenCornerTest, TheCurvePointsFollowTheCornerWithinTheAxis)
     SetPlainFreq(screen, 8000.0f);
     Set(screen, kPreFreq, GetParam().mFreqValue);
     Set(screen, kPreOn, 1.0f);
-    ASSERT_EQ(screen.GetNyquistFrequency(), 4000.0f);
+    ASSERT_EQ(LoFiFilterScreenTestAccess::GetNyquistFrequency(screen), 4000.0f);
     screen.RecomputeFilters();
     const float offset = (2.0f * GetParam().mFreqValue - 1.0f) * 4.0f;
-    EXPECT_FLOAT_EQ(screen.GetPreFilterOffset(), offset);
+    EXPECT_FLOAT_EQ(LoFiFilterScreenTestAccess::GetPreFilterOffset(screen), offset);
     const float corner = screen.CornerFrequency(offset);
     if (GetParam().mAtHighest)
     {
@@ -124,7 +133,8 @@ TEST_P(LoFiFilterScreenCornerTest, TheCurvePointsFollowTheCornerWithinTheAxis)
         EXPECT_FLOAT_EQ(corner, 4000.0f * std::exp2(GetParam().mNyquistOctaves));
     }
     const std::vector<float>& frequencies = screen.GetPointFrequencies();
-    const std::vector<JuceKestavoLib::GLPoint>& points = screen.GetPreFilterPoints();
+    const std::vector<JuceKestavoLib::GLPoint>& points =
+        LoFiFilterScreenTestAccess::GetPreFilterPoints(screen);
     ASSERT_EQ(points.size(), frequencies.size());
     ASSERT_EQ(points.size(), 500u);
     const double c4 = std::pow(static_cast<double>(corner), 4.0);
@@ -136,7 +146,7 @@ TEST_P(LoFiFilterScreenCornerTest, TheCurvePointsFollowTheCornerWithinTheAxis)
         ASSERT_TRUE(std::isfinite(points[i].y)) << i;
         ASSERT_NEAR(points[i].y, expected, 1e-3 * std::max(1.0, std::abs(expected))) << i;
     }
-    EXPECT_FALSE(screen.GetPreFilterStrip().empty());
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::GetPreFilterStrip(screen).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoFiFilterScreenCornerTest,
@@ -173,12 +183,13 @@ TEST_F(LoFiFilterScreenTest, AFreqOfZeroOrBelowPutsTheCornerAtTheLowestFrequency
         for (const float value : {0.0f, 0.5f, 1.0f})
         {
             Set(screen, kPostFreq, value);
-            EXPECT_EQ(screen.CornerFrequency(screen.GetPostFilterOffset()),
-                      screen.GetLowestDisplayedFrequency())
+            EXPECT_EQ(
+                screen.CornerFrequency(LoFiFilterScreenTestAccess::GetPostFilterOffset(screen)),
+                screen.GetLowestDisplayedFrequency())
                 << hz << " " << value;
         }
         screen.RecomputeFilters();
-        for (const float v : screen.GetPostFilterOutline())
+        for (const float v : LoFiFilterScreenTestAccess::GetPostFilterOutline(screen))
         {
             ASSERT_TRUE(std::isfinite(v));
         }
@@ -190,24 +201,24 @@ TEST_F(LoFiFilterScreenTest, AFreqChangeRebuildsOnlyTheFiltersThatAreOn)
     LoFiFilterScreen& screen = BuildLoFi();
     Set(screen, kPreOn, 1.0f);
     screen.RecomputeFilters();
-    const int32_t pre = screen.GetPreFilterBuildCount();
-    const int32_t post = screen.GetPostFilterBuildCount();
+    const int32_t pre = LoFiFilterScreenTestAccess::GetPreFilterBuildCount(screen);
+    const int32_t post = LoFiFilterScreenTestAccess::GetPostFilterBuildCount(screen);
     SetPlainFreq(screen, 12000.0f);
-    EXPECT_EQ(screen.GetNyquistFrequency(), 6000.0f);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetNyquistFrequency(screen), 6000.0f);
     screen.RecomputeFilters();
-    EXPECT_EQ(screen.GetPreFilterBuildCount(), pre + 1);
-    EXPECT_EQ(screen.GetPostFilterBuildCount(), post);
-    EXPECT_TRUE(screen.GetPostFilterStrip().empty());
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetPreFilterBuildCount(screen), pre + 1);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetPostFilterBuildCount(screen), post);
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::GetPostFilterStrip(screen).empty());
 
     Set(screen, kPostOn, 1.0f);
     Set(screen, kPreOn, 0.0f);
     screen.RecomputeFilters();
     SetPlainFreq(screen, 16000.0f);
     screen.RecomputeFilters();
-    EXPECT_EQ(screen.GetPreFilterBuildCount(), pre + 1);
-    EXPECT_EQ(screen.GetPostFilterBuildCount(), post + 2);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetPreFilterBuildCount(screen), pre + 1);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetPostFilterBuildCount(screen), post + 2);
     // The outline closes the area under the curve along the bottom.
-    const std::vector<float>& outline = screen.GetPostFilterOutline();
+    const std::vector<float>& outline = LoFiFilterScreenTestAccess::GetPostFilterOutline(screen);
     ASSERT_EQ(outline.size(), 2 * 500u + 6);
     EXPECT_EQ(outline[1000], 500.0f);
     EXPECT_EQ(outline[1001], 0.0f);
@@ -218,13 +229,13 @@ TEST_F(LoFiFilterScreenTest, AFreqChangeRebuildsOnlyTheFiltersThatAreOn)
 
     // An offset that does not change rebuilds nothing; the layout rebuilds what is on.
     Set(screen, kPostFreq, 0.3f);
-    EXPECT_TRUE(screen.IsPostFilterRecomputePending());
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::IsPostFilterRecomputePending(screen));
     screen.RecomputeFilters();
     Set(screen, kPostFreq, 0.3f);
-    EXPECT_FALSE(screen.IsPostFilterRecomputePending());
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::IsPostFilterRecomputePending(screen));
     screen.setSize(400, 200);
-    EXPECT_TRUE(screen.IsPostFilterRecomputePending());
-    EXPECT_FALSE(screen.IsPreFilterRecomputePending());
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::IsPostFilterRecomputePending(screen));
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::IsPreFilterRecomputePending(screen));
 }
 
 TEST_F(LoFiFilterScreenTest, BeforeItsFirstLayoutTheScreenBuildsNoStrip)
@@ -235,11 +246,11 @@ TEST_F(LoFiFilterScreenTest, BeforeItsFirstLayoutTheScreenBuildsNoStrip)
     Set(screen, kPostOn, 1.0f);
     ASSERT_TRUE(screen.GetPointFrequencies().empty());
     screen.RecomputeFilters();
-    EXPECT_TRUE(screen.GetPreFilterStrip().empty());
-    EXPECT_TRUE(screen.GetPostFilterStrip().empty());
-    EXPECT_TRUE(screen.GetPostFilterOutline().empty());
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::GetPreFilterStrip(screen).empty());
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::GetPostFilterStrip(screen).empty());
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::GetPostFilterOutline(screen).empty());
     screen.timerCallback();
-    EXPECT_FALSE(screen.IsSpectrumReady());
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::IsSpectrumReady(screen));
 }
 
 TEST_F(LoFiFilterScreenTest, DisplayModesAndTheIdleCountdown)
@@ -248,11 +259,11 @@ TEST_F(LoFiFilterScreenTest, DisplayModesAndTheIdleCountdown)
     const auto mode = [&](const std::string& text)
     { CallSlot<void(const std::string&)>(screen, "SetDisplayMode", text); };
     mode("pre-filter");
-    EXPECT_EQ(screen.GetFilterDisplayMode(), 1);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetFilterDisplayMode(screen), 1);
     mode("foo");
-    EXPECT_EQ(screen.GetFilterDisplayMode(), 1);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetFilterDisplayMode(screen), 1);
     mode("post-filter");
-    EXPECT_EQ(screen.GetFilterDisplayMode(), 2);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetFilterDisplayMode(screen), 2);
 
     using namespace std::chrono;
     const auto start = steady_clock::now();
@@ -265,20 +276,20 @@ TEST_F(LoFiFilterScreenTest, DisplayModesAndTheIdleCountdown)
     screen.timerCallback();
     if (steady_clock::now() - second < milliseconds(300))
     {
-        EXPECT_EQ(screen.GetFilterDisplayMode(), 2);
+        EXPECT_EQ(LoFiFilterScreenTestAccess::GetFilterDisplayMode(screen), 2);
     }
     std::this_thread::sleep_until(second + milliseconds(305));
     screen.timerCallback();
-    EXPECT_EQ(screen.GetFilterDisplayMode(), 0);
+    EXPECT_EQ(LoFiFilterScreenTestAccess::GetFilterDisplayMode(screen), 0);
 }
 
 TEST_F(LoFiFilterScreenTest, TheTimerMarksTheSpectrumReadyOnceItsFrequenciesExist)
 {
     LoFiFilterScreen& screen = BuildLoFi();
-    EXPECT_FALSE(screen.IsSpectrumReady());
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::IsSpectrumReady(screen));
     ASSERT_FALSE(screen.GetPointFrequencies().empty());
     screen.timerCallback();
-    EXPECT_TRUE(screen.IsSpectrumReady());
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::IsSpectrumReady(screen));
 }
 
 } // namespace

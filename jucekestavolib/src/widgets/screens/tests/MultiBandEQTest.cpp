@@ -8,6 +8,7 @@
 #include "XmlDocument.h"
 #include "math/FloatToString.h"
 #include "math/mapping/ValueRange.h"
+#include "widgets/screens/MultiBandEQTestAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@ namespace
 using JuceKestavoLib::Band;
 using JuceKestavoLib::DraggablePoint;
 using JuceKestavoLib::MultiBandEQ;
+using JuceKestavoLib::MultiBandEQTestAccess;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using MappingTools::ValueRange;
 
@@ -178,7 +180,7 @@ protected:
     // The column whose frequency lies nearest to hz (logarithmically).
     static size_t NearestColumn(const MultiBandEQ& eq, float hz)
     {
-        const std::vector<float>& f = eq.GetPixelFrequencies();
+        const std::vector<float>& f = MultiBandEQTestAccess::GetPixelFrequencies(eq);
         size_t best = 0;
         for (size_t i = 1; i < f.size(); ++i)
         {
@@ -193,7 +195,8 @@ protected:
     // The dB a curve y stands for on the -15 .. 15 dB display.
     static float CurveDb(const MultiBandEQ& eq, size_t column)
     {
-        return 15.0f - 30.0f * eq.GetCurve().at(column) / static_cast<float>(eq.getHeight() - 1);
+        return 15.0f - 30.0f * MultiBandEQTestAccess::GetCurve(eq).at(column) /
+                           static_cast<float>(eq.getHeight() - 1);
     }
 
     static float MiddleY(const MultiBandEQ& eq)
@@ -263,7 +266,7 @@ TEST_P(MultiBandEQCurve, TheCurveIsTheProductOfTheBandsInDecibelsOnTheDisplay)
         bands += BandXml(static_cast<int>(b), row.mTypes[b]);
     }
     MultiBandEQ& eq = BuildEq(bands);
-    ASSERT_EQ(eq.GetCurve().size(), static_cast<size_t>(kEqWidth));
+    ASSERT_EQ(MultiBandEQTestAccess::GetCurve(eq).size(), static_cast<size_t>(kEqWidth));
     const juce::Image picture = Picture(eq);
     for (const Probe& probe : row.mProbes)
     {
@@ -272,9 +275,10 @@ TEST_P(MultiBandEQCurve, TheCurveIsTheProductOfTheBandsInDecibelsOnTheDisplay)
         EXPECT_NEAR(CurveDb(eq, column), probe.mDb, probe.mTolerance);
         // The stroke (2 pixels, red) passes through the column at the curve's height; the
         // probes stay off the grid columns.
-        const int y = static_cast<int>(std::lround(eq.GetCurve()[column]));
-        if (std::find(eq.GetGridColumns().begin(), eq.GetGridColumns().end(), column) ==
-            eq.GetGridColumns().end())
+        const int y = static_cast<int>(std::lround(MultiBandEQTestAccess::GetCurve(eq)[column]));
+        if (std::find(MultiBandEQTestAccess::GetGridColumns(eq).begin(),
+                      MultiBandEQTestAccess::GetGridColumns(eq).end(),
+                      column) == MultiBandEQTestAccess::GetGridColumns(eq).end())
         {
             const juce::Colour drawn = picture.getPixelAt(static_cast<int>(column), y);
             EXPECT_GT(drawn.getRed(), 150) << "column " << column << " y " << y;
@@ -341,12 +345,12 @@ TEST_F(MultiBandEQTest, InactiveBandsLieOnTheMiddleLineAndHideTheirPoints)
     mModel.Parameter(ActiveId(0)).mValue = 0.0f;
     mModel.Parameter(ActiveId(1)).mValue = 0.0f;
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak", true, true) + BandXml(1, "LowShelf", true, true));
-    for (const float y : eq.GetCurve())
+    for (const float y : MultiBandEQTestAccess::GetCurve(eq))
     {
         ASSERT_FLOAT_EQ(y, MiddleY(eq));
     }
-    EXPECT_FALSE(eq.GetPoint(0).isVisible());
-    EXPECT_FALSE(eq.GetPoint(1).isVisible());
+    EXPECT_FALSE(MultiBandEQTestAccess::GetPoint(eq, 0).isVisible());
+    EXPECT_FALSE(MultiBandEQTestAccess::GetPoint(eq, 1).isVisible());
     const juce::Image picture = Picture(eq);
     EXPECT_EQ(picture.getPixelAt(static_cast<int>(NearestColumn(eq, 1000.0f)) + 3, 50).getARGB(),
               kBackground)
@@ -354,11 +358,12 @@ TEST_F(MultiBandEQTest, InactiveBandsLieOnTheMiddleLineAndHideTheirPoints)
 
     // The host switches band 0 on: the curve rises at 1 kHz and its point shows there.
     mModel.Parameter(ActiveId(0)).mValue = 1.0f;
-    eq.GetBand(0).UpdateViewFromModel(ActiveId(0));
+    MultiBandEQTestAccess::GetBand(eq, 0).UpdateViewFromModel(ActiveId(0));
     EXPECT_NEAR(CurveDb(eq, NearestColumn(eq, 1000.0f)), 12.0f, 0.1f);
-    EXPECT_TRUE(eq.GetPoint(0).isVisible());
-    EXPECT_FALSE(eq.GetPoint(1).isVisible());
-    EXPECT_NEAR(Centre(eq.GetPoint(0)).x, static_cast<float>(NearestColumn(eq, 1000.0f)), 1.0f);
+    EXPECT_TRUE(MultiBandEQTestAccess::GetPoint(eq, 0).isVisible());
+    EXPECT_FALSE(MultiBandEQTestAccess::GetPoint(eq, 1).isVisible());
+    EXPECT_NEAR(Centre(MultiBandEQTestAccess::GetPoint(eq, 0)).x,
+                static_cast<float>(NearestColumn(eq, 1000.0f)), 1.0f);
 }
 
 TEST_F(MultiBandEQTest, AProductBelowAMillionthIsDrawnAt120DecibelsDown)
@@ -371,9 +376,11 @@ TEST_F(MultiBandEQTest, AProductBelowAMillionthIsDrawnAt120DecibelsDown)
     MultiBandEQ& eq = BuildEq(R"(<band type="LowShelf" default-freq-mapping="1">
                      <multiple_params title="Freq" param="F0"/>
                      <multiple_params title="Gain" param="G0"/></band>)");
-    EXPECT_FLOAT_EQ(eq.GetBand(0).GetGain(), -150.0f);
-    EXPECT_FLOAT_EQ(eq.GetCurve().front(), 4.5f * static_cast<float>(kEqHeight - 1));
-    EXPECT_GT(eq.GetCurve().front(), static_cast<float>(kEqHeight) * 4.0f) << "far below";
+    EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetBand(eq, 0).GetGain(), -150.0f);
+    EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetCurve(eq).front(),
+                    4.5f * static_cast<float>(kEqHeight - 1));
+    EXPECT_GT(MultiBandEQTestAccess::GetCurve(eq).front(), static_cast<float>(kEqHeight) * 4.0f)
+        << "far below";
     const juce::Image picture = Picture(eq);
     EXPECT_EQ(picture.getPixelAt(1, 5).getARGB(), kBackground) << "nothing at the top there";
 }
@@ -383,24 +390,26 @@ TEST_F(MultiBandEQTest, ScaleZeroFlattensTheDrawnCurveWhileThePointsStay)
     SetBand(0, 1000.0f, 12.0f, 0.7f);
     MultiBandEQ& eq =
         BuildEq(BandXml(0, "Peak") + R"(<multiple_params title="Scale" param="SC"/>)");
-    ASSERT_EQ(eq.GetRoleId(MultiBandEQ::kScaleRole), kScaleId);
+    ASSERT_EQ(MultiBandEQTestAccess::GetRoleId(eq, MultiBandEQ::kScaleRole), kScaleId);
     const size_t peak = NearestColumn(eq, 1000.0f);
     const float mid = static_cast<float>(kEqHeight) * 0.5f;
-    EXPECT_LT(eq.DrawnY(peak), mid - 100.0f);
-    const juce::Point<int> before = Centre(eq.GetPoint(0));
+    EXPECT_LT(MultiBandEQTestAccess::DrawnY(eq, peak), mid - 100.0f);
+    const juce::Point<int> before = Centre(MultiBandEQTestAccess::GetPoint(eq, 0));
 
     mModel.Parameter(kScaleId).mValue = 0.0f;
     eq.UpdateViewFromModel(kScaleId);
-    for (size_t x = 0; x < eq.GetCurve().size(); ++x)
+    for (size_t x = 0; x < MultiBandEQTestAccess::GetCurve(eq).size(); ++x)
     {
-        ASSERT_FLOAT_EQ(eq.DrawnY(x), mid);
+        ASSERT_FLOAT_EQ(MultiBandEQTestAccess::DrawnY(eq, x), mid);
     }
-    EXPECT_EQ(Centre(eq.GetPoint(0)), before);
+    EXPECT_EQ(Centre(MultiBandEQTestAccess::GetPoint(eq, 0)), before);
     EXPECT_NEAR(CurveDb(eq, peak), 12.0f, 0.1f) << "the curve itself is kept";
     // The picture: red only on the middle line's rows near 1 kHz, not where the curve was.
-    eq.GetPoint(0).setVisible(false);
+    MultiBandEQTestAccess::GetPoint(eq, 0).setVisible(false);
     const juce::Image picture = Picture(eq);
-    EXPECT_EQ(picture.getPixelAt(static_cast<int>(peak) + 40, static_cast<int>(eq.GetCurve()[peak]))
+    EXPECT_EQ(picture
+                  .getPixelAt(static_cast<int>(peak) + 40,
+                              static_cast<int>(MultiBandEQTestAccess::GetCurve(eq)[peak]))
                   .getARGB(),
               kBackground);
     EXPECT_GT(picture.getPixelAt(static_cast<int>(peak) + 3, static_cast<int>(mid)).getRed(), 150);
@@ -411,7 +420,7 @@ TEST_F(MultiBandEQTest, TheGridFollowsTheDecadesOfTheLogarithmicAxis)
     // A high shelf of +15 dB from 20 Hz lifts the curve off the middle line; no fill.
     SetBand(0, 20.0f, 15.0f, 0.7f);
     MultiBandEQ& eq = BuildEq(BandXml(0, "HiShelf"), R"(pretty-alpha-amount="0")");
-    const std::vector<float>& f = eq.GetPixelFrequencies();
+    const std::vector<float>& f = MultiBandEQTestAccess::GetPixelFrequencies(eq);
     ASSERT_EQ(f.size(), static_cast<size_t>(kEqWidth));
     EXPECT_FLOAT_EQ(f.front(), 10.0f);
     EXPECT_NEAR(f.back(), 30000.0f, 1.0f);
@@ -440,14 +449,15 @@ TEST_F(MultiBandEQTest, TheGridFollowsTheDecadesOfTheLogarithmicAxis)
             }
         }
     }
-    EXPECT_EQ(eq.GetDecadeColumns(), decades);
-    EXPECT_EQ(eq.GetDecadeColumns().size(), 3u);
-    EXPECT_EQ(eq.GetGridColumns(), grid);
-    EXPECT_EQ(eq.GetGridColumns().size(), 29u) << "20 .. 90, 100 .. 900, 1k .. 9k, 10k .. 30k";
+    EXPECT_EQ(MultiBandEQTestAccess::GetDecadeColumns(eq), decades);
+    EXPECT_EQ(MultiBandEQTestAccess::GetDecadeColumns(eq).size(), 3u);
+    EXPECT_EQ(MultiBandEQTestAccess::GetGridColumns(eq), grid);
+    EXPECT_EQ(MultiBandEQTestAccess::GetGridColumns(eq).size(), 29u)
+        << "20 .. 90, 100 .. 900, 1k .. 9k, 10k .. 30k";
 
     // Decades in the grid colour, the other lines at half its alpha over the black background;
     // the middle line two rows high around 150.5.
-    eq.GetPoint(0).setVisible(false);
+    MultiBandEQTestAccess::GetPoint(eq, 0).setVisible(false);
     const juce::Image picture = Picture(eq);
     const int decade = static_cast<int>(decades[1]);
     EXPECT_EQ(picture.getPixelAt(decade, 10).getARGB(), kGrid);
@@ -467,14 +477,16 @@ TEST_F(MultiBandEQTest, AnEqUnderTwoPixelsLaysOutNoColumnsAndPlacesNoPoints)
         SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
         SetBand(0, 1000.0f, 6.0f, 0.7f);
         MultiBandEQ& eq = BuildEq(BandXml(0, "Peak"), {}, 300, 200);
-        const juce::Rectangle<int> placed = eq.GetPoint(0).getBounds();
+        const juce::Rectangle<int> placed = MultiBandEQTestAccess::GetPoint(eq, 0).getBounds();
         eq.setSize(size.first, size.second);
-        EXPECT_TRUE(eq.GetPixelFrequencies().empty());
-        EXPECT_TRUE(eq.GetCurve().empty());
-        EXPECT_TRUE(eq.GetGridColumns().empty());
-        EXPECT_EQ(eq.GetPoint(0).getPosition(), placed.getPosition()) << "not placed";
-        Drag(eq.GetPoint(0), 5.0f, 5.0f, kLeft);
-        EXPECT_FLOAT_EQ(eq.GetBand(0).GetGain(), 6.0f) << "a drag edits nothing";
+        EXPECT_TRUE(MultiBandEQTestAccess::GetPixelFrequencies(eq).empty());
+        EXPECT_TRUE(MultiBandEQTestAccess::GetCurve(eq).empty());
+        EXPECT_TRUE(MultiBandEQTestAccess::GetGridColumns(eq).empty());
+        EXPECT_EQ(MultiBandEQTestAccess::GetPoint(eq, 0).getPosition(), placed.getPosition())
+            << "not placed";
+        Drag(MultiBandEQTestAccess::GetPoint(eq, 0), 5.0f, 5.0f, kLeft);
+        EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetBand(eq, 0).GetGain(), 6.0f)
+            << "a drag edits nothing";
         if (size.first > 0 && size.second > 0)
         {
             EXPECT_EQ(Picture(eq).getWidth(), size.first);
@@ -486,7 +498,7 @@ TEST_F(MultiBandEQTest, ALeftDragSetsTheColumnsFrequencyAndTheHeightsGainInOneGe
 {
     SetBand(0, 1000.0f, 0.0f, 0.7f);
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak"));
-    DraggablePoint& point = eq.GetPoint(0);
+    DraggablePoint& point = MultiBandEQTestAccess::GetPoint(eq, 0);
     EXPECT_EQ(point.getWidth(), 64) << "64 pixels at render scale 1";
     const juce::Point<int> start = Centre(point);
     EXPECT_NEAR(start.x, static_cast<float>(NearestColumn(eq, 1000.0f)), 1.0f);
@@ -497,8 +509,9 @@ TEST_F(MultiBandEQTest, ALeftDragSetsTheColumnsFrequencyAndTheHeightsGainInOneGe
     const int column = start.x - 100;
     const float gain = -15.0f + 30.0f * (1.0f - static_cast<float>(start.y - 60) /
                                                     static_cast<float>(kEqHeight - 1));
-    Band& band = eq.GetBand(0);
-    EXPECT_FLOAT_EQ(band.GetFrequency(), eq.GetPixelFrequencies()[static_cast<size_t>(column)]);
+    Band& band = MultiBandEQTestAccess::GetBand(eq, 0);
+    EXPECT_FLOAT_EQ(band.GetFrequency(),
+                    MultiBandEQTestAccess::GetPixelFrequencies(eq)[static_cast<size_t>(column)]);
     EXPECT_NEAR(band.GetGain(), gain, 1e-4f);
     EXPECT_NEAR(band.GetGain(), 6.0f, 0.05f) << "60 of 300 pixels of 30 dB";
     EXPECT_NEAR(mModel.Parameter(FreqId(0)).mValue,
@@ -550,7 +563,7 @@ TEST_P(MultiBandEQQ, RightDragsAndTheWheelChangeQTheWayTheGainSays)
     const QCase& row = GetParam();
     SetBand(0, 1000.0f, row.mGain, 1.0f);
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak"));
-    DraggablePoint& point = eq.GetPoint(0);
+    DraggablePoint& point = MultiBandEQTestAccess::GetPoint(eq, 0);
     const juce::Point<int> centre = Centre(point);
     const float before = mModel.Parameter(QId(0)).mValue;
     mModel.mCalls.clear();
@@ -567,7 +580,7 @@ TEST_P(MultiBandEQQ, RightDragsAndTheWheelChangeQTheWayTheGainSays)
     }
     const float after = mModel.Parameter(QId(0)).mValue;
     EXPECT_NEAR(after - before, row.mChange, 1e-5f);
-    EXPECT_NEAR(eq.GetBand(0).GetQ(), kQRange.FromNormalized(after), 1e-5f);
+    EXPECT_NEAR(MultiBandEQTestAccess::GetBand(eq, 0).GetQ(), kQRange.FromNormalized(after), 1e-5f);
     EXPECT_EQ(Centre(point), centre) << "Q moves no point";
     ASSERT_EQ(mModel.mCalls.size(), 3u);
     EXPECT_EQ(mModel.mCalls.front(), "BeginEdit 102");
@@ -593,7 +606,7 @@ TEST_F(MultiBandEQTest, AWheelStepOrADoubleClickDuringADragKeepsEveryParameterIn
 {
     SetBand(0, 1000.0f, 6.0f, 1.0f);
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak"));
-    DraggablePoint& point = eq.GetPoint(0);
+    DraggablePoint& point = MultiBandEQTestAccess::GetPoint(eq, 0);
     const juce::Point<float> down(10.0f, 10.0f);
     mModel.mCalls.clear();
     point.mouseDown(EventOn(point, down, down, kLeft));
@@ -619,15 +632,15 @@ TEST_F(MultiBandEQTest, ADoubleClickResetsTheGainOntoTheMiddleLineAndKeepsTheFre
 {
     SetBand(0, 3000.0f, 9.0f, 0.7f);
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak"));
-    DraggablePoint& point = eq.GetPoint(0);
-    const float frequency = eq.GetBand(0).GetFrequency();
+    DraggablePoint& point = MultiBandEQTestAccess::GetPoint(eq, 0);
+    const float frequency = MultiBandEQTestAccess::GetBand(eq, 0).GetFrequency();
     ASSERT_LT(Centre(point).y, 100);
     point.mouseDoubleClick(EventOn(point, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft, 2));
-    EXPECT_FLOAT_EQ(eq.GetBand(0).GetGain(), 0.0f);
-    EXPECT_FLOAT_EQ(eq.GetBand(0).GetFrequency(), frequency);
+    EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetBand(eq, 0).GetGain(), 0.0f);
+    EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetBand(eq, 0).GetFrequency(), frequency);
     EXPECT_FLOAT_EQ(mModel.Parameter(GainId(0)).mValue, 0.5f);
     EXPECT_EQ(Centre(point).y, static_cast<int>(MiddleY(eq)));
-    for (const float y : eq.GetCurve())
+    for (const float y : MultiBandEQTestAccess::GetCurve(eq))
     {
         ASSERT_FLOAT_EQ(y, MiddleY(eq));
     }
@@ -639,38 +652,39 @@ TEST_F(MultiBandEQTest, APressWritesTheEditedBandAndMarksOnlyThatPoint)
     SetBand(1, 5000.0f, -3.0f, 0.7f);
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak") + BandXml(1, "HiShelf") +
                               R"(<multiple_params title="EditedBand" param="EB"/>)");
-    EXPECT_TRUE(eq.GetPoint(0).IsSelected()) << "item 0 of the model";
-    EXPECT_FALSE(eq.GetPoint(1).IsSelected());
+    EXPECT_TRUE(MultiBandEQTestAccess::GetPoint(eq, 0).IsSelected()) << "item 0 of the model";
+    EXPECT_FALSE(MultiBandEQTestAccess::GetPoint(eq, 1).IsSelected());
     mModel.mCalls.clear();
-    DraggablePoint& second = eq.GetPoint(1);
+    DraggablePoint& second = MultiBandEQTestAccess::GetPoint(eq, 1);
     second.mouseDown(EventOn(second, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft));
     second.mouseUp(EventOn(second, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft));
     EXPECT_FLOAT_EQ(mModel.Parameter(kEditedBandId).mValue, 1.0f);
     EXPECT_THAT(mModel.mCalls, ::testing::Contains("SetValue 90 1.000000"));
-    EXPECT_FALSE(eq.GetPoint(0).IsSelected());
-    EXPECT_TRUE(eq.GetPoint(1).IsSelected());
+    EXPECT_FALSE(MultiBandEQTestAccess::GetPoint(eq, 0).IsSelected());
+    EXPECT_TRUE(MultiBandEQTestAccess::GetPoint(eq, 1).IsSelected());
 
     // The host selects band 0 again.
     mModel.Parameter(kEditedBandId).mValue = 0.0f;
     eq.UpdateViewFromModel(kEditedBandId);
-    EXPECT_TRUE(eq.GetPoint(0).IsSelected());
-    EXPECT_FALSE(eq.GetPoint(1).IsSelected());
+    EXPECT_TRUE(MultiBandEQTestAccess::GetPoint(eq, 0).IsSelected());
+    EXPECT_FALSE(MultiBandEQTestAccess::GetPoint(eq, 1).IsSelected());
 }
 
 TEST_F(MultiBandEQTest, ThePointsAreNamedAfterTheEqAndOwnedAsItsChildren)
 {
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak") + BandXml(1, "LowShelf") + BandXml(2, "HiShelf"));
-    ASSERT_EQ(eq.GetBandCount(), 3u);
+    ASSERT_EQ(MultiBandEQTestAccess::GetBandCount(eq), 3u);
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(eq.GetPoint(i).getName().toStdString(), "E" + std::to_string(i));
-        EXPECT_EQ(eq.GetPoint(i).getParentComponent(), &eq);
-        EXPECT_EQ(eq.GetPoint(i).mIndex, static_cast<int32_t>(i));
-        EXPECT_EQ(eq.GetBand(i).GetIndex(), i);
+        EXPECT_EQ(MultiBandEQTestAccess::GetPoint(eq, i).getName().toStdString(),
+                  "E" + std::to_string(i));
+        EXPECT_EQ(MultiBandEQTestAccess::GetPoint(eq, i).getParentComponent(), &eq);
+        EXPECT_EQ(MultiBandEQTestAccess::GetPoint(eq, i).mIndex, static_cast<int32_t>(i));
+        EXPECT_EQ(MultiBandEQTestAccess::GetBand(eq, i).GetIndex(), i);
     }
-    EXPECT_EQ(eq.GetBand(0).GetType(), Band::kPeak);
-    EXPECT_EQ(eq.GetBand(1).GetType(), Band::kLowShelf);
-    EXPECT_EQ(eq.GetBand(2).GetType(), Band::kHiShelf);
+    EXPECT_EQ(MultiBandEQTestAccess::GetBand(eq, 0).GetType(), Band::kPeak);
+    EXPECT_EQ(MultiBandEQTestAccess::GetBand(eq, 1).GetType(), Band::kLowShelf);
+    EXPECT_EQ(MultiBandEQTestAccess::GetBand(eq, 2).GetType(), Band::kHiShelf);
     EXPECT_EQ(eq.GetSignalCreator(),
               static_cast<JuceKestavoLib::DeclarativeUI::IViewControlledWithParamList*>(&eq));
 }
@@ -690,7 +704,7 @@ TEST_F(MultiBandEQTest, BandRangesAreTheDefaultMappingsOrTheParametersOwn)
           <multiple_params title="Freq" param="F0"/><multiple_params title="Gain" param="G0"/>
           <multiple_params title="Q" param="Q0"/><multiple_params title="FreqControl" param="FC0"/>
         </band>)" + BandXml(1, "Peak", false));
-    const Band& own = eq.GetBand(0);
+    const Band& own = MultiBandEQTestAccess::GetBand(eq, 0);
     EXPECT_FLOAT_EQ(own.GetFrequencyRange().GetMin(), 50.0f);
     EXPECT_FLOAT_EQ(own.GetFrequencyRange().GetMax(), 5000.0f);
     EXPECT_FLOAT_EQ(own.GetFrequency(), 2525.0f) << "Freq's value on FreqControl's range";
@@ -698,7 +712,7 @@ TEST_F(MultiBandEQTest, BandRangesAreTheDefaultMappingsOrTheParametersOwn)
     EXPECT_FLOAT_EQ(own.GetQ(), 0.5f);
     EXPECT_EQ(own.GetRoleId(Band::kFreqControlRole), 150);
 
-    const Band& defaults = eq.GetBand(1);
+    const Band& defaults = MultiBandEQTestAccess::GetBand(eq, 1);
     EXPECT_FLOAT_EQ(defaults.GetFrequencyRange().FromNormalized(0.5f),
                     20.0f + 19980.0f * (std::exp(3.0f) - 1.0f) / (std::exp(6.0f) - 1.0f));
     EXPECT_FLOAT_EQ(defaults.GetGainRange().GetMin(), -15.0f);
@@ -708,7 +722,7 @@ TEST_F(MultiBandEQTest, BandRangesAreTheDefaultMappingsOrTheParametersOwn)
 
     // A drag writes FreqControl, not Freq.
     mModel.mCalls.clear();
-    Drag(eq.GetPoint(0), 10.0f, 0.0f, kLeft);
+    Drag(MultiBandEQTestAccess::GetPoint(eq, 0), 10.0f, 0.0f, kLeft);
     EXPECT_THAT(mModel.mCalls, ::testing::Contains(::testing::StartsWith("SetValue 150 ")));
     EXPECT_THAT(mModel.mCalls,
                 ::testing::Not(::testing::Contains(::testing::StartsWith("SetValue 100 "))));
@@ -729,20 +743,20 @@ TEST_F(MultiBandEQTest, BandsWithoutBandwidthOrFrequencyStayFlat)
         <band type="LowShelf" default-gain-mapping="1">
           <multiple_params title="Freq" param="F1"/><multiple_params title="Gain" param="G1"/>
         </band>)");
-    ASSERT_FLOAT_EQ(eq.GetBand(0).GetQ(), 0.0f);
-    ASSERT_FLOAT_EQ(eq.GetBand(1).GetFrequency(), 0.0f);
+    ASSERT_FLOAT_EQ(MultiBandEQTestAccess::GetBand(eq, 0).GetQ(), 0.0f);
+    ASSERT_FLOAT_EQ(MultiBandEQTestAccess::GetBand(eq, 1).GetFrequency(), 0.0f);
     for (size_t b = 0; b < 2; ++b)
     {
-        for (const float h : eq.GetBand(b).GetResponse())
+        for (const float h : MultiBandEQTestAccess::GetBand(eq, b).GetResponse())
         {
             ASSERT_FLOAT_EQ(h, 1.0f);
         }
     }
-    for (const float y : eq.GetCurve())
+    for (const float y : MultiBandEQTestAccess::GetCurve(eq))
     {
         ASSERT_FLOAT_EQ(y, MiddleY(eq));
     }
-    EXPECT_EQ(Centre(eq.GetPoint(1)).x, 0) << "0 Hz sits at the left edge";
+    EXPECT_EQ(Centre(MultiBandEQTestAccess::GetPoint(eq, 1)).x, 0) << "0 Hz sits at the left edge";
 }
 
 TEST_F(MultiBandEQTest, ThePointsColourSlotColoursEveryPointAndRefusesOtherTexts)
@@ -754,12 +768,12 @@ TEST_F(MultiBandEQTest, ThePointsColourSlotColoursEveryPointAndRefusesOtherTexts
     EXPECT_EQ(eq.mPointStyle.mColour, 0xFF00FF00u);
     for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_EQ(eq.GetPoint(i).GetStyle().mColour, 0xFF00FF00u);
+        EXPECT_EQ(MultiBandEQTestAccess::GetPoint(eq, i).GetStyle().mColour, 0xFF00FF00u);
     }
     // The outline ring of point 1 is green in the picture (a point of 64 pixels draws a circle
     // of 25.6 pixels at rest).
     const juce::Image picture = Picture(eq);
-    const juce::Point<int> centre = Centre(eq.GetPoint(1));
+    const juce::Point<int> centre = Centre(MultiBandEQTestAccess::GetPoint(eq, 1));
     const juce::Colour ring = picture.getPixelAt(centre.x + 12, centre.y);
     EXPECT_GT(ring.getGreen(), 150) << ring.toDisplayString(true);
     EXPECT_LT(ring.getRed(), 100);
@@ -770,8 +784,9 @@ TEST_F(MultiBandEQTest, ThePointsColourSlotColoursEveryPointAndRefusesOtherTexts
         mLog.Clear();
         CallSlot(eq, "SetPointsColor", text);
         CallSlot(eq, "SetAlphaColor", text);
-        EXPECT_EQ(eq.GetPoint(0).GetStyle().mColour, 0xFF00FF00u);
-        EXPECT_EQ(eq.GetFillColour().getARGB(), MultiBandEQ::kUnsetFillColour);
+        EXPECT_EQ(MultiBandEQTestAccess::GetPoint(eq, 0).GetStyle().mColour, 0xFF00FF00u);
+        EXPECT_EQ(MultiBandEQTestAccess::GetFillColour(eq).getARGB(),
+                  MultiBandEQ::kUnsetFillColour);
         EXPECT_TRUE(
             mLog.Contains("gui", LogLevel::Error, "SetPointsColor: not a hexadecimal ARGB colour"));
         EXPECT_TRUE(
@@ -808,15 +823,15 @@ TEST_P(MultiBandEQFill, TheFillFadesFromTheEdgesToClearAtTheMiddle)
     {
         CallSlot(eq, "SetAlphaColor", row.mSlot);
     }
-    EXPECT_EQ(eq.GetEffectiveFillColour().getARGB(), row.mColour);
-    EXPECT_EQ(eq.GetEdgeFillAlpha(), row.mEdgeAlpha);
+    EXPECT_EQ(MultiBandEQTestAccess::GetEffectiveFillColour(eq).getARGB(), row.mColour);
+    EXPECT_EQ(MultiBandEQTestAccess::GetEdgeFillAlpha(eq), row.mEdgeAlpha);
 
-    eq.GetPoint(0).setVisible(false);
+    MultiBandEQTestAccess::GetPoint(eq, 0).setVisible(false);
     const juce::Image picture = Picture(eq);
     // Off the grid, beside the peak and below the stroke: the gradient's alpha falls linearly
     // from the edge alpha at the top to 0 at the middle (150.5), over black.
     const int x = static_cast<int>(NearestColumn(eq, 1000.0f)) + 1;
-    ASSERT_LT(eq.GetCurve()[static_cast<size_t>(x)], 5.0f);
+    ASSERT_LT(MultiBandEQTestAccess::GetCurve(eq)[static_cast<size_t>(x)], 5.0f);
     const juce::Colour colour(row.mColour);
     for (const int y : {20, 75, 130, 147})
     {
@@ -903,9 +918,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MultiBandEQTest, NumericAttributesAreExpressionsWithTheEvaluatorsErrors)
 {
     MultiBandEQ& eq = BuildEq(kPeak0, R"(line-thickness="1.5 * 2" pretty-alpha-amount="0.4")");
-    EXPECT_FLOAT_EQ(eq.GetLineThickness(), 3.0f);
-    EXPECT_FLOAT_EQ(eq.GetFillAlpha(), 0.4f);
-    EXPECT_EQ(eq.GetGridColour().getARGB(), kGrid);
+    EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetLineThickness(eq), 3.0f);
+    EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetFillAlpha(eq), 0.4f);
+    EXPECT_EQ(MultiBandEQTestAccess::GetGridColour(eq).getARGB(), kGrid);
     for (const char* attribute : {"line-thickness", "pretty-alpha-amount"})
     {
         SCOPED_TRACE(attribute);
@@ -926,8 +941,9 @@ TEST_F(MultiBandEQTest, TheGridColourIsReadFromTheElementOnly)
         kPeak0 + "</multibandeq></gui>");
     auto* eq = dynamic_cast<MultiBandEQ*>(mBuilder->Find("E"));
     ASSERT_NE(eq, nullptr);
-    EXPECT_EQ(eq->GetGridColour().getARGB(), 0xFF000000u) << "the default, not the style's";
-    EXPECT_FLOAT_EQ(eq->GetFillAlpha(), 0.2f) << "the style's";
+    EXPECT_EQ(MultiBandEQTestAccess::GetGridColour(*eq).getARGB(), 0xFF000000u)
+        << "the default, not the style's";
+    EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetFillAlpha(*eq), 0.2f) << "the style's";
 }
 } // namespace
 } // namespace Kestavo::ScreensTest

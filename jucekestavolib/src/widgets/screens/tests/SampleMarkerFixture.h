@@ -3,6 +3,7 @@
 #include "ScreenBuildFixture.h"
 #include "SignalRecorder.h"
 #include "widgets/screens/SampleMarker.h"
+#include "widgets/screens/SampleMarkerTestAccess.h"
 
 #include <string>
 
@@ -88,10 +89,11 @@ protected:
     /** Hovers the marker's line at its height band, then drags to x. */
     static void Drag(JuceKestavoLib::SampleMarker& marker, int32_t which, float toX)
     {
-        const float x = marker.ScreenX(marker.GetPosition(which));
+        const float x =
+            marker.ScreenX(JuceKestavoLib::SampleMarkerTestAccess::GetPosition(marker, which));
         const float y = which < 2 ? 40.0f : 160.0f;
         marker.mouseMove(MouseAt(marker, x, y));
-        ASSERT_EQ(marker.GetActiveMarker(), which);
+        ASSERT_EQ(JuceKestavoLib::SampleMarkerTestAccess::GetActiveMarker(marker), which);
         marker.mouseDrag(MouseAt(marker, toX, y));
     }
 };

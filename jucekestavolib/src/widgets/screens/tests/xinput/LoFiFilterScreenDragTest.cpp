@@ -1,6 +1,7 @@
 // The lo-fi screen's drags: the release puts the display's pointer back at the press point, so
 // they run one at a time with the other tests that move the pointer.
 #include "../LoFiFilterScreenFixture.h"
+#include "widgets/screens/LoFiFilterScreenTestAccess.h"
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@ namespace Kestavo::ScreensTest
 namespace
 {
 using JuceKestavoLib::LoFiFilterScreen;
+using JuceKestavoLib::LoFiFilterScreenTestAccess;
 
 using LoFiFilterScreenDragTest = LoFiFilterScreenFixture;
 
@@ -26,9 +28,9 @@ TEST_F(LoFiFilterScreenDragTest, DragsEditFreqContAndJitterAndKeepTheirAxisLock)
 
     drag(10.0f, 3.0f);
     EXPECT_EQ(mModel.Parameter(kFreqCont).mValue, 0.5f) << "below the threshold";
-    EXPECT_FALSE(screen.IsHorizontalLocked());
+    EXPECT_FALSE(LoFiFilterScreenTestAccess::IsHorizontalLocked(screen));
     drag(16.0f, 3.0f);
-    EXPECT_TRUE(screen.IsHorizontalLocked());
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::IsHorizontalLocked(screen));
     EXPECT_FLOAT_EQ(mModel.Parameter(kFreqCont).mValue, 0.5f) << "locked, not moved";
     drag(19.0f, 3.0f);
     EXPECT_NEAR(mModel.Parameter(kFreqCont).mValue, 0.5f + 3.0f / 750.0f, 1e-6f);
@@ -36,7 +38,7 @@ TEST_F(LoFiFilterScreenDragTest, DragsEditFreqContAndJitterAndKeepTheirAxisLock)
     screen.mouseUp(EventOn(screen, down + juce::Point<float>(19.0f, 3.0f), down));
     EXPECT_EQ(std::count(mModel.mCalls.begin(), mModel.mCalls.end(), "BeginEdit 61"), 1);
     EXPECT_EQ(std::count(mModel.mCalls.begin(), mModel.mCalls.end(), "EndEdit 61"), 1);
-    EXPECT_TRUE(screen.IsHorizontalLocked()) << "the lock stays";
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::IsHorizontalLocked(screen)) << "the lock stays";
 
     // A second drag that starts vertically stays on "freq-cont" until the vertical movement
     // exceeds the horizontal one by 2 pixels.
@@ -46,7 +48,7 @@ TEST_F(LoFiFilterScreenDragTest, DragsEditFreqContAndJitterAndKeepTheirAxisLock)
     EXPECT_NEAR(mModel.Parameter(kFreqCont).mValue, freqCont + 1.0f / 750.0f, 1e-6f);
     EXPECT_EQ(mModel.Parameter(kJitter).mValue, 0.5f);
     drag(2.0f, -5.0f);
-    EXPECT_TRUE(screen.IsVerticalLocked());
+    EXPECT_TRUE(LoFiFilterScreenTestAccess::IsVerticalLocked(screen));
     EXPECT_NEAR(mModel.Parameter(kJitter).mValue, 0.5f + 3.0f / 750.0f, 1e-6f) << "upwards";
     for (int i = 1; i <= 400; ++i)
     {

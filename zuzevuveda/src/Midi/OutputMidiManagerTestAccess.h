@@ -10,12 +10,10 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-/** What the tests reach of the manager that the product never touches. */
-struct OutputMidiManagerTestSeam
+/** The tests' peer of the manager: what they reach of it that the product never touches. */
+class OutputMidiManagerTestAccess
 {
-    /** Opens the RPN output path that the product keeps shut. */
-    static void AllowRpnOutput(OutputMidiManager& manager) { manager.mRpnOutputSuppressed = false; }
-
+public:
     /** The reader's side of the audio thread's queues, as the output worker empties them. */
     static bool PopParameter(OutputMidiManager& manager, Processor::OutputParameterChange& packet)
     {
