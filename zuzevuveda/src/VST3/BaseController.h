@@ -21,7 +21,10 @@
 #include "VST3/BaseControllerActions.h"
 #include "VST3/BaseControllerInitFirst.h"
 #include "VST3/ChangeSources.h"
+#include "VST3/ControlEvents.h"
 #include "VST3/ControllerUndo.h"
+#include "VST3/HardwareBrowsing.h"
+#include "VST3/HardwareEvents.h"
 #include "VST3/IStandaloneHostListener.h"
 #include "VST3/IUndoSystem.h"
 #include "VST3/IVst2WrappedController.h"
@@ -32,8 +35,10 @@
 #include "VST3/NksPluginInterfaces.h"
 #include "VST3/ParametersModifier.h"
 #include "VST3/PartControls.h"
+#include "VST3/ReservedParameters.h"
 #include "VST3/SingleComponentEffect.h"
 #include "VST3/SlotRecord.h"
+#include "VST3/StandaloneApplication.h"
 #include "VST3/StandaloneHostNotifier.h"
 #include "actions/ActionSlot.h"
 #include "math/mapping/ValueRange.h"
@@ -215,7 +220,7 @@ public:
     }
 
     /** The MIDI-assign flag (follows "MIDI Assign"). @thread any */
-    bool IsMidiLearnModeActive() const override { return mMidiAssignFlag.load(); }
+    bool IsMidiLearnModeActive() const override { return mEvents.IsMidiAssignArmed(); }
 
     /** "MIDI Assign" := 1.0 or 0.0 (source 2). */
     void SetMidiLearnModeActive(bool active) override;
@@ -498,11 +503,7 @@ public:
 
     // Hardware controller value conversions
 
-    struct RelativeStep
-    {
-        int32_t mSteps = 0;
-        float mFraction = 0.0f;
-    };
+    using RelativeStep = ZuzevuvEda::RelativeStep;
 
     RelativeStep GetRelativeStep(ParamId id, float value);
     virtual int32_t ScaleEncoderStep(int32_t delta);
@@ -650,7 +651,7 @@ public:
 
     /** The last discrete index of "MIDI Channel": restored from the preferences, then each change
         (0, "All", before). */
-    int32_t GetMidiChannelIndex() const { return mMidiChannelIndex; }
+    int32_t GetMidiChannelIndex() const { return mEvents.GetMidiChannelIndex(); }
 
     // Parameter actions
 
@@ -989,8 +990,9 @@ public:
     /** Whether the calling thread works on the shadow set. @thread any */
     bool IsShadowSetSelectedHere() const { return IsShadowSetSelected(); }
 
-    // Hardware controller events (BaseControllerEvents.cpp): what the changes of the reserved
-    // parameters do, whoever makes them (hardware controls, the host, the editor, the engine).
+    // Hardware controller events (HardwareEvents, BaseControllerEvents.cpp): what the changes of
+    // the reserved parameters do, whoever makes them (hardware controls, the host, the editor,
+    // the engine).
 
     /** Shows the text on the hardware screen and keeps it as its current text; nothing without
         a hardware manager. @thread message */
@@ -1041,8 +1043,8 @@ public:
 
     JucedUIBuilder* GetMainUIBuilder() const override;
 
-    // The maker's standalone application (BaseControllerStandalone.cpp): what it asks of the
-    // plug-in, and what the plug-in tells it when it attaches.
+    // The maker's standalone application (StandaloneApplication, BaseControllerStandalone.cpp):
+    // what it asks of the plug-in, and what the plug-in tells it when it attaches.
 
     /**
      * A message of the application: 0 a MIDI device connected (its name), 1 a device being
@@ -1310,9 +1312,10 @@ public:
      */
     virtual void OnValidateLongPress(bool fired);
 
-    // Preset browsing from the hardware (BaseControllerHardwareBrowse.cpp). Each needs the
-    // preset browser controller when a preset manager exists (std::runtime_error otherwise) and
-    // does nothing without a preset manager. None waits for the catalogue. @thread message
+    // Preset browsing from the hardware (HardwareBrowsing, BaseControllerHardwareBrowse.cpp).
+    // Each needs the preset browser controller when a preset manager exists (std::runtime_error
+    // otherwise) and does nothing without a preset manager. None waits for the catalogue.
+    // @thread message
 
     /** Whether a browsing event of that source is dropped: while the preset toolbar shows a
         popup, and for every source but 0, 5 and 11. */
@@ -1355,7 +1358,7 @@ public:
     bool mHardwareSlotSelection = false;
 
     /** A validate long press fired and its release has not come yet. */
-    bool IsValidateLongPressFired() const { return mValidateLongPressFired; }
+    bool IsValidateLongPressFired() const { return mHardwareBrowsing.IsValidateLongPressFired(); }
 
     // Parts and transposition from the hardware (BaseControllerParts.cpp). @thread message
 
@@ -1525,7 +1528,7 @@ public:
     int32_t GetHostDetectionCode() const { return mHostDetectionCode; }
 
     /** Whether the multi-core flag was on at the last unlock of slot 0. @thread any */
-    bool IsMultiCoreEnabled() const { return mMultiCore.load(); }
+    bool IsMultiCoreEnabled() const { return mEvents.IsMultiCoreEnabled(); }
 
     // Engine feedback (run by the process-data manager's 20 ms timer) and stream binding.
 
@@ -1690,55 +1693,15 @@ protected:
     void ShowParameterOnDevice(ParamId id, float value, int32_t controlNumber, bool knob,
                                bool applied);
 
-    // The dispatch of the reserved parameters' changes (BaseControllerEvents.cpp). A row of the
-    // dispatch table names a reserved parameter (or the first of a run of ids) and the handler
-    // its change runs; the handler answers whether the follow-up runs after it.
+    // The dispatch of the reserved parameters' changes (ReservedParameters and HardwareEvents,
+    // BaseControllerEvents.cpp). A row of the dispatch table names a reserved parameter (or the
+    // first of a run of ids) and the handler its change runs; the handler answers whether the
+    // follow-up runs after it. The types are those of VST3/ControlEvents.h.
 
-    enum class EventOutcome
-    {
-        kDone,     // the change is handled
-        kFollowUp, // the follow-up runs: MPE, multi-core, latency, ..., NKS key colours
-    };
-
-    /** One change of a reserved parameter as its handler sees it. */
-    struct ControlEvent
-    {
-        ParamId mId = kNoParam;
-        const ParamValue& mValue;
-        int32_t mSource = 0;
-        uint32_t mOffset = 0; // inside a run of ids: the display button, the tab
-        int32_t mControl = 0; // the row's control of its family (BrowsingControl, PartControl)
-    };
-
-    /** The rows the hardware preset browsing fills. */
-    enum class BrowsingControl : int32_t
-    {
-        kSelectPresetTimeout,
-        kBrowsePreset,
-        kValidatePreset,
-        kBrowseFilter,
-        kValidateFilter,
-        kSelectMultiFilter,
-        kSelectTessaroMk2Filter,
-        kPreviousPreset,
-        kNextPreset,
-        kShift,
-        kClearFilters,
-        kActiveFilterPreset,
-        kActiveFilterCategory,
-        kBrowseBack,
-    };
-
-    /** The rows the parts and transposition fill (hardware controls only). */
-    enum class PartControl : int32_t
-    {
-        kOctaveMinus,
-        kOctavePlus,
-        kTransposePlus,
-        kTransposeMinus,
-        kTabSelect, // "ControllerTabSelect1" + 0..2: "Live", "Part 1", "Part 2"
-        kMapTab,
-    };
+    using EventOutcome = ZuzevuvEda::EventOutcome;
+    using ControlEvent = ZuzevuvEda::ControlEvent;
+    using BrowsingControl = ZuzevuvEda::BrowsingControl;
+    using PartControl = ZuzevuvEda::PartControl;
 
     /** A browsing control from the hardware (BaseControllerHardwareBrowse.cpp). Throws
         std::runtime_error when the preset manager has no browser controller. */
@@ -1850,26 +1813,18 @@ protected:
     bool mInitializing = false;               // around the first mapping load of initialize
 
 private:
-    // The topic objects read the slot records as the controller does.
+    // The topic objects reach the controller's services and state as its own methods did.
     friend class NksPages;
     friend class PartControls;
+    friend class HardwareBrowsing;
+    friend class HardwareEvents;
+    friend class ReservedParameters;
+    friend class StandaloneApplication;
     struct PendingBootMessage;
 
     Steinberg::tresult Initialize(Steinberg::FUnknown* context);
     void Terminate(Steinberg::tresult& result);
     Steinberg::tresult SetParamNormalized(ParamId tag, double value);
-
-    // The received standalone messages, one per kind (BaseControllerStandalone.cpp).
-    void OnStandaloneDeviceConnected(const std::string& deviceName);
-    void OnStandaloneDeviceClosing(const std::string& deviceName);
-    void StartRemoteConsole();
-    void OnStandaloneTempo(const void* data, size_t size);
-    void FocusFirstStartMessage();
-    /** What an attaching application hears after its pending messages: ports, pending ids,
-        sample-rate range. */
-    void TellStandaloneHostSettings();
-    /** The controller's range as whole Hz (kind 17 and 18). */
-    void SendSampleRateRangeToHost();
 
     SlotRecord& Record(uint32_t slot, bool shadow) { return mSlots[shadow ? 1 : 0][slot]; }
 
@@ -1900,57 +1855,12 @@ private:
                              const ParamValue& value);
     void RegisterSpecialParamListeners();
 
-    // The dispatch of the reserved parameters (BaseControllerEvents.cpp).
-    struct EventRow;
-    void DispatchParamChange(ParamId id, const ParamValue& value, int32_t source);
-    void RunFollowUp(ParamId id, const ParamValue& value, int32_t source);
     /** The discrete index of a value for the id's items: 0 without items or for NaN. */
     int32_t GetDiscreteIndex(ParamId id, const ParamValue& value) const;
     /** Keeps the hardware manager (the previous one leaves the undo history's listeners). */
     void ReplaceOutputHWManager(std::unique_ptr<JuceKestavoLib::IOutputHWManager> manager);
-    EventOutcome OnMidiChannel(const ControlEvent& event);
-    EventOutcome OnGlobalInputMidiChannel(const ControlEvent& event);
-    EventOutcome OnMidiControllerLock(const ControlEvent& event);
-    EventOutcome OnMidiControllerRow(const ControlEvent& event);
-    EventOutcome OnEnableAccessibility(const ControlEvent& event);
-    EventOutcome OnGuiSize(const ControlEvent& event);
-    EventOutcome OnAntiAliasing(const ControlEvent& event);
-    EventOutcome OnFrameLimiter(const ControlEvent& event);
-    EventOutcome OnBrowsingRow(const ControlEvent& event);
-    EventOutcome OnPartRow(const ControlEvent& event);
-    EventOutcome OnHardwareDisplayControl(const ControlEvent& event);
-    EventOutcome OnHardwareSaveControl(const ControlEvent& event);
-    EventOutcome OnHardwareUndoRedoControl(const ControlEvent& event); // control 0 undo, 1 redo
-    EventOutcome OnHardwareBackControl(const ControlEvent& event);
-    EventOutcome OnSendValuesToMidiController(const ControlEvent& event);
-    EventOutcome OnMidiTakeoverMode(const ControlEvent& event);
-    /** A controller with fixed browsing parameters: Shift held makes the preset browse and
-        validate controls the filter ones, Shift released the reverse; other ids stay. */
-    ParamId RemapFixedBrowsingParam(ParamId id) const;
     /** The browser controller; null without a preset manager, throws without a browser. */
     JuceKestavoLib::PresetBrowserController* HardwareBrowser() const;
-    // The steps of OnHardwareBrowsingControl, one per row that needs more than a few lines.
-    /** "Browse Preset": the device's own browsing step, or the browser's. */
-    EventOutcome OnBrowsePresetEncoder(const ControlEvent& event, float value);
-    /** The rows that read the browser (its first browse already started); browser may be null. */
-    EventOutcome OnBrowserReadingControl(BrowsingControl control, const ControlEvent& event,
-                                         float value,
-                                         JuceKestavoLib::PresetBrowserController* browser);
-    /** "Select Preset Timeout": one step away from the centre loads the neighbour; the encoder
-        is written back to its centre. */
-    void StepAndCentreSelectEncoder(JuceKestavoLib::PresetBrowserController& browser,
-                                    const ControlEvent& event, float value);
-    /** The TessaroMk2's snapshot encoder: odd positions select a type of the category shown. */
-    void SelectTessaroMk2Snapshot(JuceKestavoLib::PresetBrowserController& browser, float value);
-    /** "Previous Preset" and "Next Preset": presets, or filter entries with Shift held on a
-        controller that can select its filtering mode. */
-    EventOutcome OnPresetStepButton(JuceKestavoLib::PresetBrowserController& browser,
-                                    const ControlEvent& event, float value, bool next);
-    /** "Shift" held or released; released, the panes and the device's screen are redrawn. */
-    void OnShiftButton(JuceKestavoLib::PresetBrowserController* browser, float value);
-    /** "Active Filter Preset" pressed: the browse ends on the selected preset, which the device
-        shows outside playlist mode. */
-    void ActivateFilterPreset(JuceKestavoLib::PresetBrowserController& browser);
     /** Opens the browser page of the editor's widget tree when it is not open. */
     void OpenBrowserPage();
     /** The hardware's usage event (category "HW"). */
@@ -2030,8 +1940,15 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     IProcessorSlotHost* mSlotHost = nullptr;
 
-    NksPages mNksPages{*this};  // the host's NKS interface, its notifier, the pages' menu
-    PartControls mParts{*this}; // the parts' steps, map tabs and the map-tab long press
+    // The topic objects: each holds its topic's state and does its work; the controller's
+    // methods of their names forward to them. The events read their rows from the table, which
+    // is made first.
+    NksPages mNksPages{*this};                 // the host's NKS interface, notifier, pages' menu
+    PartControls mParts{*this};                // parts' steps, map tabs, map-tab long press
+    HardwareBrowsing mHardwareBrowsing{*this}; // the browsing rows, the validate long press
+    ReservedParameters mReservedParameters{*this};      // the dispatch table of the reserved params
+    HardwareEvents mEvents{*this, mReservedParameters}; // what their changes do, their settings
+    StandaloneApplication mStandalone{*this};           // its messages, what it hears on attaching
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 
@@ -2050,7 +1967,6 @@ private:
     std::atomic<bool> mEngineMissingLogged{false};
     std::array<std::array<bool, kSlotCount>, 2> mEngineChanged{}; // [current, alternate][slot]
     std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{};
-    std::atomic<bool> mMultiCore{false};
     std::deque<std::function<void()>> mGuiActions;
     /** A hardware keyboard asked for the browser page while no editor was open. */
     bool mBrowserPageRequested = false;
@@ -2085,7 +2001,6 @@ private:
     JuceKestavoLib::PresetData mComponentState;
     JuceKestavoLib::PresetData mDefaultPreset;
     int32_t mSetStateCount = 0;
-    int32_t mMidiChannelIndex = 0;
 
     std::string mHostName;
     int32_t mHostKind = 0;
@@ -2126,13 +2041,6 @@ private:
     int32_t mMpeZone = 0;
     int32_t mMpeNoteChannels = 15;
     int32_t mMpeSlideController = 74;
-    std::atomic<bool> mMidiAssignFlag{false}; // MIDI learn armed ("MIDI Assign" >= 0.5)
-    bool mLatencyUpdated = false;             // "LatencyUpdated" above 0.5 last time
-
-    // Preset browsing from the hardware (message thread).
-    bool mValidateLongPressFired = false; // timer 1 fired; the next release only clears it
-    bool mFilterPresetHeld = false;       // "Active Filter Preset" at least 0.5
-    bool mFilterCategoryHeld = false;     // "Active Filter Category" at least 0.5
 
     // The hardware managers (created by initialize; none in this plug-in yet) and the remote
     // console (none until it is started).

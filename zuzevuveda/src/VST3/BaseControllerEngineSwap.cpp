@@ -313,8 +313,7 @@ void BaseController::LockSlotsFromUI(bool lock, uint32_t slot)
     if (!lock && slot == 0)
     {
         const auto multiCore = GetMandatoryParamId(18, 0);
-        // The audio thread reads it: written with an exchange, as every writer does.
-        mMultiCore.exchange(multiCore && GetParamValue(*multiCore) > 0.5f);
+        mEvents.SetMultiCoreEnabled(multiCore && GetParamValue(*multiCore) > 0.5f);
     }
     if (mMixer == nullptr || mPlugInsManager == nullptr)
     {

@@ -4,7 +4,8 @@
 // dispatch table (the first row whose parameter matches acts), and a follow-up that runs after
 // most rows: the MPE settings, the multi-core and latency flags, the preview player, the start
 // page, the hardware soft connect, the browser's MIDI event and, for anything else, the NKS key
-// colours.
+// colours. The table is the ReservedParameters object's; the prologue, the rows' handlers and the
+// follow-up are the HardwareEvents object's; ParamChangedNotification hands every change to it.
 //
 // A row restricted to some change sources does nothing for the others, except "MIDI Controller
 // Lock", whose own changes (source 2) go straight to the follow-up. Change source 6 (takeover
@@ -16,9 +17,12 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
+#include "VST3/HardwareBrowsing.h"
+#include "VST3/HardwareEvents.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PreviewStreamPlayer.h"
+#include "VST3/ReservedParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,64 +204,45 @@ const ReservedName& KeyboardNote1()
 
 /** One row of the dispatch: the parameter (or the first of a run of ids), its sources and its
     handler, which answers whether the follow-up runs. */
-struct BaseController::EventRow
+struct ReservedParameters::Row
 {
     ReservedName mName;
     uint32_t mCount = 1; // consecutive ids from the named one
     Sources mSources = Sources::kAll;
-    EventOutcome (BaseController::*mHandler)(const ControlEvent&) = nullptr;
+    EventOutcome (HardwareEvents::*mHandler)(const ControlEvent&) = nullptr;
     int32_t mControl = 0; // handed to the handler (a BrowsingControl, a PartControl, ...)
 };
 
-void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source)
-{
-    // The notifying edit may come from a host call, a JUCE callback or the MIDI road: nothing
-    // thrown here goes further.
-    try
-    {
-        DispatchParamChange(id, value, source);
-    }
-    catch (const std::exception& error)
-    {
-        CLog::Log("parameters", LogLevel::Error, "[ParamChangedNotification] ", GetParamName(id),
-                  " (source ", source, "): ", error.what());
-    }
-    catch (...)
-    {
-        CLog::Log("parameters", LogLevel::Error, "[ParamChangedNotification] ", GetParamName(id),
-                  " (source ", source, "): unknown exception");
-    }
-}
-
-void BaseController::DispatchParamChange(ParamId id, const ParamValue& value, int32_t source)
+ReservedParameters::ReservedParameters(const BaseController& controller)
+    : mController(controller)
 {
     using B = BrowsingControl;
     using P = PartControl;
+    using E = HardwareEvents;
     constexpr int32_t kUndo = 0;
     constexpr int32_t kRedo = 1;
     const auto browsing = [](std::string_view name, B control)
     {
-        return EventRow{ReservedVst(name), 1, Sources::kAll, &BaseController::OnBrowsingRow,
-                        static_cast<int32_t>(control)};
+        return Row{ReservedVst(name), 1, Sources::kAll, &E::OnBrowsingRow,
+                   static_cast<int32_t>(control)};
     };
     const auto part = [](ReservedName name, P control, uint32_t count = 1)
     {
-        return EventRow{name, count, Sources::kMidiControllerOnly, &BaseController::OnPartRow,
-                        static_cast<int32_t>(control)};
+        return Row{name, count, Sources::kMidiControllerOnly, &E::OnPartRow,
+                   static_cast<int32_t>(control)};
     };
     // In the order they are tested. A new row goes where its feature wants it tested.
-    static const std::vector<EventRow> kRows = {
-        {ReservedInternal("MIDI Channel"), 1, Sources::kAll, &BaseController::OnMidiChannel},
+    mRows = {
+        {ReservedInternal("MIDI Channel"), 1, Sources::kAll, &E::OnMidiChannel},
         {ReservedInternal("GlobalInputMidiChannel"), 1, Sources::kAll,
-         &BaseController::OnGlobalInputMidiChannel},
-        {MidiControllerLock(), 1, Sources::kNotControllerFollowUp,
-         &BaseController::OnMidiControllerLock},
-        {MidiController(), 1, Sources::kAll, &BaseController::OnMidiControllerRow},
+         &E::OnGlobalInputMidiChannel},
+        {MidiControllerLock(), 1, Sources::kNotControllerFollowUp, &E::OnMidiControllerLock},
+        {MidiController(), 1, Sources::kAll, &E::OnMidiControllerRow},
         {ReservedInternal("EnableAccessibility"), 1, Sources::kNotController,
-         &BaseController::OnEnableAccessibility},
-        {Mandatory("GUI Size"), 1, Sources::kControllerOnly, &BaseController::OnGuiSize},
-        {Mandatory("Anti-aliasing"), 1, Sources::kControllerOnly, &BaseController::OnAntiAliasing},
-        {Mandatory("FrameLimiter"), 1, Sources::kControllerOnly, &BaseController::OnFrameLimiter},
+         &E::OnEnableAccessibility},
+        {Mandatory("GUI Size"), 1, Sources::kControllerOnly, &E::OnGuiSize},
+        {Mandatory("Anti-aliasing"), 1, Sources::kControllerOnly, &E::OnAntiAliasing},
+        {Mandatory("FrameLimiter"), 1, Sources::kControllerOnly, &E::OnFrameLimiter},
         // Preset browsing: each row tests its sources itself.
         browsing("Select Preset Timeout", B::kSelectPresetTimeout),
         browsing("Browse Preset", B::kBrowsePreset),
@@ -282,77 +267,116 @@ void BaseController::DispatchParamChange(ParamId id, const ParamValue& value, in
         browsing("Browse Back", B::kBrowseBack),
         // The hardware screen's controls.
         {ReservedVst("HardwareDisplayControl1"), 8, Sources::kMidiControllerOnly,
-         &BaseController::OnHardwareDisplayControl},
-        {ReservedVst("HardwareSaveControl"), 1, Sources::kAll,
-         &BaseController::OnHardwareSaveControl},
-        {ReservedVst("HardwareUndoControl"), 1, Sources::kAll,
-         &BaseController::OnHardwareUndoRedoControl, kUndo},
-        {ReservedVst("HardwareRedoControl"), 1, Sources::kAll,
-         &BaseController::OnHardwareUndoRedoControl, kRedo},
+         &E::OnHardwareDisplayControl},
+        {ReservedVst("HardwareSaveControl"), 1, Sources::kAll, &E::OnHardwareSaveControl},
+        {ReservedVst("HardwareUndoControl"), 1, Sources::kAll, &E::OnHardwareUndoRedoControl,
+         kUndo},
+        {ReservedVst("HardwareRedoControl"), 1, Sources::kAll, &E::OnHardwareUndoRedoControl,
+         kRedo},
         {ReservedVst("HardwareBackControl"), 1, Sources::kMidiControllerOnly,
-         &BaseController::OnHardwareBackControl},
+         &E::OnHardwareBackControl},
         {ReservedVst("SendValuesToMIDIController"), 1, Sources::kMidiControllerOnly,
-         &BaseController::OnSendValuesToMidiController},
-        {ReservedInternal("MIDITakeOverMode"), 1, Sources::kAll,
-         &BaseController::OnMidiTakeoverMode},
+         &E::OnSendValuesToMidiController},
+        {ReservedInternal("MIDITakeOverMode"), 1, Sources::kAll, &E::OnMidiTakeoverMode},
     };
+}
 
+ReservedParameters::~ReservedParameters() = default;
+
+ReservedParameters::Match ReservedParameters::Find(ParamId id) const
+{
+    for (const Row& row : mRows)
+    {
+        const std::optional<ParamId> first = IdOf(mController, row.mName);
+        if (first && id >= *first && id - *first < row.mCount)
+        {
+            return {&row, id - *first};
+        }
+    }
+    return {};
+}
+
+void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source)
+{
+    // The notifying edit may come from a host call, a JUCE callback or the MIDI road: nothing
+    // thrown here goes further.
+    try
+    {
+        mEvents.Dispatch(id, value, source);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("parameters", LogLevel::Error, "[ParamChangedNotification] ", GetParamName(id),
+                  " (source ", source, "): ", error.what());
+    }
+    catch (...)
+    {
+        CLog::Log("parameters", LogLevel::Error, "[ParamChangedNotification] ", GetParamName(id),
+                  " (source ", source, "): unknown exception");
+    }
+}
+
+HardwareEvents::HardwareEvents(BaseController& controller, const ReservedParameters& table)
+    : mController(controller)
+    , mTable(table)
+{
+}
+
+void HardwareEvents::Dispatch(ParamId id, const ParamValue& value, int32_t source)
+{
     // Prologue.
     if (source == ChangeSource::kTakeoverPreview)
     {
         return;
     }
-    if (Is(*this, MidiAssign(), id))
+    if (Is(mController, MidiAssign(), id))
     {
         // The audio thread reads it: MIDI learn blocks what a moved controller would play.
         mMidiAssignFlag.exchange(FloatOf(value) >= 0.5f);
     }
-    else if (mMidiAssignFlag.load() && !Is(*this, MidiController(), id))
+    else if (mMidiAssignFlag.load() && !Is(mController, MidiController(), id))
     {
         // While MIDI learn is armed, a control teaches: it does not act.
         return;
     }
-    if (const std::optional<ParamId> firstKey = IdOf(*this, KeyboardNote1());
+    if (const std::optional<ParamId> firstKey = IdOf(mController, KeyboardNote1());
         firstKey && id >= *firstKey && id - *firstKey < kKeyCount)
     {
         const auto note = static_cast<uint8_t>(id - *firstKey);
         const bool pressed = FloatOf(value) > 0.0f;
-        mNksPages.GetNotifier().SetKeyPressed(note, pressed);
-        if (source == ChangeSource::kEngine && mRemoteConsole != nullptr)
+        mController.mNksPages.GetNotifier().SetKeyPressed(note, pressed);
+        if (source == ChangeSource::kEngine && mController.mRemoteConsole != nullptr)
         {
-            mRemoteConsole->SetNoteHeld(note, pressed);
+            mController.mRemoteConsole->SetNoteHeld(note, pressed);
         }
         return;
     }
     // A controller with fixed browsing parameters: Shift decides what its encoder browses.
-    id = RemapFixedBrowsingParam(id);
+    id = mController.mHardwareBrowsing.RemapFixedBrowsingParam(id);
 
-    for (const EventRow& row : kRows)
+    const ReservedParameters::Match match = mTable.Find(id);
+    if (match.mRow == nullptr)
     {
-        const std::optional<ParamId> first = IdOf(*this, row.mName);
-        if (!first || id < *first || id - *first >= row.mCount)
-        {
-            continue;
-        }
-        if (!Accepts(row.mSources, source))
-        {
-            if (row.mSources == Sources::kNotControllerFollowUp)
-            {
-                RunFollowUp(id, value, source);
-            }
-            return;
-        }
-        const ControlEvent event{id, value, source, id - *first, row.mControl};
-        if ((this->*row.mHandler)(event) == EventOutcome::kFollowUp)
+        RunFollowUp(id, value, source);
+        return;
+    }
+    const ReservedParameters::Row& row = *match.mRow;
+    if (!Accepts(row.mSources, source))
+    {
+        if (row.mSources == Sources::kNotControllerFollowUp)
         {
             RunFollowUp(id, value, source);
         }
         return;
     }
-    RunFollowUp(id, value, source);
+    const ControlEvent event{id, value, source, match.mOffset, row.mControl};
+    if ((this->*row.mHandler)(event) == EventOutcome::kFollowUp)
+    {
+        RunFollowUp(id, value, source);
+    }
 }
 
-void BaseController::RunFollowUp(ParamId id, const ParamValue& value, int32_t source)
+void HardwareEvents::RunFollowUp(ParamId id, const ParamValue& value, int32_t source)
 {
     static const ReservedName kMultiCore = Mandatory("MultiCore");
     static const ReservedName kLatencyUpdated = Mandatory("LatencyUpdated");
@@ -366,67 +390,68 @@ void BaseController::RunFollowUp(ParamId id, const ParamValue& value, int32_t so
     {
         return;
     }
-    if (Is(*this, kMultiCore, id))
+    if (Is(mController, kMultiCore, id))
     {
         // Read by the audio thread when it decides whether slot 2 runs on a thread of its own.
         mMultiCore.exchange(FloatOf(value) > 0.5f);
         return;
     }
-    if (Is(*this, kLatencyUpdated, id))
+    if (Is(mController, kLatencyUpdated, id))
     {
         // The host reads the latency again when the engine's report rises, not while it stays.
-        const bool above = GetParamValue(id) > 0.5f;
-        if (!mLatencyUpdated && above && componentHandler != nullptr)
+        const bool above = mController.GetParamValue(id) > 0.5f;
+        if (!mLatencyUpdated && above && mController.componentHandler != nullptr)
         {
-            componentHandler->restartComponent(kLatencyChanged);
+            mController.componentHandler->restartComponent(kLatencyChanged);
         }
         mLatencyUpdated = above;
         return;
     }
-    if (Is(*this, kStreamerPlay, id))
+    if (Is(mController, kStreamerPlay, id))
     {
-        if (mPreviewPlayer != nullptr)
+        if (mController.mPreviewPlayer != nullptr)
         {
-            StartPreview(GetParamValue(id) > 0.5f);
+            mController.StartPreview(mController.GetParamValue(id) > 0.5f);
         }
         return;
     }
-    if (Is(*this, kStartPage, id))
+    if (Is(mController, kStartPage, id))
     {
-        if (mPresetManager != nullptr)
+        if (mController.mPresetManager != nullptr)
         {
-            mPresetManager->GetPresetBrowserControllerOrThrow().ShowStartPage(
-                GetDiscreteIndex(id, value));
+            mController.mPresetManager->GetPresetBrowserControllerOrThrow().ShowStartPage(
+                mController.GetDiscreteIndex(id, value));
         }
         return;
     }
-    if (Is(*this, kSoftConnect, id) && source == ChangeSource::kMidiController)
+    if (Is(mController, kSoftConnect, id) && source == ChangeSource::kMidiController)
     {
-        if (mOutputHWManager != nullptr && FloatOf(value) < 0.5f)
+        if (mController.mOutputHWManager != nullptr && FloatOf(value) < 0.5f)
         {
-            IMidiDeviceLink* link =
-                mOutputMidiManager != nullptr ? mOutputMidiManager->GetDeviceLink() : nullptr;
+            IMidiDeviceLink* link = mController.mOutputMidiManager != nullptr
+                                        ? mController.mOutputMidiManager->GetDeviceLink()
+                                        : nullptr;
             if (link != nullptr && link->GetState() == 1)
             {
-                SetMidiLockDisplay(link->IsLinked() ? kLockDisplayLinked : 0);
+                mController.SetMidiLockDisplay(link->IsLinked() ? kLockDisplayLinked : 0);
             }
-            mOutputHWManager->OnSoftConnect();
+            mController.mOutputHWManager->OnSoftConnect();
         }
         return;
     }
-    if (Is(*this, kMidiEvent, id))
+    if (Is(mController, kMidiEvent, id))
     {
-        if (mPresetManager != nullptr)
+        if (mController.mPresetManager != nullptr)
         {
             if (JuceKestavoLib::IPresetBrowserMidiTarget* target =
-                    mPresetManager->GetPresetBrowserMidiTarget())
+                    mController.mPresetManager->GetPresetBrowserMidiTarget())
             {
                 target->OnMidiEvent();
             }
         }
         return;
     }
-    UpdateNKSKeyColors(static_cast<int32_t>(id));
+    mController.UpdateNKSKeyColors(static_cast<int32_t>(id));
 }
 
 int32_t BaseController::GetDiscreteIndex(ParamId id, const ParamValue& value) const
@@ -441,29 +466,29 @@ int32_t BaseController::GetDiscreteIndex(ParamId id, const ParamValue& value) co
                            last);
 }
 
-bool BaseController::UpdateMpeSettings(ParamId id)
+bool HardwareEvents::UpdateMpeSettings(ParamId id)
 {
     static const ReservedName kEnabled = Mandatory("MPE_Enabled");
     static const ReservedName kGlobalChannel = Mandatory("MPE_GlobalChannel");
     static const ReservedName kSlideController = Mandatory("MPE_SlideCC");
     static const ReservedName kNoteChannels = Mandatory("MPE_NoteChannelsNb");
 
-    const MpeSettings current = GetMpeSettings();
-    MpeSettings next = current;
-    const double value = GetParamValue(id);
-    if (Is(*this, kEnabled, id))
+    const BaseController::MpeSettings current = mController.GetMpeSettings();
+    BaseController::MpeSettings next = current;
+    const double value = mController.GetParamValue(id);
+    if (Is(mController, kEnabled, id))
     {
         next.mEnabled = value >= 0.5;
     }
-    else if (Is(*this, kGlobalChannel, id))
+    else if (Is(mController, kGlobalChannel, id))
     {
         next.mZone = value > 0.5 ? 15 : 0;
     }
-    else if (Is(*this, kSlideController, id))
+    else if (Is(mController, kSlideController, id))
     {
         next.mSlideController = TruncateClamped(value * 120.0, 0, 119);
     }
-    else if (Is(*this, kNoteChannels, id))
+    else if (Is(mController, kNoteChannels, id))
     {
         const int32_t steps = TruncateClamped(value * 15.0, 0, 15);
         next.mNoteChannels = steps < 1 ? 1 : steps < 14 ? steps + 1 : 15;
@@ -476,10 +501,11 @@ bool BaseController::UpdateMpeSettings(ParamId id)
     {
         return false;
     }
-    SetMpeSettings(next.mEnabled, next.mZone, next.mNoteChannels, next.mSlideController);
-    if (componentHandler != nullptr)
+    mController.SetMpeSettings(next.mEnabled, next.mZone, next.mNoteChannels,
+                               next.mSlideController);
+    if (mController.componentHandler != nullptr)
     {
-        componentHandler->restartComponent(kMidiCCAssignmentChanged);
+        mController.componentHandler->restartComponent(kMidiCCAssignmentChanged);
     }
     return true;
 }
@@ -529,6 +555,16 @@ void BaseController::RefreshMidiLockDisplay()
     SetMidiLockDisplay(link != nullptr && link->IsLinked() ? kLockDisplayLinked : 0);
 }
 
+bool BaseController::UpdateMpeSettings(ParamId id)
+{
+    return mEvents.UpdateMpeSettings(id);
+}
+
+void BaseController::OnMidiLockReleaseTimer()
+{
+    mEvents.OnMidiLockReleaseTimer();
+}
+
 void BaseController::SetRemoteConsole(std::unique_ptr<IRemoteConsole> console)
 {
     {
@@ -560,135 +596,140 @@ void BaseController::ReplaceOutputHWManager(
 
 // The rows.
 
-BaseController::EventOutcome BaseController::OnMidiChannel(const ControlEvent& event)
+EventOutcome HardwareEvents::OnMidiChannel(const ControlEvent& event)
 {
-    const int32_t index = GetDiscreteIndex(event.mId, event.mValue);
+    const int32_t index = mController.GetDiscreteIndex(event.mId, event.mValue);
     if (index != mMidiChannelIndex)
     {
         mMidiChannelIndex = index;
-        if (componentHandler != nullptr)
+        if (mController.componentHandler != nullptr)
         {
-            componentHandler->restartComponent(kMidiCCAssignmentChanged);
+            mController.componentHandler->restartComponent(kMidiCCAssignmentChanged);
         }
     }
     return EventOutcome::kDone;
 }
 
-BaseController::EventOutcome BaseController::OnGlobalInputMidiChannel(const ControlEvent& event)
+EventOutcome HardwareEvents::OnGlobalInputMidiChannel(const ControlEvent& event)
 {
     // Kept as pending until a standalone host attaches.
-    SendByte14(static_cast<uint8_t>(GetDiscreteIndex(event.mId, event.mValue)));
+    mController.SendByte14(
+        static_cast<uint8_t>(mController.GetDiscreteIndex(event.mId, event.mValue)));
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnMidiControllerLock(const ControlEvent& event)
+EventOutcome HardwareEvents::OnMidiControllerLock(const ControlEvent& event)
 {
-    if (mOutputMidiManager == nullptr)
+    if (mController.mOutputMidiManager == nullptr)
     {
         return EventOutcome::kFollowUp;
     }
     if (FloatOf(event.mValue) > 0.5f)
     {
-        LockMidiController(mOutputMidiManager->GetCurrentControllerName());
-        RefreshMidiLockDisplay();
-        if (mOutputHWManager != nullptr)
+        mController.LockMidiController(mController.mOutputMidiManager->GetCurrentControllerName());
+        mController.RefreshMidiLockDisplay();
+        if (mController.mOutputHWManager != nullptr)
         {
-            mOutputHWManager->SendSoftConnect(true);
-            mOutputHWManager->RefreshBrowserDisplay(true);
+            mController.mOutputHWManager->SendSoftConnect(true);
+            mController.mOutputHWManager->RefreshBrowserDisplay(true);
         }
         return EventOutcome::kFollowUp;
     }
     // Released a moment later, by a timer of the controller's, which goes with it.
-    if (mMessageListener != nullptr)
+    if (mController.mMessageListener != nullptr)
     {
-        mMessageListener->startTimer(BaseControllerMessageListener::kMidiLockReleaseTimer,
-                                     kLockReleaseDelayMs);
+        mController.mMessageListener->startTimer(
+            BaseControllerMessageListener::kMidiLockReleaseTimer, kLockReleaseDelayMs);
     }
     return EventOutcome::kFollowUp;
 }
 
-void BaseController::OnMidiLockReleaseTimer()
+void HardwareEvents::OnMidiLockReleaseTimer()
 {
-    if (mOutputMidiManager == nullptr)
+    if (mController.mOutputMidiManager == nullptr)
     {
         return;
     }
-    if (IMidiDeviceLink* link = mOutputMidiManager->GetDeviceLink())
+    if (IMidiDeviceLink* link = mController.mOutputMidiManager->GetDeviceLink())
     {
         link->Release();
     }
 }
 
-BaseController::EventOutcome BaseController::OnMidiControllerRow(const ControlEvent& event)
+EventOutcome HardwareEvents::OnMidiControllerRow(const ControlEvent& event)
 {
-    return OnMidiControllerSelection(event);
+    return mController.OnMidiControllerSelection(event);
 }
 
-BaseController::EventOutcome BaseController::OnEnableAccessibility(const ControlEvent& event)
+EventOutcome HardwareEvents::OnEnableAccessibility(const ControlEvent& event)
 {
-    WriteAccessibilityState(FloatOf(event.mValue) > 0.5f);
+    mController.WriteAccessibilityState(FloatOf(event.mValue) > 0.5f);
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnGuiSize(const ControlEvent& event)
+EventOutcome HardwareEvents::OnGuiSize(const ControlEvent& event)
 {
-    const ParamItemList& items = GetParamDescriptor(event.mId).GetItemList();
-    const auto index = static_cast<size_t>(GetDiscreteIndex(event.mId, event.mValue));
+    const ParamItemList& items = mController.GetParamDescriptor(event.mId).GetItemList();
+    const auto index = static_cast<size_t>(mController.GetDiscreteIndex(event.mId, event.mValue));
     if (event.mValue.IsFloat() && items.GetCount() > 0 && index < items.mTexts.size())
     {
-        SelectGuiResolution(items.mTexts[index]);
+        mController.SelectGuiResolution(items.mTexts[index]);
     }
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnAntiAliasing(const ControlEvent& event)
+EventOutcome HardwareEvents::OnAntiAliasing(const ControlEvent& event)
 {
-    if (mRootViewComp != nullptr)
+    if (mController.mRootViewComp != nullptr)
     {
-        mRootViewComp->SetMultisampling(FloatOf(event.mValue) >= 0.5f);
-        mRootViewComp->UpdatePixelFormat();
+        mController.mRootViewComp->SetMultisampling(FloatOf(event.mValue) >= 0.5f);
+        mController.mRootViewComp->UpdatePixelFormat();
     }
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnFrameLimiter(const ControlEvent& event)
+EventOutcome HardwareEvents::OnFrameLimiter(const ControlEvent& event)
 {
-    if (mRootViewComp != nullptr)
+    if (mController.mRootViewComp != nullptr)
     {
-        mRootViewComp->SetFrameLimit(std::max(GetDiscreteIndex(event.mId, event.mValue), 1));
+        mController.mRootViewComp->SetFrameLimit(
+            std::max(mController.GetDiscreteIndex(event.mId, event.mValue), 1));
     }
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnBrowsingRow(const ControlEvent& event)
+EventOutcome HardwareEvents::OnBrowsingRow(const ControlEvent& event)
 {
-    return OnHardwareBrowsingControl(static_cast<BrowsingControl>(event.mControl), event);
+    return mController.OnHardwareBrowsingControl(static_cast<BrowsingControl>(event.mControl),
+                                                 event);
 }
 
-BaseController::EventOutcome BaseController::OnPartRow(const ControlEvent& event)
+EventOutcome HardwareEvents::OnPartRow(const ControlEvent& event)
 {
-    return OnPartControl(static_cast<PartControl>(event.mControl), event);
+    return mController.OnPartControl(static_cast<PartControl>(event.mControl), event);
 }
 
-BaseController::EventOutcome BaseController::OnHardwareDisplayControl(const ControlEvent& event)
+EventOutcome HardwareEvents::OnHardwareDisplayControl(const ControlEvent& event)
 {
-    if (mOutputHWManager != nullptr)
+    if (mController.mOutputHWManager != nullptr)
     {
-        mOutputHWManager->OnDisplayButton(static_cast<int32_t>(event.mOffset),
-                                          FloatOf(event.mValue) > 0.5f);
+        mController.mOutputHWManager->OnDisplayButton(static_cast<int32_t>(event.mOffset),
+                                                      FloatOf(event.mValue) > 0.5f);
     }
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnHardwareSaveControl(const ControlEvent& event)
+EventOutcome HardwareEvents::OnHardwareSaveControl(const ControlEvent& event)
 {
     JuceKestavoLib::PresetBrowserController* browser =
-        mPresetManager != nullptr ? &mPresetManager->GetPresetBrowserControllerOrThrow() : nullptr;
+        mController.mPresetManager != nullptr
+            ? &mController.mPresetManager->GetPresetBrowserControllerOrThrow()
+            : nullptr;
     const bool pressed =
         browser != nullptr && browser->CanSaveCurrentPreset() && FloatOf(event.mValue) > 0.5f;
-    if (mOutputHWManager != nullptr)
+    if (mController.mOutputHWManager != nullptr)
     {
-        mOutputHWManager->UpdateSaveLed(pressed);
+        mController.mOutputHWManager->UpdateSaveLed(pressed);
     }
     if (event.mSource != ChangeSource::kMidiController || !pressed)
     {
@@ -698,13 +739,13 @@ BaseController::EventOutcome BaseController::OnHardwareSaveControl(const Control
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnHardwareUndoRedoControl(const ControlEvent& event)
+EventOutcome HardwareEvents::OnHardwareUndoRedoControl(const ControlEvent& event)
 {
     const bool undo = event.mControl == 0;
     const bool pressed = FloatOf(event.mValue) > 0.5f;
-    if (mOutputHWManager != nullptr)
+    if (mController.mOutputHWManager != nullptr)
     {
-        mOutputHWManager->UpdateUndoRedoLed(undo, pressed);
+        mController.mOutputHWManager->UpdateUndoRedoLed(undo, pressed);
     }
     // A hardware button steps on its release; from the host or the editor only the light moves.
     if (event.mSource != ChangeSource::kMidiController || pressed)
@@ -713,54 +754,54 @@ BaseController::EventOutcome BaseController::OnHardwareUndoRedoControl(const Con
     }
     if (undo)
     {
-        mUndoSystem.Undo();
+        mController.mUndoSystem.Undo();
     }
     else
     {
-        mUndoSystem.Redo();
+        mController.mUndoSystem.Redo();
     }
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnHardwareBackControl(const ControlEvent& event)
+EventOutcome HardwareEvents::OnHardwareBackControl(const ControlEvent& event)
 {
-    if (mOutputHWManager != nullptr)
+    if (mController.mOutputHWManager != nullptr)
     {
-        mOutputHWManager->OnBackButton(FloatOf(event.mValue) > 0.5f);
+        mController.mOutputHWManager->OnBackButton(FloatOf(event.mValue) > 0.5f);
     }
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnSendValuesToMidiController(const ControlEvent& event)
+EventOutcome HardwareEvents::OnSendValuesToMidiController(const ControlEvent& event)
 {
     if (!(FloatOf(event.mValue) >= 0.5f))
     {
         return EventOutcome::kDone;
     }
-    if (mPresetManager != nullptr)
+    if (mController.mPresetManager != nullptr)
     {
         // The first browse completes a finished population, else refilters: it never waits.
-        mPresetManager->GetPresetBrowserControllerOrThrow().OnFirstBrowse();
+        mController.mPresetManager->GetPresetBrowserControllerOrThrow().OnFirstBrowse();
     }
-    if (mOutputMidiManager != nullptr)
+    if (mController.mOutputMidiManager != nullptr)
     {
-        mOutputMidiManager->ResendAllToCurrentController();
+        mController.mOutputMidiManager->ResendAllToCurrentController();
     }
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome BaseController::OnMidiTakeoverMode(const ControlEvent& event)
+EventOutcome HardwareEvents::OnMidiTakeoverMode(const ControlEvent& event)
 {
     // 0 none, 1 hook, 2 scale.
-    if (GetParamDescriptor(event.mId).GetItemList().GetCount() == 0)
+    if (mController.GetParamDescriptor(event.mId).GetItemList().GetCount() == 0)
     {
-        SetGlobalTakeoverMode(0);
+        mController.SetGlobalTakeoverMode(0);
         return EventOutcome::kFollowUp;
     }
-    const int32_t index = GetDiscreteIndex(event.mId, event.mValue);
+    const int32_t index = mController.GetDiscreteIndex(event.mId, event.mValue);
     if (index < 3)
     {
-        SetGlobalTakeoverMode(index);
+        mController.SetGlobalTakeoverMode(index);
     }
     return EventOutcome::kFollowUp;
 }

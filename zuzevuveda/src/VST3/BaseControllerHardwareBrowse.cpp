@@ -18,6 +18,7 @@
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
+#include "VST3/HardwareBrowsing.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedViewComp.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -213,9 +214,14 @@ void BaseController::LogHardwareEvent(const std::string& name, int64_t value)
     }
 }
 
-bool BaseController::IsHardwareBrowsingBlocked(int32_t source) const
+HardwareBrowsing::HardwareBrowsing(BaseController& controller)
+    : mController(controller)
 {
-    if (const PresetBrowserController* browser = HardwareBrowser();
+}
+
+bool HardwareBrowsing::IsBlocked(int32_t source) const
+{
+    if (const PresetBrowserController* browser = mController.HardwareBrowser();
         browser != nullptr && browser->IsToolbarPopupShown())
     {
         return true;
@@ -223,16 +229,16 @@ bool BaseController::IsHardwareBrowsingBlocked(int32_t source) const
     return source != ChangeSource::kHost && source != ChangeSource::kMidiController && source != 11;
 }
 
-ParamId BaseController::RemapFixedBrowsingParam(ParamId id) const
+ParamId HardwareBrowsing::RemapFixedBrowsingParam(ParamId id) const
 {
-    if (mOutputMidiManager == nullptr)
+    if (mController.mOutputMidiManager == nullptr)
     {
         return id;
     }
     const auto idOf = [this](std::string_view name) -> std::optional<ParamId>
     {
         const std::optional<uint32_t> index = IndexIn(N::kController, name);
-        return index ? GetReservedVstParamId(*index, 0) : std::nullopt;
+        return index ? mController.GetReservedVstParamId(*index, 0) : std::nullopt;
     };
     const std::optional<ParamId> browseFilter = idOf("Browse Filter");
     const std::optional<ParamId> browsePreset = idOf("Browse Preset");
@@ -246,13 +252,14 @@ ParamId BaseController::RemapFixedBrowsingParam(ParamId id) const
     }
     // Only then the description: every change of every parameter passes here.
     const std::optional<MidiControllerDescription> controller =
-        mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName());
+        mController.mOutputMidiManager->FindController(
+            mController.mOutputMidiManager->GetCurrentControllerName());
     if (!controller || !controller->Has(MidiControllerDescription::kFixBrowsingParams))
     {
         return id;
     }
     // Shift held: the encoder and its button browse the filters; released: the presets.
-    const PresetBrowserController* browser = HardwareBrowser();
+    const PresetBrowserController* browser = mController.HardwareBrowser();
     const bool shift = browser != nullptr && browser->mShiftHeld;
     if (shift)
     {
@@ -261,18 +268,17 @@ ParamId BaseController::RemapFixedBrowsingParam(ParamId id) const
     return id == *browseFilter ? *browsePreset : id == *validateFilter ? *validatePreset : id;
 }
 
-BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingControl control,
-                                                                       const ControlEvent& event)
+EventOutcome HardwareBrowsing::OnControl(BrowsingControl control, const ControlEvent& event)
 {
     using B = BrowsingControl;
     // 1. The gate: a toolbar popup stops every row but "Clear Filters", which only the hardware
     // itself may send.
     if (control == B::kClearFilters ? event.mSource != ChangeSource::kMidiController
-                                    : IsHardwareBrowsingBlocked(event.mSource))
+                                    : IsBlocked(event.mSource))
     {
         return EventOutcome::kDone;
     }
-    PresetBrowserController* browser = HardwareBrowser();
+    PresetBrowserController* browser = mController.HardwareBrowser();
     const float value = FloatOf(event.mValue);
 
     // 2. The encoders and their push buttons: the device's own browsing first, then ours.
@@ -282,8 +288,9 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
             return OnBrowsePresetEncoder(event, value);
         case B::kValidatePreset:
         {
-            const bool pressed = GetButtonValue(event.mId, value) >= 0.5f;
-            if (mOutputHWManager != nullptr && !mOutputHWManager->HandleValidate(pressed))
+            const bool pressed = mController.GetButtonValue(event.mId, value) >= 0.5f;
+            if (mController.mOutputHWManager != nullptr &&
+                !mController.mOutputHWManager->HandleValidate(pressed))
             {
                 ValidatePreset(pressed);
             }
@@ -292,11 +299,11 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
         case B::kBrowseFilter:
             if (IsControlValue(value))
             {
-                BrowseFilter(GetRelativeStep(event.mId, value), true);
+                BrowseFilter(mController.GetRelativeStep(event.mId, value), true);
             }
             return EventOutcome::kFollowUp;
         case B::kValidateFilter:
-            ValidateFilter(GetButtonValue(event.mId, value) >= 0.5f);
+            ValidateFilter(mController.GetButtonValue(event.mId, value) >= 0.5f);
             return EventOutcome::kFollowUp;
         default:
             break;
@@ -310,28 +317,27 @@ BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingC
     return OnBrowserReadingControl(control, event, value, browser);
 }
 
-BaseController::EventOutcome BaseController::OnBrowsePresetEncoder(const ControlEvent& event,
-                                                                   float value)
+EventOutcome HardwareBrowsing::OnBrowsePresetEncoder(const ControlEvent& event, float value)
 {
     if (!IsControlValue(value))
     {
         return EventOutcome::kFollowUp;
     }
-    const RelativeStep step = GetRelativeStep(event.mId, value);
-    if (IsZero(step) || mOutputHWManager == nullptr)
+    const RelativeStep step = mController.GetRelativeStep(event.mId, value);
+    if (IsZero(step) || mController.mOutputHWManager == nullptr)
     {
         return EventOutcome::kFollowUp;
     }
-    if (!mOutputHWManager->HandleBrowseStep(step.mSteps, step.mFraction))
+    if (!mController.mOutputHWManager->HandleBrowseStep(step.mSteps, step.mFraction))
     {
         BrowsePreset(step);
     }
     return EventOutcome::kFollowUp;
 }
 
-BaseController::EventOutcome
-BaseController::OnBrowserReadingControl(BrowsingControl control, const ControlEvent& event,
-                                        float value, PresetBrowserController* browser)
+EventOutcome HardwareBrowsing::OnBrowserReadingControl(BrowsingControl control,
+                                                       const ControlEvent& event, float value,
+                                                       PresetBrowserController* browser)
 {
     using B = BrowsingControl;
     switch (control)
@@ -348,7 +354,7 @@ BaseController::OnBrowserReadingControl(BrowsingControl control, const ControlEv
             const bool handled = browser != nullptr && browser->SelectMultiFilter(pressed);
             if (pressed && !handled)
             {
-                SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
+                mController.SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
             }
             return EventOutcome::kFollowUp;
         }
@@ -371,7 +377,7 @@ BaseController::OnBrowserReadingControl(BrowsingControl control, const ControlEv
         case B::kClearFilters:
             if (browser != nullptr && value >= 0.5f)
             {
-                LogHardwareEvent("Clear Filter", 1);
+                mController.LogHardwareEvent("Clear Filter", 1);
                 browser->ResetFilters(true);
             }
             return EventOutcome::kFollowUp;
@@ -386,9 +392,9 @@ BaseController::OnBrowserReadingControl(BrowsingControl control, const ControlEv
             mFilterCategoryHeld = value >= 0.5f;
             if (browser != nullptr && mFilterCategoryHeld)
             {
-                LogHardwareEvent("Active Filter Category", 1);
+                mController.LogHardwareEvent("Active Filter Category", 1);
                 browser->BrowseEnter();
-                mPresetManager->ResetCategoryBrowsing(false);
+                mController.mPresetManager->ResetCategoryBrowsing(false);
             }
             return EventOutcome::kFollowUp;
         case B::kBrowseBack:
@@ -402,8 +408,8 @@ BaseController::OnBrowserReadingControl(BrowsingControl control, const ControlEv
     }
 }
 
-void BaseController::StepAndCentreSelectEncoder(PresetBrowserController& browser,
-                                                const ControlEvent& event, float value)
+void HardwareBrowsing::StepAndCentreSelectEncoder(PresetBrowserController& browser,
+                                                  const ControlEvent& event, float value)
 {
     if (!IsControlValue(value) || value == kEncoderCentre || value == 0.0f)
     {
@@ -414,10 +420,10 @@ void BaseController::StepAndCentreSelectEncoder(PresetBrowserController& browser
     {
         browser.StepAndLoad(static_cast<int32_t>(step));
     }
-    SetParamValue(ChangeSource::kController, event.mId, ParamValue(kEncoderCentre));
+    mController.SetParamValue(ChangeSource::kController, event.mId, ParamValue(kEncoderCentre));
 }
 
-void BaseController::SelectTessaroMk2Snapshot(PresetBrowserController& browser, float value)
+void HardwareBrowsing::SelectTessaroMk2Snapshot(PresetBrowserController& browser, float value)
 {
     const int32_t k = std::clamp(static_cast<int32_t>(value * 128.0f), 0, 127);
     if (k % 2 == 0)
@@ -426,23 +432,23 @@ void BaseController::SelectTessaroMk2Snapshot(PresetBrowserController& browser, 
     }
     const int32_t entry = k / 2 + 1;
     browser.BrowseExit(true);
-    LogHardwareEvent("Snapshot", entry);
+    mController.LogHardwareEvent("Snapshot", entry);
     int32_t category = 0;
     if (const std::optional<uint32_t> display =
             IndexIn(N::kSystem, "Hardware TessaroMk2 Filter Display"))
     {
-        if (const std::optional<ParamId> id = GetReservedInternalParamId(*display, 0))
+        if (const std::optional<ParamId> id = mController.GetReservedInternalParamId(*display, 0))
         {
-            category = GetDiscreteIndex(*id, ParamValue(GetParamValue(*id)));
+            category =
+                mController.GetDiscreteIndex(*id, ParamValue(mController.GetParamValue(*id)));
         }
     }
     // The display index is the code shown before: the same code again selects nothing.
     browser.SelectTypeByCode(category, entry);
 }
 
-BaseController::EventOutcome BaseController::OnPresetStepButton(PresetBrowserController& browser,
-                                                                const ControlEvent& event,
-                                                                float value, bool next)
+EventOutcome HardwareBrowsing::OnPresetStepButton(PresetBrowserController& browser,
+                                                  const ControlEvent& event, float value, bool next)
 {
     const bool held = value > 0.0f;
     (next ? browser.mNextHeld : browser.mPreviousHeld) = held;
@@ -450,19 +456,19 @@ BaseController::EventOutcome BaseController::OnPresetStepButton(PresetBrowserCon
     {
         return EventOutcome::kDone;
     }
-    LogHardwareEvent(next ? "Next" : "Previous", 1);
+    mController.LogHardwareEvent(next ? "Next" : "Previous", 1);
     std::optional<MidiControllerDescription> controller;
-    if (mOutputMidiManager != nullptr)
+    if (mController.mOutputMidiManager != nullptr)
     {
-        controller =
-            mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName());
+        controller = mController.mOutputMidiManager->FindController(
+            mController.mOutputMidiManager->GetCurrentControllerName());
     }
     const bool filtering =
         controller && controller->Has(MidiControllerDescription::kCanSelectFilteringMode);
     if (filtering && browser.mShiftHeld)
     {
         // The button's light goes off at once: the press steps filters, not presets.
-        SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
+        mController.SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
     }
     // Filter entries are stepped only with Shift held on a controller that can.
     const bool presetsOnly = !(filtering && browser.mShiftHeld);
@@ -474,11 +480,11 @@ BaseController::EventOutcome BaseController::OnPresetStepButton(PresetBrowserCon
     {
         browser.SelectPrevious(presetsOnly);
     }
-    ShowCurrentPresetOnDevice();
+    mController.ShowCurrentPresetOnDevice();
     return EventOutcome::kFollowUp;
 }
 
-void BaseController::OnShiftButton(PresetBrowserController* browser, float value)
+void HardwareBrowsing::OnShiftButton(PresetBrowserController* browser, float value)
 {
     if (CLog::IsEnabled("midi", LogLevel::Warning))
     {
@@ -498,27 +504,28 @@ void BaseController::OnShiftButton(PresetBrowserController* browser, float value
     {
         view->RepaintBrowsePanes();
         view->UpdateBrowsingDisplay();
-        if (mOutputHWManager != nullptr)
+        if (mController.mOutputHWManager != nullptr)
         {
-            mOutputHWManager->RefreshBrowseScreen();
+            mController.mOutputHWManager->RefreshBrowseScreen();
         }
     }
 }
 
-void BaseController::ActivateFilterPreset(PresetBrowserController& browser)
+void HardwareBrowsing::ActivateFilterPreset(PresetBrowserController& browser)
 {
-    LogHardwareEvent("Active Filter Preset", 1);
+    mController.LogHardwareEvent("Active Filter Preset", 1);
     const PresetDataId selected = browser.BrowseExit(true);
-    if (mOutputHWManager != nullptr && HoldsPreset(selected) && !browser.IsPlaylistModeActive())
+    if (mController.mOutputHWManager != nullptr && HoldsPreset(selected) &&
+        !browser.IsPlaylistModeActive())
     {
-        mOutputHWManager->OnPresetChanged(JuceKestavoLib::PresetWithIdentity(selected), false,
-                                          false);
+        mController.mOutputHWManager->OnPresetChanged(JuceKestavoLib::PresetWithIdentity(selected),
+                                                      false, false);
     }
 }
 
-void BaseController::BrowsePreset(RelativeStep step)
+void HardwareBrowsing::BrowsePreset(RelativeStep step)
 {
-    PresetBrowserController* browser = HardwareBrowser();
+    PresetBrowserController* browser = mController.HardwareBrowser();
     if (browser == nullptr)
     {
         return;
@@ -528,7 +535,7 @@ void BaseController::BrowsePreset(RelativeStep step)
     {
         return;
     }
-    LogHardwareEvent("Browse Preset", 1);
+    mController.LogHardwareEvent("Browse Preset", 1);
     const PresetDataId selected = browser->SelectPresetAtStep(ToPresetStep(step));
     if (browser->IsPlaylistModeActive())
     {
@@ -550,12 +557,12 @@ void BaseController::BrowsePreset(RelativeStep step)
             browser->PostAnnouncement(text);
         }
     }
-    RefreshBrowserView();
+    mController.RefreshBrowserView();
 }
 
-void BaseController::ValidatePreset(bool pressed)
+void HardwareBrowsing::ValidatePreset(bool pressed)
 {
-    PresetBrowserController* browser = HardwareBrowser();
+    PresetBrowserController* browser = mController.HardwareBrowser();
     if (browser == nullptr)
     {
         return;
@@ -564,17 +571,18 @@ void BaseController::ValidatePreset(bool pressed)
     browser->mValidateHeld = pressed;
     if (pressed)
     {
-        if (mMessageListener != nullptr)
+        if (mController.mMessageListener != nullptr)
         {
-            mMessageListener->startTimer(BaseControllerMessageListener::kValidateLongPressTimer,
-                                         kValidateLongPressMs);
+            mController.mMessageListener->startTimer(
+                BaseControllerMessageListener::kValidateLongPressTimer, kValidateLongPressMs);
         }
     }
     else
     {
-        if (mMessageListener != nullptr)
+        if (mController.mMessageListener != nullptr)
         {
-            mMessageListener->stopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
+            mController.mMessageListener->stopTimer(
+                BaseControllerMessageListener::kValidateLongPressTimer);
         }
         if (mValidateLongPressFired)
         {
@@ -583,15 +591,16 @@ void BaseController::ValidatePreset(bool pressed)
         }
         else
         {
-            LogHardwareEvent("Validate Preset", 1);
+            mController.LogHardwareEvent("Validate Preset", 1);
             // The selection as it stands (a step of 0), which the load takes.
             const PresetDataId selected = browser->SelectPresetAtStep({0, 0.0f});
             const int32_t part = browser->GetPartTarget();
             bool inPart = false;
-            if (mOutputHWManager != nullptr && !mOutputHWManager->IsTessaroMk3() &&
-                (part == 1 || part == 2))
+            if (mController.mOutputHWManager != nullptr &&
+                !mController.mOutputHWManager->IsTessaroMk3() && (part == 1 || part == 2))
             {
-                const JuceKestavoLib::PresetData* current = mPresetManager->GetCurrentPreset();
+                const JuceKestavoLib::PresetData* current =
+                    mController.mPresetManager->GetCurrentPreset();
                 if (current != nullptr && static_cast<size_t>(part) <= current->children.size())
                 {
                     const PresetDataId& loaded = current->children[static_cast<size_t>(part) - 1];
@@ -608,7 +617,7 @@ void BaseController::ValidatePreset(bool pressed)
             if (inPart)
             {
                 // Already playing in that part: back to the live tab instead of a reload.
-                mOutputHWManager->SelectLiveTab();
+                mController.mOutputHWManager->SelectLiveTab();
             }
             else
             {
@@ -626,31 +635,31 @@ void BaseController::ValidatePreset(bool pressed)
     }
 }
 
-void BaseController::BrowseFilter(RelativeStep step, bool /*presetsOnly*/)
+void HardwareBrowsing::BrowseFilter(RelativeStep step, bool /*presetsOnly*/)
 {
     // presetsOnly belongs to the pack store's own filter stepping, which this browser lacks.
-    PresetBrowserController* browser = HardwareBrowser();
+    PresetBrowserController* browser = mController.HardwareBrowser();
     if (browser == nullptr || IsZero(step))
     {
         return;
     }
     browser->OnFirstBrowse();
-    LogHardwareEvent("Browse Filter", 1);
+    mController.LogHardwareEvent("Browse Filter", 1);
     if (!browser->mBrowsingFilters)
     {
         browser->BrowseEnter();
     }
     const JuceKestavoLib::BrowseDisplay display = browser->BrowseStep(ToPresetStep(step), false);
-    RefreshBrowserView();
-    if (mOutputHWManager != nullptr)
+    mController.RefreshBrowserView();
+    if (mController.mOutputHWManager != nullptr)
     {
-        mOutputHWManager->ShowBrowserLine(display);
+        mController.mOutputHWManager->ShowBrowserLine(display);
     }
 }
 
-void BaseController::ValidateFilter(bool pressed)
+void HardwareBrowsing::ValidateFilter(bool pressed)
 {
-    PresetBrowserController* browser = HardwareBrowser();
+    PresetBrowserController* browser = mController.HardwareBrowser();
     if (browser == nullptr)
     {
         return;
@@ -658,49 +667,88 @@ void BaseController::ValidateFilter(bool pressed)
     browser->OnFirstBrowse();
     if (pressed)
     {
-        if (mMessageListener != nullptr)
+        if (mController.mMessageListener != nullptr)
         {
-            mMessageListener->startTimer(BaseControllerMessageListener::kValidateLongPressTimer,
-                                         kValidateLongPressMs);
+            mController.mMessageListener->startTimer(
+                BaseControllerMessageListener::kValidateLongPressTimer, kValidateLongPressMs);
         }
         return;
     }
-    if (mMessageListener != nullptr)
+    if (mController.mMessageListener != nullptr)
     {
-        mMessageListener->stopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
+        mController.mMessageListener->stopTimer(
+            BaseControllerMessageListener::kValidateLongPressTimer);
     }
     // A long press of this button spends itself here too: the next Validate Preset loads.
     mValidateLongPressFired = false;
-    LogHardwareEvent("Validate Filter", 1);
+    mController.LogHardwareEvent("Validate Filter", 1);
     const JuceKestavoLib::BrowseDisplay display = browser->BrowseValidate(true);
     browser->ApplyBrowseState(display);
-    if (mOutputHWManager != nullptr)
+    if (mController.mOutputHWManager != nullptr)
     {
-        mOutputHWManager->ShowBrowserLine(display);
+        mController.mOutputHWManager->ShowBrowserLine(display);
     }
 }
 
-void BaseController::OnValidateLongPress(bool fired)
+void HardwareBrowsing::OnValidateLongPress(bool fired)
 {
     if (fired)
     {
         // First, so that a failing toggle does not fire again every second.
-        if (mMessageListener != nullptr)
+        if (mController.mMessageListener != nullptr)
         {
-            mMessageListener->stopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
+            mController.mMessageListener->stopTimer(
+                BaseControllerMessageListener::kValidateLongPressTimer);
         }
         mValidateLongPressFired = true;
     }
-    PresetBrowserController* browser = HardwareBrowser();
+    PresetBrowserController* browser = mController.HardwareBrowser();
     if (browser == nullptr)
     {
         return;
     }
     const bool liked = browser->ToggleSelectedFavorite();
-    if (mOutputHWManager == nullptr || !mOutputHWManager->ShowLikeState(liked))
+    if (mController.mOutputHWManager == nullptr ||
+        !mController.mOutputHWManager->ShowLikeState(liked))
     {
         browser->HWShowPreset(browser->GetSelectedPresetId());
     }
+}
+
+bool BaseController::IsHardwareBrowsingBlocked(int32_t source) const
+{
+    return mHardwareBrowsing.IsBlocked(source);
+}
+
+BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingControl control,
+                                                                       const ControlEvent& event)
+{
+    return mHardwareBrowsing.OnControl(control, event);
+}
+
+void BaseController::BrowsePreset(RelativeStep step)
+{
+    mHardwareBrowsing.BrowsePreset(step);
+}
+
+void BaseController::ValidatePreset(bool pressed)
+{
+    mHardwareBrowsing.ValidatePreset(pressed);
+}
+
+void BaseController::BrowseFilter(RelativeStep step, bool presetsOnly)
+{
+    mHardwareBrowsing.BrowseFilter(step, presetsOnly);
+}
+
+void BaseController::ValidateFilter(bool pressed)
+{
+    mHardwareBrowsing.ValidateFilter(pressed);
+}
+
+void BaseController::OnValidateLongPress(bool fired)
+{
+    mHardwareBrowsing.OnValidateLongPress(fired);
 }
 
 void BaseController::ShowCurrentPresetOnDevice()

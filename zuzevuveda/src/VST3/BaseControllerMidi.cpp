@@ -156,7 +156,7 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 
                 GetAssignment(midiCC, channel, true);
             const auto target = static_cast<ParamId>(assigned.paramId);
             if (assigned.found && target != kNoParam && (target & ~kInternalParamBit) < 1000000 &&
-                !mMidiAssignFlag.load())
+                !mEvents.IsMidiAssignArmed())
             {
                 const ParameterDescriptors& descriptor = GetParamDescriptor(target);
                 if (!descriptor.HasRole(MappingRole::mappable) &&
@@ -194,7 +194,7 @@ bool BaseController::GetMidiAssignment(int32_t controller, int32_t channel,
     assignment.mMaximum = info.max;
     assignment.mTakeoverMode = info.takeover;
     assignment.mRelative = info.relative;
-    assignment.mBlocked = mMidiAssignFlag.load(std::memory_order_relaxed);
+    assignment.mBlocked = mEvents.IsMidiAssignArmed(std::memory_order_relaxed);
     return true;
 }
 
@@ -316,7 +316,7 @@ tresult BaseController::HandleMidiControllerEvent(ParamId tag, double value)
     }
 
     LearnMidiController(cc, channel);
-    if (mMidiAssignFlag.load())
+    if (mEvents.IsMidiAssignArmed())
     {
         return kResultOk;
     }

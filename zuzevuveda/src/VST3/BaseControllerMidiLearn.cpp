@@ -92,7 +92,7 @@ ParamId BaseController::GetParamIdForController(int32_t cc, int32_t channel, int
 
 void BaseController::LearnMidiController(int32_t cc, int32_t channel)
 {
-    if (!mMidiAssignFlag.load() || !CanLearnController(cc, channel))
+    if (!mEvents.IsMidiAssignArmed() || !CanLearnController(cc, channel))
     {
         return;
     }
@@ -185,7 +185,7 @@ void BaseController::DeleteMidiConfig(const JuceKestavoLib::MidiConfigKey& key)
 void BaseController::SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn)
 {
     const auto midiAssign = GetReservedInternalParamId(N::kSystemMidiAssign, 0);
-    if (midiAssign && *midiAssign == id && mMidiAssignFlag.load())
+    if (midiAssign && *midiAssign == id && mEvents.IsMidiAssignArmed())
     {
         ClearMidiLearnSelection(false);
         return;
@@ -214,16 +214,16 @@ void BaseController::SetLastSelectedParameterId(ParamId id, bool unassign, bool 
     }
     if (toggleLearn)
     {
-        if (!unassign && !mMidiAssignFlag.load())
+        if (!unassign && !mEvents.IsMidiAssignArmed())
         {
             SetMidiLearnModeActive(true);
         }
-        else if (unassign && mMidiAssignFlag.load())
+        else if (unassign && mEvents.IsMidiAssignArmed())
         {
             SetMidiLearnModeActive(false);
         }
     }
-    if (mMidiAssignFlag.load())
+    if (mEvents.IsMidiAssignArmed())
     {
         if (unassign)
         {

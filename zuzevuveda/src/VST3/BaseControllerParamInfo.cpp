@@ -218,8 +218,8 @@ bool BaseController::RestoreSlotPreferences(uint32_t slot)
         if (slot == 0 && midiChannel && *midiChannel == *id && names > 0)
         {
             const auto count = static_cast<int32_t>(names);
-            mMidiChannelIndex =
-                std::clamp(static_cast<int32_t>(static_cast<float>(count) * stored), 0, count - 1);
+            mEvents.SetMidiChannelIndex(
+                std::clamp(static_cast<int32_t>(static_cast<float>(count) * stored), 0, count - 1));
         }
     }
 

@@ -200,7 +200,7 @@ void BaseController::ReadSlot0EngineInfo()
               static_cast<int64_t>(mSampleRateMinimum), " to ",
               static_cast<int64_t>(mSampleRateMaximum), " Hz");
     // Pending until a standalone application attaches.
-    SendSampleRateRangeToHost();
+    mStandalone.SendSampleRateRangeToHost();
 
     if (info.mInputChannelCount > 0)
     {

@@ -10,6 +10,7 @@
 #include "VST3/JuceMessageThread.h"
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
+#include "VST3/StandaloneApplication.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,10 +62,15 @@ int32_t WholeHz(float rate)
 }
 } // namespace
 
-void BaseController::OnStandaloneHostMessage(int32_t kind, const void* data, size_t size)
+StandaloneApplication::StandaloneApplication(BaseController& controller)
+    : mController(controller)
+{
+}
+
+void StandaloneApplication::OnStandaloneHostMessage(int32_t kind, const void* data, size_t size)
 {
     // The application calls from outside: nothing reaches a controller that is not running.
-    if (!IsInitialized() || IsTerminating())
+    if (!mController.IsInitialized() || mController.IsTerminating())
     {
         return;
     }
@@ -121,20 +127,21 @@ void BaseController::OnStandaloneHostMessage(int32_t kind, const void* data, siz
     }
 }
 
-void BaseController::OnStandaloneDeviceConnected(const std::string& deviceName)
+void StandaloneApplication::OnStandaloneDeviceConnected(const std::string& deviceName)
 {
-    if (mOutputMidiManager == nullptr ||
-        !mOutputMidiManager->SelectControllerByDeviceName(deviceName))
+    if (mController.mOutputMidiManager == nullptr ||
+        !mController.mOutputMidiManager->SelectControllerByDeviceName(deviceName))
     {
         return;
     }
-    const auto id = GetReservedInternalParamId(N::kSystemMidiController, 0);
+    const auto id = mController.GetReservedInternalParamId(N::kSystemMidiController, 0);
     if (!id)
     {
         return;
     }
-    const std::string name = mOutputMidiManager->GetCurrentControllerName();
-    const std::vector<std::string>& items = GetParamDescriptor(*id).GetItemList().mTexts;
+    const std::string name = mController.mOutputMidiManager->GetCurrentControllerName();
+    const std::vector<std::string>& items =
+        mController.GetParamDescriptor(*id).GetItemList().mTexts;
     float value = 0.0f;
     if (!name.empty())
     {
@@ -148,23 +155,34 @@ void BaseController::OnStandaloneDeviceConnected(const std::string& deviceName)
                                  : 0.0f;
     }
     // As the host would set it: the event dispatch then selects that controller.
-    SetParamValue(ChangeSource::kHost, *id, ParamValue(value));
+    mController.SetParamValue(ChangeSource::kHost, *id, ParamValue(value));
 }
 
-void BaseController::OnStandaloneDeviceClosing(const std::string& deviceName)
+void StandaloneApplication::OnStandaloneDeviceClosing(const std::string& deviceName)
 {
-    if (mOutputMidiManager != nullptr && mOutputMidiManager->FindController(deviceName))
+    if (mController.mOutputMidiManager != nullptr &&
+        mController.mOutputMidiManager->FindController(deviceName))
     {
-        mOutputMidiManager->CloseController(deviceName);
+        mController.mOutputMidiManager->CloseController(deviceName);
     }
 }
 
-void BaseController::StartRemoteConsole()
+void StandaloneApplication::StartRemoteConsole()
 {
     // The console serves a socket of a fixed name: the old one lets it go before the new one
     // takes it.
-    SetRemoteConsole(nullptr);
-    SetRemoteConsole(CreateRemoteController());
+    mController.SetRemoteConsole(nullptr);
+    mController.SetRemoteConsole(mController.CreateRemoteController());
+}
+
+void BaseController::OnStandaloneHostMessage(int32_t kind, const void* data, size_t size)
+{
+    mStandalone.OnStandaloneHostMessage(kind, data, size);
+}
+
+void BaseController::SetStandaloneHost(IStandaloneHostListener* host)
+{
+    mStandalone.SetStandaloneHost(host);
 }
 
 std::unique_ptr<IRemoteConsole> BaseController::CreateRemoteController()
@@ -200,7 +218,7 @@ JucedUIBuilder* BaseController::GetMainUIBuilder() const
     return HasUIBuilder(0) ? &GetUIBuilder(0) : nullptr;
 }
 
-void BaseController::OnStandaloneTempo(const void* data, size_t size)
+void StandaloneApplication::OnStandaloneTempo(const void* data, size_t size)
 {
     if (data == nullptr || (size != 0 && size < kTempoPayloadSize))
     {
@@ -218,20 +236,21 @@ void BaseController::OnStandaloneTempo(const void* data, size_t size)
                   "BaseController::OnStandaloneHostMessage tempo that is not a number ignored");
         return;
     }
-    if (const auto id = GetMandatoryParamId(kStandaloneTempoIndex, 0))
+    if (const auto id = mController.GetMandatoryParamId(kStandaloneTempoIndex, 0))
     {
-        const float value = GetParamDescriptor(*id).mapping.ToNormalized(tempo);
-        SetParamValueIfChanged(ChangeSource::kHost, *id, ParamValue(value));
+        const float value = mController.GetParamDescriptor(*id).mapping.ToNormalized(tempo);
+        mController.SetParamValueIfChanged(ChangeSource::kHost, *id, ParamValue(value));
     }
-    if (const auto id = GetMandatoryParamId(kStandaloneTempoExternalSyncIndex, 0))
+    if (const auto id = mController.GetMandatoryParamId(kStandaloneTempoExternalSyncIndex, 0))
     {
-        SetParamValueIfChanged(ChangeSource::kHost, *id, ParamValue(sync != 0 ? 1.0f : 0.0f));
+        mController.SetParamValueIfChanged(ChangeSource::kHost, *id,
+                                           ParamValue(sync != 0 ? 1.0f : 0.0f));
     }
 }
 
-void BaseController::FocusFirstStartMessage()
+void StandaloneApplication::FocusFirstStartMessage()
 {
-    JucedViewComp* root = GetRootViewComp();
+    JucedViewComp* root = mController.GetRootViewComp();
     if (root == nullptr || root->GetJucedBaseView() == nullptr)
     {
         return;
@@ -274,9 +293,9 @@ BaseController::MidiPortNames BaseController::GetCurrentMidiPortNames() const
     return names;
 }
 
-void BaseController::SetStandaloneHost(IStandaloneHostListener* host)
+void StandaloneApplication::SetStandaloneHost(IStandaloneHostListener* host)
 {
-    StandaloneHostNotifier::SetStandaloneHost(host);
+    mController.StandaloneHostNotifier::SetStandaloneHost(host);
     try
     {
         TellStandaloneHostSettings();
@@ -288,26 +307,28 @@ void BaseController::SetStandaloneHost(IStandaloneHostListener* host)
     }
 }
 
-void BaseController::TellStandaloneHostSettings()
+void StandaloneApplication::TellStandaloneHostSettings()
 {
-    const StandaloneMidiSettings settings = mOutputMidiManager != nullptr
-                                                ? mOutputMidiManager->GetStandaloneSettings()
-                                                : StandaloneMidiSettings();
+    const StandaloneMidiSettings settings =
+        mController.mOutputMidiManager != nullptr
+            ? mController.mOutputMidiManager->GetStandaloneSettings()
+            : StandaloneMidiSettings();
     for (const std::string& name : settings.mExcludedInputNames)
     {
-        SendString5(name);
+        mController.SendString5(name);
     }
     for (const std::string& name : settings.mExcludedOutputNames)
     {
-        SendString6(name);
+        mController.SendString6(name);
     }
     if (settings.mMidiOutputEnabled)
     {
-        SendByte4(1);
+        mController.SendByte4(1);
     }
     if (settings.mOpenAllInputs || settings.mOpenAllOutputs)
     {
-        SendBytePair8(settings.mOpenAllInputs ? 1 : 0, settings.mOpenAllOutputs ? 1 : 0);
+        mController.SendBytePair8(settings.mOpenAllInputs ? 1 : 0,
+                                  settings.mOpenAllOutputs ? 1 : 0);
     }
     // Port names are texts of this call only: without a host they are not kept.
     if (!settings.mOpenAllInputs)
@@ -316,19 +337,19 @@ void BaseController::TellStandaloneHostSettings()
         {
             for (const std::string& name : settings.mInputNames)
             {
-                SendText1(name);
+                mController.SendText1(name);
             }
         }
-        else if (GetStandaloneHost() != nullptr)
+        else if (mController.GetStandaloneHost() != nullptr)
         {
-            const MidiPortNames ports = GetCurrentMidiPortNames();
+            const BaseController::MidiPortNames ports = mController.GetCurrentMidiPortNames();
             if (!ports.mInput.empty())
             {
-                SendText1(ports.mInput);
+                mController.SendText1(ports.mInput);
             }
             if (!ports.mOutput.empty() && ports.mOutput != ports.mInput)
             {
-                SendText1(ports.mOutput);
+                mController.SendText1(ports.mOutput);
             }
         }
     }
@@ -336,20 +357,21 @@ void BaseController::TellStandaloneHostSettings()
     {
         for (const std::string& name : settings.mOutputNames)
         {
-            SendText2(name);
+            mController.SendText2(name);
         }
     }
     std::vector<uint32_t> ids;
-    ids.swap(GetPendingIds());
-    if (!ids.empty() && GetStandaloneHost() != nullptr)
+    ids.swap(mController.GetPendingIds());
+    if (!ids.empty() && mController.GetStandaloneHost() != nullptr)
     {
-        SendIds16(ids);
+        mController.SendIds16(ids);
     }
     SendSampleRateRangeToHost();
 }
 
-void BaseController::SendSampleRateRangeToHost()
+void StandaloneApplication::SendSampleRateRangeToHost()
 {
-    SendSampleRateRange(WholeHz(mSampleRateMinimum), WholeHz(mSampleRateMaximum));
+    mController.SendSampleRateRange(WholeHz(mController.mSampleRateMinimum),
+                                    WholeHz(mController.mSampleRateMaximum));
 }
 } // namespace Kestavo::ZuzevuvEda
