@@ -1,7 +1,7 @@
 #include "SampleBrowser/SampleList.h"
 
-#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -54,9 +54,7 @@ std::unique_ptr<SampleList> SampleList::Create(const XmlNode* node, const std::s
     list->SetAcceptedExtensions(ParseWildcard(wildcardText));
     const XmlAttribute* type = FindAttribute(node, "sample-type");
     list->SetSampleType(type != nullptr ? AttributeText(type) : "sample");
-    const DeclarativeUI::IParameterControllerGenerator* generator =
-        shared.GetParameterControllerGenerator();
-    list->SetPresetManager(generator != nullptr ? generator->GetPresetManager() : nullptr);
+    list->SetPresetManager(PresetManagerOf(shared));
     return list;
 }
 
@@ -209,16 +207,7 @@ void SampleList::PaintSmartComponent(juce::Graphics& g)
     const SampleRowStyle& style = GetRowStyle();
     const juce::Colour line = style.mTextColour.withAlpha(kLineAlpha);
     const juce::Colour highlight = style.mSelectedTextColour;
-    float thickness = 0.0f;
-    if (GetBorder())
-    {
-        thickness = GetBorderPart().GetThickness();
-        if (thickness > 0.0f && thickness < 0.1f)
-        {
-            thickness = 0.1f;
-        }
-    }
-    const int height = static_cast<int>(thickness);
+    const int height = static_cast<int>(ListBorderThickness(*this));
     const size_t selected = GetSelectedIndex();
     for (size_t i = 0; i < rows.size(); ++i)
     {
