@@ -4,6 +4,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "SampleBrowser/SampleBrowserShared.h"
 #include "SampleBrowser/SampleFolderList.h"
+#include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/displays/ZoomableComponent.h"
 
@@ -35,7 +36,7 @@ std::unique_ptr<NewSampleBankList> NewSampleBankList::Create(const XmlNode* node
     auto list = std::make_unique<NewSampleBankList>(name, shared);
     ReadListAttributes(*list, node, shared);
 
-    list->mIgnoredBanks = SplitBankNames(ReadOwnAttributeText("ignore-banks", node, shared, ""));
+    list->mIgnoredBanks = SplitString(ReadOwnAttributeText("ignore-banks", node, shared, ""), ",");
     list->SetItemKind(ReadOwnAttributeText("sample-type", node, shared, "sample"));
     list->SetPresetManager(PresetManagerOf(shared));
     return list;

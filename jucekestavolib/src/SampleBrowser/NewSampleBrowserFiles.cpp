@@ -10,6 +10,7 @@
 #include "SampleBrowser/SampleBrowserList.h"
 #include "SampleBrowser/SampleBrowserShared.h"
 #include "SampleBrowser/SampleFolderList.h"
+#include "StringTools.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -221,17 +222,7 @@ void NewSampleBrowser::AddSample(const std::string& file, bool refresh, bool cho
 
 void NewSampleBrowser::AddSamples(const std::string& files)
 {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= files.size())
-    {
-        const size_t end = std::min(files.find(';', start), files.size());
-        if (end > start)
-        {
-            pieces.push_back(files.substr(start, end - start));
-        }
-        start = end + 1;
-    }
+    const std::vector<std::string> pieces = SplitString(files, ";");
     const bool single = pieces.size() == 1;
     const juce::Component::SafePointer<NewSampleBrowser> self(this);
     for (const std::string& piece : pieces)

@@ -4,6 +4,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "QuotedPath.h"
 #include "SampleBrowser/SampleBrowserShared.h"
+#include "StringTools.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ std::unique_ptr<SampleBankList> SampleBankList::Create(const XmlNode* node, cons
     auto list = std::make_unique<SampleBankList>(name);
     list->ReadListAttributes(node, shared);
 
-    list->SetIgnoreList(SplitBankNames(ReadOwnAttributeText("ignore-banks", node, shared, "")));
+    list->SetIgnoreList(SplitString(ReadOwnAttributeText("ignore-banks", node, shared, ""), ","));
     list->SetSampleType(ReadOwnAttributeText("sample-type", node, shared, "sample"));
     list->SetAdditionalElementName(
         ReadOwnAttributeText("additional-element-name", node, shared, ""));

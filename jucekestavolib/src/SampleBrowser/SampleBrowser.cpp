@@ -6,6 +6,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ISamplesManager.h"
+#include "StringTools.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/MessagePopup.h"
@@ -482,17 +483,7 @@ void SampleBrowser::LoadInSampleRoot(const std::string& text)
                   ": refused a text that is not UTF-8");
         return;
     }
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t slash = std::min(text.find('/', start), text.size());
-        if (slash > start)
-        {
-            pieces.push_back(text.substr(start, slash - start));
-        }
-        start = slash + 1;
-    }
+    const std::vector<std::string> pieces = SplitString(text, "/");
     if (pieces.size() != 2)
     {
         return;

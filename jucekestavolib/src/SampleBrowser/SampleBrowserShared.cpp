@@ -158,22 +158,6 @@ std::string ReadOwnAttributeText(const char* name, const XmlNode* node,
     return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : fallback;
 }
 
-std::vector<std::string> SplitBankNames(const std::string& text)
-{
-    std::vector<std::string> names;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t comma = std::min(text.find(',', start), text.size());
-        if (comma > start)
-        {
-            names.push_back(text.substr(start, comma - start));
-        }
-        start = comma + 1;
-    }
-    return names;
-}
-
 std::string KindFolderPath(const std::string& folder, const char* kind,
                            const std::string& subfolder)
 {

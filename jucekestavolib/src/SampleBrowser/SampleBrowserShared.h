@@ -111,9 +111,6 @@ const IPresetManager* PresetManagerOf(DeclarativeUI::SShared& shared);
 std::string ReadOwnAttributeText(const char* name, const XmlNode* node,
                                  DeclarativeUI::SShared& shared, const std::string& fallback);
 
-/** The non-empty pieces of a comma-separated list. */
-std::vector<std::string> SplitBankNames(const std::string& text);
-
 /** folder/kind, then /subfolder when there is one. */
 std::string KindFolderPath(const std::string& folder, const char* kind,
                            const std::string& subfolder);

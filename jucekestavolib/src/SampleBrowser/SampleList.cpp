@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/core/SShared.h"
 #include "SampleBrowser/SampleBrowserShared.h"
+#include "StringTools.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -63,19 +64,7 @@ std::vector<std::string> SampleList::ParseWildcard(const std::string& wildcard)
     std::string text;
     std::copy_if(wildcard.begin(), wildcard.end(), std::back_inserter(text),
                  [](char c) { return c != '*'; });
-    text = LowerAscii(std::move(text));
-    std::vector<std::string> extensions;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t separator = std::min(text.find(';', start), text.size());
-        if (separator > start)
-        {
-            extensions.push_back(text.substr(start, separator - start));
-        }
-        start = separator + 1;
-    }
-    return extensions;
+    return SplitString(LowerAscii(std::move(text)), ";");
 }
 
 void SampleList::PopulateItems(bool isProtected, bool withDefaultRow)
