@@ -641,15 +641,13 @@ bool NewSampleBrowser::CreateSignalOnDemand(const std::string& name)
     {
         return true;
     }
-    const auto make = [this, &name](auto& signal)
-    { return RegisterSignalOnDemand(*this, name, signal); };
     if (name == "SamplePathChanged")
     {
-        return make(mSamplePathChanged);
+        return RegisterSignalOnDemand(*this, name, mSamplePathChanged);
     }
     if (name == "SampleDoubleClicked")
     {
-        return make(mSampleDoubleClicked);
+        return RegisterSignalOnDemand(*this, name, mSampleDoubleClicked);
     }
     return SmartComponent::CreateSignalOnDemand(name);
 }

@@ -596,15 +596,13 @@ bool SampleBrowser::CreateSignalOnDemand(const std::string& name)
     {
         return true;
     }
-    const auto make = [this, &name](auto& signal)
-    { return RegisterSignalOnDemand(*this, name, signal); };
     if (name == "FileNameChangedOnIdx")
     {
-        return make(mFileNameChangedOnIdx);
+        return RegisterSignalOnDemand(*this, name, mFileNameChangedOnIdx);
     }
     if (name == "AdditionalDisplaySelected")
     {
-        return make(mAdditionalDisplaySelected);
+        return RegisterSignalOnDemand(*this, name, mAdditionalDisplaySelected);
     }
     // The top-level base's own signals ("OpenFinished") are not offered.
     return SmartComponent::CreateSignalOnDemand(name);
