@@ -1,10 +1,10 @@
 #include "SampleBrowser/NewSampleBankList.h"
 
 #include "CLog.h"
-#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "SampleBrowser/SampleBrowserList.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "SampleBrowser/SampleFolderList.h"
+#include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/displays/ZoomableComponent.h"
 
@@ -15,13 +15,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-std::string ReadBankListText(const char* name, const XmlNode* node, DeclarativeUI::SShared& shared,
-                             const std::string& fallback)
-{
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : fallback;
-}
-
 void LogDefaultUserBankError(const std::string& what)
 {
     CLog::Log("sample", LogLevel::Error,
@@ -43,56 +36,21 @@ std::unique_ptr<NewSampleBankList> NewSampleBankList::Create(const XmlNode* node
     auto list = std::make_unique<NewSampleBankList>(name, shared);
     ReadListAttributes(*list, node, shared);
 
-    const std::string ignoreText = ReadBankListText("ignore-banks", node, shared, "");
-    size_t start = 0;
-    while (start <= ignoreText.size())
-    {
-        const size_t comma = std::min(ignoreText.find(',', start), ignoreText.size());
-        if (comma > start)
-        {
-            list->mIgnoredBanks.push_back(ignoreText.substr(start, comma - start));
-        }
-        start = comma + 1;
-    }
-    list->SetItemKind(ReadBankListText("sample-type", node, shared, "sample"));
-    const DeclarativeUI::IParameterControllerGenerator* generator =
-        shared.GetParameterControllerGenerator();
-    list->SetPresetManager(generator != nullptr ? generator->GetPresetManager() : nullptr);
+    list->mIgnoredBanks = SplitString(ReadOwnAttributeText("ignore-banks", node, shared, ""), ",");
+    list->SetItemKind(ReadOwnAttributeText("sample-type", node, shared, "sample"));
+    list->SetPresetManager(PresetManagerOf(shared));
     return list;
 }
 
 std::string NewSampleBankList::KindFolder(const char* kind) const
 {
-    std::string folder = GetCurrentFolder() + "/" + kind;
-    if (!mBankSubfolder.empty())
-    {
-        folder += "/" + mBankSubfolder;
-    }
-    return folder;
+    return KindFolderPath(GetCurrentFolder(), kind, mBankSubfolder);
 }
 
 std::vector<std::string> NewSampleBankList::ListBankFolders(const std::string& folder,
                                                             std::error_code& error) const
 {
-    std::vector<std::string> names;
-    for (const std::filesystem::directory_entry& entry :
-         SampleBrowserList::ListFolder(folder, error))
-    {
-        std::error_code typeError;
-        if (!entry.is_directory(typeError))
-        {
-            continue;
-        }
-        std::string bank = entry.path().filename().string();
-        std::replace(bank.begin(), bank.end(), '\\', '/');
-        if (std::find(mIgnoredBanks.begin(), mIgnoredBanks.end(), bank) != mIgnoredBanks.end())
-        {
-            continue;
-        }
-        names.push_back(std::move(bank));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return ListBankNames(folder, mIgnoredBanks, error);
 }
 
 void NewSampleBankList::PopulateItems(bool, bool)
@@ -197,10 +155,9 @@ void NewSampleBankList::OnItemSelected(NewSampleBrowserItem* item, bool)
             return;
         }
     }
-    if (row != nullptr && GetZoomableParent() != nullptr)
+    if (row != nullptr)
     {
-        GetZoomableParent()->AutoScrollTo(row->getX(), row->getY() + row->getHeight() / 2,
-                                          row->getHeight() / 2, getHeight());
+        ScrollRowIntoView(GetZoomableParent(), *row, getHeight());
     }
     GrabFocusSavingWish();
 }
@@ -244,34 +201,9 @@ bool NewSampleBankList::keyPressed(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
     {
-        const auto count = static_cast<int64_t>(GetRows().size());
-        const int64_t current = GetSelectedIndex(false);
-        int64_t target = -1;
-        if (current == -1)
-        {
-            target = 0;
-        }
-        else if (code == juce::KeyPress::upKey)
-        {
-            target = current == 0 ? -1 : current - 1;
-        }
-        else if (current == 0)
-        {
-            target = count == 1 ? 0 : 1;
-        }
-        else if (count > 0)
-        {
-            target = (current + 1) % count;
-        }
-        if (NewSampleBrowserItem* row = RowAt(target))
-        {
-            const juce::Component::SafePointer<NewSampleBankList> self(this);
-            OnItemSelected(row, true);
-            if (self != nullptr)
-            {
-                SetSelectedIndex(target, true);
-            }
-        }
+        ChooseRow(SteppedRowIndex(GetSelectedIndex(false), code == juce::KeyPress::upKey,
+                                  static_cast<int64_t>(GetRows().size())),
+                  true);
         return true;
     }
     if (code == juce::KeyPress::rightKey)

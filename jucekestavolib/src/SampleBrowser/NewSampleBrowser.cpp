@@ -99,14 +99,7 @@ NewSampleBrowser::NewSampleBrowser(const std::string& name,
 
 NewSampleBrowser::~NewSampleBrowser()
 {
-    for (DeclarativeUI::SmartComponent* button :
-         {mCloseButton, mImportFolderButton, mImportSampleButton})
-    {
-        if (button != nullptr)
-        {
-            button->RemoveListener(this);
-        }
-    }
+    mButtons.RemoveListener(*this);
 }
 
 std::unique_ptr<NewSampleBrowser> NewSampleBrowser::Create(const XmlNode* node,
@@ -125,12 +118,7 @@ std::unique_ptr<NewSampleBrowser> NewSampleBrowser::Create(const XmlNode* node,
     std::string root = samples != nullptr ? samples->GetSamplesFolder() : std::string();
     const XmlNode* style = shared.GetPredefinedStyle(node);
     NewSampleBrowserSettings settings;
-    settings.mDefaultBank = shared.GetRequiredAttribute("default-bank", node, style, "");
-    settings.mDefaultSample = shared.GetRequiredAttribute("default-sample", node, style, "");
-    settings.mDefaultUserBank = shared.GetRequiredAttribute("default-user-bank", node, style, "");
-    const XmlAttribute* subfolder = FindAttribute(node, "bank-subfolder");
-    settings.mBankSubfolder =
-        subfolder != nullptr ? shared.ResolveConstant(AttributeText(subfolder)) : std::string();
+    ReadSampleBankSettings(node, style, shared, settings);
     if (roles.mSamplePathIds.empty())
     {
         // Refused before the binding reads anything.
@@ -170,25 +158,12 @@ std::string NewSampleBrowser::ParameterText(int32_t id)
 {
     size_t size = 0;
     const uint8_t* data = GetController(id).GetData(size);
-    if (data == nullptr)
-    {
-        return {};
-    }
-    std::string text(reinterpret_cast<const char*>(data), size);
-    return text.substr(0, text.find('\0'));
+    return DataParameterText(data, size);
 }
 
 bool NewSampleBrowser::IsUnderRoot(const std::string& value) const
 {
-    const std::string prefix = value.substr(0, std::min(value.size(), mSamplesRoot.size()));
-    if (prefix.empty())
-    {
-        return false;
-    }
-    // A path that cannot be opened is not the root.
-    std::error_code error;
-    const bool same = fs::equivalent(fs::path(prefix), fs::path(mSamplesRoot), error);
-    return same && !error;
+    return StartsAtSampleRoot(value, mSamplesRoot);
 }
 
 void NewSampleBrowser::UpdateViewFromModel(int32_t id)
@@ -267,7 +242,7 @@ void NewSampleBrowser::UpdateViewFromModel(int32_t id)
         return;
     }
     const std::string stem = fs::path(mCurrentSamplePath).stem().string();
-    Fire(mFileNameChanged, "FileNameChanged",
+    Fire(mSignals.mFileNameChanged, "FileNameChanged",
          mCurrentSamplePath.empty() ? std::string(kEmpty) : stem);
     if (self != nullptr && !mCurrentSamplePath.empty())
     {
@@ -356,7 +331,8 @@ void NewSampleBrowser::SwitchToBankList(bool factory, const std::string& bank)
     mBrowsedBank = bank;
     mSwitching = true;
     const juce::Component::SafePointer<NewSampleBrowser> self(this);
-    Fire(mSwitchedToFactoryBankList, "SwitchedToFactoryBankList", int32_t{factory ? 1 : 0});
+    Fire(mSignals.mSwitchedToFactoryBankList, "SwitchedToFactoryBankList",
+         int32_t{factory ? 1 : 0});
     if (self != nullptr)
     {
         mSwitching = false;
@@ -425,11 +401,8 @@ bool NewSampleBrowser::StoreSamplePath(int32_t id, const std::string& value)
     {
         return false;
     }
-    if (value.size() > kMaxSamplePathBytes)
+    if (!IsStorableSamplePath(value, mMessagePopup))
     {
-        CLog::Log("sample", LogLevel::Error, "The selected sample path is too long to be loaded. (",
-                  value, ").");
-        ShowLoadingFailed("Sample path is too long.");
         return false;
     }
     SetValueFromData(id, reinterpret_cast<const uint8_t*>(value.data()), value.size(), true);
@@ -471,34 +444,9 @@ void NewSampleBrowser::OnSampleDoubleClicked(const std::string&)
 
 void NewSampleBrowser::StepBank(NewSampleBankList& banks, bool up, bool main)
 {
-    const auto count = static_cast<int64_t>(banks.GetRows().size());
-    const int64_t selected = banks.GetSelectedIndex(true);
-    int64_t target = -1;
-    if (selected == -1)
-    {
-        target = 0;
-    }
-    else if (up)
-    {
-        target = selected == 0 ? -1 : selected - 1;
-    }
-    else if (selected == 0)
-    {
-        target = count == 1 ? 0 : 1;
-    }
-    else if (count > 0)
-    {
-        target = (selected + 1) % count;
-    }
-    if (target >= 0 && target < count)
-    {
-        const juce::Component::SafePointer<NewSampleBankList> list(&banks);
-        banks.OnItemSelected(banks.GetRows()[static_cast<size_t>(target)].get(), main);
-        if (list != nullptr)
-        {
-            banks.SetSelectedIndex(target, main);
-        }
-    }
+    banks.ChooseRow(SteppedRowIndex(banks.GetSelectedIndex(true), up,
+                                    static_cast<int64_t>(banks.GetRows().size())),
+                    main);
 }
 
 void NewSampleBrowser::StepSample(int32_t step, bool main, bool readMain)
@@ -563,25 +511,9 @@ void NewSampleBrowser::StepSample(int32_t step, bool main, bool readMain)
         {
             return;
         }
-        const auto count = static_cast<int64_t>(samples.GetRows().size());
-        const int64_t now = samples.GetSelectedIndex(readMain);
-        int64_t row = 0;
-        if (now == 0)
-        {
-            row = count == 1 ? 0 : 1;
-        }
-        else if (now > 0 && count > 0)
-        {
-            row = (now + 1) % count;
-        }
-        if (row < count)
-        {
-            samples.OnItemSelected(samples.GetRows()[static_cast<size_t>(row)].get(), main);
-            if (self != nullptr)
-            {
-                samples.SetSelectedIndex(row, main);
-            }
-        }
+        samples.ChooseRow(SteppedRowIndex(samples.GetSelectedIndex(readMain), false,
+                                          static_cast<int64_t>(samples.GetRows().size())),
+                          main);
         return;
     }
     samples.MoveSelection(step, main, readMain);
@@ -615,17 +547,7 @@ bool NewSampleBrowser::keyPressed(const juce::KeyPress& key)
         if (mSampleList != nullptr && mCurrentBankList != nullptr)
         {
             const int64_t cur = mSampleList->GetSelectedIndex(false);
-            const int64_t target = cur == -1 ? 0 : cur;
-            if (target >= 0 && static_cast<size_t>(target) < mSampleList->GetRows().size())
-            {
-                const juce::Component::SafePointer<NewSampleList> list(mSampleList);
-                mSampleList->OnItemSelected(
-                    mSampleList->GetRows()[static_cast<size_t>(target)].get(), true);
-                if (list != nullptr)
-                {
-                    list->SetSelectedIndex(target, true);
-                }
-            }
+            mSampleList->ChooseRow(cur == -1 ? 0 : cur, true);
         }
         return true;
     }
@@ -696,9 +618,9 @@ void NewSampleBrowser::UpdateAfterChildrenLoading()
         found->AddListener(this);
         return found;
     };
-    mCloseButton = button("_Close", "close button");
-    mImportFolderButton = button("_ImportFolder", "import folder button");
-    mImportSampleButton = button("_ImportSample", "import sample button");
+    mButtons.mClose = button("_Close", "close button");
+    mButtons.mImportFolder = button("_ImportFolder", "import folder button");
+    mButtons.mImportSample = button("_ImportSample", "import sample button");
     mCurrentBankList = mFactoryBankList;
 }
 
@@ -715,46 +637,17 @@ void NewSampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 
 bool NewSampleBrowser::CreateSignalOnDemand(const std::string& name)
 {
-    const auto make = [this, &name](auto& signal)
+    if (mSignals.CreateOnDemand(*this, name))
     {
-        if (signal == nullptr)
-        {
-            signal = std::make_unique<typename std::decay_t<decltype(signal)>::element_type>();
-        }
-        RegisterSignal(name, signal.get());
         return true;
-    };
-    if (name == "FileNameChanged")
-    {
-        return make(mFileNameChanged);
     }
     if (name == "SamplePathChanged")
     {
-        return make(mSamplePathChanged);
-    }
-    if (name == "OpenFolderNavigator")
-    {
-        return make(mOpenFolderNavigator);
-    }
-    if (name == "OpenFileNavigator")
-    {
-        return make(mOpenFileNavigator);
-    }
-    if (name == "RemovedSample")
-    {
-        return make(mRemovedSample);
-    }
-    if (name == "RemovedFolder")
-    {
-        return make(mRemovedFolder);
-    }
-    if (name == "SwitchedToFactoryBankList")
-    {
-        return make(mSwitchedToFactoryBankList);
+        return RegisterSignalOnDemand(*this, name, mSamplePathChanged);
     }
     if (name == "SampleDoubleClicked")
     {
-        return make(mSampleDoubleClicked);
+        return RegisterSignalOnDemand(*this, name, mSampleDoubleClicked);
     }
     return SmartComponent::CreateSignalOnDemand(name);
 }
@@ -845,34 +738,12 @@ bool NewSampleBrowser::CreateSlotOnDemand(const std::string& name)
 void NewSampleBrowser::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                                const juce::MouseEvent&)
 {
-    if (component == nullptr)
-    {
-        return;
-    }
-    if (component == mCloseButton)
-    {
-        HideComponent();
-    }
-    else if (component == mImportFolderButton)
-    {
-        Fire(mOpenFolderNavigator, "OpenFolderNavigator");
-    }
-    else if (component == mImportSampleButton)
-    {
-        Fire(mOpenFileNavigator, "OpenFileNavigator");
-    }
+    mButtons.OnClicked(component, GetName(), mSignals, [this] { HideComponent(); });
 }
 
 void NewSampleBrowser::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
-    for (DeclarativeUI::SmartComponent** button :
-         {&mCloseButton, &mImportFolderButton, &mImportSampleButton})
-    {
-        if (*button == component)
-        {
-            *button = nullptr;
-        }
-    }
+    mButtons.Forget(component);
 }
 
 void NewSampleBrowser::ShowLoadingFailed(const std::string& reason)

@@ -5,6 +5,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "SampleBrowser/NewSampleBankList.h"
 #include "SampleBrowser/NewSampleList.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "xml_tools.h"
 
 #include <boost/signals2/signal.hpp>
@@ -35,12 +36,8 @@ public:
 };
 
 /** The attributes of a "newsamplebrowser" element. */
-struct NewSampleBrowserSettings
+struct NewSampleBrowserSettings : SampleBankSettings
 {
-    std::string mDefaultBank;
-    std::string mDefaultSample;
-    std::string mDefaultUserBank;
-    std::string mBankSubfolder;
 };
 
 /** The parameters of a "newsamplebrowser" by their titles. */
@@ -76,7 +73,7 @@ class NewSampleBrowser : public DeclarativeUI::SmartComponent,
 {
 public:
     /** Longest sample path a parameter takes, in bytes. */
-    static constexpr size_t kMaxSamplePathBytes = 256;
+    static constexpr size_t kMaxSamplePathBytes = kMaxSampleParameterBytes;
     /** Files read from one imported folder at most. */
     static constexpr size_t kMaxImportedFiles = 10000;
     /** The highest "(n)" tried for a free name. */
@@ -175,7 +172,6 @@ public:
 private:
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
     using VoidSignal = boost::signals2::signal<void()>;
-    using IntSignal = boost::signals2::signal<void(int32_t)>;
 
     /** Names from rows and slots reach the parameters and the disk only as UTF-8. */
     bool IsValidText(const std::string& text, const char* what) const;
@@ -202,13 +198,7 @@ private:
     std::string mCurrentBank;
     std::string mCurrentSamplePath;
     std::string mCuedSamplePath;
-    std::unique_ptr<TextSignal> mFileNameChanged;
     std::unique_ptr<TextSignal> mSamplePathChanged;
-    std::unique_ptr<VoidSignal> mOpenFolderNavigator;
-    std::unique_ptr<VoidSignal> mOpenFileNavigator;
-    std::unique_ptr<TextSignal> mRemovedSample;
-    std::unique_ptr<TextSignal> mRemovedFolder;
-    std::unique_ptr<IntSignal> mSwitchedToFactoryBankList;
     std::unique_ptr<VoidSignal> mSampleDoubleClicked;
     std::string mBrowsedKindPath;
     std::string mBrowsedBank;
@@ -218,9 +208,8 @@ private:
     NewSampleList* mSampleList = nullptr;
     NewSampleBankList* mFactoryBankList = nullptr;
     NewSampleBankList* mFolderList = nullptr;
-    DeclarativeUI::SmartComponent* mCloseButton = nullptr;
-    DeclarativeUI::SmartComponent* mImportFolderButton = nullptr;
-    DeclarativeUI::SmartComponent* mImportSampleButton = nullptr;
+    SampleBrowserButtons mButtons;
+    SampleBrowserSignals mSignals;
     MessagePopup* mMessagePopup = nullptr;
     bool mSwitching = false;
     NewSampleBrowserRoles mRoles;

@@ -8,7 +8,9 @@
 #include "QuotedPath.h"
 #include "SampleBrowser/NewSampleBrowser.h"
 #include "SampleBrowser/SampleBrowserList.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "SampleBrowser/SampleFolderList.h"
+#include "StringTools.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,15 +27,10 @@ namespace
 std::string FreeName(const fs::path& folder, const std::string& stem, const std::string& extension,
                      int maxSuffix)
 {
-    std::error_code error;
-    for (int n = 0; n <= maxSuffix; ++n)
+    std::string name = FreeEntryName(folder, stem, extension, maxSuffix);
+    if (!name.empty())
     {
-        const std::string name =
-            n == 0 ? stem + extension : stem + "(" + std::to_string(n) + ")" + extension;
-        if (!fs::exists(fs::symlink_status(folder / name, error)))
-        {
-            return name;
-        }
+        return name;
     }
     CLog::Log(kSampleCategory, LogLevel::Error, "No free name for ", stem, extension, " in ",
               QuotedPath(folder), " up to (", maxSuffix, ")");
@@ -45,18 +42,9 @@ std::string FreeName(const fs::path& folder, const std::string& stem, const std:
 bool CopyNew(const fs::path& source, const fs::path& target)
 {
     std::error_code error;
-    if (!fs::is_regular_file(source, error))
-    {
-        error = error ? error : std::make_error_code(std::errc::not_supported);
-    }
-    else if (fs::copy_file(source, target, fs::copy_options::none, error))
+    if (CopyNewFile(source, target, error))
     {
         return true;
-    }
-    else if (error != std::errc::file_exists)
-    {
-        std::error_code ignored;
-        fs::remove(target, ignored);
     }
     CLog::Log(kSampleCategory, LogLevel::Error, "Cannot copy file ", QuotedPath(source), " to ",
               QuotedPath(target), ": ", error.message());
@@ -78,19 +66,6 @@ bool MakeFolder(const fs::path& folder)
         return false;
     }
     return true;
-}
-
-/** The entry itself (a link, not its target) lies strictly below the root. */
-bool EntryIsBelow(const fs::path& root, const fs::path& path)
-{
-    const fs::path name = path.filename();
-    if (name.empty() || name == "." || name == "..")
-    {
-        return false;
-    }
-    std::error_code error;
-    const fs::path folder = path.parent_path();
-    return fs::equivalent(folder, root, error) || ConfinedLibraryPath::IsBelow(root, folder);
 }
 
 /** The last named component of a folder path ("/a/b/" gives "b"). */
@@ -127,7 +102,7 @@ void NewSampleBrowser::RemoveFromFolderList(const std::string& folder)
 {
     SampleFolderList(mSamplesRoot)
         .Remove(folder, [this](const std::string& removed)
-                { Fire(mRemovedFolder, "RemovedFolder", removed); });
+                { Fire(mSignals.mRemovedFolder, "RemovedFolder", removed); });
 }
 
 void NewSampleBrowser::AddFolder(const std::string& folder, bool refresh)
@@ -247,17 +222,7 @@ void NewSampleBrowser::AddSample(const std::string& file, bool refresh, bool cho
 
 void NewSampleBrowser::AddSamples(const std::string& files)
 {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= files.size())
-    {
-        const size_t end = std::min(files.find(';', start), files.size());
-        if (end > start)
-        {
-            pieces.push_back(files.substr(start, end - start));
-        }
-        start = end + 1;
-    }
+    const std::vector<std::string> pieces = SplitString(files, ";");
     const bool single = pieces.size() == 1;
     const juce::Component::SafePointer<NewSampleBrowser> self(this);
     for (const std::string& piece : pieces)
@@ -334,24 +299,11 @@ void NewSampleBrowser::DeleteBank(const std::string& name)
         return;
     }
     const fs::path kindFolder = fs::path(mSamplesRoot) / KindPath(false);
-    // One safe name strictly below the user kind folder: "", "." or ".." would reach further.
-    if (!ConfinedLibraryPath::Join(kindFolder, {name}, "DeleteBank", kSampleCategory))
+    if (!RemoveBankFolder(kindFolder, name))
     {
         return;
     }
     const fs::path folder = kindFolder / name;
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(folder, error)))
-    {
-        return;
-    }
-    fs::remove_all(folder, error);
-    if (error)
-    {
-        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot delete ", QuotedPath(folder), ": ",
-                  error.message());
-        return;
-    }
     if (name == mBrowsedBank)
     {
         SwitchToBankList(true, mSettings.mDefaultBank);
@@ -367,7 +319,7 @@ void NewSampleBrowser::DeleteBank(const std::string& name)
         mCurrentSamplePath.clear();
     }
     juce::MessageListener::postMessage(new NewSampleBrowserMessage(0));
-    Fire(mRemovedFolder, "RemovedFolder", folder.string() + "/");
+    Fire(mSignals.mRemovedFolder, "RemovedFolder", folder.string() + "/");
 }
 
 void NewSampleBrowser::DeleteSample(const std::string& path)
@@ -376,29 +328,13 @@ void NewSampleBrowser::DeleteSample(const std::string& path)
     {
         return;
     }
-    const fs::path file(path);
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(file, error);
-    if (error || !fs::exists(status))
+    if (!RemoveSampleFile(fs::path(path), fs::path(mSamplesRoot) / KindPath(false),
+                          fs::path(mSamplesRoot) / KindPath(true), WriteFlag(),
+                          "[NewSampleBrowser]", "not a sample file of a bank of the samples root"))
     {
-        return;
-    }
-    const bool inUser = EntryIsBelow(fs::path(mSamplesRoot) / KindPath(false), file);
-    const bool inFactory =
-        WriteFlag() && EntryIsBelow(fs::path(mSamplesRoot) / KindPath(true), file);
-    if (!(fs::is_regular_file(status) || fs::is_symlink(status)) || !(inUser || inFactory))
-    {
-        CLog::Log(kSampleCategory, LogLevel::Error, "[NewSampleBrowser] Refused to delete ",
-                  QuotedPath(file), ": not a sample file of a bank of the samples root");
-        return;
-    }
-    if (!fs::remove(file, error) || error)
-    {
-        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot delete ", QuotedPath(file), ": ",
-                  error.message());
         return;
     }
     juce::MessageListener::postMessage(new NewSampleBrowserMessage(1));
-    Fire(mRemovedSample, "RemovedSample", path);
+    Fire(mSignals.mRemovedSample, "RemovedSample", path);
 }
 } // namespace Kestavo::JuceKestavoLib

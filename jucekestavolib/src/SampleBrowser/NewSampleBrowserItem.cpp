@@ -2,10 +2,8 @@
 
 #include "Preset/IPresetManager.h"
 #include "SampleBrowser/SampleBrowserItem.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "widgets/frame/buttons/Button.h"
-
-#include <algorithm>
-#include <filesystem>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -93,20 +91,15 @@ NewSampleBrowserItem::~NewSampleBrowserItem()
 
 std::string NewSampleBrowserItem::ShownText(std::string_view name, bool withExtension)
 {
-    const std::filesystem::path path{std::string(name)};
-    return withExtension ? path.filename().string() : path.stem().string();
+    return SampleBrowserItem::DisplayText(name, withExtension);
 }
 
 void NewSampleBrowserItem::ApplyRemoveColours(juce::Colour colour, uint8_t offAlpha)
 {
-    if (mRemoveButton == nullptr)
+    if (mRemoveButton != nullptr)
     {
-        return;
+        ColourRemoveButton(*mRemoveButton, colour, offAlpha);
     }
-    mRemoveButton->SetTextColourHover(colour);
-    mRemoveButton->SetTextColourActive(colour);
-    mRemoveButton->SetTextColourInactive(colour.withAlpha(offAlpha));
-    mRemoveButton->ApplyStateColours(mRemoveButton->GetToggleState());
 }
 
 void NewSampleBrowserItem::ApplyStyle(const SampleItemStyle& style)
@@ -122,11 +115,7 @@ void NewSampleBrowserItem::ApplyStyle(const SampleItemStyle& style)
         repaint();
     }
     SetHoverColour(style.mHoverColour);
-    if (style.mBorderThickness > 0.0f)
-    {
-        GetBorderPart().SetThickness(style.mBorderThickness);
-        SetBorder(true);
-    }
+    ApplyRowBorder(*this, style.mBorderThickness);
     if (style.mCornerSize > 0.0f)
     {
         // Set* compare before they store and repaint.
@@ -153,12 +142,7 @@ void NewSampleBrowserItem::ApplyStyle(const SampleItemStyle& style)
         iconWidth = static_cast<int>(h * (mFolder ? 0.8 : 0.4));
     }
     const int removeWidth = mRemoveButton != nullptr ? mRemoveButton->getWidth() : 0;
-    const juce::Rectangle<float> text = GetTextPart().GetRelativeBounds();
-    const int x = style.mTextLeftOffset + iconWidth;
-    const int width = std::max(0, getWidth() - iconWidth - removeWidth - style.mTextLeftOffset);
-    GetTextPart().SetRelativeBounds(juce::Rectangle<float>(
-        static_cast<float>(x), text.getY(), static_cast<float>(width), text.getHeight()));
-    repaint();
+    PlaceRowText(*this, style.mTextLeftOffset, iconWidth, removeWidth);
 }
 
 void NewSampleBrowserItem::SetTextColour(juce::Colour colour)
@@ -187,24 +171,10 @@ void NewSampleBrowserItem::SetColours(juce::Colour text, juce::Colour border, ju
 void NewSampleBrowserItem::LayoutChildren()
 {
     SmartComponent::LayoutChildren();
-    const int w = getWidth();
     const int h = getHeight();
-    const float glyphSize = static_cast<float>(h) * 0.6f;
-    if (mRemoveButton != nullptr)
-    {
-        mRemoveButton->setBounds(w - h, 0, h, h);
-        mRemoveButton->GetTextPart().SetFontSize(glyphSize);
-    }
-    if (mLogo != nullptr)
-    {
-        mLogo->setBounds(0, 0, h, h);
-        mLogo->GetTextPart().SetFontSize(glyphSize);
-    }
-    if (mExplorerIcon != nullptr)
-    {
-        mExplorerIcon->setBounds(mFolder ? h / 2 : 0, 0, h, h);
-        mExplorerIcon->GetTextPart().SetFontSize(glyphSize);
-    }
+    PlaceRowGlyph(mRemoveButton.get(), getWidth() - h, h);
+    PlaceRowGlyph(mLogo.get(), 0, h);
+    PlaceRowGlyph(mExplorerIcon.get(), mFolder ? h / 2 : 0, h);
     if (mFolderIcon != nullptr)
     {
         mFolderIcon->setBounds(0, 0, h, h);
@@ -227,10 +197,7 @@ void NewSampleBrowserItem::onSmartComponentDeleted(DeclarativeUI::SmartComponent
     {
         return;
     }
-    // Someone else destroys it: forget it without deleting it twice.
-    mRemoveButton->RemoveListener(this);
-    removeChildComponent(mRemoveButton.get());
-    [[maybe_unused]] Button* released = mRemoveButton.release();
+    ForgetRemoveButton(*this, *this, mRemoveButton);
 }
 
 void NewSampleBrowserItem::OnMouseEnterGroup(const juce::MouseEvent&)

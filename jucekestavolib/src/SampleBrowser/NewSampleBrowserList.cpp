@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/MessagePopup.h"
 #include "lookandfeel/ColourText.h"
@@ -99,12 +100,7 @@ void NewSampleBrowserList::RemoveAllRows(bool notify)
             OnItemRemoving(row.get());
         }
     }
-    for (std::unique_ptr<NewSampleBrowserItem>& row : mRows)
-    {
-        row->RemoveListener(this);
-        removeChildComponent(row.get());
-    }
-    mRows.clear();
+    DropRows(*this, *this, mRows);
 }
 
 void NewSampleBrowserList::OnItemRemoving(NewSampleBrowserItem*)
@@ -165,16 +161,7 @@ NewSampleBrowserItem& NewSampleBrowserList::InsertRow(size_t position, const std
     {
         row->SetContainer(this);
     }
-    if (GLRenderContext* context = FindRenderContext())
-    {
-        row->SetGLContext(context);
-    }
-    NewSampleBrowserItem& added = *row;
-    mRows.insert(mRows.begin() + static_cast<std::ptrdiff_t>(std::min(position, mRows.size())),
-                 std::move(row));
-    addAndMakeVisible(added);
-    added.AddListener(this);
-    return added;
+    return AdoptRow(*this, *this, mRows, position, std::move(row));
 }
 
 NewSampleBrowserItem* NewSampleBrowserList::RowAt(int64_t index) const
@@ -259,13 +246,18 @@ void NewSampleBrowserList::MoveSelection(int64_t step, bool main, bool readMain)
     {
         target = (current + step) % count;
     }
-    if (NewSampleBrowserItem* row = RowAt(target))
+    ChooseRow(target, main);
+}
+
+void NewSampleBrowserList::ChooseRow(int64_t index, bool main)
+{
+    if (NewSampleBrowserItem* row = RowAt(index))
     {
         const juce::Component::SafePointer<NewSampleBrowserList> self(this);
         OnItemSelected(row, main);
         if (self != nullptr)
         {
-            SetSelectedIndex(target, main);
+            SetSelectedIndex(index, main);
         }
     }
 }
@@ -279,41 +271,17 @@ void NewSampleBrowserList::RequestItemDeletion(NewSampleBrowserItem& item)
         return;
     }
     const std::string name = item.GetName();
-    mMessagePopup->SetType(IMessagePopup::kTypeDelete);
-    const std::string message = GetDeleteMessage(name);
-    if (DeclarativeUI::SmartComponent* text = mMessagePopup->GetMessage())
-    {
-        text->SetText(message);
-        text->setVisible(!message.empty());
-    }
-    mMessagePopup->SetMessage(message);
-
-    // The popup may outlive the list and the row: the action holds the name.
+    // The popup may outlive the list, and the row may be gone when the user answers: the
+    // action holds the name, not the row.
     const juce::Component::SafePointer<NewSampleBrowserList> self(this);
-    const char* const texts[] = {"Ok", "Cancel"};
-    for (size_t i = 0; i < IMessagePopup::kButtonCount; ++i)
-    {
-        IMessagePopup::ButtonSlot& slot = mMessagePopup->GetButtonSlot(i);
-        slot.mCloses = true;
-        slot.mCallback = [] { return true; };
-        if (slot.mButton != nullptr)
-        {
-            slot.mButton->setVisible(i < 2);
-            if (i < 2)
-            {
-                slot.mButton->SetText(texts[i]);
-            }
-        }
-    }
-    mMessagePopup->GetButtonSlot(0).mCallback = [self, name]
-    {
-        if (self != nullptr)
-        {
-            self->DeleteItem(name);
-        }
-        return true;
-    };
-    mMessagePopup->OpenComponent();
+    AskBeforeDeleting(*mMessagePopup, GetDeleteMessage(name),
+                      [self, name]
+                      {
+                          if (self != nullptr)
+                          {
+                              self->DeleteItem(name);
+                          }
+                      });
 }
 
 void NewSampleBrowserList::GrabFocusSavingWish()
@@ -337,16 +305,7 @@ void NewSampleBrowserList::CaptureGeometryStyle()
 {
     mStyle.mFont = GetTextPart().GetFont();
     mStyle.mTextLeftOffset = static_cast<int32_t>(GetTextPart().GetRelativeBounds().getX());
-    float thickness = 0.0f;
-    if (GetBorder())
-    {
-        thickness = GetBorderPart().GetThickness();
-        if (thickness > 0.0f && thickness < 0.1f)
-        {
-            thickness = 0.1f;
-        }
-    }
-    mStyle.mBorderThickness = thickness;
+    mStyle.mBorderThickness = ListBorderThickness(*this);
     mStyle.mCornerSize = GetRoundedCornersSize();
 }
 
@@ -371,12 +330,7 @@ void NewSampleBrowserList::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     {
         KESTAVO_THROW("Mandatory component MessagePopup not found");
     }
-    mZoomable = dynamic_cast<ZoomableComponent*>(FindSmartAncestor());
-    if (mZoomable == nullptr)
-    {
-        KESTAVO_THROW("Parent of SampleBrowserList \"" + GetName() +
-                      "\" should be a zoomablecomponent");
-    }
+    mZoomable = &RequireZoomableParent(*this);
 }
 
 void NewSampleBrowserList::PaintSmartComponent(juce::Graphics&)

@@ -58,6 +58,10 @@ public:
     /** Steps the selection; no selection counts from before the first row. */
     void MoveSelection(int64_t step, bool main, bool readMain);
 
+    /** Chooses the row of an index as a click would, then makes it the selected index (main or
+        cue); nothing outside the rows. */
+    void ChooseRow(int64_t index, bool main);
+
     /** Saves the wants-focus flag, switches it on and takes the focus (unless the list has it). */
     void GrabFocusSavingWish();
 

@@ -1,12 +1,11 @@
 #include "SampleBrowser/NewSampleList.h"
 
-#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "PathTools.h"
 #include "SampleBrowser/SampleBrowserList.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "SampleBrowser/SampleList.h"
 #include "Utils/XMLUtils.h"
-#include "widgets/displays/ZoomableComponent.h"
 
 #include <algorithm>
 #include <system_error>
@@ -31,21 +30,13 @@ NewSampleList::NewSampleList(const std::string& name, DeclarativeUI::SShared& sh
 
 NewSampleList::~NewSampleList() = default;
 
-std::string NewSampleList::ReadElementText(const char* name, const XmlNode* node,
-                                           DeclarativeUI::SShared& shared,
-                                           const std::string& fallback)
-{
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : fallback;
-}
-
 std::unique_ptr<NewSampleList> NewSampleList::Create(const XmlNode* node, const std::string& name,
                                                      DeclarativeUI::SShared& shared)
 {
-    const std::string wildcard = ReadElementText("wildcard", node, shared, "*.wav");
+    const std::string wildcard = ReadOwnAttributeText("wildcard", node, shared, "*.wav");
     auto list = std::make_unique<NewSampleList>(name, shared);
     list->ReadSampleListAttributes(node, shared, wildcard,
-                                   ReadElementText("sample-type", node, shared, "sample"));
+                                   ReadOwnAttributeText("sample-type", node, shared, "sample"));
     return list;
 }
 
@@ -67,9 +58,7 @@ void NewSampleList::ReadSampleListAttributes(const XmlNode* node, DeclarativeUI:
     }
     mAcceptedExtensions = SampleList::ParseWildcard(wildcard);
     SetItemKind(kind);
-    const DeclarativeUI::IParameterControllerGenerator* generator =
-        shared.GetParameterControllerGenerator();
-    SetPresetManager(generator != nullptr ? generator->GetPresetManager() : nullptr);
+    SetPresetManager(PresetManagerOf(shared));
 }
 
 bool NewSampleList::Accepts(const std::filesystem::path& path) const
@@ -191,11 +180,7 @@ void NewSampleList::SelectItem(const std::string& name, bool cue)
 
 void NewSampleList::ScrollToRow(const NewSampleBrowserItem& row)
 {
-    if (ZoomableComponent* zoomable = GetZoomableParent())
-    {
-        zoomable->AutoScrollTo(row.getX(), row.getY() + row.getHeight() / 2, row.getHeight() / 2,
-                               getHeight());
-    }
+    ScrollRowIntoView(GetZoomableParent(), row, getHeight());
 }
 
 void NewSampleList::OnItemSelected(NewSampleBrowserItem* item, bool main)
@@ -264,34 +249,9 @@ bool NewSampleList::keyPressed(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
     {
-        const auto count = static_cast<int64_t>(GetRows().size());
-        const int64_t cue = mCueSelectedIndex;
-        int64_t target = -1;
-        if (cue == -1)
-        {
-            target = 0;
-        }
-        else if (code == juce::KeyPress::upKey)
-        {
-            target = cue == 0 ? -1 : cue - 1;
-        }
-        else if (cue == 0)
-        {
-            target = count == 1 ? 0 : 1;
-        }
-        else if (count > 0)
-        {
-            target = (cue + 1) % count;
-        }
-        if (NewSampleBrowserItem* row = RowAt(target))
-        {
-            const juce::Component::SafePointer<NewSampleList> self(this);
-            OnItemSelected(row, false);
-            if (self != nullptr)
-            {
-                SetSelectedIndex(target, false);
-            }
-        }
+        ChooseRow(SteppedRowIndex(mCueSelectedIndex, code == juce::KeyPress::upKey,
+                                  static_cast<int64_t>(GetRows().size())),
+                  false);
         return true;
     }
     if (code == juce::KeyPress::leftKey)
@@ -339,16 +299,7 @@ void NewSampleList::PaintSmartComponent(juce::Graphics& g)
     {
         return;
     }
-    float thickness = 0.0f;
-    if (GetBorder())
-    {
-        thickness = GetBorderPart().GetThickness();
-        if (thickness > 0.0f && thickness < 0.1f)
-        {
-            thickness = 0.1f;
-        }
-    }
-    const int height = static_cast<int>(thickness);
+    const int height = static_cast<int>(ListBorderThickness(*this));
     if (height <= 0)
     {
         return;

@@ -108,10 +108,6 @@ protected:
     /** The zoomable parent brings the row's middle into view, half a row inside. */
     void ScrollToRow(const NewSampleBrowserItem& row);
 
-    /** The element's text with constants substituted, or the fallback when absent. */
-    static std::string ReadElementText(const char* name, const XmlNode* node,
-                                       DeclarativeUI::SShared& shared, const std::string& fallback);
-
 private:
     Owner* mOwner = nullptr;
     std::string mNoneRowName;

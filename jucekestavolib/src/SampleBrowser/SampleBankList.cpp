@@ -1,9 +1,10 @@
 #include "SampleBrowser/SampleBankList.h"
 
 #include "CLog.h"
-#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "QuotedPath.h"
+#include "SampleBrowser/SampleBrowserShared.h"
+#include "StringTools.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -13,14 +14,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** The node's own attribute with constants substituted; the fallback when it has none. */
-std::string ReadOwnText(const char* name, const XmlNode* node, DeclarativeUI::SShared& shared,
-                        const std::string& fallback)
-{
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : fallback;
-}
-
 void LogUserFolderError(const std::error_code& error)
 {
     CLog::Log("sample", LogLevel::Error,
@@ -40,58 +33,23 @@ std::unique_ptr<SampleBankList> SampleBankList::Create(const XmlNode* node, cons
     auto list = std::make_unique<SampleBankList>(name);
     list->ReadListAttributes(node, shared);
 
-    std::vector<std::string> ignored;
-    const std::string ignoreText = ReadOwnText("ignore-banks", node, shared, "");
-    size_t start = 0;
-    while (start <= ignoreText.size())
-    {
-        const size_t comma = std::min(ignoreText.find(',', start), ignoreText.size());
-        if (comma > start)
-        {
-            ignored.push_back(ignoreText.substr(start, comma - start));
-        }
-        start = comma + 1;
-    }
-    list->SetIgnoreList(std::move(ignored));
-    list->SetSampleType(ReadOwnText("sample-type", node, shared, "sample"));
-    list->SetAdditionalElementName(ReadOwnText("additional-element-name", node, shared, ""));
-    const DeclarativeUI::IParameterControllerGenerator* generator =
-        shared.GetParameterControllerGenerator();
-    list->SetPresetManager(generator != nullptr ? generator->GetPresetManager() : nullptr);
+    list->SetIgnoreList(SplitString(ReadOwnAttributeText("ignore-banks", node, shared, ""), ","));
+    list->SetSampleType(ReadOwnAttributeText("sample-type", node, shared, "sample"));
+    list->SetAdditionalElementName(
+        ReadOwnAttributeText("additional-element-name", node, shared, ""));
+    list->SetPresetManager(PresetManagerOf(shared));
     return list;
 }
 
 std::string SampleBankList::BankFolder(const char* kind) const
 {
-    std::string folder = GetCurrentFolder() + "/" + kind;
-    if (!mBankSubfolder.empty())
-    {
-        folder += "/" + mBankSubfolder;
-    }
-    return folder;
+    return KindFolderPath(GetCurrentFolder(), kind, mBankSubfolder);
 }
 
 std::vector<std::string> SampleBankList::ScanBankFolders(const std::string& folder,
                                                          std::error_code& error) const
 {
-    std::vector<std::string> names;
-    for (const std::filesystem::directory_entry& entry : ListFolder(folder, error))
-    {
-        std::error_code typeError;
-        if (!entry.is_directory(typeError))
-        {
-            continue;
-        }
-        std::string bank = entry.path().filename().string();
-        std::replace(bank.begin(), bank.end(), '\\', '/');
-        if (std::find(mIgnoreList.begin(), mIgnoreList.end(), bank) != mIgnoreList.end())
-        {
-            continue;
-        }
-        names.push_back(std::move(bank));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return ListBankNames(folder, mIgnoreList, error);
 }
 
 int SampleBankList::LayoutItems()

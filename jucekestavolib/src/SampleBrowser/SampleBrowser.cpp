@@ -6,6 +6,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ISamplesManager.h"
+#include "StringTools.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/MessagePopup.h"
@@ -67,14 +68,7 @@ SampleBrowser::SampleBrowser(const std::string& name,
 
 SampleBrowser::~SampleBrowser()
 {
-    for (DeclarativeUI::SmartComponent* button :
-         {mCloseButton, mImportFolderButton, mImportSampleButton})
-    {
-        if (button != nullptr)
-        {
-            button->RemoveListener(this);
-        }
-    }
+    mButtons.RemoveListener(*this);
 }
 
 std::unique_ptr<SampleBrowser> SampleBrowser::Create(const XmlNode* node, const std::string& name,
@@ -94,12 +88,7 @@ std::unique_ptr<SampleBrowser> SampleBrowser::Create(const XmlNode* node, const 
     const ISamplesManager* samples = shared.GetSamplesManager();
     std::string root = samples != nullptr ? samples->GetSamplesFolder() : std::string();
     SampleBrowserSettings settings;
-    settings.mDefaultBank = shared.GetRequiredAttribute("default-bank", node, nullptr, "");
-    settings.mDefaultSample = shared.GetRequiredAttribute("default-sample", node, nullptr, "");
-    settings.mDefaultUserBank = shared.GetRequiredAttribute("default-user-bank", node, nullptr, "");
-    const XmlAttribute* subfolder = FindAttribute(node, "bank-subfolder");
-    settings.mBankSubfolder =
-        subfolder != nullptr ? shared.ResolveConstant(AttributeText(subfolder)) : std::string();
+    ReadSampleBankSettings(node, nullptr, shared, settings);
     settings.mAdditionalParameters = ReadBoolAttribute("additional-parameters", node, nullptr,
                                                        false, shared.GetDoubleConstants());
     auto browser = std::make_unique<SampleBrowser>(name, shared.GetParameterControllerGenerator(),
@@ -147,13 +136,7 @@ std::string SampleBrowser::EntryText(int32_t entry)
     }
     size_t size = 0;
     const uint8_t* data = GetController(id).GetData(size);
-    if (data == nullptr)
-    {
-        return {};
-    }
-    std::string text(reinterpret_cast<const char*>(data), size);
-    const size_t zero = text.find('\0');
-    return zero == std::string::npos ? text : text.substr(0, zero);
+    return DataParameterText(data, size);
 }
 
 float SampleBrowser::EntryValue(int32_t entry)
@@ -173,20 +156,11 @@ void SampleBrowser::SetAdditionalValue(float value)
 
 bool SampleBrowser::IsUnderRoot(const std::string& path, std::string& rest) const
 {
-    const std::string prefix = path.substr(0, std::min(path.size(), mSampleRoot.size()));
-    if (prefix.empty())
+    if (!StartsAtSampleRoot(path, mSampleRoot))
     {
         return false;
     }
-    std::error_code error;
-    // A prefix or a root that does not exist is not the root.
-    if (!std::filesystem::equivalent(std::filesystem::path(prefix),
-                                     std::filesystem::path(mSampleRoot), error) ||
-        error)
-    {
-        return false;
-    }
-    rest = path.substr(prefix.size());
+    rest = path.substr(std::min(path.size(), mSampleRoot.size()));
     return true;
 }
 
@@ -274,7 +248,7 @@ void SampleBrowser::UpdateViewFromModel(int32_t id)
         }
         Refresh(false, false);
         const std::string shown = mCurrentName.empty() ? std::string(kEmpty) : mCurrentName;
-        Fire(mFileNameChanged, "FileNameChanged", shown);
+        Fire(mSignals.mFileNameChanged, "FileNameChanged", shown);
         Fire(mFileNameChangedOnIdx, "FileNameChangedOnIdx", shown, slot);
         return;
     }
@@ -324,7 +298,8 @@ void SampleBrowser::ShowBank(bool factory, const std::string& bank)
     mShownBank = bank;
     mSwitching = true;
     const juce::Component::SafePointer<SampleBrowser> self(this);
-    Fire(mSwitchedToFactoryBankList, "SwitchedToFactoryBankList", int32_t{factory ? 1 : 0});
+    Fire(mSignals.mSwitchedToFactoryBankList, "SwitchedToFactoryBankList",
+         int32_t{factory ? 1 : 0});
     if (self != nullptr)
     {
         mSwitching = false;
@@ -384,11 +359,8 @@ void SampleBrowser::OnLeftKey()
 void SampleBrowser::OnSampleChosen(const std::string& path, bool defaultEntry)
 {
     const std::string value = defaultEntry ? std::string() : path;
-    if (value.size() > kMaxSamplePathBytes)
+    if (!IsStorableSamplePath(value, mMessagePopup))
     {
-        CLog::Log("sample", LogLevel::Error, "The selected sample path is too long to be loaded. (",
-                  value, ").");
-        ShowLoadingFailure("Sample path is too long.");
         return;
     }
     const int32_t id = GetParamIdFromIdx(SamplePathEntry(GetCurrentSlot()));
@@ -511,17 +483,7 @@ void SampleBrowser::LoadInSampleRoot(const std::string& text)
                   ": refused a text that is not UTF-8");
         return;
     }
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t slash = std::min(text.find('/', start), text.size());
-        if (slash > start)
-        {
-            pieces.push_back(text.substr(start, slash - start));
-        }
-        start = slash + 1;
-    }
+    const std::vector<std::string> pieces = SplitString(text, "/");
     if (pieces.size() != 2)
     {
         return;
@@ -578,18 +540,18 @@ void SampleBrowser::UpdateAfterChildrenLoading()
     {
         KESTAVO_THROW("SampleBrowser : couldn't find sample list component.");
     }
-    mCloseButton = find(name + "_Close");
-    if (mCloseButton == nullptr)
+    mButtons.mClose = find(name + "_Close");
+    if (mButtons.mClose == nullptr)
     {
         KESTAVO_THROW("SampleBrowser : couldn't find close button.");
     }
     DeclarativeUI::SmartComponent* userList = find(name + "_UserBankList");
     mUserBankList = dynamic_cast<SampleBankList*>(userList);
-    mImportFolderButton = find(name + "_ImportFolder");
-    mImportSampleButton = find(name + "_ImportSample");
+    mButtons.mImportFolder = find(name + "_ImportFolder");
+    mButtons.mImportSample = find(name + "_ImportSample");
     const int present = (mUserBankList != nullptr ? 1 : 0) +
-                        (mImportFolderButton != nullptr ? 1 : 0) +
-                        (mImportSampleButton != nullptr ? 1 : 0);
+                        (mButtons.mImportFolder != nullptr ? 1 : 0) +
+                        (mButtons.mImportSample != nullptr ? 1 : 0);
     if (present != 0 && present != 3)
     {
         KESTAVO_THROW("SampleBrowser : To support user sample, define all children " + name +
@@ -612,14 +574,7 @@ void SampleBrowser::UpdateAfterChildrenLoading()
     }
     mSampleList->SetOwner(this);
     mSampleList->SetDefaultSampleText(mSettings.mDefaultSample);
-    for (DeclarativeUI::SmartComponent* button :
-         {mCloseButton, mImportFolderButton, mImportSampleButton})
-    {
-        if (button != nullptr)
-        {
-            button->AddListener(this);
-        }
-    }
+    mButtons.AddListener(*this);
     mActiveBankList = mFactoryBankList;
     // Built hidden: the builder shows every widget it attaches, a popup waits until it opens.
     SmartComponent::setVisible(false);
@@ -637,46 +592,17 @@ void SampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 
 bool SampleBrowser::CreateSignalOnDemand(const std::string& name)
 {
-    const auto make = [this, &name](auto& signal)
+    if (mSignals.CreateOnDemand(*this, name))
     {
-        if (signal == nullptr)
-        {
-            signal = std::make_unique<typename std::decay_t<decltype(signal)>::element_type>();
-        }
-        RegisterSignal(name, signal.get());
         return true;
-    };
-    if (name == "FileNameChanged")
-    {
-        return make(mFileNameChanged);
     }
     if (name == "FileNameChangedOnIdx")
     {
-        return make(mFileNameChangedOnIdx);
-    }
-    if (name == "OpenFolderNavigator")
-    {
-        return make(mOpenFolderNavigator);
-    }
-    if (name == "OpenFileNavigator")
-    {
-        return make(mOpenFileNavigator);
-    }
-    if (name == "RemovedSample")
-    {
-        return make(mRemovedSample);
-    }
-    if (name == "RemovedFolder")
-    {
-        return make(mRemovedFolder);
-    }
-    if (name == "SwitchedToFactoryBankList")
-    {
-        return make(mSwitchedToFactoryBankList);
+        return RegisterSignalOnDemand(*this, name, mFileNameChangedOnIdx);
     }
     if (name == "AdditionalDisplaySelected")
     {
-        return make(mAdditionalDisplaySelected);
+        return RegisterSignalOnDemand(*this, name, mAdditionalDisplaySelected);
     }
     // The top-level base's own signals ("OpenFinished") are not offered.
     return SmartComponent::CreateSignalOnDemand(name);
@@ -768,39 +694,12 @@ bool SampleBrowser::CreateSlotOnDemand(const std::string& name)
 void SampleBrowser::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                             const juce::MouseEvent&)
 {
-    if (component == nullptr)
-    {
-        return;
-    }
-    if (component == mCloseButton)
-    {
-        CloseComponent();
-    }
-    else if (component == mImportFolderButton)
-    {
-        Fire(mOpenFolderNavigator, "OpenFolderNavigator");
-    }
-    else if (component == mImportSampleButton)
-    {
-        Fire(mOpenFileNavigator, "OpenFileNavigator");
-    }
-}
-
-void SampleBrowser::ForgetButton(DeclarativeUI::SmartComponent* component)
-{
-    for (DeclarativeUI::SmartComponent** button :
-         {&mCloseButton, &mImportFolderButton, &mImportSampleButton})
-    {
-        if (*button == component)
-        {
-            *button = nullptr;
-        }
-    }
+    mButtons.OnClicked(component, GetName(), mSignals, [this] { CloseComponent(); });
 }
 
 void SampleBrowser::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
-    ForgetButton(component);
+    mButtons.Forget(component);
 }
 
 void SampleBrowser::handleMessage(const juce::Message& message)

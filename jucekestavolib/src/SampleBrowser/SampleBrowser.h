@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "SampleBrowser/SampleBankList.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "SampleBrowser/SampleList.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "xml_tools.h"
@@ -31,12 +32,8 @@ public:
 };
 
 /** The attributes of a "samplebrowser" element. */
-struct SampleBrowserSettings
+struct SampleBrowserSettings : SampleBankSettings
 {
-    std::string mDefaultBank;
-    std::string mDefaultSample;
-    std::string mDefaultUserBank;
-    std::string mBankSubfolder;
     bool mAdditionalParameters = false;
 };
 
@@ -61,7 +58,7 @@ class SampleBrowser : public ATopLevelComponent,
 {
 public:
     /** Longest sample path a slot takes, in bytes. */
-    static constexpr size_t kMaxSamplePathBytes = 256;
+    static constexpr size_t kMaxSamplePathBytes = kMaxSampleParameterBytes;
     /** Files read from one imported folder at most. */
     static constexpr size_t kMaxImportedFiles = 10000;
     /** The highest "(n)" tried for a free name. */
@@ -163,9 +160,7 @@ public:
     void handleMessage(const juce::Message& message) override;
 
 private:
-    using TextSignal = boost::signals2::signal<void(const std::string&)>;
     using TextIntSignal = boost::signals2::signal<void(const std::string&, int32_t)>;
-    using VoidSignal = boost::signals2::signal<void()>;
     using IntSignal = boost::signals2::signal<void(int32_t)>;
 
     /** The data text of an entry's parameter (bytes up to the first zero). */
@@ -177,7 +172,6 @@ private:
     void UpdateCurrentFromPath(const std::string& path);
     /** Chooses a row of a list as a click would. */
     static void ChooseRow(SampleBrowserList& list, size_t index);
-    void ForgetButton(DeclarativeUI::SmartComponent* component);
     /** The first name of the stem (or stem + "(n)") + extension not in the folder; empty when
         none up to kMaxNameSuffix. */
     static std::string FreeName(const std::string& folder, const std::string& stem,
@@ -205,21 +199,14 @@ private:
     SampleBankList* mFactoryBankList = nullptr;
     SampleBankList* mUserBankList = nullptr;
     SampleList* mSampleList = nullptr;
-    DeclarativeUI::SmartComponent* mCloseButton = nullptr;
-    DeclarativeUI::SmartComponent* mImportFolderButton = nullptr;
-    DeclarativeUI::SmartComponent* mImportSampleButton = nullptr;
+    SampleBrowserButtons mButtons;
+    SampleBrowserSignals mSignals;
     MessagePopup* mMessagePopup = nullptr;
     const IPresetManager* mPresetManager = nullptr;
     bool mUpdating = false;
     bool mSwitching = false;
 
-    std::unique_ptr<TextSignal> mFileNameChanged;
     std::unique_ptr<TextIntSignal> mFileNameChangedOnIdx;
-    std::unique_ptr<VoidSignal> mOpenFolderNavigator;
-    std::unique_ptr<VoidSignal> mOpenFileNavigator;
-    std::unique_ptr<TextSignal> mRemovedSample;
-    std::unique_ptr<TextSignal> mRemovedFolder;
-    std::unique_ptr<IntSignal> mSwitchedToFactoryBankList;
     std::unique_ptr<IntSignal> mAdditionalDisplaySelected;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -6,6 +6,7 @@
 #include "Preset/IPresetManager.h"
 #include "QuotedPath.h"
 #include "SampleBrowser/SampleBrowser.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "SampleBrowser/SampleLoadingFailure.h"
 #include "StringTools.h"
 #include "Utf8Text.h"
@@ -23,20 +24,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** The entry itself (not what a link points at) lies strictly below the root: its folder is the
-    root or below it, its own name is a name. */
-bool EntryIsBelow(const fs::path& root, const fs::path& path)
-{
-    const fs::path name = path.filename();
-    if (name.empty() || name == "." || name == "..")
-    {
-        return false;
-    }
-    std::error_code error;
-    const fs::path folder = path.parent_path();
-    return fs::equivalent(folder, root, error) || ConfinedLibraryPath::IsBelow(root, folder);
-}
-
 bool CheckedText(const std::string& text, const char* what)
 {
     if (IsValidUtf8(text))
@@ -47,46 +34,12 @@ bool CheckedText(const std::string& text, const char* what)
               ": refused a path that is not UTF-8");
     return false;
 }
-
-/** Copies a regular file, never over an existing one; a failed copy leaves no target behind. */
-bool CopyNew(const fs::path& source, const fs::path& target, std::error_code& error)
-{
-    error.clear();
-    if (!fs::is_regular_file(source, error))
-    {
-        if (!error)
-        {
-            error = std::make_error_code(std::errc::not_supported);
-        }
-        return false;
-    }
-    if (fs::copy_file(source, target, fs::copy_options::none, error))
-    {
-        return true;
-    }
-    if (error != std::errc::file_exists)
-    {
-        std::error_code ignored;
-        fs::remove(target, ignored);
-    }
-    return false;
-}
 } // namespace
 
 std::string SampleBrowser::FreeName(const std::string& folder, const std::string& stem,
                                     const std::string& extension)
 {
-    std::error_code error;
-    for (int n = 0; n <= kMaxNameSuffix; ++n)
-    {
-        const std::string name =
-            n == 0 ? stem + extension : stem + "(" + std::to_string(n) + ")" + extension;
-        if (!fs::exists(fs::symlink_status(fs::path(folder) / name, error)))
-        {
-            return name;
-        }
-    }
-    return {};
+    return FreeEntryName(fs::path(folder), stem, extension, kMaxNameSuffix);
 }
 
 bool SampleBrowser::IsAccepted(const std::string& path) const
@@ -149,7 +102,7 @@ void SampleBrowser::AddFolder(const std::string& source, bool refresh)
         const fs::path copy = target / entry.path().filename();
         // Only regular files are read: a FIFO or a device named like a sample fails here.
         std::error_code copyError;
-        if (!CopyNew(entry.path(), copy, copyError))
+        if (!CopyNewFile(entry.path(), copy, copyError))
         {
             CLog::Log(kSampleCategory, LogLevel::Error, "Cannot copy ", QuotedPath(entry.path()),
                       " to ", QuotedPath(copy), ": ", copyError.message());
@@ -199,7 +152,7 @@ void SampleBrowser::AddSample(const std::string& source, bool refresh, bool sele
     {
         copyError = std::make_error_code(std::errc::file_exists);
     }
-    if (!copyError && CopyNew(sourcePath, target, copyError))
+    if (!copyError && CopyNewFile(sourcePath, target, copyError))
     {
         if (select)
         {
@@ -258,30 +211,15 @@ void SampleBrowser::DeleteSample(const std::string& path)
     {
         return;
     }
-    const fs::path file(path);
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(file, error);
-    if (error || !fs::exists(status))
-    {
-        return;
-    }
     const bool writeFlag = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
-    const bool inUser = EntryIsBelow(mSampleRoot + "/" + UserKind(), file);
-    const bool inFactory = writeFlag && EntryIsBelow(mSampleRoot + "/" + FactoryKind(), file);
-    if (!(fs::is_regular_file(status) || fs::is_symlink(status)) || !(inUser || inFactory))
+    if (!RemoveSampleFile(fs::path(path), mSampleRoot + "/" + UserKind(),
+                          mSampleRoot + "/" + FactoryKind(), writeFlag, "[SampleBrowser]",
+                          "not a sample file of a user bank"))
     {
-        CLog::Log(kSampleCategory, LogLevel::Error, "[SampleBrowser] Refused to delete ",
-                  QuotedPath(file), ": not a sample file of a user bank");
-        return;
-    }
-    if (!fs::remove(file, error) || error)
-    {
-        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot delete ", QuotedPath(file), ": ",
-                  error.message());
         return;
     }
     juce::MessageListener::postMessage(new SampleBrowserMessage(1));
-    Fire(mRemovedSample, "RemovedSample", path);
+    Fire(mSignals.mRemovedSample, "RemovedSample", path);
 }
 
 void SampleBrowser::DeleteBank(const std::string& bankName)
@@ -295,24 +233,11 @@ void SampleBrowser::DeleteBank(const std::string& bankName)
         return;
     }
     const fs::path kindFolder = fs::path(mSampleRoot + "/" + UserKind());
-    // The folder as the row names it: a link among the banks is confined by where it points.
+    if (!RemoveBankFolder(kindFolder, bankName))
+    {
+        return;
+    }
     const fs::path folder = kindFolder / bankName;
-    if (!ConfinedLibraryPath::Join(kindFolder, {bankName}, "DeleteBank", kSampleCategory))
-    {
-        return;
-    }
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(folder, error)))
-    {
-        return;
-    }
-    fs::remove_all(folder, error);
-    if (error)
-    {
-        CLog::Log(kSampleCategory, LogLevel::Error, "Cannot delete ", QuotedPath(folder), ": ",
-                  error.message());
-        return;
-    }
     if (bankName == mShownBank)
     {
         ShowBank(false, mSettings.mDefaultUserBank);
@@ -328,7 +253,7 @@ void SampleBrowser::DeleteBank(const std::string& bankName)
         mCurrentName.clear();
     }
     juce::MessageListener::postMessage(new SampleBrowserMessage(0));
-    Fire(mRemovedFolder, "RemovedFolder", folder.string());
+    Fire(mSignals.mRemovedFolder, "RemovedFolder", folder.string());
 }
 
 void SampleBrowser::ShowLoadingFailure(const std::string& detail)

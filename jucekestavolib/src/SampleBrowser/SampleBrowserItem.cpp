@@ -3,10 +3,10 @@
 #include "CException.h"
 #include "CLog.h"
 #include "Preset/IPresetManager.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "lookandfeel/AFont.h"
 #include "widgets/frame/buttons/Button.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace Kestavo::JuceKestavoLib
@@ -99,11 +99,7 @@ void SampleBrowserItem::ApplyStyle(const SampleRowStyle& style)
 
     SetHoverColour(style.mHoverColour);
 
-    if (style.mBorderThickness > 0.0f)
-    {
-        GetBorderPart().SetThickness(style.mBorderThickness);
-        SetBorder(true);
-    }
+    ApplyRowBorder(*this, style.mBorderThickness);
     if (style.mRoundedCornerSize > 0.0f)
     {
         SetRoundedCorners(15);
@@ -114,10 +110,7 @@ void SampleBrowserItem::ApplyStyle(const SampleRowStyle& style)
     if (mRemoveButton != nullptr)
     {
         mRemoveButton->SetHitEverywhere(true);
-        mRemoveButton->SetTextColourHover(style.mTextColour);
-        mRemoveButton->SetTextColourActive(style.mTextColour);
-        mRemoveButton->SetTextColourInactive(style.mTextColour.withAlpha(static_cast<uint8_t>(26)));
-        mRemoveButton->ApplyStateColours(mRemoveButton->GetToggleState());
+        ColourRemoveButton(*mRemoveButton, style.mTextColour, 26);
         removeWidth = mRemoveButton->getWidth();
     }
 
@@ -128,12 +121,7 @@ void SampleBrowserItem::ApplyStyle(const SampleRowStyle& style)
         logoWidth = static_cast<int>(static_cast<float>(getHeight()) * 0.9f);
     }
 
-    const juce::Rectangle<float> text = GetTextPart().GetRelativeBounds();
-    const int x = style.mTextX + logoWidth;
-    const int width = std::max(0, getWidth() - style.mTextX - logoWidth - removeWidth);
-    GetTextPart().SetRelativeBounds(juce::Rectangle<float>(
-        static_cast<float>(x), text.getY(), static_cast<float>(width), text.getHeight()));
-    repaint();
+    PlaceRowText(*this, style.mTextX, logoWidth, removeWidth);
 }
 
 void SampleBrowserItem::SetColours(juce::Colour textColour, juce::Colour borderColour)
@@ -145,10 +133,7 @@ void SampleBrowserItem::SetColours(juce::Colour textColour, juce::Colour borderC
     }
     if (mRemoveButton != nullptr)
     {
-        mRemoveButton->SetTextColourHover(textColour);
-        mRemoveButton->SetTextColourActive(textColour);
-        mRemoveButton->SetTextColourInactive(textColour.withAlpha(static_cast<uint8_t>(178)));
-        mRemoveButton->ApplyStateColours(mRemoveButton->GetToggleState());
+        ColourRemoveButton(*mRemoveButton, textColour, 178);
     }
     SetBorderColour(borderColour);
 }
@@ -173,19 +158,9 @@ void SampleBrowserItem::focusLost(FocusChangeType cause)
 void SampleBrowserItem::LayoutChildren()
 {
     SmartComponent::LayoutChildren();
-    const int w = getWidth();
     const int h = getHeight();
-    const float textSize = static_cast<float>(h) * 0.6f;
-    if (mRemoveButton != nullptr)
-    {
-        mRemoveButton->setBounds(w - h, 0, h, h);
-        mRemoveButton->GetTextPart().SetFontSize(textSize);
-    }
-    if (mLogo != nullptr)
-    {
-        mLogo->setBounds(0, 0, h, h);
-        mLogo->GetTextPart().SetFontSize(textSize);
-    }
+    PlaceRowGlyph(mRemoveButton.get(), getWidth() - h, h);
+    PlaceRowGlyph(mLogo.get(), 0, h);
 }
 
 void SampleBrowserItem::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
@@ -203,10 +178,7 @@ void SampleBrowserItem::onSmartComponentDeleted(DeclarativeUI::SmartComponent* c
     {
         return;
     }
-    // Someone else destroys it: forget it without deleting it twice.
-    mRemoveButton->RemoveListener(this);
-    removeChildComponent(mRemoveButton.get());
-    [[maybe_unused]] Button* released = mRemoveButton.release();
+    ForgetRemoveButton(*this, *this, mRemoveButton);
 }
 
 void SampleBrowserItem::OnMouseEnterGroup(const juce::MouseEvent&)

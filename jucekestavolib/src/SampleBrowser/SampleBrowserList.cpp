@@ -4,6 +4,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "QuotedPath.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/MessagePopup.h"
 #include "lookandfeel/ColourText.h"
@@ -29,12 +30,7 @@ SampleBrowserList::~SampleBrowserList()
 
 void SampleBrowserList::RemoveAllRows()
 {
-    for (std::unique_ptr<SampleBrowserItem>& row : mRows)
-    {
-        row->RemoveListener(this);
-        removeChildComponent(row.get());
-    }
-    mRows.clear();
+    DropRows(*this, *this, mRows);
 }
 
 std::optional<size_t> SampleBrowserList::NextIndex(size_t index, size_t count)
@@ -144,16 +140,7 @@ SampleBrowserItem& SampleBrowserList::InsertRow(size_t position, const std::stri
     {
         row->SetContainer(this);
     }
-    if (GLRenderContext* context = FindRenderContext())
-    {
-        row->SetGLContext(context);
-    }
-    SampleBrowserItem& added = *row;
-    mRows.insert(mRows.begin() + static_cast<std::ptrdiff_t>(std::min(position, mRows.size())),
-                 std::move(row));
-    addAndMakeVisible(added);
-    added.AddListener(this);
-    return added;
+    return AdoptRow(*this, *this, mRows, position, std::move(row));
 }
 
 SampleBrowserItem* SampleBrowserList::RowAt(size_t index) const
@@ -246,42 +233,17 @@ void SampleBrowserList::RequestItemDeletion(SampleBrowserItem& row)
         return;
     }
     const std::string name = row.GetName();
-    mMessagePopup->SetType(IMessagePopup::kTypeDelete);
-    const std::string message = GetDeleteMessage(name);
-    if (DeclarativeUI::SmartComponent* text = mMessagePopup->GetMessage())
-    {
-        text->SetText(message);
-        text->setVisible(!message.empty());
-    }
-    mMessagePopup->SetMessage(message);
-
     // The popup may outlive the list, and the row may be gone when the user answers: the
     // action holds the name, not the row.
     const juce::Component::SafePointer<SampleBrowserList> self(this);
-    const char* const texts[] = {"Ok", "Cancel"};
-    for (size_t i = 0; i < IMessagePopup::kButtonCount; ++i)
-    {
-        IMessagePopup::ButtonSlot& slot = mMessagePopup->GetButtonSlot(i);
-        slot.mCloses = true;
-        slot.mCallback = [] { return true; };
-        if (slot.mButton != nullptr)
-        {
-            slot.mButton->setVisible(i < 2);
-            if (i < 2)
-            {
-                slot.mButton->SetText(texts[i]);
-            }
-        }
-    }
-    mMessagePopup->GetButtonSlot(0).mCallback = [self, name]
-    {
-        if (self != nullptr)
-        {
-            self->DeleteItem(name);
-        }
-        return true;
-    };
-    mMessagePopup->OpenComponent();
+    AskBeforeDeleting(*mMessagePopup, GetDeleteMessage(name),
+                      [self, name]
+                      {
+                          if (self != nullptr)
+                          {
+                              self->DeleteItem(name);
+                          }
+                      });
 }
 
 void SampleBrowserList::GrabFocusSavingWish()
@@ -297,12 +259,7 @@ void SampleBrowserList::GrabFocusSavingWish()
 
 void SampleBrowserList::ScrollToRow(const SampleBrowserItem& row)
 {
-    if (mZoomable == nullptr)
-    {
-        return;
-    }
-    mZoomable->AutoScrollTo(row.getX(), row.getY() + row.getHeight() / 2, row.getHeight() / 2,
-                            getHeight());
+    ScrollRowIntoView(mZoomable, row, getHeight());
 }
 
 void SampleBrowserList::focusLost(FocusChangeType cause)
@@ -315,16 +272,7 @@ void SampleBrowserList::CaptureGeometryStyle()
 {
     mRowStyle.mFont = GetTextPart().GetFont();
     mRowStyle.mTextX = static_cast<int32_t>(GetTextPart().GetRelativeBounds().getX());
-    float thickness = 0.0f;
-    if (GetBorder())
-    {
-        thickness = GetBorderPart().GetThickness();
-        if (thickness > 0.0f && thickness < 0.1f)
-        {
-            thickness = 0.1f;
-        }
-    }
-    mRowStyle.mBorderThickness = thickness;
+    mRowStyle.mBorderThickness = ListBorderThickness(*this);
     mRowStyle.mRoundedCornerSize = GetRoundedCornersSize();
 }
 
@@ -343,12 +291,7 @@ void SampleBrowserList::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 {
     SmartComponent::InitAfterAllGUILoaded(shared);
     mMessagePopup = &shared.GetRequiredComponentAs<MessagePopup>("MessagePopup", GetName(), "");
-    mZoomable = dynamic_cast<ZoomableComponent*>(FindSmartAncestor());
-    if (mZoomable == nullptr)
-    {
-        KESTAVO_THROW("Parent of SampleBrowserList \"" + GetName() +
-                      "\" should be a zoomablecomponent");
-    }
+    mZoomable = &RequireZoomableParent(*this);
 }
 
 void SampleBrowserList::LayoutChildren()

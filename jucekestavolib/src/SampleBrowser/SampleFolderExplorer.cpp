@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "SampleBrowser/SampleBrowserList.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -36,13 +37,13 @@ std::unique_ptr<SampleFolderExplorer> SampleFolderExplorer::Create(const XmlNode
     const double indent =
         CheckAttributeMax("folder-item-offsetx", node, nullptr, 20.0,
                           std::numeric_limits<double>::max(), shared.GetDoubleConstants());
-    const std::string wildcard = ReadElementText("wildcard", node, shared, "*.wav");
+    const std::string wildcard = ReadOwnAttributeText("wildcard", node, shared, "*.wav");
     auto explorer = std::make_unique<SampleFolderExplorer>(name, shared);
     explorer->mFolderIndent = static_cast<float>(indent);
     explorer->mKeyboardRow = -1;
     explorer->mOpenPath.clear();
     explorer->ReadSampleListAttributes(node, shared, wildcard,
-                                       ReadElementText("sample-type", node, shared, "sample"));
+                                       ReadOwnAttributeText("sample-type", node, shared, "sample"));
     return explorer;
 }
 

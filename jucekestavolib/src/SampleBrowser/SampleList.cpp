@@ -1,7 +1,8 @@
 #include "SampleBrowser/SampleList.h"
 
-#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "SampleBrowser/SampleBrowserShared.h"
+#include "StringTools.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -54,9 +55,7 @@ std::unique_ptr<SampleList> SampleList::Create(const XmlNode* node, const std::s
     list->SetAcceptedExtensions(ParseWildcard(wildcardText));
     const XmlAttribute* type = FindAttribute(node, "sample-type");
     list->SetSampleType(type != nullptr ? AttributeText(type) : "sample");
-    const DeclarativeUI::IParameterControllerGenerator* generator =
-        shared.GetParameterControllerGenerator();
-    list->SetPresetManager(generator != nullptr ? generator->GetPresetManager() : nullptr);
+    list->SetPresetManager(PresetManagerOf(shared));
     return list;
 }
 
@@ -65,19 +64,7 @@ std::vector<std::string> SampleList::ParseWildcard(const std::string& wildcard)
     std::string text;
     std::copy_if(wildcard.begin(), wildcard.end(), std::back_inserter(text),
                  [](char c) { return c != '*'; });
-    text = LowerAscii(std::move(text));
-    std::vector<std::string> extensions;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t separator = std::min(text.find(';', start), text.size());
-        if (separator > start)
-        {
-            extensions.push_back(text.substr(start, separator - start));
-        }
-        start = separator + 1;
-    }
-    return extensions;
+    return SplitString(LowerAscii(std::move(text)), ";");
 }
 
 void SampleList::PopulateItems(bool isProtected, bool withDefaultRow)
@@ -209,16 +196,7 @@ void SampleList::PaintSmartComponent(juce::Graphics& g)
     const SampleRowStyle& style = GetRowStyle();
     const juce::Colour line = style.mTextColour.withAlpha(kLineAlpha);
     const juce::Colour highlight = style.mSelectedTextColour;
-    float thickness = 0.0f;
-    if (GetBorder())
-    {
-        thickness = GetBorderPart().GetThickness();
-        if (thickness > 0.0f && thickness < 0.1f)
-        {
-            thickness = 0.1f;
-        }
-    }
-    const int height = static_cast<int>(thickness);
+    const int height = static_cast<int>(ListBorderThickness(*this));
     const size_t selected = GetSelectedIndex();
     for (size_t i = 0; i < rows.size(); ++i)
     {

@@ -6,6 +6,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/keyboards/RollShared.h"
 #include "widgets/keyboards/RollStepLines.h"
 #include "widgets/pianoroll/PianoRollOverlaps.h"
 #include "widgets/pianoroll/PianoRollScale.h"
@@ -58,6 +59,20 @@ template <std::size_t N> FreePianoRollListener<N>::~FreePianoRollListener()
     {
         mRoll->RemoveListener(*this);
     }
+}
+
+template <std::size_t N>
+void FreePianoRollListener<N>::AttachToRoll(DeclarativeUI::SShared& shared,
+                                            const std::string& rollName)
+{
+    auto* roll = dynamic_cast<FreePianoRoll<N>*>(shared.FindComponent(rollName));
+    if (roll == nullptr)
+    {
+        return;
+    }
+    roll->AddListener(*this);
+    NotesChanged(roll->GetShownNotes());
+    RangeChanged(roll->GetRangeStart(), roll->GetRangeEnd());
 }
 
 template <std::size_t N> void FreePianoRollListener<N>::SendNotesToRoll(const NoteTable& notes)
@@ -648,19 +663,7 @@ template <std::size_t N> bool FreePianoRoll<N>::CreateSignalOnDemand(const std::
 template <std::size_t N>
 DeclarativeUI::IParameterController* FreePianoRoll<N>::RoleController(Role role)
 {
-    const int32_t id = mParamList[role];
-    if (id == -1)
-    {
-        return nullptr;
-    }
-    try
-    {
-        return &GetController(id);
-    }
-    catch (const CException&)
-    {
-        return nullptr;
-    }
+    return ControllerOrNull(*this, mParamList[role]);
 }
 
 template <std::size_t N> int32_t FreePianoRoll<N>::ReadInteger(Role role, int32_t span)
@@ -727,44 +730,20 @@ template <std::size_t N> void FreePianoRoll<N>::OnRoleChanged(Role role)
     switch (role)
     {
         case kIsRunning:
-        {
-            const bool playing = controller->GetValue() >= 0.5f;
-            if (playing != mPlaying)
-            {
-                mPlaying = playing;
-                repaint(StripAt(mPlaybackPosition));
-            }
+            FollowRunning(*this, controller->GetValue(), mPlaying, mPlaybackPosition, stepWidth,
+                          scale);
             break;
-        }
         case kPosition:
-        {
-            const float position = controller->GetValue() * static_cast<float>(mSteps);
-            if (position != mPlaybackPosition)
-            {
-                repaint(StripAt(mPlaybackPosition));
-                mPlaybackPosition = position;
-                repaint(StripAt(mPlaybackPosition));
-            }
+            FollowPosition(*this, controller->GetValue(), mSteps, mPlaybackPosition, stepWidth,
+                           scale);
             break;
-        }
         case kData:
             ReadImage();
             break;
         case kTrackLength:
-        {
-            const int32_t length = ReadInteger(kTrackLength, std::max(mSteps - 1, 0)) + 1;
-            if (length != mTrackLength)
-            {
-                const int32_t old = mTrackLength;
-                mTrackLength = length;
-                const float from =
-                    static_cast<float>(std::min(old, length)) * stepWidth - 2.0f * scale;
-                const float width =
-                    10.0f * scale + static_cast<float>(std::abs(length - old)) * stepWidth;
-                repaint(static_cast<int>(from), 0, static_cast<int>(width), getHeight());
-            }
+            FollowTrackLength(*this, ReadInteger(kTrackLength, std::max(mSteps - 1, 0)) + 1,
+                              mTrackLength, stepWidth, scale);
             break;
-        }
         case kScale:
         case kScaleMode:
             if (role == kScale)
@@ -822,9 +801,7 @@ template <std::size_t N> float FreePianoRoll<N>::RowHeight() const
 
 template <std::size_t N> juce::Rectangle<int> FreePianoRoll<N>::StripAt(float position) const
 {
-    const float scale = GetRenderScale();
-    return {static_cast<int>(position * StepWidth() - 2.0f * scale), 0,
-            static_cast<int>(10.0f * scale), getHeight()};
+    return PlaybackStrip(position, StepWidth(), GetRenderScale(), getHeight());
 }
 
 template <std::size_t N> juce::Colour FreePianoRoll<N>::GetNoteColour(float velocity) const
@@ -936,25 +913,8 @@ template <std::size_t N> void FreePianoRoll<N>::PaintSmartComponent(juce::Graphi
 
     PaintNotes(g);
 
-    float trackX = static_cast<float>(mTrackLength) * stepWidth;
-    if (trackX == width)
-    {
-        trackX -= 2.0f * scale;
-    }
-    const int trackLine = static_cast<int>(trackX);
-    g.setColour(mColours.mTrackLength);
-    g.fillRect(trackLine, 0, 1, getHeight());
-    if (trackLine + 1 < getWidth())
-    {
-        g.setColour(mColours.mInactive);
-        g.fillRect(trackLine + 1, 0, getWidth() - trackLine - 1, getHeight());
-    }
-
-    if (mPlaying)
-    {
-        g.setColour(mColours.mPlaybackLine);
-        g.fillRect(static_cast<int>(stepWidth * mPlaybackPosition), 0, 1, getHeight());
-    }
+    PaintTrackEndAndPlayback(g, *this, mTrackLength, stepWidth, scale, mPlaying, mPlaybackPosition,
+                             {mColours.mTrackLength, mColours.mInactive, mColours.mPlaybackLine});
 
     if (mMouseMode == kModeRubberBand)
     {

@@ -3,9 +3,15 @@
 #include "widgets/pianoroll/PianoRollNote.h"
 
 #include <cstddef>
+#include <string>
 
 namespace Kestavo::JuceKestavoLib
 {
+namespace DeclarativeUI
+{
+class SShared;
+} // namespace DeclarativeUI
+
 template <std::size_t N> class FreePianoRoll;
 
 /**
@@ -45,6 +51,10 @@ public:
      * other listener is told again; nothing when not attached.
      */
     void CommitNotesToRoll(const NoteTable& notes);
+
+    /** Listens to the free piano roll of that name in the built GUI (none: nothing) and takes the
+        notes and the range it opened with, which it told before anyone listened. */
+    void AttachToRoll(DeclarativeUI::SShared& shared, const std::string& rollName);
 
     /** The roll this listens to; null before it is attached and after the roll went. */
     FreePianoRoll<N>* GetRoll() const { return mRoll; }

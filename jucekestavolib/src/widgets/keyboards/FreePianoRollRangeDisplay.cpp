@@ -65,15 +65,7 @@ void FreePianoRollRangeDisplay<N>::ReadAttributes(const XmlNode* node, const Xml
 template <std::size_t N>
 void FreePianoRollRangeDisplay<N>::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 {
-    auto* roll = dynamic_cast<FreePianoRoll<N>*>(shared.FindComponent(mRollName));
-    if (roll == nullptr)
-    {
-        return;
-    }
-    roll->AddListener(*this);
-    // The roll told its listeners of the notes it opened with before anyone listened.
-    NotesChanged(roll->GetShownNotes());
-    RangeChanged(roll->GetRangeStart(), roll->GetRangeEnd());
+    this->AttachToRoll(shared, mRollName);
 }
 
 template <std::size_t N> void FreePianoRollRangeDisplay<N>::NotesChanged(const NoteTable& notes)

@@ -6,6 +6,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/keyboards/FreePianoRoll.h"
+#include "widgets/keyboards/RollShared.h"
 #include "widgets/keyboards/RollStepLines.h"
 #include "widgets/pianoroll/colour/VelocityColour.h"
 
@@ -96,15 +97,7 @@ void FreeVelocityRoll<N>::ReadAttributes(const XmlNode* node, const XmlNode* sty
 template <std::size_t N>
 void FreeVelocityRoll<N>::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 {
-    auto* roll = dynamic_cast<FreePianoRoll<N>*>(shared.FindComponent(mRollName));
-    if (roll == nullptr)
-    {
-        return;
-    }
-    roll->AddListener(*this);
-    // The roll told its listeners of the notes it opened with before anyone listened.
-    NotesChanged(roll->GetShownNotes());
-    RangeChanged(roll->GetRangeStart(), roll->GetRangeEnd());
+    this->AttachToRoll(shared, mRollName);
 }
 
 template <std::size_t N> void FreeVelocityRoll<N>::NotesChanged(const NoteTable& notes)
@@ -170,19 +163,7 @@ template <std::size_t N> bool FreeVelocityRoll<N>::CreateSignalOnDemand(const st
 template <std::size_t N>
 DeclarativeUI::IParameterController* FreeVelocityRoll<N>::RoleController(Role role)
 {
-    const int32_t id = mParamList[role];
-    if (id == -1)
-    {
-        return nullptr;
-    }
-    try
-    {
-        return &GetController(id);
-    }
-    catch (const CException&)
-    {
-        return nullptr;
-    }
+    return ControllerOrNull(*this, mParamList[role]);
 }
 
 template <std::size_t N> int32_t FreeVelocityRoll<N>::ReadTrackLength()
@@ -233,37 +214,18 @@ template <std::size_t N> void FreeVelocityRoll<N>::UpdateViewFromModel(int32_t i
         }
         if (role == kIsRunning)
         {
-            const bool playing = controller->GetValue() >= 0.5f;
-            if (playing != mPlaying)
-            {
-                mPlaying = playing;
-                repaint(StripAt(mPlaybackPosition));
-            }
+            FollowRunning(*this, controller->GetValue(), mPlaying, mPlaybackPosition, StepWidth(),
+                          GetRenderScale());
         }
         else if (role == kPosition)
         {
-            const float position = controller->GetValue() * static_cast<float>(mSteps);
-            if (position != mPlaybackPosition)
-            {
-                repaint(StripAt(mPlaybackPosition));
-                mPlaybackPosition = position;
-                repaint(StripAt(mPlaybackPosition));
-            }
+            FollowPosition(*this, controller->GetValue(), mSteps, mPlaybackPosition, StepWidth(),
+                           GetRenderScale());
         }
         else
         {
-            const int32_t length = ReadTrackLength();
-            if (length != mTrackLength)
-            {
-                const int32_t old = mTrackLength;
-                mTrackLength = length;
-                const float scale = GetRenderScale();
-                const float from =
-                    static_cast<float>(std::min(old, length)) * StepWidth() - 2.0f * scale;
-                const float width =
-                    10.0f * scale + static_cast<float>(std::abs(length - old)) * StepWidth();
-                repaint(static_cast<int>(from), 0, static_cast<int>(width), getHeight());
-            }
+            FollowTrackLength(*this, ReadTrackLength(), mTrackLength, StepWidth(),
+                              GetRenderScale());
         }
     }
 }
@@ -275,9 +237,7 @@ template <std::size_t N> float FreeVelocityRoll<N>::StepWidth() const
 
 template <std::size_t N> juce::Rectangle<int> FreeVelocityRoll<N>::StripAt(float position) const
 {
-    const float scale = GetRenderScale();
-    return {static_cast<int>(position * StepWidth() - 2.0f * scale), 0,
-            static_cast<int>(10.0f * scale), getHeight()};
+    return PlaybackStrip(position, StepWidth(), GetRenderScale(), getHeight());
 }
 
 template <std::size_t N> int32_t FreeVelocityRoll<N>::HitTest(float x, float y) const
@@ -505,7 +465,6 @@ void FreeVelocityRoll<N>::PaintNote(juce::Graphics& g, const PianoRollNote& note
 
 template <std::size_t N> void FreeVelocityRoll<N>::PaintSmartComponent(juce::Graphics& g)
 {
-    const float width = static_cast<float>(getWidth());
     const float stepWidth = StepWidth();
     const float scale = GetRenderScale();
     if (mSteps >= 4)
@@ -534,24 +493,8 @@ template <std::size_t N> void FreeVelocityRoll<N>::PaintSmartComponent(juce::Gra
          { return note.IsSelected() && (note.flags & kHovered) == 0; });
     pass([](const PianoRollNote& note) { return (note.flags & kHovered) != 0; });
 
-    float trackX = static_cast<float>(mTrackLength) * stepWidth;
-    if (trackX == width)
-    {
-        trackX -= 2.0f * scale;
-    }
-    const int trackLine = static_cast<int>(trackX);
-    g.setColour(mColours.mTrackLength);
-    g.fillRect(trackLine, 0, 1, getHeight());
-    if (trackLine + 1 < getWidth())
-    {
-        g.setColour(mColours.mInactive);
-        g.fillRect(trackLine + 1, 0, getWidth() - trackLine - 1, getHeight());
-    }
-    if (mPlaying)
-    {
-        g.setColour(mColours.mPlaybackLine);
-        g.fillRect(static_cast<int>(stepWidth * mPlaybackPosition), 0, 1, getHeight());
-    }
+    PaintTrackEndAndPlayback(g, *this, mTrackLength, stepWidth, scale, mPlaying, mPlaybackPosition,
+                             {mColours.mTrackLength, mColours.mInactive, mColours.mPlaybackLine});
 
     if (mRubberBandOn)
     {

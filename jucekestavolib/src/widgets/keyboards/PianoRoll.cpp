@@ -7,6 +7,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/keyboards/PianoRollWithFloatParams.h"
+#include "widgets/keyboards/RollShared.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,25 +30,6 @@ constexpr uint64_t kFloatBytes = sizeof(float);
 [[noreturn]] void Refuse(const std::string& message, int line)
 {
     throw CException(message, kSource, line);
-}
-
-/** A float made an int: truncated, saturated to the int range, 0 for no number. */
-int32_t TruncToInt(double value)
-{
-    if (!(value == value))
-    {
-        return 0;
-    }
-    const double truncated = std::trunc(value);
-    if (truncated >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-    {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (truncated <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-    {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(truncated);
 }
 
 /** A count of the element: its leading decimal integer, 0 when it has none. */
@@ -414,7 +396,7 @@ void PianoRoll::UpdateViewFromModel(int32_t id)
                     return;
                 }
                 Signals::EmitCatching(getName().toStdString(), "CurrentStepChanged",
-                                      &mCurrentStepChanged, TruncToInt(mCurrentStep[0]));
+                                      &mCurrentStepChanged, SaturatedTrunc(mCurrentStep[0]));
             }
             else
             {
@@ -426,7 +408,7 @@ void PianoRoll::UpdateViewFromModel(int32_t id)
                 }
                 std::fill(mCurrentStep.begin(), mCurrentStep.end(), step);
                 Signals::EmitCatching(getName().toStdString(), "CurrentStepChanged",
-                                      &mCurrentStepChanged, TruncToInt(step));
+                                      &mCurrentStepChanged, SaturatedTrunc(step));
             }
             break;
         case kPositionPointerInStep:
@@ -609,6 +591,60 @@ void PianoRoll::WriteEditedLayer(size_t slot)
             break;
         default:
             break;
+    }
+}
+
+void PianoRoll::SizeOwnLayers(uint32_t rows, uint32_t steps, float param1, float param2)
+{
+    mStateGrid.Reset(rows, steps);
+    mParam1Grid.Reset(rows, steps);
+    std::fill(mParam1Grid.mValues.begin(), mParam1Grid.mValues.end(), param1);
+    mParam2Grid.Reset(rows, steps);
+    std::fill(mParam2Grid.mValues.begin(), mParam2Grid.mValues.end(), param2);
+}
+
+void PianoRoll::RegisterEditedNoteSlot(const char* tag,
+                                       std::function<void(int32_t, int32_t)> setEditedNote)
+{
+    RegisterSlot<void(int, int)>("SetEditedNote",
+                                 [this, tag, set = std::move(setEditedNote)](int step, int voice)
+                                 {
+                                     try
+                                     {
+                                         set(step, voice);
+                                     }
+                                     catch (const std::exception& error)
+                                     {
+                                         CLog::Log("gui", LogLevel::Error, tag,
+                                                   getName().toStdString(),
+                                                   ": SetEditedNote failed: ", error.what());
+                                     }
+                                 });
+}
+
+void PianoRoll::WriteTrackLengthParameter(int32_t id)
+{
+    DeclarativeUI::IParameterController& track = GetController(id);
+    if (track.GetDataLength() > 0)
+    {
+        const size_t bytes = mTrackLength.size() * sizeof(float);
+        if (static_cast<size_t>(track.GetDataLength()) == bytes)
+        {
+            std::vector<uint8_t> blob(bytes);
+            std::memcpy(blob.data(), mTrackLength.data(), bytes);
+            SetValueFromData(id, blob.data(), blob.size(), false);
+        }
+        return;
+    }
+    float normalized = 0.0f;
+    if (mSteps > 1)
+    {
+        normalized = (mTrackLength[0] - 1.0f) / static_cast<float>(mSteps - 1);
+        normalized = std::isfinite(normalized) ? std::clamp(normalized, 0.0f, 1.0f) : 0.0f;
+    }
+    if (track.GetValue() != normalized)
+    {
+        SetValue(id, normalized, false);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <boost/signals2/signal.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <optional>
@@ -416,6 +417,19 @@ protected:
      * here; rolls whose layers live elsewhere write them their own way.
      */
     virtual void WriteEditedLayer(size_t slot);
+
+    /** For those rolls: the layers sized rows x steps, state 0 and the two values everywhere. */
+    void SizeOwnLayers(uint32_t rows, uint32_t steps, float param1, float param2);
+
+    /** For those rolls: the slot "SetEditedNote" (step, voice); a failure is logged on "gui"
+        after the tag and the roll's name. */
+    void RegisterEditedNoteSlot(const char* tag,
+                                std::function<void(int32_t, int32_t)> setEditedNote);
+
+    /** For those rolls: writes the track length into its parameter without notification, as the
+        lengths' floats when it is a data parameter of exactly their size (any other size is left
+        alone), else normalized over steps - 1 when it differs. */
+    void WriteTrackLengthParameter(int32_t id);
 
     juce::Colour GetStepsColour() const { return mStepsColor; }
 

@@ -1,5 +1,6 @@
 #include "CLog.h"
 #include "widgets/keyboards/PianoRoll.h"
+#include "widgets/keyboards/RollShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,25 +12,6 @@ namespace
 {
 constexpr float kThird = 0.33333334f;
 constexpr float kSixth = 0.16666667f;
-
-/** Truncated toward zero within the int range; 0 for no number. */
-int32_t TruncInt(double value)
-{
-    if (!(value == value))
-    {
-        return 0;
-    }
-    const double truncated = std::trunc(value);
-    if (truncated >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-    {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (truncated <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-    {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(truncated);
-}
 
 /** a + b within the int range: offsets from preset lengths may be anything. */
 int32_t Offset(int64_t a, int64_t b)
@@ -59,7 +41,7 @@ PianoRoll::Cell PianoRoll::CellAt(float x, float y) const
     }
     const double limitedX = Limit(x, width);
     const double limitedY = Limit(y, height);
-    return {TruncInt(limitedY / height * mRows), TruncInt(limitedX / width * mSteps)};
+    return {SaturatedTrunc(limitedY / height * mRows), SaturatedTrunc(limitedX / width * mSteps)};
 }
 
 PianoRoll::CellPosition PianoRoll::CellPositionAt(float x, float y) const
@@ -70,7 +52,7 @@ PianoRoll::CellPosition PianoRoll::CellPositionAt(float x, float y) const
     if (mAttributes.mLengthInHalfSteps && width > 0.0)
     {
         position.mStep =
-            static_cast<float>(TruncInt(2.0 * mSteps * Limit(x, width) / width)) * 0.5f;
+            static_cast<float>(SaturatedTrunc(2.0 * mSteps * Limit(x, width) / width)) * 0.5f;
     }
     return position;
 }
@@ -353,7 +335,7 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
                 {
                     const float length = LengthAt(selected.mRow, selected.mStep);
                     dx = length - static_cast<float>(dx) >= 1.0f ? std::max(dx, -selected.mStep)
-                                                                 : TruncInt(length - 1.0f);
+                                                                 : SaturatedTrunc(length - 1.0f);
                 }
                 mDragSteps = dx;
                 mCurrentLength = mOriginalLength - static_cast<float>(dx);
@@ -363,12 +345,12 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
                 float length = mOriginalLength - static_cast<float>(dx);
                 if (!half && length < 1.0f)
                 {
-                    dx = TruncInt(mOriginalLength) - 1;
+                    dx = SaturatedTrunc(mOriginalLength) - 1;
                     length = std::max(1.0f, mOriginalLength - static_cast<float>(dx));
                 }
                 else if (half && length < 0.5f)
                 {
-                    dx = TruncInt(std::ceil(mOriginalLength)) - 1;
+                    dx = SaturatedTrunc(std::ceil(mOriginalLength)) - 1;
                     const float least =
                         mOriginalLength == std::trunc(mOriginalLength) ? 1.0f : 0.5f;
                     length = std::max(least, mOriginalLength - static_cast<float>(dx));
@@ -401,9 +383,10 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
             float extension = 0.0f;
             if (!half)
             {
-                const int64_t low = TruncInt(minExtension);
-                const int64_t high = TruncInt(maxExtension);
-                int64_t whole = int64_t{cell.mStep} - TruncInt(mOriginalLength) - mEditedStep + 1;
+                const int64_t low = SaturatedTrunc(minExtension);
+                const int64_t high = SaturatedTrunc(maxExtension);
+                int64_t whole =
+                    int64_t{cell.mStep} - SaturatedTrunc(mOriginalLength) - mEditedStep + 1;
                 whole = whole < low ? low : std::min(whole, high);
                 mDragExtension = static_cast<int32_t>(whole);
                 extension = static_cast<float>(whole);
@@ -415,7 +398,7 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
                     position.mStep - (static_cast<float>(mEditedStep) + mOriginalLength - 0.5f);
                 extension =
                     extension < minExtension ? minExtension : std::min(extension, maxExtension);
-                mDragExtension = TruncInt(extension);
+                mDragExtension = SaturatedTrunc(extension);
             }
             mCurrentLength = mOriginalLength + extension;
             Repaint();
@@ -426,8 +409,8 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
             const Cell anchor = CellAt(std::round(event.mouseDownPosition.x),
                                        std::round(event.mouseDownPosition.y));
             int32_t lowSteps = -mEditedStep;
-            int32_t highSteps = TruncInt(static_cast<float>(mSteps) -
-                                         (static_cast<float>(mEditedStep) + mOriginalLength));
+            int32_t highSteps = SaturatedTrunc(static_cast<float>(mSteps) -
+                                               (static_cast<float>(mEditedStep) + mOriginalLength));
             int32_t lowRows = -mEditedRow;
             int32_t highRows = static_cast<int32_t>(mRows) - 1 - mEditedRow;
             if (selection)
@@ -436,8 +419,8 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
                 {
                     const float length = LengthAt(selected.mRow, selected.mStep);
                     lowSteps = std::max(lowSteps, -selected.mStep);
-                    highSteps = std::min(highSteps,
-                                         TruncInt(static_cast<float>(mSteps) -
+                    highSteps = std::min(
+                        highSteps, SaturatedTrunc(static_cast<float>(mSteps) -
                                                   (static_cast<float>(selected.mStep) + length)));
                     lowRows = std::max(lowRows, -selected.mRow);
                     highRows = std::min(highRows, static_cast<int32_t>(mRows) - 1 - selected.mRow);
@@ -459,7 +442,7 @@ void PianoRoll::OnDrag(const juce::MouseEvent& event)
             }
             const double x =
                 Limit(event.position.x + (getWidth() / static_cast<int64_t>(mSteps)) * 0.5, width);
-            if (SetTrackLength(mEditedRow, TruncInt(x / width * mSteps)))
+            if (SetTrackLength(mEditedRow, SaturatedTrunc(x / width * mSteps)))
             {
                 Repaint();
             }
@@ -570,8 +553,9 @@ void PianoRoll::OnUp(const juce::MouseEvent& event)
                     changed |=
                         half ? ResizeNoteEndHalf(selected.mRow, selected.mStep,
                                                  static_cast<float>(selected.mStep) + length - 1.0f)
-                             : ResizeNoteEnd(selected.mRow, selected.mStep,
-                                             Offset(selected.mStep, int64_t{TruncInt(length)} - 1));
+                             : ResizeNoteEnd(
+                                   selected.mRow, selected.mStep,
+                                   Offset(selected.mStep, int64_t{SaturatedTrunc(length)} - 1));
                 }
             }
             else
@@ -580,8 +564,9 @@ void PianoRoll::OnUp(const juce::MouseEvent& event)
                     half
                         ? ResizeNoteEndHalf(mEditedRow, mEditedStep,
                                             static_cast<float>(mEditedStep) + mCurrentLength - 1.0f)
-                        : ResizeNoteEnd(mEditedRow, mEditedStep,
-                                        Offset(mEditedStep, int64_t{TruncInt(mCurrentLength)} - 1));
+                        : ResizeNoteEnd(
+                              mEditedRow, mEditedStep,
+                              Offset(mEditedStep, int64_t{SaturatedTrunc(mCurrentLength)} - 1));
             }
             break;
         case DragMove:
@@ -881,7 +866,7 @@ bool PianoRoll::ResizeNoteEndHalf(int32_t row, int32_t start, float end)
         return false;
     }
     // ceil(end) of an end in the last step's second half is one past the row.
-    const int32_t last = std::min(TruncInt(std::ceil(end)), static_cast<int32_t>(mSteps) - 1);
+    const int32_t last = std::min(SaturatedTrunc(std::ceil(end)), static_cast<int32_t>(mSteps) - 1);
     for (int32_t i = start + 1; i <= last; ++i)
     {
         mStateGrid.At(row, i) = 0.0f;
@@ -991,7 +976,7 @@ bool PianoRoll::ChangeParam(StepGrid& layer, float& atDragStart, int32_t row, in
     }
     float value = atDragStart + delta;
     value = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
-    const int64_t cells = TruncInt(LengthAt(row, step));
+    const int64_t cells = SaturatedTrunc(LengthAt(row, step));
     for (int64_t i = 0; i < cells && step + i < static_cast<int64_t>(mSteps); ++i)
     {
         layer.At(row, step + i) = value;

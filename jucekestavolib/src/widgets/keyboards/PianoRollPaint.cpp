@@ -3,6 +3,7 @@
 #include "math/mapping/ValueRange.h"
 #include "widgets/keyboards/IKeyboard.h"
 #include "widgets/keyboards/PianoRoll.h"
+#include "widgets/keyboards/RollShared.h"
 #include "widgets/keyboards/RollStepLines.h"
 
 #include <algorithm>
@@ -20,25 +21,6 @@ constexpr float kNoteHeight = 0.95f;
 constexpr float kNoteGap = 0.05f;
 /** How much darker the rows of black keys are drawn. */
 constexpr float kKeyRowShade = 0.8333333f;
-
-/** Truncated toward zero, saturated to the int range; 0 for no number. */
-int32_t Trunc(double value)
-{
-    if (!(value == value))
-    {
-        return 0;
-    }
-    const double truncated = std::trunc(value);
-    if (truncated >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-    {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (truncated <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-    {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(truncated);
-}
 
 juce::Colour Darker(juce::Colour colour)
 {
@@ -149,8 +131,9 @@ void PianoRoll::PaintGridLines(juce::Graphics& g, float width, float height, flo
         for (uint32_t row = 0; row < mRows; ++row)
         {
             g.fillRect(juce::Rectangle<float>(
-                0.0f, static_cast<float>(Trunc(static_cast<float>(row) * rowHeight + 0.5f)), width,
-                1.0f));
+                0.0f,
+                static_cast<float>(SaturatedTrunc(static_cast<float>(row) * rowHeight + 0.5f)),
+                width, 1.0f));
         }
     }
 }
@@ -226,9 +209,10 @@ void PianoRoll::PaintNotes(juce::Graphics& g, float stepWidth, float rowHeight)
             {
                 continue;
             }
-            const juce::Rectangle<int> area(
-                Trunc(x + 0.1f * stepWidth), Trunc(y + kNoteInset * rowHeight),
-                Trunc(0.8f * (length - kNoteGap) * stepWidth), Trunc(kNoteHeight * rowHeight));
+            const juce::Rectangle<int> area(SaturatedTrunc(x + 0.1f * stepWidth),
+                                            SaturatedTrunc(y + kNoteInset * rowHeight),
+                                            SaturatedTrunc(0.8f * (length - kNoteGap) * stepWidth),
+                                            SaturatedTrunc(kNoteHeight * rowHeight));
             if (area.isEmpty())
             {
                 continue;
@@ -285,7 +269,7 @@ void PianoRoll::PaintTrackLengthsAndPlayheads(juce::Graphics& g, float width, fl
         float length = mTrackLength[row];
         length = std::isfinite(length) ? std::clamp(length, 0.0f, static_cast<float>(mSteps))
                                        : static_cast<float>(mSteps);
-        int32_t x = Trunc(static_cast<double>(stepWidth) * length);
+        int32_t x = SaturatedTrunc(static_cast<double>(stepWidth) * length);
         if (x >= right)
         {
             x = right - 1;
@@ -309,7 +293,7 @@ void PianoRoll::PaintTrackLengthsAndPlayheads(juce::Graphics& g, float width, fl
             {
                 continue;
             }
-            const int64_t px = static_cast<int64_t>(Trunc(at)) + Trunc(within);
+            const int64_t px = static_cast<int64_t>(SaturatedTrunc(at)) + SaturatedTrunc(within);
             if (px < 0 || px >= right)
             {
                 continue;

@@ -1,15 +1,12 @@
 #include "widgets/keyboards/PianoRollWithFloatParams.h"
 
 #include "CException.h"
-#include "CLog.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <exception>
 #include <limits>
 
 namespace Kestavo::JuceKestavoLib
@@ -41,6 +38,21 @@ void FloatRollLayout::Check(int64_t rows, int64_t steps, int64_t voices, const c
         throw CException("Piano Roll : bad rows-count, steps-count or max-steps-per-column", source,
                          __LINE__);
     }
+}
+
+std::optional<FloatRollLayout::Place> FloatRollLayout::Find(const std::vector<int32_t>& ids,
+                                                            int32_t id) const
+{
+    if (id == -1)
+    {
+        return std::nullopt;
+    }
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end())
+    {
+        return std::nullopt;
+    }
+    return Locate(static_cast<uint32_t>(found - ids.begin()));
 }
 
 FloatRollLayout::Place FloatRollLayout::Locate(uint32_t position) const
@@ -139,26 +151,10 @@ PianoRollWithFloatParams::PianoRollWithFloatParams(
                              kSource, __LINE__);
         }
     }
-    StateGrid().Reset(rows, layout.mSteps);
-    Param1Grid().Reset(rows, layout.mSteps);
-    std::fill(Param1Grid().mValues.begin(), Param1Grid().mValues.end(), kNoPitch);
-    Param2Grid().Reset(rows, layout.mSteps);
-    std::fill(Param2Grid().mValues.begin(), Param2Grid().mValues.end(), kDefaultVelocity);
+    SizeOwnLayers(rows, layout.mSteps, kNoPitch, kDefaultVelocity);
     RegisterSignal<void(int, int)>("CurentNoteChanged", &mCurentNoteChanged);
-    RegisterSlot<void(int, int)>("SetEditedNote",
-                                 [this](int step, int voice)
-                                 {
-                                     try
-                                     {
-                                         SetEditedNote(step, voice);
-                                     }
-                                     catch (const std::exception& error)
-                                     {
-                                         CLog::Log("gui", LogLevel::Error, "[PianoRoll] ",
-                                                   getName().toStdString(),
-                                                   ": SetEditedNote failed: ", error.what());
-                                     }
-                                 });
+    RegisterEditedNoteSlot("[PianoRoll] ",
+                           [this](int32_t step, int32_t voice) { SetEditedNote(step, voice); });
     SetMaxStepsPerColumn(layout.mVoices);
 }
 
@@ -251,17 +247,12 @@ void PianoRollWithFloatParams::ReadStepFromParameters(uint32_t step)
 
 void PianoRollWithFloatParams::UpdateViewFromModel(int32_t id)
 {
-    if (id == -1)
+    const std::optional<FloatRollLayout::Place> found = mLayout.Find(mParamList, id);
+    if (!found)
     {
         return;
     }
-    const auto found = std::find(mParamList.begin(), mParamList.end(), id);
-    if (found == mParamList.end())
-    {
-        return;
-    }
-    const FloatRollLayout::Place place =
-        mLayout.Locate(static_cast<uint32_t>(found - mParamList.begin()));
+    const FloatRollLayout::Place place = *found;
     if (place.mEntry <= FloatRollLayout::kInStep)
     {
         PianoRoll::UpdateViewFromModel(id);
@@ -346,32 +337,11 @@ void PianoRollWithFloatParams::PushToParameters()
         }
         WriteIfDiffers(mLayout.StepState(step), any ? 1.0f : 0.0f);
     }
-    const uint32_t trackPosition = mLayout.mIndex[FloatRollLayout::kTrackLength];
-    const int32_t trackId = SlotId(trackPosition);
-    if (trackId == -1)
+    const int32_t trackId = SlotId(mLayout.mIndex[FloatRollLayout::kTrackLength]);
+    if (trackId != -1)
     {
-        return;
+        WriteTrackLengthParameter(trackId);
     }
-    DeclarativeUI::IParameterController& track = GetController(trackId);
-    const std::vector<float>& lengths = GetTrackLength();
-    if (track.GetDataLength() > 0)
-    {
-        const size_t bytes = lengths.size() * sizeof(float);
-        if (static_cast<size_t>(track.GetDataLength()) == bytes)
-        {
-            std::vector<uint8_t> blob(bytes);
-            std::memcpy(blob.data(), lengths.data(), bytes);
-            SetValueFromData(trackId, blob.data(), blob.size(), false);
-        }
-        return;
-    }
-    float normalized = 0.0f;
-    if (GetSteps() > 1)
-    {
-        normalized = (lengths[0] - 1.0f) / static_cast<float>(GetSteps() - 1);
-        normalized = std::isfinite(normalized) ? std::clamp(normalized, 0.0f, 1.0f) : 0.0f;
-    }
-    WriteIfDiffers(trackPosition, normalized);
 }
 
 void PianoRollWithFloatParams::WriteEditedLayer(size_t /*slot*/)

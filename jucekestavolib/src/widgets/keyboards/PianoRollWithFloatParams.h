@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ struct FloatRollLayout
     };
 
     Place Locate(uint32_t position) const;
+
+    /** The place of a parameter id in the roll's list; none for -1 or an id not in it. */
+    std::optional<Place> Find(const std::vector<int32_t>& ids, int32_t id) const;
 };
 
 /**

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -73,26 +72,10 @@ VelocityRollWithFloatParams::VelocityRollWithFloatParams(
                              kSource, __LINE__);
         }
     }
-    StateGrid().Reset(kRows, layout.mSteps);
-    Param1Grid().Reset(kRows, layout.mSteps);
-    std::fill(Param1Grid().mValues.begin(), Param1Grid().mValues.end(), 1.0f);
-    Param2Grid().Reset(kRows, layout.mSteps);
-    std::fill(Param2Grid().mValues.begin(), Param2Grid().mValues.end(), kDefaultVelocity);
+    SizeOwnLayers(kRows, layout.mSteps, 1.0f, kDefaultVelocity);
     RegisterSignal<void(int, int)>("CurentNoteChanged", &mCurentNoteChanged);
-    RegisterSlot<void(int, int)>("SetEditedNote",
-                                 [this](int step, int voice)
-                                 {
-                                     try
-                                     {
-                                         SetEditedNote(step, voice);
-                                     }
-                                     catch (const std::exception& error)
-                                     {
-                                         CLog::Log("gui", LogLevel::Error, "[VelocityRoll] ",
-                                                   getName().toStdString(),
-                                                   ": SetEditedNote failed: ", error.what());
-                                     }
-                                 });
+    RegisterEditedNoteSlot("[VelocityRoll] ",
+                           [this](int32_t step, int32_t voice) { SetEditedNote(step, voice); });
     SetMaxStepsPerColumn(layout.mVoices);
 }
 
@@ -204,17 +187,12 @@ void VelocityRollWithFloatParams::UpdateSlider(size_t index)
 
 void VelocityRollWithFloatParams::UpdateViewFromModel(int32_t id)
 {
-    if (id == -1)
+    const std::optional<FloatRollLayout::Place> found = mLayout.Find(mParamList, id);
+    if (!found)
     {
         return;
     }
-    const auto found = std::find(mParamList.begin(), mParamList.end(), id);
-    if (found == mParamList.end())
-    {
-        return;
-    }
-    const FloatRollLayout::Place place =
-        mLayout.Locate(static_cast<uint32_t>(found - mParamList.begin()));
+    const FloatRollLayout::Place place = *found;
     if (place.mEntry <= FloatRollLayout::kInStep)
     {
         PianoRoll::UpdateViewFromModel(id);
@@ -247,34 +225,10 @@ void VelocityRollWithFloatParams::UpdateViewFromModel(int32_t id)
 
 void VelocityRollWithFloatParams::PushToParameters()
 {
-    const uint32_t position = mLayout.mIndex[FloatRollLayout::kTrackLength];
-    const int32_t id = SlotId(position);
-    if (id == -1)
+    const int32_t id = SlotId(mLayout.mIndex[FloatRollLayout::kTrackLength]);
+    if (id != -1)
     {
-        return;
-    }
-    DeclarativeUI::IParameterController& track = GetController(id);
-    const std::vector<float>& lengths = GetTrackLength();
-    if (track.GetDataLength() > 0)
-    {
-        const size_t bytes = lengths.size() * sizeof(float);
-        if (static_cast<size_t>(track.GetDataLength()) == bytes)
-        {
-            std::vector<uint8_t> blob(bytes);
-            std::memcpy(blob.data(), lengths.data(), bytes);
-            SetValueFromData(id, blob.data(), blob.size(), false);
-        }
-        return;
-    }
-    float normalized = 0.0f;
-    if (GetSteps() > 1)
-    {
-        normalized = (lengths[0] - 1.0f) / static_cast<float>(GetSteps() - 1);
-        normalized = std::isfinite(normalized) ? std::clamp(normalized, 0.0f, 1.0f) : 0.0f;
-    }
-    if (track.GetValue() != normalized)
-    {
-        SetValue(id, normalized, false);
+        WriteTrackLengthParameter(id);
     }
 }
 
