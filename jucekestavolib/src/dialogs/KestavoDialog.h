@@ -164,11 +164,13 @@ public:
     /** The window while the dialog is shown; null otherwise. */
     TempDialog* GetWindow() const { return mWindow.get(); }
 
+    /** Every field's whole text under the field's name, for GetAttributeValue (a button's
+        callback reads the fields so while the dialog is open). */
+    void CollectValues();
+
 protected:
     /** A field's callback: text changes, Return and Escape (the answer is ignored). */
     void CallFieldCallback(juce::TextEditor& editor);
-    /** Every field's whole text under the field's name. */
-    void CollectValues();
     /** The index of an action button; -1 for any other. */
     int IndexOfButton(const juce::Button* button) const;
 

@@ -8,12 +8,16 @@
 #include "sounddesign/TypeaheadPopupMenu.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
 namespace
 {
+/** The bytes of each name counted to find the rare ones. */
+constexpr std::size_t kSampledBytes = 256;
+
 /** A to Z lower-cased, every other byte kept: the same whatever locale the host set. */
 std::string LowerAscii(std::string text)
 {
@@ -25,6 +29,36 @@ std::string LowerAscii(std::string text)
         }
     }
     return text;
+}
+
+/** Whether `part` lies in `text`: the C library's byte scan looks for the part's byte at
+    `anchor` (its rarest among the names), and only there are the two compared. */
+bool Contains(const std::string& text, const std::string& part, std::size_t anchor)
+{
+    if (part.empty())
+    {
+        return true;
+    }
+    if (part.size() > text.size())
+    {
+        return false;
+    }
+    const char* first = text.data() + anchor;
+    const char* last = text.data() + text.size() - part.size() + anchor;
+    for (const char* at = first; at <= last; ++at)
+    {
+        at = static_cast<const char*>(
+            std::memchr(at, part[anchor], static_cast<std::size_t>(last - at) + 1));
+        if (at == nullptr)
+        {
+            return false;
+        }
+        if (std::memcmp(at - anchor, part.data(), part.size()) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -99,22 +133,48 @@ void TypeaheadEditor::ReadNames()
     if (mController != nullptr && mController->mAllSameInstrument)
     {
         mController->SetStatus(SoundDesignerModeController::kWarning, "Retrieving parameters");
-        mNames.clear();
+        std::vector<std::string> names;
         if (const IPresetManager* manager = mController->GetPresetManager())
         {
             for (const std::uint32_t id : manager->GetSlotParamIds(kSlotIndex))
             {
-                mNames.push_back(manager->GetParamName(id));
+                names.push_back(manager->GetParamName(id));
             }
         }
+        SetNames(std::move(names));
         UpdateMatches();
         return;
     }
-    mNames = {mCheckMessage};
+    SetNames({mCheckMessage});
     if (mController != nullptr)
     {
         mController->SetStatus(SoundDesignerModeController::kError, mCheckMessage);
         mController->RefreshInfoBar();
+    }
+}
+
+void TypeaheadEditor::SetNames(std::vector<std::string> names)
+{
+    // A press reads the same names again until the instrument changes: their lower-cased
+    // forms are kept.
+    if (names == mNames && mLowerNames.size() == mNames.size())
+    {
+        return;
+    }
+    mNames = std::move(names);
+    mLowerNames.clear();
+    mLowerNames.reserve(mNames.size());
+    mByteCounts.fill(0);
+    for (const std::string& name : mNames)
+    {
+        mLowerNames.push_back(LowerAscii(name));
+        // The start of each name is sample enough to tell the rare bytes from the common ones.
+        const std::string& lower = mLowerNames.back();
+        const std::size_t sampled = std::min(lower.size(), kSampledBytes);
+        for (std::size_t i = 0; i < sampled; ++i)
+        {
+            ++mByteCounts[static_cast<unsigned char>(lower[i])];
+        }
     }
 }
 
@@ -153,12 +213,23 @@ void TypeaheadEditor::textEditorTextChanged(juce::TextEditor& /*editor*/)
 void TypeaheadEditor::UpdateMatches()
 {
     mMatches.clear();
+    // Names are lower-cased once when read; a keystroke only scans them for the typed text's
+    // rarest byte, so long names cost little more than their length in memory reads.
     const std::string typed = LowerAscii(mTextField.getText().toStdString());
-    for (const std::string& name : mNames)
+    std::size_t anchor = 0;
+    for (std::size_t i = 1; i < typed.size(); ++i)
     {
-        if (LowerAscii(name).find(typed) != std::string::npos)
+        if (mByteCounts[static_cast<unsigned char>(typed[i])] <
+            mByteCounts[static_cast<unsigned char>(typed[anchor])])
         {
-            mMatches.push_back(name);
+            anchor = i;
+        }
+    }
+    for (std::size_t i = 0; i < mNames.size(); ++i)
+    {
+        if (Contains(mLowerNames[i], typed, anchor))
+        {
+            mMatches.push_back(mNames[i]);
         }
     }
     if (mMatches.empty())

@@ -2,6 +2,8 @@
 
 #include "sounddesign/ObserverSoundDesigner.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -74,6 +76,8 @@ public:
 private:
     /** The names anew (the press's first step). */
     void ReadNames();
+    /** The names offered, and their lower-cased forms that the typed text is looked up in. */
+    void SetNames(std::vector<std::string> names);
     /** The matches of the field's text, and the popup opened, placed or closed. */
     void UpdateMatches();
     /** Puts the name into the field without a change notification and closes the popup. */
@@ -84,6 +88,10 @@ private:
     std::vector<std::string> mMatches;
     std::unique_ptr<TypeaheadPopupMenu> mPopup;
     std::vector<std::string> mNames;
+    /** mNames with A to Z lower-cased, in the same order. */
+    std::vector<std::string> mLowerNames;
+    /** How often each byte occurs in the starts of mLowerNames. */
+    std::array<std::size_t, 256> mByteCounts{};
     juce::TextEditor mTextField;
     SoundDesignerModeController* mController;
     std::string mCheckMessage = kCheckMessage;

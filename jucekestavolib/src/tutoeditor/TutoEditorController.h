@@ -206,6 +206,9 @@ public:
 
     DeclarativeUI::SShared* GetShared() const { return mShared; }
 
+    /** The plug-in's preset manager (its preferences among others); may be null. */
+    IPresetManager* GetPresetManager() const { return mPresetManager; }
+
     XmlDoc& GetDocument() { return *mDocument; }
 
     const std::vector<DeclarativeUI::SmartComponent*>& GetSelectedComponents() const

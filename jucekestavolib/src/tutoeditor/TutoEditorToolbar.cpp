@@ -1,13 +1,16 @@
 #include "tutoeditor/TutoEditorToolbar.h"
 
 #include "CLog.h"
+#include "Preset/IPresetManager.h"
 #include "Preset/SafeFileWrite.h"
 #include "Tutorials/TutorialAction.h"
 #include "lookandfeel/JuceText.h"
 #include "tutoeditor/ContentWindow.h"
 #include "tutoeditor/TutoEditorController.h"
+#include "tutoeditor/TutorialParser.h"
 #include "xml_tools.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -21,6 +24,16 @@ const juce::Colour kMenuColour(0xFF00008Bu);
 const juce::Colour kMigrationColour(0xFF008B8Bu);
 const juce::Colour kSaveColour(0xFF008000u);
 constexpr const char* kWrongName = "Wrong character in tutorial name !";
+constexpr const char* kParseWarning =
+    "WARNING ! Parsing tutorials from Google Docs will erase the current ones, hence deleting "
+    "zones and linked presets. A backup will be created in the tutorial root folder.";
+constexpr const char* kTutoIdField = "tuto_id";
+constexpr const char* kParseInternalError = "Error parsing the tutorial (internal).";
+constexpr const char* kParserNotFound = "The parser hasn't been found in : ";
+constexpr const char* kTokenNotPrivate = "The token file must be readable by its owner only: ";
+constexpr const char* kParseSucceeded = "Tutorials successfully parsed";
+constexpr const char* kNothingParsed =
+    "Error parsing the tutorial, no file were generated. Check the Tuto ID.";
 } // namespace
 
 bool TutoEditorToolbar::IsAcceptedName(const std::string& name)
@@ -149,6 +162,8 @@ juce::PopupMenu TutoEditorToolbar::BuildMenu() const
     }
     menu.addSubMenu(ToJuceString("Load"), load);
     menu.addSeparator();
+    menu.addItem(kParse, ToJuceString("Parse Google Docs"));
+    menu.addSeparator();
     menu.addItem(kDelete, ToJuceString("Delete"));
     menu.addItem(kExport, ToJuceString("Export"));
     menu.addItem(kExportAll, ToJuceString("Export All"));
@@ -244,6 +259,9 @@ void TutoEditorToolbar::ApplyMenuChoice(int id)
         case kRunTuto:
             RunTuto();
             return;
+        case kParse:
+            OpenParseDialog();
+            return;
         default:
             break;
     }
@@ -299,6 +317,107 @@ void TutoEditorToolbar::RunTuto()
     }
     action->CloseTuto();
     action->LoadTuto(mController.GetTutoIndex());
+}
+
+void TutoEditorToolbar::OpenParseDialog()
+{
+    auto dialog = std::make_unique<KestavoDialog>("TEST", 500, 150, this, true);
+    dialog->SetTitle("Parse Tutorials from Google Docs");
+    dialog->SetDescription(kParseWarning, -1);
+    dialog->AddTextEditor(kTutoIdField, "Tuto ID", "Tuto ID", 75, 150,
+                          [](KestavoDialog&) { return true; });
+    // The dialog stays open and shows the outcome in its text.
+    dialog->AddButton("Parse",
+                      [this](KestavoDialog& shown)
+                      {
+                          ParseTutorials(shown, TutorialParser::kTimeLimit);
+                          return false;
+                      });
+    mParseDialog = std::move(dialog);
+    if (mDialogRunner)
+    {
+        mDialogRunner(*mParseDialog);
+    }
+    else
+    {
+        // The toolbar may be deleted during the modal run (and the dialog with it): nothing is
+        // touched afterwards.
+        mParseDialog->ShowModal();
+    }
+}
+
+void TutoEditorToolbar::ParseTutorials(KestavoDialog& dialog, std::chrono::milliseconds timeLimit)
+{
+    dialog.CollectValues();
+    const std::string id = dialog.GetAttributeValue(kTutoIdField);
+    if (!TutorialParser::IsTutorialId(id))
+    {
+        dialog.SetDescription(kParseInternalError, -1);
+        return;
+    }
+    const IPresetManager* manager = mController.GetPresetManager();
+    const auto setting = [manager](const char* name)
+    {
+        return manager != nullptr ? manager->GetSlotValue(name, 0).value_or(std::string())
+                                  : std::string();
+    };
+    const std::string program = setting(TutorialParser::kProgramSetting);
+    const std::string token = setting(TutorialParser::kTokenSetting);
+    std::string reason;
+    if (!TutorialParser::IsTrustedProgram(program, reason))
+    {
+        CLog::Log(kLogCategory, LogLevel::Error, "[ParseTutorials] Parser refused : ", program,
+                  " : ", reason);
+        dialog.SetDescription(kParserNotFound + program, -1);
+        return;
+    }
+    if (!TutorialParser::IsPrivateFile(token, reason))
+    {
+        CLog::Log(kLogCategory, LogLevel::Error, "[ParseTutorials] Token file refused : ", token,
+                  " : ", reason);
+        dialog.SetDescription(kTokenNotPrivate + token, -1);
+        return;
+    }
+    const std::string folder = mController.GetOwnTutorialsFolder();
+    if (folder.empty())
+    {
+        dialog.SetDescription(kParseInternalError, -1);
+        return;
+    }
+    try
+    {
+        mController.BackupTutorials();
+    }
+    catch (const std::exception& e)
+    {
+        // Without the backup the parser would write over the tutorials: it is not started.
+        CLog::Log(kLogCategory, LogLevel::Error, "[BackupTutorials] ", e.what());
+        dialog.SetDescription(e.what(), -1);
+        return;
+    }
+    const std::string output = folder + "/";
+    // Files the backup left (it moves them only when a tutorial is among them) do not count as
+    // the parser's.
+    const auto before = TutorialParser::RegularFiles(output);
+    CLog::Log(kLogCategory, LogLevel::Info, "[ParseTutorials] Running ", program, " -id ", id,
+              " -o ", output);
+    TutorialParser::RunProgram(program, {"-id", id, "-o", output, "-token", token}, timeLimit);
+    const auto after = TutorialParser::RegularFiles(output);
+    const bool wrote =
+        std::any_of(after.begin(), after.end(),
+                    [&before](const auto& file)
+                    { return std::find(before.begin(), before.end(), file) == before.end(); });
+    if (!wrote)
+    {
+        dialog.SetDescription(kNothingParsed, -1);
+        return;
+    }
+    dialog.SetDescription(kParseSucceeded, -1);
+    TutorialAction* action = mController.GetTutoAction();
+    if (action != nullptr && mController.GetShared() != nullptr)
+    {
+        action->ReloadTutorials(*mController.GetShared());
+    }
 }
 
 void TutoEditorToolbar::Migrate()

@@ -2,9 +2,13 @@
 
 #include "DeclarativeUI/components/FileChooserRunner.h"
 #include "DeclarativeUI/components/MenuChooser.h"
+#include "dialogs/KestavoDialog.h"
 #include "tutoeditor/TELookAndFeel.h"
 
+#include <chrono>
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib::TutoEditor
@@ -14,11 +18,14 @@ class TutoEditorController;
 
 /**
  * The tutorial editor's toolbar: "Menu" (New, Duplicate, Load › each installed tutorial,
- * Delete, Export, Export All, Run Tuto), the open tutorial's name, "Save", and in the debug mode
- * "Migration". "New" and "Duplicate" ask for a name in a prompt row, "Delete" for a
- * confirmation; the step list and the step editor are hidden meanwhile. A file error of an
- * operation is logged on "TutoEditor" and shown in the title label, and the editor goes on.
- * @thread message
+ * Parse Google Docs, Delete, Export, Export All, Run Tuto), the open tutorial's name, "Save",
+ * and in the debug mode "Migration". "New" and "Duplicate" ask for a name in a prompt row,
+ * "Delete" for a confirmation; the step list and the step editor are hidden meanwhile. A file
+ * error of an operation is logged on "TutoEditor" and shown in the title label, and the editor
+ * goes on. "Parse Google Docs" opens a dialog that asks for a tutorial id and runs the tutorial
+ * parser of the user's preferences ("TutorialParserProgram", "TutorialParserToken") over it,
+ * after the per-user tutorials moved into a backup folder; the parser writes the new tutorials
+ * into the per-user folder. @thread message
  */
 class TutoEditorToolbar : public juce::Component, private juce::Button::Listener
 {
@@ -30,6 +37,7 @@ public:
     static constexpr int kExport = 4;
     static constexpr int kExportAll = 5;
     static constexpr int kRunTuto = 6;
+    static constexpr int kParse = 7;
     static constexpr int kLoadFirst = 8;
 
     /** The characters a tutorial or step name may hold. */
@@ -58,6 +66,23 @@ public:
     {
         mFileChooserRunner = std::move(runner);
     }
+
+    /** The parse dialog's show step; by default modally (ShowModal). */
+    void SetDialogRunner(std::function<void(KestavoDialog&)> runner)
+    {
+        mDialogRunner = std::move(runner);
+    }
+
+    /** The dialog of "Parse Google Docs" while the toolbar keeps it; null before the first. */
+    KestavoDialog* GetParseDialog() const { return mParseDialog.get(); }
+
+    /**
+     * The dialog's "Parse" button: the tutorial id of its field checked, the parser and its
+     * token file of the preferences checked, the per-user tutorials backed up, the parser run
+     * (killed after `timeLimit`; the dialog passes two minutes), and the outcome in the dialog's
+     * text; when it wrote a tutorial file the player rereads its list.
+     */
+    void ParseTutorials(KestavoDialog& dialog, std::chrono::milliseconds timeLimit);
 
     /** Rewrites the zone tags of every installed tutorial for the parents the zones get now. */
     void Migrate();
@@ -95,6 +120,7 @@ private:
     void ConfirmName();
     void Export(bool all);
     void RunTuto();
+    void OpenParseDialog();
     void MigrateOne(const std::string& name);
     /** Runs a file operation; its error is logged and shown. */
     template <class Operation> bool Guarded(const char* what, Operation&& operation);
@@ -118,5 +144,7 @@ private:
     bool mDuplicate = false;
     DeclarativeUI::MenuChooser mMenuChooser;
     DeclarativeUI::FileChooserRunner mFileChooserRunner;
+    std::function<void(KestavoDialog&)> mDialogRunner;
+    std::unique_ptr<KestavoDialog> mParseDialog;
 };
 } // namespace Kestavo::JuceKestavoLib::TutoEditor

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -101,6 +102,54 @@ TEST_F(SoundDesignFiltersTest, AllListsEveryFactoryPresetInPackOrderAsCatalogueR
     mController.FilterBySoundDesigner("Bob");
     EXPECT_EQ(RowNames(), (Texts{"Organ"}));
     EXPECT_EQ(mView.mSelectionUpdates, 2);
+}
+
+TEST_F(SoundDesignFiltersTest, AFilterWhileTheBrowserRefreshesShowsTheWholeListOrNoneOfIt)
+{
+    // A large factory bank by three designers; the filter reads the catalogue in several holds
+    // of the message-manager lock.
+    constexpr int kPresets = 600;
+    std::vector<BankPreset> bank;
+    for (int i = 0; i < kPresets; ++i)
+    {
+        static const char* const designers[] = {"Anna", "Bob", "Cleo"};
+        bank.push_back({"Preset " + std::to_string(i), {}, {}, designers[i % 3]});
+    }
+    mLibrary.AddFactoryBank("Large", bank);
+    auto& rows = mLibrary.mBrowser->GetPresetBrowserModel().mResultRows;
+    mController.FilterBySoundDesigner("Bob");
+    const std::vector<std::string> filtered = RowNames();
+    ASSERT_EQ(filtered.size(), static_cast<std::size_t>(kPresets / 3));
+    mLibrary.FillResults();
+    const std::vector<std::string> browsed = RowNames();
+    ASSERT_GT(browsed.size(), filtered.size());
+    const int updates = mView.mSelectionUpdates;
+
+    // The same filter on the background task while the message thread refreshes the browser's
+    // list between its messages: after every turn of the loop the list is the browser's own or
+    // the filter's whole result.
+    mController.RunTask([this] { mController.FilterBySoundDesigner("Bob"); }, true);
+    int turns = 0;
+    bool sawTheFilter = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (mController.GetTaskState() == Controller::kRunning &&
+           std::chrono::steady_clock::now() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        const std::vector<std::string> seen = RowNames();
+        ASSERT_TRUE(seen == browsed || seen == filtered) << seen.size() << " rows";
+        sawTheFilter = sawTheFilter || seen == filtered;
+        mLibrary.FillResults();
+        ++turns;
+    }
+    ASSERT_NE(mController.GetTaskState(), Controller::kRunning) << "the filter did not finish";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    sawTheFilter = sawTheFilter || RowNames() == filtered;
+    EXPECT_TRUE(sawTheFilter) << turns << " turns";
+    EXPECT_EQ(mController.GetStatus().mMessage,
+              std::to_string(kPresets / 3) + " presets match. See the result list");
+    EXPECT_EQ(mView.mSelectionUpdates, updates + 1);
+    EXPECT_FALSE(rows.empty());
 }
 
 TEST_F(SoundDesignFiltersTest, ADesignerWithoutPresetsLeavesTheRowsAsTheyWere)

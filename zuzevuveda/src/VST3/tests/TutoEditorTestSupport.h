@@ -30,7 +30,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -65,8 +67,21 @@ public:
         return true;
     }
 
+    /** The editor texts of the preferences ("TutorialParserProgram", ...), of slot 0. */
+    std::optional<std::string> GetSlotValue(const std::string& name,
+                                            std::int32_t slot) const override
+    {
+        const auto found = mSlotValues.find(name);
+        if (slot != 0 || found == mSlotValues.end())
+        {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+
     std::string mTempFolder;
     int mWrites = 0;
+    std::map<std::string, std::string> mSlotValues;
 };
 
 /** Counts its notices and what the controller showed then. */

@@ -13,7 +13,10 @@
 #include "tutoeditor/TutoEditorToolbar.h"
 #include "tutoeditor/TutoStepEditor.h"
 #include "tutoeditor/TutoStepItem.h"
+#include "tutoeditor/TutorialParser.h"
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,6 +27,7 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 {
 namespace
 {
+using JuceKestavoLib::KestavoDialog;
 using JuceKestavoLib::TutoEditor::ContentWindow;
 using JuceKestavoLib::TutoEditor::SubstepComponent;
 using JuceKestavoLib::TutoEditor::TutoEditorToolbar;
@@ -146,9 +150,12 @@ protected:
     }
 
     /** The window's content painted; kept in $VELTRANE_SHOT_DIR/fileName when that is set. */
-    juce::Image ContentShot(const char* fileName)
+    juce::Image ContentShot(const char* fileName) { return Shot(Content(), fileName); }
+
+    /** The component painted; kept in $VELTRANE_SHOT_DIR/fileName when that is set. */
+    static juce::Image Shot(juce::Component& component, const char* fileName)
     {
-        const juce::Image picture = Content().createComponentSnapshot(Content().getLocalBounds());
+        const juce::Image picture = component.createComponentSnapshot(component.getLocalBounds());
         if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
         {
             const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
@@ -284,7 +291,8 @@ TEST_F(TutoEditorWindowTest, TheWindowListsTheStepsOfTheTutorialLoadedFromTheMen
             item.isSeparator ? "-" : item.text.toStdString() + " " + std::to_string(item.itemID));
     }
     EXPECT_EQ(items, (Strings{"New 1", "Duplicate 2", "Load 0", "Bass 8", "Intro 9", "-",
-                              "Delete 3", "Export 4", "Export All 5", "-", "Run Tuto 6"}));
+                              "Parse Google Docs 7", "-", "Delete 3", "Export 4", "Export All 5",
+                              "-", "Run Tuto 6"}));
 
     Choose(9);
     EXPECT_EQ(Toolbar().GetTitleLabel().getText().toStdString(), "Intro");
@@ -593,5 +601,311 @@ TEST_F(TutoEditorWindowTest, AnEditOnItsWayWhenItsStepIsRemovedChangesNoOtherSte
     EXPECT_TRUE(Controller().GetSteps().empty());
     EXPECT_TRUE(Content().GetItems().empty());
 }
+
+/** "Parse Google Docs" with scripts of the test as the parser: a private folder holds them and
+    the token file, the preferences name them, and the per-user folder holds one tutorial. */
+class TutoParseTest : public TutoEditorWindowTest
+{
+public:
+    void SetUp() override
+    {
+        TutoEditorWindowTest::SetUp();
+        mParserFolder = mFolder.File("parser");
+        fs::create_directories(mParserFolder);
+        fs::permissions(mParserFolder, fs::perms::owner_all, fs::perm_options::replace);
+        mArguments = mParserFolder + "/arguments";
+        mToken = Private("token.json", "{}", fs::perms::owner_read | fs::perms::owner_write);
+        // A script that writes one tutorial and the arguments it was given, one per line after
+        // their count.
+        const std::string source =
+            Private("source.xml", "<rootnode>" + Screen("Parsed step") + "</rootnode>",
+                    fs::perms::owner_read);
+        mWriter = Private("writer.sh",
+                          "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + mArguments + "'\ncp '" +
+                              source + "' \"${4}Parsed.xml\"\n",
+                          fs::perms::owner_all);
+        mOld = WriteOwn("Old.xml", "<rootnode>" + Screen("Old step") + "</rootnode>");
+        SetModeFile(true);
+    }
+
+    /** A file of the private folder with these permissions. */
+    std::string Private(const std::string& name, const std::string& content, fs::perms perms)
+    {
+        const std::string path = mParserFolder + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        fs::permissions(path, perms, fs::perm_options::replace);
+        return path;
+    }
+
+    /** A path in the test's temporary folder, outside the private one. */
+    std::string Scratch(const std::string& relative) const { return mFolder.File(relative); }
+
+    void Configure(const std::string& program, const std::string& token)
+    {
+        mManager.mSlotValues[JuceKestavoLib::TutoEditor::TutorialParser::kProgramSetting] = program;
+        mManager.mSlotValues[JuceKestavoLib::TutoEditor::TutorialParser::kTokenSetting] = token;
+    }
+
+    /** The dialog as the menu opens it, its show left to the test. */
+    KestavoDialog& OpenDialog()
+    {
+        Toolbar().SetDialogRunner([this](KestavoDialog& shown) { mShown = &shown; });
+        Choose(TutoEditorToolbar::kParse);
+        if (mShown == nullptr || mShown != Toolbar().GetParseDialog())
+        {
+            throw std::runtime_error("the menu showed no parse dialog");
+        }
+        // The field's own notice of its first text arrives before anything is typed, as it
+        // does before a user can type.
+        Pump();
+        return *mShown;
+    }
+
+    /** The id typed into the dialog's field, then "Parse" pressed; the dialog's text. */
+    std::string Parse(KestavoDialog& dialog, const std::string& id)
+    {
+        Type(dialog.GetTextField(0), id);
+        Press(dialog.GetButton(0));
+        return dialog.GetDescription().getText().toStdString();
+    }
+
+    Strings BackupFolders() const
+    {
+        Strings folders;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(fs::path(OwnFolder()).parent_path()))
+        {
+            if (entry.path().filename().string().rfind("tutorials_backup_", 0) == 0)
+            {
+                folders.push_back(entry.path().string());
+            }
+        }
+        return folders;
+    }
+
+    /** Nothing ran and nothing moved: the script wrote no arguments, the tutorial is in place
+        and there is no backup. */
+    void ExpectNothingDone() const
+    {
+        EXPECT_FALSE(fs::exists(mArguments));
+        EXPECT_TRUE(fs::exists(mOld));
+        EXPECT_TRUE(BackupFolders().empty());
+    }
+
+    std::string mParserFolder;
+    std::string mArguments;
+    std::string mToken;
+    std::string mWriter;
+    std::string mOld;
+    KestavoDialog* mShown = nullptr;
+};
+
+TEST_F(TutoParseTest, TheParserWritesTheTutorialsAfterTheOldOnesMovedToTheBackup)
+{
+    Configure(mWriter, mToken);
+    ASSERT_TRUE(Open());
+    KestavoDialog& dialog = OpenDialog();
+    EXPECT_EQ(dialog.getName(), "TEST");
+    EXPECT_EQ(dialog.getWidth(), 500);
+    EXPECT_EQ(dialog.getHeight(), 150);
+    EXPECT_EQ(dialog.GetTitle(), "Parse Tutorials from Google Docs");
+    EXPECT_EQ(dialog.GetDescription().getText().toStdString(),
+              "WARNING ! Parsing tutorials from Google Docs will erase the current ones, hence "
+              "deleting zones and linked presets. A backup will be created in the tutorial root "
+              "folder.");
+    ASSERT_EQ(dialog.GetTextFieldCount(), 1u);
+    EXPECT_EQ(dialog.GetTextField(0).getName(), "tuto_id");
+    EXPECT_EQ(dialog.GetTextField(0).getText(), "Tuto ID");
+    EXPECT_EQ(dialog.GetFieldLabel(0).getText(), "Tuto ID");
+    ASSERT_EQ(dialog.GetButtonCount(), 1u);
+    EXPECT_EQ(dialog.GetButton(0).getButtonText(), "Parse");
+    Shot(dialog, "tutoeditor_parse_dialog.png");
+
+    EXPECT_EQ(Parse(dialog, "1aB-x_9Z"), "Tutorials successfully parsed");
+    EXPECT_EQ(Toolbar().GetParseDialog(), &dialog) << "the dialog stays";
+    // Six arguments, each as it was handed over.
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(mArguments),
+              "6\n-id\n1aB-x_9Z\n-o\n" + OwnFolder() + "/\n-token\n" + mToken + "\n");
+    // The old tutorial went to the backup, the parsed one is listed by the player.
+    const Strings backups = BackupFolders();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(fs::exists(backups[0] + "/Old.xml"));
+    EXPECT_FALSE(fs::exists(mOld));
+    EXPECT_TRUE(fs::exists(OwnFolder() + "/Parsed.xml"));
+    const Strings names = Controller().GetTutoAction()->GetTutoNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Parsed"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Old"), names.end());
+
+    // A second opening replaces the dialog.
+    const juce::Component::SafePointer<KestavoDialog> first(&dialog);
+    mShown = nullptr;
+    KestavoDialog& second = OpenDialog();
+    EXPECT_EQ(first.getComponent(), nullptr);
+    EXPECT_EQ(second.GetTextField(0).getText(), "Tuto ID");
+}
+
+TEST_F(TutoParseTest, AParserThatWritesNothingOrHangsEndsWithTheNoFileText)
+{
+    const std::string nothing = "Error parsing the tutorial, no file were generated. Check the "
+                                "Tuto ID.";
+    Configure(Private("silent.sh", "#!/bin/sh\nexit 0\n", fs::perms::owner_all), mToken);
+    ASSERT_TRUE(Open());
+    KestavoDialog& dialog = OpenDialog();
+    EXPECT_EQ(Parse(dialog, "doc"), nothing);
+    EXPECT_EQ(BackupFolders().size(), 1u) << "the backup came first";
+
+    // One that forks a child, then floods its output without end: killed at the time limit
+    // with what it started.
+    const std::string child = mParserFolder + "/child";
+    Configure(Private("hang.sh", "#!/bin/sh\nsleep 60 &\necho $! > '" + child + "'\nexec yes\n",
+                      fs::perms::owner_all),
+              mToken);
+    Type(dialog.GetTextField(0), "doc");
+    const auto start = std::chrono::steady_clock::now();
+    Toolbar().ParseTutorials(dialog, std::chrono::milliseconds(300));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(dialog.GetDescription().getText().toStdString(), nothing);
+    ASSERT_TRUE(fs::exists(child));
+    const std::string stat = "/proc/" +
+                             Kestavo::TestSupport::TempFolder::Read(child).substr(
+                                 0, Kestavo::TestSupport::TempFolder::Read(child).find('\n')) +
+                             "/stat";
+    // Gone, or a zombie waiting for its new parent.
+    EXPECT_TRUE(WaitFor(
+        [&stat]
+        {
+            const std::string text = Kestavo::TestSupport::TempFolder::Read(stat);
+            const size_t end = text.rfind(')');
+            return text.empty() || (end != std::string::npos && text.compare(end, 3, ") Z") == 0);
+        }));
+}
+
+struct RefusedParser
+{
+    const char* mName;
+    /** The program and token paths to configure, made in the fixture's private folder. */
+    std::function<std::pair<std::string, std::string>(TutoParseTest&)> mPaths;
+    bool mTokenRefused;
+};
+
+class TutoParserRefusalTest : public TutoParseTest,
+                              public ::testing::WithParamInterface<RefusedParser>
+{
+};
+
+TEST_P(TutoParserRefusalTest, NothingRunsAndNothingMoves)
+{
+    const auto [program, token] = GetParam().mPaths(*this);
+    Configure(program, token);
+    ASSERT_TRUE(Open());
+    KestavoDialog& dialog = OpenDialog();
+    EXPECT_EQ(Parse(dialog, "doc"),
+              GetParam().mTokenRefused
+                  ? "The token file must be readable by its owner only: " + token
+                  : "The parser hasn't been found in : " + program);
+    ExpectNothingDone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TutoParserRefusalTest,
+    ::testing::ValuesIn(std::vector<RefusedParser>{
+        {"NoProgram",
+         [](TutoParseTest& t) {
+             return std::pair{std::string(), t.mToken};
+         },
+         false},
+        {"RelativePath",
+         [](TutoParseTest& t) {
+             return std::pair{std::string("parser/writer.sh"), t.mToken};
+         },
+         false},
+        {"MissingProgram",
+         [](TutoParseTest& t) {
+             return std::pair{t.mParserFolder + "/none.sh", t.mToken};
+         },
+         false},
+        {"AFolder",
+         [](TutoParseTest& t) {
+             return std::pair{t.mParserFolder, t.mToken};
+         },
+         false},
+        {"NotExecutable",
+         [](TutoParseTest& t)
+         {
+             fs::permissions(t.mWriter, fs::perms::owner_read | fs::perms::owner_write,
+                             fs::perm_options::replace);
+             return std::pair{t.mWriter, t.mToken};
+         },
+         false},
+        {"GroupWritable",
+         [](TutoParseTest& t)
+         {
+             fs::permissions(t.mWriter, fs::perms::group_write, fs::perm_options::add);
+             return std::pair{t.mWriter, t.mToken};
+         },
+         false},
+        {"OthersWriteItsFolder",
+         [](TutoParseTest& t)
+         {
+             const std::string open = t.Scratch("open");
+             fs::create_directories(open);
+             fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+             const std::string copy = open + "/writer.sh";
+             fs::copy_file(t.mWriter, copy);
+             return std::pair{copy, t.mToken};
+         },
+         false},
+        {"ALink",
+         [](TutoParseTest& t)
+         {
+             const std::string link = t.mParserFolder + "/link.sh";
+             fs::create_symlink(t.mWriter, link);
+             return std::pair{link, t.mToken};
+         },
+         false},
+        {"NoToken",
+         [](TutoParseTest& t) {
+             return std::pair{t.mWriter, std::string()};
+         },
+         true},
+        {"MissingToken",
+         [](TutoParseTest& t) {
+             return std::pair{t.mWriter, t.mParserFolder + "/none.json"};
+         },
+         true},
+        {"TokenReadByTheGroup",
+         [](TutoParseTest& t)
+         {
+             fs::permissions(t.mToken, fs::perms::group_read, fs::perm_options::add);
+             return std::pair{t.mWriter, t.mToken};
+         },
+         true},
+        {"TokenLink",
+         [](TutoParseTest& t)
+         {
+             const std::string link = t.mParserFolder + "/link.json";
+             fs::create_symlink(t.mToken, link);
+             return std::pair{t.mWriter, link};
+         },
+         true},
+    }),
+    [](const ::testing::TestParamInfo<RefusedParser>& info) { return info.param.mName; });
+
+class TutoParseIdTest : public TutoParseTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(TutoParseIdTest, AnIdOfOtherCharactersRunsNothing)
+{
+    Configure(mWriter, mToken);
+    ASSERT_TRUE(Open());
+    KestavoDialog& dialog = OpenDialog();
+    EXPECT_EQ(Parse(dialog, GetParam()), "Error parsing the tutorial (internal).");
+    ExpectNothingDone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, TutoParseIdTest,
+                         ::testing::Values(std::string(), "two words", "quo\"te", "../up",
+                                           "semi;colon", "caf\xc3\xa9", "slash/x"));
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -118,6 +118,43 @@ TEST_F(TypeaheadPopupTest, TwentyMatchesGiveAPopupFifteenRowsHighThatScrolls)
     EXPECT_FALSE(field.IsListeningToTheDesktop());
 }
 
+TEST_F(TypeaheadPopupTest, ANameLongerThanItsRowIsDrawnShortenedWithAnEllipsis)
+{
+    const std::string name = "Osc " + std::string(10240, 'x');
+    mLibrary.mManager.mSlotParameters = {{1, name}, {2, "Osc Level"}};
+    TypeaheadEditor& field = Focused();
+    field.mouseDown(PressIn(field.GetTextField()));
+    Enter(field, "osc");
+    ASSERT_NE(field.GetPopup(), nullptr);
+    ASSERT_EQ(field.GetPopup()->GetRows(), (Texts{name, "Osc Level"}));
+    // The first row as the popup paints it.
+    auto& popup = *field.GetPopup();
+    const juce::Image shown = popup.createComponentSnapshot(
+        {0, 0, popup.GetList().getVisibleRowWidth(), popup.GetList().getRowHeight()});
+    // The name as a row draws it in white on black, once shortened with an ellipsis and once cut.
+    const auto drawn = [&](bool ellipsis)
+    {
+        juce::Image image(juce::Image::ARGB, shown.getWidth(), shown.getHeight(), true);
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::black);
+        g.setColour(juce::Colours::white);
+        g.drawText(JuceKestavoLib::ToJuceString(name), 0, 0, image.getWidth(), image.getHeight(),
+                   juce::Justification::centredLeft, ellipsis);
+        return image;
+    };
+    const auto differing = [&shown](const juce::Image& other)
+    {
+        int count = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                count += TabPixel(shown, x, y) != TabPixel(other, x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(differing(drawn(true)), 0);
+    EXPECT_GT(differing(drawn(false)), 0) << "an ellipsis is not what a cut name shows";
+    field.ClosePopup();
+}
+
 TEST_F(TypeaheadPopupTest, DownMovesIntoThePopupAndReturnPutsTheNameIntoTheField)
 {
     TypeaheadEditor& field = Focused();
