@@ -150,9 +150,11 @@ protected:
                             [](const XmlNode* node, const std::string& name,
                                DeclarativeUI::SShared& shared) -> SmartComponent*
                             {
-                                auto* owner = new RecordingOwner(name);
+                                // Owned until the attributes are read: a refused one
+                                // throws, and the owner goes with it.
+                                auto owner = std::make_unique<RecordingOwner>(name);
                                 ReadPointStyleAttributes(*owner, node, shared);
-                                return owner;
+                                return owner.release();
                             });
     }
 
