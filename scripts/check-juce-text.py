@@ -329,9 +329,10 @@ class Digests:
             except OSError:
                 self.files[name] = "missing"
                 return self.files[name]
-            self.files[name] = hashlib.sha256(text).hexdigest()
+            # Known before the digest, which tells the other threads that the file was read.
             if JUCE_NAMESPACE.search(text):
                 self.opening_juce.add(name)
+            self.files[name] = hashlib.sha256(text).hexdigest()
         return self.files[name]
 
     def opens_juce(self, name):
