@@ -464,11 +464,35 @@ def check_units(root, build, jobs, program, results=None):
 
     headers_with_juce = {name: sees_juce(units.covered[name]) for name in headers}
 
+    modified = {}
+
+    def modified_at(name):
+        if name not in modified:
+            try:
+                modified[name] = os.stat(name).st_mtime_ns
+            except OSError:
+                modified[name] = None
+        return modified[name]
+
+    def recorded(directory, output, path):
+        """The build's record of what the unit reads, while it holds: none of the files it lists
+        (the unit's own among them) changed since the object was compiled, since an edited file
+        may include others."""
+        files = dependencies.get(output or "")
+        built = modified_at(os.path.join(directory, output)) if files is not None else None
+        if built is None:
+            return None
+        for name in files + [path]:
+            changed = modified_at(os.path.join(directory, name))
+            if changed is None or changed > built:
+                return None
+        return files
+
     def digest_unit(command):
         """The unit's path, the digest of what it reads (None when that is not known) and
         whether it can see JUCE."""
         path, directory, arguments, output, header = command
-        files = dependencies.get(output or "")
+        files = recorded(directory, output, path)
         if files is None:
             files = preprocessor_files(directory, arguments, path)
         if files is None:
