@@ -458,7 +458,7 @@ def check_units(root, build, jobs, program, results=None):
     # A unit none of whose files declares anything of JUCE's (none of JUCE's module headers,
     # whose folders are named juce_<module>, nor a file that opens namespace juce) cannot call
     # JUCE: the matchers cannot bind in it, so it is not read. The units of the libraries
-    # without JUCE have JUCE on their include path and mostly never include it.
+    # without JUCE carry a folder of JUCE's on their command (its VST3 SDK) and read none of it.
     def sees_juce(names):
         return any("/juce_" in name or digests.opens_juce(name) for name in names)
 
