@@ -457,8 +457,9 @@ def check_units(root, build, jobs, program, results=None):
 
     # A unit none of whose files declares anything of JUCE's (none of JUCE's module headers,
     # whose folders are named juce_<module>, nor a file that opens namespace juce) cannot call
-    # JUCE: the matchers cannot bind in it, so it is not read. The units of the libraries
-    # without JUCE carry a folder of JUCE's on their command (its VST3 SDK) and read none of it.
+    # JUCE: the matchers cannot bind in it, so it is not read. Such are the units of the
+    # libraries without JUCE that product() takes by their command's text (a jucekestavolib
+    # folder, JUCE's VST3 SDK).
     def sees_juce(names):
         return any("/juce_" in name or digests.opens_juce(name) for name in names)
 
