@@ -9,7 +9,8 @@ text editor's restriction through TextInputFilter (lookandfeel/TextInputFilter.h
 
 The check works on types, not on spelling: the build's veltrane-juce-text-check (tools/, built
 with Debian's clang 14 development packages) runs the matchers below, clang-query's language,
-over every translation unit of the build's compile_commands.json that can see JUCE, and refuses,
+over every translation unit of the build's compile_commands.json that can see JUCE (that reads
+one of JUCE's headers, or a file of ours that opens JUCE's namespace), and refuses,
 in the plug-in's and the libraries' sources (not tests/, fuzz/, bench/ nor tools/: tests make
 broken strings on purpose, and the tools host a JUCE of their own) and outside the boundary file:
 
@@ -68,6 +69,8 @@ CHECKOUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The compilers' builtin headers (GCC's and clang's): not part of a unit's digest.
 COMPILER_FOLDERS = ("/usr/lib/gcc/", "/usr/lib/llvm-14/lib/clang/")
 CLANG_PACKAGES = "libclang-cpp14-dev, libclang-14-dev and llvm-14-dev"
+# A file that declares something of JUCE's own, as a header of ours that forward-declares a class.
+JUCE_NAMESPACE = re.compile(rb"namespace\s+juce\b")
 
 HINT = (
     "outside text reaches JUCE through ToJuceString (lookandfeel/JuceText.h), a text editor's "
@@ -82,13 +85,18 @@ RESTRICTION = "JUCE's own input restriction on unchecked text"
 # std::string_view type. Literals of ours pass: a string literal, a choice between two, a constant
 # initialised with one, and JUCE's own text (a juce::String's toRawUTF8 or toUTF8); the check of
 # a text's validity (CharPointer_UTF8::isValidString) takes any bytes.
+# A matcher's tests run in the order written and stop at the first that fails: the cheap ones on
+# the node's own shape come first (an argument bound to a text parameter, a callee's plain name),
+# the ones that run a regular expression over a qualified name or a file name (matchesName,
+# "ours") last, so that they run only on the few calls that hand JUCE a text. Written first,
+# they took about a quarter of the time a unit is read in.
 QUERY = r"""
 let stdText namedDecl(hasAnyName("::std::basic_string", "::std::basic_string_view"))
 let textParam parmVarDecl(anyOf(hasType(pointerType(pointee(isAnyCharacter()))), hasType(hasCanonicalType(hasDeclaration(stdText))), hasType(hasCanonicalType(references(qualType(hasDeclaration(stdText)))))))
 let literal ignoringParenImpCasts(anyOf(stringLiteral(), conditionalOperator(hasTrueExpression(ignoringParenImpCasts(stringLiteral())), hasFalseExpression(ignoringParenImpCasts(stringLiteral()))), declRefExpr(to(varDecl(anyOf(isConstexpr(), hasType(isConstQualified()), hasType(arrayType(hasElementType(isConstQualified())))), hasInitializer(ignoringParenImpCasts(stringLiteral()))))), cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName("toRawUTF8", "toUTF8"), ofClass(hasName("::juce::String")))))))
 let ours allOf(unless(isExpansionInSystemHeader()), isExpansionInFileMatching("AREAS_PATTERN"), unless(isExpansionInFileMatching("SKIPPED_PATTERN")))
-match invocation(ours, hasDeclaration(functionDecl(matchesName("^::juce::"), unless(hasName("::juce::CharPointer_UTF8::isValidString")))), forEachArgumentWithParam(expr(unless(literal)).bind("conversion"), textParam))
-match expr(ours, anyOf(callExpr(callee(cxxMethodDecl(hasName("::juce::TextEditor::setInputRestrictions")))), cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(hasName("::juce::TextEditor::LengthAndCharacterRestriction"))))))).bind("restriction")
+match invocation(forEachArgumentWithParam(expr(unless(literal)).bind("conversion"), textParam), hasDeclaration(functionDecl(matchesName("^::juce::"), unless(hasName("::juce::CharPointer_UTF8::isValidString")))), ours)
+match expr(anyOf(callExpr(callee(cxxMethodDecl(hasName("::juce::TextEditor::setInputRestrictions")))), cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(hasName("::juce::TextEditor::LengthAndCharacterRestriction")))))), ours).bind("restriction")
 """
 MESSAGES = {"conversion": CONVERSION, "restriction": RESTRICTION}
 
@@ -304,6 +312,7 @@ class Digests:
 
     def __init__(self, root, build):
         self.files = {}
+        self.opening_juce = set()
         self.prefixes = [(os.path.realpath(build) + os.sep, "<build>/"),
                          (os.path.realpath(root) + os.sep, "<tree>/")]
 
@@ -316,10 +325,20 @@ class Digests:
         if name not in self.files:
             try:
                 with open(name, "rb") as source:
-                    self.files[name] = hashlib.sha256(source.read()).hexdigest()
+                    text = source.read()
             except OSError:
                 self.files[name] = "missing"
+                return self.files[name]
+            # Known before the digest, which tells the other threads that the file was read.
+            if JUCE_NAMESPACE.search(text):
+                self.opening_juce.add(name)
+            self.files[name] = hashlib.sha256(text).hexdigest()
         return self.files[name]
+
+    def opens_juce(self, name):
+        """Whether the file opens JUCE's namespace (a forward declaration of ours)."""
+        self.file(name)
+        return name in self.opening_juce
 
     def of(self, directory, files, extra):
         digest = hashlib.sha256(self.name(extra).encode())
@@ -398,7 +417,7 @@ def results_folder():
 
 def check_units(root, build, jobs, program, results=None):
     """Every finding of the tree's units (deduplicated), the units that could not be read, how
-    many units there are and how many were read anew."""
+    many units there are, how many were read anew and how many hold no declaration of JUCE."""
     root = os.path.realpath(root)
     cache = os.path.join(os.path.realpath(build), CACHE_FOLDER)
     os.makedirs(cache, exist_ok=True)
@@ -414,31 +433,11 @@ def check_units(root, build, jobs, program, results=None):
         out.write(query)
     jobs = max(1, jobs)
 
-    # The clang precompiled headers, each made once by the reader; an older one is removed.
+    # The clang precompiled headers: an older one is removed.
     headers = {c[4][0]: c[4] for c in commands if c[4] is not None}
     for name in os.listdir(cache):
         if name.startswith("pch-") and os.path.join(cache, name) not in headers:
             os.remove(os.path.join(cache, name))
-
-    readers = Readers(program, query_file, cache)
-
-    def make(header):
-        output, command, _, directory = header
-        if os.path.exists(output):
-            return None
-        _, errors = readers.read(command[-1], directory, command, output + ".part")
-        if errors:
-            return "%s: %s" % (output, "\n    ".join(errors[:5]))
-        os.replace(output + ".part", output)
-        return None
-
-    try:
-        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            failures = [problem for problem in pool.map(make, headers.values()) if problem]
-    finally:
-        readers.close()
-    if failures:
-        return [], failures, len(commands), 0
 
     # What each unit reads: the build's own record of it, or the preprocessor's list; and the
     # reader's own source. The two lists differ in what the unit's precompiled header covers
@@ -456,19 +455,58 @@ def check_units(root, build, jobs, program, results=None):
                     not real.startswith(COMPILER_FOLDERS)):
                 yield real
 
-    def digest_unit(command):
-        path, directory, arguments, output, header = command
+    # A unit none of whose files declares anything of JUCE's (none of JUCE's module headers,
+    # whose folders are named juce_<module>, nor a file that opens namespace juce) cannot call
+    # JUCE: the matchers cannot bind in it, so it is not read. Such are the units of the
+    # libraries without JUCE that product() takes by their command's text (a jucekestavolib
+    # folder, JUCE's VST3 SDK).
+    def sees_juce(names):
+        return any("/juce_" in name or digests.opens_juce(name) for name in names)
+
+    headers_with_juce = {name: sees_juce(units.covered[name]) for name in headers}
+
+    modified = {}
+
+    def modified_at(name):
+        if name not in modified:
+            try:
+                modified[name] = os.stat(name).st_mtime_ns
+            except OSError:
+                modified[name] = None
+        return modified[name]
+
+    def recorded(directory, output, path):
+        """The build's record of what the unit reads, while it holds: none of the files it lists
+        (the unit's own among them) changed since the object was compiled, since an edited file
+        may include others."""
         files = dependencies.get(output or "")
+        built = modified_at(os.path.join(directory, output)) if files is not None else None
+        if built is None:
+            return None
+        for name in files + [path]:
+            changed = modified_at(os.path.join(directory, name))
+            if changed is None or changed > built:
+                return None
+        return files
+
+    def digest_unit(command):
+        """The unit's path, the digest of what it reads (None when that is not known) and
+        whether it can see JUCE."""
+        path, directory, arguments, output, header = command
+        files = recorded(directory, output, path)
         if files is None:
             files = preprocessor_files(directory, arguments, path)
         if files is None:
-            return path, None
-        files = list(read_by_unit(directory, files, header))
-        return path, digests.of(directory, files + [path], CACHE_VERSION + reader + query +
-                                " ".join(arguments[1:]) + (header[2] if header else ""))
+            return path, None, True
+        files = list(read_by_unit(directory, files, header)) + [path]
+        seen = (header is not None and headers_with_juce[header[0]]) or sees_juce(files)
+        return path, digests.of(directory, files, CACHE_VERSION + reader + query +
+                                " ".join(arguments[1:]) + (header[2] if header else "")), seen
 
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        unit_digests = dict(pool.map(digest_unit, commands))
+        digested = list(pool.map(digest_unit, commands))
+    unit_digests = {path: digest for path, digest, _ in digested}
+    without_juce = {path for path, _, seen in digested if not seen}
 
     def kept(path):
         digest = unit_digests[path]
@@ -485,11 +523,35 @@ def check_units(root, build, jobs, program, results=None):
     findings = set()
     stale = []
     for command in commands:
+        if command[0] in without_juce:
+            continue
         found = kept(command[0])
         if found is None:
             stale.append(command)
         else:
             findings.update(found)
+
+    # The clang precompiled headers of the units to read, each made once by the reader.
+    readers = Readers(program, query_file, cache)
+
+    def make(header):
+        output, command, _, directory = header
+        if os.path.exists(output):
+            return None
+        _, errors = readers.read(command[-1], directory, command, output + ".part")
+        if errors:
+            return "%s: %s" % (output, "\n    ".join(errors[:5]))
+        os.replace(output + ".part", output)
+        return None
+
+    needed = {c[4][0]: c[4] for c in stale if c[4] is not None}
+    try:
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            failures = [problem for problem in pool.map(make, needed.values()) if problem]
+    finally:
+        readers.close()
+    if failures:
+        return [], failures, len(commands), 0, len(without_juce)
 
     # The largest first, so that the processes end together.
     stale.sort(key=lambda c: -os.path.getsize(c[0]))
@@ -518,7 +580,7 @@ def check_units(root, build, jobs, program, results=None):
                 os.remove(path)
         except OSError:
             pass
-    return sorted(findings), failures, len(commands), len(stale)
+    return sorted(findings), failures, len(commands), len(stale), len(without_juce)
 
 
 def read_allowed(path):
@@ -567,12 +629,12 @@ def report(root, findings, allowed):
 
 def check_tree(root, build, jobs):
     allowed, problems = read_allowed(os.path.join(root, "scripts", "juce-text-allowed.txt"))
-    findings, failures, count, read = check_units(root, build, jobs, find_program(build))
+    findings, failures, count, read, plain = check_units(root, build, jobs, find_program(build))
     for failure in failures:
         problems.append("cannot read %s" % failure)
     if not failures:
         problems += report(root, findings, allowed)
-    return problems, count, read
+    return problems, count, read, plain
 
 
 # Planted lines: each REFUSED line must give a finding on its own line, no ACCEPTED line any.
@@ -619,6 +681,18 @@ template <typename Text> struct PlantedMade
 SELF_TEST_BROKEN = r"""#include <juce_core/juce_core.h>
 #include <string>
 juce::String Broken(const std::string& name) { return juce::String(name) }
+"""
+# A unit that includes nothing of JUCE is not read; one whose own header declares something in
+# JUCE's namespace is, though it includes none of JUCE's headers.
+SELF_TEST_PLAIN = r"""#include <string>
+std::string Plain(const std::string& name) { return name + "x"; }
+"""
+SELF_TEST_OWN_HEADER = r"""#pragma once
+namespace juce { void PlantedOwnDeclaration(const char* text); }
+"""
+SELF_TEST_OWN = r"""#include "PlantedOwn.h"
+#include <string>
+void PlantedOwn(const std::string& name) { juce::PlantedOwnDeclaration(name.c_str()); } // refused
 """
 SELF_TEST_PRELUDE = r"""
 #include "PlantedHeader.h"
@@ -715,15 +789,17 @@ def self_test(jobs, program):
         os.makedirs(folder)
         source, refused, accepted = planted_source()
         sources = {"Planted.cpp": source, "PlantedHeader.h": SELF_TEST_HEADER,
-                   "Broken.cpp": SELF_TEST_BROKEN}
+                   "Broken.cpp": SELF_TEST_BROKEN, "Plain.cpp": SELF_TEST_PLAIN,
+                   "PlantedOwn.h": SELF_TEST_OWN_HEADER, "Own.cpp": SELF_TEST_OWN}
         for name, text in sources.items():
             with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
                 out.write(text)
         expected = {("Planted.cpp", number): line for number, line in refused.items()}
         accepted = {("Planted.cpp", number) for number in accepted}
-        for number, line in enumerate(SELF_TEST_HEADER.split("\n"), 1):
-            if line.endswith("// refused"):
-                expected[("PlantedHeader.h", number)] = line.strip()
+        for name in ("PlantedHeader.h", "Own.cpp"):
+            for number, line in enumerate(sources[name].split("\n"), 1):
+                if line.endswith("// refused"):
+                    expected[(name, number)] = line.strip()
         build = os.path.join(scratch, "build")
         os.makedirs(build)
         definitions = ["-DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1", "-DLINUX=1",
@@ -732,17 +808,21 @@ def self_test(jobs, program):
                        "-DJUCE_MODULE_AVAILABLE_juce_graphics=1",
                        "-DJUCE_MODULE_AVAILABLE_juce_data_structures=1",
                        "-DJUCE_MODULE_AVAILABLE_juce_gui_basics=1"]
-        units = [os.path.join(folder, name) for name in ("Planted.cpp", "Broken.cpp")]
+        units = [os.path.join(folder, name) for name in ("Planted.cpp", "Broken.cpp", "Plain.cpp",
+                                                         "Own.cpp")]
         with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as out:
             json.dump([{"directory": build, "file": path,
                         "arguments": ["c++"] + definitions + [
                             "-isystem", "/usr/share/juce/modules", "-std=c++20", "-c", path]}
                        for path in units], out)
-        findings, errors, _, _ = check_units(root, build, jobs, program,
-                                             os.path.join(scratch, "results"))
+        findings, errors, _, read, plain = check_units(root, build, jobs, program,
+                                                       os.path.join(scratch, "results"))
         broken = [e for e in errors if e.startswith(os.path.realpath(units[1]))]
         if not broken:
             failures.append("a unit that does not compile passed: Broken.cpp")
+        if (read, plain) != (3, 1):
+            failures.append("%d units read and %d without JUCE, not 3 and 1 (Plain.cpp alone "
+                            "without JUCE)" % (read, plain))
         failures += ["cannot read the planted lines: " + e for e in errors if e not in broken]
         found = set()
         for path, line, _, _ in findings:
@@ -759,8 +839,8 @@ def self_test(jobs, program):
                                 % (place[0], place[1], text))
     for failure in failures:
         print(failure)
-    print("check-juce-text self-test: %d planted lines and a unit that does not compile, %d "
-          "failures" % (len(expected) + len(accepted), len(failures)))
+    print("check-juce-text self-test: %d planted lines, a unit that does not compile and one "
+          "without JUCE, %d failures" % (len(expected) + len(accepted), len(failures)))
     return 1 if failures else 0
 
 
@@ -776,14 +856,14 @@ def main(arguments):
     if len(arguments) != 1 or arguments[0].startswith("-"):
         print(__doc__)
         return 2
-    problems, count, read = check_tree(CHECKOUT, arguments[0], jobs)
+    problems, count, read, plain = check_tree(CHECKOUT, arguments[0], jobs)
     for problem in problems:
         print(problem)
     if problems:
         print("check-juce-text: %d unchecked conversions to JUCE text; %s" % (len(problems), HINT))
         return 1
-    print("check-juce-text: %d translation units, %d read anew, no unchecked conversion"
-          % (count, read))
+    print("check-juce-text: %d translation units, %d of them without JUCE, %d read anew, no "
+          "unchecked conversion" % (count, plain, read))
     return 0
 
 
