@@ -137,8 +137,8 @@ bool IsPrivateFile(const std::string& path, std::string& reason)
     return true;
 }
 
-Run RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-               std::chrono::milliseconds timeLimit)
+void RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                std::chrono::milliseconds timeLimit)
 {
     std::vector<std::string> texts;
     texts.reserve(arguments.size() + 1);
@@ -176,14 +176,12 @@ Run RunProgram(const std::string& program, const std::vector<std::string>& argum
         ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    Run run;
     if (spawned != 0)
     {
         CLog::Log(kLogCategory, LogLevel::Error, "[ParseTutorials] Could not start ", program,
                   " : ", std::strerror(spawned));
-        return run;
+        return;
     }
-    run.mStarted = true;
 
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     bool reaped = false;
@@ -191,7 +189,6 @@ Run RunProgram(const std::string& program, const std::vector<std::string>& argum
     {
         if (std::chrono::steady_clock::now() >= deadline)
         {
-            run.mKilled = true;
             CLog::Log(kLogCategory, LogLevel::Error, "[ParseTutorials] ", program,
                       " still running after ", timeLimit.count(), " ms: killed");
             break;
@@ -204,7 +201,6 @@ Run RunProgram(const std::string& program, const std::vector<std::string>& argum
         ::kill(-pid, SIGKILL);
         Reap(pid);
     }
-    return run;
 }
 
 std::vector<std::pair<std::string, long long>> RegularFiles(const std::string& folder)

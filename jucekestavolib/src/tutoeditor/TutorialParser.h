@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,21 +34,14 @@ bool IsTrustedProgram(const std::string& path, std::string& reason);
     others may neither read, write nor run. Otherwise false with the reason. */
 bool IsPrivateFile(const std::string& path, std::string& reason);
 
-struct Run
-{
-    /** Whether the program was started at all. */
-    bool mStarted = false;
-    /** Whether it was still running at the time limit (then it was killed). */
-    bool mKilled = false;
-};
-
 /**
  * Runs the program with the arguments, each handed over as one argument, and waits until it
  * ends or the time limit passes; then the program and whatever it left running in its process
- * group are killed. Its exit status is not looked at.
+ * group are killed. Its exit status is not looked at; a start that failed or a kill at the
+ * limit is logged.
  */
-Run RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-               std::chrono::milliseconds timeLimit);
+void RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                std::chrono::milliseconds timeLimit);
 
 /** The regular files directly in the folder (links and folders left out), by name, each with
     its modification time in nanoseconds; empty for a missing folder. */

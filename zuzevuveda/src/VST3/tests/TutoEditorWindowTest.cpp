@@ -810,86 +810,86 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, TutoParserRefusalTest,
     ::testing::ValuesIn(std::vector<RefusedParser>{
         {"NoProgram",
-         [](TutoParseTest& t) {
-             return std::pair{std::string(), t.mToken};
+         [](TutoParseTest& fixture) {
+             return std::pair{std::string(), fixture.mToken};
          },
          false},
         {"RelativePath",
-         [](TutoParseTest& t) {
-             return std::pair{std::string("parser/writer.sh"), t.mToken};
+         [](TutoParseTest& fixture) {
+             return std::pair{std::string("parser/writer.sh"), fixture.mToken};
          },
          false},
         {"MissingProgram",
-         [](TutoParseTest& t) {
-             return std::pair{t.mParserFolder + "/none.sh", t.mToken};
+         [](TutoParseTest& fixture) {
+             return std::pair{fixture.mParserFolder + "/none.sh", fixture.mToken};
          },
          false},
         {"AFolder",
-         [](TutoParseTest& t) {
-             return std::pair{t.mParserFolder, t.mToken};
+         [](TutoParseTest& fixture) {
+             return std::pair{fixture.mParserFolder, fixture.mToken};
          },
          false},
         {"NotExecutable",
-         [](TutoParseTest& t)
+         [](TutoParseTest& fixture)
          {
-             fs::permissions(t.mWriter, fs::perms::owner_read | fs::perms::owner_write,
+             fs::permissions(fixture.mWriter, fs::perms::owner_read | fs::perms::owner_write,
                              fs::perm_options::replace);
-             return std::pair{t.mWriter, t.mToken};
+             return std::pair{fixture.mWriter, fixture.mToken};
          },
          false},
         {"GroupWritable",
-         [](TutoParseTest& t)
+         [](TutoParseTest& fixture)
          {
-             fs::permissions(t.mWriter, fs::perms::group_write, fs::perm_options::add);
-             return std::pair{t.mWriter, t.mToken};
+             fs::permissions(fixture.mWriter, fs::perms::group_write, fs::perm_options::add);
+             return std::pair{fixture.mWriter, fixture.mToken};
          },
          false},
         {"OthersWriteItsFolder",
-         [](TutoParseTest& t)
+         [](TutoParseTest& fixture)
          {
-             const std::string open = t.Scratch("open");
+             const std::string open = fixture.Scratch("open");
              fs::create_directories(open);
              fs::permissions(open, fs::perms::all, fs::perm_options::replace);
              const std::string copy = open + "/writer.sh";
-             fs::copy_file(t.mWriter, copy);
-             return std::pair{copy, t.mToken};
+             fs::copy_file(fixture.mWriter, copy);
+             return std::pair{copy, fixture.mToken};
          },
          false},
         {"ALink",
-         [](TutoParseTest& t)
+         [](TutoParseTest& fixture)
          {
-             const std::string link = t.mParserFolder + "/link.sh";
-             fs::create_symlink(t.mWriter, link);
-             return std::pair{link, t.mToken};
+             const std::string link = fixture.mParserFolder + "/link.sh";
+             fs::create_symlink(fixture.mWriter, link);
+             return std::pair{link, fixture.mToken};
          },
          false},
         {"NoToken",
-         [](TutoParseTest& t) {
-             return std::pair{t.mWriter, std::string()};
+         [](TutoParseTest& fixture) {
+             return std::pair{fixture.mWriter, std::string()};
          },
          true},
         {"MissingToken",
-         [](TutoParseTest& t) {
-             return std::pair{t.mWriter, t.mParserFolder + "/none.json"};
+         [](TutoParseTest& fixture) {
+             return std::pair{fixture.mWriter, fixture.mParserFolder + "/none.json"};
          },
          true},
         {"TokenReadByTheGroup",
-         [](TutoParseTest& t)
+         [](TutoParseTest& fixture)
          {
-             fs::permissions(t.mToken, fs::perms::group_read, fs::perm_options::add);
-             return std::pair{t.mWriter, t.mToken};
+             fs::permissions(fixture.mToken, fs::perms::group_read, fs::perm_options::add);
+             return std::pair{fixture.mWriter, fixture.mToken};
          },
          true},
         {"TokenLink",
-         [](TutoParseTest& t)
+         [](TutoParseTest& fixture)
          {
-             const std::string link = t.mParserFolder + "/link.json";
-             fs::create_symlink(t.mToken, link);
-             return std::pair{t.mWriter, link};
+             const std::string link = fixture.mParserFolder + "/link.json";
+             fs::create_symlink(fixture.mToken, link);
+             return std::pair{fixture.mWriter, link};
          },
          true},
     }),
-    [](const ::testing::TestParamInfo<RefusedParser>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<RefusedParser>& refused) { return refused.param.mName; });
 
 class TutoParseIdTest : public TutoParseTest, public ::testing::WithParamInterface<std::string>
 {
