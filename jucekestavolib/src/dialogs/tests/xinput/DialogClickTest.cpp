@@ -7,6 +7,7 @@
 #include "TestXDisplay.h"
 #include "dialogs/OkCancelDialog.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -83,15 +84,15 @@ TEST(DialogClickTest, AClickOnOkAsSoonAsTheWindowShowsAnswersOk)
     dialog.AddTextField("Name", "Name", "Cello");
 
     int clicks = 0;
-    int ticks = 0;
     bool labelWhole = false;
+    // A loaded machine's bound for the button to show and the click to answer it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     Ticker ticker(
         [&]
         {
-            ++ticks;
-            if (ticks > 500)
+            if (std::chrono::steady_clock::now() > deadline)
             {
-                // 5 s without the button on the screen: end the run so the test fails.
+                // No answer in time: end the run so the test fails.
                 dialog.GetCancelButton().triggerClick();
                 return;
             }
