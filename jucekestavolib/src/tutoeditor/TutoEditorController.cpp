@@ -156,7 +156,7 @@ void TutoEditorController::ResetDocument()
     mCurrentStep = mSteps.end();
     mRootNode = nullptr;
     mDocument = std::make_unique<XmlDoc>();
-    mDocumentText.clear();
+    mDocumentText.reset();
 }
 
 void TutoEditorController::LoadTutoFromName(const std::string& name)
@@ -189,12 +189,14 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
     // Parsed into a document of its own first: a broken file leaves the open tutorial, and the
     // path a save would write, as they were.
     auto document = std::make_unique<XmlDoc>();
-    std::string text;
+    // Parsed in place: the document's names and values point into this text, which must keep
+    // its address when it is kept (a short text moved as a string would be copied).
+    auto text = std::make_unique<std::string>();
     XmlNode* root = nullptr;
     std::string failure = "no rootnode element";
     try
     {
-        root = OpenXmlRootNode(path, *document, text);
+        root = OpenXmlRootNode(path, *document, *text);
     }
     catch (const std::exception& e)
     {

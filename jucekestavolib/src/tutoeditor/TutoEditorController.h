@@ -256,7 +256,8 @@ private:
 
     IPresetManager* mPresetManager;
     std::unique_ptr<XmlDoc> mDocument;
-    std::string mDocumentText;
+    // The text mDocument was parsed from in place.
+    std::unique_ptr<std::string> mDocumentText;
     XmlNode* mRootNode = nullptr;
     TutorialAction* mTutoAction;
     juce::Component::SafePointer<TutoZoneSelection> mZoneSelection;
