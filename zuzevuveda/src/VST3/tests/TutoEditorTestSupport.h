@@ -130,8 +130,7 @@ protected:
     {
         SetModeFile(false);
         RemoveEditorFiles();
-        mEditor.reset();
-        mBuilder.reset();
+        DropEditor();
         mRoot.DeleteAllSmartChildren();
         Resources::GetInstance().SetResourcesFolder(mPreviousResources);
         ControllerFixture::TearDown();
@@ -189,14 +188,26 @@ protected:
         }
     }
 
+    /** The controller and the builder, the controller first taken back from the builder as the
+        preset toolbar does when the editor window goes: the builder's listener is told to
+        forget every component, so it must still be there. */
+    void DropEditor()
+    {
+        if (mBuilder != nullptr && mEditor != nullptr)
+        {
+            mBuilder->SetTutoEditorListener(nullptr);
+        }
+        mEditor.reset();
+        mBuilder.reset();
+    }
+
     /** The editor: the tutorial widgets, the toolbars, the main viewport with a knob in its
         content, the zone selection over it, eight buttons and a label. Then the controller,
         registered as the builder's tutorial-editor listener. `more` goes on the panel after
         the rest. */
     bool Build(bool withController = true, const std::string& more = {})
     {
-        mEditor.reset();
-        mBuilder.reset();
+        DropEditor();
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<TutorialTestBuilder>(&mManager, *mController, mRoot, mModel);
         std::string buttons;
