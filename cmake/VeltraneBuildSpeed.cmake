@@ -99,8 +99,6 @@ set(VELTRANE_PCH_JUCE_HEADERS
 # between clones and defeat the compiler cache.
 set(VELTRANE_PCH_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h> <BuildPath.h>)
 
-# Unity batches: several sources of a target in one translation unit.
-include(${CMAKE_CURRENT_LIST_DIR}/VeltraneUnity.cmake)
 
 # veltrane_register_pch(target KIND)
 # KIND: LIBRARY (static libraries and modules) or TEST (GoogleTest programs). Called by the
@@ -111,16 +109,14 @@ function(veltrane_register_pch target kind)
     endif()
 endfunction()
 
-# True in out_var when target compiles against the JUCE archive named juce_target: linked
-# directly, or reached through the public (usage) links of what it links.
-function(veltrane_compiles_with target juce_target out_var)
-    set(pending "")
-    get_target_property(direct ${target} LINK_LIBRARIES)
-    if(direct)
-        list(APPEND pending ${direct})
+# The targets target reaches through its links, as far as they are targets: what it links, then
+# the usage (public) links of those, aliases resolved, each once, in the order met.
+function(veltrane_link_closure target out_var)
+    get_target_property(pending ${target} LINK_LIBRARIES)
+    if(NOT pending)
+        set(pending "")
     endif()
     set(seen "")
-    set(found FALSE)
     while(pending)
         list(POP_FRONT pending item)
         if(item MATCHES "^\\$<LINK_ONLY:" OR NOT TARGET "${item}")
@@ -134,17 +130,27 @@ function(veltrane_compiles_with target juce_target out_var)
             continue()
         endif()
         list(APPEND seen "${item}")
-        if(item STREQUAL juce_target)
-            set(found TRUE)
-            break()
-        endif()
         get_target_property(usage "${item}" INTERFACE_LINK_LIBRARIES)
         if(usage)
             list(APPEND pending ${usage})
         endif()
     endwhile()
-    set(${out_var} ${found} PARENT_SCOPE)
+    set(${out_var} "${seen}" PARENT_SCOPE)
 endfunction()
+
+# True in out_var when target compiles against the JUCE archive named juce_target: linked
+# directly, or reached through the public (usage) links of what it links.
+function(veltrane_compiles_with target juce_target out_var)
+    veltrane_link_closure(${target} reached)
+    if(juce_target IN_LIST reached)
+        set(${out_var} TRUE PARENT_SCOPE)
+    else()
+        set(${out_var} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Unity batches: several sources of a target in one translation unit.
+include(${CMAKE_CURRENT_LIST_DIR}/VeltraneUnity.cmake)
 
 # One anchor per family: a target of one empty source whose only work is its precompiled header.
 function(veltrane_add_pch_anchor name kind with_juce)

@@ -57,6 +57,22 @@ void Reap(pid_t pid)
     {
     }
 }
+
+/** The entry of an absolute path itself (a link is not followed), or false with the reason. */
+bool StatAbsolute(const std::string& path, struct stat& entry, std::string& reason)
+{
+    if (path.empty() || path.front() != '/')
+    {
+        reason = "not an absolute path";
+        return false;
+    }
+    if (::lstat(path.c_str(), &entry) != 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 bool IsTutorialId(const std::string& id)
@@ -71,19 +87,12 @@ bool IsTutorialId(const std::string& id)
 
 bool IsTrustedProgram(const std::string& path, std::string& reason)
 {
-    if (path.empty() || path.front() != '/')
-    {
-        reason = "not an absolute path";
-        return false;
-    }
-
     struct stat file
     {
     };
 
-    if (::lstat(path.c_str(), &file) != 0)
+    if (!StatAbsolute(path, file, reason))
     {
-        reason = std::strerror(errno);
         return false;
     }
     if (!S_ISREG(file.st_mode) || ::access(path.c_str(), X_OK) != 0)
@@ -113,19 +122,12 @@ bool IsTrustedProgram(const std::string& path, std::string& reason)
 
 bool IsPrivateFile(const std::string& path, std::string& reason)
 {
-    if (path.empty() || path.front() != '/')
-    {
-        reason = "not an absolute path";
-        return false;
-    }
-
     struct stat file
     {
     };
 
-    if (::lstat(path.c_str(), &file) != 0)
+    if (!StatAbsolute(path, file, reason))
     {
-        reason = std::strerror(errno);
         return false;
     }
     if (!S_ISREG(file.st_mode) || file.st_uid != ::geteuid() ||
