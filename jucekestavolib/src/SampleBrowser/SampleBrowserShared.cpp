@@ -14,6 +14,7 @@
 #include "graphics/ADrawable.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/Button.h"
+#include "widgets/frame/buttons/IButton.h"
 
 namespace fs = std::filesystem;
 
