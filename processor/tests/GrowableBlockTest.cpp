@@ -4,19 +4,20 @@
 
 #include "reverb/GrowableBlock.h"
 
+#include "ResidentPages.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Kestavo::Processor
 {
 namespace
 {
+using TestSupport::MissingPages;
 
 double ResidentMegabytes()
 {
@@ -54,25 +55,6 @@ TEST(GrowableBlock, GrowingAcrossEverySizeKeepsTheLeadingBytesAligned)
     moved.Release();
     EXPECT_EQ(moved.Size(), 0u);
     EXPECT_EQ(moved.Data(), nullptr);
-}
-
-// Pages of [data, data + bytes) that are not resident.
-std::size_t MissingPages(const std::byte* data, std::size_t bytes)
-{
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(data) / page * page;
-    const std::size_t length = reinterpret_cast<std::uintptr_t>(data) + bytes - start;
-    std::vector<unsigned char> resident((length + page - 1) / page);
-    if (mincore(reinterpret_cast<void*>(start), length, resident.data()) != 0)
-    {
-        return resident.size();
-    }
-    std::size_t missing = 0;
-    for (const unsigned char flag : resident)
-    {
-        missing += (flag & 1u) == 0 ? 1 : 0;
-    }
-    return missing;
 }
 
 // Each step zeroes the block as it stands after the one before, which left its bytes dirty:

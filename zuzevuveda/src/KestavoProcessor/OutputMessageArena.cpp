@@ -7,8 +7,13 @@
 namespace Kestavo::ZuzevuvEda
 {
 OutputMessageArena::OutputMessageArena()
-    : mBase(new std::byte[kSize]())
+    : mBase(new std::byte[kSize])
 {
+}
+
+void OutputMessageArena::WriteBytes() noexcept
+{
+    std::memset(mBase.get(), 0, kSize);
 }
 
 void* OutputMessageArena::Allocate(std::size_t size) noexcept

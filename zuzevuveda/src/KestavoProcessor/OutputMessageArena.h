@@ -21,10 +21,17 @@ public:
     static constexpr std::uint64_t kWrapPoint = 32768; // no block starts beyond it
     static constexpr std::size_t kMaxBlock = 8192;
 
+    /** The bytes are left unwritten until WriteBytes. */
     OutputMessageArena();
 
     OutputMessageArena(const OutputMessageArena&) = delete;
     OutputMessageArena& operator=(const OutputMessageArena&) = delete;
+
+    /**
+     * Zero-fills the area, so that the audio thread's copies into it take no page faults.
+     * Only while no block is out. @thread message
+     */
+    void WriteBytes() noexcept;
 
     /** A block of `size` bytes, or null when it does not fit. @thread audio */
     void* Allocate(std::size_t size) noexcept;

@@ -8,12 +8,20 @@ namespace Kestavo::ZuzevuvEda
 /**
  * A slot's ring of engine data blocks on their way to the message thread (512 records) with the
  * arena their copies live in. The audio thread pushes, the message thread pops and frees, in ring
- * order.
+ * order. The ring's cells and the arena are written by WriteCells, which the owner calls before
+ * the audio thread may push.
  */
 class OutputMessageQueue
 {
 public:
     static constexpr std::size_t kCapacity = 512;
+
+    /** Brings the cells' and the arena's pages in. @thread message, while the ring is empty */
+    void WriteCells() noexcept
+    {
+        mRing.WriteCells();
+        mArena.WriteBytes();
+    }
 
     /** @thread audio */
     bool HasFreeEntry() const noexcept { return mRing.GetFreeRoom() > 0; }
@@ -40,7 +48,7 @@ public:
     const OutputMessageArena& GetArena() const { return mArena; }
 
 private:
-    SpscRing<Processor::ParameterDataRecord, kCapacity> mRing;
+    SpscRing<Processor::ParameterDataRecord, kCapacity, RingCells::Deferred> mRing;
     OutputMessageArena mArena;
 };
 } // namespace Kestavo::ZuzevuvEda

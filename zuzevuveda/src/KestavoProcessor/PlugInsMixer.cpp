@@ -82,8 +82,8 @@ PlugInsMixer::PlugInsMixer(PlugInsManager* manager, ProcessDataManager* processD
     , mAudio(new float[kPrivateRecords * 2 * kChannelFrames]())
     , mPerfCounters(PerfLogger::Register(CounterNames()))
 {
-    // Records 1 and 2 and the scratch record serve slots 1 and 2 only: they are written when the
-    // processing set-up finds more than one slot (TouchSlotRecords).
+    // Records 1 and 2 and the scratch record serve slots 1 and 2 only: they are written, with
+    // those slots' rings, when the processing set-up finds more than one slot (TouchSlotRecords).
     for (std::size_t index = 0; index < kRecordCount; ++index)
     {
         mRecords[index].processData = std::make_unique<ProcessDataWithBuffers>(
@@ -101,6 +101,10 @@ void PlugInsMixer::TouchSlotRecords()
     mRecords[1].processData->TouchPages();
     mRecords[2].processData->TouchPages();
     mScratch.TouchPages();
+    if (mProcessDataManager != nullptr)
+    {
+        mProcessDataManager->WriteSlotRings(mManager->GetSlotCount());
+    }
 }
 
 PlugInsMixer::~PlugInsMixer()

@@ -54,7 +54,8 @@ public:
     /**
      * From the controller's processing set-up: logs the rate, applies it and the block-size
      * limit to every engine place, sets the poll period (30 ms); with more than one slot, the
-     * records of slots 1 and 2 are written here (until then they take no memory). @thread message
+     * records and rings of slots 1 and 2 are written here (until then they take no memory).
+     * @thread message
      */
     void SetSampleRate(float sampleRate, std::optional<std::uint32_t> maxBlockSize);
 

@@ -53,6 +53,8 @@ ProcessDataManager::ProcessDataManager(TimerMode timerMode)
     {
         entry.mParameterId = -1;
     }
+    mRings->mSlots[0].WriteCells();
+    mRingsWritten[0] = true;
     if (timerMode == TimerMode::Juce)
     {
         {
@@ -65,6 +67,28 @@ ProcessDataManager::ProcessDataManager(TimerMode timerMode)
         }
         mTimer = std::make_unique<JuceTimer>(*this);
         mTimer->startTimer(kTimerPeriodMs);
+    }
+}
+
+void ProcessDataManager::SlotQueues::WriteCells() noexcept
+{
+    mCrossSlotParamQueue.WriteCells();
+    mMidiInputQueue.WriteCells();
+    mDeferredMidiQueue.WriteCells();
+    mMessageOutputQueue.WriteCells();
+    mParamOutputQueue.WriteCells();
+    mMessageReturnQueue.WriteCells();
+}
+
+void ProcessDataManager::WriteSlotRings(std::uint32_t slotCount) noexcept
+{
+    for (std::uint32_t slot = 1; slot < std::min(slotCount, kSlotCount); ++slot)
+    {
+        if (!mRingsWritten[slot])
+        {
+            mRings->mSlots[slot].WriteCells();
+            mRingsWritten[slot] = true;
+        }
     }
 }
 

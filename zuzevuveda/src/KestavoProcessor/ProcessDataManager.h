@@ -51,19 +51,22 @@ public:
 
     /**
      * The rings of one slot. The two that only the message thread and the preset loader fill are
-     * left untouched until they push (most of their cells never hold anything); every ring the
-     * audio thread fills has its pages in memory from the start.
+     * left untouched until they push (most of their cells never hold anything); the rings the
+     * audio thread fills are written by WriteCells before the slot may process: slot 0's at
+     * construction, the other slots' when the processing set-up finds them (WriteSlotRings).
      */
     struct SlotQueues
     {
         SpscRing<Processor::ParameterDataRecord, 4096, RingCells::Untouched> mMessageInputQueue;
         SpscRing<UiParameterMessage, 16384, RingCells::Untouched> mParamInputQueue;
-        SpscRing<CrossSlotParameterChange, 1792> mCrossSlotParamQueue;
-        SpscRing<Processor::MidiEventRecord, 1024> mMidiInputQueue;
-        SpscRing<Processor::MidiEventRecord, 1024> mDeferredMidiQueue;
+        SpscRing<CrossSlotParameterChange, 1792, RingCells::Deferred> mCrossSlotParamQueue;
+        SpscRing<Processor::MidiEventRecord, 1024, RingCells::Deferred> mMidiInputQueue;
+        SpscRing<Processor::MidiEventRecord, 1024, RingCells::Deferred> mDeferredMidiQueue;
         OutputMessageQueue mMessageOutputQueue;
-        SpscRing<Processor::ParameterChange, 4096> mParamOutputQueue;
-        SpscRing<Processor::ParameterDataRecord, 4096> mMessageReturnQueue;
+        SpscRing<Processor::ParameterChange, 4096, RingCells::Deferred> mParamOutputQueue;
+        SpscRing<Processor::ParameterDataRecord, 4096, RingCells::Deferred> mMessageReturnQueue;
+
+        void WriteCells() noexcept;
     };
 
     /** Where the timer comes from: JUCE's message thread, or the caller (tests, tools). */
@@ -92,6 +95,12 @@ public:
     {
         mHardwareQueues.store(queues, std::memory_order_release);
     }
+
+    /**
+     * Writes the rings the audio thread fills for slots 1 to `slotCount` - 1 (slot 0's are
+     * written at construction), once each. @thread message, while the host processes no block
+     */
+    void WriteSlotRings(std::uint32_t slotCount) noexcept;
 
     /** After a slot's engine received its parameters: instrument, mirrors, note base. */
     void SetUpSlot(std::uint32_t slot); // @thread message
@@ -254,8 +263,8 @@ private:
     const ParameterDescriptors& FindDescriptor(std::int32_t instrumentId,
                                                ParamId id) const noexcept;
     bool IsNoteParameter(ParamId id) const noexcept;
-    void DrainMidiQueue(SpscRing<Processor::MidiEventRecord, 1024>& ring, std::uint32_t slot,
-                        PlugInHandler& handler, ProcessDataWithBuffers& record,
+    void DrainMidiQueue(SpscRing<Processor::MidiEventRecord, 1024, RingCells::Deferred>& ring,
+                        std::uint32_t slot, PlugInHandler& handler, ProcessDataWithBuffers& record,
                         std::int32_t* mode) noexcept;
     void AppendMappedValues(ProcessDataWithBuffers& record, ParamId id,
                             const ParameterDescriptors& descriptor, std::uint32_t slot,
@@ -277,6 +286,7 @@ private:
     IProcessDataController* mController = nullptr;
     IProcessorSlotHost* mSlotHost = nullptr;
     std::unique_ptr<RingBlock> mRings;
+    std::array<bool, kSlotCount> mRingsWritten{};
     std::array<std::atomic<std::uint8_t>, kSlotCount> mOutputOverflow{};
     std::array<ParameterValuePairs, 2> mScratchPairs;
     std::array<ScratchTable, 2> mScratchTables;

@@ -559,9 +559,9 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuf
     return true;
 }
 
-void ProcessDataManager::DrainMidiQueue(SpscRing<MidiEventRecord, 1024>& ring, std::uint32_t slot,
-                                        PlugInHandler& handler, ProcessDataWithBuffers& record,
-                                        std::int32_t* mode) noexcept
+void ProcessDataManager::DrainMidiQueue(SpscRing<MidiEventRecord, 1024, RingCells::Deferred>& ring,
+                                        std::uint32_t slot, PlugInHandler& handler,
+                                        ProcessDataWithBuffers& record, std::int32_t* mode) noexcept
 {
     MidiEventRecord event{};
     while (*mode != 2 && ring.Pop(event))

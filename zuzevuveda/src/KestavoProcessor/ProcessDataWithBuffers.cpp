@@ -29,6 +29,10 @@ ProcessDataWithBuffers::ProcessDataWithBuffers(Pages pages)
     {
         TouchPages();
     }
+    else if (pages == Pages::Outputs)
+    {
+        TouchOutputPages();
+    }
     for (std::uint32_t slot = 0; slot < kMaxSlotMidiOutputs; ++slot)
     {
         storage.mSlotLists[slot] = SlotMidiOutput{};
@@ -61,18 +65,11 @@ void ProcessDataWithBuffers::TouchPages() noexcept
         return;
     }
     mTouched = true;
+    TouchOutputPages();
     Storage& storage = *mStorage;
-    // The slot lists' heads stay as the constructor set them.
     std::fill(std::begin(storage.mInputData), std::end(storage.mInputData), ParameterDataRecord{});
     std::fill(std::begin(storage.mInputEvents), std::end(storage.mInputEvents), MidiEvent{});
-    std::fill(std::begin(storage.mOutputEvents), std::end(storage.mOutputEvents), MidiEvent{});
-    for (MidiEvent(&events)[kEventCapacity] : storage.mSlotEvents)
-    {
-        std::fill(std::begin(events), std::end(events), MidiEvent{});
-    }
     std::fill(std::begin(storage.mInputChanges), std::end(storage.mInputChanges),
-              ParameterChange{});
-    std::fill(std::begin(storage.mOutputChanges), std::end(storage.mOutputChanges),
               ParameterChange{});
     for (ParameterDataRecord& record : storage.mInputData)
     {
@@ -82,6 +79,24 @@ void ProcessDataWithBuffers::TouchPages() noexcept
     {
         change.mParameterId = static_cast<std::uint32_t>(-1);
     }
+}
+
+void ProcessDataWithBuffers::TouchOutputPages() noexcept
+{
+    if (mOutputsTouched)
+    {
+        return;
+    }
+    mOutputsTouched = true;
+    Storage& storage = *mStorage;
+    // The slot lists' heads stay as the constructor set them.
+    std::fill(std::begin(storage.mOutputEvents), std::end(storage.mOutputEvents), MidiEvent{});
+    for (MidiEvent(&events)[kEventCapacity] : storage.mSlotEvents)
+    {
+        std::fill(std::begin(events), std::end(events), MidiEvent{});
+    }
+    std::fill(std::begin(storage.mOutputChanges), std::end(storage.mOutputChanges),
+              ParameterChange{});
     for (ParameterChange& change : storage.mOutputChanges)
     {
         change.mParameterId = static_cast<std::uint32_t>(-1);

@@ -37,10 +37,12 @@ public:
     {
         Touched,   // written now: the record can be filled on the audio thread at once
         Untouched, // left unwritten (no memory) until TouchPages; for records that may go unused
+        Outputs,   // only the output lists written now, the input lists left until TouchPages:
+                   // for a record that only carries what an engine reported
     };
 
     /** Counts 0, channel lists null, rates 44100, tempi 120, lists at their storage; the storage
-        written unless `pages` is Untouched. */
+        written as `pages` says. */
     explicit ProcessDataWithBuffers(Pages pages = Pages::Touched);
     ~ProcessDataWithBuffers();
 
@@ -94,6 +96,8 @@ public:
 private:
     struct Storage;
 
+    void TouchOutputPages() noexcept;
+
     std::unique_ptr<Storage> mStorage;
     Processor::MidiEvent* mInputEventStorage = nullptr;
     Processor::ParameterChange* mInputParameterChangeStorage = nullptr;
@@ -101,5 +105,6 @@ private:
     RealtimeLogLimiter mSlotLimiter;
     RealtimeLogLimiter mCountLimiter;
     bool mTouched = false;
+    bool mOutputsTouched = false;
 };
 } // namespace Kestavo::ZuzevuvEda

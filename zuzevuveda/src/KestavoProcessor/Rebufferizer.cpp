@@ -40,7 +40,9 @@ void Rebufferizer::ChannelSet::Clear()
 }
 
 Rebufferizer::Rebufferizer()
-    : mPending(kPendingCapacity, PendingParameter{kNoParameter, 0, 0.0f, 0})
+    // The delayed record only carries the engine's outputs to the next host block.
+    : mDelayRecord(ProcessDataWithBuffers::Pages::Outputs)
+    , mPending(kPendingCapacity, PendingParameter{kNoParameter, 0, 0.0f, 0})
 {
 }
 

@@ -18,6 +18,9 @@ enum class RingCells
     // pages in, so a ring that is never filled costs no memory. Only for producers that may take
     // page faults (the message thread, a loader); the consumer reads only cells pushed before.
     Untouched,
+    // Left unwritten until the owner calls WriteCells, which it does before a producer that must
+    // not take page faults may push: for rings that serve a part that may never run.
+    Deferred,
 };
 
 /**
@@ -53,6 +56,12 @@ public:
         mWrite.store(next, std::memory_order_release);
         return true;
     }
+
+    /**
+     * Zero-fills every cell, so that the producer's pushes take no page faults; once is enough.
+     * Only while neither end uses the ring. @thread message
+     */
+    void WriteCells() noexcept { mCells.mEntries.fill(Entry{}); }
 
     /** @thread consumer */
     bool Pop(Entry& entry) noexcept

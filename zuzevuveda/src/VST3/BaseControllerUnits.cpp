@@ -28,6 +28,62 @@ struct UnitName
     String128 mText{};
 };
 
+/**
+ * A channel's program-change list, "ProgramChange 1" to "ProgramChange 128". The names are made
+ * when the host asks for one, so that an instance keeps no strings for its 2,048 programs; they
+ * carry no attributes and cannot be renamed.
+ */
+class ProgramChangeList final : public ProgramList
+{
+public:
+    ProgramChangeList(const String128 name, ProgramListID listId, UnitID unit)
+        : ProgramList(name, listId, unit)
+    {
+        info.programCount = kProgramsPerList;
+    }
+
+    tresult getProgramName(int32 programIndex, String128 name) override
+    {
+        if (programIndex < 0 || programIndex >= kProgramsPerList)
+        {
+            return kResultFalse;
+        }
+        CopyUtf8ToUtf16("ProgramChange " + std::to_string(programIndex + 1), name, 128);
+        return kResultTrue;
+    }
+
+    tresult setProgramName(int32, const String128) override { return kResultFalse; }
+
+    tresult getProgramInfo(int32, Steinberg::Vst::CString, String128) override
+    {
+        return kResultFalse;
+    }
+
+    bool setProgramInfo(int32, Steinberg::Vst::CString, const String128) override { return false; }
+
+    int32 addProgram(const String128) override { return -1; }
+
+    Parameter* getParameter() override
+    {
+        if (parameter == nullptr)
+        {
+            auto* list =
+                new StringListParameter(info.name, info.id, nullptr,
+                                        ParameterInfo::kCanAutomate | ParameterInfo::kIsList |
+                                            ParameterInfo::kIsProgramChange,
+                                        unitId);
+            for (int32 p = 0; p < kProgramsPerList; ++p)
+            {
+                String128 name{};
+                getProgramName(p, name);
+                list->appendString(name);
+            }
+            parameter = list;
+        }
+        return parameter;
+    }
+};
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -78,12 +134,8 @@ void BaseController::BuildUnits()
             {
                 parameter->getInfo().unitId = unitId;
             }
-            auto* list = new ProgramList(UnitName("ProgramList Ch" + channel).mText, c, unitId);
-            addProgramList(list);
-            for (int32 p = 1; p <= kProgramsPerList; ++p)
-            {
-                list->addProgram(UnitName("ProgramChange " + std::to_string(p)).mText);
-            }
+            addProgramList(
+                new ProgramChangeList(UnitName("ProgramList Ch" + channel).mText, c, unitId));
         }
     }
 

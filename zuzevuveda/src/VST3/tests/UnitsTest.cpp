@@ -39,9 +39,15 @@ TEST_F(UnitsTest, SixteenChannelsHaveAUnitAndAListOf128Programs)
         EXPECT_EQ(Text(list.name), "ProgramList Ch" + std::to_string(channel));
         EXPECT_EQ(list.programCount, 128);
         String128 name{};
-        ASSERT_EQ(mController->getProgramName(list.id, 9, name), kResultTrue);
-        EXPECT_EQ(Text(name), "ProgramChange 10");
+        for (int32 program = 0; program < 128; ++program)
+        {
+            ASSERT_EQ(mController->getProgramName(list.id, program, name), kResultTrue);
+            EXPECT_EQ(Text(name), "ProgramChange " + std::to_string(program + 1));
+        }
         EXPECT_EQ(mController->getProgramName(list.id, 128, name), kResultFalse);
+        EXPECT_EQ(mController->getProgramName(list.id, -1, name), kResultFalse);
+        String128 value{};
+        EXPECT_EQ(mController->getProgramInfo(list.id, 0, "MediaType", value), kResultFalse);
 
         // The channel's program-change parameter belongs to its unit.
         const ParamId programChange = Id("VST_ProgramChange_0") + static_cast<ParamId>(channel - 1);
