@@ -131,26 +131,37 @@ uint64_t ThreadTime(const std::filesystem::path& task)
     return running;
 }
 
+/** Whether the thread's stat line says it is running or waiting for a processor ("pid (name) R
+    ...": the state follows the name's closing parenthesis). */
+bool ThreadRunnable(const std::filesystem::path& task)
+{
+    std::ifstream stat(task / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R';
+}
+
 /** The threads of the process that draw OpenGL frames (JUCE's render thread, the software
-    rasterizer's workers), looked at once per wait: a frame is on its way while they use more
-    than a small share of a processor. Their run state tells less: on a loaded machine a thread
-    that only waits for a processor is running too, and an idle renderer that wakes now and then
-    looks busy at nearly every look. */
+    rasterizer's workers), looked at once per wait: a frame is on its way while one of them is
+    runnable and has used more than a small share of a processor since the last look. Its run
+    state alone tells less: on a loaded machine a thread that only waits for a processor is
+    runnable too, and a renderer that wakes now and then looks busy at nearly every look. */
 class RendererClock
 {
 public:
-    RendererClock() { Drew(); }
+    RendererClock() { Drawing(); }
 
-    /** Whether the renderers used more than 1/kDrawingShare of the time since the last look (or
-        since the clock began). */
-    bool Drew()
+    /** Whether a renderer is runnable now and used more than 1/kDrawingShare of the time since
+        the last look (or since the clock began). */
+    bool Drawing()
     {
         const auto now = std::chrono::steady_clock::now();
-        const auto passed =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(now - mLooked).count();
+        const auto passed = static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - mLooked).count());
         mLooked = now;
         std::map<std::string, uint64_t> times;
-        uint64_t used = 0;
+        bool drawing = false;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
         {
@@ -167,11 +178,12 @@ public:
             const auto last = mTimes.find(id);
             // A thread begun since the last look counts all its time.
             const uint64_t before = last != mTimes.end() ? last->second : 0;
-            used += time > before ? time - before : 0;
+            const uint64_t used = time > before ? time - before : 0;
+            drawing = drawing || (used * kDrawingShare > passed && ThreadRunnable(entry.path()));
             times.emplace(id, time);
         }
         mTimes = std::move(times);
-        return passed > 0 && used * kDrawingShare > static_cast<uint64_t>(passed);
+        return drawing;
     }
 
 private:
@@ -509,7 +521,7 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
         }
         wait(interval);
         // Looked at after every wait: the renderers' share is that of the last interval.
-        const bool drew = renderers.Drew();
+        const bool drawing = renderers.Drawing();
         const Area now = area();
         last = now;
         if (stage < 2)
@@ -535,7 +547,7 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
             previous.reset();
         }
         // A frame on its way: a renderer at work.
-        if (drew)
+        if (drawing)
         {
             previous.reset();
             continue;

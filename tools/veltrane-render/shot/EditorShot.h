@@ -91,11 +91,11 @@ public:
      * second Expose, which makes the editor repaint from a state that holds what the input did,
      * and the wait goes on until that one is handled too and the server has reported drawing
      * inside the area after it. The picture is then the second of two equal grabs in a row that
-     * is not one plain colour, while the editor's windows fit the host window, each taken after
-     * an interval in which the process's OpenGL renderers used next to no processor time (a
-     * frame begun before a grab may take longer than the interval on a loaded machine), the
-     * second also while no event or message waits. Without the DAMAGE extension the second
-     * Expose is left out.
+     * is not one plain colour, while the editor's windows fit the host window, each taken while
+     * no OpenGL renderer of the process is at work: running and using processor time since the
+     * last look (a frame begun before a grab may take longer than the interval on a loaded
+     * machine), the second also while no event or message waits. Without the DAMAGE extension the
+     * second Expose is left out.
      *
      * `window` (an X window id, 0 for none) is a host window that embeds the editor: then only
      * the windows below its own children get the Expose events (a host's own windows are those
