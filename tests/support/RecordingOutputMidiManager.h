@@ -35,6 +35,9 @@ class RecordingOutputMidiManager : public ZuzevuvEda::IOutputMidiManager
 public:
     std::string GetCurrentControllerName() const override { return mCurrentName; }
 
+    /** No port of its own: every choice reaches SelectForOutput. */
+    bool IsConnectedTo(const std::string& /*name*/) const override { return false; }
+
     std::optional<ZuzevuvEda::MidiControllerDescription>
     FindController(const std::string& name) const override
     {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <sys/ioctl.h>
@@ -117,6 +119,80 @@ int ReportXError(Display* /*display*/, XErrorEvent* event)
                  static_cast<int>(event->minor_code));
     return 0;
 }
+
+/** The processor time a thread of this process has used, in nanoseconds, from the kernel's
+    scheduler statistics (0 when the thread has ended, or on a kernel without them: then only
+    the equal grabs tell that a frame is on its way). */
+uint64_t ThreadTime(const std::filesystem::path& task)
+{
+    std::ifstream schedstat(task / "schedstat");
+    uint64_t running = 0;
+    schedstat >> running;
+    return running;
+}
+
+/** Whether the thread's stat line says it is running or waiting for a processor ("pid (name) R
+    ...": the state follows the name's closing parenthesis). */
+bool ThreadRunnable(const std::filesystem::path& task)
+{
+    std::ifstream stat(task / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R';
+}
+
+/** The threads of the process that draw OpenGL frames (JUCE's render thread, the software
+    rasterizer's workers), looked at once per wait: a frame is on its way while one of them is
+    runnable and has used more than a small share of a processor since the last look. Its run
+    state alone tells less: on a loaded machine a thread that only waits for a processor is
+    runnable too, and a renderer that wakes now and then looks busy at nearly every look. */
+class RendererClock
+{
+public:
+    RendererClock() { Drawing(); }
+
+    /** Whether a renderer is runnable now and used more than 1/kDrawingShare of the time since
+        the last look (or since the clock began). */
+    bool Drawing()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const auto passed = static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - mLooked).count());
+        mLooked = now;
+        std::map<std::string, uint64_t> times;
+        bool drawing = false;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+        {
+            std::ifstream comm(entry.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            // JUCE's OpenGL render thread and the software rasterizer's workers.
+            if (name != "OpenGL Renderer" && name.rfind("llvmpipe", 0) != 0)
+            {
+                continue;
+            }
+            const std::string id = entry.path().filename().string();
+            const uint64_t time = ThreadTime(entry.path());
+            const auto last = mTimes.find(id);
+            // A thread begun since the last look counts all its time.
+            const uint64_t before = last != mTimes.end() ? last->second : 0;
+            const uint64_t used = time > before ? time - before : 0;
+            drawing = drawing || (used * kDrawingShare > passed && ThreadRunnable(entry.path()));
+            times.emplace(id, time);
+        }
+        mTimes = std::move(times);
+        return drawing;
+    }
+
+private:
+    /** A renderer at work gets its share of a processor even at ten times as many runnable
+        threads as processors; a thread that only waits for one gets next to nothing. */
+    static constexpr uint64_t kDrawingShare = 50;
+    std::map<std::string, uint64_t> mTimes; // processor time in ns, by thread id
+    std::chrono::steady_clock::time_point mLooked;
+};
 } // namespace
 
 void EditorShot::PrepareXlib()
@@ -367,32 +443,6 @@ bool EditorShot::OtherConnectionsDrained() const
     return true;
 }
 
-bool EditorShot::RendererBusy()
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
-    {
-        std::ifstream comm(entry.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        // JUCE's OpenGL render thread and the software rasterizer's workers.
-        if (name != "OpenGL Renderer" && name.rfind("llvmpipe", 0) != 0)
-        {
-            continue;
-        }
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // "pid (name) S ...": the state follows the name's closing parenthesis.
-        const size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R')
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool EditorShot::EmbeddedWindowsFit(const Area& area, unsigned long window) const
 {
     if (window == 0)
@@ -455,7 +505,9 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     unsigned long marker = SendRepaintMarker(area(), window);
     bool painted = false;
     bool fits = true;
-    bool busy = false;
+    bool grabbed = false;
+    bool settled = false;
+    RendererClock renderers;
     std::optional<ShotImage> previous;
     bool plain = true;
     Area last = area();
@@ -468,6 +520,8 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
             SendNudge(last, window);
         }
         wait(interval);
+        // Looked at after every wait: the renderers' share is that of the last interval.
+        const bool drawing = renderers.Drawing();
         const Area now = area();
         last = now;
         if (stage < 2)
@@ -492,18 +546,24 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
             stage = 2;
             previous.reset();
         }
-        // A frame on its way: a message posted, an event unread or a renderer at work.
-        busy = (readsInWait && !OtherConnectionsDrained()) || RendererBusy();
-        if (busy)
+        // A frame on its way: a renderer at work.
+        if (drawing)
         {
             previous.reset();
             continue;
         }
+        // An event unread or a message posted. On a loaded machine one of the toolkits' timers
+        // has nearly always posted its next message when the wait ends, so a grab is taken
+        // anyway (what it handles next shows as a change at the next grab): only the picture
+        // returned must be taken while nothing waits.
+        const bool drained = !readsInWait || OtherConnectionsDrained();
+        grabbed = true;
         std::optional<ShotImage> next = Grab(now.mX, now.mY, now.mWidth, now.mHeight);
         plain = !next || IsPlain(*next);
         // A size change on its way: the editor's windows already larger than the host's.
         fits = EmbeddedWindowsFit(now, window);
-        if (!plain && fits && previous && *next == *previous)
+        settled = !plain && fits && previous && *next == *previous;
+        if (settled && drained)
         {
             return next;
         }
@@ -519,7 +579,7 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     {
         error = "the editor painted nothing within " + seconds + " s";
     }
-    else if (busy)
+    else if (!grabbed)
     {
         error = "the editor kept drawing for " + seconds + " s";
     }
@@ -530,6 +590,10 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     else if (plain)
     {
         error = "the editor showed only one plain colour within " + seconds + " s";
+    }
+    else if (settled)
+    {
+        error = "the editor kept handling events and messages for " + seconds + " s";
     }
     else
     {

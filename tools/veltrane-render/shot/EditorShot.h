@@ -90,11 +90,12 @@ public:
      * (an X client handles its events in order: the input before the Expose is handled). Then a
      * second Expose, which makes the editor repaint from a state that holds what the input did,
      * and the wait goes on until that one is handled too and the server has reported drawing
-     * inside the area after it. The picture is then the first of two equal grabs in a row that
+     * inside the area after it. The picture is then the second of two equal grabs in a row that
      * is not one plain colour, while the editor's windows fit the host window, each taken while
-     * no event or message waits and no OpenGL renderer of the process is at work (a frame begun
-     * before a grab may take longer than the interval on a loaded machine). Without the DAMAGE
-     * extension the second Expose is left out.
+     * no OpenGL renderer of the process is at work: running and using processor time since the
+     * last look (a frame begun before a grab may take longer than the interval on a loaded
+     * machine), the second also while no event or message waits. Without the DAMAGE extension the
+     * second Expose is left out.
      *
      * `window` (an X window id, 0 for none) is a host window that embeds the editor: then only
      * the windows below its own children get the Expose events (a host's own windows are those
@@ -180,10 +181,6 @@ private:
         messages: the editor's toolkit, which shares the process, has handled every event sent
         and every message posted so far. Asked between two waits, where no toolkit is reading. */
     bool OtherConnectionsDrained() const;
-    /** Whether a thread of the process that draws OpenGL frames (JUCE's render thread, the
-        software rasterizer's workers) is running or waiting for a processor: a frame is on its
-        way. */
-    static bool RendererBusy();
     /** Whether the windows a host window embeds (its grandchildren) fit the area: false while
         the editor has grown and its host window not yet. */
     bool EmbeddedWindowsFit(const Area& area, unsigned long window) const;

@@ -77,6 +77,9 @@ public:
 
     /** The name of the hardware controller the manager drives now ("" when none). */
     virtual std::string GetCurrentControllerName() const = 0;
+    /** Whether the named controller is the current one and its device's port is open: choosing
+        it again would only close and reopen that port. */
+    virtual bool IsConnectedTo(const std::string& name) const = 0;
     /** The description of the controller of that name; none when no controller has it. */
     virtual std::optional<MidiControllerDescription>
     FindController(const std::string& name) const = 0;

@@ -250,6 +250,11 @@ public:
     // IOutputMidiManager
     std::string GetCurrentControllerName() const override { return mCurrentControllerName; }
 
+    bool IsConnectedTo(const std::string& name) const override
+    {
+        return mPort != nullptr && name == mCurrentControllerName;
+    }
+
     std::optional<MidiControllerDescription> FindController(const std::string& name) const override;
 
     std::string GetConfiguredInputPortName() const override { return mInputDeviceName; }

@@ -809,13 +809,25 @@ BaseController::EventOutcome BaseController::OnMidiControllerSelection(const Con
     const auto index = static_cast<size_t>(GetDiscreteIndex(event.mId, event.mValue));
     const std::string name = index < items.mTexts.size() ? items.mTexts[index] : std::string();
 
+    // The keyboard already driven on its open port (the stored choice the start made current
+    // before the selector caught up with it, or a restored state naming it) stays connected:
+    // leaving it and choosing it again would send it its quit text, its closing actions and its
+    // init actions once more.
+    const bool connected = mOutputMidiManager != nullptr && mOutputMidiManager->IsConnectedTo(name);
+
     // The keyboard that is left shows its quit text first.
-    SendDeviceQuitText();
+    if (!connected)
+    {
+        SendDeviceQuitText();
+    }
 
     // Not the controller's SelectMidiController: that one sets "MIDI Controller" itself and
     // would come back here.
     SetCurrentFallbackMidiConfigName(name);
-    SelectMidiControllerForOutput(name);
+    if (!connected)
+    {
+        SelectMidiControllerForOutput(name);
+    }
 
     StoreMidiControllerName(name, event.mSource);
 

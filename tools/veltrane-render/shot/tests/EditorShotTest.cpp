@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace Veltrane::Render
@@ -277,6 +280,120 @@ TEST(EditorShotTest, APictureWaitsForTheFrameARendererIsStillDrawing)
     EXPECT_TRUE(window.mChanged);
     EXPECT_TRUE(ColoursMatch(image->At(60, 30), RenderedWindow::kChangedBlock, 2))
         << std::hex << image->At(60, 30);
+}
+
+/** A render thread as JUCE's OpenGL context names it that draws nothing: it wakes every
+    millisecond to look for work, at the idle priority, on one processor that two busy loops keep
+    full. As on a machine loaded far above its processors, it is runnable nearly all the time,
+    waiting for the processor, and uses next to none of it. */
+class WaitingRenderer
+{
+public:
+    WaitingRenderer()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        sched_getaffinity(0, sizeof(allowed), &allowed);
+        int processor = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        {
+            processor = CPU_ISSET(cpu, &allowed) ? cpu : processor;
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            mThreads.emplace_back(
+                [this, processor]
+                {
+                    Pin(processor);
+                    while (!mStop.load(std::memory_order_relaxed))
+                    {
+                    }
+                });
+        }
+        mThreads.emplace_back(
+            [this, processor]
+            {
+                Pin(processor);
+                pthread_setname_np(pthread_self(), "OpenGL Renderer");
+                sched_param priority{};
+                pthread_setschedparam(pthread_self(), SCHED_IDLE, &priority);
+                mId = static_cast<int>(gettid());
+                while (!mStop.load(std::memory_order_relaxed))
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+    }
+
+    ~WaitingRenderer()
+    {
+        mStop = true;
+        for (std::thread& thread : mThreads)
+        {
+            thread.join();
+        }
+    }
+
+    /** Of `looks` looks 10 ms apart, those that found the renderer runnable. */
+    int RunnableLooks(int looks) const
+    {
+        int runnable = 0;
+        for (int look = 0; look < looks; ++look)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream stat("/proc/self/task/" + std::to_string(mId.load()) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            runnable +=
+                close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R' ? 1
+                                                                                                : 0;
+        }
+        return runnable;
+    }
+
+    bool Started() const { return mId.load() != 0; }
+
+private:
+    static void Pin(int processor)
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+    }
+
+    std::atomic<bool> mStop{false};
+    std::atomic<int> mId{0};
+    std::vector<std::thread> mThreads;
+};
+
+TEST(EditorShotTest, ARendererThatOnlyWaitsForAProcessorLetsThePictureSettle)
+{
+    EditorShot::PrepareXlib();
+    juce::ScopedJuceInitialiser_GUI juce;
+    EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen());
+    ShotWindow window;
+    WaitingRenderer renderer;
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!renderer.Started() && std::chrono::steady_clock::now() < started)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(renderer.Started());
+    // Runnable at many looks, as a frame on its way would be (the other threads on that
+    // processor, ours and the machine's, decide how many).
+    EXPECT_GE(renderer.RunnableLooks(50), 15);
+    std::string error;
+    const std::optional<ShotImage> image = shot.GrabWhenPainted(
+        [] {
+            return EditorShot::Area{0, 0, 200, 100};
+        },
+        0, Pump, error, 200, 10000);
+    ASSERT_TRUE(image.has_value()) << error;
+    EXPECT_TRUE(ColoursMatch(image->At(5, 5), kBackground, 2)) << std::hex << image->At(5, 5);
+    EXPECT_TRUE(ColoursMatch(image->At(60, 30), kBlock, 2)) << std::hex << image->At(60, 30);
 }
 
 TEST(EditorShotTest, AreasOffTheScreenAndBadKeys)

@@ -110,13 +110,17 @@ protected:
             << mCapture.Dump();
     }
 
-    void TearDown() override
+    void TearDown() override { End(); }
+
+    /** Ends the instance, as a host closes it. */
+    void End()
     {
         mAccess.reset();
         if (mController != nullptr)
         {
             mController->terminate();
             mController->release();
+            mController = nullptr;
         }
     }
 
@@ -361,6 +365,28 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
         (std::vector<Bytes>{{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x0A, 0x01, 0xF7}}))
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
 }
+
+// The keyboard's choice is stored for the next instance: the next start makes it current from
+// there before it looks for devices, and finding the keyboard again must not reconnect it.
+TEST_F(HardwareControllerRoadTest, TheNextInstanceConnectsTheStoredKeyboardOnce)
+{
+    Start({"TSR3 DAW Out"}, false);
+    End();
+    Start({"TSR3 DAW Out"}, false);
+    OutputMidiManager* manager = mController->Manager();
+    ASSERT_EQ(manager->GetCurrentControllerName(), "Tessaro mk3");
+    ASSERT_TRUE(manager->HasOpenPort());
+    const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
+    const Bytes disconnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x00, 0xF7};
+    const std::vector<Bytes> sent = mController->mFactory->SentMessages();
+    const std::string calls =
+        Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1) << calls;
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), disconnect), 0) << calls;
+    EXPECT_EQ(mController->mFactory->Count(Kestavo::TestSupport::MidiPortCall::OpenByIndex), 1u)
+        << calls;
+    EXPECT_EQ(SelectorText(), "Tessaro mk3");
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
 
@@ -368,8 +394,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
 /** F0 00 3A 5C 7F 42 04, patch 0, 60, the text and F7: the Pellino 3's screen text. */
 Bytes PellinoScreen(const std::string& text)
 {
