@@ -496,7 +496,7 @@ TEST(CLogTest, RemovingTheLineListenerWaitsForTheCallInFlight)
 namespace
 {
 /** A message sink whose first call waits inside until it is released. */
-class HoldingSink : public ILogMessageSink
+class HoldingSink : public Kestavo::ILogMessageSink
 {
 public:
     void OnLogMessage(std::string_view, LogLevel, std::string_view text) override
