@@ -190,26 +190,48 @@ void CLog::UpdateActive()
     sActive.store(active);
 }
 
+namespace
+{
+/** Counts a call to the log's listener or sink in flight (see CLog::WaitForListenerCalls). */
+class ListenerCall
+{
+public:
+    ListenerCall(const std::atomic<uint32_t>& generation,
+                 std::array<std::atomic<int32_t>, 2>& calls)
+        : mCalls(calls)
+    {
+        // Enter the half of the current generation; a change of listener or sink that moved the
+        // generation on meanwhile sends the call to the new half (which then sees the new one).
+        for (;;)
+        {
+            mGeneration = generation.load();
+            mCalls[mGeneration & 1u].fetch_add(1);
+            if (generation.load() == mGeneration)
+            {
+                return;
+            }
+            mCalls[mGeneration & 1u].fetch_sub(1);
+        }
+    }
+
+    ~ListenerCall() { mCalls[mGeneration & 1u].fetch_sub(1); }
+
+    ListenerCall(const ListenerCall&) = delete;
+    ListenerCall& operator=(const ListenerCall&) = delete;
+
+private:
+    std::array<std::atomic<int32_t>, 2>& mCalls;
+    uint32_t mGeneration = 0;
+};
+} // namespace
+
 void CLog::CallListener(const std::string& line)
 {
-    // Enter the half of the current generation; a change of listener that moved the generation
-    // on meanwhile sends the call to the new half (which then sees the new listener).
-    uint32_t generation = 0;
-    for (;;)
-    {
-        generation = mListenerGeneration.load();
-        mListenerCalls[generation & 1u].fetch_add(1);
-        if (mListenerGeneration.load() == generation)
-        {
-            break;
-        }
-        mListenerCalls[generation & 1u].fetch_sub(1);
-    }
+    const ListenerCall call(mListenerGeneration, mListenerCalls);
     if (ILogListener* listener = mListener.load())
     {
         listener->OnLogLine(line);
     }
-    mListenerCalls[generation & 1u].fetch_sub(1);
 }
 
 void CLog::WaitForListenerCalls()
@@ -285,9 +307,13 @@ void CLog::WriteText(std::string_view category, LogLevel level, std::string_view
     {
         CallListener(line);
     }
-    if (ILogMessageSink* sink = mSink.load(std::memory_order_acquire))
+    if (mSink.load(std::memory_order_acquire) != nullptr)
     {
-        if (level <= LogLevel::Error &&
+        // Counted as a listener's call: a sink that is removed is not called any more once
+        // SetMessageSink returns.
+        const ListenerCall call(mListenerGeneration, mListenerCalls);
+        ILogMessageSink* sink = mSink.load();
+        if (sink != nullptr && level <= LogLevel::Error &&
             static_cast<int32_t>(level) >= mSinkLevel.load(std::memory_order_relaxed))
         {
             sink->OnLogMessage(category, level, text);
@@ -369,8 +395,12 @@ bool CLog::HasCategory(std::string_view category) const
 
 void CLog::SetMessageSink(ILogMessageSink* sink, LogLevel minLevel)
 {
-    mSinkLevel.store(static_cast<int32_t>(minLevel));
-    mSink.store(sink, std::memory_order_release);
+    {
+        const std::lock_guard<std::mutex> lock(mListenerChangeMutex);
+        mSinkLevel.store(static_cast<int32_t>(minLevel));
+        mSink.store(sink);
+        WaitForListenerCalls();
+    }
     UpdateActive();
 }
 

@@ -493,6 +493,77 @@ TEST(CLogTest, RemovingTheLineListenerWaitsForTheCallInFlight)
         << listener.mLines[0];
 }
 
+namespace
+{
+/** A message sink whose first call waits inside until it is released. */
+class HoldingSink : public Kestavo::ILogMessageSink
+{
+public:
+    void OnLogMessage(std::string_view, LogLevel, std::string_view text) override
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mTexts.emplace_back(text);
+        mEntered = true;
+        mChanged.notify_all();
+        mChanged.wait(lock, [this] { return mReleased; });
+    }
+
+    void WaitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return mEntered; });
+    }
+
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mReleased = true;
+        mChanged.notify_all();
+    }
+
+    bool IsReleased()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mReleased;
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<std::string> mTexts;
+    bool mEntered = false;
+    bool mReleased = false;
+};
+} // namespace
+
+// A sink is removed before its owner goes (a test's capture, a tool's error output): a message
+// logged on another thread meanwhile must not reach the object once it is gone.
+TEST(CLogTest, RemovingTheMessageSinkWaitsForTheCallInFlight)
+{
+    CLog& log = CLog::GetInstance();
+    HoldingSink sink;
+    log.SetMessageSink(&sink, LogLevel::Error);
+    std::thread logger([] { CLog::Log("gui", LogLevel::Error, "held message"); });
+    sink.WaitUntilEntered();
+
+    std::atomic<bool> removed{false};
+    std::atomic<bool> releasedFirst{false};
+    std::thread remover(
+        [&]
+        {
+            log.SetMessageSink(nullptr);
+            releasedFirst = sink.IsReleased();
+            removed = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(removed.load()) << "the call is still running";
+    sink.Release();
+    remover.join();
+    logger.join();
+    EXPECT_TRUE(releasedFirst.load()) << "the removal returned while the sink was still called";
+    ASSERT_EQ(sink.mTexts.size(), 1u);
+    EXPECT_EQ(sink.mTexts[0], "held message");
+}
+
 TEST(CLogTest, AListenerIsRemovedOnlyWhileItIsTheRegisteredOne)
 {
     CLog& log = CLog::GetInstance();

@@ -207,12 +207,10 @@ std::int32_t AsyncPresetLoader::LoadStep(PresetData& preset, const PresetLoadReq
                 mController->PrepareShadowSlot(
                     slot, mController->GetSlotDataOfSet(slot, false).mSlot->mInstrumentId);
             }
+            // The values the instrument keeps across presets are read from the playing set,
+            // which the message thread writes meanwhile: its commit carries them over.
             applied =
                 LoadPreset(preset, request.mPart, *wrapper, mController->IsRestoringState(), 1);
-            for (const std::uint32_t slot : slots)
-            {
-                mController->CarryOverSlotValues(slot);
-            }
         }
         else
         {

@@ -719,13 +719,15 @@ void BaseController::Terminate(tresult& result)
     {
         SaveSlotPreferences(slot);
     }
-    DestroyMappingManager();
     DestroyAllActions();
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
         UnbindSlotStreams(GetSlotProcessorId(slot), slot);
     }
+    // The widgets of a view the host still holds hear the reset and ask the mapping manager
+    // they were built with about their parameter: it goes after the reset.
     ResetDataParameters();
+    DestroyMappingManager();
     ReleaseProcessing();
 
     // The controller holds no reference on its view: a view the host still holds stays valid

@@ -873,8 +873,8 @@ public:
     //      undo history nor any listener hears them, and they never mark the preset modified.
     //      Change source 2 (kController) is the exception: it is posted to the message thread and
     //      applies to the main set there, as on any other thread.
-    //   2. CarryOverSlotValues(slot), still inside the scope (or on the message thread): values
-    //      the instrument keeps across presets go from the main record into the shadow one.
+    //   2. On the message thread, which alone writes the main record: CarryOverSlotValues(slot),
+    //      values the instrument keeps across presets go from the main record into the shadow one.
     //   3. On the message thread: CommitSlotParameterSet(slot, true). The two records are
     //      exchanged in one step while the audio thread is kept off the slot (its slot lock), the
     //      prepared engine goes into play, and the new values reach the engine before the slot
@@ -918,7 +918,7 @@ public:
     /**
      * Values the instrument keeps across presets (its compared, carried and carried-unless-
      * restoring index lists) go from the main record into the shadow one; only when both hold
-     * the same instrument. @thread loader inside a ShadowSetScope, or message
+     * the same instrument. @thread message
      */
     void CarryOverSlotValues(uint32_t slot);
 

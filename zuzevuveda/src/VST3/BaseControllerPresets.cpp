@@ -75,8 +75,10 @@ bool BaseController::CommitPresetToSlots(int32_t part, bool fromAlternateSet)
     {
         if (fromAlternateSet)
         {
-            // The loader filled the slot's shadow set: it takes the playing set's place, its
-            // engine gets the values, listeners and the host hear them.
+            // The loader filled the slot's shadow set: the values the instrument keeps across
+            // presets join it here, where the playing set is written, then it takes the playing
+            // set's place, its engine gets the values, listeners and the host hear them.
+            CarryOverSlotValues(slot);
             CommitSlotParameterSet(slot, true);
             continue;
         }

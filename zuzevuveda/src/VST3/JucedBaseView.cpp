@@ -98,13 +98,14 @@ JucedBaseView::~JucedBaseView()
         removedFromParent();
     }
     mRunLoop.Unregister();
+    // The root outlives the view, and the message thread's timers read its parents meanwhile.
+    const ScopedMessageThreadAccess access;
     if (JucedViewComp* root = GetJucedRoot())
     {
         if (root->GetJucedBaseView() == this)
         {
             // A context attached to this view (a rebuild attaches one also to a view no host
             // window holds) goes before the view: the root would detach it from a dead view.
-            const ScopedMessageThreadAccess access;
             root->ReleaseGLContext();
             root->SetBaseView(nullptr);
         }

@@ -32,7 +32,8 @@ protected:
         loader.join();
     }
 
-    /** Prepares slot 0 again for its own instrument with the values given, on a loader thread. */
+    /** Prepares slot 0 again for its own instrument with the values given, on a loader thread;
+        the values kept across presets join the shadow set on this thread, as at a load's commit. */
     void PrepareSlot0(const std::vector<std::pair<std::string, float>>& values)
     {
         OnLoaderThread(
@@ -45,8 +46,8 @@ protected:
                                                            ParamValue(value)))
                         << name;
                 }
-                mController->CarryOverSlotValues(0);
             });
+        mController->CarryOverSlotValues(0);
     }
 };
 } // namespace
