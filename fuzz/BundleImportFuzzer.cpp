@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <juce_events/juce_events.h>
+#include <memory>
 #include <set>
 
 using namespace Kestavo;
@@ -107,7 +108,7 @@ void SaveIntoLibrary(std::vector<PresetData>& presets)
     }
 }
 
-juce::ScopedJuceInitialiser_GUI* gJuce = nullptr;
+std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gJuce;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Veltrane::Fuzz::DropLogMessages();
     const std::filesystem::path root = Veltrane::Fuzz::UseScratchDataRoot();
     std::filesystem::create_directories(root / "Kestavo" / "Shared");
-    gJuce = new juce::ScopedJuceInitialiser_GUI();
+    gJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     return 0;
 }
 

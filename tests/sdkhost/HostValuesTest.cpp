@@ -259,9 +259,9 @@ TEST_P(HostValuesTest, AfterTheHandlerEveryShownValueIsTheOnePlayed)
         }
     }
     ASSERT_NE(component, nullptr);
-    // Reference counted: made on the heap, given back at the end.
-    auto* host = new Vst::HostApplication();
-    ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(host)), kResultOk);
+    // The SDK's host context counts no references (its release deletes nothing): the test owns it.
+    Vst::HostApplication host;
+    ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&host)), kResultOk);
     Vst::IEditController* controller = nullptr;
     ASSERT_EQ(
         component->queryInterface(Vst::IEditController::iid, reinterpret_cast<void**>(&controller)),
@@ -351,7 +351,6 @@ TEST_P(HostValuesTest, AfterTheHandlerEveryShownValueIsTheOnePlayed)
     controller->release();
     component->terminate();
     component->release();
-    host->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostValuesTest, ::testing::ValuesIn(Rows()));

@@ -6,6 +6,7 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "LogCapture.h"
+#include "MenuCloser.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
@@ -426,8 +427,10 @@ TEST_F(BrowsableVelocityEditorTest, TheRealMenuOpensOnTheDisplayAndADismissalCho
     ASSERT_NE(widget, nullptr);
     mRoot.setVisible(true);
     mRoot.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    // Dismissed as soon as the menu's loop runs.
-    juce::Timer::callAfterDelay(200, [] { juce::PopupMenu::dismissAllActiveMenus(); });
+    // Dismissed once the menu's loop runs. The closer is the test's own: a menu that closes by
+    // itself first (another window took the focus) leaves no timer behind.
+    TestSupport::MenuCloser closer(mRoot, "velocity-curve-menu");
+    closer.startTimer(200);
     widget->OpenMenu();
     EXPECT_EQ(widget->GetCurrentIndex(), -1);
     EXPECT_EQ(widget->GetCurrentName(), BrowsableVelocityEditor::NoCurveLoaded());

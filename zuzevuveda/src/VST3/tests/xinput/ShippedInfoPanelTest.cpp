@@ -628,7 +628,8 @@ protected:
                     {
                         // What a tag holds, not when its presets were added.
                         std::set<std::string> paths;
-                        for (const auto& preset : nlohmann::json::parse(text).at("presets"))
+                        const nlohmann::json tag = nlohmann::json::parse(text);
+                        for (const auto& preset : tag.at("presets"))
                             paths.insert(preset.at("path").get<std::string>());
                         text.clear();
                         for (const std::string& path : paths)
