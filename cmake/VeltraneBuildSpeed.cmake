@@ -56,7 +56,7 @@ elseif(NOT CCACHE_PROGRAM)
 endif()
 
 # GCC collects the garbage of its own memory while it compiles, from a heap of a few hundred
-# megabytes on: in a file that includes JUCE or GoogleTest that is a tenth of its time, for memory
+# megabytes on: in a file that includes JUCE or GoogleTest that is about 7 % of its time, for memory
 # that the compile ends soon after anyway. Collecting only past a gigabyte, and then only when the
 # heap has doubled, keeps a compiler under about 2.5 GB (a test batch of the plug-in: 2.2 GB
 # against 1.8 GB) and saves most of that time.
