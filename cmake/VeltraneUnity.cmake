@@ -25,6 +25,9 @@
 
 option(VELTRANE_UNITY "Compile the sources of each target in batches (unity builds)" ON)
 set(VELTRANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch at most")
+# Test programs take larger batches: most of a test source's cost is the headers it shares with
+# the others (JUCE's declarations, GoogleTest's, the tree's), and its own code is thin.
+set(VELTRANE_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a test program at most")
 
 find_program(VELTRANE_PYTHON_PROGRAM NAMES python3)
 if(VELTRANE_UNITY AND NOT VELTRANE_PYTHON_PROGRAM)
@@ -157,6 +160,7 @@ function(veltrane_apply_unity_builds)
         "setting\troots\t${PROJECT_SOURCE_DIR};${CMAKE_BINARY_DIR}\n"
         "setting\tpch\t${pch}\n")
     set(unity_targets "")
+    get_property(test_targets GLOBAL PROPERTY VELTRANE_TEST_TARGETS)
     foreach(target IN LISTS targets)
         veltrane_unity_candidates(${target} "${uses}" candidates)
         list(LENGTH candidates count)
@@ -167,8 +171,11 @@ function(veltrane_apply_unity_builds)
         string(JOIN ";" joined ${candidates})
         veltrane_unity_include_folders(${target} folders)
         string(JOIN ";" folders ${folders})
-        string(APPEND manifest
-            "target\t${target}\t${VELTRANE_UNITY_BATCH_SIZE}\t${joined}\t${folders}\n")
+        set(size ${VELTRANE_UNITY_BATCH_SIZE})
+        if(target IN_LIST test_targets)
+            set(size ${VELTRANE_UNITY_TEST_BATCH_SIZE})
+        endif()
+        string(APPEND manifest "target\t${target}\t${size}\t${joined}\t${folders}\n")
     endforeach()
     set(folder "${CMAKE_BINARY_DIR}/unity")
     file(MAKE_DIRECTORY "${folder}")
