@@ -18,9 +18,10 @@ endif()
 # sanitizers' reports) or "full" (-g: variables for a debugger). The sanitizer presets keep "full".
 set(VELTRANE_DEBUG_INFO "lines" CACHE STRING "Debug information of RelWithDebInfo builds: lines or full")
 set_property(CACHE VELTRANE_DEBUG_INFO PROPERTY STRINGS lines full)
-# Test programs are compiled with -Og: what they test lives in the libraries, compiled -O2, and
-# the code of the tests themselves (GoogleTest's macros, fixtures) costs a quarter less to build.
-set(VELTRANE_TEST_OPTIMIZATION "-Og" CACHE STRING "Optimization of the test programs' own sources")
+# Test programs are compiled with -O0: what they test lives in the libraries, compiled -O2, and
+# the code of the tests themselves (GoogleTest's macros, fixtures) is built faster unoptimised.
+# Their tests run a few per cent longer; on two cores the build saves more than that.
+set(VELTRANE_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimization of the test programs' own sources")
 
 if(VELTRANE_DEBUG_INFO STREQUAL "lines")
     foreach(flags CMAKE_CXX_FLAGS_RELWITHDEBINFO CMAKE_C_FLAGS_RELWITHDEBINFO)
