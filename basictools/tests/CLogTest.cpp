@@ -431,14 +431,14 @@ TEST(CLogTest, ThreadNamesAreCutToFifteenBytesOnCharacterBoundaries)
 
 namespace
 {
-// A line listener that holds the line until the test lets it go.
-class HoldingListener : public Kestavo::ILogListener
+/** Records each call and holds it inside until the test lets it go. */
+class HeldCalls
 {
 public:
-    void OnLogLine(const std::string& line) override
+    void Hold(std::string text)
     {
         std::unique_lock<std::mutex> lock(mMutex);
-        mLines.push_back(line);
+        mTexts.push_back(std::move(text));
         mEntered = true;
         mChanged.notify_all();
         mChanged.wait(lock, [this] { return mReleased; });
@@ -457,11 +457,26 @@ public:
         mChanged.notify_all();
     }
 
+    bool IsReleased()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mReleased;
+    }
+
+    std::vector<std::string> mTexts;
+
+private:
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::vector<std::string> mLines;
     bool mEntered = false;
     bool mReleased = false;
+};
+
+// A line listener that holds the line until the test lets it go.
+class HoldingListener : public Kestavo::ILogListener, public HeldCalls
+{
+public:
+    void OnLogLine(const std::string& line) override { Hold(line); }
 };
 } // namespace
 
@@ -488,50 +503,21 @@ TEST(CLogTest, RemovingTheLineListenerWaitsForTheCallInFlight)
     remover.join();
     logger.join();
     EXPECT_TRUE(removed.load());
-    ASSERT_EQ(listener.mLines.size(), 1u);
-    EXPECT_NE(listener.mLines[0].find("| info    | held line\n"), std::string::npos)
-        << listener.mLines[0];
+    ASSERT_EQ(listener.mTexts.size(), 1u);
+    EXPECT_NE(listener.mTexts[0].find("| info    | held line\n"), std::string::npos)
+        << listener.mTexts[0];
 }
 
 namespace
 {
-/** A message sink whose first call waits inside until it is released. */
-class HoldingSink : public Kestavo::ILogMessageSink
+/** A message sink whose calls wait inside until it is released. */
+class HoldingSink : public Kestavo::ILogMessageSink, public HeldCalls
 {
 public:
     void OnLogMessage(std::string_view, LogLevel, std::string_view text) override
     {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mTexts.emplace_back(text);
-        mEntered = true;
-        mChanged.notify_all();
-        mChanged.wait(lock, [this] { return mReleased; });
+        Hold(std::string(text));
     }
-
-    void WaitUntilEntered()
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mChanged.wait(lock, [this] { return mEntered; });
-    }
-
-    void Release()
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mReleased = true;
-        mChanged.notify_all();
-    }
-
-    bool IsReleased()
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        return mReleased;
-    }
-
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::vector<std::string> mTexts;
-    bool mEntered = false;
-    bool mReleased = false;
 };
 } // namespace
 
