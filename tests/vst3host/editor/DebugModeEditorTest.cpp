@@ -150,10 +150,10 @@ TEST_F(DebugModeEditorTest, TheToolsScreenShotShowsTheWindowBesideTheEditorAndTh
         return Kestavo::TestSupport::RunTool(
             "env",
             "LIBGL_ALWAYS_SOFTWARE=1 '" + std::string(VELTRANE_RENDER_TOOL) + "' --plugin '" +
-                VELTRANE_BUNDLE_DIR + "' --mode debug --key Shift+D " + "--click Alt+" +
-                std::to_string(kCutoffX) + "," + std::to_string(kCutoffY) + " --screen-shot '" +
-                picture + "'",
-            120);
+                VELTRANE_BUNDLE_DIR + "' --timeout 60 --mode debug --key Shift+D " +
+                "--click Alt+" + std::to_string(kCutoffX) + "," + std::to_string(kCutoffY) +
+                " --screen-shot '" + picture + "'",
+            300);
     };
     const Kestavo::TestSupport::ToolRun run = shoot();
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;

@@ -81,7 +81,9 @@ public:
 
     /**
      * A picture the windows over the area painted after this call, once it has settled: none
-     * when there is no such picture after `capMs`, with the reason in `error`.
+     * when there is no such picture after `capMs`, with the reason in `error`. The default cap
+     * is a bound for a machine loaded several times over (a wait ends as soon as the picture has
+     * settled; only a wait that fails runs to the cap).
      *
      * Two grabs taken `intervalMs` apart that are equal are not enough: before its first frame an
      * editor shows a plain window, and an input sent before the call may still wait in the
@@ -108,13 +110,13 @@ public:
      */
     std::optional<ShotImage> GrabWhenPainted(const AreaOf& area, unsigned long window,
                                              const Wait& wait, std::string& error,
-                                             int32_t intervalMs = 200, int32_t capMs = 10000,
+                                             int32_t intervalMs = 200, int32_t capMs = 60000,
                                              bool readsInWait = true) const;
 
     /** GrabWhenPainted over a fixed area and every window shown there, without its reason. */
     std::optional<ShotImage> GrabWhenStable(int32_t x, int32_t y, int32_t width, int32_t height,
                                             const Wait& wait, int32_t intervalMs = 200,
-                                            int32_t capMs = 10000) const;
+                                            int32_t capMs = 60000) const;
 
     /** Moves the pointer to a corner of the screen outside the area, where it hovers nothing of
         what is shot there (the last corner tried when every corner is inside). */
