@@ -37,8 +37,9 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
     }
 
-    /** Runs the message loop until the condition holds; false after the cap. */
-    static bool WaitFor(const std::function<bool()>& condition, int capMs = 3000)
+    /** Runs the message loop until the condition holds; false after the cap (by default a bound
+        for a machine loaded several times over: the wait ends as soon as the condition holds). */
+    static bool WaitFor(const std::function<bool()>& condition, int capMs = 30000)
     {
         for (int waited = 0; waited < capMs; waited += 5)
         {

@@ -195,10 +195,11 @@ protected:
         ASSERT_GT(mPanelKnobs, 200) << "the front panel shows its knobs";
     }
 
-    /** Pumps until the condition holds, for up to five seconds. */
+    /** Pumps until the condition holds, for up to a minute (a machine loaded several times over).
+     */
     static bool WaitFor(const std::function<bool()>& condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!condition())
         {
             if (std::chrono::steady_clock::now() > end)

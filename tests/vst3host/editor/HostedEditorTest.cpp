@@ -450,11 +450,21 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
         ASSERT_TRUE(window.IsOpen());
         EXPECT_EQ(window.GetWidth(), 1200);
         EXPECT_EQ(window.GetHeight(), 675);
-        // Settled with the product name drawn: a busy machine can show two equal black frames
-        // before the first paint.
-        const std::optional<ShotImage> image = GrabShowing(
-            window, mShot,
-            [](const ShotImage& shown) { return CountLightPixels(shown, 10, 4, 160, 32) > 150; });
+        // The pointer off the editor, wherever a test before this one on the same display left it.
+        ASSERT_TRUE(mShot.ParkPointer({0, 0, window.GetWidth(), window.GetHeight()}));
+        // The filter's first knob ("Cutoff", 40 pixels at 100 %).
+        const int cx = At100(kFilterX + kPad + kCell2 / 2);
+        const int cy = At100(kRow2Y + kLine1 + kKnob / 2);
+        // Settled with the product name and the first knob drawn: a busy machine can show two
+        // equal black frames before the first paint, and two equal frames of a panel still
+        // being painted.
+        const std::optional<ShotImage> image =
+            GrabShowing(window, mShot,
+                        [&](const ShotImage& shown)
+                        {
+                            return CountLightPixels(shown, 10, 4, 160, 32) > 150 &&
+                                   ColoursMatch(shown.At(cx + 6, cy + 6), kShippedKnobCentre, 2);
+                        });
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->mWidth, 1200);
         ASSERT_EQ(image->mHeight, 675);
@@ -483,10 +493,8 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
         EXPECT_GT(CountLightPixels(*image, 10, 4, 160, 32), 150) << "the product name";
         EXPECT_FALSE(PanelOf(*image, kShippedPopup).has_value())
             << "the popups wait until they open";
-        // The filter's first knob ("Cutoff", 40 pixels at 100 %): its centre disc, and its
-        // value arc in the filter's colour up to the default 1500 Hz.
-        const int cx = At100(kFilterX + kPad + kCell2 / 2);
-        const int cy = At100(kRow2Y + kLine1 + kKnob / 2);
+        // The filter's first knob: its centre disc, and its value arc in the filter's colour up to
+        // the default 1500 Hz.
         EXPECT_TRUE(ColoursMatch(image->At(cx + 6, cy + 6), kShippedKnobCentre, 2))
             << std::hex << image->At(cx + 6, cy + 6);
         int arc = 0;

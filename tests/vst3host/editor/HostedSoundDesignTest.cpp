@@ -151,10 +151,11 @@ protected:
         return click.mModalPicture.has_value() && click.mKeysIntoModal == keys.size();
     }
 
-    /** Pumps until the condition holds, for up to ten seconds. */
+    /** Pumps until the condition holds, for up to a minute (a machine loaded several times over).
+     */
     static bool WaitFor(const std::function<bool()>& condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!condition())
         {
             if (std::chrono::steady_clock::now() > end)
