@@ -23,6 +23,9 @@ TEST_F(UtilitiesTabTest, TheRowsStandWhereTheTabsSizeSaysWithTheirColours)
     EXPECT_EQ(tab.GetAffixPlaceBox().getBounds(), Rect(400, 0, 160, 20));
     EXPECT_EQ(tab.GetAffixActionBox().getBounds(), Rect(560, 0, 160, 20));
     EXPECT_EQ(tab.GetAffixButton().getBounds(), Rect(720, 0, 80, 20));
+    EXPECT_EQ(tab.GetFormatButton().getBounds(), Rect(400, 40, 80, 20));
+    EXPECT_EQ(tab.GetInstrumentBox().getBounds(), Rect(400, 80, 320, 20));
+    EXPECT_EQ(tab.GetInstrumentButton().getBounds(), Rect(720, 80, 80, 20));
     EXPECT_EQ(tab.GetAffixPlaceBox().getText(), "Prefix");
     EXPECT_EQ(tab.GetAffixActionBox().getText(), "Add");
     for (int i = 0; i < 5; ++i)
