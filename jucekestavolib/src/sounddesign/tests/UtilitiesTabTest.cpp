@@ -100,6 +100,18 @@ TEST_F(UtilitiesTabTest, TheInstrumentBoxListsTheNamedProductsAndTheDesignersThe
     EXPECT_EQ(mView.mSelectionUpdates, 1);
 }
 
+TEST_F(UtilitiesTabTest, ADesignerWithoutANameIsLeftOutOfTheDesignersBoxAndUsesUpItsId)
+{
+    // A catalogue another version wrote may name a designer with the empty text.
+    TestSupport::RawConnection raw(mLibrary.mCatalogue.CataloguePath());
+    raw.Exec("UPDATE Sound_Designers SET name = '' WHERE name = 'Anna'");
+    TabUtils& tab = Open();
+    EXPECT_EQ(Items(tab.GetDesignersBox()), (Texts{"ALL#1", "Bob#3", "Cleo#4"}));
+    tab.GetDesignersBox().setSelectedId(3, juce::sendNotificationSync);
+    WaitUntilIdle();
+    EXPECT_EQ(RowNames(), (Texts{"Organ"}));
+}
+
 TEST_F(UtilitiesTabTest, TheOperatorSwitchesBetweenFilteringAndSettingAndTheValuesLimit)
 {
     TabUtils& tab = Open();
