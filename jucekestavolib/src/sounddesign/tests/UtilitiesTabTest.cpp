@@ -287,6 +287,18 @@ const EditClickCase kEditClickCases[] = {
      "Affix Changed",
      Controller::kSuccess,
      {"Organ", "Pian", "Ann Keys"}},
+    // The affix as typed, its leading blank too.
+    {"RemoveSuffixWithABlank",
+     [](TabUtils& tab)
+     {
+         tab.GetAffixField().setText(" Keys");
+         tab.GetAffixPlaceBox().setSelectedId(2);
+         tab.GetAffixActionBox().setSelectedId(2);
+     },
+     [](TabUtils& tab) -> juce::Button& { return tab.GetAffixButton(); },
+     "Affix Changed",
+     Controller::kSuccess,
+     {"Organ", "Piano", "Anon"}},
     {"Format",
      [](TabUtils&) {},
      [](TabUtils& tab) -> juce::Button& { return tab.GetFormatButton(); },
