@@ -510,6 +510,34 @@ TEST_F(UtilitiesTabTest, EachResetMacrosButtonResetsItsChoiceBeforeItsClickRetur
     }
 }
 
+TEST_F(UtilitiesTabTest, ATaskEndOnThisTabLoadsTheChoicesFirstPresetUnlessItIsTheCurrentOne)
+{
+    TabUtils& tab = Open();
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    Click(tab.GetCheckButton());
+    ASSERT_TRUE(mController->mAllSameInstrument);
+    const PresetDataId first = mController->GetPresetsToProcess().front();
+    const std::string path = mLibrary.mBrowser->FindPresetFilePath(first, true);
+    ASSERT_FALSE(path.empty());
+
+    // A task of this tab ends: the bar's tick tells the observers.
+    mLibrary.mManager.mLoadRequests.clear();
+    Click(tab.GetFormatButton());
+    ASSERT_EQ(mLibrary.mManager.mLoadRequests.size(), 1u);
+    const JuceKestavoLib::PresetLoadRequest& request = mLibrary.mManager.mLoadRequests.back();
+    EXPECT_EQ(request.mPath, path);
+    EXPECT_EQ(request.mPart, 0);
+    EXPECT_EQ(request.mAsync, 0);
+
+    // The plug-in plays it already: nothing is loaded.
+    PresetData current;
+    ASSERT_TRUE(PresetData::ReadPresetFile(std::filesystem::u8path(path), current, 0));
+    mLibrary.mManager.SetCurrentPreset(current, path, 0);
+    mLibrary.mManager.mLoadRequests.clear();
+    Click(tab.GetFormatButton());
+    EXPECT_TRUE(mLibrary.mManager.mLoadRequests.empty());
+}
+
 TEST_F(UtilitiesTabTest, ThePackChoiceRefillsTheHiddenPresetsBoxAndKeepsItsStatus)
 {
     TabUtils& tab = Open();
