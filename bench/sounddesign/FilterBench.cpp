@@ -1,7 +1,8 @@
 // veltrane-filter-bench LIBRARY: the Utilities tab's filters over a large library, as the tab
 // starts them: each runs as the controller's background task while this thread turns the JUCE
 // message loop, as the editor's does. LIBRARY is a folder that `veltrane-preset library-bench
-// LIBRARY --presets N` made (its banks, its "db.db3"): the parameter filter over the browser's
+// LIBRARY --presets N` made (its banks, its "db.db3"): the all-presets list that the tab's
+// designers box reads when the tab is built, the parameter filter over the browser's
 // whole list, then, with the banks flagged as factory banks in that catalogue (the designer
 // filter lists factory banks only), the designer filter for one designer and for "ALL". One "name:
 // value" line per figure on standard output; nothing is asserted.
@@ -91,6 +92,7 @@ void Measure(const std::string& name, Controller& controller,
                 name.c_str(), seconds, name.c_str(), before, name.c_str(), rows.size(),
                 name.c_str(), seen.size(), name.c_str(), longestTurn, name.c_str(),
                 BytesRead() - readBefore, name.c_str(), controller.GetStatus().mMessage.c_str());
+    std::fflush(stdout);
 }
 } // namespace
 
@@ -130,6 +132,17 @@ int main(int argc, char** argv)
                 static_cast<long long>(browser.CountAllPresets()), PresetFileBytes(root));
     {
         Controller controller(&manager, Controller::kInstrumentId);
+        // What the Utilities tab's designers box costs the message thread when the tab is built.
+        browser.GetPresetBrowserModel().mCatalogue.execute(
+            JuceKestavoLib::SqlQuery("UPDATE Packs SET factory = 1"));
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t all = controller.GetAllPresets().size();
+        std::printf("all_presets_s: %.3f\nall_presets: %zu\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                    all);
+        std::fflush(stdout);
+        browser.GetPresetBrowserModel().mCatalogue.execute(
+            JuceKestavoLib::SqlQuery("UPDATE Packs SET factory = 0"));
         // The browser's whole list as the choice, each preset read once for its value.
         controller.SelectPack(Controller::kFullResultList);
         Measure("parameter", controller, browser,
