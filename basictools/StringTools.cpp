@@ -113,11 +113,16 @@ bool ReplaceAllInPlace(std::string& text, std::string_view search, std::string_v
 
 bool StringIsFloat(std::string_view text)
 {
-    std::istringstream stream{std::string(text)};
+    return IsNumber(std::string(text));
+}
+
+bool IsNumber(const std::string& text)
+{
+    std::istringstream stream(text);
     stream.imbue(std::locale::classic());
     float value = 0.0f;
     stream >> std::noskipws >> value;
-    return !stream.fail() && stream.peek() == std::char_traits<char>::eof();
+    return stream.eof() && !stream.fail() && !stream.bad();
 }
 
 std::string HexStringToBytes(std::string_view text)

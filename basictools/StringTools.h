@@ -35,6 +35,11 @@ bool ReplaceAllInPlace(std::string& text, std::string_view search, std::string_v
 /** Whether the whole text is one float (no leading or trailing blank; C locale). */
 bool StringIsFloat(std::string_view text);
 
+/** The text read as one float by a stream that keeps leading white space, in the classic
+    locale: true exactly when the read succeeded and used the whole text ("0.5", ".5", "5.",
+    "1e-3"; not "", " 0.5", "0.5 " or "abc"). */
+bool IsNumber(const std::string& text);
+
 /** "4A6B" gives the bytes 0x4A 0x6B; an odd length gives nothing. */
 std::string HexStringToBytes(std::string_view text);
 

@@ -88,6 +88,35 @@ TEST(StringToolsTest, StringIsFloatReadsTheSameUnderAGermanNumericLocale)
     }
 }
 
+/** The value of a parameter edit as the sound-design tools tell a number from a text. */
+struct NumberCase
+{
+    const char* text;
+    bool number;
+};
+
+const NumberCase kNumberCases[] = {{"0.5", true},  {".5", true},    {"5.", true},    {"1e-3", true},
+                                   {"", false},    {" 0.5", false}, {"0.5 ", false}, {"abc", false},
+                                   {"0,5", false}, {"0.5x", false}, {"\t0.5", false}};
+
+class IsNumberTest : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(IsNumberTest, TrueExactlyWhenTheWholeTextIsOneFloat)
+{
+    EXPECT_EQ(IsNumber(GetParam().text), GetParam().number) << "'" << GetParam().text << "'";
+}
+
+TEST_P(IsNumberTest, AGermanNumericLocaleChangesNothing)
+{
+    // Also as the C++ global locale: a comma never becomes the decimal point.
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8", LC_NUMERIC, true);
+    EXPECT_EQ(IsNumber(GetParam().text), GetParam().number) << "'" << GetParam().text << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, IsNumberTest, ::testing::ValuesIn(kNumberCases));
+
 TEST(StringToolsTest, HexStringToBytes)
 {
     EXPECT_EQ(HexStringToBytes("4A6B"), "\x4A\x6B");

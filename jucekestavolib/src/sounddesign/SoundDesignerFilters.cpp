@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <locale>
 #include <sstream>
+#include <thread>
 
 namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
@@ -18,9 +20,30 @@ namespace
 {
 constexpr const char* kFilterCategory = "preset";
 constexpr const char* kNoMatch = "No preset match";
-/** The catalogue reads of one hold of the message-manager lock: the message thread waits no
-    longer than these take. */
+/** The catalogue reads of one hold of the message-manager lock: at most this many, and none
+    begun once the hold has lasted kLockHold (a lookup in a large catalogue takes milliseconds).
+    Between two holds the worker pauses for kMessageThreadTurn, so that the message thread gets
+    back to its own events (painting, the mouse, the keyboard) rather than serve the next hold at
+    once. */
 constexpr std::size_t kReadsPerLock = 256;
+constexpr std::chrono::milliseconds kLockHold{10};
+constexpr std::chrono::milliseconds kMessageThreadTurn{2};
+
+/** The pause between two holds, on a worker (the message thread holds the lock all along). */
+void LetTheMessageThreadRun()
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        std::this_thread::sleep_for(kMessageThreadTurn);
+    }
+}
+
+/** Whether a hold begun at `start` may take one more catalogue read. */
+bool HoldMayGoOn(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::steady_clock::now() - start < kLockHold;
+}
+
 /** The part a host multi preset of this plug-in plays first: its parameters carry this prefix. */
 constexpr const char* kFirstPartPrefix = "_Slot1_";
 
@@ -83,17 +106,22 @@ SoundDesignerModeController::FindPresetPaths(const std::vector<PresetDataId>& id
     paths.reserve(identities.size());
     while (paths.size() < identities.size())
     {
+        if (!paths.empty())
+        {
+            LetTheMessageThreadRun();
+        }
         const MessageManagerLock lock = AcquireMessageManagerLock();
         if (!lock)
         {
             break;
         }
         PresetBrowserController& browser = Browser();
+        const auto start = std::chrono::steady_clock::now();
         const std::size_t end = std::min(identities.size(), paths.size() + kReadsPerLock);
-        while (paths.size() < end)
+        do
         {
             paths.push_back(browser.FindPresetFilePath(identities[paths.size()], true));
-        }
+        } while (paths.size() < end && HoldMayGoOn(start));
     }
     return paths;
 }
@@ -130,13 +158,18 @@ SoundDesignerModeController::BuildResultRows(const std::vector<PresetDataId>& id
     std::size_t next = 0;
     while (next < identities.size())
     {
+        if (next > 0)
+        {
+            LetTheMessageThreadRun();
+        }
         const MessageManagerLock lock = AcquireMessageManagerLock();
         if (!lock)
         {
             return {};
         }
+        const auto start = std::chrono::steady_clock::now();
         const std::size_t end = std::min(identities.size(), next + kReadsPerLock);
-        for (; next < end; ++next)
+        do
         {
             std::optional<PresetResultRow> row =
                 BuildResultRowLocked(identities[next], paths[next]);
@@ -144,7 +177,8 @@ SoundDesignerModeController::BuildResultRows(const std::vector<PresetDataId>& id
             {
                 rows.push_back(std::move(*row));
             }
-        }
+            ++next;
+        } while (next < end && HoldMayGoOn(start));
     }
     return rows;
 }
@@ -241,7 +275,7 @@ void SoundDesignerModeController::SetParameterOnAllPresets(const std::string& pa
 {
     SetStatus(kWarning, "Setting all the presets for the parameter " + parameterName);
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
-    const bool isNumber = StringIsFloat(value);
+    const bool isNumber = IsNumber(value);
     const float number = isNumber ? ReadNumber(value) : 0.0f;
     const std::string refused =
         "Can't set the value : " + value + " to parameter: " + parameterName;

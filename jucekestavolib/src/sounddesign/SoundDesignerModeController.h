@@ -305,7 +305,7 @@ public:
         kNotEqual = 5,
     };
 
-    /** The text as one float, read as StringIsFloat accepts it (classic locale, no blank
+    /** The text as one float, read as IsNumber accepts it (classic locale, no blank
         skipped); 0 when it holds none. */
     static float ReadNumber(const std::string& text);
 
@@ -333,7 +333,7 @@ public:
     /**
      * Sets `value` on the parameter `parameterName` of every preset of the choice and stores
      * each changed preset through ReplacePreset. A value that reads whole as one float
-     * (StringIsFloat) must lie in [0, 1] and goes to the float parameter of that name (added
+     * (IsNumber) must lie in [0, 1] and goes to the float parameter of that name (added
      * when missing and `createMissing`); any other value is a text for an existing text
      * parameter (never added). A preset that does not read or cannot take the value shows its
      * error (kError) and is skipped. The end: "<name>  changed to <value> for N presets"

@@ -493,7 +493,7 @@ void TabUtils::PressGet()
             true);
         return;
     }
-    if (value.empty() || !StringIsFloat(value))
+    if (value.empty() || !IsNumber(value))
     {
         mController->SetStatus(Controller::kError, "Wrong value");
         mController->RefreshInfoBar();

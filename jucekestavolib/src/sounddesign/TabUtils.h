@@ -66,6 +66,8 @@ public:
     void OnPackSelected() override;
 
     // The controls, for the window's tests and tools.
+    juce::Label& GetAffixLabel() { return mAffixLabel; }
+
     juce::TextEditor& GetAffixField() { return mAffixField; }
 
     juce::ComboBox& GetAffixPlaceBox() { return mAffixPlaceBox; }

@@ -313,18 +313,28 @@ void TypeaheadEditor::OnTaskFinished(const std::int32_t& currentTab)
     {
         return;
     }
-    const std::vector<PresetDataId> presets = mController->GetPresetsToProcess();
-    IPresetManager* manager = mController->GetPresetManager();
-    if (presets.empty() || manager == nullptr)
+    // Told from the information bar's tick: what the controller throws becomes the status.
+    try
     {
-        return;
+        const std::vector<PresetDataId> presets = mController->GetPresetsToProcess();
+        IPresetManager* manager = mController->GetPresetManager();
+        if (presets.empty() || manager == nullptr)
+        {
+            return;
+        }
+        PresetBrowserController& browser = manager->GetPresetBrowserControllerOrThrow();
+        const std::string path = browser.FindPresetFilePath(presets.front(), true);
+        const PresetData* current = manager->GetCurrentPreset();
+        if (current == nullptr || current->id.name != presets.front().name)
+        {
+            browser.LoadPresetFromPath(0, 0, path, 3);
+        }
     }
-    PresetBrowserController& browser = manager->GetPresetBrowserControllerOrThrow();
-    const std::string path = browser.FindPresetFilePath(presets.front(), true);
-    const PresetData* current = manager->GetCurrentPreset();
-    if (current == nullptr || current->id.name != presets.front().name)
+    catch (const std::exception& error)
     {
-        browser.LoadPresetFromPath(0, 0, path, 3);
+        CLog::Log("preset", LogLevel::Error, "[SoundDesign] ", error.what());
+        mController->SetStatus(SoundDesignerModeController::kError, error.what());
+        mController->RefreshInfoBar();
     }
 }
 } // namespace Kestavo::JuceKestavoLib::SoundDesignManager

@@ -5,6 +5,7 @@
 #include "UtilitiesTabFixture.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/BottomInfoBar.h"
 
 namespace Kestavo::SoundDesignTest
 {
@@ -17,10 +18,14 @@ TEST_F(UtilitiesTabTest, TheRowsStandWhereTheTabsSizeSaysWithTheirColours)
 {
     TabUtils& tab = Open();
     EXPECT_EQ(mController->GetCurrentTab(), Controller::kUtilitiesTab);
+    EXPECT_EQ(tab.GetAffixLabel().getBounds(), Rect(0, 0, 160, 20));
     EXPECT_EQ(tab.GetAffixField().getBounds(), Rect(160, 0, 240, 20));
     EXPECT_EQ(tab.GetAffixPlaceBox().getBounds(), Rect(400, 0, 160, 20));
     EXPECT_EQ(tab.GetAffixActionBox().getBounds(), Rect(560, 0, 160, 20));
     EXPECT_EQ(tab.GetAffixButton().getBounds(), Rect(720, 0, 80, 20));
+    EXPECT_EQ(tab.GetFormatButton().getBounds(), Rect(400, 40, 80, 20));
+    EXPECT_EQ(tab.GetInstrumentBox().getBounds(), Rect(400, 80, 320, 20));
+    EXPECT_EQ(tab.GetInstrumentButton().getBounds(), Rect(720, 80, 80, 20));
     EXPECT_EQ(tab.GetAffixPlaceBox().getText(), "Prefix");
     EXPECT_EQ(tab.GetAffixActionBox().getText(), "Add");
     for (int i = 0; i < 5; ++i)
@@ -95,6 +100,18 @@ TEST_F(UtilitiesTabTest, TheInstrumentBoxListsTheNamedProductsAndTheDesignersThe
     EXPECT_EQ(mView.mSelectionUpdates, 1);
 }
 
+TEST_F(UtilitiesTabTest, ADesignerWithoutANameIsLeftOutOfTheDesignersBoxAndUsesUpItsId)
+{
+    // A catalogue another version wrote may name a designer with the empty text.
+    TestSupport::RawConnection raw(mLibrary.mCatalogue.CataloguePath());
+    raw.Exec("UPDATE Sound_Designers SET name = '' WHERE name = 'Anna'");
+    TabUtils& tab = Open();
+    EXPECT_EQ(Items(tab.GetDesignersBox()), (Texts{"ALL#1", "Bob#3", "Cleo#4"}));
+    tab.GetDesignersBox().setSelectedId(3, juce::sendNotificationSync);
+    WaitUntilIdle();
+    EXPECT_EQ(RowNames(), (Texts{"Organ"}));
+}
+
 TEST_F(UtilitiesTabTest, TheOperatorSwitchesBetweenFilteringAndSettingAndTheValuesLimit)
 {
     TabUtils& tab = Open();
@@ -121,6 +138,7 @@ TEST_F(UtilitiesTabTest, TheOperatorSwitchesBetweenFilteringAndSettingAndTheValu
     RecordingObserver observer("observer", told);
     mController->AddObserver(&observer);
     Click(tab.GetGetButton());
+    EXPECT_EQ(mController->GetStatus().mMessage, "Wrong value");
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
     EXPECT_EQ(mController->GetTaskState(), Controller::kIdle) << "nothing started";
     EXPECT_EQ(told, (Texts{"observer finished 1"}));
@@ -225,6 +243,18 @@ TEST_F(UtilitiesTabTest, WhatTheControllerThrowsBecomesTheStatusInsteadOfLeaving
         button->triggerClick();
         EXPECT_TRUE(SoundDesignLibrary::WaitFor(shows)) << button->getButtonText();
     }
+
+    // The end of a task on this tab, once one instrument was found: the field would load the
+    // choice's first preset.
+    controller.SetCurrentTab(Controller::kUtilitiesTab);
+    controller.mAllSameInstrument = true;
+    EXPECT_THROW(controller.SelectPack("Keys"), std::runtime_error);
+    controller.SetStatus(Controller::kSuccess, "");
+    controller.RunTask([] {}, true);
+    ASSERT_TRUE(SoundDesignLibrary::WaitFor(
+        [&controller] { return controller.GetTaskState() == Controller::kFinished; }));
+    EXPECT_NO_THROW(controller.FinishTask());
+    EXPECT_TRUE(shows());
 }
 
 /** A button of the batch edits pressed over the bank "Keys", after `prepare` set its controls. */
@@ -257,6 +287,18 @@ const EditClickCase kEditClickCases[] = {
      "Affix Changed",
      Controller::kSuccess,
      {"Organ", "Pian", "Ann Keys"}},
+    // The affix as typed, its leading blank too.
+    {"RemoveSuffixWithABlank",
+     [](TabUtils& tab)
+     {
+         tab.GetAffixField().setText(" Keys");
+         tab.GetAffixPlaceBox().setSelectedId(2);
+         tab.GetAffixActionBox().setSelectedId(2);
+     },
+     [](TabUtils& tab) -> juce::Button& { return tab.GetAffixButton(); },
+     "Affix Changed",
+     Controller::kSuccess,
+     {"Organ", "Piano", "Anon"}},
     {"Format",
      [](TabUtils&) {},
      [](TabUtils& tab) -> juce::Button& { return tab.GetFormatButton(); },
@@ -390,6 +432,110 @@ TEST_F(UtilitiesTabTest, CheckOnAnEmptyChoiceFindsOneInstrumentAndOpensTheNames)
     TypeaheadEditor& field = tab.GetParameterField();
     field.mouseDown(PressIn(field.GetTextField()));
     EXPECT_EQ(field.GetNames(), (Texts{"Cutoff", "VCF Cutoff", "Resonance"}));
+}
+
+TEST_F(UtilitiesTabTest, TheTabsOwnStatusesReachTheBarAfterItsFlashHasEnded)
+{
+    TabUtils& tab = Open();
+    auto& bar = *mWindow->GetInfoBar();
+    // The bar shows a status only while its flash runs: each status starts a new one.
+    const auto shownAfterTheFlash = [this, &bar](juce::Button& button)
+    {
+        for (int tick = 0; tick < 1000 && bar.isTimerRunning(); ++tick)
+            bar.timerCallback();
+        EXPECT_FALSE(bar.isTimerRunning());
+        Click(button);
+        const std::string status = mController->GetStatus().mMessage;
+        EXPECT_TRUE(SoundDesignLibrary::WaitFor(
+            [&bar, &status] { return bar.GetLabel().getText().toStdString() == status; }))
+            << "the bar still shows " << bar.GetLabel().getText().toStdString();
+        return status;
+    };
+
+    EXPECT_EQ(shownAfterTheFlash(tab.GetCheckButton()), "All presets shared the same instrument");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kSuccess);
+
+    // A bank of two instruments, as the browser's result list holds it.
+    PresetData other =
+        TestSupport::PresetsRootBuilder::MakePreset("Far Lead", "Others", true, "Lead", "Anna", 5);
+    const std::string otherPath =
+        mLibrary.mLibrary.Write("Veltrane V2/Factory/Others/Far Lead", other);
+    mLibrary.mBrowser->AddOrUpdatePresetFromFile(other.id, otherPath, 0, true);
+    const PresetDataId organ =
+        TestSupport::PresetsRootBuilder::MakePreset("Organ", "Keys", true).id;
+    auto& rows = mLibrary.mBrowser->GetPresetBrowserModel().mResultRows;
+    rows.clear();
+    for (const auto& [identity, path] :
+         {std::pair(organ, mLibrary.mBrowser->FindPresetFilePath(organ, true)),
+          std::pair(other.id, otherPath)})
+    {
+        JuceKestavoLib::PresetResultRow row;
+        row.id = identity;
+        row.path = path;
+        rows.push_back(row);
+    }
+    ASSERT_TRUE(mController->SelectPack(Controller::kFullResultList));
+    EXPECT_EQ(shownAfterTheFlash(tab.GetCheckButton()),
+              "All presets doesnt share the same instrument");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+    EXPECT_FALSE(mController->mAllSameInstrument);
+
+    // Get mode without a value.
+    ASSERT_EQ(tab.GetOperatorBox().getText(), "==");
+    tab.GetValueField().clear();
+    EXPECT_EQ(shownAfterTheFlash(tab.GetGetButton()), "Wrong value");
+    EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
+}
+
+TEST_F(UtilitiesTabTest, EachResetMacrosButtonResetsItsChoiceBeforeItsClickReturns)
+{
+    TabUtils& tab = Open();
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    mLibrary.mManager.mStateOf = [](const PresetData& loaded) { return loaded; };
+    // "All" removes every macro without the plug-in; "1" to "4" rebuild macro 0 to 3 there.
+    const char* const choices[] = {"", "0", "1", "2", "3"};
+    for (std::size_t i = 0; i < tab.GetResetMacroButtons().size(); ++i)
+    {
+        mLibrary.mManager.mCalls.clear();
+        mController->SetStatus(Controller::kSuccess, kClickMark);
+        tab.buttonClicked(&tab.GetResetMacroButtons()[i]);
+        EXPECT_EQ(mController->GetStatus().mMessage, "Reset Macros Done") << i;
+        EXPECT_EQ(mController->GetTaskState(), Controller::kIdle) << i;
+        Texts reloads;
+        for (const std::string& call : mLibrary.mManager.mCalls)
+            if (call.rfind("reload 0 ", 0) == 0)
+                reloads.push_back(call.substr(9));
+        const Texts expected = *choices[i] == '\0' ? Texts{} : Texts(3, std::string(choices[i]));
+        EXPECT_EQ(reloads, expected) << tab.GetResetMacroButtons()[i].getButtonText();
+    }
+}
+
+TEST_F(UtilitiesTabTest, ATaskEndOnThisTabLoadsTheChoicesFirstPresetUnlessItIsTheCurrentOne)
+{
+    TabUtils& tab = Open();
+    ASSERT_TRUE(mController->SelectPack("Keys"));
+    Click(tab.GetCheckButton());
+    ASSERT_TRUE(mController->mAllSameInstrument);
+    const PresetDataId first = mController->GetPresetsToProcess().front();
+    const std::string path = mLibrary.mBrowser->FindPresetFilePath(first, true);
+    ASSERT_FALSE(path.empty());
+
+    // A task of this tab ends: the bar's tick tells the observers.
+    mLibrary.mManager.mLoadRequests.clear();
+    Click(tab.GetFormatButton());
+    ASSERT_EQ(mLibrary.mManager.mLoadRequests.size(), 1u);
+    const JuceKestavoLib::PresetLoadRequest& request = mLibrary.mManager.mLoadRequests.back();
+    EXPECT_EQ(request.mPath, path);
+    EXPECT_EQ(request.mPart, 0);
+    EXPECT_EQ(request.mAsync, 0);
+
+    // The plug-in plays it already: nothing is loaded.
+    PresetData current;
+    ASSERT_TRUE(PresetData::ReadPresetFile(std::filesystem::u8path(path), current, 0));
+    mLibrary.mManager.SetCurrentPreset(current, path, 0);
+    mLibrary.mManager.mLoadRequests.clear();
+    Click(tab.GetFormatButton());
+    EXPECT_TRUE(mLibrary.mManager.mLoadRequests.empty());
 }
 
 TEST_F(UtilitiesTabTest, ThePackChoiceRefillsTheHiddenPresetsBoxAndKeepsItsStatus)
