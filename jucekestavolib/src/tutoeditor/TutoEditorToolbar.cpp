@@ -333,6 +333,8 @@ void TutoEditorToolbar::OpenParseDialog()
                           ParseTutorials(shown, TutorialParser::kTimeLimit);
                           return false;
                       });
+    // The warning, the field with its label and "Parse" all inside the dialog.
+    dialog->GrowToShowDescription();
     mParseDialog = std::move(dialog);
     if (mDialogRunner)
     {
