@@ -443,6 +443,11 @@ void TutoEditorToolbar::Migrate()
         }
     }
     CLog::Log("gui", LogLevel::Info, "Migration", "End migration of all tuto");
+    // The copies written are the ones a later load opens.
+    if (mController.GetShared() != nullptr)
+    {
+        action->ReloadTutorials(*mController.GetShared());
+    }
     mMigration.setVisible(false);
 }
 
