@@ -308,6 +308,8 @@ TEST_F(TutoEditorWindowTest, TheWindowListsTheStepsOfTheTutorialLoadedFromTheMen
     Press(*Content().GetItems()[1]);
     EXPECT_EQ(CurrentStep().mIndex, 1);
     EXPECT_EQ(ListTexts()[1], "Step 2: TwoLines *");
+    EXPECT_EQ(StepEditor().GetTitleEditor().getText().toStdString(), "TwoLines")
+        << "the step editor shows the title without its line break";
     Press(Content().GetItems()[2]->GetRemoveButton());
     EXPECT_EQ(ListTexts(), (Strings{"Step 1: One", "Step 2: TwoLines *"}));
 
