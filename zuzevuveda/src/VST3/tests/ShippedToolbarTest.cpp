@@ -23,7 +23,6 @@
 #include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
 #include "tutoeditor/ContentWindow.h"
-#include "tutoeditor/SubstepComponent.h"
 #include "tutoeditor/TutoEditorController.h"
 #include "tutoeditor/TutoEditorToolbar.h"
 #include "tutoeditor/TutoEditorWindow.h"
