@@ -11,6 +11,7 @@
 #include "lookandfeel/TextInputFilter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Kestavo::JuceKestavoLib
@@ -170,10 +171,7 @@ void KestavoDialog::AddTextEditor(const std::string& name, const std::string& la
 void KestavoDialog::SetDescription(const std::string& text, int32_t height)
 {
     mDescription->setText(ToJuceString(text), juce::dontSendNotification);
-    if (height == -1)
-    {
-        height = getHeight() - mButtonRowHeight - mVerticalMargin;
-    }
+    mDescriptionFills = height == -1 && !text.empty();
     mDescription->setBounds(mMargin, mVerticalMargin, std::max(0, getWidth() - 2 * mMargin),
                             std::max(0, height));
     if (text.empty())
@@ -181,6 +179,39 @@ void KestavoDialog::SetDescription(const std::string& text, int32_t height)
         mDescription->setSize(0, 0);
     }
     LayoutChildren();
+}
+
+int32_t KestavoDialog::FilledDescriptionHeight() const
+{
+    int height = getHeight() - mButtonRowHeight - mVerticalMargin;
+    for (const juce::Component* component : mStackedComponents)
+    {
+        height -= component->getHeight() + mVerticalMargin;
+    }
+    return std::max(0, height);
+}
+
+void KestavoDialog::GrowToShowDescription()
+{
+    if (!mDescriptionFills)
+    {
+        return;
+    }
+    // The lines the label breaks its text into at its width, as it draws them.
+    juce::LookAndFeel& look = mDescription->getLookAndFeel();
+    const juce::BorderSize<int> border = look.getLabelBorderSize(*mDescription);
+    const juce::Font font = look.getLabelFont(*mDescription);
+    juce::GlyphArrangement lines;
+    // The first line's baseline at its ascent: the lines start at 0.
+    lines.addJustifiedText(font, mDescription->getText(), 0.0f, font.getAscent(),
+                           static_cast<float>(mDescription->getWidth() - border.getLeftAndRight()),
+                           juce::Justification::left);
+    const int needed = static_cast<int>(std::ceil(lines.getBoundingBox(0, -1, true).getBottom())) +
+                       border.getTopAndBottom();
+    if (needed > mDescription->getHeight())
+    {
+        setSize(getWidth(), getHeight() + needed - mDescription->getHeight());
+    }
 }
 
 void KestavoDialog::SetErrorMessage(const std::string& text, int32_t)
@@ -214,6 +245,10 @@ void KestavoDialog::LayoutChildren()
         }
     }
 
+    if (mDescriptionFills)
+    {
+        mDescription->setSize(mDescription->getWidth(), FilledDescriptionHeight());
+    }
     int y = mDescription->getY() + mDescription->getHeight() + mVerticalMargin;
     for (juce::Component* component : mStackedComponents)
     {

@@ -83,9 +83,12 @@ public:
                        const std::string& initialText, int32_t height, int32_t maxLength,
                        Callback callback);
 
-    /** The description text at (10, 5), `height` high (-1: down to the button row); an empty
-        text shrinks the description to nothing. */
+    /** The description text at (10, 5), `height` high (-1: all the height the fields and the
+        button row leave, at every layout); an empty text shrinks the description to nothing. */
     virtual void SetDescription(const std::string& text, int32_t height);
+    /** A description that takes the height left (-1) and needs more for its text makes the
+        dialog that much higher; the dialog never shrinks. */
+    void GrowToShowDescription();
     /** The text in place of the description, bold and red, 30 high. okEnabled: for dialogs
         with an Ok button (the base has none and ignores it). */
     virtual void SetErrorMessage(const std::string& text, int32_t okEnabled);
@@ -175,6 +178,8 @@ protected:
     int IndexOfButton(const juce::Button* button) const;
 
 private:
+    /** The height a description set with -1 takes: what the fields and the buttons leave. */
+    int32_t FilledDescriptionHeight() const;
     /** The width the label attached to a stacked field takes at its text; 0 without one. */
     int LabelWidthFor(const juce::Component& field) const;
 
@@ -210,6 +215,8 @@ private:
     int32_t mHeight;
     std::vector<ActionButton> mButtons;
     std::unique_ptr<juce::Label> mDescription;
+    /** The description was set with the height -1. */
+    bool mDescriptionFills = false;
     int32_t mTextLengthLimit = kTextLengthLimit;
     std::vector<TextField> mTextFields;
     std::vector<std::unique_ptr<juce::Label>> mLabels;

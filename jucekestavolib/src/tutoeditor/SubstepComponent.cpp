@@ -2,12 +2,38 @@
 
 #include "Tutorials/TutoBlocks.h"
 #include "lookandfeel/JuceText.h"
+#include "lookandfeel/TextInputFilter.h"
 
 namespace Kestavo::JuceKestavoLib::TutoEditor
 {
 namespace
 {
 const juce::Colour kRemoveColour(0xFF8B0000u);
+
+/** The count of characters of a UTF-8 text (a broken byte counts as one). */
+size_t CountCharacters(const std::string& text)
+{
+    size_t count = 0;
+    for (const char byte : text)
+    {
+        count += (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u ? 1 : 0;
+    }
+    return count;
+}
+
+/** The first `characters` characters of a UTF-8 text, cut before a character's first byte. */
+std::string Start(const std::string& text, size_t characters)
+{
+    size_t seen = 0;
+    for (size_t n = 0; n < text.size(); ++n)
+    {
+        if ((static_cast<unsigned char>(text[n]) & 0xC0u) != 0x80u && seen++ == characters)
+        {
+            return text.substr(0, n);
+        }
+    }
+    return text;
+}
 } // namespace
 
 SubstepComponent::SubstepComponent(size_t index, TutoEditorController& controller)
@@ -17,6 +43,7 @@ SubstepComponent::SubstepComponent(size_t index, TutoEditorController& controlle
     setName(ToJuceString("Substep " + std::to_string(index)));
     mEditor.setMultiLine(true, true);
     mEditor.setReturnKeyStartsNewLine(true);
+    TextInputFilter::Install(mEditor, kEditableLength, {});
     mEditor.addListener(this);
     addAndMakeVisible(mEditor);
     for (int32_t kind = kTutoBlockHeader; kind <= kTutoBlockAboveHeader; ++kind)
@@ -45,6 +72,26 @@ void SubstepComponent::Retire()
     mRemove.removeListener(this);
 }
 
+void SubstepComponent::ShowText(const std::string& text)
+{
+    const size_t length = CountCharacters(text);
+    mPreview = length > static_cast<size_t>(kEditableLength);
+    mEditor.setReadOnly(mPreview);
+    if (!mPreview)
+    {
+        // What a change notice would do, at once: JUCE's own notice of a text set with one
+        // arrives later and sets the text again, over what was typed meanwhile.
+        mEditor.setText(ToJuceString(text), false);
+        textEditorTextChanged(mEditor);
+        return;
+    }
+    // Never sent on: the step keeps the whole text.
+    mEditor.setText(ToJuceString(Start(text, kEditableLength) + "\n[... " +
+                                 std::to_string(length - kEditableLength) +
+                                 " more characters: too long to edit here, kept unchanged]"),
+                    false);
+}
+
 void SubstepComponent::resized()
 {
     const int width = getWidth();
@@ -67,6 +114,10 @@ StepText* SubstepComponent::Text()
 
 void SubstepComponent::textEditorTextChanged(juce::TextEditor& editor)
 {
+    if (mPreview)
+    {
+        return;
+    }
     if (StepText* text = Text())
     {
         text->mText = editor.getText().toStdString();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <string>
 
 namespace Kestavo::JuceKestavoLib::TutoEditor
 {
@@ -12,7 +13,12 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
  * One text of the current step in the step editor ("Substep " + index): a multi-line editor
  * (Return starts a line), the style box ("header" 1 to "above-header" 10; "title" is not
  * offered) and "Remove". Edits write straight into the step's text at the row's index; a row
- * whose index is no text of the current step any more does nothing. @thread message
+ * whose index is no text of the current step any more does nothing.
+ *
+ * The editor holds at most kEditableLength characters: what is typed or pasted beyond them is
+ * dropped. A longer text read from a file is shown as its start and a note, read-only, and the
+ * step keeps it whole (JUCE's text box lays a long run without a break out in a time that grows
+ * with the square of its length: a megabyte would hold the window for minutes). @thread message
  */
 class SubstepComponent : public juce::Component,
                          public TutoCompObserver,
@@ -21,12 +27,23 @@ class SubstepComponent : public juce::Component,
                          private juce::TextEditor::Listener
 {
 public:
+    /** The longest text, in characters, the row edits. */
+    static constexpr int kEditableLength = 4096;
+
     SubstepComponent(size_t index, TutoEditorController& controller);
     ~SubstepComponent() override;
 
     void OnTutoChanged() override {}
 
     void resized() override;
+
+    /** Shows the step's text: editable, or its start read-only when it is longer than
+        kEditableLength characters. An editable text goes back into the step as the editor holds
+        it (valid UTF-8), as an edit does. */
+    void ShowText(const std::string& text);
+
+    /** True when the text is too long to edit here and only its start shows. */
+    bool IsPreview() const { return mPreview; }
 
     juce::TextEditor& GetEditor() { return mEditor; }
 
@@ -51,5 +68,6 @@ private:
     juce::TextEditor mEditor;
     juce::ComboBox mStyle;
     juce::TextButton mRemove;
+    bool mPreview = false;
 };
 } // namespace Kestavo::JuceKestavoLib::TutoEditor

@@ -274,7 +274,13 @@ bool TutoEditorController::SaveTuto()
         throw std::filesystem::filesystem_error("SaveTuto: the tutorial could not be written",
                                                 target, std::make_error_code(std::errc::io_error));
     }
+    const bool newCopy = target != mTutoPath;
     mTutoPath = target;
+    // The player's list names the copy from now on: a later load opens what was saved.
+    if (newCopy && mTutoAction != nullptr && mShared != nullptr)
+    {
+        mTutoAction->ReloadTutorials(*mShared);
+    }
     return true;
 }
 

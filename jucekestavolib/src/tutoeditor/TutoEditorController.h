@@ -113,8 +113,8 @@ public:
     void LoadTutoFromPath(const std::string& path);
 
     /** Writes the open tutorial into the per-user tutorials folder (a shipped tutorial's copy,
-        which mTutoPath then names). False when the file at mTutoPath is gone. Throws when the
-        file cannot be written. */
+        which mTutoPath and, once the player has read its list again, that list then name).
+        False when the file at mTutoPath is gone. Throws when the file cannot be written. */
     bool SaveTuto();
 
     void AddStep();

@@ -333,6 +333,8 @@ void TutoEditorToolbar::OpenParseDialog()
                           ParseTutorials(shown, TutorialParser::kTimeLimit);
                           return false;
                       });
+    // The warning, the field with its label and "Parse" all inside the dialog.
+    dialog->GrowToShowDescription();
     mParseDialog = std::move(dialog);
     if (mDialogRunner)
     {
@@ -441,6 +443,11 @@ void TutoEditorToolbar::Migrate()
         }
     }
     CLog::Log("gui", LogLevel::Info, "Migration", "End migration of all tuto");
+    // The copies written are the ones a later load opens.
+    if (mController.GetShared() != nullptr)
+    {
+        action->ReloadTutorials(*mController.GetShared());
+    }
     mMigration.setVisible(false);
 }
 

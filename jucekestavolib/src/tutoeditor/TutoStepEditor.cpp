@@ -122,7 +122,7 @@ void TutoStepEditor::resized()
         x += width / 8 + kMargin;
     }
     const int textsHeight =
-        static_cast<int>(static_cast<double>(height) * 0.8333333) - 20 - kBottomBar - kTextsTop;
+        static_cast<int>(static_cast<float>(height) * 0.8333333f) - 20 - kBottomBar - kTextsTop;
     mTextsViewport.setBounds(20, kTextsTop, width - 30, textsHeight);
     mTexts.setSize(width - 40, (kSpacing + kTextRowHeight) * static_cast<int>(mRows.size()));
     for (size_t n = 0; n < mRows.size(); ++n)
@@ -163,8 +163,7 @@ void TutoStepEditor::OnTutoChanged()
         for (size_t n = 0; n < step->mTexts.size(); ++n)
         {
             auto row = std::make_unique<SubstepComponent>(n, mController);
-            // The step's text stays as it is until it is edited.
-            row->GetEditor().setText(ToJuceString(step->mTexts[n].mText), false);
+            row->ShowText(step->mTexts[n].mText);
             if (step->mTexts[n].mKind != kTutoBlockTitle)
             {
                 row->GetStyleBox().setSelectedId(step->mTexts[n].mKind, juce::dontSendNotification);

@@ -16,11 +16,17 @@
 #include "TestPictures.h"
 #include "ToolRun.h"
 #include "TourOffered.h"
+#include "Tutorials/TutorialAction.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
+#include "tutoeditor/ContentWindow.h"
+#include "tutoeditor/TutoEditorController.h"
+#include "tutoeditor/TutoEditorToolbar.h"
+#include "tutoeditor/TutoEditorWindow.h"
+#include "tutoeditor/TutoStepEditor.h"
 #include "widgets/basic/ButtonControlled.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/Button.h"
@@ -584,5 +590,58 @@ TEST_F(ShippedToolbarTest, TheNks2ViewerEntryWritesThePagesAndShowsTheirMenu)
     std::string first;
     std::getline(file, first);
     EXPECT_EQ(first, "# PERFORMANCE");
+}
+
+TEST_F(ShippedToolbarTest, TheTutorialEditorModeOffersTheEditorWindowThatEditsTheShippedTour)
+{
+    const fs::path mode = mData.Path() / "Kestavo" / "tutoeditormode.txt";
+    fs::create_directories(mode.parent_path());
+    std::ofstream{mode};
+    bool offered = false;
+    mToolbar->mMenuChooser = [&offered](const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+            if (it.getItem().text == "Open Tuto Editor Window ")
+            {
+                offered = true;
+                return it.getItem().itemID;
+            }
+        return 0;
+    };
+    Click(Named(BrowserToolbarPreset::kSettingsButton));
+    mToolbar->mMenuChooser = {};
+    ASSERT_TRUE(offered);
+    auto* window = dynamic_cast<JuceKestavoLib::TutoEditor::TutoEditorWindow*>(
+        mToolbar->mTutorialEditorWindow.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    JuceKestavoLib::TutoEditor::TutoEditorController& editor = window->GetController();
+    EXPECT_EQ(builder.GetTutoEditorListener(), &editor);
+    EXPECT_NE(editor.GetZoneSelection(), nullptr) << "the tour's zone editor over the panel";
+    ASSERT_NE(editor.GetTutoAction(), nullptr);
+    const std::vector<std::string> names = editor.GetTutoAction()->GetTutoNames();
+    ASSERT_FALSE(names.empty());
+
+    // "Load" > the first tutorial of the tour: its steps in the list, the first one's editor.
+    JuceKestavoLib::TutoEditor::ContentWindow& content = window->GetContent();
+    JuceKestavoLib::TutoEditor::TutoEditorToolbar& toolbar = content.GetToolbar();
+    toolbar.SetMenuChooser([](const juce::PopupMenu&)
+                           { return JuceKestavoLib::TutoEditor::TutoEditorToolbar::kLoadFirst; });
+    Click(toolbar.GetMenuButton());
+    EXPECT_EQ(toolbar.GetTitleLabel().getText().toStdString(), names.front());
+    EXPECT_TRUE(toolbar.GetSaveButton().isVisible());
+    ASSERT_FALSE(editor.GetSteps().empty());
+    EXPECT_EQ(content.GetItems().size(), editor.GetSteps().size());
+    JuceKestavoLib::TutoEditor::TutoStepEditor& step = content.GetStepEditor();
+    EXPECT_TRUE(step.isShowing());
+    EXPECT_EQ(step.GetTitleLabel().getText().toStdString(), "Step 1 title ");
+    EXPECT_EQ(step.GetRows().size(), editor.GetCurrentStepController()->mTexts.size());
+
+    window->closeButtonPressed();
+    EXPECT_EQ(mToolbar->mTutorialEditorWindow, nullptr);
+    EXPECT_EQ(builder.GetTutoEditorListener(), nullptr);
+    std::error_code ignored;
+    fs::remove(mode, ignored);
 }
 } // namespace Kestavo::ZuzevuvEda

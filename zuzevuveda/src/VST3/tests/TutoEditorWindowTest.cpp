@@ -10,11 +10,13 @@
 #include "lookandfeel/JuceText.h"
 #include "tutoeditor/ContentWindow.h"
 #include "tutoeditor/SubstepComponent.h"
+#include "tutoeditor/TELookAndFeel.h"
 #include "tutoeditor/TutoEditorToolbar.h"
 #include "tutoeditor/TutoStepEditor.h"
 #include "tutoeditor/TutoStepItem.h"
 #include "tutoeditor/TutorialParser.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -306,6 +308,8 @@ TEST_F(TutoEditorWindowTest, TheWindowListsTheStepsOfTheTutorialLoadedFromTheMen
     Press(*Content().GetItems()[1]);
     EXPECT_EQ(CurrentStep().mIndex, 1);
     EXPECT_EQ(ListTexts()[1], "Step 2: TwoLines *");
+    EXPECT_EQ(StepEditor().GetTitleEditor().getText().toStdString(), "TwoLines")
+        << "the step editor shows the title without its line break";
     Press(Content().GetItems()[2]->GetRemoveButton());
     EXPECT_EQ(ListTexts(), (Strings{"Step 1: One", "Step 2: TwoLines *"}));
 
@@ -315,9 +319,79 @@ TEST_F(TutoEditorWindowTest, TheWindowListsTheStepsOfTheTutorialLoadedFromTheMen
     EXPECT_EQ(mCapture.Count("[ButtonClicked] id 40 not found"), 1u) << mCapture.Dump();
 }
 
+TEST_F(TutoEditorWindowTest, ThePartsOfTheWindowHaveTheirColours)
+{
+    // A title of 60 characters, each two bytes: the list cuts it after the 50th, never inside.
+    std::string accented;
+    for (int n = 0; n < 60; ++n)
+    {
+        accented += "\xC3\xA9";
+    }
+    WriteShipped("Intro", Screen("One") + Screen(accented));
+    ASSERT_TRUE(Open(true));
+    EXPECT_TRUE(Toolbar().GetMigrationButton().isVisible());
+    Choose(8);
+    EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible()) << "gone after a load";
+    ASSERT_EQ(Content().GetItems().size(), 2u);
+    EXPECT_EQ(Content().GetItems()[1]->GetTitleLabel().getText().toStdString(),
+              accented.substr(0, 100));
+
+    const auto colourOf = [](juce::Button& button, int id)
+    { return button.findColour(id).getARGB(); };
+    using Text = juce::TextButton;
+    EXPECT_EQ(colourOf(Toolbar().GetMenuButton(), Text::buttonColourId), 0xFF00008Bu);
+    EXPECT_EQ(colourOf(Toolbar().GetMigrationButton(), Text::buttonColourId), 0xFF008B8Bu);
+    EXPECT_EQ(colourOf(Toolbar().GetSaveButton(), Text::buttonColourId), 0xFF008000u);
+    for (const int id : {Text::buttonColourId, Text::buttonOnColourId})
+    {
+        EXPECT_EQ(colourOf(Content().GetNewStepButton(), id), 0xFF008000u);
+        EXPECT_EQ(colourOf(StepEditor().GetAddTextButton(), id), 0xFF008000u);
+        EXPECT_EQ(colourOf(Content().GetItems()[0]->GetRemoveButton(), id), 0xFF8B0000u);
+    }
+    for (juce::Button* button : std::initializer_list<juce::Button*>{
+             &Content().GetMoveUpButton(), &Content().GetMoveDownButton(),
+             &StepEditor().GetComponentsButton(), &StepEditor().GetZonesButton()})
+    {
+        EXPECT_EQ(colourOf(*button, Text::buttonColourId), 0xFF00008Bu) << button->getName();
+    }
+    for (juce::Button* button : std::initializer_list<juce::Button*>{
+             &Toolbar().GetMenuButton(), &Content().GetNewStepButton(),
+             &StepEditor().GetSignalButton(0), &StepEditor().GetPresetButton(),
+             &StepEditor().GetZonesButton(), &Content().GetItems()[0]->GetRemoveButton()})
+    {
+        EXPECT_NE(
+            dynamic_cast<JuceKestavoLib::TutoEditor::TELookAndFeel*>(&button->getLookAndFeel()),
+            nullptr)
+            << button->getButtonText();
+    }
+
+    // The painted window: its background, the toolbar's and the step editor's, the items' fill
+    // and the current step's outline, and the hover fill.
+    const auto pixelIn = [this](const juce::Image& picture, juce::Component& part, int x, int y)
+    {
+        const juce::Point<int> at = Content().getLocalPoint(&part, juce::Point<int>(x, y));
+        return picture.getPixelAt(at.x, at.y).getARGB();
+    };
+    TutoStepItem& current = *Content().GetItems()[0];
+    TutoStepItem& other = *Content().GetItems()[1];
+    const juce::Image picture = ContentShot("tutoeditor_colours.png");
+    EXPECT_EQ(
+        picture.getPixelAt(Content().getWidth() / 3 - 10, Content().getHeight() / 2).getARGB(),
+        0xFF1B1B20u);
+    EXPECT_EQ(pixelIn(picture, Toolbar(), Toolbar().GetTitleLabel().getX() + 1, 1), 0xFF27272Du);
+    EXPECT_EQ(pixelIn(picture, StepEditor(), 3, 40), 0xFF27272Du);
+    EXPECT_EQ(pixelIn(picture, current, 0, 0), 0xFF007491u);
+    EXPECT_EQ(pixelIn(picture, current, 1, current.getHeight() / 2), 0xFF007491u);
+    EXPECT_EQ(pixelIn(picture, current, 3, 3), 0xFF27272Du);
+    EXPECT_EQ(pixelIn(picture, other, 0, 0), 0xFF27272Du);
+    other.mouseEnter(JuceKestavoLib::DeclarativeUI::MakeSyntheticMouseEvent(other));
+    EXPECT_EQ(pixelIn(ContentShot("tutoeditor_hover.png"), other, 3, 3), 0xFF47474Du);
+}
+
 TEST_F(TutoEditorWindowTest, StepsMoveWithTheirElementsAndNotAtTheEnds)
 {
     WriteShipped("Intro", Screen("A") + Screen("B"));
+    SetModeFile(true);
     ASSERT_TRUE(Open());
     Choose(8);
     mNotices.clear();
@@ -333,6 +407,10 @@ TEST_F(TutoEditorWindowTest, StepsMoveWithTheirElementsAndNotAtTheEnds)
     EXPECT_EQ(ListTexts(), (Strings{"Step 1: B *", "Step 2: A"}));
     Press(Toolbar().GetSaveButton());
     EXPECT_EQ(FileTitles(OwnFolder() + "/Intro.xml"), (Strings{"B", "A"}));
+    // Loaded again, the tutorial is the copy just saved.
+    Choose(8);
+    EXPECT_EQ(Controller().GetTutoPath(), OwnFolder() + "/Intro.xml");
+    EXPECT_EQ(ListTexts(), (Strings{"Step 1: B *", "Step 2: A"}));
 
     Press(Content().GetNewStepButton());
     EXPECT_EQ(ListTexts(), (Strings{"Step 1: B", "Step 2: No Title *", "Step 3: A"}));
@@ -401,7 +479,8 @@ TEST_F(TutoEditorWindowTest, TheStepEditorLaysOutAndEditsTheCurrentStep)
     EXPECT_EQ(StepEditor().GetSignalButton(1).getX(), 105);
     EXPECT_EQ(StepEditor().GetSignalButton(2).getX(), 190);
     EXPECT_EQ(StepEditor().GetSlotBox(0).getY(), 80);
-    EXPECT_EQ(StepEditor().GetTextsViewport().getBounds(), juce::Rectangle<int>(20, 115, 570, 334));
+    // 600 x 0.8333333 in single precision is 500 exactly (499.99998 in double): 500 - 165.
+    EXPECT_EQ(StepEditor().GetTextsViewport().getBounds(), juce::Rectangle<int>(20, 115, 570, 335));
     EXPECT_EQ(StepEditor().GetAddTextButton().getBounds(), juce::Rectangle<int>(0, 570, 100, 30));
     EXPECT_EQ(StepEditor().GetComponentsButton().getX(), 400);
     EXPECT_EQ(StepEditor().GetZonesButton().getX(), 500);
@@ -461,7 +540,6 @@ TEST_F(TutoEditorWindowTest, SignalButtonsZonesAndThePresetOfAStep)
     EXPECT_FALSE(editor.GetSignalButton(0).getToggleState());
     // A button of the plug-in's editor fills the signal button and shows its slot box.
     Click("Btn4");
-    Controller().NotifyChanged();
     EXPECT_EQ(editor.GetSignalButton(2).getButtonText().toStdString(), "Btn4");
     EXPECT_TRUE(editor.GetSlotBox(2).isVisible());
     editor.GetSlotBox(2).setSelectedId(2, juce::sendNotificationSync);
@@ -471,9 +549,14 @@ TEST_F(TutoEditorWindowTest, SignalButtonsZonesAndThePresetOfAStep)
     Press(editor.GetSignalButton(2));
     EXPECT_EQ(Controller().GetSelectionMode(), TutoEditorController::kModeNone);
 
-    // Zones: on shows the zone editor; a zone drawn and the button off is kept in the step.
+    // Zones: on shows the zone editor and ends the other modes; a zone drawn and the button off
+    // is kept in the step.
+    Press(editor.GetComponentsButton());
+    EXPECT_EQ(Controller().GetSelectionMode(), TutoEditorController::kModeComponents);
     Press(editor.GetZonesButton());
     EXPECT_EQ(editor.GetZonesButton().getButtonText().toStdString(), "Save Zones");
+    EXPECT_EQ(Controller().GetSelectionMode(), TutoEditorController::kModeZones);
+    EXPECT_FALSE(editor.GetComponentsButton().getToggleState());
     EXPECT_TRUE(mZones->isVisible());
     TutoZone zone;
     zone.mRectangle = {10, 100, 50, 40};
@@ -488,11 +571,51 @@ TEST_F(TutoEditorWindowTest, SignalButtonsZonesAndThePresetOfAStep)
                   .find(R"(<zone x="10" y="100" w="50" h="40")"),
               std::string::npos);
 
+    // Switching to "Component Selection" while the zones are edited commits them too.
+    Press(editor.GetZonesButton());
+    zone.mRectangle = {30, 200, 60, 20};
+    zone.mScaledRectangle = zone.mRectangle;
+    mZones->SetZones({zone});
+    Press(editor.GetComponentsButton());
+    EXPECT_EQ(Controller().GetSelectionMode(), TutoEditorController::kModeComponents);
+    EXPECT_EQ(editor.GetZonesButton().getButtonText().toStdString(), "Zones Selection");
+    EXPECT_FALSE(editor.GetZonesButton().getToggleState());
+    ASSERT_EQ(CurrentStep().mZones.size(), 1u);
+    EXPECT_EQ(CurrentStep().mZones[0].mRectangle, zone.mRectangle);
+    Press(editor.GetComponentsButton());
+
     Press(editor.GetPresetButton());
     EXPECT_EQ(editor.GetPresetLabel().getText().toStdString(),
               "Preload preset: /Veltrane V2/Tutorials/Intro_Step1");
     EXPECT_TRUE(fs::exists(Controller().GetTutoPresetsFolder() + "/Intro_Step1"));
     ContentShot("tutoeditor_step.png");
+}
+
+TEST_F(TutoEditorWindowTest, ASignalWhoseWidgetLeavesTheEditorShowsSelectComponentAndIsKept)
+{
+    WriteShipped("Intro", Screen("A", {}, R"(<signal dest="Btn4" slot="SwitchOff"/>)"));
+    ASSERT_TRUE(Open());
+    Choose(8);
+    TutoStepEditor& editor = StepEditor();
+    EXPECT_EQ(editor.GetSignalButton(0).getButtonText().toStdString(), "Btn4");
+    EXPECT_TRUE(editor.GetSlotBox(0).isVisible());
+    EXPECT_EQ(editor.GetSlotBox(0).getSelectedId(), 2);
+
+    // The widget goes from the editor; at the next rebuild (its step clicked in the list) the
+    // button has no component, and the step keeps the destination.
+    SmartComponent& widget = Find("Btn4");
+    auto* parent = dynamic_cast<SmartComponent*>(widget.getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->DeleteSmartChild(&widget);
+    Press(*Content().GetItems()[0]);
+    EXPECT_EQ(editor.GetSignalButton(0).getButtonText().toStdString(), "Select Component");
+    EXPECT_FALSE(editor.GetSlotBox(0).isVisible());
+    ASSERT_EQ(CurrentStep().mSignals.size(), 1u);
+    EXPECT_EQ(CurrentStep().mSignals.begin()->first, "Btn4");
+    Press(Toolbar().GetSaveButton());
+    EXPECT_NE(Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Intro.xml")
+                  .find(R"(dest="Btn4" slot="SwitchOff")"),
+              std::string::npos);
 }
 
 TEST_F(TutoEditorWindowTest, MigrationGivesParentlessZonesTheirParentsAndWritesOnlyChangedFiles)
@@ -508,6 +631,7 @@ TEST_F(TutoEditorWindowTest, MigrationGivesParentlessZonesTheirParentsAndWritesO
     const std::string broken = mFolder.Write("res/gui_xml/tutorials/Broken.xml", "<rootnode><scr");
     ASSERT_TRUE(Open(true));
     mCapture.Clear();
+    SetModeFile(true);
     Press(Toolbar().GetMigrationButton());
 
     EXPECT_EQ(mCapture.Count("Start migrating tuto: Alpha"), 1u) << mCapture.Dump();
@@ -524,6 +648,11 @@ TEST_F(TutoEditorWindowTest, MigrationGivesParentlessZonesTheirParentsAndWritesO
     EXPECT_NE(migrated.find(R"(parent="Toolbar_bottom_BG")"), std::string::npos) << migrated;
     EXPECT_NE(migrated.find(R"(parent="Toolbar_Container")"), std::string::npos) << migrated;
     EXPECT_EQ(FileTitles(OwnFolder() + "/Beta.xml"), (Strings{"B1", "B2"}));
+    // Loaded after the migration, Beta is its migrated copy.
+    const Strings names = Controller().GetTutoAction()->GetTutoNames();
+    Choose(TutoEditorToolbar::kLoadFirst +
+           static_cast<int>(std::find(names.begin(), names.end(), "Beta") - names.begin()));
+    EXPECT_EQ(Controller().GetTutoPath(), OwnFolder() + "/Beta.xml");
     // The file that does not parse is left as it is.
     EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(broken), "<rootnode><scr");
     EXPECT_FALSE(fs::exists(OwnFolder() + "/Broken.xml"));
@@ -531,50 +660,89 @@ TEST_F(TutoEditorWindowTest, MigrationGivesParentlessZonesTheirParentsAndWritesO
 
 TEST_F(TutoEditorWindowTest, LongMalformedAndMarkupTextsAreStoredAsUtf8AndWrittenEscaped)
 {
-    std::string longText;
-    while (longText.size() < (1u << 20))
+    // A megabyte without a break, a megabyte of words, and a text with broken bytes.
+    const std::string run(1u << 20, 'x');
+    std::string words;
+    while (words.size() < (1u << 20))
     {
-        longText += "word ";
+        words += "word ";
     }
     WriteShipped("Intro", Screen("A", {},
-                                 R"(<body style="header" text=")" + longText +
+                                 R"(<body style="header" text=")" + run +
                                      R"("/>)"
-                                     R"(<body style="tips" text="short"/>)"));
+                                     R"(<body style="body" text=")" +
+                                     words +
+                                     R"("/>)"
+                                     R"(<body style="tips" text="short"/>)"
+                                     "<body style=\"tips\" text=\"bro\xFFken\"/>"));
+    SetModeFile(true);
     ASSERT_TRUE(Open());
     Choose(8);
-    ASSERT_EQ(StepEditor().GetRows().size(), 2u);
-    EXPECT_EQ(StepEditor().GetRows()[0]->GetEditor().getTotalNumChars(),
-              static_cast<int>(longText.size()));
+    ASSERT_EQ(StepEditor().GetRows().size(), 4u);
+    // The long texts show their start and a note, read-only, and are never sent back.
+    for (size_t n = 0; n < 2; ++n)
+    {
+        SubstepComponent& row = *StepEditor().GetRows()[n];
+        EXPECT_TRUE(row.IsPreview()) << n;
+        EXPECT_TRUE(row.GetEditor().isReadOnly()) << n;
+        EXPECT_LT(row.GetEditor().getTotalNumChars(), SubstepComponent::kEditableLength + 100);
+        EXPECT_TRUE(row.GetEditor().getText().contains("too long to edit here, kept unchanged"));
+    }
+    ContentShot("tutoeditor_long_texts.png");
+    EXPECT_FALSE(StepEditor().GetRows()[2]->IsPreview());
+    // The broken bytes read from the file are held as UTF-8 once the row shows them.
+    EXPECT_EQ(CurrentStep().mTexts[3].mText, "bro\xEF\xBF\xBDken");
 
-    // Invalid bytes, markup, quotes and a line break typed into the second text.
-    Type(StepEditor().GetRows()[1]->GetEditor(), "a\xC3\x28 \xFF<b>\"&'\nnext");
-    ASSERT_TRUE(WaitFor([this] { return CurrentStep().mTexts[1].mText != "short"; }));
-    const std::string stored = CurrentStep().mTexts[1].mText;
+    // Invalid bytes, markup, quotes and a line break typed into the third text.
+    Type(StepEditor().GetRows()[2]->GetEditor(), "a\xC3\x28 \xFF<b>\"&'\nnext");
+    ASSERT_TRUE(WaitFor([this] { return CurrentStep().mTexts[2].mText != "short"; }));
+    const std::string stored = CurrentStep().mTexts[2].mText;
     EXPECT_TRUE(
         juce::CharPointer_UTF8::isValidString(stored.c_str(), static_cast<int>(stored.size())))
         << stored;
     EXPECT_NE(stored.find("<b>\"&'\nnext"), std::string::npos) << stored;
 
     Press(Toolbar().GetSaveButton());
-    XmlDoc document;
-    std::string buffer;
-    XmlNode* root = OpenXmlRootNode(OwnFolder() + "/Intro.xml", document, buffer);
-    ASSERT_NE(root, nullptr) << "the written file parses";
-    XmlNode* screen = root->first_node("screen");
-    ASSERT_NE(screen, nullptr);
-    Strings texts;
-    for (XmlNode* body = screen->first_node(); body != nullptr; body = body->next_sibling())
+    const auto savedTexts = [this]
     {
-        const XmlAttribute* text = body->first_attribute("text");
-        texts.push_back(text != nullptr ? text->value() : "");
-    }
-    EXPECT_EQ(texts, (Strings{longText, stored}));
+        XmlDoc document;
+        std::string buffer;
+        Strings texts;
+        XmlNode* root = OpenXmlRootNode(OwnFolder() + "/Intro.xml", document, buffer);
+        XmlNode* screen = root != nullptr ? root->first_node("screen") : nullptr;
+        for (XmlNode* body = screen != nullptr ? screen->first_node() : nullptr; body != nullptr;
+             body = body->next_sibling())
+        {
+            const XmlAttribute* text = body->first_attribute("text");
+            texts.push_back(text != nullptr ? text->value() : "");
+        }
+        return texts;
+    };
+    const Strings expected{run, words, stored, "bro\xEF\xBF\xBDken"};
+    EXPECT_EQ(savedTexts(), expected) << "the written file parses and holds every text whole";
+
+    // Opened again from the saved file, the long texts are still kept byte for byte.
+    const std::string saved = Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Intro.xml");
+    Choose(8);
+    ASSERT_EQ(StepEditor().GetRows().size(), 4u);
+    Pump();
+    Press(Toolbar().GetSaveButton());
+    EXPECT_TRUE(Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Intro.xml") == saved)
+        << "the file written again differs";
+
+    // What is typed or pasted into a row stops at the length it edits.
+    juce::TextEditor& editor = StepEditor().GetRows()[2]->GetEditor();
+    Type(editor, std::string(SubstepComponent::kEditableLength + 500, 'y'));
+    ASSERT_TRUE(WaitFor([this] { return CurrentStep().mTexts[2].mText.front() == 'y'; }));
+    EXPECT_EQ(CurrentStep().mTexts[2].mText,
+              std::string(static_cast<size_t>(SubstepComponent::kEditableLength), 'y'));
 }
 
 TEST_F(TutoEditorWindowTest, AnEditOnItsWayWhenItsStepIsRemovedChangesNoOtherStep)
 {
     WriteShipped("Intro", Screen("A", {}, R"(<body style="header" text="First"/>)") +
                               Screen("B", {}, R"(<body style="header" text="Second"/>)"));
+    WriteShipped("Other", Screen("C", {}, R"(<body style="header" text="Kept"/>)"));
     ASSERT_TRUE(Open());
     Choose(8);
     Controller().SelectStep(1);
@@ -600,6 +768,20 @@ TEST_F(TutoEditorWindowTest, AnEditOnItsWayWhenItsStepIsRemovedChangesNoOtherSte
     Pump();
     EXPECT_TRUE(Controller().GetSteps().empty());
     EXPECT_TRUE(Content().GetItems().empty());
+
+    // A text typed, and the tutorial deleted before the notice arrives: nothing is written.
+    Choose(9);
+    ASSERT_EQ(Toolbar().GetTitleLabel().getText().toStdString(), "Other");
+    ASSERT_EQ(StepEditor().GetRows().size(), 1u);
+    juce::TextEditor& typed = StepEditor().GetRows()[0]->GetEditor();
+    typed.selectAll();
+    typed.insertTextAtCaret(JuceKestavoLib::ToJuceString("Late"));
+    Choose(TutoEditorToolbar::kDelete);
+    Press(Toolbar().GetYesButton());
+    Pump();
+    Pump();
+    EXPECT_FALSE(Controller().IsTutoLoaded());
+    EXPECT_TRUE(StepEditor().GetRows().empty());
 }
 
 /** "Parse Google Docs" with scripts of the test as the parser: a private folder holds them and
@@ -707,7 +889,24 @@ TEST_F(TutoParseTest, TheParserWritesTheTutorialsAfterTheOldOnesMovedToTheBackup
     KestavoDialog& dialog = OpenDialog();
     EXPECT_EQ(dialog.getName(), "TEST");
     EXPECT_EQ(dialog.getWidth(), 500);
-    EXPECT_EQ(dialog.getHeight(), 150);
+    // The warning needs three lines: the dialog is as much higher than 150 as that takes, and
+    // the warning, the field with its label and "Parse" all lie inside it, one under the other.
+    EXPECT_GE(dialog.getHeight(), 150);
+    EXPECT_LE(dialog.getHeight(), 150 + 40);
+    const juce::Rectangle<int> inside = dialog.getLocalBounds();
+    const juce::Label& warning = dialog.GetDescription();
+    for (const juce::Component* part : std::initializer_list<const juce::Component*>{
+             &warning, &dialog.GetFieldLabel(0), &dialog.GetTextField(0), &dialog.GetButton(0)})
+    {
+        EXPECT_TRUE(inside.contains(part->getBounds())) << part->getName();
+    }
+    EXPECT_EQ(dialog.GetTextField(0).getHeight(), 75);
+    EXPECT_LE(warning.getBottom(), dialog.GetTextField(0).getY());
+    EXPECT_LE(dialog.GetTextField(0).getBottom(), dialog.GetButton(0).getY());
+    const juce::Font font =
+        warning.getLookAndFeel().getLabelFont(const_cast<juce::Label&>(warning));
+    EXPECT_GE(static_cast<int>((warning.getHeight() - 2) / font.getHeight()), 3)
+        << "room for the three lines of the warning";
     EXPECT_EQ(dialog.GetTitle(), "Parse Tutorials from Google Docs");
     EXPECT_EQ(dialog.GetDescription().getText().toStdString(),
               "WARNING ! Parsing tutorials from Google Docs will erase the current ones, hence "

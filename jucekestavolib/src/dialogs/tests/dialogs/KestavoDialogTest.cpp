@@ -4,6 +4,7 @@
 #include "TestXDisplay.h"
 #include "lookandfeel/AColour.h"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -118,6 +119,45 @@ TEST_F(KestavoDialogTest, FieldsStackUnderTheDescriptionAtTheInsetWithTheirLabel
     dialog.SetFieldInset(350);
     dialog.LayoutChildren();
     EXPECT_EQ(dialog.GetTextField(0).getBounds(), juce::Rectangle<int>(350, 50, 0, 25));
+}
+
+TEST_F(KestavoDialogTest, AFillingDescriptionLeavesItsFieldsInsideAndGrowsTheDialogForItsText)
+{
+    KestavoDialog dialog("D", 500, 150, nullptr, true);
+    std::string words;
+    for (int n = 0; n < 40; ++n)
+    {
+        words += "warning ";
+    }
+    dialog.SetDescription(words, -1);
+    dialog.AddTextEditor("id", "Identifier", "", 75, 20, AnswerTrue);
+    dialog.AddButton("Go", AnswerTrue);
+    // The field and its label stay above the button row, under the description.
+    const juce::Label& description = dialog.GetDescription();
+    EXPECT_EQ(description.getBounds(), juce::Rectangle<int>(10, 5, 480, 150 - 37 - 80));
+    EXPECT_EQ(dialog.GetTextField(0).getY(), description.getBottom() + 5);
+    EXPECT_LE(dialog.GetTextField(0).getBottom(), dialog.GetButton(0).getY());
+    EXPECT_TRUE(dialog.getLocalBounds().contains(dialog.GetFieldLabel(0).getBounds()));
+
+    // Three lines of text do not fit in 33 pixels: the dialog grows, and only so far.
+    dialog.GrowToShowDescription();
+    const juce::Font font =
+        description.getLookAndFeel().getLabelFont(const_cast<juce::Label&>(description));
+    const int lines = static_cast<int>((description.getHeight() - 2) / font.getHeight());
+    EXPECT_GE(lines * (description.getWidth() - 10), font.getStringWidthFloat(words));
+    const float fullLines = std::ceil(font.getStringWidthFloat(words) /
+                                      static_cast<float>(description.getWidth() - 10));
+    EXPECT_LT(static_cast<float>(description.getHeight() - 2), font.getHeight() * (fullLines + 2))
+        << "at most one line more than the text would take without breaks at words";
+    EXPECT_EQ(dialog.GetTextField(0).getY(), description.getBottom() + 5);
+    EXPECT_LE(dialog.GetTextField(0).getBottom(), dialog.GetButton(0).getY());
+    EXPECT_EQ(dialog.GetButton(0).getBottom(), dialog.getHeight() - 5);
+
+    // A description of a given height never grows the dialog.
+    KestavoDialog fixed("F", 500, 150, nullptr, true);
+    fixed.SetDescription(words, 20);
+    fixed.GrowToShowDescription();
+    EXPECT_EQ(fixed.getHeight(), 150);
 }
 
 TEST_F(KestavoDialogTest, TheDescriptionFillsTheDialogShrinksWhenEmptyAndShowsErrorsInRed)
