@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "Midi/HardwareScreenEncoding.h"
 #include "Midi/OutputHWManager.h"
+#include "Midi/OutputHWManagerTestAccess.h"
 #include "Midi/OutputMidiManager.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
@@ -304,7 +305,8 @@ TEST_F(OutputHWScreensTest, ThePlainPresetScreenMarksTheLoadedPresetAndTheLikedO
     {
         mManager->OnPresetChanged(c.mPreset, false, c.mClearHighlight);
         EXPECT_EQ(LastText(), Fields(c.mFields)) << c.mWhat;
-        EXPECT_EQ(mManager->GetCurrentText(), Fields(c.mFields)) << c.mWhat;
+        EXPECT_EQ(OutputHWManagerTestAccess::GetCurrentText(*mManager), Fields(c.mFields))
+            << c.mWhat;
     }
 }
 
