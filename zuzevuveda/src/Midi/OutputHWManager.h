@@ -388,8 +388,6 @@ public:
      */
     void SelectPartFromHardware();
 
-    TQRL3Browser& GetEntryBrowser() { return mEntryBrowser; }
-
     /** The browser controller; null without preset manager, throws without browser controller. */
     JuceKestavoLib::PresetBrowserController* GetPresetBrowser() const { return GetBrowser(); }
 
@@ -409,8 +407,6 @@ public:
     void SetEditingRanges(bool editing) { mEditingRanges = editing; }
 
     bool IsHighlighted() const { return mHighlighted; }
-
-    int32_t GetControllingPart() const { return mControllingPart; }
 
     int32_t GetFilterCategory() const { return mFilterCategory; }
 
@@ -436,8 +432,6 @@ public:
             mCategoryFilters[static_cast<size_t>(mFilterCategory)].line1 = item;
         }
     }
-
-    const std::string& GetPartChangeText() const { return mPartChangeText; }
 
     // What the keyboards' screens read and set.
     const JuceKestavoLib::PresetData& GetShownPreset() const { return mShownPreset; }

@@ -30,5 +30,15 @@ public:
     static bool GetKnobMode(const OutputHWManager& m) { return m.mKnobMode; }
 
     static int32_t GetLastParameterId(const OutputHWManager& m) { return m.mLastParameterId; }
+
+    static int32_t GetControllingPart(const OutputHWManager& m) { return m.mControllingPart; }
+
+    static const std::string& GetPartChangeText(const OutputHWManager& m)
+    {
+        return m.mPartChangeText;
+    }
+
+    /** The entry-level browser the screens follow. */
+    static TQRL3Browser& GetEntryBrowser(OutputHWManager& m) { return m.mEntryBrowser; }
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -133,9 +133,6 @@ public:
     /** The system's MIDI output names, in the order the port factory indexes them. */
     using DeviceNameSource = std::function<std::vector<std::string>()>;
 
-    /** Replaces where the device names come from (JUCE's outputs by default). */
-    void SetDeviceNameSource(DeviceNameSource source) { mDeviceNames = std::move(source); }
-
     /**
      * Logs "Device found : " per output device, then lists each description once per (output
      * name, device) pair that matches.
@@ -158,9 +155,6 @@ public:
 
     /** The plug-in controller that owns the manager; null for a manager of its own. */
     IHardwareControllerHost* GetController() const { return mController; }
-
-    /** Whether ports come from JUCE because the shared-port library could not be used. */
-    bool UsesJuceFallback() const { return mJuceFallback; }
 
     /**
      * A newly connected device: the first description with an input name it matches becomes

@@ -102,6 +102,16 @@ public:
         return manager.GetLastSentValue(paramId);
     }
 
+    /** Replaces where the device names come from (JUCE's outputs by default). */
+    static void SetDeviceNameSource(OutputMidiManager& manager,
+                                    OutputMidiManager::DeviceNameSource source)
+    {
+        manager.mDeviceNames = std::move(source);
+    }
+
+    /** Whether ports come from JUCE because the shared-port library could not be used. */
+    static bool UsesJuceFallback(const OutputMidiManager& manager) { return manager.mJuceFallback; }
+
     /** Makes the port current without a controller change. */
     static void SetPort(OutputMidiManager& manager, std::unique_ptr<IMidiOutputPort> port)
     {

@@ -370,7 +370,7 @@ protected:
         auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
         mFactory = factory.get();
         mManager = std::make_unique<OutputMidiManager>(nullptr, std::move(factory));
-        mManager->SetDeviceNameSource([this] { return mDevices; });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*mManager, [this] { return mDevices; });
         OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &RecordingLookup);
         Record().clear();
     }

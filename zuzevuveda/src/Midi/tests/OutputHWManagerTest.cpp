@@ -5,6 +5,7 @@
 #include "Midi/HardwareScreenEncoding.h"
 #include "Midi/OutputHWManagerTestAccess.h"
 #include "Midi/OutputMidiManager.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -236,12 +237,13 @@ protected:
         auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
         mFactory = factory.get();
         mOutput = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
-        mOutput->SetDeviceNameSource(
-            []
-            {
-                return std::vector<std::string>{"Pellino 3 MIDI", "Essential MIDI",
-                                                "Tessaro mk3 MIDI", "Other MIDI"};
-            });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*mOutput,
+                                                         []
+                                                         {
+                                                             return std::vector<std::string>{
+                                                                 "Pellino 3 MIDI", "Essential MIDI",
+                                                                 "Tessaro mk3 MIDI", "Other MIDI"};
+                                                         });
         mText = kControllers;
         mDocument.parse<0>(mText.data());
         EXPECT_TRUE(mOutput->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml",

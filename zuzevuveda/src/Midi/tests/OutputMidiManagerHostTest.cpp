@@ -140,7 +140,7 @@ protected:
         auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
         mFactory = factory.get();
         mManager = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
-        mManager->SetDeviceNameSource([this] { return mDevices; });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*mManager, [this] { return mDevices; });
         OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &RecordingLookup);
         mText = std::string("<rootnode><defaultcontroller name=\"Generic\"/>") + kControllers +
                 "</rootnode>";
@@ -374,7 +374,7 @@ TEST_F(DefaultPortFactoryTest, NoLibraryIsLoggedWithoutAPopup)
 {
     LogCapture capture;
     OutputMidiManager manager(&mHost);
-    EXPECT_TRUE(manager.UsesJuceFallback());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::UsesJuceFallback(manager));
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Notice, "singlemidiout.so not found !"));
     EXPECT_FALSE(capture.Contains("midi", LogLevel::Error, "singlemidiout.so not found !"));
     EXPECT_TRUE(mHost.mGuiActions.empty());
@@ -385,7 +385,7 @@ TEST_F(DefaultPortFactoryTest, AFoundButUnusableLibraryShowsTheMissingFilesMessa
     Install(FAKE_SINGLEMIDIOUT_NOUNLOCK);
     LogCapture capture;
     OutputMidiManager manager(&mHost);
-    EXPECT_TRUE(manager.UsesJuceFallback());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::UsesJuceFallback(manager));
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, "singlemidiout.so not found !"));
     ASSERT_EQ(mHost.mGuiActions.size(), 1u);
     EXPECT_EQ(mHost.mMissingFilesMessages, 0); // not before the editor runs it
@@ -397,7 +397,7 @@ TEST_F(DefaultPortFactoryTest, TheLibrarysPortStateReachesTheControllerOnTheMess
 {
     Install(FAKE_SINGLEMIDIOUT);
     OutputMidiManager manager(&mHost);
-    ASSERT_FALSE(manager.UsesJuceFallback());
+    ASSERT_FALSE(OutputMidiManagerTestAccess::UsesJuceFallback(manager));
     EXPECT_NE(dynamic_cast<const SingleMidiOutputPortFactory*>(
                   OutputMidiManagerTestAccess::GetPortFactory(manager)),
               nullptr);

@@ -86,7 +86,7 @@ protected:
         auto factory = std::make_unique<Kestavo::TestSupport::RecordingMidiOutputPortFactory>();
         mFactory = factory.get();
         auto manager = std::make_unique<OutputMidiManager>(this, std::move(factory));
-        manager->SetDeviceNameSource([this] { return mDevices; });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*manager, [this] { return mDevices; });
         if (mRecordActions)
         {
             OutputMidiManagerTestAccess::SetExecutorLookup(*manager, &RoadRecordingLookup);
