@@ -431,13 +431,13 @@ TEST_F(ControllerChoiceTest, NothingToOpenClosesThePortAndRunsNoInitAction)
     mFactory->Clear();
     EXPECT_EQ(Select("Closed"), 2);
     EXPECT_EQ(mFactory->Count(TestSupport::MidiPortCall::Close), 1u);
-    EXPECT_FALSE((mManager->GetOpenPort() != nullptr));
+    EXPECT_EQ(mManager->GetOpenPort(), nullptr);
     // The controller left had its on_close action; the new one none of its init actions.
     EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 0.0f}}));
 
     mDevices.clear();
     EXPECT_EQ(Select("Tessaro mk3"), 2);
-    EXPECT_FALSE((mManager->GetOpenPort() != nullptr));
+    EXPECT_EQ(mManager->GetOpenPort(), nullptr);
 }
 
 TEST_F(ControllerChoiceTest, ARefusedDeviceIsLogged)
@@ -449,7 +449,7 @@ TEST_F(ControllerChoiceTest, ARefusedDeviceIsLogged)
     EXPECT_TRUE(capture.Contains(
         "midi", LogLevel::Error,
         "OutputMidiManager::SetMidiOutput Tessaro mk3 MIDI 2 Failed to open device"));
-    EXPECT_FALSE((mManager->GetOpenPort() != nullptr));
+    EXPECT_EQ(mManager->GetOpenPort(), nullptr);
     EXPECT_TRUE(Record().empty());
 }
 

@@ -516,7 +516,7 @@ TEST_F(OutputMidiManagerTest, AFailureKeepsTheControllersReadBeforeIt)
     ASSERT_EQ(OutputMidiManagerTestAccess::GetControllers(mManager).size(), 2u);
     EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(mManager)[1].mName, "B");
     EXPECT_EQ(mManager.GetCurrentControllerName(), "");
-    EXPECT_FALSE((mManager.GetOpenPort() != nullptr));
+    EXPECT_EQ(mManager.GetOpenPort(), nullptr);
     EXPECT_TRUE(mManager.mSelected.empty());
 }
 

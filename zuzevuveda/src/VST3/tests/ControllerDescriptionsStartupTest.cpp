@@ -272,7 +272,7 @@ TEST_F(DamagedControllersTest, ABrokenControllersFileLeavesNoHardwareControllers
     ASSERT_NE(controller->Manager(), nullptr);
     EXPECT_TRUE(OutputMidiManagerTestAccess::GetControllers(*controller->Manager()).empty());
     EXPECT_EQ(controller->Manager()->GetCurrentControllerName(), "");
-    EXPECT_FALSE((controller->Manager()->GetOpenPort() != nullptr));
+    EXPECT_EQ(controller->Manager()->GetOpenPort(), nullptr);
     Stop(controller);
 }
 

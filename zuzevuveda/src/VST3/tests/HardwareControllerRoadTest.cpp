@@ -169,7 +169,7 @@ TEST_F(HardwareControllerRoadTest, TheConnectedKeyboardBecomesCurrentAtStartUp)
     EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
     EXPECT_EQ(stored, "Tessaro mk3");
     EXPECT_EQ(SelectorText(), "Tessaro mk3");
-    ASSERT_TRUE((manager->GetOpenPort() != nullptr));
+    ASSERT_NE(manager->GetOpenPort(), nullptr);
     EXPECT_EQ(manager->GetConfiguredOutputPortName(), "TSR3 DAW Out");
 
     // The keyboard's init actions ran once, on the port of its device.
@@ -189,7 +189,7 @@ TEST_F(HardwareControllerRoadTest, WithoutAKeyboardTheGenericControllerStays)
     OutputMidiManager* manager = mController->Manager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(SelectorText(), "Generic MIDI Controller");
-    EXPECT_FALSE((manager->GetOpenPort() != nullptr));
+    EXPECT_EQ(manager->GetOpenPort(), nullptr);
     EXPECT_TRUE(RoadExecuted().empty());
 }
 } // namespace
@@ -215,7 +215,7 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
     ASSERT_TRUE(value.has_value());
     mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*value));
     EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
-    EXPECT_FALSE((mController->Manager()->GetOpenPort() != nullptr));
+    EXPECT_EQ(mController->Manager()->GetOpenPort(), nullptr);
     // The keyboard left was told so.
     EXPECT_EQ(RoadExecuted(), std::vector<OutputActionType>{OutputActionType::Connect});
     std::string stored;
@@ -319,7 +319,7 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
 {
     Start({"TSR3 DAW Out"}, false);
     OutputMidiManager* manager = mController->Manager();
-    ASSERT_TRUE((manager->GetOpenPort() != nullptr));
+    ASSERT_NE(manager->GetOpenPort(), nullptr);
     const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
     std::vector<Bytes> sent = mController->mFactory->SentMessages();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1)
@@ -380,7 +380,7 @@ TEST_F(HardwareControllerRoadTest, TheNextInstanceConnectsTheStoredKeyboardOnce)
     Start({"TSR3 DAW Out"}, false);
     OutputMidiManager* manager = mController->Manager();
     ASSERT_EQ(manager->GetCurrentControllerName(), "Tessaro mk3");
-    ASSERT_TRUE((manager->GetOpenPort() != nullptr));
+    ASSERT_NE(manager->GetOpenPort(), nullptr);
     const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
     const Bytes disconnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x00, 0xF7};
     const std::vector<Bytes> sent = mController->mFactory->SentMessages();
