@@ -388,8 +388,6 @@ public:
      */
     void SelectPartFromHardware();
 
-    TQRL3Browser& GetEntryBrowser() { return mEntryBrowser; }
-
     /** The browser controller; null without preset manager, throws without browser controller. */
     JuceKestavoLib::PresetBrowserController* GetPresetBrowser() const { return GetBrowser(); }
 
@@ -409,8 +407,6 @@ public:
     void SetEditingRanges(bool editing) { mEditingRanges = editing; }
 
     bool IsHighlighted() const { return mHighlighted; }
-
-    int32_t GetControllingPart() const { return mControllingPart; }
 
     int32_t GetFilterCategory() const { return mFilterCategory; }
 
@@ -437,23 +433,7 @@ public:
         }
     }
 
-    const std::string& GetPartChangeText() const { return mPartChangeText; }
-
-    // What the tests and the screens read.
-    const std::string& GetCurrentText() const { return mCurrentText; }
-
-    const std::string& GetParameterMessage() const { return mParameterMessage; }
-
-    const std::string& GetParameterName() const { return mParameterName; }
-
-    const std::string& GetValueText() const { return mValueText; }
-
-    int32_t GetControlNumber() const { return mControlNumber; }
-
-    bool GetKnobMode() const { return mKnobMode; }
-
-    int32_t GetLastParameterId() const { return mLastParameterId; }
-
+    // What the keyboards' screens read and set.
     const JuceKestavoLib::PresetData& GetShownPreset() const { return mShownPreset; }
 
     bool GetModifiedSnapshot() const { return mModifiedSnapshot; }
@@ -469,6 +449,8 @@ public:
     }
 
 private:
+    friend class OutputHWManagerTestAccess;
+
     bool IsRememberedCategory() const
     {
         return mFilterCategory >= 0 &&

@@ -118,9 +118,6 @@ public:
     /** Listens to every parameter that some description's parameter actions follow. */
     void ListenToDescribedParams();
 
-    /** The parameters the manager listens to. */
-    const std::set<int32_t>& GetListenedParams() const { return mListenedParams; }
-
     /**
      * Makes the description current: the one left gets its on_close actions, the pending sends
      * and last values are dropped, the port is closed and, when the description opens its
@@ -136,9 +133,6 @@ public:
     /** The system's MIDI output names, in the order the port factory indexes them. */
     using DeviceNameSource = std::function<std::vector<std::string>()>;
 
-    /** Replaces where the device names come from (JUCE's outputs by default). */
-    void SetDeviceNameSource(DeviceNameSource source) { mDeviceNames = std::move(source); }
-
     /**
      * Logs "Device found : " per output device, then lists each description once per (output
      * name, device) pair that matches.
@@ -147,10 +141,6 @@ public:
 
     const std::string& GetInputDeviceName() const { return mInputDeviceName; }
 
-    const std::string& GetOutputDeviceName() const { return mOutputDeviceName; }
-
-    const std::string& GetRequestedOutputName() const { return mRequestedOutputName; }
-
     /** Forgets every description and the current controller, and closes the port. */
     void ClearControllers();
 
@@ -158,23 +148,13 @@ public:
     ControllerDescription& FindController(const std::string& name);
     using IOutputMidiManager::FindController;
 
-    const std::vector<ControllerDescription>& GetControllers() const { return mControllers; }
-
     const ControllerDescription& GetEmptyDescription() const { return mEmptyDescription; }
-
-    bool HasOpenPort() const { return mPort != nullptr; }
 
     /** The open port; null when none. @thread message */
     IMidiOutputPort* GetOpenPort() const { return mPort.get(); }
 
     /** The plug-in controller that owns the manager; null for a manager of its own. */
     IHardwareControllerHost* GetController() const { return mController; }
-
-    /** The factory that opens the ports; never null while the manager lives. */
-    const IMidiOutputPortFactory* GetPortFactory() const { return mPortFactory.get(); }
-
-    /** Whether ports come from JUCE because the shared-port library could not be used. */
-    bool UsesJuceFallback() const { return mJuceFallback; }
 
     /**
      * A newly connected device: the first description with an input name it matches becomes
@@ -237,9 +217,6 @@ public:
 
     /** The pending sends first, then the on_close actions of a description with 0.0, in order. */
     void RunOnCloseActions(const ControllerDescription& description);
-
-    /** The value last executed for a parameter (key -1: actions without one); none if never. */
-    std::optional<ParamValue> GetLastSentValue(int32_t paramId) const;
 
     /**
      * After an audio block: wakes the output worker when the parameter or the notes queue holds
@@ -306,6 +283,9 @@ public:
 
 private:
     friend class OutputMidiManagerTestAccess;
+
+    /** The value last executed for a parameter (key -1: actions without one); none if never. */
+    std::optional<ParamValue> GetLastSentValue(int32_t paramId) const;
 
     void ParseStandaloneNode(const XmlNode* node, const XmlAttribute* openAllInputs);
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +71,46 @@ public:
         manager.mPatchIdSetValues = setValues;
         manager.mPatchIdGlobal = global;
     }
+
+    static const std::vector<ControllerDescription>&
+    GetControllers(const OutputMidiManager& manager)
+    {
+        return manager.mControllers;
+    }
+
+    /** The parameters the manager listens to. */
+    static const std::set<int32_t>& GetListenedParams(const OutputMidiManager& manager)
+    {
+        return manager.mListenedParams;
+    }
+
+    static const std::string& GetRequestedOutputName(const OutputMidiManager& manager)
+    {
+        return manager.mRequestedOutputName;
+    }
+
+    /** The factory that opens the ports; never null while the manager lives. */
+    static const IMidiOutputPortFactory* GetPortFactory(const OutputMidiManager& manager)
+    {
+        return manager.mPortFactory.get();
+    }
+
+    /** The value last executed for a parameter (key -1: actions without one); none if never. */
+    static std::optional<ParamValue> GetLastSentValue(const OutputMidiManager& manager,
+                                                      int32_t paramId)
+    {
+        return manager.GetLastSentValue(paramId);
+    }
+
+    /** Replaces where the device names come from (JUCE's outputs by default). */
+    static void SetDeviceNameSource(OutputMidiManager& manager,
+                                    OutputMidiManager::DeviceNameSource source)
+    {
+        manager.mDeviceNames = std::move(source);
+    }
+
+    /** Whether ports come from JUCE because the shared-port library could not be used. */
+    static bool UsesJuceFallback(const OutputMidiManager& manager) { return manager.mJuceFallback; }
 
     /** Makes the port current without a controller change. */
     static void SetPort(OutputMidiManager& manager, std::unique_ptr<IMidiOutputPort> port)

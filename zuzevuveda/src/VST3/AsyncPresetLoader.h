@@ -61,16 +61,16 @@ public:
     /** Whether the calling thread is a loader's worker thread. */
     static bool IsLoaderThread();
 
+private:
+    friend class AsyncPresetLoaderTestAccess;
+
     /** Requests waiting in the ring. @thread any */
     size_t GetQueuedCount() const;
-
     /** The timing label of the last load step ("Load '<name>' Step 1 Async"). @thread any */
     std::string GetLastStepLabel() const;
-
-    /** Test seam: the worker holds before it takes the ring while this is set. */
+    /** While set, the worker holds before it takes the ring (tests queue behind it). */
     void HoldWorker(bool hold);
 
-private:
     void Execute();
     /** Keeps of the waiting requests only those the worker would load (at most 3). */
     void CoalesceRingLocked();

@@ -111,6 +111,20 @@ struct MacroRequest;
  * JUCE message thread (JuceMessageThread), and host calls from another thread take the message
  * manager's lock for their duration. SetParamValue and PostEngineEvent may be called from any
  * thread: off the message thread they post themselves there. Exceptions never leave a host call.
+ *
+ * Topics of their own: six objects, members of the controller, hold a topic's state and do its
+ * work; the controller's methods of the same names forward to them.
+ *   - NksPages (BaseControllerNksPages.cpp): the NKS host's interface, its notifier, the pages'
+ *     export menu;
+ *   - PartControls (BaseControllerParts.cpp): the part rows, the map tabs, the map-tab long press;
+ *   - HardwareBrowsing (BaseControllerHardwareBrowse.cpp): the browsing rows, the validate long
+ *     press, the filter buttons, the screens' last load, the browser page waiting for an editor;
+ *   - ReservedParameters (BaseControllerEvents.cpp): the dispatch table of the reserved
+ *     parameters' changes;
+ *   - HardwareEvents (BaseControllerEvents.cpp): what those changes do, and the settings they
+ *     keep (MIDI assign, MIDI channel, multi-core, latency);
+ *   - StandaloneApplication (BaseControllerStandalone.cpp): the application's messages and what
+ *     it hears on attaching (no state of its own).
  */
 class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
@@ -201,9 +215,6 @@ public:
     {
         return {mMpeEnabled, mMpeZone, mMpeNoteChannels, mMpeSlideController};
     }
-
-    /** The RPN/NRPN decoder state (for diagnostics and tests). */
-    const MidiRPN& GetRpnDecoder() const { return mMidiRPN; }
 
     /** An RPN or NRPN message to the parameter the hardware configuration assigns it. */
     virtual bool MidiRpnToParam(ParamId& id, ParamValue& value, const MidiRpnEvent& event);
@@ -329,16 +340,6 @@ public:
     /** Looks the instrument, actions, editor and controllers descriptions up through Resources. */
     void FindInstrumentFiles(const std::string& moduleName);
 
-    const std::string& GetParamXmlPath() const { return mParamXML; }
-
-    const std::string& GetActionsXmlPath() const { return mActionsXML; }
-
-    const std::string& GetControllersMidiPrefsPath() const { return mControllersPrefMidi; }
-
-    const std::string& GetGuiXmlPath() const { return mGUIXML; }
-
-    const std::string& GetAccessibilityStatePath() const { return mAccessibilityState; }
-
     bool IsVST3AUWrapperHost() const;
     bool IsVST2WrapperHost() const;
     bool IsStandaloneHost() const override;
@@ -349,8 +350,6 @@ public:
     const std::string& GetHostName() const { return mHostName; }
 
     int32_t GetHostKind() const { return mHostKind; }
-
-    const std::string& GetResourcesVersion() const { return mResourcesVersion; }
 
     bool IsInitialized() const { return mInitialized.load(); }
 
@@ -840,9 +839,6 @@ public:
     /** The NKS messages to the host and its queries. */
     NKSHostNotifier& GetNksNotifier() override { return mNksPages.GetNotifier(); }
 
-    /** The preview player, null unless the controller offers previews. */
-    PreviewStreamPlayer* GetPreviewPlayer() const { return mPreviewPlayer.get(); }
-
     /** The preset manager's preview address: kept, and restarted when a preview plays. */
     void SetPreviewUrl(const std::string& url);
     /** Plays (true) or fades out the preview, with the 50 ms clean-up timer. @thread message */
@@ -951,7 +947,6 @@ public:
     };
 
     const CarryOverLists& GetCarryOverLists(int32_t instrumentId);
-    void SetCarryOverLists(int32_t instrumentId, CarryOverLists lists);
 
     // Slot instrument switching
 
@@ -984,9 +979,6 @@ public:
     /** After a preset load of the slot: takeover memories start again (slot 0). */
     void OnPresetLoadFinished(uint32_t slot);
 
-    /** The instrument id of a slot's main (false) or shadow (true) record; 0 past slot 2. */
-    int32_t GetRecordInstrumentId(uint32_t slot, bool shadow) const;
-
     /** Whether the calling thread works on the shadow set. @thread any */
     bool IsShadowSetSelectedHere() const { return IsShadowSetSelected(); }
 
@@ -1013,9 +1005,6 @@ public:
     /** The lock display from the device link: 2 while it holds the device, else 0. */
     void RefreshMidiLockDisplay();
 
-    /** The manager of the hardware MIDI controllers and the MIDI output; null without one. */
-    IOutputMidiManager* GetOutputMidiManager() const { return mOutputMidiManager.get(); }
-
     /** The manager of the hardware screens and lights; null without one. */
     JuceKestavoLib::IOutputHWManager* GetOutputHWManager() const { return mOutputHWManager.get(); }
 
@@ -1025,8 +1014,6 @@ public:
      * command running on the message thread, which may switch a slot.
      */
     void SetRemoteConsole(std::unique_ptr<IRemoteConsole> console);
-
-    IRemoteConsole* GetRemoteConsole() const { return mRemoteConsole.get(); }
 
     // IRemoteControllerHost, the rest of what the console reads (BaseControllerStandalone.cpp).
 
@@ -1139,13 +1126,6 @@ public:
 
     PlugInsMixer* GetMixer() const { return mMixer.get(); }
 
-    /** False while the last set-up's rate lies outside the engine's range. @thread any */
-    bool IsSampleRateSupported() const { return mSampleRateSupported.load(); }
-
-    float GetMinimumSampleRate() const { return mSampleRateMinimum; }
-
-    float GetMaximumSampleRate() const { return mSampleRateMaximum; }
-
     /** Whether a slot produced sound in the last block. @thread any */
     bool AreEnginesAudible() const { return mEnginesAudible.load(); }
 
@@ -1179,10 +1159,6 @@ public:
 
     // Services
 
-    /** The processor host's queues and slots; the queues are owned from here on. */
-    void SetProcessorHost(std::unique_ptr<ProcessDataManager> processData,
-                          IProcessorSlotHost* slots);
-
     ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }
 
     /** Replaces the preset manager; slot 0's actions are made again for the new one. */
@@ -1207,13 +1183,6 @@ public:
     JuceKestavoLib::Performance::IPerformanceManager& GetPerformanceManager() const override;
     /** Where the processor host's handlers report engine timings: the performance recorder. */
     IPerformanceManager& GetEngineTimingSink() const;
-
-    BaseControllerMessageListener* GetMessageListener() const { return mMessageListener.get(); }
-
-    ParameterNotifier& GetParameterNotifier() { return mNotifier; }
-
-    /** The SDK parameter container of slot 0's host parameters (main set). */
-    Steinberg::Vst::ParameterContainer& GetHostParameters() { return parameters; }
 
     ParamId GetPanicParamId() const { return mPanicId; }
 
@@ -1285,16 +1254,8 @@ public:
      */
     bool CanCreateEditorView() const override;
 
-    /** The editor view the last createView made, while it lives. */
-    Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
-
-    const std::string& GetSelectedGuiResolution() const { return mSelectedGuiResolution; }
-
     /** The preferences of a slot's main record (slot below kSlotCount). @thread message */
     Preferences& GetSlotPreferences(uint32_t slot) { return Record(slot, false).mPreferences; }
-
-    /** The module's file name without its extension ("veltrane_vst3"). */
-    const std::string& GetModuleStem() const { return mModuleStem; }
 
     /**
      * Loads the mono (1.0), mono-to-stereo (0.5) or stereo (0.0) default preset and sets the
@@ -1351,9 +1312,6 @@ public:
         on it. */
     void OpenPresetBrowserPanel() override;
 
-    /** The last load was asked by the keyboard's screens (LoadBrowsedPreset with stop). */
-    bool mLoadedFromHardware = false;
-
     /** The hardware slot-selection flag: a keyboard's hot-swap requests count while it is set. */
     bool mHardwareSlotSelection = false;
 
@@ -1394,8 +1352,6 @@ public:
     void RemoveUndoListener(IUndoSystem::Listener* listener) override;
 
     IUndoSystem& GetUndoSystem() override { return mUndoSystem; }
-
-    UndoSystem& GetUndoHistory() { return mUndoSystem; }
 
     /** The history as the mapping manager records into it. */
     IUndoHistory& GetUndoRecording() { return *mUndo; }
@@ -1454,7 +1410,6 @@ public:
 
     std::deque<std::function<void()>>& GetGuiActions() { return mGuiActions; }
 
-    void SetSlotEngineChanged(uint32_t slot, bool changed, int32_t set = 0);
     bool IsSlotEngineChanged(uint32_t slot, int32_t set = 0) const;
     bool IsSlotGuiVisible(uint32_t slot) const;
     void SetSlotGuiVisible(uint32_t slot, bool visible);
@@ -1510,9 +1465,6 @@ public:
     bool BuildLightSlotUI(uint32_t /*slot*/) { return true; }
 
     void UnloadSecondarySlotUIs();
-
-    /** The instrument whose view the slot shows ("" when none). */
-    const std::string& GetSlotLoadedInstrument(uint32_t slot) const;
 
     /** The instrument of a part of the current multi preset; none without one. */
     virtual std::optional<int32_t> GetMultiPresetPartInstrument(int32_t /*part*/) const
@@ -1813,6 +1765,9 @@ protected:
     bool mInitializing = false;               // around the first mapping load of initialize
 
 private:
+    // The tests' peer: what they reach that the product never reads
+    // (VST3/BaseControllerTestAccess.h).
+    friend class BaseControllerTestAccess;
     // The topic objects reach the controller's services and state as its own methods did.
     friend class NksPages;
     friend class PartControls;
@@ -1834,6 +1789,18 @@ private:
     }
 
     SlotData MakeSlotData(uint32_t slot, bool shadow) const;
+    // What only the tests' peer calls: a processor host of the test's own, and the records'
+    // state as the tests set and read it.
+    /** The processor host's queues and slots; the queues are owned from here on. */
+    void SetProcessorHost(std::unique_ptr<ProcessDataManager> processData,
+                          IProcessorSlotHost* slots);
+    void SetCarryOverLists(int32_t instrumentId, CarryOverLists lists);
+    /** The instrument id of a slot's main (false) or shadow (true) record; 0 past slot 2. */
+    int32_t GetRecordInstrumentId(uint32_t slot, bool shadow) const;
+    void SetSlotEngineChanged(uint32_t slot, bool changed, int32_t set = 0);
+    /** The instrument whose view the slot shows ("" when none). */
+    const std::string& GetSlotLoadedInstrument(uint32_t slot) const;
+
     /** The parameter of an id in a slot record, without logging. */
     BaseParameter* LookUp(ParamId id, const SlotData& slotData) const;
     BaseParameter* LookUpForEdit(ParamId id) const;
@@ -1945,7 +1912,7 @@ private:
     // is made first.
     NksPages mNksPages{*this};                 // the host's NKS interface, notifier, pages' menu
     PartControls mParts{*this};                // parts' steps, map tabs, map-tab long press
-    HardwareBrowsing mHardwareBrowsing{*this}; // the browsing rows, the validate long press
+    HardwareBrowsing mHardwareBrowsing{*this}; // browsing rows, long press, screens' loads
     ReservedParameters mReservedParameters{*this};      // the dispatch table of the reserved params
     HardwareEvents mEvents{*this, mReservedParameters}; // what their changes do, their settings
     StandaloneApplication mStandalone{*this};           // its messages, what it hears on attaching
@@ -1968,8 +1935,6 @@ private:
     std::array<std::array<bool, kSlotCount>, 2> mEngineChanged{}; // [current, alternate][slot]
     std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{};
     std::deque<std::function<void()>> mGuiActions;
-    /** A hardware keyboard asked for the browser page while no editor was open. */
-    bool mBrowserPageRequested = false;
     float mFastFadeStep = 200.0f / 44100.0f;
     float mSlowFadeStep = 0.5f / 44100.0f;
 

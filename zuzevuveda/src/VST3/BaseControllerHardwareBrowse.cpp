@@ -122,9 +122,9 @@ PresetBrowserController* BaseController::HardwareBrowser() const
     return &mPresetManager->GetPresetBrowserControllerOrThrow();
 }
 
-void BaseController::LoadBrowsedPreset(bool stop)
+void HardwareBrowsing::LoadBrowsedPreset(bool stop)
 {
-    PresetBrowserController* browser = HardwareBrowser();
+    PresetBrowserController* browser = mController.HardwareBrowser();
     if (browser == nullptr)
     {
         return;
@@ -164,26 +164,26 @@ void BaseController::RefreshBrowserPanel()
     }
 }
 
-void BaseController::OpenPresetBrowserPanel()
+void HardwareBrowsing::OpenPresetBrowserPanel()
 {
-    if (HardwareBrowser() == nullptr)
+    if (mController.HardwareBrowser() == nullptr)
     {
         return;
     }
-    if (mPlugView != nullptr && mRootViewComp != nullptr)
+    if (mController.mPlugView != nullptr && mController.mRootViewComp != nullptr)
     {
-        OpenBrowserPage();
+        mController.OpenBrowserPage();
         return;
     }
     // Without an editor the request waits for the next one, once.
     if (!mBrowserPageRequested)
     {
         mBrowserPageRequested = true;
-        QueueGuiAction(
+        mController.QueueGuiAction(
             [this]
             {
                 mBrowserPageRequested = false;
-                OpenBrowserPage();
+                mController.OpenBrowserPage();
             });
     }
 }
@@ -718,6 +718,16 @@ void HardwareBrowsing::OnValidateLongPress(bool fired)
 bool BaseController::IsHardwareBrowsingBlocked(int32_t source) const
 {
     return mHardwareBrowsing.IsBlocked(source);
+}
+
+void BaseController::LoadBrowsedPreset(bool stop)
+{
+    mHardwareBrowsing.LoadBrowsedPreset(stop);
+}
+
+void BaseController::OpenPresetBrowserPanel()
+{
+    mHardwareBrowsing.OpenPresetBrowserPanel();
 }
 
 BaseController::EventOutcome BaseController::OnHardwareBrowsingControl(BrowsingControl control,

@@ -307,8 +307,7 @@ void PartControls::OnMapTabButton(bool pressed)
     }
 }
 
-BaseController::EventOutcome BaseController::OnPartControl(PartControl control,
-                                                           const ControlEvent& event)
+EventOutcome PartControls::OnControl(PartControl control, const ControlEvent& event)
 {
     using P = PartControl;
     const float value = FloatOf(event.mValue);
@@ -325,22 +324,25 @@ BaseController::EventOutcome BaseController::OnPartControl(PartControl control,
             }
             static constexpr const char* kEvents[] = {"Oct Minus", "Oct Plus", "Transpose Plus",
                                                       "Transpose Minus"};
-            if (mPresetManager != nullptr)
+            if (mController.mPresetManager != nullptr)
             {
-                mPresetManager->LogEvent(kEventCategory, kEvents[static_cast<int32_t>(control)], 1);
+                mController.mPresetManager->LogEvent(kEventCategory,
+                                                     kEvents[static_cast<int32_t>(control)], 1);
             }
             const bool editsOnDevice =
-                mOutputHWManager != nullptr && mOutputMidiManager != nullptr &&
-                mOutputMidiManager->GetCurrentControllerName() == "Tessaro mk3" &&
-                mOutputHWManager->IsEditingPart();
-            const int32_t editedIndex = editsOnDevice ? mOutputHWManager->GetEditedPartIndex() : -1;
+                mController.mOutputHWManager != nullptr &&
+                mController.mOutputMidiManager != nullptr &&
+                mController.mOutputMidiManager->GetCurrentControllerName() == "Tessaro mk3" &&
+                mController.mOutputHWManager->IsEditingPart();
+            const int32_t editedIndex =
+                editsOnDevice ? mController.mOutputHWManager->GetEditedPartIndex() : -1;
             const int32_t delta =
                 control == P::kOctaveMinus || control == P::kTransposeMinus ? -1 : 1;
             const bool semitones = control == P::kTransposeMinus || control == P::kTransposePlus;
             for (const int32_t part : {1, 2})
             {
-                const bool tabActive =
-                    mMappingManager != nullptr && mMappingManager->IsMapTabActive(part);
+                const bool tabActive = mController.mMappingManager != nullptr &&
+                                       mController.mMappingManager->IsMapTabActive(part);
                 if (tabActive || editedIndex == part - 1)
                 {
                     StepPartTransposition(part, delta, semitones);
@@ -350,29 +352,30 @@ BaseController::EventOutcome BaseController::OnPartControl(PartControl control,
         }
         case P::kTabSelect:
         {
-            if (mPresetManager != nullptr)
+            if (mController.mPresetManager != nullptr)
             {
-                mPresetManager->GetPresetBrowserControllerOrThrow().OnFirstBrowse();
+                mController.mPresetManager->GetPresetBrowserControllerOrThrow().OnFirstBrowse();
             }
             const uint32_t tab = std::min<uint32_t>(event.mOffset, 2);
             const bool pressed = value > 0.0f;
             if (pressed)
             {
-                Announce(std::string("Select ") + kTabNames[tab]);
-                if (mPresetManager != nullptr)
+                mController.Announce(std::string("Select ") + kTabNames[tab]);
+                if (mController.mPresetManager != nullptr)
                 {
-                    mPresetManager->LogUsageEvent(kEventCategory, "Pressed",
-                                                  nlohmann::json(kTabNames[tab]), 1);
+                    mController.mPresetManager->LogUsageEvent(kEventCategory, "Pressed",
+                                                              nlohmann::json(kTabNames[tab]), 1);
                 }
             }
-            if (mPresetManager != nullptr)
+            if (mController.mPresetManager != nullptr)
             {
-                mPresetManager->GetPresetBrowserControllerOrThrow().mTabHeld[tab] = pressed;
+                mController.mPresetManager->GetPresetBrowserControllerOrThrow().mTabHeld[tab] =
+                    pressed;
             }
             return EventOutcome::kFollowUp;
         }
         case P::kMapTab:
-            mParts.OnMapTabButton(value > 0.5f);
+            OnMapTabButton(value > 0.5f);
             return EventOutcome::kFollowUp;
     }
     return EventOutcome::kFollowUp;
@@ -429,6 +432,12 @@ void PartControls::ApplyEditToParts(ParamId id)
 }
 
 // The controller's methods of the topic.
+
+BaseController::EventOutcome BaseController::OnPartControl(PartControl control,
+                                                           const ControlEvent& event)
+{
+    return mParts.OnControl(control, event);
+}
 
 void BaseController::StepPartTransposition(int32_t part, int32_t delta, bool semitones)
 {

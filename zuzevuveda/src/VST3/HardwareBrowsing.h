@@ -18,10 +18,12 @@ class BaseController;
  * Preset browsing from a hardware keyboard, one topic of the controller: the browsing rows of the
  * reserved parameters (encoders, their push buttons, Previous/Next, Shift, the filter buttons),
  * the gate that drops what a blocked source sends, the remap of a controller with fixed browsing
- * parameters, and the validate button's long press. It holds the browsing buttons' state; the
- * controller's methods of the same names forward here. Each step needs the preset browser
- * controller when a preset manager exists (std::runtime_error otherwise) and does nothing
- * without a preset manager. None waits for the catalogue. @thread message
+ * parameters, the validate button's long press, the load of the browsed preset and the browser
+ * page the keyboard's screens ask for. It holds the browsing buttons' state, whether the last
+ * load was the screens' and whether the browser page waits for an editor; the controller's
+ * methods of the same names forward here. Each step needs the preset browser controller when a
+ * preset manager exists (std::runtime_error otherwise) and does nothing without a preset
+ * manager. None waits for the catalogue. @thread message
  */
 class HardwareBrowsing
 {
@@ -47,11 +49,15 @@ public:
     void BrowseFilter(RelativeStep step, bool presetsOnly);
     void ValidateFilter(bool pressed);
     void OnValidateLongPress(bool fired);
+    void LoadBrowsedPreset(bool stop);
+    void OpenPresetBrowserPanel();
 
     /** A validate long press fired and its release has not come yet. */
     bool IsValidateLongPressFired() const { return mValidateLongPressFired; }
 
 private:
+    friend class BaseControllerTestAccess;
+
     /** "Browse Preset": the device's own browsing step, or the browser's. */
     EventOutcome OnBrowsePresetEncoder(const ControlEvent& event, float value);
     /** The rows that read the browser (its first browse already started); browser may be null. */
@@ -78,5 +84,7 @@ private:
     bool mValidateLongPressFired = false; // timer 1 fired; the next release only clears it
     bool mFilterPresetHeld = false;       // "Active Filter Preset" at least 0.5
     bool mFilterCategoryHeld = false;     // "Active Filter Category" at least 0.5
+    bool mLoadedFromHardware = false;   // the last load was the screens' (LoadBrowsedPreset, stop)
+    bool mBrowserPageRequested = false; // asked for the browser page while no editor was open
 };
 } // namespace Kestavo::ZuzevuvEda

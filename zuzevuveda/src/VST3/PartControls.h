@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params/ParamIds.h"
+#include "VST3/ControlEvents.h"
 
 #include <cstdint>
 
@@ -24,6 +25,9 @@ public:
 
     PartControls(const PartControls&) = delete;
     PartControls& operator=(const PartControls&) = delete;
+
+    /** A part row: the octave and transpose buttons, the tab buttons, the map-tab button. */
+    EventOutcome OnControl(PartControl control, const ControlEvent& event);
 
     void StepPartTransposition(int32_t part, int32_t delta, bool semitones);
     void StepPartMidiChannel(int32_t part, int32_t delta);

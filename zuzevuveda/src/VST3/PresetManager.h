@@ -83,15 +83,8 @@ public:
     bool LoadPresetFile(const std::string& path, std::int32_t part = 0,
                         bool async = false) override;
 
-    /** The result code of the last finished request (PresetLoader's codes), -1 before. */
-    std::int32_t GetLastLoadResult() const { return mLastLoadResult.load(); }
-
     /** Why the last load failed, for the user ("" after a success). @thread message */
     std::string GetLastLoadError() const override { return mLastLoadError; }
-
-    AsyncPresetLoader& GetLoader() { return *mLoader; }
-
-    PresetParamWrapper& GetParamWrapper() { return *mWrapper; }
 
     /** Makes a preset current (usage time of the outgoing one, "PresetMode"); the part becomes
         the edited one. */
@@ -131,8 +124,6 @@ public:
     {
         AddUsageEventWithContent(category, event, content, rev);
     }
-
-    const nlohmann::json& GetStatistics() const { return mStatistics; }
 
     /** {"session_data": {...}} as the shutdown writes it. */
     nlohmann::json BuildUsageRecord() const;
@@ -297,8 +288,6 @@ public:
     /** Whether the store is on (a content service is configured). */
     bool IsStoreOn() const { return mStoreService != nullptr; }
 
-    const JuceKestavoLib::IStoreService* GetStoreService() const { return mStoreService.get(); }
-
     void OnStoreOpened() override;
     bool StartPackDownload(std::int32_t productId, const std::string& folder,
                            const std::string& component) override;
@@ -308,6 +297,8 @@ public:
     void StopDemoSong() override;
 
 private:
+    friend class PresetManagerTestAccess;
+
     /** The descriptor of `name` in the instrument's loaded description; null when unknown or
         without a controller. */
     const ParameterDescriptors* FindParamDescriptor(std::int32_t instrumentId,

@@ -3,6 +3,7 @@
 #include "DescribedParams.h"
 #include "Midi/IHardwareControllerHost.h"
 #include "Midi/OutputMidiManager.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "Params/ParamInterface.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
@@ -88,7 +89,9 @@ protected:
     {
         EXPECT_EQ(Load(actions, withOwner), "");
         static const ControllerDescription kNone;
-        return mManager->GetControllers().empty() ? kNone : mManager->GetControllers().front();
+        return OutputMidiManagerTestAccess::GetControllers(*mManager).empty()
+                   ? kNone
+                   : OutputMidiManagerTestAccess::GetControllers(*mManager).front();
     }
 
     const OutputAction& ParamAction(const std::string& actions, int32_t id)
@@ -350,7 +353,11 @@ TEST_F(ControllerActionsReaderTest, ChecksThatNeedThePlugInControllerAreSkippedW
                       senddiscreteval="1"/>)",
                    false),
               "");
-    EXPECT_EQ(mManager->GetControllers().front().mParamActions.at(kVolume).mDiscreteValueCount, 0);
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(*mManager)
+                  .front()
+                  .mParamActions.at(kVolume)
+                  .mDiscreteValueCount,
+              0);
     EXPECT_EQ(Load(R"(<action type="set_led_color_string" version="2" param="Light" itemid="5">
                       <value string="a"/></action>)",
                    false),
@@ -508,8 +515,9 @@ TEST_F(ControllerActionsReaderTest, ActionsReadBeforeARefusalStayInTheirDescript
                       <actions type="set_value" version="1"><control control="3" itemid="1"/>
                       </actions>)"),
               "K: onvalue must be between 0 and 127.");
-    ASSERT_EQ(mManager->GetControllers().size(), 1u);
-    const ControllerDescription& description = mManager->GetControllers().front();
+    ASSERT_EQ(OutputMidiManagerTestAccess::GetControllers(*mManager).size(), 1u);
+    const ControllerDescription& description =
+        OutputMidiManagerTestAccess::GetControllers(*mManager).front();
     EXPECT_EQ(description.mParamActions.size(), 1u);
     EXPECT_EQ(description.mParamActions.count(kVolume), 1u);
     EXPECT_EQ(description.mInitActions.size(), 1u);
@@ -521,7 +529,7 @@ TEST_F(ControllerActionsReaderTest, FlagsAreReadAfterTheActions)
     EXPECT_EQ(Load(R"(<flags display_values="1"/>
                       <action type="set_value" version="7" param="Volume" itemid="1"/>)"),
               "K: Bad version for action node: '7'. Max version is 3");
-    EXPECT_EQ(mManager->GetControllers().front().mFlags, 0u);
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(*mManager).front().mFlags, 0u);
     EXPECT_EQ(Read(R"(<flags display_values="1"/>)").mFlags, kFlagDisplayValues);
 }
 

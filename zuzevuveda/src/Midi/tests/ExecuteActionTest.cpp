@@ -150,7 +150,7 @@ TEST_F(ExecuteActionTest, RefusalsAreLoggedAndSendNothing)
         mManager.ExecuteAction(test.mAction, ParamValue(0.5f));
         EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, test.mLine)) << capture.Dump();
         EXPECT_TRUE(Record().empty());
-        EXPECT_FALSE(mManager.GetLastSentValue(kP1).has_value());
+        EXPECT_FALSE(OutputMidiManagerTestAccess::GetLastSentValue(mManager, kP1).has_value());
     }
 }
 
@@ -161,8 +161,8 @@ TEST_F(ExecuteActionTest, TheExecutorRunsAndTheValueIsKept)
     mManager.ExecuteAction(Action(OutputActionType::Connect, 3), ParamValue(1.0f));
     EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::SetValue, kP7, 0.25f},
                                                {OutputActionType::Connect, -1, 1.0f}}));
-    EXPECT_EQ(mManager.GetLastSentValue(kP7), ParamValue(0.25f));
-    EXPECT_EQ(mManager.GetLastSentValue(-1), ParamValue(1.0f));
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, kP7), ParamValue(0.25f));
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, -1), ParamValue(1.0f));
 
     // Without a port nothing runs.
     OutputMidiManagerTestAccess::SetPort(mManager, nullptr);
@@ -181,7 +181,7 @@ TEST_F(ExecuteActionTest, SendCurrentValuesResendsTheValueActionsOnly)
                                            {OutputActionType::SetLed, 2, 0.25f},
                                            {OutputActionType::SetValueWide, 3, 0.375f},
                                            {OutputActionType::SetProperty, 4, 0.5f}}));
-    EXPECT_EQ(mManager.GetLastSentValue(8), ParamValue(1.0f));
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, 8), ParamValue(1.0f));
 }
 
 TEST_F(ExecuteActionTest, PacedResendsOneParameterPerTick)
@@ -248,7 +248,7 @@ TEST_F(ExecuteActionTest, TheProductExecutorsOfRpnSendNothing)
     mFactory.Clear();
     mManager.ExecuteAction(Current().mParamActions.at(6), ParamValue(1.0f));
     EXPECT_TRUE(mFactory.SentMessages().empty());
-    EXPECT_EQ(mManager.GetLastSentValue(6), ParamValue(1.0f));
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, 6), ParamValue(1.0f));
     EXPECT_NE(FindOutputActionExecutor(OutputActionType::Nrpn, 3), nullptr);
     EXPECT_EQ(FindOutputActionExecutor(OutputActionType::SendCurrentValues, 1), nullptr);
     EXPECT_EQ(FindOutputActionExecutor(OutputActionType::Rpn, 4), nullptr);
@@ -307,7 +307,9 @@ TEST_F(NotificationTest, SourcesAndTransmitFlags)
         value += 0.01f;
         Notify(test.mParam, value, test.mSource);
         EXPECT_EQ(!Pending().empty(), test.mQueued);
-        EXPECT_EQ(mManager.GetLastSentValue(test.mParam) == ParamValue(value), test.mRecorded);
+        EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, test.mParam) ==
+                      ParamValue(value),
+                  test.mRecorded);
         EXPECT_TRUE(Record().empty()); // nothing is sent from the notification itself
     }
 }
@@ -321,13 +323,13 @@ TEST_F(NotificationTest, NothingWhileAnEditIsInProgressOrWithoutAPort)
     OutputMidiManagerTestAccess::SetPort(mManager, nullptr);
     Notify(kP1, 0.5f, 2);
     EXPECT_TRUE(Pending().empty());
-    EXPECT_FALSE(mManager.GetLastSentValue(kP1).has_value());
+    EXPECT_FALSE(OutputMidiManagerTestAccess::GetLastSentValue(mManager, kP1).has_value());
 }
 
 TEST_F(NotificationTest, TheHardwaresOwnMoveIsNotEchoed)
 {
     Notify(3, 0.25f, 5); // recorded, not sent
-    EXPECT_EQ(mManager.GetLastSentValue(3), ParamValue(0.25f));
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, 3), ParamValue(0.25f));
     EXPECT_TRUE(Pending().empty());
     mNow += 40'000'000;
     Notify(3, 0.25f, 12);
@@ -368,7 +370,7 @@ protected:
         auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
         mFactory = factory.get();
         mManager = std::make_unique<OutputMidiManager>(nullptr, std::move(factory));
-        mManager->SetDeviceNameSource([this] { return mDevices; });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*mManager, [this] { return mDevices; });
         OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &RecordingLookup);
         Record().clear();
     }
@@ -414,9 +416,9 @@ TEST_F(ControllerChoiceTest, TheLastMatchingDeviceWins)
     EXPECT_EQ(Select("Tessaro mk3"), 1);
     EXPECT_EQ(mFactory->Count(TestSupport::MidiPortCall::OpenByIndex), 1u);
     EXPECT_EQ(mFactory->Calls().front().mPortIndex, 2);
-    EXPECT_EQ(mManager->GetOutputDeviceName(), "Tessaro mk3 MIDI 2");
+    EXPECT_EQ(mManager->GetConfiguredOutputPortName(), "Tessaro mk3 MIDI 2");
     EXPECT_EQ(mManager->GetInputDeviceName(), "Tessaro mk3 MIDI 2");
-    EXPECT_EQ(mManager->GetRequestedOutputName(), "Tessaro mk3 MIDI 2");
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetRequestedOutputName(*mManager), "Tessaro mk3 MIDI 2");
     EXPECT_EQ(mManager->GetCurrentControllerName(), "Tessaro mk3");
     EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 1.0f}}));
 }
@@ -429,13 +431,13 @@ TEST_F(ControllerChoiceTest, NothingToOpenClosesThePortAndRunsNoInitAction)
     mFactory->Clear();
     EXPECT_EQ(Select("Closed"), 2);
     EXPECT_EQ(mFactory->Count(TestSupport::MidiPortCall::Close), 1u);
-    EXPECT_FALSE(mManager->HasOpenPort());
+    EXPECT_EQ(mManager->GetOpenPort(), nullptr);
     // The controller left had its on_close action; the new one none of its init actions.
     EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 0.0f}}));
 
     mDevices.clear();
     EXPECT_EQ(Select("Tessaro mk3"), 2);
-    EXPECT_FALSE(mManager->HasOpenPort());
+    EXPECT_EQ(mManager->GetOpenPort(), nullptr);
 }
 
 TEST_F(ControllerChoiceTest, ARefusedDeviceIsLogged)
@@ -447,7 +449,7 @@ TEST_F(ControllerChoiceTest, ARefusedDeviceIsLogged)
     EXPECT_TRUE(capture.Contains(
         "midi", LogLevel::Error,
         "OutputMidiManager::SetMidiOutput Tessaro mk3 MIDI 2 Failed to open device"));
-    EXPECT_FALSE(mManager->HasOpenPort());
+    EXPECT_EQ(mManager->GetOpenPort(), nullptr);
     EXPECT_TRUE(Record().empty());
 }
 
@@ -458,7 +460,7 @@ TEST_F(ControllerChoiceTest, ReselectingKeepsTheDevicesAndClosesBeforeItOpens)
     Record().clear();
     mFactory->Clear();
     EXPECT_EQ(Select("Tessaro mk3"), 1);
-    EXPECT_EQ(mManager->GetOutputDeviceName(), "Tessaro mk3 MIDI");
+    EXPECT_EQ(mManager->GetConfiguredOutputPortName(), "Tessaro mk3 MIDI");
     const auto calls = mFactory->Calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().mKind, TestSupport::MidiPortCall::Close);

@@ -3,7 +3,9 @@
 #include "DescribedParams.h"
 #include "LogCapture.h"
 #include "Midi/HardwareScreenEncoding.h"
+#include "Midi/OutputHWManagerTestAccess.h"
 #include "Midi/OutputMidiManager.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -235,12 +237,13 @@ protected:
         auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
         mFactory = factory.get();
         mOutput = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
-        mOutput->SetDeviceNameSource(
-            []
-            {
-                return std::vector<std::string>{"Pellino 3 MIDI", "Essential MIDI",
-                                                "Tessaro mk3 MIDI", "Other MIDI"};
-            });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*mOutput,
+                                                         []
+                                                         {
+                                                             return std::vector<std::string>{
+                                                                 "Pellino 3 MIDI", "Essential MIDI",
+                                                                 "Tessaro mk3 MIDI", "Other MIDI"};
+                                                         });
         mText = kControllers;
         mDocument.parse<0>(mText.data());
         EXPECT_TRUE(mOutput->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml",
@@ -298,7 +301,7 @@ TEST_F(OutputHWManagerTest, APlainKeyboardGetsTheFieldsAtOnceThenOnTheRefreshes)
 {
     mManager->OnParameterChanged(kCutoff, 0.5f, 74, true, true);
     const std::string first = PlainMessage("Cutoff", CutoffText(0.5f), 0x4A, 0x3F);
-    EXPECT_EQ(mManager->GetParameterMessage(), first);
+    EXPECT_EQ(OutputHWManagerTestAccess::GetParameterMessage(*mManager), first);
     EXPECT_EQ(mHost.DisplayWrites(), std::vector<std::string>{first});
     EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kFirstRefreshTimer), 33);
     EXPECT_EQ(mManager->getTimerInterval(OutputHWManager::kRestoreTimer), 2000);
@@ -307,7 +310,7 @@ TEST_F(OutputHWManagerTest, APlainKeyboardGetsTheFieldsAtOnceThenOnTheRefreshes)
     // A second change within the fast period composes; the first refresh sends it.
     mManager->OnParameterChanged(kCutoff, 0.75f, 74, true, true);
     const std::string second = PlainMessage("Cutoff", CutoffText(0.75f), 0x4A, 95);
-    EXPECT_EQ(mManager->GetParameterMessage(), second);
+    EXPECT_EQ(OutputHWManagerTestAccess::GetParameterMessage(*mManager), second);
     EXPECT_EQ(mHost.DisplayWrites().size(), 1u);
     Fire(OutputHWManager::kFirstRefreshTimer);
     EXPECT_EQ(mHost.DisplayWrites().back(), second);
@@ -326,7 +329,7 @@ TEST_F(OutputHWManagerTest, APlainKeyboardGetsTheFieldsAtOnceThenOnTheRefreshes)
     EXPECT_FALSE(mManager->isTimerRunning(OutputHWManager::kRestoreTimer));
     EXPECT_EQ(mHost.DisplayWrites().back(), "Home");
     EXPECT_EQ(mHost.mMessages.back(), "");
-    EXPECT_EQ(mManager->GetCurrentText(), "Home");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetCurrentText(*mManager), "Home");
 }
 
 TEST_F(OutputHWManagerTest, TheScreenReaderHearsTheNameThenValuesMoreThan300msApart)
@@ -358,15 +361,16 @@ TEST_F(OutputHWManagerTest, TheScreenReaderHearsTheNameThenValuesMoreThan300msAp
 TEST_F(OutputHWManagerTest, OnlyTheFirstParameterShowsWithinTheWindow)
 {
     mManager->OnParameterChanged(kCutoff, 0.5f, 74, true, true);
-    const std::string message = mManager->GetParameterMessage();
+    const std::string message = OutputHWManagerTestAccess::GetParameterMessage(*mManager);
     mManager->OnParameterChanged(kResonance, 0.5f, 71, true, true);
-    EXPECT_EQ(mManager->GetParameterMessage(), message);
-    EXPECT_EQ(mManager->GetLastParameterId(), static_cast<int32_t>(kCutoff));
+    EXPECT_EQ(OutputHWManagerTestAccess::GetParameterMessage(*mManager), message);
+    EXPECT_EQ(OutputHWManagerTestAccess::GetLastParameterId(*mManager),
+              static_cast<int32_t>(kCutoff));
 
     Fire(OutputHWManager::kParameterWindowTimer);
     EXPECT_FALSE(mManager->isTimerRunning(OutputHWManager::kParameterWindowTimer));
     mManager->OnParameterChanged(kResonance, 0.5f, 71, true, true);
-    EXPECT_EQ(mManager->GetParameterName(), "Resonance");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetParameterName(*mManager), "Resonance");
     EXPECT_TRUE(mManager->isTimerRunning(OutputHWManager::kParameterWindowTimer));
 }
 
@@ -378,7 +382,7 @@ TEST_F(OutputHWManagerTest, WheelsPedalsAndPitchBendNeverReachTheScreen)
         mManager = std::make_unique<OutputHWManager>(&mHost, mOutput.get());
         mHost.mWrites.clear();
         mManager->OnParameterChanged(kCutoff, 0.5f, control, true, true);
-        EXPECT_EQ(mManager->GetParameterMessage(),
+        EXPECT_EQ(OutputHWManagerTestAccess::GetParameterMessage(*mManager),
                   PlainMessage("Cutoff", CutoffText(0.5f), control & 0xFF, 0x3F));
         Fire(OutputHWManager::kFirstRefreshTimer);
         EXPECT_EQ(mHost.mMessages.back(), "Cutoff " + CutoffText(0.5f));
@@ -417,16 +421,16 @@ TEST_F(OutputHWManagerTest, ValueTexts)
         mHost.Describe(kCutoff).unit = test.mUnit;
         mManager->OnParameterChanged(static_cast<int32_t>(test.mId), test.mValue, 20, true,
                                      test.mApplied);
-        EXPECT_EQ(mManager->GetParameterName(), test.mName_);
-        EXPECT_EQ(mManager->GetValueText(), test.mText);
+        EXPECT_EQ(OutputHWManagerTestAccess::GetParameterName(*mManager), test.mName_);
+        EXPECT_EQ(OutputHWManagerTestAccess::GetValueText(*mManager), test.mText);
     }
 
     // A mapped control with one target shows the target's value under the control's name.
     mManager = std::make_unique<OutputHWManager>(&mHost, mOutput.get());
     mHost.mMacroTarget = kMode;
     mManager->OnParameterChanged(static_cast<int32_t>(kMacro), 0.5f, 20, true, true);
-    EXPECT_EQ(mManager->GetParameterName(), "Macro 1");
-    EXPECT_EQ(mManager->GetValueText(), "Band");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetParameterName(*mManager), "Macro 1");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetValueText(*mManager), "Band");
 }
 
 TEST_F(OutputHWManagerTest, ANameLosesItsZeroBytesAndAnyControlNumberIsOnlyCompared)
@@ -440,8 +444,8 @@ TEST_F(OutputHWManagerTest, ANameLosesItsZeroBytesAndAnyControlNumberIsOnlyCompa
         mHost.Describe(kResonance).SetFlag(ParamFlag::savedinstate);
         mHost.Describe(kResonance).mapping.SetPrecision(0);
         mManager->OnParameterChanged(kResonance, 1.0f, control, true, true);
-        EXPECT_EQ(mManager->GetParameterName(), "Resonance");
-        const std::string message = mManager->GetParameterMessage();
+        EXPECT_EQ(OutputHWManagerTestAccess::GetParameterName(*mManager), "Resonance");
+        const std::string message = OutputHWManagerTestAccess::GetParameterMessage(*mManager);
         EXPECT_EQ(mHost.DisplayWrites(), std::vector<std::string>{message});
         EXPECT_EQ(message.substr(message.size() - 5), Bytes({'c', control & 0xFF, 127, ';', 0}));
     }
@@ -450,12 +454,13 @@ TEST_F(OutputHWManagerTest, ANameLosesItsZeroBytesAndAnyControlNumberIsOnlyCompa
 TEST_F(OutputHWManagerTest, ASlotZeroParameterNotSavedInStateOnlyTakesTheWindow)
 {
     mManager->OnParameterChanged(static_cast<int32_t>(kUnsaved), 0.5f, 21, false, true);
-    EXPECT_EQ(mManager->GetControlNumber(), 21);
-    EXPECT_FALSE(mManager->GetKnobMode());
-    EXPECT_EQ(mManager->GetLastParameterId(), static_cast<int32_t>(kUnsaved));
+    EXPECT_EQ(OutputHWManagerTestAccess::GetControlNumber(*mManager), 21);
+    EXPECT_FALSE(OutputHWManagerTestAccess::GetKnobMode(*mManager));
+    EXPECT_EQ(OutputHWManagerTestAccess::GetLastParameterId(*mManager),
+              static_cast<int32_t>(kUnsaved));
     EXPECT_TRUE(mManager->isTimerRunning(OutputHWManager::kParameterWindowTimer));
     EXPECT_FALSE(mManager->isTimerRunning(OutputHWManager::kRestoreTimer));
-    EXPECT_TRUE(mManager->GetParameterName().empty());
+    EXPECT_TRUE(OutputHWManagerTestAccess::GetParameterName(*mManager).empty());
     EXPECT_TRUE(mHost.mWrites.empty());
 }
 
@@ -470,7 +475,7 @@ TEST_F(OutputHWManagerTest, TheEngineTextIsAskedForAndReadOnTheRefresh)
     mHost.mEngineText = std::string("12 dB\0junk", 10);
     Fire(OutputHWManager::kEngineTextTimer);
     EXPECT_EQ(mHost.FloatWrites(kUpdate), (std::vector<float>{7.0f, 7.0f}));
-    EXPECT_EQ(mManager->GetValueText(), "12 dB");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetValueText(*mManager), "12 dB");
     EXPECT_EQ(mHost.DisplayWrites().back(), PlainMessage("Cutoff", "12 dB", 0x4A, 0));
 }
 
@@ -500,9 +505,9 @@ TEST_F(OutputHWManagerTest, TheEntryLevelKeyboardGetsTemplateMessages)
         mHost.Describe(kResonance).mapping.SetPrecision(0);
         mManager->OnParameterChanged(kResonance, 1.0f, 20, test.mKnob, true);
         const std::string value = FloatToString(1.0, 0);
-        EXPECT_EQ(mManager->GetParameterMessage(), Bytes({test.mKnob ? 20 : 21, 1}) + test.mShown +
-                                                       Bytes({0, 2}) + value +
-                                                       Bytes({0, 3, 127, 0}));
+        EXPECT_EQ(OutputHWManagerTestAccess::GetParameterMessage(*mManager),
+                  Bytes({test.mKnob ? 20 : 21, 1}) + test.mShown + Bytes({0, 2}) + value +
+                      Bytes({0, 3, 127, 0}));
     }
 }
 
@@ -657,9 +662,9 @@ TEST_F(OutputHWManagerTest, ThePellinoGetsTheFieldsAsItsLcdMessage)
 TEST_F(OutputHWManagerTest, DisplayTextKeepsAndCutsToTheDisplaySize)
 {
     mManager->DisplayText("_Q", true);
-    EXPECT_EQ(mManager->GetCurrentText(), "_Q");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetCurrentText(*mManager), "_Q");
     mManager->DisplayText("passing", false);
-    EXPECT_EQ(mManager->GetCurrentText(), "_Q");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetCurrentText(*mManager), "_Q");
     mManager->DisplayText(std::string(2000, 'x'), false);
     EXPECT_EQ(mHost.DisplayWrites(),
               (std::vector<std::string>{"_Q", "passing", std::string(1024, 'x')}));

@@ -9,7 +9,9 @@
 #include "LogCapture.h"
 #include "Midi/HardwareScreenEncoding.h"
 #include "Midi/OutputHWManager.h"
+#include "Midi/OutputHWManagerTestAccess.h"
 #include "Midi/OutputMidiManager.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "RecordingMidiPort.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -218,16 +220,16 @@ protected:
 
         auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
         mOutput = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
-        mOutput->SetDeviceNameSource(
-            []
-            {
-                std::vector<std::string> names;
-                for (const auto& device : kDevices)
-                {
-                    names.push_back(device.second);
-                }
-                return names;
-            });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*mOutput,
+                                                         []
+                                                         {
+                                                             std::vector<std::string> names;
+                                                             for (const auto& device : kDevices)
+                                                             {
+                                                                 names.push_back(device.second);
+                                                             }
+                                                             return names;
+                                                         });
         mText = kControllers;
         mDocument.parse<0>(mText.data());
         EXPECT_TRUE(mOutput->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml",
@@ -304,7 +306,8 @@ TEST_F(OutputHWScreensTest, ThePlainPresetScreenMarksTheLoadedPresetAndTheLikedO
     {
         mManager->OnPresetChanged(c.mPreset, false, c.mClearHighlight);
         EXPECT_EQ(LastText(), Fields(c.mFields)) << c.mWhat;
-        EXPECT_EQ(mManager->GetCurrentText(), Fields(c.mFields)) << c.mWhat;
+        EXPECT_EQ(OutputHWManagerTestAccess::GetCurrentText(*mManager), Fields(c.mFields))
+            << c.mWhat;
     }
 }
 
@@ -431,23 +434,27 @@ TEST_F(OutputHWScreensTest, TheEntryLevelPresetScreenPicksItsTemplateByFilePath)
     EXPECT_EQ(mManager->GetCategoryIcon("Nothing", true), 0u);
 
     // While a part is controlled the second line names it and the icon is a tab.
-    mManager->GetEntryBrowser().SetControllingPartState();
+    OutputHWManagerTestAccess::GetEntryBrowser(*mManager).SetControllingPartState();
     mHost.mTexts.clear();
     mManager->OnPresetChanged(mHost.mCurrent, false, true);
     ASSERT_FALSE(mHost.mTexts.empty());
-    EXPECT_EQ(mHost.mTexts[0], OutputHWManager::EncodeTemplate(
-                                   28, {{1, "Amber"},
-                                        {2, "Controlling Part " +
-                                                std::to_string(mManager->GetControllingPart() - 1)},
-                                        {3, "\t"}}));
+    EXPECT_EQ(
+        mHost.mTexts[0],
+        OutputHWManager::EncodeTemplate(
+            28,
+            {{1, "Amber"},
+             {2, "Controlling Part " +
+                     std::to_string(OutputHWManagerTestAccess::GetControllingPart(*mManager) - 1)},
+             {3, "\t"}}));
 }
 
 TEST_F(OutputHWScreensTest, TheEntryLevelFilterLineShowsTheIconsOfItemAndCategory)
 {
     Select("Tessaro Essential mk3");
     mManager->ShowBrowserLine({"Pad", "Bass", "", false});
-    EXPECT_TRUE(mHost.mTexts.empty());                     // only while browsing filters
-    mManager->GetEntryBrowser().SetBrowsingFiltersState(); // filter mode shows its own line
+    EXPECT_TRUE(mHost.mTexts.empty()); // only while browsing filters
+    OutputHWManagerTestAccess::GetEntryBrowser(*mManager)
+        .SetBrowsingFiltersState(); // filter mode shows its own line
     mHost.mTexts.clear();
     mManager->ShowBrowserLine({"Pad", "Bass", "", false});
     if (mHost.mTexts.empty())
@@ -569,10 +576,10 @@ TEST_F(OutputHWScreensTest, LikedShowsItsTextThenThePresetScreenReturns)
 TEST_F(OutputHWScreensTest, ThePartLEDFollowsTheEditingStateAndChecksItsValueNames)
 {
     Select("Tessaro Essential mk3");
-    mManager->GetEntryBrowser().SetAddingOrReplacingPartState();
+    OutputHWManagerTestAccess::GetEntryBrowser(*mManager).SetAddingOrReplacingPartState();
     mManager->UpdatePartLEDState();
     EXPECT_EQ(mHost.mFloats[kPartLED].back(), 4 * 0.14285715f);
-    EXPECT_EQ(mManager->GetControllingPart(), 4);
+    EXPECT_EQ(OutputHWManagerTestAccess::GetControllingPart(*mManager), 4);
 
     ScreenHost host;
     host.Add("HardwarePartLEDControl", kPartLED, {"0", "1", "2", "3", "4", "5"});
@@ -600,7 +607,7 @@ TEST_F(OutputHWScreensTest, WhileEditingPartsThePartLEDShowsTheTargetedPart)
     PartTargetBrowser browser(mCatalogue.CataloguePath(), &mHwManager, {"Veltrane V2"});
     mPresets.mBrowser = &browser;
     Select("Tessaro Essential mk3");
-    mManager->GetEntryBrowser().SetAddingOrReplacingPartState();
+    OutputHWManagerTestAccess::GetEntryBrowser(*mManager).SetAddingOrReplacingPartState();
     const std::pair<int32_t, int32_t> cases[] = {{0, 4}, {1, 5}, {2, 6}};
     for (const auto& partAndState : cases)
     {
@@ -609,7 +616,7 @@ TEST_F(OutputHWScreensTest, WhileEditingPartsThePartLEDShowsTheTargetedPart)
         EXPECT_EQ(mHost.mFloats[kPartLED].back(),
                   static_cast<float>(partAndState.second) * 0.14285715f)
             << partAndState.first;
-        EXPECT_EQ(mManager->GetControllingPart(), partAndState.second);
+        EXPECT_EQ(OutputHWManagerTestAccess::GetControllingPart(*mManager), partAndState.second);
     }
     mPresets.mBrowser = mBrowser;
 }
@@ -710,10 +717,11 @@ TEST_F(OutputHWScreensTest, AddOrReplacePartAndTwoLines)
     mHost.mCurrent = Preset("Amber", "Pad", "Warm");
     EXPECT_FALSE(mManager->ShowAddOrReplacePart(0));
     EXPECT_FALSE(mManager->ShowAddOrReplacePart(1));
-    EXPECT_EQ(mManager->GetPartChangeText(), "Adding Part 0");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetPartChangeText(*mManager), "Adding Part 0");
     Select("Tessaro Essential mk3");
     EXPECT_TRUE(mManager->ShowAddOrReplacePart(1));
-    EXPECT_EQ(mManager->GetEntryBrowser().GetStateId(), TQRL3Browser::kAddingOrReplacingPart);
+    EXPECT_EQ(OutputHWManagerTestAccess::GetEntryBrowser(*mManager).GetStateId(),
+              TQRL3Browser::kAddingOrReplacingPart);
     mManager->ShowTwoLines("No Part", "Long press to edit");
     EXPECT_EQ(LastText(),
               OutputHWManager::EncodeTemplate(
@@ -781,7 +789,7 @@ protected:
         mEntry = std::make_unique<RecordingEntryManager>(mHost, mOutput.get());
     }
 
-    TQRL3Browser& Browser() { return mEntry->GetEntryBrowser(); }
+    TQRL3Browser& Browser() { return OutputHWManagerTestAccess::GetEntryBrowser(*mEntry); }
 
     /** Puts the browser into a state by the way the keyboard gets there; the calls are cleared. */
     void Enter(int32_t id)
@@ -1073,7 +1081,7 @@ TEST_F(OutputHWScreensTest, TheSoftButtonsTextCarriesTheCurrentStatesButtons)
         const std::string text = Bytes(EncodeButtonLabels(labels));
         return std::find(mHost.mTexts.begin(), mHost.mTexts.end(), text) != mHost.mTexts.end();
     };
-    TQRL3Browser& browser = mManager->GetEntryBrowser();
+    TQRL3Browser& browser = OutputHWManagerTestAccess::GetEntryBrowser(*mManager);
     browser.SetEditingPartsState();
     EXPECT_TRUE(sent({ButtonLabel{"", 2, 0}, ButtonLabel{"P1", 39, 0}, ButtonLabel{"P2", 39, 0},
                       ButtonLabel{"P2", 10, 0}}));
@@ -1097,7 +1105,7 @@ TEST_F(OutputHWScreensTest, TheEncoderReachesTheEntryLevelBrowsersState)
     Select("Tessaro Essential mk3");
     EXPECT_FALSE(mManager->HandleBrowseStep(1, 0.0f)); // preset browsing: the controller's
     EXPECT_FALSE(mManager->HandleValidate(true));
-    mManager->GetEntryBrowser().SetBrowsingFiltersState();
+    OutputHWManagerTestAccess::GetEntryBrowser(*mManager).SetBrowsingFiltersState();
     mHost.mCommands.clear();
     EXPECT_TRUE(mManager->HandleBrowseStep(-1, 0.25f));
     EXPECT_TRUE(mManager->HandleValidate(false));

@@ -140,7 +140,7 @@ protected:
         auto factory = std::make_unique<TestSupport::RecordingMidiOutputPortFactory>();
         mFactory = factory.get();
         mManager = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
-        mManager->SetDeviceNameSource([this] { return mDevices; });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*mManager, [this] { return mDevices; });
         OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &RecordingLookup);
         mText = std::string("<rootnode><defaultcontroller name=\"Generic\"/>") + kControllers +
                 "</rootnode>";
@@ -220,7 +220,7 @@ TEST_F(OutputMidiManagerHostTest, AStartUpSelectionWithoutBrowserKeepsTheControl
     LogCapture capture;
     EXPECT_TRUE(
         mManager->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml", mHost.Lookup()));
-    EXPECT_EQ(mManager->GetControllers().size(), 3u);
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(*mManager).size(), 3u);
     EXPECT_TRUE(capture.Contains(
         "midi", LogLevel::Error,
         "OutputMidiManager: the start-up controller Generic was not selected: The preset "
@@ -256,7 +256,9 @@ TEST_F(OutputMidiManagerHostTest, SendParamValuesFollowsTheCurrentConfiguration)
     Events().clear();
     mManager->SendParamValues(configs, 21);
     EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(mManager->GetListenedParams().count(static_cast<int32_t>(kP)), 1u);
+    EXPECT_EQ(
+        OutputMidiManagerTestAccess::GetListenedParams(*mManager).count(static_cast<int32_t>(kP)),
+        1u);
 
     // A released controller follows nothing: its takeover goes back to None.
     configs.GetCurrentConfig(false).RemoveCCAssignment(21, 0);
@@ -271,7 +273,7 @@ TEST_F(OutputMidiManagerHostTest, SendParamValuesWithoutACurrentDescriptionDoesN
     configs.GetCurrentConfig(false).AddCCAssignment(21, 0, static_cast<int32_t>(kP), false, false);
     mManager->SendParamValues(configs, -1);
     EXPECT_TRUE(Events().empty());
-    EXPECT_TRUE(mManager->GetListenedParams().empty());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::GetListenedParams(*mManager).empty());
 }
 
 TEST_F(OutputMidiManagerHostTest, RpnFeedbackActions)
@@ -372,7 +374,7 @@ TEST_F(DefaultPortFactoryTest, NoLibraryIsLoggedWithoutAPopup)
 {
     LogCapture capture;
     OutputMidiManager manager(&mHost);
-    EXPECT_TRUE(manager.UsesJuceFallback());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::UsesJuceFallback(manager));
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Notice, "singlemidiout.so not found !"));
     EXPECT_FALSE(capture.Contains("midi", LogLevel::Error, "singlemidiout.so not found !"));
     EXPECT_TRUE(mHost.mGuiActions.empty());
@@ -383,7 +385,7 @@ TEST_F(DefaultPortFactoryTest, AFoundButUnusableLibraryShowsTheMissingFilesMessa
     Install(FAKE_SINGLEMIDIOUT_NOUNLOCK);
     LogCapture capture;
     OutputMidiManager manager(&mHost);
-    EXPECT_TRUE(manager.UsesJuceFallback());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::UsesJuceFallback(manager));
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, "singlemidiout.so not found !"));
     ASSERT_EQ(mHost.mGuiActions.size(), 1u);
     EXPECT_EQ(mHost.mMissingFilesMessages, 0); // not before the editor runs it
@@ -395,13 +397,16 @@ TEST_F(DefaultPortFactoryTest, TheLibrarysPortStateReachesTheControllerOnTheMess
 {
     Install(FAKE_SINGLEMIDIOUT);
     OutputMidiManager manager(&mHost);
-    ASSERT_FALSE(manager.UsesJuceFallback());
-    EXPECT_NE(dynamic_cast<const SingleMidiOutputPortFactory*>(manager.GetPortFactory()), nullptr);
+    ASSERT_FALSE(OutputMidiManagerTestAccess::UsesJuceFallback(manager));
+    EXPECT_NE(dynamic_cast<const SingleMidiOutputPortFactory*>(
+                  OutputMidiManagerTestAccess::GetPortFactory(manager)),
+              nullptr);
     EXPECT_TRUE(mHost.mGuiActions.empty());
 
     // The library's callback, as its own thread would make it.
-    auto* factory = const_cast<SingleMidiOutputPortFactory*>(
-        dynamic_cast<const SingleMidiOutputPortFactory*>(manager.GetPortFactory()));
+    auto* factory =
+        const_cast<SingleMidiOutputPortFactory*>(dynamic_cast<const SingleMidiOutputPortFactory*>(
+            OutputMidiManagerTestAccess::GetPortFactory(manager)));
     std::unique_ptr<IMidiOutputPort> port = factory->OpenPortByIndex(0);
     ASSERT_NE(port, nullptr);
     std::thread library([&] { SingleMidiOutputPortFactory::PortStateCallback(port.get(), true); });
@@ -419,8 +424,9 @@ TEST_F(DefaultPortFactoryTest, APortStatePostedAfterTheManagerWentIsDropped)
 {
     Install(FAKE_SINGLEMIDIOUT);
     auto manager = std::make_unique<OutputMidiManager>(&mHost);
-    auto* factory = const_cast<SingleMidiOutputPortFactory*>(
-        dynamic_cast<const SingleMidiOutputPortFactory*>(manager->GetPortFactory()));
+    auto* factory =
+        const_cast<SingleMidiOutputPortFactory*>(dynamic_cast<const SingleMidiOutputPortFactory*>(
+            OutputMidiManagerTestAccess::GetPortFactory(*manager)));
     ASSERT_NE(factory, nullptr);
     std::unique_ptr<IMidiOutputPort> port = factory->OpenPortByIndex(0);
     ASSERT_NE(port, nullptr);

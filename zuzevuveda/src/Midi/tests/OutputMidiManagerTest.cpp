@@ -1,6 +1,7 @@
 #include "Midi/OutputMidiManager.h"
 
 #include "LogCapture.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
@@ -113,7 +114,7 @@ protected:
     {
         const std::string error = LoadError(controller);
         EXPECT_EQ(error, "");
-        return mManager.GetControllers().front();
+        return OutputMidiManagerTestAccess::GetControllers(mManager).front();
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -134,7 +135,7 @@ TEST_F(OutputMidiManagerTest, AMainFileWithoutControllersIsOnlyLogged)
     LogCapture capture;
     EXPECT_FALSE(mManager.LoadMIDIControllers(path, kNoParams));
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Info, path + ": no output midi config."));
-    EXPECT_TRUE(mManager.GetControllers().empty());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::GetControllers(mManager).empty());
     EXPECT_TRUE(OutputMidiManager::ParseControllerNames(path, true).empty());
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Info, path + ": no MIDI controller."));
 }
@@ -328,16 +329,16 @@ TEST_F(OutputMidiManagerTest, TheStartUpControllerIsTheDefaultOrTheStoredOne)
     const std::string path = Main("<defaultcontroller name=\"Generic\"/>"
                                   "<controller name=\"Tessaro mk3\" midiname=\"t\"/>");
     EXPECT_TRUE(mManager.LoadMIDIControllers(path, kNoParams));
-    ASSERT_EQ(mManager.GetControllers().size(), 2u);
-    EXPECT_EQ(mManager.GetControllers()[1].mName, "Generic");
-    EXPECT_TRUE(mManager.GetControllers()[1].mOutputNames.empty());
+    ASSERT_EQ(OutputMidiManagerTestAccess::GetControllers(mManager).size(), 2u);
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(mManager)[1].mName, "Generic");
+    EXPECT_TRUE(OutputMidiManagerTestAccess::GetControllers(mManager)[1].mOutputNames.empty());
     EXPECT_EQ(mManager.GetCurrentControllerName(), "Generic");
-    EXPECT_EQ(mManager.mSelected.back(), &mManager.GetControllers()[1]);
+    EXPECT_EQ(mManager.mSelected.back(), &OutputMidiManagerTestAccess::GetControllers(mManager)[1]);
 
     mPreference.mValue = "Tessaro mk3";
     EXPECT_TRUE(mManager.LoadMIDIControllers(path, kNoParams));
     EXPECT_EQ(mManager.GetCurrentControllerName(), "Tessaro mk3");
-    EXPECT_EQ(mManager.GetControllers().size(), 2u);
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(mManager).size(), 2u);
 
     mPreference.mValue = "Unknown";
     EXPECT_TRUE(mManager.LoadMIDIControllers(path, kNoParams));
@@ -419,7 +420,7 @@ TEST_F(OutputMidiManagerTest, IncludesAndTheInstrumentFile)
 
     ASSERT_TRUE(mManager.LoadMIDIControllers(path, kNoParams));
     std::vector<std::string> loaded;
-    for (const auto& description : mManager.GetControllers())
+    for (const auto& description : OutputMidiManagerTestAccess::GetControllers(mManager))
     {
         loaded.push_back(description.mName);
     }
@@ -512,10 +513,10 @@ TEST_F(OutputMidiManagerTest, AFailureKeepsTheControllersReadBeforeIt)
         LoadError("<controller name=\"A\" midiname=\"a\"/><controller name=\"B\" midiname=\"b\"/>"
                   "<controller name=\"C\"/>");
     EXPECT_THAT(error, HasSubstr(": C : You must give at least 1 output name"));
-    ASSERT_EQ(mManager.GetControllers().size(), 2u);
-    EXPECT_EQ(mManager.GetControllers()[1].mName, "B");
+    ASSERT_EQ(OutputMidiManagerTestAccess::GetControllers(mManager).size(), 2u);
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(mManager)[1].mName, "B");
     EXPECT_EQ(mManager.GetCurrentControllerName(), "");
-    EXPECT_FALSE(mManager.HasOpenPort());
+    EXPECT_EQ(mManager.GetOpenPort(), nullptr);
     EXPECT_TRUE(mManager.mSelected.empty());
 }
 
@@ -532,7 +533,7 @@ TEST_F(OutputMidiManagerTest, MalformedAndOversizedFiles)
     const std::string broken = mFolder.Write("broken.xml", "<rootnode><controller name=\"A\"");
     EXPECT_THROW(mManager.LoadMIDIControllers(broken, kNoParams), CException);
     EXPECT_THROW(OutputMidiManager::ParseControllerNames(broken, true), CException);
-    EXPECT_TRUE(mManager.GetControllers().empty());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::GetControllers(mManager).empty());
 
     std::string huge =
         Root("<defaultcontroller name=\"A\"/><controller name=\"A\" midiname=\"a\"/>");

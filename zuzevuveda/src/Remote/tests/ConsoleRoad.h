@@ -12,6 +12,7 @@
 #include "Remote/ipc/IPCMessage.h"
 #include "ServerFixture.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 
 #include <atomic>
 #include <filesystem>
@@ -199,7 +200,8 @@ protected:
 
     RemoteController* Console() const
     {
-        return dynamic_cast<RemoteController*>(mController->GetRemoteConsole());
+        return dynamic_cast<RemoteController*>(
+            BaseControllerTestAccess::GetRemoteConsole(*mController));
     }
 
     static std::string Ask(ConsoleTestClient& client, const std::string& body)

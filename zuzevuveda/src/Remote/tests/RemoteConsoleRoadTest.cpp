@@ -4,6 +4,7 @@
 // socket away, also while a client keeps sending.
 
 #include "ConsoleRoad.h"
+#include "VST3/BaseControllerTestAccess.h"
 
 #include <atomic>
 #include <filesystem>
@@ -53,7 +54,7 @@ TEST_F(RemoteConsoleRoadTest, KindTwoStartsOneConsoleThatAnswersAndTerminateRemo
     Hold();
     mController->terminate();
     mTerminated = true;
-    EXPECT_EQ(mController->GetRemoteConsole(), nullptr);
+    EXPECT_EQ(BaseControllerTestAccess::GetRemoteConsole(*mController), nullptr);
     EXPECT_FALSE(std::filesystem::exists(SocketPath()));
     EXPECT_TRUE(second.WaitClosed());
 }

@@ -8,6 +8,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "TempFolder.h"
+#include "VST3/AsyncPresetLoaderTestAccess.h"
 #include "VST3/PresetParamWrapper.h"
 
 #include <algorithm>
@@ -114,7 +115,9 @@ protected:
 
     static void WaitIdle(AsyncPresetLoader& loader)
     {
-        for (int i = 0; i < 400 && (loader.GetQueuedCount() != 0 || loader.IsLoading()); ++i)
+        for (int i = 0; i < 400 && (AsyncPresetLoaderTestAccess::GetQueuedCount(loader) != 0 ||
+                                    loader.IsLoading());
+             ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -129,12 +132,12 @@ TEST_P(AsyncPresetLoaderTest, LoadsTheNewestRequestOfEachPart)
 {
     const LoaderCase& c = GetParam();
     AsyncPresetLoader loader(mManager, nullptr);
-    loader.HoldWorker(true);
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, true);
     for (const Step& step : c.mQueued)
     {
         loader.RequestLoad(Request(PresetFile(step.mName), step.mPart, step.mAsync));
     }
-    loader.HoldWorker(false);
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, false);
     WaitIdle(loader);
     EXPECT_EQ(mManager.Loads(), c.mExpected) << c.mTitle;
 }
@@ -239,16 +242,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, AsyncPresetLoaderTest, ::testing::ValuesIn(kLoad
 TEST_F(AsyncPresetLoaderTest, AFullRingKeepsOnlyTheRequestsThatCanStillWin)
 {
     AsyncPresetLoader loader(mManager, nullptr);
-    loader.HoldWorker(true);
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, true);
     const std::string two = PresetFile("Two");
     for (int i = 0; i < 10; ++i)
     {
         loader.RequestLoad(Request(two, 2, true));
     }
-    EXPECT_EQ(loader.GetQueuedCount(), 10u);
+    EXPECT_EQ(AsyncPresetLoaderTestAccess::GetQueuedCount(loader), 10u);
     loader.RequestLoad(Request(PresetFile("One"), 1, true));
-    EXPECT_EQ(loader.GetQueuedCount(), 2u);
-    loader.HoldWorker(false);
+    EXPECT_EQ(AsyncPresetLoaderTestAccess::GetQueuedCount(loader), 2u);
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, false);
     WaitIdle(loader);
     EXPECT_EQ(mManager.Loads(), (std::vector<std::string>{"One@1a", "Two@2a"}));
 }
@@ -392,7 +395,7 @@ TEST_F(AsyncPresetLoaderTest, ACancelWaitsForTheRunningLoadDropsTheWaitingOnesAn
     manager.mRelease.store(true);
     canceller.join();
     EXPECT_FALSE(manager.mCancelReturnedFirst);
-    EXPECT_EQ(loader.GetQueuedCount(), 0u);
+    EXPECT_EQ(AsyncPresetLoaderTestAccess::GetQueuedCount(loader), 0u);
 
     loader.RequestLoad(Request(PresetFile("C"), 0, true));
     WaitIdle(loader);
@@ -409,7 +412,7 @@ TEST_F(AsyncLoadStepTest, AStepForAPartWithANewerRequestWaitingIsAbandoned)
     AsyncPresetLoader loader(manager, mController);
     PresetParamWrapper wrapper(&manager, mController);
     Kestavo::TestSupport::TempFolder folder;
-    loader.HoldWorker(true);
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, true);
     PresetLoadRequest queued;
     queued.mPath = folder.File("later");
     queued.mPart = 2;
@@ -424,10 +427,10 @@ TEST_F(AsyncLoadStepTest, AStepForAPartWithANewerRequestWaitingIsAbandoned)
     EXPECT_EQ(loader.LoadStep(preset, running, &wrapper), 2);
     running.mPart = 1;
     EXPECT_EQ(loader.LoadStep(preset, running, &wrapper), 0);
-    EXPECT_EQ(loader.GetLastStepLabel(), "Load 'Strings' Step 1 Async");
+    EXPECT_EQ(AsyncPresetLoaderTestAccess::GetLastStepLabel(loader), "Load 'Strings' Step 1 Async");
     running.mAsync = 0;
     EXPECT_EQ(loader.LoadStep(preset, running, &wrapper), 0);
-    EXPECT_EQ(loader.GetLastStepLabel(), "Load 'Strings' Step 1 Sync");
+    EXPECT_EQ(AsyncPresetLoaderTestAccess::GetLastStepLabel(loader), "Load 'Strings' Step 1 Sync");
     loader.StopLoading();
     EXPECT_EQ(loader.LoadStep(preset, running, &wrapper), 2);
 }

@@ -3,6 +3,7 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerMessageListener.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/JuceGuiUsers.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/ALookAndFeel.h"
@@ -50,7 +51,8 @@ TEST(BaseControllerLifecycleTest, TwoInstancesShareOneMessageManagerAndBothGoCle
         capture.Contains("gui", LogLevel::Error, "JUCE shutdowned asked, still 1 running."));
     first->release();
     EXPECT_EQ(juce::MessageManager::getInstanceWithoutCreating(), manager);
-    EXPECT_EQ(second->getParameterCount(), second->GetHostParameters().getParameterCount());
+    EXPECT_EQ(second->getParameterCount(),
+              BaseControllerTestAccess::GetHostParameters(*second).getParameterCount());
 
     EXPECT_EQ(second->terminate(), kResultOk);
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Notice, "JUCE SHUTDOWN GUI 0 instance"));
@@ -68,11 +70,12 @@ TEST(BaseControllerLifecycleTest, SecondInitializeIsIgnoredForADirectHost)
     FakeHost host;
     auto* controller = new TestController();
     ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
-    BaseControllerMessageListener* listener = controller->GetMessageListener();
+    BaseControllerMessageListener* listener =
+        BaseControllerTestAccess::GetMessageListener(*controller);
     const int32 count = controller->getParameterCount();
 
     EXPECT_EQ(controller->initialize(host.AsContext()), kResultOk);
-    EXPECT_EQ(controller->GetMessageListener(), listener);
+    EXPECT_EQ(BaseControllerTestAccess::GetMessageListener(*controller), listener);
     EXPECT_EQ(controller->getParameterCount(), count);
     EXPECT_EQ(JuceGuiUsers::GetUserCount(), 1u);
     controller->terminate();
@@ -87,14 +90,14 @@ TEST(BaseControllerLifecycleTest, SecondInitializeUnderAWrapperRemakesTheListene
     EXPECT_TRUE(controller->IsVST2WrapperHost());
     EXPECT_FALSE(controller->IsDirectHost());
     // A job of the first listener: the listener made again has none.
-    controller->GetMessageListener()->startTimer(
-        BaseControllerMessageListener::kMapTabLongPressTimer, 100000);
+    BaseControllerTestAccess::GetMessageListener(*controller)
+        ->startTimer(BaseControllerMessageListener::kMapTabLongPressTimer, 100000);
 
     // Steps before the context check run again; the context is refused.
     EXPECT_EQ(controller->initialize(host.AsContext()), kResultFalse);
-    ASSERT_NE(controller->GetMessageListener(), nullptr);
-    EXPECT_FALSE(controller->GetMessageListener()->isTimerRunning(
-        BaseControllerMessageListener::kMapTabLongPressTimer));
+    ASSERT_NE(BaseControllerTestAccess::GetMessageListener(*controller), nullptr);
+    EXPECT_FALSE(BaseControllerTestAccess::GetMessageListener(*controller)
+                     ->isTimerRunning(BaseControllerMessageListener::kMapTabLongPressTimer));
     EXPECT_EQ(JuceGuiUsers::GetUserCount(), 1u);
     EXPECT_TRUE(controller->IsInitialized());
 
@@ -115,7 +118,8 @@ TEST(BaseControllerLifecycleTest, InitializeReportsTheDescriptionReadAndTheHost)
     ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
     EXPECT_EQ(controller->GetHostName(), "Some Host");
     EXPECT_TRUE(controller->IsDirectHost());
-    EXPECT_EQ(controller->GetResourcesVersion(), BaseController::GetInstrumentVersion());
+    EXPECT_EQ(BaseControllerTestAccess::GetResourcesVersion(*controller),
+              BaseController::GetInstrumentVersion());
     std::string unit;
     float value = -1.0f;
     EXPECT_TRUE(controller->GetPerformanceManager().GetNamedValue(
@@ -140,11 +144,12 @@ TEST(BaseControllerLifecycleTest, InstrumentFilesFollowTheModuleName)
         Kestavo::TestSupport::LogCapture capture;
         auto* controller = new BaseController("libcustom.so");
         const std::string base = folder.Path().string() + "/";
-        EXPECT_EQ(controller->GetParamXmlPath(), base + "custom.xml");
-        EXPECT_EQ(controller->GetActionsXmlPath(), base + "custom_actions.xml");
-        EXPECT_EQ(controller->GetControllersMidiPrefsPath(),
+        EXPECT_EQ(BaseControllerTestAccess::GetParamXmlPath(*controller), base + "custom.xml");
+        EXPECT_EQ(BaseControllerTestAccess::GetActionsXmlPath(*controller),
+                  base + "custom_actions.xml");
+        EXPECT_EQ(BaseControllerTestAccess::GetControllersMidiPrefsPath(*controller),
                   base + "controllers/controllers-common.prefmidi.xml");
-        EXPECT_TRUE(controller->GetGuiXmlPath().empty());
+        EXPECT_TRUE(BaseControllerTestAccess::GetGuiXmlPath(*controller).empty());
         EXPECT_TRUE(capture.Contains("description", LogLevel::Error,
                                      "[XML] File not found, unlock and exit."));
         controller->release();
@@ -152,7 +157,7 @@ TEST(BaseControllerLifecycleTest, InstrumentFilesFollowTheModuleName)
     folder.Write("controllers/controllers.prefmidi.xml", "<rootnode/>");
     {
         auto* controller = new BaseController("custom.so");
-        EXPECT_EQ(controller->GetControllersMidiPrefsPath(),
+        EXPECT_EQ(BaseControllerTestAccess::GetControllersMidiPrefsPath(*controller),
                   folder.Path().string() + "/controllers/controllers.prefmidi.xml");
         controller->release();
     }

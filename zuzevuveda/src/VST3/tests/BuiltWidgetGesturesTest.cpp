@@ -5,6 +5,7 @@
 #include "ControllerFixture.h"
 #include "GUI/JucedUIBuilder.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/ChangeSources.h"
 #include "actions/widget_actions/CopySelector.h"
 #include "widgets/basic/Slider.h"
@@ -382,7 +383,7 @@ TEST_F(BuiltWidgetsTest, RepeatedPastesOfACopySelectorAreOneUndoStepThatPasteDon
     auto* selector =
         dynamic_cast<JuceKestavoLib::CopySelector*>(mBuilder->FindRegisteredAction("S"));
     ASSERT_NE(selector, nullptr);
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     const auto click = [&](int n)
     {
         auto& icon = Find<JuceKestavoLib::CopyIcon>("C" + std::to_string(n));

@@ -1,8 +1,10 @@
 #include "ControllerFixture.h"
 #include "LogCapture.h"
 #include "Midi/OutputMidiManager.h"
+#include "Midi/OutputMidiManagerTestAccess.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,7 +43,8 @@ using StartupWithShippedControllers = ControllerFixture;
 
 TEST_F(StartupWithShippedControllers, TheMidiControllerItemsAreTheShippedNames)
 {
-    EXPECT_EQ(mController->GetControllersMidiPrefsPath(), kShippedControllers);
+    EXPECT_EQ(BaseControllerTestAccess::GetControllersMidiPrefsPath(*mController),
+              kShippedControllers);
     const std::vector<std::string> names =
         OutputMidiManager::ParseControllerNames(kShippedControllers, true);
     ASSERT_FALSE(names.empty());
@@ -72,7 +75,7 @@ TEST(ShippedControllersFile, DescribesEveryModel)
                                             { return (*params)(name); }));
     std::vector<std::string> names;
     std::set<std::string> devices;
-    for (const auto& description : manager.GetControllers())
+    for (const auto& description : OutputMidiManagerTestAccess::GetControllers(manager))
     {
         names.push_back(description.mName);
         devices.insert(description.mOutputNames.begin(), description.mOutputNames.end());
@@ -145,7 +148,7 @@ TEST(ShippedControllersFile, DescribesEveryModel)
     EXPECT_EQ(mk3.mInitActions[0].mItemId, 1);
     ASSERT_EQ(mk3.mOnCloseActions.size(), 1u);
     EXPECT_EQ(mk3.mOnCloseActions[0].mItemId, 0);
-    for (const auto& description : manager.GetControllers())
+    for (const auto& description : OutputMidiManagerTestAccess::GetControllers(manager))
     {
         for (const auto& [id, found] : description.mParamActions)
         {
@@ -162,7 +165,8 @@ public:
 
     OutputMidiManager* Manager() const
     {
-        return dynamic_cast<OutputMidiManager*>(GetOutputMidiManager());
+        return dynamic_cast<OutputMidiManager*>(
+            BaseControllerTestAccess::GetOutputMidiManager(*this));
     }
 
 protected:
@@ -232,9 +236,10 @@ protected:
         auto* controller =
             new HardwareController(mFolder.File("Contents/Resources/veltrane_vst3.so"));
         controller->GetSlotPreferences(0).SetUserFolder(mFolder.File("user"));
-        EXPECT_EQ(controller->GetParamXmlPath(),
+        EXPECT_EQ(BaseControllerTestAccess::GetParamXmlPath(*controller),
                   mFolder.File("Contents/Resources/veltrane_vst3.xml"));
-        EXPECT_EQ(controller->GetControllersMidiPrefsPath(), ControllersPath());
+        EXPECT_EQ(BaseControllerTestAccess::GetControllersMidiPrefsPath(*controller),
+                  ControllersPath());
         EXPECT_EQ(controller->initialize(mHost.AsContext()), Steinberg::kResultOk)
             << mCapture.Dump();
         return controller;
@@ -256,7 +261,8 @@ TEST_F(DamagedControllersTest, ABrokenControllersFileLeavesNoHardwareControllers
     mFolder.Write("Contents/Resources/controllers/controllers.prefmidi.xml",
                   "<rootnode><defaultcontroller name=\"A\"/><controller name=\"A\"");
     HardwareController* controller = Start();
-    EXPECT_EQ(controller->GetControllersMidiPrefsPath(), ControllersPath());
+    EXPECT_EQ(BaseControllerTestAccess::GetControllersMidiPrefsPath(*controller),
+              ControllersPath());
     EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
                                   "The controller names were not read from " + ControllersPath()));
     EXPECT_TRUE(
@@ -264,9 +270,9 @@ TEST_F(DamagedControllersTest, ABrokenControllersFileLeavesNoHardwareControllers
                           "The hardware controllers were not read from " + ControllersPath()));
     EXPECT_EQ(ControllerItems(*controller), std::vector<std::string>{"None"});
     ASSERT_NE(controller->Manager(), nullptr);
-    EXPECT_TRUE(controller->Manager()->GetControllers().empty());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::GetControllers(*controller->Manager()).empty());
     EXPECT_EQ(controller->Manager()->GetCurrentControllerName(), "");
-    EXPECT_FALSE(controller->Manager()->HasOpenPort());
+    EXPECT_EQ(controller->Manager()->GetOpenPort(), nullptr);
     Stop(controller);
 }
 
@@ -280,7 +286,7 @@ TEST_F(DamagedControllersTest, ABrokenInstrumentFileInTheSharedFolderLeavesNoHar
         mCapture.Contains("midi", LogLevel::Error,
                           "The hardware controllers were not read from " + ControllersPath()));
     ASSERT_NE(controller->Manager(), nullptr);
-    EXPECT_TRUE(controller->Manager()->GetControllers().empty());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::GetControllers(*controller->Manager()).empty());
     Stop(controller);
 }
 
@@ -294,7 +300,7 @@ TEST_F(DamagedControllersTest, AMalformedInstrumentFileInTheSharedFolderLeavesNo
                                   "The controller names were not read from " + ControllersPath()));
     EXPECT_EQ(ControllerItems(*controller), std::vector<std::string>{"None"});
     ASSERT_NE(controller->Manager(), nullptr);
-    EXPECT_TRUE(controller->Manager()->GetControllers().empty());
+    EXPECT_TRUE(OutputMidiManagerTestAccess::GetControllers(*controller->Manager()).empty());
     Stop(controller);
 }
 
@@ -304,7 +310,8 @@ TEST_F(DamagedControllersTest, TheShippedFileDescribesTheControllersOfThePlugIn)
     fs::copy_file(kShippedControllers, ControllersPath());
     HardwareController* controller = Start();
     ASSERT_NE(controller->Manager(), nullptr);
-    EXPECT_EQ(controller->Manager()->GetControllers().size(), 16u) << mCapture.Dump();
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(*controller->Manager()).size(), 16u)
+        << mCapture.Dump();
     EXPECT_FALSE(mCapture.Contains("The hardware controllers were not read from"));
     EXPECT_EQ(ControllerItems(*controller),
               OutputMidiManager::ParseControllerNames(ControllersPath(), true));

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "VST3/BaseControllerTestAccess.h"
 
 #include <gtest/gtest.h>
 #include <string_view>
@@ -47,7 +48,7 @@ protected:
         auto queues = std::make_unique<ProcessDataManager>(ProcessDataManager::TimerMode::Manual);
         queues->SetUp(mController, &mSlots);
         ProcessDataManager& reference = *queues;
-        mController->SetProcessorHost(std::move(queues), &mSlots);
+        BaseControllerTestAccess::SetProcessorHost(*mController, std::move(queues), &mSlots);
         mController->SetProcessingStarted(true);
         return reference;
     }

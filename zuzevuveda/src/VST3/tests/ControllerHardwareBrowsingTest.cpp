@@ -15,9 +15,11 @@
 #include "RecordingBrowserViews.h"
 #include "RecordingOutputMidiManager.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/IStandaloneHostListener.h"
 #include "VST3/MinimalPresetManager.h"
 #include "VST3/PresetManager.h"
+#include "VST3/PresetManagerTestAccess.h"
 
 #include <chrono>
 #include <cmath>
@@ -332,11 +334,13 @@ protected:
     {
         std::vector<std::pair<std::string, nlohmann::json>> events;
         const auto* manager = dynamic_cast<PresetManager*>(mController->GetPresetManager());
-        if (manager == nullptr || !manager->GetStatistics().contains("Events"))
+        if (manager == nullptr ||
+            !PresetManagerTestAccess::GetStatistics(*manager).contains("Events"))
         {
             return events;
         }
-        for (const nlohmann::json& event : manager->GetStatistics()["Events"])
+        for (const nlohmann::json& event :
+             PresetManagerTestAccess::GetStatistics(*manager)["Events"])
         {
             if (event.value("Category", "") == "HW")
             {
@@ -906,6 +910,26 @@ TEST_F(ControllerHardwareBrowsingTest, WithoutABrowserControllerTheRowsAndTheLon
     EXPECT_EQ(mCapture.Count(kNoBrowser), before) << "timer 1 fired once";
 }
 
+TEST_F(ControllerHardwareBrowsingTest, WithoutAnEditorTheScreensBrowserPageWaitsForTheNextOneOnce)
+{
+    constexpr const char* kNoPage = "The editor has no browser page to open";
+    const size_t queued = mController->GetGuiActions().size();
+    mController->OpenPresetBrowserPanel();
+    mController->OpenPresetBrowserPanel();
+    EXPECT_EQ(mController->GetGuiActions().size(), queued + 1) << "one request waits";
+
+    // The next editor runs the waiting calls; this one's tree has no browser page.
+    mController->RunDeferredEditorCalls();
+    EXPECT_EQ(mCapture.Count(kNoPage), 1u) << mCapture.Dump();
+    EXPECT_TRUE(mController->GetGuiActions().empty());
+
+    // Served, the request may wait again.
+    mController->OpenPresetBrowserPanel();
+    EXPECT_EQ(mController->GetGuiActions().size(), 1u);
+    mController->RunDeferredEditorCalls();
+    EXPECT_EQ(mCapture.Count(kNoPage), 2u);
+}
+
 TEST_F(ControllerHardwareBrowsingTest,
        TheKeyboardScreensLoadTheChosenResultShowTextAndRefreshThePanel)
 {
@@ -921,12 +945,12 @@ TEST_F(ControllerHardwareBrowsingTest,
     mController->LoadBrowsedPreset(true);
     LetMessagesRun(50);
     EXPECT_EQ(CurrentPresetName(), before);
-    EXPECT_FALSE(mController->mLoadedFromHardware);
+    EXPECT_FALSE(BaseControllerTestAccess::IsLoadedFromHardware(*mController));
     mBrowser->mHardwareBrowseState = 5;
     mController->LoadBrowsedPreset(true);
     EXPECT_TRUE(WaitOnMessageThread([this, &chosen] { return CurrentPresetName() == chosen; }))
         << mCapture.Dump();
-    EXPECT_TRUE(mController->mLoadedFromHardware);
+    EXPECT_TRUE(BaseControllerTestAccess::IsLoadedFromHardware(*mController));
 
     mHardware->TakeCalls();
     mController->ShowBrowserTextOnDevice();

@@ -14,6 +14,7 @@
 #include "RecordingOutputMidiManager.h"
 #include "TempFolder.h"
 #include "VST3/PresetManager.h"
+#include "VST3/PresetManagerTestAccess.h"
 
 #include <chrono>
 #include <cmath>
@@ -261,11 +262,13 @@ protected:
     {
         std::vector<std::pair<std::string, nlohmann::json>> events;
         const auto* manager = dynamic_cast<PresetManager*>(mController->GetPresetManager());
-        if (manager == nullptr || !manager->GetStatistics().contains("Events"))
+        if (manager == nullptr ||
+            !PresetManagerTestAccess::GetStatistics(*manager).contains("Events"))
         {
             return events;
         }
-        for (const nlohmann::json& event : manager->GetStatistics()["Events"])
+        for (const nlohmann::json& event :
+             PresetManagerTestAccess::GetStatistics(*manager)["Events"])
         {
             if (event.value("Category", "") == "HW")
             {

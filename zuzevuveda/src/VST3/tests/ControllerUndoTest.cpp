@@ -4,6 +4,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetLoader.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/PresetManager.h"
 
 #include <stdexcept>
@@ -24,7 +25,7 @@ protected:
         {
             return;
         }
-        UndoSystem& undo = mController->GetUndoHistory();
+        UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
         undo.SetClock([this] { return mNow; });
         mController->SetUndoActive(true, false);
     }
@@ -41,7 +42,7 @@ TEST_F(ControllerUndoTest, AKnobDragIsOneStepThatUndoesAndRedoesExactly)
     const ParamId id = Id("VcfCutoff");
     const float start = mController->GetParamValue(id);
     const int32_t source = mController->RegisterController(id, nullptr);
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
 
     mController->BeginEdit(source, id);
     At(0);
@@ -77,7 +78,7 @@ TEST_F(ControllerUndoTest, AKnobDragIsOneStepThatUndoesAndRedoesExactly)
 TEST_F(ControllerUndoTest, OnlyRecordableSourcesAreRecorded)
 {
     const ParamId id = Id("VelGain");
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
 
     struct Row
     {
@@ -110,7 +111,7 @@ TEST_F(ControllerUndoTest, APresetLoadIsOneStepReplayedThroughTheBrowser)
 {
     const ParamId id = Id("VcfCutoff");
     mController->SetParamValue(2, id, ParamValue(0.2f));
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     mController->mBrowser = true;
     mController->mSelectedPreset = "Init";
 
@@ -143,7 +144,7 @@ TEST_F(ControllerUndoTest, ThePresetManagerRecordsTheLoadsItMakes)
 {
     auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
     ASSERT_NE(presets, nullptr);
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     const ParamId id = Id("VcfCutoff");
     mController->SetParamValue(2, id, ParamValue(0.2f));
     Kestavo::TestSupport::TempFolder folder;
@@ -187,7 +188,7 @@ TEST_F(ControllerUndoTest, ABrowserChangeOpensTheLoadsStepAndALoadThatNeverCompl
 {
     auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
     ASSERT_NE(presets, nullptr);
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     const ParamId id = Id("VcfCutoff");
     mController->SetParamValue(2, id, ParamValue(0.2f));
     mController->mBrowser = true;
@@ -247,7 +248,7 @@ TEST_F(ControllerUndoTest, ABrowserChangeOpensTheLoadsStepAndALoadThatNeverCompl
 
 TEST_F(ControllerUndoTest, AMissingBrowserLeavesRecordingEnabled)
 {
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     EXPECT_THROW(mController->BeginPresetLoadUndo(0), std::runtime_error);
     EXPECT_TRUE(undo.IsEnabled());
     mController->EndPresetLoadUndo();
@@ -276,6 +277,7 @@ TEST_F(ControllerUndoTest, UndoListenersAreHeldOnce)
     At(1000);
     mController->SetParamValue(5, Id("VelGain"), ParamValue(0.44f));
     EXPECT_EQ(listener.mCalls, 1);
-    EXPECT_EQ(&mController->GetUndoSystem(), &mController->GetUndoHistory());
+    EXPECT_EQ(&mController->GetUndoSystem(),
+              &BaseControllerTestAccess::GetUndoHistory(*mController));
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -8,6 +8,7 @@
 #include "RecordingNksHost.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerMessageListener.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedBaseView.h"
@@ -76,17 +77,20 @@ TEST_F(EditorCreationTest, DeferredCallsRunInOrderWithTheCallsTheyQueue)
 TEST_F(EditorCreationTest, ShippedResourcesVersionIsCheckedAgainstTheBuild)
 {
     const std::optional<std::string> message = mController->CheckResourcesVersion();
-    if (mController->GetResourcesVersion() == BaseController::GetInstrumentVersion())
+    if (BaseControllerTestAccess::GetResourcesVersion(*mController) ==
+        BaseController::GetInstrumentVersion())
     {
         EXPECT_FALSE(message.has_value());
     }
     else
     {
         ASSERT_TRUE(message.has_value());
-        EXPECT_NE(message->find("(" + mController->GetResourcesVersion() + ")"), std::string::npos);
+        EXPECT_NE(
+            message->find("(" + BaseControllerTestAccess::GetResourcesVersion(*mController) + ")"),
+            std::string::npos);
         EXPECT_TRUE(mCapture.Contains("init", LogLevel::Error, "does not match"));
     }
-    EXPECT_EQ(mController->GetModuleStem(), "veltrane_vst3");
+    EXPECT_EQ(BaseControllerTestAccess::GetModuleStem(*mController), "veltrane_vst3");
 }
 
 TEST_F(EditorCreationTest, AttachAndRemoveMarkTheEditorOpen)
@@ -247,7 +251,7 @@ TEST_F(EditorDescriptionTest, GuiSizeFollowsOnlyTheControllersOwnChanges)
     for (const Row& row : rows)
     {
         mController->ParamChangedNotification(*guiSize, ParamValue(row.value), row.source);
-        EXPECT_EQ(mController->GetSelectedGuiResolution(), row.expected)
+        EXPECT_EQ(BaseControllerTestAccess::GetSelectedGuiResolution(*mController), row.expected)
             << row.source << " " << row.value;
     }
 }
@@ -275,12 +279,12 @@ TEST_F(EditorDescriptionTest, AnyViewTypeGivesTheEditorAroundTheKeptTree)
         ASSERT_NE(view, nullptr) << (name != nullptr ? name : "(null)") << mCapture.Dump();
         auto* editor = dynamic_cast<JucedBaseView*>(view);
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(mController->GetPlugView(), view);
+        EXPECT_EQ(BaseControllerTestAccess::GetPlugView(*mController), view);
         Steinberg::ViewRect size;
         EXPECT_EQ(view->getSize(&size), Steinberg::kResultOk);
         EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), Steinberg::kResultTrue);
         view->release();
-        EXPECT_EQ(mController->GetPlugView(), nullptr);
+        EXPECT_EQ(BaseControllerTestAccess::GetPlugView(*mController), nullptr);
         EXPECT_NE(mController->GetRootViewComp(), nullptr);
     }
     // Queued before the first editor: run in order, once, by the first createView.
@@ -398,7 +402,8 @@ TEST_F(EditorDescriptionTest, TheEditorsRootTakesTheKeyboardFocusOnceOnTheScreen
 {
     Steinberg::IPlugView* view = mController->createView("editor");
     ASSERT_NE(view, nullptr);
-    BaseControllerMessageListener* listener = mController->GetMessageListener();
+    BaseControllerMessageListener* listener =
+        BaseControllerTestAccess::GetMessageListener(*mController);
     ASSERT_NE(listener, nullptr);
     EXPECT_TRUE(listener->isTimerRunning(BaseControllerMessageListener::kEditorFocusTimer));
 

@@ -9,6 +9,7 @@
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/PresetManager.h"
 
 #include <cstdio>
@@ -77,7 +78,7 @@ TEST_F(EditorServicesTest, MonoFlagsNeedTheirParameters)
 
 TEST_F(EditorServicesTest, TheAccessibilityFileReadsOnOnlyForASingleOne)
 {
-    const std::string path = mController->GetAccessibilityStatePath();
+    const std::string path = BaseControllerTestAccess::GetAccessibilityStatePath(*mController);
     ASSERT_FALSE(path.empty());
 
     struct Row
@@ -122,7 +123,7 @@ TEST_F(EditorServicesTest, AWriterKilledBeforeTheRenameLeavesThePreviousFileWhol
     };
 
     const Writer writers[] = {
-        {"accessibility state", mController->GetAccessibilityStatePath(),
+        {"accessibility state", BaseControllerTestAccess::GetAccessibilityStatePath(*mController),
          [&](bool on) { mController->WriteAccessibilityState(on); }},
         {"sound-design marker", GetModeFilePath("sounddesign"),
          [&](bool on) { presets->SetSoundDesignMode(on); }},

@@ -9,6 +9,7 @@
 #include "KestavoProcessor/PluginGC.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
+#include "VST3/BaseControllerTestAccess.h"
 
 #include <atomic>
 #include <chrono>
@@ -78,7 +79,7 @@ TEST_F(EngineSwapTest, WithoutProcessingTheExchangeIsDoneAtOnce)
     PlugInHandler* prepared = Prepare();
     ASSERT_NE(prepared, nullptr);
     mController->TakeProcessCalled();
-    mController->SetSlotEngineChanged(0, true);
+    BaseControllerTestAccess::SetSlotEngineChanged(*mController, 0, true);
     const auto start = std::chrono::steady_clock::now();
     mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
@@ -90,7 +91,7 @@ TEST_F(EngineSwapTest, WithoutProcessingTheExchangeIsDoneAtOnce)
 
     // A slot whose engine-changed flag is clear is left alone.
     Prepare();
-    mController->SetSlotEngineChanged(0, false);
+    BaseControllerTestAccess::SetSlotEngineChanged(*mController, 0, false);
     mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
     EXPECT_EQ(Playing(), prepared);
 }
@@ -144,7 +145,7 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const size_t swapBlock = blocks.load();
-    mController->SetSlotEngineChanged(0, true);
+    BaseControllerTestAccess::SetSlotEngineChanged(*mController, 0, true);
     mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
     // (A loaded machine may take longer than the wait: the request is then taken up later.)
     // Both engines sound until the notes are released; then the outgoing one fades out.
@@ -215,7 +216,7 @@ TEST_F(EngineSwapTest, ARareHostTimesOutAndTheSwapCompletesLater)
     Prepare();
     TestSupport::StereoBlock block(kBlock);
     ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk); // marks the host processing
-    mController->SetSlotEngineChanged(0, true);
+    BaseControllerTestAccess::SetSlotEngineChanged(*mController, 0, true);
     mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
     EXPECT_TRUE(
         mCapture.Contains("internal", LogLevel::Error, "Timeout before end of engine swap"));
@@ -309,7 +310,7 @@ TEST_F(EngineSwapTest, WithAKindButNoBlockSinceTheLastLoadNothingIsExchangedNorD
     mManager->SetTransitionKind(2);
     PlugInHandler* old = Playing();
     PlugInHandler* prepared = Prepare();
-    mController->SetSlotEngineChanged(0, true);
+    BaseControllerTestAccess::SetSlotEngineChanged(*mController, 0, true);
     mController->TakeProcessCalled();
     const size_t kept = KeptEngines(*mManager);
     ASSERT_TRUE(
@@ -321,7 +322,7 @@ TEST_F(EngineSwapTest, WithAKindButNoBlockSinceTheLastLoadNothingIsExchangedNorD
     }
     EXPECT_EQ(KeptEngines(*mManager), kept);
     EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 0);
-    mController->SetSlotEngineChanged(0, false);
+    BaseControllerTestAccess::SetSlotEngineChanged(*mController, 0, false);
 }
 
 TEST_F(EngineSwapTest, ARequestOnTheMessageThreadDiscardsThePreparedEngineFirst)
@@ -349,7 +350,7 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     PlugInHandler* old = Playing();
     // What the loader prepares for the preset: a second engine in the prepared place.
     PlugInHandler* prepared = Prepare();
-    mController->SetSlotEngineChanged(0, true);
+    BaseControllerTestAccess::SetSlotEngineChanged(*mController, 0, true);
     const size_t kept = KeptEngines(*mManager);
 
     constexpr size_t kMaxBlocks = 4000;

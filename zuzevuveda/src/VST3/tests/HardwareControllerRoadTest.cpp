@@ -9,6 +9,7 @@
 #include "Midi/Controllers/SysexUIBuilder.h"
 #include "Midi/Controllers/Tessaro3/TQR3Browser.h"
 #include "Midi/OutputHWManager.h"
+#include "Midi/OutputHWManagerTestAccess.h"
 #include "Midi/OutputMidiManager.h"
 #include "Midi/OutputMidiManagerTestAccess.h"
 #include "Params/ParamValueText.h"
@@ -17,6 +18,7 @@
 #include "RecordingMidiPort.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/JucedViewComp.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/MessageManager.h"
@@ -72,7 +74,8 @@ public:
 
     OutputMidiManager* Manager() const
     {
-        return dynamic_cast<OutputMidiManager*>(GetOutputMidiManager());
+        return dynamic_cast<OutputMidiManager*>(
+            BaseControllerTestAccess::GetOutputMidiManager(*this));
     }
 
     Kestavo::TestSupport::RecordingMidiOutputPortFactory* mFactory = nullptr;
@@ -83,7 +86,7 @@ protected:
         auto factory = std::make_unique<Kestavo::TestSupport::RecordingMidiOutputPortFactory>();
         mFactory = factory.get();
         auto manager = std::make_unique<OutputMidiManager>(this, std::move(factory));
-        manager->SetDeviceNameSource([this] { return mDevices; });
+        OutputMidiManagerTestAccess::SetDeviceNameSource(*manager, [this] { return mDevices; });
         if (mRecordActions)
         {
             OutputMidiManagerTestAccess::SetExecutorLookup(*manager, &RoadRecordingLookup);
@@ -166,8 +169,8 @@ TEST_F(HardwareControllerRoadTest, TheConnectedKeyboardBecomesCurrentAtStartUp)
     EXPECT_TRUE(mController->GetSlotSetting("MidiController", stored, 0));
     EXPECT_EQ(stored, "Tessaro mk3");
     EXPECT_EQ(SelectorText(), "Tessaro mk3");
-    ASSERT_TRUE(manager->HasOpenPort());
-    EXPECT_EQ(manager->GetOutputDeviceName(), "TSR3 DAW Out");
+    ASSERT_NE(manager->GetOpenPort(), nullptr);
+    EXPECT_EQ(manager->GetConfiguredOutputPortName(), "TSR3 DAW Out");
 
     // The keyboard's init actions ran once, on the port of its device.
     const size_t inits = InitActionCount("Tessaro mk3");
@@ -186,7 +189,7 @@ TEST_F(HardwareControllerRoadTest, WithoutAKeyboardTheGenericControllerStays)
     OutputMidiManager* manager = mController->Manager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(SelectorText(), "Generic MIDI Controller");
-    EXPECT_FALSE(manager->HasOpenPort());
+    EXPECT_EQ(manager->GetOpenPort(), nullptr);
     EXPECT_TRUE(RoadExecuted().empty());
 }
 } // namespace
@@ -212,7 +215,7 @@ TEST_F(HardwareControllerRoadTest, AChosenControllerIsSelectedOnTheManager)
     ASSERT_TRUE(value.has_value());
     mController->SetParamValue(ChangeSource::kController, *id, ParamValue(*value));
     EXPECT_EQ(mController->Manager()->GetCurrentControllerName(), "Generic MIDI Controller");
-    EXPECT_FALSE(mController->Manager()->HasOpenPort());
+    EXPECT_EQ(mController->Manager()->GetOpenPort(), nullptr);
     // The keyboard left was told so.
     EXPECT_EQ(RoadExecuted(), std::vector<OutputActionType>{OutputActionType::Connect});
     std::string stored;
@@ -294,7 +297,9 @@ TEST_F(HardwareControllerRoadTest, ALearntControllerRebindsTheKeyboardsControl)
     ASSERT_TRUE(mController->SetMIDICCAssigned(static_cast<int32_t>(*cutoff), 21, 0, false, false));
     EXPECT_EQ(current.mControlActions.at(21).mParamId, static_cast<int32_t>(*cutoff));
     EXPECT_EQ(mController->GetAudioAssignment(21, 0).takeover, JuceKestavoLib::kTakeoverKnob);
-    EXPECT_EQ(mController->Manager()->GetListenedParams().count(static_cast<int32_t>(*cutoff)), 1u);
+    EXPECT_EQ(OutputMidiManagerTestAccess::GetListenedParams(*mController->Manager())
+                  .count(static_cast<int32_t>(*cutoff)),
+              1u);
 
     // Released: the control follows nothing again.
     ASSERT_TRUE(
@@ -314,7 +319,7 @@ TEST_F(HardwareControllerRoadTest, TheKeyboardReceivesTheBytesOfItsActions)
 {
     Start({"TSR3 DAW Out"}, false);
     OutputMidiManager* manager = mController->Manager();
-    ASSERT_TRUE(manager->HasOpenPort());
+    ASSERT_NE(manager->GetOpenPort(), nullptr);
     const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
     std::vector<Bytes> sent = mController->mFactory->SentMessages();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), connect), 1)
@@ -375,7 +380,7 @@ TEST_F(HardwareControllerRoadTest, TheNextInstanceConnectsTheStoredKeyboardOnce)
     Start({"TSR3 DAW Out"}, false);
     OutputMidiManager* manager = mController->Manager();
     ASSERT_EQ(manager->GetCurrentControllerName(), "Tessaro mk3");
-    ASSERT_TRUE(manager->HasOpenPort());
+    ASSERT_NE(manager->GetOpenPort(), nullptr);
     const Bytes connect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x01, 0xF7};
     const Bytes disconnect{0xF0, 0x00, 0x3A, 0x5C, 0x7F, 0x42, 0x00, 0x00, 0x01, 0x00, 0xF7};
     const std::vector<Bytes> sent = mController->mFactory->SentMessages();
@@ -430,10 +435,11 @@ TEST_F(PellinoScreenTest, AnAssignedControlEndsAsTheScreenFieldsOfItsLcdMessage)
     ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(first + 18),
                                               64.0 / 127.0),
               Steinberg::kResultOk);
-    const std::string& message = mScreen->GetParameterMessage();
+    const std::string& message = OutputHWManagerTestAccess::GetParameterMessage(*mScreen);
     ASSERT_FALSE(message.empty());
     EXPECT_EQ(message.front(), '\x01');
-    EXPECT_EQ(message.substr(1, mScreen->GetParameterName().size()), mScreen->GetParameterName());
+    EXPECT_EQ(message.substr(1, OutputHWManagerTestAccess::GetParameterName(*mScreen).size()),
+              OutputHWManagerTestAccess::GetParameterName(*mScreen));
     const std::string tail{'\x04', 'c', '\x12', static_cast<char>(64), ';', '\0'};
     ASSERT_GE(message.size(), tail.size());
     EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
@@ -462,7 +468,7 @@ TEST_F(PellinoScreenTest, TheQuitTextIsShownBeforeAControllerChangeAndAtTheEnd)
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), PellinoScreen("_Q"))
         << Kestavo::TestSupport::DescribeMidiRecording(mController->mFactory->Calls());
-    EXPECT_EQ(mScreen->GetCurrentText(), "_Q");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetCurrentText(*mScreen), "_Q");
 
     // Another keyboard current: nothing is shown at the end.
     const size_t writes = mController->mFactory->SentMessages().size();
@@ -478,7 +484,7 @@ TEST_F(PellinoScreenTest, TheEndShowsTheQuitText)
     StartPellino();
     mAccess.reset(); // terminate takes the message thread itself
     mController->terminate();
-    EXPECT_EQ(mScreen->GetCurrentText(), "_Q");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetCurrentText(*mScreen), "_Q");
     mController->release();
     mController = nullptr;
 }
@@ -496,14 +502,17 @@ TEST_F(PellinoScreenTest, TheEditorsMessageBarShowsTheMovedParameterUntilTheRest
     const auto cutoff = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "VcfCutoff");
     ASSERT_TRUE(cutoff.has_value());
     mController->ShowParameterOnDevice(*cutoff, 0.5f, 74, true, true);
-    ASSERT_EQ(mScreen->GetParameterName(), "Cutoff");
-    EXPECT_EQ(mScreen->GetValueText().substr(mScreen->GetValueText().size() - 3), " Hz");
-    ASSERT_FALSE(mScreen->GetValueText().empty());
+    ASSERT_EQ(OutputHWManagerTestAccess::GetParameterName(*mScreen), "Cutoff");
+    EXPECT_EQ(OutputHWManagerTestAccess::GetValueText(*mScreen).substr(
+                  OutputHWManagerTestAccess::GetValueText(*mScreen).size() - 3),
+              " Hz");
+    ASSERT_FALSE(OutputHWManagerTestAccess::GetValueText(*mScreen).empty());
 
     // The first refresh writes the bar; the restore 2000 ms after the change clears it.
     ASSERT_TRUE(mScreen->isTimerRunning(OutputHWManager::kFirstRefreshTimer));
     mScreen->timerCallback(OutputHWManager::kFirstRefreshTimer);
-    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Cutoff " + mScreen->GetValueText());
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(),
+              "Cutoff " + OutputHWManagerTestAccess::GetValueText(*mScreen));
     ASSERT_TRUE(mScreen->isTimerRunning(OutputHWManager::kRestoreTimer));
     mScreen->timerCallback(OutputHWManager::kRestoreTimer);
     EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "");
@@ -718,7 +727,7 @@ TEST_F(TessaroScreensRoadTest, AnAssignedControlShowsTheParameterPopup)
     {
         mScreens->timerCallback(OutputHWManager::kFirstRefreshTimer);
     }
-    ASSERT_EQ(mScreens->GetParameterName(), "Cutoff");
+    ASSERT_EQ(OutputHWManagerTestAccess::GetParameterName(*mScreens), "Cutoff");
     const std::vector<std::string> payloads = Payloads(Flush());
     std::vector<std::string> popups = WithIdentifier(payloads, "1c");
     const std::vector<std::string> controls = WithIdentifier(payloads, "1d");
@@ -728,8 +737,8 @@ TEST_F(TessaroScreensRoadTest, AnAssignedControlShowsTheParameterPopup)
     EXPECT_EQ(std::count(popups.begin(), popups.end(), popups.front()),
               static_cast<std::ptrdiff_t>(popups.size()));
     // Key 0 the value text, key 1 the name.
-    const std::string fields =
-        " 00 " + Hex(mScreens->GetValueText()) + " 00 01 " + Hex("Cutoff") + " 00 ";
+    const std::string fields = " 00 " + Hex(OutputHWManagerTestAccess::GetValueText(*mScreens)) +
+                               " 00 01 " + Hex("Cutoff") + " 00 ";
     EXPECT_EQ(popups.front().find(fields), 2u) << fields << "\n" << popups.front();
     ExpectNoScreenErrors();
 }

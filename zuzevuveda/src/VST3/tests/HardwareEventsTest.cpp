@@ -12,6 +12,7 @@
 #include "RecordingOutputMidiManager.h"
 #include "SwapIntervalProbe.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/IStandaloneHostListener.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedBaseView.h"
@@ -383,7 +384,7 @@ protected:
 
 TEST_F(HardwareEventsTest, TheManagersAreMadeAtStartUpAndTheHardwareOneFollowsTheUndoHistory)
 {
-    EXPECT_EQ(mController->GetOutputMidiManager(), mMidi);
+    EXPECT_EQ(BaseControllerTestAccess::GetOutputMidiManager(*mController), mMidi);
     EXPECT_EQ(mController->GetOutputHWManager(), mHardware);
     // The preset manager hands the hardware manager to its browser.
     EXPECT_EQ(mController->GetPresetManager()->GetOutputHWManager(), mHardware);
@@ -393,9 +394,9 @@ TEST_F(HardwareEventsTest, TheManagersAreMadeAtStartUpAndTheHardwareOneFollowsTh
     // Told once at its registration, then at every change of the history.
     EXPECT_GE(mHardware->mUndoNotifications, 1);
     const int before = mHardware->mUndoNotifications;
-    UndoClock clock(mController->GetUndoHistory());
+    UndoClock clock(BaseControllerTestAccess::GetUndoHistory(*mController));
     Set("VelGain", 0.37f, ChangeSource::kMidiController);
-    ASSERT_EQ(mController->GetUndoHistory().GetSize(), 1);
+    ASSERT_EQ(BaseControllerTestAccess::GetUndoHistory(*mController).GetSize(), 1);
     EXPECT_GT(mHardware->mUndoNotifications, before);
 
     mController->ShowHardwareText("Strings 1");
@@ -418,7 +419,7 @@ TEST_F(HardwareEventsTest, TakeoverPreviewChangesNothing)
 
 TEST_F(HardwareEventsTest, WhileMidiLearnIsArmedOnlyTheControllerSelectionActs)
 {
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     UndoClock clock(undo);
     Set("VelGain", 0.81f, ChangeSource::kMidiController);
     ASSERT_GE(undo.GetCurrentIndex(), 1);
@@ -587,7 +588,7 @@ TEST_F(HardwareEventsTest, FrameLimitAndAntiAliasingReachTheEditorsOpenGLContext
 
 TEST_F(HardwareEventsTest, UndoAndRedoStepOnAHardwareReleaseAndLightOtherwise)
 {
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     UndoClock clock(undo);
     const ParamId id = Id("VelGain");
     const float before = mController->GetParamValue(id);
@@ -906,11 +907,11 @@ TEST_F(HardwareEventsTest, ARowThatNeedsAMissingBrowserControllerIsLoggedNotThro
 TEST_F(WithoutManagersTest, EveryRowSkipsWhatIsMissingSilently)
 {
     mController->setComponentHandler(nullptr);
-    ASSERT_EQ(mController->GetOutputMidiManager(), nullptr);
+    ASSERT_EQ(BaseControllerTestAccess::GetOutputMidiManager(*mController), nullptr);
     ASSERT_EQ(mController->GetOutputHWManager(), nullptr);
     ASSERT_EQ(mController->GetRootViewComp(), nullptr);
-    ASSERT_EQ(mController->GetPreviewPlayer(), nullptr);
-    UndoClock clock(mController->GetUndoHistory());
+    ASSERT_EQ(BaseControllerTestAccess::GetPreviewPlayer(*mController), nullptr);
+    UndoClock clock(BaseControllerTestAccess::GetUndoHistory(*mController));
     mCapture.Clear();
     const char* names[] = {
         "MIDI Channel",

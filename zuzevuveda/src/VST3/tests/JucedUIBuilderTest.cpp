@@ -86,6 +86,7 @@
 #include "UserPresets/views/PlaylistLivePanel.h"
 #include "UserPresets/views/PlaylistsMenu.h"
 #include "UserPresets/views/TagsListComponent.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
 #include "XmlDocument.h"
@@ -2228,7 +2229,7 @@ TEST_F(JucedUIBuilderTest, ControllersEditTheRealParameterAndMoveWhenRebound)
     auto builder = MakeBuilder(0);
     const ParamId cutoff = Id("VcfCutoff");
     const ParamId gain = Id("VelGain");
-    ParameterNotifier& notifier = mController->GetParameterNotifier();
+    ParameterNotifier& notifier = BaseControllerTestAccess::GetParameterNotifier(*mController);
     const size_t before = notifier.GetListenerCount(cutoff, false);
     auto controller =
         builder->CreateParameterController(static_cast<int32_t>(cutoff), nullptr, nullptr);
@@ -6984,7 +6985,7 @@ TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOn
     {
         before.push_back(mController->GetParamValue(id));
     }
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     mController->SetUndoActive(true, true);
 
     SmartComponent root("Root");
@@ -7132,7 +7133,7 @@ TEST_F(JucedUIBuilderTest, ATextLayoutOfThePluginsBuilderShowsTheEffectTypeTheHo
 
 TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParametersUndoably)
 {
-    UndoSystem& history = mController->GetUndoHistory();
+    UndoSystem& history = BaseControllerTestAccess::GetUndoHistory(*mController);
     gUndoNow = 1'000'000 * kUndoMs;
     history.SetClock([] { return gUndoNow; });
     mController->SetUndoActive(true, false);
@@ -7276,7 +7277,7 @@ TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePlugins
     {
         mController->SetParamValue(source, Id(names[k]), ParamValue(initial[k]));
     }
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     mController->SetUndoActive(true, true);
 
     SmartComponent root("Root");
@@ -7557,7 +7558,7 @@ TEST_F(JucedUIBuilderTest, ALoopableEditorOfThePluginsBuilderPaintsItsLoopBandBe
 
 TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory)
 {
-    UndoSystem& history = mController->GetUndoHistory();
+    UndoSystem& history = BaseControllerTestAccess::GetUndoHistory(*mController);
     gUndoNow = 2'000'000 * kUndoMs;
     history.SetClock([] { return gUndoNow; });
     mController->SetUndoActive(true, false);
@@ -7666,7 +7667,7 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
 
 TEST_F(JucedUIBuilderTest, ALocalPresetOfTwoParametersIsSavedListedAndLoadedAsOneUndoStep)
 {
-    UndoSystem& history = mController->GetUndoHistory();
+    UndoSystem& history = BaseControllerTestAccess::GetUndoHistory(*mController);
     gUndoNow = 3'000'000 * kUndoMs;
     history.SetClock([] { return gUndoNow; });
     mController->SetUndoActive(true, false);
@@ -7741,7 +7742,7 @@ TEST_F(JucedUIBuilderTest, ALocalPresetOfTwoParametersIsSavedListedAndLoadedAsOn
 
 TEST_F(JucedUIBuilderTest, AnEnvelopePresetLoadsThroughTheLocalPresetManagerInOneUndoStep)
 {
-    UndoSystem& history = mController->GetUndoHistory();
+    UndoSystem& history = BaseControllerTestAccess::GetUndoHistory(*mController);
     gUndoNow = 4'000'000 * kUndoMs;
     history.SetClock([] { return gUndoNow; });
     mController->SetUndoActive(true, false);

@@ -6,6 +6,7 @@
 #include "Macros/ParamMappingMgr.h"
 #include "Preset/IPresetManager.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/UndoSystem.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
@@ -461,7 +462,7 @@ TEST_F(MacroContentPanelTest, DestinationChangesAreStepsOfTheHistoryThatUndoAndR
     MacroContentPanel* panel = BuildPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->IsInitialised());
-    UndoSystem& history = mController->GetUndoHistory();
+    UndoSystem& history = BaseControllerTestAccess::GetUndoHistory(*mController);
 
     // The history's clock, after the real one (the steps recorded so far come from it) and moved
     // by the test, for as long as the test runs.
@@ -572,7 +573,7 @@ TEST_F(MacroContentPanelTest, DraggingAnEnvelopePointIsOneGestureOnTheRowMinimum
     };
     const auto minimum = static_cast<int32_t>(Family()->minValueIds[1]);
     mController->SetUndoActive(true, true);
-    const auto& open = mController->GetUndoHistory().mEditedParams;
+    const auto& open = BaseControllerTestAccess::GetUndoHistory(*mController).mEditedParams;
     panel->mouseDown(event(*point));
     EXPECT_EQ(open.count(minimum), 1u) << "begun on the row's minimum";
     panel->mouseUp(event(*point));

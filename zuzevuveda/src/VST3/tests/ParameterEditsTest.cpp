@@ -2,6 +2,7 @@
 #include "Macros/ParamMappingMgr.h"
 #include "Preset/IPresetManager.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "actions/PolyLimiter.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ TEST_F(ParameterEditsTest, ChangesFromOtherThreadsHappenOnTheMessageThread)
 
 TEST_F(ParameterEditsTest, EngineBoundChangesWithoutAProcessorHostAreLogged)
 {
-    mController->SetProcessorHost(nullptr, nullptr);
+    BaseControllerTestAccess::SetProcessorHost(*mController, nullptr, nullptr);
     EXPECT_TRUE(mController->SetParamValue(13, Id("MidiCh"), ParamValue(0.5f)));
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("MidiCh")), 0.5f);
     EXPECT_TRUE(mCapture.Contains("parameters", LogLevel::Error,
@@ -414,7 +415,7 @@ protected:
 
 TEST_F(MappedControlsTest, ASingleMappingKnobGesturesUnderItsTargetsId)
 {
-    ASSERT_EQ(mController->GetActionsXmlPath(),
+    ASSERT_EQ(BaseControllerTestAccess::GetActionsXmlPath(*mController),
               mFolder.File("Contents/Resources/veltrane_vst3_actions.xml"));
     ParamMappingMgr* mapping = mController->GetMappingManager();
     ASSERT_NE(mapping, nullptr) << mCapture.Dump();

@@ -18,9 +18,11 @@
 #include "RecordingBrowserViews.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/PresetManager.h"
+#include "VST3/PresetManagerTestAccess.h"
 #include "actions/IParamAction.h"
 #include "actions/SamplesManager.h"
 #include "xml_tools.h"
@@ -142,7 +144,7 @@ protected:
         ASSERT_EQ(mController->GetSlotActions(0).mLocks.size(), 1u) << mCapture.Dump();
         mController->setComponentHandler(&mHost);
         mAccess = std::make_unique<ScopedMessageThreadAccess>();
-        UndoSystem& undo = mController->GetUndoHistory();
+        UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
         undo.SetClock([this] { return mNow; });
         mController->SetUndoActive(true, false);
         mController->mBrowser = true;
@@ -239,7 +241,7 @@ TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughTheLoadAndMarksThePreset)
         mController->SetParamValue(2, Id("VcfCutoff"), ParamValue(0.3f));
         mController->SetParamValue(2, Id("VerbMix"), ParamValue(0.8f));
         mController->SetParamValue(2, Id("VerbLock"), ParamValue(row.lock));
-        UndoSystem& undo = mController->GetUndoHistory();
+        UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
         undo.Clear();
         mController->mSelectedPreset = "Dry";
         At(at += 5000); // past the quiet time after a clear
@@ -279,7 +281,7 @@ TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughAnAsynchronousLoadAndMarksTh
         mController->SetParamValue(2, Id("VcfCutoff"), ParamValue(0.3f));
         mController->SetParamValue(2, Id("VerbMix"), ParamValue(0.8f));
         mController->SetParamValue(2, Id("VerbLock"), ParamValue(row.lock));
-        UndoSystem& undo = mController->GetUndoHistory();
+        UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
         undo.Clear();
         At(at += 5000);
         mHardware->TakeCalls();
@@ -385,7 +387,7 @@ TEST_F(PresetLoadStepsTest, TheLoadedPresetsSamplesAreResolvedAndAFailingOneEnds
               std::make_pair(JuceKestavoLib::SampleStatus::Success, wave));
 
     // A listener that fails ends the load through the failed-load road.
-    UndoSystem& undo = mController->GetUndoHistory();
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
     undo.Clear();
     At(5000);
     recorder.mArmed = true;
@@ -510,7 +512,7 @@ TEST_F(PresetLoadStepsTest, ASupersededCompletionShowsNothingAndTheNewerLoadComp
     const std::string a = WritePreset("A", {{"VcfCutoff", 0.2f}});
     const std::string b = WritePreset("B", {{"VcfCutoff", 0.7f}});
     mHardware->TakeCalls();
-    AsyncPresetLoader& loader = Manager().GetLoader();
+    AsyncPresetLoader& loader = PresetManagerTestAccess::GetLoader(Manager());
     const auto waitFor = [](const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -559,7 +561,7 @@ TEST_F(PresetLoadStepsTest, ARequestWaitsForTheLoadStillPendingThenCompletesAfte
     b.id.pack = "Tests";
     b.parameters["VcfCutoff"] = 0.7f;
     mHardware->TakeCalls();
-    AsyncPresetLoader& loader = Manager().GetLoader();
+    AsyncPresetLoader& loader = PresetManagerTestAccess::GetLoader(Manager());
 
     // A's completion waits for the message thread, which the test holds.
     ASSERT_TRUE(Manager().LoadPresetFile(a, 0, true));
@@ -645,7 +647,7 @@ TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMad
         SCOPED_TRACE(std::string(row.step) + (row.async ? " async" : " sync"));
         mController->SetParamValue(2, Id("VerbMix"), ParamValue(0.8f));
         mController->SetParamValue(2, Id("VerbLock"), ParamValue(1.0f));
-        UndoSystem& undo = mController->GetUndoHistory();
+        UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
         undo.Clear();
         At(at += 5000);
         listener.mWhen = row.when;
@@ -658,7 +660,8 @@ TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMad
                 [&]
                 {
                     const ScopedMessageThreadAccess access;
-                    return !listener.mArmed.load() && !Manager().GetLoader().IsLoading() &&
+                    return !listener.mArmed.load() &&
+                           !PresetManagerTestAccess::GetLoader(Manager()).IsLoading() &&
                            mCapture.Contains("Preset load completion failed");
                 });
             mAccess = std::make_unique<ScopedMessageThreadAccess>();

@@ -15,6 +15,8 @@
 #include "RecordingBrowserViews.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
+#include "VST3/AsyncPresetLoaderTestAccess.h"
+#include "VST3/PresetManagerTestAccess.h"
 #include "VST3/PresetParamWrapper.h"
 #include "Version.h"
 #include "Vocabulary/PresetCatalogues.h"
@@ -234,7 +236,7 @@ TEST_F(PresetManagerTest, ABadPresetLeavesTheSoundAndSaysWhy)
         mCapture.Clear();
         EXPECT_FALSE(Manager().LoadPresetFile(c.mPath));
         EXPECT_FALSE(Manager().GetLastLoadError().empty());
-        EXPECT_NE(Manager().GetLastLoadResult(), 0);
+        EXPECT_NE(PresetManagerTestAccess::GetLastLoadResult(Manager()), 0);
         EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error, "")) << mCapture.Dump();
         EXPECT_EQ(Values(), before);
         EXPECT_EQ(Manager().GetCurrentPreset()->id.name, current);
@@ -274,12 +276,14 @@ TEST_F(PresetManagerTest, ResultCodesTellARefusalFromALoadThatFailedAfterItsChec
         SCOPED_TRACE(c.mPath + (c.mAsync ? " async" : " sync"));
         mCapture.Clear();
         Manager().LoadPresetFile(c.mPath, 0, c.mAsync);
-        RunMessageThread([&] { return Manager().GetLastLoadResult() != -1; });
-        EXPECT_EQ(Manager().GetLastLoadResult(), c.mCode) << mCapture.Dump();
+        RunMessageThread([&]
+                         { return PresetManagerTestAccess::GetLastLoadResult(Manager()) != -1; });
+        EXPECT_EQ(PresetManagerTestAccess::GetLastLoadResult(Manager()), c.mCode)
+            << mCapture.Dump();
         EXPECT_FALSE(Manager().GetLastLoadError().empty());
         EXPECT_EQ(Values(), before);
         EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Quiet");
-        EXPECT_FALSE(Manager().GetLoader().IsPresetWaiting());
+        EXPECT_FALSE(PresetManagerTestAccess::GetLoader(Manager()).IsPresetWaiting());
         if (c.mCode == JuceKestavoLib::PresetLoader::kRefused)
         {
             EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error,
@@ -294,7 +298,7 @@ TEST_F(PresetManagerTest, AStateHoldingAForbiddenInstrumentIsRefusedUnapplied)
     const auto before = Values();
     PresetData state;
     ASSERT_TRUE(PresetData::ReadPresetFile(WritePreset("State", "", 0.0f), state, 0));
-    Manager().GetLoader().ForbidInstrument(12);
+    PresetManagerTestAccess::GetLoader(Manager()).ForbidInstrument(12);
     EXPECT_FALSE(mController->setStateFromPresetData(state, false));
     EXPECT_TRUE(mCapture.Contains("state", LogLevel::Error, "forbidden instrument: Veltrane"));
     EXPECT_EQ(Values(), before);
@@ -509,7 +513,7 @@ TEST_F(PresetManagerTest, TheWrapperCollectsTheCurrentPresetWithLiveValues)
 {
     ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("Quiet", "", 1.0f)));
     mController->SetParamValue(2, Id("Violin"), ParamValue(0.25f));
-    PresetParamWrapper& wrapper = Manager().GetParamWrapper();
+    PresetParamWrapper& wrapper = PresetManagerTestAccess::GetParamWrapper(Manager());
     EXPECT_EQ(wrapper.GetPresetManager(), &Manager());
     wrapper.PrepareCollect();
     const PresetData collected = wrapper.CollectPresetData(0);
@@ -529,7 +533,7 @@ TEST_F(PresetManagerTest, AnAsynchronousLoadCompletesOnTheMessageThread)
     RunMessageThread([&] { return Manager().GetCurrentPresetPath() == path; });
     EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Async") << mCapture.Dump();
     EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.0f);
-    EXPECT_EQ(Manager().GetLastLoadResult(), 0);
+    EXPECT_EQ(PresetManagerTestAccess::GetLastLoadResult(Manager()), 0);
 }
 
 TEST_F(PresetManagerTest, ALoadFromTheBrowserSelectsTheLoadedRow)
@@ -569,8 +573,8 @@ TEST_F(PresetManagerTest, ALoadFromTheBrowserSelectsTheLoadedRow)
 TEST_F(PresetManagerTest, TheNewestOfQueuedAsynchronousLoadsWins)
 {
     const ParamId violin = Id("Violin");
-    AsyncPresetLoader& loader = Manager().GetLoader();
-    loader.HoldWorker(true);
+    AsyncPresetLoader& loader = PresetManagerTestAccess::GetLoader(Manager());
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, true);
     // "Next" clicked eleven times quickly: more than the loader's ring holds.
     for (int i = 0; i < 10; ++i)
     {
@@ -578,7 +582,7 @@ TEST_F(PresetManagerTest, TheNewestOfQueuedAsynchronousLoadsWins)
     }
     const std::string last = WritePreset("Last", "", 0.0f);
     Manager().LoadPresetFile(last, 0, true);
-    loader.HoldWorker(false);
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, false);
     RunMessageThread([&] { return Manager().GetCurrentPresetPath() == last; });
     EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Last");
     EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.0f);
@@ -588,11 +592,11 @@ TEST_F(PresetManagerTest, UsageTimeIsRecordedWhenThePresetChanges)
 {
     PresetManager& manager = Manager();
     ASSERT_TRUE(manager.LoadPresetFile(FactoryBank() + "/Cathedral"));
-    const nlohmann::json& statistics = manager.GetStatistics();
+    const nlohmann::json& statistics = PresetManagerTestAccess::GetStatistics(manager);
     const size_t before =
         statistics.is_object() && statistics.contains("Events") ? statistics["Events"].size() : 0;
     ASSERT_TRUE(manager.LoadPresetFile(FactoryBank() + "/Soft Horns"));
-    const nlohmann::json& events = manager.GetStatistics()["Events"];
+    const nlohmann::json& events = PresetManagerTestAccess::GetStatistics(manager)["Events"];
     ASSERT_EQ(events.size(), before + 1);
     const nlohmann::json& loaded = events.back();
     EXPECT_EQ(loaded["Category"], "Preset");
@@ -623,7 +627,7 @@ TEST(PresetManagerAloneTest, WithoutAControllerEveryAnswerIsNeutral)
     // The first preset set starts no timing and records nothing.
     manager.SetCurrentPreset(preset, "", 0);
     manager.SetCurrentPreset(preset, "", 0);
-    EXPECT_TRUE(manager.GetStatistics().is_null());
+    EXPECT_TRUE(PresetManagerTestAccess::GetStatistics(manager).is_null());
 }
 
 TEST(PresetManagerAloneTest, UsageEventsTakeTheirContent)
@@ -632,7 +636,7 @@ TEST(PresetManagerAloneTest, UsageEventsTakeTheirContent)
     manager.AddUsageEventWithContent("Cat", "Obj", {{"a", 1}, {"Event", "lost"}}, 3);
     manager.AddUsageEventWithContent("Cat", "Num", 5, 4);
     manager.AddUsageEvent("Multi", "Convert To Multi", 1);
-    const nlohmann::json& events = manager.GetStatistics()["Events"];
+    const nlohmann::json& events = PresetManagerTestAccess::GetStatistics(manager)["Events"];
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0]["a"], 1);
     EXPECT_EQ(events[0]["Event"], "Obj");
@@ -643,19 +647,21 @@ TEST(PresetManagerAloneTest, UsageEventsTakeTheirContent)
     EXPECT_FALSE(events[2].contains("content"));
 
     manager.MergeIntoStatistics(manager.BuildUsageRecord());
-    EXPECT_EQ(manager.GetStatistics()["session_data"]["rev"], 2);
-    EXPECT_EQ(manager.GetStatistics()["session_data"]["is_64"], true);
-    EXPECT_EQ(manager.GetStatistics()["session_data"]["os"], "Unknown OS");
-    EXPECT_EQ(manager.GetStatistics()["session_data"]["Date"].get<std::string>().find('\n'),
+    EXPECT_EQ(PresetManagerTestAccess::GetStatistics(manager)["session_data"]["rev"], 2);
+    EXPECT_EQ(PresetManagerTestAccess::GetStatistics(manager)["session_data"]["is_64"], true);
+    EXPECT_EQ(PresetManagerTestAccess::GetStatistics(manager)["session_data"]["os"], "Unknown OS");
+    EXPECT_EQ(PresetManagerTestAccess::GetStatistics(manager)["session_data"]["Date"]
+                  .get<std::string>()
+                  .find('\n'),
               std::string::npos);
     manager.MergeIntoStatistics({{"session_data", {{"os", nullptr}}}});
-    EXPECT_FALSE(manager.GetStatistics()["session_data"].contains("os"));
+    EXPECT_FALSE(PresetManagerTestAccess::GetStatistics(manager)["session_data"].contains("os"));
 
     // "Events" holding something else than an array: the event is lost with a message.
     Kestavo::TestSupport::LogCapture capture;
     manager.MergeIntoStatistics({{"Events", "text"}});
     manager.AddUsageEvent("Cat", "Lost", 1);
-    EXPECT_EQ(manager.GetStatistics()["Events"], "text");
+    EXPECT_EQ(PresetManagerTestAccess::GetStatistics(manager)["Events"], "text");
     EXPECT_TRUE(capture.Contains("stats", LogLevel::Error, "")) << capture.Dump();
 }
 
@@ -855,7 +861,8 @@ TEST_F(PresetManagerTest, ConversionsAreRefusedDuringALoad)
     PresetData waiting;
     JuceKestavoLib::PresetLoadRequest request;
     request.mPath = WritePreset("Waiting", "", 1.0f);
-    ASSERT_EQ(manager.GetLoader().InitPresetToLoad(request, waiting, false), 0);
+    ASSERT_EQ(PresetManagerTestAccess::GetLoader(manager).InitPresetToLoad(request, waiting, false),
+              0);
     EXPECT_FALSE(manager.ConvertToMulti());
     EXPECT_FALSE(manager.TurnMultiToSingle(1));
     EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Warning,

@@ -4,6 +4,7 @@
 #include "ControllerFixture.h"
 #include "KestavoProcessor/PlugInHandler.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/OutputClipper.h"
 
 #include <cmath>
@@ -142,11 +143,11 @@ TEST_F(ProcessingTest, ARateOutsideTheEngineRangeIsSilentAndReportedOnce)
     // A 64-bit host is refused, yet its rate reaches the engine.
     SetUpProcessing(44100.0, 512, kSample64);
     EXPECT_EQ(mSetupResult, kResultFalse);
-    EXPECT_TRUE(mController->IsSampleRateSupported());
+    EXPECT_TRUE(BaseControllerTestAccess::IsSampleRateSupported(*mController));
 
     SetUpProcessing(22050.0, 512);
     EXPECT_EQ(mSetupResult, kResultOk);
-    EXPECT_FALSE(mController->IsSampleRateSupported());
+    EXPECT_FALSE(BaseControllerTestAccess::IsSampleRateSupported(*mController));
     SetUpProcessing(22050.0, 512);
     EXPECT_EQ(PlayChord(512, 20), 0.0);
     mAccess.reset();
@@ -155,7 +156,7 @@ TEST_F(ProcessingTest, ARateOutsideTheEngineRangeIsSilentAndReportedOnce)
     EXPECT_EQ(mCapture.Count("Unsupported Sample Rate"), 1u) << mCapture.Dump();
 
     SetUpProcessing(48000.0, 512);
-    EXPECT_TRUE(mController->IsSampleRateSupported());
+    EXPECT_TRUE(BaseControllerTestAccess::IsSampleRateSupported(*mController));
     EXPECT_GT(PlayChord(512, 20), 1e-3);
 }
 

@@ -3,6 +3,7 @@
 #include "ControllerFixture.h"
 #include "KestavoProcessor/PlugInHandler.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "VST3/BaseControllerTestAccess.h"
 
 #include <algorithm>
 #include <atomic>
@@ -88,7 +89,8 @@ TEST_F(ShadowSetsTest, APreparedSetIsHeardByNobodyUntilTheCommit)
     EXPECT_TRUE(listener.mHeard.empty());
     EXPECT_TRUE(mHost.TakeCalls().empty());
     EXPECT_TRUE(mController->mUndoCalls.empty());
-    EXPECT_EQ(mController->GetRecordInstrumentId(0, true), BaseController::kOwnInstrumentId);
+    EXPECT_EQ(BaseControllerTestAccess::GetRecordInstrumentId(*mController, 0, true),
+              BaseController::kOwnInstrumentId);
 
     mController->CommitSlotParameterSet(0, true);
 
@@ -101,7 +103,8 @@ TEST_F(ShadowSetsTest, APreparedSetIsHeardByNobodyUntilTheCommit)
     ASSERT_EQ(restarts.size(), 1u);
     EXPECT_NE(restarts[0] & Vst::kParamValuesChanged, 0);
     // The former main set waits in the shadow record for the next preparation.
-    EXPECT_EQ(mController->GetRecordInstrumentId(0, true), BaseController::kOwnInstrumentId);
+    EXPECT_EQ(BaseControllerTestAccess::GetRecordInstrumentId(*mController, 0, true),
+              BaseController::kOwnInstrumentId);
     mController->RemoveParamListener(gain, &listener);
 }
 
@@ -115,12 +118,15 @@ TEST_F(ShadowSetsTest, ListenersRegisteredOnTheLoaderThreadJoinAtTheCommit)
             ASSERT_TRUE(mController->PrepareShadowSlot(0, BaseController::kOwnInstrumentId));
             mController->AddParamListener(gain, &listener);
         });
-    EXPECT_TRUE(mController->GetParameterNotifier().HasListener(gain, &listener, true));
-    EXPECT_FALSE(mController->GetParameterNotifier().HasListener(gain, &listener, false));
+    EXPECT_TRUE(BaseControllerTestAccess::GetParameterNotifier(*mController)
+                    .HasListener(gain, &listener, true));
+    EXPECT_FALSE(BaseControllerTestAccess::GetParameterNotifier(*mController)
+                     .HasListener(gain, &listener, false));
 
     mController->CommitSlotParameterSet(0, true);
 
-    EXPECT_TRUE(mController->GetParameterNotifier().HasListener(gain, &listener, false));
+    EXPECT_TRUE(BaseControllerTestAccess::GetParameterNotifier(*mController)
+                    .HasListener(gain, &listener, false));
     mController->SetParamValue(ChangeSource::kController, gain, ParamValue(0.5f));
     ASSERT_FALSE(listener.mHeard.empty());
     EXPECT_FLOAT_EQ(listener.mHeard.back().value, 0.5f);
@@ -135,7 +141,8 @@ TEST_F(ShadowSetsTest, CarryOverKeepsTheSessionValuesAndRestoringDecidesTheState
     BaseController::CarryOverLists lists;
     lists.mCarried = {index(carried)};
     lists.mCarriedUnlessRestoring = {index(unlessRestoring)};
-    mController->SetCarryOverLists(BaseController::kOwnInstrumentId, lists);
+    BaseControllerTestAccess::SetCarryOverLists(*mController, BaseController::kOwnInstrumentId,
+                                                lists);
 
     struct Row
     {
@@ -163,7 +170,7 @@ TEST_F(ShadowSetsTest, ASlotPastTheLastOrAnInstrumentWithoutDescriptionChangesNo
     EXPECT_FALSE(mController->PrepareShadowSlot(3, BaseController::kOwnInstrumentId));
     mController->CommitSlotParameterSet(3, true);
     OnLoaderThread([&] { EXPECT_FALSE(mController->PrepareShadowSlot(0, 9999)); });
-    EXPECT_EQ(mController->GetRecordInstrumentId(0, true), 0);
+    EXPECT_EQ(BaseControllerTestAccess::GetRecordInstrumentId(*mController, 0, true), 0);
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VelGain")), before);
     EXPECT_EQ(mController->GetSlotInstrumentId(0), BaseController::kOwnInstrumentId);
 }

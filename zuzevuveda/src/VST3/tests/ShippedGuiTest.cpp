@@ -12,6 +12,7 @@
 #include "GUI/MacroContentPanel.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "TestPictures.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "actions/AccessibilityLayer.h"
@@ -735,7 +736,7 @@ TEST_F(ShippedGuiTest, TheTopBarsUndoControlsShowAndMoveTheControllersHistory)
         }
         return texts;
     };
-    UndoSystem& history = mController->GetUndoHistory();
+    UndoSystem& history = BaseControllerTestAccess::GetUndoHistory(*mController);
     ASSERT_EQ(history.GetSize(), 0) << history.GetDescription(1);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());

@@ -1,6 +1,7 @@
 // Slot instrument switching: an instrument put into slot 1 or 2 and taken out again, and the
 // slot operations around preset loads.
 #include "ControllerFixture.h"
+#include "VST3/BaseControllerTestAccess.h"
 
 #include <thread>
 
@@ -117,7 +118,7 @@ TEST_F(SlotSwitchTest, APreparedSecondarySlotIsCommittedWithItsActions)
         });
     loader.join();
     EXPECT_EQ(mController->GetSlotInstrumentId(1), 0);
-    EXPECT_EQ(mController->GetRecordInstrumentId(1, true), kInstrument);
+    EXPECT_EQ(BaseControllerTestAccess::GetRecordInstrumentId(*mController, 1, true), kInstrument);
 
     mController->CommitSlotParameterSet(1, true);
 

@@ -2,6 +2,7 @@
 #include "EditorRootTestSupport.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "Vocabulary/ProductTable.h"
 #include "widgets/frame/BaseViewOpenGLAdapter.h"
 
@@ -248,7 +249,7 @@ TEST_F(SlotViewsTest, ReloadingTheShownInstrumentRebuildsNothing)
     SignalOf<void()>(root, "CurrentGuiBuildInvalid").connect([&] { events.push_back("invalid"); });
 
     mController->ReloadSlotGUI(1);
-    EXPECT_EQ(mController->GetSlotLoadedInstrument(1), name);
+    EXPECT_EQ(BaseControllerTestAccess::GetSlotLoadedInstrument(*mController, 1), name);
     JucedUIBuilder* first = &mController->GetUIBuilder(1);
     mController->ReloadSlotGUI(1);
     EXPECT_EQ(&mController->GetUIBuilder(1), first);

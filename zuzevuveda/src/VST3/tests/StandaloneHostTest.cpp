@@ -8,6 +8,7 @@
 #include "KestavoProcessor/PlugInsManager.h"
 #include "RecordingOutputMidiManager.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/IStandaloneHostListener.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedBaseView.h"
@@ -302,8 +303,10 @@ protected:
     /** The controller's range as the application hears it (kinds 17 and 18). */
     std::vector<Message> RangeMessages() const
     {
-        return {{17, Int32(static_cast<int32_t>(mController->GetMinimumSampleRate()))},
-                {18, Int32(static_cast<int32_t>(mController->GetMaximumSampleRate()))}};
+        return {{17, Int32(static_cast<int32_t>(
+                         BaseControllerTestAccess::GetMinimumSampleRate(*mController)))},
+                {18, Int32(static_cast<int32_t>(
+                         BaseControllerTestAccess::GetMaximumSampleRate(*mController)))}};
     }
 
     /** Lets JUCE's message thread run (the test holds it otherwise) until `done` holds. */
@@ -672,7 +675,7 @@ TEST_F(StandaloneHostTest, TheRemoteConsoleIsStartedAgainNotTwice)
     Send(2, "ignored", 7);
     EXPECT_EQ(mController->mConsolesMade, 2);
     EXPECT_EQ(mController->mLiveConsoles, 1);
-    EXPECT_NE(mController->GetRemoteConsole(), nullptr);
+    EXPECT_NE(BaseControllerTestAccess::GetRemoteConsole(*mController), nullptr);
 }
 
 TEST_F(StandaloneHostTest, MessagesOutsideTheControllersLifeOrThreadDoNothing)

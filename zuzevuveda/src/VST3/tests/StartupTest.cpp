@@ -6,10 +6,12 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerInitFirst.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/HostDetection.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetManager.h"
+#include "VST3/PresetManagerTestAccess.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -111,7 +113,8 @@ TEST(StartupTest, InitializeRunsItsStepsInOrder)
 
     auto* presets = dynamic_cast<PresetManager*>(controller->GetPresetManager());
     ASSERT_NE(presets, nullptr);
-    const nlohmann::json& session = presets->GetStatistics()["session_data"];
+    const nlohmann::json& session =
+        PresetManagerTestAccess::GetStatistics(*presets)["session_data"];
     EXPECT_EQ(session["AppName"], "Veltrane V2");
     EXPECT_EQ(session["Version_Id"], "2.13.4.6366");
     EXPECT_EQ(session["wrapper"], "Test Host");
@@ -194,7 +197,8 @@ TEST(StartupTest, ADamagedActionsFileStillGivesAPlayingPlugIn)
     Kestavo::TestSupport::LogCapture capture;
     TestSupport::FakeHost host;
     auto controller = owned(new TestSupport::TestController());
-    ASSERT_EQ(controller->GetActionsXmlPath(), folder.File("veltrane_vst3_actions.xml"));
+    ASSERT_EQ(BaseControllerTestAccess::GetActionsXmlPath(*controller),
+              folder.File("veltrane_vst3_actions.xml"));
     ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
     EXPECT_TRUE(capture.Contains("description", LogLevel::Error, "Unknown action: no_such_action"))
         << capture.Dump();
@@ -235,8 +239,9 @@ TEST(StartupTest, TwoHostThreadsStartInstancesAtOnce)
     }
     EXPECT_LE(capture.Count("Parsing processor contents file "), 1u) << capture.Dump();
     EXPECT_EQ(capture.Count("Start-up: accessibility state restored"), 2u) << capture.Dump();
-    EXPECT_EQ(GetLoadState(controllers[0]->GetParamXmlPath()), kLoaded);
-    EXPECT_EQ(controllers[0]->GetParamXmlPath(), controllers[1]->GetParamXmlPath());
+    EXPECT_EQ(GetLoadState(BaseControllerTestAccess::GetParamXmlPath(*controllers[0])), kLoaded);
+    EXPECT_EQ(BaseControllerTestAccess::GetParamXmlPath(*controllers[0]),
+              BaseControllerTestAccess::GetParamXmlPath(*controllers[1]));
     EXPECT_GT(controllers[0]->getParameterCount(), 2000);
     EXPECT_EQ(controllers[0]->getParameterCount(), controllers[1]->getParameterCount());
     for (Steinberg::int32 index : {0, 1000, controllers[0]->getParameterCount() - 1})

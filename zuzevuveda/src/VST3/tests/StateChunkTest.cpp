@@ -4,8 +4,10 @@
 #include "Preset/IPresetManager.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
+#include "VST3/AsyncPresetLoaderTestAccess.h"
 #include "VST3/MinimalPresetManager.h"
 #include "VST3/PresetManager.h"
+#include "VST3/PresetManagerTestAccess.h"
 #include "VST3/StateStream.h"
 
 #include <chrono>
@@ -161,20 +163,22 @@ TEST_P(StatePendingTest, TheHostStateWinsOverAPresetStillLoading)
 
     PresetListener listener;
     Manager().AddListener(&listener);
-    AsyncPresetLoader& loader = Manager().GetLoader();
-    loader.HoldWorker(row.mStillQueued);
+    AsyncPresetLoader& loader = PresetManagerTestAccess::GetLoader(Manager());
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, row.mStillQueued);
     ASSERT_TRUE(Manager().LoadPresetFile(clicked, 0, true));
     if (!row.mStillQueued)
     {
         // The worker has applied the preset to the shadow set and posted its completion, which
         // cannot run while this thread holds the message thread.
-        for (int i = 0; i < 400 && (loader.GetLastStepLabel() != "Load 'Clicked' Step 1 Async" ||
+        for (int i = 0; i < 400 && (AsyncPresetLoaderTestAccess::GetLastStepLabel(loader) !=
+                                        "Load 'Clicked' Step 1 Async" ||
                                     loader.IsLoading());
              ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_EQ(loader.GetLastStepLabel(), "Load 'Clicked' Step 1 Async");
+        ASSERT_EQ(AsyncPresetLoaderTestAccess::GetLastStepLabel(loader),
+                  "Load 'Clicked' Step 1 Async");
     }
 
     auto stream = StreamOf(state);
@@ -182,7 +186,7 @@ TEST_P(StatePendingTest, TheHostStateWinsOverAPresetStillLoading)
     EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.5f);
     EXPECT_EQ(Manager().GetCurrentPreset()->id.name, stateName);
 
-    loader.HoldWorker(false);
+    AsyncPresetLoaderTestAccess::HoldWorker(loader, false);
     LetTheMessageThreadRun();
     EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.5f) << mCapture.Dump();
     EXPECT_EQ(Manager().GetCurrentPreset()->id.name, stateName);

@@ -10,9 +10,11 @@
 #include "Resources.h"
 #include "StoreServer.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerTestAccess.h"
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
+#include "VST3/PresetManagerTestAccess.h"
 #include "VST3/PreviewStreamPlayer.h"
 #include "Vocabulary/ProductTable.h"
 
@@ -165,7 +167,7 @@ TEST_F(StoreContentServiceTest, TheStoreFetchesAtItsFirstOpeningAndOwnsTheTokens
         EXPECT_TRUE(Store()->IsPackOwned(101));
         EXPECT_FALSE(Store()->IsPackOwned(102));
         EXPECT_EQ(Store()->GetPresetPackShortInfo("Owned Pack").mIconsFolder,
-                  Manager()->GetStoreService()->IconsFolder());
+                  PresetManagerTestAccess::GetStoreService(*Manager())->IconsFolder());
         const std::size_t requests = server.Requests().size();
         EXPECT_EQ(requests, 2u);
         Store()->SetStoreOpen(true);
@@ -213,16 +215,16 @@ TEST_F(StoreContentServiceTest, ADemoSongReachesThePreviewPlayerAndNoneStopsIt)
     StartPlugIn();
     Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 256, 48000.0};
     ASSERT_EQ(mController->setupProcessing(setup), kResultOk);
-    ASSERT_NE(mController->GetPreviewPlayer(), nullptr);
+    ASSERT_NE(BaseControllerTestAccess::GetPreviewPlayer(*mController), nullptr);
     const juce::MessageManagerLock lock;
     const std::string url = server.Url() + "/demo.mp3";
     Manager()->SetDemoSongUrl(url);
-    EXPECT_EQ(mController->GetPreviewPlayer()->GetUrl(), url);
+    EXPECT_EQ(BaseControllerTestAccess::GetPreviewPlayer(*mController)->GetUrl(), url);
     Manager()->SetDemoSongUrl("");
-    EXPECT_EQ(mController->GetPreviewPlayer()->GetUrl(), "");
-    EXPECT_FALSE(mController->GetPreviewPlayer()->IsPlaying());
+    EXPECT_EQ(BaseControllerTestAccess::GetPreviewPlayer(*mController)->GetUrl(), "");
+    EXPECT_FALSE(BaseControllerTestAccess::GetPreviewPlayer(*mController)->IsPlaying());
     Manager()->SetDemoSongUrl("file:///etc/passwd");
-    EXPECT_EQ(mController->GetPreviewPlayer()->GetUrl(), "");
+    EXPECT_EQ(BaseControllerTestAccess::GetPreviewPlayer(*mController)->GetUrl(), "");
 }
 
 TEST_F(StoreContentServiceTest, ThePresetsOfAPackNotOwnedComeFromTheServiceIntoItsFolder)
