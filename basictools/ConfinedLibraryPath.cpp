@@ -54,6 +54,13 @@ bool ConfinedLibraryPath::IsBelow(const fs::path& root, const fs::path& path, Pa
     return base && inner && IsStrictlyBelow(*base, *inner);
 }
 
+bool ConfinedLibraryPath::IsAtOrBelow(const fs::path& root, const fs::path& path, PathLinks links)
+{
+    const std::optional<fs::path> base = Comparable(root, links);
+    const std::optional<fs::path> inner = Comparable(path, links);
+    return base && inner && (*inner == *base || IsStrictlyBelow(*base, *inner));
+}
+
 bool ConfinedLibraryPath::IsBelowAny(const std::vector<fs::path>& roots, const fs::path& path,
                                      PathLinks links)
 {
@@ -74,6 +81,24 @@ bool ConfinedLibraryPath::IsDirectlyIn(const fs::path& folder, const fs::path& p
     const std::optional<fs::path> base = Comparable(folder, links);
     const std::optional<fs::path> inner = Comparable(path, links);
     return base && inner && IsStrictlyBelow(*base, *inner) && inner->parent_path() == *base;
+}
+
+bool ConfinedLibraryPath::HasParentStep(std::string_view path)
+{
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.substr(start, end - start) == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool ConfinedLibraryPath::IsRelativeBelow(std::string_view path)
+{
+    return !path.empty() && path.front() != '/' && path.front() != '\\' && !HasParentStep(path);
 }
 
 std::optional<fs::path> ConfinedLibraryPath::Join(const fs::path& root,

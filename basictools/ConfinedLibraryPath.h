@@ -63,6 +63,10 @@ public:
     static bool IsBelow(const std::filesystem::path& root, const std::filesystem::path& path,
                         PathLinks links = PathLinks::Followed);
 
+    /** Whether the path is the root itself or lies below it. Never logs. */
+    static bool IsAtOrBelow(const std::filesystem::path& root, const std::filesystem::path& path,
+                            PathLinks links = PathLinks::Followed);
+
     /** Whether the path lies strictly below one of the roots. Never logs. */
     static bool IsBelowAny(const std::vector<std::filesystem::path>& roots,
                            const std::filesystem::path& path,
@@ -72,6 +76,15 @@ public:
         folder). Never logs. */
     static bool IsDirectlyIn(const std::filesystem::path& folder, const std::filesystem::path& path,
                              PathLinks links = PathLinks::Followed);
+
+    /** Whether a step of the path, "/" and "\" both separators, is "..": such a path could climb
+        above the folder it is taken in, whatever the steps before it. */
+    static bool HasParentStep(std::string_view path);
+
+    /** Whether a relative path taken in a folder stays below it as written: not empty, not
+        beginning with "/" or "\", and without a ".." step (HasParentStep). Links are the
+        business of IsBelow once the path is joined to its folder. */
+    static bool IsRelativeBelow(std::string_view path);
 
     /** The path as the tests compare it: absolute, lexically normal, without a trailing
         separator, links followed when asked; nothing for an empty or relative path or one the

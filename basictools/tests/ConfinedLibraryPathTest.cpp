@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Kestavo;
@@ -126,6 +127,10 @@ struct BelowCase
     std::string path;
     bool followed;
     bool asWritten;
+    /** Whether the path names the root itself, links followed and as written: the root is at
+        or below itself, never strictly below. */
+    bool rootFollowed = false;
+    bool rootAsWritten = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const BelowCase& entry)
@@ -162,6 +167,11 @@ TEST_P(ConfinedBelowTest, AnswersWithLinksFollowedAndAsWritten)
     EXPECT_EQ(ConfinedLibraryPath::IsBelowAny({mFolder.Path() / "elsewhere", root}, path),
               entry.followed)
         << path;
+    EXPECT_EQ(ConfinedLibraryPath::IsAtOrBelow(root, path), entry.followed || entry.rootFollowed)
+        << path;
+    EXPECT_EQ(ConfinedLibraryPath::IsAtOrBelow(root, path, PathLinks::AsWritten),
+              entry.asWritten || entry.rootAsWritten)
+        << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,9 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"a path not made yet", "preset", "preset/not/yet/made", true, true},
         {"below a missing root written with a trailing slash", "missing/", "missing/a/b", true,
          true},
-        {"a missing root with a trailing slash itself", "missing/", "missing", false, false},
-        {"the root itself", "preset", "preset", false, false},
-        {"the root with a trailing slash", "preset", "preset/", false, false},
+        {"a missing root with a trailing slash itself", "missing/", "missing", false, false, true,
+         true},
+        {"the root itself", "preset", "preset", false, false, true, true},
+        {"the root with a trailing slash", "preset", "preset/", false, false, true, true},
+        {"a dot-dot back to the root itself", "preset", "preset/User/..", false, false, true, true},
+        {"a link beside the root that names it", "preset", "Alias", false, false, true, false},
         {"a dot-dot back into the root", "preset", "preset/Veltrane V2/../Veltrane V2/x", true,
          true},
         {"a dot-dot out of the root", "preset", "preset/../presetEvil/x", false, false},
@@ -183,8 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"a link inside the root that leads out", "preset", "preset/Out/x", false, true},
         {"a link beside the root that leads in", "preset", "Alias/x", true, false},
         {"the root's name in another letter case", "preset", "PRESET/x", false, false},
+        {"the root in another letter case itself", "preset", "PRESET", false, false},
         {"a relative path", "preset", "=preset/x", false, false},
         {"an empty path", "preset", "=", false, false},
+        {"a relative path that names the root", "preset", "=preset", false, false},
         {"a relative root", "=preset", "preset/x", false, false},
         {"the file system's root as the root", "=/", "preset/x", true, true},
     }));
@@ -204,6 +219,23 @@ TEST_F(ConfinedLibraryPathTest, OnlyAFolderItselfHoldsItsDirectEntries)
     EXPECT_FALSE(ConfinedLibraryPath::IsDirectlyIn(user, user));
     EXPECT_FALSE(ConfinedLibraryPath::IsDirectlyIn(user, user.parent_path() / "x"));
     EXPECT_FALSE(ConfinedLibraryPath::IsBelowAny({}, user / "x"));
+}
+
+TEST(RelativeBelowTest, ARelativePathStaysBelowItsFolderWithoutAParentStep)
+{
+    const std::vector<std::tuple<std::string, bool, bool>> kCases = {
+        // path, has a ".." step, stays below as a relative path
+        {"Kicks/a.wav", false, true}, {"a.wav", false, true},    {"a/./b", false, true},
+        {"a//b", false, true},        {"...", false, true},      {"..a/b..", false, true},
+        {"", false, false},           {"/a", false, false},      {"\\a", false, false},
+        {"..", true, false},          {"../a", true, false},     {"a/..", true, false},
+        {"a/../b", true, false},      {"a\\..\\b", true, false}, {"/x/../y", true, false},
+    };
+    for (const auto& [path, parentStep, below] : kCases)
+    {
+        EXPECT_EQ(ConfinedLibraryPath::HasParentStep(path), parentStep) << path;
+        EXPECT_EQ(ConfinedLibraryPath::IsRelativeBelow(path), below) << path;
+    }
 }
 
 TEST(SafePathComponentTest, TakesOneNameOfAtMostTheLongestLengthWithoutControlCharacters)

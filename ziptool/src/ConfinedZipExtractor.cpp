@@ -1,6 +1,7 @@
 #include "ConfinedZipExtractor.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Zip/SkipCallback.h>
@@ -508,16 +509,16 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
 
 bool ConfinedZipExtractor::IsAcceptableEntryName(std::string_view name)
 {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos)
+    if (!ConfinedLibraryPath::IsRelativeBelow(name))
         return false;
     std::vector<std::string> parts = Components(name);
     if (parts.back().empty())
         parts.pop_back(); // a folder entry
     if (parts.empty())
         return false;
+    // Each part one safe name; a drive (":") names a place of its own.
     for (const std::string& part : parts)
-        if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos)
+        if (!IsSafePathComponent(part) || part.find(':') != std::string::npos)
             return false;
     return true;
 }
@@ -613,9 +614,7 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
             const fs::path parent = MakeFolders(root, parts, parts.size() - 1, shown);
             // Belt and braces over the walk above: the parent resolves inside the folder.
             const fs::path resolved = fs::canonical(parent);
-            const auto mismatch =
-                std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
-            if (mismatch.first != root.end())
+            if (!ConfinedLibraryPath::IsAtOrBelow(root, resolved, PathLinks::AsWritten))
                 throw Refusal("entry " + shown + " leaves " + root.string());
             // A data descriptor (zip64 or not, with its signature) may follow the data.
             constexpr std::uint64_t kDescriptorBytes = 24;

@@ -84,8 +84,7 @@ PlaylistFile::PlaylistFile(const std::string& playlistName, const std::string& i
 
 bool PlaylistFile::HasValidNames() const
 {
-    return IsValidPlaylistPathComponent(mData.name) &&
-           IsValidPlaylistPathComponent(mData.instrument);
+    return IsSafePathComponent(mData.name) && IsSafePathComponent(mData.instrument);
 }
 
 std::filesystem::path PlaylistFile::GetPlaylistFolder() const
@@ -237,7 +236,7 @@ void PlaylistFile::SetIndex(std::int32_t position)
 
 bool PlaylistFile::Rename(const std::string& newName)
 {
-    if (!HasValidNames() || !IsValidPlaylistPathComponent(newName))
+    if (!HasValidNames() || !IsSafePathComponent(newName))
     {
         CLog::Log(kPlaylistsCategory, LogLevel::Error,
                   "[PlaylistFile::Rename] Cannot rename playlist \"", mData.name, "\" to \"",
@@ -290,9 +289,8 @@ bool PlaylistFile::Rename(const std::string& newName)
     for (JsonData::Song& song : mData.songs)
         for (JsonData::PlaylistPreset& entry : song.presets)
         {
-            if (!IsValidPlaylistPathComponent(song.name) ||
-                !IsValidPlaylistPathComponent(entry.uuid) ||
-                !IsValidPlaylistPathComponent(entry.name) ||
+            if (!IsSafePathComponent(song.name) || !IsSafePathComponent(entry.uuid) ||
+                !IsSafePathComponent(entry.name) ||
                 !IsPlaylistEntryInside(mPresetsRootText, entry.path, oldFolder))
                 continue;
             const std::string oldCopy =
@@ -339,7 +337,7 @@ bool PlaylistFile::IsPresetCopyPath(const std::filesystem::path& fullPath) const
     bool valid = IsPathStrictlyInside(copy, folder);
     for (const std::filesystem::path& component : relative)
     {
-        valid = valid && IsValidPlaylistPathComponent(component.string());
+        valid = valid && IsSafePathComponent(component.string());
         ++components;
     }
     return valid && components == 3;

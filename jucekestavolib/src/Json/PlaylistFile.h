@@ -25,7 +25,7 @@ struct PresetData;
  * rows only by Save(true). A song name, uuid or file name that is not a single path component,
  * and an entry whose path does not lie inside the playlist's folder, change nothing on disk or in
  * the catalogue: the operation logs it on "playlists" and passes over it. A playlist or instrument
- * name that is not a single path component (IsValidPlaylistPathComponent) makes an inert object:
+ * name that is not a single path component (IsSafePathComponent) makes an inert object:
  * nothing is read, registered, written, moved or deleted through it.
  * @thread message, or the worker task of an import or of the catalogue scan (one thread per
  * object; two objects of one playlist must not be used at once)

@@ -46,7 +46,7 @@ bool AreComponents(const PlaylistFile& playlist, const char* operation,
         return false;
     }
     for (const auto& [what, name] : names)
-        if (!IsValidPlaylistPathComponent(*name))
+        if (!IsSafePathComponent(*name))
         {
             LogRefused(operation, what, *name);
             return false;
@@ -145,8 +145,7 @@ bool PlaylistFile::RenameSong(const std::string& oldName, const std::string& new
         song->name = newName;
         for (JsonData::PlaylistPreset& entry : song->presets)
         {
-            if (!IsValidPlaylistPathComponent(entry.uuid) ||
-                !IsValidPlaylistPathComponent(entry.name) ||
+            if (!IsSafePathComponent(entry.uuid) || !IsSafePathComponent(entry.name) ||
                 !IsPlaylistEntryInside(mPresetsRootText, entry.path, playlistFolder))
             {
                 LogNotACopy("RenameSong", JoinEntryPath(mPresetsRootText, entry.path), mData.name);
@@ -303,7 +302,7 @@ std::size_t PlaylistFile::AddPresetFilesToSong(JsonData::Song& song,
             }
             continue;
         }
-        if (!IsValidPlaylistPathComponent(song.name) || !IsValidPlaylistPathComponent(file.uuid) ||
+        if (!IsSafePathComponent(song.name) || !IsSafePathComponent(file.uuid) ||
             fullPath.parent_path() != (songFolder / file.uuid).lexically_normal() || key.empty())
         {
             CLog::Log(kPlaylistsCategory, LogLevel::Error, "[PlaylistFile::AddPresetFilesToSong] ",
@@ -529,7 +528,7 @@ std::optional<PlaylistFile> PlaylistFile::Duplicate(const std::string& newName)
         for (const JsonData::PlaylistPreset& entry : song.presets)
         {
             const std::string source = JoinEntryPath(mPresetsRootText, entry.path);
-            if (!IsValidPlaylistPathComponent(entry.name) || !IsPresetCopyPath(source))
+            if (!IsSafePathComponent(entry.name) || !IsPresetCopyPath(source))
             {
                 LogNotACopy("Duplicate", source, mData.name);
                 continue;

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "ConfinedLibraryPath.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace Kestavo::JuceKestavoLib
 {
-/**
- * Whether a playlist, song, uuid or preset file name can become exactly one folder or file name:
- * not empty, not "." or "..", and without "/", "\" or NUL. An operation that would build a path
- * from any other name changes nothing. @thread any
+/*
+ * A playlist, song, uuid or preset file name becomes exactly one folder or file name only when
+ * it is one safe component (IsSafePathComponent); an operation that would build a path from any
+ * other name changes nothing.
  */
-bool IsValidPlaylistPathComponent(std::string_view name);
 
 /**
  * Whether a playlist entry's path, joined to the presets root text with its "." and ".." steps
@@ -22,7 +23,7 @@ bool IsValidPlaylistPathComponent(std::string_view name);
 bool IsPlaylistEntryInside(const std::string& presetsRootText, std::string_view entryPath,
                            const std::filesystem::path& folder);
 
-/** Whether `path` lies strictly inside `folder`, both resolved lexically ("\" read as "/") and
-    both with the symbolic links of their existing parts followed. @thread any */
+/** Whether `path` lies strictly inside `folder` both as written ("\" read as "/") and with the
+    symbolic links of their existing parts followed (ConfinedLibraryPath::IsBelow). @thread any */
 bool IsPathStrictlyInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 } // namespace Kestavo::JuceKestavoLib

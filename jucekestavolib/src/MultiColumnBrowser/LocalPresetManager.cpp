@@ -3,6 +3,7 @@
 #include "Base64.h"
 #include "CException.h"
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
@@ -67,21 +68,6 @@ std::string PathText(const std::filesystem::path& path)
     std::string text = path.string();
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
-}
-
-bool HasParentComponent(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        const size_t slash = std::min(path.find('/', start), path.size());
-        if (path.compare(start, slash - start, "..") == 0 && slash - start == 2)
-        {
-            return true;
-        }
-        start = slash + 1;
-    }
-    return false;
 }
 
 /** Visible with every parent visible, and its window (when it has one) not minimised. */
@@ -298,7 +284,7 @@ void LocalPresetManager::SetPath(const std::string& builderFolder, const std::st
     }
     std::string normalized = path;
     std::replace(normalized.begin(), normalized.end(), '\\', '/');
-    if (HasParentComponent(normalized))
+    if (ConfinedLibraryPath::HasParentStep(normalized))
     {
         // The user's folder is this path below the per-user data folder: it stays below it.
         KESTAVO_THROW("Local Preset Manager : The preset path leaves its folder (" + path + ").");
@@ -576,7 +562,7 @@ bool LocalPresetManager::ApplyRecord(size_t ordinal, int32_t id, const std::stri
     {
         std::string path = value;
         std::replace(path.begin(), path.end(), '\\', '/');
-        if (HasParentComponent(path))
+        if (ConfinedLibraryPath::HasParentStep(path))
         {
             LogError(" Error while reading preset (sample path leaving the samples folder for param"
                      " index ",

@@ -1,6 +1,7 @@
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "MultiColumnBrowser/tree/BrowserListFiles.h"
 #include "Resources.h"
@@ -33,13 +34,6 @@ std::vector<std::string_view> SplitFields(std::string_view line)
         }
         start = end + 1;
     }
-}
-
-/** A name joined below a folder must stay one file-name component. */
-bool IsSingleComponent(std::string_view name)
-{
-    return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-           name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
@@ -267,7 +261,8 @@ void MCBBrowserItem::ApplyBackgroundImages()
     {
         name = mapped->second;
     }
-    if (!IsSingleComponent(name))
+    // The name is the stem of the images' file names: with its suffix it must stay one name.
+    if (!IsSafePathComponent(name + "_"))
     {
         CLog::Log(kGui, LogLevel::Warning, "[MCBBrowserItem] image name ", name, " of entry ",
                   mEntryName, " is not a single file name: ignored");
@@ -321,7 +316,7 @@ void MCBBrowserItem::ApplyTemplate(const IMCBBrowserItem& model, bool isLeaf, bo
         {
             icon = kDefaultFactoryIcon;
         }
-        if (IsSingleComponent(icon))
+        if (IsSafePathComponent(icon + ".svg"))
         {
             mItemIcon->SetImage("bg-image", mIconFolder + "/" + icon + ".svg", true);
         }

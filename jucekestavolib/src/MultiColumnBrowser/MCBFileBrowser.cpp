@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/Signals/Signals.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
@@ -88,13 +89,6 @@ bool IsSamePath(const std::string& a, const std::string& b)
 {
     return fs::path(ForwardSlashed(a)).lexically_normal() ==
            fs::path(ForwardSlashed(b)).lexically_normal();
-}
-
-/** Strictly below `folder` (both canonical). */
-bool IsStrictlyBelow(const fs::path& path, const fs::path& folder)
-{
-    const fs::path relative = path.lexically_relative(folder);
-    return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
 /** The file-system root or a mount point (its device differs from its parent's): what stands
@@ -462,11 +456,8 @@ void MCBFileBrowser::AfterTreeBuilt()
 fs::path MCBFileBrowser::GetUserFoldersFilePath() const
 {
     const std::string dataFolder = Resources::GetInstance().GetUserDataFolder();
-    const fs::path name(ForwardSlashed(mUserFoldersFile));
-    const bool confined =
-        !name.is_absolute() &&
-        std::none_of(name.begin(), name.end(), [](const fs::path& piece) { return piece == ".."; });
-    if (dataFolder.empty() || !confined)
+    const std::string name = ForwardSlashed(mUserFoldersFile);
+    if (dataFolder.empty() || !ConfinedLibraryPath::IsRelativeBelow(name))
     {
         return {};
     }
@@ -724,23 +715,24 @@ bool MCBFileBrowser::IsRemovablePath(const fs::path& path) const
     {
         return false;
     }
+    // The entry itself, not where a link of that name leads: removing a link removes the link.
     const fs::path entry = folder / path.filename();
     for (const fs::path& userFolder : mUserFolders)
     {
         const fs::path canonical = fs::weakly_canonical(userFolder, error);
-        if (!error && (entry == canonical || IsStrictlyBelow(entry, canonical)))
+        if (!error && ConfinedLibraryPath::IsAtOrBelow(canonical, entry, PathLinks::AsWritten))
         {
             return false;
         }
     }
-    return std::any_of(mRootFolders.begin(), mRootFolders.end(),
-                       [this, &entry](const std::string& rootFolder)
-                       {
-                           std::error_code rootError;
-                           const fs::path root =
-                               fs::canonical(mBaseFolder / fs::path(rootFolder), rootError);
-                           return !rootError && IsStrictlyBelow(entry, root);
-                       });
+    return std::any_of(
+        mRootFolders.begin(), mRootFolders.end(),
+        [this, &entry](const std::string& rootFolder)
+        {
+            std::error_code rootError;
+            const fs::path root = fs::canonical(mBaseFolder / fs::path(rootFolder), rootError);
+            return !rootError && ConfinedLibraryPath::IsBelow(root, entry, PathLinks::AsWritten);
+        });
 }
 
 bool MCBFileBrowser::DeleteItem(MCBTreeNode* node)

@@ -1,5 +1,7 @@
 #include "Orvanta/PackDescriptionFile.h"
 
+#include "ConfinedLibraryPath.h"
+
 #include <system_error>
 
 namespace Kestavo::JuceKestavoLib
@@ -26,15 +28,6 @@ std::size_t CountFileEntries(const PresetPack& /*value*/)
 }
 } // namespace JsonData
 
-namespace
-{
-bool IsSingleFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-} // namespace
-
 PackDescriptionFile::PackDescriptionFile(std::vector<std::filesystem::path> roots,
                                          const std::filesystem::path& folder,
                                          const std::string& packName)
@@ -42,7 +35,7 @@ PackDescriptionFile::PackDescriptionFile(std::vector<std::filesystem::path> root
     , mRoots(std::move(roots))
 {
     mName = packName;
-    if (!IsSingleFileName(packName))
+    if (!IsSafePathComponent(packName))
     {
         CLog::Log(kJsonFileLogCategory, LogLevel::Error,
                   "[INVALID JSON] Refused the pack description name ", packName);
@@ -60,12 +53,7 @@ void PackDescriptionFile::Read()
     if (mPath.empty())
         return;
     if (!IsInsideRoot(mPath))
-    {
-        CLog::Log(kJsonFileLogCategory, LogLevel::Error,
-                  "[INVALID JSON] The pack description file lies outside the store's folders ",
-                  mPath);
         return;
-    }
     ParseJsonFile(mPath, mDocument, mData);
 }
 
@@ -82,9 +70,10 @@ void PackDescriptionFile::Save(bool /*updateDatabase*/)
 
 bool PackDescriptionFile::IsInsideRoot(const std::string& path) const
 {
-    for (const std::filesystem::path& root : mRoots)
-        if (!root.empty() && IsJsonFileInsideRoot(root, path))
-            return true;
+    if (ConfinedLibraryPath::IsBelowAny(mRoots, path))
+        return true;
+    CLog::Log(kJsonFileLogCategory, LogLevel::Error,
+              "[INVALID JSON] The pack description file lies outside the store's folders ", path);
     return false;
 }
 } // namespace Kestavo::JuceKestavoLib

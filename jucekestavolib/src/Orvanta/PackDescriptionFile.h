@@ -32,11 +32,11 @@ std::size_t CountFileEntries(const PresetPack& value);
 /**
  * The description file of a downloaded pack, "<pack folder>/<pack name>.json", kept in the
  * pack's "Presets" folder below the store's temporary folder or the factory presets folder. Only
- * files inside one of the given roots (links followed) are read or written; a pack name that is
- * no single file name ("", ".", "..", "/" or NUL inside) gives no path and nothing is read or
- * written. Reading keeps the record as it was on any failure (logged "[INVALID JSON] The json
- * file is not valid " + path); writing rewrites an existing file only, compact, through a
- * temporary file. The file has no catalogue mirror.
+ * files inside one of the given roots (links followed) are read or written, a file elsewhere
+ * refused with one line logged; a pack name that is not one safe file name (IsSafePathComponent)
+ * gives no path and nothing is read or written. Reading keeps the record as it was on any failure
+ * (logged "[INVALID JSON] The json file is not valid " + path); writing rewrites an existing file
+ * only, compact, through a temporary file. The file has no catalogue mirror.
  * @thread any (one object per thread)
  */
 class PackDescriptionFile : public JsonFile<JsonData::PresetPack>

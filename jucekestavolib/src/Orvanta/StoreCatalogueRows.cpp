@@ -1,6 +1,7 @@
 #include "Orvanta/StoreCatalogueRows.h"
 
 #include "Orvanta/StoreCartTotal.h"
+#include "PresetBrowser/catalogue/PresetQueryFragments.h"
 
 #include <algorithm>
 
@@ -28,6 +29,47 @@ enum PackRecordColumn
     kIssuedOn,
     kPackRecordColumns
 };
+
+/** The stored hash (0 when not computed) of a pack. */
+std::int64_t StoredHash(const PresetPackInfo& pack)
+{
+    return pack.mHashComputed ? pack.mHash : 0;
+}
+
+const char* PresetSortColumn(std::int32_t column)
+{
+    switch (column)
+    {
+        case 0:
+            return "pi.name";
+        case 1:
+            return "sd.name";
+        case 2:
+            return "i.name";
+        case 3:
+            return "t.name";
+        default:
+            return "";
+    }
+}
+
+/** "SELECT pp.product_id <extra> FROM Purchasable_Packs pp <joins><condition>": the packs that
+    match the store's search, the inside of the genre and subgenre queries. */
+SqlQuery MatchingPacksQuery(const SqlQuery& joins, const SqlQuery& condition,
+                            const std::string& alias, const SqlQuery& extraColumns,
+                            const std::string& prefix)
+{
+    SqlQuery query(prefix);
+    query.Append("SELECT DISTINCT ").Append(alias).Append(".name FROM (SELECT pp.product_id ");
+    query.Append(extraColumns)
+        .Append(" FROM Purchasable_Packs pp ")
+        .Append(joins)
+        .Append(condition);
+    return query;
+}
+
+/** The result columns of the browser's preset list, then the allowed flag of the pack joins. */
+constexpr std::size_t kAllowedColumn = 26;
 } // namespace
 
 int ReadInstalledPresetCountRow(void* shortInfos, int columnCount, char** texts, char**)
@@ -49,9 +91,9 @@ int ReadStoredHashRow(void* hashes, int columnCount, char** texts, char**)
     return 0;
 }
 
-int ReadCartProductRow(void* productIds, int columnCount, char** texts, char**)
+int ReadProductIdRow(void* productIds, int columnCount, char** texts, char**)
 {
-    if (columnCount >= 1)
+    if (columnCount >= 1 && texts[0] != nullptr)
         static_cast<std::vector<std::int32_t>*>(productIds)->push_back(ReadCatalogueInt(texts[0]));
     return 0;
 }
@@ -93,12 +135,20 @@ int ReadPresetFileRow(void* rows, int columnCount, char** texts, char**)
     return 0;
 }
 
-int ReadTextColumnsRow(void* texts, int columnCount, char** columnTexts, char**)
+int ReadPackPresetRow(void* rows, int columnCount, char** texts, char**)
 {
-    auto& list = *static_cast<std::vector<std::string>*>(texts);
-    for (int column = 0; column < columnCount; ++column)
-        if (columnTexts[column] != nullptr)
-            list.emplace_back(columnTexts[column]);
+    if (columnCount <= static_cast<int>(kAllowedColumn))
+        return 0;
+    StoreResultListRow row;
+    row.mName = ReadCatalogueText(texts[1]);
+    row.mType = ReadCatalogueText(texts[2]);
+    row.mPack = ReadCatalogueText(texts[3]);
+    row.mPresetKey = ReadCatalogueInt(texts[4]);
+    row.mPath = ReadCatalogueText(texts[5]);
+    row.mDesigner = ReadCatalogueText(texts[6]);
+    row.mInstrument = ReadCatalogueText(texts[9]);
+    row.mAllowed = texts[kAllowedColumn] == nullptr || ReadCatalogueFlag(texts[kAllowedColumn]);
+    static_cast<std::vector<StoreResultListRow>*>(rows)->push_back(std::move(row));
     return 0;
 }
 
@@ -306,5 +356,291 @@ SqlQuery BoundIdList(const std::vector<std::int32_t>& ids)
 SqlQuery BoundIdAndText(std::int32_t id, const std::string& text)
 {
     return SqlQuery().Bind(id).Append(",").Bind(text);
+}
+
+SqlQuery InstrumentPackCountQuery(std::int32_t instrumentId)
+{
+    return SqlQuery("SELECT COUNT(*) FROM `Purchasable_Packs` WHERE instrument_id = ")
+        .Bind(instrumentId);
+}
+
+SqlQuery KeyIdQuery(std::string_view table, std::string_view keyColumn, std::string_view keyValue)
+{
+    SqlQuery select("SELECT key_id FROM ");
+    select.Append(QuoteSqlIdentifier(table))
+        .Append(" WHERE ")
+        .Append(QuoteSqlIdentifier(keyColumn));
+    select.Append(" = ").Bind(keyValue);
+    return select;
+}
+
+SqlQuery InsertKeyRowStatement(std::string_view table,
+                               const std::vector<std::pair<std::string, std::string>>& columns)
+{
+    SqlQuery insert("INSERT OR IGNORE INTO ");
+    insert.Append(QuoteSqlIdentifier(table)).Append(" (");
+    for (std::size_t index = 0; index < columns.size(); ++index)
+        insert.Append(index == 0 ? "" : ", ").Append(QuoteSqlIdentifier(columns[index].first));
+    insert.Append(") VALUES (");
+    for (std::size_t index = 0; index < columns.size(); ++index)
+        insert.Append(index == 0 ? "" : ", ").Bind(columns[index].second);
+    insert.Append(")");
+    return insert;
+}
+
+SqlQuery UpdatePackStatement(const PresetPackInfo& pack, std::int32_t instrumentId)
+{
+    SqlQuery update("UPDATE `Purchasable_Packs` SET product_id=");
+    update.Bind(pack.mProductId).Append(",instrument_id=").Bind(instrumentId);
+    update.Append(",name=").Bind(pack.mName).Append(",baseline=").Bind(pack.mBaseline);
+    update.Append(",description=").Bind(pack.mDescription);
+    update.Append(",issued_on=").Bind(IssuedOnToText(pack.mIssuedOn));
+    update.Append(",price=").Bind(pack.mPrice).Append(",base_price=").Bind(pack.mBasePrice);
+    update.Append(",is_free=").Bind(pack.mIsFree ? 1 : 0);
+    update.Append(",is_currently_free=").Bind(pack.mIsCurrentlyFree ? 1 : 0);
+    update.Append(",preset_count=").Bind(pack.mPresetCount);
+    update.Append(",icons_folder=").Bind(pack.mIconsFolder);
+    update.Append(",parents=").Bind(ParentsToText(pack.mParents));
+    update.Append(",discount=").Bind(pack.mDiscount).Append(",owned=").Bind(pack.mOwned ? 1 : 0);
+    update.Append(",sound_designer=").Bind(pack.mSoundDesigner);
+    update.Append(",hash=").Bind(StoredHash(pack));
+    update.Append(" WHERE product_id=").Bind(pack.mProductId);
+    update.Append(" AND instrument_id=").Bind(instrumentId);
+    return update;
+}
+
+SqlQuery PackColumnValues(const PresetPackInfo& pack, std::int32_t instrumentId)
+{
+    // (product_id, instrument_id, name, buy_url, baseline, description, issued_on, price,
+    //  base_price, is_free, is_currently_free, preset_count, icons_folder, parents, discount,
+    //  owned, sound_designer, hash)
+    SqlQuery tuple("(");
+    tuple.Bind(pack.mProductId).Append(",").Bind(instrumentId).Append(",").Bind(pack.mName);
+    tuple.Append(",'',").Bind(pack.mBaseline).Append(",").Bind(pack.mDescription);
+    tuple.Append(",").Bind(IssuedOnToText(pack.mIssuedOn)).Append(",").Bind(pack.mPrice);
+    tuple.Append(",").Bind(pack.mBasePrice).Append(",").Bind(pack.mIsFree ? 1 : 0);
+    tuple.Append(",").Bind(pack.mIsCurrentlyFree ? 1 : 0).Append(",").Bind(pack.mPresetCount);
+    tuple.Append(",").Bind(pack.mIconsFolder).Append(",").Bind(ParentsToText(pack.mParents));
+    tuple.Append(",").Bind(pack.mDiscount).Append(",").Bind(pack.mOwned ? 1 : 0);
+    tuple.Append(",").Bind(pack.mSoundDesigner).Append(",").Bind(StoredHash(pack)).Append(")");
+    return tuple;
+}
+
+SqlQuery ClearNewFlagsStatement()
+{
+    return SqlQuery("UPDATE `Purchasable_Packs` SET is_new=").Bind(0);
+}
+
+SqlQuery InstrumentRowsTail(std::int32_t instrumentId)
+{
+    return SqlQuery(") AND instrument_id = ").Bind(instrumentId);
+}
+
+SqlQuery PackPresetListHead()
+{
+    // The browser's own result head reads the same columns; the store adds the allowed flag.
+    std::string head = BuildResultSelectHead({}).GetText();
+    static constexpr std::string_view kFrom = " FROM Preset_Id pi ";
+    if (head.size() >= kFrom.size() &&
+        head.compare(head.size() - kFrom.size(), kFrom.size(), kFrom) == 0)
+        head.resize(head.size() - kFrom.size());
+    return SqlQuery(head).Append(", is_allowed.value").Append(kFrom);
+}
+
+SqlQuery PackPresetListOrder(std::int32_t sortColumn, bool ascending)
+{
+    const std::string column = PresetSortColumn(sortColumn);
+    const char* direction = ascending ? "ASC" : "DESC";
+    SqlQuery order;
+    if (sortColumn == 0)
+        order.Append(" ORDER BY is_allowed.value DESC, ")
+            .Append(column)
+            .Append(" ")
+            .Append(direction);
+    else if (!column.empty())
+        order.Append(" ORDER BY ")
+            .Append(column)
+            .Append(" ")
+            .Append(direction)
+            .Append(", is_allowed.value DESC");
+    else
+        order.Append(" ORDER BY is_allowed.value DESC");
+    return order;
+}
+
+SqlQuery PresetFilesHead(const SqlQuery& prefix)
+{
+    SqlQuery query(prefix);
+    query.Append("SELECT DISTINCT pi.key_id, pi.file_path FROM Preset_Id pi ");
+    return query;
+}
+
+void StoreRelevance(const SqlQuery& pattern, const std::string& alias, SqlQuery& condition,
+                    SqlQuery& column)
+{
+    condition = SqlQuery(" WHERE search_found ");
+    column = SqlQuery(", CASE");
+    const std::pair<const char*, int> fields[] = {
+        {"name", 1}, {"baseline", 2}, {"sound_designer", 3}, {"description", 4}, {"parents", 5}};
+    for (const auto& [field, rank] : fields)
+        column.Append(" WHEN fold_case(")
+            .Append(alias)
+            .Append(".")
+            .Append(field)
+            .Append(") LIKE ")
+            .Append(pattern)
+            .Append(" THEN ")
+            .AppendInteger(rank);
+    column.Append(" END search_found ");
+}
+
+SqlQuery PackListItemsQuery(const PackListShape& list, const SqlQuery& condition,
+                            const SqlQuery& extraColumns, const std::string& prefix)
+{
+    const std::string& alias = list.alias;
+    SqlQuery query(prefix);
+    query.Append("SELECT DISTINCT ").Append(alias).Append(".name ").Append(extraColumns);
+    query.Append(" FROM ").Append(list.table).Append(" ").Append(alias);
+    query.Append(" LEFT JOIN Purchasable_Packs_SubGenres ppg ON ppg.product_id = ")
+        .Append(alias)
+        .Append(".product_id ");
+    query.Append("LEFT JOIN Subgenres sg ON sg.key_id = ppg.subgenre_id ");
+    query.Append("LEFT JOIN Genres g ON g.key_id = sg.genre_id ");
+
+    std::string separator = " ";
+    bool conditionWritten = false;
+    if (!condition.IsEmpty())
+    {
+        query.Append(separator).Append(condition);
+        separator = " AND ";
+        conditionWritten = true;
+    }
+    else
+    {
+        query.Append(" WHERE ");
+    }
+    if (!list.conditionColumn.empty())
+    {
+        query.Append(separator)
+            .Append(alias)
+            .Append(".")
+            .Append(list.conditionColumn)
+            .Append(" = ")
+            .Append(list.conditionValue);
+        separator = " AND ";
+        conditionWritten = true;
+    }
+    const char* kindCondition = nullptr;
+    switch (list.kind)
+    {
+        case 1:
+            kindCondition = " owned=1 ";
+            break;
+        case 2:
+            kindCondition = " (is_currently_free=1 OR NOT discount='' OR price != base_price)";
+            break;
+        case 3:
+            kindCondition = " (is_currently_free=0 AND discount='' AND price == base_price)";
+            break;
+        case 4:
+            kindCondition = " in_cart=1 ";
+            break;
+        case 5:
+            kindCondition = " is_free=1 ";
+            break;
+        default:
+            break;
+    }
+    if (kindCondition != nullptr)
+    {
+        query.Append(separator).Append(kindCondition);
+        conditionWritten = true;
+    }
+    // A list without any condition still needs one after its WHERE.
+    if (!conditionWritten)
+        query.Append("1");
+
+    query.Append(" ORDER BY ");
+    if (!list.orderTerm.empty())
+        query.Append(list.orderTerm).Append(", ");
+    query.Append("date(").Append(alias).Append(".issued_on) DESC");
+    return query;
+}
+
+SqlQuery PackIdsOfListQuery(const SqlQuery& itemsQuery)
+{
+    SqlQuery packs("SELECT DISTINCT p.name, p.product_id, p.icons_folder FROM "
+                   "Purchasable_Packs p LEFT JOIN (");
+    packs.Append(itemsQuery).Append(") AS r ON r.name = p.name");
+    return packs;
+}
+
+SqlQuery ListProductIdsQuery(const PackListShape& list, const std::set<std::string>& names)
+{
+    SqlQuery idsQuery("SELECT product_id FROM ");
+    idsQuery.Append(list.table).Append(" WHERE name IN (").BindList(names).Append(")");
+    if (!list.conditionColumn.empty())
+        idsQuery.Append(" AND ")
+            .Append(list.conditionColumn)
+            .Append(" = ")
+            .Append(list.conditionValue);
+    return idsQuery;
+}
+
+SqlQuery MatchingPackGenresQuery(bool genres, const SqlQuery& joins, const SqlQuery& condition,
+                                 const std::string& alias, const SqlQuery& extraColumns,
+                                 const std::string& prefix)
+{
+    SqlQuery query = MatchingPacksQuery(joins, condition, alias, extraColumns, prefix);
+    if (genres)
+    {
+        query.Append(
+            ") AS res JOIN Purchasable_Packs_SubGenres ppg ON res.product_id = "
+            "ppg.product_id JOIN SubGenres sg ON sg.key_id = ppg.subgenre_id JOIN Genres ");
+        query.Append(alias).Append(" ON sg.genre_id = ").Append(alias).Append(".key_id ");
+        return query;
+    }
+    query.Append(") AS res JOIN Purchasable_Packs_SubGenres ppg ON res.product_id = ppg.product_id "
+                 "JOIN SubGenres ");
+    query.Append(alias).Append(" ON sg.key_id = ppg.subgenre_id JOIN Genres g ON g.key_id = ");
+    query.Append(alias).Append(".genre_id ");
+    return query;
+}
+
+SqlQuery EveryPresetAllowedJoins()
+{
+    return SqlQuery(" LEFT OUTER JOIN Booleans is_allowed ON is_allowed.value = 1");
+}
+
+SqlQuery PackPresetJoins(const std::vector<std::string>& instrumentKeys)
+{
+    SqlQuery joins(
+        " LEFT OUTER JOIN Preset_ProductIds prod_ids ON pi.key_id = prod_ids.preset_key ");
+    joins.Append(
+        " LEFT OUTER JOIN Booleans is_allowed ON is_allowed.value = (pi.instrument_key IN (");
+    bool first = true;
+    for (const std::string& key : instrumentKeys)
+    {
+        if (!first)
+            joins.Append(",");
+        first = false;
+        joins.AppendInteger(ReadCatalogueInt64(key.c_str()));
+    }
+    joins.Append(") )");
+    return joins;
+}
+
+SqlQuery PresetsOfProductsCondition(const std::vector<std::int32_t>& productIds,
+                                    const std::string& separator)
+{
+    SqlQuery condition("(");
+    for (std::size_t index = 0; index < productIds.size(); ++index)
+    {
+        if (index != 0)
+            condition.Append(separator);
+        condition.Append("prod_ids.product_id=").AppendInteger(productIds[index]);
+    }
+    condition.Append(")");
+    return condition;
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Orvanta/PresetPackInfo.h"
+#include "Orvanta/StoreResultListRow.h"
 #include "PresetBrowser/catalogue/SqlQuery.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -24,8 +27,8 @@ int ReadInstalledPresetCountRow(void* shortInfos, int columnCount, char** texts,
 /** (product id, hash) into StoredPackHashes: created or replaced. */
 int ReadStoredHashRow(void* hashes, int columnCount, char** texts, char** names);
 
-/** (product id) appended to a std::vector<std::int32_t>. */
-int ReadCartProductRow(void* productIds, int columnCount, char** texts, char** names);
+/** (product id) appended to a std::vector<std::int32_t>; a NULL is skipped. */
+int ReadProductIdRow(void* productIds, int columnCount, char** texts, char** names);
 
 /** (…, price) added to a StoreCartTotal (NULL as the empty price). */
 int ReadCartPriceRow(void* total, int columnCount, char** texts, char** names);
@@ -44,8 +47,9 @@ struct PresetFileRow
 /** (key, file path) appended to a std::vector<PresetFileRow>; a row with a NULL is skipped. */
 int ReadPresetFileRow(void* rows, int columnCount, char** texts, char** names);
 
-/** Every column that is not NULL appended to a std::vector<std::string>, in column order. */
-int ReadTextColumnsRow(void* texts, int columnCount, char** columnTexts, char** names);
+/** The columns of PackPresetListHead (the browser's result columns, then the allowed flag) into
+    a std::vector<StoreResultListRow>; a row with too few columns is skipped. */
+int ReadPackPresetRow(void* rows, int columnCount, char** texts, char** names);
 
 /** The columns of PackRecordQuery into a PresetPackInfo: its record fields, the parents added
     and sorted by name; a row with too few columns is skipped. */
@@ -89,6 +93,74 @@ SqlQuery RemovePacksFromCartStatement(const std::vector<std::int32_t>& productId
 /** Deletes the preset rows of those keys (at least one). */
 SqlQuery DeletePresetRowsStatement(const std::vector<std::int32_t>& presetKeys);
 
+/** The number of the instrument's packs. */
+SqlQuery InstrumentPackCountQuery(std::int32_t instrumentId);
+/** The key of the row of a key table (Genres, SubGenres, Demo_Songs) whose key column holds the
+    value; the names are quoted, the value bound. */
+SqlQuery KeyIdQuery(std::string_view table, std::string_view keyColumn, std::string_view keyValue);
+/** Inserts (unless there) a key table's row of those columns and values. */
+SqlQuery InsertKeyRowStatement(std::string_view table,
+                               const std::vector<std::pair<std::string, std::string>>& columns);
+/** Rewrites the instrument's stored record of the pack. */
+SqlQuery UpdatePackStatement(const PresetPackInfo& pack, std::int32_t instrumentId);
+/** The bound values tuple of a new pack row, in the columns of kPacksInsertHead. */
+SqlQuery PackColumnValues(const PresetPackInfo& pack, std::int32_t instrumentId);
+/** Takes the "new" mark off every pack. */
+SqlQuery ClearNewFlagsStatement();
+
+/** The presets the store's preset list shows, for ReadPackPresetRow: the browser's result columns
+    and the allowed flag, from Preset_Id pi (the joins and conditions follow). */
+SqlQuery PackPresetListHead();
+/** The store preset list's order: by the sort column (0 name, 1 designer, 2 instrument, 3 type)
+    in that direction with the allowed presets first among equal names, the allowed presets first
+    otherwise. */
+SqlQuery PackPresetListOrder(std::int32_t sortColumn, bool ascending);
+/** The key and file path of the presets (for ReadPresetFileRow) after the prefix; the joins and
+    conditions follow. */
+SqlQuery PresetFilesHead(const SqlQuery& prefix);
+/** The ranking of the store's search: `condition` " WHERE search_found ", `column` a CASE giving
+    1 to 5 by the first of name, baseline, sound designer, description and parents of `alias`
+    that matches the bound pattern (five times). */
+void StoreRelevance(const SqlQuery& pattern, const std::string& alias, SqlQuery& condition,
+                    SqlQuery& column);
+
+/** What a store pack list asks of its table. */
+struct PackListShape
+{
+    std::string table;
+    std::string alias;
+    /** The list's own column test ("column = value") when the column is named. */
+    std::string conditionColumn;
+    SqlQuery conditionValue;
+    /** PurchasablePacksController::Kind: 0 all, 1 owned, 2 promotion, 3 full price, 4 in cart,
+        5 free. */
+    std::int32_t kind = 0;
+    std::string orderTerm;
+};
+
+/** The names of a store pack list's packs: the joins to subgenres and genres, the search
+    condition (a WHERE clause, or empty), the list's column test and kind, ordered by the order
+    term then newest first. */
+SqlQuery PackListItemsQuery(const PackListShape& list, const SqlQuery& condition,
+                            const SqlQuery& extraColumns, const std::string& prefix);
+/** Every pack's name, product id and icons folder, with the list's items query joined. */
+SqlQuery PackIdsOfListQuery(const SqlQuery& itemsQuery);
+/** The product ids of the list's packs of those names (and its column test). */
+SqlQuery ListProductIdsQuery(const PackListShape& list, const std::set<std::string>& names);
+/** The genres (`genres` true) or subgenres, under `alias`, of the packs that match the store's
+    search: the joins and condition inside, the extra columns beside the product id. */
+SqlQuery MatchingPackGenresQuery(bool genres, const SqlQuery& joins, const SqlQuery& condition,
+                                 const std::string& alias, const SqlQuery& extraColumns,
+                                 const std::string& prefix);
+/** The joins of the store's preset list with no pack chosen: every preset allowed. */
+SqlQuery EveryPresetAllowedJoins();
+/** The joins of the store's preset list for chosen packs: their presets' product ids, allowed
+    when of one of the instrument keys (decimal texts). */
+SqlQuery PackPresetJoins(const std::vector<std::string>& instrumentKeys);
+/** The presets of any of those product ids, joined by the separator, in brackets. */
+SqlQuery PresetsOfProductsCondition(const std::vector<std::int32_t>& productIds,
+                                    const std::string& separator);
+
 // Bound pieces of the store's statements: one "?" per value.
 
 /** The text with LIKE's wildcards ("%", "_") and its escape character taken literally by a
@@ -107,7 +179,26 @@ SqlQuery BoundIdList(const std::vector<std::int32_t>& ids);
 /** "?,?" bound to the id and the text. */
 SqlQuery BoundIdAndText(std::int32_t id, const std::string& text);
 
-/** The heads of the pack side tables' multi-row inserts. */
+/** The heads of the packs table's and its side tables' multi-row inserts, and of the deletes by
+    product id ("… IN (" then the bound ids). */
+inline constexpr const char* kPacksInsertHead =
+    "INSERT OR IGNORE INTO Purchasable_Packs (product_id,instrument_id,name,buy_url,baseline,"
+    "description,issued_on,price,base_price,is_free,is_currently_free,preset_count,icons_folder,"
+    "parents,discount,owned,sound_designer,hash) VALUES ";
+inline constexpr const char* kPackPreviewsInsertHead =
+    "INSERT INTO Purchasable_Packs_Preview (product_id, instrument_id, name) VALUES ";
+inline constexpr const char* kPackPresetsInsertHead =
+    "INSERT INTO Purchasable_Packs_Presets (product_id, name) VALUES ";
+inline constexpr const char* kPacksDeleteHead =
+    "DELETE FROM `Purchasable_Packs` WHERE product_id IN (";
+inline constexpr const char* kPackPreviewsDeleteHead =
+    "DELETE FROM `Purchasable_Packs_Preview` WHERE product_id IN(";
+inline constexpr const char* kPackPresetsDeleteHead =
+    "DELETE FROM `Purchasable_Packs_Presets` WHERE product_id IN(";
+inline constexpr const char* kPackSubgenresDeleteHead =
+    "DELETE FROM `Purchasable_Packs_SubGenres` WHERE product_id IN (";
+/** The tail of a delete by product id of one instrument's rows: ") AND instrument_id = ?". */
+SqlQuery InstrumentRowsTail(std::int32_t instrumentId);
 inline constexpr const char* kPackSubgenresInsertHead =
     "INSERT OR IGNORE INTO Purchasable_Packs_SubGenres(product_id, subgenre_id) VALUES";
 inline constexpr const char* kPackDemoSongsInsertHead =

@@ -1,6 +1,7 @@
 #include "Preset/PresetBundle.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "Preset/PresetArchive.h"
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetNameRules.h"
@@ -73,31 +74,16 @@ std::optional<fs::path> ConfinedPath(const fs::path& root, const fs::path& reque
     {
         return std::nullopt;
     }
-    for (const fs::path& part : requested)
+    if (ConfinedLibraryPath::HasParentStep(requested.generic_string()))
     {
-        if (part == "..")
-        {
-            return std::nullopt;
-        }
+        return std::nullopt;
     }
     const fs::path candidate = requested.is_absolute() ? requested : root / requested;
-    std::error_code error;
-    const fs::path canonicalRoot = fs::weakly_canonical(root, error);
-    if (error)
+    if (!ConfinedLibraryPath::IsBelow(root, candidate))
     {
         return std::nullopt;
     }
-    const fs::path canonicalCandidate = fs::weakly_canonical(candidate, error);
-    if (error)
-    {
-        return std::nullopt;
-    }
-    const fs::path relative = canonicalCandidate.lexically_relative(canonicalRoot);
-    if (relative.empty() || relative == "." || *relative.begin() == "..")
-    {
-        return std::nullopt;
-    }
-    return canonicalCandidate;
+    return ConfinedLibraryPath::Comparable(candidate);
 }
 
 /// Reads the written file back as a zip and checks that it holds exactly `expected`.

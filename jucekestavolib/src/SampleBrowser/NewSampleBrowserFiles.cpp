@@ -281,12 +281,8 @@ void NewSampleBrowser::DeleteBank(const std::string& name)
             return;
         }
         // As paths: "/M/Drums" holds "/M/Drums/Kicks" but not "/M/Drums2".
-        const fs::path removed = fs::path(name).lexically_normal();
-        const fs::path browsed = fs::path(mBrowsedBank).lexically_normal();
-        const bool inside =
-            std::mismatch(removed.begin(), removed.end(), browsed.begin(), browsed.end()).first ==
-            removed.end();
-        if (!mBrowsedBank.empty() && inside)
+        if (!mBrowsedBank.empty() &&
+            ConfinedLibraryPath::IsAtOrBelow(name, mBrowsedBank, PathLinks::AsWritten))
         {
             mBrowsedBank.clear();
         }

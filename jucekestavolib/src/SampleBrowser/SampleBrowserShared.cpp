@@ -331,9 +331,7 @@ bool EntryIsBelow(const fs::path& root, const fs::path& path)
     {
         return false;
     }
-    std::error_code error;
-    const fs::path folder = path.parent_path();
-    return fs::equivalent(folder, root, error) || ConfinedLibraryPath::IsBelow(root, folder);
+    return ConfinedLibraryPath::IsAtOrBelow(root, path.parent_path());
 }
 
 std::string FreeEntryName(const fs::path& folder, const std::string& stem,

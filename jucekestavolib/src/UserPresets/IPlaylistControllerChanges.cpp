@@ -219,7 +219,7 @@ bool IPlaylistController::DeletePlaylist(const std::string& name)
         return false;
     }
     const std::int32_t deletedPosition = found->position;
-    if (IsValidPlaylistPathComponent(name))
+    if (IsSafePathComponent(name))
         OpenPlaylistFile(name).Delete();
     else if (!name.empty())
     {

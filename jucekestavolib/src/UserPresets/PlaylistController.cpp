@@ -89,7 +89,7 @@ void PlaylistController::RemoveOrphanPlaylistRows()
         const std::string instrument = GetInstrumentName(LeadingNumber(row.instrumentKey), true);
         // A name that is no single path component names no folder of its own: such a row is
         // left alone rather than tested against some other folder.
-        if (!IsValidPlaylistPathComponent(instrument) || !IsValidPlaylistPathComponent(row.name))
+        if (!IsSafePathComponent(instrument) || !IsSafePathComponent(row.name))
             continue;
         std::error_code error;
         const std::filesystem::path folder = root / std::filesystem::u8path(instrument) /

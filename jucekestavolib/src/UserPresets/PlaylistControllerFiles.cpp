@@ -112,7 +112,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
         targetSongs = songs;
         targetEntries = entries;
     }
-    if (!IsValidPlaylistPathComponent(target) || !IsValidPlaylistPathComponent(instrumentName))
+    if (!IsSafePathComponent(target) || !IsSafePathComponent(instrumentName))
         return false;
     // Presets belong to the song above them: without a song the copies would join nothing.
     if (std::none_of(targetEntries.begin(), targetEntries.end(),
@@ -142,8 +142,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
         PlaylistPresetRecord& preset = entry.preset;
         // Names from the catalogue become folder and file names: each must be one component,
         // and the copy must land inside the target's folder (a song folder may be a link).
-        if (!IsValidPlaylistPathComponent(preset.songName) ||
-            !IsValidPlaylistPathComponent(preset.name))
+        if (!IsSafePathComponent(preset.songName) || !IsSafePathComponent(preset.name))
         {
             CLog::Log(kPlaylistsCategory, LogLevel::Error, kPasteTag,
                       "Failed to copy file : ", preset.filePath, " : the song \"", preset.songName,

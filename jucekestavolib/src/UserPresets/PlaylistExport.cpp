@@ -20,7 +20,7 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
                                 const std::string& nameInArchive)
 {
     const std::string failure = "[PlaylistFile::Export] Couldn't zip : " + archivePath;
-    if (!IsValidPlaylistPathComponent(nameInArchive) || !PlaylistExists(playlist.name))
+    if (!IsSafePathComponent(nameInArchive) || !PlaylistExists(playlist.name))
     {
         CLog::Log(kPlaylistsCategory, LogLevel::Error, failure, " : the playlist ", playlist.name,
                   " does not exist or \"", nameInArchive, "\" is no single name");

@@ -197,13 +197,12 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
 
     std::string playlistName;
     fs::path unpacked;
-    if (IsValidPlaylistPathComponent(stem) && IsFolder(importFolder / stem))
+    if (IsSafePathComponent(stem) && IsFolder(importFolder / stem))
     {
         playlistName = stem;
         unpacked = importFolder / stem;
     }
-    else if (IsValidPlaylistPathComponent(stem) &&
-             IsFolder(importFolder / (stem + kPlaylistExtension)))
+    else if (IsSafePathComponent(stem) && IsFolder(importFolder / (stem + kPlaylistExtension)))
     {
         return ImportLegacy(stem, (importFolder / (stem + kPlaylistExtension)).generic_string());
     }
@@ -211,7 +210,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     {
         const std::string top = TopLevelName(names);
         const fs::path topFolder = importFolder / top;
-        if (!IsValidPlaylistPathComponent(top) || !IsFolder(topFolder))
+        if (!IsSafePathComponent(top) || !IsFolder(topFolder))
         {
             CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                       "Couldn't unzip to : ", QuotedPath(topFolder));
@@ -222,7 +221,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         if (ExtensionOf(top) == ExtensionOf(kPlaylistExtension))
         {
             const std::string legacyName = top.substr(0, top.size() - ExtensionOf(top).size());
-            if (!IsValidPlaylistPathComponent(legacyName))
+            if (!IsSafePathComponent(legacyName))
             {
                 CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                           "Couldn't unzip to : ", QuotedPath(topFolder));
@@ -248,7 +247,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     std::string finalName = playlistName;
     PlaylistLegacyImporter::MakeUniqueName(finalName);
     const bool renamed = finalName != playlistName;
-    if (!IsValidPlaylistPathComponent(finalName))
+    if (!IsSafePathComponent(finalName))
     {
         CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
                   "Couldn't unzip to : ", QuotedPath(destination / finalName));

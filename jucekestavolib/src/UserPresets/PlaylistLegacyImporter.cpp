@@ -136,7 +136,7 @@ bool PlaylistLegacyImporter::ParseFromFile(const std::string& path,
                 playlist.presets.push_back(std::move(entry));
             }
             // The name becomes a folder of the user presets folder.
-            if (!IsValidPlaylistPathComponent(playlist.name))
+            if (!IsSafePathComponent(playlist.name))
             {
                 CLog::Log(kInitCategory, LogLevel::Error, kParseTag, "Playlist \"", playlist.name,
                           "\" of ", path, " left out: its name is no single file name");
@@ -168,7 +168,7 @@ bool PlaylistLegacyImporter::UserPresetPathExists(const std::string& relativePat
 
 void PlaylistLegacyImporter::MakeUniqueName(std::string& name)
 {
-    if (!IsValidPlaylistPathComponent(name))
+    if (!IsSafePathComponent(name))
     {
         CLog::Log(kInitCategory, LogLevel::Error, "[ImportLegacyCalvenorV::MakeUniqueName] \"",
                   name, "\" is no single file name: left as it is");
@@ -209,7 +209,7 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertPl
                                                     LegacyImportTarget& target)
 {
     const std::string userFolder = UserPresetsFolderOrEmpty(kMoveTag);
-    if (userFolder.empty() || !IsValidPlaylistPathComponent(target.name))
+    if (userFolder.empty() || !IsSafePathComponent(target.name))
     {
         CLog::Log(kInitCategory, LogLevel::Error, kMoveTag, "Cannot relocate into \"", target.name,
                   "\": no user presets folder or no single file name");
@@ -228,10 +228,10 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertPl
             std::replace(relative.begin(), relative.end(), '\\', '/');
             const std::string source = concertPlaylistFolder + "/" + playlist.name + "/" + relative;
             // Nothing outside the concert is read; every name joined below is one component.
-            const bool safe = IsValidPlaylistPathComponent(playlist.name) &&
-                              IsValidPlaylistPathComponent(entry.name) &&
-                              IsValidPlaylistPathComponent(entry.uuid) && !relative.empty() &&
-                              relative.front() != '/' && IsPathStrictlyInside(source, concert);
+            const bool safe = IsSafePathComponent(playlist.name) &&
+                              IsSafePathComponent(entry.name) && IsSafePathComponent(entry.uuid) &&
+                              !relative.empty() && relative.front() != '/' &&
+                              IsPathStrictlyInside(source, concert);
             if (!safe)
             {
                 CLog::Log(kInitCategory, LogLevel::Error, kMoveTag, "Preset \"", entry.name,
@@ -277,7 +277,7 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetFileMove>& mo
         const fs::path file(move.destinationFile);
         // Only a file of its own folder inside the playlists folder, links followed.
         if (file.parent_path() != folder || !IsPathStrictlyInside(folder, playlistsRoot) ||
-            !IsValidPlaylistPathComponent(file.filename().string()))
+            !IsSafePathComponent(file.filename().string()))
         {
             CLog::Log(kInitCategory, LogLevel::Error, kCopyTag, "Refused : ", move.destinationFile,
                       " is no file of a playlist folder of ", playlistsRoot.string());

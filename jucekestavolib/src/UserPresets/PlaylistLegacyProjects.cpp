@@ -351,7 +351,7 @@ bool PlaylistLegacyImporter::ImportLegacyCalvenorV(LegacyPlaylistMap& result)
         if (name == kSkippedProject)
             continue;
         // The name becomes a folder here and in the user presets folder.
-        if (!IsValidPlaylistPathComponent(name))
+        if (!IsSafePathComponent(name))
         {
             CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Project \"", name,
                       "\" skipped: its name is no single file name");

@@ -1,6 +1,7 @@
 #include "debug/WidgetEditorAdvancedPanel.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
@@ -46,23 +47,6 @@ void CopyConstants(const DeclarativeUI::SShared& from, DeclarativeUI::SShared& t
     {
         to.AddColorConstant(name, value, true);
     }
-}
-
-bool IsUnder(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    auto p = path.begin();
-    for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
-    {
-        if (f->empty())
-        {
-            continue;
-        }
-        if (p == path.end() || *p != *f)
-        {
-            return false;
-        }
-    }
-    return p != path.end();
 }
 
 /** The element of the file with the edited element's title, replaced; logged when it is not. */
@@ -368,18 +352,15 @@ std::string WidgetEditorAdvancedPanel::ResolveInResources(const std::string& res
                                                           const std::string& fileName)
 {
     namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(fs::path(resourcesFolder), error);
-    const fs::path path =
-        error ? fs::path() : fs::weakly_canonical(fs::path(resourcesFolder) / fileName, error);
-    if (error || resourcesFolder.empty() || fileName.empty() || fs::path(fileName).is_absolute() ||
-        !IsUnder(path, folder))
+    const fs::path path = fs::path(resourcesFolder) / fileName;
+    if (resourcesFolder.empty() || fileName.empty() || fs::path(fileName).is_absolute() ||
+        !ConfinedLibraryPath::IsBelow(resourcesFolder, path))
     {
         CLog::Log(kCategory, LogLevel::Error, "Widget editor: ", fileName,
                   " is not a file of the resources folder; nothing is saved");
         return {};
     }
-    return path.string();
+    return ConfinedLibraryPath::Comparable(path).value_or(fs::path()).string();
 }
 
 bool WidgetEditorAdvancedPanel::Save(bool style)

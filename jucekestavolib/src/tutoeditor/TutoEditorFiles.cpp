@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "FolderArchive.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/SafeFileWrite.h"
@@ -30,36 +31,6 @@ constexpr const char* kLogCategory = "TutoEditor";
                                  const std::string& reason, std::errc code = std::errc::io_error)
 {
     throw fs::filesystem_error(operation + ": " + reason, path, std::make_error_code(code));
-}
-
-/** A name that is one file name of its folder: not empty, no separator, no NUL, not a dot
-    name. */
-bool IsPlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
-}
-
-/** Whether the path lies below the folder once links and dot names are resolved. */
-bool IsWithin(const fs::path& folder, const fs::path& path)
-{
-    if (folder.empty() || path.empty())
-    {
-        return false;
-    }
-    std::error_code error;
-    const fs::path base = fs::weakly_canonical(folder, error);
-    if (error)
-    {
-        return false;
-    }
-    const fs::path resolved = fs::weakly_canonical(path, error);
-    if (error)
-    {
-        return false;
-    }
-    const auto mismatch = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
-    return mismatch.first == base.end() && mismatch.second != resolved.end();
 }
 
 /** The regular file's bytes; throws for anything else or a read that fails. */
@@ -126,13 +97,13 @@ std::string TutoEditorController::GetOwnTutorialsFolder() const
 std::string TutoEditorController::OwnCopyPath() const
 {
     const fs::path own = GetOwnTutorialsFolder();
-    if (IsWithin(own, mTutoPath))
+    if (ConfinedLibraryPath::IsBelow(own, mTutoPath))
     {
         return mTutoPath;
     }
     const fs::path shipped =
         mTutoAction != nullptr ? mTutoAction->GetTutorialsFolder() : GetTutorialsFolder();
-    if (!own.empty() && IsWithin(shipped, mTutoPath))
+    if (!own.empty() && ConfinedLibraryPath::IsBelow(shipped, mTutoPath))
     {
         std::error_code error;
         const fs::path relative = fs::weakly_canonical(mTutoPath, error)
@@ -158,7 +129,7 @@ bool TutoEditorController::CreateTuto(const std::string& name, bool duplicate)
     {
         return true;
     }
-    if (!IsPlainName(name))
+    if (!IsSafePathComponent(name))
     {
         ThrowFileError("CreateTuto", name, "not a tutorial name", std::errc::invalid_argument);
     }
@@ -203,7 +174,7 @@ void TutoEditorController::DeleteTuto()
 {
     if (!mTutoPath.empty())
     {
-        if (IsWithin(GetOwnTutorialsFolder(), mTutoPath))
+        if (ConfinedLibraryPath::IsBelow(GetOwnTutorialsFolder(), mTutoPath))
         {
             std::error_code error;
             fs::remove(mTutoPath, error);
@@ -242,8 +213,10 @@ void TutoEditorController::ExportTutos(const std::string& folder, bool all)
     SaveTuto();
     const std::string shipped = mTutoAction->GetTutorialsFolder();
     const std::string own = GetOwnTutorialsFolder();
-    const auto readable = [&](const std::string& path)
-    { return IsWithin(shipped, path) || IsWithin(own, path); };
+    const auto readable = [&](const std::string& path) {
+        return ConfinedLibraryPath::IsBelow(shipped, path) ||
+               ConfinedLibraryPath::IsBelow(own, path);
+    };
     if (!all)
     {
         const std::vector<std::string> names = mTutoAction->GetTutoNames();
@@ -252,7 +225,7 @@ void TutoEditorController::ExportTutos(const std::string& folder, bool all)
             return;
         }
         const std::string& name = names[mTutoIndex];
-        if (!IsPlainName(name) || !readable(mTutoPath))
+        if (!IsSafePathComponent(name) || !readable(mTutoPath))
         {
             ThrowFileError("ExportTutos", mTutoPath, "not a tutorial of the tutorials folders",
                            std::errc::invalid_argument);
@@ -265,7 +238,7 @@ void TutoEditorController::ExportTutos(const std::string& folder, bool all)
     CreateFolder("ExportTutos", export_ / "presets");
     for (const TutoDescription& tutorial : mTutoAction->GetTutorials())
     {
-        if (!IsPlainName(tutorial.mName) || !readable(tutorial.mPath))
+        if (!IsSafePathComponent(tutorial.mName) || !readable(tutorial.mPath))
         {
             CLog::Log(kLogCategory, LogLevel::Warning,
                       "[ExportTutos] Not exported : ", tutorial.mPath);
@@ -383,7 +356,7 @@ void TutoEditorController::LinkPresetToStep()
         return;
     }
     const std::string stem = fs::path(mTutoPath).stem().string();
-    if (!IsPlainName(stem) || mTutoPresetsFolder.empty())
+    if (!IsSafePathComponent(stem) || mTutoPresetsFolder.empty())
     {
         ThrowFileError("LinkPresetToStep", mTutoPath, "no tutorial to name the preset after",
                        std::errc::invalid_argument);

@@ -1,23 +1,12 @@
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "Midi/OutputHWManager.h"
 #include "Resources.h"
 
 #include <exception>
-#include <string_view>
 
 namespace Kestavo::ZuzevuvEda
 {
-namespace
-{
-/** A controller name becomes part of a path: refuse what would leave the browser folder. */
-bool IsSafeFileStem(std::string_view name)
-{
-    return !name.empty() && name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
-           name.find("..") == std::string_view::npos;
-}
-} // namespace
-
 bool OutputHWManager::BuildSysexBrowser(const std::string& controllerName, bool rebuild)
 {
     const std::string name =
@@ -33,7 +22,9 @@ bool OutputHWManager::BuildSysexBrowser(const std::string& controllerName, bool 
     const std::string relative = "controllers/browser/" + name + "-generated.xml";
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialized();
-    if (!IsSafeFileStem(name) || !resources.FindFile(relative, folder, false))
+    // The controller's name is the stem of one file name of the browser folder.
+    if (name.empty() || !IsSafePathComponent(name + "-generated.xml") ||
+        !resources.FindFile(relative, folder, false))
     {
         mScreenDescription.reset();
         return true;

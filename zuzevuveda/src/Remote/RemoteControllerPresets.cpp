@@ -3,6 +3,7 @@
 // preset manager and its browser controller. Names from the client reach the catalogue only as
 // bound values; paths are confined by ResolveClientPath.
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
@@ -104,20 +105,6 @@ bool EqualsIgnoringCase(const std::string& left, const char* right)
     return true;
 }
 
-/** Whether `path` is `folder` or lies below it, component by component. */
-bool IsWithin(const fs::path& path, const fs::path& folder)
-{
-    auto inner = path.begin();
-    for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner)
-    {
-        if (outer->empty() && std::next(outer) == folder.end())
-            return true; // the trailing separator of the folder
-        if (inner == path.end() || *inner != *outer)
-            return false;
-    }
-    return true;
-}
-
 /** Whether the file begins as a zip archive does (a local file header or an empty archive). */
 bool IsZipFile(const fs::path& file)
 {
@@ -155,7 +142,7 @@ fs::path RemoteController::ResolveClientPath(const std::string& path)
     if (error)
         throw std::runtime_error("the per-user data folder cannot be read: " + error.message());
     const fs::path resolved = fs::weakly_canonical(folder / given, error);
-    if (error || !IsWithin(resolved, folder))
+    if (error || !ConfinedLibraryPath::IsAtOrBelow(folder, resolved))
         throw std::runtime_error("the path " + path + " leads out of the user data folder");
     return resolved;
 }

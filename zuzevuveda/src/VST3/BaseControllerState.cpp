@@ -583,8 +583,7 @@ void BaseController::RestorePlaylistSelection(const std::string& playlist,
     }
     JuceKestavoLib::PlaylistController& playlists = *browser->mPlaylistController;
     // A name from the host's state names a folder only as a single path component.
-    if (!JuceKestavoLib::IsValidPlaylistPathComponent(playlist) ||
-        !playlists.PlaylistExists(playlist))
+    if (!IsSafePathComponent(playlist) || !playlists.PlaylistExists(playlist))
     {
         CLog::Log("state", LogLevel::Notice,
                   "The playlist of the state is not restored: ", playlist);

@@ -1,6 +1,7 @@
 #include "VST3/DefaultPresetSearch.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "Preset/PresetFolders.h"
 #include "xml_tools.h"
 
@@ -36,21 +37,10 @@ std::vector<std::string> SplitPath(const std::string& path)
     return parts;
 }
 
-/** A relative path whose parts all stay below the folder it is taken in. */
+/** A relative path whose parts all stay below the folder it is taken in, written with "/". */
 bool StaysBelow(const std::string& path)
 {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos)
-    {
-        return false;
-    }
-    for (const std::string& part : SplitPath(path))
-    {
-        if (part == "..")
-        {
-            return false;
-        }
-    }
-    return true;
+    return path.find('\\') == std::string::npos && ConfinedLibraryPath::IsRelativeBelow(path);
 }
 
 std::string FirstFactoryFile(const std::string& root, const std::string& product,

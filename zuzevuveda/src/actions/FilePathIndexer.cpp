@@ -1,5 +1,7 @@
 #include "actions/FilePathIndexer.h"
 
+#include "ConfinedLibraryPath.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -208,13 +210,8 @@ bool PathExistsNoThrow(const std::filesystem::path& path)
 
 bool IsInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path)
 {
-    const std::string root = WeaklyCanonicalPath(folder.string());
-    const std::string candidate = WeaklyCanonicalPath(path.string());
-    if (root.empty() || candidate.size() <= root.size() || candidate.compare(0, root.size(), root))
-    {
-        return false;
-    }
-    return root == "/" || candidate[root.size()] == '/';
+    return ConfinedLibraryPath::IsBelow(ToForwardSlashes(folder.string()),
+                                        ToForwardSlashes(path.string()));
 }
 
 std::string_view FirstPathElement(std::string_view path)

@@ -80,7 +80,8 @@ bool IsRegularFile(const std::filesystem::path& path);
 // Whether anything exists at the path (links followed); errors give false.
 bool PathExistsNoThrow(const std::filesystem::path& path);
 
-// Whether the path, links resolved, lies strictly inside the folder, links resolved.
+// Whether the path lies strictly inside the folder, links resolved, "\" read as "/"
+// (ConfinedLibraryPath::IsBelow).
 bool IsInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 // The first element of a "/" path ("Factory" for "Factory/Pads/a.wav").

@@ -1,6 +1,7 @@
 #include "DeclarativeUI/buildercore/IncludeLoader.h"
 
 #include "CException.h"
+#include "ConfinedLibraryPath.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
 
@@ -59,22 +60,12 @@ bool IncludeLoader::IsIncludeNameAllowed(std::string_view name)
         return false;
     }
     const std::string normalized = WithForwardSlashes(std::string(name));
-    if (normalized.front() == '/' || std::filesystem::path(normalized).is_absolute() ||
-        (normalized.size() > 1 && normalized[1] == ':'))
+    // A drive ("C:") names a place of its own, as an absolute path does.
+    if (normalized.size() > 1 && normalized[1] == ':')
     {
         return false;
     }
-    size_t start = 0;
-    while (start <= normalized.size())
-    {
-        const size_t end = std::min(normalized.find('/', start), normalized.size());
-        if (normalized.compare(start, end - start, "..") == 0 && end - start == 2)
-        {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
+    return ConfinedLibraryPath::IsRelativeBelow(normalized);
 }
 
 void IncludeLoader::SetMainFile(std::string guiPath, std::string resourcesFolder)

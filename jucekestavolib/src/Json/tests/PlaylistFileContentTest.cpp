@@ -515,7 +515,9 @@ TEST_F(PlaylistFileContentTest, SongNamesWithQuotesAndWildcardsAreBound)
 {
     mSources = mFiles.WriteFixturePresets();
     PlaylistFile live("Live", kInstrument, &mFiles);
-    const std::string odd = "It's 100%_\"done\"\nnow";
+    const std::string odd = "It's 100%_\"done\" now";
+    // A control character makes no file name: such a song is never made.
+    EXPECT_EQ(live.AddSong("two\nlines", -1), nullptr);
     live.AddSong("It_s", -1);
     JsonData::Song* song = live.AddSong(odd, -1);
     ASSERT_TRUE(live.AddPreset(mSources[0], *song, -1));

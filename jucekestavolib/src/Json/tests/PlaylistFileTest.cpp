@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace Kestavo::JuceKestavoLib;
+using Kestavo::IsSafePathComponent;
 using Kestavo::TestSupport::CatalogueFixture;
 using Kestavo::TestSupport::kFixturePresets;
 using Kestavo::TestSupport::LogCapture;
@@ -417,7 +418,7 @@ TEST_F(PlaylistFileTest, UuidsWithQuotesAndWildcardsAreBound)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
     PlaylistFile live("It's 100%_live", kInstrument, &mFiles);
-    const std::string uuid = "a'b%c_d\"e\nf";
+    const std::string uuid = "a'b%c_d\"e f";
     AddCopy(live, "Song 'one'", sources[0], uuid);
     live.Save(true);
     EXPECT_EQ(PlaylistPresetRows(), (Rows{{"Pad", "Song 'one'", "0", uuid}}));
@@ -439,7 +440,7 @@ class PlaylistFileNameTest : public PlaylistFileTest,
 TEST_P(PlaylistFileNameTest, AnInvalidPlaylistNameChangesNothing)
 {
     const std::string name = GetParam();
-    EXPECT_FALSE(IsValidPlaylistPathComponent(name));
+    EXPECT_FALSE(IsSafePathComponent(name));
     {
         PlaylistFile file(name, kInstrument, &mFiles);
         EXPECT_TRUE(file.GetPlaylistKey().empty());
@@ -554,10 +555,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaylistEntryInsideTest, ::testing::ValuesIn(kIn
 TEST(PlaylistPathComponentTest, OneFolderOrFileNameOnly)
 {
     for (const char* name : {"Live", "Song 1", "0a1b-2c3d-4e5f-6a7b", "...", ".hidden", "a..b"})
-        EXPECT_TRUE(IsValidPlaylistPathComponent(name)) << name;
+        EXPECT_TRUE(IsSafePathComponent(name)) << name;
     for (const std::string& name :
          std::vector<std::string>{"", ".", "..", "a/b", "/", "a\\b", std::string("a\0b", 3)})
-        EXPECT_FALSE(IsValidPlaylistPathComponent(name)) << name;
+        EXPECT_FALSE(IsSafePathComponent(name)) << name;
 }
 
 TEST_F(PlaylistFileTest, RenameMovesNothingThroughAnEntryLeavingTheFolder)

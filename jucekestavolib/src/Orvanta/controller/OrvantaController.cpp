@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Orvanta/StoreCatalogueRows.h"
+#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <exception>
@@ -158,8 +159,8 @@ std::optional<std::string> OrvantaController::GetGenreOfSubgenre(const std::stri
 
 std::vector<std::string> OrvantaController::GetSubgenresOfGenre(const std::string& genre)
 {
-    std::vector<std::string> names;
-    mModel.mCatalogue.execute(SubgenresOfGenreQuery(genre), &ReadTextColumnsRow, &names);
-    return names;
+    SqlStringList names;
+    mModel.mCatalogue.execute(SubgenresOfGenreQuery(genre), &SqlStringListCallback, &names);
+    return names.texts;
 }
 } // namespace Kestavo::JuceKestavoLib

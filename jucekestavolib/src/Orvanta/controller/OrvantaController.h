@@ -366,6 +366,12 @@ public:
 private:
     friend class OrvantaControllerTestAccess;
 
+    /** Whether the pack name can stand as one file name (IsSafePathComponent); a name refused
+        is logged once. */
+    bool IsPackFileName(const std::string& name);
+    /** Makes the row the list's current one, shows its comment and starts the step's load timer. */
+    void ShowStepRow(IStoreView& view, std::int32_t row);
+
     /** Preset folders of replaced instruments, moved into their replacement's folder at
         installation (deprecated name, replacement name), in order. This instrument replaces
         none. */

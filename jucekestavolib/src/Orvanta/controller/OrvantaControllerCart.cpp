@@ -43,7 +43,7 @@ void OrvantaController::RemovePacksFromCart(std::vector<std::int32_t>& productId
 std::vector<std::int32_t> OrvantaController::GetCartProductIds()
 {
     std::vector<std::int32_t> ids;
-    mModel.mCatalogue.execute(CartProductsQuery(mInstrumentId), &ReadCartProductRow, &ids);
+    mModel.mCatalogue.execute(CartProductsQuery(mInstrumentId), &ReadProductIdRow, &ids);
     return ids;
 }
 

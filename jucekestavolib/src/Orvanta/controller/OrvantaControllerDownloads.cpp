@@ -387,11 +387,8 @@ void OrvantaController::QueryPackPresets()
           &pieces.instrumentCondition, &pieces.variationCondition, &pieces.artistCondition,
           &pieces.designerCondition, &pieces.searchCondition})
         AppendWhereCondition(conditions, *piece);
-    SqlQuery query(pieces.withPrefix);
-    query.Append("SELECT DISTINCT pi.key_id, pi.file_path FROM Preset_Id pi ")
-        .Append(BuildAllJoins(mInstrumentKey))
-        .Append(pieces.joins)
-        .Append(conditions);
+    SqlQuery query = PresetFilesHead(pieces.withPrefix);
+    query.Append(BuildAllJoins(mInstrumentKey)).Append(pieces.joins).Append(conditions);
     std::vector<PresetFileRow> rows;
     mModel.mCatalogue.execute(query, &ReadPresetFileRow, &rows);
 

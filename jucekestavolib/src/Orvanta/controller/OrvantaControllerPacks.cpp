@@ -99,15 +99,20 @@ bool OrvantaController::IsCurrentPackInCart()
            "1";
 }
 
+bool OrvantaController::IsPackFileName(const std::string& name)
+{
+    if (IsSafePathComponent(name))
+        return true;
+    if (mRefusedPackNames.insert(name).second)
+        CLog::Log(kStoreCategory, LogLevel::Error,
+                  "[OrvantaController] The pack name is no file name: `", name, "`");
+    return false;
+}
+
 std::optional<fs::path> OrvantaController::GetDownloadedPackFile(const std::string& name)
 {
-    if (!IsSafePathComponent(name))
-    {
-        if (mRefusedPackNames.insert(name).second)
-            CLog::Log(kStoreCategory, LogLevel::Error,
-                      "[OrvantaController] The pack name is no file name: `", name, "`");
+    if (!IsPackFileName(name))
         return std::nullopt;
-    }
     if (mTempFolder.empty())
         return std::nullopt;
     return ConfinedLibraryPath::Join(mTempFolder, {name, "Presets", name + ".json"},
@@ -116,13 +121,8 @@ std::optional<fs::path> OrvantaController::GetDownloadedPackFile(const std::stri
 
 std::optional<fs::path> OrvantaController::GetInstalledPackFile(const std::string& name)
 {
-    if (!IsSafePathComponent(name))
-    {
-        if (mRefusedPackNames.insert(name).second)
-            CLog::Log(kStoreCategory, LogLevel::Error,
-                      "[OrvantaController] The pack name is no file name: `", name, "`");
+    if (!IsPackFileName(name))
         return std::nullopt;
-    }
     if (mModel.mPresetsRoot.empty())
         return std::nullopt;
     return ConfinedLibraryPath::Join(mModel.mPresetsRoot, {name + ".json"}, "GetInstalledPackFile");

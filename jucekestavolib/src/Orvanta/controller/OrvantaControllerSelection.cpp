@@ -7,6 +7,7 @@
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetLoadRequest.h"
+#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 
 #include <algorithm>
@@ -232,8 +233,10 @@ void OrvantaController::InitCurrentPresetPackInfo()
         return;
     mModel.mCatalogue.execute(PackRecordQuery(selection.front(), mInstrumentId), &ReadPackRecordRow,
                               &mCurrentPack);
-    mModel.mCatalogue.execute(PreviewNamesQuery(mCurrentPack.mProductId), &ReadTextColumnsRow,
-                              &mCurrentPack.mPreviewNames);
+    SqlStringList previews;
+    mModel.mCatalogue.execute(PreviewNamesQuery(mCurrentPack.mProductId), &SqlStringListCallback,
+                              &previews);
+    mCurrentPack.mPreviewNames = std::move(previews.texts);
     mCurrentPack.mState = StateValue(mPackStates[mCurrentPack.mProductId]);
 }
 

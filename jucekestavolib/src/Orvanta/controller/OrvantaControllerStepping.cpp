@@ -19,36 +19,44 @@ std::int32_t FirstSelected(const IStoreView& view)
     return selected.empty() ? -1 : selected.front();
 }
 
+/** The store view when it shows a pack preset list to step through; null otherwise. */
+IStoreView* StepList(IStoreView* view)
+{
+    return view != nullptr && view->HasPackPresetList() ? view : nullptr;
+}
+
+/** The row a step starts from: the current one, else the first selected, else -1. */
+std::int32_t StepStart(const IStoreView& view)
+{
+    const std::int32_t row = view.GetCurrentPresetRow();
+    return row >= 0 ? row : FirstSelected(view);
+}
+
 std::int32_t RowCount(const IStoreView& view)
 {
     return static_cast<std::int32_t>(view.GetPackPresetRows().size());
 }
 } // namespace
 
+void OrvantaController::ShowStepRow(IStoreView& view, std::int32_t row)
+{
+    view.SetCurrentPresetRow(row);
+    view.ShowPresetCommentForRow(row);
+    startTimer(kStepLoadTimerId, kStepLoadDelayMs);
+}
+
 std::int32_t OrvantaController::SelectNextResult(bool wrap)
 {
     if (!mStoreOpen)
         return PresetBrowserController::SelectNextResult(wrap);
-    if (mStoreComponent == nullptr || !mStoreComponent->HasPackPresetList())
+    IStoreView* view = StepList(mStoreComponent);
+    if (view == nullptr)
         return -1;
-    IStoreView& view = *mStoreComponent;
-    std::int32_t row = view.GetCurrentPresetRow();
+    const std::int32_t row = StepStart(*view);
     if (row < 0)
-    {
-        row = FirstSelected(view);
-        if (row < 0)
-        {
-            view.SetCurrentPresetRow(0);
-            view.ShowPresetCommentForRow(0);
-            startTimer(kStepLoadTimerId, kStepLoadDelayMs);
-            return -1;
-        }
-    }
-    if (row + 1 >= RowCount(view))
-        return -1;
-    view.SetCurrentPresetRow(row + 1);
-    view.ShowPresetCommentForRow(row + 1);
-    startTimer(kStepLoadTimerId, kStepLoadDelayMs);
+        ShowStepRow(*view, 0);
+    else if (row + 1 < RowCount(*view))
+        ShowStepRow(*view, row + 1);
     return -1;
 }
 
@@ -56,19 +64,13 @@ std::int32_t OrvantaController::SelectPreviousResult(bool wrap)
 {
     if (!mStoreOpen)
         return PresetBrowserController::SelectPreviousResult(wrap);
-    if (mStoreComponent == nullptr || !mStoreComponent->HasPackPresetList())
+    IStoreView* view = StepList(mStoreComponent);
+    if (view == nullptr)
         return -1;
-    IStoreView& view = *mStoreComponent;
-    std::int32_t row = view.GetCurrentPresetRow();
-    if (row < 0)
-        row = FirstSelected(view);
-    if (row - 1 < 0)
-        return -1;
+    const std::int32_t row = StepStart(*view);
     // A row past the end (a stale step) is never loaded: timer 5 checks it.
-    const std::int32_t target = row - 1;
-    view.SetCurrentPresetRow(target);
-    view.ShowPresetCommentForRow(target);
-    startTimer(kStepLoadTimerId, kStepLoadDelayMs);
+    if (row - 1 >= 0)
+        ShowStepRow(*view, row - 1);
     return -1;
 }
 

@@ -52,49 +52,6 @@ std::string JoinIds(const std::vector<std::int32_t>& ids)
     return text;
 }
 
-/** The stored hash (0 when not computed) of a pack. */
-std::int64_t StoredHash(const PresetPackInfo& pack)
-{
-    return pack.mHashComputed ? pack.mHash : 0;
-}
-
-SqlQuery PackColumnValues(const PresetPackInfo& pack, std::int32_t instrumentId)
-{
-    // (product_id, instrument_id, name, buy_url, baseline, description, issued_on, price,
-    //  base_price, is_free, is_currently_free, preset_count, icons_folder, parents, discount,
-    //  owned, sound_designer, hash)
-    SqlQuery tuple("(");
-    tuple.Bind(pack.mProductId).Append(",").Bind(instrumentId).Append(",").Bind(pack.mName);
-    tuple.Append(",'',").Bind(pack.mBaseline).Append(",").Bind(pack.mDescription);
-    tuple.Append(",").Bind(IssuedOnToText(pack.mIssuedOn)).Append(",").Bind(pack.mPrice);
-    tuple.Append(",").Bind(pack.mBasePrice).Append(",").Bind(pack.mIsFree ? 1 : 0);
-    tuple.Append(",").Bind(pack.mIsCurrentlyFree ? 1 : 0).Append(",").Bind(pack.mPresetCount);
-    tuple.Append(",").Bind(pack.mIconsFolder).Append(",").Bind(ParentsToText(pack.mParents));
-    tuple.Append(",").Bind(pack.mDiscount).Append(",").Bind(pack.mOwned ? 1 : 0);
-    tuple.Append(",").Bind(pack.mSoundDesigner).Append(",").Bind(StoredHash(pack)).Append(")");
-    return tuple;
-}
-
-SqlQuery UpdatePackStatement(const PresetPackInfo& pack, std::int32_t instrumentId)
-{
-    SqlQuery update("UPDATE `Purchasable_Packs` SET product_id=");
-    update.Bind(pack.mProductId).Append(",instrument_id=").Bind(instrumentId);
-    update.Append(",name=").Bind(pack.mName).Append(",baseline=").Bind(pack.mBaseline);
-    update.Append(",description=").Bind(pack.mDescription);
-    update.Append(",issued_on=").Bind(IssuedOnToText(pack.mIssuedOn));
-    update.Append(",price=").Bind(pack.mPrice).Append(",base_price=").Bind(pack.mBasePrice);
-    update.Append(",is_free=").Bind(pack.mIsFree ? 1 : 0);
-    update.Append(",is_currently_free=").Bind(pack.mIsCurrentlyFree ? 1 : 0);
-    update.Append(",preset_count=").Bind(pack.mPresetCount);
-    update.Append(",icons_folder=").Bind(pack.mIconsFolder);
-    update.Append(",parents=").Bind(ParentsToText(pack.mParents));
-    update.Append(",discount=").Bind(pack.mDiscount).Append(",owned=").Bind(pack.mOwned ? 1 : 0);
-    update.Append(",sound_designer=").Bind(pack.mSoundDesigner);
-    update.Append(",hash=").Bind(StoredHash(pack));
-    update.Append(" WHERE product_id=").Bind(pack.mProductId);
-    update.Append(" AND instrument_id=").Bind(instrumentId);
-    return update;
-}
 } // namespace
 
 PurchasablePacksCatalogue::PurchasablePacksCatalogue(Database& database, std::int32_t instrumentId)
@@ -163,10 +120,7 @@ void PurchasablePacksCatalogue::UpdatePurchasablePacks(const std::vector<PresetP
     if (!deleted.empty())
     {
         CLog::Log(kStoreCategory, LogLevel::Notice, "Delete packs ", JoinIds(deleted));
-        SqlQuery instrument(") AND instrument_id = ");
-        instrument.Bind(mInstrumentId);
-        ExecuteForIds("DELETE FROM `Purchasable_Packs` WHERE product_id IN (", deleted, "",
-                      instrument);
+        ExecuteForIds(kPacksDeleteHead, deleted, "", InstrumentRowsTail(mInstrumentId));
     }
 
     std::vector<std::int32_t> updatedIds;
@@ -190,11 +144,7 @@ void PurchasablePacksCatalogue::UpdatePurchasablePacks(const std::vector<PresetP
             tuples.push_back(PackColumnValues(*pack, mInstrumentId));
         }
         CLog::Log(kStoreCategory, LogLevel::Notice, "Add packs ", JoinIds(addedIds));
-        ExecuteTuples("INSERT OR IGNORE INTO Purchasable_Packs (product_id,instrument_id,name,"
-                      "buy_url,baseline,description,issued_on,price,base_price,is_free,"
-                      "is_currently_free,preset_count,icons_folder,parents,discount,owned,"
-                      "sound_designer,hash) VALUES ",
-                      tuples);
+        ExecuteTuples(kPacksInsertHead, tuples);
     }
 
     transaction.CommitAndRestart();
@@ -213,17 +163,11 @@ void PurchasablePacksCatalogue::UpdatePurchasablePacks(const std::vector<PresetP
             AddPackDemoSongRows(*pack, demoSongs);
         }
 
-    SqlQuery instrument(") AND instrument_id=");
-    instrument.Bind(mInstrumentId);
-    ExecuteForIds("DELETE FROM `Purchasable_Packs_Preview` WHERE product_id IN(", changedIds, "",
-                  instrument);
-    ExecuteTuples("INSERT INTO Purchasable_Packs_Preview (product_id, instrument_id, name) VALUES ",
-                  previews);
-    ExecuteForIds("DELETE FROM `Purchasable_Packs_Presets` WHERE product_id IN(", changedIds, ")",
-                  SqlQuery());
-    ExecuteTuples("INSERT INTO Purchasable_Packs_Presets (product_id, name) VALUES ", presets);
-    ExecuteForIds("DELETE FROM `Purchasable_Packs_SubGenres` WHERE product_id IN (", updatedIds,
-                  ")", SqlQuery());
+    ExecuteForIds(kPackPreviewsDeleteHead, changedIds, "", InstrumentRowsTail(mInstrumentId));
+    ExecuteTuples(kPackPreviewsInsertHead, previews);
+    ExecuteForIds(kPackPresetsDeleteHead, changedIds, ")", SqlQuery());
+    ExecuteTuples(kPackPresetsInsertHead, presets);
+    ExecuteForIds(kPackSubgenresDeleteHead, updatedIds, ")", SqlQuery());
     ExecuteTuples(kPackSubgenresInsertHead, subgenres);
     ExecuteTuples(kPackDemoSongsInsertHead, demoSongs);
     transaction.Commit();
@@ -334,24 +278,12 @@ std::string PurchasablePacksCatalogue::GetOrInsertKeyId(std::string_view table,
         return {};
     }
 
-    SqlQuery select("SELECT key_id FROM ");
-    select.Append(QuoteSqlIdentifier(table))
-        .Append(" WHERE ")
-        .Append(QuoteSqlIdentifier(keyColumn));
-    select.Append(" = ").Bind(keyValue);
+    const SqlQuery select = KeyIdQuery(table, keyColumn, keyValue);
     std::string key = mDatabase.executeText(select);
     if (!key.empty() || columns.empty())
         return key;
 
-    SqlQuery insert("INSERT OR IGNORE INTO ");
-    insert.Append(QuoteSqlIdentifier(table)).Append(" (");
-    for (std::size_t index = 0; index < columns.size(); ++index)
-        insert.Append(index == 0 ? "" : ", ").Append(QuoteSqlIdentifier(columns[index].first));
-    insert.Append(") VALUES (");
-    for (std::size_t index = 0; index < columns.size(); ++index)
-        insert.Append(index == 0 ? "" : ", ").Bind(columns[index].second);
-    insert.Append(")");
-    mDatabase.execute(insert);
+    mDatabase.execute(InsertKeyRowStatement(table, columns));
     return mDatabase.executeText(select);
 }
 
@@ -360,9 +292,7 @@ void PurchasablePacksCatalogue::LoadPackShortInfos()
     mUpdating = true;
     mPackShortInfos.clear();
     mNamesByProductId.clear();
-    const int count = mDatabase.executeInt(
-        SqlQuery("SELECT COUNT(*) FROM `Purchasable_Packs` WHERE instrument_id = ")
-            .Bind(mInstrumentId));
+    const int count = mDatabase.executeInt(InstrumentPackCountQuery(mInstrumentId));
     mPackShortInfos.reserve(
         std::min(static_cast<std::size_t>(std::max(count, 0)), kMaxReservedShortInfos));
     mDatabase.execute(PackShortInfosQuery(mInstrumentId), ReadShortInfoRow, &mPackShortInfos);
@@ -406,6 +336,6 @@ PresetPackShortInfo PurchasablePacksCatalogue::GetPresetPackShortInfo(std::strin
 
 void PurchasablePacksCatalogue::ClearNewFlags()
 {
-    mDatabase.execute(SqlQuery("UPDATE `Purchasable_Packs` SET is_new=").Bind(0));
+    mDatabase.execute(ClearNewFlagsStatement());
 }
 } // namespace Kestavo::JuceKestavoLib

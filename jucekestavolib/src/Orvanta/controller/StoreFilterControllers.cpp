@@ -1,7 +1,9 @@
 #include "Orvanta/controller/StoreFilterControllers.h"
 
 #include "Orvanta/PresetPackInfo.h"
+#include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
+#include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <algorithm>
@@ -21,39 +23,20 @@ void BindConditionValue(SqlQuery& query, const std::string& value)
     else
         query.Bind(value);
 }
-
-int ReadPackIdRow(void* data, int columnCount, char** texts, char**)
-{
-    auto* controller = static_cast<PurchasablePacksController*>(data);
-    if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
-        controller->mStorePackIds[texts[0]] = ReadCatalogueInt(texts[1]);
-    if (columnCount >= 3 && texts[2] != nullptr)
-        controller->mStoreIconsFolder = texts[2];
-    return 0;
-}
-
-int ReadIdRow(void* data, int columnCount, char** texts, char**)
-{
-    if (columnCount >= 1 && texts[0] != nullptr)
-        static_cast<std::vector<std::int64_t>*>(data)->push_back(ReadCatalogueInt64(texts[0]));
-    return 0;
-}
-
-/** "SELECT pp.product_id <extra> FROM Purchasable_Packs pp <joins><condition>": the packs that
-    match the store's search, the inside of the genre and subgenre queries. */
-SqlQuery MatchingPacksQuery(const SqlQuery& joins, const SqlQuery& condition,
-                            const std::string& alias, const SqlQuery& extraColumns,
-                            const std::string& prefix)
-{
-    SqlQuery query(prefix);
-    query.Append("SELECT DISTINCT ").Append(alias).Append(".name FROM (SELECT pp.product_id ");
-    query.Append(extraColumns)
-        .Append(" FROM Purchasable_Packs pp ")
-        .Append(joins)
-        .Append(condition);
-    return query;
-}
 } // namespace
+
+PackListShape PurchasablePacksController::Shape(const std::string& alias) const
+{
+    PackListShape shape;
+    shape.table = mTableName;
+    shape.alias = alias;
+    shape.conditionColumn = mConditionColumn;
+    if (!mConditionColumn.empty())
+        BindConditionValue(shape.conditionValue, mConditionValue);
+    shape.kind = mKind;
+    shape.orderTerm = mOrderTerm;
+    return shape;
+}
 
 void PurchasablePacksController::Init(const SmartFilledSettings& settings,
                                       PresetBrowserController* browser)
@@ -69,69 +52,7 @@ SqlQuery PurchasablePacksController::BuildItemsQuery(const SqlQuery& /*joins*/,
                                                      const SqlQuery& extraColumns,
                                                      const std::string& prefix)
 {
-    SqlQuery query(prefix);
-    query.Append("SELECT DISTINCT ").Append(alias).Append(".name ").Append(extraColumns);
-    query.Append(" FROM ").Append(mTableName).Append(" ").Append(alias);
-    query.Append(" LEFT JOIN Purchasable_Packs_SubGenres ppg ON ppg.product_id = ")
-        .Append(alias)
-        .Append(".product_id ");
-    query.Append("LEFT JOIN Subgenres sg ON sg.key_id = ppg.subgenre_id ");
-    query.Append("LEFT JOIN Genres g ON g.key_id = sg.genre_id ");
-
-    std::string separator = " ";
-    bool conditionWritten = false;
-    if (!condition.IsEmpty())
-    {
-        query.Append(separator).Append(condition);
-        separator = " AND ";
-        conditionWritten = true;
-    }
-    else
-    {
-        query.Append(" WHERE ");
-    }
-    if (!mConditionColumn.empty())
-    {
-        query.Append(separator).Append(alias).Append(".").Append(mConditionColumn).Append(" = ");
-        BindConditionValue(query, mConditionValue);
-        separator = " AND ";
-        conditionWritten = true;
-    }
-    const char* kindCondition = nullptr;
-    switch (mKind)
-    {
-        case Owned:
-            kindCondition = " owned=1 ";
-            break;
-        case Promotion:
-            kindCondition = " (is_currently_free=1 OR NOT discount='' OR price != base_price)";
-            break;
-        case FullPrice:
-            kindCondition = " (is_currently_free=0 AND discount='' AND price == base_price)";
-            break;
-        case InCart:
-            kindCondition = " in_cart=1 ";
-            break;
-        case Free:
-            kindCondition = " is_free=1 ";
-            break;
-        case All:
-            break;
-    }
-    if (kindCondition != nullptr)
-    {
-        query.Append(separator).Append(kindCondition);
-        conditionWritten = true;
-    }
-    // A list without any condition still needs one after its WHERE.
-    if (!conditionWritten)
-        query.Append("1");
-
-    query.Append(" ORDER BY ");
-    if (!mOrderTerm.empty())
-        query.Append(mOrderTerm).Append(", ");
-    query.Append("date(").Append(alias).Append(".issued_on) DESC");
-    return query;
+    return PackListItemsQuery(Shape(alias), condition, extraColumns, prefix);
 }
 
 void PurchasablePacksController::LoadItems(const SqlQuery& query, bool dropVanishedSelection)
@@ -139,10 +60,9 @@ void PurchasablePacksController::LoadItems(const SqlQuery& query, bool dropVanis
     mStorePackIds.clear();
     if (mBrowserController != nullptr)
     {
-        SqlQuery packs("SELECT DISTINCT p.name, p.product_id, p.icons_folder FROM "
-                       "Purchasable_Packs p LEFT JOIN (");
-        packs.Append(query).Append(") AS r ON r.name = p.name");
-        mBrowserController->mModel.mCatalogue.execute(packs, &ReadPackIdRow, this);
+        StorePackRows rows{&mStorePackIds, &mStoreIconsFolder};
+        mBrowserController->mModel.mCatalogue.execute(PackIdsOfListQuery(query),
+                                                      &StorePackRowCallback, &rows);
     }
     SmartFilledController::LoadItems(query, dropVanishedSelection);
 }
@@ -165,45 +85,19 @@ void PurchasablePacksController::BuildCondition(const std::string& separator, Sq
     condition = SqlQuery();
     if (mSelection.empty())
     {
-        joins.Append(" LEFT OUTER JOIN Booleans is_allowed ON is_allowed.value = 1");
+        joins.Append(EveryPresetAllowedJoins());
         if (mStoreController->IsStoreShown())
             condition = SqlQuery("1=0");
         return;
     }
 
-    SqlQuery idsQuery("SELECT product_id FROM ");
-    idsQuery.Append(mTableName).Append(" WHERE name IN (").BindList(mSelection).Append(")");
-    if (!mConditionColumn.empty())
-    {
-        idsQuery.Append(" AND ").Append(mConditionColumn).Append(" = ");
-        BindConditionValue(idsQuery, mConditionValue);
-    }
-    std::vector<std::int64_t> ids;
-    mStoreController->mModel.mCatalogue.execute(idsQuery, &ReadIdRow, &ids);
+    std::vector<std::int32_t> ids;
+    mStoreController->mModel.mCatalogue.execute(ListProductIdsQuery(Shape({}), mSelection),
+                                                &ReadProductIdRow, &ids);
     if (ids.empty())
         return;
-
-    joins.Append(" LEFT OUTER JOIN Preset_ProductIds prod_ids ON pi.key_id = prod_ids.preset_key ");
-    joins.Append(
-        " LEFT OUTER JOIN Booleans is_allowed ON is_allowed.value = (pi.instrument_key IN (");
-    bool first = true;
-    for (const std::string& key : mStoreController->mModel.mInstrumentKeys)
-    {
-        if (!first)
-            joins.Append(",");
-        first = false;
-        joins.AppendInteger(ReadCatalogueInt64(key.c_str()));
-    }
-    joins.Append(") )");
-
-    condition.Append("(");
-    for (std::size_t index = 0; index < ids.size(); ++index)
-    {
-        if (index != 0)
-            condition.Append(separator);
-        condition.Append("prod_ids.product_id=").AppendInteger(ids[index]);
-    }
-    condition.Append(")");
+    joins.Append(PackPresetJoins(mStoreController->mModel.mInstrumentKeys));
+    condition = PresetsOfProductsCondition(ids, separator);
 }
 
 template <typename Action> void PurchasablePacksController::ForEachPackView(Action action)
@@ -254,11 +148,7 @@ SqlQuery FilterGenresController::BuildItemsQuery(const SqlQuery& joins, const Sq
                                                  const SqlQuery& extraColumns,
                                                  const std::string& prefix)
 {
-    SqlQuery query = MatchingPacksQuery(joins, condition, alias, extraColumns, prefix);
-    query.Append(") AS res JOIN Purchasable_Packs_SubGenres ppg ON res.product_id = ppg.product_id "
-                 "JOIN SubGenres sg ON sg.key_id = ppg.subgenre_id JOIN Genres ");
-    query.Append(alias).Append(" ON sg.genre_id = ").Append(alias).Append(".key_id ");
-    return query;
+    return MatchingPackGenresQuery(true, joins, condition, alias, extraColumns, prefix);
 }
 
 void FilterGenresController::SortItems(std::vector<std::string>& /*names*/)
@@ -330,12 +220,7 @@ SqlQuery FilterSubgenresController::BuildItemsQuery(const SqlQuery& joins,
                                                     const SqlQuery& extraColumns,
                                                     const std::string& prefix)
 {
-    SqlQuery query = MatchingPacksQuery(joins, condition, alias, extraColumns, prefix);
-    query.Append(") AS res JOIN Purchasable_Packs_SubGenres ppg ON res.product_id = ppg.product_id "
-                 "JOIN SubGenres ");
-    query.Append(alias).Append(" ON sg.key_id = ppg.subgenre_id JOIN Genres g ON g.key_id = ");
-    query.Append(alias).Append(".genre_id ");
-    return query;
+    return MatchingPackGenresQuery(false, joins, condition, alias, extraColumns, prefix);
 }
 
 void FilterSubgenresController::RefreshComponents()

@@ -10,6 +10,7 @@
 namespace Kestavo::JuceKestavoLib
 {
 class OrvantaController;
+struct PackListShape;
 
 /**
  * The pack list widget of the store as its pack list drives it: per-item state and download
@@ -84,6 +85,8 @@ public:
 
 private:
     template <typename Action> void ForEachPackView(Action action);
+    /** The list's table, column test, kind and order term, under that alias. */
+    PackListShape Shape(const std::string& alias) const;
 };
 
 /** A filter list of the store (genres, subgenres), knowing the store controller. */

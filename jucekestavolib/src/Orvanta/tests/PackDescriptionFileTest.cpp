@@ -161,9 +161,9 @@ TEST(StoreCatalogueRowsTest, RowReaders)
     std::vector<std::int32_t> cart;
     const char* a[] = {"40"};
     const char* b[] = {"12"};
-    ReadCartProductRow(&cart, 1, const_cast<char**>(a), nullptr);
-    ReadCartProductRow(&cart, 1, const_cast<char**>(b), nullptr);
-    ReadCartProductRow(&cart, 0, nullptr, nullptr);
+    ReadProductIdRow(&cart, 1, const_cast<char**>(a), nullptr);
+    ReadProductIdRow(&cart, 1, const_cast<char**>(b), nullptr);
+    ReadProductIdRow(&cart, 0, nullptr, nullptr);
     EXPECT_EQ(cart, (std::vector<std::int32_t>{40, 12}));
 }
 
@@ -181,4 +181,20 @@ TEST(StoreCatalogueRowsTest, BoundPieces)
               "SELECT product_id FROM `Purchasable_Packs` WHERE in_cart=1  AND instrument_id=?");
     EXPECT_EQ(std::string(kPackSubgenresInsertHead),
               "INSERT OR IGNORE INTO Purchasable_Packs_SubGenres(product_id, subgenre_id) VALUES");
+}
+
+TEST_F(PackDescriptionFileTest, AFileInTheSecondRootIsReadWithoutARefusalAndOneOutsideLogsOne)
+{
+    WriteText(mFactory / "Bank" / "Pack.json", R"({"version":"7"})");
+    WriteText(mOutside / "Pack.json", R"({"version":"9"})");
+    Support::LogCapture capture;
+    PackDescriptionFile inFactory = Open(mFactory / "Bank", "Pack");
+    EXPECT_EQ(inFactory.GetData().version, "7");
+    EXPECT_FALSE(capture.Contains("outside")) << capture.Dump();
+
+    PackDescriptionFile outside = Open(mOutside, "Pack");
+    EXPECT_EQ(outside.GetData().version, "");
+    EXPECT_TRUE(capture.Contains("preset", LogLevel::Error,
+                                 "[INVALID JSON] The pack description file lies outside"));
+    EXPECT_EQ(capture.Count("outside"), 1u) << capture.Dump();
 }

@@ -4,8 +4,11 @@
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "StringTools.h"
 
+#include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -184,6 +187,24 @@ int ReadCharacteristicRow(void* lists, int columnCount, char** texts, char** /*n
     if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
         PresetDataId::AddCharacteristic(*static_cast<CharacteristicLists*>(lists), texts[1],
                                         texts[0]);
+    return 0;
+}
+
+int StorePackRowCallback(void* data, int columnCount, char** texts, char** /*names*/)
+{
+    if (data == nullptr || columnCount < 3)
+        return 0;
+    const auto& rows = *static_cast<StorePackRows*>(data);
+    if (texts[0] != nullptr && texts[1] != nullptr)
+    {
+        std::int32_t id = 0;
+        const std::string_view text(texts[1]);
+        if (std::from_chars(text.data(), text.data() + text.size(), id).ec != std::errc())
+            id = 0;
+        (*rows.ids)[texts[0]] = id;
+    }
+    if (texts[2] != nullptr)
+        *rows.iconsFolder = texts[2];
     return 0;
 }
 } // namespace Kestavo::JuceKestavoLib

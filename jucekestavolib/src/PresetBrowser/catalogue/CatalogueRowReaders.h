@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <string>
+
 namespace Kestavo::JuceKestavoLib
 {
 /** Row callbacks (for `Database::execute`) that turn catalogue rows into records. Numbers read
@@ -28,6 +32,18 @@ int ReadCharacteristicKeyRow(void* characteristics, int columnCount, char** text
 
 /** Data: a name map of CatalogueKeyLookups. column 0 -> column 1 read as a number. */
 int ReadNameKeyRow(void* names, int columnCount, char** texts, char** columnNames);
+
+/** The data of StorePackRowCallback: where the store packs' product ids and icons folder go. */
+struct StorePackRows
+{
+    std::map<std::string, std::int32_t>* ids;
+    std::string* iconsFolder;
+};
+
+/** Data: StorePackRows. (name, product id, icons folder) of the store's packs: name and id make
+    an entry (an id that is not a number is 0); a non-null folder replaces the icons folder
+    either way. */
+int StorePackRowCallback(void* rows, int columnCount, char** texts, char** names);
 
 /** Data: CharacteristicLists. (characteristic name, type name) rows with both columns set. */
 int ReadCharacteristicRow(void* lists, int columnCount, char** texts, char** names);

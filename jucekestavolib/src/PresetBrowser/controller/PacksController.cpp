@@ -2,47 +2,17 @@
 
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
 #include "graphics/KestavoImageManager.h"
 
-#include <charconv>
 #include <filesystem>
 #include <system_error>
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace
-{
-struct StorePackRows
-{
-    std::map<std::string, std::int32_t>* ids;
-    std::string* iconsFolder;
-};
-
-/** (name, product id, icons folder): name and id make an entry (an id that is not a number is
-    0); a non-null folder replaces the icons folder either way. */
-int StorePackRowCallback(void* data, int columnCount, char** texts, char** /*names*/)
-{
-    if (data == nullptr || columnCount < 3)
-        return 0;
-    const auto& rows = *static_cast<StorePackRows*>(data);
-    if (texts[0] != nullptr && texts[1] != nullptr)
-    {
-        std::int32_t id = 0;
-        const std::string_view text(texts[1]);
-        if (std::from_chars(text.data(), text.data() + text.size(), id).ec != std::errc())
-            id = 0;
-        (*rows.ids)[texts[0]] = id;
-    }
-    if (texts[2] != nullptr)
-        *rows.iconsFolder = texts[2];
-    return 0;
-}
-
-} // namespace
-
 SqlQuery PacksController::BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
                                           const std::string& alias, const SqlQuery& extraColumns,
                                           const std::string& prefix)

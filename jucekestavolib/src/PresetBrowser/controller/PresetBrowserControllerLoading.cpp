@@ -1,5 +1,6 @@
 #include "CLog.h"
 #include "CTiming.h"
+#include "ConfinedLibraryPath.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFolders.h"
@@ -43,41 +44,21 @@ std::string CanonicalOrEmpty(const std::string& path)
     return canonical.generic_string();
 }
 
-/** Whether `inner` (canonical) lies below `root` (canonical). */
-bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& root)
-{
-    auto innerPart = inner.begin();
-    for (auto rootPart = root.begin(); rootPart != root.end(); ++rootPart, ++innerPart)
-    {
-        if (rootPart->empty())
-            continue; // the empty last part of a root written with a trailing separator
-        if (innerPart == inner.end() || *innerPart != *rootPart)
-            return false;
-    }
-    return innerPart != inner.end();
-}
-
 /**
  * The file a path names below the presets root: a path with a ".." part is refused, and so is
  * one whose resolved form (links followed) leaves the root. Empty when refused.
  */
 std::filesystem::path ResolveUnderRoot(const std::filesystem::path& root, const std::string& path)
 {
-    const std::filesystem::path given = std::filesystem::path(path);
-    for (const auto& part : given)
-        if (part == "..")
-            return {};
-    std::error_code error;
-    const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root, error);
-    if (error || canonicalRoot.empty())
+    if (ConfinedLibraryPath::HasParentStep(path))
         return {};
+    const std::filesystem::path given = std::filesystem::path(path);
     // Catalogue path keys begin with a separator: they are appended to the root as they are.
     const std::filesystem::path joined = std::filesystem::path(
         root.generic_string() + (given.has_root_directory() ? "" : "/") + given.generic_string());
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(joined, error);
-    if (error || !IsInside(resolved, canonicalRoot))
+    if (!ConfinedLibraryPath::IsBelow(root, joined))
         return {};
-    return resolved;
+    return ConfinedLibraryPath::Comparable(joined).value_or(std::filesystem::path());
 }
 } // namespace
 

@@ -97,15 +97,7 @@ bool StaysInside(const fs::directory_entry& entry, const fs::path& root)
     std::error_code code;
     if (!entry.is_symlink(code))
         return !code;
-    const fs::path target = fs::weakly_canonical(entry.path(), code);
-    if (code)
-        return false;
-    const fs::path canonicalRoot = fs::weakly_canonical(root, code);
-    if (code)
-        return false;
-    const auto mismatch =
-        std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), target.begin(), target.end());
-    return mismatch.first == canonicalRoot.end();
+    return ConfinedLibraryPath::IsAtOrBelow(root, entry.path());
 }
 
 bool IsFolder(const fs::directory_entry& entry)

@@ -232,7 +232,7 @@ TEST_F(PlaylistControllerTest, AModifiedCurrentPlaylistIsStampedAndRebuilt)
 
 TEST_F(PlaylistControllerTest, BadNamesAreBoundAndNumbersThatAreNoneReadZero)
 {
-    const std::vector<std::string> names = {"Bob's \"Gig\"", "100% live", "two\nlines",
+    const std::vector<std::string> names = {"Bob's \"Gig\"", "100% live", "50_50 mix",
                                             "Caf\xC3\xA9 \xE2\x99\xAA"};
     for (const std::string& name : names)
         MakePlaylist(name, {{name, {"Pad"}}});

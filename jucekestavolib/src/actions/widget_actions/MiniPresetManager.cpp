@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/components/SmartComponent.h"
@@ -67,30 +68,6 @@ std::string FileName(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A stored sample path that stays inside the folder it is joined to.
-bool IsContainedRelativePath(const std::string& path)
-{
-    if (path.front() == '/')
-    {
-        return false;
-    }
-    size_t begin = 0;
-    while (begin <= path.size())
-    {
-        size_t end = path.find('/', begin);
-        if (end == std::string::npos)
-        {
-            end = path.size();
-        }
-        if (path.compare(begin, end - begin, "..") == 0)
-        {
-            return false;
-        }
-        begin = end + 1;
-    }
-    return true;
 }
 
 // The whole text as one float in the C locale (as StringIsFloat reads it).
@@ -635,9 +612,9 @@ int32_t MiniPresetManager::ReadAndNotifyValue(const std::string& key, const std:
             path.resize(kMaxPathBytes);
         }
         // A stored path stays inside the samples folder, also where the cut ends it.
-        if (joined && (!IsContainedRelativePath(stored) ||
+        if (joined && (!ConfinedLibraryPath::IsRelativeBelow(stored) ||
                        (path.size() > mSamplesFolder.size() &&
-                        !IsContainedRelativePath(path.substr(mSamplesFolder.size())))))
+                        !ConfinedLibraryPath::IsRelativeBelow(path.substr(mSamplesFolder.size())))))
         {
             MINI_PRESET_LOG(LogLevel::Error, " path outside the samples folder for key ", key);
             return kCorrupted;

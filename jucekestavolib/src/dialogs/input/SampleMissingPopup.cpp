@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/SafeFileWrite.h"
 #include "RegularFile.h"
@@ -45,35 +46,6 @@ std::string LastElement(const std::string& path)
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-/** Whether path lies inside folder (or is it), both made canonical as far as they exist. */
-bool IsInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path)
-{
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
-    if (error || base.empty())
-    {
-        return false;
-    }
-    const std::filesystem::path inner = std::filesystem::weakly_canonical(path, error);
-    if (error)
-    {
-        return false;
-    }
-    auto b = base.begin();
-    auto i = inner.begin();
-    for (; b != base.end(); ++b, ++i)
-    {
-        if (b->empty())
-        {
-            continue; // a trailing separator of the folder
-        }
-        if (i == inner.end() || *i != *b)
-        {
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 std::string JoinWildcardPatterns(const std::string& separator,
@@ -502,7 +474,7 @@ std::string SampleMissingPopup::CopyOnLocate(ISamplesManager& manager,
         : separator == 0               ? std::filesystem::path("/")
                                        : std::filesystem::path(missing.substr(0, separator));
     const std::string samplesFolder = Slashed(manager.GetSamplesFolder());
-    if (samplesFolder.empty() || !IsInsideFolder(samplesFolder, folder))
+    if (samplesFolder.empty() || !ConfinedLibraryPath::IsAtOrBelow(samplesFolder, folder))
     {
         CLog::Log(kSample, LogLevel::Error, "[SampleMissingPopup] ", folder,
                   " is outside the samples folder ", std::filesystem::path(samplesFolder),
