@@ -57,6 +57,11 @@ struct FloatRollLayout
     /** The layout of checked counts (Check first). */
     static FloatRollLayout Of(uint32_t steps, uint32_t voices);
 
+    /** The layout of a float roll element of that many rows: "steps-count" (64) and
+        "max-steps-per-column" (6) read from the node or its style, then checked as Check does. */
+    static FloatRollLayout Read(const XmlNode* node, const XmlNode* style, int32_t rows,
+                                const char* source);
+
     /** The list's names, in list order. */
     std::vector<std::string> Names() const;
 
@@ -165,10 +170,6 @@ protected:
 private:
     /** Emits the note of the cell, counting the step's notes from the bottom row up. */
     void EmitVoiceOf(int32_t row, int32_t step);
-    /** The position's parameter value; `fallback` when the position is unbound. */
-    float ValueAt(uint32_t position, float fallback);
-    /** The position's discrete item; -1 when the position is unbound. */
-    int64_t ItemAt(uint32_t position);
     /** Writes the value without notification when the position is bound and it differs. */
     void WriteIfDiffers(uint32_t position, float value);
 
