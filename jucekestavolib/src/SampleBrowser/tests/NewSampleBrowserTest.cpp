@@ -100,31 +100,16 @@ protected:
                               const std::string& params = kOnePath,
                               const std::string& listAttributes = "")
     {
-        if (mBuilder != nullptr)
-        {
-            mBuilder.reset();
-            mRoot.DeleteAllSmartChildren();
-        }
+        DropBuild();
         Build(BrowserXml(attributes, params, listAttributes));
-        auto* browser = dynamic_cast<NewSampleBrowser*>(mBuilder->Find("NB"));
-        if (browser == nullptr)
-        {
-            throw std::runtime_error("no browser");
-        }
-        return *browser;
+        return Built<NewSampleBrowser>("NB", "browser");
     }
 
-    std::string Value(int32_t id = kPath)
-    {
-        const std::vector<uint8_t>& data = mModel.Parameter(id).mData;
-        const std::string text(data.begin(), data.end());
-        return text.substr(0, text.find('\0'));
-    }
+    std::string Value(int32_t id = kPath) { return DataText(id); }
 
     void SetPath(NewSampleBrowser& browser, const std::string& path, int32_t id = kPath)
     {
-        browser.SetValueFromData(id, reinterpret_cast<const uint8_t*>(path.data()), path.size(),
-                                 true);
+        SetDataText(browser, id, path);
     }
 
     std::string Wav(const std::string& relative)

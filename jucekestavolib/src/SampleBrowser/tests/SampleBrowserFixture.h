@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CException.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "FolderOnlySamplesManager.h"
 #include "LogCapture.h"
 #include "PathTools.h"
@@ -201,18 +202,36 @@ protected:
         return {};
     }
 
+    /** The widget of that name and class in the last build; std::runtime_error "no " + what when
+        there is none. */
+    template <class Widget> Widget& Built(const std::string& name, const std::string& what)
+    {
+        auto* widget = dynamic_cast<Widget*>(mBuilder->Find(name));
+        if (widget == nullptr)
+        {
+            throw std::runtime_error("no " + what);
+        }
+        return *widget;
+    }
+
+    /** The last build's widgets gone, for a test that builds again. */
+    void DropBuild()
+    {
+        if (mBuilder != nullptr)
+        {
+            mBuilder.reset();
+            mRoot.DeleteAllSmartChildren();
+        }
+    }
+
     SampleBankList& BuildBankList(const std::string& attributes = "", int width = 300)
     {
         Build(InZoomable(R"(<samplebanklist title="Banks" x="0" y="0" w=")" +
                              std::to_string(width) + R"(" h="100" )" + attributes + "/>",
                          "Banks"));
-        auto* list = dynamic_cast<SampleBankList*>(mBuilder->Find("Banks"));
-        if (list == nullptr)
-        {
-            throw std::runtime_error("no bank list");
-        }
-        list->SetOwner(&mOwner);
-        return *list;
+        SampleBankList& list = Built<SampleBankList>("Banks", "bank list");
+        list.SetOwner(&mOwner);
+        return list;
     }
 
     SampleList& BuildSampleList(const std::string& attributes = "")
@@ -220,13 +239,9 @@ protected:
         Build(InZoomable(R"(<samplelist title="Samples" x="0" y="0" w="300" h="100" )" +
                              attributes + "/>",
                          "Samples"));
-        auto* list = dynamic_cast<SampleList*>(mBuilder->Find("Samples"));
-        if (list == nullptr)
-        {
-            throw std::runtime_error("no sample list");
-        }
-        list->SetOwner(&mOwner);
-        return *list;
+        SampleList& list = Built<SampleList>("Samples", "sample list");
+        list.SetOwner(&mOwner);
+        return list;
     }
 
     JuceKestavoLib::MessagePopup& Popup()
@@ -288,6 +303,21 @@ protected:
         mWindow->setVisible(true);
         WaitFor([this] { return mWindow->getPeer() != nullptr && mWindow->isShowing(); });
         return *mWindow->getPeer();
+    }
+
+    /** The text a data parameter of the model holds: its bytes up to the first zero. */
+    std::string DataText(int32_t id)
+    {
+        const std::vector<uint8_t>& data = mModel.Parameter(id).mData;
+        const std::string text(data.begin(), data.end());
+        return text.substr(0, text.find('\0'));
+    }
+
+    /** The text set into the view's data parameter as the host sets it, with notification. */
+    static void SetDataText(JuceKestavoLib::DeclarativeUI::IViewControlled& view, int32_t id,
+                            const std::string& text)
+    {
+        view.SetValueFromData(id, reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
     }
 
     juce::ScopedJuceInitialiser_GUI mGui;

@@ -95,25 +95,14 @@ protected:
                            const std::string& params = R"(param="Path")")
     {
         Build(BrowserXml(attributes, params));
-        auto* browser = dynamic_cast<SampleBrowser*>(mBuilder->Find("SB"));
-        if (browser == nullptr)
-        {
-            throw std::runtime_error("no browser");
-        }
-        return *browser;
+        return Built<SampleBrowser>("SB", "browser");
     }
 
-    std::string PathValue(int32_t id = kPath)
-    {
-        const std::vector<uint8_t>& data = mModel.Parameter(id).mData;
-        std::string text(data.begin(), data.end());
-        return text.substr(0, text.find('\0'));
-    }
+    std::string PathValue(int32_t id = kPath) { return DataText(id); }
 
     void SetPath(SampleBrowser& browser, const std::string& path, int32_t id = kPath)
     {
-        browser.SetValueFromData(id, reinterpret_cast<const uint8_t*>(path.data()), path.size(),
-                                 true);
+        SetDataText(browser, id, path);
     }
 
     std::string Wav(const std::string& relative)
