@@ -15,14 +15,8 @@ namespace Kestavo::JuceKestavoLib
 
 /** The look every row of one new sample browser list shares; read from the list's own drawables
     and attributes. 0x00FFFFFF stands for no colour. */
-struct SampleItemStyle : SampleRowText
+struct SampleItemStyle : SampleRowLook
 {
-    /** Pixels from the row's left edge. */
-    int32_t mTextLeftOffset = 0;
-    juce::Colour mHoverColour{0x00FFFFFFu};
-    float mBorderThickness = 0.0f;
-    juce::Colour mBorderColour{0x00FFFFFFu};
-    juce::Colour mSelectedBorderColour{0x00FFFFFFu};
     juce::Colour mFillColour{0x00FFFFFFu};
     juce::Colour mSelectedFillColour{0x00FFFFFFu};
     float mCornerSize = 0.0f;

@@ -121,7 +121,7 @@ void SampleBrowserItem::ApplyStyle(const SampleRowStyle& style)
         logoWidth = static_cast<int>(static_cast<float>(getHeight()) * 0.9f);
     }
 
-    PlaceRowText(*this, style.mTextX, logoWidth, removeWidth);
+    PlaceRowText(*this, style.mTextLeftOffset, logoWidth, removeWidth);
 }
 
 void SampleBrowserItem::SetColours(juce::Colour textColour, juce::Colour borderColour)

@@ -14,16 +14,8 @@ namespace Kestavo::JuceKestavoLib
 {
 
 /** The look a sample browser list gives all its rows; captured from the list's own drawable. */
-struct SampleRowStyle : SampleRowText
+struct SampleRowStyle : SampleRowLook
 {
-    /** Pixels from the row's left edge. */
-    int32_t mTextX = 0;
-    /** 0x00FFFFFF: no hover colour. */
-    juce::Colour mHoverColour{0x00FFFFFFu};
-    /** 0: no border. */
-    float mBorderThickness = 0.0f;
-    juce::Colour mBorderColour{0x00FFFFFFu};
-    juce::Colour mSelectedBorderColour{0x00FFFFFFu};
     /** Pixels at the render scale. */
     float mRoundedCornerSize = 0.0f;
     /** Rows show the file name with its extension, else the stem. */

@@ -50,15 +50,22 @@ void PlaceRowText(DeclarativeUI::SmartComponent& row, int left, int iconWidth, i
 /** A row's square glyph of the row's height h at x, its text at 0.6 h; nothing without one. */
 void PlaceRowGlyph(DeclarativeUI::SmartComponent* glyph, int x, int h);
 
-/** What the rows of both generations' lists take first from their list's look: the text's font,
-    colours and justification. */
-struct SampleRowText
+/** What the rows of both generations' lists take first from their list's look: the text, the
+    hover colour and the border. 0x00FFFFFF stands for no colour. */
+struct SampleRowLook
 {
     juce::Font mFont;
     juce::Colour mTextColour{0xFFFFFFFFu};
     juce::Colour mSelectedTextColour{0xFFFFFFFFu};
     /** JUCE justification flags. */
     int32_t mJustification = 1;
+    /** Pixels from the row's left edge. */
+    int32_t mTextLeftOffset = 0;
+    juce::Colour mHoverColour{0x00FFFFFFu};
+    /** 0: no border. */
+    float mBorderThickness = 0.0f;
+    juce::Colour mBorderColour{0x00FFFFFFu};
+    juce::Colour mSelectedBorderColour{0x00FFFFFFu};
 };
 
 /** A row as the listener of its own remove button: a click asks the row's container to delete
