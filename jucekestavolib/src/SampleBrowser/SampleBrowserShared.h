@@ -197,7 +197,7 @@ bool StartsAtSampleRoot(const std::string& path, const std::string& root);
 /** Longest sample path a parameter takes, in bytes. */
 inline constexpr size_t kMaxSampleParameterBytes = 256;
 
-/** What both browsers are alike: the limits they keep to and how they emit their signals. */
+/** What both browsers have alike: the limits they keep to and how they emit their signals. */
 template <class Browser> class SampleBrowserCommon
 {
 public:

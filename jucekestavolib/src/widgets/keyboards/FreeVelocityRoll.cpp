@@ -1,6 +1,5 @@
 #include "widgets/keyboards/FreeVelocityRoll.h"
 
-#include "CException.h"
 #include "DeclarativeUI/builder/RollCreatorSpecs.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
