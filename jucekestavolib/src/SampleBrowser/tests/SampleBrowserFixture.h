@@ -105,6 +105,33 @@ inline const std::string kPopup =
          <ibutton title="MessagePopup Buttons 2" x="160" y="150" w="100" h="30"/>
        </message-popup>)";
 
+/** A short mono WAV file: a header and a few silent frames. */
+inline void WriteWav(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::string bytes = "RIFF";
+    const auto put = [&bytes](uint32_t v, int size)
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        }
+    };
+    put(36 + 16, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(44100, 4);
+    put(44100 * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(16, 4);
+    bytes.append(16, '\0');
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 /** A list element inside the zoomable it needs. */
 inline std::string InZoomable(const std::string& element, const std::string& attachedName)
 {
@@ -303,6 +330,14 @@ protected:
         mWindow->setVisible(true);
         WaitFor([this] { return mWindow->getPeer() != nullptr && mWindow->isShowing(); });
         return *mWindow->getPeer();
+    }
+
+    /** A WAV file written at that path below the sample root; its full path. */
+    std::string Wav(const std::string& relative)
+    {
+        const std::filesystem::path path = mSamples.Path() / relative;
+        WriteWav(path);
+        return path.string();
     }
 
     /** The text a data parameter of the model holds: its bytes up to the first zero. */
