@@ -79,13 +79,18 @@ FloatRollLayout::Place FloatRollLayout::Locate(uint32_t position) const
     return {kPitchBase, position - mIndex[kPitchBase]};
 }
 
-FloatRollLayout FloatRollLayout::Read(const XmlNode* node, const XmlNode* style, int32_t rows,
-                                      const char* source)
+FloatRollLayout::Counts FloatRollLayout::ReadCounts(const XmlNode* node, const XmlNode* style)
 {
-    const int32_t steps = GetIntAttributeInRange("steps-count", node, style, 64, kMaxInt);
-    const int32_t voices = GetIntAttributeInRange("max-steps-per-column", node, style, 6, kMaxInt);
-    Check(rows, steps, voices, source);
-    return Of(static_cast<uint32_t>(steps), static_cast<uint32_t>(voices));
+    Counts counts;
+    counts.mSteps = GetIntAttributeInRange("steps-count", node, style, 64, kMaxInt);
+    counts.mVoices = GetIntAttributeInRange("max-steps-per-column", node, style, 6, kMaxInt);
+    return counts;
+}
+
+FloatRollLayout FloatRollLayout::Checked(int32_t rows, Counts counts, const char* source)
+{
+    Check(rows, counts.mSteps, counts.mVoices, source);
+    return Of(static_cast<uint32_t>(counts.mSteps), static_cast<uint32_t>(counts.mVoices));
 }
 
 FloatRollLayout FloatRollLayout::Of(uint32_t steps, uint32_t voices)
@@ -175,8 +180,9 @@ PianoRollWithFloatParams::Create(const XmlNode* node, const std::string& name,
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
     const int32_t rows = GetIntAttributeInRange("rows-count", node, style, 128, kMaxInt);
-    const FloatRollLayout layout = FloatRollLayout::Read(node, style, rows, kSource);
+    const FloatRollLayout::Counts counts = FloatRollLayout::ReadCounts(node, style);
     const bool edit = ReadBoolAttribute("edit", node, style, false, shared.GetDoubleConstants());
+    const FloatRollLayout layout = FloatRollLayout::Checked(rows, counts, kSource);
     auto roll = std::make_unique<PianoRollWithFloatParams>(
         name, shared.GetParameterControllerGenerator(), params.mTitles, params.mIds,
         static_cast<uint32_t>(rows), layout, edit);

@@ -57,10 +57,18 @@ struct FloatRollLayout
     /** The layout of checked counts (Check first). */
     static FloatRollLayout Of(uint32_t steps, uint32_t voices);
 
-    /** The layout of a float roll element of that many rows: "steps-count" (64) and
-        "max-steps-per-column" (6) read from the node or its style, then checked as Check does. */
-    static FloatRollLayout Read(const XmlNode* node, const XmlNode* style, int32_t rows,
-                                const char* source);
+    /** A float roll element's "steps-count" (64) and "max-steps-per-column" (6), read from the
+        node or its style, not yet checked. */
+    struct Counts
+    {
+        int32_t mSteps = 0;
+        int32_t mVoices = 0;
+    };
+
+    static Counts ReadCounts(const XmlNode* node, const XmlNode* style);
+
+    /** The layout of counts read for that many rows, after Check. */
+    static FloatRollLayout Checked(int32_t rows, Counts counts, const char* source);
 
     /** The list's names, in list order. */
     std::vector<std::string> Names() const;

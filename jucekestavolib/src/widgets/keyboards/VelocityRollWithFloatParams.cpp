@@ -94,8 +94,9 @@ VelocityRollWithFloatParams::Create(const XmlNode* node, const std::string& name
     const XmlNode* style = shared.GetPredefinedStyle(node);
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    const FloatRollLayout layout = FloatRollLayout::Read(node, style, kRows, kSource);
+    const FloatRollLayout::Counts counts = FloatRollLayout::ReadCounts(node, style);
     const bool edit = ReadBoolAttribute("edit", node, style, false, shared.GetDoubleConstants());
+    const FloatRollLayout layout = FloatRollLayout::Checked(kRows, counts, kSource);
     auto roll = std::make_unique<VelocityRollWithFloatParams>(
         name, shared.GetParameterControllerGenerator(), params.mTitles, params.mIds, layout, edit);
     roll->ReadAttributes(node, style, shared, layout.mVoices);
