@@ -181,19 +181,12 @@ void NewSampleBankList::OnItemRemoving(NewSampleBrowserItem* item)
 
 void NewSampleBankList::DeleteItem(const std::string& name)
 {
-    if (mOwner != nullptr)
-    {
-        mOwner->DeleteBank(name);
-    }
+    TellOwner(mOwner, &Owner::DeleteBank, name);
 }
 
 std::string NewSampleBankList::GetDeleteMessage(const std::string& name)
 {
-    const std::string& kind = GetItemKind();
-    return "Are you sure you want to delete bank " + name + "? All presets using " + kind +
-           "s coming from this bank will be affected.\nIf any " + kind +
-           "s of this bank were used in the current preset, they will be removed from their "
-           "slots.";
+    return BankDeleteQuestion(name, GetItemKind(), "?");
 }
 
 bool NewSampleBankList::keyPressed(const juce::KeyPress& key)
@@ -208,10 +201,7 @@ bool NewSampleBankList::keyPressed(const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::rightKey)
     {
-        if (mOwner != nullptr)
-        {
-            mOwner->OnRightKey();
-        }
+        TellOwner(mOwner, &Owner::OnRightKey);
         return true;
     }
     return false;

@@ -6,7 +6,6 @@
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/ISamplesManager.h"
 #include "SampleBrowser/SampleLoadingFailure.h"
 #include "StringTools.h"
 #include "Utf8Text.h"
@@ -108,14 +107,9 @@ std::unique_ptr<NewSampleBrowser> NewSampleBrowser::Create(const XmlNode* node,
 {
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    std::vector<int32_t> ids = params.mIds;
-    if (ids.empty() && params.mMainParamId != -1)
-    {
-        ids.push_back(params.mMainParamId);
-    }
+    std::vector<int32_t> ids = BoundParameterIds(params);
     NewSampleBrowserRoles roles = NewSampleBrowserRoles::FromTitles(params.mIds, params.mTitles);
-    const ISamplesManager* samples = shared.GetSamplesManager();
-    std::string root = samples != nullptr ? samples->GetSamplesFolder() : std::string();
+    std::string root = SamplesFolderOf(shared);
     const XmlNode* style = shared.GetPredefinedStyle(node);
     NewSampleBrowserSettings settings;
     ReadSampleBankSettings(node, style, shared, settings);
@@ -329,14 +323,7 @@ void NewSampleBrowser::SwitchToBankList(bool factory, const std::string& bank)
     mBrowsedKindPath = KindPath(factory);
     mCurrentBankList = mExplorerMode ? mFolderList : mFactoryBankList;
     mBrowsedBank = bank;
-    mSwitching = true;
-    const juce::Component::SafePointer<NewSampleBrowser> self(this);
-    Fire(mSignals.mSwitchedToFactoryBankList, "SwitchedToFactoryBankList",
-         int32_t{factory ? 1 : 0});
-    if (self != nullptr)
-    {
-        mSwitching = false;
-    }
+    mSignals.FireSwitchedToFactoryBankList(*this, factory, mSwitching);
 }
 
 void NewSampleBrowser::SetExplorerMode(bool on)
@@ -628,7 +615,7 @@ void NewSampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 {
     SmartComponent::InitAfterAllGUILoaded(shared);
     UpdateViewFromModel(GetSelectedSamplePathId());
-    mMessagePopup = dynamic_cast<MessagePopup*>(shared.FindComponent("MessagePopup"));
+    mMessagePopup = FindMessagePopup(shared);
     if (mMessagePopup == nullptr)
     {
         throw std::runtime_error("Mandatory component MessagePopup not found");
@@ -637,19 +624,9 @@ void NewSampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 
 bool NewSampleBrowser::CreateSignalOnDemand(const std::string& name)
 {
-    if (mSignals.CreateOnDemand(*this, name))
-    {
-        return true;
-    }
-    if (name == "SamplePathChanged")
-    {
-        return RegisterSignalOnDemand(*this, name, mSamplePathChanged);
-    }
-    if (name == "SampleDoubleClicked")
-    {
-        return RegisterSignalOnDemand(*this, name, mSampleDoubleClicked);
-    }
-    return SmartComponent::CreateSignalOnDemand(name);
+    return mSignals.CreateOnDemand(*this, name, OwnSignal("SamplePathChanged", mSamplePathChanged),
+                                   OwnSignal("SampleDoubleClicked", mSampleDoubleClicked)) ||
+           SmartComponent::CreateSignalOnDemand(name);
 }
 
 bool NewSampleBrowser::CreateSlotOnDemand(const std::string& name)

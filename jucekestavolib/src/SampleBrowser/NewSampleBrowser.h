@@ -21,18 +21,11 @@ namespace Kestavo::JuceKestavoLib
 class IPresetManager;
 class MessagePopup;
 
-/** What the new sample browser posts to itself after a deletion, so that the lists are rebuilt
-    once the confirmation's button handler has returned. Type 0: the banks changed on disk; 1: the
-    sample files of a bank changed. */
-class NewSampleBrowserMessage : public juce::Message
+/** What the new sample browser posts to itself after a deletion. */
+class NewSampleBrowserMessage : public SampleListsChangedMessage
 {
 public:
-    explicit NewSampleBrowserMessage(int32_t type)
-        : mType(type)
-    {
-    }
-
-    const int32_t mType;
+    using SampleListsChangedMessage::SampleListsChangedMessage;
 };
 
 /** The attributes of a "newsamplebrowser" element. */
@@ -69,16 +62,10 @@ class NewSampleBrowser : public DeclarativeUI::SmartComponent,
                          public DeclarativeUI::IViewControlled,
                          public NewSampleBankList::Owner,
                          public NewSampleList::Owner,
-                         public juce::MessageListener
+                         public juce::MessageListener,
+                         public SampleBrowserCommon<NewSampleBrowser>
 {
 public:
-    /** Longest sample path a parameter takes, in bytes. */
-    static constexpr size_t kMaxSamplePathBytes = kMaxSampleParameterBytes;
-    /** Files read from one imported folder at most. */
-    static constexpr size_t kMaxImportedFiles = 10000;
-    /** The highest "(n)" tried for a free name. */
-    static constexpr int kMaxNameSuffix = 9999;
-
     /** Failures are CException with the construction checks' texts. */
     NewSampleBrowser(const std::string& name,
                      DeclarativeUI::IParameterControllerGenerator* generator,
@@ -184,12 +171,6 @@ private:
     bool IsAccepted(const std::string& path) const;
     bool IsBelowRoot(const std::filesystem::path& path, const char* operation) const;
     bool WriteFlag() const;
-
-    template <class Signal, class... Args>
-    void Fire(const std::unique_ptr<Signal>& signal, const char* name, const Args&... args)
-    {
-        EmitCatching(GetName(), name, signal, args...);
-    }
 
     bool mNoCurrentSample = true;
     uint32_t mSamplePathCount = 0;

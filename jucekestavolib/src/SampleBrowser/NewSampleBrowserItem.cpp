@@ -23,7 +23,7 @@ NewSampleBrowserItem::NewSampleBrowserItem(const std::string& name, bool readOnl
                                            const SampleItemStyle& style, bool noneItem, bool folder,
                                            bool explorerMode, const IPresetManager* presetManager)
     : SmartComponent(name)
-    , ISmartComponentListener(name)
+    , SampleRowButtonListener(name)
     , MouseEnterGroup(this)
     , mReadOnly(readOnly)
     , mNoneItem(noneItem)
@@ -180,24 +180,6 @@ void NewSampleBrowserItem::LayoutChildren()
         mFolderIcon->setBounds(0, 0, h, h);
         mFolderIcon->GetTextPart().SetFontSize(static_cast<float>(h) * 0.4f);
     }
-}
-
-void NewSampleBrowserItem::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
-                                                   const juce::MouseEvent&)
-{
-    if (component != nullptr && component == mRemoveButton.get() && mContainer != nullptr)
-    {
-        mContainer->RequestItemDeletion(*this);
-    }
-}
-
-void NewSampleBrowserItem::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
-{
-    if (component == nullptr || component != mRemoveButton.get())
-    {
-        return;
-    }
-    ForgetRemoveButton(*this, *this, mRemoveButton);
 }
 
 void NewSampleBrowserItem::OnMouseEnterGroup(const juce::MouseEvent&)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/mouseentergroup/MouseEnterGroup.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,24 +12,11 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-class Button;
-class IPresetManager;
 
 /** The look every row of one new sample browser list shares; read from the list's own drawables
     and attributes. 0x00FFFFFF stands for no colour. */
-struct SampleItemStyle
+struct SampleItemStyle : SampleRowLook
 {
-    juce::Font mFont;
-    juce::Colour mTextColour{0xFFFFFFFFu};
-    juce::Colour mSelectedTextColour{0xFFFFFFFFu};
-    /** JUCE justification flags. */
-    int32_t mJustification = 1;
-    /** Pixels from the row's left edge. */
-    int32_t mTextLeftOffset = 0;
-    juce::Colour mHoverColour{0x00FFFFFFu};
-    float mBorderThickness = 0.0f;
-    juce::Colour mBorderColour{0x00FFFFFFu};
-    juce::Colour mSelectedBorderColour{0x00FFFFFFu};
     juce::Colour mFillColour{0x00FFFFFFu};
     juce::Colour mSelectedFillColour{0x00FFFFFFu};
     float mCornerSize = 0.0f;
@@ -55,7 +42,7 @@ struct SampleItemStyle
  * @thread message
  */
 class NewSampleBrowserItem : public DeclarativeUI::SmartComponent,
-                             public DeclarativeUI::ISmartComponentListener,
+                             public SampleRowButtonListener<NewSampleBrowserItem>,
                              public MouseEnterGroup
 {
 public:
@@ -115,11 +102,6 @@ public:
     // SmartComponent.
     void LayoutChildren() override;
 
-    // ISmartComponentListener.
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
-                                 const juce::MouseEvent& event) override;
-    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
-
     // MouseEnterGroup.
     void OnMouseEnterGroup(const juce::MouseEvent& event) override;
     void OnMouseExitGroup(const juce::MouseEvent& event) override;
@@ -130,6 +112,8 @@ public:
     bool mExpanded = false;
 
 private:
+    friend class SampleRowButtonListener<NewSampleBrowserItem>;
+
     void ApplyRemoveColours(juce::Colour colour, uint8_t offAlpha);
 
     bool mReadOnly;

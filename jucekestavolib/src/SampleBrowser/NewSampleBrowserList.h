@@ -3,6 +3,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "SampleBrowser/NewSampleBrowserItem.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "xml_tools.h"
 
 #include <cstddef>
@@ -13,14 +14,6 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace DeclarativeUI
-{
-class SShared;
-} // namespace DeclarativeUI
-
-class IPresetManager;
-class MessagePopup;
-class ZoomableComponent;
 
 /**
  * The base of the new sample browser's lists: one row per entry a subclass makes, one main

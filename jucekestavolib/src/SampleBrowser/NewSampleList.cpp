@@ -256,10 +256,7 @@ bool NewSampleList::keyPressed(const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::leftKey)
     {
-        if (mOwner != nullptr)
-        {
-            mOwner->OnLeftKey();
-        }
+        TellOwner(mOwner, &Owner::OnLeftKey);
         return true;
     }
     if (code == juce::KeyPress::returnKey)
@@ -276,19 +273,12 @@ bool NewSampleList::keyPressed(const juce::KeyPress& key)
 
 void NewSampleList::DeleteItem(const std::string& name)
 {
-    if (mOwner != nullptr)
-    {
-        mOwner->DeleteSample(name);
-    }
+    TellOwner(mOwner, &Owner::DeleteSample, name);
 }
 
 std::string NewSampleList::GetDeleteMessage(const std::string& name)
 {
-    const std::string& k = GetItemKind();
-    const std::string b = std::filesystem::path(name).stem().string();
-    return "Are you sure you want to delete " + k + " " + b +
-           "? This will affect all presets using this " + k + ".\nIf this " + k +
-           " was used in the current preset, it will be removed as well.";
+    return SampleDeleteQuestion(name, GetItemKind(), "?");
 }
 
 void NewSampleList::PaintSmartComponent(juce::Graphics& g)

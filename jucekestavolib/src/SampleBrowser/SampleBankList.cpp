@@ -138,10 +138,7 @@ bool SampleBankList::keyPressed(const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::rightKey)
     {
-        if (mOwner != nullptr)
-        {
-            mOwner->OnRightKey();
-        }
+        TellOwner(mOwner, &Owner::OnRightKey);
         return true;
     }
     return false;
@@ -174,18 +171,11 @@ void SampleBankList::OnItemSelected(SampleBrowserItem* row)
 
 void SampleBankList::DeleteItem(const std::string& name)
 {
-    if (mOwner != nullptr)
-    {
-        mOwner->DeleteBank(name);
-    }
+    TellOwner(mOwner, &Owner::DeleteBank, name);
 }
 
 std::string SampleBankList::GetDeleteMessage(const std::string& name)
 {
-    const std::string& type = GetSampleType();
-    return "Are you sure you want to delete bank " + name + " ? All presets using " + type +
-           "s coming from this bank will be affected.\nIf any " + type +
-           "s of this bank were used in the current preset, they will be removed from their "
-           "slots.";
+    return BankDeleteQuestion(name, GetSampleType(), " ?");
 }
 } // namespace Kestavo::JuceKestavoLib

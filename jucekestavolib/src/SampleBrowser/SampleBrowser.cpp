@@ -5,7 +5,6 @@
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/ISamplesManager.h"
 #include "StringTools.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
@@ -76,17 +75,12 @@ std::unique_ptr<SampleBrowser> SampleBrowser::Create(const XmlNode* node, const 
 {
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    std::vector<int32_t> ids = params.mIds;
-    if (ids.empty() && params.mMainParamId != -1)
-    {
-        ids.push_back(params.mMainParamId);
-    }
+    std::vector<int32_t> ids = BoundParameterIds(params);
     if (ids.empty())
     {
         ThrowRequiredAttribute("param", "");
     }
-    const ISamplesManager* samples = shared.GetSamplesManager();
-    std::string root = samples != nullptr ? samples->GetSamplesFolder() : std::string();
+    std::string root = SamplesFolderOf(shared);
     SampleBrowserSettings settings;
     ReadSampleBankSettings(node, nullptr, shared, settings);
     settings.mAdditionalParameters = ReadBoolAttribute("additional-parameters", node, nullptr,
@@ -296,14 +290,7 @@ void SampleBrowser::ShowBank(bool factory, const std::string& bank)
     mShownKind = factory ? FactoryKind() : UserKind();
     mActiveBankList = factory || mUserBankList == nullptr ? mFactoryBankList : mUserBankList;
     mShownBank = bank;
-    mSwitching = true;
-    const juce::Component::SafePointer<SampleBrowser> self(this);
-    Fire(mSignals.mSwitchedToFactoryBankList, "SwitchedToFactoryBankList",
-         int32_t{factory ? 1 : 0});
-    if (self != nullptr)
-    {
-        mSwitching = false;
-    }
+    mSignals.FireSwitchedToFactoryBankList(*this, factory, mSwitching);
 }
 
 void SampleBrowser::ShowBankOfCurrentSample()
@@ -583,7 +570,7 @@ void SampleBrowser::UpdateAfterChildrenLoading()
 void SampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 {
     UpdateViewFromModel(GetParamIdFromIdx(SamplePathEntry(GetCurrentSlot())));
-    mMessagePopup = dynamic_cast<MessagePopup*>(shared.FindComponent("MessagePopup"));
+    mMessagePopup = FindMessagePopup(shared);
     if (mMessagePopup == nullptr)
     {
         KESTAVO_THROW("Mandatory component MessagePopup not found");
@@ -592,20 +579,11 @@ void SampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 
 bool SampleBrowser::CreateSignalOnDemand(const std::string& name)
 {
-    if (mSignals.CreateOnDemand(*this, name))
-    {
-        return true;
-    }
-    if (name == "FileNameChangedOnIdx")
-    {
-        return RegisterSignalOnDemand(*this, name, mFileNameChangedOnIdx);
-    }
-    if (name == "AdditionalDisplaySelected")
-    {
-        return RegisterSignalOnDemand(*this, name, mAdditionalDisplaySelected);
-    }
     // The top-level base's own signals ("OpenFinished") are not offered.
-    return SmartComponent::CreateSignalOnDemand(name);
+    return mSignals.CreateOnDemand(
+               *this, name, OwnSignal("FileNameChangedOnIdx", mFileNameChangedOnIdx),
+               OwnSignal("AdditionalDisplaySelected", mAdditionalDisplaySelected)) ||
+           SmartComponent::CreateSignalOnDemand(name);
 }
 
 bool SampleBrowser::CreateSlotOnDemand(const std::string& name)

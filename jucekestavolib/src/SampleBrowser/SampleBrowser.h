@@ -18,17 +18,11 @@ namespace Kestavo::JuceKestavoLib
 {
 class MessagePopup;
 
-/** What the sample browser posts to itself after a deletion: the lists are rebuilt when it
-    arrives. Type 0: a bank folder went; type 1: a sample file went. */
-class SampleBrowserMessage : public juce::Message
+/** What the sample browser posts to itself after a deletion. */
+class SampleBrowserMessage : public SampleListsChangedMessage
 {
 public:
-    explicit SampleBrowserMessage(int32_t type)
-        : mType(type)
-    {
-    }
-
-    const int32_t mType;
+    using SampleListsChangedMessage::SampleListsChangedMessage;
 };
 
 /** The attributes of a "samplebrowser" element. */
@@ -54,16 +48,10 @@ class SampleBrowser : public ATopLevelComponent,
                       public DeclarativeUI::IViewControlled,
                       public SampleBankList::Owner,
                       public SampleList::Owner,
-                      public juce::MessageListener
+                      public juce::MessageListener,
+                      public SampleBrowserCommon<SampleBrowser>
 {
 public:
-    /** Longest sample path a slot takes, in bytes. */
-    static constexpr size_t kMaxSamplePathBytes = kMaxSampleParameterBytes;
-    /** Files read from one imported folder at most. */
-    static constexpr size_t kMaxImportedFiles = 10000;
-    /** The highest "(n)" tried for a free name. */
-    static constexpr int kMaxNameSuffix = 9999;
-
     /** Failures are CException with the construction checks' texts. */
     SampleBrowser(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                   const std::vector<int32_t>& ids, std::string sampleRoot,
@@ -144,6 +132,11 @@ public:
     // IViewControlled.
     void UpdateViewFromModel(int32_t id) override;
 
+    // ISmartComponentListener, in place of the top-level base's: the three buttons.
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
+
     // ATopLevelComponent.
     void OpenComponent() override;
     void CloseComponent() override;
@@ -152,9 +145,6 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     bool CreateSignalOnDemand(const std::string& name) override;
     bool CreateSlotOnDemand(const std::string& name) override;
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
-                                 const juce::MouseEvent& event) override;
-    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
     // juce::MessageListener.
     void handleMessage(const juce::Message& message) override;
@@ -177,14 +167,6 @@ private:
     static std::string FreeName(const std::string& folder, const std::string& stem,
                                 const std::string& extension);
     bool IsAccepted(const std::string& path) const;
-
-    /** Emits a signal made on demand (nothing when nobody asked for it); a slot's exception is
-        logged. */
-    template <class Signal, class... Args>
-    void Fire(const std::unique_ptr<Signal>& signal, const char* name, const Args&... args)
-    {
-        EmitCatching(GetName(), name, signal, args...);
-    }
 
     int32_t mSlotCount = 1;
     std::string mSampleRoot;

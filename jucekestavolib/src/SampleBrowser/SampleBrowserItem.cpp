@@ -37,7 +37,7 @@ SampleBrowserItem::SampleBrowserItem(const std::string& name, bool isProtected, 
                                      const SampleRowStyle& style, bool defaultEntry,
                                      const IPresetManager* presetManager)
     : SmartComponent(name)
-    , ISmartComponentListener(name)
+    , SampleRowButtonListener(name)
     , MouseEnterGroup(this)
     , mProtected(isProtected)
     , mDefaultEntry(defaultEntry)
@@ -121,7 +121,7 @@ void SampleBrowserItem::ApplyStyle(const SampleRowStyle& style)
         logoWidth = static_cast<int>(static_cast<float>(getHeight()) * 0.9f);
     }
 
-    PlaceRowText(*this, style.mTextX, logoWidth, removeWidth);
+    PlaceRowText(*this, style.mTextLeftOffset, logoWidth, removeWidth);
 }
 
 void SampleBrowserItem::SetColours(juce::Colour textColour, juce::Colour borderColour)
@@ -161,24 +161,6 @@ void SampleBrowserItem::LayoutChildren()
     const int h = getHeight();
     PlaceRowGlyph(mRemoveButton.get(), getWidth() - h, h);
     PlaceRowGlyph(mLogo.get(), 0, h);
-}
-
-void SampleBrowserItem::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
-                                                const juce::MouseEvent&)
-{
-    if (component != nullptr && component == mRemoveButton.get() && mContainer != nullptr)
-    {
-        mContainer->RequestItemDeletion(*this);
-    }
-}
-
-void SampleBrowserItem::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
-{
-    if (component == nullptr || component != mRemoveButton.get())
-    {
-        return;
-    }
-    ForgetRemoveButton(*this, *this, mRemoveButton);
 }
 
 void SampleBrowserItem::OnMouseEnterGroup(const juce::MouseEvent&)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/mouseentergroup/MouseEnterGroup.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,25 +12,10 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-class Button;
-class IPresetManager;
 
 /** The look a sample browser list gives all its rows; captured from the list's own drawable. */
-struct SampleRowStyle
+struct SampleRowStyle : SampleRowLook
 {
-    juce::Font mFont;
-    juce::Colour mTextColour{0xFFFFFFFFu};
-    juce::Colour mSelectedTextColour{0xFFFFFFFFu};
-    /** JUCE justification flags. */
-    int32_t mJustification = 1;
-    /** Pixels from the row's left edge. */
-    int32_t mTextX = 0;
-    /** 0x00FFFFFF: no hover colour. */
-    juce::Colour mHoverColour{0x00FFFFFFu};
-    /** 0: no border. */
-    float mBorderThickness = 0.0f;
-    juce::Colour mBorderColour{0x00FFFFFFu};
-    juce::Colour mSelectedBorderColour{0x00FFFFFFu};
     /** Pixels at the render scale. */
     float mRoundedCornerSize = 0.0f;
     /** Rows show the file name with its extension, else the stem. */
@@ -46,7 +31,7 @@ struct SampleRowStyle
  * @thread message
  */
 class SampleBrowserItem : public DeclarativeUI::SmartComponent,
-                          public DeclarativeUI::ISmartComponentListener,
+                          public SampleRowButtonListener<SampleBrowserItem>,
                           public MouseEnterGroup
 {
 public:
@@ -98,16 +83,13 @@ public:
     void focusLost(FocusChangeType cause) override;
     void LayoutChildren() override;
 
-    // ISmartComponentListener.
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
-                                 const juce::MouseEvent& event) override;
-    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
-
     // MouseEnterGroup.
     void OnMouseEnterGroup(const juce::MouseEvent& event) override;
     void OnMouseExitGroup(const juce::MouseEvent& event) override;
 
 private:
+    friend class SampleRowButtonListener<SampleBrowserItem>;
+
     bool mSavedFocusWish = false;
     bool mProtected;
     bool mDefaultEntry;

@@ -271,7 +271,7 @@ void SampleBrowserList::focusLost(FocusChangeType cause)
 void SampleBrowserList::CaptureGeometryStyle()
 {
     mRowStyle.mFont = GetTextPart().GetFont();
-    mRowStyle.mTextX = static_cast<int32_t>(GetTextPart().GetRelativeBounds().getX());
+    mRowStyle.mTextLeftOffset = static_cast<int32_t>(GetTextPart().GetRelativeBounds().getX());
     mRowStyle.mBorderThickness = ListBorderThickness(*this);
     mRowStyle.mRoundedCornerSize = GetRoundedCornersSize();
 }

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "SampleBrowser/SampleBrowserItem.h"
+#include "SampleBrowser/SampleBrowserShared.h"
 #include "xml_tools.h"
 
 #include <boost/signals2/signal.hpp>
@@ -17,14 +18,6 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace DeclarativeUI
-{
-class SShared;
-} // namespace DeclarativeUI
-
-class IPresetManager;
-class MessagePopup;
-class ZoomableComponent;
 
 /**
  * The base of the sample browser's lists: the entries of one folder as a column of rows inside a

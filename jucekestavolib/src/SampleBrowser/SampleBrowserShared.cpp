@@ -3,10 +3,13 @@
 #include "CException.h"
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "LogCategories.h"
+#include "Preset/ISamplesManager.h"
 #include "QuotedPath.h"
+#include "SampleBrowser/NewSampleBrowserItem.h"
 #include "SampleBrowser/SampleBrowserList.h"
 #include "SampleBrowser/SampleLoadingFailure.h"
 #include "Utils/XMLUtils.h"
@@ -56,14 +59,32 @@ void PlaceRowGlyph(DeclarativeUI::SmartComponent* glyph, int x, int h)
     }
 }
 
-void ForgetRemoveButton(DeclarativeUI::SmartComponent& row,
-                        DeclarativeUI::ISmartComponentListener& listener,
-                        std::unique_ptr<Button>& button)
+template <class Row>
+void SampleRowButtonListener<Row>::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                                           const juce::MouseEvent&)
 {
-    button->RemoveListener(&listener);
-    row.removeChildComponent(button.get());
-    [[maybe_unused]] Button* released = button.release();
+    Row& row = static_cast<Row&>(*this);
+    if (component != nullptr && component == row.mRemoveButton.get() && row.mContainer != nullptr)
+    {
+        row.mContainer->RequestItemDeletion(row);
+    }
 }
+
+template <class Row>
+void SampleRowButtonListener<Row>::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
+{
+    Row& row = static_cast<Row&>(*this);
+    if (component == nullptr || component != row.mRemoveButton.get())
+    {
+        return;
+    }
+    row.mRemoveButton->RemoveListener(this);
+    row.removeChildComponent(row.mRemoveButton.get());
+    [[maybe_unused]] Button* released = row.mRemoveButton.release();
+}
+
+template class SampleRowButtonListener<SampleBrowserItem>;
+template class SampleRowButtonListener<NewSampleBrowserItem>;
 
 float ListBorderThickness(const ADrawable& list)
 {
@@ -143,6 +164,22 @@ int64_t SteppedRowIndex(int64_t current, bool up, int64_t count)
         return count == 1 ? 0 : 1;
     }
     return count > 0 ? (current + 1) % count : -1;
+}
+
+std::string BankDeleteQuestion(const std::string& name, const std::string& kind, const char* mark)
+{
+    return "Are you sure you want to delete bank " + name + mark + " All presets using " + kind +
+           "s coming from this bank will be affected.\nIf any " + kind +
+           "s of this bank were used in the current preset, they will be removed from their "
+           "slots.";
+}
+
+std::string SampleDeleteQuestion(const std::string& path, const std::string& kind, const char* mark)
+{
+    const std::string stem = fs::path(path).stem().string();
+    return "Are you sure you want to delete " + kind + " " + stem + mark +
+           " This will affect all presets using this " + kind + ".\nIf this " + kind +
+           " was used in the current preset, it will be removed as well.";
 }
 
 const IPresetManager* PresetManagerOf(DeclarativeUI::SShared& shared)
@@ -238,6 +275,27 @@ bool IsStorableSamplePath(const std::string& path, MessagePopup* popup)
     return false;
 }
 
+std::vector<int32_t> BoundParameterIds(const DeclarativeUI::ParamAttributes& params)
+{
+    std::vector<int32_t> ids = params.mIds;
+    if (ids.empty() && params.mMainParamId != -1)
+    {
+        ids.push_back(params.mMainParamId);
+    }
+    return ids;
+}
+
+std::string SamplesFolderOf(DeclarativeUI::SShared& shared)
+{
+    const ISamplesManager* samples = shared.GetSamplesManager();
+    return samples != nullptr ? samples->GetSamplesFolder() : std::string();
+}
+
+MessagePopup* FindMessagePopup(DeclarativeUI::SShared& shared)
+{
+    return dynamic_cast<MessagePopup*>(shared.FindComponent("MessagePopup"));
+}
+
 bool SampleBrowserSignals::CreateOnDemand(DeclarativeUI::Signals& owner, const std::string& name)
 {
     if (name == "FileNameChanged")
@@ -265,6 +323,19 @@ bool SampleBrowserSignals::CreateOnDemand(DeclarativeUI::Signals& owner, const s
         return RegisterSignalOnDemand(owner, name, mSwitchedToFactoryBankList);
     }
     return false;
+}
+
+void SampleBrowserSignals::FireSwitchedToFactoryBankList(DeclarativeUI::SmartComponent& owner,
+                                                         bool factory, bool& switching) const
+{
+    switching = true;
+    const juce::Component::SafePointer<juce::Component> self(&owner);
+    DeclarativeUI::Signals::EmitCatching(owner.GetName(), "SwitchedToFactoryBankList",
+                                         mSwitchedToFactoryBankList, int32_t{factory ? 1 : 0});
+    if (self != nullptr)
+    {
+        switching = false;
+    }
 }
 
 void SampleBrowserButtons::AddListener(DeclarativeUI::ISmartComponentListener& listener)

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <juce_events/juce_events.h>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 // What the two generations of sample browsers ("samplebrowser" and "newsamplebrowser") do alike:
@@ -24,6 +26,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace DeclarativeUI
 {
+struct ParamAttributes;
 class SShared;
 } // namespace DeclarativeUI
 
@@ -47,10 +50,39 @@ void PlaceRowText(DeclarativeUI::SmartComponent& row, int left, int iconWidth, i
 /** A row's square glyph of the row's height h at x, its text at 0.6 h; nothing without one. */
 void PlaceRowGlyph(DeclarativeUI::SmartComponent* glyph, int x, int h);
 
-/** A row's remove button destroyed by someone else: forgotten without deleting it twice. */
-void ForgetRemoveButton(DeclarativeUI::SmartComponent& row,
-                        DeclarativeUI::ISmartComponentListener& listener,
-                        std::unique_ptr<Button>& button);
+/** What the rows of both generations' lists take first from their list's look: the text, the
+    hover colour and the border. 0x00FFFFFF stands for no colour. */
+struct SampleRowLook
+{
+    juce::Font mFont;
+    juce::Colour mTextColour{0xFFFFFFFFu};
+    juce::Colour mSelectedTextColour{0xFFFFFFFFu};
+    /** JUCE justification flags. */
+    int32_t mJustification = 1;
+    /** Pixels from the row's left edge. */
+    int32_t mTextLeftOffset = 0;
+    juce::Colour mHoverColour{0x00FFFFFFu};
+    /** 0: no border. */
+    float mBorderThickness = 0.0f;
+    juce::Colour mBorderColour{0x00FFFFFFu};
+    juce::Colour mSelectedBorderColour{0x00FFFFFFu};
+};
+
+/** A row as the listener of its own remove button: a click asks the row's container to delete
+    the row; a remove button destroyed by someone else is forgotten without deleting it twice.
+    Row (a friend of this) keeps the button in mRemoveButton and the container in mContainer. */
+template <class Row> class SampleRowButtonListener : public DeclarativeUI::ISmartComponentListener
+{
+public:
+    explicit SampleRowButtonListener(std::string name)
+        : ISmartComponentListener(std::move(name))
+    {
+    }
+
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
+};
 
 // Lists.
 
@@ -104,6 +136,25 @@ void DropRows(DeclarativeUI::SmartComponent& list, DeclarativeUI::ISmartComponen
     Up stops at the first (-1), Down from the first goes to the second and wraps at the end. */
 int64_t SteppedRowIndex(int64_t current, bool up, int64_t count);
 
+/** Calls the list's owner with the arguments; nothing when the list has none. */
+template <class Owner, class... Parameters, class... Arguments>
+void TellOwner(Owner* owner, void (Owner::*method)(Parameters...), Arguments&&... arguments)
+{
+    if (owner != nullptr)
+    {
+        (owner->*method)(std::forward<Arguments>(arguments)...);
+    }
+}
+
+/** The bank list's delete question for the bank of that name holding items of that kind; mark:
+    the question mark as the list writes it. */
+std::string BankDeleteQuestion(const std::string& name, const std::string& kind, const char* mark);
+
+/** The sample list's delete question for the file at that path, an item of that kind; mark: the
+    question mark as the list writes it. */
+std::string SampleDeleteQuestion(const std::string& path, const std::string& kind,
+                                 const char* mark);
+
 /** The preset manager of the GUI's parameters; null without one. */
 const IPresetManager* PresetManagerOf(DeclarativeUI::SShared& shared);
 
@@ -146,6 +197,51 @@ bool StartsAtSampleRoot(const std::string& path, const std::string& root);
 /** Longest sample path a parameter takes, in bytes. */
 inline constexpr size_t kMaxSampleParameterBytes = 256;
 
+/** What both browsers have alike: the limits they keep to and how they emit their signals. */
+template <class Browser> class SampleBrowserCommon
+{
+public:
+    /** Longest sample path a parameter takes, in bytes. */
+    static constexpr size_t kMaxSamplePathBytes = kMaxSampleParameterBytes;
+    /** Files read from one imported folder at most. */
+    static constexpr size_t kMaxImportedFiles = 10000;
+    /** The highest "(n)" tried for a free name. */
+    static constexpr int kMaxNameSuffix = 9999;
+
+protected:
+    /** Emits a signal made on demand (nothing when nobody asked for it) as the browser; a slot's
+        exception is logged. */
+    template <class Signal, class... Args>
+    void Fire(const std::unique_ptr<Signal>& signal, const char* name, const Args&... args)
+    {
+        DeclarativeUI::Signals::EmitCatching(static_cast<Browser&>(*this).GetName(), name, signal,
+                                             args...);
+    }
+};
+
+/** What a browser posts to itself after a deletion, so that its lists are rebuilt once the
+    confirmation's button handler has returned. Type 0: the banks changed on disk; 1: the sample
+    files of a bank changed. */
+class SampleListsChangedMessage : public juce::Message
+{
+public:
+    explicit SampleListsChangedMessage(int32_t type)
+        : mType(type)
+    {
+    }
+
+    const int32_t mType;
+};
+
+/** The parameter ids a browser binds: those of "param", else its main parameter alone. */
+std::vector<int32_t> BoundParameterIds(const DeclarativeUI::ParamAttributes& params);
+
+/** The samples manager's samples folder; empty without one. */
+std::string SamplesFolderOf(DeclarativeUI::SShared& shared);
+
+/** The GUI's "MessagePopup"; null when there is none. */
+MessagePopup* FindMessagePopup(DeclarativeUI::SShared& shared);
+
 /** A path that a sample parameter takes; a longer one is logged and shown in the popup. */
 bool IsStorableSamplePath(const std::string& path, MessagePopup* popup);
 
@@ -161,6 +257,19 @@ bool RegisterSignalOnDemand(DeclarativeUI::Signals& owner, const std::string& na
     owner.RegisterSignal(name, signal.get());
     return true;
 }
+
+/** One of a browser's own signals: its name and where it is kept. */
+template <class Signal> struct OwnSignal
+{
+    OwnSignal(const char* name, std::unique_ptr<Signal>& signal)
+        : mName(name)
+        , mSignal(signal)
+    {
+    }
+
+    const char* mName;
+    std::unique_ptr<Signal>& mSignal;
+};
 
 /** The signals both browsers offer, each made when GUI XML first connects to it. */
 struct SampleBrowserSignals
@@ -178,6 +287,20 @@ struct SampleBrowserSignals
 
     /** Registers the one of that name on the owner; false for a name that is none of them. */
     bool CreateOnDemand(DeclarativeUI::Signals& owner, const std::string& name);
+
+    /** The same, then the owner's own signals of those names. */
+    template <class... Signals>
+    bool CreateOnDemand(DeclarativeUI::Signals& owner, const std::string& name,
+                        OwnSignal<Signals>... own)
+    {
+        return CreateOnDemand(owner, name) ||
+               ((name == own.mName && RegisterSignalOnDemand(owner, name, own.mSignal)) || ...);
+    }
+
+    /** Emits "SwitchedToFactoryBankList" (1: factory) as the owner with switching set meanwhile;
+        switching is left alone when a slot deleted the owner. */
+    void FireSwitchedToFactoryBankList(DeclarativeUI::SmartComponent& owner, bool factory,
+                                       bool& switching) const;
 };
 
 /** The browsers' "<name>_Close", "<name>_ImportFolder" and "<name>_ImportSample" (not owned). */

@@ -135,19 +135,12 @@ void SampleList::OnItemSelected(SampleBrowserItem* row)
 
 void SampleList::DeleteItem(const std::string& name)
 {
-    if (mOwner != nullptr)
-    {
-        mOwner->DeleteSample(name);
-    }
+    TellOwner(mOwner, &Owner::DeleteSample, name);
 }
 
 std::string SampleList::GetDeleteMessage(const std::string& name)
 {
-    const std::string& type = GetSampleType();
-    const std::string stem = std::filesystem::path(name).stem().string();
-    return "Are you sure you want to delete " + type + " " + stem +
-           " ? This will affect all presets using this " + type + ".\nIf this " + type +
-           " was used in the current preset, it will be removed as well.";
+    return SampleDeleteQuestion(name, GetSampleType(), " ?");
 }
 
 bool SampleList::keyPressed(const juce::KeyPress& key)
@@ -159,10 +152,7 @@ bool SampleList::keyPressed(const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::leftKey)
     {
-        if (mOwner != nullptr)
-        {
-            mOwner->OnLeftKey();
-        }
+        TellOwner(mOwner, &Owner::OnLeftKey);
         return true;
     }
     if (code == juce::KeyPress::returnKey)

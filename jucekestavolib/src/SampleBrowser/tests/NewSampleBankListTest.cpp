@@ -47,14 +47,10 @@ protected:
         Build(InZoomable(R"(<newsamplebanklist title="Banks" x="0" y="0" w=")" +
                              std::to_string(width) + R"(" h="100" )" + attributes + "/>",
                          "Banks"));
-        auto* list = dynamic_cast<NewSampleBankList*>(mBuilder->Find("Banks"));
-        if (list == nullptr)
-        {
-            throw std::runtime_error("no new bank list");
-        }
-        list->SetOwner(&mNewOwner);
-        list->SetDefaultUserBank("D");
-        return *list;
+        NewSampleBankList& list = Built<NewSampleBankList>("Banks", "new bank list");
+        list.SetOwner(&mNewOwner);
+        list.SetDefaultUserBank("D");
+        return list;
     }
 
     static Strings RowNames(const NewSampleBrowserList& list)

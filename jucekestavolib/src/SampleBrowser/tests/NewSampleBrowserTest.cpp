@@ -20,33 +20,6 @@ constexpr int32_t kCue = 40;
 constexpr int32_t kCurrent = 50;
 constexpr int32_t kNumber = 60;
 
-/** A short mono WAV file: a header and a few silent frames. */
-void WriteWav(const std::filesystem::path& path)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::string bytes = "RIFF";
-    const auto put = [&bytes](uint32_t v, int size)
-    {
-        for (int i = 0; i < size; ++i)
-        {
-            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        }
-    };
-    put(36 + 16, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(44100, 4);
-    put(44100 * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    bytes += "data";
-    put(16, 4);
-    bytes.append(16, '\0');
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 const char* const kTextSignals[] = {"FileNameChanged", "SamplePathChanged", "RemovedSample",
                                     "RemovedFolder"};
 
@@ -100,38 +73,16 @@ protected:
                               const std::string& params = kOnePath,
                               const std::string& listAttributes = "")
     {
-        if (mBuilder != nullptr)
-        {
-            mBuilder.reset();
-            mRoot.DeleteAllSmartChildren();
-        }
+        DropBuild();
         Build(BrowserXml(attributes, params, listAttributes));
-        auto* browser = dynamic_cast<NewSampleBrowser*>(mBuilder->Find("NB"));
-        if (browser == nullptr)
-        {
-            throw std::runtime_error("no browser");
-        }
-        return *browser;
+        return Built<NewSampleBrowser>("NB", "browser");
     }
 
-    std::string Value(int32_t id = kPath)
-    {
-        const std::vector<uint8_t>& data = mModel.Parameter(id).mData;
-        const std::string text(data.begin(), data.end());
-        return text.substr(0, text.find('\0'));
-    }
+    std::string Value(int32_t id = kPath) { return DataText(id); }
 
     void SetPath(NewSampleBrowser& browser, const std::string& path, int32_t id = kPath)
     {
-        browser.SetValueFromData(id, reinterpret_cast<const uint8_t*>(path.data()), path.size(),
-                                 true);
-    }
-
-    std::string Wav(const std::string& relative)
-    {
-        const std::filesystem::path path = mSamples.Path() / relative;
-        WriteWav(path);
-        return path.string();
+        SetDataText(browser, id, path);
     }
 
     std::string Path(const std::string& relative) const { return Root() + "/" + relative; }

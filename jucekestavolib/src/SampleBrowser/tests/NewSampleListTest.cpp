@@ -68,21 +68,13 @@ class NewSampleListTest : public SampleBrowserFixture
 protected:
     template <typename List> List& BuildList(const char* tag, const std::string& attributes)
     {
-        if (mBuilder != nullptr)
-        {
-            mBuilder.reset();
-            mRoot.DeleteAllSmartChildren();
-        }
+        DropBuild();
         Build(InZoomable("<" + std::string(tag) +
                              R"( title="Samples" x="0" y="0" w="300" h="100" )" + attributes + "/>",
                          "Samples"));
-        auto* list = dynamic_cast<List*>(mBuilder->Find("Samples"));
-        if (list == nullptr)
-        {
-            throw std::runtime_error(std::string("no ") + tag);
-        }
-        list->SetOwner(&mSampleOwner);
-        return *list;
+        List& list = Built<List>("Samples", tag);
+        list.SetOwner(&mSampleOwner);
+        return list;
     }
 
     NewSampleList& Samples(const std::string& attributes = "")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CException.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "FolderOnlySamplesManager.h"
 #include "LogCapture.h"
 #include "PathTools.h"
@@ -104,6 +105,33 @@ inline const std::string kPopup =
          <ibutton title="MessagePopup Buttons 2" x="160" y="150" w="100" h="30"/>
        </message-popup>)";
 
+/** A short mono WAV file: a header and a few silent frames. */
+inline void WriteWav(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::string bytes = "RIFF";
+    const auto put = [&bytes](uint32_t v, int size)
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        }
+    };
+    put(36 + 16, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(44100, 4);
+    put(44100 * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(16, 4);
+    bytes.append(16, '\0');
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 /** A list element inside the zoomable it needs. */
 inline std::string InZoomable(const std::string& element, const std::string& attachedName)
 {
@@ -201,18 +229,36 @@ protected:
         return {};
     }
 
+    /** The widget of that name and class in the last build; std::runtime_error "no " + what when
+        there is none. */
+    template <class Widget> Widget& Built(const std::string& name, const std::string& what)
+    {
+        auto* widget = dynamic_cast<Widget*>(mBuilder->Find(name));
+        if (widget == nullptr)
+        {
+            throw std::runtime_error("no " + what);
+        }
+        return *widget;
+    }
+
+    /** The last build's widgets gone, for a test that builds again. */
+    void DropBuild()
+    {
+        if (mBuilder != nullptr)
+        {
+            mBuilder.reset();
+            mRoot.DeleteAllSmartChildren();
+        }
+    }
+
     SampleBankList& BuildBankList(const std::string& attributes = "", int width = 300)
     {
         Build(InZoomable(R"(<samplebanklist title="Banks" x="0" y="0" w=")" +
                              std::to_string(width) + R"(" h="100" )" + attributes + "/>",
                          "Banks"));
-        auto* list = dynamic_cast<SampleBankList*>(mBuilder->Find("Banks"));
-        if (list == nullptr)
-        {
-            throw std::runtime_error("no bank list");
-        }
-        list->SetOwner(&mOwner);
-        return *list;
+        SampleBankList& list = Built<SampleBankList>("Banks", "bank list");
+        list.SetOwner(&mOwner);
+        return list;
     }
 
     SampleList& BuildSampleList(const std::string& attributes = "")
@@ -220,13 +266,9 @@ protected:
         Build(InZoomable(R"(<samplelist title="Samples" x="0" y="0" w="300" h="100" )" +
                              attributes + "/>",
                          "Samples"));
-        auto* list = dynamic_cast<SampleList*>(mBuilder->Find("Samples"));
-        if (list == nullptr)
-        {
-            throw std::runtime_error("no sample list");
-        }
-        list->SetOwner(&mOwner);
-        return *list;
+        SampleList& list = Built<SampleList>("Samples", "sample list");
+        list.SetOwner(&mOwner);
+        return list;
     }
 
     JuceKestavoLib::MessagePopup& Popup()
@@ -288,6 +330,29 @@ protected:
         mWindow->setVisible(true);
         WaitFor([this] { return mWindow->getPeer() != nullptr && mWindow->isShowing(); });
         return *mWindow->getPeer();
+    }
+
+    /** A WAV file written at that path below the sample root; its full path. */
+    std::string Wav(const std::string& relative)
+    {
+        const std::filesystem::path path = mSamples.Path() / relative;
+        WriteWav(path);
+        return path.string();
+    }
+
+    /** The text a data parameter of the model holds: its bytes up to the first zero. */
+    std::string DataText(int32_t id)
+    {
+        const std::vector<uint8_t>& data = mModel.Parameter(id).mData;
+        const std::string text(data.begin(), data.end());
+        return text.substr(0, text.find('\0'));
+    }
+
+    /** The text set into the view's data parameter as the host sets it, with notification. */
+    static void SetDataText(JuceKestavoLib::DeclarativeUI::IViewControlled& view, int32_t id,
+                            const std::string& text)
+    {
+        view.SetValueFromData(id, reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
     }
 
     juce::ScopedJuceInitialiser_GUI mGui;

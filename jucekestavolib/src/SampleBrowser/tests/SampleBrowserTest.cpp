@@ -20,38 +20,6 @@ constexpr int32_t kPath2 = 3;
 constexpr int32_t kExtra1 = 4;
 constexpr int32_t kExtra2 = 5;
 
-/** A short mono WAV file: a header and a few silent frames. */
-void WriteWav(const std::filesystem::path& path)
-{
-    std::filesystem::create_directories(path.parent_path());
-    const uint32_t frames = 8;
-    const uint32_t dataBytes = frames * 2;
-    std::string bytes = "RIFF";
-    const auto put32 = [&bytes](uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const auto put16 = [&bytes](uint16_t v)
-    {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>(v >> 8));
-    };
-    put32(36 + dataBytes);
-    bytes += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(44100);
-    put32(44100 * 2);
-    put16(2);
-    put16(16);
-    bytes += "data";
-    put32(dataBytes);
-    bytes.append(dataBytes, '\0');
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class SampleBrowserTest : public SampleBrowserFixture
 {
 protected:
@@ -95,32 +63,14 @@ protected:
                            const std::string& params = R"(param="Path")")
     {
         Build(BrowserXml(attributes, params));
-        auto* browser = dynamic_cast<SampleBrowser*>(mBuilder->Find("SB"));
-        if (browser == nullptr)
-        {
-            throw std::runtime_error("no browser");
-        }
-        return *browser;
+        return Built<SampleBrowser>("SB", "browser");
     }
 
-    std::string PathValue(int32_t id = kPath)
-    {
-        const std::vector<uint8_t>& data = mModel.Parameter(id).mData;
-        std::string text(data.begin(), data.end());
-        return text.substr(0, text.find('\0'));
-    }
+    std::string PathValue(int32_t id = kPath) { return DataText(id); }
 
     void SetPath(SampleBrowser& browser, const std::string& path, int32_t id = kPath)
     {
-        browser.SetValueFromData(id, reinterpret_cast<const uint8_t*>(path.data()), path.size(),
-                                 true);
-    }
-
-    std::string Wav(const std::string& relative)
-    {
-        const std::filesystem::path path = mSamples.Path() / relative;
-        WriteWav(path);
-        return path.string();
+        SetDataText(browser, id, path);
     }
 };
 

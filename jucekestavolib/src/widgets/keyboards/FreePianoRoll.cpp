@@ -158,11 +158,7 @@ void FreePianoRoll<N>::ReadColours(const XmlNode* node, const XmlNode* style,
 {
     const auto read = [&](const char* attribute, juce::Colour& colour)
     { colour = ReadColourAttributeOrDefault(attribute, node, style, colour, shared); };
-    read("bg-dark", mColours.mBgDark);
-    read("bg-light", mColours.mBgLight);
-    read("col-inactive-color", mColours.mInactive);
-    read("lines-color", mColours.mLines);
-    read("notes-color", mColours.mNotes);
+    ReadFreeRollGridColours(node, style, shared, mColours);
     read("edited-note-color", mColours.mEditedNote);
     read("track-length-color", mColours.mTrackLength);
     read("playback-line-color", mColours.mPlaybackLine);

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "widgets/keyboards/FreePianoRollListener.h"
+#include "widgets/keyboards/RollShared.h"
 #include "widgets/pianoroll/IPianoRollEdits.h"
 #include "widgets/pianoroll/PianoRollNote.h"
 #include "xml_tools.h"
@@ -28,13 +29,8 @@ struct FreePianoRollSpec;
 } // namespace DeclarativeUI
 
 /** The nine colours of a free piano roll, at their defaults. */
-struct FreePianoRollColours
+struct FreePianoRollColours : FreeRollGridColours
 {
-    juce::Colour mBgDark{0xff4c4c4cu};
-    juce::Colour mBgLight{0xff545454u};
-    juce::Colour mInactive{0xff404040u};
-    juce::Colour mLines{0xff404040u};
-    juce::Colour mNotes{0xff202020u};
     juce::Colour mEditedNote{0xffffffffu};
     juce::Colour mTrackLength{0xffffffffu};
     juce::Colour mPlaybackLine{0xffff4040u};

@@ -1,6 +1,5 @@
 #include "widgets/keyboards/FreeVelocityRoll.h"
 
-#include "CException.h"
 #include "DeclarativeUI/builder/RollCreatorSpecs.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
@@ -71,11 +70,7 @@ void FreeVelocityRoll<N>::ReadAttributes(const XmlNode* node, const XmlNode* sty
 {
     const auto colour = [&](const char* attribute, juce::Colour& value)
     { value = ReadColourAttributeOrDefault(attribute, node, style, value, shared); };
-    colour("bg-dark", mColours.mBgDark);
-    colour("bg-light", mColours.mBgLight);
-    colour("col-inactive-color", mColours.mInactive);
-    colour("lines-color", mColours.mLines);
-    colour("notes-color", mColours.mNotes);
+    ReadFreeRollGridColours(node, style, shared, mColours);
     colour("hovered-note-color", mColours.mHoveredNote);
     colour("edited-note-color", mColours.mEditedNote);
     colour("track-length-color", mColours.mTrackLength);

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "widgets/keyboards/FreePianoRollListener.h"
+#include "widgets/keyboards/RollShared.h"
 #include "widgets/pianoroll/PianoRollNote.h"
 #include "xml_tools.h"
 
@@ -23,15 +24,10 @@ class SShared;
 struct FreeVelocityRollSpec;
 } // namespace DeclarativeUI
 
-/** The colours of a free velocity roll, at their defaults. */
-struct FreeVelocityRollColours
+/** The colours of a free velocity roll, at their defaults. The grid's light background is read
+    and kept; the lane has one background. */
+struct FreeVelocityRollColours : FreeRollGridColours
 {
-    juce::Colour mBgDark{0xff4c4c4cu};
-    /** Read and kept; the lane has one background. */
-    juce::Colour mBgLight{0xff545454u};
-    juce::Colour mInactive{0xff404040u};
-    juce::Colour mLines{0xff404040u};
-    juce::Colour mNotes{0xff202020u};
     juce::Colour mHoveredNote{0xffffffffu};
     juce::Colour mEditedNote{0xffffffffu};
     juce::Colour mTrackLength{0xffffffffu};

@@ -622,6 +622,49 @@ void PianoRoll::RegisterEditedNoteSlot(const char* tag,
                                  });
 }
 
+bool PianoRoll::ReadBaseEntry(int32_t id, size_t entry, size_t lastBaseEntry)
+{
+    if (entry > lastBaseEntry)
+    {
+        return false;
+    }
+    PianoRoll::UpdateViewFromModel(id);
+    return true;
+}
+
+float PianoRoll::ValueAt(uint32_t position, float fallback)
+{
+    const int32_t id = SlotId(position);
+    return id == -1 ? fallback : GetController(id).GetValue();
+}
+
+int64_t PianoRoll::ItemAt(uint32_t position)
+{
+    const int32_t id = SlotId(position);
+    return id == -1 ? -1 : static_cast<int64_t>(GetController(id).GetItemIndex());
+}
+
+bool PianoRoll::ReadOnOffOrTrackLength(int32_t id, size_t entry, size_t onOffEntry,
+                                       size_t trackLengthEntry)
+{
+    if (entry == onOffEntry)
+    {
+        SetOn(GetController(id).GetValue() >= 0.5f);
+        return true;
+    }
+    if (entry != trackLengthEntry)
+    {
+        return false;
+    }
+    const auto length = static_cast<float>(GetController(id).GetItemIndex() + 1);
+    if (!std::all_of(mTrackLength.begin(), mTrackLength.end(),
+                     [length](float current) { return current == length; }))
+    {
+        std::fill(mTrackLength.begin(), mTrackLength.end(), length);
+    }
+    return true;
+}
+
 void PianoRoll::WriteTrackLengthParameter(int32_t id)
 {
     DeclarativeUI::IParameterController& track = GetController(id);

@@ -431,6 +431,22 @@ protected:
         alone), else normalized over steps - 1 when it differs. */
     void WriteTrackLengthParameter(int32_t id);
 
+    /** For those rolls: the parameter of a list entry up to lastBaseEntry is read as this roll
+        reads it; true for those entries. */
+    bool ReadBaseEntry(int32_t id, size_t entry, size_t lastBaseEntry);
+
+    /** For those rolls: the position's parameter value; fallback when the position is unbound. */
+    float ValueAt(uint32_t position, float fallback);
+
+    /** For those rolls: the position's discrete item; -1 when the position is unbound. */
+    int64_t ItemAt(uint32_t position);
+
+    /** For those rolls: the parameter of the list entry read when it is the one at onOffEntry
+        ("OnOff", on from 0.5 up) or at trackLengthEntry ("TrackLength": every track's length
+        becomes its item index + 1 steps); true for those two. */
+    bool ReadOnOffOrTrackLength(int32_t id, size_t entry, size_t onOffEntry,
+                                size_t trackLengthEntry);
+
     juce::Colour GetStepsColour() const { return mStepsColor; }
 
     juce::Colour GetEditedNoteColour() const { return mEditedNoteColor; }

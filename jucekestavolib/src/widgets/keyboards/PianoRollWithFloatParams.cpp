@@ -79,6 +79,20 @@ FloatRollLayout::Place FloatRollLayout::Locate(uint32_t position) const
     return {kPitchBase, position - mIndex[kPitchBase]};
 }
 
+FloatRollLayout::Counts FloatRollLayout::ReadCounts(const XmlNode* node, const XmlNode* style)
+{
+    Counts counts;
+    counts.mSteps = GetIntAttributeInRange("steps-count", node, style, 64, kMaxInt);
+    counts.mVoices = GetIntAttributeInRange("max-steps-per-column", node, style, 6, kMaxInt);
+    return counts;
+}
+
+FloatRollLayout FloatRollLayout::Checked(int32_t rows, Counts counts, const char* source)
+{
+    Check(rows, counts.mSteps, counts.mVoices, source);
+    return Of(static_cast<uint32_t>(counts.mSteps), static_cast<uint32_t>(counts.mVoices));
+}
+
 FloatRollLayout FloatRollLayout::Of(uint32_t steps, uint32_t voices)
 {
     FloatRollLayout layout;
@@ -166,12 +180,9 @@ PianoRollWithFloatParams::Create(const XmlNode* node, const std::string& name,
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
     const int32_t rows = GetIntAttributeInRange("rows-count", node, style, 128, kMaxInt);
-    const int32_t steps = GetIntAttributeInRange("steps-count", node, style, 64, kMaxInt);
-    const int32_t voices = GetIntAttributeInRange("max-steps-per-column", node, style, 6, kMaxInt);
+    const FloatRollLayout::Counts counts = FloatRollLayout::ReadCounts(node, style);
     const bool edit = ReadBoolAttribute("edit", node, style, false, shared.GetDoubleConstants());
-    FloatRollLayout::Check(rows, steps, voices, kSource);
-    const FloatRollLayout layout =
-        FloatRollLayout::Of(static_cast<uint32_t>(steps), static_cast<uint32_t>(voices));
+    const FloatRollLayout layout = FloatRollLayout::Checked(rows, counts, kSource);
     auto roll = std::make_unique<PianoRollWithFloatParams>(
         name, shared.GetParameterControllerGenerator(), params.mTitles, params.mIds,
         static_cast<uint32_t>(rows), layout, edit);
@@ -179,18 +190,6 @@ PianoRollWithFloatParams::Create(const XmlNode* node, const std::string& name,
     roll->mPitchReset =
         ReadBoolAttribute("PitchReset", node, style, true, shared.GetDoubleConstants());
     return roll;
-}
-
-float PianoRollWithFloatParams::ValueAt(uint32_t position, float fallback)
-{
-    const int32_t id = SlotId(position);
-    return id == -1 ? fallback : GetController(id).GetValue();
-}
-
-int64_t PianoRollWithFloatParams::ItemAt(uint32_t position)
-{
-    const int32_t id = SlotId(position);
-    return id == -1 ? -1 : static_cast<int64_t>(GetController(id).GetItemIndex());
 }
 
 void PianoRollWithFloatParams::WriteIfDiffers(uint32_t position, float value)
@@ -248,35 +247,17 @@ void PianoRollWithFloatParams::ReadStepFromParameters(uint32_t step)
 void PianoRollWithFloatParams::UpdateViewFromModel(int32_t id)
 {
     const std::optional<FloatRollLayout::Place> found = mLayout.Find(mParamList, id);
-    if (!found)
+    if (!found || ReadBaseEntry(id, found->mEntry, FloatRollLayout::kInStep))
     {
         return;
     }
     const FloatRollLayout::Place place = *found;
-    if (place.mEntry <= FloatRollLayout::kInStep)
-    {
-        PianoRoll::UpdateViewFromModel(id);
-        return;
-    }
-    if (place.mEntry == FloatRollLayout::kOnOff)
-    {
-        SetOn(GetController(id).GetValue() >= 0.5f);
-    }
-    else if (place.mEntry == FloatRollLayout::kTrackLength)
-    {
-        const auto length = static_cast<float>(GetController(id).GetItemIndex() + 1);
-        std::vector<float>& lengths = TrackLength();
-        if (!std::all_of(lengths.begin(), lengths.end(),
-                         [length](float current) { return current == length; }))
-        {
-            std::fill(lengths.begin(), lengths.end(), length);
-        }
-    }
-    else if (place.mEntry == FloatRollLayout::kStepStateBase)
+    if (place.mEntry == FloatRollLayout::kStepStateBase)
     {
         ReadStepFromParameters(place.mOffset);
     }
-    else
+    else if (!ReadOnOffOrTrackLength(id, place.mEntry, FloatRollLayout::kOnOff,
+                                     FloatRollLayout::kTrackLength))
     {
         ReadStepFromParameters(place.mOffset / mLayout.mVoices);
     }

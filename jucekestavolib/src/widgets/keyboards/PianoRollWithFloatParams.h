@@ -57,6 +57,19 @@ struct FloatRollLayout
     /** The layout of checked counts (Check first). */
     static FloatRollLayout Of(uint32_t steps, uint32_t voices);
 
+    /** A float roll element's "steps-count" (64) and "max-steps-per-column" (6), read from the
+        node or its style, not yet checked. */
+    struct Counts
+    {
+        int32_t mSteps = 0;
+        int32_t mVoices = 0;
+    };
+
+    static Counts ReadCounts(const XmlNode* node, const XmlNode* style);
+
+    /** The layout of counts read for that many rows, after Check. */
+    static FloatRollLayout Checked(int32_t rows, Counts counts, const char* source);
+
     /** The list's names, in list order. */
     std::vector<std::string> Names() const;
 
@@ -165,10 +178,6 @@ protected:
 private:
     /** Emits the note of the cell, counting the step's notes from the bottom row up. */
     void EmitVoiceOf(int32_t row, int32_t step);
-    /** The position's parameter value; `fallback` when the position is unbound. */
-    float ValueAt(uint32_t position, float fallback);
-    /** The position's discrete item; -1 when the position is unbound. */
-    int64_t ItemAt(uint32_t position);
     /** Writes the value without notification when the position is bound and it differs. */
     void WriteIfDiffers(uint32_t position, float value);
 

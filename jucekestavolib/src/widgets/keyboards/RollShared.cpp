@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "DeclarativeUI/components/IViewControlled.h"
+#include "lookandfeel/ColourText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,18 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+void ReadFreeRollGridColours(const XmlNode* node, const XmlNode* style,
+                             DeclarativeUI::SShared& shared, FreeRollGridColours& colours)
+{
+    const auto read = [&](const char* attribute, juce::Colour& colour)
+    { colour = ReadColourAttributeOrDefault(attribute, node, style, colour, shared); };
+    read("bg-dark", colours.mBgDark);
+    read("bg-light", colours.mBgLight);
+    read("col-inactive-color", colours.mInactive);
+    read("lines-color", colours.mLines);
+    read("notes-color", colours.mNotes);
+}
+
 int32_t SaturatedTrunc(double value)
 {
     if (!(value == value))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml_tools.h"
+
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +16,23 @@ namespace DeclarativeUI
 {
 class IParameterController;
 class IViewControlled;
+class SShared;
 } // namespace DeclarativeUI
+
+/** The grid colours the free roll and its velocity lane share, at their defaults. */
+struct FreeRollGridColours
+{
+    juce::Colour mBgDark{0xff4c4c4cu};
+    juce::Colour mBgLight{0xff545454u};
+    juce::Colour mInactive{0xff404040u};
+    juce::Colour mLines{0xff404040u};
+    juce::Colour mNotes{0xff202020u};
+};
+
+/** "bg-dark", "bg-light", "col-inactive-color", "lines-color" and "notes-color" read from the node
+    or its style; a colour not given keeps its value. */
+void ReadFreeRollGridColours(const XmlNode* node, const XmlNode* style,
+                             DeclarativeUI::SShared& shared, FreeRollGridColours& colours);
 
 /** Truncated toward zero, saturated to the int range; 0 for no number. */
 int32_t SaturatedTrunc(double value);

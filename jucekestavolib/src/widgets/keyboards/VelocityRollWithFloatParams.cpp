@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -19,7 +18,6 @@ namespace
 {
 constexpr const char* kSource = "jucekestavolib/src/widgets/VelocityRollWithFloatParams";
 constexpr uint32_t kRows = 128;
-constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 constexpr float kDefaultVelocity = 0.8f;
 constexpr float kHighlightThickness = 2.0f;
 /** The thumb size whose value bounds give a highlighted slider's start point. */
@@ -96,28 +94,13 @@ VelocityRollWithFloatParams::Create(const XmlNode* node, const std::string& name
     const XmlNode* style = shared.GetPredefinedStyle(node);
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    const int32_t steps = GetIntAttributeInRange("steps-count", node, style, 64, kMaxInt);
-    const int32_t voices = GetIntAttributeInRange("max-steps-per-column", node, style, 6, kMaxInt);
+    const FloatRollLayout::Counts counts = FloatRollLayout::ReadCounts(node, style);
     const bool edit = ReadBoolAttribute("edit", node, style, false, shared.GetDoubleConstants());
-    FloatRollLayout::Check(kRows, steps, voices, kSource);
-    const FloatRollLayout layout =
-        FloatRollLayout::Of(static_cast<uint32_t>(steps), static_cast<uint32_t>(voices));
+    const FloatRollLayout layout = FloatRollLayout::Checked(kRows, counts, kSource);
     auto roll = std::make_unique<VelocityRollWithFloatParams>(
         name, shared.GetParameterControllerGenerator(), params.mTitles, params.mIds, layout, edit);
     roll->ReadAttributes(node, style, shared, layout.mVoices);
     return roll;
-}
-
-float VelocityRollWithFloatParams::ValueAt(uint32_t position, float fallback)
-{
-    const int32_t id = SlotId(position);
-    return id == -1 ? fallback : GetController(id).GetValue();
-}
-
-int64_t VelocityRollWithFloatParams::ItemAt(uint32_t position)
-{
-    const int32_t id = SlotId(position);
-    return id == -1 ? -1 : static_cast<int64_t>(GetController(id).GetItemIndex());
 }
 
 void VelocityRollWithFloatParams::UpdateAfterChildrenLoading()
@@ -188,26 +171,12 @@ void VelocityRollWithFloatParams::UpdateSlider(size_t index)
 void VelocityRollWithFloatParams::UpdateViewFromModel(int32_t id)
 {
     const std::optional<FloatRollLayout::Place> found = mLayout.Find(mParamList, id);
-    if (!found)
+    if (!found || ReadBaseEntry(id, found->mEntry, FloatRollLayout::kInStep))
     {
         return;
     }
     const FloatRollLayout::Place place = *found;
-    if (place.mEntry <= FloatRollLayout::kInStep)
-    {
-        PianoRoll::UpdateViewFromModel(id);
-        return;
-    }
-    if (place.mEntry == FloatRollLayout::kOnOff)
-    {
-        SetOn(GetController(id).GetValue() >= 0.5f);
-    }
-    else if (place.mEntry == FloatRollLayout::kTrackLength)
-    {
-        const auto length = static_cast<float>(GetController(id).GetItemIndex() + 1);
-        std::fill(TrackLength().begin(), TrackLength().end(), length);
-    }
-    else if (place.mEntry == FloatRollLayout::kStepStateBase)
+    if (place.mEntry == FloatRollLayout::kStepStateBase)
     {
         // Every voice of the step follows its on/off.
         const size_t first = static_cast<size_t>(place.mOffset) * mLayout.mVoices;
@@ -216,7 +185,8 @@ void VelocityRollWithFloatParams::UpdateViewFromModel(int32_t id)
             UpdateSlider(first + voice);
         }
     }
-    else
+    else if (!ReadOnOffOrTrackLength(id, place.mEntry, FloatRollLayout::kOnOff,
+                                     FloatRollLayout::kTrackLength))
     {
         UpdateSlider(place.mOffset);
     }

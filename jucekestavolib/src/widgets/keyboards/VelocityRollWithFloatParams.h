@@ -85,8 +85,6 @@ private:
     int64_t IndexOf(const DeclarativeUI::SmartComponent* component) const;
     /** Forwards a drag or a release of the pressed slider to the other highlighted sliders. */
     void Forward(const juce::MouseEvent& event, bool up);
-    float ValueAt(uint32_t position, float fallback);
-    int64_t ItemAt(uint32_t position);
 
     std::vector<ISlider*> mSliders;
     boost::signals2::signal<void(int, int)> mCurentNoteChanged;

@@ -224,5 +224,29 @@ TEST_F(VelocityRollTest, TheGridAndTheLaneFollowEachOtherThroughTheirConnections
             .replaceWithData(PngBytes(image).data(), PngBytes(image).size());
     }
 }
+
+TEST_F(VelocityRollTest, BothRollsReadTheOnSwitchAndTheTrackLengthFromTheirParameters)
+{
+    Declare(128, 4, 2);
+    Build(GridXml(128, {}, {}, 160, 200) + LaneXml());
+    const uint32_t onOff = mLayout.mIndex[FloatRollLayout::kOnOff];
+    const uint32_t trackLength = mLayout.mIndex[FloatRollLayout::kTrackLength];
+    for (PianoRoll* roll : std::vector<PianoRoll*>{&G(), &Lane()})
+    {
+        SCOPED_TRACE(roll->GetName());
+        // On from 0.5 up.
+        Tell(*roll, onOff, 0.49f);
+        EXPECT_FALSE(roll->IsOn());
+        Tell(*roll, onOff, 0.5f);
+        EXPECT_TRUE(roll->IsOn());
+        // Item 2 of the track length is 3 steps, on every track.
+        Tell(*roll, trackLength, Item(2, 4));
+        ASSERT_FALSE(roll->GetTrackLength().empty());
+        for (float length : roll->GetTrackLength())
+        {
+            EXPECT_FLOAT_EQ(length, 3.0f);
+        }
+    }
+}
 } // namespace
 } // namespace Kestavo::KeyboardsTest
