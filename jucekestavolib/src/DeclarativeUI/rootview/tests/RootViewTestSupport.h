@@ -108,12 +108,17 @@ public:
 
     void NewOpenGLContextCreated() override
     {
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+        {
+            mContextSetUpOffTheMessageThread = true;
+        }
         ++mContexts;
         SmartComponent::NewOpenGLContextCreated();
     }
 
     std::atomic<int> mRenders{0};
     std::atomic<int> mContexts{0};
+    std::atomic<bool> mContextSetUpOffTheMessageThread{false};
 };
 
 /** Counts the root's frames and reads one pixel of each (the frame is current when called). */
