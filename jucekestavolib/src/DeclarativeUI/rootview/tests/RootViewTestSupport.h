@@ -81,7 +81,7 @@ public:
     int mResets = 0;
 };
 
-/** Fills its whole viewport with red through OpenGL and counts the contexts it saw. */
+/** Fills its viewport with red through OpenGL; counts its context set-ups and where they ran. */
 class RedGLChild : public SmartComponent
 {
 public:
