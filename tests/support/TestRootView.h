@@ -26,10 +26,18 @@ public:
 
     void Bind(juce::OpenGLContext& context) { mRenderContext.SetOpenGLContext(&context); }
 
+    /** As the editor's root: the subtree's set-up walks the tree on the message thread. */
     void newOpenGLContextCreated() override
     {
         mRenderContext.UpdateCachedImage();
-        NewOpenGLContextCreated();
+        juce::MessageManager::callAsync(
+            [root = juce::Component::SafePointer<TestRootView>(this)]
+            {
+                if (root != nullptr)
+                {
+                    root->NewOpenGLContextCreated();
+                }
+            });
     }
 
     void renderOpenGL() override

@@ -182,7 +182,7 @@ public:
     /** The widget's own OpenGL drawing; nothing here. */
     virtual void RenderOpenGL() {}
 
-    virtual void NewOpenGLContextCreated();
+    virtual void NewOpenGLContextCreated(); // set-up for a new GL context; @thread message
     virtual void OpenGLContextClosing();
 
     virtual bool NeedsGLRepaint() { return mNeedsGLRepaint; }

@@ -368,15 +368,22 @@ void ViewComp::newOpenGLContextCreated()
         SetSwapIntervalAndSync(*current, mFrameLimit.load());
     }
     const juce::OpenGLContext* context = current;
+    // The widgets' set-up for the new context walks the tree, which the message thread changes
+    // at any time: it runs there, before the version's outcome, and only for a context still
+    // held. Nothing of it needs the context current.
     juce::MessageManager::callAsync(
         [this, alive = mAlive, context, answered, text = std::move(text)]
         {
-            if (*alive)
+            if (!*alive)
             {
-                HandleVersion(context, answered, text);
+                return;
             }
+            if (context != nullptr && context == mContext.get())
+            {
+                NewOpenGLContextCreated();
+            }
+            HandleVersion(context, answered, text);
         });
-    NewOpenGLContextCreated();
 }
 
 void ViewComp::visibilityChanged()

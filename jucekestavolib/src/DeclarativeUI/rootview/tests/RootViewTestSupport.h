@@ -81,7 +81,7 @@ public:
     int mResets = 0;
 };
 
-/** Fills its whole viewport with red through OpenGL and counts the contexts it saw. */
+/** Fills its viewport with red through OpenGL; counts its context set-ups and where they ran. */
 class RedGLChild : public SmartComponent
 {
 public:
@@ -108,12 +108,17 @@ public:
 
     void NewOpenGLContextCreated() override
     {
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+        {
+            mContextSetUpOffTheMessageThread = true;
+        }
         ++mContexts;
         SmartComponent::NewOpenGLContextCreated();
     }
 
     std::atomic<int> mRenders{0};
     std::atomic<int> mContexts{0};
+    std::atomic<bool> mContextSetUpOffTheMessageThread{false};
 };
 
 /** Counts the root's frames and reads one pixel of each (the frame is current when called). */

@@ -131,6 +131,35 @@ TEST_F(RootViewFixture, AGLChildShowsInTheRootsOwnFrames)
     EXPECT_TRUE(view.IsSoftwarePainted()) << "painted in software again";
 }
 
+TEST_F(RootViewFixture, ANewContextsSetUpReachesTheTreeOnTheMessageThread)
+{
+    // The tree changes on the message thread while the render thread makes the context: the
+    // widgets' set-up for it must not walk the tree there.
+    const ViewClosedFirst closedFirst{mView};
+    auto* child = new RedGLChild();
+    child->setBounds(10, 10, 40, 30);
+    mRoot.addAndMakeVisible(child);
+    mRoot.AddSmartChild(child);
+    OpenView(true);
+    child->AttachToGLContext();
+
+    TestSupport::LogCapture capture;
+    mRoot.AttachToGLContext();
+    ASSERT_TRUE(DispatchUntil([&] { return capture.Contains("Found OpenGl version"); }))
+        << capture.Dump();
+    EXPECT_EQ(child->mContexts.load(), 1);
+    EXPECT_FALSE(child->mContextSetUpOffTheMessageThread.load());
+
+    // The next context gets a set-up of its own, there too.
+    mRoot.ReleaseGLContext();
+    mRoot.AttachToGLContext();
+    ASSERT_TRUE(DispatchUntil([&] { return capture.Count("Found OpenGl version") >= 2; }))
+        << capture.Dump();
+    EXPECT_EQ(child->mContexts.load(), 2);
+    EXPECT_FALSE(child->mContextSetUpOffTheMessageThread.load());
+    mRoot.ReleaseGLContext();
+}
+
 TEST_F(RootViewFixture, MultisamplingAsksLevelFourAndAttachesTheContextAgain)
 {
     TestView& view = OpenView(true);
