@@ -14,11 +14,24 @@ void BaseViewOpenGLAdapter::NewOpenGLContextCreated()
     SmartComponent::NewOpenGLContextCreated();
 }
 
+BaseViewOpenGLAdapter::~BaseViewOpenGLAdapter()
+{
+    mAlive->store(false);
+}
+
 void BaseViewOpenGLAdapter::RenderOpenGL()
 {
-    if (!mContextCreated)
+    // A view attached after its container's context was made has missed the context's set-up.
+    if (!mContextCreated.load() && !mSetUpPosted.exchange(true))
     {
-        NewOpenGLContextCreated();
+        juce::MessageManager::callAsync(
+            [this, alive = mAlive]
+            {
+                if (alive->load() && !mContextCreated.load())
+                {
+                    NewOpenGLContextCreated();
+                }
+            });
     }
 }
 } // namespace Kestavo::JuceKestavoLib

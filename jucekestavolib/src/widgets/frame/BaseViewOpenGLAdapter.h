@@ -2,6 +2,8 @@
 
 #include "DeclarativeUI/components/SmartComponent.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
@@ -15,15 +17,20 @@ class BaseViewOpenGLAdapter : public DeclarativeUI::SmartComponent
 {
 public:
     explicit BaseViewOpenGLAdapter(const std::string& name);
+    ~BaseViewOpenGLAdapter() override;
 
-    /** Marks the context as created, then the component's own set-up. */
+    /** Marks the context as created, then the component's own set-up. @thread message */
     void NewOpenGLContextCreated() override;
-    /** Until the context is created, runs the set-up instead of drawing. */
+    /** Until the context is created, has the set-up run (once, on the message thread: it walks
+        the view's tree) instead of drawing. */
     void RenderOpenGL() override;
 
-    bool IsContextCreated() const { return mContextCreated; }
+    bool IsContextCreated() const { return mContextCreated.load(); }
 
 private:
-    bool mContextCreated = false;
+    std::atomic<bool> mContextCreated{false};
+    std::atomic<bool> mSetUpPosted{false};
+    // False once the adapter is gone: a set-up posted by the render thread finds it here.
+    std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);
 };
 } // namespace Kestavo::JuceKestavoLib
