@@ -11,8 +11,11 @@
 #include <charconv>
 #include <chrono>
 #include <locale>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
@@ -20,8 +23,8 @@ namespace
 {
 constexpr const char* kFilterCategory = "preset";
 constexpr const char* kNoMatch = "No preset match";
-/** The catalogue reads of one hold of the message-manager lock: at most this many, and none
-    begun once the hold has lasted kLockHold (a lookup in a large catalogue takes milliseconds).
+/** The catalogue reads of one hold of the message-manager lock: at most this many rows (a page of
+    preset files, or a key lookup each), and no read begun once the hold has lasted kLockHold.
     Between two holds the worker pauses for kMessageThreadTurn, so that the message thread gets
     back to its own events (painting, the mouse, the keyboard) rather than serve the next hold at
     once. */
@@ -102,26 +105,66 @@ bool SoundDesignerModeController::Compare(float stored, std::int32_t comparison,
 std::vector<std::string>
 SoundDesignerModeController::FindPresetPaths(const std::vector<PresetDataId>& identities)
 {
+    // What FindPresetFilePath matches a factory-aware lookup by: instrument, pack, factory flag
+    // and name. The catalogue indexes presets by instrument only, so one lookup per preset
+    // would read the instrument's every row each time; the shown files of each instrument are
+    // read once instead, a page per catalogue read.
+    using FileKey = std::tuple<std::int32_t, std::string, bool, std::string>;
+    std::map<FileKey, std::string> files;
+    std::set<std::int32_t> instruments;
+    for (const PresetDataId& identity : identities)
+    {
+        if (identity.playlistPreset == 0)
+        {
+            instruments.insert(identity.instrumentId);
+        }
+    }
+    bool firstHold = true;
+    for (const std::int32_t instrument : instruments)
+    {
+        std::int64_t afterRow = 0;
+        bool more = true;
+        while (more)
+        {
+            if (!firstHold)
+            {
+                LetTheMessageThreadRun();
+            }
+            firstHold = false;
+            const MessageManagerLock lock = AcquireMessageManagerLock();
+            if (!lock)
+            {
+                return {};
+            }
+            PresetBrowserModel& model = Browser().GetPresetBrowserModel();
+            const auto start = std::chrono::steady_clock::now();
+            do
+            {
+                std::vector<PresetBrowserModel::ShownPresetFile> page =
+                    model.ReadShownPresetFiles(instrument, afterRow, kReadsPerLock);
+                more = page.size() == kReadsPerLock;
+                for (PresetBrowserModel::ShownPresetFile& file : page)
+                {
+                    afterRow = file.row;
+                    // A later row of the same identity replaces an earlier one, as the lookup
+                    // of one preset finds it.
+                    files.insert_or_assign(FileKey(instrument, std::move(file.pack), file.isFactory,
+                                                   std::move(file.name)),
+                                           std::move(file.path));
+                }
+            } while (more && HoldMayGoOn(start));
+        }
+    }
+
     std::vector<std::string> paths;
     paths.reserve(identities.size());
-    while (paths.size() < identities.size())
+    for (const PresetDataId& identity : identities)
     {
-        if (!paths.empty())
-        {
-            LetTheMessageThreadRun();
-        }
-        const MessageManagerLock lock = AcquireMessageManagerLock();
-        if (!lock)
-        {
-            break;
-        }
-        PresetBrowserController& browser = Browser();
-        const auto start = std::chrono::steady_clock::now();
-        const std::size_t end = std::min(identities.size(), paths.size() + kReadsPerLock);
-        do
-        {
-            paths.push_back(browser.FindPresetFilePath(identities[paths.size()], true));
-        } while (paths.size() < end && HoldMayGoOn(start));
+        const auto found = identity.playlistPreset != 0
+                               ? files.end()
+                               : files.find(FileKey(identity.instrumentId, identity.pack,
+                                                    identity.isFactory, identity.name));
+        paths.push_back(found != files.end() ? found->second : std::string());
     }
     return paths;
 }

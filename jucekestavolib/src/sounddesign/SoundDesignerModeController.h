@@ -734,9 +734,10 @@ private:
     bool WriteExportFile(const std::string& folder, const std::string& name,
                          const std::string& text);
 
-    /** The catalogue's file of each identity, in order (empty where it has none), read under
-        the message-manager lock a bounded run of identities at a time; fewer when it gave
-        up. */
+    /** The catalogue's file of each identity, in order (empty where it has none), as
+        FindPresetFilePath finds it: the shown files of each instrument the identities play are
+        read once, under the message-manager lock a bounded run of rows at a time; none when
+        the lock gave up. */
     std::vector<std::string> FindPresetPaths(const std::vector<PresetDataId>& identities);
     /** The result row of the preset at `path`, the identity copied and the key the catalogue's
         for that path; none (logged) when the catalogue holds no whole-number key for it. The

@@ -302,6 +302,24 @@ public:
         (without a query) or when there is none. */
     std::string FindPresetFilePath(const PresetDataId& identity, bool matchFactory);
 
+    /** A preset shown in the browser: its row, what FindPresetFilePath finds it by (with the
+        instrument of the read) and its file. */
+    struct ShownPresetFile
+    {
+        std::int64_t row = 0;
+        std::string name;
+        std::string pack;
+        bool isFactory = false;
+        std::string path;
+    };
+
+    /** Up to `limit` presets of the instrument shown in the browser whose rows follow
+        `afterRow`, in row order: a caller that looks up the files of many presets reads them a
+        page at a time in place of one FindPresetFilePath each. Of two rows with the same name,
+        pack and factory flag, FindPresetFilePath finds the later. */
+    std::vector<ShownPresetFile> ReadShownPresetFiles(std::int32_t instrumentId,
+                                                      std::int64_t afterRow, std::size_t limit);
+
     /** The key text of the preset row of the path; empty when there is none. */
     std::string GetPresetKeyFromPath(const std::string& path);
 

@@ -39,6 +39,24 @@ int ReadPresetKeyAndHiddenRow(void* data, int columnCount, char** texts, char** 
     return 0;
 }
 
+/** A row of exactly (row, name, pack, factory, file path) of ReadShownPresetFiles. */
+int ReadShownPresetFileRow(void* data, int columnCount, char** texts, char** /*names*/)
+{
+    if (data == nullptr || columnCount != 5)
+        return 0;
+    const auto text = [texts](int column)
+    { return std::string(texts[column] != nullptr ? texts[column] : ""); };
+    PresetBrowserModel::ShownPresetFile file;
+    file.row = texts[0] != nullptr ? ParseKeyText(texts[0]).value_or(0) : 0;
+    file.name = text(1);
+    file.pack = text(2);
+    file.isFactory = text(3) == "1";
+    file.path = text(4);
+    static_cast<std::vector<PresetBrowserModel::ShownPresetFile>*>(data)->push_back(
+        std::move(file));
+    return 0;
+}
+
 /** Appends ", <column>=?" with the key's number when the key text is a decimal integer. */
 void AppendKeyColumn(SqlQuery& statement, const char* column, const std::string& keyText)
 {
@@ -426,6 +444,24 @@ std::string PresetBrowserModel::FindPresetFilePath(const PresetDataId& identity,
     return mCatalogue.executeText(SqlQuery("SELECT file_path FROM Preset_Id pi INNER JOIN Packs "
                                            "p ON p.key_id = pi.pack ")
                                       .Append(IdentityConditions(identity, matchFactory)));
+}
+
+std::vector<PresetBrowserModel::ShownPresetFile>
+PresetBrowserModel::ReadShownPresetFiles(std::int32_t instrumentId, std::int64_t afterRow,
+                                         std::size_t limit)
+{
+    std::vector<ShownPresetFile> files;
+    mCatalogue.execute(
+        SqlQuery("SELECT pi.key_id, pi.name, p.name, p.factory, pi.file_path FROM "
+                 "Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE "
+                 "pi.instrument_key = ")
+            .Bind(instrumentId)
+            .Append(" AND pi.hide_in_browser = 0 AND p.factory IN (0, 1) AND pi.key_id > ")
+            .Bind(afterRow)
+            .Append(" ORDER BY pi.key_id LIMIT ")
+            .Bind(static_cast<std::int64_t>(limit)),
+        &ReadShownPresetFileRow, &files);
+    return files;
 }
 
 std::string PresetBrowserModel::GetPresetKeyFromPath(const std::string& path)

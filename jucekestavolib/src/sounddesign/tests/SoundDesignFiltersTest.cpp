@@ -104,6 +104,28 @@ TEST_F(SoundDesignFiltersTest, AllListsEveryFactoryPresetInPackOrderAsCatalogueR
     EXPECT_EQ(mView.mSelectionUpdates, 2);
 }
 
+TEST_F(SoundDesignFiltersTest, PresetsOfOneNameInTwoBanksGoToTheListWithTheirOwnFiles)
+{
+    mLibrary.AddFactoryBank("Dark", {{"Pad", {{"Cutoff", 0.2f}}, {}, "Bob"}});
+    mLibrary.AddFactoryBank("Light", {{"Pad", {{"Cutoff", 0.8f}}, {}, "Bob"}});
+    mController.FilterBySoundDesigner("Bob");
+
+    std::map<std::string, float> cutoffByPack;
+    std::map<std::string, std::string> pathByPack;
+    for (const PresetResultRow& row : mLibrary.mBrowser->GetPresetBrowserModel().mResultRows)
+    {
+        EXPECT_EQ(row.id.name, "Pad");
+        EXPECT_EQ(row.path, mLibrary.mBrowser->FindPresetFilePath(row.id, true)) << row.id.pack;
+        PresetData preset;
+        ASSERT_TRUE(PresetData::ReadPresetFile(fs::u8path(row.path), preset, 0)) << row.path;
+        cutoffByPack[row.id.pack] = preset.parameters.at("Cutoff");
+        pathByPack[row.id.pack] = row.path;
+    }
+    EXPECT_EQ(cutoffByPack, (std::map<std::string, float>{{"Dark", 0.2f}, {"Light", 0.8f}}));
+    ASSERT_EQ(pathByPack.size(), 2u);
+    EXPECT_NE(pathByPack["Dark"], pathByPack["Light"]);
+}
+
 TEST_F(SoundDesignFiltersTest, AFilterWhileTheBrowserRefreshesShowsTheWholeListOrNoneOfIt)
 {
     // A large factory bank by three designers; the filter reads the catalogue in several holds
