@@ -239,7 +239,8 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
          "inflates beyond 10485760"},
         {"many", Ref("many.zip"), "more than 100000 entries"},
         {"duplicate", Ref("duplicate.zip"), "names an entry twice"},
-        {"longname", Ref("longname.zip"), "cannot create"},
+        // A part longer than a file name may be is refused before anything is made.
+        {"longname", Ref("longname.zip"), "no plain relative"},
         {"truncated", Ref("truncated.zip"), "failed"},
         {"overlap", Ref("overlap.zip"), "overlap"},
         {"lying size", changed("liar.zip", [](StoreFileRef& r) { r.mUnpackedSize = 10 << 20; }),
