@@ -1,13 +1,14 @@
 // Hiding on the default value, on soft knobs of type "hiddenandvarying" built from inline GUI XML:
 // the face covered inside the border (rounded with the drawable), uncovered while a real pointer
-// (driven through the window's peer) holds a button on the knob, off the default value and while
-// a child has the keyboard focus; and the hide-component mode, whose alpha JUCE hears of once per
-// change.
+// (driven through the window's peer) holds a button on the knob and off the default value; and the
+// hide-component mode, whose alpha JUCE hears of once per change. A child's keyboard focus is
+// tested on a display of its own (display/).
 
 #include "widgets/sliders/features/WithHideOnDefaultValue.h"
 
 #include "ComposedSliderBuilder.h"
 #include "SliderFeatureBench.h"
+#include "WithHideOnDefaultValueFixture.h"
 #include "widgets/sliders/SliderComposer.h"
 #include "widgets/sliders/features/WithVaryingColor.h"
 
@@ -18,8 +19,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr juce::uint32 kHidden = 0xFF555555u;
-
 /** A bare slider view that counts the alpha changes JUCE tells it of. */
 class AlphaCountingView : public ISlider
 {
@@ -49,57 +48,6 @@ namespace
 {
 using CountedHidden = SliderComposer<AlphaCountingView, SliderTags::HiddenAndVarying,
                                      WithHideOnDefaultValue, WithVaryingColor>;
-
-class WithHideOnDefaultValueTest : public ::testing::Test
-{
-protected:
-    WithHideOnDefaultValueTest()
-    {
-        TestSupport::TestParameter& main =
-            mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain);
-        main.mDefault = 0.5f;
-        main.mValue = 0.5f;
-    }
-
-    ~WithHideOnDefaultValueTest() override
-    {
-        if (mBench.mRoot != nullptr && mBench.mRoot->isOnDesktop())
-        {
-            mBench.mRoot->removeFromDesktop();
-        }
-    }
-
-    ISlider& Make(const std::string& attributes = "", const std::string& children = "")
-    {
-        ISlider* slider = mBench.Build(
-            R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" type="hiddenandvarying" fg-color="#0000FF" bg-color="#808080" )" +
-            attributes + ">" + children + "</softknob>");
-        EXPECT_NE(slider, nullptr);
-        return *slider;
-    }
-
-    static void Send(ISlider& slider, float value)
-    {
-        slider.GetController(SliderFeatureBench::kMain).SetValue(value, true);
-    }
-
-    static juce::Colour PixelAt(ISlider& slider, int x, int y, const std::string& picture = {})
-    {
-        return SliderFeatureBench::Snapshot(slider, picture).getPixelAt(x, y);
-    }
-
-    /** The bench's root in a window on the display, so that pointer input reaches it. */
-    juce::ComponentPeer& Show()
-    {
-        mBench.mRoot->addToDesktop(0);
-        mBench.mRoot->setVisible(true);
-        TestSupport::SliderFixture::DispatchUntil([] { return false; }, 50);
-        return *mBench.mRoot->getPeer();
-    }
-
-    SliderFeatureBench mBench;
-    TestSupport::ComposedSliderBuilder mComposed{mBench.mBench.mGenerator};
-};
 
 TEST_F(WithHideOnDefaultValueTest, TheDefaultValueCoversTheFaceInsideTheBorder)
 {
@@ -150,23 +98,6 @@ TEST_F(WithHideOnDefaultValueTest, AButtonHeldOnTheKnobUncoversItUntilItsRelease
     EXPECT_GE(repaints.mRequests, 1) << "the release covers it again";
     EXPECT_EQ(PixelAt(slider, 50, 50), juce::Colour(kHidden));
     EXPECT_FLOAT_EQ(mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue, 0.5f);
-}
-
-TEST_F(WithHideOnDefaultValueTest, FocusOnAChildUncoversTheKnob)
-{
-    ISlider& slider = Make();
-    juce::Component child;
-    child.setBounds(10, 10, 10, 10);
-    child.setWantsKeyboardFocus(true);
-    slider.addAndMakeVisible(child);
-    Show();
-    EXPECT_EQ(PixelAt(slider, 50, 50), juce::Colour(kHidden));
-    child.grabKeyboardFocus();
-    ASSERT_TRUE(child.hasKeyboardFocus(false));
-    EXPECT_NE(PixelAt(slider, 50, 50, "hidden-focus"), juce::Colour(kHidden));
-    child.giveAwayKeyboardFocus();
-    EXPECT_EQ(PixelAt(slider, 50, 50), juce::Colour(kHidden));
-    slider.removeChildComponent(&child);
 }
 
 TEST_F(WithHideOnDefaultValueTest, HideComponentModeMakesTheKnobTransparentWithoutCovering)
