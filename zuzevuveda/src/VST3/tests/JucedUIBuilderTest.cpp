@@ -282,8 +282,10 @@
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithMappedSensitivity.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 #include "widgets/sliders/features/WithParamSum.h"
 #include "widgets/sliders/features/WithSwitch.h"
+#include "widgets/sliders/features/WithSwitchTestAccess.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
 #include "widgets/sliders/views/ImageTextSlider.h"
@@ -321,6 +323,8 @@ using JuceKestavoLib::FeedbackTracerTestAccess;
 using JuceKestavoLib::KeyboardSelectorTestAccess;
 using JuceKestavoLib::MultiBandEQTestAccess;
 using JuceKestavoLib::PianoRulerTestAccess;
+using JuceKestavoLib::WithModulationDisplayTestAccess;
+using JuceKestavoLib::WithSwitchTestAccess;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 /** The shared save popup a multi loader needs, counting its openings; the plug-in's own is a
@@ -5709,7 +5713,7 @@ TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnThe
 
     // Switched on by the manager, the amount's record joins the knob's tooltip records.
     dest->SetAssignable(true);
-    EXPECT_TRUE(display->IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(*display));
     std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
     knob->GetControlledParamsInfo(records);
     ASSERT_EQ(records.size(), 2u);
@@ -6309,9 +6313,9 @@ TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParam
     auto* feature = dynamic_cast<JuceKestavoLib::WithSwitch*>(knob);
     ASSERT_NE(feature, nullptr);
     const ParamId sync = Id("LfoSync");
-    ASSERT_EQ(feature->GetSwitchParamIndex(), 1);
+    ASSERT_EQ(WithSwitchTestAccess::GetSwitchParamIndex(*feature), 1);
     EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(sync));
-    EXPECT_FALSE(feature->IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(*feature));
 
     // At the minimum, 50 pixels down (0.2 at the slider's 0.004 per pixel) push past the end.
     knob->SetMainNormalizedValue(0.0f);
@@ -6327,7 +6331,7 @@ TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParam
     mHost.TakeCalls();
     knob->mouseDown(event(30.0f));
     knob->mouseDrag(event(80.0f));
-    EXPECT_TRUE(feature->IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(*feature));
     EXPECT_EQ(knob->GetViewDisplayMode(), 1);
     EXPECT_FLOAT_EQ(mController->GetParamValue(sync), 1.0f);
     knob->mouseUp(event(80.0f));
@@ -6344,7 +6348,7 @@ TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParam
     // Automation turning the switch off reaches the knob on the message thread.
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, sync, ParamValue(0.0f)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_FALSE(feature->IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(*feature));
     EXPECT_EQ(knob->GetViewDisplayMode(), 0);
     knob->GetControlledParamsInfo(records);
     ASSERT_EQ(records.size(), 1u);

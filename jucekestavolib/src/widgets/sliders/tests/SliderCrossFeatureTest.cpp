@@ -11,6 +11,7 @@
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithSwitch.h"
+#include "widgets/sliders/features/WithSwitchTestAccess.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
@@ -195,7 +196,7 @@ TEST_F(SliderCrossFeatureTest, ATextSliderWithItsSwitchOnPaintsNothingAtAll)
     Generator().Parameter(kSwitch).mValue = 1.0f;
     ISlider& on =
         Make("textslider", "switch", R"(text-color="#FFFFFFFF")", Entry("Switch", "Bypass"));
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(on).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(on)));
     EXPECT_TRUE(Untouched(SliderFeatureBench::Snapshot(on)))
         << "without a switch image neither the text nor the drawable";
 }
@@ -252,7 +253,7 @@ TEST_F(SliderCrossFeatureTest, WhileTheSwitchIsOnItsDragsPassTheMagnetsAndTheFad
     Generator().Parameter(kSwitch).mValue = 1.0f;
     ISlider& slider = Make("slider", "magneticfaderswitch", R"(fader-size="10")",
                            kThreeMagnets + Entry("Switch", "Bypass"));
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(slider).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(slider)));
     // The press lands on the fader box (at the bottom, value 0): no jump.
     const size_t mark = Mark();
     slider.mouseDown(At(slider, 196.0f, 196.0f));
@@ -263,7 +264,7 @@ TEST_F(SliderCrossFeatureTest, WhileTheSwitchIsOnItsDragsPassTheMagnetsAndTheFad
     // The switch consumed them: the slider's own drag never wrote the main value.
     EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
-    EXPECT_TRUE(dynamic_cast<WithSwitch&>(slider).IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(slider)));
     slider.mouseUp(At(slider, 200.0f, 196.0f));
 }
 
@@ -397,7 +398,7 @@ TEST_F(SliderCrossFeatureTest, ASwitchedOnKnobPaintsNoKnobThenItsFaderThenTheSwi
             std::string(type) + R"(" )" + look + ">" + kThreeMagnets + Entry("Switch", "Bypass") +
             "</softknob>");
         ASSERT_NE(knob, nullptr);
-        ASSERT_TRUE(dynamic_cast<WithSwitch&>(*knob).IsSwitchOn());
+        ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(*knob)));
         const juce::Image image = SliderFeatureBench::Snapshot(*knob, std::string("on-") + type);
         EXPECT_EQ(count(image, red), 0) << "no knob while on";
         EXPECT_EQ(count(image, green), 100 * 100) << "the switch image over the bounds";
@@ -545,7 +546,7 @@ TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMa
     Generator().Parameter(kMain).mValue = 0.0f;
     Generator().Parameter(kSwitch).mValue = 1.0f;
     TextSlider& onText = build("switch", "", Entry("Switch", "Bypass"));
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(onText).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(onText)));
     const juce::Point<float> inside = centreOfText(onText);
     onText.mouseDown(SliderFixture::MouseAt(onText, inside.x, inside.y, left));
     ASSERT_TRUE(onText.IsPressInText());
@@ -557,7 +558,7 @@ TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMa
     Generator().Parameter(kMain).mValue = 0.0f;
     Generator().Parameter(kSwitch).mValue = 1.0f;
     TextSlider& beside = build("switch", "", Entry("Switch", "Bypass"));
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(beside).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(beside)));
     beside.mouseDown(SliderFixture::MouseAt(beside, 1.0f, 1.0f, left));
     ASSERT_FALSE(beside.IsPressInText());
     beside.mouseDrag(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
@@ -926,7 +927,7 @@ TEST_F(SliderZoneTest, InDisplayModeTwoTheSwitchedOnKnobPaintsFirst)
         R"(fader-size="10" fader-color="#FF0000FF">)" +
         kThreeMagnets + Entry("Switch", "Bypass") + "</softknob>");
     ASSERT_NE(knob, nullptr);
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(*knob).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(*knob)));
     const auto underGreen = [](juce::Colour c) { return c.getRed() > 40 && c.getGreen() > 60; };
     const auto bareRed = [](juce::Colour c) { return c.getRed() > 40 && c.getGreen() <= 60; };
     ASSERT_EQ(CountPixels(SliderFeatureBench::Snapshot(*knob), underGreen), 0) << "mode 1: no knob";
@@ -950,7 +951,7 @@ TEST_F(SliderZoneTest, ATextSlidersFeaturesPaintOverItsDisabledOverlayWhileTheSw
                      R"(disable-color="#80FF0000" text-color="#FFFFFFFF">)" +
                      kThreeMagnets + Entry("Switch", "Bypass") + "</textslider>");
     ASSERT_NE(slider, nullptr);
-    ASSERT_FALSE(dynamic_cast<WithSwitch&>(*slider).IsSwitchOn());
+    ASSERT_FALSE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(*slider)));
     slider->setEnabled(false);
     const juce::Image image = SliderFeatureBench::Snapshot(*slider, "disabled-text-slider");
     const juce::Colour view = image.getPixelAt(3, 5);

@@ -12,6 +12,7 @@
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <cmath>
@@ -200,7 +201,7 @@ TEST_F(WithModulationDisplayTest, TheManagerFindsTheEntriesAndTheNeutralAmount)
     EXPECT_EQ(dest.GetActivatedParamIndex(), 2);
     EXPECT_EQ(dest.GetDestAssignedParamIndex(), 4);
     EXPECT_FLOAT_EQ(dest.GetNeutralAmount(), 0.5f);
-    EXPECT_FALSE(Mod(slider).IsModulationActive());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(Mod(slider)));
 
     ModulationManagerDest& bare = Dest(Slider(""));
     EXPECT_EQ(bare.GetAmountParamIndex(), 1);
@@ -303,32 +304,32 @@ TEST_F(WithModulationDisplayTest, WhileOffTheFeedbackIsDrawnAndTheSlotsSwitchPol
     EXPECT_EQ(Painted(slider), (std::vector<std::string>{"marker 0.800 ffff0000"}));
 
     SlotOf<void(int)>(slider, "ShowHideModulation")(1);
-    EXPECT_TRUE(slider.IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(slider));
     SlotOf<void()>(slider, "SetAmountBipolar")();
     EXPECT_EQ(Painted(slider),
               (std::vector<std::string>{"span 0.500 0.500 " + Colour(kMod) + " mirrored"}));
     SlotOf<void()>(slider, "SetAmountUnipolar")();
-    EXPECT_FALSE(slider.IsAmountBipolar());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsAmountBipolar(slider));
     SlotOf<void(int)>(slider, "SetAmountPolarity")(2);
-    EXPECT_TRUE(slider.IsAmountBipolar());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsAmountBipolar(slider));
     SlotOf<void(int)>(slider, "SetAmountPolarity")(0);
-    EXPECT_FALSE(slider.IsAmountBipolar());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsAmountBipolar(slider));
 
     SlotOf<void(const std::string&)>(slider, "SetModColor")("ff102030");
-    EXPECT_EQ(slider.GetModColour().getARGB(), 0xFF102030u);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModColour(slider).getARGB(), 0xFF102030u);
     SlotOf<void(const std::string&)>(slider, "SetModHoverColor")("80405060");
-    EXPECT_EQ(slider.GetModHoverColour().getARGB(), 0x80405060u);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModHoverColour(slider).getARGB(), 0x80405060u);
     for (const char* slot : {"SetModColor", "SetModHoverColor"})
     {
         LogCapture log;
         EXPECT_NO_THROW(SlotOf<void(const std::string&)>(slider, slot)("violet")) << slot;
         EXPECT_TRUE(log.Contains("gui", LogLevel::Error, slot)) << log.Dump();
     }
-    EXPECT_EQ(slider.GetModColour().getARGB(), 0xFF102030u);
-    EXPECT_EQ(slider.GetModHoverColour().getARGB(), 0x80405060u);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModColour(slider).getARGB(), 0xFF102030u);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModHoverColour(slider).getARGB(), 0x80405060u);
 
     SlotOf<void(int)>(slider, "ShowHideModulation")(0);
-    EXPECT_FALSE(slider.IsModulationActive());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(slider));
 }
 
 TEST_F(WithModulationDisplayTest, AHoverColourTakesOverWhileTheFeatureIsHovered)
@@ -367,7 +368,7 @@ TEST_F(WithModulationDisplayTest, TheAttributeTableAddsTheModulationEntriesToThe
     const AttributeEntry& click = list.At("mod-amount-click");
     ASSERT_TRUE(click.mParser);
     click.mSetter(slider, click.mParser("shift+right", "F"));
-    EXPECT_EQ(Mod(slider).GetAmountClick(), 33);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetAmountClick(Mod(slider)), 33);
     EXPECT_THROW(click.mParser("hyper", "F"), CException);
 }
 
@@ -394,12 +395,12 @@ TEST_F(WithModulationDisplayTest, AssigningShowsAHiddenSliderWhenAsked)
 TEST_F(WithModulationDisplayTest, AlwaysOnKeepsTheDisplayOn)
 {
     ISlider& slider = Slider(R"(mod-assign-always-on="1")");
-    EXPECT_TRUE(Mod(slider).IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Mod(slider)));
     EXPECT_EQ(slider.GetViewDisplayMode(), 2);
     SlotOf<void(int)>(slider, "ShowHideModulation")(0);
-    EXPECT_TRUE(Mod(slider).IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Mod(slider)));
     Dest(slider).SetAssignable(false);
-    EXPECT_TRUE(Mod(slider).IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Mod(slider)));
 }
 
 TEST_F(WithModulationDisplayTest, HasModulationCarriesAnActivatedNonNeutralAmountOfAnActiveDisplay)
@@ -438,7 +439,8 @@ class WithModulationModifierTest : public WithModulationDisplayTest,
 TEST_P(WithModulationModifierTest, TheHeldKeysChooseTheEditedParameter)
 {
     ISlider& slider = Slider(GetParam().mAttributes);
-    EXPECT_EQ(Mod(slider).GetBaseClick(), std::string(GetParam().mAttributes).empty() ? 1 : 3);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetBaseClick(Mod(slider)),
+              std::string(GetParam().mAttributes).empty() ? 1 : 3);
     const juce::ModifierKeys mods(GetParam().mMods | juce::ModifierKeys::leftButtonModifier);
     const auto targetWith = [&]()
     {
