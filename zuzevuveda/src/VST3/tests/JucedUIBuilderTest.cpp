@@ -291,6 +291,7 @@
 #include "widgets/sliders/views/ImageTextSlider.h"
 #include "widgets/sliders/views/SlidingKnob.h"
 #include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftBarTestAccess.h"
 #include "widgets/sliders/views/SoftImageKnob.h"
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
@@ -323,6 +324,7 @@ using JuceKestavoLib::FeedbackTracerTestAccess;
 using JuceKestavoLib::KeyboardSelectorTestAccess;
 using JuceKestavoLib::MultiBandEQTestAccess;
 using JuceKestavoLib::PianoRulerTestAccess;
+using JuceKestavoLib::SoftBarTestAccess;
 using JuceKestavoLib::WithModulationDisplayTestAccess;
 using JuceKestavoLib::WithSwitchTestAccess;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
@@ -6637,7 +6639,7 @@ TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowThe
     ASSERT_NE(level, nullptr);
     ASSERT_NE(amount, nullptr);
     ASSERT_NE(scales, nullptr);
-    EXPECT_FLOAT_EQ(level->GetInnerWidth(), 0.95f);
+    EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerWidth(*level), 0.95f);
 
     const ParamId cutoff = Id("VcfCutoff");
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));

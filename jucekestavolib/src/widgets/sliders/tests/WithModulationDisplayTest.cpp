@@ -12,8 +12,10 @@
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithFeedbackTestAccess.h"
 #include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <cmath>
 #include <cstring>
@@ -224,27 +226,27 @@ TEST_F(WithModulationDisplayTest, TheDestinationIndexMovesTheFeedbackWindowAndTh
                Amount() + Entry("feedback", "FbData") + Entry("assigned", "AssignedData"));
     WithModulationDisplay& mod = Mod(slider);
     slider.GetController(kData).SetValueFromData(block.data(), block.size(), true);
-    EXPECT_EQ(mod.GetFeedbackHistory(), (std::vector<float>{0.1f}));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(mod), (std::vector<float>{0.1f}));
 
     Dest(slider).SetDestIndex(3);
-    EXPECT_EQ(mod.GetFeedbackCurrentOffset(), 12u);
-    EXPECT_EQ(mod.GetFeedbackDestIndex(), 3u);
-    EXPECT_TRUE(mod.GetFeedbackHistory().empty());
-    EXPECT_FLOAT_EQ(mod.GetFeedbackRange().value, -1.0f);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackCurrentOffset(mod), 12u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackDestIndex(mod), 3u);
+    EXPECT_TRUE(WithFeedbackTestAccess::GetFeedbackHistory(mod).empty());
+    EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(mod).value, -1.0f);
     slider.GetController(kData).SetValueFromData(block.data(), block.size(), true);
-    EXPECT_EQ(mod.GetFeedbackHistory(), (std::vector<float>{0.4f}));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(mod), (std::vector<float>{0.4f}));
 
     // The byte at the destination tells whether it is assigned; beyond the block it is not.
     const std::vector<uint8_t> assigned{1, 1, 1, 0};
     slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
-    EXPECT_FALSE(mod.IsFeedbackShown());
+    EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(mod));
     Dest(slider).SetDestIndex(1);
     slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
-    EXPECT_TRUE(mod.IsFeedbackShown());
+    EXPECT_TRUE(WithFeedbackTestAccess::IsFeedbackShown(mod));
     Dest(slider).SetDestIndex(9);
     slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
-    EXPECT_FALSE(mod.IsFeedbackShown());
-    EXPECT_EQ(mod.GetFeedbackCurrentOffset(), 36u);
+    EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(mod));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackCurrentOffset(mod), 36u);
 }
 
 struct SpanCase
@@ -607,7 +609,8 @@ TEST_F(WithModulationDisplayTest, TheKnobPaintsTheSpanInTheModulationColourOverT
     {
         auto& view = dynamic_cast<SoftKnob&>(*knob);
         const float angle = view.ValueToAngle(value);
-        const float radius = view.GetBaseRadius() * (1.0f - view.GetRingThickness() / 2.0f);
+        const float radius =
+            view.GetBaseRadius() * (1.0f - SoftKnobTestAccess::GetRingThickness(view) / 2.0f);
         const juce::Point<float> centre = view.GetCentre();
         return image.getPixelAt(juce::roundToInt(centre.x + radius * std::sin(angle)),
                                 juce::roundToInt(centre.y - radius * std::cos(angle)));
