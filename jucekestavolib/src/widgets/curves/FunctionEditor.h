@@ -228,51 +228,6 @@ public:
     /** The tracer's uniforms of this frame (the program is current). */
     void SetTracerUniforms(juce::OpenGLShaderProgram& program) const;
 
-    // What tests and the gestures read.
-    FunctionPoints& GetPoints() { return mPoints; }
-
-    int32_t GetMode() const { return mMode; }
-
-    uint32_t GetSustainIndex() const { return mSustainIndex; }
-
-    uint32_t GetLoopStartIndex() const { return mLoopStartIndex; }
-
-    uint8_t GetShownGridX() const { return mShownGridX; }
-
-    uint8_t GetShownGridY() const { return mShownGridY; }
-
-    bool IsBipolarDisplay() const { return mBipolarDisplay; }
-
-    int32_t GetDrawMode() const { return mDrawMode; }
-
-    const std::vector<uint8_t>& GetGridXChoices() const { return mGridXChoices; }
-
-    const std::vector<uint8_t>& GetGridYChoices() const { return mGridYChoices; }
-
-    LooperPin& GetStartPin() { return *mStartPin; }
-
-    LooperPin& GetEndPin() { return *mEndPin; }
-
-    OpenGLRenderedSmartComponent& GetPointContainer() { return *mPointContainer; }
-
-    CopyBlockComponent* GetCopyBlock() const { return mCopyBlock; }
-
-    const std::string& GetPresetRootFolder() const { return mPresetRootFolder; }
-
-    const juce::MouseCursor& GetDrawingCursor() const { return mDrawingCursor; }
-
-    const juce::Image& GetDrawingCursorImage() const { return mCursorImage; }
-
-    bool IsCurveDirty() const { return mCurveDirty; }
-
-    const std::vector<float>& GetCurveVertices() const { return mCurveVertices; }
-
-    int32_t GetVertexCount() const { return mVertexCount; }
-
-    float GetRenderTime() const { return mRenderTime; }
-
-    juce::Rectangle<int> GetRubberBand() const { return mRubberBand; }
-
 protected:
     /** The parameter of a role; -1 when unbound. */
     int32_t RoleId(int32_t role) const;
@@ -294,6 +249,8 @@ protected:
     DraggablePoint* mDraggedPoint = nullptr;
 
 private:
+    friend class FunctionEditorTestAccess;
+
     void ReadGridChoices(int32_t role, std::vector<uint8_t>& choices);
     /** The grid choice of a grid role's value. */
     uint8_t GridChoice(int32_t role, const std::vector<uint8_t>& choices);

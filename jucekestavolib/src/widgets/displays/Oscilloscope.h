@@ -138,58 +138,29 @@ public:
     static void Resample(const std::vector<float>& samples, float t, int32_t window,
                          std::vector<float>& display);
 
-    // What tests and the OpenGL variant read.
+protected:
+    /** The new values are ready: a repaint here, an OpenGL redraw in the OpenGL variant. */
+    virtual void DisplayChanged();
+
+    // What the OpenGL variant reads.
     const std::vector<float>& GetDisplayValues() const { return mDisplay; }
-
-    const std::vector<float>& GetFrequencies() const { return mFrequencies; }
-
-    const std::vector<float>& GetSampleBuffer() const { return mSampleBuffer; }
 
     float GetZoom() const { return mZoom; }
 
-    float GetSampleRate() const { return mSampleRate; }
+    int32_t GetStreamId() const { return mStreamId; }
 
-    float GetPeriod() const { return mPeriod; }
+private:
+    friend class OscilloscopeTestAccess;
 
-    int32_t GetWindow() const { return mWindow; }
-
-    float GetTriggerPosition() const { return mTriggerPosition; }
-
-    int64_t GetSearchStart() const { return mSearchStart; }
-
-    int32_t GetSamplesRead() const { return mSamplesRead; }
-
-    int32_t GetMinimumSampleCount() const { return mMinimumSampleCount; }
-
-    bool IsConsumed() const { return mConsumed; }
+    /** The steady clock in nanoseconds. @thread any */
+    static int64_t Now();
 
     bool IsBound() const { return mStream != nullptr; }
-
-    bool IsPolling() const { return mInitTimer.isTimerRunning(); }
-
-    /** Windows resampled for display so far. */
-    int32_t GetDrawCount() const { return mDrawCount; }
 
     /** "Sample rate : <rate> Hz" and "Period : <period> s", "%f" in the C locale. */
     std::string GetSampleRateText() const;
     std::string GetPeriodText() const;
 
-    /** The steady clock's time of the last read, in nanoseconds; a test sets an earlier one to
-        stand for a pause of the editor or the host. */
-    int64_t GetLastReadTime() const { return mLastReadTime; }
-
-    void SetLastReadTime(int64_t nanoseconds) { mLastReadTime = nanoseconds; }
-
-    /** The steady clock in nanoseconds. @thread any */
-    static int64_t Now();
-
-protected:
-    /** The new values are ready: a repaint here, an OpenGL redraw in the OpenGL variant. */
-    virtual void DisplayChanged();
-
-    int32_t GetStreamId() const { return mStreamId; }
-
-private:
     /** Binds the stream when it is live with a valid rate (buffer emptied, rate, period, search
         start, minimum count, read time now); else unbinds. Answers whether it is bound. */
     bool Bind(FeedbackStreamBuffer* stream);

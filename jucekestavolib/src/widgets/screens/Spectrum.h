@@ -162,58 +162,13 @@ public:
     void DisplaySpectrum(int index, int show);
     void SetDbScale(int minimum, int maximum);
 
-    // What tests and derived screens read.
-    size_t GetStreamCount() const { return mStreamIds.size(); }
-
-    const std::vector<uint32_t>& GetStreamIds() const { return mStreamIds; }
-
-    size_t GetPointCount() const { return mPointCount; }
-
-    uint64_t GetAnalysisSize() const { return mN; }
-
-    uint64_t GetHop() const { return mHop; }
-
+protected:
+    // What derived screens read.
     float GetSampleRate() const { return mSampleRate; }
-
-    float GetAlpha() const { return mAlpha; }
-
-    float GetBinWidth() const { return mBinWidth; }
 
     const std::vector<float>& GetPointFrequencies() const { return mPointFrequencies; }
 
     const std::vector<float>& GetPointEdges() const { return mPointEdges; }
-
-    const std::vector<float>& GetLevels(size_t s) const { return mStreams.at(s).mLevels; }
-
-    const std::vector<float>& GetSmoothed(size_t s) const { return mStreams.at(s).mSmoothed; }
-
-    bool HasData(size_t s) const { return mHasData.at(s); }
-
-    bool IsDisplayed(size_t s) const { return mDisplayed.at(s); }
-
-    int32_t GetMinorLineCount() const { return mMinorLineCount; }
-
-    int32_t GetLabelledLineCount() const { return mLabelledLineCount; }
-
-    const std::vector<float>& GetMinorLines() const { return mMinorLines; }
-
-    const std::vector<float>& GetMinorShortFlags() const { return mMinorShort; }
-
-    const std::vector<float>& GetLabelledLines() const { return mLabelledLines; }
-
-    const std::vector<std::string>& GetLabelTexts() const { return mLabelTexts; }
-
-    juce::Colour GetStreamColour(size_t s) const { return mStreamColours.at(s); }
-
-    juce::Colour GetOutlineColour(size_t s) const { return mOutlineColours.at(s); }
-
-    int32_t GetDisplayMode() const { return mDisplayMode; }
-
-    float GetMinDb() const { return mMinDb; }
-
-    float GetMaxDb() const { return mMaxDb; }
-
-    bool IsLogarithmic() const { return mLogarithmic; }
 
     float GetPaddingRatio() const { return mPaddingRatio; }
 
@@ -221,21 +176,6 @@ public:
 
     int32_t GetDbLinesInterval() const { return mDbLinesInterval; }
 
-    /** The grid's dB range (top, bottom): -180 and -220 while the auto scale has no value. */
-    std::pair<float, float> GetGridRange() const;
-
-    /** The dB values of the horizontal lines RenderOpenGL draws now. */
-    std::vector<int32_t> GetDbLineLevels() const;
-
-    /** The dB labels PaintSmartComponent paints now (none in gradient mode or when hidden). */
-    std::vector<AmplitudeLabel> GetAmplitudeLabels() const;
-
-    const std::vector<GLPoint>& GetCurveVertices(size_t s) const
-    {
-        return mStreams.at(s).mVertices;
-    }
-
-protected:
     /** Per-point buffers, grid lines and labels for the current rate, size and axis. */
     void BuildFrequencyGrid();
     /** Transforms the FFT input and smooths stream s's peaks into its levels. */
@@ -248,6 +188,17 @@ protected:
     float GetFontSize() const;
 
 private:
+    friend class SpectrumTestAccess;
+
+    /** The grid's dB range (top, bottom): -180 and -220 while the auto scale has no value. */
+    std::pair<float, float> GetGridRange() const;
+
+    /** The dB values of the horizontal lines RenderOpenGL draws now. */
+    std::vector<int32_t> GetDbLineLevels() const;
+
+    /** The dB labels PaintSmartComponent paints now (none in gradient mode or when hidden). */
+    std::vector<AmplitudeLabel> GetAmplitudeLabels() const;
+
     struct StreamState
     {
         std::vector<float> mFrame;   // 2 n, the second half always zero

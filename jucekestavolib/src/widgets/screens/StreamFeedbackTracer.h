@@ -139,49 +139,6 @@ public:
     void ClearDisplayBuffers();
     void ShowStream(int index, int visible);
 
-    // What tests and derived screens read.
-    size_t GetStreamCount() const { return mStreams.size(); }
-
-    uint64_t GetAudioStreamCount() const { return mAudioCount; }
-
-    uint64_t GetValueStreamCount() const { return mValueCount; }
-
-    float GetSecondsShown() const { return mSecondsShown; }
-
-    float GetRate() const { return mRate; }
-
-    uint64_t GetPendingColumns() const { return mPending; }
-
-    bool IsBipolar() const { return mBipolar; }
-
-    bool HasResetRequest() const { return mResetRequest; }
-
-    float GetRelativePadding() const { return mRelativePadding; }
-
-    float GetPaddingPx() const { return mPaddingPx; }
-
-    float GetDrawableHeight() const { return mDrawableHeight; }
-
-    juce::Colour GetGridColour() const { return mGridColour; }
-
-    float GetGridThickness() const { return mGridThickness; }
-
-    const std::vector<float>& GetXGridLines() const { return mXGrid; }
-
-    const std::vector<float>& GetYGridLines() const { return mYGrid; }
-
-    const std::vector<int32_t>& GetStreamIds() const { return mStreamIds; }
-
-    const StreamState& GetStream(size_t s) const { return mStreams.at(s); }
-
-    bool IsAudioStream(size_t s) const { return s < mAudioCount; }
-
-    /** Samples per column S of a pull: at least 1 (a history shorter than the width). */
-    uint64_t GetSamplesPerColumn() const;
-
-    /** The grid's line size in pixels: round(render scale x "grid-lines-thickness"). */
-    int GetGridLineSize() const;
-
 protected:
     /** The per-stream attributes of stream s (prefix "AudioStream<i>" or "ValStream<i>"). */
     void ReadStreamAttributes(size_t s, const XmlNode* node, const XmlNode* style,
@@ -195,6 +152,16 @@ protected:
     bool ShowsOnScreen() const { return isShowing(); }
 
 private:
+    friend class StreamFeedbackTracerTestAccess;
+
+    bool IsAudioStream(size_t s) const { return s < mAudioCount; }
+
+    /** Samples per column S of a pull: at least 1 (a history shorter than the width). */
+    uint64_t GetSamplesPerColumn() const;
+
+    /** The grid's line size in pixels: round(render scale x "grid-lines-thickness"). */
+    int GetGridLineSize() const;
+
     void ComputeColumns(StreamState& stream, bool audio, uint64_t pending);
     float MapY(float value) const;
     /** The history of stream s from its stream's default, capacity ⌊rate x seconds⌋. */

@@ -178,6 +178,7 @@
 #include "widgets/displays/OpenGLOscilloscope.h"
 #include "widgets/displays/OpenGLSlider.h"
 #include "widgets/displays/Oscilloscope.h"
+#include "widgets/displays/OscilloscopeTestAccess.h"
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
@@ -264,6 +265,7 @@
 #include "widgets/screens/PhaserFilterScreen.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
+#include "widgets/screens/SpectrumTestAccess.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TarvoFilterScreen.h"
@@ -282,13 +284,16 @@
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithMappedSensitivity.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 #include "widgets/sliders/features/WithParamSum.h"
 #include "widgets/sliders/features/WithSwitch.h"
+#include "widgets/sliders/features/WithSwitchTestAccess.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
 #include "widgets/sliders/views/ImageTextSlider.h"
 #include "widgets/sliders/views/SlidingKnob.h"
 #include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftBarTestAccess.h"
 #include "widgets/sliders/views/SoftImageKnob.h"
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
@@ -320,7 +325,12 @@ using JuceKestavoLib::EQSpectrumTestAccess;
 using JuceKestavoLib::FeedbackTracerTestAccess;
 using JuceKestavoLib::KeyboardSelectorTestAccess;
 using JuceKestavoLib::MultiBandEQTestAccess;
+using JuceKestavoLib::OscilloscopeTestAccess;
 using JuceKestavoLib::PianoRulerTestAccess;
+using JuceKestavoLib::SoftBarTestAccess;
+using JuceKestavoLib::SpectrumTestAccess;
+using JuceKestavoLib::WithModulationDisplayTestAccess;
+using JuceKestavoLib::WithSwitchTestAccess;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 /** The shared save popup a multi loader needs, counting its openings; the plug-in's own is a
@@ -2810,7 +2820,7 @@ TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsS
     auto* spectrum =
         dynamic_cast<JuceKestavoLib::Spectrum*>(builder->FindRegisteredComponent("Spectrum"));
     ASSERT_NE(spectrum, nullptr);
-    EXPECT_EQ(spectrum->GetSampleRate(), 48000.0f) << "the stream's rate";
+    EXPECT_EQ(SpectrumTestAccess::GetSampleRate(*spectrum), 48000.0f) << "the stream's rate";
 
     // The engine's blocks of 256, a full-scale sine at bin 341 (999.02 Hz) of 16384.
     std::vector<float> block(256);
@@ -2829,8 +2839,8 @@ TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsS
         ASSERT_EQ(stream.Push(block.data(), block.size()), block.size());
     }
     spectrum->PullStreams();
-    ASSERT_TRUE(spectrum->HasData(0));
-    const std::vector<float>& frequencies = spectrum->GetPointFrequencies();
+    ASSERT_TRUE(SpectrumTestAccess::HasData(*spectrum, 0));
+    const std::vector<float>& frequencies = SpectrumTestAccess::GetPointFrequencies(*spectrum);
     size_t nearest = 0;
     for (size_t i = 0; i < frequencies.size(); ++i)
     {
@@ -2840,7 +2850,7 @@ TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsS
             nearest = i;
         }
     }
-    EXPECT_NEAR(spectrum->GetLevels(0)[nearest], 0.0f, 0.1f);
+    EXPECT_NEAR(SpectrumTestAccess::GetLevels(*spectrum, 0)[nearest], 0.0f, 0.1f);
 
     // Bytes that name no stream, as a preset could hold: the widget reads nothing.
     const uint64_t stranger = 0x00007F0000001000u;
@@ -2921,7 +2931,7 @@ TEST_F(JucedUIBuilderTest, TheOscilloscopeOfThePluginsBuilderFollowsTheSlotsLive
     auto* scope =
         dynamic_cast<JuceKestavoLib::Oscilloscope*>(builder->FindRegisteredComponent("Scope"));
     ASSERT_NE(scope, nullptr);
-    ASSERT_EQ(scope->GetFrequencies().size(), 8u);
+    ASSERT_EQ(OscilloscopeTestAccess::GetFrequencies(*scope).size(), 8u);
     auto* knob =
         dynamic_cast<JuceKestavoLib::OpenGLSlider*>(builder->FindRegisteredComponent("Knob"));
     ASSERT_NE(knob, nullptr);
@@ -2956,14 +2966,15 @@ TEST_F(JucedUIBuilderTest, TheOscilloscopeOfThePluginsBuilderFollowsTheSlotsLive
     };
     // The description marks no stream yet: unbound, polling.
     runUntil([] { return false; }, 300);
-    EXPECT_FALSE(scope->IsBound());
-    EXPECT_TRUE(scope->IsPolling());
+    EXPECT_FALSE(OscilloscopeTestAccess::IsBound(*scope));
+    EXPECT_TRUE(OscilloscopeTestAccess::IsPolling(*scope));
 
     // One note of 440 Hz, then the slot's stream bound to the parameter.
     float frequencies[8] = {440.0f};
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, notes,
                                            ParamValue(frequencies, sizeof(frequencies))));
-    ASSERT_TRUE(runUntil([&] { return scope->GetFrequencies()[0] == 440.0f; }));
+    ASSERT_TRUE(
+        runUntil([&] { return OscilloscopeTestAccess::GetFrequencies(*scope)[0] == 440.0f; }));
     DescriptorChange change(target);
     change->stream = 0;
     change.Commit();
@@ -2971,8 +2982,9 @@ TEST_F(JucedUIBuilderTest, TheOscilloscopeOfThePluginsBuilderFollowsTheSlotsLive
     ASSERT_NE(queues, nullptr);
     queues->SetFeedbackStreamCount(0, 1, 48000.0f);
     mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
-    ASSERT_TRUE(runUntil([&] { return scope->IsBound(); })) << "found by the poll";
-    EXPECT_EQ(scope->GetSampleRate(), 48000.0f);
+    ASSERT_TRUE(runUntil([&] { return OscilloscopeTestAccess::IsBound(*scope); }))
+        << "found by the poll";
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleRate(*scope), 48000.0f);
 
     // The engine's blocks of 256 at its pace: the scope draws one period of the note.
     {
@@ -2997,13 +3009,14 @@ TEST_F(JucedUIBuilderTest, TheOscilloscopeOfThePluginsBuilderFollowsTheSlotsLive
                     std::this_thread::sleep_until(next);
                 }
             });
-        const bool drawn = runUntil([&] { return scope->GetDrawCount() >= 3; });
+        const bool drawn =
+            runUntil([&] { return OscilloscopeTestAccess::GetDrawCount(*scope) >= 3; });
         stop = true;
         engine.join();
         ASSERT_TRUE(drawn);
     }
-    EXPECT_EQ(scope->GetWindow(), 109);
-    const std::vector<float>& display = scope->GetDisplayValues();
+    EXPECT_EQ(OscilloscopeTestAccess::GetWindow(*scope), 109);
+    const std::vector<float>& display = OscilloscopeTestAccess::GetDisplayValues(*scope);
     EXPECT_NEAR(*std::max_element(display.begin(), display.end()), 0.5f, 0.03f);
     EXPECT_GT(display[8], 0.05f) << "rising from the centre";
     if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
@@ -3017,20 +3030,20 @@ TEST_F(JucedUIBuilderTest, TheOscilloscopeOfThePluginsBuilderFollowsTheSlotsLive
 
     // The processor side drops its streams: the next tick finds none, and the scope polls.
     queues->SetFeedbackStreamCount(0, 0, 48000.0f);
-    ASSERT_TRUE(runUntil([&] { return !scope->IsBound(); }));
-    EXPECT_TRUE(scope->IsPolling());
+    ASSERT_TRUE(runUntil([&] { return !OscilloscopeTestAccess::IsBound(*scope); }));
+    EXPECT_TRUE(OscilloscopeTestAccess::IsPolling(*scope));
     // New streams at another rate, bound again: the scope follows them.
     queues->SetFeedbackStreamCount(0, 2, 44100.0f);
     mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
-    ASSERT_TRUE(runUntil([&] { return scope->IsBound(); }));
-    EXPECT_EQ(scope->GetSampleRate(), 44100.0f);
-    EXPECT_EQ(scope->GetWindow(), 100);
+    ASSERT_TRUE(runUntil([&] { return OscilloscopeTestAccess::IsBound(*scope); }));
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleRate(*scope), 44100.0f);
+    EXPECT_EQ(OscilloscopeTestAccess::GetWindow(*scope), 100);
 
     // Eight bytes that name no stream, as a preset or a host could hold: unbound.
     const uint64_t stranger = 0x00007F0000001000u;
     mController->SetParamValue(2, target, ParamValue(&stranger, sizeof(stranger)));
-    ASSERT_TRUE(runUntil([&] { return !scope->IsBound(); }));
-    EXPECT_TRUE(scope->IsPolling());
+    ASSERT_TRUE(runUntil([&] { return !OscilloscopeTestAccess::IsBound(*scope); }));
+    EXPECT_TRUE(OscilloscopeTestAccess::IsPolling(*scope));
 }
 
 TEST_F(JucedUIBuilderTest, DraggingTheEqSpectrumsLowPassPointWritesTheInstrumentsCutoff)
@@ -5709,7 +5722,7 @@ TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnThe
 
     // Switched on by the manager, the amount's record joins the knob's tooltip records.
     dest->SetAssignable(true);
-    EXPECT_TRUE(display->IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(*display));
     std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
     knob->GetControlledParamsInfo(records);
     ASSERT_EQ(records.size(), 2u);
@@ -6309,9 +6322,9 @@ TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParam
     auto* feature = dynamic_cast<JuceKestavoLib::WithSwitch*>(knob);
     ASSERT_NE(feature, nullptr);
     const ParamId sync = Id("LfoSync");
-    ASSERT_EQ(feature->GetSwitchParamIndex(), 1);
+    ASSERT_EQ(WithSwitchTestAccess::GetSwitchParamIndex(*feature), 1);
     EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(sync));
-    EXPECT_FALSE(feature->IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(*feature));
 
     // At the minimum, 50 pixels down (0.2 at the slider's 0.004 per pixel) push past the end.
     knob->SetMainNormalizedValue(0.0f);
@@ -6327,7 +6340,7 @@ TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParam
     mHost.TakeCalls();
     knob->mouseDown(event(30.0f));
     knob->mouseDrag(event(80.0f));
-    EXPECT_TRUE(feature->IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(*feature));
     EXPECT_EQ(knob->GetViewDisplayMode(), 1);
     EXPECT_FLOAT_EQ(mController->GetParamValue(sync), 1.0f);
     knob->mouseUp(event(80.0f));
@@ -6344,7 +6357,7 @@ TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParam
     // Automation turning the switch off reaches the knob on the message thread.
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, sync, ParamValue(0.0f)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_FALSE(feature->IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(*feature));
     EXPECT_EQ(knob->GetViewDisplayMode(), 0);
     knob->GetControlledParamsInfo(records);
     ASSERT_EQ(records.size(), 1u);
@@ -6633,7 +6646,7 @@ TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowThe
     ASSERT_NE(level, nullptr);
     ASSERT_NE(amount, nullptr);
     ASSERT_NE(scales, nullptr);
-    EXPECT_FLOAT_EQ(level->GetInnerWidth(), 0.95f);
+    EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerWidth(*level), 0.95f);
 
     const ParamId cutoff = Id("VcfCutoff");
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));

@@ -11,6 +11,7 @@
 #include "VST3/ChangeSources.h"
 #include "widgets/modulation/ModulationManager.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <cstdlib>
@@ -107,7 +108,7 @@ TEST_F(ModulationManagerBuildTest, AManagerOverTheInstrumentsParametersRebindsIt
     const ParamId first = Id("VelGain");
     EXPECT_EQ(manager->GetFirstAmountId(), static_cast<int32_t>(first));
     EXPECT_EQ(manager->GetCurrentSrc(), -1) << "the wave's default item is the first";
-    EXPECT_FALSE(display.IsModulationActive());
+    EXPECT_FALSE(JuceKestavoLib::WithModulationDisplayTestAccess::IsModulationActive(display));
 
     // Item 4 of the real parameter focuses source 3, item 3 source 2: the knob's amount entry
     // follows to the pair parameter first + 2, a parameter of the instrument.
@@ -126,7 +127,7 @@ TEST_F(ModulationManagerBuildTest, AManagerOverTheInstrumentsParametersRebindsIt
     ASSERT_NE(entry.mController, nullptr);
     EXPECT_EQ(entry.mController->GetName(), mController->GetParamDescriptor(pair).name)
         << "the entry's controller follows the real pair parameter";
-    EXPECT_TRUE(display.IsModulationActive());
+    EXPECT_TRUE(JuceKestavoLib::WithModulationDisplayTestAccess::IsModulationActive(display));
 
     // The entry reads the pair parameter's own value.
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, first + 2, ParamValue(0.8f)));

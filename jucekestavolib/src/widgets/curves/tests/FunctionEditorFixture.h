@@ -13,6 +13,7 @@
 #include "TestXDisplay.h"
 #include "actions/easing/Easing.h"
 #include "widgets/curves/CurveWidgets.h"
+#include "widgets/curves/FunctionEditorTestAccess.h"
 #include "widgets/curves/ParamDataFunctionEditor.h"
 
 #include <boost/any.hpp>
@@ -217,7 +218,7 @@ protected:
     static std::vector<std::pair<float, float>> Positions(FunctionEditor& editor)
     {
         std::vector<std::pair<float, float>> positions;
-        for (const FunctionPoint& element : editor.GetPoints())
+        for (const FunctionPoint& element : FunctionEditorTestAccess::GetPoints(editor))
         {
             positions.emplace_back(element.mValueX, element.mValueY);
         }
@@ -330,7 +331,7 @@ protected:
 
     static DraggablePoint& PointAt(FunctionEditor& editor, size_t i)
     {
-        return *editor.GetPoints()[i].mPoint;
+        return *FunctionEditorTestAccess::GetPoints(editor)[i].mPoint;
     }
 
     static juce::Point<float> Centre(juce::Component& c)

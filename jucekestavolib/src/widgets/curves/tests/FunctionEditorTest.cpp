@@ -48,22 +48,24 @@ TEST_F(FunctionEditorTest, AttributesTakeTheirDefaultsAndTheStateItsConstruction
     EXPECT_EQ(editor.mFeedbackTypeValue, FunctionEditor::kSmoothScanner);
     EXPECT_EQ(editor.mFeedbackPointSize, 35);
     EXPECT_FLOAT_EQ(editor.mPinSize, 0.07f);
-    EXPECT_EQ(editor.GetShownGridX(), 16);
-    EXPECT_EQ(editor.GetShownGridY(), 1);
-    EXPECT_FALSE(editor.IsBipolarDisplay());
-    EXPECT_EQ(editor.GetGridXChoices(),
+    EXPECT_EQ(FunctionEditorTestAccess::GetShownGridX(editor), 16);
+    EXPECT_EQ(FunctionEditorTestAccess::GetShownGridY(editor), 1);
+    EXPECT_FALSE(FunctionEditorTestAccess::IsBipolarDisplay(editor));
+    EXPECT_EQ(FunctionEditorTestAccess::GetGridXChoices(editor),
               (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 24, 32}));
-    EXPECT_EQ(editor.GetGridYChoices().size(), 24u);
-    EXPECT_EQ(editor.GetStartPin().getName(), "FStartPin");
-    EXPECT_EQ(editor.GetEndPin().getName(), "FEndPin");
-    EXPECT_EQ(editor.GetPointContainer().getName(), "FPtsContainer");
-    EXPECT_EQ(editor.GetPointContainer().getBounds(), editor.getLocalBounds());
-    EXPECT_EQ(editor.GetStartPin().getWidth(), static_cast<int>(200 * 0.07f));
-    EXPECT_FALSE(editor.GetStartPin().isVisible());
+    EXPECT_EQ(FunctionEditorTestAccess::GetGridYChoices(editor).size(), 24u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetStartPin(editor).getName(), "FStartPin");
+    EXPECT_EQ(FunctionEditorTestAccess::GetEndPin(editor).getName(), "FEndPin");
+    EXPECT_EQ(FunctionEditorTestAccess::GetPointContainer(editor).getName(), "FPtsContainer");
+    EXPECT_EQ(FunctionEditorTestAccess::GetPointContainer(editor).getBounds(),
+              editor.getLocalBounds());
+    EXPECT_EQ(FunctionEditorTestAccess::GetStartPin(editor).getWidth(),
+              static_cast<int>(200 * 0.07f));
+    EXPECT_FALSE(FunctionEditorTestAccess::GetStartPin(editor).isVisible());
     EXPECT_EQ(editor.mMargin, 10.0f);
     EXPECT_EQ(editor.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::CrosshairCursor));
     // The drawing cursor: the pencil in opaque black.
-    const juce::Image& cursor = editor.GetDrawingCursorImage();
+    const juce::Image& cursor = FunctionEditorTestAccess::GetDrawingCursorImage(editor);
     ASSERT_EQ(cursor.getWidth(), 30);
     int black = 0;
     for (int y = 0; y < 30; ++y)
@@ -76,9 +78,9 @@ TEST_F(FunctionEditorTest, AttributesTakeTheirDefaultsAndTheStateItsConstruction
     }
     EXPECT_GT(black, 20);
     // Without parameters the default function, one point at the middle x, and nothing to write.
-    EXPECT_TRUE(editor.GetPoints().empty());
-    EXPECT_TRUE(BuildEditor(R"(reset-value="0.5" selected-fill-point-color="#FF102030")", {})
-                    .IsBipolarDisplay());
+    EXPECT_TRUE(FunctionEditorTestAccess::GetPoints(editor).empty());
+    EXPECT_TRUE(FunctionEditorTestAccess::IsBipolarDisplay(
+        BuildEditor(R"(reset-value="0.5" selected-fill-point-color="#FF102030")", {})));
     EXPECT_EQ(dynamic_cast<ParamDataFunctionEditor*>(mBuilder->Find("F"))->mSelectedFillPointColour,
               juce::Colour(0xFF102030u));
 }
@@ -118,10 +120,12 @@ TEST_F(FunctionEditorTest, ARefusedModeChangesNothing)
                             "envelope mode"),
                   std::string::npos);
     }
-    EXPECT_EQ(editor.GetMode(), 0);
+    EXPECT_EQ(FunctionEditorTestAccess::GetMode(editor), 0);
     EXPECT_THROW(editor.SetEnvelopeMode(2), CException);
-    EXPECT_EQ(editor.GetMode(), 0);
-    EXPECT_EQ(editor.GetPoints()[0].mPoint->GetStyle().mColour, 0xFFFFFFFFu) << "colours as before";
+    EXPECT_EQ(FunctionEditorTestAccess::GetMode(editor), 0);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[0].mPoint->GetStyle().mColour,
+              0xFFFFFFFFu)
+        << "colours as before";
     Strings messages;
     try
     {
@@ -163,13 +167,15 @@ TEST_F(FunctionEditorTest, RecordsMakeHandlesAndEveryCommitWritesThemInPointOrde
     HostSendsData(editor, Blob(3, {{0.0f, 0.0f, 0.5f}, {0.5f, 1.0f, 0.2f}, {1.0f, 0.0f, 0.5f}}));
     EXPECT_TRUE(DataWrites().empty()) << "a model change writes nothing back";
     ExpectPositions(Positions(editor), {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}});
-    const FunctionPoints& points = editor.GetPoints();
+    const FunctionPoints& points = FunctionEditorTestAccess::GetPoints(editor);
     EXPECT_EQ(points[1].mPoint->getBounds().getCentre(), juce::Point<int>(210, 10));
-    EXPECT_EQ(points[1].mPoint->getParentComponent(), &editor.GetPointContainer());
-    EXPECT_EQ(points[1].mSegment->getParentComponent(), &editor.GetPointContainer());
+    EXPECT_EQ(points[1].mPoint->getParentComponent(),
+              &FunctionEditorTestAccess::GetPointContainer(editor));
+    EXPECT_EQ(points[1].mSegment->getParentComponent(),
+              &FunctionEditorTestAccess::GetPointContainer(editor));
     EXPECT_EQ(points[1].mSegment->mColour, 0xFFFF0000u);
     EXPECT_FLOAT_EQ(points[1].GetBend(), -600.0f);
-    EXPECT_EQ(editor.GetPointContainer().getNumChildComponents(), 6);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPointContainer(editor).getNumChildComponents(), 6);
     editor.MirrorVertical();
     const Strings writes = DataWrites();
     ASSERT_EQ(writes.size(), 1u);
@@ -260,39 +266,45 @@ protected:
 TEST_F(ModesTest, TheLoopStaysOrderedAndTheIndexesAreWrittenAsFractions)
 {
     ParamDataFunctionEditor& editor = Loopable();
-    EXPECT_EQ(editor.GetLoopStartIndex(), 1u);
-    EXPECT_EQ(editor.GetSustainIndex(), 3u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 1u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 3u);
     EXPECT_FLOAT_EQ(Written(kSustain), 3.0f / 31.0f);
     EXPECT_FLOAT_EQ(Written(kLoopStart), 1.0f / 31.0f);
-    EXPECT_TRUE(editor.GetStartPin().isVisible());
-    EXPECT_TRUE(editor.GetEndPin().isVisible());
+    EXPECT_TRUE(FunctionEditorTestAccess::GetStartPin(editor).isVisible());
+    EXPECT_TRUE(FunctionEditorTestAccess::GetEndPin(editor).isVisible());
     // The pins at their points: the start pin's left edge, the end pin's right edge.
-    EXPECT_EQ(editor.GetStartPin().getX(), static_cast<int>(editor.GetPoints()[1].mPixelX));
-    EXPECT_EQ(editor.GetEndPin().getRight(), static_cast<int>(editor.GetPoints()[3].mPixelX));
-    EXPECT_EQ(editor.GetStartPin().getY(), 10);
+    EXPECT_EQ(FunctionEditorTestAccess::GetStartPin(editor).getX(),
+              static_cast<int>(FunctionEditorTestAccess::GetPoints(editor)[1].mPixelX));
+    EXPECT_EQ(FunctionEditorTestAccess::GetEndPin(editor).getRight(),
+              static_cast<int>(FunctionEditorTestAccess::GetPoints(editor)[3].mPixelX));
+    EXPECT_EQ(FunctionEditorTestAccess::GetStartPin(editor).getY(), 10);
     // The specific colour on the loop points.
-    EXPECT_EQ(editor.GetPoints()[1].mPoint->GetStyle().mColour, 0xFF7FFF00u);
-    EXPECT_EQ(editor.GetPoints()[3].mPoint->GetStyle().mColour, 0xFF7FFF00u);
-    EXPECT_EQ(editor.GetPoints()[2].mPoint->GetStyle().mColour, 0xFFFFFFFFu);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[1].mPoint->GetStyle().mColour,
+              0xFF7FFF00u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[3].mPoint->GetStyle().mColour,
+              0xFF7FFF00u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[2].mPoint->GetStyle().mColour,
+              0xFFFFFFFFu);
 
     // The loop start past the loop end: the end moves to it, the start to the old end.
     editor.SetLoopStartIndex(4);
-    EXPECT_EQ(editor.GetSustainIndex(), 4u);
-    EXPECT_EQ(editor.GetLoopStartIndex(), 3u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 4u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 3u);
     // The sustain index onto the loop start: the start one point left.
     editor.SetSustainIndex(3);
-    EXPECT_EQ(editor.GetLoopStartIndex(), 2u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 2u);
     editor.SetSustainIndex(0);
-    EXPECT_EQ(editor.GetLoopStartIndex(), 0u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 0u);
     // At or beyond "points-limit": ignored.
     editor.SetSustainIndex(32);
     editor.SetLoopStartIndex(40);
-    EXPECT_EQ(editor.GetSustainIndex(), 0u);
-    EXPECT_EQ(editor.GetLoopStartIndex(), 0u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 0u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 0u);
     editor.SetEnvelopeMode(1);
-    EXPECT_FALSE(editor.GetStartPin().isVisible());
+    EXPECT_FALSE(FunctionEditorTestAccess::GetStartPin(editor).isVisible());
     editor.SetEnvelopeMode(0);
-    EXPECT_EQ(editor.GetPoints()[0].mPoint->GetStyle().mColour, 0xFFFFFFFFu);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[0].mPoint->GetStyle().mColour,
+              0xFFFFFFFFu);
 }
 
 TEST_F(ModesTest, TheIndexesFromTheModelAreReadWithoutWritingBack)
@@ -300,10 +312,11 @@ TEST_F(ModesTest, TheIndexesFromTheModelAreReadWithoutWritingBack)
     ParamDataFunctionEditor& editor = Loopable();
     HostSets(editor, kSustain, 5.0f / 31.0f);
     HostSets(editor, kLoopStart, 4.0f / 31.0f);
-    EXPECT_EQ(editor.GetSustainIndex(), 5u);
-    EXPECT_EQ(editor.GetLoopStartIndex(), 4u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 5u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 4u);
     EXPECT_TRUE(mModel.mCalls.empty()) << mModel.mCalls.front();
-    EXPECT_EQ(editor.GetStartPin().getX(), static_cast<int>(editor.GetPoints()[4].mPixelX));
+    EXPECT_EQ(FunctionEditorTestAccess::GetStartPin(editor).getX(),
+              static_cast<int>(FunctionEditorTestAccess::GetPoints(editor)[4].mPixelX));
 }
 
 TEST_F(ModesTest, SlotsDoubleShiftMirrorRecolourAndClear)
@@ -311,36 +324,36 @@ TEST_F(ModesTest, SlotsDoubleShiftMirrorRecolourAndClear)
     ParamDataFunctionEditor& editor = Loopable(R"(points-limit="10")");
     // Six of ten points: more than half in use.
     CallSlot<void()>(editor, "DoubleCurve");
-    EXPECT_EQ(editor.GetPoints().size(), 6u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 6u);
     HostSendsData(editor, Blob(2, {{0.0f, 0.2f, 0.7f}, {0.5f, 0.8f, 0.5f}}));
     CallSlot<void()>(editor, "DoubleCurve");
     ExpectPositions(Positions(editor), {{0.0f, 0.2f}, {0.25f, 0.8f}, {0.5f, 0.2f}, {0.75f, 0.8f}});
-    EXPECT_EQ(editor.GetPointContainer().getNumChildComponents(), 8);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPointContainer(editor).getNumChildComponents(), 8);
     EXPECT_EQ(CountOf(mModel.Parameter(kData).mData), 4u);
 
     // Shift by one grid step of 16 (the third item) with the indexes following.
     HostSets(editor, kHorizontalGrid, 1.0f);
-    ASSERT_EQ(editor.GetShownGridX(), 16);
+    ASSERT_EQ(FunctionEditorTestAccess::GetShownGridX(editor), 16);
     editor.SetEnvelopeMode(1);
     editor.SetSustainIndex(3);
     CallSlot<void(int)>(editor, "Shift", 1);
     ExpectPositions(Positions(editor),
                     {{0.0625f, 0.2f}, {0.3125f, 0.8f}, {0.5625f, 0.2f}, {0.8125f, 0.8f}});
-    EXPECT_EQ(editor.GetSustainIndex(), 3u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 3u);
     CallSlot<void(int)>(editor, "Shift", -1);
     CallSlot<void(int)>(editor, "Shift", -1);
     // The first point wrapped to the end: the sustain point is now at index 2.
-    EXPECT_NEAR(editor.GetPoints().back().mValueX, 0.9375f, 1e-6f);
-    EXPECT_EQ(editor.GetSustainIndex(), 2u);
+    EXPECT_NEAR(FunctionEditorTestAccess::GetPoints(editor).back().mValueX, 0.9375f, 1e-6f);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 2u);
 
     CallSlot<void(const std::string&)>(editor, "SetCurveColor", std::string("FF00FF80"));
-    for (const FunctionPoint& element : editor.GetPoints())
+    for (const FunctionPoint& element : FunctionEditorTestAccess::GetPoints(editor))
     {
         EXPECT_EQ(element.mSegment->mColour, 0xFF00FF80u);
     }
     CallSlot<void()>(editor, "Clear");
     ExpectPositions(Positions(editor), {{0.5f, 0.0f}});
-    EXPECT_EQ(editor.GetPointContainer().getNumChildComponents(), 2);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPointContainer(editor).getNumChildComponents(), 2);
 
     // Without "edge-continuity" there is no "Shift".
     ParamDataFunctionEditor& plain = BuildEditor(R"(edge-continuity="0")");
@@ -357,15 +370,18 @@ TEST_F(FunctionEditorTest, ThePresetPathJoinsTheRootFolderAndIsOnlyWrittenToItsP
     const std::vector<uint8_t>& bytes = mModel.Parameter(kPresetPath).mData;
     const std::string written(reinterpret_cast<const char*>(bytes.data()));
     const std::string expected =
-        (std::filesystem::path(editor.GetPresetRootFolder()) / "lfo/Saw.fnc").string();
+        (std::filesystem::path(FunctionEditorTestAccess::GetPresetRootFolder(editor)) /
+         "lfo/Saw.fnc")
+            .string();
     EXPECT_EQ(written, expected);
 }
 
 TEST_F(FunctionEditorTest, TheSamplesFolderIsThePresetRootWithIsSamplePath)
 {
     mModel.mSamplesFolder = "/samples/here";
-    EXPECT_EQ(BuildEditor(R"(is-sample-path="1")").GetPresetRootFolder(), "/samples/here");
-    EXPECT_NE(BuildEditor().GetPresetRootFolder(), "/samples/here");
+    EXPECT_EQ(FunctionEditorTestAccess::GetPresetRootFolder(BuildEditor(R"(is-sample-path="1")")),
+              "/samples/here");
+    EXPECT_NE(FunctionEditorTestAccess::GetPresetRootFolder(BuildEditor()), "/samples/here");
 }
 
 struct BadData
@@ -416,7 +432,7 @@ TEST_P(BadFunctionData, IsReadWithinBothBuffersAndLimitedToTheUnit)
     EXPECT_TRUE(mLog.Contains("gui", LogLevel::Error, c.mLogged));
     if (c.mShown.empty())
     {
-        EXPECT_EQ(editor.GetPoints().size(), 72u);
+        EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 72u);
     }
     else
     {
@@ -431,7 +447,7 @@ TEST_F(FunctionEditorTest, AParameterLargerThanTheBlobIsReadAndWrittenWithinIt)
     mModel.Parameter(kData).mDataLength = 1000;
     mModel.Parameter(kData).mData = Blob(2, {{0.0f, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}}, 1000);
     ParamDataFunctionEditor& editor = BuildEditor();
-    EXPECT_EQ(editor.GetPoints().size(), 2u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 2u);
     EXPECT_TRUE(mLog.Contains("gui", LogLevel::Error, "more than 868"));
     editor.MirrorVertical();
     const std::vector<uint8_t>& bytes = mModel.Parameter(kData).mData;
@@ -473,7 +489,7 @@ TEST_P(GridLines, TakeTheirAlphaFromTheirPlaceInTheGrid)
                                                   {{"horizontal-grid", "HGrid"},
                                                    {"vertical-grid", "VGrid"},
                                                    {"function-data", "FunctionData"}});
-    ASSERT_EQ(editor.GetShownGridX(), grid);
+    ASSERT_EQ(FunctionEditorTestAccess::GetShownGridX(editor), grid);
     const juce::Image image = Snapshot(editor);
     Keep(image, "grid" + std::to_string(grid));
     const float step = 400.0f / static_cast<float>(grid);
@@ -497,14 +513,14 @@ TEST_F(FunctionEditorTest, HorizontalLinesAreFaintAndTheMiddleLineShowsOnlyWhenB
     ParamDataFunctionEditor& editor = BuildEditor(
         R"(grid-color="#FFD3D3D3" reset-value="0")",
         {{"vertical-grid", "VGrid"}, {"bipolar", "Bipolar"}, {"function-data", "FunctionData"}});
-    ASSERT_EQ(editor.GetShownGridY(), 4);
+    ASSERT_EQ(FunctionEditorTestAccess::GetShownGridY(editor), 4);
     juce::Image image = Snapshot(editor);
     Keep(image, "unipolar");
     EXPECT_NEAR(image.getPixelAt(150, 60).getAlpha(), 89, 10);
     EXPECT_NEAR(image.getPixelAt(150, 110).getAlpha(), 89, 10) << "a faint line, no middle one";
     EXPECT_NEAR(image.getPixelAt(150, 10).getAlpha(), 255, 10) << "the top line";
     HostSets(editor, kBipolar, 1.0f);
-    ASSERT_TRUE(editor.IsBipolarDisplay());
+    ASSERT_TRUE(FunctionEditorTestAccess::IsBipolarDisplay(editor));
     image = Snapshot(editor);
     Keep(image, "bipolar");
     EXPECT_NEAR(image.getPixelAt(150, 110).getAlpha(), 255, 10) << "the middle line";
@@ -523,7 +539,7 @@ TEST_F(FunctionEditorTest, TheFrontLayerDrawsTheSustainLineAndTheLoopBand)
     juce::Image image = Snapshot(editor);
     Keep(image, "sustain");
     // x = the end pin's left edge + margin - max(1.77 / 2, 1).
-    const int lineX = editor.GetEndPin().getX() + 10 - 1;
+    const int lineX = FunctionEditorTestAccess::GetEndPin(editor).getX() + 10 - 1;
     EXPECT_EQ(image.getPixelAt(lineX, 150).getGreen(), 255);
     EXPECT_EQ(image.getPixelAt(lineX, 150).getRed(), 0);
     EXPECT_EQ(image.getPixelAt(lineX + 40, 150).getAlpha(), 0);
@@ -617,10 +633,11 @@ TEST_F(FunctionEditorGLTest, AFrameSetsTheTracersUniformsAndDrawsTheCurve)
     EXPECT_EQ(u.mFeedbackType, 0);
     EXPECT_EQ(u.mStereo, 0);
     EXPECT_FLOAT_EQ(u.mMarginBottom, 20.0f * 0.43f);
-    EXPECT_FLOAT_EQ(editor.GetRenderTime(), 0.0f) << "the first frame starts the clock";
-    EXPECT_FALSE(editor.IsCurveDirty());
-    EXPECT_EQ(editor.GetCurveVertices().size(),
-              2 * static_cast<size_t>(editor.GetVertexCount()) + 128);
+    EXPECT_FLOAT_EQ(FunctionEditorTestAccess::GetRenderTime(editor), 0.0f)
+        << "the first frame starts the clock";
+    EXPECT_FALSE(FunctionEditorTestAccess::IsCurveDirty(editor));
+    EXPECT_EQ(FunctionEditorTestAccess::GetCurveVertices(editor).size(),
+              2 * static_cast<size_t>(FunctionEditorTestAccess::GetVertexCount(editor)) + 128);
     // The straight rise from (10, 160) to (210, 60) (top-down pixels): at x 110 the curve runs
     // at y 110 in the curve colour.
     // The line is the brightest run of the column (green by coverage), its glow and the fill
@@ -650,7 +667,7 @@ TEST_F(FunctionEditorGLTest, AFrameSetsTheTracersUniformsAndDrawsTheCurve)
     HostSets(editor, kSegment, 1.0f / 32.0f);
     HostSets(editor, kPhase, 0.5f);
     Render(editor, "feedback");
-    EXPECT_NEAR(editor.GetRenderTime(), 0.016f, 1e-6f);
+    EXPECT_NEAR(FunctionEditorTestAccess::GetRenderTime(editor), 0.016f, 1e-6f);
     EXPECT_EQ(mUniforms.mCurveFeedback, 1);
     EXPECT_EQ(mUniforms.mFillFeedback, 1);
     EXPECT_FLOAT_EQ(mUniforms.mFeedbackX0, 110.0f);
@@ -691,23 +708,24 @@ TEST_F(GesturesTest, AClickAddsAPointAndDragsItWhileTheButtonIsHeld)
     ParamDataFunctionEditor& editor = Four();
     const juce::Point<float> down(160.0f, 60.0f);
     Press(editor, down);
-    ASSERT_EQ(editor.GetPoints().size(), 5u);
+    ASSERT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 5u);
     ASSERT_NE(editor.GetDraggedPoint(), nullptr);
     EXPECT_EQ(editor.GetDraggedPoint()->mIndex, 2);
     DragTo(editor, down, {180.0f, 80.0f});
-    EXPECT_EQ(editor.GetPoints()[2].mPixelX, 180.0f);
-    EXPECT_EQ(editor.GetPoints()[2].mPixelY, 80.0f);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[2].mPixelX, 180.0f);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[2].mPixelY, 80.0f);
     Release(editor, down, {180.0f, 80.0f});
     const std::vector<uint8_t>& bytes = mModel.Parameter(kData).mData;
     EXPECT_EQ(CountOf(bytes), 5u);
     EXPECT_FLOAT_EQ(RecordOf(bytes, 2).mX, 170.0f / 400.0f);
     EXPECT_FLOAT_EQ(RecordOf(bytes, 2).mY, 1.0f - 70.0f / 200.0f);
-    EXPECT_EQ(editor.GetPoints()[2].mPoint->GetStyle().mFillColour,
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[2].mPoint->GetStyle().mFillColour,
               editor.mUnselectedFillPointColour.getARGB());
 
     ParamDataFunctionEditor& full = Four(R"(points-limit="4")");
     Press(full, down);
-    EXPECT_EQ(full.GetPoints().size(), 4u) << "at the points limit nothing is added";
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(full).size(), 4u)
+        << "at the points limit nothing is added";
     EXPECT_EQ(full.GetDraggedPoint(), nullptr);
 }
 
@@ -716,26 +734,29 @@ TEST_F(GesturesTest, ACtrlDragSelectsByCentresAndAPlainClickOnlyClearsTheSelecti
     ParamDataFunctionEditor& editor = Four();
     const juce::Point<float> down(90.0f, 50.0f);
     DragTo(editor, down, {230.0f, 170.0f}, kCtrl);
-    EXPECT_EQ(editor.GetRubberBand(), juce::Rectangle<int>(90, 50, 140, 120));
+    EXPECT_EQ(FunctionEditorTestAccess::GetRubberBand(editor),
+              juce::Rectangle<int>(90, 50, 140, 120));
     EXPECT_EQ(editor.GetSelectedPoints(),
               (std::vector<DraggablePoint*>{&PointAt(editor, 1), &PointAt(editor, 2)}));
     EXPECT_EQ(editor.GetSelectedSegments(),
-              (std::vector<BendableSegment*>{editor.GetPoints()[1].mSegment.get()}));
+              (std::vector<BendableSegment*>{
+                  FunctionEditorTestAccess::GetPoints(editor)[1].mSegment.get()}));
     EXPECT_TRUE(PointAt(editor, 1).GetStyle().mRing);
     EXPECT_FALSE(PointAt(editor, 0).GetStyle().mRing);
-    EXPECT_FALSE(editor.GetPoints()[1].mSegment->mArrowsOnHoverOnly);
+    EXPECT_FALSE(FunctionEditorTestAccess::GetPoints(editor)[1].mSegment->mArrowsOnHoverOnly);
     Release(editor, down, {230.0f, 170.0f}, kCtrl);
-    EXPECT_TRUE(editor.GetRubberBand().isEmpty());
+    EXPECT_TRUE(FunctionEditorTestAccess::GetRubberBand(editor).isEmpty());
 
     const juce::Point<float> click(260.0f, 40.0f);
     Press(editor, click);
     EXPECT_TRUE(editor.GetSelectedPoints().empty());
     EXPECT_TRUE(editor.GetSelectedSegments().empty());
-    EXPECT_EQ(editor.GetPoints().size(), 4u) << "the click only cleared the selection";
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 4u)
+        << "the click only cleared the selection";
     DragTo(editor, click, {300.0f, 30.0f});
-    EXPECT_EQ(editor.GetPoints().size(), 4u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 4u);
     EXPECT_FALSE(editor.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
-    EXPECT_EQ(editor.GetPoints().size(), 4u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 4u);
     Release(editor, click, {300.0f, 30.0f});
 }
 
@@ -758,24 +779,26 @@ TEST_F(GesturesTest, ShiftInvertsSnappingCtrlSlowsAndSelectedPointsMoveTogether)
     mModel.Parameter(kSnap).mValue = 1.0f;
     mModel.Parameter(kHorizontalGrid).mValue = 1.0f; // 16 columns of 25 pixels
     ParamDataFunctionEditor& editor = Four();
-    ASSERT_EQ(editor.GetShownGridX(), 16);
+    ASSERT_EQ(FunctionEditorTestAccess::GetShownGridX(editor), 16);
     DraggablePoint& point = PointAt(editor, 1);
     const juce::Point<float> c = Centre(point);
     // To x 114: 4 pixels from the line at 110, within the threshold of 6.25.
     Press(point, c);
     DragTo(point, c, c.translated(4.0f, -15.0f));
-    EXPECT_EQ(editor.GetPoints()[1].mPixelX, 110.0f) << "snapped";
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[1].mPixelX, 110.0f) << "snapped";
     DragTo(point, c, c.translated(4.0f, -15.0f), kShift);
-    EXPECT_EQ(editor.GetPoints()[1].mPixelX, 114.0f) << "Shift inverts snapping";
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[1].mPixelX, 114.0f)
+        << "Shift inverts snapping";
     Release(point, c, c.translated(4.0f, -15.0f), kShift);
-    EXPECT_TRUE(editor.GetPoints().mSnapToGrid) << "the parameter's setting again";
+    EXPECT_TRUE(FunctionEditorTestAccess::GetPoints(editor).mSnapToGrid)
+        << "the parameter's setting again";
 
     // Ctrl: no snapping and a quarter of the movement.
     // From 114, 12 pixels left with Ctrl: 3 pixels, and 111 stays unsnapped.
     const juce::Point<float> c2 = Centre(point);
     Press(point, c2);
     DragTo(point, c2, c2.translated(-12.0f, 0.0f), kCtrl);
-    EXPECT_EQ(editor.GetPoints()[1].mPixelX, 111.0f);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[1].mPixelX, 111.0f);
     Release(point, c2, c2.translated(-12.0f, 0.0f), kCtrl);
 
     // Three points selected with Ctrl follow the one dragged by the same offset.
@@ -791,7 +814,7 @@ TEST_F(GesturesTest, ShiftInvertsSnappingCtrlSlowsAndSelectedPointsMoveTogether)
     std::vector<float> ys;
     for (size_t i = 1; i <= 3; ++i)
     {
-        ys.push_back(editor.GetPoints()[i].mPixelY);
+        ys.push_back(FunctionEditorTestAccess::GetPoints(editor)[i].mPixelY);
     }
     DraggablePoint& dragged = PointAt(editor, 2);
     const juce::Point<float> at = Centre(dragged);
@@ -799,9 +822,9 @@ TEST_F(GesturesTest, ShiftInvertsSnappingCtrlSlowsAndSelectedPointsMoveTogether)
     DragTo(dragged, at, at.translated(0.0f, 30.0f));
     for (size_t i = 1; i <= 3; ++i)
     {
-        EXPECT_EQ(editor.GetPoints()[i].mPixelY, ys[i - 1] + 30.0f) << i;
+        EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[i].mPixelY, ys[i - 1] + 30.0f) << i;
     }
-    EXPECT_EQ(editor.GetPoints()[0].mPixelY, 110.0f);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor)[0].mPixelY, 110.0f);
 }
 
 TEST_F(GesturesTest, ThePointMenuOffersWhatThePointAllows)
@@ -819,7 +842,7 @@ TEST_F(GesturesTest, ThePointMenuOffersWhatThePointAllows)
     plain.FillPointMenu(sustain, 2);
     EXPECT_EQ(Items(sustain), (Strings{"4 Set sustain"}));
     plain.ApplyPointMenuResult(4, 2);
-    EXPECT_EQ(plain.GetSustainIndex(), 2u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(plain), 2u);
 
     ParamDataFunctionEditor& editor = Four();
     editor.SetEnvelopeMode(2);
@@ -885,11 +908,13 @@ TEST_F(GesturesTest, PinsKeepTheLoopInItsLimitsAndAreOneGestureEach)
     editor.PinPressed(0);
     EXPECT_EQ(editor.GetDraggedPin(), 1) << "one pin at a time";
     editor.PinDragged(1, {pixel(0), 10});
-    EXPECT_EQ(editor.GetSustainIndex(), 2u) << "not before nor onto the loop start";
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 2u)
+        << "not before nor onto the loop start";
     editor.PinDragged(1, {pixel(5), 10});
-    EXPECT_EQ(editor.GetSustainIndex(), 4u) << "not onto the last point";
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 4u) << "not onto the last point";
     editor.PinDragged(0, {pixel(3), 10});
-    EXPECT_EQ(editor.GetLoopStartIndex(), 1u) << "only the dragged pin moves";
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 1u)
+        << "only the dragged pin moves";
     editor.PinReleased(1);
     const Strings sustainGesture = [this]
     {
@@ -907,7 +932,8 @@ TEST_F(GesturesTest, PinsKeepTheLoopInItsLimitsAndAreOneGestureEach)
                                        "EndEdit " + std::to_string(kSustain)}));
     editor.PinPressed(0);
     editor.PinDragged(0, {pixel(5), 10});
-    EXPECT_EQ(editor.GetLoopStartIndex(), 3u) << "the start pin stops before the loop end";
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 3u)
+        << "the start pin stops before the loop end";
     editor.PinReleased(0);
     EXPECT_EQ(editor.GetDraggedPin(), -1);
 
@@ -918,9 +944,10 @@ TEST_F(GesturesTest, PinsKeepTheLoopInItsLimitsAndAreOneGestureEach)
     open.SetLoopStartIndex(1);
     open.PinPressed(1);
     open.PinDragged(1, {pixel(1), 10});
-    EXPECT_EQ(open.GetSustainIndex(), 1u) << "an empty loop";
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(open), 1u) << "an empty loop";
     open.PinDragged(1, {pixel(5), 10});
-    EXPECT_EQ(open.GetSustainIndex(), 5u) << "the loop end on the last point";
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(open), 5u)
+        << "the loop end on the last point";
     open.PinReleased(1);
 }
 
@@ -931,13 +958,14 @@ TEST_F(GesturesTest, DeletingTheLoopEndRightAfterTheLoopStartKeepsItsIndex)
     editor.SetSustainIndex(2);
     editor.SetLoopStartIndex(1);
     editor.DeletePoint(2);
-    EXPECT_EQ(editor.GetSustainIndex(), 2u) << "the next point is the loop end";
-    EXPECT_EQ(editor.GetLoopStartIndex(), 1u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 2u)
+        << "the next point is the loop end";
+    EXPECT_EQ(FunctionEditorTestAccess::GetLoopStartIndex(editor), 1u);
     ExpectPositions(Positions(editor), {{0.0f, 0.5f}, {0.25f, 0.5f}, {0.75f, 0.5f}});
     // In mode 1 the sustain index follows its point down.
     editor.SetEnvelopeMode(1);
     editor.DeletePoint(1);
-    EXPECT_EQ(editor.GetSustainIndex(), 1u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetSustainIndex(editor), 1u);
 
     ParamDataFunctionEditor& single = BuildEditor(R"(reset-value="0.25")");
     HostSendsData(single, Blob(1, {{0.3f, 0.9f, 0.5f}}));
@@ -951,14 +979,14 @@ TEST_F(GesturesTest, DeletingTheLoopEndRightAfterTheLoopStartKeepsItsIndex)
 TEST_F(GesturesTest, ASegmentDragBendsItAndADoubleClickStraightensIt)
 {
     ParamDataFunctionEditor& editor = Four();
-    BendableSegment& segment = *editor.GetPoints()[1].mSegment;
+    BendableSegment& segment = *FunctionEditorTestAccess::GetPoints(editor)[1].mSegment;
     const juce::Point<float> at = Centre(segment);
     Press(segment, at);
     DragTo(segment, at, at.translated(0.0f, -5.0f));
     const float bend = std::expm1(-0.1f);
     EXPECT_NEAR(segment.GetCurve(), bend, 1e-5f);
     const float curve = (bend + 1000.0f) * 0.5f / 1000.0f;
-    EXPECT_FLOAT_EQ(editor.GetPoints()[1].mCurve, curve);
+    EXPECT_FLOAT_EQ(FunctionEditorTestAccess::GetPoints(editor)[1].mCurve, curve);
     EXPECT_FLOAT_EQ(RecordOf(mModel.Parameter(kData).mData, 1).mCurve, curve);
     Release(segment, at, at.translated(0.0f, -5.0f));
     segment.mouseDoubleClick(EventOn(segment, at, at, kLeft, 2));
@@ -984,8 +1012,8 @@ TEST_P(DrawingModes, ASweepFillsEveryColumnCrossedAndStayingChangesOnlyTheLevel)
     mModel.Parameter(kDrawMode).mValue = static_cast<float>(c.mMode) / 3.0f;
     ParamDataFunctionEditor& editor = BuildEditor(R"(points-limit="72")");
     editor.UpdateViewFromModel(kDrawMode);
-    ASSERT_EQ(editor.GetDrawMode(), c.mMode);
-    ASSERT_EQ(editor.GetShownGridX(), 16);
+    ASSERT_EQ(FunctionEditorTestAccess::GetDrawMode(editor), c.mMode);
+    ASSERT_EQ(FunctionEditorTestAccess::GetShownGridX(editor), 16);
     // Column 2 at level 0.8 (y 50), then one event sweeping to column 5.
     const juce::Point<float> down(72.0f, 50.0f);
     Press(editor, down);
@@ -996,7 +1024,7 @@ TEST_P(DrawingModes, ASweepFillsEveryColumnCrossedAndStayingChangesOnlyTheLevel)
     {
         // The first or the last point at x.
         float y = -1.0f;
-        for (const FunctionPoint& element : editor.GetPoints())
+        for (const FunctionPoint& element : FunctionEditorTestAccess::GetPoints(editor))
         {
             if (std::abs(element.mValueX - x) < 1e-6f && (y < 0.0f || last))
             {
@@ -1016,9 +1044,10 @@ TEST_P(DrawingModes, ASweepFillsEveryColumnCrossedAndStayingChangesOnlyTheLevel)
         EXPECT_NEAR(start, c.mRising ? 0.0f : 0.8f, 1e-5f);
         EXPECT_NEAR(end, c.mFalling ? 0.0f : 0.8f, 1e-5f);
     }
-    const size_t count = editor.GetPoints().size();
+    const size_t count = FunctionEditorTestAccess::GetPoints(editor).size();
     DragTo(editor, down, {140.0f, 100.0f});
-    EXPECT_EQ(editor.GetPoints().size(), count) << "the same column: its level only";
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), count)
+        << "the same column: its level only";
     const float x0 = 5.0f / 16.0f;
     const float x1 = 6.0f / 16.0f;
     if (!c.mRising)
@@ -1044,7 +1073,7 @@ TEST_F(GesturesTest, EventsWhileAMenuShowsARightDragAndAStrayReleaseChangeNothin
            juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
     Release(editor, {100.0f, 100.0f}, {200.0f, 150.0f});
     EXPECT_EQ(mModel.Parameter(kData).mData, before);
-    EXPECT_EQ(editor.GetPoints().size(), 4u);
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 4u);
 }
 } // namespace
 } // namespace Kestavo::FunctionEditorTest

@@ -3,12 +3,14 @@
 #include "widgets/displays/OpenGLOscilloscope.h"
 
 #include "ScopeFixture.h"
+#include "widgets/displays/OscilloscopeTestAccess.h"
 
 namespace Kestavo::ScopeTest
 {
 namespace
 {
 using JuceKestavoLib::OpenGLOscilloscope;
+using JuceKestavoLib::OscilloscopeTestAccess;
 
 bool IsBand(juce::Colour c)
 {
@@ -42,7 +44,7 @@ protected:
         }
         {
             const SineFeeder feeder(mStream, 440.0, 0.5f);
-            EXPECT_TRUE(RunUntil([&] { return scope.GetDrawCount() >= 3; }));
+            EXPECT_TRUE(RunUntil([&] { return OscilloscopeTestAccess::GetDrawCount(scope) >= 3; }));
         }
         return RenderFrame(scope);
     }
@@ -59,7 +61,7 @@ TEST_F(OpenGLOscilloscopeTest, TheCurveGlowsInsideItsEnvelopeWithinTheComponent)
 
     // On the curve (y upwards from the bottom edge): the curve's own colour, its highest point
     // near the quarter period.
-    const std::vector<float>& display = scope->GetDisplayValues();
+    const std::vector<float>& display = OscilloscopeTestAccess::GetDisplayValues(*scope);
     int onCurve = 0;
     for (const int column : {20, 54, 100, 163, 200})
     {
@@ -114,10 +116,10 @@ TEST_F(OpenGLOscilloscopeTest, ItPaintsNoCurveAndNoTextInSoftware)
         BuildScope<OpenGLOscilloscope>("opengl_oscilloscope", 218, 100, R"(zoom="1")");
     SetFrequencies(scope, {440.0f});
     Show();
-    ASSERT_TRUE(RunUntil([&] { return scope.IsBound(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return OscilloscopeTestAccess::IsBound(scope); }, 5000));
     {
         const SineFeeder feeder(mStream, 440.0, 0.5f);
-        ASSERT_TRUE(RunUntil([&] { return scope.GetDrawCount() >= 2; }));
+        ASSERT_TRUE(RunUntil([&] { return OscilloscopeTestAccess::GetDrawCount(scope) >= 2; }));
     }
     const juce::Image picture = scope.createComponentSnapshot(scope.getLocalBounds());
     for (int y = 0; y < picture.getHeight(); ++y)

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "ScopeFixture.h"
 #include "ScopedLocale.h"
+#include "widgets/displays/OscilloscopeTestAccess.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,6 +16,7 @@ namespace
 {
 using JuceKestavoLib::FeedbackStreamBuffer;
 using JuceKestavoLib::Oscilloscope;
+using JuceKestavoLib::OscilloscopeTestAccess;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -29,7 +31,8 @@ protected:
         Oscilloscope& scope = BuildScope<Oscilloscope>("oscilloscope", width, height, attributes);
         if (mModel.Parameter(kStreamId).mStream != nullptr)
         {
-            EXPECT_TRUE(RunUntil([&] { return scope.IsBound(); }, 5000)) << "bound by the poll";
+            EXPECT_TRUE(RunUntil([&] { return OscilloscopeTestAccess::IsBound(scope); }, 5000))
+                << "bound by the poll";
         }
         return scope;
     }
@@ -77,12 +80,12 @@ TEST_P(OscilloscopePeriodTest, TheNotesGiveOneCommonPeriodAndItsWindow)
 {
     const PeriodCase& row = GetParam();
     Oscilloscope& scope = Scope();
-    ASSERT_TRUE(scope.IsBound());
-    EXPECT_EQ(scope.GetSampleRate(), kRate);
+    ASSERT_TRUE(OscilloscopeTestAccess::IsBound(scope));
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleRate(scope), kRate);
     SetFrequencies(scope, row.mHz);
     scope.ComputePeriod();
-    EXPECT_NEAR(scope.GetPeriod(), row.mPeriod, 1.0e-6f);
-    EXPECT_EQ(scope.GetWindow(), row.mWindow);
+    EXPECT_NEAR(OscilloscopeTestAccess::GetPeriod(scope), row.mPeriod, 1.0e-6f);
+    EXPECT_EQ(OscilloscopeTestAccess::GetWindow(scope), row.mWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, OscilloscopePeriodTest, ::testing::ValuesIn(kPeriodCases),
@@ -95,8 +98,8 @@ TEST_F(OscilloscopeTest, WithNoUsableNoteThePreviousPeriodStays)
     scope.ComputePeriod();
     SetFrequencies(scope, {0.0f, -1.0f, kNaN, 0.0f});
     scope.ComputePeriod();
-    EXPECT_NEAR(scope.GetPeriod(), 1.0f / 440.0f, 1.0e-7f);
-    EXPECT_EQ(scope.GetWindow(), 109);
+    EXPECT_NEAR(OscilloscopeTestAccess::GetPeriod(scope), 1.0f / 440.0f, 1.0e-7f);
+    EXPECT_EQ(OscilloscopeTestAccess::GetWindow(scope), 109);
 }
 
 TEST_F(OscilloscopeTest, FrequencyDataIsReadAsWholeFloatsOnly)
@@ -104,15 +107,18 @@ TEST_F(OscilloscopeTest, FrequencyDataIsReadAsWholeFloatsOnly)
     Oscilloscope& scope = Build<Oscilloscope>(
         R"(<oscilloscope title="O" x="0" y="0" w="100" h="50" param="STREAM">
              <multiple_params param="FREQS18"/></oscilloscope>)");
-    ASSERT_EQ(scope.GetFrequencies().size(), 4u) << "18 bytes hold four floats";
+    ASSERT_EQ(OscilloscopeTestAccess::GetFrequencies(scope).size(), 4u)
+        << "18 bytes hold four floats";
     const float hz[5] = {110.0f, 220.0f, 330.0f, 440.0f, 550.0f};
     std::vector<uint8_t> bytes(18);
     std::memcpy(bytes.data(), hz, bytes.size());
     scope.GetController(kOddFrequenciesId).SetValueFromData(bytes.data(), bytes.size(), true);
-    EXPECT_EQ(scope.GetFrequencies(), (std::vector<float>{110.0f, 220.0f, 330.0f, 440.0f}));
+    EXPECT_EQ(OscilloscopeTestAccess::GetFrequencies(scope),
+              (std::vector<float>{110.0f, 220.0f, 330.0f, 440.0f}));
     // Shorter data replaces only the floats it holds.
     scope.GetController(kOddFrequenciesId).SetValueFromData(bytes.data() + 4, 6, true);
-    EXPECT_EQ(scope.GetFrequencies(), (std::vector<float>{220.0f, 220.0f, 330.0f, 440.0f}));
+    EXPECT_EQ(OscilloscopeTestAccess::GetFrequencies(scope),
+              (std::vector<float>{220.0f, 220.0f, 330.0f, 440.0f}));
 }
 
 struct TriggerCase
@@ -171,20 +177,21 @@ TEST_F(OscilloscopeTest, ASineOf440HzShowsOnePeriodRisingFromTheCentre)
 {
     KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
     Oscilloscope& scope = Scope();
-    ASSERT_EQ(scope.GetDisplayValues().size(), 218u);
+    ASSERT_EQ(OscilloscopeTestAccess::GetDisplayValues(scope).size(), 218u);
     SetFrequencies(scope, {440.0f});
     Show();
     ASSERT_TRUE(scope.isShowing());
     {
         const SineFeeder feeder(mStream, 440.0, 0.5f);
-        ASSERT_TRUE(RunUntil([&] { return scope.GetDrawCount() >= 5; })) << "real ticks draw";
+        ASSERT_TRUE(RunUntil([&] { return OscilloscopeTestAccess::GetDrawCount(scope) >= 5; }))
+            << "real ticks draw";
     }
-    EXPECT_EQ(scope.GetWindow(), 109);
-    EXPECT_EQ(scope.GetSampleRateText(), "Sample rate : 48000.000000 Hz");
-    EXPECT_EQ(scope.GetPeriodText(), "Period : 0.002273 s");
+    EXPECT_EQ(OscilloscopeTestAccess::GetWindow(scope), 109);
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleRateText(scope), "Sample rate : 48000.000000 Hz");
+    EXPECT_EQ(OscilloscopeTestAccess::GetPeriodText(scope), "Period : 0.002273 s");
 
     // The values: from the centre upwards, one period across the width.
-    const std::vector<float>& display = scope.GetDisplayValues();
+    const std::vector<float>& display = OscilloscopeTestAccess::GetDisplayValues(scope);
     EXPECT_NEAR(display[0], 0.0f, 0.03f);
     EXPECT_GT(display[8], 0.05f) << "going up";
     const auto top = std::max_element(display.begin(), display.end()) - display.begin();
@@ -243,11 +250,13 @@ TEST_F(OscilloscopeTest, ASineOf440HzShowsOnePeriodRisingFromTheCentre)
 TEST_F(OscilloscopeTest, ZoomIsReadInTheCLocaleAndMustBeFinite)
 {
     KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
-    EXPECT_EQ(Scope(218, 100, R"(zoom="2.5")").GetZoom(), 2.5f);
-    EXPECT_EQ(Scope(218, 100, R"(zoom="1,5")").GetZoom(), 1.0f) << "a comma ends the number";
-    EXPECT_EQ(Scope(218, 100, R"(zoom="nan")").GetZoom(), 1.0f) << "not finite: kept";
+    EXPECT_EQ(OscilloscopeTestAccess::GetZoom(Scope(218, 100, R"(zoom="2.5")")), 2.5f);
+    EXPECT_EQ(OscilloscopeTestAccess::GetZoom(Scope(218, 100, R"(zoom="1,5")")), 1.0f)
+        << "a comma ends the number";
+    EXPECT_EQ(OscilloscopeTestAccess::GetZoom(Scope(218, 100, R"(zoom="nan")")), 1.0f)
+        << "not finite: kept";
     EXPECT_TRUE(mLog.Contains("zoom \"nan\" is not a finite number"));
-    EXPECT_EQ(Scope(218, 100, "").GetZoom(), 1.0f);
+    EXPECT_EQ(OscilloscopeTestAccess::GetZoom(Scope(218, 100, "")), 1.0f);
 }
 
 TEST_F(OscilloscopeTest, AFrequenciesParameterThatIsNotDataStopsTheBuild)
@@ -267,28 +276,28 @@ TEST_F(OscilloscopeTest, WithoutALiveStreamTheScopeStaysUnboundAndPolls)
 {
     mModel.Parameter(kStreamId).mStream = nullptr;
     Oscilloscope& scope = Scope();
-    EXPECT_FALSE(scope.IsBound());
+    EXPECT_FALSE(OscilloscopeTestAccess::IsBound(scope));
     EXPECT_FALSE(scope.isTimerRunning());
-    EXPECT_TRUE(scope.IsPolling());
+    EXPECT_TRUE(OscilloscopeTestAccess::IsPolling(scope));
 
     // A stream without a rate counts as none.
     FeedbackStreamBuffer rateless;
     mModel.Parameter(kStreamId).mStream = &rateless;
     scope.UpdateViewFromModel(kStreamId);
-    EXPECT_FALSE(scope.IsBound());
+    EXPECT_FALSE(OscilloscopeTestAccess::IsBound(scope));
     EXPECT_FALSE(scope.isTimerRunning());
 
     // The poll finds the stream once there is one.
     mModel.Parameter(kStreamId).mStream = &mStream;
-    ASSERT_TRUE(RunUntil([&] { return scope.IsBound(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return OscilloscopeTestAccess::IsBound(scope); }, 5000));
     EXPECT_TRUE(scope.isTimerRunning());
-    EXPECT_TRUE(RunUntil([&] { return !scope.IsPolling(); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return !OscilloscopeTestAccess::IsPolling(scope); }, 5000));
 
     // The processor side replaced its streams: the next tick unbinds, and polling starts again.
     mModel.Parameter(kStreamId).mStream = nullptr;
-    ASSERT_TRUE(RunUntil([&] { return !scope.IsBound(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !OscilloscopeTestAccess::IsBound(scope); }, 5000));
     EXPECT_FALSE(scope.isTimerRunning());
-    EXPECT_TRUE(scope.IsPolling());
+    EXPECT_TRUE(OscilloscopeTestAccess::IsPolling(scope));
 }
 
 TEST_F(OscilloscopeTest, AnotherStreamOrRateBindsAfresh)
@@ -298,24 +307,24 @@ TEST_F(OscilloscopeTest, AnotherStreamOrRateBindsAfresh)
     Show();
     Push(std::vector<float>(500, 0.25f));
     Tick(scope);
-    ASSERT_FALSE(scope.GetSampleBuffer().empty());
-    EXPECT_EQ(scope.GetWindow(), 108);
+    ASSERT_FALSE(OscilloscopeTestAccess::GetSampleBuffer(scope).empty());
+    EXPECT_EQ(OscilloscopeTestAccess::GetWindow(scope), 108);
 
     FeedbackStreamBuffer other;
     other.SetSampleRate(44100.0f);
     mModel.Parameter(kStreamId).mStream = &other;
     Tick(scope);
-    EXPECT_TRUE(scope.IsBound());
-    EXPECT_EQ(scope.GetSampleRate(), 44100.0f);
-    EXPECT_EQ(scope.GetWindow(), 100);
-    EXPECT_EQ(scope.GetMinimumSampleCount(), 204);
-    EXPECT_TRUE(scope.GetSampleBuffer().empty()) << "emptied";
+    EXPECT_TRUE(OscilloscopeTestAccess::IsBound(scope));
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleRate(scope), 44100.0f);
+    EXPECT_EQ(OscilloscopeTestAccess::GetWindow(scope), 100);
+    EXPECT_EQ(OscilloscopeTestAccess::GetMinimumSampleCount(scope), 204);
+    EXPECT_TRUE(OscilloscopeTestAccess::GetSampleBuffer(scope).empty()) << "emptied";
 
     // The same stream at a new rate.
     other.SetSampleRate(48000.0f);
     Tick(scope);
-    EXPECT_EQ(scope.GetSampleRate(), 48000.0f);
-    EXPECT_EQ(scope.GetWindow(), 108);
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleRate(scope), 48000.0f);
+    EXPECT_EQ(OscilloscopeTestAccess::GetWindow(scope), 108);
 }
 
 TEST_F(OscilloscopeTest, TooFewSamplesAfterTheTriggerWaitForMore)
@@ -328,22 +337,24 @@ TEST_F(OscilloscopeTest, TooFewSamplesAfterTheTriggerWaitForMore)
     std::fill(step.begin() + 200, step.end(), 0.5f);
     Push(step);
     Tick(scope);
-    EXPECT_EQ(scope.GetMinimumSampleCount(), 222);
-    EXPECT_EQ(scope.GetSampleBuffer().size(), 250u);
-    EXPECT_NEAR(scope.GetTriggerPosition(), 199.5f, 0.01f);
-    EXPECT_FALSE(scope.IsConsumed());
-    EXPECT_EQ(scope.GetDrawCount(), 0);
+    EXPECT_EQ(OscilloscopeTestAccess::GetMinimumSampleCount(scope), 222);
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleBuffer(scope).size(), 250u);
+    EXPECT_NEAR(OscilloscopeTestAccess::GetTriggerPosition(scope), 199.5f, 0.01f);
+    EXPECT_FALSE(OscilloscopeTestAccess::IsConsumed(scope));
+    EXPECT_EQ(OscilloscopeTestAccess::GetDrawCount(scope), 0);
 
     Push(std::vector<float>(100, 0.5f));
     Tick(scope);
-    EXPECT_EQ(scope.GetSampleBuffer().size(), 350u) << "nothing dropped meanwhile";
-    EXPECT_TRUE(scope.IsConsumed());
-    EXPECT_EQ(scope.GetDrawCount(), 1);
-    EXPECT_NEAR(scope.GetDisplayValues()[100], 0.5f, 0.01f) << "the window after the step";
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleBuffer(scope).size(), 350u)
+        << "nothing dropped meanwhile";
+    EXPECT_TRUE(OscilloscopeTestAccess::IsConsumed(scope));
+    EXPECT_EQ(OscilloscopeTestAccess::GetDrawCount(scope), 1);
+    EXPECT_NEAR(OscilloscopeTestAccess::GetDisplayValues(scope)[100], 0.5f, 0.01f)
+        << "the window after the step";
 
     // The next tick drops the drawn window: trigger (199) + window (109) samples.
     Tick(scope);
-    EXPECT_EQ(scope.GetSampleBuffer().size(), 42u);
+    EXPECT_EQ(OscilloscopeTestAccess::GetSampleBuffer(scope).size(), 42u);
 }
 
 TEST_F(OscilloscopeTest, ASilentStreamIsDrawnOnceUntilItIsShownAgain)
@@ -354,22 +365,22 @@ TEST_F(OscilloscopeTest, ASilentStreamIsDrawnOnceUntilItIsShownAgain)
     const std::vector<float> silence(600, 0.0f);
     Push(silence);
     Tick(scope);
-    EXPECT_EQ(scope.GetDrawCount(), 1) << "the first silent window is drawn";
+    EXPECT_EQ(OscilloscopeTestAccess::GetDrawCount(scope), 1) << "the first silent window is drawn";
     for (int i = 0; i < 3; ++i)
     {
         Push(silence);
         Tick(scope);
     }
-    EXPECT_EQ(scope.GetDrawCount(), 1) << "then left as it is";
+    EXPECT_EQ(OscilloscopeTestAccess::GetDrawCount(scope), 1) << "then left as it is";
 
     scope.setVisible(false);
     scope.setVisible(true);
     Push(silence);
     Tick(scope);
-    EXPECT_EQ(scope.GetDrawCount(), 2) << "drawn once more when shown again";
+    EXPECT_EQ(OscilloscopeTestAccess::GetDrawCount(scope), 2) << "drawn once more when shown again";
     Push(silence);
     Tick(scope);
-    EXPECT_EQ(scope.GetDrawCount(), 2);
+    EXPECT_EQ(OscilloscopeTestAccess::GetDrawCount(scope), 2);
 
     std::vector<float> sound(600);
     for (size_t k = 0; k < sound.size(); ++k)
@@ -379,7 +390,7 @@ TEST_F(OscilloscopeTest, ASilentStreamIsDrawnOnceUntilItIsShownAgain)
     }
     Push(sound);
     Tick(scope);
-    EXPECT_EQ(scope.GetDrawCount(), 3) << "sound again";
+    EXPECT_EQ(OscilloscopeTestAccess::GetDrawCount(scope), 3) << "sound again";
 }
 
 TEST_F(OscilloscopeTest, AfterAPauseOfSecondsTheScopeReadsOnWithinWhatTheRingHolds)
@@ -389,17 +400,19 @@ TEST_F(OscilloscopeTest, AfterAPauseOfSecondsTheScopeReadsOnWithinWhatTheRingHol
     Show();
     // Three seconds would wrap a 32-bit count of nanoseconds; the scope still reads.
     Push(std::vector<float>(5000, 0.25f));
-    scope.SetLastReadTime(Oscilloscope::Now() - 3'000'000'000LL);
+    OscilloscopeTestAccess::SetLastReadTime(scope, OscilloscopeTestAccess::Now() - 3'000'000'000LL);
     scope.timerCallback();
-    EXPECT_EQ(scope.GetSamplesRead(), 5000);
+    EXPECT_EQ(OscilloscopeTestAccess::GetSamplesRead(scope), 5000);
     EXPECT_EQ(mStream.GetAvailable(), 0u);
 
     // Ten seconds count no more than the ring's 0.2 s.
-    scope.SetLastReadTime(Oscilloscope::Now() - 10'000'000'000LL);
+    OscilloscopeTestAccess::SetLastReadTime(scope,
+                                            OscilloscopeTestAccess::Now() - 10'000'000'000LL);
     scope.timerCallback();
-    EXPECT_EQ(scope.GetSamplesRead(),
+    EXPECT_EQ(OscilloscopeTestAccess::GetSamplesRead(scope),
               static_cast<int32_t>(FeedbackStreamBuffer::CapacityForRate(kRate)));
-    EXPECT_LE(scope.GetSampleBuffer().size(), FeedbackStreamBuffer::CapacityForRate(kRate));
+    EXPECT_LE(OscilloscopeTestAccess::GetSampleBuffer(scope).size(),
+              FeedbackStreamBuffer::CapacityForRate(kRate));
 }
 
 TEST_F(OscilloscopeTest, NonFiniteSamplesAreReadAsZero)
@@ -412,11 +425,11 @@ TEST_F(OscilloscopeTest, NonFiniteSamplesAreReadAsZero)
     samples[11] = kInfinity;
     Push(samples);
     Tick(scope);
-    const std::vector<float>& buffer = scope.GetSampleBuffer();
+    const std::vector<float>& buffer = OscilloscopeTestAccess::GetSampleBuffer(scope);
     ASSERT_GT(buffer.size(), 11u);
     EXPECT_EQ(buffer[10], 0.0f);
     EXPECT_EQ(buffer[11], 0.0f);
-    for (const float value : scope.GetDisplayValues())
+    for (const float value : OscilloscopeTestAccess::GetDisplayValues(scope))
     {
         ASSERT_TRUE(std::isfinite(value));
     }

@@ -17,6 +17,7 @@
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/sliders/SliderFactory.h"
 #include "widgets/sliders/features/WithHighlightedRegion.h"
+#include "widgets/sliders/features/WithHighlightedRegionTestAccess.h"
 
 #include <array>
 #include <boost/any.hpp>
@@ -417,7 +418,7 @@ TEST_F(HighlightTest, TheKnobMethodLetsTheKnobChooseAndClearItsRegion)
     EXPECT_NEAR(region[0], 0.4f, 1e-5f) << "at the knob's value";
     EXPECT_NEAR(region[1], 0.65f, 1e-5f);
     auto& slider = dynamic_cast<WithHighlightedRegion&>(*knob.GetComp());
-    EXPECT_TRUE(slider.GetRegion().IsSet()) << "the knob draws it";
+    EXPECT_TRUE(WithHighlightedRegionTestAccess::GetRegion(slider).IsSet()) << "the knob draws it";
     EXPECT_TRUE(knob.IsShown());
     EXPECT_TRUE(edit.GetToggleState());
 

@@ -7,6 +7,7 @@
 #include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/modulation/SidechainDropZone.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 
 #include <gmock/gmock.h>
 
@@ -180,8 +181,8 @@ TEST_F(ModulationDragTest, ShowTargetsBindsColoursAndShowsTheModulation)
     auto& view = WidgetAs<IViewControlled>("K");
     EXPECT_EQ(view.GetParamIdFromIdx(knob.GetAmountParamIndex()), SlotId(kSlotAmount, 4, 0));
     EXPECT_EQ(view.GetParamIdFromIdx(knob.GetActivatedParamIndex()), SlotId(kSlotActivation, 4, 0));
-    EXPECT_EQ(knob.GetModColour(), juce::Colour(0xFF00FF00u));
-    EXPECT_TRUE(knob.IsAmountBipolar());
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModColour(knob), juce::Colour(0xFF00FF00u));
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsAmountBipolar(knob));
     mRoot->setVisible(true);
     const juce::Image shown = Picture("drag-dest-targets");
     int green = 0;
@@ -372,7 +373,8 @@ TEST_F(ModulationDragTest, HoveringAKnobShowsItsModulationOnTheOwnersTargets100M
     ASSERT_TRUE(
         WaitFor([&editor] { return !editor.isTimerRunning(SourceEditorBase::kTargetsTimer); }));
     EXPECT_EQ(view.GetParamIdFromIdx(display.GetAmountParamIndex()), SlotId(kSlotAmount, 3, 0));
-    EXPECT_EQ(display.GetModColour(), juce::Colour(0xFF0000FFu)) << "source 2's colour";
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModColour(display), juce::Colour(0xFF0000FFu))
+        << "source 2's colour";
     mRoot->setVisible(true);
     Picture("source-editor-knob-hovered");
 }

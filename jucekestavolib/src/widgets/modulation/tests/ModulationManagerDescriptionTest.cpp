@@ -4,6 +4,7 @@
 // numbers, missing widgets).
 
 #include "ModulationFixture.h"
+#include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 
 #include <gmock/gmock.h>
 
@@ -273,7 +274,8 @@ TEST_F(ModulationManagerDescriptionTest, LongListsOfKnownWidgetsBuild)
     ASSERT_EQ(manager.mSrcGroups.size(), 1u);
     EXPECT_EQ(manager.mSrcGroups[0].mGroups.size(), 5000u);
     SelectSrc(3);
-    EXPECT_FALSE(Knob("K0").IsModulationActive()) << "group 7 is none of K0's";
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K0")))
+        << "group 7 is none of K0's";
 }
 } // namespace
 } // namespace Kestavo::ModulationTest

@@ -5,6 +5,7 @@
 
 #include "ModulationFixture.h"
 #include "StringTools.h"
+#include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 
 #include <cmath>
 #include <gmock/gmock.h>
@@ -234,14 +235,15 @@ TEST_F(ModulationManagerTest, TheFocusedSourceRebindsEveryDestination)
     EXPECT_EQ(EntryId("K1", 1), kAmount + 2 + 3 * 1);
     EXPECT_EQ(EntryId("K0", 2), kActivated + 2);
     EXPECT_EQ(EntryId("K1", 2), kActivated + 5);
-    EXPECT_TRUE(Knob("K0").IsModulationActive());
-    EXPECT_TRUE(Knob("K1").IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K0")));
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K1")));
     EXPECT_EQ(Recorded("RF").Take(), Strings{"3"});
 
     SelectSrc(0);
     EXPECT_EQ(Manager().GetCurrentSrc(), -1);
-    EXPECT_FALSE(Knob("K0").IsModulationActive()) << "SetAssignable(false) for no source";
-    EXPECT_FALSE(Knob("K1").IsModulationActive());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K0")))
+        << "SetAssignable(false) for no source";
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K1")));
     EXPECT_EQ(Recorded("RF").Take(), Strings{"0"});
     EXPECT_EQ(EntryId("K1", 1), kAmount + 5) << "no source rebinds nothing";
 
@@ -383,10 +385,10 @@ TEST_F(ModulationManagerTest, ALockedSourceIsDisabledWhereItModulatesNothing)
     // A lock of the focused source applies to the destinations at once.
     SelectSrc(1);
     CallSlot<void(int, int)>("LockSrc", 0, 0);
-    EXPECT_TRUE(Knob("K0").IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K0")));
     CallSlot<void(int, int)>("LockSrc", 0, 1);
-    EXPECT_FALSE(Knob("K0").IsModulationActive());
-    EXPECT_TRUE(Knob("K1").IsModulationActive());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K0")));
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K1")));
 }
 
 TEST_F(ModulationManagerTest, GroupsTellWhereASourceMayBeAssigned)
@@ -405,8 +407,8 @@ TEST_F(ModulationManagerTest, GroupsTellWhereASourceMayBeAssigned)
     EXPECT_TRUE(manager.IsSourceAssignable(0, *manager.FindDestByIndex(1))) << "no groups";
 
     SelectSrc(2);
-    EXPECT_TRUE(Knob("K0").IsModulationActive());
-    EXPECT_FALSE(Knob("K1").IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K0")));
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(Knob("K1")));
     SelectDest(2);
     EXPECT_TRUE(Widget("A0").isEnabled());
     EXPECT_FALSE(Widget("A1").isEnabled());

@@ -4,6 +4,7 @@
 #include "EQSpectrumFixture.h"
 #include "actions/easing/Easing.h"
 #include "widgets/screens/EQSpectrumTestAccess.h"
+#include "widgets/screens/SpectrumTestAccess.h"
 
 #include <complex>
 #include <gmock/gmock.h>
@@ -16,6 +17,7 @@ namespace
 using JuceKestavoLib::ColourFade;
 using JuceKestavoLib::EQSpectrum;
 using JuceKestavoLib::EQSpectrumTestAccess;
+using JuceKestavoLib::SpectrumTestAccess;
 using Complex = std::complex<double>;
 
 using EQSpectrumTest = EQSpectrumFixture;
@@ -227,12 +229,14 @@ TEST_F(EQSpectrumTest, FeedbackModeWritesItsWidthAndReadsNumberedSpectrumColours
                                    R"(spectrum-color-4="#FF0000FF" filter-color-1="#FFFF0000" )"
                                    R"(filter-color-2="#FF0000FF")");
     EXPECT_EQ(EQSpectrumTestAccess::GetFilterCurveType(eq), EQSpectrum::kFeedback);
-    EXPECT_EQ(eq.GetStreamCount(), 1u);
+    EXPECT_EQ(SpectrumTestAccess::GetStreamCount(eq), 1u);
     ASSERT_EQ(EQSpectrumTestAccess::GetFilterCount(eq), 2u);
     EXPECT_EQ(EQSpectrumTestAccess::GetFeedbackIds(eq), (std::vector<int32_t>{kCurve1, kCurve2}));
     EXPECT_EQ(EQSpectrumTestAccess::GetWidthParamId(eq), kWidthParam);
-    EXPECT_EQ(eq.GetStreamColour(0), juce::Colour(0xFF00FF00u)) << "the numbered colour";
-    EXPECT_EQ(eq.GetStreamColour(3), juce::Colour(0xFF0000FFu)) << "up to the parameter count";
+    EXPECT_EQ(SpectrumTestAccess::GetStreamColour(eq, 0), juce::Colour(0xFF00FF00u))
+        << "the numbered colour";
+    EXPECT_EQ(SpectrumTestAccess::GetStreamColour(eq, 3), juce::Colour(0xFF0000FFu))
+        << "up to the parameter count";
     EXPECT_EQ(EQSpectrumTestAccess::GetFilterColour(eq, 0), juce::Colour(0xFFFF0000u));
     EXPECT_EQ(EQSpectrumTestAccess::GetFilterColour(eq, 1), juce::Colour(0xFF0000FFu));
 
@@ -308,7 +312,8 @@ TEST_F(EQSpectrumTest, ForceEqWithFlatBandsIsZeroAndALowShelfRaisesTheLowEnd)
     EXPECT_NEAR(EQSpectrumTestAccess::GetCurve(eq, 0)[0], 12.0f, 0.1f);
     EXPECT_NEAR(EQSpectrumTestAccess::GetCurve(eq, 0)[499], 0.0f, 0.1f) << "far above it";
     // The curve follows the pixel frequencies of the spectrum's edges.
-    std::vector<float> edges(eq.GetPointEdges().begin(), eq.GetPointEdges().begin() + 500);
+    std::vector<float> edges(SpectrumTestAccess::GetPointEdges(eq).begin(),
+                             SpectrumTestAccess::GetPointEdges(eq).begin() + 500);
     EQSpectrum::EqSettings settings;
     settings.mLowShelfFrequency = Plain(kLowShelfFrequency);
     settings.mLowShelfGain = 12.0f;

@@ -1,5 +1,6 @@
 #include "LoFiFilterScreenFixture.h"
 #include "widgets/screens/LoFiFilterScreenTestAccess.h"
+#include "widgets/screens/SpectrumTestAccess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@ namespace
 {
 using JuceKestavoLib::LoFiFilterScreen;
 using JuceKestavoLib::LoFiFilterScreenTestAccess;
+using JuceKestavoLib::SpectrumTestAccess;
 
 using LoFiFilterScreenTest = LoFiFilterScreenFixture;
 
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoFiFilterScreenTest, FieldsStartAtTheirDefaultsAndAttributesReplaceThem)
 {
     LoFiFilterScreen& plain = BuildLoFi();
-    EXPECT_EQ(plain.GetStreamIds(), (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(SpectrumTestAccess::GetStreamIds(plain), (std::vector<uint32_t>{5, 6}));
     EXPECT_EQ(LoFiFilterScreenTestAccess::GetOwnParamIds(plain),
               (std::vector<int32_t>{60, 61, 62, 63, 64, 65, 66}));
     EXPECT_EQ(LoFiFilterScreenTestAccess::GetFilterDisplayMode(plain), 0);
@@ -78,7 +80,7 @@ TEST_F(LoFiFilterScreenTest, FieldsStartAtTheirDefaultsAndAttributesReplaceThem)
     Build(Element(R"(spectrum-color-2="#FF00FF00")"));
     auto* two = dynamic_cast<LoFiFilterScreen*>(mBuilder->Find("L"));
     ASSERT_NE(two, nullptr);
-    EXPECT_EQ(two->GetStreamColour(1), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(SpectrumTestAccess::GetStreamColour(*two, 1), juce::Colour(0xFF00FF00u));
 }
 
 TEST_F(LoFiFilterScreenTest, OnFlagsCountOnlyAboveOneHalf)
@@ -132,7 +134,7 @@ TEST_P(LoFiFilterScreenCornerTest, TheCurvePointsFollowTheCornerWithinTheAxis)
     {
         EXPECT_FLOAT_EQ(corner, 4000.0f * std::exp2(GetParam().mNyquistOctaves));
     }
-    const std::vector<float>& frequencies = screen.GetPointFrequencies();
+    const std::vector<float>& frequencies = SpectrumTestAccess::GetPointFrequencies(screen);
     const std::vector<JuceKestavoLib::GLPoint>& points =
         LoFiFilterScreenTestAccess::GetPreFilterPoints(screen);
     ASSERT_EQ(points.size(), frequencies.size());
@@ -244,7 +246,7 @@ TEST_F(LoFiFilterScreenTest, BeforeItsFirstLayoutTheScreenBuildsNoStrip)
     LoFiFilterScreen screen("Alone", &mModel, std::move(streams), {60, 61, 62, 63, 64, 65, 66});
     Set(screen, kPreOn, 1.0f);
     Set(screen, kPostOn, 1.0f);
-    ASSERT_TRUE(screen.GetPointFrequencies().empty());
+    ASSERT_TRUE(SpectrumTestAccess::GetPointFrequencies(screen).empty());
     screen.RecomputeFilters();
     EXPECT_TRUE(LoFiFilterScreenTestAccess::GetPreFilterStrip(screen).empty());
     EXPECT_TRUE(LoFiFilterScreenTestAccess::GetPostFilterStrip(screen).empty());
@@ -287,7 +289,7 @@ TEST_F(LoFiFilterScreenTest, TheTimerMarksTheSpectrumReadyOnceItsFrequenciesExis
 {
     LoFiFilterScreen& screen = BuildLoFi();
     EXPECT_FALSE(LoFiFilterScreenTestAccess::IsSpectrumReady(screen));
-    ASSERT_FALSE(screen.GetPointFrequencies().empty());
+    ASSERT_FALSE(SpectrumTestAccess::GetPointFrequencies(screen).empty());
     screen.timerCallback();
     EXPECT_TRUE(LoFiFilterScreenTestAccess::IsSpectrumReady(screen));
 }

@@ -9,6 +9,7 @@
 #include "graphics/feedback/FeedbackStreamBuffer.h"
 #include "widgets/screens/ScreenWidgets.h"
 #include "widgets/screens/Spectrum.h"
+#include "widgets/screens/SpectrumTestAccess.h"
 
 #include <boost/any.hpp>
 #include <cmath>
@@ -149,7 +150,8 @@ protected:
     /** The display point whose frequency lies nearest to hz (logarithmically). */
     static size_t NearestPoint(const JuceKestavoLib::Spectrum& spectrum, float hz)
     {
-        const std::vector<float>& frequencies = spectrum.GetPointFrequencies();
+        const std::vector<float>& frequencies =
+            JuceKestavoLib::SpectrumTestAccess::GetPointFrequencies(spectrum);
         size_t best = 0;
         for (size_t i = 1; i < frequencies.size(); ++i)
         {

@@ -2,6 +2,7 @@
 // each display mode for a 999.02 Hz sine fed through a real feedback stream.
 #include "GLTestWindow.h"
 #include "ScreenBuildFixture.h"
+#include "widgets/screens/SpectrumTestAccess.h"
 
 #include <cstdlib>
 
@@ -10,6 +11,7 @@ namespace Kestavo::ScreensTest
 namespace
 {
 using JuceKestavoLib::Spectrum;
+using JuceKestavoLib::SpectrumTestAccess;
 
 constexpr float kSineHz = 341.0f * 48000.0f / 16384.0f;
 
@@ -92,7 +94,7 @@ protected:
             attributes);
         mSpectrum = &spectrum;
         Feed(spectrum, mStreams[0], BinSine(341.0), 16384 + 6 * 8192);
-        EXPECT_TRUE(spectrum.HasData(0));
+        EXPECT_TRUE(SpectrumTestAccess::HasData(spectrum, 0));
         spectrum.AttachToGLContext();
         mWindow.reset();
         mWindow = std::make_unique<TestSupport::GLTestWindow>(mRoot, kWidth, kHeight, &mRoot);
@@ -157,7 +159,7 @@ TEST_F(SpectrumGLTest, TheCurvePeaksAtTheSinesFrequencyAndHeight)
     EXPECT_TRUE(found) << "the -12 dB line";
     EXPECT_EQ(pixels.getPixelAt(between, line + 20).getAlpha(), 0) << "nothing between lines";
     // Labelled lines are two pixels wide from their position.
-    const int bold = static_cast<int>(mSpectrum->GetLabelledLines()[0]) + 1;
+    const int bold = static_cast<int>(SpectrumTestAccess::GetLabelledLines(*mSpectrum)[0]) + 1;
     EXPECT_EQ(pixels.getPixelAt(bold, 150), juce::Colour(0xFF707070u)) << "the 100 Hz line";
 
     // On screen, the timer's tick pulls what the engine pushed.

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "ScreenBuildFixture.h"
+#include "widgets/screens/SpectrumTestAccess.h"
 
 #include <gmock/gmock.h>
 #include <limits>
@@ -9,6 +10,7 @@ namespace Kestavo::ScreensTest
 namespace
 {
 using JuceKestavoLib::Spectrum;
+using JuceKestavoLib::SpectrumTestAccess;
 
 using SpectrumTest = ScreenBuildFixture;
 
@@ -31,9 +33,9 @@ TEST_P(SpectrumSetUpTest, WindowAndHopFollowTheAttributesAndTheRate)
 {
     Spectrum& spectrum = BuildSpectrum(GetParam().mAttributes);
     spectrum.SetSampleRate(GetParam().mRate);
-    EXPECT_EQ(spectrum.GetAnalysisSize(), GetParam().mN);
-    EXPECT_EQ(spectrum.GetHop(), GetParam().mHop);
-    EXPECT_EQ(spectrum.GetSampleRate(), GetParam().mRate);
+    EXPECT_EQ(SpectrumTestAccess::GetAnalysisSize(spectrum), GetParam().mN);
+    EXPECT_EQ(SpectrumTestAccess::GetHop(spectrum), GetParam().mHop);
+    EXPECT_EQ(SpectrumTestAccess::GetSampleRate(spectrum), GetParam().mRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,10 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SpectrumTest, TheLogarithmicGridHasItsMinorLinesShortLinesAndThreeLabels)
 {
     Spectrum& spectrum = BuildSpectrum(kAudioAxis);
-    ASSERT_EQ(spectrum.GetPointCount(), 500u);
-    ASSERT_EQ(spectrum.GetSampleRate(), 48000.0f) << "the stream's rate";
-    ASSERT_EQ(spectrum.GetMinorLineCount(), 27);
-    ASSERT_EQ(spectrum.GetMinorLines().size(), 27u);
+    ASSERT_EQ(SpectrumTestAccess::GetPointCount(spectrum), 500u);
+    ASSERT_EQ(SpectrumTestAccess::GetSampleRate(spectrum), 48000.0f) << "the stream's rate";
+    ASSERT_EQ(SpectrumTestAccess::GetMinorLineCount(spectrum), 27);
+    ASSERT_EQ(SpectrumTestAccess::GetMinorLines(spectrum).size(), 27u);
     // 30 .. 90, 200 .. 900, 2000 .. 9000, then 20 kHz and beyond (past the curve's end).
     std::vector<float> frequencies;
     for (int f = 30; f <= 90; f += 10)
@@ -77,26 +79,30 @@ TEST_F(SpectrumTest, TheLogarithmicGridHasItsMinorLinesShortLinesAndThreeLabels)
     std::vector<float> shortOnes;
     for (size_t i = 0; i < 27; ++i)
     {
-        EXPECT_NEAR(spectrum.GetMinorLines()[i], spectrum.FrequencyToX(frequencies[i]), 0.5f)
+        EXPECT_NEAR(SpectrumTestAccess::GetMinorLines(spectrum)[i],
+                    spectrum.FrequencyToX(frequencies[i]), 0.5f)
             << frequencies[i];
-        if (spectrum.GetMinorShortFlags()[i] == 1.0f)
+        if (SpectrumTestAccess::GetMinorShortFlags(spectrum)[i] == 1.0f)
         {
             shortOnes.push_back(frequencies[i]);
         }
     }
     EXPECT_EQ(shortOnes, (std::vector<float>{80, 90, 800, 900, 8000, 9000}));
-    EXPECT_GT(spectrum.GetMinorLines()[0], spectrum.FrequencyToX(20.0f) + 10.0f)
+    EXPECT_GT(SpectrumTestAccess::GetMinorLines(spectrum)[0], spectrum.FrequencyToX(20.0f) + 10.0f)
         << "20 Hz is no line";
-    EXPECT_GT(spectrum.GetMinorLines()[23], 499.0f) << "20 kHz lies at the curve's end";
-    EXPECT_EQ(spectrum.GetLabelledLineCount(), 3);
-    EXPECT_EQ(spectrum.GetLabelTexts(), (std::vector<std::string>{"100Hz", "1kHz", "10kHz"}));
-    EXPECT_NEAR(spectrum.GetLabelledLines()[1], spectrum.FrequencyToX(1000.0f), 0.5f);
+    EXPECT_GT(SpectrumTestAccess::GetMinorLines(spectrum)[23], 499.0f)
+        << "20 kHz lies at the curve's end";
+    EXPECT_EQ(SpectrumTestAccess::GetLabelledLineCount(spectrum), 3);
+    EXPECT_EQ(SpectrumTestAccess::GetLabelTexts(spectrum),
+              (std::vector<std::string>{"100Hz", "1kHz", "10kHz"}));
+    EXPECT_NEAR(SpectrumTestAccess::GetLabelledLines(spectrum)[1], spectrum.FrequencyToX(1000.0f),
+                0.5f);
 }
 
 TEST_F(SpectrumTest, TheLinearGridSkipsEveryFifthKilohertzForItsLabels)
 {
     Spectrum& spectrum = BuildSpectrum(std::string(kAudioAxis) + R"( frequency-axis="lin")");
-    ASSERT_EQ(spectrum.GetMinorLineCount(), 16);
+    ASSERT_EQ(SpectrumTestAccess::GetMinorLineCount(spectrum), 16);
     std::vector<float> expected;
     for (int k = 1; k <= 19; ++k)
     {
@@ -105,13 +111,13 @@ TEST_F(SpectrumTest, TheLinearGridSkipsEveryFifthKilohertzForItsLabels)
             expected.push_back((k * 1000.0f - 20.0f) * 500.0f / (20000.0f - 20.0f));
         }
     }
-    ASSERT_EQ(spectrum.GetMinorLines().size(), expected.size());
+    ASSERT_EQ(SpectrumTestAccess::GetMinorLines(spectrum).size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
-        EXPECT_NEAR(spectrum.GetMinorLines()[i], expected[i], 0.01f) << i;
-        EXPECT_EQ(spectrum.GetMinorShortFlags()[i], 0.0f);
+        EXPECT_NEAR(SpectrumTestAccess::GetMinorLines(spectrum)[i], expected[i], 0.01f) << i;
+        EXPECT_EQ(SpectrumTestAccess::GetMinorShortFlags(spectrum)[i], 0.0f);
     }
-    EXPECT_EQ(spectrum.GetLabelTexts(),
+    EXPECT_EQ(SpectrumTestAccess::GetLabelTexts(spectrum),
               (std::vector<std::string>{"5kHz", "10kHz", "15kHz", "20kHz"}));
     EXPECT_NEAR(spectrum.FrequencyToX(20000.0f), 499.0f, 0.01f);
 }
@@ -126,11 +132,11 @@ TEST_F(SpectrumTest, AMaximumFrequencyAboveTheLastUsableBinIsClippedAndEndsTheEd
                                            R"(" min-frequency="20" max-frequency="30000")");
         // Bin width 44100 / 16384 = 2.69 Hz: the last usable frequency is 22050 - 3.
         const float upper = 22047.0f;
-        ASSERT_EQ(spectrum.GetPointEdges().size(), 501u);
-        EXPECT_EQ(spectrum.GetPointEdges().back(), upper);
-        EXPECT_EQ(spectrum.GetPointFrequencies().back(), upper);
+        ASSERT_EQ(SpectrumTestAccess::GetPointEdges(spectrum).size(), 501u);
+        EXPECT_EQ(SpectrumTestAccess::GetPointEdges(spectrum).back(), upper);
+        EXPECT_EQ(SpectrumTestAccess::GetPointFrequencies(spectrum).back(), upper);
         EXPECT_NEAR(spectrum.FrequencyToX(upper), 499.0f, 0.05f);
-        EXPECT_LT(spectrum.GetPointEdges()[499], upper);
+        EXPECT_LT(SpectrumTestAccess::GetPointEdges(spectrum)[499], upper);
     }
 }
 
@@ -140,28 +146,30 @@ TEST_F(SpectrumTest, AFullScaleSineReadsZeroDecibelsAndSilenceDecaysByOneMinusAl
     const float hz = 341.0f * 48000.0f / 16384.0f; // 999.02 Hz, bin 341's centre
     const size_t point = NearestPoint(spectrum, hz);
     Feed(spectrum, mStreams[0], BinSine(341.0), 16384 + 8 * 8192);
-    ASSERT_TRUE(spectrum.HasData(0));
-    EXPECT_NEAR(spectrum.GetLevels(0)[point], 0.0f, 0.1f);
-    EXPECT_LT(spectrum.GetLevels(0)[NearestPoint(spectrum, 300.0f)], -60.0f) << "far from it";
+    ASSERT_TRUE(SpectrumTestAccess::HasData(spectrum, 0));
+    EXPECT_NEAR(SpectrumTestAccess::GetLevels(spectrum, 0)[point], 0.0f, 0.1f);
+    EXPECT_LT(SpectrumTestAccess::GetLevels(spectrum, 0)[NearestPoint(spectrum, 300.0f)], -60.0f)
+        << "far from it";
     EXPECT_NEAR(spectrum.FrequencyToX(hz), static_cast<float>(point), 1.0f);
 
     // Two hops of zeros leave a frame of exact zeros in the window; then each frame decays.
     Feed(spectrum, mStreams[0], Silence(), 16384);
-    const std::vector<float> before = spectrum.GetSmoothed(0);
+    const std::vector<float> before = SpectrumTestAccess::GetSmoothed(spectrum, 0);
     Feed(spectrum, mStreams[0], Silence(), 8192);
-    const float keep = 1.0f - spectrum.GetAlpha();
+    const float keep = 1.0f - SpectrumTestAccess::GetAlpha(spectrum);
     for (size_t i = 0; i < before.size(); i += 37)
     {
-        EXPECT_EQ(spectrum.GetSmoothed(0)[i], before[i] * keep) << i;
+        EXPECT_EQ(SpectrumTestAccess::GetSmoothed(spectrum, 0)[i], before[i] * keep) << i;
     }
     int frames = 0;
-    while (spectrum.HasData(0) && frames < 400)
+    while (SpectrumTestAccess::HasData(spectrum, 0) && frames < 400)
     {
         Feed(spectrum, mStreams[0], Silence(), 8192);
         ++frames;
     }
-    EXPECT_FALSE(spectrum.HasData(0)) << "after " << frames << " silent frames";
-    for (const float level : spectrum.GetLevels(0))
+    EXPECT_FALSE(SpectrumTestAccess::HasData(spectrum, 0))
+        << "after " << frames << " silent frames";
+    for (const float level : SpectrumTestAccess::GetLevels(spectrum, 0))
     {
         ASSERT_EQ(level, Spectrum::kSilentDb);
     }
@@ -172,7 +180,7 @@ TEST_F(SpectrumTest, TheTiltRaisesTwoKilohertzByThreeDecibelsAtThreeDecibelsPerO
     Spectrum& spectrum = BuildSpectrum(std::string(kAudioAxis) + R"( tilt-amount="3")");
     const float hz = 683.0f * 48000.0f / 16384.0f; // 2000.98 Hz
     Feed(spectrum, mStreams[0], BinSine(683.0), 16384 + 8 * 8192);
-    EXPECT_NEAR(spectrum.GetLevels(0)[NearestPoint(spectrum, hz)], 3.0f, 0.1f);
+    EXPECT_NEAR(SpectrumTestAccess::GetLevels(spectrum, 0)[NearestPoint(spectrum, hz)], 3.0f, 0.1f);
 }
 
 TEST_F(SpectrumTest, SamplesThatAreNotFiniteAreTakenAsZero)
@@ -189,11 +197,12 @@ TEST_F(SpectrumTest, SamplesThatAreNotFiniteAreTakenAsZero)
         return sine(i);
     };
     Feed(spectrum, mStreams[0], poisoned, 16384 + 8 * 8192);
-    for (const float level : spectrum.GetLevels(0))
+    for (const float level : SpectrumTestAccess::GetLevels(spectrum, 0))
     {
         ASSERT_TRUE(std::isfinite(level));
     }
-    EXPECT_NEAR(spectrum.GetLevels(0)[NearestPoint(spectrum, 999.02f)], 0.0f, 0.5f);
+    EXPECT_NEAR(SpectrumTestAccess::GetLevels(spectrum, 0)[NearestPoint(spectrum, 999.02f)], 0.0f,
+                0.5f);
 }
 
 TEST_F(SpectrumTest, ThreeStreamsReadNumberedColoursAndAreAnalysedApart)
@@ -205,13 +214,14 @@ TEST_F(SpectrumTest, ThreeStreamsReadNumberedColoursAndAreAnalysedApart)
                <multiple_params param="STREAM"/><multiple_params param="STREAM2"/>
                <multiple_params param="STREAM3"/></spectrum>)");
     auto& spectrum = *dynamic_cast<Spectrum*>(mBuilder->Find("S"));
-    ASSERT_EQ(spectrum.GetStreamCount(), 3u);
-    EXPECT_EQ(spectrum.GetStreamColour(0), juce::Colour(0xFFFF0000u));
-    EXPECT_EQ(spectrum.GetStreamColour(1), juce::Colour(0xFF00FF00u));
-    EXPECT_EQ(spectrum.GetStreamColour(2), juce::Colour(0xFFFFE4C4u))
+    ASSERT_EQ(SpectrumTestAccess::GetStreamCount(spectrum), 3u);
+    EXPECT_EQ(SpectrumTestAccess::GetStreamColour(spectrum, 0), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(SpectrumTestAccess::GetStreamColour(spectrum, 1), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(SpectrumTestAccess::GetStreamColour(spectrum, 2), juce::Colour(0xFFFFE4C4u))
         << "the default, not \"spectrum-color\"";
-    EXPECT_EQ(spectrum.GetOutlineColour(1), juce::Colour(0xFF123456u));
-    EXPECT_EQ(spectrum.GetOutlineColour(0), juce::Colour(0xFFFFE4C4u)) << "the default";
+    EXPECT_EQ(SpectrumTestAccess::GetOutlineColour(spectrum, 1), juce::Colour(0xFF123456u));
+    EXPECT_EQ(SpectrumTestAccess::GetOutlineColour(spectrum, 0), juce::Colour(0xFFFFE4C4u))
+        << "the default";
 
     // The second stream has nothing yet: nothing is pulled until every stream is bound.
     mModel.Parameter(6).mStream = nullptr;
@@ -231,32 +241,33 @@ TEST_F(SpectrumTest, ThreeStreamsReadNumberedColoursAndAreAnalysedApart)
             spectrum.PullStreams();
         }
     }
-    EXPECT_FALSE(spectrum.HasData(0));
-    EXPECT_TRUE(spectrum.HasData(1));
-    EXPECT_FALSE(spectrum.HasData(2));
+    EXPECT_FALSE(SpectrumTestAccess::HasData(spectrum, 0));
+    EXPECT_TRUE(SpectrumTestAccess::HasData(spectrum, 1));
+    EXPECT_FALSE(SpectrumTestAccess::HasData(spectrum, 2));
 }
 
 TEST_F(SpectrumTest, PaddingLeavesFewerPointsDrawnFromTheLeftEdge)
 {
     Spectrum& spectrum =
         BuildSpectrum(R"(padding-ratio="0.1" display-mode="plain-curve-outlined")");
-    EXPECT_EQ(spectrum.GetDisplayMode(), Spectrum::kPlainCurveOutlined)
+    EXPECT_EQ(SpectrumTestAccess::GetDisplayMode(spectrum), Spectrum::kPlainCurveOutlined)
         << "accepted although the error text lists three modes";
-    ASSERT_EQ(spectrum.GetPointCount(), 400u);
+    ASSERT_EQ(SpectrumTestAccess::GetPointCount(spectrum), 400u);
     ASSERT_TRUE(spectrum.BuildCurveVertices(0));
-    EXPECT_EQ(spectrum.GetCurveVertices(0).front().x, 0.0f);
-    EXPECT_EQ(spectrum.GetCurveVertices(0).back().x, 399.0f);
+    EXPECT_EQ(SpectrumTestAccess::GetCurveVertices(spectrum, 0).front().x, 0.0f);
+    EXPECT_EQ(SpectrumTestAccess::GetCurveVertices(spectrum, 0).back().x, 399.0f);
 }
 
 TEST_F(SpectrumTest, TheAutoScaleStartsAtTheGridsWaitingRangeAndAPressRestartsIt)
 {
     Spectrum& spectrum = BuildSpectrum(std::string(kAudioAxis) + R"( db-auto-scale="1")");
-    EXPECT_EQ(spectrum.GetGridRange(), (std::pair<float, float>{-180.0f, -220.0f}));
+    EXPECT_EQ(SpectrumTestAccess::GetGridRange(spectrum),
+              (std::pair<float, float>{-180.0f, -220.0f}));
     Feed(spectrum, mStreams[0], BinSine(341.0), 16384 + 4 * 8192);
     ASSERT_TRUE(spectrum.BuildCurveVertices(0));
-    const auto [top, bottom] = spectrum.GetGridRange();
+    const auto [top, bottom] = SpectrumTestAccess::GetGridRange(spectrum);
     EXPECT_NEAR(top, 0.0f, 0.1f) << "the sine's peak";
-    const std::vector<float>& levels = spectrum.GetLevels(0);
+    const std::vector<float>& levels = SpectrumTestAccess::GetLevels(spectrum, 0);
     EXPECT_EQ(bottom, std::max(*std::min_element(levels.begin(), levels.end()), -280.0f))
         << "the quietest point, never below -280 dB";
 
@@ -266,25 +277,27 @@ TEST_F(SpectrumTest, TheAutoScaleStartsAtTheGridsWaitingRangeAndAPressRestartsIt
                                  juce::Time::getCurrentTime(), {10.0f, 10.0f},
                                  juce::Time::getCurrentTime(), 1, false);
     spectrum.mouseDown(press);
-    EXPECT_EQ(spectrum.GetGridRange(), (std::pair<float, float>{-180.0f, -220.0f}));
-    EXPECT_EQ(spectrum.GetMinDb(), Spectrum::kNoDb);
+    EXPECT_EQ(SpectrumTestAccess::GetGridRange(spectrum),
+              (std::pair<float, float>{-180.0f, -220.0f}));
+    EXPECT_EQ(SpectrumTestAccess::GetMinDb(spectrum), Spectrum::kNoDb);
 }
 
 TEST_F(SpectrumTest, SetdBScaleMovesTheLinesAndLabelsAtOnce)
 {
     Spectrum& spectrum = BuildSpectrum(kAudioAxis);
     CallSlot<void(int, int)>(spectrum, "SetdBScale", -90, 6);
-    EXPECT_EQ(spectrum.GetDbLineLevels(), (std::vector<int32_t>{-12, -24, -36, -48, -60, -72, -84}))
+    EXPECT_EQ(SpectrumTestAccess::GetDbLineLevels(spectrum),
+              (std::vector<int32_t>{-12, -24, -36, -48, -60, -72, -84}))
         << "0 dB lies within 1.1 font sizes of the top";
     std::vector<std::string> texts;
-    for (const Spectrum::AmplitudeLabel& label : spectrum.GetAmplitudeLabels())
+    for (const Spectrum::AmplitudeLabel& label : SpectrumTestAccess::GetAmplitudeLabels(spectrum))
     {
         texts.push_back(label.mText);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"-12dB", "-24dB", "-36dB", "-48dB", "-60dB", "-72dB",
                                                "-84dB"}));
     // The -12 dB label sits on its line: u = 18 / 96 of the height from the top.
-    const Spectrum::AmplitudeLabel first = spectrum.GetAmplitudeLabels().front();
+    const Spectrum::AmplitudeLabel first = SpectrumTestAccess::GetAmplitudeLabels(spectrum).front();
     EXPECT_EQ(first.mBounds, juce::Rectangle<int>(0, static_cast<int>(37.5f - 7.0f), 42, 14));
 
     // Painted through JUCE in the label strip.
@@ -306,7 +319,7 @@ TEST_F(SpectrumTest, SetdBScaleMovesTheLinesAndLabelsAtOnce)
     // Equal bounds: no curve.
     CallSlot<void(int, int)>(spectrum, "SetdBScale", -20, -20);
     EXPECT_FALSE(spectrum.BuildCurveVertices(0));
-    EXPECT_TRUE(spectrum.GetDbLineLevels().empty());
+    EXPECT_TRUE(SpectrumTestAccess::GetDbLineLevels(spectrum).empty());
 }
 
 TEST_F(SpectrumTest, DisplaySpectrumHidesAStreamAndShowsItAgainFromZero)
@@ -314,13 +327,13 @@ TEST_F(SpectrumTest, DisplaySpectrumHidesAStreamAndShowsItAgainFromZero)
     Spectrum& spectrum = BuildSpectrum(kAudioAxis);
     Feed(spectrum, mStreams[0], BinSine(341.0), 16384 + 4 * 8192);
     const size_t point = NearestPoint(spectrum, 999.02f);
-    ASSERT_GT(spectrum.GetSmoothed(0)[point], 0.5f);
+    ASSERT_GT(SpectrumTestAccess::GetSmoothed(spectrum, 0)[point], 0.5f);
     CallSlot<void(int, int)>(spectrum, "DisplaySpectrum", 1, 0);
-    EXPECT_FALSE(spectrum.IsDisplayed(0));
+    EXPECT_FALSE(SpectrumTestAccess::IsDisplayed(spectrum, 0));
     Feed(spectrum, mStreams[0], BinSine(341.0), 4 * 8192);
     CallSlot<void(int, int)>(spectrum, "DisplaySpectrum", 1, 1);
-    EXPECT_TRUE(spectrum.IsDisplayed(0));
-    for (const float value : spectrum.GetSmoothed(0))
+    EXPECT_TRUE(SpectrumTestAccess::IsDisplayed(spectrum, 0));
+    for (const float value : SpectrumTestAccess::GetSmoothed(spectrum, 0))
     {
         ASSERT_EQ(value, 0.0f);
     }
@@ -330,10 +343,10 @@ TEST_F(SpectrumTest, ColourSlotsTakeHexadecimalTextAndIgnoreIndexesOutsideTheStr
 {
     Spectrum& spectrum = BuildSpectrum("");
     CallSlot<void(const std::string&)>(spectrum, "SetSpectrumColor", std::string("ff0000ff"));
-    EXPECT_EQ(spectrum.GetStreamColour(0), juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(SpectrumTestAccess::GetStreamColour(spectrum, 0), juce::Colour(0xFF0000FFu));
     CallSlot<void(const std::string&, int)>(spectrum, "SetSpectrumColorForIndex",
                                             std::string("ff00ff00"), 1);
-    EXPECT_EQ(spectrum.GetStreamColour(0), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(SpectrumTestAccess::GetStreamColour(spectrum, 0), juce::Colour(0xFF00FF00u));
     for (const int index : {0, 2, -1})
     {
         SCOPED_TRACE(index);
@@ -342,13 +355,14 @@ TEST_F(SpectrumTest, ColourSlotsTakeHexadecimalTextAndIgnoreIndexesOutsideTheStr
         CallSlot<void(const std::string&, int)>(spectrum, "SetSpectrumOutlineColorForIndex",
                                                 std::string("ffff0000"), index);
         CallSlot<void(int, int)>(spectrum, "DisplaySpectrum", index, 0);
-        EXPECT_EQ(spectrum.GetStreamColour(0), juce::Colour(0xFF00FF00u));
-        EXPECT_TRUE(spectrum.IsDisplayed(0));
+        EXPECT_EQ(SpectrumTestAccess::GetStreamColour(spectrum, 0), juce::Colour(0xFF00FF00u));
+        EXPECT_TRUE(SpectrumTestAccess::IsDisplayed(spectrum, 0));
     }
     EXPECT_TRUE(mLog.Contains("gui", LogLevel::Warning, "SetSpectrumColorForIndex index 2"));
     CallSlot<void(const std::string&, int)>(spectrum, "SetSpectrumOutlineColorForIndex",
                                             std::string("not a colour"), 1);
-    EXPECT_EQ(spectrum.GetOutlineColour(0), juce::Colour(0x00FFFFFFu)) << "the drawables' default";
+    EXPECT_EQ(SpectrumTestAccess::GetOutlineColour(spectrum, 0), juce::Colour(0x00FFFFFFu))
+        << "the drawables' default";
 }
 
 struct ErrorCase
@@ -411,12 +425,12 @@ TEST_F(SpectrumTest, APaddingOfHalfTheWidthOrMoreLeavesNoPointAndAnalysesNothing
     {
         SCOPED_TRACE(padding);
         Spectrum& spectrum = BuildSpectrum(std::string(R"(padding-ratio=")") + padding + "\"");
-        EXPECT_EQ(spectrum.GetPointCount(), 0u);
+        EXPECT_EQ(SpectrumTestAccess::GetPointCount(spectrum), 0u);
         Feed(spectrum, mStreams[0], BinSine(341.0), 16384 + 2 * 8192);
-        EXPECT_TRUE(spectrum.GetLevels(0).empty());
-        EXPECT_EQ(spectrum.GetMinorLineCount() >= 0, true);
+        EXPECT_TRUE(SpectrumTestAccess::GetLevels(spectrum, 0).empty());
+        EXPECT_EQ(SpectrumTestAccess::GetMinorLineCount(spectrum) >= 0, true);
         EXPECT_TRUE(spectrum.BuildCurveVertices(0));
-        EXPECT_TRUE(spectrum.GetCurveVertices(0).empty());
+        EXPECT_TRUE(SpectrumTestAccess::GetCurveVertices(spectrum, 0).empty());
     }
 }
 
@@ -428,18 +442,18 @@ TEST_F(SpectrumTest, ASinglePointKeepsEveryEdgeAndGridLineFinite)
         Build(std::string(R"(<spectrum title="S" x="0" y="0" w="1" h="200" param="STREAM" )") +
               R"(frequency-axis=")" + axis + R"("/>)");
         auto& spectrum = *dynamic_cast<Spectrum*>(mBuilder->Find("S"));
-        ASSERT_EQ(spectrum.GetPointCount(), 1u);
-        for (const float edge : spectrum.GetPointEdges())
+        ASSERT_EQ(SpectrumTestAccess::GetPointCount(spectrum), 1u);
+        for (const float edge : SpectrumTestAccess::GetPointEdges(spectrum))
         {
             EXPECT_TRUE(std::isfinite(edge));
         }
-        for (const float line : spectrum.GetMinorLines())
+        for (const float line : SpectrumTestAccess::GetMinorLines(spectrum))
         {
             EXPECT_TRUE(std::isfinite(line));
         }
         EXPECT_TRUE(std::isfinite(spectrum.FrequencyToX(1000.0f)));
         Feed(spectrum, mStreams[0], BinSine(341.0), 16384 + 2 * 8192);
-        EXPECT_TRUE(std::isfinite(spectrum.GetLevels(0)[0]));
+        EXPECT_TRUE(std::isfinite(SpectrumTestAccess::GetLevels(spectrum, 0)[0]));
     }
 }
 
@@ -450,10 +464,10 @@ TEST_F(SpectrumTest, AnAxisAboveTheFirstDecadesCountsNoNegativeGridLines)
         SCOPED_TRACE(axis);
         Spectrum& spectrum = BuildSpectrum(std::string(R"(frequency-axis=")") + axis +
                                            R"(" min-frequency="15000" max-frequency="15500")");
-        EXPECT_EQ(spectrum.GetMinorLineCount(), 0);
-        EXPECT_TRUE(spectrum.GetMinorLines().empty());
-        EXPECT_GE(spectrum.GetLabelledLineCount(), 0);
-        EXPECT_EQ(spectrum.GetPointFrequencies().front(), 15000.0f);
+        EXPECT_EQ(SpectrumTestAccess::GetMinorLineCount(spectrum), 0);
+        EXPECT_TRUE(SpectrumTestAccess::GetMinorLines(spectrum).empty());
+        EXPECT_GE(SpectrumTestAccess::GetLabelledLineCount(spectrum), 0);
+        EXPECT_EQ(SpectrumTestAccess::GetPointFrequencies(spectrum).front(), 15000.0f);
     }
 }
 
@@ -463,17 +477,18 @@ TEST_F(SpectrumTest, ATimeAverageOfZeroOrLessTakesEveryFrameAsItIs)
     {
         Spectrum& spectrum =
             BuildSpectrum(std::string(R"(time-avg-ms=")") + average + "\" " + kAudioAxis);
-        EXPECT_EQ(spectrum.GetAlpha(), 1.0f) << average;
+        EXPECT_EQ(SpectrumTestAccess::GetAlpha(spectrum), 1.0f) << average;
     }
     Spectrum& spectrum = BuildSpectrum(std::string(R"(hop-size-ms="20" )") + kAudioAxis);
-    EXPECT_NEAR(spectrum.GetAlpha(), 1.0f - std::exp(-2.2f * 20.0f / 70.0f), 1e-6f);
+    EXPECT_NEAR(SpectrumTestAccess::GetAlpha(spectrum), 1.0f - std::exp(-2.2f * 20.0f / 70.0f),
+                1e-6f);
 }
 
 TEST_F(SpectrumTest, AStreamThatAnEngineSwapTookAwayStopsThePulls)
 {
     Spectrum& spectrum = BuildSpectrum(kAudioAxis);
     Feed(spectrum, mStreams[0], BinSine(341.0), 16384 + 2 * 8192);
-    ASSERT_TRUE(spectrum.HasData(0));
+    ASSERT_TRUE(SpectrumTestAccess::HasData(spectrum, 0));
     // The controller no longer answers the stream: the widget holds no pointer to it.
     mModel.Parameter(5).mStream = nullptr;
     std::vector<float> block(kBlock, 0.5f);
@@ -484,7 +499,7 @@ TEST_F(SpectrumTest, AStreamThatAnEngineSwapTookAwayStopsThePulls)
     mModel.Parameter(5).mStream = &mStreams[0];
     mStreams[0].SetSampleRate(96000.0f);
     spectrum.PullStreams();
-    EXPECT_EQ(spectrum.GetSampleRate(), 96000.0f);
+    EXPECT_EQ(SpectrumTestAccess::GetSampleRate(spectrum), 96000.0f);
 }
 
 TEST_F(SpectrumTest, PullingAnalysingAndDecayingAllocateNothing)
@@ -515,7 +530,8 @@ TEST_F(SpectrumTest, PullingAnalysingAndDecayingAllocateNothing)
         EXPECT_GT(frames, 4);
         EXPECT_EQ(allocations, 0);
     }
-    EXPECT_FALSE(spectrum.HasData(0)) << "the silent frames decayed every level";
+    EXPECT_FALSE(SpectrumTestAccess::HasData(spectrum, 0))
+        << "the silent frames decayed every level";
 }
 
 TEST_F(SpectrumTest, TheTimerLeavesTheStreamAloneWhileTheSpectrumIsNotOnScreen)

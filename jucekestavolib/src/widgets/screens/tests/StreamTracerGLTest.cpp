@@ -3,6 +3,7 @@
 // follower's threshold line and the circular bands' outline and glow.
 #include "GLTestWindow.h"
 #include "StreamTracerFixture.h"
+#include "widgets/screens/StreamFeedbackTracerTestAccess.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@ namespace
 using JuceKestavoLib::CircularBandsViewer;
 using JuceKestavoLib::EnvFollowerVisualizer;
 using JuceKestavoLib::StreamFeedbackTracer;
+using JuceKestavoLib::StreamFeedbackTracerTestAccess;
 
 bool IsGreen(juce::Colour c)
 {
@@ -238,7 +240,8 @@ TEST_F(StreamTracerGLTest, AHiddenStreamVanishesAtTheNextFrameWhileItsHistoryFil
     const juce::Image hidden = Frame(tracer, "hidden_value");
     EXPECT_EQ(CountPixels(hidden, IsGreen), 0);
     EXPECT_GT(CountPixels(hidden, IsRed), 1000) << "the audio stream stays";
-    EXPECT_EQ(tracer.GetStream(1).mHistory.back(), 0.5f) << "the history keeps filling";
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 1).mHistory.back(), 0.5f)
+        << "the history keeps filling";
 
     // Cleared, every history holds its default: the value line at 0.25 (45 above the bottom).
     CallSlot<void(int, int)>(tracer, "ShowStream", 1, 1);
@@ -268,14 +271,14 @@ TEST_F(StreamTracerGLTest, HiddenItPollsSlowlyAndShownAgainItDropsWhatPiledUp)
     EXPECT_EQ(CountPixels(Frame(tracer, "hidden"), IsGreen), 0);
 
     tracer.setVisible(true);
-    EXPECT_TRUE(tracer.HasResetRequest());
+    EXPECT_TRUE(StreamFeedbackTracerTestAccess::HasResetRequest(tracer));
     tracer.timerCallback();
     EXPECT_EQ(mStreams[0].GetAvailable(), 0u) << "what piled up is dropped";
-    EXPECT_FALSE(tracer.HasResetRequest());
+    EXPECT_FALSE(StreamFeedbackTracerTestAccess::HasResetRequest(tracer));
     Push(tracer, mStreams[0], Constant(0.5f, 80));
     tracer.timerCallback();
     tracer.UpdateColumnGeometry();
-    const auto& points = tracer.GetStream(0).mPoints;
+    const auto& points = StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mPoints;
     EXPECT_NEAR(points[599].y, 100.0f, 1e-3f) << "the new samples";
     EXPECT_NEAR(points[589].y, 0.0f, 1e-3f) << "the default before them, never 0.9";
     for (const auto& point : points)

@@ -3,6 +3,7 @@
 // follower's threshold and the circular bands' geometry. The OpenGL frames are in
 // StreamTracerGLTest.cpp.
 #include "StreamTracerFixture.h"
+#include "widgets/screens/StreamFeedbackTracerTestAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@ namespace
 using JuceKestavoLib::CircularBandsViewer;
 using JuceKestavoLib::EnvFollowerVisualizer;
 using JuceKestavoLib::StreamFeedbackTracer;
+using JuceKestavoLib::StreamFeedbackTracerTestAccess;
 
 class StreamTracerTest : public StreamTracerFixture
 {
@@ -26,10 +28,10 @@ TEST_F(StreamTracerTest, HistoriesHoldTheSecondsShownAtTheStreamRateFilledWithTh
                     R"(nb-seconds-shown="3" nb-audio-streams="1" nb-val-streams="1" )"
                     R"(AudioStream0-default="0.25" ValStream0-default="-0.5")",
                     Entry("AudioStream0", "STREAM") + Entry("ValStream0", "STREAM2"));
-    ASSERT_EQ(tracer.GetRate(), 48000.0f);
+    ASSERT_EQ(StreamFeedbackTracerTestAccess::GetRate(tracer), 48000.0f);
     for (size_t s = 0; s < 2; ++s)
     {
-        const auto& history = tracer.GetStream(s).mHistory;
+        const auto& history = StreamFeedbackTracerTestAccess::GetStream(tracer, s).mHistory;
         ASSERT_EQ(history.capacity(), 144000u);
         ASSERT_TRUE(history.full());
         const float expected = s == 0 ? 0.25f : -0.5f;
@@ -41,11 +43,11 @@ TEST_F(StreamTracerTest, HistoriesHoldTheSecondsShownAtTheStreamRateFilledWithTh
     mStreams[0].SetSampleRate(96000.0f);
     mStreams[1].SetSampleRate(96000.0f);
     tracer.timerCallback();
-    EXPECT_EQ(tracer.GetRate(), 96000.0f);
-    EXPECT_EQ(tracer.GetStream(0).mHistory.capacity(), 288000u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetRate(tracer), 96000.0f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mHistory.capacity(), 288000u);
     tracer.RebuildHistories(0.0f);
-    EXPECT_EQ(tracer.GetRate(), 96000.0f);
-    EXPECT_EQ(tracer.GetStream(1).mHistory.capacity(), 288000u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetRate(tracer), 96000.0f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 1).mHistory.capacity(), 288000u);
 }
 
 TEST_F(StreamTracerTest, AStreamWithoutARateKeepsTheHistoriesItHas)
@@ -53,8 +55,8 @@ TEST_F(StreamTracerTest, AStreamWithoutARateKeepsTheHistoriesItHas)
     StreamFeedbackTracer& tracer =
         BuildTracer(600, R"(nb-seconds-shown="1" nb-val-streams="2")",
                     Entry("ValStream0", "STREAM") + Entry("ValStream1", "NORATE"));
-    EXPECT_EQ(tracer.GetRate(), 48000.0f);
-    EXPECT_EQ(tracer.GetStream(1).mHistory.capacity(), 48000u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetRate(tracer), 48000.0f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 1).mHistory.capacity(), 48000u);
 }
 
 TEST_F(StreamTracerTest, APullTakesWholeColumnsAndTheSlowestStreamDecides)
@@ -62,18 +64,18 @@ TEST_F(StreamTracerTest, APullTakesWholeColumnsAndTheSlowestStreamDecides)
     StreamFeedbackTracer& tracer =
         BuildTracer(600, R"(nb-seconds-shown="3" nb-audio-streams="2")",
                     Entry("AudioStream0", "STREAM") + Entry("AudioStream1", "STREAM2"));
-    ASSERT_EQ(tracer.GetSamplesPerColumn(), 240u);
+    ASSERT_EQ(StreamFeedbackTracerTestAccess::GetSamplesPerColumn(tracer), 240u);
     tracer.UpdateColumnGeometry();
-    ASSERT_EQ(tracer.GetPendingColumns(), 0u);
+    ASSERT_EQ(StreamFeedbackTracerTestAccess::GetPendingColumns(tracer), 0u);
 
     Push(tracer, mStreams[0], Constant(0.5f, 1000));
     Push(tracer, mStreams[1], Constant(0.5f, 1000));
     ASSERT_TRUE(tracer.Pull());
     EXPECT_EQ(mStreams[0].GetAvailable(), 40u) << "960 consumed";
-    EXPECT_EQ(tracer.GetPendingColumns(), 4u);
-    EXPECT_EQ(tracer.GetStream(0).mHistory.back(), 0.5f);
-    EXPECT_EQ(tracer.GetStream(0).mHistory[144000 - 960], 0.5f);
-    EXPECT_EQ(tracer.GetStream(0).mHistory[144000 - 961], 0.0f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetPendingColumns(tracer), 4u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mHistory.back(), 0.5f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mHistory[144000 - 960], 0.5f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mHistory[144000 - 961], 0.0f);
 
     // 1040 against 540: both streams give 480.
     Push(tracer, mStreams[0], Constant(0.5f, 1000));
@@ -81,7 +83,7 @@ TEST_F(StreamTracerTest, APullTakesWholeColumnsAndTheSlowestStreamDecides)
     ASSERT_TRUE(tracer.Pull());
     EXPECT_EQ(mStreams[0].GetAvailable(), 560u);
     EXPECT_EQ(mStreams[1].GetAvailable(), 60u);
-    EXPECT_EQ(tracer.GetPendingColumns(), 6u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetPendingColumns(tracer), 6u);
 }
 
 TEST_F(StreamTracerTest, AVanishedStreamStopsThePullsAndTheHistoriesKeepWhatTheyHold)
@@ -95,7 +97,7 @@ TEST_F(StreamTracerTest, AVanishedStreamStopsThePullsAndTheHistoriesKeepWhatThey
     tracer.timerCallback();
     EXPECT_FALSE(tracer.Pull());
     EXPECT_EQ(mStreams[0].GetAvailable(), 480u) << "nothing read";
-    EXPECT_EQ(tracer.GetStream(0).mHistory.back(), 0.75f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mHistory.back(), 0.75f);
     EXPECT_EQ(tracer.getTimerInterval(), StreamFeedbackTracer::kIdlePeriodMs);
 }
 
@@ -126,7 +128,7 @@ TEST_P(StreamTracerValueTest, TheLastColumnStandsWhereTheMappingPutsIt)
     Push(tracer, mStreams[0], Constant(row.mSample, 480));
     ASSERT_TRUE(tracer.Pull());
     tracer.UpdateColumnGeometry();
-    const auto& points = tracer.GetStream(0).mPoints;
+    const auto& points = StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mPoints;
     ASSERT_EQ(points.size(), audio ? 200u : 100u);
     EXPECT_FLOAT_EQ(points[99].x, 99.0f);
     EXPECT_NEAR(points[99].y, row.mY, 1e-3f);
@@ -181,7 +183,9 @@ TEST_F(StreamTracerTest, TheThreeValueTypesTakeTheColumnsMinimumMaximumAndMean)
     const float expected[] = {0.2f, 0.6f, 0.4f};
     for (size_t s = 0; s < 3; ++s)
     {
-        EXPECT_NEAR(tracer.GetStream(s).mPoints[99].y, expected[s] * 200.0f, 1e-3f) << s;
+        EXPECT_NEAR(StreamFeedbackTracerTestAccess::GetStream(tracer, s).mPoints[99].y,
+                    expected[s] * 200.0f, 1e-3f)
+            << s;
     }
 }
 
@@ -191,16 +195,16 @@ TEST_F(StreamTracerTest, FewerSamplesThanColumnsInterpolateBetweenThem)
     StreamFeedbackTracer& tracer =
         BuildTracer(100, R"(nb-seconds-shown="50/48000" nb-val-streams="1" y-relative-padding="0")",
                     Entry("ValStream0", "STREAM"));
-    ASSERT_EQ(tracer.GetStream(0).mHistory.capacity(), 50u);
-    EXPECT_EQ(tracer.GetSamplesPerColumn(), 1u);
+    ASSERT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mHistory.capacity(), 50u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetSamplesPerColumn(tracer), 1u);
     std::vector<float> samples(50, 0.0f);
     samples[26] = 1.0f; // a spike: the interpolation is not linear
     tracer.UpdateColumnGeometry();
     Push(tracer, mStreams[0], samples);
     ASSERT_TRUE(tracer.Pull());
-    EXPECT_EQ(tracer.GetPendingColumns(), 100u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetPendingColumns(tracer), 100u);
     tracer.UpdateColumnGeometry();
-    const auto& points = tracer.GetStream(0).mPoints;
+    const auto& points = StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mPoints;
     // Column 52 is sample 26; column 51 is halfway from sample 25 to 26, with samples 24 and 27
     // at 0: c1 = c2 = 0.5, c3 = 4.5, c4 = -7.5, c5 = 3 give 0.5625 at f = 0.5.
     EXPECT_NEAR(points[52].y, 200.0f, 1e-3f);
@@ -219,9 +223,9 @@ TEST_F(StreamTracerTest, ColumnsScrollLeftByThePendingCount)
     tracer.UpdateColumnGeometry();
     Push(tracer, mStreams[0], Constant(0.25f, 48 * 2));
     ASSERT_TRUE(tracer.Pull());
-    EXPECT_EQ(tracer.GetPendingColumns(), 2u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetPendingColumns(tracer), 2u);
     tracer.UpdateColumnGeometry();
-    const auto& points = tracer.GetStream(0).mPoints;
+    const auto& points = StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mPoints;
     for (size_t c = 0; c < 100; ++c)
     {
         const float top = c >= 98 ? 50.0f : (c >= 95 ? 100.0f : 0.0f);
@@ -230,10 +234,10 @@ TEST_F(StreamTracerTest, ColumnsScrollLeftByThePendingCount)
         ASSERT_FLOAT_EQ(points[199 - c].x, static_cast<float>(c));
     }
     // The fill polygon closes on its first point; no outline without a line colour.
-    const auto& curve = tracer.GetStream(0).mCurve;
+    const auto& curve = StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mCurve;
     ASSERT_EQ(curve.size(), 2u * 201u);
     EXPECT_EQ(curve[400], curve[0]);
-    EXPECT_TRUE(tracer.GetStream(0).mOutline.empty());
+    EXPECT_TRUE(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mOutline.empty());
 }
 
 TEST_F(StreamTracerTest, SlotsClearTheHistoriesAndHideAStream)
@@ -248,16 +252,16 @@ TEST_F(StreamTracerTest, SlotsClearTheHistoriesAndHideAStream)
     ASSERT_TRUE(tracer.Pull());
     tracer.UpdateColumnGeometry();
     CallSlot<void(int, int)>(tracer, "ShowStream", 1, 0);
-    EXPECT_FALSE(tracer.GetStream(1).mVisible);
-    EXPECT_TRUE(tracer.GetStream(0).mVisible);
+    EXPECT_FALSE(StreamFeedbackTracerTestAccess::GetStream(tracer, 1).mVisible);
+    EXPECT_TRUE(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mVisible);
     CallSlot<void(int, int)>(tracer, "ShowStream", 5, 0);
     EXPECT_TRUE(mLog.Contains("ShowStream index 5")) << mLog.Dump();
 
     CallSlot<void()>(tracer, "ClearDisplayBuffers");
-    EXPECT_EQ(tracer.GetPendingColumns(), 100u);
-    EXPECT_EQ(tracer.GetStream(0).mHistory.back(), 0.1f);
-    EXPECT_EQ(tracer.GetStream(1).mHistory.back(), 0.2f);
-    EXPECT_EQ(tracer.GetStream(1).mHistory.size(), 4800u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetPendingColumns(tracer), 100u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mHistory.back(), 0.1f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 1).mHistory.back(), 0.2f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 1).mHistory.size(), 4800u);
 }
 
 /** One grid case: the painted rows or columns in the grid colour. */
@@ -332,8 +336,9 @@ TEST_F(StreamTracerTest, TheUnipolarCurveOfAGridValueStandsPaddingBelowItsLine)
     Push(tracer, mStreams[0], Constant(0.5f, 480));
     ASSERT_TRUE(tracer.Pull());
     tracer.UpdateColumnGeometry();
-    const float curveFromTop = 200.0f - tracer.GetStream(0).mPoints[299].y;
-    EXPECT_FLOAT_EQ(curveFromTop - 100.0f, tracer.GetPaddingPx());
+    const float curveFromTop =
+        200.0f - StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mPoints[299].y;
+    EXPECT_FLOAT_EQ(curveFromTop - 100.0f, StreamFeedbackTracerTestAccess::GetPaddingPx(tracer));
 }
 
 /** One refused build and the start of its message (without the source). */
@@ -437,23 +442,26 @@ TEST_F(StreamTracerTest, PaddingZeroAndOneStreamOfEachKindBuild)
     StreamFeedbackTracer& tracer =
         BuildTracer(100, R"(nb-audio-streams="1" nb-val-streams="1" y-relative-padding="0")",
                     Entry("AudioStream0", "STREAM") + Entry("ValStream0", "STREAM2"));
-    EXPECT_EQ(tracer.GetPaddingPx(), 0.0f);
-    EXPECT_EQ(tracer.GetDrawableHeight(), 200.0f);
-    EXPECT_EQ(tracer.GetStreamIds(), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetPaddingPx(tracer), 0.0f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetDrawableHeight(tracer), 200.0f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStreamIds(tracer), (std::vector<int32_t>{5, 6}));
     EXPECT_EQ(tracer.getTimerInterval(), StreamFeedbackTracer::kIdlePeriodMs);
-    EXPECT_EQ(tracer.GetStream(0).mColour, juce::Colour(0xFFFFE4C4u));
-    EXPECT_EQ(tracer.GetStream(1).mColour, juce::Colour(0xFFFF0000u));
-    EXPECT_EQ(tracer.GetStream(1).mGradientAlpha, 0.7f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 0).mColour,
+              juce::Colour(0xFFFFE4C4u));
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 1).mColour,
+              juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(tracer, 1).mGradientAlpha, 0.7f);
 }
 
 TEST_F(StreamTracerTest, TheEnvelopeFollowerFollowsItsThresholdParameterInDecibels)
 {
     mModel.Parameter(9).mValue = 1.0f; // 0 dB
     EnvFollowerVisualizer& visualiser = BuildEnvelope(R"(threshold-color="#FF00FF00")");
-    EXPECT_EQ(visualiser.GetSecondsShown(), 4.0f);
-    EXPECT_EQ(visualiser.GetAudioStreamCount(), 1u);
-    EXPECT_EQ(visualiser.GetValueStreamCount(), 1u);
-    EXPECT_EQ(visualiser.GetStream(0).mHistory.capacity(), 192000u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetSecondsShown(visualiser), 4.0f);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetAudioStreamCount(visualiser), 1u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetValueStreamCount(visualiser), 1u);
+    EXPECT_EQ(StreamFeedbackTracerTestAccess::GetStream(visualiser, 0).mHistory.capacity(),
+              192000u);
     EXPECT_EQ(visualiser.GetThresholdColour(), juce::Colour(0xFF00FF00u));
     EXPECT_FLOAT_EQ(visualiser.GetThreshold(), 1.0f);
 

@@ -65,44 +65,20 @@ public:
         text. */
     static FeedbackDataType ParseDataType(std::string_view text, std::string_view componentName);
 
-    // State read by the modulation display and by tests.
-    const FeedbackRange& GetFeedbackRange() const { return mRange; }
+protected:
+    WithFeedback() = default;
+    ~WithFeedback() = default;
 
-    /** Normalized samples, oldest first. */
-    const std::vector<float>& GetFeedbackHistory() const { return mHistory; }
-
+    // What the modulation display reads.
     bool IsFeedbackShown() const { return mFeedbackShown; }
 
-    juce::Colour GetFeedbackColour() const { return juce::Colour(mColour); }
-
-    int32_t GetFeedbackEntry() const { return mFeedbackEntry; }
-
     int32_t GetAssignedEntry() const { return mAssignedEntry; }
-
-    FeedbackDataType GetFeedbackDataType() const { return mDataType; }
-
-    uint64_t GetFeedbackDataOffset() const { return mDataOffset; }
-
-    /** Byte offset of the window in use. */
-    uint64_t GetFeedbackCurrentOffset() const { return mCurrentOffset; }
-
-    /** Bytes. */
-    uint64_t GetFeedbackDataSize() const { return mDataSize; }
-
-    /** Samples kept; 0 shows the plain value. */
-    uint64_t GetFeedbackHistorySize() const { return mHistorySize; }
-
-    uint64_t GetFeedbackDestIndex() const { return mDestIndex; }
 
     bool IsFeedbackOverModulation() const { return mOverModulation; }
 
     bool HidesMainParam() const { return mHideMainParam; }
 
     bool HidesSliderIfNotAssigned() const { return mHideSliderIfNotAssigned; }
-
-protected:
-    WithFeedback() = default;
-    ~WithFeedback() = default;
 
     /** The window moves to destination index x window size past "feedback-data-offset"; the
         history empties. A window that would not fit the offset arithmetic is refused and
@@ -122,6 +98,8 @@ protected:
     const std::string& GetComponentName() const { return mComponentName; }
 
 private:
+    friend class WithFeedbackTestAccess;
+
     ISlider& Slider() { return *GetSlider(); }
 
     int32_t FeedbackParamId();

@@ -90,38 +90,18 @@ public:
 
     void ClearHighlight() override { RemoveHighlight(); }
 
-    // State read by tests.
-    const HighlightRegion& GetRegion() const { return mRegion; }
-
-    juce::Colour GetHighlightColour() const { return juce::Colour(mHighlightColour); }
-
-    bool IsRangeEditable() const { return mEditRange; }
-
-    bool DisplaysExtremities() const { return mDisplayExtremities; }
-
-    bool IsEditingMin() const { return mEditingMin; }
-
-    int32_t GetRegionParamIndex() const { return mRegionParamIndex; }
-
-    int32_t GetHighlightOnParamIndex() const { return mHighlightOnParamIndex; }
-
-    int32_t GetHighlightEditParamIndex() const { return mHighlightEditParamIndex; }
-
-    int32_t GetHighlightHoverParamIndex() const { return mHighlightHoverParamIndex; }
-
-    /** The last value sent as "HasHighlight". */
-    bool HasHighlight() const { return mHasHighlight; }
-
-    /** Normalized units per pixel of an edge drag. */
-    static constexpr float kEdgeSensitivity = 0.004f;
-    static constexpr float kMinimumWidth = 0.05f;
-
 protected:
     WithHighlightedRegion() = default;
     ~WithHighlightedRegion() = default;
 
 private:
+    friend class WithHighlightedRegionTestAccess;
+
     using IntSignal = boost::signals2::signal<void(int)>;
+
+    /** Normalized units per pixel of an edge drag. */
+    static constexpr float kEdgeSensitivity = 0.004f;
+    static constexpr float kMinimumWidth = 0.05f;
 
     ISlider& Slider() { return *GetSlider(); }
 

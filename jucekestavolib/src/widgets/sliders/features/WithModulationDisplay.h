@@ -90,31 +90,21 @@ public:
     /** The span's length for a signed, scaled amount: the amount itself. */
     virtual float MapModulationAmount(float amount);
 
-    // State read by tests.
-    bool IsModulationActive() const { return mActive; }
-
-    bool IsAmountBipolar() const { return mAmountBipolar; }
-
-    juce::Colour GetModColour() const { return juce::Colour(mModColour); }
-
+    // What a modulation drag sets.
     /** The modulation colour, repainted when it changes while the span shows; "SetModColor"
         parses its text and calls it. */
     void SetModColour(juce::Colour colour);
-
-    juce::Colour GetModHoverColour() const { return juce::Colour(mHoverColour); }
-
-    int32_t GetAmountClick() const { return mAmountClick; }
-
-    int32_t GetBaseClick() const { return mBaseClick; }
-
-    static constexpr float kNeutralAmount = 0.5f;
 
 protected:
     WithModulationDisplay() = default;
     ~WithModulationDisplay() = default;
 
 private:
+    friend class WithModulationDisplayTestAccess;
+
     using IntSignal = boost::signals2::signal<void(int)>;
+
+    static constexpr float kNeutralAmount = 0.5f;
 
     ISlider& Slider() { return *GetSlider(); }
 

@@ -63,31 +63,13 @@ public:
         one record of the switch parameter. */
     void GetControlledParamsInfo(std::vector<DeclarativeUI::ControlledParamInfo>& list);
 
-    // State read by tests.
-    bool IsSwitchOn() const { return mSwitchOn; }
-
-    bool IsOnAtMin() const { return mOnAtMin; }
-
-    float GetOnState() const { return mOnState; }
-
-    float GetOffState() const { return mOffState; }
-
-    float GetSwitchSensitivity() const { return mSwitchSensitivity; }
-
-    int32_t GetSwitchParamIndex() const { return mSwitchParamIndex; }
-
-    const std::string& GetTooltipOn() const { return mTooltipOn; }
-
-    const std::string& GetTooltipOff() const { return mTooltipOff; }
-
-    /** Screen pixels along the axis. */
-    float GetAnchor() const { return mAnchor; }
-
 protected:
     WithSwitch() = default;
     ~WithSwitch() = default;
 
 private:
+    friend class WithSwitchTestAccess;
+
     ISlider& Slider() { return *GetSlider(); }
 
     int32_t SwitchParamId();

@@ -13,6 +13,7 @@
 #include "ImageViewFixture.h"
 #include "graphics/ADrawable.h"
 #include "widgets/sliders/SliderFactory.h"
+#include "widgets/sliders/features/WithSwitchTestAccess.h"
 
 #include <array>
 #include <cstdint>
@@ -630,7 +631,7 @@ TEST_F(SliderCatalogueTest, TheWheelAtAMagnetsEndIsConsumedOnExactlyTheMagneticR
         // switch that is on takes every wheel step itself (the curve's reversed reading of the
         // switch parameter at 0 is on).
         const auto* hidden = dynamic_cast<const WithSwitch*>(slider.get());
-        const bool switchTakesIt = hidden != nullptr && hidden->IsSwitchOn();
+        const bool switchTakesIt = hidden != nullptr && WithSwitchTestAccess::IsSwitchOn(*hidden);
         const bool consumed =
             slider->InterceptMouseWheel(TestSupport::SliderFixture::MouseAt(*slider, 20, 20),
                                         TestSupport::SliderFixture::Wheel(0.5f), id);

@@ -7,6 +7,7 @@
 #include "widgets/sliders/SliderFactory.h"
 #include "widgets/sliders/Sliders.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ double Attribute(Knob& knob, const char* name)
 
 const DefaultCase kDefaults[] = {
     {"angle", [](Knob& k) { return Attribute(k, "angle"); }, 2.670354},
-    {"left-angle", [](Knob& k) { return double(k.GetLeftAngle()); }, 2.670354},
+    {"left-angle", [](Knob& k) { return double(SoftKnobTestAccess::GetLeftAngle(k)); }, 2.670354},
     {"radius", [](Knob& k) { return Attribute(k, "radius"); }, 1.0},
     {"ring-thickness", [](Knob& k) { return Attribute(k, "ring-thickness"); }, 0.4},
     {"center-outline", [](Knob& k) { return Attribute(k, "center-outline"); }, 0.0},
@@ -77,8 +78,8 @@ const DefaultCase kDefaults[] = {
      [](Knob& k) { return double(k.GetAttribute("center-outer-outline-gradient").ToBool()); }, 0.0},
     {"center-extra-outline-gradient",
      [](Knob& k) { return double(k.GetAttribute("center-extra-outline-gradient").ToBool()); }, 0.0},
-    {"centre flag", [](Knob& k) { return double(k.HasCenter()); }, 0.0},
-    {"hover zone", [](Knob& k) { return double(k.GetPointerZone()); }, 2.0},
+    {"centre flag", [](Knob& k) { return double(SoftKnobTestAccess::HasCenter(k)); }, 0.0},
+    {"hover zone", [](Knob& k) { return double(SoftKnobTestAccess::GetPointerZone(k)); }, 2.0},
 };
 
 TEST_F(SliderComposedDefaultsTest, AKnobWithoutViewAttributesKeepsTheConstructionValues)

@@ -9,6 +9,7 @@
 #include "TestSliderComposition.h"
 #include "widgets/sliders/Sliders.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -341,11 +342,11 @@ TEST_F(SliderComposedMouseTest, TheKnobsHoverProbeZonesFollowAFeaturesClaim)
     first.mRewriteCodes = CodeBit(kSliderMouseMove);
     first.mRewriteTo = kSecond;
     knob->mouseMove(SliderFixture::MouseAt(*knob, 90, 50));
-    EXPECT_EQ(knob->GetPointerZone(), 1);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 1);
     EXPECT_EQ(knob->GetTargetedParamId(), kSecond);
     EXPECT_THAT(RoutingLog(), ::testing::Contains("feature 1 mouse 6 5")) << "the probe's own id";
     knob->mouseMove(SliderFixture::MouseAt(*knob, 60, 50));
-    EXPECT_EQ(knob->GetPointerZone(), 0);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 0);
     EXPECT_EQ(knob->GetTargetedParamId(), kMain);
     EXPECT_FALSE(knob->FeaturesMayIntercept());
 
@@ -354,7 +355,7 @@ TEST_F(SliderComposedMouseTest, TheKnobsHoverProbeZonesFollowAFeaturesClaim)
     for (const juce::Point<float> point : {juce::Point<float>(90, 50), {60, 50}, {50, 90}})
     {
         plain->mouseMove(SliderFixture::MouseAt(*plain, point.x, point.y));
-        EXPECT_EQ(plain->GetPointerZone(), 2);
+        EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*plain), 2);
         EXPECT_TRUE(plain->FeaturesMayIntercept());
     }
 }
@@ -375,7 +376,7 @@ TEST_F(SliderComposedMouseTest, AClosedGateKeepsTheFeaturesOffTheCentre)
         first.mRewriteTo = kSecond;
         first.mConsumeCodes = CodeBit(kSliderMouseDrag);
         knob->mouseMove(SliderFixture::MouseAt(*knob, 60, 50));
-        ASSERT_EQ(knob->GetPointerZone(), 0);
+        ASSERT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 0);
         RoutingLog().clear();
         mBench.mGenerator.mCalls.clear();
 

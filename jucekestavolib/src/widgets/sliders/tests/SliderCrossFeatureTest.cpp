@@ -11,9 +11,13 @@
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithSwitch.h"
+#include "widgets/sliders/features/WithSwitchTestAccess.h"
 #include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftBarTestAccess.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 #include "widgets/sliders/views/TextSlider.h"
+#include "widgets/sliders/views/TextSliderTestAccess.h"
 
 #include <algorithm>
 #include <array>
@@ -195,7 +199,7 @@ TEST_F(SliderCrossFeatureTest, ATextSliderWithItsSwitchOnPaintsNothingAtAll)
     Generator().Parameter(kSwitch).mValue = 1.0f;
     ISlider& on =
         Make("textslider", "switch", R"(text-color="#FFFFFFFF")", Entry("Switch", "Bypass"));
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(on).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(on)));
     EXPECT_TRUE(Untouched(SliderFeatureBench::Snapshot(on)))
         << "without a switch image neither the text nor the drawable";
 }
@@ -252,7 +256,7 @@ TEST_F(SliderCrossFeatureTest, WhileTheSwitchIsOnItsDragsPassTheMagnetsAndTheFad
     Generator().Parameter(kSwitch).mValue = 1.0f;
     ISlider& slider = Make("slider", "magneticfaderswitch", R"(fader-size="10")",
                            kThreeMagnets + Entry("Switch", "Bypass"));
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(slider).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(slider)));
     // The press lands on the fader box (at the bottom, value 0): no jump.
     const size_t mark = Mark();
     slider.mouseDown(At(slider, 196.0f, 196.0f));
@@ -263,7 +267,7 @@ TEST_F(SliderCrossFeatureTest, WhileTheSwitchIsOnItsDragsPassTheMagnetsAndTheFad
     // The switch consumed them: the slider's own drag never wrote the main value.
     EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
-    EXPECT_TRUE(dynamic_cast<WithSwitch&>(slider).IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(slider)));
     slider.mouseUp(At(slider, 200.0f, 196.0f));
 }
 
@@ -397,7 +401,7 @@ TEST_F(SliderCrossFeatureTest, ASwitchedOnKnobPaintsNoKnobThenItsFaderThenTheSwi
             std::string(type) + R"(" )" + look + ">" + kThreeMagnets + Entry("Switch", "Bypass") +
             "</softknob>");
         ASSERT_NE(knob, nullptr);
-        ASSERT_TRUE(dynamic_cast<WithSwitch&>(*knob).IsSwitchOn());
+        ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(*knob)));
         const juce::Image image = SliderFeatureBench::Snapshot(*knob, std::string("on-") + type);
         EXPECT_EQ(count(image, red), 0) << "no knob while on";
         EXPECT_EQ(count(image, green), 100 * 100) << "the switch image over the bounds";
@@ -545,10 +549,10 @@ TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMa
     Generator().Parameter(kMain).mValue = 0.0f;
     Generator().Parameter(kSwitch).mValue = 1.0f;
     TextSlider& onText = build("switch", "", Entry("Switch", "Bypass"));
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(onText).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(onText)));
     const juce::Point<float> inside = centreOfText(onText);
     onText.mouseDown(SliderFixture::MouseAt(onText, inside.x, inside.y, left));
-    ASSERT_TRUE(onText.IsPressInText());
+    ASSERT_TRUE(TextSliderTestAccess::IsPressInText(onText));
     onText.mouseDrag(SliderFixture::MouseAt(onText, inside.x, inside.y - 20.0f, left, inside));
     onText.mouseUp(SliderFixture::MouseAt(onText, inside.x, inside.y - 20.0f, left, inside));
     EXPECT_GT(Value(kMain), 0.0f) << "the value moved";
@@ -557,9 +561,9 @@ TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMa
     Generator().Parameter(kMain).mValue = 0.0f;
     Generator().Parameter(kSwitch).mValue = 1.0f;
     TextSlider& beside = build("switch", "", Entry("Switch", "Bypass"));
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(beside).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(beside)));
     beside.mouseDown(SliderFixture::MouseAt(beside, 1.0f, 1.0f, left));
-    ASSERT_FALSE(beside.IsPressInText());
+    ASSERT_FALSE(TextSliderTestAccess::IsPressInText(beside));
     beside.mouseDrag(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
     beside.mouseUp(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f) << "the switch consumed the drags";
@@ -570,7 +574,7 @@ TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMa
     const juce::Point<float> text = centreOfText(magnetic);
     magnetic.mouseDown(SliderFixture::MouseAt(magnetic, text.x, text.y, left));
     magnetic.mouseUp(SliderFixture::MouseAt(magnetic, text.x, text.y, left));
-    ASSERT_TRUE(magnetic.IsPressInText());
+    ASSERT_TRUE(TextSliderTestAccess::IsPressInText(magnetic));
     int32_t id = kMain;
     EXPECT_TRUE(magnetic.InterceptMouseWheel(SliderFixture::MouseAt(magnetic, text.x, text.y),
                                              SliderFixture::Wheel(0.5f), id));
@@ -695,9 +699,9 @@ TEST_F(SliderZoneTest, TheRegionEdgesTakeTheKnobsCentreOnlyWhenTheFeaturesInterc
                  std::string(R"(features-intercept-center=")") + (intercept ? "1" : "0") + R"(")",
                  RegionEntries());
         knob.mouseMove(SliderFixture::MouseAt(knob, kRingX, kMiddle));
-        EXPECT_EQ(knob.GetPointerZone(), 1) << "over the ring";
+        EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 1) << "over the ring";
         knob.mouseMove(SliderFixture::MouseAt(knob, kCentreX, kMiddle));
-        EXPECT_EQ(knob.GetPointerZone(), 0) << "over the centre";
+        EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 0) << "over the centre";
 
         // A press in zone 0: the main value, or with the gate open the region's max edge.
         DragFrom(knob, kCentreX, kMiddle);
@@ -717,7 +721,7 @@ TEST_F(SliderZoneTest, TheRegionEdgesTakeTheKnobsCentreOnlyWhenTheFeaturesInterc
         const float main = Value(kMain);
         const float edge = Region()[1];
         DragFrom(knob, kRingX, kMiddle);
-        EXPECT_EQ(knob.GetPointerZone(), 1);
+        EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 1);
         EXPECT_GT(Region()[1], edge);
         EXPECT_FLOAT_EQ(Value(kMain), main) << "the ring's press is the region's";
     }
@@ -730,9 +734,9 @@ TEST_F(SliderZoneTest, TheKnobsRingDragsTheAmountAndItsCentreOrShiftTheMainValue
     SoftKnob& knob = Knob("modulation", "", Entry("mod-amount", "Amount"));
     dynamic_cast<ModulationManagerDest&>(knob).SetAssignable(true);
     EXPECT_EQ(PressIdAt(knob, kRingX, kMiddle), kAmount);
-    EXPECT_EQ(knob.GetPointerZone(), 1);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 1);
     EXPECT_EQ(PressIdAt(knob, kCentreX, kMiddle), kMain);
-    EXPECT_EQ(knob.GetPointerZone(), 0);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 0);
 
     DragFrom(knob, kRingX, kMiddle);
     EXPECT_NE(Value(kAmount), 0.6f) << "the ring's drag is the amount's";
@@ -750,7 +754,7 @@ TEST_F(SliderZoneTest, TheKnobsRingDragsTheAmountAndItsCentreOrShiftTheMainValue
         const float main = Value(kMain);
         amount = Value(kAmount);
         DragFrom(knob, x, kMiddle, juce::ModifierKeys::shiftModifier);
-        EXPECT_EQ(knob.GetPointerZone(), 2);
+        EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 2);
         EXPECT_GT(Value(kMain), main);
         EXPECT_FLOAT_EQ(Value(kAmount), amount);
     }
@@ -764,7 +768,7 @@ TEST_F(SliderZoneTest, AnOpenCentreHearsTheAmountsClaimAndTheKnobWritesTheMainId
     dynamic_cast<ModulationManagerDest&>(knob).SetAssignable(true);
     EXPECT_EQ(PressIdAt(knob, kRingX, kMiddle), kAmount) << "the amount's keys are held";
     EXPECT_EQ(PressIdAt(knob, kCentreX, kMiddle), kMain);
-    ASSERT_EQ(knob.GetPointerZone(), 0);
+    ASSERT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 0);
     ASSERT_TRUE(knob.FeaturesMayIntercept());
 
     DragFrom(knob, kCentreX, kMiddle);
@@ -783,10 +787,11 @@ TEST_F(SliderZoneTest, OverTheBarsMainHandleTheAmountKeysEditTheMainParameter)
     auto& bar = dynamic_cast<SoftBar&>(*built);
     dynamic_cast<ModulationManagerDest&>(bar).SetAssignable(true);
     EXPECT_EQ(PressIdAt(bar, 20.0f, 10.0f), kAmount);
-    EXPECT_EQ(bar.GetPointerZone(), 2) << "beside the handle the amount claims the pointer";
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(bar), 2)
+        << "beside the handle the amount claims the pointer";
     // The handle spans 45 .. 55 around the main value.
     EXPECT_EQ(PressIdAt(bar, 50.0f, 10.0f), kMain);
-    EXPECT_EQ(bar.GetPointerZone(), 1);
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(bar), 1);
 
     DragFrom(bar, 50.0f, 10.0f);
     EXPECT_GT(Value(kMain), 0.5f);
@@ -819,10 +824,10 @@ TEST_F(SliderZoneTest, AFreshBarWithoutViewAttributesKeepsItsDefaults)
                          row.mChildren + "</softbar>");
         ASSERT_NE(built, nullptr);
         auto& bar = dynamic_cast<SoftBar&>(*built);
-        EXPECT_FLOAT_EQ(bar.GetInnerWidth(), 1.0f);
-        EXPECT_FLOAT_EQ(bar.GetInnerHeight(), 1.0f);
-        EXPECT_EQ(bar.GetBarInnerShadowPosition(), 0);
-        EXPECT_EQ(bar.GetBarDropShadowPosition(), 0);
+        EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerWidth(bar), 1.0f);
+        EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerHeight(bar), 1.0f);
+        EXPECT_EQ(SoftBarTestAccess::GetBarInnerShadowPosition(bar), 0);
+        EXPECT_EQ(SoftBarTestAccess::GetBarDropShadowPosition(bar), 0);
         // "full-position": the value's place spans the whole component.
         EXPECT_EQ(bar.GetValueBounds(0.5f, 10.0f),
                   juce::Rectangle<float>(0.0f, 95.0f, 20.0f, 10.0f));
@@ -851,7 +856,7 @@ TEST_F(SliderZoneTest, AFeatureThatClaimsThePointerTakesTheBarsPressesButNotItsM
     for (const float x : {20.0f, 50.0f})
     {
         bar.mouseMove(SliderFixture::MouseAt(bar, x, 10.0f));
-        EXPECT_EQ(bar.GetPointerZone(), 2) << x;
+        EXPECT_EQ(SoftBarTestAccess::GetPointerZone(bar), 2) << x;
         EXPECT_EQ(bar.GetTargetedParamId(), kSecond) << x;
     }
     DragFrom(bar, 50.0f, 10.0f);
@@ -862,7 +867,7 @@ TEST_F(SliderZoneTest, AFeatureThatClaimsThePointerTakesTheBarsPressesButNotItsM
     Generator().Parameter(kSecond).mValue = 0.5f;
     ClaimingBar& handled = make(R"(main-param-handle-size="10")");
     handled.mouseMove(SliderFixture::MouseAt(handled, 50.0f, 10.0f));
-    EXPECT_EQ(handled.GetPointerZone(), 1);
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(handled), 1);
     EXPECT_EQ(handled.GetTargetedParamId(), kMain);
     TestSupport::RoutingLog().clear();
     EXPECT_EQ(PressIdAt(handled, 50.0f, 10.0f), kMain);
@@ -872,7 +877,7 @@ TEST_F(SliderZoneTest, AFeatureThatClaimsThePointerTakesTheBarsPressesButNotItsM
     EXPECT_GT(Value(kMain), 0.5f);
     EXPECT_FLOAT_EQ(Value(kSecond), 0.5f);
     handled.mouseMove(SliderFixture::MouseAt(handled, 20.0f, 10.0f));
-    EXPECT_EQ(handled.GetPointerZone(), 2) << "beside the handle the claim holds";
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(handled), 2) << "beside the handle the claim holds";
 }
 
 // Painting order and what each view shows of its features.
@@ -926,7 +931,7 @@ TEST_F(SliderZoneTest, InDisplayModeTwoTheSwitchedOnKnobPaintsFirst)
         R"(fader-size="10" fader-color="#FF0000FF">)" +
         kThreeMagnets + Entry("Switch", "Bypass") + "</softknob>");
     ASSERT_NE(knob, nullptr);
-    ASSERT_TRUE(dynamic_cast<WithSwitch&>(*knob).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(*knob)));
     const auto underGreen = [](juce::Colour c) { return c.getRed() > 40 && c.getGreen() > 60; };
     const auto bareRed = [](juce::Colour c) { return c.getRed() > 40 && c.getGreen() <= 60; };
     ASSERT_EQ(CountPixels(SliderFeatureBench::Snapshot(*knob), underGreen), 0) << "mode 1: no knob";
@@ -950,7 +955,7 @@ TEST_F(SliderZoneTest, ATextSlidersFeaturesPaintOverItsDisabledOverlayWhileTheSw
                      R"(disable-color="#80FF0000" text-color="#FFFFFFFF">)" +
                      kThreeMagnets + Entry("Switch", "Bypass") + "</textslider>");
     ASSERT_NE(slider, nullptr);
-    ASSERT_FALSE(dynamic_cast<WithSwitch&>(*slider).IsSwitchOn());
+    ASSERT_FALSE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(*slider)));
     slider->setEnabled(false);
     const juce::Image image = SliderFeatureBench::Snapshot(*slider, "disabled-text-slider");
     const juce::Colour view = image.getPixelAt(3, 5);

@@ -10,6 +10,7 @@
 #include "graphics/Gradient.h"
 #include "widgets/sliders/SliderFactory.h"
 #include "widgets/sliders/Sliders.h"
+#include "widgets/sliders/views/SoftBarTestAccess.h"
 
 #include <boost/any.hpp>
 #include <cmath>
@@ -149,8 +150,8 @@ class SoftBarWidthTest : public SoftBarTest, public ::testing::WithParamInterfac
 TEST_P(SoftBarWidthTest, PixelsAndMarginsBecomeFractionsOfTheBar)
 {
     SoftBar& bar = BuildBar(GetParam().mAttributes, 0.5f);
-    EXPECT_FLOAT_EQ(bar.GetInnerWidth(), GetParam().mWidth);
-    EXPECT_FLOAT_EQ(bar.GetInnerHeight(), GetParam().mHeight);
+    EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerWidth(bar), GetParam().mWidth);
+    EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerHeight(bar), GetParam().mHeight);
     const juce::Rectangle<float> box = bar.GetInnerBox();
     EXPECT_FLOAT_EQ(box.getWidth(), 100.0f * GetParam().mWidth);
     EXPECT_FLOAT_EQ(box.getHeight(), 20.0f * GetParam().mHeight);
@@ -174,13 +175,14 @@ TEST_F(SoftBarTest, ABarWithoutSizeConvertsAtItsFirstLayout)
     const std::unique_ptr<BareBar> bar =
         mBench.Create<BareBar>(R"(<softbar horizontal="1" param="Level" inner-width="80"/>)");
     bar->UpdateAfterChildrenLoading();
-    EXPECT_TRUE(bar->IsSizeConversionPending());
-    EXPECT_FLOAT_EQ(bar->GetInnerWidth(), 80.0f) << "still pixels, no division by zero";
+    EXPECT_TRUE(SoftBarTestAccess::IsSizeConversionPending(*bar));
+    EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerWidth(*bar), 80.0f)
+        << "still pixels, no division by zero";
     bar->setBounds(0, 0, 100, 20);
-    EXPECT_FALSE(bar->IsSizeConversionPending());
-    EXPECT_FLOAT_EQ(bar->GetInnerWidth(), 0.8f);
+    EXPECT_FALSE(SoftBarTestAccess::IsSizeConversionPending(*bar));
+    EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerWidth(*bar), 0.8f);
     bar->setBounds(0, 0, 200, 20);
-    EXPECT_FLOAT_EQ(bar->GetInnerWidth(), 0.8f) << "converted once";
+    EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerWidth(*bar), 0.8f) << "converted once";
 }
 
 struct RefusalCase
@@ -379,7 +381,7 @@ TEST_P(SoftBarHoverTest, TheBehaviourPicksWhichZoneCountsAsHovered)
                                row.mClaims);
     bar->SetForcedHover(row.mForcedHover);
     bar->mouseMove(mBench.MouseAt(*bar, 30, 10));
-    EXPECT_EQ(bar->GetPointerZone(), row.mZone);
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*bar), row.mZone);
     EXPECT_EQ(bar->IsBarHovered(), row.mHovered);
 }
 
@@ -398,7 +400,7 @@ TEST(SoftBarZoneTest, AClaimedPointerResizesEverywhereUnlessOnTheMainHandle)
     for (const int x : {2, 50, 97})
     {
         bar->mouseMove(bench.MouseAt(*bar, static_cast<float>(x), 10));
-        EXPECT_EQ(bar->GetPointerZone(), 2) << x;
+        EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*bar), 2) << x;
         EXPECT_TRUE(bar->getMouseCursor() == resize) << x;
         EXPECT_EQ(bar->GetTargetedParamId(), kOther);
         EXPECT_TRUE(bar->IsPointerOver());
@@ -406,27 +408,27 @@ TEST(SoftBarZoneTest, AClaimedPointerResizesEverywhereUnlessOnTheMainHandle)
 
     auto handled = MakeClaimingBar(bench, R"(main-param-handle-size="10")", true);
     handled->mouseMove(bench.MouseAt(*handled, 50, 10));
-    EXPECT_EQ(handled->GetPointerZone(), 1) << "the handle around the main value";
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*handled), 1) << "the handle around the main value";
     EXPECT_EQ(handled->GetTargetedParamId(), kMain);
     EXPECT_FALSE(handled->getMouseCursor() == resize);
     handled->mouseMove(bench.MouseAt(*handled, 20, 10));
-    EXPECT_EQ(handled->GetPointerZone(), 2);
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*handled), 2);
     EXPECT_TRUE(handled->getMouseCursor() == resize);
     handled->mouseExit(bench.MouseAt(*handled, 20, 10));
-    EXPECT_EQ(handled->GetPointerZone(), 0);
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*handled), 0);
     EXPECT_FALSE(handled->getMouseCursor() == resize);
 
     // Unclaimed, the inner box is the main value's zone; an empty box has none.
     auto empty = MakeClaimingBar(bench, R"(margin-width="120")", false);
     empty->mouseMove(bench.MouseAt(*empty, 50, 10));
-    EXPECT_EQ(empty->GetPointerZone(), 0);
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*empty), 0);
     auto narrow = MakeClaimingBar(bench, R"(inner-width="50")", false);
     narrow->mouseMove(bench.MouseAt(*narrow, 10, 10));
-    EXPECT_EQ(narrow->GetPointerZone(), 0);
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*narrow), 0);
     narrow->mouseMove(bench.MouseAt(*narrow, 25, 10));
-    EXPECT_EQ(narrow->GetPointerZone(), 1) << "the left edge is inside";
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*narrow), 1) << "the left edge is inside";
     narrow->mouseMove(bench.MouseAt(*narrow, 75, 10));
-    EXPECT_EQ(narrow->GetPointerZone(), 0) << "the right edge is outside";
+    EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*narrow), 0) << "the right edge is outside";
 }
 
 // Hooks.
@@ -461,7 +463,7 @@ TEST_F(SoftBarTest, AZeroSpanDrawsAMarkerWithoutGapAndOnlyTheOutlineWithOne)
 
     SoftBar& gap = BuildBar(std::string(kLook) + R"(marker-size="4" span-gap="10")", 0.0f);
     CallSlot<int32_t>(gap, "ShowSpanOutline", 1);
-    EXPECT_TRUE(gap.GetShowSpanOutline());
+    EXPECT_TRUE(SoftBarTestAccess::GetShowSpanOutline(gap));
     const juce::Image outline = paintSpan(gap);
     EXPECT_TRUE(Near(outline.getPixelAt(49, 10), kClear)) << "no marker";
     EXPECT_TRUE(Near(outline.getPixelAt(20, 10), kRed)) << "the outline left of the gap";
@@ -515,10 +517,10 @@ TEST_F(SoftBarTest, TheCentreColourSlotPaintsAGreenLine)
     SoftBar& bar = BuildBar(std::string(kLook) + R"(center-thickness="2")", 0.0f);
     EXPECT_TRUE(Near(Snapshot(bar).getPixelAt(50, 10), kGrey));
     CallSlot<const std::string&>(bar, "SetCenterColor", "ff00ff00");
-    EXPECT_EQ(bar.GetCenterColour(), juce::Colour(kGreen));
+    EXPECT_EQ(SoftBarTestAccess::GetCenterColour(bar), juce::Colour(kGreen));
     EXPECT_TRUE(Near(Snapshot(bar).getPixelAt(50, 10), kGreen));
     CallSlot<const std::string&>(bar, "SetBorderHoverColor", "ff0000ff");
-    EXPECT_EQ(bar.GetBorderHoverColour(), juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(SoftBarTestAccess::GetBorderHoverColour(bar), juce::Colour(0xFF0000FFu));
 }
 
 TEST_F(SoftBarTest, ABadGradientIsLoggedAndChangesNothing)

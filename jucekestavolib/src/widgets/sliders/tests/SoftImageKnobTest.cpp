@@ -9,6 +9,7 @@
 #include "ImageViewFixture.h"
 #include "LogCapture.h"
 #include "widgets/sliders/Sliders.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <boost/any.hpp>
 #include <functional>
@@ -215,7 +216,7 @@ TEST_P(SoftImageKnobSpanTest, TheRingHoverImageShowsWhileThePointerIsOnTheRing)
     EXPECT_TRUE(Near(Snapshot(*knob).getPixelAt(2, 2), kBackground, 0)) << "off the ring";
     // R 50, ring 0.4: 40 pixels right of the centre is on the ring.
     knob->mouseMove(TestSupport::SliderFixture::MouseAt(*knob, 90, 50));
-    ASSERT_EQ(knob->GetPointerZone(), 1);
+    ASSERT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 1);
     EXPECT_TRUE(Near(Snapshot(*knob).getPixelAt(2, 2), juce::Colour(GetParam().mOnRing), 0));
     knob->mouseExit(TestSupport::SliderFixture::MouseAt(*knob, 150, 50));
     EXPECT_TRUE(Near(Snapshot(*knob).getPixelAt(2, 2), kBackground, 0));

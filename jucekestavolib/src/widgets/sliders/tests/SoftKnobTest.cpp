@@ -7,6 +7,7 @@
 #include "DeclarativeUI/Signals/RegistryEntry.h"
 #include "SliderFixture.h"
 #include "widgets/sliders/Sliders.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -110,10 +111,10 @@ class SoftKnobSizeTest : public SoftKnobTest, public ::testing::WithParamInterfa
 TEST_P(SoftKnobSizeTest, RingAndCentreShareTheRadius)
 {
     auto knob = Make(GetParam().mAttributes);
-    EXPECT_FLOAT_EQ(knob->GetRingThickness(), GetParam().mRing);
-    EXPECT_FLOAT_EQ(knob->GetCenterSize(), GetParam().mCentre);
-    EXPECT_FLOAT_EQ(knob->GetHoverRingThickness(), GetParam().mRing);
-    EXPECT_FLOAT_EQ(knob->GetHoverCenterSize(), GetParam().mCentre);
+    EXPECT_FLOAT_EQ(SoftKnobTestAccess::GetRingThickness(*knob), GetParam().mRing);
+    EXPECT_FLOAT_EQ(SoftKnobTestAccess::GetCenterSize(*knob), GetParam().mCentre);
+    EXPECT_FLOAT_EQ(SoftKnobTestAccess::GetHoverRingThickness(*knob), GetParam().mRing);
+    EXPECT_FLOAT_EQ(SoftKnobTestAccess::GetHoverCenterSize(*knob), GetParam().mCentre);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoftKnobTest, TheLeftAngleFollowsTheAngleUnlessGiven)
 {
     auto plain = Make("");
-    EXPECT_FLOAT_EQ(plain->GetAngle(), 2.6703539f);
-    EXPECT_FLOAT_EQ(plain->GetLeftAngle(), 2.6703539f);
-    EXPECT_FALSE(plain->HasCenter());
+    EXPECT_FLOAT_EQ(SoftKnobTestAccess::GetAngle(*plain), 2.6703539f);
+    EXPECT_FLOAT_EQ(SoftKnobTestAccess::GetLeftAngle(*plain), 2.6703539f);
+    EXPECT_FALSE(SoftKnobTestAccess::HasCenter(*plain));
     auto half = Make(R"(angle="1.5")");
-    EXPECT_FLOAT_EQ(half->GetLeftAngle(), 1.5f);
+    EXPECT_FLOAT_EQ(SoftKnobTestAccess::GetLeftAngle(*half), 1.5f);
     auto asymmetric = Make(R"(angle="1.5" left-angle="2")");
-    EXPECT_FLOAT_EQ(asymmetric->GetLeftAngle(), 2.0f);
+    EXPECT_FLOAT_EQ(SoftKnobTestAccess::GetLeftAngle(*asymmetric), 2.0f);
     // Both angles pi: value 0 and value 1 meet at 6 o'clock.
     auto circle = Make(R"(angle="3.1415927")");
     EXPECT_NEAR(circle->ValueToAngle(0.0f) + juce::MathConstants<float>::twoPi,
@@ -214,11 +215,11 @@ TEST_F(SoftKnobTest, TheHitTestRadiusLimitsTheClickableDisc)
 TEST_F(SoftKnobTest, WithoutCentreTheZoneNeverChanges)
 {
     auto knob = MakeClaiming("");
-    ASSERT_FALSE(knob->HasCenter());
+    ASSERT_FALSE(SoftKnobTestAccess::HasCenter(*knob));
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50, 50));
-    EXPECT_EQ(knob->GetPointerZone(), 2);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 2);
     knob->mouseMove(SliderFixture::MouseAt(*knob, 90, 50));
-    EXPECT_EQ(knob->GetPointerZone(), 2);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 2);
     int32_t id = kSecond;
     EXPECT_FALSE(knob->SoftKnob::InterceptMouseEvent(kSliderMouseDown,
                                                      SliderFixture::MouseAt(*knob, 50, 50), id));
@@ -229,17 +230,17 @@ TEST_F(SoftKnobTest, WithoutCentreTheZoneNeverChanges)
 TEST_F(SoftKnobTest, AFeatureClaimingThePointerMakesTheRingAZoneOfItsOwn)
 {
     auto knob = MakeClaiming(R"(center-color="#FF0000FF")");
-    ASSERT_TRUE(knob->HasCenter());
+    ASSERT_TRUE(SoftKnobTestAccess::HasCenter(*knob));
     // R 50, ring 0.4, centre 0.54: the ring zone starts at (0.6 x 50 + 27) / 2 = 28.5 pixels.
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50 + 40, 50));
-    EXPECT_EQ(knob->GetPointerZone(), 1);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 1);
     EXPECT_EQ(knob->GetTargetedParamId(), kSecond);
     EXPECT_TRUE(knob->IsPointerOver());
     EXPECT_TRUE(knob->FeaturesMayIntercept());
     EXPECT_EQ(knob->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
 
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50 + 10, 50));
-    EXPECT_EQ(knob->GetPointerZone(), 0);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 0);
     EXPECT_EQ(knob->GetTargetedParamId(), kMain);
     EXPECT_FALSE(knob->IsPointerOver());
     EXPECT_FALSE(knob->FeaturesMayIntercept()) << "features keep off the centre";
@@ -251,17 +252,17 @@ TEST_F(SoftKnobTest, AFeatureClaimingThePointerMakesTheRingAZoneOfItsOwn)
 
     // The open bottom is no ring zone: beyond angle + 0.1.
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50, 50 + 40));
-    EXPECT_EQ(knob->GetPointerZone(), 0);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 0);
 
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50 + 40, 50));
-    ASSERT_EQ(knob->GetPointerZone(), 1);
+    ASSERT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 1);
     knob->mouseExit(SliderFixture::MouseAt(*knob, 150, 50));
-    EXPECT_EQ(knob->GetPointerZone(), 2);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 2);
 
     // Unclaimed, the pointer is over the main parameter everywhere.
     knob->mClaim = false;
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50 + 40, 50));
-    EXPECT_EQ(knob->GetPointerZone(), 2);
+    EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 2);
     EXPECT_EQ(knob->GetTargetedParamId(), kMain);
 }
 
@@ -270,15 +271,16 @@ TEST_F(SoftKnobTest, UnsetColoursFallBackAsTheAttributesSay)
     auto knob = Make(R"(center-color="#FF112233" center-hover-color="#00FFFFFF"
                         center-outline-color="#FF445566" center-outer-outline-color="#FF010203"
                         center-extra-outline-color="#FF040506" center-value-color="#FF778899")");
-    EXPECT_EQ(knob->GetCenterHoverColour().getARGB(), 0x00FFFFFFu) << "kept as unset";
-    EXPECT_EQ(knob->GetInnerOutline().mHoverColour.getARGB(), 0xFF445566u);
-    EXPECT_EQ(knob->GetOuterOutline().mHoverColour.getARGB(), 0x00FFFFFFu);
-    EXPECT_EQ(knob->GetExtraOutline().mHoverColour.getARGB(), 0x00FFFFFFu);
-    EXPECT_EQ(knob->GetCenterValueMinColour().getARGB(), 0xFF778899u);
-    EXPECT_EQ(knob->GetCenterValueMaxColour().getARGB(), 0xFF778899u);
-    EXPECT_TRUE(knob->GetInnerOutline().mGradient);
-    EXPECT_FALSE(knob->GetOuterOutline().mGradient);
-    EXPECT_EQ(knob->GetCenterValueIconText(), "\xEE\xA4\x93");
+    EXPECT_EQ(SoftKnobTestAccess::GetCenterHoverColour(*knob).getARGB(), 0x00FFFFFFu)
+        << "kept as unset";
+    EXPECT_EQ(SoftKnobTestAccess::GetInnerOutline(*knob).mHoverColour.getARGB(), 0xFF445566u);
+    EXPECT_EQ(SoftKnobTestAccess::GetOuterOutline(*knob).mHoverColour.getARGB(), 0x00FFFFFFu);
+    EXPECT_EQ(SoftKnobTestAccess::GetExtraOutline(*knob).mHoverColour.getARGB(), 0x00FFFFFFu);
+    EXPECT_EQ(SoftKnobTestAccess::GetCenterValueMinColour(*knob).getARGB(), 0xFF778899u);
+    EXPECT_EQ(SoftKnobTestAccess::GetCenterValueMaxColour(*knob).getARGB(), 0xFF778899u);
+    EXPECT_TRUE(SoftKnobTestAccess::GetInnerOutline(*knob).mGradient);
+    EXPECT_FALSE(SoftKnobTestAccess::GetOuterOutline(*knob).mGradient);
+    EXPECT_EQ(SoftKnobTestAccess::GetCenterValueIconText(*knob), "\xEE\xA4\x93");
 }
 
 /** Calls a string slot of the knob by name. */
@@ -299,15 +301,17 @@ TEST_F(SoftKnobTest, ColourSlotsStoreTheColourOrTransparentWhiteAndRepaint)
 {
     const ColourSlot slots[] = {
         {"SetBorderHoverColor",
-         [](const SoftKnob& k) { return k.GetBorderHoverColour().getARGB(); }},
+         [](const SoftKnob& k) { return SoftKnobTestAccess::GetBorderHoverColour(k).getARGB(); }},
         {"SetCenterValueColor",
-         [](const SoftKnob& k) { return k.GetCenterValueColour().getARGB(); }},
-        {"SetCenterOuterOutlineColor",
-         [](const SoftKnob& k) { return k.GetOuterOutline().mColour.getARGB(); }},
-        {"SetCenterOuterOutlineHoverColor",
-         [](const SoftKnob& k) { return k.GetOuterOutline().mHoverColour.getARGB(); }},
-        {"SetCenterTextColor", [](const SoftKnob& k) { return k.GetCenterTextColour().getARGB(); }},
-        {"SetRingHoverColor", [](const SoftKnob& k) { return k.GetRingHoverColour().getARGB(); }},
+         [](const SoftKnob& k) { return SoftKnobTestAccess::GetCenterValueColour(k).getARGB(); }},
+        {"SetCenterOuterOutlineColor", [](const SoftKnob& k)
+         { return SoftKnobTestAccess::GetOuterOutline(k).mColour.getARGB(); }},
+        {"SetCenterOuterOutlineHoverColor", [](const SoftKnob& k)
+         { return SoftKnobTestAccess::GetOuterOutline(k).mHoverColour.getARGB(); }},
+        {"SetCenterTextColor",
+         [](const SoftKnob& k) { return SoftKnobTestAccess::GetCenterTextColour(k).getARGB(); }},
+        {"SetRingHoverColor",
+         [](const SoftKnob& k) { return SoftKnobTestAccess::GetRingHoverColour(k).getARGB(); }},
     };
     for (const ColourSlot& slot : slots)
     {
@@ -329,17 +333,17 @@ TEST_F(SoftKnobTest, TheValueColourSlotSetsBothLimitsAndTheOtherSlotsTheirField)
 {
     auto knob = Make(R"(center-value-min-color="#FF000001" center-value-max-color="#FF000002")");
     CallSlot(*knob, "SetCenterValueColor", "0xFF00FF00");
-    EXPECT_EQ(knob->GetCenterValueColour().getARGB(), 0xFF00FF00u);
-    EXPECT_EQ(knob->GetCenterValueMinColour().getARGB(), 0xFF00FF00u);
-    EXPECT_EQ(knob->GetCenterValueMaxColour().getARGB(), 0xFF00FF00u);
-    EXPECT_TRUE(knob->HasCenter()) << "a value colour makes a centre";
+    EXPECT_EQ(SoftKnobTestAccess::GetCenterValueColour(*knob).getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(SoftKnobTestAccess::GetCenterValueMinColour(*knob).getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(SoftKnobTestAccess::GetCenterValueMaxColour(*knob).getARGB(), 0xFF00FF00u);
+    EXPECT_TRUE(SoftKnobTestAccess::HasCenter(*knob)) << "a value colour makes a centre";
 
     CallSlot(*knob, "SetCenterText", "Drive");
-    EXPECT_EQ(knob->GetCenterText(), "Drive");
+    EXPECT_EQ(SoftKnobTestAccess::GetCenterText(*knob), "Drive");
     DeclarativeUI::RegistryEntry entry;
     ASSERT_TRUE(knob->GetSlot("ShowSpanOutline", entry));
     boost::any_cast<std::function<void(int32_t)>>(entry.value)(1);
-    EXPECT_TRUE(knob->GetShowSpanOutline());
+    EXPECT_TRUE(SoftKnobTestAccess::GetShowSpanOutline(*knob));
     // Other names reach the smart component's own slots.
     EXPECT_TRUE(knob->GetSlot("SetCenterSize", entry));
 }
@@ -363,14 +367,15 @@ TEST_F(SoftKnobTest, OutlineGradientColoursComeFromTheBaseUnlessSet)
 {
     SoftKnob::CenterOutline outline;
     outline.mContrast = 0.1f;
-    const auto [start, end] = SoftKnob::GetOutlineGradientColours(
+    const auto [start, end] = SoftKnobTestAccess::GetOutlineGradientColours(
         outline, juce::Colour(uint8_t{100}, uint8_t{100}, uint8_t{100}, uint8_t{200}));
     EXPECT_EQ(start.getRed(), 114);
     EXPECT_EQ(end.getRed(), 90);
     EXPECT_EQ(start.getAlpha(), 200);
     outline.mGradientStart = juce::Colour(0xFF010203u);
-    EXPECT_EQ(SoftKnob::GetOutlineGradientColours(outline, juce::Colours::grey).first.getARGB(),
-              0xFF010203u);
+    EXPECT_EQ(
+        SoftKnobTestAccess::GetOutlineGradientColours(outline, juce::Colours::grey).first.getARGB(),
+        0xFF010203u);
 }
 } // namespace
 } // namespace Kestavo::JuceKestavoLib

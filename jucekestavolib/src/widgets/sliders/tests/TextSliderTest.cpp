@@ -18,6 +18,7 @@
 #include "TestUiBuilder.h"
 #include "widgets/sliders/SliderFactory.h"
 #include "widgets/sliders/Sliders.h"
+#include "widgets/sliders/views/TextSliderTestAccess.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -176,14 +177,16 @@ protected:
         {
             view.keyPressed(Key(character));
         }
-        SliderFixture::DispatchUntil([&view] { return view.IsEditing(); }, 2000);
+        SliderFixture::DispatchUntil([&view] { return TextSliderTestAccess::IsEditing(view); },
+                                     2000);
     }
 
     /** Return in the editor; true when the editor closed. */
     static bool PressReturn(TextSlider& view)
     {
-        view.GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        return SliderFixture::DispatchUntil([&view] { return !view.IsEditing(); }, 300);
+        TextSliderTestAccess::GetEditor(view).keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        return SliderFixture::DispatchUntil(
+            [&view] { return !TextSliderTestAccess::IsEditing(view); }, 300);
     }
 
     /** The view's own painting, without its children (the editor). */
@@ -283,7 +286,7 @@ TEST_F(TextSliderTest, NumbersArePrintedInTheCLocale)
     EXPECT_EQ(Shown(view), "0.500");
     // And typed numbers are read in it.
     Type(view, "0.25");
-    ASSERT_TRUE(view.IsEditing());
+    ASSERT_TRUE(TextSliderTestAccess::IsEditing(view));
     EXPECT_TRUE(PressReturn(view));
     EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 0.25f);
     EXPECT_EQ(Shown(view), "0.250");
@@ -321,8 +324,8 @@ TEST_F(TextSliderTest, AMalformedTextForValueKeepsTheEntriesBefore)
                   0u)
             << error.what();
     }
-    ASSERT_EQ(view->GetTextForValue().size(), 1u);
-    EXPECT_EQ(view->GetTextForValue().at(0.25f), "quarter");
+    ASSERT_EQ(TextSliderTestAccess::GetTextForValue(*view).size(), 1u);
+    EXPECT_EQ(TextSliderTestAccess::GetTextForValue(*view).at(0.25f), "quarter");
 }
 
 TEST_F(TextSliderTest, TheBuilderRefusesAMalformedTextForValue)
@@ -359,7 +362,7 @@ TEST_F(TextSliderTest, TheTableListsTheTextEntries)
     }
     TextSlider& view = BuildOrFail("");
     view.SetAttribute("precision-displayed", AttributeValue(uint32_t{1}));
-    EXPECT_EQ(view.GetPrecision(), 1);
+    EXPECT_EQ(TextSliderTestAccess::GetPrecision(view), 1);
 }
 
 TEST_F(TextSliderTest, TheTooltipPopsUpOnlyWhenAsked)
@@ -380,14 +383,14 @@ TEST_F(TextSliderTest, ThePaintedParameterDecidesTheTextAndTheItems)
              <multiple_params param="Depth" title="second"/></textslider>)");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Shown(*view), "0.500");
-    EXPECT_FALSE(view->AreItemsNumeric());
+    EXPECT_FALSE(TextSliderTestAccess::AreItemsNumeric(*view));
     view->SetParamToPaint(1);
     EXPECT_EQ(Shown(*view), "20");
-    EXPECT_TRUE(view->AreItemsNumeric());
-    EXPECT_EQ(view->GetItemsOrder(), 1);
+    EXPECT_TRUE(TextSliderTestAccess::AreItemsNumeric(*view));
+    EXPECT_EQ(TextSliderTestAccess::GetItemsOrder(*view), 1);
     // Typing picks among the painted parameter's items and writes the main parameter.
     Type(*view, "25");
-    ASSERT_TRUE(view->IsEditing());
+    ASSERT_TRUE(TextSliderTestAccess::IsEditing(*view));
     EXPECT_TRUE(PressReturn(*view));
     EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 1.0f);
     EXPECT_FLOAT_EQ(depth.mValue, 0.5f);
@@ -439,8 +442,8 @@ TEST_P(TextSliderTypingTest, ReturnAppliesTheTypedNumber)
     const float before = parameter.mValue;
     TextSlider& view = BuildOrFail("");
     Type(view, row.mTyped);
-    ASSERT_TRUE(view.IsEditing());
-    EXPECT_EQ(view.GetEditor().getText().toStdString(), row.mTyped);
+    ASSERT_TRUE(TextSliderTestAccess::IsEditing(view));
+    EXPECT_EQ(TextSliderTestAccess::GetEditor(view).getText().toStdString(), row.mTyped);
     LogCapture log;
     const bool closed = PressReturn(view);
     if (row.mExpected < 0.0f)
@@ -471,8 +474,8 @@ TEST_F(TextSliderTest, TheItemsAreDetectedWithTheirOrder)
     {
         mBench.mGenerator.Parameter(kMain).mItems = items;
         TextSlider& view = BuildOrFail("");
-        EXPECT_EQ(view.AreItemsNumeric(), expected.first) << items.size();
-        EXPECT_EQ(view.GetItemsOrder(), expected.second) << items.size();
+        EXPECT_EQ(TextSliderTestAccess::AreItemsNumeric(view), expected.first) << items.size();
+        EXPECT_EQ(TextSliderTestAccess::GetItemsOrder(view), expected.second) << items.size();
     }
 }
 
@@ -480,8 +483,8 @@ TEST_F(TextSliderTest, TheEditorRefusesWhatIsNoNumberOrTooLong)
 {
     TextSlider& view = BuildOrFail("");
     Type(view, "1");
-    ASSERT_TRUE(view.IsEditing());
-    juce::TextEditor& editor = view.GetEditor();
+    ASSERT_TRUE(TextSliderTestAccess::IsEditing(view));
+    juce::TextEditor& editor = TextSliderTestAccess::GetEditor(view);
     editor.moveCaretToEnd();
     editor.insertTextAtCaret("x2345678");
     EXPECT_EQ(editor.getText().toStdString(), "123456");
@@ -492,17 +495,18 @@ TEST_F(TextSliderTest, TheEditorRefusesWhatIsNoNumberOrTooLong)
 TEST_F(TextSliderTest, APressSelectsAndADigitOpensTheEditorOverTheText)
 {
     TextSlider& view = BuildOrFail(R"(text-color="#FF0000")");
-    juce::TextEditor& editor = view.GetEditor();
-    EXPECT_FALSE(view.IsSelected());
+    juce::TextEditor& editor = TextSliderTestAccess::GetEditor(view);
+    EXPECT_FALSE(TextSliderTestAccess::IsSelected(view));
     EXPECT_FALSE(editor.isVisible());
     EXPECT_FALSE(TakesClicks(editor));
     EXPECT_TRUE(AnyShows(PaintedAlone(view), {0, 0, kWidth, kHeight}, juce::Colours::red));
     Click(view, 2.0f, 2.0f, 10);
-    EXPECT_TRUE(view.IsSelected());
-    EXPECT_FALSE(view.IsEditing());
+    EXPECT_TRUE(TextSliderTestAccess::IsSelected(view));
+    EXPECT_FALSE(TextSliderTestAccess::IsEditing(view));
 
     view.keyPressed(Key('3'));
-    ASSERT_TRUE(SliderFixture::DispatchUntil([&view] { return view.IsEditing(); }, 2000));
+    ASSERT_TRUE(SliderFixture::DispatchUntil(
+        [&view] { return TextSliderTestAccess::IsEditing(view); }, 2000));
     EXPECT_TRUE(editor.isVisible());
     EXPECT_TRUE(TakesClicks(editor));
     EXPECT_TRUE(editor.getWantsKeyboardFocus());
@@ -513,9 +517,10 @@ TEST_F(TextSliderTest, APressSelectsAndADigitOpensTheEditorOverTheText)
 
     // Escape closes without applying.
     editor.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-    ASSERT_TRUE(SliderFixture::DispatchUntil([&view] { return !view.IsEditing(); }, 2000));
+    ASSERT_TRUE(SliderFixture::DispatchUntil(
+        [&view] { return !TextSliderTestAccess::IsEditing(view); }, 2000));
     EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 0.5f);
-    EXPECT_FALSE(view.IsSelected());
+    EXPECT_FALSE(TextSliderTestAccess::IsSelected(view));
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(editor.isEmpty());
     EXPECT_FALSE(TakesClicks(editor));
@@ -526,10 +531,10 @@ TEST_F(TextSliderTest, ALostFocusClosesTheEditor)
 {
     TextSlider& view = BuildOrFail("");
     Type(view, "2");
-    ASSERT_TRUE(view.IsEditing());
-    view.textEditorFocusLost(view.GetEditor());
-    EXPECT_FALSE(view.IsEditing());
-    EXPECT_TRUE(view.GetEditor().isEmpty());
+    ASSERT_TRUE(TextSliderTestAccess::IsEditing(view));
+    view.textEditorFocusLost(TextSliderTestAccess::GetEditor(view));
+    EXPECT_FALSE(TextSliderTestAccess::IsEditing(view));
+    EXPECT_TRUE(TextSliderTestAccess::GetEditor(view).isEmpty());
     EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 0.5f);
 }
 
@@ -552,15 +557,15 @@ TEST_F(TextSliderTest, AnotherKeyEndsTheSelectionAndReachesTheComponent)
     UpDownListener listener;
     view.AddListener(&listener);
     Click(view, 2.0f, 2.0f, 10);
-    ASSERT_TRUE(view.IsSelected());
+    ASSERT_TRUE(TextSliderTestAccess::IsSelected(view));
     EXPECT_TRUE(view.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
     EXPECT_EQ(listener.mKeys, 1);
-    EXPECT_FALSE(view.IsSelected());
-    EXPECT_FALSE(view.IsEditing());
+    EXPECT_FALSE(TextSliderTestAccess::IsSelected(view));
+    EXPECT_FALSE(TextSliderTestAccess::IsEditing(view));
     // Not selected, digits reach the component too, and nothing opens.
     view.keyPressed(Key('4'));
     SliderFixture::DispatchUntil([] { return false; }, 100);
-    EXPECT_FALSE(view.IsEditing());
+    EXPECT_FALSE(TextSliderTestAccess::IsEditing(view));
     view.RemoveListener(&listener);
 }
 
@@ -568,13 +573,13 @@ TEST_F(TextSliderTest, ALongClickOpensTheEditorWhenAsked)
 {
     TextSlider& view = BuildOrFail(R"(show-text-editor-on-click="1")");
     Click(view, 2.0f, 2.0f, 100);
-    EXPECT_FALSE(view.IsEditing());
+    EXPECT_FALSE(TextSliderTestAccess::IsEditing(view));
     Click(view, 2.0f, 2.0f, 200);
-    EXPECT_TRUE(view.IsEditing());
+    EXPECT_TRUE(TextSliderTestAccess::IsEditing(view));
 
     TextSlider& plain = BuildOrFail("");
     Click(plain, 2.0f, 2.0f, 200);
-    EXPECT_FALSE(plain.IsEditing());
+    EXPECT_FALSE(TextSliderTestAccess::IsEditing(plain));
 }
 
 TEST_F(TextSliderTest, ThePressSelectsWithCornerBrackets)
@@ -659,7 +664,7 @@ TEST_F(TextSliderTest, APressInsideTheTextKeepsTheFeaturesOutOfThatGesture)
     slider.mouseDown(SliderFixture::MouseAt(slider, inside.x, inside.y));
     slider.mouseDrag(SliderFixture::MouseAt(slider, inside.x, inside.y - 5.0f, {}, inside));
     slider.mouseUp(SliderFixture::MouseAt(slider, inside.x, inside.y - 5.0f, {}, inside));
-    EXPECT_TRUE(slider.IsPressInText());
+    EXPECT_TRUE(TextSliderTestAccess::IsPressInText(slider));
     for (const std::string& line : TestSupport::RoutingLog())
     {
         EXPECT_EQ(line.rfind("feature 1", 0), std::string::npos) << line;
@@ -667,7 +672,7 @@ TEST_F(TextSliderTest, APressInsideTheTextKeepsTheFeaturesOutOfThatGesture)
 
     TestSupport::RoutingLog().clear();
     slider.mouseDown(SliderFixture::MouseAt(slider, 1.0f, 1.0f));
-    EXPECT_FALSE(slider.IsPressInText());
+    EXPECT_FALSE(TextSliderTestAccess::IsPressInText(slider));
     const std::vector<std::string>& asked = TestSupport::RoutingLog();
     EXPECT_NE(std::find(asked.begin(), asked.end(), "feature 1 mouse 0 5"), asked.end());
 }
@@ -746,7 +751,7 @@ TEST_F(TextSliderTest, TheArrowsAreDrawnAtTheRightEdge)
     const juce::Colour blue(0xFF0000FFu);
     TextSlider& view = BuildOrFail(R"(display-arrows="1" arrows-color="#FF00FF00"
                                       arrows-hover-color="#FF0000FF" text="")");
-    EXPECT_EQ(view.GetArrowIcon(), "\xEE\xA9\x8A");
+    EXPECT_EQ(TextSliderTestAccess::GetArrowIcon(view), "\xEE\xA9\x8A");
     EXPECT_TRUE(view.GetRepaintsOnMouseActivity());
     // The text leaves half the glyph's height free at the right.
     EXPECT_FLOAT_EQ(view.GetTextPart().GetRelativeBounds().getWidth(), 80.0f);
@@ -765,7 +770,7 @@ TEST_F(TextSliderTest, ArrowsNeedTheirColour)
     EXPECT_EQ(Build(R"(display-arrows="1")"), nullptr);
     EXPECT_TRUE(log.Contains("Attribute (arrows-color) required not defined")) << log.Dump();
     TextSlider& off = BuildOrFail(R"(display-arrows="0")");
-    EXPECT_FALSE(off.GetDisplayArrows());
+    EXPECT_FALSE(TextSliderTestAccess::GetDisplayArrows(off));
 }
 
 TEST_F(TextSliderTest, TheArrowsColourSlotKeepsTheColourOnABadText)
@@ -775,11 +780,11 @@ TEST_F(TextSliderTest, TheArrowsColourSlotKeepsTheColourOnABadText)
     ASSERT_TRUE(view.GetSlot("SetArrowsColor", entry));
     const auto slot = boost::any_cast<std::function<void(const std::string&)>>(entry.value);
     slot("FF112233");
-    EXPECT_EQ(view.GetArrowsColour().getARGB(), 0xFF112233u);
+    EXPECT_EQ(TextSliderTestAccess::GetArrowsColour(view).getARGB(), 0xFF112233u);
     LogCapture log;
     slot("");
     slot("not a colour");
-    EXPECT_EQ(view.GetArrowsColour().getARGB(), 0xFF112233u);
+    EXPECT_EQ(TextSliderTestAccess::GetArrowsColour(view).getARGB(), 0xFF112233u);
     EXPECT_TRUE(log.Contains("SetArrowsColor")) << log.Dump();
 }
 
@@ -808,14 +813,14 @@ TEST_F(TextSliderTest, APressElsewhereEndsTheSelection)
         }
     };
     click(2.0f, 2.0f);
-    EXPECT_TRUE(view.IsSelected());
-    ASSERT_TRUE(
-        SliderFixture::DispatchUntil([&view] { return view.IsListeningToDesktop(); }, 2000));
+    EXPECT_TRUE(TextSliderTestAccess::IsSelected(view));
+    ASSERT_TRUE(SliderFixture::DispatchUntil(
+        [&view] { return TextSliderTestAccess::IsListeningToDesktop(view); }, 2000));
     click(2.0f, 3.0f);
-    EXPECT_TRUE(view.IsSelected()) << "a press on the view keeps it selected";
+    EXPECT_TRUE(TextSliderTestAccess::IsSelected(view)) << "a press on the view keeps it selected";
     click(220.0f, 220.0f);
-    EXPECT_FALSE(view.IsSelected());
-    EXPECT_FALSE(view.IsListeningToDesktop());
+    EXPECT_FALSE(TextSliderTestAccess::IsSelected(view));
+    EXPECT_FALSE(TextSliderTestAccess::IsListeningToDesktop(view));
     mRoot->removeChildComponent(&other);
     mRoot->removeFromDesktop();
 }

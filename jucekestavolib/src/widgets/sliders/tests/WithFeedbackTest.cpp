@@ -9,7 +9,9 @@
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
 #include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithFeedbackTestAccess.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <cmath>
 #include <cstring>
@@ -104,8 +106,9 @@ protected:
         auto& knob = dynamic_cast<SoftKnob&>(slider);
         const float angle = knob.ValueToAngle(value);
         const juce::Point<float> centre = knob.GetCentre();
-        const float radius =
-            knob.GetBaseRadius() * (1.0f - knob.GetRingThickness() / 2.0f) * radiusFactor;
+        const float radius = knob.GetBaseRadius() *
+                             (1.0f - SoftKnobTestAccess::GetRingThickness(knob) / 2.0f) *
+                             radiusFactor;
         return image.getPixelAt(juce::roundToInt(centre.x + radius * std::sin(angle)),
                                 juce::roundToInt(centre.y - radius * std::cos(angle)));
     }
@@ -134,7 +137,7 @@ TEST_F(WithFeedbackTest, AnElementWithoutAFeedbackEntryNeverDrawsFeedback)
     ISlider& plain = *mBench.Build(Knob("slider", "", ""));
     const juce::Image expected = SliderFeatureBench::Snapshot(plain);
     ISlider& knob = Make("", Entry("other", "Fb"));
-    EXPECT_EQ(FeedbackOf(knob).GetFeedbackEntry(), -1);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackEntry(FeedbackOf(knob)), -1);
     Send(knob, kFeedback, 0.3f);
     const juce::Image image = SliderFeatureBench::Snapshot(knob, "feedback-none");
     for (int y = 0; y < 100; y += 2)
@@ -150,8 +153,8 @@ TEST_F(WithFeedbackTest, APlainValueDrawsTheMarkerThereInTheFeedbackColour)
 {
     mBench.mBench.mGenerator.Parameter(kFeedback).mValue = 0.3f;
     ISlider& knob = Make("");
-    EXPECT_EQ(FeedbackOf(knob).GetFeedbackEntry(), 1);
-    EXPECT_EQ(FeedbackOf(knob).GetFeedbackColour().getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackEntry(FeedbackOf(knob)), 1);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackColour(FeedbackOf(knob)).getARGB(), 0xFF00FF00u);
     const juce::Image image = SliderFeatureBench::Snapshot(knob, "feedback-marker");
     EXPECT_TRUE(IsGreen(RingAt(knob, image, 0.3f))) << RingAt(knob, image, 0.3f).toString();
     EXPECT_FALSE(IsGreen(RingAt(knob, image, 0.2f)));
@@ -159,7 +162,7 @@ TEST_F(WithFeedbackTest, APlainValueDrawsTheMarkerThereInTheFeedbackColour)
 
     // A new value moves the marker; "feedback-reverse" mirrors it.
     Send(knob, kFeedback, 0.7f);
-    EXPECT_FLOAT_EQ(FeedbackOf(knob).GetFeedbackRange().value, 0.7f);
+    EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(FeedbackOf(knob)).value, 0.7f);
     const juce::Image moved = SliderFeatureBench::Snapshot(knob);
     EXPECT_TRUE(IsGreen(RingAt(knob, moved, 0.7f)));
     EXPECT_FALSE(IsGreen(RingAt(knob, moved, 0.3f)));
@@ -240,7 +243,8 @@ TEST_F(WithFeedbackTest, TheAttributeTableListsTheTwelveEntriesWithTheDataTypeKe
     EXPECT_EQ(type.mParser("float", "F").ToInt(), 0);
     EXPECT_THROW(type.mParser("int16", "F"), CException);
     type.mSetter(knob, type.mParser("byte", "F"));
-    EXPECT_EQ(FeedbackOf(knob).GetFeedbackDataType(), FeedbackDataType::Byte);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackDataType(FeedbackOf(knob)),
+              FeedbackDataType::Byte);
     EXPECT_EQ(type.mGetter(knob).ToInt(), 1);
 }
 
@@ -252,14 +256,14 @@ TEST_F(WithFeedbackTest, ByteWindowsAddOneSamplePerByte)
                 feedback-history-size="7")",
              Entry("feedback", "FbData"));
     WithFeedback& feedback = FeedbackOf(knob);
-    EXPECT_EQ(feedback.GetFeedbackHistorySize(), 7u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistorySize(feedback), 7u);
     SendData(knob, kData, {0, 51, 102, 255, 7});
-    EXPECT_EQ(feedback.GetFeedbackHistory(),
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
               (std::vector<float>{51.0f / 255.0f, 102.0f / 255.0f, 1.0f}));
     SendData(knob, kData, {9, 0, 255, 51, 9});
-    EXPECT_EQ(feedback.GetFeedbackHistory().size(), 6u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback).size(), 6u);
     SendData(knob, kData, {9, 102, 102, 102, 9});
-    const std::vector<float>& history = feedback.GetFeedbackHistory();
+    const std::vector<float>& history = WithFeedbackTestAccess::GetFeedbackHistory(feedback);
     ASSERT_EQ(history.size(), 7u);
     EXPECT_FLOAT_EQ(history.front(), 1.0f);
     EXPECT_FLOAT_EQ(history.back(), 102.0f / 255.0f);
@@ -270,8 +274,8 @@ TEST_F(WithFeedbackTest, ADataParameterWithoutSizesKeepsItsWholeBlock)
     SetData(kData, std::vector<uint8_t>(6, 0));
     ISlider& knob =
         Make(R"(feedback-data-type="byte" feedback-data-offset="2")", Entry("feedback", "FbData"));
-    EXPECT_EQ(FeedbackOf(knob).GetFeedbackHistorySize(), 4u);
-    EXPECT_EQ(FeedbackOf(knob).GetFeedbackDataSize(), 4u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistorySize(FeedbackOf(knob)), 4u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackDataSize(FeedbackOf(knob)), 4u);
 }
 
 TEST_F(WithFeedbackTest, FloatSamplesAreReadNativeAndThoseThatAreNoNumberDropped)
@@ -284,37 +288,42 @@ TEST_F(WithFeedbackTest, FloatSamplesAreReadNativeAndThoseThatAreNoNumberDropped
                          Entry("feedback", "FbData"));
     WithFeedback& feedback = FeedbackOf(knob);
     SendData(knob, kData, FloatBytes({0.9f, 0.25f, 0.75f}));
-    EXPECT_EQ(feedback.GetFeedbackHistory(), (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
+              (std::vector<float>{0.25f, 0.75f}));
     SendData(knob, kData, FloatBytes({0.9f, nan, inf}));
-    EXPECT_EQ(feedback.GetFeedbackHistory(), (std::vector<float>{0.25f, 0.75f}));
-    EXPECT_TRUE(std::isfinite(feedback.GetFeedbackRange().value));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
+              (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_TRUE(std::isfinite(WithFeedbackTestAccess::GetFeedbackRange(feedback).value));
 
     // A block shorter than the window is read whole from its start; an empty one adds nothing.
     SendData(knob, kData, FloatBytes({0.5f}));
-    EXPECT_EQ(feedback.GetFeedbackHistory(), (std::vector<float>{0.25f, 0.75f, 0.5f}));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
+              (std::vector<float>{0.25f, 0.75f, 0.5f}));
     SendData(knob, kData, {});
-    EXPECT_EQ(feedback.GetFeedbackHistory().size(), 3u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback).size(), 3u);
     // The editor's controller reports an empty block as no data at all.
     mBench.mBench.mGenerator.Parameter(kData).mDataLength = 0;
     SendData(knob, kData, {});
-    EXPECT_EQ(feedback.GetFeedbackHistory().size(), 3u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback).size(), 3u);
 }
 
 TEST_F(WithFeedbackTest, APlainHistoryDropsItsOldestSampleAndOneSampleIsAnEmptyRange)
 {
     ISlider& knob = Make(R"(feedback-history-size="4")");
     WithFeedback& feedback = FeedbackOf(knob);
-    ExpectRange(feedback.GetFeedbackRange(), -1.0f, -1.0f, -1.0f, 0.0f, 0.0f);
+    ExpectRange(WithFeedbackTestAccess::GetFeedbackRange(feedback), -1.0f, -1.0f, -1.0f, 0.0f,
+                0.0f);
     Send(knob, kFeedback, 0.6f);
-    EXPECT_EQ(feedback.GetFeedbackHistory(), (std::vector<float>{0.6f}));
-    EXPECT_FLOAT_EQ(feedback.GetFeedbackRange().low, 1.0f);
-    EXPECT_FLOAT_EQ(feedback.GetFeedbackRange().high, 0.0f);
-    EXPECT_FLOAT_EQ(feedback.GetFeedbackRange().value, 0.6f);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback), (std::vector<float>{0.6f}));
+    EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).low, 1.0f);
+    EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).high, 0.0f);
+    EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).value, 0.6f);
     for (const float value : {0.1f, 0.2f, 0.3f, 0.4f})
     {
         Send(knob, kFeedback, value);
     }
-    EXPECT_EQ(feedback.GetFeedbackHistory(), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
 }
 
 struct SummaryCase
@@ -337,8 +346,8 @@ TEST_P(WithFeedbackSummaryTest, TheHistoryGivesItsLowHighAndSmoothedValue)
         Send(knob, kFeedback, value);
     }
     const FeedbackRange& expected = GetParam().mRange;
-    ExpectRange(FeedbackOf(knob).GetFeedbackRange(), expected.low, expected.high, expected.value,
-                expected.lowPos, expected.highPos);
+    ExpectRange(WithFeedbackTestAccess::GetFeedbackRange(FeedbackOf(knob)), expected.low,
+                expected.high, expected.value, expected.lowPos, expected.highPos);
     // The range is drawn by the knob's marker range, the marker at the value.
     const juce::Image image = SliderFeatureBench::Snapshot(knob, "feedback-range");
     EXPECT_TRUE(IsGreen(RingAt(knob, image, expected.value)));
@@ -367,25 +376,26 @@ TEST_F(WithFeedbackTest, TheShowHideSlotsSwitchTheFeedbackAndEmptyTheHistory)
     const auto hideShow = boost::any_cast<std::function<void(int)>>(entry.value);
 
     showHide(0);
-    EXPECT_FALSE(feedback.IsFeedbackShown());
-    EXPECT_TRUE(feedback.GetFeedbackHistory().empty());
-    ExpectRange(feedback.GetFeedbackRange(), -1.0f, -1.0f, -1.0f,
-                feedback.GetFeedbackRange().lowPos, feedback.GetFeedbackRange().highPos);
+    EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(feedback));
+    EXPECT_TRUE(WithFeedbackTestAccess::GetFeedbackHistory(feedback).empty());
+    ExpectRange(WithFeedbackTestAccess::GetFeedbackRange(feedback), -1.0f, -1.0f, -1.0f,
+                WithFeedbackTestAccess::GetFeedbackRange(feedback).lowPos,
+                WithFeedbackTestAccess::GetFeedbackRange(feedback).highPos);
     // Hidden, nothing is gathered and nothing drawn.
     Send(knob, kFeedback, 0.3f);
-    EXPECT_TRUE(feedback.GetFeedbackHistory().empty());
+    EXPECT_TRUE(WithFeedbackTestAccess::GetFeedbackHistory(feedback).empty());
     EXPECT_FALSE(IsGreen(RingAt(knob, SliderFeatureBench::Snapshot(knob), 0.3f)));
 
     showHide(1);
-    EXPECT_TRUE(feedback.IsFeedbackShown());
-    EXPECT_FLOAT_EQ(feedback.GetFeedbackRange().value, -1.0f);
+    EXPECT_TRUE(WithFeedbackTestAccess::IsFeedbackShown(feedback));
+    EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).value, -1.0f);
     Send(knob, kFeedback, 0.3f);
-    EXPECT_FLOAT_EQ(feedback.GetFeedbackRange().value, 0.3f);
+    EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).value, 0.3f);
 
     hideShow(1);
-    EXPECT_FALSE(feedback.IsFeedbackShown());
+    EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(feedback));
     hideShow(0);
-    EXPECT_TRUE(feedback.IsFeedbackShown());
+    EXPECT_TRUE(WithFeedbackTestAccess::IsFeedbackShown(feedback));
 }
 
 TEST_F(WithFeedbackTest, AnUnassignedSliderHidesWhenAskedTo)
@@ -393,20 +403,20 @@ TEST_F(WithFeedbackTest, AnUnassignedSliderHidesWhenAskedTo)
     ISlider& knob = Make(R"(hide-slider-if-not-assigned="1")",
                          Entry("feedback", "Fb") + Entry("assigned", "Assigned"));
     WithFeedback& feedback = FeedbackOf(knob);
-    EXPECT_EQ(feedback.GetAssignedEntry(), 2);
+    EXPECT_EQ(WithFeedbackTestAccess::GetAssignedEntry(feedback), 2);
     ASSERT_TRUE(knob.isVisible());
     Send(knob, kAssigned, 0.5f);
     EXPECT_FALSE(knob.isVisible());
-    EXPECT_FALSE(feedback.IsFeedbackShown());
+    EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(feedback));
     Send(knob, kAssigned, 0.51f);
     EXPECT_TRUE(knob.isVisible());
-    EXPECT_TRUE(feedback.IsFeedbackShown());
+    EXPECT_TRUE(WithFeedbackTestAccess::IsFeedbackShown(feedback));
 
     // Without the attribute only the feedback goes.
     ISlider& stays = Make("", Entry("feedback", "Fb") + Entry("assigned", "Assigned"));
     Send(stays, kAssigned, 0.0f);
     EXPECT_TRUE(stays.isVisible());
-    EXPECT_FALSE(FeedbackOf(stays).IsFeedbackShown());
+    EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(FeedbackOf(stays)));
 }
 
 TEST_F(WithFeedbackTest, AssignedDataDecidesByTheByteAtTheDestination)
@@ -445,12 +455,14 @@ TEST_F(WithFeedbackTest, TheColourSlotTakesHexadecimalTextAndKeepsTheColourOnAny
     ASSERT_TRUE(knob.GetSlot("SetFeedbackColor", entry));
     const auto slot = boost::any_cast<std::function<void(const std::string&)>>(entry.value);
     slot("ffff00ff");
-    EXPECT_EQ(FeedbackOf(knob).GetFeedbackColour().getARGB(), 0xFFFF00FFu);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackColour(FeedbackOf(knob)).getARGB(), 0xFFFF00FFu);
     for (const char* bad : {"not a colour", "ff00zz00", "", "1ffffffff"})
     {
         LogCapture log;
         EXPECT_NO_THROW(slot(bad)) << bad;
-        EXPECT_EQ(FeedbackOf(knob).GetFeedbackColour().getARGB(), 0xFFFF00FFu) << bad;
+        EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackColour(FeedbackOf(knob)).getARGB(),
+                  0xFFFF00FFu)
+            << bad;
         EXPECT_TRUE(log.Contains("gui", LogLevel::Error, "SetFeedbackColor")) << log.Dump();
     }
 }

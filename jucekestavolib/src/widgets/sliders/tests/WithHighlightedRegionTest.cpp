@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
 #include "widgets/sliders/Highlightable.h"
+#include "widgets/sliders/features/WithHighlightedRegionTestAccess.h"
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/views/SoftKnob.h"
@@ -214,7 +215,8 @@ TEST_P(WithHighlightedRegionAtValueTest, ADoubleClickAndTheContainerPutARegionAt
     ISlider& slider = Make();
     slider.mouseDoubleClick(At(slider, 50.0f, 50.0f));
     ExpectRegion(Stored(), row.mDoubleClickMin, row.mDoubleClickMax);
-    ExpectRegion(RegionOf(slider).GetRegion(), row.mDoubleClickMin, row.mDoubleClickMax);
+    ExpectRegion(WithHighlightedRegionTestAccess::GetRegion(RegionOf(slider)), row.mDoubleClickMin,
+                 row.mDoubleClickMax);
     EXPECT_FLOAT_EQ(main.mValue, row.mValue) << "the slider's own reset does not run";
 
     // The container's call only gives a region to a slider without one.
@@ -246,7 +248,7 @@ TEST_F(WithHighlightedRegionTest, DraggingAnEdgeKeepsTheRegionAtLeastAFiftiethWi
     // 50 pixels down at 0.004 move the max end to 0.4, which pushes min down to 0.35.
     slider.mouseDrag(At(slider, 100.0f, 50.0f));
     ExpectRegion(Stored(), 0.35f, 0.4f);
-    EXPECT_FALSE(RegionOf(slider).IsEditingMin());
+    EXPECT_FALSE(WithHighlightedRegionTestAccess::IsEditingMin(RegionOf(slider)));
     slider.mouseDrag(At(slider, 300.0f, 50.0f));
     ExpectRegion(Stored(), 0.0f, 0.05f);
     EXPECT_FLOAT_EQ(Generator().Parameter(kMain).mValue, 0.3f) << "the value never moves";
@@ -266,14 +268,14 @@ TEST_F(WithHighlightedRegionTest, ShiftMovesTheMinEndAndSwitchingItRestartsTheDr
     slider.mouseDown(At(slider, 50.0f, 50.0f, shift));
     slider.mouseDrag(At(slider, 25.0f, 50.0f, shift));
     ExpectRegion(Stored(), 0.5f, 0.6f);
-    EXPECT_TRUE(RegionOf(slider).IsEditingMin());
+    EXPECT_TRUE(WithHighlightedRegionTestAccess::IsEditingMin(RegionOf(slider)));
     // Past max - 0.05 the min end pushes max up.
     slider.mouseDrag(At(slider, 0.0f, 50.0f, shift));
     ExpectRegion(Stored(), 0.6f, 0.65f);
     // Shift let go: the max end moves, measured from here.
     slider.mouseDrag(At(slider, -25.0f, 50.0f));
     ExpectRegion(Stored(), 0.6f, 0.65f);
-    EXPECT_FALSE(RegionOf(slider).IsEditingMin());
+    EXPECT_FALSE(WithHighlightedRegionTestAccess::IsEditingMin(RegionOf(slider)));
     slider.mouseDrag(At(slider, -50.0f, 50.0f));
     ExpectRegion(Stored(), 0.6f, 0.75f);
     // The right button moves the min end too; at the top the region keeps its width.
@@ -291,14 +293,14 @@ TEST_F(WithHighlightedRegionTest, RemovingTheRegionWritesNoRegionAndHasHighlight
     SendRegion(slider, 0.2f, 0.4f);
     SendRegion(slider, 0.2f, 0.4f);
     EXPECT_EQ(heard, (std::vector<int>{1}));
-    EXPECT_TRUE(RegionOf(slider).HasHighlight());
+    EXPECT_TRUE(WithHighlightedRegionTestAccess::HasHighlight(RegionOf(slider)));
 
     DeclarativeUI::RegistryEntry entry;
     ASSERT_TRUE(slider.GetSlot("RemoveHighlight", entry));
     Generator().mCalls.clear();
     boost::any_cast<std::function<void()>>(entry.value)();
     ExpectRegion(Stored(), -1.0f, -1.0f);
-    EXPECT_FALSE(RegionOf(slider).GetRegion().IsSet());
+    EXPECT_FALSE(WithHighlightedRegionTestAccess::GetRegion(RegionOf(slider)).IsSet());
     EXPECT_EQ(heard, (std::vector<int>{1, 0}));
     EXPECT_EQ(Generator().mCalls,
               (std::vector<std::string>{"SetValueFromData 22 [00 00 80 bf 00 00 80 bf] notify"}));
@@ -383,7 +385,8 @@ TEST_F(WithHighlightedRegionTest, TheRegionPaintsInItsColourAndItsExtremitiesOnl
     SetRegionBytes(Bytes(0.2f, 0.5f));
     // A knob smaller than its bounds leaves room for the extremities' ticks.
     ISlider& slider = Make(R"(radius="0.8")");
-    EXPECT_EQ(RegionOf(slider).GetHighlightColour().getARGB(), 0xFFFFFF00u);
+    EXPECT_EQ(WithHighlightedRegionTestAccess::GetHighlightColour(RegionOf(slider)).getARGB(),
+              0xFFFFFF00u);
     const juce::Image editing = SliderFeatureBench::Snapshot(slider, "highlight-editing");
     for (const float inside : {0.25f, 0.35f, 0.45f})
     {
@@ -405,7 +408,8 @@ TEST_F(WithHighlightedRegionTest, TheRegionPaintsInItsColourAndItsExtremitiesOnl
 
     ISlider& green = Make(R"(radius="0.8" highlight-color="#FF00FF00")");
     EXPECT_EQ(CountYellow(SliderFeatureBench::Snapshot(green, "highlight-green")), 0);
-    EXPECT_EQ(RegionOf(green).GetHighlightColour().getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(WithHighlightedRegionTestAccess::GetHighlightColour(RegionOf(green)).getARGB(),
+              0xFF00FF00u);
 }
 
 struct BadRegion
@@ -427,7 +431,8 @@ TEST_P(WithHighlightedRegionBadBytesTest, BytesThatAreNoRegionReadAsNone)
     {
         // Left so by a preset or the host's state before the editor opened.
         SetRegionBytes(GetParam().mBytes);
-        EXPECT_FALSE(RegionOf(Make()).GetRegion().IsSet()) << "at set-up";
+        EXPECT_FALSE(WithHighlightedRegionTestAccess::GetRegion(RegionOf(Make())).IsSet())
+            << "at set-up";
         SetRegionBytes(Bytes(-1.0f, -1.0f));
     }
     ISlider& slider = Make();
@@ -436,7 +441,7 @@ TEST_P(WithHighlightedRegionBadBytesTest, BytesThatAreNoRegionReadAsNone)
     Generator().mCalls.clear();
     slider.GetController(kRegion).SetValueFromData(GetParam().mBytes.data(),
                                                    GetParam().mBytes.size(), true);
-    EXPECT_FALSE(RegionOf(slider).GetRegion().IsSet());
+    EXPECT_FALSE(WithHighlightedRegionTestAccess::GetRegion(RegionOf(slider)).IsSet());
     EXPECT_EQ(heard, (std::vector<int>{1, 0}));
     EXPECT_EQ(CountYellow(SliderFeatureBench::Snapshot(slider)), none);
     ASSERT_EQ(Generator().mCalls.size(), 1u) << "nothing written back";
@@ -462,13 +467,13 @@ TEST_F(WithHighlightedRegionTest, AFreshZeroFilledRegionCanBeHighlighted)
     // The region parameter as the model creates it: eight zero bytes.
     SetRegionBytes(std::vector<uint8_t>(8, 0));
     ISlider& slider = Make("", EditEntries() + Entry("highlight-hover", "HighlightHover"));
-    EXPECT_FALSE(RegionOf(slider).GetRegion().IsSet());
+    EXPECT_FALSE(WithHighlightedRegionTestAccess::GetRegion(RegionOf(slider)).IsSet());
     std::vector<int>& heard = Listen(slider);
     Send(slider, kHover, 1.0f);
     EXPECT_TRUE(heard.empty()) << "HasHighlight stays 0";
     RegionOf(slider).AddHighlight();
     ExpectRegion(Stored(), 0.3f, 0.55f);
-    ExpectRegion(RegionOf(slider).GetRegion(), 0.3f, 0.55f);
+    ExpectRegion(WithHighlightedRegionTestAccess::GetRegion(RegionOf(slider)), 0.3f, 0.55f);
     EXPECT_EQ(heard, (std::vector<int>{1}));
     EXPECT_GT(CountYellow(SliderFeatureBench::Snapshot(slider, "highlight-from-zero")), 0);
 }
@@ -481,9 +486,10 @@ TEST_F(WithHighlightedRegionTest, TheAttributeTableListsTheThreeEntries)
     EXPECT_TRUE(list.At("highlight-edit-range").mDefault.ToBool());
     EXPECT_TRUE(list.At("highlight-display-extremities").mDefault.ToBool());
     list.At("highlight-edit-range").mSetter(slider, AttributeValue(false));
-    EXPECT_FALSE(RegionOf(slider).IsRangeEditable());
+    EXPECT_FALSE(WithHighlightedRegionTestAccess::IsRangeEditable(RegionOf(slider)));
     list.At("highlight-color").mSetter(slider, AttributeValue(ArgbColour(0xFF112233u)));
-    EXPECT_EQ(RegionOf(slider).GetHighlightColour().getARGB(), 0xFF112233u);
+    EXPECT_EQ(WithHighlightedRegionTestAccess::GetHighlightColour(RegionOf(slider)).getARGB(),
+              0xFF112233u);
 }
 
 struct RegionRefusal

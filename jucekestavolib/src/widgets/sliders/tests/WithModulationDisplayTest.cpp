@@ -12,7 +12,10 @@
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithFeedbackTestAccess.h"
+#include "widgets/sliders/features/WithModulationDisplayTestAccess.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <cmath>
 #include <cstring>
@@ -200,7 +203,7 @@ TEST_F(WithModulationDisplayTest, TheManagerFindsTheEntriesAndTheNeutralAmount)
     EXPECT_EQ(dest.GetActivatedParamIndex(), 2);
     EXPECT_EQ(dest.GetDestAssignedParamIndex(), 4);
     EXPECT_FLOAT_EQ(dest.GetNeutralAmount(), 0.5f);
-    EXPECT_FALSE(Mod(slider).IsModulationActive());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(Mod(slider)));
 
     ModulationManagerDest& bare = Dest(Slider(""));
     EXPECT_EQ(bare.GetAmountParamIndex(), 1);
@@ -223,27 +226,27 @@ TEST_F(WithModulationDisplayTest, TheDestinationIndexMovesTheFeedbackWindowAndTh
                Amount() + Entry("feedback", "FbData") + Entry("assigned", "AssignedData"));
     WithModulationDisplay& mod = Mod(slider);
     slider.GetController(kData).SetValueFromData(block.data(), block.size(), true);
-    EXPECT_EQ(mod.GetFeedbackHistory(), (std::vector<float>{0.1f}));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(mod), (std::vector<float>{0.1f}));
 
     Dest(slider).SetDestIndex(3);
-    EXPECT_EQ(mod.GetFeedbackCurrentOffset(), 12u);
-    EXPECT_EQ(mod.GetFeedbackDestIndex(), 3u);
-    EXPECT_TRUE(mod.GetFeedbackHistory().empty());
-    EXPECT_FLOAT_EQ(mod.GetFeedbackRange().value, -1.0f);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackCurrentOffset(mod), 12u);
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackDestIndex(mod), 3u);
+    EXPECT_TRUE(WithFeedbackTestAccess::GetFeedbackHistory(mod).empty());
+    EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(mod).value, -1.0f);
     slider.GetController(kData).SetValueFromData(block.data(), block.size(), true);
-    EXPECT_EQ(mod.GetFeedbackHistory(), (std::vector<float>{0.4f}));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(mod), (std::vector<float>{0.4f}));
 
     // The byte at the destination tells whether it is assigned; beyond the block it is not.
     const std::vector<uint8_t> assigned{1, 1, 1, 0};
     slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
-    EXPECT_FALSE(mod.IsFeedbackShown());
+    EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(mod));
     Dest(slider).SetDestIndex(1);
     slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
-    EXPECT_TRUE(mod.IsFeedbackShown());
+    EXPECT_TRUE(WithFeedbackTestAccess::IsFeedbackShown(mod));
     Dest(slider).SetDestIndex(9);
     slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
-    EXPECT_FALSE(mod.IsFeedbackShown());
-    EXPECT_EQ(mod.GetFeedbackCurrentOffset(), 36u);
+    EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(mod));
+    EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackCurrentOffset(mod), 36u);
 }
 
 struct SpanCase
@@ -303,32 +306,32 @@ TEST_F(WithModulationDisplayTest, WhileOffTheFeedbackIsDrawnAndTheSlotsSwitchPol
     EXPECT_EQ(Painted(slider), (std::vector<std::string>{"marker 0.800 ffff0000"}));
 
     SlotOf<void(int)>(slider, "ShowHideModulation")(1);
-    EXPECT_TRUE(slider.IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(slider));
     SlotOf<void()>(slider, "SetAmountBipolar")();
     EXPECT_EQ(Painted(slider),
               (std::vector<std::string>{"span 0.500 0.500 " + Colour(kMod) + " mirrored"}));
     SlotOf<void()>(slider, "SetAmountUnipolar")();
-    EXPECT_FALSE(slider.IsAmountBipolar());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsAmountBipolar(slider));
     SlotOf<void(int)>(slider, "SetAmountPolarity")(2);
-    EXPECT_TRUE(slider.IsAmountBipolar());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsAmountBipolar(slider));
     SlotOf<void(int)>(slider, "SetAmountPolarity")(0);
-    EXPECT_FALSE(slider.IsAmountBipolar());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsAmountBipolar(slider));
 
     SlotOf<void(const std::string&)>(slider, "SetModColor")("ff102030");
-    EXPECT_EQ(slider.GetModColour().getARGB(), 0xFF102030u);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModColour(slider).getARGB(), 0xFF102030u);
     SlotOf<void(const std::string&)>(slider, "SetModHoverColor")("80405060");
-    EXPECT_EQ(slider.GetModHoverColour().getARGB(), 0x80405060u);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModHoverColour(slider).getARGB(), 0x80405060u);
     for (const char* slot : {"SetModColor", "SetModHoverColor"})
     {
         LogCapture log;
         EXPECT_NO_THROW(SlotOf<void(const std::string&)>(slider, slot)("violet")) << slot;
         EXPECT_TRUE(log.Contains("gui", LogLevel::Error, slot)) << log.Dump();
     }
-    EXPECT_EQ(slider.GetModColour().getARGB(), 0xFF102030u);
-    EXPECT_EQ(slider.GetModHoverColour().getARGB(), 0x80405060u);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModColour(slider).getARGB(), 0xFF102030u);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetModHoverColour(slider).getARGB(), 0x80405060u);
 
     SlotOf<void(int)>(slider, "ShowHideModulation")(0);
-    EXPECT_FALSE(slider.IsModulationActive());
+    EXPECT_FALSE(WithModulationDisplayTestAccess::IsModulationActive(slider));
 }
 
 TEST_F(WithModulationDisplayTest, AHoverColourTakesOverWhileTheFeatureIsHovered)
@@ -367,7 +370,7 @@ TEST_F(WithModulationDisplayTest, TheAttributeTableAddsTheModulationEntriesToThe
     const AttributeEntry& click = list.At("mod-amount-click");
     ASSERT_TRUE(click.mParser);
     click.mSetter(slider, click.mParser("shift+right", "F"));
-    EXPECT_EQ(Mod(slider).GetAmountClick(), 33);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetAmountClick(Mod(slider)), 33);
     EXPECT_THROW(click.mParser("hyper", "F"), CException);
 }
 
@@ -394,12 +397,12 @@ TEST_F(WithModulationDisplayTest, AssigningShowsAHiddenSliderWhenAsked)
 TEST_F(WithModulationDisplayTest, AlwaysOnKeepsTheDisplayOn)
 {
     ISlider& slider = Slider(R"(mod-assign-always-on="1")");
-    EXPECT_TRUE(Mod(slider).IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Mod(slider)));
     EXPECT_EQ(slider.GetViewDisplayMode(), 2);
     SlotOf<void(int)>(slider, "ShowHideModulation")(0);
-    EXPECT_TRUE(Mod(slider).IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Mod(slider)));
     Dest(slider).SetAssignable(false);
-    EXPECT_TRUE(Mod(slider).IsModulationActive());
+    EXPECT_TRUE(WithModulationDisplayTestAccess::IsModulationActive(Mod(slider)));
 }
 
 TEST_F(WithModulationDisplayTest, HasModulationCarriesAnActivatedNonNeutralAmountOfAnActiveDisplay)
@@ -438,7 +441,8 @@ class WithModulationModifierTest : public WithModulationDisplayTest,
 TEST_P(WithModulationModifierTest, TheHeldKeysChooseTheEditedParameter)
 {
     ISlider& slider = Slider(GetParam().mAttributes);
-    EXPECT_EQ(Mod(slider).GetBaseClick(), std::string(GetParam().mAttributes).empty() ? 1 : 3);
+    EXPECT_EQ(WithModulationDisplayTestAccess::GetBaseClick(Mod(slider)),
+              std::string(GetParam().mAttributes).empty() ? 1 : 3);
     const juce::ModifierKeys mods(GetParam().mMods | juce::ModifierKeys::leftButtonModifier);
     const auto targetWith = [&]()
     {
@@ -605,7 +609,8 @@ TEST_F(WithModulationDisplayTest, TheKnobPaintsTheSpanInTheModulationColourOverT
     {
         auto& view = dynamic_cast<SoftKnob&>(*knob);
         const float angle = view.ValueToAngle(value);
-        const float radius = view.GetBaseRadius() * (1.0f - view.GetRingThickness() / 2.0f);
+        const float radius =
+            view.GetBaseRadius() * (1.0f - SoftKnobTestAccess::GetRingThickness(view) / 2.0f);
         const juce::Point<float> centre = view.GetCentre();
         return image.getPixelAt(juce::roundToInt(centre.x + radius * std::sin(angle)),
                                 juce::roundToInt(centre.y - radius * std::cos(angle)));

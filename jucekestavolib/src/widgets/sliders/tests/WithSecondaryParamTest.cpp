@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +137,8 @@ protected:
         auto& knob = dynamic_cast<SoftKnob&>(slider);
         const float angle = knob.ValueToAngle(value);
         const juce::Point<float> centre = knob.GetCentre();
-        const float radius = knob.GetBaseRadius() * (1.0f - knob.GetRingThickness() / 2.0f);
+        const float radius =
+            knob.GetBaseRadius() * (1.0f - SoftKnobTestAccess::GetRingThickness(knob) / 2.0f);
         return image.getPixelAt(juce::roundToInt(centre.x + radius * std::sin(angle)),
                                 juce::roundToInt(centre.y - radius * std::cos(angle)));
     }

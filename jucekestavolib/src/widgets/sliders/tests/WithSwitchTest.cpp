@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
 #include "widgets/sliders/features/WithMagnetism.h"
+#include "widgets/sliders/features/WithSwitchTestAccess.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <gtest/gtest.h>
@@ -107,19 +108,19 @@ TEST_F(WithSwitchTest, PushingPastTheMinimumTurnsTheSwitchOnAndPullingBackTurnsI
         Generator().Parameter(kSwitch).mValue = 0.0f;
         ISlider& slider = Make(R"(switch-img="switch.png")", view);
         WithSwitch& feature = SwitchOf(slider);
-        EXPECT_TRUE(feature.IsOnAtMin());
-        EXPECT_FLOAT_EQ(feature.GetSwitchSensitivity(), 0.15f);
-        EXPECT_FALSE(feature.IsSwitchOn());
+        EXPECT_TRUE(WithSwitchTestAccess::IsOnAtMin(feature));
+        EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetSwitchSensitivity(feature), 0.15f);
+        EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
 
         // 30 pixels down bring the value from 0.1 to 0, 40 more (0.16) push past the end.
         Drag(slider, 100.0f, {130.0f});
         EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
-        EXPECT_FALSE(feature.IsSwitchOn());
-        EXPECT_FLOAT_EQ(feature.GetAnchor(), 130.0f);
+        EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
+        EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetAnchor(feature), 130.0f);
         slider.mouseDrag(At(slider, 165.0f, 100.0f));
-        EXPECT_FALSE(feature.IsSwitchOn()) << "35 pixels are worth 0.14 only";
+        EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature)) << "35 pixels are worth 0.14 only";
         slider.mouseDrag(At(slider, 170.0f, 100.0f));
-        EXPECT_TRUE(feature.IsSwitchOn());
+        EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
         EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
         EXPECT_EQ(slider.GetViewDisplayMode(), 1);
 
@@ -127,7 +128,7 @@ TEST_F(WithSwitchTest, PushingPastTheMinimumTurnsTheSwitchOnAndPullingBackTurnsI
         const size_t before = Generator().mCalls.size();
         slider.mouseDrag(At(slider, 199.0f, 100.0f));
         slider.mouseDrag(At(slider, 140.0f, 100.0f));
-        EXPECT_TRUE(feature.IsSwitchOn()) << "0.12 back is not enough";
+        EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature)) << "0.12 back is not enough";
         EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
         for (size_t i = before; i < Generator().mCalls.size(); ++i)
         {
@@ -136,7 +137,7 @@ TEST_F(WithSwitchTest, PushingPastTheMinimumTurnsTheSwitchOnAndPullingBackTurnsI
 
         // 0.2 back turns it off, and the value resumes from 0 by the next offset.
         slider.mouseDrag(At(slider, 120.0f, 100.0f));
-        EXPECT_FALSE(feature.IsSwitchOn());
+        EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
         EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
         EXPECT_EQ(slider.GetViewDisplayMode(), 0);
         EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
@@ -156,7 +157,7 @@ TEST_F(WithSwitchTest, WhileOnTheSoftKnobShowsTheSwitchImageOverItsBounds)
     EXPECT_FALSE(IsRed(off.getPixelAt(10, 100)));
     EXPECT_FALSE(IsRed(off.getPixelAt(1, 1)));
     Drag(knob, 100.0f, {140.0f});
-    ASSERT_TRUE(SwitchOf(knob).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(knob)));
     const juce::Image on = SliderFeatureBench::Snapshot(knob, "switch-on");
     for (const auto& [x, y] :
          std::vector<std::pair<int, int>>{{0, 0}, {19, 0}, {10, 100}, {0, 199}, {19, 199}})
@@ -166,7 +167,7 @@ TEST_F(WithSwitchTest, WhileOnTheSoftKnobShowsTheSwitchImageOverItsBounds)
     // Without an image nothing is drawn while on: not even the knob.
     Generator().Parameter(kSwitch).mValue = 1.0f;
     ISlider& bare = Make("", "softknob");
-    EXPECT_TRUE(SwitchOf(bare).IsSwitchOn()) << "the state is taken at set-up";
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(bare))) << "the state is taken at set-up";
     EXPECT_EQ(bare.GetViewDisplayMode(), 1);
     const juce::Image empty = SliderFeatureBench::Snapshot(bare, "switch-on-no-image");
     for (int y = 0; y < 200; y += 5)
@@ -201,12 +202,12 @@ TEST_P(WithSwitchEndTest, TheSwitchLiesPastItsEndAlongTheAxis)
     WithSwitch& feature = SwitchOf(slider);
     Drag(slider, row.mPress, {row.mPositions[0]});
     EXPECT_FLOAT_EQ(Value(kMain), row.mEnd);
-    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     slider.mouseDrag(At(slider, row.mPositions[1], row.mPress));
-    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
     slider.mouseDrag(At(slider, row.mPositions[2], row.mPress));
-    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kMain), row.mEnd);
 }
 
@@ -238,11 +239,11 @@ TEST_F(WithSwitchTest, AnOnStateOfZeroMakesTheOffStateOne)
     Generator().Parameter(kSwitch).mValue = 1.0f;
     ISlider& slider = Make(R"(switch-on-state="0")");
     WithSwitch& feature = SwitchOf(slider);
-    EXPECT_FLOAT_EQ(feature.GetOnState(), 0.0f);
-    EXPECT_FLOAT_EQ(feature.GetOffState(), 1.0f);
-    EXPECT_FALSE(feature.IsSwitchOn()) << "1 is the off state";
+    EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetOnState(feature), 0.0f);
+    EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetOffState(feature), 1.0f);
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature)) << "1 is the off state";
     Drag(slider, 100.0f, {140.0f});
-    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
     slider.mouseDrag(At(slider, 90.0f, 100.0f));
     EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
@@ -250,28 +251,28 @@ TEST_F(WithSwitchTest, AnOnStateOfZeroMakesTheOffStateOne)
     // The attribute entry takes a bool and sets both states.
     const AttributeEntry& entry = slider.GetAttributeList().At("switch-on-state");
     entry.mSetter(slider, AttributeValue(true));
-    EXPECT_FLOAT_EQ(feature.GetOnState(), 1.0f);
-    EXPECT_FLOAT_EQ(feature.GetOffState(), 0.0f);
+    EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetOnState(feature), 1.0f);
+    EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetOffState(feature), 0.0f);
     EXPECT_DOUBLE_EQ(entry.mGetter(slider).ToDouble(), 1.0);
     entry.mSetter(slider, AttributeValue(false));
-    EXPECT_FLOAT_EQ(feature.GetOnState(), 0.0f);
-    EXPECT_FLOAT_EQ(feature.GetOffState(), 1.0f);
+    EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetOnState(feature), 0.0f);
+    EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetOffState(feature), 1.0f);
     // Any state but exactly 1 has the off state 1.
     ISlider& half = Make(R"(switch-on-state="0.5")");
-    EXPECT_FLOAT_EQ(SwitchOf(half).GetOffState(), 1.0f);
+    EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetOffState(SwitchOf(half)), 1.0f);
 }
 
 TEST_F(WithSwitchTest, AMotionlessClickWritesTheSwitchAndMarksItOff)
 {
     ISlider& slider = Make(R"(switch-on-max="1")");
     WithSwitch& feature = SwitchOf(slider);
-    EXPECT_FALSE(feature.IsOnAtMin());
+    EXPECT_FALSE(WithSwitchTestAccess::IsOnAtMin(feature));
     Generator().mCalls.clear();
     slider.mouseDown(At(slider, 100.0f, 100.0f));
     EXPECT_EQ(Generator().mCalls, (std::vector<std::string>{"BeginEdit 21", "BeginEdit 20"}));
     slider.mouseUp(At(slider, 100.0f, 100.0f));
     EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
-    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
     const std::vector<std::string>& calls = Generator().mCalls;
     ASSERT_GE(calls.size(), 2u);
@@ -281,11 +282,11 @@ TEST_F(WithSwitchTest, AMotionlessClickWritesTheSwitchAndMarksItOff)
     // At the minimum a click writes 0.
     Generator().Parameter(kSwitch).mValue = 1.0f;
     ISlider& low = Make("");
-    ASSERT_TRUE(SwitchOf(low).IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(low)));
     low.mouseDown(At(low, 50.0f, 50.0f));
     low.mouseUp(At(low, 50.0f, 50.0f));
     EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
-    EXPECT_FALSE(SwitchOf(low).IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(low)));
 }
 
 TEST_F(WithSwitchTest, WheelStepsTurnTheSwitchOnAtTheEndAndOffOnceTheValueLeftIt)
@@ -300,15 +301,15 @@ TEST_F(WithSwitchTest, WheelStepsTurnTheSwitchOnAtTheEndAndOffOnceTheValueLeftIt
                               SliderFixture::Wheel(delta));
     };
     wheel(-1.0f);
-    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 1);
     wheel(-1.0f);
-    EXPECT_TRUE(feature.IsSwitchOn()) << "the value is still at 0";
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature)) << "the value is still at 0";
     Send(slider, kMain, 0.3f);
-    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     wheel(1.0f);
-    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
     EXPECT_FLOAT_EQ(Value(kMain), 0.3f) << "the step that switched moved nothing";
@@ -317,7 +318,7 @@ TEST_F(WithSwitchTest, WheelStepsTurnTheSwitchOnAtTheEndAndOffOnceTheValueLeftIt
     int32_t id = kMain;
     EXPECT_FALSE(slider.InterceptMouseEvent(
         kSliderWheelDrag, SliderFixture::MouseAt(slider, 10, 120, {}, {-1.0f, -1.0f}, ++time), id));
-    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
 }
 
 TEST_F(WithSwitchTest, AutomationTurningTheSwitchOnMovesTheValueToTheEnd)
@@ -326,11 +327,11 @@ TEST_F(WithSwitchTest, AutomationTurningTheSwitchOnMovesTheValueToTheEnd)
     ISlider& slider = Make("");
     WithSwitch& feature = SwitchOf(slider);
     Send(slider, kSwitch, 1.0f);
-    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 1);
     Send(slider, kSwitch, 0.0f);
-    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
 
@@ -338,7 +339,7 @@ TEST_F(WithSwitchTest, AutomationTurningTheSwitchOnMovesTheValueToTheEnd)
     Generator().Parameter(kMain).mValue = 0.4f;
     ISlider& high = Make(R"(switch-on-max="1")");
     Send(high, kMain, 0.6f);
-    EXPECT_FALSE(SwitchOf(high).IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(high)));
     Send(high, kSwitch, 1.0f);
     EXPECT_FLOAT_EQ(Value(kMain), 1.0f);
 }
@@ -351,9 +352,9 @@ TEST_F(WithSwitchTest, ADoubleClickWhileOnTurnsItOffAndTheSliderStillResets)
     ISlider& slider = Make("");
     WithSwitch& feature = SwitchOf(slider);
     Send(slider, kSwitch, 1.0f);
-    ASSERT_TRUE(feature.IsSwitchOn());
+    ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     slider.mouseDoubleClick(At(slider, 100.0f, 100.0f));
-    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
     EXPECT_FLOAT_EQ(Value(kMain), 0.6f);
@@ -422,7 +423,7 @@ TEST_F(WithSwitchTest, TheAttributeTableListsTheSwitchEntries)
     EXPECT_NE(list.At("switch-img").mGetter(slider).ToString().find("switch.png"),
               std::string::npos);
     list.At("tooltip-off").mSetter(slider, AttributeValue(std::string("Live")));
-    EXPECT_EQ(SwitchOf(slider).GetTooltipOff(), "Live");
+    EXPECT_EQ(WithSwitchTestAccess::GetTooltipOff(SwitchOf(slider)), "Live");
 }
 
 TEST_F(WithSwitchTest, AMagneticSwitchPushesPastTheEndThroughTheMagnetsDrag)
@@ -444,7 +445,7 @@ TEST_F(WithSwitchTest, AMagneticSwitchPushesPastTheEndThroughTheMagnetsDrag)
     Generator().Parameter(kMain).mValue = 0.1f;
     Drag(*slider, 100.0f, {130.0f, 170.0f});
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
-    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
     slider->mouseUp(At(*slider, 170.0f, 100.0f));
 
@@ -456,7 +457,7 @@ TEST_F(WithSwitchTest, AMagneticSwitchPushesPastTheEndThroughTheMagnetsDrag)
     ASSERT_NE(fader, nullptr);
     EXPECT_EQ(fader->GetTypeName(), "magneticfaderswitch");
     Send(*fader, kSwitch, 1.0f);
-    EXPECT_TRUE(SwitchOf(*fader).IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(*fader)));
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
 }
 
@@ -491,14 +492,14 @@ TEST_P(WithSwitchMagneticWheelTest, TheWheelReachesTheSwitchPastTheMagnets)
     };
     // A step past the minimum turns the switch on, as a drag past it does.
     wheel(-1.0f);
-    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 1);
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
     // Once the value has left the end, a step turns it off and moves nothing.
     Send(slider, kMain, 0.3f);
     wheel(1.0f);
-    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
     EXPECT_FLOAT_EQ(Value(kMain), 0.3f);

@@ -13,6 +13,7 @@
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithParamConstrainer.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/SoftKnobTestAccess.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -63,7 +64,8 @@ protected:
         const juce::Image image = SliderFeatureBench::Snapshot(slider, picture);
         const float angle = knob.ValueToAngle(0.98f);
         const juce::Point<float> centre = knob.GetCentre();
-        const float radius = knob.GetBaseRadius() * (1.0f - knob.GetRingThickness() / 2.0f);
+        const float radius =
+            knob.GetBaseRadius() * (1.0f - SoftKnobTestAccess::GetRingThickness(knob) / 2.0f);
         return image.getPixelAt(juce::roundToInt(centre.x + radius * std::sin(angle)),
                                 juce::roundToInt(centre.y - radius * std::cos(angle)));
     }

@@ -108,37 +108,10 @@ public:
     /** Whether the pointer state counts as hovered, by "hover-behavior". */
     bool IsBarHovered();
 
-    // State read by features and tests.
-    int32_t GetPointerZone() const { return mPointerZone; }
-
-    float GetInnerWidth() const { return mInnerWidth; }
-
-    float GetInnerHeight() const { return mInnerHeight; }
-
-    /** Whether the pixel sizes wait for the component's first non-zero size. */
-    bool IsSizeConversionPending() const { return mConversionPending; }
-
-    bool GetShowSpanOutline() const { return mShowSpanOutline; }
-
-    juce::Colour GetCenterColour() const { return mCenterColour; }
-
-    juce::Colour GetBorderHoverColour() const { return mBorderHoverColour; }
-
+    // What the lists and panels that recolour a bar call.
     /** The view's own colour (the bar, its foreground fill), repainted when it changes: the
         typed form of the colour that its attributes and named slots set. */
     void SetBarColour(juce::Colour colour);
-
-    juce::Colour GetBarHoverColour() const { return mBarHoverColour; }
-
-    int32_t GetHoverBehavior() const { return mHoverBehavior; }
-
-    const ShadowEffect& GetBarInnerShadow() const { return mBarInnerShadow; }
-
-    const ShadowEffect& GetBarDropShadow() const { return mBarDropShadow; }
-
-    int32_t GetBarInnerShadowPosition() const { return mBarInnerShadowPosition; }
-
-    int32_t GetBarDropShadowPosition() const { return mBarDropShadowPosition; }
 
 protected:
     /** Fills the rounded rectangle with the current fill, then the bar's shadows whose position
@@ -160,6 +133,7 @@ private:
     float CornerSize() const;
 
     friend struct SoftBarTable;
+    friend class SoftBarTestAccess;
 
     /** Fractions of the component's size once converted; pixels (or minus a margin) before. */
     float mInnerWidth = 1.0f;

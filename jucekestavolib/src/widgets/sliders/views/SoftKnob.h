@@ -137,10 +137,14 @@ public:
     float ClampAngle(float angle) const;
     juce::Point<float> GetCentre() const;
 
-    // State read by features and tests.
-    int32_t GetPointerZone() const { return mPointerZone; }
+    // What the modulation source editors call.
+    /** The view's own colour (the ring, its foreground fill), repainted when it changes: the
+        typed form of the colour that its attributes and named slots set. */
+    void SetKnobColour(juce::Colour colour);
 
-    bool HasCenter() const { return mHasCenter; }
+protected:
+    // What the derived knobs read.
+    int32_t GetPointerZone() const { return mPointerZone; }
 
     float GetAngle() const { return mAngle; }
 
@@ -148,53 +152,6 @@ public:
 
     float GetRingThickness() const { return mRingThickness; }
 
-    float GetHoverRingThickness() const { return mHoverRingThickness; }
-
-    float GetCenterSize() const { return mCenterSize; }
-
-    float GetHoverCenterSize() const { return mHoverCenterSize; }
-
-    juce::Colour GetCenterColour() const { return mCenterColour; }
-
-    juce::Colour GetCenterHoverColour() const { return mCenterHoverColour; }
-
-    juce::Colour GetCenterValueColour() const { return mCenterValueColour; }
-
-    juce::Colour GetCenterValueMinColour() const { return mCenterValueMinColour; }
-
-    juce::Colour GetCenterValueMaxColour() const { return mCenterValueMaxColour; }
-
-    juce::Colour GetBorderHoverColour() const { return mBorderHoverColour; }
-
-    /** The view's own colour (the ring, its foreground fill), repainted when it changes: the
-        typed form of the colour that its attributes and named slots set. */
-    void SetKnobColour(juce::Colour colour);
-
-    juce::Colour GetRingHoverColour() const { return mRingHoverColour; }
-
-    juce::Colour GetCenterTextColour() const { return mCenterTextColour; }
-
-    const std::string& GetCenterText() const { return mCenterText; }
-
-    const std::string& GetCenterValueIconText() const { return mCenterValueIconText; }
-
-    bool GetShowSpanOutline() const { return mShowSpanOutline; }
-
-    const CenterOutline& GetInnerOutline() const { return mOutlines[0]; }
-
-    const CenterOutline& GetOuterOutline() const { return mOutlines[1]; }
-
-    const CenterOutline& GetExtraOutline() const { return mOutlines[2]; }
-
-    /**
-     * The start and end colours of a gradient outline: an unset (transparent white) one is made
-     * from the base colour, each channel x becoming int(255 - (255 - x) / (1 + contrast)) at the
-     * start and int(x / (1 + contrast)) at the end, with the base colour's alpha.
-     */
-    static std::pair<juce::Colour, juce::Colour>
-    GetOutlineGradientColours(const CenterOutline& outline, juce::Colour base);
-
-protected:
     /** The "bg-image" of the current state over the whole component. */
     virtual void DrawBackgroundImage(juce::Graphics& g);
     /** The disc, its noise, its inner outline, then the text and the value. */
@@ -262,6 +219,15 @@ private:
     void RegisterColourSlot(const std::string& name, juce::Colour SoftKnob::*member);
 
     friend struct SoftKnobTable;
+    friend class SoftKnobTestAccess;
+
+    /**
+     * The start and end colours of a gradient outline: an unset (transparent white) one is made
+     * from the base colour, each channel x becoming int(255 - (255 - x) / (1 + contrast)) at the
+     * start and int(x / (1 + contrast)) at the end, with the base colour's alpha.
+     */
+    static std::pair<juce::Colour, juce::Colour>
+    GetOutlineGradientColours(const CenterOutline& outline, juce::Colour base);
 
     // Geometry.
     float mAngle = 2.6703539f;

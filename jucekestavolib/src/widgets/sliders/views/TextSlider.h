@@ -114,41 +114,9 @@ public:
     void textEditorEscapeKeyPressed(juce::TextEditor& editor) override;
     void textEditorFocusLost(juce::TextEditor& editor) override;
 
-    // State read by tests and the developer tools.
-    juce::TextEditor& GetEditor() { return *mEditor; }
-
-    bool IsEditing() const { return mEditing; }
-
-    bool IsSelected() const { return mSelected; }
-
-    bool IsPressInText() const { return mPressInText; }
-
-    bool AreItemsNumeric() const { return mItemsNumeric; }
-
-    /** 0 unordered, 1 rising, 2 falling. */
-    int32_t GetItemsOrder() const { return mItemsOrder; }
-
-    const std::map<float, std::string>& GetTextForValue() const { return mTextForValue; }
-
-    bool GetDisplayMapping() const { return mDisplayMapping; }
-
-    bool GetDisplayArrows() const { return mDisplayArrows; }
-
-    juce::Colour GetArrowsColour() const { return mArrowsColour; }
-
-    juce::Colour GetArrowsHoverColour() const { return mArrowsHoverColour; }
-
-    const std::string& GetArrowIcon() const { return mArrowIcon; }
-
-    float GetArrowsSize() const { return mArrowsSize; }
-
-    int32_t GetPrecision() const { return mPrecision; }
-
-    /** Whether the desktop's mouse events reach the view (after a press, until editing ends). */
-    bool IsListeningToDesktop() const { return mListening; }
-
 private:
     friend struct TextSliderTable;
+    friend class TextSliderTestAccess;
 
     /** Opens or closes the editor (see the class comment). */
     void SetEditing(bool on);

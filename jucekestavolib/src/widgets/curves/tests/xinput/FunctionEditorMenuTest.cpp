@@ -40,7 +40,7 @@ TEST_F(GesturesTest, TheRealBackgroundMenuOpensAndIsDismissed)
     Press(editor, at, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE(sawMenu) << checks << " checks";
     EXPECT_FALSE(editor.IsMenuShowing());
-    EXPECT_EQ(editor.GetPoints().size(), 4u) << "dismissed: nothing done";
+    EXPECT_EQ(FunctionEditorTestAccess::GetPoints(editor).size(), 4u) << "dismissed: nothing done";
     mRoot.removeFromDesktop();
 }
 } // namespace

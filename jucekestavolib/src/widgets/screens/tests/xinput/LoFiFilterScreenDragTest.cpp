@@ -2,6 +2,7 @@
 // they run one at a time with the other tests that move the pointer.
 #include "../LoFiFilterScreenFixture.h"
 #include "widgets/screens/LoFiFilterScreenTestAccess.h"
+#include "widgets/screens/SpectrumTestAccess.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ namespace
 {
 using JuceKestavoLib::LoFiFilterScreen;
 using JuceKestavoLib::LoFiFilterScreenTestAccess;
+using JuceKestavoLib::SpectrumTestAccess;
 
 using LoFiFilterScreenDragTest = LoFiFilterScreenFixture;
 
@@ -21,10 +23,11 @@ TEST_F(LoFiFilterScreenDragTest, DragsEditFreqContAndJitterAndKeepTheirAxisLock)
     const auto drag = [&](float dx, float dy)
     { screen.mouseDrag(EventOn(screen, down + juce::Point<float>(dx, dy), down)); };
     screen.SetDbScale(-100, 0);
-    ASSERT_NE(screen.GetMinDb(), JuceKestavoLib::Spectrum::kNoDb);
+    ASSERT_NE(SpectrumTestAccess::GetMinDb(screen), JuceKestavoLib::Spectrum::kNoDb);
     mModel.mCalls.clear();
     screen.mouseDown(EventOn(screen, down, down));
-    EXPECT_EQ(screen.GetMinDb(), JuceKestavoLib::Spectrum::kNoDb) << "the spectrum's press";
+    EXPECT_EQ(SpectrumTestAccess::GetMinDb(screen), JuceKestavoLib::Spectrum::kNoDb)
+        << "the spectrum's press";
 
     drag(10.0f, 3.0f);
     EXPECT_EQ(mModel.Parameter(kFreqCont).mValue, 0.5f) << "below the threshold";
