@@ -236,50 +236,17 @@ public:
     /** The fill of a note of that velocity (0 .. 1), before a highlight's hue shift. */
     virtual juce::Colour GetNoteColour(float velocity) const;
 
-    // What the companions and tests read.
-    int32_t GetRows() const { return mRows; }
-
-    int32_t GetSteps() const { return mSteps; }
-
-    int32_t GetLowestNote() const { return mLowestNote; }
-
-    int32_t GetTrackLength() const { return mTrackLength; }
-
-    int32_t GetScaleIndex() const { return mScaleIndex; }
-
-    int32_t GetScaleMode() const { return mScaleMode; }
-
-    bool IsPlaying() const { return mPlaying; }
-
-    float GetPlaybackPosition() const { return mPlaybackPosition; }
-
-    bool IsPreviewOn() const { return mPreviewOn; }
-
+    // What a companion reads when it attaches to the roll.
     float GetRangeStart() const { return mRangeStart; }
 
     float GetRangeEnd() const { return mRangeEnd; }
 
-    float GetPreviewRangeStart() const { return mPreviewRangeStart; }
-
-    float GetPreviewRangeEnd() const { return mPreviewRangeEnd; }
-
-    const NoteTable& GetClipboard() const { return mClipboard; }
-
-    float GetClipboardLength() const { return mClipboardLength; }
-
-    int32_t GetNudgeReference() const { return mNudgeReference; }
-
-    int32_t GetHoveredNote() const { return mHoveredNote; }
-
-    const std::array<uint8_t, kImageSize>& GetImage() const { return mImage; }
-
-    const FreePianoRollColours& GetColours() const { return mColours; }
+private:
+    friend class FreePianoRollListener<N>;
+    friend class FreePianoRollTestAccess;
 
     /** The playback or cursor strip at `position` steps that a change of it repaints. */
     juce::Rectangle<int> StripAt(float position) const;
-
-private:
-    friend class FreePianoRollListener<N>;
 
     float StepWidth() const;
     float RowHeight() const;

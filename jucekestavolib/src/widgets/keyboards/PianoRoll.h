@@ -301,42 +301,17 @@ public:
 
     bool IsBound(size_t slot) const { return SlotId(slot) != -1; }
 
-    // What the editing and the tests read and set.
+protected:
+    // What the derived rolls read and set as they edit their own layers.
     uint32_t GetRows() const { return mRows; }
 
     uint32_t GetSteps() const { return mSteps; }
-
-    bool IsEditSelect() const { return mEditSelect; }
-
-    const StepGrid& GetStateGrid() const { return mStateGrid; }
-
-    const StepGrid& GetParam1Grid() const { return mParam1Grid; }
-
-    const StepGrid& GetParam2Grid() const { return mParam2Grid; }
 
     StepGrid& StateGrid() { return mStateGrid; }
 
     StepGrid& Param1Grid() { return mParam1Grid; }
 
     StepGrid& Param2Grid() { return mParam2Grid; }
-
-    const std::vector<float>& GetTrackLength() const { return mTrackLength; }
-
-    std::vector<float>& TrackLength() { return mTrackLength; }
-
-    const std::vector<float>& GetCurrentStep() const { return mCurrentStep; }
-
-    const std::vector<float>& GetPositionInStep() const { return mPositionInStep; }
-
-    bool IsPolyrhythm() const { return mPolyrhythm; }
-
-    bool IsOn() const { return mOn; }
-
-    bool IsRunning() const { return mIsRunning; }
-
-    bool IsFreeDraw() const { return mFreeDraw; }
-
-    bool IsMultiSelect() const { return mMultiSelect; }
 
     const PianoRollAttributes& GetAttributes() const { return mAttributes; }
 
@@ -348,37 +323,11 @@ public:
         mEditedStep = cell.mStep;
     }
 
-    Cell GetSelectedCell() const { return {mSelectedRow, mSelectedStep}; }
-
     void SetSelectedCell(Cell cell)
     {
         mSelectedRow = cell.mRow;
         mSelectedStep = cell.mStep;
     }
-
-    Cell GetHoveredCell() const { return {mHoveredRow, mHoveredStep}; }
-
-    void SetHoveredCell(Cell cell)
-    {
-        mHoveredRow = cell.mRow;
-        mHoveredStep = cell.mStep;
-    }
-
-    int32_t GetDragSteps() const { return mDragSteps; }
-
-    int32_t GetDragRows() const { return mDragRows; }
-
-    int32_t GetDragExtension() const { return mDragExtension; }
-
-    void SetDragOffsets(int32_t steps, int32_t rows)
-    {
-        mDragSteps = steps;
-        mDragRows = rows;
-    }
-
-    float GetOriginalLength() const { return mOriginalLength; }
-
-    float GetCurrentLength() const { return mCurrentLength; }
 
     void SetLengths(float original, float current)
     {
@@ -390,18 +339,6 @@ public:
 
     std::vector<Cell>& Selection() { return mSelection; }
 
-    DragMode GetMode() const { return static_cast<DragMode>(mMode); }
-
-    void SetMode(DragMode mode) { mMode = mode; }
-
-    const Band& GetBand() const { return mBand; }
-
-    void SetBand(const Band& band) { mBand = band; }
-
-    /** How often the roll asked for a repaint of itself. */
-    uint64_t GetRepaintCount() const { return mRepaintCount; }
-
-protected:
     /**
      * For rolls that bind their own list of parameter names: binds the titles against
      * `slotNames` (the same refusals as above), sizes the per-row vectors and registers the
@@ -459,6 +396,62 @@ protected:
     void Repaint();
 
 private:
+    friend class PianoRollTestAccess;
+
+    // The state the roll keeps as it edits and plays, read by its own code and its peer.
+    bool IsEditSelect() const { return mEditSelect; }
+
+    const StepGrid& GetStateGrid() const { return mStateGrid; }
+
+    const StepGrid& GetParam1Grid() const { return mParam1Grid; }
+
+    const StepGrid& GetParam2Grid() const { return mParam2Grid; }
+
+    const std::vector<float>& GetTrackLength() const { return mTrackLength; }
+
+    std::vector<float>& TrackLength() { return mTrackLength; }
+
+    const std::vector<float>& GetCurrentStep() const { return mCurrentStep; }
+
+    const std::vector<float>& GetPositionInStep() const { return mPositionInStep; }
+
+    bool IsPolyrhythm() const { return mPolyrhythm; }
+
+    bool IsOn() const { return mOn; }
+
+    bool IsRunning() const { return mIsRunning; }
+
+    Cell GetSelectedCell() const { return {mSelectedRow, mSelectedStep}; }
+
+    Cell GetHoveredCell() const { return {mHoveredRow, mHoveredStep}; }
+
+    void SetHoveredCell(Cell cell)
+    {
+        mHoveredRow = cell.mRow;
+        mHoveredStep = cell.mStep;
+    }
+
+    int32_t GetDragSteps() const { return mDragSteps; }
+
+    int32_t GetDragRows() const { return mDragRows; }
+
+    void SetDragOffsets(int32_t steps, int32_t rows)
+    {
+        mDragSteps = steps;
+        mDragRows = rows;
+    }
+
+    float GetOriginalLength() const { return mOriginalLength; }
+
+    float GetCurrentLength() const { return mCurrentLength; }
+
+    DragMode GetMode() const { return static_cast<DragMode>(mMode); }
+
+    void SetMode(DragMode mode) { mMode = mode; }
+
+    /** How often the roll asked for a repaint of itself. */
+    uint64_t GetRepaintCount() const { return mRepaintCount; }
+
     void CheckParameters();
     void RegisterSignalsAndSlots();
     /** The slot bound to the id, or kSlotCount. */

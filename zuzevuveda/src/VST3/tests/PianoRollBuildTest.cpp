@@ -8,6 +8,7 @@
 #include "Params/InstrumentParamDescArray.h"
 #include "TempFolder.h"
 #include "widgets/keyboards/PianoRoll.h"
+#include "widgets/keyboards/PianoRollTestAccess.h"
 #include "widgets/keyboards/PianoRollWithFloatParams.h"
 #include "widgets/keyboards/VelocityRollWithFloatParams.h"
 #include "widgets/sliders/ISlider.h"
@@ -27,6 +28,7 @@ namespace
 {
 using namespace Steinberg;
 using JuceKestavoLib::PianoRoll;
+using JuceKestavoLib::PianoRollTestAccess;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 constexpr uint32_t kFloatRows = 128;
@@ -203,15 +205,15 @@ TEST_F(PianoRollBuildTest, ARollOnTheDescriptionsDataParametersBuildsAndItsGridR
     ASSERT_TRUE(Build(kRoll)) << mBuilder->GetErrorText();
     auto* roll = dynamic_cast<PianoRoll*>(mBuilder->FindRegisteredComponent("Roll"));
     ASSERT_NE(roll, nullptr);
-    roll->StateGrid().At(1, 2) = 3.0f;
-    roll->StateGrid().At(3, 7) = 1.0f;
-    roll->Param1Grid().At(1, 2) = 0.5f;
-    roll->Param2Grid().At(3, 7) = 0.75f;
-    roll->TrackLength() = {8.0f, 6.0f, 8.0f, 4.0f};
+    PianoRollTestAccess::StateGrid(*roll).At(1, 2) = 3.0f;
+    PianoRollTestAccess::StateGrid(*roll).At(3, 7) = 1.0f;
+    PianoRollTestAccess::Param1Grid(*roll).At(1, 2) = 0.5f;
+    PianoRollTestAccess::Param2Grid(*roll).At(3, 7) = 0.75f;
+    PianoRollTestAccess::TrackLength(*roll) = {8.0f, 6.0f, 8.0f, 4.0f};
     roll->PushToParameters();
-    EXPECT_EQ(Held("RollState"), roll->GetStateGrid().mValues);
-    EXPECT_EQ(Held("RollParam1"), roll->GetParam1Grid().mValues);
-    EXPECT_EQ(Held("RollParam2"), roll->GetParam2Grid().mValues);
+    EXPECT_EQ(Held("RollState"), PianoRollTestAccess::GetStateGrid(*roll).mValues);
+    EXPECT_EQ(Held("RollParam1"), PianoRollTestAccess::GetParam1Grid(*roll).mValues);
+    EXPECT_EQ(Held("RollParam2"), PianoRollTestAccess::GetParam2Grid(*roll).mValues);
     EXPECT_EQ(Held("RollLength"), (std::vector<float>{8.0f, 6.0f, 8.0f, 4.0f}));
     // The roll reads a layer the controller sets, as a preset would.
     std::vector<float> grid(32, 0.0f);
@@ -220,7 +222,7 @@ TEST_F(PianoRollBuildTest, ARollOnTheDescriptionsDataParametersBuildsAndItsGridR
     std::memcpy(bytes.data(), grid.data(), bytes.size());
     roll->GetController(static_cast<int32_t>(Id("RollState")))
         .SetValueFromData(bytes.data(), bytes.size(), true);
-    EXPECT_EQ(roll->GetStateGrid().mValues, grid);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(*roll).mValues, grid);
 }
 
 namespace
@@ -285,16 +287,16 @@ TEST_F(FloatRollBuildTest, BothFloatRollsBuildAndTheGridWritesItsStepParameters)
     ASSERT_NE(lane, nullptr);
     ASSERT_EQ(lane->GetSliders().size(), 4u);
     // A note of 3 steps in row 122 (pitch 5) at step 1.
-    grid->StateGrid().At(122, 1) = 3.0f;
+    PianoRollTestAccess::StateGrid(*grid).At(122, 1) = 3.0f;
     grid->PushToParameters();
     EXPECT_NEAR(Normalized(*grid, "Pitch_S1_I0"), 5.0 / 128.0, 1e-6);
     EXPECT_NEAR(Normalized(*grid, "Length_S1_I0"), 5.0 / 127.0, 1e-6);
     EXPECT_NEAR(Normalized(*grid, "StepState_S1"), 1.0, 1e-6);
     EXPECT_NEAR(Normalized(*grid, "Pitch_S1_I1"), 1.0, 1e-6);
     // Read back through the controller's own steps: pitch item 5, length item 2 (3 steps).
-    grid->StateGrid().At(122, 1) = 0.0f;
+    PianoRollTestAccess::StateGrid(*grid).At(122, 1) = 0.0f;
     grid->ReadStepFromParameters(1);
-    EXPECT_FLOAT_EQ(grid->GetStateGrid().At(122, 1), 3.0f);
+    EXPECT_FLOAT_EQ(PianoRollTestAccess::GetStateGrid(*grid).At(122, 1), 3.0f);
     for (const char* name : {"Pitch_S1_I0", "Length_S1_I0", "StepState_S1"})
     {
         lane->UpdateViewFromModel(static_cast<int32_t>(Id(std::string("Seq") + name)));

@@ -3,6 +3,7 @@
 #include "KeyboardsFixture.h"
 #include "SignalRecorder.h"
 #include "XmlDocument.h"
+#include "widgets/keyboards/PianoRollTestAccess.h"
 #include "widgets/keyboards/PianoRollWithFloatParams.h"
 #include "widgets/keyboards/VelocityRollWithFloatParams.h"
 #include "widgets/sliders/ISlider.h"
@@ -20,6 +21,7 @@ namespace Kestavo::KeyboardsTest
 using JuceKestavoLib::FloatRollLayout;
 using JuceKestavoLib::ISlider;
 using JuceKestavoLib::PianoRoll;
+using JuceKestavoLib::PianoRollTestAccess;
 using JuceKestavoLib::PianoRollWithFloatParams;
 using JuceKestavoLib::VelocityRollWithFloatParams;
 

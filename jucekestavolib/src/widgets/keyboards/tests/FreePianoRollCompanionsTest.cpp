@@ -186,7 +186,7 @@ TEST_F(FreePianoRollCompanionsTest, BothCompanionsAttachAndTakeTheNotesTheRollOp
     EXPECT_EQ(mLane->GetCurrentNotes().notes[0].velocity, 90);
     ASSERT_EQ(mStrip->GetNotes().count, 1u);
     EXPECT_FLOAT_EQ(mStrip->GetNotes().notes[0].length, 3.0f);
-    EXPECT_EQ(mLane->GetTrackLength(), mRoll->GetTrackLength());
+    EXPECT_EQ(mLane->GetTrackLength(), FreePianoRollTestAccess::GetTrackLength(*mRoll));
 }
 
 TEST_F(FreePianoRollCompanionsTest, AMissingOrOtherTargetLeavesTheCompanionsDetachedAndQuiet)
@@ -237,7 +237,7 @@ TEST_F(FreePianoRollCompanionsTest, DraggingRaisesTheSelectedVelocitiesAndCommit
     EXPECT_EQ(notes.notes[0].velocity, 127);
     EXPECT_EQ(notes.notes[1].velocity, 127);
     EXPECT_EQ(notes.notes[2].velocity, 50) << "not selected";
-    EXPECT_FALSE(mRoll->IsPreviewOn());
+    EXPECT_FALSE(FreePianoRollTestAccess::IsPreviewOn(*mRoll));
     EXPECT_EQ(mStrip->GetNotes().notes[0].velocity, 127) << "the roll's other listener";
     EXPECT_EQ(mModel.Parameter(kNotesId).mData[4 + 12 + 9], 127);
     EXPECT_EQ(mRecorder->mSeen.back(), "127,127");
@@ -337,7 +337,8 @@ TEST_F(FreePianoRollCompanionsTest, HoveringANoteMarksItInTheRollAndDrawsItsStem
     // The roll paints the marked note with its hue turned half round.
     const juce::Image roll = PaintOf(*mRoll);
     const juce::Colour expected =
-        JuceKestavoLib::VelocityColour::ForPianoRoll(mRoll->GetColours().mNotes, 90.0f / 127.0f)
+        JuceKestavoLib::VelocityColour::ForPianoRoll(
+            FreePianoRollTestAccess::GetColours(*mRoll).mNotes, 90.0f / 127.0f)
             .withRotatedHue(0.5f);
     EXPECT_EQ(roll.getPixelAt(35, 11 * 8 + 4), expected);
 

@@ -448,8 +448,8 @@ TEST_F(FreePianoRollEditingTest, TheRubberBandTogglesTheNotesItTouchesAndIsWritt
     EXPECT_TRUE(Shown().notes[0].IsSelected());
     EXPECT_TRUE(Shown().notes[1].IsSelected());
     EXPECT_FALSE(Shown().notes[2].IsSelected());
-    EXPECT_EQ(mRoll->GetPreviewRangeStart(), 1.0f);
-    EXPECT_EQ(mRoll->GetPreviewRangeEnd(), 12.0f);
+    EXPECT_EQ(FreePianoRollTestAccess::GetPreviewRangeStart(*mRoll), 1.0f);
+    EXPECT_EQ(FreePianoRollTestAccess::GetPreviewRangeEnd(*mRoll), 12.0f);
 
     juce::Image picture(juce::Image::ARGB, 320, 128, true);
     {
@@ -504,7 +504,7 @@ TEST_F(FreePianoRollEditingTest, KeyCommandsSelectCopyPasteCutDuplicateAndDelete
     ExpectNotes(Image(), {{2, 1, 62, 100, false}, {4, 2, 64, 100, false}});
     EXPECT_EQ(mRoll->GetRangeStart(), 20.0f);
     EXPECT_EQ(mRoll->GetRangeEnd(), 20.0f) << "collapsed to its start";
-    EXPECT_EQ(mRoll->GetClipboard().count, 2u);
+    EXPECT_EQ(FreePianoRollTestAccess::GetClipboard(*mRoll).count, 2u);
 
     // Ctrl+D without a selection doubles the pattern and the track (8 steps to 16).
     mModel.Parameter(kLengthId).mValue = 7.0f / 31.0f;
@@ -514,7 +514,7 @@ TEST_F(FreePianoRollEditingTest, KeyCommandsSelectCopyPasteCutDuplicateAndDelete
                           {4, 2, 64, 100, false},
                           {10, 1, 62, 100, false},
                           {12, 2, 64, 100, false}});
-    EXPECT_EQ(mRoll->GetTrackLength(), 16);
+    EXPECT_EQ(FreePianoRollTestAccess::GetTrackLength(*mRoll), 16);
     EXPECT_FLOAT_EQ(mModel.Parameter(kLengthId).mValue, 15.0f / 31.0f);
 
     // With a selection: a selected copy right after it.
@@ -567,7 +567,7 @@ TEST_F(FreePianoRollEditingTest, ArrowsNudgeTheSelectionGridAwareAndByFineSteps)
     EXPECT_NEAR(first().mLength, 1.975f, 1e-4f);
     EXPECT_EQ(mRoll->GetCurrentNotes().notes[0].start, 2.25f)
         << "the committed notes wait for the preview to be applied";
-    EXPECT_TRUE(mRoll->IsPreviewOn());
+    EXPECT_TRUE(FreePianoRollTestAccess::IsPreviewOn(*mRoll));
 }
 
 TEST_F(FreePianoRollEditingTest, ANudgeThatChangesNothingKeepsItsDeltas)
@@ -590,7 +590,7 @@ TEST_F(FreePianoRollEditingTest, ArrowsDoNothingWithoutASelectedNote)
         EXPECT_TRUE(Key(code, kAlt));
     }
     EXPECT_EQ(ImageWrites(), 0);
-    EXPECT_FALSE(mRoll->IsPreviewOn());
+    EXPECT_FALSE(FreePianoRollTestAccess::IsPreviewOn(*mRoll));
 }
 
 struct FarCase

@@ -3,6 +3,7 @@
 #include "TestParameterController.h"
 #include "widgets/keyboards/FreePianoRoll.h"
 #include "widgets/keyboards/FreePianoRollListener.h"
+#include "widgets/keyboards/FreePianoRollTestAccess.h"
 
 #include <cstring>
 #include <sstream>
@@ -16,6 +17,7 @@ namespace Kestavo::KeyboardsTest
 using JuceKestavoLib::FreePianoRoll1024;
 using JuceKestavoLib::FreePianoRollListener;
 using JuceKestavoLib::FreePianoRollNoteTable;
+using JuceKestavoLib::FreePianoRollTestAccess;
 using JuceKestavoLib::PianoRollNote;
 
 inline constexpr int32_t kRunningId = 300;

@@ -193,7 +193,7 @@ TEST_F(FreePianoRollMidiImportTest, ATickTimedNoteBecomesAStepNoteWithItsChannel
     EXPECT_EQ(note.velocity, 90);
     EXPECT_EQ(note.channel, 3) << "the file's channel + 1";
     EXPECT_EQ(note.flags, 0);
-    EXPECT_FALSE(mRoll->IsPreviewOn());
+    EXPECT_FALSE(FreePianoRollTestAccess::IsPreviewOn(*mRoll));
     const std::vector<uint8_t>& image = mModel.Parameter(kNotesId).mData;
     ASSERT_EQ(image.size(), kImageSize);
     EXPECT_EQ(At<uint32_t>(image, 0), 1u);

@@ -127,7 +127,7 @@ TEST_F(FreePianoRollTest, TheNotesAreWrittenAsTheLittleEndianImageWithoutNotific
     EXPECT_EQ(At<float>(image, 20), 1.0f);
     EXPECT_EQ((std::vector<uint8_t>(image.begin() + 24, image.begin() + 28)),
               (std::vector<uint8_t>{64, 80, 0, 0}));
-    EXPECT_EQ(roll.GetImage().size(), kImageSize);
+    EXPECT_EQ(FreePianoRollTestAccess::GetImage(roll).size(), kImageSize);
 }
 
 TEST_F(FreePianoRollTest, ReadingTheImageBackGivesTheNotesUnselectedAndWritesNothing)
@@ -164,7 +164,7 @@ TEST_F(FreePianoRollTest, ReadingTheImageBackGivesTheNotesUnselectedAndWritesNot
     }
     EXPECT_EQ(roll.GetRangeStart(), 0.0f);
     EXPECT_EQ(roll.GetRangeEnd(), 0.0f);
-    EXPECT_FALSE(roll.IsPreviewOn());
+    EXPECT_FALSE(FreePianoRollTestAccess::IsPreviewOn(roll));
 }
 
 struct BadImageCase
@@ -254,7 +254,8 @@ TEST_F(FreePianoRollTest, PitchesOutsideTheRowsAreKeptAndDrawnClipped)
     ASSERT_EQ(roll.GetCurrentNotes().count, 2u);
     EXPECT_EQ(roll.GetCurrentNotes().notes[1].pitch, 200);
     const juce::Image picture = Paint(roll);
-    EXPECT_EQ(picture.getPixelAt(5, 235), roll.GetColours().mBgDark) << "no note in the rows";
+    EXPECT_EQ(picture.getPixelAt(5, 235), FreePianoRollTestAccess::GetColours(roll).mBgDark)
+        << "no note in the rows";
 }
 
 TEST_F(FreePianoRollTest, AnotherDataSizeOrABadRowCountRefusesTheRoll)
@@ -307,8 +308,8 @@ TEST_F(FreePianoRollTest, ScalesMoveTheSoundingPitchAndKeepTheDrawnOne)
         ChangeItem(roll, kScaleId, step.mScale, 18);
         ChangeItem(roll, kModeId, step.mMode, 4);
         SCOPED_TRACE(std::to_string(step.mScale) + "/" + std::to_string(step.mMode));
-        EXPECT_EQ(roll.GetScaleIndex(), step.mScale);
-        EXPECT_EQ(roll.GetScaleMode(), step.mMode);
+        EXPECT_EQ(FreePianoRollTestAccess::GetScaleIndex(roll), step.mScale);
+        EXPECT_EQ(FreePianoRollTestAccess::GetScaleMode(roll), step.mMode);
         EXPECT_EQ(roll.GetCurrentNotes().notes[0].pitch, step.mFirst);
         EXPECT_EQ(roll.GetCurrentNotes().notes[1].pitch, step.mSecond);
         EXPECT_EQ(roll.GetCurrentNotes().notes[0].drawnPitch, 61);
@@ -391,7 +392,7 @@ TEST_P(FreePianoRollSlotTest, ASlotConnectedInGuiXmlEditsTheNotesAndWritesThem)
     ASSERT_NE(mRecorder, nullptr);
     mModel.Parameter(kLengthId).mValue = static_cast<float>(row.mTrackLength - 1) / 31.0f;
     roll->UpdateViewFromModel(kLengthId);
-    ASSERT_EQ(roll->GetTrackLength(), row.mTrackLength);
+    ASSERT_EQ(FreePianoRollTestAccess::GetTrackLength(*roll), row.mTrackLength);
     FreePianoRollNoteTable& table = roll->GetCurrentNotes();
     table.count = static_cast<uint32_t>(row.mBefore.size());
     for (std::size_t index = 0; index < row.mBefore.size(); ++index)
@@ -432,7 +433,7 @@ TEST_P(FreePianoRollSlotTest, ASlotConnectedInGuiXmlEditsTheNotesAndWritesThem)
     {
         EXPECT_FLOAT_EQ(mModel.Parameter(kLengthId).mValue,
                         static_cast<float>(row.mWrittenLength - 1) / 31.0f);
-        EXPECT_EQ(roll->GetTrackLength(), row.mWrittenLength);
+        EXPECT_EQ(FreePianoRollTestAccess::GetTrackLength(*roll), row.mWrittenLength);
     }
 }
 
@@ -520,10 +521,10 @@ TEST_F(FreePianoRollDocumentTest, TransposeCommitsANudgeInProgressBeforeMoving)
     FreePianoRollNoteTable nudged = roll->GetCurrentNotes();
     nudged.notes[0].start = 3.0f;
     companion.SendNotesToRoll(nudged);
-    ASSERT_TRUE(roll->IsPreviewOn());
+    ASSERT_TRUE(FreePianoRollTestAccess::IsPreviewOn(*roll));
 
     mRecorder->mSendVoid();
-    EXPECT_FALSE(roll->IsPreviewOn());
+    EXPECT_FALSE(FreePianoRollTestAccess::IsPreviewOn(*roll));
     EXPECT_EQ(roll->GetCurrentNotes().notes[0].start, 3.0f) << "the pending move is kept";
     EXPECT_EQ(roll->GetCurrentNotes().notes[0].pitch, 62);
 }
@@ -538,12 +539,14 @@ TEST_F(FreePianoRollDocumentTest, TheNumbersAndColoursComeFromThePredefinedStyle
               R"(<predefined-style title="Roll" rows-count="24" min-midi-note="36" )"
               R"(track-max-length="16" bg-dark="#FF0000FF" notes-color="#FF204080"/>)");
     ASSERT_NE(roll, nullptr);
-    EXPECT_EQ(roll->GetRows(), 24);
-    EXPECT_EQ(roll->GetLowestNote(), 36);
-    EXPECT_EQ(roll->GetSteps(), 16);
-    EXPECT_EQ(roll->GetColours().mBgDark.getARGB(), 0xFF010203u) << "the node's own first";
-    EXPECT_EQ(roll->GetColours().mNotes.getARGB(), 0xFF204080u);
-    EXPECT_EQ(roll->GetColours().mBgLight.getARGB(), 0xff545454u) << "the default";
+    EXPECT_EQ(FreePianoRollTestAccess::GetRows(*roll), 24);
+    EXPECT_EQ(FreePianoRollTestAccess::GetLowestNote(*roll), 36);
+    EXPECT_EQ(FreePianoRollTestAccess::GetSteps(*roll), 16);
+    EXPECT_EQ(FreePianoRollTestAccess::GetColours(*roll).mBgDark.getARGB(), 0xFF010203u)
+        << "the node's own first";
+    EXPECT_EQ(FreePianoRollTestAccess::GetColours(*roll).mNotes.getARGB(), 0xFF204080u);
+    EXPECT_EQ(FreePianoRollTestAccess::GetColours(*roll).mBgLight.getARGB(), 0xff545454u)
+        << "the default";
     EXPECT_TRUE(roll->getWantsKeyboardFocus());
 }
 
@@ -572,8 +575,8 @@ TEST_F(FreePianoRollTest, PasteNearTheRightEdgeStopsAtTheFirstNoteBeyondTheTrack
                 Note(1, 1, 66, 100, 0, PianoRollNote::kSelected)});
     roll.SetRange(0.0f, 5.0f);
     roll.Copy();
-    EXPECT_EQ(roll.GetClipboard().count, 4u);
-    EXPECT_EQ(roll.GetClipboardLength(), 5.0f);
+    EXPECT_EQ(FreePianoRollTestAccess::GetClipboard(roll).count, 4u);
+    EXPECT_EQ(FreePianoRollTestAccess::GetClipboardLength(roll), 5.0f);
 
     roll.Paste(29.0f, true);
     const FreePianoRollNoteTable& notes = roll.GetCurrentNotes();
@@ -625,7 +628,7 @@ TEST_F(FreePianoRollTest, CompanionsHearChangesInAttachOrderAndPushEditsToTheOth
     edited.count = 1;
     TakeCalls();
     first.SendNotesToRoll(edited);
-    EXPECT_TRUE(roll.IsPreviewOn());
+    EXPECT_TRUE(FreePianoRollTestAccess::IsPreviewOn(roll));
     EXPECT_EQ(roll.GetShownNotes().count, 1u);
     EXPECT_EQ(roll.GetCurrentNotes().count, 2u) << "committed only when the preview is applied";
     EXPECT_EQ(log, (Strings{"B notes 1"}));
@@ -668,7 +671,7 @@ TEST_F(FreePianoRollTest, ACompanionOutlivingItsRollIsDetached)
 TEST_F(FreePianoRollTest, TheGridShadesGroupsScaleRowsAndBlackKeys)
 {
     FreePianoRoll1024& roll = BuildRoll(R"(notes-color="#FF2080C0" lines-color="#FF000000")");
-    const FreePianoRollColours colours = roll.GetColours();
+    const FreePianoRollColours colours = FreePianoRollTestAccess::GetColours(roll);
     const auto darker = [](juce::Colour colour)
     {
         return juce::Colour(static_cast<juce::uint8>(colour.getRed() * 0.8333333f),
@@ -714,14 +717,14 @@ TEST_F(FreePianoRollTest, NotesCursorPlaybackLineAndTrackEndArePainted)
         R"(notes-color="#FF2080C0" edited-note-color="#FFFFFF00" cursor-color="#FFFF00FF" )"
         R"(playback-line-color="#FF00FFFF" track-length-color="#FF00FF00" )"
         R"(col-inactive-color="#FF102030")");
-    const FreePianoRollColours colours = roll.GetColours();
+    const FreePianoRollColours colours = FreePianoRollTestAccess::GetColours(roll);
     Hold(roll, {Note(2, 2, 83, 100, 0, PianoRollNote::kSelected), Note(6, 2, 83, 127),
                 Note(10, 2, 81, 127, 0, 0x02), Note(12, 0.01f, 81, 127)});
     roll.SetRange(5.0f, 5.0f);
     ChangeItem(roll, kLengthId, 23, 32); // 24 steps
     Change(roll, kPositionId, 0.25f);    // step 8
     Change(roll, kRunningId, 1.0f);
-    ASSERT_TRUE(roll.IsPlaying());
+    ASSERT_TRUE(FreePianoRollTestAccess::IsPlaying(roll));
     juce::Image picture = Paint(roll);
 
     const juce::Colour loud = JuceKestavoLib::VelocityColour::ForPianoRoll(colours.mNotes, 1.0f);
@@ -752,9 +755,9 @@ TEST_F(FreePianoRollTest, NotesCursorPlaybackLineAndTrackEndArePainted)
 TEST_F(FreePianoRollTest, TheFullTrackLineStaysInsideTheRoll)
 {
     FreePianoRoll1024& roll = BuildRoll(R"(track-length-color="#FF00FF00")");
-    ASSERT_EQ(roll.GetTrackLength(), 32);
+    ASSERT_EQ(FreePianoRollTestAccess::GetTrackLength(roll), 32);
     const juce::Image picture = Paint(roll);
-    EXPECT_EQ(picture.getPixelAt(318, 105), roll.GetColours().mTrackLength);
+    EXPECT_EQ(picture.getPixelAt(318, 105), FreePianoRollTestAccess::GetColours(roll).mTrackLength);
 }
 
 TEST_F(FreePianoRollTest, TheCursorTimerRunsEveryFortyMilliseconds)
@@ -763,7 +766,7 @@ TEST_F(FreePianoRollTest, TheCursorTimerRunsEveryFortyMilliseconds)
     EXPECT_TRUE(roll.isTimerRunning());
     EXPECT_EQ(roll.getTimerInterval(), 40);
     roll.SetRange(5.0f, 5.0f);
-    EXPECT_EQ(roll.StripAt(5.0f), juce::Rectangle<int>(48, 0, 10, 240));
+    EXPECT_EQ(FreePianoRollTestAccess::StripAt(roll, 5.0f), juce::Rectangle<int>(48, 0, 10, 240));
     roll.timerCallback();
 }
 } // namespace

@@ -228,7 +228,7 @@ TEST_P(PianoRollHoverTest, TheModeAndCursorFollowThePointerOverANote)
     Roll(row.mAttributes);
     Load({{{2, 8}, 4.0f}});
     Hover(row.mX, row.mY, row.mShift);
-    EXPECT_EQ(R().GetMode(), row.mMode);
+    EXPECT_EQ(PianoRollTestAccess::GetMode(R()), row.mMode);
     EXPECT_TRUE(R().getMouseCursor() == juce::MouseCursor(row.mCursor));
 }
 
@@ -238,11 +238,11 @@ TEST_F(PianoRollEditingTest, ARunningRubberBandStaysOverEmptySpace)
 {
     Roll(R"(multi-select="1")");
     Load({{{2, 8}, 4.0f}});
-    R().SetMode(JuceKestavoLib::DragRubberBand);
+    PianoRollTestAccess::SetMode(R(), JuceKestavoLib::DragRubberBand);
     Hover(30, 55);
-    EXPECT_EQ(R().GetMode(), JuceKestavoLib::DragRubberBand);
+    EXPECT_EQ(PianoRollTestAccess::GetMode(R()), JuceKestavoLib::DragRubberBand);
     Hover(100, 25);
-    EXPECT_EQ(R().GetMode(), JuceKestavoLib::DragMove);
+    EXPECT_EQ(PianoRollTestAccess::GetMode(R()), JuceKestavoLib::DragMove);
 }
 
 TEST_F(PianoRollEditingTest, AHoveredNotePublishesItselfOnceAModeIsSet)
@@ -254,7 +254,7 @@ TEST_F(PianoRollEditingTest, AHoveredNotePublishesItselfOnceAModeIsSet)
     EXPECT_FALSE(TakeFired().empty());
     Hover(105, 25);
     EXPECT_THAT(TakeFired(), ElementsAre());
-    EXPECT_EQ(R().GetHoveredCell(), (PianoRoll::Cell{2, 8}));
+    EXPECT_EQ(PianoRollTestAccess::GetHoveredCell(R()), (PianoRoll::Cell{2, 8}));
 }
 
 struct ResizeRow
@@ -340,8 +340,8 @@ TEST_F(PianoRollEditingTest, APolyphonyLimitRefusesAThirdNoteOnAStep)
     // The start of the note of row 5 moved into step 4: refused, the outline as at the press.
     Drag({{21, 55}, {41, 55}});
     EXPECT_EQ(WrittenNotes(), loaded);
-    EXPECT_EQ(R().GetCurrentLength(), 4.0f);
-    EXPECT_EQ(R().GetDragSteps(), 0);
+    EXPECT_EQ(PianoRollTestAccess::GetCurrentLength(R()), 4.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetDragSteps(R()), 0);
     // The whole note of row 6 moved into step 4: refused.
     Drag({{85, 65}, {45, 65}});
     EXPECT_EQ(WrittenNotes(), loaded);
@@ -369,8 +369,8 @@ TEST_F(PianoRollEditingTest, AMoveStopsAtTheLastStepAndAMovePastItChangesNothing
     Drag({{100, 25}, {159, 25}});
     EXPECT_EQ(WrittenNotes(), (Notes{{{2, 12}, 4.0f}}));
     EXPECT_TRUE(R().MoveNote(2, 12, 2, 14, false, 0.0f));
-    EXPECT_EQ(R().GetStateGrid().At(2, 12), 4.0f);
-    EXPECT_EQ(R().GetStateGrid().At(2, 14), 0.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).At(2, 12), 4.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).At(2, 14), 0.0f);
 }
 
 TEST_F(PianoRollEditingTest, TheRowOffsetKeepsEverySelectedNoteInsideTheRows)
@@ -378,7 +378,7 @@ TEST_F(PianoRollEditingTest, TheRowOffsetKeepsEverySelectedNoteInsideTheRows)
     Roll(R"(multi-select="1")");
     Load({{{1, 2}, 1.0f}, {{6, 5}, 1.0f}});
     R().SelectRect({0, 0, 16, 8});
-    ASSERT_EQ(R().GetSelection().size(), 2u);
+    ASSERT_EQ(PianoRollTestAccess::GetSelection(R()).size(), 2u);
     Drag({{25, 15}, {25, 75}});
     EXPECT_EQ(WrittenNotes(), (Notes{{{2, 2}, 1.0f}, {{7, 5}, 1.0f}}));
 }
@@ -436,8 +436,9 @@ TEST_F(PianoRollEditingTest, ARubberBandSelectsTheNotesItTouchesAndIsDrawnInWhit
     Hover(25, 5);
     Press(25, 5);
     DragTo(65, 45);
-    EXPECT_EQ(R().GetMode(), JuceKestavoLib::DragRubberBand);
-    EXPECT_THAT(R().GetSelection(), ElementsAre(PianoRoll::Cell{1, 2}, PianoRoll::Cell{3, 5}));
+    EXPECT_EQ(PianoRollTestAccess::GetMode(R()), JuceKestavoLib::DragRubberBand);
+    EXPECT_THAT(PianoRollTestAccess::GetSelection(R()),
+                ElementsAre(PianoRoll::Cell{1, 2}, PianoRoll::Cell{3, 5}));
     const juce::Image band = Paint();
     // The band: steps 2 .. 6 and rows 0 .. 4, outlined two pixels wide.
     for (const auto& [x, y] :
@@ -447,7 +448,7 @@ TEST_F(PianoRollEditingTest, ARubberBandSelectsTheNotesItTouchesAndIsDrawnInWhit
     }
     EXPECT_NE(band.getPixelAt(23, 25).getARGB(), 0xFFFFFFFFu);
     Release(65, 45);
-    EXPECT_EQ(R().GetMode(), JuceKestavoLib::DragNone);
+    EXPECT_EQ(PianoRollTestAccess::GetMode(R()), JuceKestavoLib::DragNone);
     EXPECT_NE(Paint().getPixelAt(45, 48).getARGB(), 0xFFFFFFFFu);
 }
 
@@ -491,12 +492,13 @@ TEST_F(PianoRollEditingTest, SelectedNotesMoveTogetherAndTheDeleteKeyErasesThemA
     Drag({{25, 5}, {65, 45}});
     Drag({{25, 15}, {45, 25}});
     EXPECT_EQ(WrittenNotes(), (Notes{{{2, 4}, 2.0f}, {{4, 7}, 1.0f}, {{6, 12}, 1.0f}}));
-    EXPECT_THAT(R().GetSelection(), ElementsAre(PianoRoll::Cell{2, 4}, PianoRoll::Cell{4, 7}));
+    EXPECT_THAT(PianoRollTestAccess::GetSelection(R()),
+                ElementsAre(PianoRoll::Cell{2, 4}, PianoRoll::Cell{4, 7}));
     TakeCalls();
     EXPECT_TRUE(R().keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
     EXPECT_EQ(WrittenNotes(), (Notes{{{6, 12}, 1.0f}}));
     EXPECT_EQ(WritesOf(kState, TakeCalls()), 1u);
-    EXPECT_TRUE(R().GetSelection().empty());
+    EXPECT_TRUE(PianoRollTestAccess::GetSelection(R()).empty());
 }
 
 TEST_F(PianoRollEditingTest, CtrlASelectsEveryNoteAndLeavesTheKeyUnconsumed)
@@ -504,7 +506,7 @@ TEST_F(PianoRollEditingTest, CtrlASelectsEveryNoteAndLeavesTheKeyUnconsumed)
     Roll(R"(multi-select="1" enable-select-all="1")");
     Load({{{1, 2}, 2.0f}, {{3, 5}, 1.0f}, {{6, 12}, 1.0f}});
     EXPECT_FALSE(R().keyPressed(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_THAT(R().GetSelection(),
+    EXPECT_THAT(PianoRollTestAccess::GetSelection(R()),
                 ElementsAre(PianoRoll::Cell{1, 2}, PianoRoll::Cell{3, 5}, PianoRoll::Cell{6, 12}));
     EXPECT_FALSE(R().keyPressed(juce::KeyPress('b')));
 }
@@ -546,7 +548,7 @@ TEST_F(PianoRollEditingTest, ATrackLengthDragChangesItsRowUnderPolyrhythmElseEve
     EXPECT_EQ(Held(kLength), std::vector<float>(8, 6.0f));
     EXPECT_FALSE(R().SetTrackLength(0, 17));
     EXPECT_FALSE(R().SetTrackLength(8, 4));
-    EXPECT_EQ(R().GetTrackLength(), std::vector<float>(8, 6.0f));
+    EXPECT_EQ(PianoRollTestAccess::GetTrackLength(R()), std::vector<float>(8, 6.0f));
 }
 
 TEST_F(PianoRollEditingTest, WithEditAClickMakesTheNoteTheTargetOfTheValueSlots)
@@ -554,10 +556,10 @@ TEST_F(PianoRollEditingTest, WithEditAClickMakesTheNoteTheTargetOfTheValueSlots)
     Roll(R"(edit="1")");
     Load({{{2, 8}, 4.0f}});
     Click(105, 25);
-    EXPECT_EQ(R().GetSelectedCell(), (PianoRoll::Cell{2, 8}));
+    EXPECT_EQ(PianoRollTestAccess::GetSelectedCell(R()), (PianoRoll::Cell{2, 8}));
     TestSupport::SlotOf<void(int, float)>(R(), "CurrentEditedParam1Changed")(0, 0.8f);
     EXPECT_FLOAT_EQ(Written(kParam1, 2, 8), 0.8f);
-    EXPECT_EQ(R().GetEditedCell(), (PianoRoll::Cell{2, 8}));
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(R()), (PianoRoll::Cell{2, 8}));
 }
 
 TEST_F(PianoRollEditingTest, WithoutShowSelectedStepTheReleaseClearsTheEditedCell)
@@ -565,8 +567,8 @@ TEST_F(PianoRollEditingTest, WithoutShowSelectedStepTheReleaseClearsTheEditedCel
     Roll(R"(show-selected-step="0")");
     Load({{{2, 8}, 4.0f}});
     Click(105, 25);
-    EXPECT_EQ(R().GetEditedCell(), (PianoRoll::Cell{-1, -1}));
-    EXPECT_EQ(R().GetCurrentLength(), 0.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(R()), (PianoRoll::Cell{-1, -1}));
+    EXPECT_EQ(PianoRollTestAccess::GetCurrentLength(R()), 0.0f);
 }
 
 TEST_F(PianoRollEditingTest, ARightDragErasesTheNotesItCrosses)
@@ -634,8 +636,8 @@ TEST_F(PianoRollEditingTest, PresetLengthsPastTheRowStayInsideIt)
     EXPECT_EQ(WrittenNotes().at({3, 0}), 1.0f);
     // Half steps: an end in the last step's second half clears up to the row's last cell only.
     EXPECT_TRUE(R().ResizeNoteEndHalf(2, 14, 15.5f));
-    EXPECT_EQ(R().GetStateGrid().At(3, 0), 1.0f);
-    EXPECT_FLOAT_EQ(R().GetStateGrid().At(2, 14), 2.5f);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).At(3, 0), 1.0f);
+    EXPECT_FLOAT_EQ(PianoRollTestAccess::GetStateGrid(R()).At(2, 14), 2.5f);
     EXPECT_FALSE(R().ResizeNoteEndHalf(2, 14, 16.0f));
     EXPECT_FALSE(R().ResizeNoteEndHalf(2, 14, std::numeric_limits<float>::quiet_NaN()));
 }
@@ -680,7 +682,7 @@ TEST_F(PianoRollEditingTest, NoteOperationsRefuseCellsOutsideTheGrid)
     EXPECT_EQ(R().FindNoteStart(9, 0), -1);
     EXPECT_EQ(R().FindNoteStartHalf(2.0f, 11.5f), 8);
     EXPECT_EQ(R().FindNoteStartHalf(2.0f, -0.5f), -1);
-    EXPECT_EQ(R().GetStateGrid().mValues, Grid({{{2, 8}, 4.0f}}));
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).mValues, Grid({{{2, 8}, 4.0f}}));
 }
 } // namespace
 } // namespace Kestavo::KeyboardsTest

@@ -5,6 +5,7 @@
 #include "SignalRecorder.h"
 #include "math/FloatToString.h"
 #include "widgets/keyboards/PianoRoll.h"
+#include "widgets/keyboards/PianoRollTestAccess.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace Kestavo::KeyboardsTest
 {
 using JuceKestavoLib::PianoRoll;
+using JuceKestavoLib::PianoRollTestAccess;
 
 // The roll's parameters in the test model, by slot, and their variants.
 inline constexpr int32_t kRun = 300;
@@ -166,10 +168,12 @@ public:
     /** A grid of the roll's size with the given cells set. */
     std::vector<float> Grid(const std::map<std::pair<int, int>, float>& cells)
     {
-        std::vector<float> grid(size_t{R().GetRows()} * R().GetSteps(), 0.0f);
+        std::vector<float> grid(
+            size_t{PianoRollTestAccess::GetRows(R())} * PianoRollTestAccess::GetSteps(R()), 0.0f);
         for (const auto& [cell, value] : cells)
         {
-            grid[size_t(cell.first) * R().GetSteps() + size_t(cell.second)] = value;
+            grid[size_t(cell.first) * PianoRollTestAccess::GetSteps(R()) + size_t(cell.second)] =
+                value;
         }
         return grid;
     }

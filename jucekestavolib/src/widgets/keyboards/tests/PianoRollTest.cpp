@@ -165,27 +165,27 @@ TEST_F(PianoRollTest, CountsThatAreNoNumberReadAsZeroAndAreRefused)
 TEST_F(PianoRollTest, StartsWithTheInitialValuesAndTheDefaultAttributes)
 {
     PianoRoll& roll = BuildRoll(Mandatory(), 4, 8);
-    EXPECT_EQ(roll.GetRows(), 4u);
-    EXPECT_EQ(roll.GetSteps(), 8u);
-    EXPECT_FALSE(roll.IsEditSelect());
-    EXPECT_EQ(roll.GetEditedCell(), (PianoRoll::Cell{-1, -1}));
-    EXPECT_EQ(roll.GetSelectedCell(), (PianoRoll::Cell{-1, -1}));
-    EXPECT_EQ(roll.GetHoveredCell(), (PianoRoll::Cell{-1, -1}));
-    EXPECT_EQ(roll.GetStateGrid().mValues, std::vector<float>(32, 0.0f));
-    EXPECT_EQ(roll.GetStateGrid().mRows, 4u);
-    EXPECT_EQ(roll.GetStateGrid().mColumns, 8u);
+    EXPECT_EQ(PianoRollTestAccess::GetRows(roll), 4u);
+    EXPECT_EQ(PianoRollTestAccess::GetSteps(roll), 8u);
+    EXPECT_FALSE(PianoRollTestAccess::IsEditSelect(roll));
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(roll), (PianoRoll::Cell{-1, -1}));
+    EXPECT_EQ(PianoRollTestAccess::GetSelectedCell(roll), (PianoRoll::Cell{-1, -1}));
+    EXPECT_EQ(PianoRollTestAccess::GetHoveredCell(roll), (PianoRoll::Cell{-1, -1}));
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(roll).mValues, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(roll).mRows, 4u);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(roll).mColumns, 8u);
     // Unbound layers stay empty.
-    EXPECT_TRUE(roll.GetParam1Grid().IsEmpty());
-    EXPECT_EQ(roll.GetParam1Grid().mRows, 0u);
-    EXPECT_EQ(roll.GetParam2Grid().mColumns, 0u);
-    EXPECT_EQ(roll.GetTrackLength(), std::vector<float>(4, 8.0f));
-    EXPECT_EQ(roll.GetCurrentStep(), std::vector<float>(4, -1.0f));
-    EXPECT_EQ(roll.GetPositionInStep(), std::vector<float>(4, 0.0f));
-    EXPECT_TRUE(roll.IsOn());
-    EXPECT_FALSE(roll.IsRunning());
-    EXPECT_FALSE(roll.IsPolyrhythm());
-    EXPECT_EQ(roll.GetMode(), JuceKestavoLib::DragNone);
-    const JuceKestavoLib::PianoRollAttributes& a = roll.GetAttributes();
+    EXPECT_TRUE(PianoRollTestAccess::GetParam1Grid(roll).IsEmpty());
+    EXPECT_EQ(PianoRollTestAccess::GetParam1Grid(roll).mRows, 0u);
+    EXPECT_EQ(PianoRollTestAccess::GetParam2Grid(roll).mColumns, 0u);
+    EXPECT_EQ(PianoRollTestAccess::GetTrackLength(roll), std::vector<float>(4, 8.0f));
+    EXPECT_EQ(PianoRollTestAccess::GetCurrentStep(roll), std::vector<float>(4, -1.0f));
+    EXPECT_EQ(PianoRollTestAccess::GetPositionInStep(roll), std::vector<float>(4, 0.0f));
+    EXPECT_TRUE(PianoRollTestAccess::IsOn(roll));
+    EXPECT_FALSE(PianoRollTestAccess::IsRunning(roll));
+    EXPECT_FALSE(PianoRollTestAccess::IsPolyrhythm(roll));
+    EXPECT_EQ(PianoRollTestAccess::GetMode(roll), JuceKestavoLib::DragNone);
+    const JuceKestavoLib::PianoRollAttributes& a = PianoRollTestAccess::GetAttributes(roll);
     EXPECT_TRUE(a.mEnableStepEdit);
     EXPECT_FALSE(a.mShowParamInStep);
     EXPECT_TRUE(a.mShowSelectedStep);
@@ -209,8 +209,8 @@ TEST_F(PianoRollTest, ReadsItsAttributesFromTheNodeOrItsStyle)
                   R"(predefined-style="RollStyle" edit="true" max-steps-per-column="2"
                      reset-param2="0" length-in-half-steps="1" param2-sensitivity="0.01"
                      enable-select-all="1")"));
-    const JuceKestavoLib::PianoRollAttributes& a = R().GetAttributes();
-    EXPECT_TRUE(R().IsEditSelect());
+    const JuceKestavoLib::PianoRollAttributes& a = PianoRollTestAccess::GetAttributes(R());
+    EXPECT_TRUE(PianoRollTestAccess::IsEditSelect(R()));
     EXPECT_TRUE(a.mShowParamInStep);
     EXPECT_FLOAT_EQ(a.mParam1DefaultVal, 0.25f);
     EXPECT_EQ(a.mColorKeyRowsOffset, 3u);
@@ -253,12 +253,12 @@ TEST_F(PianoRollTest, AScalarPositionMovesEveryPlayheadOnceAndEmitsThePlayingSte
     BuildRoll(With(Mandatory(), {{"PositionPointerCurrentStep", "CurrentStepScalar"}}), 4, 32);
     Record();
     SetNumber(kCurrentStepScalar, 0.5f);
-    EXPECT_EQ(R().GetCurrentStep(), std::vector<float>(4, 15.5f));
+    EXPECT_EQ(PianoRollTestAccess::GetCurrentStep(R()), std::vector<float>(4, 15.5f));
     EXPECT_THAT(TakeFired(), ElementsAre("CurrentStepChanged(15)"));
-    const uint64_t repaints = R().GetRepaintCount();
+    const uint64_t repaints = PianoRollTestAccess::GetRepaintCount(R());
     SetNumber(kCurrentStepScalar, 0.5f);
     EXPECT_THAT(TakeFired(), ElementsAre());
-    EXPECT_EQ(R().GetRepaintCount(), repaints);
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints);
 }
 
 TEST_F(PianoRollTest, ADataPositionIsCopiedOnlyWhenItsBytesDiffer)
@@ -266,44 +266,46 @@ TEST_F(PianoRollTest, ADataPositionIsCopiedOnlyWhenItsBytesDiffer)
     BuildRoll(Mandatory(), 4, 8);
     Record();
     SetBlob(kCurrentStep, {2.75f, 1.0f, 0.0f, 7.0f});
-    EXPECT_EQ(R().GetCurrentStep(), (std::vector<float>{2.75f, 1.0f, 0.0f, 7.0f}));
+    EXPECT_EQ(PianoRollTestAccess::GetCurrentStep(R()),
+              (std::vector<float>{2.75f, 1.0f, 0.0f, 7.0f}));
     EXPECT_THAT(TakeFired(), ElementsAre("CurrentStepChanged(2)"));
-    uint64_t repaints = R().GetRepaintCount();
+    uint64_t repaints = PianoRollTestAccess::GetRepaintCount(R());
     SetBlob(kCurrentStep, {2.75f, 1.0f, 0.0f, 7.0f});
     EXPECT_THAT(TakeFired(), ElementsAre());
-    EXPECT_EQ(R().GetRepaintCount(), repaints);
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints);
 
     SetBlob(kInStep, {0.5f, 0.25f, 0.0f, 0.0f});
-    EXPECT_EQ(R().GetPositionInStep(), (std::vector<float>{0.5f, 0.25f, 0.0f, 0.0f}));
-    EXPECT_EQ(R().GetRepaintCount(), repaints + 1);
+    EXPECT_EQ(PianoRollTestAccess::GetPositionInStep(R()),
+              (std::vector<float>{0.5f, 0.25f, 0.0f, 0.0f}));
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints + 1);
     SetBlob(kInStep, {0.5f, 0.25f, 0.0f, 0.0f});
-    EXPECT_EQ(R().GetRepaintCount(), repaints + 1);
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints + 1);
 }
 
 TEST_F(PianoRollTest, AScalarPositionInStepGivesEveryRowTheSameFraction)
 {
     BuildRoll(With(Mandatory(), {{"PositionPointerInStep", "InStepScalar"}}), 4, 8);
     SetNumber(kInStepScalar, 0.25f);
-    EXPECT_EQ(R().GetPositionInStep(), std::vector<float>(4, 0.25f));
-    const uint64_t repaints = R().GetRepaintCount();
+    EXPECT_EQ(PianoRollTestAccess::GetPositionInStep(R()), std::vector<float>(4, 0.25f));
+    const uint64_t repaints = PianoRollTestAccess::GetRepaintCount(R());
     SetNumber(kInStepScalar, 0.25f);
-    EXPECT_EQ(R().GetRepaintCount(), repaints);
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints);
 }
 
 TEST_F(PianoRollTest, ANewGridClearsTheEditedCellAndTheDragOffsets)
 {
     BuildRoll(All(), 4, 8);
-    R().SetEditedCell({2, 3});
-    R().SetDragOffsets(2, 1);
-    R().SetLengths(2.0f, 3.0f);
+    PianoRollTestAccess::SetEditedCell(R(), {2, 3});
+    PianoRollTestAccess::SetDragOffsets(R(), 2, 1);
+    PianoRollTestAccess::SetLengths(R(), 2.0f, 3.0f);
     const std::vector<float> grid = Grid({{{2, 3}, 2.0f}});
     SetBlob(kState, grid);
-    EXPECT_EQ(R().GetStateGrid().mValues, grid);
-    EXPECT_EQ(R().GetEditedCell(), (PianoRoll::Cell{-1, -1}));
-    EXPECT_EQ(R().GetDragSteps(), 0);
-    EXPECT_EQ(R().GetDragRows(), 0);
-    EXPECT_EQ(R().GetOriginalLength(), 0.0f);
-    EXPECT_EQ(R().GetCurrentLength(), 0.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).mValues, grid);
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(R()), (PianoRoll::Cell{-1, -1}));
+    EXPECT_EQ(PianoRollTestAccess::GetDragSteps(R()), 0);
+    EXPECT_EQ(PianoRollTestAccess::GetDragRows(R()), 0);
+    EXPECT_EQ(PianoRollTestAccess::GetOriginalLength(R()), 0.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetCurrentLength(R()), 0.0f);
 }
 
 TEST_F(PianoRollTest, TheValueLayersAndSwitchesFollowTheirParameters)
@@ -313,14 +315,15 @@ TEST_F(PianoRollTest, TheValueLayersAndSwitchesFollowTheirParameters)
     const std::vector<float> param2 = Grid({{{3, 7}, 0.75f}});
     SetBlob(kParam1, param1);
     SetBlob(kParam2, param2);
-    EXPECT_EQ(R().GetParam1Grid().mValues, param1);
-    EXPECT_EQ(R().GetParam2Grid().mValues, param2);
+    EXPECT_EQ(PianoRollTestAccess::GetParam1Grid(R()).mValues, param1);
+    EXPECT_EQ(PianoRollTestAccess::GetParam2Grid(R()).mValues, param2);
     SetNumber(kRun, 0.5f);
-    EXPECT_TRUE(R().IsRunning());
+    EXPECT_TRUE(PianoRollTestAccess::IsRunning(R()));
     SetNumber(kOn, 0.4f);
-    EXPECT_FALSE(R().IsOn());
+    EXPECT_FALSE(PianoRollTestAccess::IsOn(R()));
     SetBlob(kLength, {8.0f, 4.0f, 2.0f, 1.0f});
-    EXPECT_EQ(R().GetTrackLength(), (std::vector<float>{8.0f, 4.0f, 2.0f, 1.0f}));
+    EXPECT_EQ(PianoRollTestAccess::GetTrackLength(R()),
+              (std::vector<float>{8.0f, 4.0f, 2.0f, 1.0f}));
 }
 
 TEST_F(PianoRollTest, PolyrhythmTurnedOffGivesEveryRowTheLongestLengthAndWritesIt)
@@ -330,8 +333,8 @@ TEST_F(PianoRollTest, PolyrhythmTurnedOffGivesEveryRowTheLongestLengthAndWritesI
     SetBlob(kLength, {3.0f, 6.0f, 2.0f, 5.0f});
     TakeCalls();
     SetNumber(kPoly, 0.0f);
-    EXPECT_FALSE(R().IsPolyrhythm());
-    EXPECT_EQ(R().GetTrackLength(), std::vector<float>(4, 6.0f));
+    EXPECT_FALSE(PianoRollTestAccess::IsPolyrhythm(R()));
+    EXPECT_EQ(PianoRollTestAccess::GetTrackLength(R()), std::vector<float>(4, 6.0f));
     EXPECT_EQ(Held(kLength), std::vector<float>(4, 6.0f));
 }
 
@@ -340,19 +343,19 @@ TEST_F(PianoRollTest, AScalarTrackLengthIsItsStepIndexPlusOneForEveryRow)
     BuildRoll(With(Mandatory(), {{"TrackLength", "LengthScalar"}}), 4, 8);
     // Item 3 of 8.
     SetNumber(kLengthScalar, 3.5f / 8.0f);
-    EXPECT_EQ(R().GetTrackLength(), std::vector<float>(4, 4.0f));
-    const uint64_t repaints = R().GetRepaintCount();
+    EXPECT_EQ(PianoRollTestAccess::GetTrackLength(R()), std::vector<float>(4, 4.0f));
+    const uint64_t repaints = PianoRollTestAccess::GetRepaintCount(R());
     SetNumber(kLengthScalar, 3.6f / 8.0f);
-    EXPECT_EQ(R().GetRepaintCount(), repaints);
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints);
 }
 
 TEST_F(PianoRollTest, PushWritesEveryBoundLayerOnceWithoutNotificationOrGesture)
 {
     BuildRoll(All(), 4, 8);
-    R().StateGrid().At(1, 2) = 3.0f;
-    R().Param1Grid().At(1, 2) = 0.5f;
-    R().Param2Grid().At(1, 2) = 0.25f;
-    R().TrackLength() = {8.0f, 5.0f, 8.0f, 2.0f};
+    PianoRollTestAccess::StateGrid(R()).At(1, 2) = 3.0f;
+    PianoRollTestAccess::Param1Grid(R()).At(1, 2) = 0.5f;
+    PianoRollTestAccess::Param2Grid(R()).At(1, 2) = 0.25f;
+    PianoRollTestAccess::TrackLength(R()) = {8.0f, 5.0f, 8.0f, 2.0f};
     TakeCalls();
     R().PushToParameters();
     const std::vector<std::string> calls = TakeCalls();
@@ -363,9 +366,9 @@ TEST_F(PianoRollTest, PushWritesEveryBoundLayerOnceWithoutNotificationOrGesture)
         EXPECT_EQ(call.find("notify"), std::string::npos) << call;
     }
     EXPECT_EQ(mModel.Parameter(kState).mData.size(), 128u);
-    EXPECT_EQ(Held(kState), R().GetStateGrid().mValues);
-    EXPECT_EQ(Held(kParam1), R().GetParam1Grid().mValues);
-    EXPECT_EQ(Held(kParam2), R().GetParam2Grid().mValues);
+    EXPECT_EQ(Held(kState), PianoRollTestAccess::GetStateGrid(R()).mValues);
+    EXPECT_EQ(Held(kParam1), PianoRollTestAccess::GetParam1Grid(R()).mValues);
+    EXPECT_EQ(Held(kParam2), PianoRollTestAccess::GetParam2Grid(R()).mValues);
     EXPECT_EQ(mModel.Parameter(kLength).mData.size(), 16u);
     EXPECT_EQ(Held(kLength), (std::vector<float>{8.0f, 5.0f, 8.0f, 2.0f}));
     // The first cell's bytes are the float's own, little-endian.
@@ -397,7 +400,7 @@ class PianoRollScalarLengthTest : public PianoRollTest,
 TEST_P(PianoRollScalarLengthTest, AScalarTrackLengthIsWrittenAsItsNormalizedStep)
 {
     BuildRoll(With(Mandatory(), {{"TrackLength", "LengthScalar"}}), 4, GetParam().mSteps);
-    R().TrackLength()[0] = GetParam().mLength;
+    PianoRollTestAccess::TrackLength(R())[0] = GetParam().mLength;
     TakeCalls();
     R().PushToParameters();
     EXPECT_THAT(TakeWrites(), ElementsAre("SetValueFromData 303", GetParam().mWrite));
@@ -411,34 +414,34 @@ TEST_F(PianoRollTest, TheLengthSlotSetsTheSelectedElseTheHoveredNote)
     BuildRoll(All(), 4, 8);
     const auto slot = TestSupport::SlotOf<void(int, float)>(R(), "CurrentEditedLengthChanged");
     ASSERT_TRUE(slot);
-    R().SetHoveredCell({1, 3});
+    PianoRollTestAccess::SetHoveredCell(R(), {1, 3});
     TakeCalls();
     slot(0, 0.25f);
-    EXPECT_EQ(R().GetStateGrid().At(1, 3), 2.0f);
-    EXPECT_EQ(R().GetOriginalLength(), 2.0f);
-    EXPECT_EQ(R().GetCurrentLength(), 2.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).At(1, 3), 2.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetOriginalLength(R()), 2.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetCurrentLength(R()), 2.0f);
     EXPECT_THAT(TakeWrites(), ElementsAre("SetValueFromData 303"));
-    EXPECT_EQ(Held(kState), R().GetStateGrid().mValues);
+    EXPECT_EQ(Held(kState), PianoRollTestAccess::GetStateGrid(R()).mValues);
 
-    R().SetSelectedCell({2, 5});
+    PianoRollTestAccess::SetSelectedCell(R(), {2, 5});
     slot(7, 0.5f);
-    EXPECT_EQ(R().GetStateGrid().At(2, 5), 4.0f);
-    EXPECT_EQ(R().GetStateGrid().At(1, 3), 2.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).At(2, 5), 4.0f);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).At(1, 3), 2.0f);
 }
 
 TEST_F(PianoRollTest, TheParamSlotsWriteTheirLayerOnlyWhenBound)
 {
     BuildRoll(With(Mandatory(), {{"SequencerParam2State", "Param2"}}), 4, 8);
-    R().SetHoveredCell({0, 1});
+    PianoRollTestAccess::SetHoveredCell(R(), {0, 1});
     TakeCalls();
-    uint64_t repaints = R().GetRepaintCount();
+    uint64_t repaints = PianoRollTestAccess::GetRepaintCount(R());
     TestSupport::SlotOf<void(int, float)>(R(), "CurrentEditedParam1Changed")(0, 0.7f);
     EXPECT_THAT(TakeWrites(), ElementsAre());
-    EXPECT_EQ(R().GetRepaintCount(), repaints + 1);
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints + 1);
     TestSupport::SlotOf<void(int, float)>(R(), "CurrentEditedParam2Changed")(0, 0.7f);
-    EXPECT_FLOAT_EQ(R().GetParam2Grid().At(0, 1), 0.7f);
+    EXPECT_FLOAT_EQ(PianoRollTestAccess::GetParam2Grid(R()).At(0, 1), 0.7f);
     EXPECT_THAT(TakeWrites(), ElementsAre("SetValueFromData 305"));
-    EXPECT_EQ(Held(kParam2), R().GetParam2Grid().mValues);
+    EXPECT_EQ(Held(kParam2), PianoRollTestAccess::GetParam2Grid(R()).mValues);
 }
 
 struct OutsideCellRow
@@ -462,18 +465,18 @@ class PianoRollOutsideCellTest : public PianoRollTest,
 TEST_P(PianoRollOutsideCellTest, AValueSlotOnACellOutsideTheGridChangesNothing)
 {
     BuildRoll(All(), 4, 8);
-    R().SetSelectedCell(GetParam().mSelected);
-    R().SetHoveredCell(GetParam().mHovered);
+    PianoRollTestAccess::SetSelectedCell(R(), GetParam().mSelected);
+    PianoRollTestAccess::SetHoveredCell(R(), GetParam().mHovered);
     TakeCalls();
-    const uint64_t repaints = R().GetRepaintCount();
+    const uint64_t repaints = PianoRollTestAccess::GetRepaintCount(R());
     for (const char* name :
          {"CurrentEditedLengthChanged", "CurrentEditedParam1Changed", "CurrentEditedParam2Changed"})
     {
         TestSupport::SlotOf<void(int, float)>(R(), name)(0, 0.5f);
     }
     EXPECT_THAT(TakeWrites(), ElementsAre());
-    EXPECT_EQ(R().GetStateGrid().mValues, std::vector<float>(32, 0.0f));
-    EXPECT_EQ(R().GetRepaintCount(), repaints);
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).mValues, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PianoRollOutsideCellTest, ::testing::ValuesIn(kOutsideCellRows),
@@ -485,16 +488,16 @@ TEST_F(PianoRollTest, TheRowSlotSetsParam1AlongOneRowOfTheGrid)
     const auto slot = TestSupport::SlotOf<void(double, int)>(R(), "Param1TrackChanged");
     ASSERT_TRUE(slot);
     TakeCalls();
-    const uint64_t repaints = R().GetRepaintCount();
+    const uint64_t repaints = PianoRollTestAccess::GetRepaintCount(R());
     slot(0.3, 2);
     for (uint32_t step = 0; step < 8; ++step)
     {
-        EXPECT_FLOAT_EQ(R().GetParam1Grid().At(2, step), 0.3f);
-        EXPECT_EQ(R().GetParam1Grid().At(1, step), 0.0f);
+        EXPECT_FLOAT_EQ(PianoRollTestAccess::GetParam1Grid(R()).At(2, step), 0.3f);
+        EXPECT_EQ(PianoRollTestAccess::GetParam1Grid(R()).At(1, step), 0.0f);
     }
     EXPECT_THAT(TakeWrites(), ElementsAre("SetValueFromData 304"));
-    EXPECT_EQ(Held(kParam1), R().GetParam1Grid().mValues);
-    EXPECT_EQ(R().GetRepaintCount(), repaints);
+    EXPECT_EQ(Held(kParam1), PianoRollTestAccess::GetParam1Grid(R()).mValues);
+    EXPECT_EQ(PianoRollTestAccess::GetRepaintCount(R()), repaints);
     slot(0.9, 9);
     slot(0.9, -1);
     EXPECT_THAT(TakeWrites(), ElementsAre());
@@ -515,15 +518,15 @@ TEST_F(PianoRollTest, TheEditedNoteIsPublishedWithTheParamsOfBoundLayersOnly)
     SetBlob(kParam1, Grid({{{2, 7}, 0.5f}}));
     SetBlob(kParam2, Grid({{{2, 7}, 0.25f}}));
     Record();
-    R().SetEditedCell({2, 7});
+    PianoRollTestAccess::SetEditedCell(R(), {2, 7});
     R().NotifyEditedStep();
     EXPECT_THAT(TakeFired(),
                 ElementsAre("CurrentEditedStepInfo([2,7])", "CurrentEditedNoteOn(1)",
                             "CurrentEditedLength(0.125000)", "CurrentEditedParam1(0.500000)",
                             "CurrentEditedParam2(0.250000)"));
     // The drag offsets move the edited cell, limited to the grid.
-    R().SetEditedCell({2, 5});
-    R().SetDragOffsets(9, -7);
+    PianoRollTestAccess::SetEditedCell(R(), {2, 5});
+    PianoRollTestAccess::SetDragOffsets(R(), 9, -7);
     R().NotifyEditedStep();
     EXPECT_THAT(TakeFired(), ElementsAre("CurrentEditedStepInfo([0,7])", "CurrentEditedNoteOn(0)"));
 }
@@ -533,13 +536,13 @@ TEST_F(PianoRollTest, AnEditedNoteWithoutValueLayersPublishesItsLength)
     BuildRoll(With(Mandatory(), {{"SequencerParam2State", "Param2"}}), 4, 8);
     SetBlob(kState, Grid({{{2, 7}, 1.0f}}));
     Record();
-    R().SetEditedCell({2, 7});
+    PianoRollTestAccess::SetEditedCell(R(), {2, 7});
     R().ShowComponent();
     EXPECT_TRUE(R().isVisible());
     EXPECT_THAT(TakeFired(),
                 ElementsAre("CurrentEditedStepInfo([2,7])", "CurrentEditedNoteOn(1)",
                             "CurrentEditedLength(0.125000)", "CurrentEditedParam2(0.000000)"));
-    R().SetEditedCell({1, 1});
+    PianoRollTestAccess::SetEditedCell(R(), {1, 1});
     R().NotifyEditedStep();
     EXPECT_THAT(TakeFired(), ElementsAre("CurrentEditedStepInfo([1,1])", "CurrentEditedNoteOn(0)"));
 }
@@ -550,7 +553,7 @@ TEST_F(PianoRollTest, ABlobOfAnotherSizeIsNotCopiedAndNamesItsSlot)
     BuildRoll(With(Mandatory(), {{"TrackLength", "LengthShort"}}), 4, 8);
     TestSupport::LogCapture capture;
     SetBlob(kLengthShort, {5.0f, 5.0f});
-    EXPECT_EQ(R().GetTrackLength(), std::vector<float>(4, 8.0f));
+    EXPECT_EQ(PianoRollTestAccess::GetTrackLength(R()), std::vector<float>(4, 8.0f));
     EXPECT_EQ(capture.Count("parameter TrackLength holds 8 bytes, 16 expected"), 1u)
         << capture.Dump();
     // Nor is it written over.
@@ -569,8 +572,8 @@ TEST_F(PianoRollTest, AGridBlobOfAnotherSizeAtRunTimeLeavesTheGrid)
     TestSupport::LogCapture capture;
     SetBlob(kState, std::vector<float>(64, 1.0f));
     SetBlob(kParam1, std::vector<float>(3, 1.0f));
-    EXPECT_EQ(R().GetStateGrid().mValues, Grid({{{0, 0}, 2.0f}}));
-    EXPECT_EQ(R().GetParam1Grid().mValues, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(PianoRollTestAccess::GetStateGrid(R()).mValues, Grid({{{0, 0}, 2.0f}}));
+    EXPECT_EQ(PianoRollTestAccess::GetParam1Grid(R()).mValues, std::vector<float>(32, 0.0f));
     EXPECT_EQ(capture.Count("parameter SequencerState holds 256 bytes, 128 expected"), 1u);
     EXPECT_EQ(capture.Count("parameter SequencerParam1State holds 12 bytes, 128 expected"), 1u);
 }
@@ -588,7 +591,7 @@ TEST_F(PianoRollTest, LengthsThatAreNoNumberOrNotAboveZeroAreNoNotes)
     EXPECT_EQ(R().LengthAt(-1, 0), 0.0f);
     EXPECT_EQ(R().LengthAt(0, 8), 0.0f);
     Record();
-    R().SetEditedCell({0, 1});
+    PianoRollTestAccess::SetEditedCell(R(), {0, 1});
     R().NotifyEditedStep();
     EXPECT_THAT(TakeFired(), ElementsAre("CurrentEditedStepInfo([0,1])", "CurrentEditedNoteOn(0)"));
     // Painting the roll with them reads nothing past its arrays.
@@ -998,8 +1001,8 @@ TEST_F(PianoRollTest, AFullRollShowsNotesNamesLengthsAndPlayheadsTogether)
     SetBlob(kCurrentStep, {5.0f, 5.0f, 2.0f, 9.0f, 5.0f, 3.0f});
     SetBlob(kInStep, {0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f});
     SetNumber(kRun, 1.0f);
-    R().SetEditedCell({2, 6});
-    R().SetLengths(3.0f, 3.0f);
+    PianoRollTestAccess::SetEditedCell(R(), {2, 6});
+    PianoRollTestAccess::SetLengths(R(), 3.0f, 3.0f);
     const juce::Image image = Paint();
     // Row 3 ends at step 10 (x 400): the rest of it is inactive; the playhead of row 0 is at
     // 40 x 5 + 20.

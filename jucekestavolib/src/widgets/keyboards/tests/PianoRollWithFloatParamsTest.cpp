@@ -19,11 +19,11 @@ using ::testing::IsEmpty;
 std::vector<std::string> NotesOf(const PianoRollWithFloatParams& roll)
 {
     std::vector<std::string> notes;
-    for (uint32_t row = 0; row < roll.GetRows(); ++row)
+    for (uint32_t row = 0; row < PianoRollTestAccess::GetRows(roll); ++row)
     {
-        for (uint32_t step = 0; step < roll.GetSteps(); ++step)
+        for (uint32_t step = 0; step < PianoRollTestAccess::GetSteps(roll); ++step)
         {
-            const float length = roll.GetStateGrid().At(row, step);
+            const float length = PianoRollTestAccess::GetStateGrid(roll).At(row, step);
             if (length != 0.0f)
             {
                 notes.push_back(std::to_string(row) + "," + std::to_string(step) + "=" +
@@ -56,7 +56,7 @@ TEST_F(FloatPianoRollTest, ANoteAloneOnItsStepIsWrittenAsVoiceZeroAndTheOthersAr
     Declare(128, 4, 6);
     Build(GridXml(128));
     PianoRollWithFloatParams& roll = G();
-    roll.StateGrid().At(60, 2) = 3.0f;
+    PianoRollTestAccess::StateGrid(roll).At(60, 2) = 3.0f;
     TakeCalls();
     roll.PushToParameters();
     EXPECT_FLOAT_EQ(Value(mLayout.Pitch(2, 0)), 67.0f / 128.0f);
@@ -83,7 +83,7 @@ TEST_F(FloatPianoRollTest, WithoutPitchResetTheFreeVoicesKeepTheirPitch)
     Declare(128, 4, 6);
     Build(GridXml(128, R"(PitchReset="0")"));
     mModel.Parameter(Id(mLayout.Pitch(2, 1))).mValue = 0.0f;
-    G().StateGrid().At(60, 2) = 3.0f;
+    PianoRollTestAccess::StateGrid(G()).At(60, 2) = 3.0f;
     G().PushToParameters();
     EXPECT_FALSE(G().IsPitchReset());
     EXPECT_FLOAT_EQ(Value(mLayout.Pitch(2, 1)), 0.0f);
@@ -113,7 +113,7 @@ TEST_F(FloatPianoRollTest, ASeventhNoteOnAStepOfSixVoicesIsRefused)
         G().AddNote(row, 0);
     }
     EXPECT_EQ(NotesOf(G()).size(), 6u);
-    EXPECT_EQ(G().GetAttributes().mMaxStepsPerColumn, 6u);
+    EXPECT_EQ(PianoRollTestAccess::GetAttributes(G()).mMaxStepsPerColumn, 6u);
 }
 
 TEST_F(FloatPianoRollTest, StepsAreReadFromTheirParameters)
@@ -122,8 +122,8 @@ TEST_F(FloatPianoRollTest, StepsAreReadFromTheirParameters)
     Build(GridXml(128));
     TellNote(G(), 1, 0, 60, 3, 0.5f);
     EXPECT_THAT(NotesOf(G()), ElementsAre("67,1=4.0"));
-    EXPECT_FLOAT_EQ(G().GetParam1Grid().At(67, 1), 60.0f / 128.0f);
-    EXPECT_FLOAT_EQ(G().GetParam2Grid().At(67, 1), 0.5f);
+    EXPECT_FLOAT_EQ(PianoRollTestAccess::GetParam1Grid(G()).At(67, 1), 60.0f / 128.0f);
+    EXPECT_FLOAT_EQ(PianoRollTestAccess::GetParam2Grid(G()).At(67, 1), 0.5f);
     // A pitch whose item is 128 is no note.
     Tell(G(), mLayout.Pitch(1, 0), 1.0f);
     EXPECT_THAT(NotesOf(G()), IsEmpty());
@@ -141,7 +141,7 @@ TEST_F(FloatPianoRollTest, HalfStepLengthsHalveTheItem)
     TellNote(G(), 0, 0, 60, 3, 0.5f, 128, 128);
     EXPECT_THAT(NotesOf(G()), ElementsAre("67,0=2.0"));
     // And a half-step length is written back to the same item.
-    G().StateGrid().At(67, 0) = 1.5f;
+    PianoRollTestAccess::StateGrid(G()).At(67, 0) = 1.5f;
     G().PushToParameters();
     EXPECT_FLOAT_EQ(Value(mLayout.Length(0, 0)), 2.0f / 127.0f);
     EXPECT_EQ(G().GetController(Id(mLayout.Length(0, 0))).GetItemIndex(), 2u);
@@ -154,15 +154,15 @@ TEST_F(FloatPianoRollTest, ACellEmptiedFromOutsideClearsTheSelectionAndTheCurren
     TellNote(G(), 2, 1, 30, 1, 0.5f);
     TellNote(G(), 2, 0, 20, 1, 0.5f);
     G().SetEditedNote(2, 1);
-    EXPECT_EQ(G().GetEditedCell(), (PianoRoll::Cell{97, 2}));
-    EXPECT_EQ(G().GetSelectedCell(), (PianoRoll::Cell{97, 2}));
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(G()), (PianoRoll::Cell{97, 2}));
+    EXPECT_EQ(PianoRollTestAccess::GetSelectedCell(G()), (PianoRoll::Cell{97, 2}));
     EXPECT_EQ(G().GetCurrentNote(), (PianoRollWithFloatParams::Note{2, 1}));
-    EXPECT_FLOAT_EQ(G().GetCurrentLength(), 2.0f);
+    EXPECT_FLOAT_EQ(PianoRollTestAccess::GetCurrentLength(G()), 2.0f);
     Tell(G(), mLayout.Pitch(2, 1), 1.0f);
-    EXPECT_EQ(G().GetEditedCell(), PianoRoll::Cell{});
-    EXPECT_EQ(G().GetSelectedCell(), PianoRoll::Cell{});
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(G()), PianoRoll::Cell{});
+    EXPECT_EQ(PianoRollTestAccess::GetSelectedCell(G()), PianoRoll::Cell{});
     EXPECT_EQ(G().GetCurrentNote(), PianoRollWithFloatParams::Note{});
-    EXPECT_THAT(G().GetSelection(), IsEmpty());
+    EXPECT_THAT(PianoRollTestAccess::GetSelection(G()), IsEmpty());
 }
 
 TEST_F(FloatPianoRollTest, SetEditedNoteIgnoresNotesOutsideThePatternAndClearsOnMinusOne)
@@ -174,12 +174,13 @@ TEST_F(FloatPianoRollTest, SetEditedNoteIgnoresNotesOutsideThePatternAndClearsOn
          std::vector<std::pair<int, int>>{{4, 0}, {0, 2}, {-2, 0}, {0, 1}})
     {
         G().SetEditedNote(step, voice);
-        EXPECT_EQ(G().GetEditedCell(), PianoRoll::Cell{}) << step << "," << voice;
+        EXPECT_EQ(PianoRollTestAccess::GetEditedCell(G()), PianoRoll::Cell{})
+            << step << "," << voice;
     }
     G().SetEditedNote(0, 0);
-    EXPECT_EQ(G().GetEditedCell(), (PianoRoll::Cell{63, 0}));
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(G()), (PianoRoll::Cell{63, 0}));
     G().SetEditedNote(-1, -1);
-    EXPECT_EQ(G().GetEditedCell(), PianoRoll::Cell{});
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(G()), PianoRoll::Cell{});
     EXPECT_EQ(G().GetCurrentNote(), PianoRollWithFloatParams::Note{});
 }
 
@@ -241,9 +242,9 @@ TEST_F(FloatPianoRollTest, UnboundPositionsReadAsNoNoteAndAreNeverWritten)
     Tell(G(), mLayout.Length(3, 0), Item(0, 64));
     Tell(G(), mLayout.StepState(3), 1.0f);
     EXPECT_THAT(NotesOf(G()), IsEmpty());
-    G().StateGrid().At(10, 3) = 1.0f;
-    G().StateGrid().At(20, 3) = 1.0f;
-    G().StateGrid().At(10, 2) = 1.0f;
+    PianoRollTestAccess::StateGrid(G()).At(10, 3) = 1.0f;
+    PianoRollTestAccess::StateGrid(G()).At(20, 3) = 1.0f;
+    PianoRollTestAccess::StateGrid(G()).At(10, 2) = 1.0f;
     TakeCalls();
     G().PushToParameters();
     for (const std::string& write : TakeWrites())

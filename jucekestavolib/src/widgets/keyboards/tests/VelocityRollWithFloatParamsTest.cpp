@@ -156,8 +156,8 @@ TEST_F(VelocityRollTest, OnlyTheTrackLengthIsWritten)
 {
     Lane4x2();
     TellNote(Lane(), 0, 0, 60, 0, 0.5f);
-    Lane().StateGrid().At(3, 3) = 1.0f;
-    Lane().TrackLength().assign(128, 3.0f);
+    PianoRollTestAccess::StateGrid(Lane()).At(3, 3) = 1.0f;
+    PianoRollTestAccess::TrackLength(Lane()).assign(128, 3.0f);
     TakeCalls();
     Lane().PushToParameters();
     EXPECT_THAT(TakeWrites(),
@@ -169,7 +169,7 @@ TEST_F(VelocityRollTest, OnlyTheTrackLengthIsWritten)
     const auto slot = TestSupport::SlotOf<void(double, int)>(Lane(), "Param1TrackChanged");
     ASSERT_TRUE(slot);
     slot(0.5, 3);
-    Lane().SetHoveredCell({3, 3});
+    PianoRollTestAccess::SetHoveredCell(Lane(), {3, 3});
     Lane().SetEditedValue(PianoRoll::EditedValue::kParam2, 0.5f);
     EXPECT_THAT(TakeWrites(), IsEmpty());
 }
@@ -195,7 +195,7 @@ TEST_F(VelocityRollTest, TheGridAndTheLaneFollowEachOtherThroughTheirConnections
     EXPECT_DOUBLE_EQ(Thickness(Slider(1, 1)), 2.0);
     // A slider clicked in the lane makes its note the grid's edited note.
     ClickSlider(Slider(2, 0));
-    EXPECT_EQ(G().GetEditedCell(), (PianoRoll::Cell{63, 2}));
+    EXPECT_EQ(PianoRollTestAccess::GetEditedCell(G()), (PianoRoll::Cell{63, 2}));
     EXPECT_EQ(G().GetCurrentNote(), (PianoRollWithFloatParams::Note{2, 0}));
     EXPECT_THAT(Lane().GetHighlighted(), ElementsAre(VelocityRollWithFloatParams::Note{2, 0}));
 
@@ -236,13 +236,13 @@ TEST_F(VelocityRollTest, BothRollsReadTheOnSwitchAndTheTrackLengthFromTheirParam
         SCOPED_TRACE(roll->GetName());
         // On from 0.5 up.
         Tell(*roll, onOff, 0.49f);
-        EXPECT_FALSE(roll->IsOn());
+        EXPECT_FALSE(PianoRollTestAccess::IsOn(*roll));
         Tell(*roll, onOff, 0.5f);
-        EXPECT_TRUE(roll->IsOn());
+        EXPECT_TRUE(PianoRollTestAccess::IsOn(*roll));
         // Item 2 of the track length is 3 steps, on every track.
         Tell(*roll, trackLength, Item(2, 4));
-        ASSERT_FALSE(roll->GetTrackLength().empty());
-        for (float length : roll->GetTrackLength())
+        ASSERT_FALSE(PianoRollTestAccess::GetTrackLength(*roll).empty());
+        for (float length : PianoRollTestAccess::GetTrackLength(*roll))
         {
             EXPECT_FLOAT_EQ(length, 3.0f);
         }
