@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "lookandfeel/ColourText.h"
 
 #include <algorithm>
