@@ -127,4 +127,35 @@ std::string MakeValidUtf8(std::string_view text)
     }
     return out;
 }
+
+namespace
+{
+bool StartsCharacter(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u;
+}
+} // namespace
+
+size_t Utf8Length(std::string_view text)
+{
+    size_t count = 0;
+    for (const char byte : text)
+    {
+        count += StartsCharacter(byte) ? 1 : 0;
+    }
+    return count;
+}
+
+std::string_view Utf8Prefix(std::string_view text, size_t characters)
+{
+    size_t seen = 0;
+    for (size_t n = 0; n < text.size(); ++n)
+    {
+        if (StartsCharacter(text[n]) && seen++ == characters)
+        {
+            return text.substr(0, n);
+        }
+    }
+    return text;
+}
 } // namespace Kestavo

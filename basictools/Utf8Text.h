@@ -30,4 +30,12 @@ bool IsValidUtf8(std::string_view text);
  * as UTF-8.
  */
 std::string MakeValidUtf8(std::string_view text);
+
+/** The count of characters of a UTF-8 text: the bytes that start one (a stray byte counts as one).
+ */
+size_t Utf8Length(std::string_view text);
+
+/** The first `characters` characters of a UTF-8 text, cut before a character's first byte and
+    never inside one; the whole text when it has no more. */
+std::string_view Utf8Prefix(std::string_view text, size_t characters);
 } // namespace Kestavo

@@ -1,6 +1,7 @@
 #include "tutoeditor/SubstepComponent.h"
 
 #include "Tutorials/TutoBlocks.h"
+#include "Utf8Text.h"
 #include "lookandfeel/JuceText.h"
 #include "lookandfeel/TextInputFilter.h"
 
@@ -9,31 +10,6 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
 namespace
 {
 const juce::Colour kRemoveColour(0xFF8B0000u);
-
-/** The count of characters of a UTF-8 text (a broken byte counts as one). */
-size_t CountCharacters(const std::string& text)
-{
-    size_t count = 0;
-    for (const char byte : text)
-    {
-        count += (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u ? 1 : 0;
-    }
-    return count;
-}
-
-/** The first `characters` characters of a UTF-8 text, cut before a character's first byte. */
-std::string Start(const std::string& text, size_t characters)
-{
-    size_t seen = 0;
-    for (size_t n = 0; n < text.size(); ++n)
-    {
-        if ((static_cast<unsigned char>(text[n]) & 0xC0u) != 0x80u && seen++ == characters)
-        {
-            return text.substr(0, n);
-        }
-    }
-    return text;
-}
 } // namespace
 
 SubstepComponent::SubstepComponent(size_t index, TutoEditorController& controller)
@@ -74,7 +50,7 @@ void SubstepComponent::Retire()
 
 void SubstepComponent::ShowText(const std::string& text)
 {
-    const size_t length = CountCharacters(text);
+    const size_t length = Utf8Length(text);
     mPreview = length > static_cast<size_t>(kEditableLength);
     mEditor.setReadOnly(mPreview);
     if (!mPreview)
@@ -86,7 +62,7 @@ void SubstepComponent::ShowText(const std::string& text)
         return;
     }
     // Never sent on: the step keeps the whole text.
-    mEditor.setText(ToJuceString(Start(text, kEditableLength) + "\n[... " +
+    mEditor.setText(ToJuceString(std::string(Utf8Prefix(text, kEditableLength)) + "\n[... " +
                                  std::to_string(length - kEditableLength) +
                                  " more characters: too long to edit here, kept unchanged]"),
                     false);

@@ -1,5 +1,6 @@
 #include "tutoeditor/TutoStepItem.h"
 
+#include "Utf8Text.h"
 #include "lookandfeel/JuceText.h"
 #include "tutoeditor/TutoEditorController.h"
 
@@ -48,17 +49,7 @@ TutoStepItem::~TutoStepItem()
 
 std::string TutoStepItem::ListedTitle(const std::string& title)
 {
-    // Cut before the first byte of the character after the 50th, never inside one.
-    size_t end = 0;
-    for (size_t characters = 0; end < title.size(); ++end)
-    {
-        if ((static_cast<unsigned char>(title[end]) & 0xC0u) != 0x80u &&
-            characters++ == static_cast<size_t>(kTitleCharacters))
-        {
-            break;
-        }
-    }
-    std::string listed = title.substr(0, end);
+    std::string listed(Utf8Prefix(title, static_cast<size_t>(kTitleCharacters)));
     listed.erase(std::remove(listed.begin(), listed.end(), '\n'), listed.end());
     return listed;
 }
