@@ -134,6 +134,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // A click may open a menu window: on a bare Xvfb its window-manager hints name atoms that do
     // not exist, and Xlib's default handler would end the process.
     Kestavo::TestSupport::PrepareTestDisplay();
+    // The harness clicks real widgets, and JUCE's menus read the displays' areas: without a
+    // server there is nothing to click on.
+    if (!Kestavo::TestSupport::CanOpenTestDisplay())
+    {
+        std::fprintf(stderr, "veltrane-fuzz-widgets: no X server at DISPLAY=%s\n",
+                     std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+        std::exit(2);
+    }
     Veltrane::Fuzz::DropLogMessages();
     Veltrane::Fuzz::UseScratchDataRoot();
     // Return clicks: a widget with a link would start the user's browser. With an empty PATH the

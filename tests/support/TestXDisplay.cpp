@@ -49,4 +49,15 @@ bool PrepareTestDisplay()
     }();
     return prepared;
 }
+
+bool CanOpenTestDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
 } // namespace Kestavo::TestSupport

@@ -11,6 +11,9 @@ namespace Kestavo::TestSupport
  */
 bool PrepareTestDisplay();
 
+/** Whether the X server that DISPLAY names accepts a connection (opened and closed at once). */
+bool CanOpenTestDisplay();
+
 /**
  * The X errors the handler has reported on the calling thread, the one that read each from its
  * connection (the unknown atoms of window-manager hints, which it passes over, not counted).
