@@ -180,6 +180,8 @@ private:
     double* RampedQuantity(std::uint32_t index);
     double RampCoefficient(std::uint32_t index) const;
     void AdvanceRamps();
+    // Whether a running ramp moves something the voices read (all but the output stage's).
+    bool RampsReachVoices() const;
     void AdvanceVerbMixRamp();
     void ApplyKeyParameter(int note, float v);
     void ApplyRoutingChange();

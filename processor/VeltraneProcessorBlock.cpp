@@ -115,7 +115,12 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
     const int eventCount = events != nullptr ? std::max(data->mInputEventCount, 0) : 0;
     int next = 0;
 
+    // While a ramp runs, the block goes one frame at a time. The ramps of the output stage (the
+    // master, the ensemble and the effect mixes) move nothing the voices read, and ramps start
+    // only between blocks: while only they run, the voices render up to the next event at once,
+    // as they would frame by frame, and the stages after them go frame by frame.
     int f = 0;
+    int voiced = 0; // the voices' signal is in left up to this frame
     while (f < kBlockSize)
     {
         int e = kBlockSize;
@@ -133,11 +138,13 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
             HandleInputEvent(events[next]);
             ++next;
         }
-        if (next < eventCount)
+        const int nextEvent = next < eventCount ? events[next].mSampleOffset : kBlockSize;
+        e = std::min(e, nextEvent);
+        if (voiced <= f)
         {
-            e = std::min(e, events[next].mSampleOffset);
+            voiced = RampsReachVoices() ? e : std::min(nextEvent, kBlockSize);
+            RenderVoices(left + f, voiced - f);
         }
-        RenderVoices(left + f, e - f);
 
         RunEnsemble(f, e);
         if (mFx.mFx1Mix > 0.0)

@@ -139,6 +139,24 @@ void VeltraneProcessor::AdvanceRamps()
     }
 }
 
+bool VeltraneProcessor::RampsReachVoices() const
+{
+    for (int i = 0; i < mActiveRampCount; ++i)
+    {
+        switch (mActiveRamps[i])
+        {
+            case kMasterVol:
+            case kEnsemble:
+            case kFx1Mix:
+            case kFx2Mix:
+                break;
+            default:
+                return true;
+        }
+    }
+    return false;
+}
+
 void VeltraneProcessor::AdvanceVerbMixRamp()
 {
     Ramp& ramp = mVerbMixRamp;
