@@ -193,8 +193,11 @@ inline long long LoadPair(const float* at)
 
 // TapsOfBlockScalar four frames of one tap and parity at a time, operation for operation (the
 // truncations in 32 bits hold the same values: delays stay below the line's length).
-__attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapRows& rows)
+__attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& taps, TapRows& rows)
 {
+    // A local copy: the stores into the rows could otherwise change its fields for all the
+    // compiler knows, and it would load them again for every vector.
+    const TapBlock block = taps;
     const __m128i mask = _mm_set1_epi32(block.mask);
     const __m128i lastWhole = _mm_set1_epi32(block.lastWhole);
     const __m128i laneSteps = _mm_setr_epi32(0, 2, 4, 6);
@@ -204,6 +207,8 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapR
         const auto& mod = kTapModulation[tap];
         for (int parity = 0; parity < 2; ++parity)
         {
+            // The half-sample of lane j of the vector at frame i is 2 (i + j) + parity.
+            __m128i first = _mm_sub_epi32(_mm_set1_epi32(block.firstPosition - parity), laneSteps);
             for (int i = 0; i < block.frames; i += 4)
             {
                 Double4 fastPhase;
@@ -217,12 +222,11 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapR
                 const __m128i truncated = _mm256_cvttpd_epi32(delay);
                 const __m128i whole = _mm_min_epi32(truncated, lastWhole);
                 const Double4 fraction = delay - _mm256_cvtepi32_pd(truncated);
-                const __m128i position = _mm_add_epi32(
-                    _mm_sub_epi32(_mm_set1_epi32(block.firstPosition - (2 * i + parity)),
-                                  laneSteps),
-                    whole);
-                // The line's copy of its first float past its end makes each pair one load.
-                alignas(16) std::int32_t at[4];
+                const __m128i position = _mm_add_epi32(first, whole);
+                first = _mm_sub_epi32(first, _mm_set1_epi32(8));
+                // The line's copy of its first float past its end makes each pair one load. The
+                // masked positions are not negative: unsigned, they index without a widening step.
+                alignas(16) std::uint32_t at[4];
                 _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_and_si128(position, mask));
                 const __m128 pairs01 = _mm_castsi128_ps(
                     _mm_set_epi64x(LoadPair(block.line + at[1]), LoadPair(block.line + at[0])));
