@@ -580,8 +580,8 @@ void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) n
     }
 }
 
-void Ensemble::ProcessBlock(float* left, float* right, int frames, double wet, double dry,
-                            bool scalar) noexcept
+VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int frames, double wet,
+                                                 double dry, bool scalar) noexcept
 {
     // ProcessSampleFrom's steps, each over the whole block: the filters and the 2x interpolator
     // write the block's half-samples into the line; then the taps are read (Prepare sized the
