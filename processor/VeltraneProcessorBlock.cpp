@@ -145,6 +145,12 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
             voiced = RampsReachVoices() ? e : std::min(nextEvent, kBlockSize);
             RenderVoices(left + f, voiced - f);
         }
+        if (e < voiced && OnlyOutputGainsRamp())
+        {
+            RunRampedOutput(f, voiced);
+            f = voiced;
+            continue;
+        }
 
         RunEnsemble(f, e);
         if (mFx.mFx1Mix > 0.0)
@@ -176,6 +182,30 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
     mBlockOutput[0] = nullptr;
     mBlockOutput[1] = nullptr;
     return true;
+}
+
+void VeltraneProcessor::RunRampedOutput(int begin, int end)
+{
+    // Frame by frame, each frame's ramp step first (the loop took begin's), as the loop would
+    // take these frames: no event falls inside them and the effects are silent.
+    double amounts[kBlockSize] = {};
+    float masters[kBlockSize] = {};
+    for (int n = begin; n < end; ++n)
+    {
+        if (n > begin)
+        {
+            AdvanceRamps();
+        }
+        amounts[n - begin] = mFx.mEnsembleAmount;
+        masters[n - begin] = static_cast<float>(mMasterGain);
+    }
+    mEnsemble.SetStereo(mFx.mEnsembleStereo);
+    mEnsemble.ProcessRamped(mBlockOutput[0] + begin, mBlockOutput[1] + begin, end - begin, amounts);
+    for (int n = begin; n < end; ++n)
+    {
+        mBlockOutput[0][n] *= masters[n - begin];
+        mBlockOutput[1][n] *= masters[n - begin];
+    }
 }
 
 void VeltraneProcessor::HandleInputEvent(const MidiEvent& event)

@@ -157,6 +157,22 @@ bool VeltraneProcessor::RampsReachVoices() const
     return false;
 }
 
+bool VeltraneProcessor::OnlyOutputGainsRamp() const
+{
+    if (mFx.mFx1Mix > 0.0 || mFx.mFx2Mix > 0.0)
+    {
+        return false;
+    }
+    for (int i = 0; i < mActiveRampCount; ++i)
+    {
+        if (mActiveRamps[i] != kEnsemble && mActiveRamps[i] != kMasterVol)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void VeltraneProcessor::AdvanceVerbMixRamp()
 {
     Ramp& ramp = mVerbMixRamp;

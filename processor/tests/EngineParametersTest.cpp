@@ -277,6 +277,8 @@ struct OutputStageRampCase
     const char* name;
     // Set after the first block, each a ramp that runs over the notes below.
     std::vector<std::pair<std::uint32_t, float>> ramps;
+    // Set after 0.21 s, when the ramps above have ended.
+    std::vector<std::pair<std::uint32_t, float>> later = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const OutputStageRampCase& c)
@@ -295,7 +297,7 @@ MidiEvent EventAt(int status, int note, int velocity, int offset, std::int64_t k
     return e;
 }
 
-// Both channels of 0.3 s: keys pressed and released at offsets inside blocks while the ramps run.
+// Both channels of 0.47 s: keys pressed and released at offsets inside blocks while the ramps run.
 // frameByFrame adds an ignored event at every frame, so that every stage runs one frame at a time.
 std::vector<float> RenderUnderRamps(const OutputStageRampCase& c, bool frameByFrame)
 {
@@ -322,14 +324,12 @@ std::vector<float> RenderUnderRamps(const OutputStageRampCase& c, bool frameByFr
     std::vector<float> out;
     float left[32];
     float right[32];
-    for (int b = 0; b < 450; ++b)
+    for (int b = 0; b < 700; ++b)
     {
-        if (b == 1)
+        const auto* settings = b == 1 ? &c.ramps : (b == 320 ? &c.later : nullptr);
+        for (std::size_t i = 0; settings != nullptr && i < settings->size(); ++i)
         {
-            for (const auto& [index, value] : c.ramps)
-            {
-                processor.SetParameter(index, value);
-            }
+            processor.SetParameter((*settings)[i].first, (*settings)[i].second);
         }
         std::vector<MidiEvent> events;
         if (b % 40 == 2)
@@ -393,6 +393,9 @@ INSTANTIATE_TEST_SUITE_P(
     Ramps, OutputStageRampTest,
     ::testing::ValuesIn(std::vector<OutputStageRampCase>{
         {"Ensemble", {{kEnsemble, 1.0f}}},
+        {"EnsembleOnThenOffWithMaster",
+         {{kEnsemble, 1.0f}, {kMasterVol, 0.6f}},
+         {{kEnsemble, 0.0f}, {kMasterVol, 0.7f}}},
         {"MasterAndEffectMixes", {{kMasterVol, 0.6f}, {kFx1Mix, 0.6f}, {kFx2Mix, 0.5f}}},
         {"EnsembleWithUpperVol", {{kEnsemble, 1.0f}, {kUpperVol, 0.3f}}},
         {"EnsembleWithCrescendo", {{kEnsemble, 1.0f}, {kCrescendo, 0.9f}}},
