@@ -121,7 +121,8 @@ VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulatio
 }
 
 template <bool kGains>
-void FilterSection::RunCutoff(const double* modulation, int first, int end, double* stageGain)
+[[gnu::always_inline]] inline void FilterSection::RunCutoff(const double* modulation, int first,
+                                                            int end, double* stageGain)
 {
     // Sample's steps before the ladder, with the states in locals, in passes: the envelope and
     // the modulation of each frame, the cutoffs' exponentials at once, the smoothing, then the
@@ -197,8 +198,8 @@ void FilterSection::RunCutoff(const double* modulation, int first, int end, doub
     }
 }
 
-void FilterSection::RunStretch(const double* input, const double* modulation, int first, int end,
-                               double* out)
+VELTRANE_AVX2_CLONES void FilterSection::RunStretch(const double* input, const double* modulation,
+                                                    int first, int end, double* out)
 {
     const bool silent = input == nullptr ||
                         std::all_of(input + first, input + end, [](double x) { return x == 0.0; });

@@ -2,6 +2,7 @@
 
 #include "KeyEnvelope.h"
 
+#include <cassert>
 #include <cstring>
 #include <immintrin.h>
 #include <tuple>
@@ -61,8 +62,8 @@ template <typename V> struct LaneOps
     // The keys of lanes i .. i + kWidth - 1 through the stretch, every step as KeyEnvelope::
     // Step, Crescendo::Step and the one-key code take it: the reference, and the form of the
     // stretches in which a stage moves on.
-    [[gnu::always_inline]] static inline void
-    RunGeneral(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s, int i, int stride)
+    [[gnu::always_inline]] static inline void RunGeneral(const KeyLaneKernel::Stretch& l,
+                                                         const KeyLaneKernel::Settings& s, int i)
     {
         const V zero = {};
         const V one = zero + 1.0;
@@ -168,7 +169,7 @@ template <typename V> struct LaneOps
             // A key whose envelope ended adds nothing from this sample on.
             const auto sounding = stage != KeyLaneKernel::kIdle;
             double* out = l.mOutput + i * KeyLaneKernel::kMaxFrames + n;
-            const int rows = stride * KeyLaneKernel::kMaxFrames;
+            constexpr int rows = KeyLaneKernel::kRowLanes * KeyLaneKernel::kMaxFrames;
             StoreFrames(out + KeyLaneKernel::kStrings8 * rows, sounding ? tone8 * e : zero);
             if (s.mPolyMode)
             {
@@ -299,8 +300,8 @@ template <typename V> struct LaneOps
     // lowPass (a8, b8, ah, bh, a4, b4).
     template <bool kPoly, bool kOwnSlots, bool kHumana, bool kLowPass, bool kMasked>
     [[gnu::always_inline]] static inline void Tones(const KeyLaneKernel::Stretch& l, int i,
-                                                    int stride, const V* b, const V* e,
-                                                    const V& sounding, V* lowPass)
+                                                    const V* b, const V* e, const V& sounding,
+                                                    V* lowPass)
     {
         const V zero = {};
         V lp;
@@ -368,7 +369,7 @@ template <typename V> struct LaneOps
             const V key = b[n];
             const V strings = kPoly ? e[n] : key;
             double* out = l.mOutput + i * KeyLaneKernel::kMaxFrames + n;
-            const int rows = stride * KeyLaneKernel::kMaxFrames;
+            constexpr int rows = KeyLaneKernel::kRowLanes * KeyLaneKernel::kMaxFrames;
             StoreMasked<kMasked>(out + KeyLaneKernel::kStrings8 * rows, tone8 * strings, sounding);
             if constexpr (kPoly)
             {
@@ -418,8 +419,8 @@ template <typename V> struct LaneOps
 
     // Gains, then Tones, for the group of lanes i .. i + kWidth - 1; false (nothing stored) when
     // a stage would move on.
-    [[gnu::always_inline]] static inline bool
-    RunSteady(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s, int i, int stride)
+    [[gnu::always_inline]] static inline bool RunSteady(const KeyLaneKernel::Stretch& l,
+                                                        const KeyLaneKernel::Settings& s, int i)
     {
         V state[6];
         Load(state[0], l.mStage + i);
@@ -476,7 +477,7 @@ template <typename V> struct LaneOps
         const V sounding = V(state[0] != KeyLaneKernel::kIdle);
         Dispatch(
             [&](auto... k) __attribute__((always_inline)) {
-                Tones<decltype(k)::value...>(l, i, stride, b, e, sounding, lowPass);
+                Tones<decltype(k)::value...>(l, i, b, e, sounding, lowPass);
                 return true;
             },
             std::tuple<>{}, flags.poly, flags.ownSlots, flags.humana, flags.lowPass, flags.masked);
@@ -533,10 +534,10 @@ template <typename V> struct LaneOps
     {
         const KeyLaneKernel::Stretch l = stretch;
         const KeyLaneKernel::Settings s = settings;
-        const int stride = KeyLaneKernel::PaddedCount(l.mCount);
-        for (int i = 0; i < stride; i += kWidth)
+        const int padded = KeyLaneKernel::PaddedCount(l.mCount);
+        for (int i = 0; i < padded; i += kWidth)
         {
-            RunGeneral(l, s, i, stride);
+            RunGeneral(l, s, i);
         }
     }
 
@@ -547,12 +548,12 @@ template <typename V> struct LaneOps
         // it would load them again for every sample.
         const KeyLaneKernel::Stretch l = stretch;
         const KeyLaneKernel::Settings s = settings;
-        const int stride = KeyLaneKernel::PaddedCount(l.mCount);
-        for (int i = 0; i < stride; i += kWidth)
+        const int padded = KeyLaneKernel::PaddedCount(l.mCount);
+        for (int i = 0; i < padded; i += kWidth)
         {
-            if (!RunSteady(l, s, i, stride))
+            if (!RunSteady(l, s, i))
             {
-                RunGeneral(l, s, i, stride);
+                RunGeneral(l, s, i);
             }
         }
     }
@@ -593,6 +594,7 @@ const RunFunction kSelected = kHasAvx2 ? &RunStretchAvx2Lanes : &RunStretchSse2L
 
 void KeyLaneKernel::RunStretch(const Stretch& stretch, const Settings& settings)
 {
+    assert(stretch.mCount >= 0 && stretch.mCount <= kMaxCount);
     kSelected(stretch, settings);
 }
 

@@ -24,6 +24,11 @@ public:
     // The longest stretch.
     static constexpr int kMaxFrames = 32;
 
+    // The most keys of a call, and the lanes of each output's rows (whatever the count, so that
+    // the outputs lie at fixed distances).
+    static constexpr int kMaxCount = 128;
+    static constexpr int kRowLanes = kMaxCount;
+
     // Stages as doubles, so that the lanes compare them in vector registers: EnvelopeStage Idle,
     // Attack, Sustain, Release and CrescendoStage Idle, Rising, Falling.
     static constexpr double kIdle = 0.0;
@@ -69,11 +74,11 @@ public:
         const int* mSlot4;
         const int* mPulseSlot;
         int mFrames; // 1 .. kMaxFrames
-        // out: sample n's output o of lane i at mOutput[(o * padded count + i) * kMaxFrames +
-        // n], each key's samples side by side; +0 from the sample in which the key's envelope
-        // ends (and for keys already idle).
+        // out: sample n's output o of lane i at mOutput[(o * kRowLanes + i) * kMaxFrames + n],
+        // each key's samples side by side; +0 from the sample in which the key's envelope ends
+        // (and for keys already idle).
         double* mOutput;
-        int mCount;
+        int mCount; // 0 .. kMaxCount
     };
 
     // The per-sample constants of the section.
@@ -91,7 +96,7 @@ public:
         bool mHumanaOn; // the pulse and saw make the Humana
     };
 
-    // The row length of the outputs for count keys.
+    // The lanes a call computes for count keys, its padding lanes among them.
     static constexpr int PaddedCount(int count)
     {
         return (count + kLanePadding - 1) / kLanePadding * kLanePadding;

@@ -407,10 +407,11 @@ void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
                1, crescendo, response, &strings, &brass);
 }
 
-void UpperSection::SampleStretch(const OscillatorBanks& banks,
-                                 const OscillatorBanks::Trajectory& trajectory, int frames,
-                                 const Crescendo& crescendo, const VelocityResponse& response,
-                                 double* strings, double* brass)
+VELTRANE_AVX2_CLONES void UpperSection::SampleStretch(const OscillatorBanks& banks,
+                                                      const OscillatorBanks::Trajectory& trajectory,
+                                                      int frames, const Crescendo& crescendo,
+                                                      const VelocityResponse& response,
+                                                      double* strings, double* brass)
 {
     // The pulse width and the phrase window of each sample first (AdvanceSample's steps, the
     // states in locals): the keys read neither.
@@ -530,7 +531,7 @@ VELTRANE_AVX2_CLONES void UpperSection::SumBands(int frames, BandSums& sums) con
     // The keys' sums into their bands in list order, four samples at a time; a key that ended
     // adds +0, which changes no sum (one that starts at +0 is never -0).
     const int count = mListedCount;
-    const int rows = KeyLaneKernel::PaddedCount(count) * KeyLaneKernel::kMaxFrames;
+    constexpr int rows = KeyLaneKernel::kRowLanes * KeyLaneKernel::kMaxFrames;
     const auto sum = [&](const double* keys, const int* order, int from, int to, double* into)
         __attribute__((always_inline))
     {

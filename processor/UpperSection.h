@@ -204,8 +204,9 @@ private:
     int mPulseSlot[kLaneCount] = {};
     // The keys' outputs of a stretch, each key's samples side by side
     // (KeyLaneKernel::Stretch::mOutput).
+    static_assert(kKeyCount <= KeyLaneKernel::kMaxCount);
     alignas(32) double mKeyOutput[KeyLaneKernel::kMaxFrames * KeyLaneKernel::kOutputCount *
-                                  kLaneCount] = {};
+                                  KeyLaneKernel::kRowLanes] = {};
     // The list positions band by band, each band's in list order; band b's end in mBandEnd[b].
     int mBandOrder[kKeyCount] = {};
     int mBandEnd[5] = {};

@@ -180,6 +180,11 @@ private:
     double* RampedQuantity(std::uint32_t index);
     double RampCoefficient(std::uint32_t index) const;
     void AdvanceRamps();
+    // Whether a running ramp moves something the voices read (all but the output stage's).
+    bool RampsReachVoices() const;
+    // Whether the running ramps are the ensemble's and the master's alone, with both effect
+    // slots silent: then RunRampedOutput takes the frames the voices rendered ahead at once.
+    bool OnlyOutputGainsRamp() const;
     void AdvanceVerbMixRamp();
     void ApplyKeyParameter(int note, float v);
     void ApplyRoutingChange();
@@ -192,6 +197,8 @@ private:
     // The effect steps of the block chain (VeltraneProcessorEffects.cpp): ensemble, slot 1
     // (phaser or chorus), slot 2 (analog or digital delay), then the reverb.
     void RunEnsemble(int begin, int end);
+    // The ensemble and the master over frames begin .. end - 1 while only their ramps run.
+    void RunRampedOutput(int begin, int end);
     void RunEffectSlot1(int begin, int end);
     void RunEffectSlot2(int begin, int end);
     void RunReverb();

@@ -115,7 +115,12 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
     const int eventCount = events != nullptr ? std::max(data->mInputEventCount, 0) : 0;
     int next = 0;
 
+    // While a ramp runs, the block goes one frame at a time. The ramps of the output stage (the
+    // master, the ensemble and the effect mixes) move nothing the voices read, and ramps start
+    // only between blocks: while only they run, the voices render up to the next event at once,
+    // as they would frame by frame, and the stages after them go frame by frame.
     int f = 0;
+    int voiced = 0; // the voices' signal is in left up to this frame
     while (f < kBlockSize)
     {
         int e = kBlockSize;
@@ -133,11 +138,19 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
             HandleInputEvent(events[next]);
             ++next;
         }
-        if (next < eventCount)
+        const int nextEvent = next < eventCount ? events[next].mSampleOffset : kBlockSize;
+        e = std::min(e, nextEvent);
+        if (voiced <= f)
         {
-            e = std::min(e, events[next].mSampleOffset);
+            voiced = RampsReachVoices() ? e : std::min(nextEvent, kBlockSize);
+            RenderVoices(left + f, voiced - f);
         }
-        RenderVoices(left + f, e - f);
+        if (e < voiced && OnlyOutputGainsRamp())
+        {
+            RunRampedOutput(f, voiced);
+            f = voiced;
+            continue;
+        }
 
         RunEnsemble(f, e);
         if (mFx.mFx1Mix > 0.0)
@@ -169,6 +182,30 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
     mBlockOutput[0] = nullptr;
     mBlockOutput[1] = nullptr;
     return true;
+}
+
+void VeltraneProcessor::RunRampedOutput(int begin, int end)
+{
+    // Frame by frame, each frame's ramp step first (the loop took begin's), as the loop would
+    // take these frames: no event falls inside them and the effects are silent.
+    double amounts[kBlockSize] = {};
+    float masters[kBlockSize] = {};
+    for (int n = begin; n < end; ++n)
+    {
+        if (n > begin)
+        {
+            AdvanceRamps();
+        }
+        amounts[n - begin] = mFx.mEnsembleAmount;
+        masters[n - begin] = static_cast<float>(mMasterGain);
+    }
+    mEnsemble.SetStereo(mFx.mEnsembleStereo);
+    mEnsemble.ProcessRamped(mBlockOutput[0] + begin, mBlockOutput[1] + begin, end - begin, amounts);
+    for (int n = begin; n < end; ++n)
+    {
+        mBlockOutput[0][n] *= masters[n - begin];
+        mBlockOutput[1][n] *= masters[n - begin];
+    }
 }
 
 void VeltraneProcessor::HandleInputEvent(const MidiEvent& event)

@@ -139,6 +139,40 @@ void VeltraneProcessor::AdvanceRamps()
     }
 }
 
+bool VeltraneProcessor::RampsReachVoices() const
+{
+    for (int i = 0; i < mActiveRampCount; ++i)
+    {
+        switch (mActiveRamps[i])
+        {
+            case kMasterVol:
+            case kEnsemble:
+            case kFx1Mix:
+            case kFx2Mix:
+                break;
+            default:
+                return true;
+        }
+    }
+    return false;
+}
+
+bool VeltraneProcessor::OnlyOutputGainsRamp() const
+{
+    if (mFx.mFx1Mix > 0.0 || mFx.mFx2Mix > 0.0)
+    {
+        return false;
+    }
+    for (int i = 0; i < mActiveRampCount; ++i)
+    {
+        if (mActiveRamps[i] != kEnsemble && mActiveRamps[i] != kMasterVol)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void VeltraneProcessor::AdvanceVerbMixRamp()
 {
     Ramp& ramp = mVerbMixRamp;

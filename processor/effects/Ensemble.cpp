@@ -193,8 +193,11 @@ inline long long LoadPair(const float* at)
 
 // TapsOfBlockScalar four frames of one tap and parity at a time, operation for operation (the
 // truncations in 32 bits hold the same values: delays stay below the line's length).
-__attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapRows& rows)
+__attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& taps, TapRows& rows)
 {
+    // A local copy: the stores into the rows could otherwise change its fields for all the
+    // compiler knows, and it would load them again for every vector.
+    const TapBlock block = taps;
     const __m128i mask = _mm_set1_epi32(block.mask);
     const __m128i lastWhole = _mm_set1_epi32(block.lastWhole);
     const __m128i laneSteps = _mm_setr_epi32(0, 2, 4, 6);
@@ -204,6 +207,8 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapR
         const auto& mod = kTapModulation[tap];
         for (int parity = 0; parity < 2; ++parity)
         {
+            // The half-sample of lane j of the vector at frame i is 2 (i + j) + parity.
+            __m128i first = _mm_sub_epi32(_mm_set1_epi32(block.firstPosition - parity), laneSteps);
             for (int i = 0; i < block.frames; i += 4)
             {
                 Double4 fastPhase;
@@ -217,12 +222,11 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapR
                 const __m128i truncated = _mm256_cvttpd_epi32(delay);
                 const __m128i whole = _mm_min_epi32(truncated, lastWhole);
                 const Double4 fraction = delay - _mm256_cvtepi32_pd(truncated);
-                const __m128i position = _mm_add_epi32(
-                    _mm_sub_epi32(_mm_set1_epi32(block.firstPosition - (2 * i + parity)),
-                                  laneSteps),
-                    whole);
-                // The line's copy of its first float past its end makes each pair one load.
-                alignas(16) std::int32_t at[4];
+                const __m128i position = _mm_add_epi32(first, whole);
+                first = _mm_sub_epi32(first, _mm_set1_epi32(8));
+                // The line's copy of its first float past its end makes each pair one load. The
+                // masked positions are not negative: unsigned, they index without a widening step.
+                alignas(16) std::uint32_t at[4];
                 _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_and_si128(position, mask));
                 const __m128 pairs01 = _mm_castsi128_ps(
                     _mm_set_epi64x(LoadPair(block.line + at[1]), LoadPair(block.line + at[0])));
@@ -241,9 +245,12 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapR
 
 // The 2x decimators and the mix of a block: per tap, frame n's output is
 // C t(2n-2) + N (t(2n-3) + t(2n-1)) + F (t(2n-5) + t(2n+1)), in the per-sample form's order of
-// operations; four frames at a time, then one at a time.
-VELTRANE_AVX2_CLONES void DecimateAndMix(const TapRows& rows, float* left, float* right, int frames,
-                                         double wet, double dry, bool stereo)
+// operations; four frames at a time, then one at a time. The gains are wet[0] and dry[0] for every
+// frame, or with kPerFrame wet[n] and dry[n] for frame n.
+template <bool kPerFrame>
+[[gnu::always_inline]] inline void MixRows(const TapRows& rows, float* left, float* right,
+                                           int frames, const double* wet, const double* dry,
+                                           bool stereo)
 {
     using Float4 = float __attribute__((vector_size(16)));
     int i = 0;
@@ -270,17 +277,24 @@ VELTRANE_AVX2_CLONES void DecimateAndMix(const TapRows& rows, float* left, float
         Float4 input;
         std::memcpy(&input, left + i, sizeof(input));
         const Double4 x = __builtin_convertvector(input, Double4);
+        Double4 w = {wet[0], wet[0], wet[0], wet[0]};
+        Double4 d = {dry[0], dry[0], dry[0], dry[0]};
+        if constexpr (kPerFrame)
+        {
+            std::memcpy(&w, wet + i, sizeof(w));
+            std::memcpy(&d, dry + i, sizeof(d));
+        }
         if (stereo)
         {
-            const Float4 l = __builtin_convertvector((out[0] + out[1]) * wet + x * dry, Float4);
-            const Float4 r = __builtin_convertvector((out[1] + out[2]) * wet + x * dry, Float4);
+            const Float4 l = __builtin_convertvector((out[0] + out[1]) * w + x * d, Float4);
+            const Float4 r = __builtin_convertvector((out[1] + out[2]) * w + x * d, Float4);
             std::memcpy(left + i, &l, sizeof(l));
             std::memcpy(right + i, &r, sizeof(r));
         }
         else
         {
             const Float4 mixed =
-                __builtin_convertvector((out[0] + out[1] + out[2]) * wet + x * dry, Float4);
+                __builtin_convertvector((out[0] + out[1] + out[2]) * w + x * d, Float4);
             std::memcpy(left + i, &mixed, sizeof(mixed));
             std::memcpy(right + i, &mixed, sizeof(mixed));
         }
@@ -296,18 +310,33 @@ VELTRANE_AVX2_CLONES void DecimateAndMix(const TapRows& rows, float* left, float
                        kHalfBandFar * (odd[-3] + odd[0]);
         }
         const double x = left[i];
+        const double w = wet[kPerFrame ? i : 0];
+        const double d = dry[kPerFrame ? i : 0];
         if (stereo)
         {
-            left[i] = static_cast<float>((out[0] + out[1]) * wet + x * dry);
-            right[i] = static_cast<float>((out[1] + out[2]) * wet + x * dry);
+            left[i] = static_cast<float>((out[0] + out[1]) * w + x * d);
+            right[i] = static_cast<float>((out[1] + out[2]) * w + x * d);
         }
         else
         {
-            const auto mixed = static_cast<float>((out[0] + out[1] + out[2]) * wet + x * dry);
+            const auto mixed = static_cast<float>((out[0] + out[1] + out[2]) * w + x * d);
             left[i] = mixed;
             right[i] = mixed;
         }
     }
+}
+
+VELTRANE_AVX2_CLONES void DecimateAndMix(const TapRows& rows, float* left, float* right, int frames,
+                                         double wet, double dry, bool stereo)
+{
+    MixRows<false>(rows, left, right, frames, &wet, &dry, stereo);
+}
+
+VELTRANE_AVX2_CLONES void DecimateAndMixPerFrame(const TapRows& rows, float* left, float* right,
+                                                 int frames, const double* wet, const double* dry,
+                                                 bool stereo)
+{
+    MixRows<true>(rows, left, right, frames, wet, dry, stereo);
 }
 
 using TapsFunction = void (*)(const TapBlock&, TapRows&);
@@ -553,7 +582,7 @@ void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) n
         for (int begin = 0; begin < frames; begin += mBlockFrames)
         {
             const int count = std::min(frames - begin, mBlockFrames);
-            ProcessBlock(left + begin, right + begin, count, wet, dry, scalar);
+            ProcessBlock(left + begin, right + begin, count, &wet, &dry, false, scalar);
         }
         return;
     }
@@ -576,8 +605,47 @@ void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) n
     }
 }
 
-void Ensemble::ProcessBlock(float* left, float* right, int frames, double wet, double dry,
-                            bool scalar) noexcept
+void Ensemble::ProcessRamped(float* left, float* right, int frames, const double* amounts) noexcept
+{
+    int n = 0;
+    while (n < frames)
+    {
+        if (amounts[n] <= 0.0 || mLines.empty() || mBlockFrames <= 0)
+        {
+            // Idling, and the forms without blocks, frame by frame as Process takes them.
+            mAmount = amounts[n];
+            ProcessWith(left + n, right + n, 1, false);
+            ++n;
+            continue;
+        }
+        // A run of frames that mix, as blocks with the gains of each frame: blocks give the
+        // bits of their frames one by one.
+        int end = n + 1;
+        while (end < frames && end - n < kChunkFrames && amounts[end] > 0.0)
+        {
+            ++end;
+        }
+        double wet[kChunkFrames];
+        double dry[kChunkFrames];
+        for (int i = n; i < end; ++i)
+        {
+            wet[i - n] = EffectMath::WetGain(amounts[i]);
+            dry[i - n] = EffectMath::DryGain(amounts[i]);
+        }
+        for (int begin = n; begin < end; begin += mBlockFrames)
+        {
+            const int count = std::min(end - begin, mBlockFrames);
+            ProcessBlock(left + begin, right + begin, count, wet + (begin - n), dry + (begin - n),
+                         true, false);
+        }
+        mAmount = amounts[end - 1];
+        n = end;
+    }
+}
+
+VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int frames,
+                                                 const double* wet, const double* dry,
+                                                 bool perFrame, bool scalar) noexcept
 {
     // ProcessSampleFrom's steps, each over the whole block: the filters and the 2x interpolator
     // write the block's half-samples into the line; then the taps are read (Prepare sized the
@@ -671,7 +739,14 @@ void Ensemble::ProcessBlock(float* left, float* right, int frames, double wet, d
                          {fastPhases[0], fastPhases[1]},
                          {slowPhases[0], slowPhases[1]}};
     (scalar ? &TapsOfBlockScalar : kSelectedTaps)(block, rows);
-    DecimateAndMix(rows, left, right, frames, wet, dry, mStereo);
+    if (perFrame)
+    {
+        DecimateAndMixPerFrame(rows, left, right, frames, wet, dry, mStereo);
+    }
+    else
+    {
+        DecimateAndMix(rows, left, right, frames, *wet, *dry, mStereo);
+    }
     for (std::size_t tap = 0; tap < 3; ++tap)
     {
         auto& th = mTapHistory[tap];

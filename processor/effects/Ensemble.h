@@ -56,6 +56,11 @@ public:
     // Process through ProcessSampleScalar. @thread audio
     void ProcessScalar(float* left, float* right, int frames) noexcept;
 
+    // Process of one frame at a time with SetAmount(amounts[n]) before frame n (the amount's
+    // ramp), with the same bits; frames that mix run as blocks. The amount stays the last one.
+    // @thread audio
+    void ProcessRamped(float* left, float* right, int frames, const double* amounts) noexcept;
+
     // Mono mixes the three taps into both sides; stereo sends taps 1+2 left and 2+3 right.
     // @thread audio
     void SetStereo(bool stereo) { mStereo = stereo; }
@@ -83,9 +88,10 @@ private:
     // One sample with its twelve modulation sines given.
     Taps ProcessSampleFrom(double x, const double* sines);
     void ProcessWith(float* left, float* right, int frames, bool scalar) noexcept;
-    // ProcessSampleFrom over up to mBlockFrames samples, mixed with the given gains.
-    void ProcessBlock(float* left, float* right, int frames, double wet, double dry,
-                      bool scalar) noexcept;
+    // ProcessSampleFrom over up to mBlockFrames samples, mixed with the gains wet[0] and dry[0],
+    // or with perFrame wet[n] and dry[n] for frame n.
+    void ProcessBlock(float* left, float* right, int frames, const double* wet, const double* dry,
+                      bool perFrame, bool scalar) noexcept;
     double ReadTap(double delay) const;
 
     // Input high-pass (x minus a 50 Hz one-pole low-pass).

@@ -1,6 +1,7 @@
 // The engine's sound, pinned: short renders of a chord from a fixed generator seed through every
 // factory preset (Default among them: every parameter at its default), and with each engine
-// parameter in turn at 0 and at 1 over Default, each reduced to a digest of its samples' bits.
+// parameter in turn at 0 and at 1 over Default, and over Default with ramps that run while the
+// keys come in, each reduced to a digest of its samples' bits.
 // tests/data/engine-golden.txt holds the digests the engine gave when they were recorded; any
 // change of the arithmetic, however small, changes them, so the engine's faster forms are held to
 // the exact bits of the forms they replaced.
@@ -123,8 +124,10 @@ struct Deleter
 
 // The chord (a bass key and seven upper keys, offsets inside the blocks), released after 0.25 s,
 // offline (the reverb computed in the block, so the render does not depend on the worker's
-// timing); the digest of left then right.
-std::uint64_t RenderChord(const std::vector<std::pair<std::uint32_t, float>>& settings)
+// timing); the digest of left then right. atChord is set just before the chord's block, so that
+// its ramps run while the keys come in.
+std::uint64_t RenderChord(const std::vector<std::pair<std::uint32_t, float>>& settings,
+                          const std::vector<std::pair<std::uint32_t, float>>& atChord)
 {
     VeltraneProcessorFactory factory;
     std::unique_ptr<IProcessor_V5, Deleter> p(
@@ -148,6 +151,13 @@ std::uint64_t RenderChord(const std::vector<std::pair<std::uint32_t, float>>& se
     float r[32];
     for (int b = 0; b < kHeldBlocks + kReleaseBlocks; ++b)
     {
+        if (b == 1)
+        {
+            for (const auto& [index, value] : atChord)
+            {
+                p->SetParameter(index, value);
+            }
+        }
         std::vector<MidiEvent> events;
         if (b == 1 || b == kHeldBlocks)
         {
@@ -187,6 +197,7 @@ struct GoldenCase
 {
     std::string name;
     std::vector<std::pair<std::uint32_t, float>> settings;
+    std::vector<std::pair<std::uint32_t, float>> atChord;
 };
 
 // The presets in name order, then every parameter at 0 and at 1 over the Default preset (every
@@ -226,6 +237,21 @@ std::vector<GoldenCase> GoldenCases()
             c.settings.emplace_back(i, value);
             cases.push_back(std::move(c));
         }
+    }
+    // Ramps that run while the keys come in: the output stage's alone (the master, the ensemble
+    // and the effect mixes) and with ramps of what the voices read.
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::uint32_t, float>>>> ramps =
+        {
+            {"ensemble off, master", {{kEnsemble, 0.0f}, {kMasterVol, 0.3f}}},
+            {"ensemble on, master", {{kEnsemble, 1.0f}, {kMasterVol, 0.3f}}},
+            {"effect mixes, master", {{kFx1Mix, 0.6f}, {kFx2Mix, 0.5f}, {kMasterVol, 0.35f}}},
+            {"ensemble on, upper volume", {{kEnsemble, 1.0f}, {kUpperVol, 0.4f}}},
+            {"ensemble on, crescendo, resonator gain",
+             {{kEnsemble, 1.0f}, {kCrescendo, 0.9f}, {kResGain1, 0.9f}}},
+        };
+    for (const auto& [label, atChord] : ramps)
+    {
+        cases.push_back({"ramps at the chord:" + label, base, atChord});
     }
     return cases;
 }
@@ -280,7 +306,7 @@ TEST(EngineGolden, PresetsAndParameterSweepRenderTheRecordedBits)
         out << "second " << clock << "\n";
         for (const GoldenCase& c : cases)
         {
-            out << c.name << "\t" << Hex(RenderChord(c.settings)) << "\n";
+            out << c.name << "\t" << Hex(RenderChord(c.settings, c.atChord)) << "\n";
         }
         ASSERT_TRUE(out.good()) << write;
         return;
@@ -292,7 +318,7 @@ TEST(EngineGolden, PresetsAndParameterSweepRenderTheRecordedBits)
     {
         const auto found = golden.find(c.name);
         ASSERT_NE(found, golden.end()) << c.name << " was not recorded";
-        const std::string digest = Hex(RenderChord(c.settings));
+        const std::string digest = Hex(RenderChord(c.settings, c.atChord));
         EXPECT_EQ(digest, found->second) << c.name;
         differing += digest != found->second ? 1 : 0;
     }

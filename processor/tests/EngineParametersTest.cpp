@@ -6,10 +6,13 @@
 #include "EngineBlock.h"
 #include "VeltraneProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 using namespace Kestavo::Processor;
 
@@ -265,3 +268,138 @@ TEST(EngineParametersTest, TempoSyncedIncrements)
         }
     }
 }
+
+namespace
+{
+
+struct OutputStageRampCase
+{
+    const char* name;
+    // Set after the first block, each a ramp that runs over the notes below.
+    std::vector<std::pair<std::uint32_t, float>> ramps;
+    // Set after 0.21 s, when the ramps above have ended.
+    std::vector<std::pair<std::uint32_t, float>> later = {};
+};
+
+std::ostream& operator<<(std::ostream& out, const OutputStageRampCase& c)
+{
+    return out << c.name;
+}
+
+MidiEvent EventAt(int status, int note, int velocity, int offset, std::int64_t kind = 3)
+{
+    MidiEvent e{};
+    e.mStatus = static_cast<std::uint8_t>(status);
+    e.mData1 = static_cast<std::uint8_t>(note);
+    e.mData2 = static_cast<std::uint8_t>(velocity);
+    e.mSampleOffset = offset;
+    e.mKind = kind;
+    return e;
+}
+
+// Both channels of 0.47 s: keys pressed and released at offsets inside blocks while the ramps run.
+// frameByFrame adds an ignored event at every frame, so that every stage runs one frame at a time.
+std::vector<float> RenderUnderRamps(const OutputStageRampCase& c, bool frameByFrame)
+{
+    VeltraneProcessor processor;
+    const float rate = 48000.0f;
+    processor.SetSampleRate(&rate);
+    processor.SetParameter(kUpperTranspose, 0.5f);
+    processor.SetParameter(kBassTranspose, 0.5f);
+    for (std::uint32_t section : {kContrabass, kCello, kViola, kViolin, kTrumpet, kHorn, kHumana})
+    {
+        processor.SetParameter(section, 1.0f);
+    }
+    processor.SetParameter(kUpperVol, 0.8f);
+    processor.SetParameter(kBassVol, 0.8f);
+    processor.SetParameter(kSplitMode, 1.0f);
+    processor.SetParameter(kBassSplit, 48.5f / 129);
+    processor.SetParameter(kFx1Type, 1.0f); // chorus
+    processor.SetParameter(kFx2Type, 1.0f); // digital delay
+    processor.SetParameter(kEnsembleStereo, 1.0f);
+    processor.SetParameter(kVibDepth, 0.4f);
+    processor.SetParameter(kResMode, 1.0f);
+    processor.SetParameter(kEnsemble, 0.0f);
+    processor.SetParameter(kMasterVol, 0.8f);
+    std::vector<float> out;
+    float left[32];
+    float right[32];
+    for (int b = 0; b < 700; ++b)
+    {
+        const auto* settings = b == 1 ? &c.ramps : (b == 320 ? &c.later : nullptr);
+        for (std::size_t i = 0; settings != nullptr && i < settings->size(); ++i)
+        {
+            processor.SetParameter((*settings)[i].first, (*settings)[i].second);
+        }
+        std::vector<MidiEvent> events;
+        if (b % 40 == 2)
+        {
+            events.push_back(EventAt(0x90, 60 + b % 7, 100, 7));
+            events.push_back(EventAt(0x90, 67 + b % 5, 90, 7));
+            events.push_back(EventAt(0x90, 36 + b % 3, 80, 19));
+        }
+        if (b % 40 == 30)
+        {
+            events.push_back(EventAt(0x80, 60 + (b - 28) % 7, 0, 13));
+            events.push_back(EventAt(0x80, 36 + (b - 28) % 3, 0, 31));
+        }
+        if (frameByFrame)
+        {
+            std::vector<MidiEvent> each;
+            for (int f = 0; f < 32; ++f)
+            {
+                for (const MidiEvent& e : events)
+                {
+                    if (e.mSampleOffset == f)
+                    {
+                        each.push_back(e);
+                    }
+                }
+                each.push_back(EventAt(0x90, 0, 0, f, 0));
+            }
+            events = each;
+        }
+        Testing::ProcessBlock(processor, left, right, events);
+        out.insert(out.end(), left, left + 32);
+        out.insert(out.end(), right, right + 32);
+    }
+    return out;
+}
+
+class OutputStageRampTest : public ::testing::TestWithParam<OutputStageRampCase>
+{
+};
+
+} // namespace
+
+// While only the output stage's ramps run, the voices render up to the next event at once; the
+// output is bit for bit that of every stage going frame by frame. A ramp of something the voices
+// read keeps them frame by frame.
+TEST_P(OutputStageRampTest, RendersTheBitsOfFrameByFrame)
+{
+    const std::vector<float> ahead = RenderUnderRamps(GetParam(), false);
+    const std::vector<float> reference = RenderUnderRamps(GetParam(), true);
+    ASSERT_EQ(ahead.size(), reference.size());
+    EXPECT_EQ(std::memcmp(ahead.data(), reference.data(), ahead.size() * sizeof(float)), 0);
+    float peak = 0.0f;
+    for (float s : ahead)
+    {
+        peak = std::max(peak, std::abs(s));
+    }
+    EXPECT_GT(peak, 1e-4f); // the keys sound
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ramps, OutputStageRampTest,
+    ::testing::ValuesIn(std::vector<OutputStageRampCase>{
+        {"Ensemble", {{kEnsemble, 1.0f}}},
+        {"EnsembleOnThenOffWithMaster",
+         {{kEnsemble, 1.0f}, {kMasterVol, 0.6f}},
+         {{kEnsemble, 0.0f}, {kMasterVol, 0.7f}}},
+        {"MasterAndEffectMixes", {{kMasterVol, 0.6f}, {kFx1Mix, 0.6f}, {kFx2Mix, 0.5f}}},
+        {"EnsembleWithUpperVol", {{kEnsemble, 1.0f}, {kUpperVol, 0.3f}}},
+        {"EnsembleWithCrescendo", {{kEnsemble, 1.0f}, {kCrescendo, 0.9f}}},
+        {"EnsembleWithResonatorGain", {{kEnsemble, 1.0f}, {kResGain1, 0.9f}}},
+        {"EnsembleWithBassVolAndResonance", {{kEnsemble, 1.0f}, {kBassVol, 0.2f}, {kVcfRes, 0.7f}}},
+    }),
+    [](const auto& each) { return std::string(each.param.name); });

@@ -21,7 +21,8 @@ using namespace Kestavo::Processor;
 namespace
 {
 
-constexpr int kLanes = 254; // the kernel pads to a multiple of KeyLaneKernel::kLanePadding
+// The most a call takes but two: the kernel pads to a multiple of KeyLaneKernel::kLanePadding.
+constexpr int kLanes = KeyLaneKernel::kMaxCount - 2;
 constexpr int kPadded = KeyLaneKernel::PaddedCount(kLanes);
 constexpr int kSlots = kPadded; // the rows' length: any lane may read its own slot
 constexpr int kFrames = 32;
@@ -29,7 +30,8 @@ constexpr int kFrames = 32;
 // Where the kernel writes output o of lane i at sample n.
 std::size_t OutputAt(int o, int i, int n)
 {
-    return static_cast<std::size_t>((o * kPadded + i) * KeyLaneKernel::kMaxFrames + n);
+    return static_cast<std::size_t>((o * KeyLaneKernel::kRowLanes + i) * KeyLaneKernel::kMaxFrames +
+                                    n);
 }
 
 std::uint64_t Bits(double x)
@@ -49,8 +51,8 @@ struct Keys
     std::vector<double> mSawOutput = std::vector<double>(kSlots * kFrames);
     std::vector<double> mPulseOutput = std::vector<double>(kSlots * kFrames);
     std::vector<int> mSlot[3];
-    std::vector<double> mOutput =
-        std::vector<double>(KeyLaneKernel::kMaxFrames * KeyLaneKernel::kOutputCount * kPadded);
+    std::vector<double> mOutput = std::vector<double>(
+        KeyLaneKernel::kMaxFrames * KeyLaneKernel::kOutputCount * KeyLaneKernel::kRowLanes);
 
     explicit Keys(std::uint32_t seed)
     {
