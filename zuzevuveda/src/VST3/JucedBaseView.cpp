@@ -121,6 +121,14 @@ JucedBaseView::~JucedBaseView()
     }
 }
 
+Steinberg::uint32 PLUGIN_API JucedBaseView::release()
+{
+    // Taken before the count drops: once it reaches zero the destructors rewrite what a call on
+    // the message thread reads, the object's virtual table first.
+    const ScopedMessageThreadAccess access;
+    return EditorView::release();
+}
+
 JucedViewComp* JucedBaseView::GetJucedRoot() const
 {
     return dynamic_cast<JucedViewComp*>(GetRoot());

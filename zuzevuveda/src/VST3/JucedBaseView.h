@@ -93,7 +93,14 @@ public:
     /** Answers the root's size whatever the host proposes. */
     Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* rect) override;
 
-    REFCOUNT_METHODS(Steinberg::Vst::EditorView)
+    Steinberg::uint32 PLUGIN_API addRef() override { return EditorView::addRef(); }
+
+    /**
+     * The last release destroys the view with the message thread held: JUCE's timers and paints
+     * call into the view there, and a host may release it on a thread of its own while the
+     * private message thread runs (the AAX wrapper does). @thread any but the audio thread
+     */
+    Steinberg::uint32 PLUGIN_API release() override;
 
     /** Asks the builder to open its about panel. */
     virtual void OpenAboutBox();

@@ -456,15 +456,16 @@ TEST_F(DebugWindowTest, RebuildBuildsTheEditorAgainAndTheWindowComesBackWhereItW
     before->GetDebugWindow()->setBounds(150, 120, 500, 680);
     auto& controller = dynamic_cast<DebugController&>(*before->GetDebugWindow()->GetTool());
     EXPECT_EQ(controller.GetRebuildTarget(), view);
-    const JucedViewComp* oldRoot = mController->GetRootViewComp();
+    // Watched, not compared by address: the new root is often made where the old one was.
+    const juce::Component::SafePointer<JucedViewComp> oldRoot(mController->GetRootViewComp());
     Click(controller.GetRebuildButton());
     // The rebuild runs from the view's timer, which deletes the window first.
     ASSERT_TRUE(WaitUntil(
         [&]
         {
             JuceKestavoLib::DeclarativeUI::UIBuilder* builder = view->GetBuilder();
-            return mController->GetRootViewComp() != oldRoot && builder != nullptr &&
-                   builder->GetDebugWindow() != nullptr;
+            return oldRoot == nullptr && mController->GetRootViewComp() != nullptr &&
+                   builder != nullptr && builder->GetDebugWindow() != nullptr;
         }))
         << mCapture.Dump();
     DebugWindow* window = view->GetBuilder()->GetDebugWindow();

@@ -1,6 +1,7 @@
 #include "EditorRootTestSupport.h"
 #include "VST3/IStandaloneHostListener.h"
 
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -27,6 +28,49 @@ public:
     }
 
     std::vector<int32_t> mKinds;
+};
+
+/** What the view below saw; it outlives the view. */
+struct TickWatch
+{
+    std::atomic<bool> mInside{false};
+    std::atomic<bool> mGoing{false};
+    std::atomic<bool> mWentDuringTick{false};
+};
+
+/**
+ * A view whose first window-state tick stays inside the view until the view starts to go, or
+ * half a second has passed, and says whether its destruction began meanwhile; the later ticks
+ * are the view's own.
+ */
+class LingeringTickView : public JucedBaseView
+{
+public:
+    LingeringTickView(BaseController* controller, JucedViewComp* root, TickWatch& watch)
+        : JucedBaseView(controller, nullptr, root, true)
+        , mWatch(watch)
+    {
+    }
+
+    ~LingeringTickView() override { mWatch.mGoing = true; }
+
+    void timerCallback() override
+    {
+        if (mWatch.mInside.exchange(true))
+        {
+            JucedBaseView::timerCallback();
+            return;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!mWatch.mGoing && std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        mWatch.mWentDuringTick = mWatch.mGoing.load();
+    }
+
+private:
+    TickWatch& mWatch;
 };
 } // namespace
 
@@ -145,5 +189,30 @@ TEST_F(JucedBaseViewTest, HostCallsBeforeAttachedWaitForThePrivateMessageThread)
     mAccess = std::make_unique<ScopedMessageThreadAccess>();
     EXPECT_EQ(view.getWidth(), root.getWidth());
     EXPECT_EQ(view.getHeight(), root.getHeight());
+}
+
+TEST_F(JucedBaseViewTest, AViewReleasedOnAHostThreadGoesOnlyOnceTheMessageThreadIsOutOfIt)
+{
+    // The AAX wrapper's road: no host run loop, so the private thread is JUCE's message thread
+    // and runs the view's timer while the host releases the view on a thread of its own.
+    JucedViewComp& root = Root(800, 600);
+    TickWatch watch;
+    auto* view = new LingeringTickView(mController, &root, watch);
+    root.SetBaseView(view);
+    mAccess.reset();
+    ASSERT_TRUE(JuceMessageThread::IsPrivateThreadRunning());
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!watch.mInside && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(watch.mInside) << "the view's timer never ticked";
+    EXPECT_EQ(view->release(), 0u);
+    EXPECT_TRUE(watch.mGoing);
+    EXPECT_FALSE(watch.mWentDuringTick)
+        << "the view went while the message thread was inside its timer";
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    EXPECT_EQ(root.GetJucedBaseView(), nullptr);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -156,6 +156,9 @@ protected:
         juce::PNGImageFormat().writeImageToStream(shot, stream);
     }
 
+    // JUCE is set up before the page and shut down after it: its timer thread stops before the
+    // program's static objects go.
+    juce::ScopedJuceInitialiser_GUI mGui;
     PresetBrowserFixture mPage{Library()};
     BrowserToolbarPreset* mToolbar = nullptr;
     JuceKestavoLib::MessagePopup* mMessage = nullptr;

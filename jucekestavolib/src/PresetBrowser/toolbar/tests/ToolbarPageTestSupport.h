@@ -269,6 +269,9 @@ protected:
         juce::PNGImageFormat().writeImageToStream(shot, stream);
     }
 
+    // JUCE is set up before the page and shut down after it: its timer thread stops before the
+    // program's static objects go.
+    juce::ScopedJuceInitialiser_GUI mGui;
     TestSupport::PresetBrowserFixture mPage{ToolbarLibrary()};
     TestSupport::ScriptedFileChooser mChooser;
     BrowserToolbarPreset* mToolbar = nullptr;

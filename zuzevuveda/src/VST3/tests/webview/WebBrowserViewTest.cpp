@@ -291,6 +291,21 @@ std::string Describe(const LoopbackServer& server)
     return text;
 }
 
+/**
+ * Why this build cannot start the view's WebKit child, or nothing. JUCE forks the plug-in's
+ * process for it and starts GTK's threads in the fork, which ThreadSanitizer does not run: the
+ * child dies at its first thread (or, with die_after_fork=0, inside the sanitizer's runtime).
+ */
+const char* WhyTheWebProcessCannotStart()
+{
+#if defined(__SANITIZE_THREAD__)
+    return "ThreadSanitizer runs no threads in the fork of a threaded process, which the web "
+           "view's child is";
+#else
+    return nullptr;
+#endif
+}
+
 class WebBrowserViewTest : public ControllerFixture
 {
 protected:
@@ -416,6 +431,10 @@ std::string WebElement(const std::string& url)
 
 TEST_F(WebBrowserViewTest, ALocalPageLoadsOnceShowsRedAndSignalsItsUrl)
 {
+    if (const char* reason = WhyTheWebProcessCannotStart())
+    {
+        GTEST_SKIP() << reason;
+    }
     ASSERT_TRUE(mShot.IsOpen());
     const LoopbackServer server({{"/page.html", Page("#ff0000")}, {"/blue.html", Page("#0000ff")}});
     ASSERT_NE(server.GetPort(), 0);
@@ -489,6 +508,10 @@ TEST_F(WebBrowserViewTest, WithoutWebKitTheWidgetIsWhiteWithLoadingAndTheLogName
 
 TEST_F(WebBrowserViewTest, APageThatSendsTheViewToAnotherSchemeStaysWhereItIs)
 {
+    if (const char* reason = WhyTheWebProcessCannotStart())
+    {
+        GTEST_SKIP() << reason;
+    }
     ASSERT_TRUE(mShot.IsOpen());
 
     // Once shown, each page sends the view elsewhere. WebKit itself never takes an http page to
@@ -552,6 +575,10 @@ TEST_F(WebBrowserViewTest, APageThatSendsTheViewToAnotherSchemeStaysWhereItIs)
 
 TEST_F(WebBrowserViewTest, BuiltShownAndDestroyedThreeTimesLeavesNoProcessBehind)
 {
+    if (const char* reason = WhyTheWebProcessCannotStart())
+    {
+        GTEST_SKIP() << reason;
+    }
     const LoopbackServer server({{"/page.html", Page("#ff0000")}});
     const std::string url = server.Url("/page.html");
     for (int round = 0; round < 3; ++round)
@@ -573,6 +600,10 @@ TEST_F(WebBrowserViewTest, BuiltShownAndDestroyedThreeTimesLeavesNoProcessBehind
 
 TEST_F(WebBrowserViewTest, AServerThatNeverAnswersLeavesTheViewWhiteAndTheEditorResponsive)
 {
+    if (const char* reason = WhyTheWebProcessCannotStart())
+    {
+        GTEST_SKIP() << reason;
+    }
     ASSERT_TRUE(mShot.IsOpen());
     const LoopbackServer server({});
     WebBrowser* web = Build(WebElement(server.Url("/never")));
@@ -596,6 +627,10 @@ TEST_F(WebBrowserViewTest, AServerThatNeverAnswersLeavesTheViewWhiteAndTheEditor
 
 TEST_F(WebBrowserViewTest, AViewWhoseProcessDiedTakesANewUrlAndClosesWithoutHanging)
 {
+    if (const char* reason = WhyTheWebProcessCannotStart())
+    {
+        GTEST_SKIP() << reason;
+    }
     const LoopbackServer server({{"/page.html", Page("#ff0000")}, {"/blue.html", Page("#0000ff")}});
     const std::string url = server.Url("/page.html");
     WebBrowser* web = Build(WebElement(url));
