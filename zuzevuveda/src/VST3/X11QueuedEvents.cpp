@@ -32,10 +32,4 @@ bool ServeQueuedX11Events()
         juce::X11Symbols::getInstance()->xConnectionNumber(display));
     return true;
 }
-
-bool HasWindowsOnTheDesktop()
-{
-    return juce::XWindowSystem::getInstanceWithoutCreating() != nullptr &&
-           juce::Desktop::getInstance().getNumComponents() > 0;
-}
 } // namespace Kestavo::ZuzevuvEda
