@@ -1,6 +1,7 @@
 #include "PluginEditorWindow.h"
 
 #include "AtomicFile.h"
+#include "DynamicLibrary.h"
 #include "PluginRenderer.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <filesystem>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <mutex>
@@ -19,6 +21,21 @@ namespace Veltrane::Render
 {
 namespace
 {
+/** Every library now loaded stays for the process but this module and those of the bundle. */
+void KeepSystemLibrariesResident(const std::string& bundle)
+{
+    Dl_info self{};
+    const std::string own =
+        dladdr(reinterpret_cast<void*>(&KeepSystemLibrariesResident), &self) != 0 &&
+                self.dli_fname != nullptr
+            ? self.dli_fname
+            : "";
+    const std::string bundleFolder =
+        (std::filesystem::absolute(bundle).lexically_normal() / "").string();
+    Kestavo::KeepLoadedLibrariesResident(
+        [&](const std::string& name) { return name == own || name.rfind(bundleFolder, 0) == 0; });
+}
+
 // When the message thread's current pump should have returned, in milliseconds of
 // juce::Time::getMillisecondCounter; 0 while it does not pump.
 std::atomic<uint32_t> gPumpDue{0};
@@ -457,6 +474,10 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         {
             shot.ParkPointer(window.GetScreenArea());
             settled("");
+            // The editor's OpenGL driver is loaded now and goes when JUCE closes its display:
+            // the system's libraries stay for the process (this module and the plug-in's are
+            // still unloaded after the call), so what they keep at exit is held, not lost.
+            KeepSystemLibrariesResident(bundle);
         }
         // The steps in their order; without them, the clicks.
         std::vector<VeltraneShotStep> steps(request.mSteps, request.mSteps + request.mStepCount);
