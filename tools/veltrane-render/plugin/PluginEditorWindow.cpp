@@ -21,7 +21,7 @@ namespace Veltrane::Render
 {
 namespace
 {
-/** Every library now loaded stays for the process but this module and those of the bundle. */
+/** Every library now loaded stays for the process but this module and those of `bundle`. */
 void KeepSystemLibrariesResident(const std::string& bundle)
 {
     Dl_info self{};
@@ -243,6 +243,11 @@ PluginEditorWindow::~PluginEditorWindow()
 {
     if (mEditor != nullptr)
     {
+        // Before the editor goes: its OpenGL driver is unloaded when JUCE closes its display.
+        // The system's libraries stay for the process (this module and the plug-in's are still
+        // unloaded as before), so what they keep at exit is held, not lost.
+        KeepSystemLibrariesResident(
+            mInstance.getPluginDescription().fileOrIdentifier.toStdString());
         mEditor->setVisible(false);
         mEditor->removeFromDesktop();
         mEditor.reset();
@@ -474,10 +479,6 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         {
             shot.ParkPointer(window.GetScreenArea());
             settled("");
-            // The editor's OpenGL driver is loaded now and goes when JUCE closes its display:
-            // the system's libraries stay for the process (this module and the plug-in's are
-            // still unloaded after the call), so what they keep at exit is held, not lost.
-            KeepSystemLibrariesResident(bundle);
         }
         // The steps in their order; without them, the clicks.
         std::vector<VeltraneShotStep> steps(request.mSteps, request.mSteps + request.mStepCount);
