@@ -1,6 +1,8 @@
 #include "DynamicLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <vector>
 
 namespace Kestavo
 {
@@ -53,5 +55,27 @@ void* DynamicLibrary::GetSymbol(const char* name)
         mLastError = error != nullptr ? error : std::string("symbol not found: ") + name;
     }
     return symbol;
+}
+
+void KeepLoadedLibrariesResident(const std::function<bool(const std::string&)>& mayUnload)
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+            {
+                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+    {
+        if (!mayUnload(name))
+        {
+            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+    }
 }
 } // namespace Kestavo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -56,4 +57,13 @@ private:
     void* mHandle = nullptr;
     std::string mLastError;
 };
+
+/**
+ * Keeps every shared object now loaded in the process loaded for good (RTLD_NODELETE), but those
+ * whose path `mayUnload` accepts. Unloading a module would otherwise unload what only it brought
+ * (X11, the OpenGL driver, fontconfig) and take their static data along: the leak check would
+ * then count what they keep as lost, and could name none of their functions.
+ * @thread any
+ */
+void KeepLoadedLibrariesResident(const std::function<bool(const std::string&)>& mayUnload);
 } // namespace Kestavo

@@ -63,4 +63,14 @@ int GetLoadState(const std::string& fileName)
     std::lock_guard<std::mutex> entryLock(found->second.mMutex);
     return found->second.mState;
 }
+
+void ForgetLoadStates()
+{
+    std::lock_guard<std::mutex> registryLock(gLoadRegistryMutex);
+    for (auto& [name, entry] : gLoadRegistry)
+    {
+        std::lock_guard<std::mutex> entryLock(entry.mMutex);
+        entry.mState = kNotLoaded;
+    }
+}
 } // namespace Kestavo

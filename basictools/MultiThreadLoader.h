@@ -38,4 +38,12 @@ protected:
 
 /** The state of a name without loading it (kNotLoaded when it was never loaded). @thread any */
 int GetLoadState(const std::string& fileName);
+
+/**
+ * Every name loaded so far counts as never loaded: the next Load of each reads it again. For the
+ * owner of what the loads made, once it has released all of it (a program that replaces the
+ * process's descriptions). Not at exit: the states may already be gone.
+ * @thread any
+ */
+void ForgetLoadStates();
 } // namespace Kestavo

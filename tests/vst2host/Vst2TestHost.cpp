@@ -1,10 +1,11 @@
 #include "Vst2TestHost.h"
 
+#include "DynamicLibrary.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
-#include <link.h>
 #include <string>
 #include <vector>
 
@@ -14,34 +15,6 @@ namespace
 {
 // The callback has no user pointer: one host at a time answers it.
 std::atomic<Vst2TestHost*> gCurrentHost{nullptr};
-
-/**
- * Keeps every library now in the process but `except` there for good (RTLD_NODELETE). Unloading
- * the module would otherwise unload what only it brought (X11, the GL drivers) and take their
- * static data along: the leak check would then count what they keep as lost, and could name none
- * of their functions.
- */
-void PinLoadedLibraries(const std::string& except)
-{
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found)
-        {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
-            {
-                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
-            }
-            return 0;
-        },
-        &names);
-    for (const std::string& name : names)
-    {
-        if (name != except)
-        {
-            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-    }
-}
 } // namespace
 
 double Rms(const Stereo& block, size_t first, size_t last)
@@ -103,7 +76,8 @@ bool Vst2TestHost::Unload()
         return false;
     }
     // Before the effect goes: closing it may already close its editor's display and GL driver.
-    PinLoadedLibraries(mModulePath);
+    Kestavo::KeepLoadedLibrariesResident([this](const std::string& name)
+                                         { return name == mModulePath; });
     Close();
     const bool closed = dlclose(mModule) == 0;
     mModule = nullptr;

@@ -1,6 +1,7 @@
 #include "PluginEditorWindow.h"
 
 #include "AtomicFile.h"
+#include "DynamicLibrary.h"
 #include "PluginRenderer.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <filesystem>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <mutex>
@@ -19,6 +21,21 @@ namespace Veltrane::Render
 {
 namespace
 {
+/** Every library now loaded stays for the process but this module and those of `bundle`. */
+void KeepSystemLibrariesResident(const std::string& bundle)
+{
+    Dl_info self{};
+    const std::string own =
+        dladdr(reinterpret_cast<void*>(&KeepSystemLibrariesResident), &self) != 0 &&
+                self.dli_fname != nullptr
+            ? self.dli_fname
+            : "";
+    const std::string bundleFolder =
+        (std::filesystem::absolute(bundle).lexically_normal() / "").string();
+    Kestavo::KeepLoadedLibrariesResident(
+        [&](const std::string& name) { return name == own || name.rfind(bundleFolder, 0) == 0; });
+}
+
 // When the message thread's current pump should have returned, in milliseconds of
 // juce::Time::getMillisecondCounter; 0 while it does not pump.
 std::atomic<uint32_t> gPumpDue{0};
@@ -226,6 +243,11 @@ PluginEditorWindow::~PluginEditorWindow()
 {
     if (mEditor != nullptr)
     {
+        // Before the editor goes: its OpenGL driver is unloaded when JUCE closes its display.
+        // The system's libraries stay for the process (this module and the plug-in's are still
+        // unloaded as before), so what they keep at exit is held, not lost.
+        KeepSystemLibrariesResident(
+            mInstance.getPluginDescription().fileOrIdentifier.toStdString());
         mEditor->setVisible(false);
         mEditor->removeFromDesktop();
         mEditor.reset();

@@ -10,12 +10,15 @@ namespace
 {
 // The MIDI ports come from ALSA (JUCE's MidiOutput): libasound fills a global configuration
 // cache at the first device list (tens of kilobytes in over a thousand allocations) and frees it
-// only when asked, which JUCE never does. Unloaded with this module, it would lose that memory at
-// every load of a host's scan or reload: keep libasound loaded for the life of the process
-// instead, its cache reused by the next load.
-[[gnu::constructor]] void KeepAlsaResident()
+// only when asked, which JUCE never does. fontconfig likewise keeps the system's configuration it
+// reads at the first text that needs a system font (about 150 kB in thousands of allocations).
+// Unloaded with this module, each would lose that memory at every load of a host's scan or
+// reload: keep both loaded for the life of the process instead, their caches reused by the next
+// load.
+[[gnu::constructor]] void KeepSystemCachesResident()
 {
     dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 /** Destroyed when the module is unloaded: its process-wide objects go with it. */

@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "Midi/OutputMidiManager.h"
 #include "Midi/OutputMidiManagerTestAccess.h"
+#include "OwnDescriptions.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerTestAccess.h"
@@ -26,6 +27,7 @@ using Kestavo::TestSupport::LogCapture;
 using Kestavo::TestSupport::TempFolder;
 using TestSupport::ControllerFixture;
 using TestSupport::FakeHost;
+using TestSupport::OwnDescriptions;
 using TestSupport::TestController;
 
 const std::string kBundleResources = std::string(VELTRANE_BUNDLE_DIR) + "/Contents/Resources";
@@ -251,6 +253,7 @@ protected:
         controller->release();
     }
 
+    OwnDescriptions mOwnDescriptions;
     LogCapture mCapture;
     TempFolder mFolder;
     FakeHost mHost;

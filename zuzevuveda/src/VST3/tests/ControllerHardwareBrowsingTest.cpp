@@ -6,6 +6,7 @@
 
 #include "CatalogueFixture.h"
 #include "ControllerFixture.h"
+#include "OwnDescriptions.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
@@ -395,6 +396,7 @@ protected:
 
     CatalogueFixture mCatalogue{CatalogueFixture::kDeferOpen};
     std::vector<std::string> mPaths;
+    OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::TempFolder mFolder;
     Kestavo::TestSupport::LogCapture mCapture;
     FakeHost mHost;

@@ -6,6 +6,7 @@
 #include "CatalogueFixture.h"
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
+#include "OwnDescriptions.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -302,6 +303,7 @@ protected:
     }
 
     CatalogueFixture mCatalogue{CatalogueFixture::kDeferOpen};
+    OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::TempFolder mFolder;
     Kestavo::TestSupport::LogCapture mCapture;
     FakeHost mHost;

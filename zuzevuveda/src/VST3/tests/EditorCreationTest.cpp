@@ -4,6 +4,7 @@
 
 #include "ControllerFixture.h"
 #include "DeclarativeUI/components/RootDisplay.h"
+#include "OwnDescriptions.h"
 #include "Params/Preferences.h"
 #include "RecordingNksHost.h"
 #include "TempFolder.h"
@@ -223,6 +224,7 @@ protected:
         }
     }
 
+    OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::TempFolder mFolder;
     Kestavo::TestSupport::LogCapture mCapture;
     FakeHost mHost;

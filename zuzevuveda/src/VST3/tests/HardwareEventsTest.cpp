@@ -4,6 +4,7 @@
 
 #include "ControllerFixture.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "OwnDescriptions.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -364,6 +365,7 @@ protected:
         EXPECT_TRUE(WaitOnMessageThread([fired] { return fired->load(); }));
     }
 
+    OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::TempFolder mFolder;
     Kestavo::TestSupport::LogCapture mCapture;
     FakeHost mHost;

@@ -7,6 +7,7 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
 #include "NksDocument.h"
+#include "OwnDescriptions.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ParameterDescriptors.h"
@@ -218,10 +219,6 @@ protected:
         SaveVariable("XDG_CONFIG_HOME");
         SaveVariable("HOME");
         ASSERT_NO_FATAL_FAILURE(WriteBundle());
-        // What an earlier description of this process registered would stand beside this
-        // one's (the engine module of the same name, the parameters of the same instrument).
-        InstrumentParamDescArray::ReleaseInstance();
-        ProcessorDescriptors::ReleaseInstance();
         mController = new TestController(mBundle.File("Contents/Resources/veltrane_vst3.so"));
         ASSERT_EQ(mController->initialize(mHost.AsContext()), kResultOk) << mCapture.Dump();
         ASSERT_TRUE(GetParamIdByName(BaseController::kOwnInstrumentId, 0, "ChorusSwitch"))
@@ -303,6 +300,7 @@ protected:
         return lines;
     }
 
+    OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::LogCapture mCapture;
     Kestavo::TestSupport::TempFolder mBundle;
     Kestavo::TestSupport::TempFolder mFolder;

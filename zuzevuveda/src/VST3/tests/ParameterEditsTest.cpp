@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 #include "Macros/ParamMappingMgr.h"
+#include "OwnDescriptions.h"
 #include "Preset/IPresetManager.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerTestAccess.h"
@@ -404,6 +405,7 @@ protected:
         return id.value_or(BaseController::kNoParam);
     }
 
+    TestSupport::OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::TempFolder mFolder;
     Kestavo::TestSupport::LogCapture mCapture;
     TestSupport::FakeHost mHost;

@@ -5,6 +5,7 @@
 #include "ControllerTestSupport.h"
 #include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
+#include "OwnDescriptions.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "TempFolder.h"
 #include "widgets/keyboards/PianoRoll.h"
@@ -179,6 +180,7 @@ protected:
         return values;
     }
 
+    TestSupport::OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::TempFolder mFolder;
     Kestavo::TestSupport::LogCapture mCapture;
     TestSupport::FakeHost mHost;

@@ -11,6 +11,7 @@
 #include "ControllerFixture.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Macros/ParamMappingMgr.h"
+#include "OwnDescriptions.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Preset/AudioSample.h"
 #include "Preset/IPresetManager.h"
@@ -131,9 +132,6 @@ protected:
                           "/Contents/x86_64-linux/veltraneProcessor.so",
                       mBundle.Path() / "Contents/x86_64-linux/veltraneProcessor.so");
 
-        // What an earlier description of this process registered would stand beside this one's.
-        InstrumentParamDescArray::ReleaseInstance();
-        ProcessorDescriptors::ReleaseInstance();
         mController = new HardwareController(mBundle.File("Contents/Resources/veltrane_vst3.so"));
         mController->GetSlotPreferences(0).SetUserFolder(mFolder.File("user"));
         auto hardware = std::make_unique<RecordingOutputHWManager>();
@@ -211,6 +209,7 @@ protected:
 
     static constexpr int64_t kStart = 1000000 * kMs;
     int64_t mNow = kStart;
+    OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::LogCapture mCapture;
     Kestavo::TestSupport::TempFolder mBundle;
     Kestavo::TestSupport::TempFolder mFolder;

@@ -698,7 +698,9 @@ TEST_F(ShippedBrowserPageTest, ARenamedBankKeepsItsChipItsFilterAndTheInfoPanel)
     Start(kSmallLibrary, false);
     Resize("100%");
     auto& banks = Named<JuceKestavoLib::SmartFilledBankList>("List Packs Filter");
-    Click(*ItemNamed(banks, "Bank 102"));
+    EditableButton* bank = ItemNamed(banks, "Bank 102");
+    ASSERT_NE(bank, nullptr) << "no \"Bank 102\" in the packs' list";
+    Click(*bank);
     Settle();
     PresetBrowserController& browser = Browser();
     ASSERT_EQ(browser.mModel.mResultRows.size(), 4u);

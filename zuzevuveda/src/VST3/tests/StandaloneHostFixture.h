@@ -7,6 +7,7 @@
 
 #include "ControllerFixture.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "OwnDescriptions.h"
 #include "RecordingOutputMidiManager.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerTestAccess.h"
@@ -317,6 +318,7 @@ protected:
         return reached;
     }
 
+    OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::TempFolder mFolder;
     Kestavo::TestSupport::LogCapture mCapture;
     FakeHost mHost{"Standalone Kestavo"};

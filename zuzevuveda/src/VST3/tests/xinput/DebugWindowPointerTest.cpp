@@ -69,6 +69,9 @@ protected:
         mGesture.reset();
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
+        // Off the desktop while JUCE still runs: the controller's terminate may shut JUCE's GUI
+        // down, and the root's own destructor would then find no peer of its own to delete.
+        mRoot.removeFromDesktop();
         ControllerFixture::TearDown();
     }
 
