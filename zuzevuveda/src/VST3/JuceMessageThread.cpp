@@ -245,16 +245,43 @@ private:
 struct ModuleMessageState
 {
     /**
+     * JUCE's list of the objects it deletes at shut-down is a static made with the first of them.
+     * Made here first, it is destroyed after this state, whose destructor may still shut JUCE
+     * down.
+     */
+    ModuleMessageState()
+    {
+        struct First : juce::DeletedAtShutdown
+        {
+        };
+
+        const First first;
+    }
+
+    /**
      * Destroyed with the module's static objects, at process exit or when the module is unloaded,
      * also while controllers are still open (a host that quits without closing every instance).
      * The private thread stops first: it dispatches JUCE's messages, whose objects go next, and a
      * std::thread still running here would end the process. The host's run loop may be gone
      * already, so the handler is left registered with it rather than unregistered.
+     *
+     * With users left, JUCE's timer thread still runs and takes its static lock, which JUCE's
+     * static objects destroy after this one (they were made when the module was loaded): JUCE
+     * is shut down here as the last user's removal does. Not while a window of the module is on
+     * the desktop: its OpenGL render thread may still draw on JUCE's X connection.
      */
     ~ModuleMessageState()
     {
         thread.Stop();
         static_cast<void>(handler.release());
+        if (users > 0 && !HasWindowsOnTheDesktop())
+        {
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            queuedEvents.reset();
+            juce::DeletedAtShutdown::deleteAll();
+            juce::MessageManager::deleteInstance();
+            return;
+        }
         // JUCE's timer thread may be gone with the other shut-down objects already.
         static_cast<void>(queuedEvents.release());
     }

@@ -32,4 +32,10 @@ bool ServeQueuedX11Events()
         juce::X11Symbols::getInstance()->xConnectionNumber(display));
     return true;
 }
+
+bool HasWindowsOnTheDesktop()
+{
+    return juce::XWindowSystem::getInstanceWithoutCreating() != nullptr &&
+           juce::Desktop::getInstance().getNumComponents() > 0;
+}
 } // namespace Kestavo::ZuzevuvEda

@@ -12,4 +12,10 @@ namespace Kestavo::ZuzevuvEda
  * gesture it ends would stay open. Returns whether there were any. @thread message
  */
 bool ServeQueuedX11Events();
+
+/**
+ * Whether a window of this module is on the desktop; without an X connection there is none, and
+ * none is opened to find out. @thread message
+ */
+bool HasWindowsOnTheDesktop();
 } // namespace Kestavo::ZuzevuvEda
