@@ -305,7 +305,7 @@ bool PlugInsManager::SetUpPluginSlotLocked(PluginSlot& place)
         return true;
     }
     bool result = true;
-    if (mSampleRate != place.sampleRate)
+    if (mHostRateSet && mSampleRate != place.sampleRate)
     {
         const float rate = mSampleRate;
         if (place.handler->SetUpProcessing(&rate))
@@ -487,6 +487,7 @@ void PlugInsManager::SetProcessingSetUp(float sampleRate, std::optional<std::uin
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     mSampleRate = sampleRate;
+    mHostRateSet = true;
     mMaxBlockSize = maxBlockSize;
     for (std::uint32_t slot = 0; slot < GetSlotCount(); ++slot)
     {

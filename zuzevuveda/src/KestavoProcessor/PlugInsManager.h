@@ -293,6 +293,9 @@ private:
     IParametersModifier* mParametersModifier = nullptr;
     IPerformanceManager* mPerformanceManager = nullptr;
     float mSampleRate = 44100.0f;
+    // Until the host sets processing up, an engine keeps the rate it was made with: a rate told
+    // before would have it prepare for a rate the host may never use (its reverb's layouts).
+    bool mHostRateSet = false;
     std::optional<std::uint32_t> mMaxBlockSize;
     bool mLoaded = false;
     std::int32_t mMainInstrumentId = kOwnInstrumentId;

@@ -1848,6 +1848,8 @@ private:
 
     void AddBuses();
     Steinberg::tresult SetupProcessing(Steinberg::Vst::ProcessSetup& setup);
+    /** Hands the last set-up's rate and block limit to the processor host, once. */
+    void ApplyMixerSetUp();
     void ReleaseProcessing();
     void DestroyAllActions();
     /** Reads the MIDI configurations; gives the hardware controller it selected ("" none). */
@@ -1928,6 +1930,18 @@ private:
     std::array<std::vector<float>, 2> mInputCopies; // sized at set-up: in-place hosts
     std::array<float*, 2> mInputPointers{};
     std::atomic<bool> mSampleRateSupported{true};
+
+    // The engines take the host's rate when it activates the plug-in (or at once while it is
+    // active): a host may set processing up several times before, and each rate an engine takes
+    // has it prepare for that rate (resampled reverb models, a reverb layout).
+    struct MixerSetUp
+    {
+        float mSampleRate;
+        std::optional<uint32_t> mMaxBlockSize;
+    };
+
+    std::optional<MixerSetUp> mPendingMixerSetUp;
+    bool mActive = false;
     std::atomic<bool> mProcessCalled{false};
     std::atomic<bool> mEnginesAudible{false};
     std::atomic<bool> mNoteActivity{false}; // a note came in: "MidiEvent" on the next tick

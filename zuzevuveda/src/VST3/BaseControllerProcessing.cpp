@@ -292,7 +292,11 @@ tresult BaseController::SetupProcessing(ProcessSetup& setup)
         {
             blockSize = static_cast<uint32_t>(setup.maxSamplesPerBlock);
         }
-        mMixer->SetSampleRate(rate, blockSize);
+        mPendingMixerSetUp = MixerSetUp{rate, blockSize};
+        if (mActive)
+        {
+            ApplyMixerSetUp();
+        }
     }
     else
     {
@@ -342,6 +346,15 @@ tresult BaseController::SetupProcessing(ProcessSetup& setup)
     return result;
 }
 
+void BaseController::ApplyMixerSetUp()
+{
+    if (mMixer != nullptr && mPendingMixerSetUp.has_value())
+    {
+        mMixer->SetSampleRate(mPendingMixerSetUp->mSampleRate, mPendingMixerSetUp->mMaxBlockSize);
+    }
+    mPendingMixerSetUp.reset();
+}
+
 uint32 PLUGIN_API BaseController::getLatencySamples()
 {
     if (mPlugInsManager == nullptr)
@@ -377,6 +390,11 @@ tresult PLUGIN_API BaseController::setBusArrangements(SpeakerArrangement* inputs
 
 tresult PLUGIN_API BaseController::setActive(TBool state)
 {
+    mActive = state != 0;
+    if (mActive)
+    {
+        ApplyMixerSetUp();
+    }
     if (mMixer != nullptr)
     {
         mMixer->SetSlotThreadEnabled(state != 0);

@@ -47,6 +47,32 @@ TEST(PlugInsManagerTest, PlacesTakeTheRateAndTheBlockSizeLimit)
     EXPECT_FALSE(manager.SetUpPluginSlot(place));
 }
 
+// An engine learns a rate only from the host: one made while the host has set nothing up keeps
+// the rate it was made with (so it prepares nothing for a rate the host may never use, as a scan
+// that creates, initializes and terminates); the host's rate reaches every place, and an engine
+// made after it is told at once.
+TEST(PlugInsManagerTest, EnginesAreToldOnlyTheHostsRate)
+{
+    SlotsRig rig({kMain, kOther});
+    PlugInsManager& manager = rig.mManager;
+    PluginSlot& playing = manager.GetPlugInSlot(0);
+    ASSERT_TRUE(playing.HasEngine());
+    EXPECT_EQ(playing.sampleRate, 0.0f) << "no rate before the host sets processing up";
+    PluginSlot& early = manager.GetPreloadedPlugInSlot(1);
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(early, 1, 0));
+    EXPECT_EQ(early.sampleRate, 0.0f);
+    EXPECT_TRUE(manager.SetUpPluginSlot(early));
+    EXPECT_EQ(early.sampleRate, 0.0f);
+
+    manager.SetProcessingSetUp(48000.0f, std::nullopt);
+    EXPECT_EQ(playing.sampleRate, 48000.0f);
+    EXPECT_EQ(early.sampleRate, 48000.0f);
+
+    PluginSlot& late = manager.GetPreloadedPlugInSlot(2);
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(late, 1, 0));
+    EXPECT_EQ(late.sampleRate, 48000.0f) << "an engine made after the host's set-up";
+}
+
 TEST(PlugInsManagerTest, PuttingThePlacesEngineAgainCreatesNothingAndMinusOneEmptiesIt)
 {
     SlotsRig rig({kMain, kOther});

@@ -160,6 +160,37 @@ TEST_F(ProcessingTest, ARateOutsideTheEngineRangeIsSilentAndReportedOnce)
     EXPECT_GT(PlayChord(512, 20), 1e-3);
 }
 
+// A host may set processing up more than once before it activates the plug-in (JUCE's hosting
+// sets 44.1 kHz and 1,024 frames up first, then the real rate): the engine takes only the rate it
+// is activated at, so it prepares for no other. While active, a set-up reaches it at once.
+TEST_F(ProcessingTest, TheEngineTakesTheRateItIsActivatedAt)
+{
+    const PluginSlot& place = mController->GetPlugInsManager()->GetPlugInSlot(0);
+    ASSERT_TRUE(place.HasEngine());
+    ProcessSetup first{kRealtime, kSample32, 1024, 44100.0};
+    ASSERT_EQ(mController->setupProcessing(first), kResultOk);
+    ProcessSetup second{kRealtime, kSample32, 512, 48000.0};
+    ASSERT_EQ(mController->setupProcessing(second), kResultOk);
+    EXPECT_EQ(place.sampleRate, 0.0f) << "no rate before the activation";
+
+    mController->setActive(true);
+    EXPECT_EQ(place.sampleRate, 48000.0f);
+    EXPECT_GT(PlayChord(512, 20), 1e-3);
+
+    ProcessSetup whileActive{kRealtime, kSample32, 512, 96000.0};
+    ASSERT_EQ(mController->setupProcessing(whileActive), kResultOk);
+    EXPECT_EQ(place.sampleRate, 96000.0f) << "a set-up while active applies at once";
+
+    mController->setActive(false);
+    ASSERT_EQ(mController->setupProcessing(first), kResultOk);
+    EXPECT_EQ(place.sampleRate, 96000.0f);
+    mController->setActive(true);
+    EXPECT_EQ(place.sampleRate, 44100.0f);
+    mController->setActive(true);
+    EXPECT_EQ(place.sampleRate, 44100.0f) << "activated again with no new set-up";
+    EXPECT_GT(PlayChord(512, 20), 1e-3);
+}
+
 TEST_F(ProcessingTest, AnEmptyBlockHandsItsParameterChangesToTheEngine)
 {
     SetUpProcessing(48000.0, 512);
