@@ -183,6 +183,11 @@ double GetSecondsSinceModuleLoad()
         .count();
 }
 
+template <typename Record> void PerformanceManagerImpl::Ring<Record>::WriteCells() noexcept
+{
+    std::memset(places, 0, sizeof(places));
+}
+
 template <typename Record>
 bool PerformanceManagerImpl::Ring<Record>::Push(const Record& record) noexcept
 {
@@ -192,13 +197,22 @@ bool PerformanceManagerImpl::Ring<Record>::Push(const Record& record) noexcept
     {
         return false;
     }
-    places[index] = record;
+    std::memcpy(places + index * sizeof(Record), &record, sizeof(Record));
     write.store(next, std::memory_order_release);
     return true;
 }
 
+template <typename Record>
+Record PerformanceManagerImpl::Ring<Record>::Get(std::size_t index) const noexcept
+{
+    Record record;
+    std::memcpy(&record, places + index * sizeof(Record), sizeof(Record));
+    return record;
+}
+
 PerformanceManagerImpl::PerformanceManagerImpl()
 {
+    mAudio.ring.WriteCells();
     PerformanceManagersThread::Get().Register(this);
 }
 
@@ -369,7 +383,7 @@ std::size_t PerformanceManagerImpl::DrainChannel(Channel<Record>& channel, bool 
     std::size_t taken = 0;
     while (read != write)
     {
-        const Record& record = channel.ring.places[read];
+        const Record record = channel.ring.Get(read);
         if (recording)
         {
             if (channel.recording.empty())

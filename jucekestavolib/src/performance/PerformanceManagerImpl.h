@@ -2,12 +2,13 @@
 
 #include "performance/IPerformanceManager.h"
 
-#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib::Performance
@@ -16,8 +17,11 @@ namespace Kestavo::JuceKestavoLib::Performance
  * The recorder behind IPerformanceManager. Each channel (audio, frames) has a single-producer
  * single-consumer ring of 4097 places that the process-wide collector thread
  * ("PerformanceManagers") drains into a short history and, while a recording runs, into the
- * recording. `mLock` guards everything but the rings; the collector takes its own mutex before
- * `mLock`, never the other way round.
+ * recording. The audio ring's places are written at construction, so that the audio thread's
+ * pushes take no page faults; the frame ring's are brought in by the editor's render thread as
+ * it pushes, so that an instance without an editor spends no memory on them. `mLock` guards
+ * everything but the rings; the collector takes its own mutex before `mLock`, never the other way
+ * round.
  *
  * Construction registers the recorder with the collector thread (the first one starts it);
  * destruction unregisters it (the last one stops the thread and waits for it).
@@ -62,13 +66,22 @@ public:
     std::string BuildReport(const ReportOptions& options, const std::string& date = {});
 
 private:
+    /**
+     * The places are raw bytes a record is copied into and out of, left unwritten until
+     * WriteCells or the producer's first pass: a ring that no producer fills costs no memory.
+     */
     template <typename Record> struct Ring
     {
-        std::array<Record, kRingPlaces> places{};
+        static_assert(std::is_trivially_copyable_v<Record>);
+
+        alignas(Record) std::byte places[kRingPlaces * sizeof(Record)];
         std::atomic<std::size_t> write{0};
         std::atomic<std::size_t> read{0};
 
+        /** Zero-fills the places, for a producer that must take no page faults. */
+        void WriteCells() noexcept;
         bool Push(const Record& record) noexcept;
+        Record Get(std::size_t index) const noexcept;
     };
 
     template <typename Record> struct Channel

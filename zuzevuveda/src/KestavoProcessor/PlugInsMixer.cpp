@@ -76,31 +76,47 @@ std::atomic<bool> gStatisticsFullLogged{false};
 } // namespace
 
 PlugInsMixer::PlugInsMixer(PlugInsManager* manager, ProcessDataManager* processDataManager)
-    : mScratch(ProcessDataWithBuffers::Pages::Untouched)
+    : mScratch(ProcessDataWithBuffers::Lists::None)
     , mProcessDataManager(processDataManager)
     , mManager(manager)
-    , mAudio(new float[kPrivateRecords * 2 * kChannelFrames]())
+    , mAudio(std::make_unique_for_overwrite<float[]>(kPrivateRecords * 2 * kChannelFrames))
     , mPerfCounters(PerfLogger::Register(CounterNames()))
 {
-    // Records 1 and 2 and the scratch record serve slots 1 and 2 only: they are written, with
-    // those slots' rings, when the processing set-up finds more than one slot (TouchSlotRecords).
-    for (std::size_t index = 0; index < kRecordCount; ++index)
-    {
-        mRecords[index].processData = std::make_unique<ProcessDataWithBuffers>(
-            index == 1 || index == 2 ? ProcessDataWithBuffers::Pages::Untouched
-                                     : ProcessDataWithBuffers::Pages::Touched);
-    }
+    using Lists = ProcessDataWithBuffers::Lists;
+    // Record 0 takes what the host sends. Record 3 carries the outgoing engine of slot 0, which
+    // is sent notes but no parameter changes or data. Records 1 and 2 and the scratch record
+    // serve slots 1 and 2 only: they are written, with those slots' rings, when the processing
+    // set-up finds more than one slot (TouchSlotRecords).
+    mRecords[0].processData = std::make_unique<ProcessDataWithBuffers>(Lists::All);
+    mRecords[1].processData = std::make_unique<ProcessDataWithBuffers>(Lists::None);
+    mRecords[2].processData = std::make_unique<ProcessDataWithBuffers>(Lists::None);
+    mRecords[3].processData =
+        std::make_unique<ProcessDataWithBuffers>(Lists::InputEvents | Lists::Outputs);
+    // Record 3's pair: the outgoing engine of slot 0 writes there while both engines play. The
+    // pairs of records 1 and 2 and the silent one serve slots 1 and 2 only.
+    WritePrivatePair(3);
+}
+
+void PlugInsMixer::WritePrivatePair(std::size_t record) noexcept
+{
+    std::fill_n(PrivateBuffer(record, 0), 2 * kChannelFrames, 0.0f);
 }
 
 void PlugInsMixer::TouchSlotRecords()
 {
-    if (mManager == nullptr || mManager->GetSlotCount() <= 1)
+    if (mManager == nullptr || mManager->GetSlotCount() <= 1 || mSlotRecordsWritten)
     {
         return;
     }
+    mSlotRecordsWritten = true;
     mRecords[1].processData->TouchPages();
     mRecords[2].processData->TouchPages();
-    mScratch.TouchPages();
+    // FlushSlotParameters fills only the scratch record's changes and data.
+    mScratch.WriteLists(ProcessDataWithBuffers::Lists::InputChanges |
+                        ProcessDataWithBuffers::Lists::InputData);
+    WritePrivatePair(1);
+    WritePrivatePair(2);
+    WritePrivatePair(4);
     if (mProcessDataManager != nullptr)
     {
         mProcessDataManager->WriteSlotRings(mManager->GetSlotCount());

@@ -147,9 +147,11 @@ private:
     void WaitSlotThread() noexcept;
     void SlotThreadBody();
     float* PrivateBuffer(std::size_t record, std::size_t channel) noexcept;
-    // Writes the records of slots 1 and 2 when the manager has more than one slot. @thread
-    // message, while the host processes no block
+    // Writes the records, the private pairs and the rings of slots 1 and 2 when the manager has
+    // more than one slot, once. @thread message, while the host processes no block
     void TouchSlotRecords();
+    // Zero-fills a record's private pair (4: the silent one). @thread message
+    void WritePrivatePair(std::size_t record) noexcept;
 
     ProcessDataWithBuffers mScratch; // FlushSlotParameters for slots other than 0
     ProcessDataManager* mProcessDataManager = nullptr;
@@ -168,6 +170,7 @@ private:
     std::int32_t mPollCounter = 0;
     std::array<std::uint8_t, 3> mPollDue{};
     bool mThreadEnabled = false;
+    bool mSlotRecordsWritten = false;
     std::thread mSlotThread;
     bool mSlot0HasEngine = false; // read under slot 0's lock this block
     bool mTransportMark = false;

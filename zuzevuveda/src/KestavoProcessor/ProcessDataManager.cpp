@@ -72,8 +72,6 @@ ProcessDataManager::ProcessDataManager(TimerMode timerMode)
 
 void ProcessDataManager::SlotQueues::WriteCells() noexcept
 {
-    mCrossSlotParamQueue.WriteCells();
-    mMidiInputQueue.WriteCells();
     mDeferredMidiQueue.WriteCells();
     mMessageOutputQueue.WriteCells();
     mParamOutputQueue.WriteCells();
@@ -82,12 +80,21 @@ void ProcessDataManager::SlotQueues::WriteCells() noexcept
 
 void ProcessDataManager::WriteSlotRings(std::uint32_t slotCount) noexcept
 {
-    for (std::uint32_t slot = 1; slot < std::min(slotCount, kSlotCount); ++slot)
+    // One slot's block sends values to the other slots only: with one slot nothing fills a
+    // cross-slot ring.
+    const std::uint32_t count = std::min(slotCount, kSlotCount);
+    for (std::uint32_t slot = 0; count > 1 && slot < count; ++slot)
     {
+        SlotQueues& queues = mRings->mSlots[slot];
         if (!mRingsWritten[slot])
         {
-            mRings->mSlots[slot].WriteCells();
+            queues.WriteCells();
             mRingsWritten[slot] = true;
+        }
+        if (!mCrossSlotRingsWritten[slot])
+        {
+            queues.mCrossSlotParamQueue.WriteCells();
+            mCrossSlotRingsWritten[slot] = true;
         }
     }
 }

@@ -50,22 +50,25 @@ public:
     using ParameterValuePairs = std::vector<std::pair<ParamId, float>>;
 
     /**
-     * The rings of one slot. The two that only the message thread and the preset loader fill are
-     * left untouched until they push (most of their cells never hold anything); the rings the
-     * audio thread fills are written by WriteCells before the slot may process: slot 0's at
-     * construction, the other slots' when the processing set-up finds them (WriteSlotRings).
+     * The rings of one slot. The ones that only the message thread and the preset loader fill
+     * (values, data blocks, notes) are left untouched until they push (most of their cells never
+     * hold anything); the rings the audio thread fills are written before the slot may process:
+     * the slot's own (WriteCells) for slot 0 at construction and for the other slots when the
+     * processing set-up finds them, and the cross-slot ring, which only other slots' blocks fill,
+     * when there is more than one slot (WriteSlotRings).
      */
     struct SlotQueues
     {
         SpscRing<Processor::ParameterDataRecord, 4096, RingCells::Untouched> mMessageInputQueue;
         SpscRing<UiParameterMessage, 16384, RingCells::Untouched> mParamInputQueue;
         SpscRing<CrossSlotParameterChange, 1792, RingCells::Deferred> mCrossSlotParamQueue;
-        SpscRing<Processor::MidiEventRecord, 1024, RingCells::Deferred> mMidiInputQueue;
+        SpscRing<Processor::MidiEventRecord, 1024, RingCells::Untouched> mMidiInputQueue;
         SpscRing<Processor::MidiEventRecord, 1024, RingCells::Deferred> mDeferredMidiQueue;
         OutputMessageQueue mMessageOutputQueue;
         SpscRing<Processor::ParameterChange, 4096, RingCells::Deferred> mParamOutputQueue;
         SpscRing<Processor::ParameterDataRecord, 4096, RingCells::Deferred> mMessageReturnQueue;
 
+        /** The rings the slot's own block fills (not the cross-slot ring). */
         void WriteCells() noexcept;
     };
 
@@ -97,7 +100,8 @@ public:
     }
 
     /**
-     * Writes the rings the audio thread fills for slots 1 to `slotCount` - 1 (slot 0's are
+     * With more than one slot, writes the rings the audio thread fills for slots 1 to
+     * `slotCount` - 1 and the cross-slot rings of slots 0 to `slotCount` - 1 (slot 0's own are
      * written at construction), once each. @thread message, while the host processes no block
      */
     void WriteSlotRings(std::uint32_t slotCount) noexcept;
@@ -263,9 +267,9 @@ private:
     const ParameterDescriptors& FindDescriptor(std::int32_t instrumentId,
                                                ParamId id) const noexcept;
     bool IsNoteParameter(ParamId id) const noexcept;
-    void DrainMidiQueue(SpscRing<Processor::MidiEventRecord, 1024, RingCells::Deferred>& ring,
-                        std::uint32_t slot, PlugInHandler& handler, ProcessDataWithBuffers& record,
-                        std::int32_t* mode) noexcept;
+    template <typename Ring>
+    void DrainMidiQueue(Ring& ring, std::uint32_t slot, PlugInHandler& handler,
+                        ProcessDataWithBuffers& record, std::int32_t* mode) noexcept;
     void AppendMappedValues(ProcessDataWithBuffers& record, ParamId id,
                             const ParameterDescriptors& descriptor, std::uint32_t slot,
                             std::int32_t pointCount, std::int32_t point, float value,
@@ -287,6 +291,7 @@ private:
     IProcessorSlotHost* mSlotHost = nullptr;
     std::unique_ptr<RingBlock> mRings;
     std::array<bool, kSlotCount> mRingsWritten{};
+    std::array<bool, kSlotCount> mCrossSlotRingsWritten{};
     std::array<std::atomic<std::uint8_t>, kSlotCount> mOutputOverflow{};
     std::array<ParameterValuePairs, 2> mScratchPairs;
     std::array<ScratchTable, 2> mScratchTables;

@@ -559,8 +559,8 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuf
     return true;
 }
 
-void ProcessDataManager::DrainMidiQueue(SpscRing<MidiEventRecord, 1024, RingCells::Deferred>& ring,
-                                        std::uint32_t slot, PlugInHandler& handler,
+template <typename Ring>
+void ProcessDataManager::DrainMidiQueue(Ring& ring, std::uint32_t slot, PlugInHandler& handler,
                                         ProcessDataWithBuffers& record, std::int32_t* mode) noexcept
 {
     MidiEventRecord event{};

@@ -20,19 +20,12 @@ struct ProcessDataWithBuffers::Storage
     ParameterChange mOutputChanges[kOutputParameterChangeCapacity];
 };
 
-ProcessDataWithBuffers::ProcessDataWithBuffers(Pages pages)
+ProcessDataWithBuffers::ProcessDataWithBuffers(Lists written)
     : KestavoProcessData{}
-    , mStorage(std::make_unique_for_overwrite<Storage>()) // nothing written: TouchPages writes it
+    , mStorage(std::make_unique_for_overwrite<Storage>()) // nothing written: WriteLists writes it
 {
     Storage& storage = *mStorage;
-    if (pages == Pages::Touched)
-    {
-        TouchPages();
-    }
-    else if (pages == Pages::Outputs)
-    {
-        TouchOutputPages();
-    }
+    WriteLists(written);
     for (std::uint32_t slot = 0; slot < kMaxSlotMidiOutputs; ++slot)
     {
         storage.mSlotLists[slot] = SlotMidiOutput{};
@@ -58,49 +51,42 @@ ProcessDataWithBuffers::ProcessDataWithBuffers(Pages pages)
 
 ProcessDataWithBuffers::~ProcessDataWithBuffers() = default;
 
-void ProcessDataWithBuffers::TouchPages() noexcept
+void ProcessDataWithBuffers::WriteLists(Lists lists) noexcept
 {
-    if (mTouched)
-    {
-        return;
-    }
-    mTouched = true;
-    TouchOutputPages();
+    const auto due = [&](Lists list) { return Contains(lists, list) && !Contains(mWritten, list); };
     Storage& storage = *mStorage;
-    std::fill(std::begin(storage.mInputData), std::end(storage.mInputData), ParameterDataRecord{});
-    std::fill(std::begin(storage.mInputEvents), std::end(storage.mInputEvents), MidiEvent{});
-    std::fill(std::begin(storage.mInputChanges), std::end(storage.mInputChanges),
-              ParameterChange{});
-    for (ParameterDataRecord& record : storage.mInputData)
+    const ParameterChange noChange{static_cast<std::uint32_t>(-1), 0, 0.0f};
+    if (due(Lists::InputEvents))
     {
-        record.mParameterId = static_cast<std::uint32_t>(-1);
+        std::fill(std::begin(storage.mInputEvents), std::end(storage.mInputEvents), MidiEvent{});
     }
-    for (ParameterChange& change : storage.mInputChanges)
+    if (due(Lists::InputChanges))
     {
-        change.mParameterId = static_cast<std::uint32_t>(-1);
+        std::fill(std::begin(storage.mInputChanges), std::end(storage.mInputChanges), noChange);
     }
-}
-
-void ProcessDataWithBuffers::TouchOutputPages() noexcept
-{
-    if (mOutputsTouched)
+    if (due(Lists::InputData))
     {
-        return;
+        ParameterDataRecord noData{};
+        noData.mParameterId = static_cast<std::uint32_t>(-1);
+        std::fill(std::begin(storage.mInputData), std::end(storage.mInputData), noData);
     }
-    mOutputsTouched = true;
-    Storage& storage = *mStorage;
-    // The slot lists' heads stay as the constructor set them.
-    std::fill(std::begin(storage.mOutputEvents), std::end(storage.mOutputEvents), MidiEvent{});
-    for (MidiEvent(&events)[kEventCapacity] : storage.mSlotEvents)
+    if (due(Lists::OutputEvents))
     {
-        std::fill(std::begin(events), std::end(events), MidiEvent{});
+        std::fill(std::begin(storage.mOutputEvents), std::end(storage.mOutputEvents), MidiEvent{});
     }
-    std::fill(std::begin(storage.mOutputChanges), std::end(storage.mOutputChanges),
-              ParameterChange{});
-    for (ParameterChange& change : storage.mOutputChanges)
+    if (due(Lists::SlotEvents))
     {
-        change.mParameterId = static_cast<std::uint32_t>(-1);
+        // The slot lists' heads stay as the constructor set them.
+        for (MidiEvent(&events)[kEventCapacity] : storage.mSlotEvents)
+        {
+            std::fill(std::begin(events), std::end(events), MidiEvent{});
+        }
     }
+    if (due(Lists::OutputChanges))
+    {
+        std::fill(std::begin(storage.mOutputChanges), std::end(storage.mOutputChanges), noChange);
+    }
+    mWritten = mWritten | lists;
 }
 
 std::uint32_t ProcessDataWithBuffers::SetUpSlotMidiOutputs() noexcept

@@ -32,26 +32,43 @@ public:
         bool mFound = false;
     };
 
-    /** Whether the record writes its storage when it is made. */
-    enum class Pages
+    /**
+     * The record's lists, as a set. A list is written (zeros, ids -1) before a producer that must
+     * take no page faults (the audio thread) may fill it; a list nothing fills is never written
+     * and costs no memory. The owner says which lists it fills: at construction, or once it
+     * knows (the engine's Info), through WriteLists.
+     */
+    enum class Lists : std::uint8_t
     {
-        Touched,   // written now: the record can be filled on the audio thread at once
-        Untouched, // left unwritten (no memory) until TouchPages; for records that may go unused
-        Outputs,   // only the output lists written now, the input lists left until TouchPages:
-                   // for a record that only carries what an engine reported
+        None = 0,
+        InputEvents = 1u << 0,
+        InputChanges = 1u << 1,
+        InputData = 1u << 2,
+        OutputEvents = 1u << 3,
+        SlotEvents = 1u << 4, // the four slot event lists
+        OutputChanges = 1u << 5,
+        Inputs = InputEvents | InputChanges | InputData,
+        Outputs = OutputEvents | SlotEvents | OutputChanges,
+        All = Inputs | Outputs,
     };
 
-    /** Counts 0, channel lists null, rates 44100, tempi 120, lists at their storage; the storage
-        written as `pages` says. */
-    explicit ProcessDataWithBuffers(Pages pages = Pages::Touched);
+    /** Counts 0, channel lists null, rates 44100, tempi 120, lists at their storage; the lists
+        in `written` are written now, the others are left until WriteLists. */
+    explicit ProcessDataWithBuffers(Lists written = Lists::All);
     ~ProcessDataWithBuffers();
 
     /**
-     * Writes the storage as the constructor of a touched record does (zeros, ids -1), so that
-     * filling the record takes no page faults; once only, later calls do nothing. @thread
-     * message, while no audio thread uses the record
+     * Writes the storage of the lists in `lists` that are not written yet, so that filling them
+     * takes no page faults; a list already written is left as it is. @thread message, while no
+     * audio thread uses the record
      */
-    void TouchPages() noexcept;
+    void WriteLists(Lists lists) noexcept;
+
+    /** Writes every list. @thread message, while no audio thread uses the record */
+    void TouchPages() noexcept { WriteLists(Lists::All); }
+
+    /** The lists written so far. */
+    Lists GetWrittenLists() const noexcept { return mWritten; }
 
     ProcessDataWithBuffers(const ProcessDataWithBuffers&) = delete;
     ProcessDataWithBuffers& operator=(const ProcessDataWithBuffers&) = delete;
@@ -96,15 +113,33 @@ public:
 private:
     struct Storage;
 
-    void TouchOutputPages() noexcept;
-
     std::unique_ptr<Storage> mStorage;
     Processor::MidiEvent* mInputEventStorage = nullptr;
     Processor::ParameterChange* mInputParameterChangeStorage = nullptr;
     Processor::ParameterDataRecord* mInputDataStorage = nullptr;
     RealtimeLogLimiter mSlotLimiter;
     RealtimeLogLimiter mCountLimiter;
-    bool mTouched = false;
-    bool mOutputsTouched = false;
+    Lists mWritten = Lists::None;
 };
+
+constexpr ProcessDataWithBuffers::Lists operator|(ProcessDataWithBuffers::Lists a,
+                                                  ProcessDataWithBuffers::Lists b) noexcept
+{
+    return static_cast<ProcessDataWithBuffers::Lists>(static_cast<std::uint8_t>(a) |
+                                                      static_cast<std::uint8_t>(b));
+}
+
+constexpr ProcessDataWithBuffers::Lists operator&(ProcessDataWithBuffers::Lists a,
+                                                  ProcessDataWithBuffers::Lists b) noexcept
+{
+    return static_cast<ProcessDataWithBuffers::Lists>(static_cast<std::uint8_t>(a) &
+                                                      static_cast<std::uint8_t>(b));
+}
+
+/** Whether every list of `lists` is in `set`. */
+constexpr bool Contains(ProcessDataWithBuffers::Lists set,
+                        ProcessDataWithBuffers::Lists lists) noexcept
+{
+    return (set & lists) == lists;
+}
 } // namespace Kestavo::ZuzevuvEda

@@ -40,8 +40,9 @@ void Rebufferizer::ChannelSet::Clear()
 }
 
 Rebufferizer::Rebufferizer()
-    // The delayed record only carries the engine's outputs to the next host block.
-    : mDelayRecord(ProcessDataWithBuffers::Pages::Outputs)
+    // Both records are written by SetUp, as far as the engine's Info says they are filled.
+    : mEngineRecord(ProcessDataWithBuffers::Lists::None)
+    , mDelayRecord(ProcessDataWithBuffers::Lists::None)
     , mPending(kPendingCapacity, PendingParameter{kNoParameter, 0, 0.0f, 0})
 {
 }
@@ -85,6 +86,24 @@ void Rebufferizer::SetUp(const Info_V6& info, std::int32_t idOffset)
     mDelayRecord.mInputChannelCount = 0;
     mDelayRecord.mSideChain = nullptr;
     mDelayRecord.mSideChainChannelCount = 0;
+
+    // The engine record takes the host's events and the resampled changes (data blocks go to the
+    // engine directly) and what the engine reports in it; the delayed record carries only what
+    // the engine reported to the next host block. An engine reports its events in the record
+    // only when its Info says so (else they are collected from it after the host block), and
+    // slot event lists are served from the sixth generation on, to an engine that has them.
+    using Lists = ProcessDataWithBuffers::Lists;
+    Lists reported = Lists::OutputChanges;
+    if (mInfo.mOutputEventsInRecord != 0)
+    {
+        reported = reported | Lists::OutputEvents;
+    }
+    if (mInfo.mInfoVersion >= 6 && mInfo.mSlotMidiOutputCount > 0)
+    {
+        reported = reported | Lists::SlotEvents;
+    }
+    mEngineRecord.WriteLists(Lists::InputEvents | Lists::InputChanges | reported);
+    mDelayRecord.WriteLists(reported);
 
     if (mInfo.mSlotMidiOutputCount != 0)
     {

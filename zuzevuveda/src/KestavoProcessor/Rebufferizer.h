@@ -44,7 +44,10 @@ public:
     Rebufferizer(const Rebufferizer&) = delete;
     Rebufferizer& operator=(const Rebufferizer&) = delete;
 
-    /** Copies the Info, makes the channel sets and records, stores the id offset, resets. */
+    /**
+     * Copies the Info, makes the channel sets, writes the records' lists that the engine's Info
+     * says may be filled (before it, the records take no memory), stores the id offset, resets.
+     */
     void SetUp(const Processor::Info_V6& info, std::int32_t idOffset); // @thread message
 
     /** Silences the delayed output and forgets the partly filled block. @thread message */

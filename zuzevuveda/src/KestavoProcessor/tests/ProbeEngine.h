@@ -33,6 +33,7 @@ struct ProbeBlock
     std::uint8_t mPlaying = 0;
     std::int32_t mJumpOffset = 0;
     float mJumpPosition = 0.0f;
+    const KestavoProcessData* mRecord = nullptr; // the host's record the block came in
 };
 
 class ProbeEngine : public IProcessor_V9
@@ -261,6 +262,7 @@ private:
             block.mPlaying = data.mTransportPlaying;
             block.mJumpOffset = data.mJumpOffset;
             block.mJumpPosition = data.mJumpPosition;
+            block.mRecord = &data;
             mBlocks.push_back(std::move(block));
             mPendingChanges.clear();
         }
