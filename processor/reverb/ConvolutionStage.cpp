@@ -461,8 +461,8 @@ bool ConvolutionStage::Prepare(std::shared_ptr<const Filter> filter, bool splitS
                 return false;
             }
         }
-        // With half spectra a whole spectrum is formed in mTransform (and, for the newest share,
-        // a compact product beside it); the newest share's room only where it is asked for.
+        // With half spectra mTransform takes a whole spectrum (or the newest share's compact
+        // product); the newest share's room only where it is asked for.
         if (!AllocateZeroed(mOverlaps, sizeof(float) * 2 * block) ||
             !AllocateZeroed(mAccumulators, sizeof(float) * 2 * mAccumulatorFloats) ||
             !AllocateZeroed(mTransform, half != nullptr ? sizeof(float) * mAccumulatorFloats : 0) ||
