@@ -4,7 +4,6 @@
 #include "reverb/SplitRadixFft.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -17,24 +16,45 @@ namespace Kestavo::Processor
 
 struct HalfSpectrumOrder
 {
-    int kept = 0;              // N/2 + 1: frequencies 0 to N/2
-    int stride = 0;            // complex values per half: kept, rounded up to whole groups of four
-    std::vector<int> keptAt;   // position of frequency k (ascending positions)
-    std::vector<int> mirrorAt; // position of frequency N - k, or -1 for 0 and N/2
+    int kept = 0;            // N/2 + 1: frequencies 0 to N/2
+    int stride = 0;          // complex values per half: kept, rounded up to groups of four
+    int* keptAt = nullptr;   // position of frequency k (ascending positions)
+    int* mirrorAt = nullptr; // position of frequency N - k, or -1 for 0 and N/2
 };
 
 namespace
 {
 
-/** The order of `size`'s transform, found by transforming a unit delay (whose spectrum at k is
-    e^(-2 pi i k / N)); null when it is not a permutation or a real block's spectrum is not
-    exactly conjugate-symmetric in it, so that such a size keeps whole spectra. */
-std::unique_ptr<HalfSpectrumOrder> FindHalfSpectrumOrder(int size)
+// The orders of the sizes that keep half spectra, in storage of the module's own: built once
+// per size and process and never destroyed (an engine's worker may still read one while the
+// process exits), with nothing on the heap that unloading the module would leave behind.
+constexpr int kHalfSizes = 4; // kHalfSpectrumMinSize (4096) to SplitRadixFft::kMaxSize (32768)
+static_assert(ConvolutionStage::kHalfSpectrumMinSize << (kHalfSizes - 1) ==
+              SplitRadixFft::kMaxSize);
+
+constexpr std::size_t OrderInts(int index)
+{
+    // keptAt and mirrorAt of every size before `index`.
+    std::size_t ints = 0;
+    for (int i = 0; i < index; ++i)
+    {
+        ints += 2 * static_cast<std::size_t>((ConvolutionStage::kHalfSpectrumMinSize << i) / 2 + 1);
+    }
+    return ints;
+}
+
+int gOrderInts[OrderInts(kHalfSizes)];
+HalfSpectrumOrder gOrders[kHalfSizes];
+
+/** Fills `order` for `size`'s transform, found by transforming a unit delay (whose spectrum at
+    k is e^(-2 pi i k / N)); false when it is not a permutation or a real block's spectrum is
+    not exactly conjugate-symmetric in it, so that such a size keeps whole spectra. */
+bool FindHalfSpectrumOrder(int size, HalfSpectrumOrder& order)
 {
     GrowableBlock block;
     if (!block.ResizeZeroed(sizeof(float) * 2 * static_cast<std::size_t>(size)))
     {
-        return nullptr;
+        return false;
     }
     float* data = block.As<float>();
     data[2] = 1.0f;
@@ -47,26 +67,25 @@ std::unique_ptr<HalfSpectrumOrder> FindHalfSpectrumOrder(int size)
         const long k = (std::lround(angle * size / kTwoPi) % size + size) % size;
         if (positionOf[static_cast<std::size_t>(k)] != -1)
         {
-            return nullptr;
+            return false;
         }
         positionOf[static_cast<std::size_t>(k)] = p;
     }
-    auto order = std::make_unique<HalfSpectrumOrder>();
-    order->kept = size / 2 + 1;
-    order->stride = (order->kept + 3) / 4 * 4;
     std::vector<int> frequencyAt(static_cast<std::size_t>(size));
     for (int k = 0; k < size; ++k)
     {
         frequencyAt[static_cast<std::size_t>(positionOf[static_cast<std::size_t>(k)])] = k;
     }
+    int kept = 0;
     for (int p = 0; p < size; ++p)
     {
         const int k = frequencyAt[static_cast<std::size_t>(p)];
         if (k <= size / 2)
         {
-            order->keptAt.push_back(p);
-            order->mirrorAt.push_back(
-                k == 0 || k == size / 2 ? -1 : positionOf[static_cast<std::size_t>(size - k)]);
+            order.keptAt[kept] = p;
+            order.mirrorAt[kept] =
+                k == 0 || k == size / 2 ? -1 : positionOf[static_cast<std::size_t>(size - k)];
+            ++kept;
         }
     }
 
@@ -79,48 +98,53 @@ std::unique_ptr<HalfSpectrumOrder> FindHalfSpectrumOrder(int size)
         data[2 * n] = static_cast<float>(static_cast<std::int32_t>(seed)) * 4.656613e-10f;
     }
     SplitRadixFft::Forward(data, size);
-    for (int i = 0; i < order->kept; ++i)
+    for (int i = 0; i < kept; ++i)
     {
-        const int mirror = order->mirrorAt[static_cast<std::size_t>(i)];
+        const int mirror = order.mirrorAt[i];
         if (mirror < 0)
         {
             continue;
         }
-        const float* at = data + 2 * order->keptAt[static_cast<std::size_t>(i)];
+        const float* at = data + 2 * order.keptAt[i];
         const float conjugate[2] = {at[0], -at[1]};
         if (std::memcmp(conjugate, data + 2 * mirror, sizeof(conjugate)) != 0)
         {
-            return nullptr;
+            return false;
         }
     }
-    return order;
+    return kept == order.kept;
 }
 
 /** The order for a power-of-two `size`, found once per process; null where half spectra do not
     hold. @thread any but audio (the first call per size builds it) */
 const HalfSpectrumOrder* HalfSpectrumOrderFor(int size)
 {
-    constexpr int kSizes = 16;
-    static std::array<std::once_flag, kSizes> once;
-    static std::array<std::unique_ptr<HalfSpectrumOrder>, kSizes> orders;
-    const int index = __builtin_ctz(static_cast<unsigned>(size));
-    if (index >= kSizes)
+    static std::once_flag once[kHalfSizes];
+    static bool found[kHalfSizes] = {};
+    const int index = __builtin_ctz(static_cast<unsigned>(size)) -
+                      __builtin_ctz(static_cast<unsigned>(ConvolutionStage::kHalfSpectrumMinSize));
+    if (index < 0 || index >= kHalfSizes)
     {
         return nullptr;
     }
-    std::call_once(once[static_cast<std::size_t>(index)],
-                   [&]
+    std::call_once(once[index],
+                   [index, size]
                    {
+                       HalfSpectrumOrder& order = gOrders[index];
+                       order.kept = size / 2 + 1;
+                       order.stride = (order.kept + 3) / 4 * 4;
+                       order.keptAt = gOrderInts + OrderInts(index);
+                       order.mirrorAt = order.keptAt + order.kept;
                        try
                        {
-                           orders[static_cast<std::size_t>(index)] = FindHalfSpectrumOrder(size);
+                           found[index] = FindHalfSpectrumOrder(size, order);
                        }
                        catch (const std::bad_alloc&)
                        {
                            // Whole spectra then.
                        }
                    });
-    return orders[static_cast<std::size_t>(index)].get();
+    return found[index] ? &gOrders[index] : nullptr;
 }
 
 /** A compact spectrum (frequencies 0 to N/2, then their mirrors) in the transform's order. */
