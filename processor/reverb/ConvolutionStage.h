@@ -45,8 +45,9 @@ public:
     static constexpr float kInputSilence = 1e-12f;
     static constexpr float kResponseSilence = 1e-15f;
     static constexpr int kMaxDirectTaps = 256;
-    /** The smallest transform whose stages keep half spectra (the reverb's tail and its longest
-        head stage); smaller ones, on the audio thread, spend nothing on the reordering. */
+    /** The smallest transform whose stages keep half spectra (the reverb's tail, and the last
+        stage of a layout without one); smaller ones, on the audio thread, spend nothing on the
+        reordering. */
     static constexpr int kHalfSpectrumMinSize = 4096;
 
     /** The filter data of one segment; read-only once BuildFilter returns it. */
