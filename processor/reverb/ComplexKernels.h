@@ -41,6 +41,36 @@ inline void MultiplyAdd(const float* a, const float* b, float* out, int complexC
     }
 }
 
+/** b with its imaginary parts negated: the conjugates, exactly. */
+inline __m128 Conjugate(__m128 b)
+{
+    return _mm_xor_ps(b, _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0)));
+}
+
+/** out = a * conj(b) over `complexCount` values. */
+inline void MultiplyConjugate(const float* a, const float* b, float* out, int complexCount) noexcept
+{
+    for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        _mm_store_ps(out + i, Product(_mm_load_ps(a + i), Conjugate(_mm_load_ps(b + i))));
+        _mm_store_ps(out + i + 4,
+                     Product(_mm_load_ps(a + i + 4), Conjugate(_mm_load_ps(b + i + 4))));
+    }
+}
+
+/** out += a * conj(b) over `complexCount` values. */
+inline void MultiplyAddConjugate(const float* a, const float* b, float* out,
+                                 int complexCount) noexcept
+{
+    for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        const __m128 p0 = Product(_mm_load_ps(a + i), Conjugate(_mm_load_ps(b + i)));
+        const __m128 p1 = Product(_mm_load_ps(a + i + 4), Conjugate(_mm_load_ps(b + i + 4)));
+        _mm_store_ps(out + i, _mm_add_ps(_mm_load_ps(out + i), p0));
+        _mm_store_ps(out + i + 4, _mm_add_ps(_mm_load_ps(out + i + 4), p1));
+    }
+}
+
 __attribute__((target("avx2"))) inline __m256 Product(__m256 a, __m256 b)
 {
     const __m256 br = _mm256_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 0, 0));
@@ -68,6 +98,34 @@ __attribute__((target("avx2"))) inline void MultiplyAddAvx2(const float* a, cons
     for (int i = 0; i < 2 * complexCount; i += 8)
     {
         const __m256 p = Product(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i));
+        _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_loadu_ps(out + i), p));
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256 Conjugate(__m256 b)
+{
+    return _mm256_xor_ps(b, _mm256_castsi256_ps(_mm256_set_epi32(INT32_MIN, 0, INT32_MIN, 0,
+                                                                 INT32_MIN, 0, INT32_MIN, 0)));
+}
+
+/** MultiplyConjugate in AVX2, for processors that have it. */
+__attribute__((target("avx2"))) inline void
+MultiplyConjugateAvx2(const float* a, const float* b, float* out, int complexCount) noexcept
+{
+    for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        _mm256_storeu_ps(out + i,
+                         Product(_mm256_loadu_ps(a + i), Conjugate(_mm256_loadu_ps(b + i))));
+    }
+}
+
+/** MultiplyAddConjugate in AVX2, for processors that have it. */
+__attribute__((target("avx2"))) inline void
+MultiplyAddConjugateAvx2(const float* a, const float* b, float* out, int complexCount) noexcept
+{
+    for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        const __m256 p = Product(_mm256_loadu_ps(a + i), Conjugate(_mm256_loadu_ps(b + i)));
         _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_loadu_ps(out + i), p));
     }
 }

@@ -7,12 +7,163 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace Kestavo::Processor
 {
+
+struct HalfSpectrumOrder
+{
+    int kept = 0;            // N/2 + 1: frequencies 0 to N/2
+    int stride = 0;          // complex values per half: kept, rounded up to groups of four
+    int* keptAt = nullptr;   // position of frequency k (ascending positions)
+    int* mirrorAt = nullptr; // position of frequency N - k, or -1 for 0 and N/2
+};
+
 namespace
 {
+
+// The orders of the sizes that keep half spectra, in storage of the module's own: built once
+// per size and process and never destroyed (an engine's worker may still read one while the
+// process exits), with nothing on the heap that unloading the module would leave behind.
+constexpr int kHalfSizes = 4; // kHalfSpectrumMinSize (4096) to SplitRadixFft::kMaxSize (32768)
+static_assert(ConvolutionStage::kHalfSpectrumMinSize << (kHalfSizes - 1) ==
+              SplitRadixFft::kMaxSize);
+
+constexpr std::size_t OrderInts(int index)
+{
+    // keptAt and mirrorAt of every size before `index`.
+    std::size_t ints = 0;
+    for (int i = 0; i < index; ++i)
+    {
+        ints += 2 * static_cast<std::size_t>((ConvolutionStage::kHalfSpectrumMinSize << i) / 2 + 1);
+    }
+    return ints;
+}
+
+int gOrderInts[OrderInts(kHalfSizes)];
+HalfSpectrumOrder gOrders[kHalfSizes];
+
+/** Fills `order` for `size`'s transform, found by transforming a unit delay (whose spectrum at
+    k is e^(-2 pi i k / N)); false when it is not a permutation or a real block's spectrum is
+    not exactly conjugate-symmetric in it, so that such a size keeps whole spectra. */
+bool FindHalfSpectrumOrder(int size, HalfSpectrumOrder& order)
+{
+    GrowableBlock block;
+    if (!block.ResizeZeroed(sizeof(float) * 2 * static_cast<std::size_t>(size)))
+    {
+        return false;
+    }
+    float* data = block.As<float>();
+    data[2] = 1.0f;
+    SplitRadixFft::Forward(data, size);
+    std::vector<int> positionOf(static_cast<std::size_t>(size), -1);
+    for (int p = 0; p < size; ++p)
+    {
+        const double angle = std::atan2(-static_cast<double>(data[2 * p + 1]), data[2 * p]);
+        constexpr double kTwoPi = 6.283185307179586476925286766559;
+        const long k = (std::lround(angle * size / kTwoPi) % size + size) % size;
+        if (positionOf[static_cast<std::size_t>(k)] != -1)
+        {
+            return false;
+        }
+        positionOf[static_cast<std::size_t>(k)] = p;
+    }
+    std::vector<int> frequencyAt(static_cast<std::size_t>(size));
+    for (int k = 0; k < size; ++k)
+    {
+        frequencyAt[static_cast<std::size_t>(positionOf[static_cast<std::size_t>(k)])] = k;
+    }
+    int kept = 0;
+    for (int p = 0; p < size; ++p)
+    {
+        const int k = frequencyAt[static_cast<std::size_t>(p)];
+        if (k <= size / 2)
+        {
+            order.keptAt[kept] = p;
+            order.mirrorAt[kept] =
+                k == 0 || k == size / 2 ? -1 : positionOf[static_cast<std::size_t>(size - k)];
+            ++kept;
+        }
+    }
+
+    // A real block of noise: the mirrors must hold the conjugates bit for bit.
+    std::memset(data, 0, block.Size());
+    std::uint32_t seed = 0x2545f491u;
+    for (int n = 0; n < size / 2; ++n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        data[2 * n] = static_cast<float>(static_cast<std::int32_t>(seed)) * 4.656613e-10f;
+    }
+    SplitRadixFft::Forward(data, size);
+    for (int i = 0; i < kept; ++i)
+    {
+        const int mirror = order.mirrorAt[i];
+        if (mirror < 0)
+        {
+            continue;
+        }
+        const float* at = data + 2 * order.keptAt[i];
+        const float conjugate[2] = {at[0], -at[1]};
+        if (std::memcmp(conjugate, data + 2 * mirror, sizeof(conjugate)) != 0)
+        {
+            return false;
+        }
+    }
+    return kept == order.kept;
+}
+
+/** The order for a power-of-two `size`, found once per process; null where half spectra do not
+    hold. @thread any but audio (the first call per size builds it) */
+const HalfSpectrumOrder* HalfSpectrumOrderFor(int size)
+{
+    static std::once_flag once[kHalfSizes];
+    static bool found[kHalfSizes] = {};
+    const int index = __builtin_ctz(static_cast<unsigned>(size)) -
+                      __builtin_ctz(static_cast<unsigned>(ConvolutionStage::kHalfSpectrumMinSize));
+    if (index < 0 || index >= kHalfSizes)
+    {
+        return nullptr;
+    }
+    std::call_once(once[index],
+                   [index, size]
+                   {
+                       HalfSpectrumOrder& order = gOrders[index];
+                       order.kept = size / 2 + 1;
+                       order.stride = (order.kept + 3) / 4 * 4;
+                       order.keptAt = gOrderInts + OrderInts(index);
+                       order.mirrorAt = order.keptAt + order.kept;
+                       try
+                       {
+                           found[index] = FindHalfSpectrumOrder(size, order);
+                       }
+                       catch (const std::bad_alloc&)
+                       {
+                           // Whole spectra then.
+                       }
+                   });
+    return found[index] ? &gOrders[index] : nullptr;
+}
+
+/** A compact spectrum (frequencies 0 to N/2, then their mirrors) in the transform's order. */
+void Scatter(const HalfSpectrumOrder& order, const float* compact, float* whole) noexcept
+{
+    const float* mirrors = compact + 2 * order.stride;
+    for (int i = 0; i < order.kept; ++i)
+    {
+        const int at = order.keptAt[static_cast<std::size_t>(i)];
+        whole[2 * at] = compact[2 * i];
+        whole[2 * at + 1] = compact[2 * i + 1];
+        const int mirror = order.mirrorAt[static_cast<std::size_t>(i)];
+        if (mirror >= 0)
+        {
+            whole[2 * mirror] = mirrors[2 * i];
+            whole[2 * mirror + 1] = mirrors[2 * i + 1];
+        }
+    }
+}
 
 constexpr int kDirectChunk = 256;
 constexpr int kHistoryLength = ConvolutionStage::kMaxDirectTaps - 1 + kDirectChunk;
@@ -119,22 +270,40 @@ __attribute__((target("avx2"))) void DirectFirAvx2(const double* rev, int taps, 
     DirectFir(rev, taps, x + i, count - i, y + i);
 }
 
-} // namespace
-
-float* ConvolutionStage::Spectrum(GrowableBlock& block, int index) noexcept
+/** Product into (or added to) `out` over `count` complex values, with b or its conjugates. */
+void MultiplyStep(const float* a, const float* b, float* out, int count, bool add,
+                  bool conjugate) noexcept
 {
-    return block.As<float>() + static_cast<std::size_t>(index) * 2 * mFftSize;
+    namespace K = ComplexKernels;
+    if (kHasAvx2)
+    {
+        conjugate ? (add ? K::MultiplyAddConjugateAvx2 : K::MultiplyConjugateAvx2)(a, b, out, count)
+                  : (add ? K::MultiplyAddAvx2 : K::MultiplyAvx2)(a, b, out, count);
+    }
+    else
+    {
+        conjugate ? (add ? K::MultiplyAddConjugate : K::MultiplyConjugate)(a, b, out, count)
+                  : (add ? K::MultiplyAdd : K::Multiply)(a, b, out, count);
+    }
 }
 
-const float* ConvolutionStage::Spectrum(const GrowableBlock& block, int index) const noexcept
+} // namespace
+
+float* ConvolutionStage::Slot(GrowableBlock& ring, int index) noexcept
 {
-    return block.As<float>() + static_cast<std::size_t>(index) * 2 * mFftSize;
+    return ring.As<float>() + static_cast<std::size_t>(index) * mSlotFloats;
+}
+
+const float* ConvolutionStage::FilterSpectrum(int record, int partition) const noexcept
+{
+    return mFilter->spectra[record].As<float>() +
+           static_cast<std::size_t>(partition) * static_cast<std::size_t>(mFilter->spectrumFloats);
 }
 
 std::shared_ptr<const ConvolutionStage::Filter>
 ConvolutionStage::BuildFilter(const float* const* response, int channels, int responseLength,
                               int offset, int length, int fftSize,
-                              const std::function<bool()>& cancelled)
+                              const std::function<bool()>& cancelled, bool halfSpectra)
 {
     std::shared_ptr<Filter> filter;
     try
@@ -185,9 +354,14 @@ ConvolutionStage::BuildFilter(const float* const* response, int channels, int re
     SplitRadixFft::Init();
     const int block = fftSize / 2;
     f.partitions = std::max(1, (f.length + block - 1) / block);
+    // Only a stereo response's input blocks are real (a mono one carries both inputs in one).
+    f.half = halfSpectra && f.responseChannels == 2 && fftSize >= kHalfSpectrumMinSize
+                 ? HalfSpectrumOrderFor(fftSize)
+                 : nullptr;
+    f.spectrumFloats = f.half != nullptr ? 4 * f.half->stride : 2 * fftSize;
     const std::size_t spectrumFloats = 2 * static_cast<std::size_t>(fftSize);
-    const std::size_t allBytes =
-        sizeof(float) * spectrumFloats * static_cast<std::size_t>(f.partitions);
+    const std::size_t allBytes = sizeof(float) * static_cast<std::size_t>(f.spectrumFloats) *
+                                 static_cast<std::size_t>(f.partitions);
     const int records = f.responseChannels;
     for (int r = 0; r < records; ++r)
     {
@@ -196,6 +370,11 @@ ConvolutionStage::BuildFilter(const float* const* response, int channels, int re
         {
             return nullptr;
         }
+    }
+    GrowableBlock whole; // half spectra: each partition's whole spectrum before it is split
+    if (f.half != nullptr && !whole.Resize(sizeof(float) * spectrumFloats))
+    {
+        return nullptr;
     }
 
     const float scale = 1.0f / static_cast<float>(fftSize);
@@ -208,8 +387,10 @@ ConvolutionStage::BuildFilter(const float* const* response, int channels, int re
             {
                 return nullptr;
             }
-            float* spectrum =
-                f.spectra[r].As<float>() + static_cast<std::size_t>(p) * spectrumFloats;
+            float* stored =
+                f.spectra[r].As<float>() +
+                static_cast<std::size_t>(p) * static_cast<std::size_t>(f.spectrumFloats);
+            float* spectrum = f.half != nullptr ? whole.As<float>() : stored;
             bool realPart = false;
             bool imagPart = false;
             for (int n = 0; n < block; ++n)
@@ -221,10 +402,33 @@ ConvolutionStage::BuildFilter(const float* const* response, int channels, int re
                 spectrum[2 * n] = re * scale;
                 spectrum[2 * n + 1] = im * scale;
             }
-            flags[p] = realPart ? 2 : (imagPart ? 1 : 0);
-            if (flags[p] != 0)
+            if (f.half != nullptr)
             {
-                SplitRadixFft::Forward(spectrum, fftSize);
+                std::memset(spectrum + fftSize, 0, sizeof(float) * fftSize);
+            }
+            flags[p] = realPart ? 2 : (imagPart ? 1 : 0);
+            if (flags[p] == 0)
+            {
+                continue;
+            }
+            SplitRadixFft::Forward(spectrum, fftSize);
+            if (f.half != nullptr)
+            {
+                // The values at frequencies 0 to N/2, then those at their mirrors.
+                const HalfSpectrumOrder& order = *f.half;
+                float* mirrors = stored + 2 * order.stride;
+                for (int i = 0; i < order.kept; ++i)
+                {
+                    const float* at = spectrum + 2 * order.keptAt[static_cast<std::size_t>(i)];
+                    stored[2 * i] = at[0];
+                    stored[2 * i + 1] = at[1];
+                    const int mirror = order.mirrorAt[static_cast<std::size_t>(i)];
+                    if (mirror >= 0)
+                    {
+                        mirrors[2 * i] = spectrum[2 * mirror];
+                        mirrors[2 * i + 1] = spectrum[2 * mirror + 1];
+                    }
+                }
             }
         }
     }
@@ -232,14 +436,16 @@ ConvolutionStage::BuildFilter(const float* const* response, int channels, int re
 }
 
 bool ConvolutionStage::Prepare(const float* const* response, int channels, int responseLength,
-                               int offset, int length, int fftSize)
+                               int offset, int length, int fftSize, bool splitShares)
 {
-    return Prepare(BuildFilter(response, channels, responseLength, offset, length, fftSize));
+    return Prepare(BuildFilter(response, channels, responseLength, offset, length, fftSize),
+                   splitShares);
 }
 
-bool ConvolutionStage::Prepare(std::shared_ptr<const Filter> filter)
+bool ConvolutionStage::Prepare(std::shared_ptr<const Filter> filter, bool splitShares)
 {
     mFilter.reset();
+    mHalf = nullptr;
     mFftSize = 0;
     mOffset = 0;
     mLength = 0;
@@ -260,8 +466,13 @@ bool ConvolutionStage::Prepare(std::shared_ptr<const Filter> filter)
     else
     {
         const int block = fftSize / 2;
+        const HalfSpectrumOrder* half = filter->half;
         const std::size_t spectrumBytes = sizeof(float) * 2 * static_cast<std::size_t>(fftSize);
-        const std::size_t allBytes = spectrumBytes * static_cast<std::size_t>(filter->partitions);
+        mSlotFloats = half != nullptr ? 2 * static_cast<std::size_t>(half->stride)
+                                      : 2 * static_cast<std::size_t>(fftSize);
+        mAccumulatorFloats = static_cast<std::size_t>(filter->spectrumFloats);
+        const std::size_t allBytes =
+            sizeof(float) * mSlotFloats * static_cast<std::size_t>(filter->partitions);
         const bool mono = filter->responseChannels == 1;
         for (int r = 0; r < 2; ++r)
         {
@@ -274,12 +485,16 @@ bool ConvolutionStage::Prepare(std::shared_ptr<const Filter> filter)
                 return false;
             }
         }
+        // With half spectra mTransform takes a whole spectrum (or the newest share's compact
+        // product); the newest share's room only where it is asked for.
         if (!AllocateZeroed(mOverlaps, sizeof(float) * 2 * block) ||
-            !AllocateZeroed(mAccumulators, spectrumBytes * 2) ||
-            !AllocateZeroed(mNewest, spectrumBytes * 2))
+            !AllocateZeroed(mAccumulators, sizeof(float) * 2 * mAccumulatorFloats) ||
+            !AllocateZeroed(mTransform, half != nullptr ? sizeof(float) * mAccumulatorFloats : 0) ||
+            !AllocateZeroed(mNewest, splitShares ? spectrumBytes * 2 : 0))
         {
             return false;
         }
+        mHalf = half;
     }
     mFftSize = fftSize;
     mOffset = filter->offset;
@@ -363,22 +578,31 @@ bool ConvolutionStage::AccumulateStep(int record, int partition, int ringBase, f
     {
         return initialised;
     }
-    const float* filter = Spectrum(mFilter->spectra[record], partition);
-    const float* input = Spectrum(mRings[record], slot);
-    if (kHasAvx2)
+    const float* filter = FilterSpectrum(record, partition);
+    const float* input = Slot(mRings[record], slot);
+    if (mHalf == nullptr)
     {
-        initialised ? ComplexKernels::MultiplyAddAvx2(filter, input, accumulator, mFftSize)
-                    : ComplexKernels::MultiplyAvx2(filter, input, accumulator, mFftSize);
+        MultiplyStep(filter, input, accumulator, mFftSize, initialised, false);
+        return true;
     }
-    else if (initialised)
-    {
-        ComplexKernels::MultiplyAdd(filter, input, accumulator, mFftSize);
-    }
-    else
-    {
-        ComplexKernels::Multiply(filter, input, accumulator, mFftSize);
-    }
+    // Frequencies 0 to N/2 with the stored values, their mirrors with the conjugates.
+    const int stride = mHalf->stride;
+    MultiplyStep(filter, input, accumulator, stride, initialised, false);
+    MultiplyStep(filter + 2 * stride, input, accumulator + 2 * stride, stride, initialised, true);
     return true;
+}
+
+const float* ConvolutionStage::ToTimeDomain(float* accumulator) noexcept
+{
+    if (mHalf == nullptr)
+    {
+        SplitRadixFft::Inverse(accumulator, mFftSize);
+        return accumulator;
+    }
+    float* whole = mTransform.As<float>();
+    Scatter(*mHalf, accumulator, whole);
+    SplitRadixFft::Inverse(whole, mFftSize);
+    return whole;
 }
 
 bool ConvolutionStage::IsDistinct(int slot) const noexcept
@@ -411,19 +635,23 @@ void ConvolutionStage::FinishEarly(float* out0, float* out1, int frames) noexcep
     float* acc0 = mAccumulators.As<float>();
     for (int r = 0; r < records; ++r)
     {
-        float* accumulator = acc0 + static_cast<std::size_t>(r) * spectrumFloats;
+        // The record's accumulator then holds the older share in the time domain (a half
+        // spectra accumulator has room for a whole one).
+        float* accumulator = acc0 + static_cast<std::size_t>(r) * mAccumulatorFloats;
         for (; mAheadNext[r] < mPartitions; ++mAheadNext[r])
         {
             mAheadFormed[r] =
                 AccumulateStep(r, mAheadNext[r], mPosition + 1, accumulator, mAheadFormed[r]);
         }
-        if (mAheadFormed[r])
-        {
-            SplitRadixFft::Inverse(accumulator, mFftSize);
-        }
-        else
+        if (!mAheadFormed[r])
         {
             std::memset(accumulator, 0, sizeof(float) * spectrumFloats);
+            continue;
+        }
+        const float* time = ToTimeDomain(accumulator);
+        if (time != accumulator)
+        {
+            std::memcpy(accumulator, time, sizeof(float) * spectrumFloats);
         }
     }
     mEarlyFinished = true;
@@ -431,7 +659,7 @@ void ConvolutionStage::FinishEarly(float* out0, float* out1, int frames) noexcep
     const int count = std::min(frames, BlockSize());
     const float* overlap0 = mOverlaps.As<float>();
     const float* overlap1 = overlap0 + BlockSize();
-    const float* early1 = mEarlyPair ? acc0 + 1 : acc0 + spectrumFloats;
+    const float* early1 = mEarlyPair ? acc0 + 1 : acc0 + mAccumulatorFloats;
     for (int n = 0; n < count; ++n)
     {
         out0[n] = acc0[2 * n] + overlap0[n];
@@ -439,25 +667,38 @@ void ConvolutionStage::FinishEarly(float* out0, float* out1, int frames) noexcep
     }
 }
 
+void ConvolutionStage::Transform(float* slot, const float* re, const float* im) noexcept
+{
+    // The block, zero-padded to N, and its spectrum; with half spectra (real blocks) the slot
+    // takes the values at frequencies 0 to N/2.
+    const int block = BlockSize();
+    float* whole = mHalf != nullptr ? mTransform.As<float>() : slot;
+    for (int n = 0; n < block; ++n)
+    {
+        whole[2 * n] = re[n];
+        whole[2 * n + 1] = im != nullptr ? im[n] : 0.0f;
+    }
+    std::memset(whole + mFftSize, 0, sizeof(float) * mFftSize);
+    SplitRadixFft::Forward(whole, mFftSize);
+    if (mHalf == nullptr)
+    {
+        return;
+    }
+    for (int i = 0; i < mHalf->kept; ++i)
+    {
+        const float* at = whole + 2 * mHalf->keptAt[static_cast<std::size_t>(i)];
+        slot[2 * i] = at[0];
+        slot[2 * i + 1] = at[1];
+    }
+}
+
 bool ConvolutionStage::LoadNewest(const float* in0, const float* in1) noexcept
 {
     const int block = BlockSize();
-    const int size = mFftSize;
     mPosition = (mPosition + 1) % mPartitions;
     auto* flags0 = mRingFlags[0].As<std::uint8_t>();
     auto* flags1 = mRingFlags[1].As<std::uint8_t>();
-    float* slot0 = Spectrum(mRings[0], mPosition);
-
-    auto load = [&](float* slot, const float* re, const float* im)
-    {
-        for (int n = 0; n < block; ++n)
-        {
-            slot[2 * n] = re[n];
-            slot[2 * n + 1] = im != nullptr ? im[n] : 0.0f;
-        }
-        std::memset(slot + size, 0, sizeof(float) * size);
-        SplitRadixFft::Forward(slot, size);
-    };
+    float* slot0 = Slot(mRings[0], mPosition);
 
     const bool silent0 = IsSilent(in0, block, kInputSilence);
     const bool silent1 = IsSilent(in1, block, kInputSilence);
@@ -471,7 +712,7 @@ bool ConvolutionStage::LoadNewest(const float* in0, const float* in1) noexcept
         }
         else
         {
-            load(slot0, in0, in1);
+            Transform(slot0, in0, in1);
             flags0[mPosition] = kSlotOwn;
         }
         return true;
@@ -482,21 +723,21 @@ bool ConvolutionStage::LoadNewest(const float* in0, const float* in1) noexcept
         --mDistinctSlots;
     }
     const bool identical = AreIdentical(in0, in1, block, kInputSilence);
-    float* slot1 = Spectrum(mRings[1], mPosition);
+    float* slot1 = Slot(mRings[1], mPosition);
     if (silent0)
     {
         flags0[mPosition] = kSlotSilent;
     }
     else
     {
-        load(slot0, in0, nullptr);
+        Transform(slot0, in0, nullptr);
         flags0[mPosition] = kSlotOwn;
     }
     if (identical)
     {
         if (!silent0)
         {
-            std::memcpy(slot1, slot0, sizeof(float) * 2 * size);
+            std::memcpy(slot1, slot0, sizeof(float) * mSlotFloats);
         }
         flags1[mPosition] = silent0 ? kSlotSilent : kSlotCopied;
     }
@@ -506,7 +747,7 @@ bool ConvolutionStage::LoadNewest(const float* in0, const float* in1) noexcept
     }
     else
     {
-        load(slot1, in1, nullptr);
+        Transform(slot1, in1, nullptr);
         flags1[mPosition] = kSlotOwn;
     }
     if (IsDistinct(mPosition))
@@ -530,19 +771,24 @@ void ConvolutionStage::ProcessNewest(const float* in0, const float* in1, float* 
     float* newest0 = mNewest.As<float>();
     for (int r = 0; r < (pair ? 1 : 2); ++r)
     {
-        float* product = newest0 + static_cast<std::size_t>(r) * spectrumFloats;
-        if (AccumulateStep(r, 0, mPosition, product, false))
+        float* share = newest0 + static_cast<std::size_t>(r) * spectrumFloats;
+        // With half spectra the product is compact: formed in mTransform, then put in the
+        // transform's order.
+        float* product = mHalf != nullptr ? mTransform.As<float>() : share;
+        if (!AccumulateStep(r, 0, mPosition, product, false))
         {
-            SplitRadixFft::Inverse(product, mFftSize);
+            std::memset(share, 0, sizeof(float) * spectrumFloats);
+            continue;
         }
-        else
+        if (mHalf != nullptr)
         {
-            std::memset(product, 0, sizeof(float) * spectrumFloats);
+            Scatter(*mHalf, product, share);
         }
+        SplitRadixFft::Inverse(share, mFftSize);
     }
 
     const float* early0 = mAccumulators.As<float>();
-    const float* early1 = mEarlyPair ? early0 + 1 : early0 + spectrumFloats;
+    const float* early1 = mEarlyPair ? early0 + 1 : early0 + mAccumulatorFloats;
     const float* share1 = pair ? newest0 + 1 : newest0 + spectrumFloats;
     float* overlap0 = mOverlaps.As<float>();
     float* overlap1 = overlap0 + block;
@@ -560,18 +806,15 @@ void ConvolutionStage::ProcessNewest(const float* in0, const float* in1, float* 
     ResetAhead();
 }
 
-void ConvolutionStage::Finish(int record, int ringBase, int& next, bool& formed,
-                              float* accumulator) noexcept
+const float* ConvolutionStage::Finish(int record, int ringBase, int& next, bool& formed,
+                                      float* accumulator) noexcept
 {
     for (; next < mPartitions; ++next)
     {
         formed = AccumulateStep(record, next, ringBase, accumulator, formed);
     }
     formed = AccumulateStep(record, 0, ringBase, accumulator, formed);
-    if (formed)
-    {
-        SplitRadixFft::Inverse(accumulator, mFftSize);
-    }
+    return formed ? ToTimeDomain(accumulator) : accumulator;
 }
 
 void ConvolutionStage::WriteOutput(const float* timeDomain, bool formed, int part, float* overlap,
@@ -599,21 +842,22 @@ void ConvolutionStage::ProcessBlock(const float* in0, const float* in1, float* o
     float* overlap0 = mOverlaps.As<float>();
     float* overlap1 = overlap0 + block;
     float* acc0 = mAccumulators.As<float>();
-    float* acc1 = acc0 + 2 * mFftSize;
+    float* acc1 = acc0 + mAccumulatorFloats;
 
     // With a mono response, or identical inputs everywhere in the delay line, record 0 (left +
-    // i right, or channel 0's response + i channel 1's) gives both outputs at once.
+    // i right, or channel 0's response + i channel 1's) gives both outputs at once. Record 0's
+    // time domain is used up before record 1's is formed (both may be mTransform).
     const bool pairMode = IsMonoResponse() || (identical && mDistinctSlots == 0);
-    Finish(0, mPosition, mAheadNext[0], mAheadFormed[0], acc0);
-    WriteOutput(acc0, mAheadFormed[0], 0, overlap0, out0);
+    const float* time0 = Finish(0, mPosition, mAheadNext[0], mAheadFormed[0], acc0);
+    WriteOutput(time0, mAheadFormed[0], 0, overlap0, out0);
     if (pairMode)
     {
-        WriteOutput(acc0, mAheadFormed[0], 1, overlap1, out1);
+        WriteOutput(time0, mAheadFormed[0], 1, overlap1, out1);
     }
     else
     {
-        Finish(1, mPosition, mAheadNext[1], mAheadFormed[1], acc1);
-        WriteOutput(acc1, mAheadFormed[1], 0, overlap1, out1);
+        const float* time1 = Finish(1, mPosition, mAheadNext[1], mAheadFormed[1], acc1);
+        WriteOutput(time1, mAheadFormed[1], 0, overlap1, out1);
     }
     ResetAhead();
 }

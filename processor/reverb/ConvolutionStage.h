@@ -9,6 +9,10 @@
 namespace Kestavo::Processor
 {
 
+/** Where a transform size's frequencies 0 to N/2 and their mirrors lie in the transform's order
+    (built once per size and process, read-only after). */
+struct HalfSpectrumOrder;
+
 /**
  * One segment [offset, offset + length) of an impulse response, convolved with a stereo input.
  *
@@ -20,6 +24,13 @@ namespace Kestavo::Processor
  * The response is mono (one channel, both inputs convolved with it; two real inputs then share one
  * complex transform) or stereo (input channel c with response channel c; when the two inputs are
  * identical one transform and one product give both outputs).
+ *
+ * A stereo response's stages of kHalfSpectrumMinSize points and more keep each input block's
+ * spectrum at half length. The input blocks are real, and this transform gives a real block an
+ * exactly conjugate-symmetric spectrum (the value at frequency N - k has the bits of the
+ * conjugate of the value at k), so the delay line holds frequencies 0 to N/2 only; the filter
+ * then holds its values at those frequencies and at their mirrors, and the products at the
+ * mirrors are formed with the conjugates: the same products, the same bits, half the delay line.
  *
  * The filter data (the taps, or the partition spectra with their flags) is a Filter of its own:
  * immutable once built, it may be shared read-only by the stages of several reverbs that convolve
@@ -34,6 +45,10 @@ public:
     static constexpr float kInputSilence = 1e-12f;
     static constexpr float kResponseSilence = 1e-15f;
     static constexpr int kMaxDirectTaps = 256;
+    /** The smallest transform whose stages keep half spectra (the reverb's tail, and the last
+        stage of a layout without one); smaller ones, on the audio thread, spend nothing on the
+        reordering. */
+    static constexpr int kHalfSpectrumMinSize = 4096;
 
     /** The filter data of one segment; read-only once BuildFilter returns it. */
     struct Filter
@@ -46,8 +61,12 @@ public:
         // Direct stage, in doubles: reversed taps per response channel (kMaxDirectTaps each).
         GrowableBlock taps;
         // FFT stage. Records: 0 = response channel 0 (+ i channel 1), 1 = channel 1 (stereo
-        // only): P spectra of N complex values, and per partition 0 silent, 1 only the imaginary
-        // part, 2 real part.
+        // only): P spectra of spectrumFloats floats, and per partition 0 silent, 1 only the
+        // imaginary part, 2 real part. A spectrum is N complex values in the transform's order,
+        // or with `half`, the values at frequencies 0 to N/2 and then those at their mirrors
+        // (half->stride complex values each).
+        const HalfSpectrumOrder* half = nullptr;
+        int spectrumFloats = 0;
         GrowableBlock spectra[2];
         GrowableBlock flags[2];
     };
@@ -59,20 +78,24 @@ public:
     /** Builds the filter data of a segment. `response` holds `channels` (1 or 2) arrays of
         `responseLength` samples; the segment is clipped to them. fftSize 0 makes a direct stage
         (length at most kMaxDirectTaps). Null when memory runs out, the size is not supported or
-        `cancelled`, asked before each partition, says so. @thread any but audio */
+        `cancelled`, asked before each partition, says so. `halfSpectra` false keeps whole
+        spectra where half ones would do (the same output: for checks that it is).
+        @thread any but audio */
     static std::shared_ptr<const Filter> BuildFilter(const float* const* response, int channels,
                                                      int responseLength, int offset, int length,
                                                      int fftSize,
-                                                     const std::function<bool()>& cancelled = {});
+                                                     const std::function<bool()>& cancelled = {},
+                                                     bool halfSpectra = true);
 
     /** BuildFilter, then Prepare with it: a filter of the stage's own. False when memory runs
         out. @thread any but audio */
     bool Prepare(const float* const* response, int channels, int responseLength, int offset,
-                 int length, int fftSize);
+                 int length, int fftSize, bool splitShares = false);
 
     /** Convolves with `filter` (kept, never changed) and allocates this stage's own state for
-        it, cleared. False when memory runs out or the filter is null. @thread any but audio */
-    bool Prepare(std::shared_ptr<const Filter> filter);
+        it, cleared; `splitShares` adds the room FinishEarly and ProcessNewest need. False when
+        memory runs out or the filter is null. @thread any but audio */
+    bool Prepare(std::shared_ptr<const Filter> filter, bool splitShares = false);
 
     /** The filter in use, for checks that stages share one. */
     const Filter* SharedFilter() const noexcept { return mFilter.get(); }
@@ -100,7 +123,8 @@ public:
                        float* out1) noexcept;
 
     /** FFT stage: exactly BlockSize() frames in and out per channel. A stage is driven either
-        by this call or by FinishEarly and ProcessNewest, never both. @thread owner */
+        by this call or by FinishEarly and ProcessNewest (prepared with `splitShares`), never
+        both. @thread owner */
     void ProcessBlock(const float* in0, const float* in1, float* out0, float* out1) noexcept;
 
     /** Completes the older partitions' share of the next output block (with the overlap of the
@@ -124,15 +148,19 @@ private:
         kSlotOwn = 2,
     };
 
-    float* Spectrum(GrowableBlock& block, int index) noexcept;
+    float* Slot(GrowableBlock& ring, int index) noexcept;
+    const float* FilterSpectrum(int record, int partition) const noexcept;
+    void Transform(float* slot, const float* re, const float* im) noexcept;
     bool IsDistinct(int slot) const noexcept;
     bool EarlyPair() const noexcept;
     bool LoadNewest(const float* in0, const float* in1) noexcept;
     void ResetAhead() noexcept;
-    const float* Spectrum(const GrowableBlock& block, int index) const noexcept;
     bool AccumulateStep(int record, int partition, int ringBase, float* accumulator,
                         bool initialised) noexcept;
-    void Finish(int record, int ringBase, int& next, bool& formed, float* accumulator) noexcept;
+    // The accumulated spectrum in the time domain: in place, or (half spectra) in mTransform.
+    const float* ToTimeDomain(float* accumulator) noexcept;
+    const float* Finish(int record, int ringBase, int& next, bool& formed,
+                        float* accumulator) noexcept;
     void WriteOutput(const float* timeDomain, bool formed, int part, float* overlap,
                      float* out) noexcept;
 
@@ -143,16 +171,20 @@ private:
     int mResponseChannels = 1;
 
     std::shared_ptr<const Filter> mFilter;
+    const HalfSpectrumOrder* mHalf = nullptr; // the filter's, when it keeps half spectra
+    std::size_t mSlotFloats = 0;              // one delay-line slot
+    std::size_t mAccumulatorFloats = 0;       // one record's accumulator
 
     // Direct stage, in doubles: per input channel the last taps - 1 inputs followed by the
     // current chunk.
     GrowableBlock mHistory;
 
     // FFT stage.
-    GrowableBlock mRings[2];     // P slots of N complex values per input channel
+    GrowableBlock mRings[2];     // P slots of mSlotFloats per input channel
     GrowableBlock mRingFlags[2]; // SlotFlag per slot
     GrowableBlock mOverlaps;     // 2 x N/2 floats
-    GrowableBlock mAccumulators; // 2 x N complex values
+    GrowableBlock mAccumulators; // 2 x mAccumulatorFloats
+    GrowableBlock mTransform;    // half spectra: one whole spectrum, and a compact product
     GrowableBlock mNewest;       // 2 x N complex values: the newest block's share (ProcessNewest)
     int mPosition = 0;           // ring slot of the newest block
     int mDistinctSlots = 0;      // slots whose two channels differ (stereo response)

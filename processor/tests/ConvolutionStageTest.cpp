@@ -95,42 +95,16 @@ enum class Inputs
     Mixed, // distinct, identical and silent blocks in turn, so both pairings come and go
 };
 
-struct SplitCase
+/** Block b's inputs of `kind` Inputs: identical, silent or one-sided blocks in turn. */
+void ShapeInputs(Inputs inputs, int blocks, int block, std::vector<float>& x0,
+                 std::vector<float>& x1)
 {
-    int responseChannels;
-    Inputs inputs;
-};
-
-class SplitShares : public ::testing::TestWithParam<SplitCase>
-{
-};
-
-TEST_P(SplitShares, AddUpToTheWholeBlockConvolution)
-{
-    const SplitCase c = GetParam();
-    constexpr int kSize = 256;
-    constexpr int kBlock = kSize / 2;
-    constexpr int kOffset = 300;
-    constexpr int kLength = 1000; // 8 partitions
-    constexpr int kBlocks = 30;
-    const std::vector<float> h0 = Noise(kOffset + kLength, 5u);
-    const std::vector<float> h1 = Noise(kOffset + kLength, 6u);
-    const float* response[2] = {h0.data(), h1.data()};
-    ConvolutionStage whole;
-    ConvolutionStage split;
-    ASSERT_TRUE(
-        whole.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength, kSize));
-    ASSERT_TRUE(
-        split.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength, kSize));
-
-    std::vector<float> x0 = Noise(kBlocks * kBlock, 7u);
-    std::vector<float> x1 = Noise(kBlocks * kBlock, 8u);
-    for (int b = 0; b < kBlocks; ++b)
+    for (int b = 0; b < blocks; ++b)
     {
-        const int kind = c.inputs == Inputs::Mixed ? b % 5 : (c.inputs == Inputs::Identical);
-        for (int j = 0; j < kBlock; ++j)
+        const int kind = inputs == Inputs::Mixed ? b % 5 : (inputs == Inputs::Identical);
+        for (int j = 0; j < block; ++j)
         {
-            const std::size_t n = static_cast<std::size_t>(b * kBlock + j);
+            const std::size_t n = static_cast<std::size_t>(b * block + j);
             if (kind == 1 || kind == 2)
             {
                 x1[n] = x0[n];
@@ -145,6 +119,42 @@ TEST_P(SplitShares, AddUpToTheWholeBlockConvolution)
             }
         }
     }
+}
+
+struct SplitCase
+{
+    int responseChannels;
+    Inputs inputs;
+    int size = 256;
+};
+
+class SplitShares : public ::testing::TestWithParam<SplitCase>
+{
+};
+
+TEST_P(SplitShares, AddUpToTheWholeBlockConvolution)
+{
+    const SplitCase c = GetParam();
+    const int kSize = c.size;
+    const int kBlock = kSize / 2;
+    constexpr int kOffset = 300;
+    // 8 partitions of the small size, 3 of the large ones (whose spectra are half spectra with
+    // a stereo response); as many blocks as the sums allow in reasonable time.
+    const int kLength = kSize <= 256 ? 1000 : 5 * kBlock / 2;
+    const int kBlocks = kSize <= 256 ? 30 : 7;
+    const std::vector<float> h0 = Noise(kOffset + kLength, 5u);
+    const std::vector<float> h1 = Noise(kOffset + kLength, 6u);
+    const float* response[2] = {h0.data(), h1.data()};
+    ConvolutionStage whole;
+    ConvolutionStage split;
+    ASSERT_TRUE(
+        whole.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength, kSize));
+    ASSERT_TRUE(split.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength,
+                              kSize, true));
+
+    std::vector<float> x0 = Noise(kBlocks * kBlock, 7u);
+    std::vector<float> x1 = Noise(kBlocks * kBlock, 8u);
+    ShapeInputs(c.inputs, kBlocks, kBlock, x0, x1);
 
     std::vector<float> early0(kBlock);
     std::vector<float> early1(kBlock);
@@ -188,13 +198,75 @@ TEST_P(SplitShares, AddUpToTheWholeBlockConvolution)
     EXPECT_LE(std::sqrt(error / norm), 1e-6);
 }
 
-const SplitCase kSplitCases[] = {{2, Inputs::Distinct},
-                                 {2, Inputs::Identical},
-                                 {2, Inputs::Mixed},
-                                 {1, Inputs::Distinct},
-                                 {1, Inputs::Mixed}};
+const SplitCase kSplitCases[] = {{2, Inputs::Distinct},       {2, Inputs::Identical},
+                                 {2, Inputs::Mixed},          {1, Inputs::Distinct},
+                                 {1, Inputs::Mixed},          {2, Inputs::Mixed, 4096},
+                                 {2, Inputs::Distinct, 8192}, {1, Inputs::Mixed, 4096}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitShares, ::testing::ValuesIn(kSplitCases));
+
+struct HalfCase
+{
+    int size;
+    Inputs inputs;
+};
+
+class HalfSpectra : public ::testing::TestWithParam<HalfCase>
+{
+};
+
+TEST_P(HalfSpectra, GiveTheBitsOfWholeSpectraInHalfTheDelayLine)
+{
+    // A stereo response's large stages keep each input block's spectrum at half length: the
+    // output must be the whole spectra's, bit for bit, with blocks that pair and part.
+    const HalfCase c = GetParam();
+    const int block = c.size / 2;
+    const int length = 6 * block + 77; // 7 partitions, the last one short
+    const int blocks = 16;
+    const std::vector<float> h0 = Noise(length, 11u);
+    const std::vector<float> h1 = Noise(length, 12u);
+    const float* response[2] = {h0.data(), h1.data()};
+    const auto half = ConvolutionStage::BuildFilter(response, 2, length, 0, length, c.size);
+    const auto whole =
+        ConvolutionStage::BuildFilter(response, 2, length, 0, length, c.size, {}, false);
+    ASSERT_TRUE(half && whole);
+    ASSERT_NE(half->half, nullptr) << "no half spectra at this size";
+    ASSERT_EQ(whole->half, nullptr);
+    ConvolutionStage halfStage;
+    ConvolutionStage wholeStage;
+    ASSERT_TRUE(halfStage.Prepare(half));
+    ASSERT_TRUE(wholeStage.Prepare(whole));
+
+    std::vector<float> x0 = Noise(blocks * block, 13u);
+    std::vector<float> x1 = Noise(blocks * block, 14u);
+    ShapeInputs(c.inputs, blocks, block, x0, x1);
+    std::vector<float> halfOut(2 * static_cast<std::size_t>(block));
+    std::vector<float> wholeOut(2 * static_cast<std::size_t>(block));
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            const float* in0 = x0.data() + b * block;
+            const float* in1 = x1.data() + b * block;
+            halfStage.ProcessBlock(in0, in1, halfOut.data(), halfOut.data() + block);
+            wholeStage.ProcessBlock(in0, in1, wholeOut.data(), wholeOut.data() + block);
+            ASSERT_EQ(std::memcmp(halfOut.data(), wholeOut.data(), sizeof(float) * halfOut.size()),
+                      0)
+                << "round " << round << ", block " << b;
+        }
+        // Cleared, the stage starts again from silence with the same bits.
+        halfStage.Clear();
+        wholeStage.Clear();
+    }
+}
+
+const HalfCase kHalfCases[] = {{4096, Inputs::Distinct},
+                               {4096, Inputs::Mixed},
+                               {8192, Inputs::Identical},
+                               {8192, Inputs::Mixed},
+                               {16384, Inputs::Distinct}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HalfSpectra, ::testing::ValuesIn(kHalfCases));
 
 TEST(ComplexKernels, WideFormsGiveTheNarrowFormsBits)
 {
@@ -219,6 +291,32 @@ TEST(ComplexKernels, WideFormsGiveTheNarrowFormsBits)
     ComplexKernels::MultiplyAdd(a.data(), b.data(), narrow, kComplex);
     ComplexKernels::MultiplyAddAvx2(a.data(), b.data(), wide, kComplex);
     EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
+
+    ComplexKernels::MultiplyConjugate(a.data(), b.data(), narrow, kComplex);
+    ComplexKernels::MultiplyConjugateAvx2(a.data(), b.data(), wide, kComplex);
+    EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
+
+    std::memcpy(narrow, start.data(), sizeof(narrow));
+    std::memcpy(wide, start.data(), sizeof(wide));
+    ComplexKernels::MultiplyAddConjugate(a.data(), b.data(), narrow, kComplex);
+    ComplexKernels::MultiplyAddConjugateAvx2(a.data(), b.data(), wide, kComplex);
+    EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
+}
+
+TEST(ComplexKernels, ConjugateFormsMultiplyByTheConjugates)
+{
+    constexpr int kComplex = 16;
+    const std::vector<float> a = Noise(2 * kComplex, 4);
+    std::vector<float> b = Noise(2 * kComplex, 5);
+    alignas(16) float direct[2 * kComplex];
+    alignas(16) float conjugated[2 * kComplex];
+    ComplexKernels::MultiplyConjugate(a.data(), b.data(), direct, kComplex);
+    for (int i = 0; i < kComplex; ++i)
+    {
+        b[2 * i + 1] = -b[2 * i + 1];
+    }
+    ComplexKernels::Multiply(a.data(), b.data(), conjugated, kComplex);
+    EXPECT_EQ(std::memcmp(direct, conjugated, sizeof(direct)), 0);
 }
 
 } // namespace
