@@ -370,20 +370,30 @@ template <typename V> struct VectorOps
     [[gnu::always_inline]] static inline void RunStretch(const ToneBatchKernel::Stretch& stretch)
     {
         const ToneBatchKernel::Stretch t = stretch;
-        double maxFactor = 0.0;
-        for (int n = 0; n < t.mFrames; ++n)
+        // The largest factor, a vector of frames at a time (a maximum in any order).
+        V largest = {};
+        int frame = 0;
+        for (; frame + kWidth <= t.mFrames; frame += kWidth)
         {
-            maxFactor = t.mFactor[n] > maxFactor ? t.mFactor[n] : maxFactor;
+            V factor;
+            Load(factor, t.mFactor + frame);
+            largest = factor > largest ? factor : largest;
+        }
+        double maxFactor = 0.0;
+        for (int lane = 0; lane < kWidth; ++lane)
+        {
+            maxFactor = largest[lane] > maxFactor ? largest[lane] : maxFactor;
+        }
+        for (; frame < t.mFrames; ++frame)
+        {
+            maxFactor = t.mFactor[frame] > maxFactor ? t.mFactor[frame] : maxFactor;
         }
         for (int i = 0; i < t.mCount; i += kWidth)
         {
             // Rounding is monotonic: no lane's step * factor exceeds step * maxFactor.
-            bool slow = true;
-            for (int lane = 0; lane < kWidth; ++lane)
-            {
-                slow = slow && t.mStep[i + lane] * maxFactor <= kThird;
-            }
-            if (slow)
+            V step;
+            Load(step, t.mStep + i);
+            if (!Any(step * maxFactor > kThird))
             {
                 RunStretchGroup<kPulse, kHighPass, true>(t, i);
             }
