@@ -204,7 +204,7 @@ struct StretchBatch
             mDuty[static_cast<std::size_t>(n)] = 0.05 + 0.9 * unit(random);
             for (int c = 1; c < 12 && nearEdges; ++c)
             {
-                // The octave-1 increment of class c in this frame, and an offset of 0 to 2 of
+                // The increment of class c at scale 1 in this frame, and an offset of 0 to 2 of
                 // them from the edge, give or take half a percent.
                 const double increment =
                     mFactor[static_cast<std::size_t>(n)] * 5.0 / 48000.0 * (1.0 + c / 12.0);
