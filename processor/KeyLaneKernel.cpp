@@ -321,7 +321,8 @@ template <typename V> struct LaneOps
             slot4[lane] = l.mSlot4[i + lane];
             pulseSlot[lane] = l.mPulseSlot[i + lane];
         }
-        for (int n = 0; n < l.mFrames; ++n)
+        // Sample n's outputs: strings 8', brass 8' (with kPoly), strings 4' and Humana.
+        const auto sample = [&](int n, V* outputs) __attribute__((always_inline))
         {
             V tone8;
             V tone4;
@@ -368,15 +369,47 @@ template <typename V> struct LaneOps
 
             const V key = b[n];
             const V strings = kPoly ? e[n] : key;
-            double* out = l.mOutput + i * KeyLaneKernel::kMaxFrames + n;
-            constexpr int rows = KeyLaneKernel::kRowLanes * KeyLaneKernel::kMaxFrames;
-            StoreMasked<kMasked>(out + KeyLaneKernel::kStrings8 * rows, tone8 * strings, sounding);
+            Masked<kMasked>(tone8 * strings, sounding, outputs[KeyLaneKernel::kStrings8]);
             if constexpr (kPoly)
             {
-                StoreMasked<kMasked>(out + KeyLaneKernel::kBrass8 * rows, tone8 * key, sounding);
+                Masked<kMasked>(tone8 * key, sounding, outputs[KeyLaneKernel::kBrass8]);
             }
-            StoreMasked<kMasked>(out + KeyLaneKernel::kStrings4 * rows, tone4 * strings, sounding);
-            StoreMasked<kMasked>(out + KeyLaneKernel::kHumana * rows, humana * strings, sounding);
+            Masked<kMasked>(tone4 * strings, sounding, outputs[KeyLaneKernel::kStrings4]);
+            Masked<kMasked>(humana * strings, sounding, outputs[KeyLaneKernel::kHumana]);
+        };
+        constexpr int rows = KeyLaneKernel::kRowLanes * KeyLaneKernel::kMaxFrames;
+        double* out = l.mOutput + i * KeyLaneKernel::kMaxFrames;
+        // Two samples at a time, each key's pair stored at once; then the last one alone.
+        int n = 0;
+        for (; n + 1 < l.mFrames; n += 2)
+        {
+            V first[KeyLaneKernel::kOutputCount];
+            V second[KeyLaneKernel::kOutputCount];
+            sample(n, first);
+            sample(n + 1, second);
+            constexpr int s8 = KeyLaneKernel::kStrings8;
+            constexpr int br = KeyLaneKernel::kBrass8;
+            constexpr int s4 = KeyLaneKernel::kStrings4;
+            constexpr int hu = KeyLaneKernel::kHumana;
+            StoreFramePairs(out + s8 * rows + n, first[s8], second[s8]);
+            if constexpr (kPoly)
+            {
+                StoreFramePairs(out + br * rows + n, first[br], second[br]);
+            }
+            StoreFramePairs(out + s4 * rows + n, first[s4], second[s4]);
+            StoreFramePairs(out + hu * rows + n, first[hu], second[hu]);
+        }
+        if (n < l.mFrames)
+        {
+            V last[KeyLaneKernel::kOutputCount];
+            sample(n, last);
+            for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)
+            {
+                if (kPoly || o != KeyLaneKernel::kBrass8)
+                {
+                    StoreFrames(out + o * rows + n, last[o]);
+                }
+            }
         }
         lowPass[0] = a8;
         lowPass[1] = b8;
@@ -402,18 +435,43 @@ template <typename V> struct LaneOps
         }
     }
 
-    // StoreFrames of x where the key sounds, +0 where it is idle (with kMasked; else x).
-    template <bool kMasked>
-    [[gnu::always_inline]] static inline void StoreMasked(double* p, const V& x, const V& sounding)
+    // Lane j of v and of w to p[j * kMaxFrames] and p[j * kMaxFrames + 1]: two samples of each
+    // key's row of frames, a pair of lanes at a time.
+    [[gnu::always_inline]] static inline void StoreFramePairs(double* p, const V& v, const V& w)
     {
-        if constexpr (kMasked)
+        static_assert(kWidth == 2 || kWidth == 4);
+        if constexpr (kWidth == 2)
         {
-            const V y = V(Mask(x) & Mask(sounding));
-            StoreFrames(p, y);
+            const V even = __builtin_shufflevector(v, w, 0, 2);
+            const V odd = __builtin_shufflevector(v, w, 1, 3);
+            std::memcpy(p, &even, sizeof(V));
+            std::memcpy(p + KeyLaneKernel::kMaxFrames, &odd, sizeof(V));
         }
         else
         {
-            StoreFrames(p, x);
+            // Lanes 0 and 2 side by side with their next samples, then lanes 1 and 3.
+            const V even = __builtin_shufflevector(v, w, 0, 4, 2, 6);
+            const V odd = __builtin_shufflevector(v, w, 1, 5, 3, 7);
+            std::memcpy(p, &even, 2 * sizeof(double));
+            std::memcpy(p + KeyLaneKernel::kMaxFrames, &odd, 2 * sizeof(double));
+            std::memcpy(p + 2 * KeyLaneKernel::kMaxFrames,
+                        reinterpret_cast<const double*>(&even) + 2, 2 * sizeof(double));
+            std::memcpy(p + 3 * KeyLaneKernel::kMaxFrames,
+                        reinterpret_cast<const double*>(&odd) + 2, 2 * sizeof(double));
+        }
+    }
+
+    // y = x where the key sounds, +0 where it is idle (with kMasked; else x).
+    template <bool kMasked>
+    [[gnu::always_inline]] static inline void Masked(const V& x, const V& sounding, V& y)
+    {
+        if constexpr (kMasked)
+        {
+            y = V(Mask(x) & Mask(sounding));
+        }
+        else
+        {
+            y = x;
         }
     }
 

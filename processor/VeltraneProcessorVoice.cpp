@@ -7,10 +7,60 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace Kestavo::Processor
 {
+
+namespace
+{
+
+using Double4 = double __attribute__((vector_size(32)));
+
+// into[n] = into[n] * a[n] (with b: into[n] + a[n] * b[n]) for n < frames, four frames at a time
+// in whichever vector form the caller is compiled for: the same operation in every lane, so the
+// same bits as one frame at a time.
+[[gnu::always_inline]] inline void MultiplyInto(double* into, const double* a, int frames)
+{
+    int n = 0;
+    for (; n + 4 <= frames; n += 4)
+    {
+        Double4 x;
+        Double4 y;
+        std::memcpy(&x, into + n, sizeof(x));
+        std::memcpy(&y, a + n, sizeof(y));
+        x = x * y;
+        std::memcpy(into + n, &x, sizeof(x));
+    }
+    for (; n < frames; ++n)
+    {
+        into[n] *= a[n];
+    }
+}
+
+[[gnu::always_inline]] inline void AddProductInto(double* into, const double* a, const double* b,
+                                                  int frames)
+{
+    int n = 0;
+    for (; n + 4 <= frames; n += 4)
+    {
+        Double4 x;
+        Double4 y;
+        Double4 z;
+        std::memcpy(&x, into + n, sizeof(x));
+        std::memcpy(&y, a + n, sizeof(y));
+        std::memcpy(&z, b + n, sizeof(z));
+        x = x + y * z;
+        std::memcpy(into + n, &x, sizeof(x));
+    }
+    for (; n < frames; ++n)
+    {
+        into[n] += a[n] * b[n];
+    }
+}
+
+} // namespace
 
 void VeltraneProcessor::RecomputeVelocityFilters()
 {
@@ -381,10 +431,7 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
         mModulation.SharedCrescendoStretch(mStretchShared, frames);
         if (!mBass.IsArpeggiating())
         {
-            for (int n = 0; n < frames; ++n)
-            {
-                mStretchBass[n] *= mStretchShared[n];
-            }
+            MultiplyInto(mStretchBass, mStretchShared, frames);
         }
     }
 
@@ -402,10 +449,7 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
     }
     else
     {
-        for (int n = 0; n < frames; ++n)
-        {
-            mStretchBrass[n] += mStretchStrings[n] * mStretchShared[n];
-        }
+        AddProductInto(mStretchBrass, mStretchStrings, mStretchShared, frames);
     }
     mResonator.ProcessStretch(mStretchBrass, frames);
     Biquad lowPass = mOutputLowPass;

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -299,9 +301,9 @@ MidiEvent EventAt(int status, int note, int velocity, int offset, std::int64_t k
 
 // Both channels of 0.47 s: keys pressed and released at offsets inside blocks while the ramps run.
 // frameByFrame adds an ignored event at every frame, so that every stage runs one frame at a time.
-std::vector<float> RenderUnderRamps(const OutputStageRampCase& c, bool frameByFrame)
+std::vector<float> RenderUnderRamps(VeltraneProcessor& processor, const OutputStageRampCase& c,
+                                    bool frameByFrame)
 {
-    VeltraneProcessor processor;
     const float rate = 48000.0f;
     processor.SetSampleRate(&rate);
     processor.SetParameter(kUpperTranspose, 0.5f);
@@ -377,8 +379,22 @@ class OutputStageRampTest : public ::testing::TestWithParam<OutputStageRampCase>
 // read keeps them frame by frame.
 TEST_P(OutputStageRampTest, RendersTheBitsOfFrameByFrame)
 {
-    const std::vector<float> ahead = RenderUnderRamps(GetParam(), false);
-    const std::vector<float> reference = RenderUnderRamps(GetParam(), true);
+    // An engine seeds its generator with the clock's second when it is made: both are made within
+    // one second, so that they start from the same phases.
+    std::unique_ptr<VeltraneProcessor> first;
+    std::unique_ptr<VeltraneProcessor> second;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        const std::time_t before = std::time(nullptr);
+        first = std::make_unique<VeltraneProcessor>();
+        second = std::make_unique<VeltraneProcessor>();
+        if (std::time(nullptr) == before)
+        {
+            break;
+        }
+    }
+    const std::vector<float> ahead = RenderUnderRamps(*first, GetParam(), false);
+    const std::vector<float> reference = RenderUnderRamps(*second, GetParam(), true);
     ASSERT_EQ(ahead.size(), reference.size());
     EXPECT_EQ(std::memcmp(ahead.data(), reference.data(), ahead.size() * sizeof(float)), 0);
     float peak = 0.0f;

@@ -167,7 +167,9 @@ namespace
 {
 
 // A stretch of 32 samples over every class and octave scale, with pitch factors that take some
-// lanes past half the rate, rendered by one form into its own copy of the states.
+// lanes past half the rate, rendered by one form into its own copy of the states. With nearEdges
+// the master phases lie within two increments of the ramp's edge, on either side, so that the
+// lowest octaves' sub-sample phases fall at and around the half increment from it.
 struct StretchBatch
 {
     static constexpr int kFrames = 32;
@@ -185,7 +187,7 @@ struct StretchBatch
     std::vector<double> mOutput = std::vector<double>(kFrames * kLanes);
     std::vector<double> mHighPassed = std::vector<double>(kFrames * kLanes);
 
-    StretchBatch(std::uint32_t seed, double factorScale)
+    StretchBatch(std::uint32_t seed, double factorScale, bool nearEdges = false)
     {
         std::mt19937_64 random(seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -200,6 +202,16 @@ struct StretchBatch
             mInverseFactor[static_cast<std::size_t>(n)] =
                 1.0 / mFactor[static_cast<std::size_t>(n)];
             mDuty[static_cast<std::size_t>(n)] = 0.05 + 0.9 * unit(random);
+            for (int c = 1; c < 12 && nearEdges; ++c)
+            {
+                // The increment of class c at scale 1 in this frame, and an offset of 0 to 2 of
+                // them from the edge, give or take half a percent.
+                const double increment =
+                    mFactor[static_cast<std::size_t>(n)] * 5.0 / 48000.0 * (1.0 + c / 12.0);
+                const double offset =
+                    std::abs(increment * (0.5 * (n % 5) + 0.01 * (unit(random) - 0.5)));
+                mMaster[static_cast<std::size_t>(n * 12 + c)] = n % 2 == 0 ? 1.0 - offset : offset;
+            }
         }
         for (int i = 0; i < kLanes; ++i)
         {
@@ -280,12 +292,14 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
     // the upper octaves past it.
     for (double factorScale : {0.25, 1.0, 4.0})
     {
-        for (bool pulse : {false, true})
+        for (int batch = 0; batch < 4; ++batch)
         {
-            for (bool highPass : {false, true})
+            const bool pulse = (batch & 1) != 0;
+            const bool highPass = (batch & 2) != 0;
+            for (bool nearEdges : {false, true})
             {
-                StretchBatch scalar(11, factorScale);
-                StretchBatch wide(11, factorScale);
+                StretchBatch scalar(11, factorScale, nearEdges);
+                StretchBatch wide(11, factorScale, nearEdges);
                 ToneBatchKernel::RenderStretchScalar(scalar.Stretch(pulse, highPass));
                 if (!form.mForm(wide.Stretch(pulse, highPass)))
                 {
@@ -295,7 +309,8 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
                 {
                     ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
                         << form.mName << " factor " << factorScale << " pulse " << pulse
-                        << " frame " << at / kLanes << " lane " << at % kLanes;
+                        << " near edges " << nearEdges << " frame " << at / kLanes << " lane "
+                        << at % kLanes;
                     if (highPass)
                     {
                         ASSERT_EQ(Bits(scalar.mHighPassed[at]), Bits(wide.mHighPassed[at]));

@@ -258,7 +258,6 @@ template <typename V> struct VectorOps
                 phase = scale * phase;
                 Wrap(phase);
                 const V increment = step * t.mFactor[n];
-                const V inverseH = inverseStep * t.mInverseFactor[n];
                 const double duty = kPulse ? t.mDuty[n] : -1.0;
                 const V h = increment * 0.5;
                 V a1 = phase + increment;
@@ -278,9 +277,22 @@ template <typename V> struct VectorOps
                 // Where a sub-sample's phase a lies within h of the ramp's edge (a < h or
                 // a + h > 1) its polynomial step is needed; elsewhere SawStep gives the ramp
                 // 1 - 2a. The least and the largest phase tell for all of them (a sum is
-                // monotonic in its terms).
-                V least = a1 < a2 ? a1 : a2;
-                V largest = a1 > a2 ? a1 : a2;
+                // monotonic in its terms). Below 2, a1 and its sum a1 + h before the wrap tell
+                // for both sub-samples: a1 + h is at least h, so a2 < h only where the sum
+                // wrapped, and then (a1 + h) + h >= 1 too; else a2 is that sum. The test may
+                // take the steps where none was needed, never the other way round.
+                V least;
+                V largest;
+                if constexpr (kSlow)
+                {
+                    least = a1;
+                    largest = a1 + h;
+                }
+                else
+                {
+                    least = a1 < a2 ? a1 : a2;
+                    largest = a1 > a2 ? a1 : a2;
+                }
                 V s1;
                 V s2;
                 if constexpr (kPulse)
@@ -292,8 +304,9 @@ template <typename V> struct VectorOps
                     V shifted2 = a2 - duty + 1.0;
                     WrapBelowTwo(shifted2);
                     Extremes(least, largest, shifted1, shifted2);
-                    if (Any((least < h) | (largest + h > 1.0)))
+                    if (Any((least < h) | (largest + h >= 1.0)))
                     {
+                        const V inverseH = inverseStep * t.mInverseFactor[n];
                         V other1;
                         V other2;
                         SawStep(a1, h, inverseH, s1);
@@ -305,12 +318,15 @@ template <typename V> struct VectorOps
                     }
                     else
                     {
-                        s1 = (1.0 - 2.0 * a1) - (1.0 - 2.0 * shifted1);
-                        s2 = (1.0 - 2.0 * a2) - (1.0 - 2.0 * shifted2);
+                        // (1 - 2a) - (1 - 2b) as 2 ((0.5 - a) - (0.5 - b)): doubling is exact and
+                        // commutes with every rounding here, so the bits are the same.
+                        s1 = 2.0 * ((0.5 - a1) - (0.5 - shifted1));
+                        s2 = 2.0 * ((0.5 - a2) - (0.5 - shifted2));
                     }
                 }
-                else if (Any((least < h) | (largest + h > 1.0)))
+                else if (Any((least < h) | (largest + h >= 1.0)))
                 {
+                    const V inverseH = inverseStep * t.mInverseFactor[n];
                     SawStep(a1, h, inverseH, s1);
                     SawStep(a2, h, inverseH, s2);
                 }
@@ -354,20 +370,30 @@ template <typename V> struct VectorOps
     [[gnu::always_inline]] static inline void RunStretch(const ToneBatchKernel::Stretch& stretch)
     {
         const ToneBatchKernel::Stretch t = stretch;
-        double maxFactor = 0.0;
-        for (int n = 0; n < t.mFrames; ++n)
+        // The largest factor, a vector of frames at a time (a maximum in any order).
+        V largest = {};
+        int frame = 0;
+        for (; frame + kWidth <= t.mFrames; frame += kWidth)
         {
-            maxFactor = t.mFactor[n] > maxFactor ? t.mFactor[n] : maxFactor;
+            V factor;
+            Load(factor, t.mFactor + frame);
+            largest = factor > largest ? factor : largest;
+        }
+        double maxFactor = 0.0;
+        for (int lane = 0; lane < kWidth; ++lane)
+        {
+            maxFactor = largest[lane] > maxFactor ? largest[lane] : maxFactor;
+        }
+        for (; frame < t.mFrames; ++frame)
+        {
+            maxFactor = t.mFactor[frame] > maxFactor ? t.mFactor[frame] : maxFactor;
         }
         for (int i = 0; i < t.mCount; i += kWidth)
         {
             // Rounding is monotonic: no lane's step * factor exceeds step * maxFactor.
-            bool slow = true;
-            for (int lane = 0; lane < kWidth; ++lane)
-            {
-                slow = slow && t.mStep[i + lane] * maxFactor <= kThird;
-            }
-            if (slow)
+            V step;
+            Load(step, t.mStep + i);
+            if (!Any(step * maxFactor > kThird))
             {
                 RunStretchGroup<kPulse, kHighPass, true>(t, i);
             }
