@@ -1,14 +1,17 @@
 // How a parameter presents itself to the host and the reads the preset code makes: titles reach
 // the host once and only for host parameters, what an instance changes of a parameter is read by
-// the host of that instance alone, reads outside the host list are refused, the busy state
-// follows the editor, and reads of -1 or of an internal float answer as their callers expect.
+// the host of that instance alone, a host thread reads whole titles while they are renamed, reads
+// outside the host list are refused, the busy state follows the editor, and reads of -1 or of an
+// internal float answer as their callers expect.
 #include "ControllerFixture.h"
 #include "VST3/InternalParamNames.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <thread>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -155,6 +158,43 @@ TEST_F(ParamInfoTest, WhatAnInstanceChangesIsReadByItsHostAlone)
         << "the other instance's host reads what it read before";
     other->terminate();
     other->release();
+}
+
+TEST_F(ParamInfoTest, AHostThreadReadsWholeTitlesWhileTheyAreRenamed)
+{
+    const ParamId cutoff = Id("VcfCutoff");
+    const std::string original = HostTitle(cutoff);
+    // Longer than a string's inline buffer, so that a rename replaces its storage.
+    const std::string renamed = "The brightness of the whole filter section";
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> torn{0};
+    std::thread host(
+        [&]
+        {
+            while (!done.load() || reads.load() < 1000)
+            {
+                Vst::ParameterInfo info{};
+                if (mController->getParameterInfo(static_cast<int32>(cutoff), info) != kResultOk)
+                {
+                    ++torn;
+                }
+                const std::string title = Text(info.title);
+                if (title != original && title != renamed)
+                {
+                    ++torn;
+                }
+                ++reads;
+            }
+        });
+    for (int i = 0; i < 2000; ++i)
+    {
+        mController->SetParamTitle(cutoff, i % 2 == 0 ? renamed : "");
+    }
+    done = true;
+    host.join();
+    EXPECT_EQ(torn.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ(HostTitle(cutoff), original);
 }
 
 TEST_F(ParamInfoTest, ReadsOutsideTheHostListAreRefused)
