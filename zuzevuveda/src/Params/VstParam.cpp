@@ -71,39 +71,52 @@ float DefaultAsFloat(const ParameterDescriptors& descriptor)
     return descriptor.mDefaultValue.IsData() ? 0.0f : descriptor.mDefaultValue.GetFloat();
 }
 
-Vst::ParameterInfo MakeInfo(const ParameterDescriptors& descriptor, ParamId id, uint32_t vstFlags)
+Steinberg::int32 StepCount(const ParameterDescriptors& descriptor)
 {
-    Vst::ParameterInfo info{};
-    info.id = id;
-    CopyUtf8ToUtf16(descriptor.display_name, info.title, kMaxTextLength + 1);
-    CopyUtf8ToUtf16(descriptor.display_name, info.shortTitle, kMaxTextLength + 1);
-    CopyUtf8ToUtf16(DisplayUnit(descriptor.unit), info.units, kMaxTextLength + 1);
     const auto itemCount = static_cast<int64_t>(descriptor.GetItemList().GetCount());
-    info.stepCount = static_cast<Steinberg::int32>(std::max<int64_t>(itemCount - 1, 0));
-    // The host's range is 0 to 1: a default outside it (-1, "unknown") is reported as 0.
-    info.defaultNormalizedValue = std::clamp(DefaultAsFloat(descriptor), 0.0f, 1.0f);
-    info.unitId = 0;
-    info.flags = static_cast<Steinberg::int32>(vstFlags);
-    return info;
+    return static_cast<Steinberg::int32>(std::max<int64_t>(itemCount - 1, 0));
 }
 } // namespace
 
 VstParam::VstParam(const ParameterDescriptors& descriptor, ParamId id, uint32_t vstFlags,
                    ParameterNotifier* notifier)
-    : Steinberg::Vst::Parameter(MakeInfo(descriptor, id, vstFlags))
-    , BaseParameter(id, descriptor.display_name, descriptor.mIsList, descriptor.mItemList,
+    : BaseParameter(id, descriptor.display_name, descriptor.mIsList, descriptor.mItemList,
                     descriptor.unit, DefaultAsFloat(descriptor), notifier)
     , mRange(descriptor.mapping)
+    // The host's range is 0 to 1: a default outside it (-1, "unknown") is reported as 0.
+    , mNormalized(std::clamp(mDefaultValue, 0.0f, 1.0f))
+    , mDefaultNormalized(mNormalized)
+    , mStepCount(StepCount(descriptor))
+    , mFlags(static_cast<Steinberg::int32>(vstFlags))
 {
-    precision = 4;
-    setNormalized(mDefaultValue);
     mValue.SetFloat(mDefaultValue);
     PublishHostValue(mValue);
 }
 
+Vst::ParameterInfo VstParam::getInfo() const
+{
+    Vst::ParameterInfo info{};
+    info.id = mId;
+    CopyUtf8ToUtf16(mName, info.title, kMaxTextLength + 1);
+    CopyUtf8ToUtf16(mName, info.shortTitle, kMaxTextLength + 1);
+    CopyUtf8ToUtf16(DisplayUnit(mUnit), info.units, kMaxTextLength + 1);
+    info.stepCount = mStepCount;
+    info.defaultNormalizedValue = mDefaultNormalized;
+    info.unitId = mUnitId;
+    info.flags = mFlags;
+    return info;
+}
+
 bool VstParam::setNormalized(Vst::ParamValue value)
 {
-    return Parameter::setNormalized(value);
+    value = std::clamp(value, 0.0, 1.0);
+    if (value == mNormalized)
+    {
+        return false;
+    }
+    mNormalized = value;
+    changed();
+    return true;
 }
 
 Vst::ParamValue VstParam::toPlain(Vst::ParamValue normalized) const
@@ -196,7 +209,7 @@ bool VstParam::fromString(const Vst::TChar* string, Vst::ParamValue& normalized)
     }
     int64_t index = 0;
     // A negative index names no item: refused like an index above the step count.
-    if (!ReadInteger(text, index) || index < 0 || index > info.stepCount)
+    if (!ReadInteger(text, index) || index < 0 || index > mStepCount)
     {
         return false;
     }
@@ -207,14 +220,6 @@ bool VstParam::fromString(const Vst::TChar* string, Vst::ParamValue& normalized)
 void VstParam::SetName(const std::string& name)
 {
     mName = name.empty() ? std::string("Undefined") : name;
-    CopyUtf8ToUtf16(mName, info.title, kMaxTextLength + 1);
-    CopyUtf8ToUtf16(mName, info.shortTitle, kMaxTextLength + 1);
-}
-
-void VstParam::SetUnit(const std::string& unit)
-{
-    BaseParameter::SetUnit(unit);
-    CopyUtf8ToUtf16(DisplayUnit(unit), info.units, kMaxTextLength + 1);
 }
 
 void VstParam::ApplyValue(const ParamValue& value, int32_t source)
@@ -225,7 +230,7 @@ void VstParam::ApplyValue(const ParamValue& value, int32_t source)
     }
     else
     {
-        valueNormalized = value.GetFloat();
+        mNormalized = value.GetFloat();
     }
     PublishHostValue(value);
 }

@@ -802,10 +802,6 @@ void BaseController::ClearSlotParameters(uint32_t slot, bool shadow)
     const auto exclusion = ExcludeHostReads(shadow);
     record.mInternalParameters.clear();
     record.mVstParameters.clear();
-    if (slot == 0 && shadow)
-    {
-        mShadowParameters.removeAll();
-    }
 }
 
 void BaseController::SetProcessorHost(std::unique_ptr<ProcessDataManager> processData,

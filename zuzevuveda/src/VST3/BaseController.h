@@ -169,6 +169,26 @@ public:
     /** The host parameter's value, without the message thread: its host value, looked up under
         the controller's host-reads lock (mHostReadsMutex). @thread any but the audio thread */
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
+
+    // What the host reads of slot 0's host parameters (main set): their count, each one's
+    // ParameterInfo, value texts and conversions, from the controller's own parameter objects
+    // under the host-reads lock, as getParamNormalized reads the values. A tag that names no host
+    // parameter of slot 0 gets what the SDK's controller gives for an unknown tag.
+    // @thread any but the audio thread
+    Steinberg::int32 PLUGIN_API getParameterCount() override;
+    Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                                   Steinberg::Vst::ParameterInfo& info) override;
+    Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID tag,
+                                                        Steinberg::Vst::ParamValue valueNormalized,
+                                                        Steinberg::Vst::String128 string) override;
+    Steinberg::tresult PLUGIN_API
+    getParamValueByString(Steinberg::Vst::ParamID tag, Steinberg::Vst::TChar* string,
+                          Steinberg::Vst::ParamValue& valueNormalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(
+        Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue valueNormalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(
+        Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue plainValue) override;
+
     /**
      * Takes the host's handler. What the plug-in applied before a handler came (the opening
      * preset with its factory rules, a restored state) reached no host: a new handler hears
@@ -928,7 +948,7 @@ public:
     /**
      * The exchange proper: parameters, index tables, listeners registered meanwhile, actions,
      * samples manager, engine cache, preferences, instrument ids and pending flags; for slot 0
-     * also the host-parameter containers, so that the host now sees the new parameters.
+     * the host then sees the new parameters.
      * @thread message, while the slot does not process
      */
     void ExchangeParameterSets(uint32_t slot, bool exchangeIndexes);
@@ -1900,7 +1920,6 @@ private:
     IEditObserver* mEditObserver = nullptr;
 
     std::array<std::array<SlotRecord, kSlotCount>, 2> mSlots; // [main, shadow][slot]
-    Steinberg::Vst::ParameterContainer mShadowParameters;     // slot 0's shadow host parameters
     ParameterNotifier mNotifier; // active tables: main set; pending tables: shadow set
 
     std::unique_ptr<JuceKestavoLib::IPresetManager> mPresetManager;

@@ -14,6 +14,7 @@ namespace
 {
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
+using Steinberg::kResultTrue;
 using Steinberg::tresult;
 } // namespace
 
@@ -98,7 +99,7 @@ tresult BaseController::SetParamNormalized(ParamId tag, double value)
                   "] IGNORED (param under edition) ", value);
         return kResultOk;
     }
-    Steinberg::Vst::Parameter* parameter = parameters.getParameter(tag);
+    VstParam* parameter = FindVstParam(tag, MakeSlotData(0, false));
     if (parameter == nullptr)
     {
         return kResultFalse;
@@ -131,17 +132,11 @@ tresult PLUGIN_API BaseController::setComponentHandler(Steinberg::Vst::IComponen
 
 bool BaseController::IsAnyHostValueOffItsDefault()
 {
-    const Steinberg::int32 count = parameters.getParameterCount();
-    for (Steinberg::int32 i = 0; i < count; ++i)
+    for (const auto& parameter : Record(0, false).mVstParameters)
     {
-        Steinberg::Vst::Parameter* parameter = parameters.getParameterByIndex(i);
-        if (parameter == nullptr)
-        {
-            continue;
-        }
-        const Steinberg::Vst::ParameterInfo& info = parameter->getInfo();
         // Hosts keep the values as they come; a float's rounding through double is no change.
-        if (std::abs(getParamNormalized(info.id) - info.defaultNormalizedValue) > 1.0e-7)
+        if (std::abs(getParamNormalized(parameter->GetId()) - parameter->GetDefaultNormalized()) >
+            1.0e-7)
         {
             return true;
         }
@@ -152,12 +147,11 @@ bool BaseController::IsAnyHostValueOffItsDefault()
 std::vector<double> BaseController::GetHostValues()
 {
     std::vector<double> values;
-    const Steinberg::int32 count = parameters.getParameterCount();
-    values.reserve(static_cast<size_t>(std::max<Steinberg::int32>(count, 0)));
-    for (Steinberg::int32 i = 0; i < count; ++i)
+    const auto& hostParameters = Record(0, false).mVstParameters;
+    values.reserve(hostParameters.size());
+    for (const auto& parameter : hostParameters)
     {
-        Steinberg::Vst::Parameter* parameter = parameters.getParameterByIndex(i);
-        values.push_back(parameter != nullptr ? getParamNormalized(parameter->getInfo().id) : 0.0);
+        values.push_back(getParamNormalized(parameter->GetId()));
     }
     return values;
 }
@@ -199,20 +193,71 @@ BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)
     try
     {
         const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
-        const uint32_t slot = GetSlotOfParamId(tag);
-        const SlotData slotData = GetSlotData(slot);
-        // Slot 0's container is read by id: its lookup by index copies a counted pointer, and
-        // the SDK reads the count back without an atomic, racing with the message thread's own
-        // lookups. The id of the parameter at index i is MakeVstParamId(0, i): the same one.
-        const VstParam* parameter =
-            slotData.mContainer != nullptr && !IsInternalParamId(tag)
-                ? static_cast<const VstParam*>(slotData.mContainer->getParameter(tag))
-                : FindVstParam(tag, slotData);
+        const VstParam* parameter = FindVstParam(tag, GetSlotData(GetSlotOfParamId(tag)));
         return parameter != nullptr ? parameter->GetHostValue() : 0.0;
     }
     catch (...)
     {
         return 0.0;
     }
+}
+
+Steinberg::int32 PLUGIN_API BaseController::getParameterCount()
+{
+    const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
+    return static_cast<Steinberg::int32>(Record(0, false).mVstParameters.size());
+}
+
+tresult PLUGIN_API BaseController::getParameterInfo(Steinberg::int32 paramIndex,
+                                                    Steinberg::Vst::ParameterInfo& info)
+{
+    const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
+    const auto& hostParameters = Record(0, false).mVstParameters;
+    if (paramIndex < 0 || static_cast<size_t>(paramIndex) >= hostParameters.size())
+    {
+        return kResultFalse;
+    }
+    info = hostParameters[static_cast<size_t>(paramIndex)]->getInfo();
+    return kResultTrue;
+}
+
+tresult PLUGIN_API BaseController::getParamStringByValue(Steinberg::Vst::ParamID tag,
+                                                         Steinberg::Vst::ParamValue valueNormalized,
+                                                         Steinberg::Vst::String128 string)
+{
+    const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
+    const VstParam* parameter = FindVstParam(tag, MakeSlotData(0, false));
+    if (parameter == nullptr)
+    {
+        return kResultFalse;
+    }
+    parameter->toString(valueNormalized, string);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API
+BaseController::getParamValueByString(Steinberg::Vst::ParamID tag, Steinberg::Vst::TChar* string,
+                                      Steinberg::Vst::ParamValue& valueNormalized)
+{
+    const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
+    const VstParam* parameter = FindVstParam(tag, MakeSlotData(0, false));
+    return parameter != nullptr && parameter->fromString(string, valueNormalized) ? kResultTrue
+                                                                                  : kResultFalse;
+}
+
+Steinberg::Vst::ParamValue PLUGIN_API BaseController::normalizedParamToPlain(
+    Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue valueNormalized)
+{
+    const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
+    const VstParam* parameter = FindVstParam(tag, MakeSlotData(0, false));
+    return parameter != nullptr ? parameter->toPlain(valueNormalized) : valueNormalized;
+}
+
+Steinberg::Vst::ParamValue PLUGIN_API BaseController::plainParamToNormalized(
+    Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue plainValue)
+{
+    const std::shared_lock<std::shared_mutex> lookup(mHostReadsMutex);
+    const VstParam* parameter = FindVstParam(tag, MakeSlotData(0, false));
+    return parameter != nullptr ? parameter->toNormalized(plainValue) : plainValue;
 }
 } // namespace Kestavo::ZuzevuvEda

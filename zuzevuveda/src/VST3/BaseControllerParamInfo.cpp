@@ -79,7 +79,11 @@ void BaseController::SetParamTitle(ParamId id, const std::string& title)
     {
         return;
     }
-    parameter->SetName(next);
+    {
+        // A host thread may be reading the title (getParameterInfo).
+        const auto exclusion = ExcludeHostReads(IsShadowSetSelected());
+        parameter->SetName(next);
+    }
     bool busy = false;
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
@@ -100,7 +104,11 @@ void BaseController::SetParamUnit(ParamId id, const std::string& unit)
     {
         return;
     }
-    parameter->SetUnit(unit);
+    {
+        // A host thread may be reading the unit (getParameterInfo).
+        const auto exclusion = ExcludeHostReads(IsShadowSetSelected());
+        parameter->SetUnit(unit);
+    }
     if (GetParamDescriptor(id).unit != unit)
     {
         MutableDescriptor(id).unit = unit;
@@ -131,7 +139,7 @@ void BaseController::SetParamDefaultValue(ParamId id, float value)
     parameter->SetDefaultValue(value);
     if (auto* host = dynamic_cast<VstParam*>(parameter))
     {
-        host->getInfo().defaultNormalizedValue = std::clamp(value, 0.0f, 1.0f);
+        host->SetDefaultNormalized(std::clamp(value, 0.0f, 1.0f));
     }
     MutableDescriptor(id).mDefaultValue.SetFloat(value);
 }

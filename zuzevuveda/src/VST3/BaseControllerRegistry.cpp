@@ -40,7 +40,6 @@ SlotData BaseController::MakeSlotData(uint32_t slot, bool shadow) const
         return data;
     }
     data.mSlot = &self->Record(slot, shadow);
-    data.mContainer = slot == 0 ? (shadow ? &self->mShadowParameters : &self->parameters) : nullptr;
     data.mNotifier = &self->mNotifier;
     data.mSlotId = slot;
     data.mShadow = shadow;
@@ -59,7 +58,7 @@ std::unique_lock<std::shared_mutex> BaseController::ExcludeHostReads(bool shadow
 void BaseController::RemoveHostParameters()
 {
     const auto exclusion = ExcludeHostReads();
-    parameters.removeAll();
+    Record(0, false).mVstParameters.clear();
 }
 
 SlotData BaseController::GetSlotData(uint32_t slot) const
@@ -196,39 +195,21 @@ bool BaseController::RegisterSlotParameters(uint32_t slot, int32_t instrumentId,
         }
     }
 
-    Steinberg::Vst::ParameterContainer& container = shadow ? mShadowParameters : parameters;
     const auto exclusion = ExcludeHostReads(shadow);
-    if (slot == 0)
-    {
-        container.removeAll();
-    }
-    else
-    {
-        record.mVstParameters.clear();
-    }
+    record.mVstParameters.clear();
     if (set != nullptr)
     {
         CTiming timing("Add vst params", "timing", LogLevel::Notice);
         const auto& descriptors = set->GetVstDescriptors();
-        if (slot != 0)
-        {
-            record.mVstParameters.reserve(descriptors.size());
-        }
+        record.mVstParameters.reserve(descriptors.size());
         for (size_t i = 0; i < descriptors.size(); ++i)
         {
             const ParameterDescriptors& descriptor = descriptors[i];
-            auto* parameter =
+            // The list index is the id's: the host reads slot 0's parameter i as id i.
+            record.mVstParameters.emplace_back(
                 new VstParam(descriptor, MakeVstParamId(slot, static_cast<uint32_t>(i)),
-                             descriptor.mVstFlags, &mNotifier);
-            if (slot == 0)
-            {
-                // The container takes the reference: its index equals the id.
-                container.addParameter(parameter);
-            }
-            else
-            {
-                record.mVstParameters.emplace_back(parameter, false);
-            }
+                             descriptor.mVstFlags, &mNotifier),
+                false);
         }
     }
 
@@ -284,7 +265,7 @@ bool BaseController::GetHostParamDisplayInfo(ParamId id, uint8_t& flags, size_t&
     {
         return false;
     }
-    flags = static_cast<uint8_t>(parameter->getInfo().flags & 0xFF);
+    flags = static_cast<uint8_t>(parameter->GetFlags() & 0xFF);
     valueNameCount = parameter->GetItemCount();
     name = parameter->GetName();
     return true;

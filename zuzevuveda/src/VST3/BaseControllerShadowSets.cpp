@@ -22,35 +22,6 @@ namespace
 // set). Only ShadowSetScope writes it, on its own thread.
 thread_local const BaseController* tShadowSetOwner = nullptr;
 
-/** Exchanges the parameters of two SDK containers through their public operations. */
-void SwapContainers(Steinberg::Vst::ParameterContainer& a, Steinberg::Vst::ParameterContainer& b)
-{
-    const auto take = [](Steinberg::Vst::ParameterContainer& container)
-    {
-        std::vector<Steinberg::IPtr<Steinberg::Vst::Parameter>> held;
-        held.reserve(static_cast<size_t>(container.getParameterCount()));
-        for (Steinberg::int32 i = 0; i < container.getParameterCount(); ++i)
-        {
-            held.emplace_back(container.getParameterByIndex(i)); // takes a reference
-        }
-        container.removeAll();
-        return held;
-    };
-    const auto put = [](Steinberg::Vst::ParameterContainer& container,
-                        const std::vector<Steinberg::IPtr<Steinberg::Vst::Parameter>>& held)
-    {
-        for (const auto& parameter : held)
-        {
-            parameter->addRef(); // the container adopts one reference
-            container.addParameter(parameter.get());
-        }
-    };
-    const auto fromA = take(a);
-    const auto fromB = take(b);
-    put(a, fromB);
-    put(b, fromA);
-}
-
 /** Which of a record's parameters a carry-over list entry names. */
 BaseParameter* CarriedParameter(const SlotData& data, uint32_t entry)
 {
@@ -358,9 +329,5 @@ void BaseController::ExchangeParameterSets(uint32_t slot, bool exchangeIndexes)
     std::swap(main.mInstrumentUI, shadow.mInstrumentUI);
     std::swap(main.mEngineExchangePending, shadow.mEngineExchangePending);
     std::swap(main.mMappingExchangePending, shadow.mMappingExchangePending);
-    if (slot == 0)
-    {
-        SwapContainers(parameters, mShadowParameters);
-    }
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -63,10 +63,10 @@ public:
 
     static ParameterNotifier& GetParameterNotifier(BaseController& c) { return c.mNotifier; }
 
-    /** The SDK parameter container of slot 0's host parameters (main set). */
-    static Steinberg::Vst::ParameterContainer& GetHostParameters(BaseController& c)
+    /** How many host parameters slot 0's main set holds. */
+    static size_t GetHostParameterCount(BaseController& c)
     {
-        return c.parameters;
+        return c.Record(0, false).mVstParameters.size();
     }
 
     static UndoSystem& GetUndoHistory(BaseController& c) { return c.mUndoSystem; }

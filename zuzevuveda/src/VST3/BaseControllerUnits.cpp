@@ -129,10 +129,9 @@ void BaseController::BuildUnits()
             const UnitID unitId = c + 1;
             const std::string channel = std::to_string(c + 1);
             addUnit(new Unit(UnitName("Program Ch" + channel).mText, unitId, kRootUnitId, c));
-            const int32 position = static_cast<int32>(*first) + c;
-            if (Parameter* parameter = parameters.getParameterByIndex(position))
+            if (VstParam* parameter = FindVstParam(*first + c, MakeSlotData(0, false)))
             {
-                parameter->getInfo().unitId = unitId;
+                parameter->SetUnitId(unitId);
             }
             addProgramList(
                 new ProgramChangeList(UnitName("ProgramList Ch" + channel).mText, c, unitId));
@@ -157,9 +156,9 @@ void BaseController::BuildUnits()
             }
             for (const auto& [id, name] : group.mParameters)
             {
-                if (Parameter* parameter = parameters.getParameter(id))
+                if (VstParam* parameter = FindVstParam(id, MakeSlotData(0, false)))
                 {
-                    parameter->getInfo().unitId = unitId;
+                    parameter->SetUnitId(unitId);
                 }
             }
         }

@@ -88,7 +88,6 @@ TEST(VstParamTest, InfoFromTheDescriptor)
     EXPECT_EQ(info.defaultNormalizedValue, 0.75);
     EXPECT_EQ(info.flags, 3);
     EXPECT_EQ(info.unitId, 0);
-    EXPECT_EQ(param->getPrecision(), 4);
     EXPECT_EQ(param->getNormalized(), 0.75);
     EXPECT_EQ(param->GetValue().GetFloat(), 0.75f);
     EXPECT_EQ(param->GetId(), 2000004u);
@@ -207,7 +206,8 @@ TEST(VstParamTest, Utf8NamesBecomeUtf16)
     descriptor.display_name = "Gr\xC3\xB6\xC3\x9F"
                               "e \xF0\x9F\x8E\xB5";
     const auto param = MakeParam(descriptor);
-    const Vst::TChar* title = param->getInfo().title;
+    const Vst::ParameterInfo info = param->getInfo();
+    const Vst::TChar* title = info.title;
     EXPECT_EQ(title[2], 0x00F6);
     EXPECT_EQ(title[3], 0x00DF);
     EXPECT_EQ(title[6], 0xD83C);

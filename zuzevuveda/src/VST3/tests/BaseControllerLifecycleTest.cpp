@@ -51,8 +51,8 @@ TEST(BaseControllerLifecycleTest, TwoInstancesShareOneMessageManagerAndBothGoCle
         capture.Contains("gui", LogLevel::Error, "JUCE shutdowned asked, still 1 running."));
     first->release();
     EXPECT_EQ(juce::MessageManager::getInstanceWithoutCreating(), manager);
-    EXPECT_EQ(second->getParameterCount(),
-              BaseControllerTestAccess::GetHostParameters(*second).getParameterCount());
+    EXPECT_EQ(static_cast<size_t>(second->getParameterCount()),
+              BaseControllerTestAccess::GetHostParameterCount(*second));
 
     EXPECT_EQ(second->terminate(), kResultOk);
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Notice, "JUCE SHUTDOWN GUI 0 instance"));
