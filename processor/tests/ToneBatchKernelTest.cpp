@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Kestavo::Processor;
@@ -166,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(AllForms, ToneBatchKernelForms, ::testing::ValuesIn(kFo
 namespace
 {
 
-// A stretch of 32 samples over every class and octave scale, with pitch factors that take some
-// lanes past half the rate, rendered by one form into its own copy of the states. With nearEdges
-// the master phases lie within two increments of the ramp's edge, on either side, so that the
-// lowest octaves' sub-sample phases fall at and around the half increment from it.
+// A stretch of up to 32 samples over every class and octave scale, with pitch factors that take
+// some lanes past half the rate, rendered by one form into its own copy of the states. With
+// nearEdges the master phases lie within two increments of the ramp's edge, on either side, so that
+// the lowest octaves' sub-sample phases fall at and around the half increment from it.
 struct StretchBatch
 {
     static constexpr int kFrames = 32;
@@ -234,13 +235,13 @@ struct StretchBatch
         }
     }
 
-    ToneBatchKernel::Stretch Stretch(bool pulse, bool highPass)
+    ToneBatchKernel::Stretch Stretch(bool pulse, bool highPass, int frames)
     {
         return {mMaster.data(),
                 mFactor.data(),
                 mInverseFactor.data(),
                 pulse ? mDuty.data() : nullptr,
-                kFrames,
+                frames,
                 mClass.data(),
                 mScale.data(),
                 mStep.data(),
@@ -296,12 +297,14 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
         {
             const bool pulse = (batch & 1) != 0;
             const bool highPass = (batch & 2) != 0;
-            for (bool nearEdges : {false, true})
+            // Odd counts end on a single frame after the pairs; one frame is that frame alone.
+            for (const auto& [nearEdges, frames] : {std::pair{false, 32}, std::pair{true, 32},
+                                                    std::pair{true, 31}, std::pair{false, 1}})
             {
                 StretchBatch scalar(11, factorScale, nearEdges);
                 StretchBatch wide(11, factorScale, nearEdges);
-                ToneBatchKernel::RenderStretchScalar(scalar.Stretch(pulse, highPass));
-                if (!form.mForm(wide.Stretch(pulse, highPass)))
+                ToneBatchKernel::RenderStretchScalar(scalar.Stretch(pulse, highPass, frames));
+                if (!form.mForm(wide.Stretch(pulse, highPass, frames)))
                 {
                     GTEST_SKIP() << form.mName << " is not supported by this processor";
                 }
@@ -309,8 +312,8 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
                 {
                     ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
                         << form.mName << " factor " << factorScale << " pulse " << pulse
-                        << " near edges " << nearEdges << " frame " << at / kLanes << " lane "
-                        << at % kLanes;
+                        << " near edges " << nearEdges << " frames " << frames << " frame "
+                        << at / kLanes << " lane " << at % kLanes;
                     if (highPass)
                     {
                         ASSERT_EQ(Bits(scalar.mHighPassed[at]), Bits(wide.mHighPassed[at]));

@@ -241,7 +241,13 @@ template <typename V> struct VectorOps
             {
                 classes[lane] = t.mClass[i + lane];
             }
-            for (int n = 0; n < t.mFrames; ++n)
+            // x2 is kept at half scale, 0.5 s1 (halving is exact here: no value comes near the
+            // subnormal range), so the filter below reads it without a product and the ramps
+            // without an edge give it in one step: 0.5 (1 - 2a) is 0.5 - a, bit for bit.
+            x2 = 0.5 * x2;
+            // One frame; the loop below runs two at a time, so the histories rotate through
+            // registers without moves.
+            const auto frame = [&](int n) __attribute__((always_inline))
             {
                 const double* master = t.mMasterPhases + n * OscillatorBanks::kClassCount;
                 V phase;
@@ -313,14 +319,15 @@ template <typename V> struct VectorOps
                         SawStep(shifted1, h, inverseH, other1);
                         SawStep(a2, h, inverseH, s2);
                         SawStep(shifted2, h, inverseH, other2);
-                        s1 = s1 - other1;
+                        s1 = 0.5 * (s1 - other1);
                         s2 = s2 - other2;
                     }
                     else
                     {
                         // (1 - 2a) - (1 - 2b) as 2 ((0.5 - a) - (0.5 - b)): doubling is exact and
-                        // commutes with every rounding here, so the bits are the same.
-                        s1 = 2.0 * ((0.5 - a1) - (0.5 - shifted1));
+                        // commutes with every rounding here, so the bits are the same (s1 at
+                        // half scale is the inner difference).
+                        s1 = (0.5 - a1) - (0.5 - shifted1);
                         s2 = 2.0 * ((0.5 - a2) - (0.5 - shifted2));
                     }
                 }
@@ -329,13 +336,15 @@ template <typename V> struct VectorOps
                     const V inverseH = inverseStep * t.mInverseFactor[n];
                     SawStep(a1, h, inverseH, s1);
                     SawStep(a2, h, inverseH, s2);
+                    s1 = 0.5 * s1;
                 }
                 else
                 {
-                    s1 = 1.0 - 2.0 * a1;
+                    s1 = 0.5 - a1;
                     s2 = 1.0 - 2.0 * a2;
                 }
-                const V y = 0.275 * (x3 + x1) - 0.0228 * (x0 + s2) + 0.5 * x2;
+                // s1 at half scale, as x2.
+                const V y = 0.275 * (x3 + x1) - 0.0228 * (x0 + s2) + x2;
                 x0 = x1;
                 x1 = x3;
                 x2 = s1;
@@ -354,10 +363,20 @@ template <typename V> struct VectorOps
                     state = state + (out - state) * coefficient;
                     Store(t.mHighPassed + n * t.mStride + i, out - state);
                 }
+            };
+            int n = 0;
+            for (; n + 1 < t.mFrames; n += 2)
+            {
+                frame(n);
+                frame(n + 1);
+            }
+            if (n < t.mFrames)
+            {
+                frame(n);
             }
             Store(t.mHistory0 + i, x0);
             Store(t.mHistory1 + i, x1);
-            Store(t.mHistory2 + i, x2);
+            Store(t.mHistory2 + i, x2 + x2);
             Store(t.mHistory3 + i, x3);
             if constexpr (kHighPass)
             {
