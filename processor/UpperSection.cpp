@@ -652,8 +652,11 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
     double humanaPole1 = mHumanaPole[1];
     BiquadLanes firstFilters = mFirstFilters;
     BiquadLanes secondFilters = mSecondFilters;
-    BiquadLanes brassFilters = mBrassFilters;
-    Biquad brassLowPass = mBrassLowPass;
+
+    // The brass high-passes 0..3 and the brass low-pass read only the brass band one-poles and
+    // brass high-pass 4: they run in a second pass over what the first one keeps of each sample.
+    alignas(32) Double4 brassPoleRow[BandSums::kFrames];
+    alignas(32) double brassHigh4Row[BandSums::kFrames];
 
     for (int n = 0; n < frames; ++n)
     {
@@ -715,12 +718,19 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
         strings[n] = ((violaOn ? viola : 0.0) + (violinOn ? violin : 0.0) +
                       (humanaOn ? 0.25 * humana : 0.0)) *
                      gain;
+        brassPoleRow[n] = brassPoles;
+        brassHigh4Row[n] = second[3];
+    }
 
+    BiquadLanes brassFilters = mBrassFilters;
+    Biquad brassLowPass = mBrassLowPass;
+    for (int n = 0; n < frames; ++n)
+    {
         // Brass high-passes 0..3.
         Double4 brassHigh;
-        brassFilters.Process(brassPoles, brassHigh);
+        brassFilters.Process(brassPoleRow[n], brassHigh);
         const double brassSum =
-            brassHigh[0] + brassHigh[1] + brassHigh[2] + brassHigh[3] + second[3];
+            brassHigh[0] + brassHigh[1] + brassHigh[2] + brassHigh[3] + brassHigh4Row[n];
         const double brassOut = brassLowPass.Process(brassSum * brassGain);
         brass[n] = brassOn ? brassOut * gain : 0.0;
     }
