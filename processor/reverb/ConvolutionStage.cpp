@@ -147,6 +147,26 @@ const HalfSpectrumOrder* HalfSpectrumOrderFor(int size)
     return found[index] ? &gOrders[index] : nullptr;
 }
 
+/** The values of a whole spectrum at frequencies 0 to N/2 into `compact`, and with `mirrors` those
+    at their mirrors after them (the layout Scatter reads). */
+void Gather(const HalfSpectrumOrder& order, const float* whole, float* compact,
+            bool mirrors) noexcept
+{
+    float* mirrored = compact + 2 * order.stride;
+    for (int i = 0; i < order.kept; ++i)
+    {
+        const float* at = whole + 2 * order.keptAt[static_cast<std::size_t>(i)];
+        compact[2 * i] = at[0];
+        compact[2 * i + 1] = at[1];
+        const int mirror = order.mirrorAt[static_cast<std::size_t>(i)];
+        if (mirrors && mirror >= 0)
+        {
+            mirrored[2 * i] = whole[2 * mirror];
+            mirrored[2 * i + 1] = whole[2 * mirror + 1];
+        }
+    }
+}
+
 /** A compact spectrum (frequencies 0 to N/2, then their mirrors) in the transform's order. */
 void Scatter(const HalfSpectrumOrder& order, const float* compact, float* whole) noexcept
 {
@@ -414,21 +434,7 @@ ConvolutionStage::BuildFilter(const float* const* response, int channels, int re
             SplitRadixFft::Forward(spectrum, fftSize);
             if (f.half != nullptr)
             {
-                // The values at frequencies 0 to N/2, then those at their mirrors.
-                const HalfSpectrumOrder& order = *f.half;
-                float* mirrors = stored + 2 * order.stride;
-                for (int i = 0; i < order.kept; ++i)
-                {
-                    const float* at = spectrum + 2 * order.keptAt[static_cast<std::size_t>(i)];
-                    stored[2 * i] = at[0];
-                    stored[2 * i + 1] = at[1];
-                    const int mirror = order.mirrorAt[static_cast<std::size_t>(i)];
-                    if (mirror >= 0)
-                    {
-                        mirrors[2 * i] = spectrum[2 * mirror];
-                        mirrors[2 * i + 1] = spectrum[2 * mirror + 1];
-                    }
-                }
+                Gather(*f.half, spectrum, stored, true);
             }
         }
     }
@@ -680,15 +686,9 @@ void ConvolutionStage::Transform(float* slot, const float* re, const float* im) 
     }
     std::memset(whole + mFftSize, 0, sizeof(float) * mFftSize);
     SplitRadixFft::Forward(whole, mFftSize);
-    if (mHalf == nullptr)
+    if (mHalf != nullptr)
     {
-        return;
-    }
-    for (int i = 0; i < mHalf->kept; ++i)
-    {
-        const float* at = whole + 2 * mHalf->keptAt[static_cast<std::size_t>(i)];
-        slot[2 * i] = at[0];
-        slot[2 * i + 1] = at[1];
+        Gather(*mHalf, whole, slot, false);
     }
 }
 
