@@ -222,8 +222,7 @@ template <typename V, bool kAvx512 = false> struct VectorOps
         }
     }
 
-    // Whole vectors up to the padded count: no scalar tail, so the wide form never calls into
-    // code of another instruction set.
+    // The lanes of one vector from lane i.
     template <bool kPulse>
     [[gnu::always_inline]] static inline void RunAt(const ToneBatchKernel::Lanes& l, int i,
                                                     double duty)
@@ -263,6 +262,8 @@ template <typename V, bool kAvx512 = false> struct VectorOps
         }
     }
 
+    // Whole vectors up to the padded count: no scalar tail, so the wide form never calls into
+    // code of another instruction set.
     template <bool kPulse>
     [[gnu::always_inline]] static inline void Run(const ToneBatchKernel::Lanes& lanes, double duty)
     {
