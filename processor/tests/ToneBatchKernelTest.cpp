@@ -20,6 +20,11 @@ namespace
 
 constexpr int kLanes = 1024; // a multiple of ToneBatchKernel::kLanePadding
 
+// Counts of whole groups of eight lanes, of groups of eight and a last one of four, and (for
+// Render, whose count need not be padded) one whose last group of four has padding lanes.
+constexpr int kCounts[] = {kLanes, kLanes - 4, kLanes - 3};
+constexpr int kStretchCounts[] = {kLanes, kLanes - 4};
+
 std::uint64_t Bits(double x)
 {
     std::uint64_t b = 0;
@@ -77,11 +82,11 @@ struct Batch
         }
     }
 
-    ToneBatchKernel::Lanes Lanes()
+    ToneBatchKernel::Lanes Lanes(int count = kLanes)
     {
         return {mPhase.data(),      mIncrement.data(),  mInverseHalfStep.data(),
                 mHistory[0].data(), mHistory[1].data(), mHistory[2].data(),
-                mHistory[3].data(), mOutput.data(),     kLanes};
+                mHistory[3].data(), mOutput.data(),     count};
     }
 
     // The next sample's phases, as the banks would advance them.
@@ -96,14 +101,16 @@ struct Batch
     }
 };
 
-void ExpectSameBits(const Batch& a, const Batch& b, const char* form, double duty, int step)
+// Lanes 0..count-1; the wider forms also compute the padding lanes up to a multiple of four.
+void ExpectSameBits(const Batch& a, const Batch& b, int count, const char* form, double duty,
+                    int step)
 {
-    for (int i = 0; i < kLanes; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const auto at = static_cast<std::size_t>(i);
         ASSERT_EQ(Bits(a.mOutput[at]), Bits(b.mOutput[at]))
-            << form << " duty " << duty << " step " << step << " lane " << i << " phase "
-            << a.mPhase[at] << " increment " << a.mIncrement[at];
+            << form << " count " << count << " duty " << duty << " step " << step << " lane " << i
+            << " phase " << a.mPhase[at] << " increment " << a.mIncrement[at];
         for (int k = 0; k < 4; ++k)
         {
             ASSERT_EQ(Bits(a.mHistory[k][at]), Bits(b.mHistory[k][at]))
@@ -127,6 +134,7 @@ void PrintTo(const FormCase& form, std::ostream* os)
 
 const FormCase kForms[] = {{"sse2", &ToneBatchKernel::RenderSse2},
                            {"avx2", &ToneBatchKernel::RenderAvx2},
+                           {"avx512", &ToneBatchKernel::RenderAvx512},
                            {"selected", [](const ToneBatchKernel::Lanes& l, double duty)
                             {
                                 ToneBatchKernel::Render(l, duty);
@@ -142,20 +150,23 @@ class ToneBatchKernelForms : public ::testing::TestWithParam<FormCase>
 TEST_P(ToneBatchKernelForms, EqualsTheScalarFormBitForBit)
 {
     const FormCase form = GetParam();
-    for (double duty : {-1.0, 0.05, 0.25, 0.5, 0.731, 0.95})
+    for (int count : kCounts)
     {
-        Batch scalar(42);
-        Batch wide(42);
-        for (int step = 0; step < 64; ++step)
+        for (double duty : {-1.0, 0.05, 0.25, 0.5, 0.731, 0.95})
         {
-            ToneBatchKernel::RenderScalar(scalar.Lanes(), duty);
-            if (!form.mForm(wide.Lanes(), duty))
+            Batch scalar(42);
+            Batch wide(42);
+            for (int step = 0; step < 64; ++step)
             {
-                GTEST_SKIP() << form.mName << " is not supported by this processor";
+                ToneBatchKernel::RenderScalar(scalar.Lanes(count), duty);
+                if (!form.mForm(wide.Lanes(count), duty))
+                {
+                    GTEST_SKIP() << form.mName << " is not supported by this processor";
+                }
+                ExpectSameBits(scalar, wide, count, form.mName, duty, step);
+                scalar.Advance();
+                wide.Advance();
             }
-            ExpectSameBits(scalar, wide, form.mName, duty, step);
-            scalar.Advance();
-            wide.Advance();
         }
     }
 }
@@ -235,7 +246,7 @@ struct StretchBatch
         }
     }
 
-    ToneBatchKernel::Stretch Stretch(bool pulse, bool highPass, int frames)
+    ToneBatchKernel::Stretch Stretch(bool pulse, bool highPass, int frames, int count = kLanes)
     {
         return {mMaster.data(),
                 mFactor.data(),
@@ -255,7 +266,7 @@ struct StretchBatch
                 mOutput.data(),
                 highPass ? mHighPassed.data() : nullptr,
                 kLanes,
-                kLanes};
+                count};
     }
 };
 
@@ -274,6 +285,7 @@ void PrintTo(const StretchFormCase& form, std::ostream* os)
 
 const StretchFormCase kStretchForms[] = {{"sse2", &ToneBatchKernel::RenderStretchSse2},
                                          {"avx2", &ToneBatchKernel::RenderStretchAvx2},
+                                         {"avx512", &ToneBatchKernel::RenderStretchAvx512},
                                          {"selected", [](const ToneBatchKernel::Stretch& t)
                                           {
                                               ToneBatchKernel::RenderStretch(t);
@@ -293,18 +305,20 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
     // the upper octaves past it.
     for (double factorScale : {0.25, 1.0, 4.0})
     {
-        for (int batch = 0; batch < 4; ++batch)
+        for (int batch = 0; batch < 8; ++batch)
         {
             const bool pulse = (batch & 1) != 0;
             const bool highPass = (batch & 2) != 0;
+            const int count = kStretchCounts[batch >> 2];
             // Odd counts end on a single frame after the pairs; one frame is that frame alone.
             for (const auto& [nearEdges, frames] : {std::pair{false, 32}, std::pair{true, 32},
                                                     std::pair{true, 31}, std::pair{false, 1}})
             {
                 StretchBatch scalar(11, factorScale, nearEdges);
                 StretchBatch wide(11, factorScale, nearEdges);
-                ToneBatchKernel::RenderStretchScalar(scalar.Stretch(pulse, highPass, frames));
-                if (!form.mForm(wide.Stretch(pulse, highPass, frames)))
+                ToneBatchKernel::RenderStretchScalar(
+                    scalar.Stretch(pulse, highPass, frames, count));
+                if (!form.mForm(wide.Stretch(pulse, highPass, frames, count)))
                 {
                     GTEST_SKIP() << form.mName << " is not supported by this processor";
                 }
@@ -312,8 +326,8 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
                 {
                     ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
                         << form.mName << " factor " << factorScale << " pulse " << pulse
-                        << " near edges " << nearEdges << " frames " << frames << " frame "
-                        << at / kLanes << " lane " << at % kLanes;
+                        << " count " << count << " near edges " << nearEdges << " frames " << frames
+                        << " frame " << at / kLanes << " lane " << at % kLanes;
                     if (highPass)
                     {
                         ASSERT_EQ(Bits(scalar.mHighPassed[at]), Bits(wide.mHighPassed[at]));
@@ -351,5 +365,5 @@ TEST(ToneBatchKernelTest, IsSilentAtAndAboveHalfTheSampleRate)
 TEST(ToneBatchKernelTest, SelectsAKnownForm)
 {
     const std::string form = ToneBatchKernel::SelectedForm();
-    EXPECT_TRUE(form == "avx2" || form == "sse2") << form;
+    EXPECT_TRUE(form == "avx512" || form == "avx2" || form == "sse2") << form;
 }

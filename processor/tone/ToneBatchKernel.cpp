@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
+#include <type_traits>
 
 namespace Kestavo::Processor
 {
@@ -46,6 +47,8 @@ void RenderLanesScalar(const ToneBatchKernel::Lanes& l, double duty)
 using Double2 = double __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
 using Mask4 = long __attribute__((vector_size(32)));
+using Double8 = double __attribute__((vector_size(64)));
+using Mask8 = long __attribute__((vector_size(64)));
 
 // Single instructions of the AVX2 form for two steps the vector extensions spell out at length:
 // floor (exact, so x - floor(x) has the bits of Wrap's) and the test for any set lane of a mask.
@@ -61,14 +64,91 @@ __attribute__((target("avx2"))) inline bool AnyAvx2(const Mask4& mask)
     return _mm256_movemask_pd(reinterpret_cast<__m256d>(mask)) != 0;
 }
 
+// The same for the AVX-512 form, which also tests the edges of the ramp straight from its
+// comparisons' mask registers, and picks each lane's master phase out of the class row with one
+// permute: lanes of classes 0..7 from the row's first eight values, 8..11 from its last eight.
+// AVX-512 brings fused multiply-add: products and sums stay apart here by name too, since a
+// function's target attribute takes the precompiled header's floating-point options, not the
+// engine's -ffp-contract=off.
+#define VELTRANE_AVX512                                                                            \
+    __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), optimize("fp-contract=off")))
+
+VELTRANE_AVX512 inline void FloorAvx512(Double8& x)
+{
+    const __m512d v = reinterpret_cast<__m512d>(x);
+    x = reinterpret_cast<Double8>(
+        _mm512_mask_roundscale_pd(v, 0xff, v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+}
+
+VELTRANE_AVX512 inline bool AnyAvx512(const Mask8& mask)
+{
+    const __m512i m = reinterpret_cast<__m512i>(mask);
+    return _mm512_test_epi64_mask(m, m) != 0;
+}
+
+// Any lane with least < h or largest + h >= 1.
+VELTRANE_AVX512 inline bool NearEdgeAvx512(const Double8& least, const Double8& largest,
+                                           const Double8& h)
+{
+    const __m512d vh = reinterpret_cast<__m512d>(h);
+    const __m512d sum = _mm512_add_pd(reinterpret_cast<__m512d>(largest), vh);
+    const __mmask8 below = _mm512_cmp_pd_mask(reinterpret_cast<__m512d>(least), vh, _CMP_LT_OQ);
+    const __mmask8 above = _mm512_cmp_pd_mask(sum, _mm512_set1_pd(1.0), _CMP_GE_OQ);
+    return (below | above) != 0;
+}
+
+VELTRANE_AVX512 inline bool NearEdgeAvx512(const Double4& least, const Double4& largest,
+                                           const Double4& h)
+{
+    const __m256d vh = reinterpret_cast<__m256d>(h);
+    const __m256d sum = _mm256_add_pd(reinterpret_cast<__m256d>(largest), vh);
+    const __mmask8 below = _mm256_cmp_pd_mask(reinterpret_cast<__m256d>(least), vh, _CMP_LT_OQ);
+    const __mmask8 above = _mm256_cmp_pd_mask(sum, _mm256_set1_pd(1.0), _CMP_GE_OQ);
+    return (below | above) != 0;
+}
+
+// The permute's index of each lane's class (the lanes past a group of four read class 0).
+struct ClassIndex
+{
+    __m512i mIndex;
+};
+
+VELTRANE_AVX512 inline void SetClassIndex(ClassIndex& index, const int* classes, int width)
+{
+    long long lanes[8] = {};
+    for (int lane = 0; lane < width; ++lane)
+    {
+        lanes[lane] = classes[lane] < 8 ? classes[lane] : classes[lane] + 4;
+    }
+    index.mIndex = _mm512_loadu_si512(lanes);
+}
+
+// master holds OscillatorBanks::kClassCount (12) phases.
+VELTRANE_AVX512 inline void PhasesAvx512(Double8& phase, const double* master,
+                                         const ClassIndex& index)
+{
+    phase = reinterpret_cast<Double8>(
+        _mm512_permutex2var_pd(_mm512_loadu_pd(master), index.mIndex, _mm512_loadu_pd(master + 4)));
+}
+
+VELTRANE_AVX512 inline void PhasesAvx512(Double4& phase, const double* master,
+                                         const ClassIndex& index)
+{
+    Double8 all;
+    PhasesAvx512(all, master, index);
+    phase = __builtin_shufflevector(all, all, 0, 1, 2, 3);
+}
+
 // Vector forms, written once with the compiler's vector extensions and inlined into one function
 // per instruction set. The masks of comparisons select between values that were computed exactly
 // as in the scalar form, so the branches cost nothing and change no bit. Vectors pass by reference
-// only: the helpers never form a call boundary of their own.
+// only: the helpers never form a call boundary of their own. kAvx512: the form runs where AVX-512
+// is there (its groups of four too), so the steps that have a shorter AVX-512 encoding take it.
 
-template <typename V> struct VectorOps
+template <typename V, bool kAvx512 = false> struct VectorOps
 {
     static constexpr int kWidth = sizeof(V) / sizeof(double);
+    static_assert(!kAvx512 || kWidth >= 4);
 
     [[gnu::always_inline]] static inline void Load(V& v, const double* p)
     {
@@ -84,7 +164,13 @@ template <typename V> struct VectorOps
     // integer (round to nearest), then one step down where that rounded up.
     [[gnu::always_inline]] static inline void Wrap(V& x)
     {
-        if constexpr (kWidth == 4)
+        if constexpr (kWidth == 8)
+        {
+            V n = x;
+            FloorAvx512(n);
+            x = x - n;
+        }
+        else if constexpr (kWidth == 4)
         {
             V n = x;
             FloorAvx2(n);
@@ -136,15 +222,11 @@ template <typename V> struct VectorOps
         }
     }
 
-    // Whole vectors up to the padded count: no scalar tail, so the wide form never calls into
-    // code of another instruction set.
+    // The lanes of one vector from lane i.
     template <bool kPulse>
-    [[gnu::always_inline]] static inline void Run(const ToneBatchKernel::Lanes& lanes, double duty)
+    [[gnu::always_inline]] static inline void RunAt(const ToneBatchKernel::Lanes& l, int i,
+                                                    double duty)
     {
-        // A local copy: the stores below could otherwise change the pointers for all the compiler
-        // knows, and it would load them again for every vector.
-        const ToneBatchKernel::Lanes l = lanes;
-        for (int i = 0; i < l.mCount; i += kWidth)
         {
             V increment;
             V inverseH;
@@ -180,6 +262,37 @@ template <typename V> struct VectorOps
         }
     }
 
+    // Whole vectors up to the padded count: no scalar tail, so the wide form never calls into
+    // code of another instruction set.
+    template <bool kPulse>
+    [[gnu::always_inline]] static inline void Run(const ToneBatchKernel::Lanes& lanes, double duty)
+    {
+        // A local copy: the stores below could otherwise change the pointers for all the compiler
+        // knows, and it would load them again for every vector.
+        const ToneBatchKernel::Lanes l = lanes;
+        if constexpr (kWidth == 8)
+        {
+            // The lanes past the last whole group of eight, up to the padding, in groups of four:
+            // the lanes the narrower forms compute.
+            int i = 0;
+            for (; i + kWidth <= l.mCount; i += kWidth)
+            {
+                RunAt<kPulse>(l, i, duty);
+            }
+            for (; i < l.mCount; i += 4)
+            {
+                VectorOps<Double4, kAvx512>::template RunAt<kPulse>(l, i, duty);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < l.mCount; i += kWidth)
+            {
+                RunAt<kPulse>(l, i, duty);
+            }
+        }
+    }
+
     // least = min(least, a, b) and largest = max(largest, a, b), lane by lane.
     [[gnu::always_inline]] static inline void Extremes(V& least, V& largest, const V& a, const V& b)
     {
@@ -202,9 +315,26 @@ template <typename V> struct VectorOps
         {
             return (mask[0] | mask[1]) != 0;
         }
-        else
+        else if constexpr (kWidth == 4)
         {
             return AnyAvx2(mask);
+        }
+        else
+        {
+            return AnyAvx512(mask);
+        }
+    }
+
+    // Any lane with least < h or largest + h >= 1.
+    [[gnu::always_inline]] static inline bool NearEdge(const V& least, const V& largest, const V& h)
+    {
+        if constexpr (kAvx512)
+        {
+            return NearEdgeAvx512(least, largest, h);
+        }
+        else
+        {
+            return Any((least < h) | (largest + h >= 1.0));
         }
     }
 
@@ -241,6 +371,11 @@ template <typename V> struct VectorOps
             {
                 classes[lane] = t.mClass[i + lane];
             }
+            std::conditional_t<kAvx512, ClassIndex, char> classIndex = {};
+            if constexpr (kAvx512)
+            {
+                SetClassIndex(classIndex, classes, kWidth);
+            }
             // x2 is kept at half scale, 0.5 s1 (halving is exact here: no value comes near the
             // subnormal range), so the filter below reads it without a product and the ramps
             // without an edge give it in one step: 0.5 (1 - 2a) is 0.5 - a, bit for bit.
@@ -251,7 +386,11 @@ template <typename V> struct VectorOps
             {
                 const double* master = t.mMasterPhases + n * OscillatorBanks::kClassCount;
                 V phase;
-                if constexpr (kWidth == 2)
+                if constexpr (kAvx512)
+                {
+                    PhasesAvx512(phase, master, classIndex);
+                }
+                else if constexpr (kWidth == 2)
                 {
                     phase = V{master[classes[0]], master[classes[1]]};
                 }
@@ -310,7 +449,7 @@ template <typename V> struct VectorOps
                     V shifted2 = a2 - duty + 1.0;
                     WrapBelowTwo(shifted2);
                     Extremes(least, largest, shifted1, shifted2);
-                    if (Any((least < h) | (largest + h >= 1.0)))
+                    if (NearEdge(least, largest, h))
                     {
                         const V inverseH = inverseStep * t.mInverseFactor[n];
                         V other1;
@@ -331,7 +470,7 @@ template <typename V> struct VectorOps
                         s2 = 2.0 * ((0.5 - a2) - (0.5 - shifted2));
                     }
                 }
-                else if (Any((least < h) | (largest + h >= 1.0)))
+                else if (NearEdge(least, largest, h))
                 {
                     const V inverseH = inverseStep * t.mInverseFactor[n];
                     SawStep(a1, h, inverseH, s1);
@@ -407,19 +546,43 @@ template <typename V> struct VectorOps
         {
             maxFactor = t.mFactor[frame] > maxFactor ? t.mFactor[frame] : maxFactor;
         }
-        for (int i = 0; i < t.mCount; i += kWidth)
+        if constexpr (kWidth == 8)
         {
-            // Rounding is monotonic: no lane's step * factor exceeds step * maxFactor.
-            V step;
-            Load(step, t.mStep + i);
-            if (!Any(step * maxFactor > kThird))
+            // As in Run: groups of four past the last whole group of eight.
+            int i = 0;
+            for (; i + kWidth <= t.mCount; i += kWidth)
             {
-                RunStretchGroup<kPulse, kHighPass, true>(t, i);
+                RunStretchAt<kPulse, kHighPass>(t, i, maxFactor);
             }
-            else
+            for (; i < t.mCount; i += 4)
             {
-                RunStretchGroup<kPulse, kHighPass, false>(t, i);
+                VectorOps<Double4, kAvx512>::template RunStretchAt<kPulse, kHighPass>(t, i,
+                                                                                      maxFactor);
             }
+        }
+        else
+        {
+            for (int i = 0; i < t.mCount; i += kWidth)
+            {
+                RunStretchAt<kPulse, kHighPass>(t, i, maxFactor);
+            }
+        }
+    }
+
+    template <bool kPulse, bool kHighPass>
+    [[gnu::always_inline]] static inline void RunStretchAt(const ToneBatchKernel::Stretch& t, int i,
+                                                           double maxFactor)
+    {
+        // Rounding is monotonic: no lane's step * factor exceeds step * maxFactor.
+        V step;
+        Load(step, t.mStep + i);
+        if (!Any(step * maxFactor > kThird))
+        {
+            RunStretchGroup<kPulse, kHighPass, true>(t, i);
+        }
+        else
+        {
+            RunStretchGroup<kPulse, kHighPass, false>(t, i);
         }
     }
 
@@ -479,6 +642,16 @@ __attribute__((target("avx2"))) void RenderStretchAvx2Lanes(const ToneBatchKerne
     VectorOps<Double4>::RenderStretch(t);
 }
 
+VELTRANE_AVX512 void RenderAvx512Lanes(const ToneBatchKernel::Lanes& l, double duty)
+{
+    VectorOps<Double8, true>::Render(l, duty);
+}
+
+VELTRANE_AVX512 void RenderStretchAvx512Lanes(const ToneBatchKernel::Stretch& t)
+{
+    VectorOps<Double8, true>::RenderStretch(t);
+}
+
 // Scalar form: each lane and sample as TonePool's scalar path computes it (OscillatorBanks::
 // GetTonePhases, RenderTone's steps and the scalar high-pass).
 void RenderStretchScalarLanes(const ToneBatchKernel::Stretch& t)
@@ -528,15 +701,26 @@ bool HasAvx2()
     return __builtin_cpu_supports("avx2") != 0;
 }
 
+// Every extension the AVX-512 form is compiled for.
+bool HasAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
+           __builtin_cpu_supports("avx512vl") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+}
+
 using RenderFunction = void (*)(const ToneBatchKernel::Lanes&, double);
 
 const bool kHasAvx2 = HasAvx2();
-const RenderFunction kSelected = kHasAvx2 ? &RenderAvx2Lanes : &RenderSse2Lanes;
+const bool kHasAvx512 = HasAvx512();
+const RenderFunction kSelected =
+    kHasAvx512 ? &RenderAvx512Lanes : (kHasAvx2 ? &RenderAvx2Lanes : &RenderSse2Lanes);
 
 using StretchFunction = void (*)(const ToneBatchKernel::Stretch&);
 
 const StretchFunction kSelectedStretch =
-    kHasAvx2 ? &RenderStretchAvx2Lanes : &RenderStretchSse2Lanes;
+    kHasAvx512 ? &RenderStretchAvx512Lanes
+               : (kHasAvx2 ? &RenderStretchAvx2Lanes : &RenderStretchSse2Lanes);
 
 } // namespace
 
@@ -594,9 +778,29 @@ bool ToneBatchKernel::RenderStretchAvx2(const Stretch& stretch)
     return true;
 }
 
+bool ToneBatchKernel::RenderAvx512(const Lanes& lanes, double duty)
+{
+    if (!kHasAvx512)
+    {
+        return false;
+    }
+    RenderAvx512Lanes(lanes, duty);
+    return true;
+}
+
+bool ToneBatchKernel::RenderStretchAvx512(const Stretch& stretch)
+{
+    if (!kHasAvx512)
+    {
+        return false;
+    }
+    RenderStretchAvx512Lanes(stretch);
+    return true;
+}
+
 const char* ToneBatchKernel::SelectedForm()
 {
-    return kHasAvx2 ? "avx2" : "sse2";
+    return kHasAvx512 ? "avx512" : (kHasAvx2 ? "avx2" : "sse2");
 }
 
 } // namespace Kestavo::Processor

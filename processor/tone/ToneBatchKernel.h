@@ -3,7 +3,8 @@
 // The band-limited tone kernel of OscillatorBanks::RenderTone over many tones at once, laid out as
 // structure-of-arrays. Every lane performs the scalar kernel's operations in the same order, and no
 // fused multiply-add is ever used, so each wider form returns exactly the scalar form's bits on
-// every machine. The widest form the processor supports is chosen once at load time.
+// every machine. The widest form the processor supports is chosen once at load time: AVX-512
+// (groups of eight lanes, and a last group of four), AVX2 or the x86-64 baseline.
 
 namespace Kestavo::Processor
 {
@@ -71,13 +72,15 @@ public:
     static bool RenderStretchScalar(const Stretch& stretch);
     static bool RenderStretchSse2(const Stretch& stretch);
     static bool RenderStretchAvx2(const Stretch& stretch);
+    static bool RenderStretchAvx512(const Stretch& stretch);
 
     // The reference forms, for tests. Each returns false when this processor cannot run it.
     static bool RenderScalar(const Lanes& lanes, double duty);
     static bool RenderSse2(const Lanes& lanes, double duty);
     static bool RenderAvx2(const Lanes& lanes, double duty);
+    static bool RenderAvx512(const Lanes& lanes, double duty);
 
-    // The form Render uses: "avx2", "sse2".
+    // The form Render uses: "avx512", "avx2", "sse2".
     static const char* SelectedForm();
 };
 

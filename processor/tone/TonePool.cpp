@@ -322,13 +322,16 @@ void TonePool::RenderStretchWith(const OscillatorBanks& banks,
         }
     }
     const int stride = GetStretchStride();
-    // Harmless values for the padding lanes; their results are never read.
+    // The padding lanes repeat the last sounding tone: their results are never read, and so they
+    // come near the ramp's edge only where that tone does, never making their group take the
+    // edge steps on their own (a fixed large step would, in most frames).
     for (int s = mCount; s < stride; ++s)
     {
-        mClassOfSlot[s] = 0;
-        mScaleOfSlot[s] = 1.0;
-        mStepOfSlot[s] = 0.25;
-        mInverseStepOfSlot[s] = 8.0;
+        const int last = mCount - 1;
+        mClassOfSlot[s] = mClassOfSlot[last];
+        mScaleOfSlot[s] = mScaleOfSlot[last];
+        mStepOfSlot[s] = mStepOfSlot[last];
+        mInverseStepOfSlot[s] = mInverseStepOfSlot[last];
         mStretchCoefficient[s] = 0.0;
     }
     const bool highPass = highPassCoefficient != nullptr && highPassed != nullptr;
