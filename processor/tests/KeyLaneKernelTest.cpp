@@ -23,6 +23,8 @@ namespace
 
 // The most a call takes but two: the kernel pads to a multiple of KeyLaneKernel::kLanePadding.
 constexpr int kLanes = KeyLaneKernel::kMaxCount - 2;
+// The patterns of stages and slots repeat in groups of the widest form's lanes.
+constexpr int kGroup = 8;
 constexpr int kPadded = KeyLaneKernel::PaddedCount(kLanes);
 constexpr int kSlots = kPadded; // the rows' length: any lane may read its own slot
 constexpr int kFrames = 32;
@@ -73,18 +75,18 @@ struct Keys
             // Envelope stages: all four side by side, then vectors of held and idle keys only
             // (which take the kernel's short form) beside vectors with one attack among them.
             int stage = i % 4;
-            if (i >= 128)
+            if (i >= 32)
             {
-                stage = (i / 4) % 2 == 0 ? (i % 3 == 0 ? 0 : 2) : (i % 4 == 1 ? 1 : 2);
+                stage = (i / kGroup) % 2 == 0 ? (i % 3 == 0 ? 0 : 2) : (i % kGroup == 1 ? 1 : 2);
             }
             mField[0][at] = static_cast<double>(stage);
             mField[1][at] = i % 3 == 0 ? nearEnds[i % 6] : unit(random);
             // Crescendo stages: alike in each vector, then mixed.
-            mField[2][at] = static_cast<double>(i < 192 ? (i / 4) % 3 : i % 3);
+            mField[2][at] = static_cast<double>(i < 80 ? (i / kGroup) % 3 : i % 3);
             mField[3][at] = i % 5 == 0 ? nearEnds[(i / 5) % 6] : unit(random);
             mField[4][at] = unit(random); // velocity gain
             mField[5][at] = unit(random); // velocity
-            if (i >= 160 && i < 224)
+            if (i >= 48 && i < 112)
             {
                 // At the gain's target (the tests' depth 0.6), where its step gives back its
                 // bits: the kernel's form with the gains held.
@@ -101,11 +103,11 @@ struct Keys
             {
                 s[at] = static_cast<int>(random() % kSlots);
             }
-            if ((i / 4) % 3 != 2)
+            if ((i / kGroup) % 3 != 2)
             {
                 mSlot[0][at] = i;
             }
-            if ((i / 4) % 3 == 0)
+            if ((i / kGroup) % 3 == 0)
             {
                 mSlot[2][at] = i;
             }
@@ -118,8 +120,9 @@ struct Keys
         }
     }
 
-    // frames samples from row `row` on (stride 0: that row every sample).
-    KeyLaneKernel::Stretch Stretch(int frames, int row, int stride)
+    // frames samples of the first count keys from row `row` on (stride 0: that row every
+    // sample).
+    KeyLaneKernel::Stretch Stretch(int frames, int row, int stride, int count = kLanes)
     {
         auto f = [this](int i) { return mField[i].data(); };
         const std::size_t from = static_cast<std::size_t>(row * kSlots);
@@ -143,7 +146,7 @@ struct Keys
                 mSlot[2].data(),
                 frames,
                 mOutput.data(),
-                kLanes};
+                count};
     }
 };
 
@@ -162,6 +165,7 @@ void PrintTo(const FormCase& form, std::ostream* os)
 
 const FormCase kForms[] = {{"sse2", &KeyLaneKernel::RunStretchSse2},
                            {"avx2", &KeyLaneKernel::RunStretchAvx2},
+                           {"avx512", &KeyLaneKernel::RunStretchAvx512},
                            {"selected",
                             [](const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s)
                             {
@@ -178,8 +182,13 @@ class KeyLaneKernelForms : public ::testing::TestWithParam<FormCase>
 TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
 {
     const FormCase form = GetParam();
-    for (int flags = 0; flags < 8; ++flags)
+    // Key counts that end on a whole group of eight lanes, on a last group of four, and below
+    // eight lanes.
+    const int counts[] = {kLanes, kLanes - 3, 12, 5, 3};
+    for (int run = 0; run < 5 * 8; ++run)
     {
+        const int count = counts[run / 8];
+        const int flags = run % 8;
         const KeyLaneKernel::Settings settings{
             0.0016, 0.00031, 0.0063,           2.3e-5,           0.37,
             0.6,    0.0063,  (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
@@ -191,19 +200,19 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
         {
             const int frames = 1 + round * 13 % kFrames;
             const int stride = round % 5 == 0 ? 0 : kSlots;
-            KeyLaneKernel::RunStretchScalar(scalar.Stretch(frames, 0, stride), settings);
-            if (!form.mForm(wide.Stretch(frames, 0, stride), settings))
+            KeyLaneKernel::RunStretchScalar(scalar.Stretch(frames, 0, stride, count), settings);
+            if (!form.mForm(wide.Stretch(frames, 0, stride, count), settings))
             {
                 GTEST_SKIP() << form.mName << " is not supported by this processor";
             }
             for (int f = 0; f < Keys::kFields; ++f)
             {
-                for (int i = 0; i < kLanes; ++i)
+                for (int i = 0; i < count; ++i)
                 {
                     const auto at = static_cast<std::size_t>(i);
                     ASSERT_EQ(Bits(scalar.mField[f][at]), Bits(wide.mField[f][at]))
-                        << form.mName << " flags " << flags << " round " << round << " field " << f
-                        << " lane " << i;
+                        << form.mName << " count " << count << " flags " << flags << " round "
+                        << round << " field " << f << " lane " << i;
                 }
             }
             for (int n = 0; n < frames; ++n)
@@ -214,12 +223,12 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
                     {
                         continue; // not written: it is kStrings8's
                     }
-                    for (int i = 0; i < kLanes; ++i)
+                    for (int i = 0; i < count; ++i)
                     {
                         const auto at = OutputAt(o, i, n);
                         ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
-                            << form.mName << " flags " << flags << " round " << round << " sample "
-                            << n << " output " << o << " lane " << i;
+                            << form.mName << " count " << count << " flags " << flags << " round "
+                            << round << " sample " << n << " output " << o << " lane " << i;
                     }
                 }
             }
@@ -309,7 +318,7 @@ TEST(KeyLaneKernelTest, StagesEndAsTheEnvelopeAndCrescendoDo)
 TEST(KeyLaneKernelTest, SelectsAKnownForm)
 {
     const std::string form = KeyLaneKernel::SelectedForm();
-    EXPECT_TRUE(form == "avx2" || form == "sse2") << form;
+    EXPECT_TRUE(form == "avx512" || form == "avx2" || form == "sse2") << form;
 }
 
 TEST(BiquadLanesTest, EachLaneGivesItsScalarBiquadsBits)
