@@ -211,7 +211,10 @@ VELTRANE_AVX2_CLONES void Chorus::ProcessPiece(float* left, float* right, int fr
         mSmoothedDelay = smoothedDelay;
         mSmoothedAmount = smoothedAmount;
         mSmoothedWidth = smoothedWidth;
-        for (int i = frames; i < kPadded; ++i)
+        // The four frames after the last: the most the passes of four below read beyond it (a
+        // fixed count, so the compiler stores them and calls no memset per piece).
+        static_assert(kPadded >= kPieceFrames + 4);
+        for (int i = frames; i < frames + 4; ++i)
         {
             mixes[i] = delays[i] = amounts[i] = widths[i] = 0.0;
             stereoSines[static_cast<std::size_t>(i)] = 0.0;
