@@ -2,9 +2,11 @@
 
 #include "EngineParameters.h"
 #include "VectorTargets.h"
+#include "tone/ToneBatchKernel.h"
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -223,23 +225,32 @@ bool BassSection::StartPendingNote(OscillatorBanks& banks, const VelocityRespons
     {
         return false;
     }
+    if (TakePendingNote(response))
+    {
+        banks.PrimeTone(0, mCurrent, mHistory16);
+        banks.PrimeTone(0, mCurrent + 12, mHistory8);
+    }
+    return true;
+}
+
+bool BassSection::TakePendingNote(const VelocityResponse& response)
+{
     mCurrent = mPending;
     mPending = -1;
     mLowPassCoefficient = response.LowPassCoefficient(mCurrent, mVelocity);
-    if (mEnvelope.mStage == EnvelopeStage::Idle)
+    const bool idle = mEnvelope.mStage == EnvelopeStage::Idle;
+    if (idle)
     {
         mVelocityGain = response.TargetGain(mVelocity);
         mLowPass[0] = 0.0;
         mLowPass[1] = 0.0;
         mEnvelope.mLevel = 0.0;
-        banks.PrimeTone(0, mCurrent, mHistory16);
-        banks.PrimeTone(0, mCurrent + 12, mHistory8);
     }
     if (mEnvelope.mStage != EnvelopeStage::Sustain)
     {
         mEnvelope.mStage = EnvelopeStage::Attack;
     }
-    return true;
+    return idle;
 }
 
 void BassSection::RecomputeLowPass(const VelocityResponse& response)
@@ -273,32 +284,170 @@ bool BassSection::IsQuiet() const
            mHighPass.RestsAtZero() && mToneLowPass.RestsAtZero();
 }
 
-VELTRANE_AVX2_CLONES double BassSection::NetworkSample(double low, double high,
-                                                       const VelocityResponse& response)
+double BassSection::NetworkStep(double low, double high, bool sounding, bool lowPassActive,
+                                double& contrabassPole, double (&lowPass)[2], Biquad& highPass,
+                                Biquad& toneLowPass) const
 {
     // A silent section at rest: every step below would give +0 and leave every state +0.
-    if (!mEnvelope.IsSounding() &&
+    if (!sounding &&
         (std::bit_cast<std::uint64_t>(low) | std::bit_cast<std::uint64_t>(high) |
-         std::bit_cast<std::uint64_t>(mContrabassPole)) == 0 &&
-        !std::signbit(mGain) && mHighPass.RestsAtZero() && mToneLowPass.RestsAtZero())
+         std::bit_cast<std::uint64_t>(contrabassPole)) == 0 &&
+        !std::signbit(mGain) && highPass.RestsAtZero() && toneLowPass.RestsAtZero())
     {
         return 0.0;
     }
 
-    const double c = OnePole(mContrabassPole, low, mContrabassCoefficient);
+    const double c = OnePole(contrabassPole, low, mContrabassCoefficient);
     double x = (mContrabassOn ? 0.794 * c : 0.0) + (mCelloOn ? 0.6 * high : 0.0);
-    if (mEnvelope.IsSounding())
+    if (sounding)
     {
         const double k = mLowPassCoefficient;
-        const double filtered = OnePole(mLowPass[1], OnePole(mLowPass[0], x, k), k);
-        if (response.IsLowPassActive())
+        const double filtered = OnePole(lowPass[1], OnePole(lowPass[0], x, k), k);
+        if (lowPassActive)
         {
             x = filtered;
         }
     }
-    const double y = mHighPass.Process(x);
+    const double y = highPass.Process(x);
     const double b = (mContrabassOn || mCelloOn) ? y * mGain : 0.0;
-    return 0.96 * mToneLowPass.Process(b) + 0.04 * b;
+    return 0.96 * toneLowPass.Process(b) + 0.04 * b;
+}
+
+VELTRANE_AVX2_CLONES double BassSection::NetworkSample(double low, double high,
+                                                       const VelocityResponse& response)
+{
+    return NetworkStep(low, high, mEnvelope.IsSounding(), response.IsLowPassActive(),
+                       mContrabassPole, mLowPass, mHighPass, mToneLowPass);
+}
+
+VELTRANE_AVX2_CLONES int BassSection::SampleStretch(const OscillatorBanks& banks,
+                                                    const OscillatorBanks::Trajectory& t,
+                                                    const VelocityResponse& response, int first,
+                                                    int end, double* out, bool& started)
+{
+    constexpr int kMax = OscillatorBanks::Trajectory::kMaxFrames;
+    constexpr int kLanes = ToneBatchKernel::kLanePadding;
+    assert(first >= 0 && first < end && end <= kMax);
+    started = false;
+
+    // The voice's steps frame by frame, the tones left for later. Within the call the note does
+    // not change (a start comes only in its first frame) and once silent the voice stays so: the
+    // frames with tones are first .. last - 1.
+    double gain[kMax];
+    int last = first;
+    int n = first;
+    for (; n < end; ++n)
+    {
+        if (mPending >= 0)
+        {
+            double phase = 0.0;
+            double increment = 0.0;
+            banks.GetTonePhaseAt(t, n, mPending, phase, increment);
+            if (phase < increment)
+            {
+                if (n > first && mWait <= 1)
+                {
+                    break;
+                }
+                if (--mWait <= 0)
+                {
+                    if (TakePendingNote(response))
+                    {
+                        banks.PrimeToneAt(t, n, mCurrent, mHistory16);
+                        banks.PrimeToneAt(t, n, mCurrent + 12, mHistory8);
+                    }
+                    started = true;
+                }
+            }
+        }
+        mEnvelope.Step(mAttack, mRelease, mReleaseTail);
+        if (mEnvelope.IsSounding())
+        {
+            mVelocityGain += (response.TargetGain(mVelocity) - mVelocityGain) * mRampCoefficient;
+            gain[n] = mEnvelope.mLevel * mVelocityGain;
+            last = n + 1;
+        }
+    }
+    const int stop = n;
+
+    // The 16' and 8' tones of the frames with tones, as RenderTone gives them, the two padding
+    // lanes repeating them.
+    alignas(32) double tones[kMax][kLanes];
+    if (last > first)
+    {
+        const int tone[2] = {mCurrent, mCurrent + 12};
+        const int noteClass = mCurrent % OscillatorBanks::kClassCount;
+        int classes[kLanes];
+        alignas(32) double scale[kLanes];
+        alignas(32) double step[kLanes];
+        alignas(32) double inverseStep[kLanes];
+        alignas(32) double history[4][kLanes];
+        double* histories[2] = {mHistory16, mHistory8};
+        for (int lane = 0; lane < kLanes; ++lane)
+        {
+            const int i = lane % 2;
+            classes[lane] = noteClass;
+            scale[lane] = OscillatorBanks::OctaveScale(tone[i]);
+            step[lane] = scale[lane] * banks.MasterIncrements()[noteClass];
+            inverseStep[lane] = OscillatorBanks::InverseOctaveScale(tone[i]) *
+                                banks.InverseHalfIncrements()[noteClass];
+            for (int h = 0; h < 4; ++h)
+            {
+                history[h][lane] = histories[i][h];
+            }
+        }
+        ToneBatchKernel::Stretch stretch{};
+        stretch.mMasterPhases = t.mPhase[0][first];
+        stretch.mFactor = t.mFactor[0] + first;
+        stretch.mInverseFactor = t.mInverseFactor[0] + first;
+        stretch.mDuty = nullptr;
+        stretch.mFrames = last - first;
+        stretch.mClass = classes;
+        stretch.mScale = scale;
+        stretch.mStep = step;
+        stretch.mInverseStep = inverseStep;
+        stretch.mHistory0 = history[0];
+        stretch.mHistory1 = history[1];
+        stretch.mHistory2 = history[2];
+        stretch.mHistory3 = history[3];
+        stretch.mOutput = tones[first];
+        stretch.mStride = kLanes;
+        stretch.mCount = 2;
+        ToneBatchKernel::RenderStretch(stretch);
+        for (int i = 0; i < 2; ++i)
+        {
+            for (int h = 0; h < 4; ++h)
+            {
+                histories[i][h] = history[h][i];
+            }
+        }
+    }
+
+    // The section's filters, their states in locals.
+    const bool lowPassActive = response.IsLowPassActive();
+    double contrabassPole = mContrabassPole;
+    double lowPass[2] = {mLowPass[0], mLowPass[1]};
+    Biquad highPass = mHighPass;
+    Biquad toneLowPass = mToneLowPass;
+    for (int f = first; f < stop; ++f)
+    {
+        const bool sounding = f < last;
+        double low = 0.0;
+        double high = 0.0;
+        if (sounding)
+        {
+            low = tones[f][0] * gain[f];
+            high = tones[f][1] * gain[f];
+        }
+        out[f] = NetworkStep(low, high, sounding, lowPassActive, contrabassPole, lowPass, highPass,
+                             toneLowPass);
+    }
+    mContrabassPole = contrabassPole;
+    mLowPass[0] = lowPass[0];
+    mLowPass[1] = lowPass[1];
+    mHighPass = highPass;
+    mToneLowPass = toneLowPass;
+    return stop;
 }
 
 bool BassSection::IsArpStepDue(bool pedalDown) const

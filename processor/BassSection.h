@@ -126,6 +126,17 @@ public:
     // One sample of the section's filters on the voice's tones, after the section's gain.
     double NetworkSample(double low, double high, const VelocityResponse& response);
 
+    // StartPendingNote, Sample and NetworkSample for each frame n of first .. end - 1 of a
+    // stretch (at most OscillatorBanks::Trajectory::kMaxFrames frames), out[n] being
+    // NetworkSample's output: the banks' phases and factors come from t, recorded by
+    // AdvanceStretch over the stretch, and the tones are rendered a run of frames at a time.
+    // Without the arpeggiator only. A waiting note starts only in the first frame: the call ends
+    // before a later frame where it would start, and returns the frame after its last one;
+    // started tells whether the note started in frame first.
+    int SampleStretch(const OscillatorBanks& banks, const OscillatorBanks::Trajectory& t,
+                      const VelocityResponse& response, int first, int end, double* out,
+                      bool& started);
+
     // No note sounding or waiting, no arpeggiator and the filters at rest: each sample of
     // BassSample (VeltraneProcessor's) and NetworkSample then gives +0 and changes nothing, until
     // a note or a setting comes.
@@ -166,6 +177,16 @@ public:
 
 private:
     void UpdateArpIncrement();
+
+    // StartPendingNote's steps once the waiting note is due; true when the tones' histories are
+    // to be primed (the voice was idle).
+    bool TakePendingNote(const VelocityResponse& response);
+
+    // NetworkSample's steps on the given states, for the one-sample and the stretch forms.
+    [[gnu::always_inline]] inline double NetworkStep(double low, double high, bool sounding,
+                                                     bool lowPassActive, double& contrabassPole,
+                                                     double (&lowPass)[2], Biquad& highPass,
+                                                     Biquad& toneLowPass) const;
 
     double mSampleRate = 0.0;
     double mRampCoefficient = 0.0; // 3.3 ms, the velocity gain's smoothing and the arp's attack

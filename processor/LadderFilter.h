@@ -1,7 +1,8 @@
 #pragma once
 
 // The four-stage nonlinear ladder filter (VCF) that shapes the bass section. Process and the
-// saturator are inline: they run per sample inside the filter section's loops.
+// saturator are always inlined: they run per sample inside the filter section's loops, whose
+// wider forms then encode them too, and the states stay in registers from one sample to the next.
 
 namespace Kestavo::Processor
 {
@@ -10,7 +11,7 @@ class LadderFilter
 {
 public:
     // Rational approximation of tanh(x / 0.052), clamped to [-1, 1].
-    static double Saturate(double x)
+    [[gnu::always_inline]] static double Saturate(double x)
     {
         // The input scale is a multiplication instead of a division per call.
         constexpr double kInverseSaturationLevel = 1.0 / 0.052;
@@ -36,7 +37,7 @@ public:
 
     // One sample. stageGain G = 0.052 * (1 - e^(-2 pi fc / sr)), feedback k in 0..4.
     // Returns the last stage's state s3 (before output scaling).
-    double Process(double input, double stageGain, double feedback)
+    [[gnu::always_inline]] double Process(double input, double stageGain, double feedback)
     {
         const double lastBefore = mStage[3];
         const double c = Saturate(input - feedback * lastBefore);

@@ -247,6 +247,9 @@ private:
     // VoiceStretch's bass, modulation and filter in VoiceSample's order, sample by sample: for
     // the stretches where the LFO and the arpeggiator both draw from the generator.
     void InterleavedVoiceStretch(int frames);
+    // The filter over frames 0 .. frames - 1 of mStretchSignal, each waiting event applied at
+    // its frame.
+    void RunFilterEvents(int frames);
     // The filter follows the bass voice: a note's cutoff, the envelope's trigger and release.
     // Inside VoiceStretch's bass pass (mFilterEventFrame >= 0) they wait, with their frame, for
     // the filter's pass.

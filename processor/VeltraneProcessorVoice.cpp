@@ -397,6 +397,29 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
             mBanks.AdvanceStretch(mTrajectory, 0, frames, mStretchFactor, mStretchInverseFactor);
             mFilter.SampleStretch(nullptr, mStretchModulation, 0, frames, mStretchBass);
         }
+        else if (!mBass.IsArpeggiating())
+        {
+            // Without the arpeggiator nothing in the bass's steps changes the banks: their
+            // stretch first, then the bass from its record. A note starts with the filter's
+            // events in its frame.
+            mBanks.AdvanceStretch(mTrajectory, 0, frames, mStretchFactor, mStretchInverseFactor);
+            mFilterEventCount = 0;
+            for (int n = 0; n < frames;)
+            {
+                bool started = false;
+                const int next = mBass.SampleStretch(mBanks, mTrajectory, mVelocity, n, frames,
+                                                     mStretchSignal, started);
+                if (started)
+                {
+                    mFilterEventFrame = n;
+                    StartFilterCutoffForNote(mBass.GetNote());
+                    FilterEvent(FilterEventKind::Trigger);
+                }
+                n = next;
+            }
+            mFilterEventFrame = -1;
+            RunFilterEvents(frames);
+        }
         else
         {
             // The bass first (the filter's events wait for their frames), then the filter.
@@ -417,16 +440,7 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
                 mBanks.AdvanceStretch(mTrajectory, n, 1, mStretchFactor, mStretchInverseFactor);
             }
             mFilterEventFrame = -1;
-            int first = 0;
-            for (int e = 0; e < mFilterEventCount; ++e)
-            {
-                const WaitingFilterEvent& event = mFilterEvents[e];
-                mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, event.mFrame,
-                                      mStretchBass);
-                first = event.mFrame;
-                ApplyFilterEvent(event.mKind, event.mNote);
-            }
-            mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, frames, mStretchBass);
+            RunFilterEvents(frames);
         }
         mModulation.SharedCrescendoStretch(mStretchShared, frames);
         if (!mBass.IsArpeggiating())
@@ -464,6 +478,20 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
     }
     mOutputLowPass = lowPass;
     mOutputGain = gain;
+}
+
+void VeltraneProcessor::RunFilterEvents(int frames)
+{
+    int first = 0;
+    for (int e = 0; e < mFilterEventCount; ++e)
+    {
+        const WaitingFilterEvent& event = mFilterEvents[e];
+        mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, event.mFrame,
+                              mStretchBass);
+        first = event.mFrame;
+        ApplyFilterEvent(event.mKind, event.mNote);
+    }
+    mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, frames, mStretchBass);
 }
 
 void VeltraneProcessor::InterleavedVoiceStretch(int frames)

@@ -31,6 +31,50 @@ struct VoiceReads
     alignas(32) double weights[3][Chorus::kPieceFrames + 4];
 };
 
+// The piece's samples: each written to both lines, the voices read from them and mixed with the
+// input. kVoices is the voice count, so that the voice and side loops unroll. Returns the last
+// write position.
+template <int kVoices>
+[[gnu::always_inline]] inline std::size_t
+MixVoices(float* left, float* right, int frames, const VoiceReads (&reads)[3][2],
+          const double* mixes, float* leftLine, float* rightLine, std::size_t ring,
+          std::size_t writePosition)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        const double inLeft = left[i];
+        const double inRight = right[i];
+        writePosition = writePosition + 1 == ring ? 0 : writePosition + 1;
+        leftLine[writePosition] = leftLine[writePosition + ring] = left[i];
+        rightLine[writePosition] = rightLine[writePosition + ring] = right[i];
+        const float* newestLeft = leftLine + writePosition + ring;
+        const float* newestRight = rightLine + writePosition + ring;
+
+        // x0 is `whole` samples back from the newest (the ring's second copy: never wraps).
+        const auto tap = [i](const VoiceReads& r, const float* newest)
+        {
+            const float* x = newest - r.whole[i];
+            const double x0 = x[0];
+            const double x1 = x[-1];
+            const double x2 = x[-2];
+            return -(r.weights[0][i] * x0 + r.weights[1][i] * x1 + r.weights[2][i] * x2);
+        };
+        double voiceLeft = 0.0;
+        double voiceRight = 0.0;
+        for (int k = 0; k < kVoices; ++k)
+        {
+            voiceLeft += tap(reads[k][0], newestLeft);
+            voiceRight += tap(reads[k][1], newestRight);
+        }
+
+        const double wet = EffectMath::WetGain(mixes[i]);
+        const double dry = EffectMath::DryGain(mixes[i]);
+        left[i] = static_cast<float>(wet * voiceLeft + dry * inLeft);
+        right[i] = static_cast<float>(wet * voiceRight + dry * inRight);
+    }
+    return writePosition;
+}
+
 double AdvanceRadians(double phase, double increment)
 {
     phase += increment;
@@ -153,7 +197,10 @@ VELTRANE_AVX512_CLONES void Chorus::ProcessPiece(float* left, float* right, int 
         // sine.
         double stereoPhase = mStereoPhase;
         double sinePhase = AdvanceRadians(stereoPhase, stereoIncrement);
-        double sine = std::sin(sinePhase);
+        double sine = std::bit_cast<std::uint64_t>(sinePhase) ==
+                              std::bit_cast<std::uint64_t>(mStereoSinePhase)
+                          ? mStereoSine
+                          : std::sin(sinePhase);
         for (int i = 0; i < frames; ++i)
         {
             stereoPhase = AdvanceRadians(stereoPhase, stereoIncrement);
@@ -166,6 +213,8 @@ VELTRANE_AVX512_CLONES void Chorus::ProcessPiece(float* left, float* right, int 
             stereoSines[static_cast<std::size_t>(i)] = sine;
         }
         mStereoPhase = stereoPhase;
+        mStereoSinePhase = sinePhase;
+        mStereoSine = sine;
         for (int k = 0; k < voices; ++k)
         {
             const double increment = voiceIncrement * kVoiceRateFactor[k];
@@ -211,7 +260,10 @@ VELTRANE_AVX512_CLONES void Chorus::ProcessPiece(float* left, float* right, int 
         mSmoothedDelay = smoothedDelay;
         mSmoothedAmount = smoothedAmount;
         mSmoothedWidth = smoothedWidth;
-        for (int i = frames; i < kPadded; ++i)
+        // The four frames after the last: the most the passes of four below read beyond it (a
+        // fixed count, so the compiler stores them and calls no memset per piece).
+        static_assert(kPadded >= kPieceFrames + 4);
+        for (int i = frames; i < frames + 4; ++i)
         {
             mixes[i] = delays[i] = amounts[i] = widths[i] = 0.0;
             stereoSines[static_cast<std::size_t>(i)] = 0.0;
@@ -266,50 +318,31 @@ VELTRANE_AVX512_CLONES void Chorus::ProcessPiece(float* left, float* right, int 
                 const Double4 oneMinusA = 1.0 - a;
                 VoiceReads& r = reads[k][side];
                 std::memcpy(r.whole + i, &whole, sizeof(whole));
-                const Double4 weights[3] = {0.5 * oneMinusA * oneMinusA, 0.5 + a - a * a,
-                                            0.5 * a * a};
-                for (int w = 0; w < 3; ++w)
-                {
-                    std::memcpy(r.weights[w] + i, &weights[w], sizeof(Double4));
-                }
+                const Double4 w0 = 0.5 * oneMinusA * oneMinusA;
+                const Double4 w1 = 0.5 + a - a * a;
+                const Double4 w2 = 0.5 * a * a;
+                std::memcpy(r.weights[0] + i, &w0, sizeof(w0));
+                std::memcpy(r.weights[1] + i, &w1, sizeof(w1));
+                std::memcpy(r.weights[2] + i, &w2, sizeof(w2));
             }
         }
     }
 
-    std::size_t writePosition = mWritePosition;
-    for (int i = 0; i < frames; ++i)
+    switch (voices)
     {
-        const double inLeft = left[i];
-        const double inRight = right[i];
-        writePosition = writePosition + 1 == ring ? 0 : writePosition + 1;
-        leftLine[writePosition] = leftLine[writePosition + ring] = left[i];
-        rightLine[writePosition] = rightLine[writePosition + ring] = right[i];
-        const float* newest[2] = {leftLine + writePosition + ring,
-                                  rightLine + writePosition + ring};
-
-        double voice[2] = {0.0, 0.0};
-        for (int k = 0; k < voices; ++k)
-        {
-            for (int side = 0; side < 2; ++side)
-            {
-                // x0 is `whole` samples back from the newest (the ring's second copy: never
-                // wraps).
-                const VoiceReads& r = reads[k][side];
-                const float* x = newest[side] - r.whole[i];
-                const double x0 = x[0];
-                const double x1 = x[-1];
-                const double x2 = x[-2];
-                voice[side] +=
-                    -(r.weights[0][i] * x0 + r.weights[1][i] * x1 + r.weights[2][i] * x2);
-            }
-        }
-
-        const double wet = EffectMath::WetGain(mixes[i]);
-        const double dry = EffectMath::DryGain(mixes[i]);
-        left[i] = static_cast<float>(wet * voice[0] + dry * inLeft);
-        right[i] = static_cast<float>(wet * voice[1] + dry * inRight);
+        case 1:
+            mWritePosition = MixVoices<1>(left, right, frames, reads, mixes, leftLine, rightLine,
+                                          ring, mWritePosition);
+            break;
+        case 2:
+            mWritePosition = MixVoices<2>(left, right, frames, reads, mixes, leftLine, rightLine,
+                                          ring, mWritePosition);
+            break;
+        default:
+            mWritePosition = MixVoices<3>(left, right, frames, reads, mixes, leftLine, rightLine,
+                                          ring, mWritePosition);
+            break;
     }
-    mWritePosition = writePosition;
 }
 
 } // namespace Kestavo::Processor

@@ -118,6 +118,9 @@ private:
     double mSmoothedAmount = 0.0;
     double mSmoothedWidth = 0.0;
     double mStereoPhase = 0.0;
+    // The last stereo sine and its phase, for the next piece while the stereo LFO stands.
+    double mStereoSinePhase = 0.0;
+    double mStereoSine = 0.0; // sin(+0) = +0
     std::array<double, 3> mVoicePhase{};
 
     // Left line then right line, 2 * mRingLength floats each.

@@ -85,8 +85,23 @@ void OscillatorBanks::PrimeTone(int bank, int tone, double* history, double duty
     double phase = 0.0;
     double increment = 0.0;
     GetTonePhase(bank, tone, phase, increment);
+    PrimeFrom(phase, increment, GetToneInverseHalfStep(bank, tone), history, duty);
+}
+
+void OscillatorBanks::PrimeToneAt(const Trajectory& t, int frame, int tone, double* history) const
+{
+    double phase = 0.0;
+    double increment = 0.0;
+    GetTonePhaseAt(t, frame, tone, phase, increment);
+    const double inverseH = kInverseOctaveScaleTable[tone / kClassCount] *
+                            mInverseHalfIncrement[tone % kClassCount] * t.mInverseFactor[0][frame];
+    PrimeFrom(phase, increment, inverseH, history, -1.0);
+}
+
+void OscillatorBanks::PrimeFrom(double phase, double increment, double inverseH, double* history,
+                                double duty)
+{
     const double h = increment * 0.5;
-    const double inverseH = GetToneInverseHalfStep(bank, tone);
     double p = Wrap(phase - 3.0 * increment);
     for (int i = 0; i < 3; ++i)
     {

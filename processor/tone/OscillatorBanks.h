@@ -107,6 +107,22 @@ public:
     // Fills a history as if the tone had been sounding for the last three samples.
     void PrimeTone(int bank, int tone, double* history, double duty = -1.0) const;
 
+    // GetTonePhase and PrimeTone on bank 1 as they were at frame of t (recorded by Record or
+    // AdvanceStretch with the banks at the rate they have now): the same values from the phases
+    // and factors that sample saw.
+    void GetTonePhaseAt(const Trajectory& t, int frame, int tone, double& phase,
+                        double& increment) const
+    {
+        assert(tone >= 0 && tone < 13 * kClassCount);
+        const int octave = tone / kClassCount;
+        const int noteClass = tone % kClassCount;
+        const double scale = kOctaveScaleTable[octave];
+        phase = Frac(scale * t.mPhase[0][frame][noteClass]);
+        increment = scale * mIncrement[noteClass] * t.mFactor[0][frame];
+    }
+
+    void PrimeToneAt(const Trajectory& t, int frame, int tone, double* history) const;
+
     // PrimeTone on bank 1 and the high-pass state a sawtooth at this phase would have given a
     // one-pole high-pass of time constant tau (srTau = sr * tau). Returns that state.
     double PrimeToneWithHighPass(int tone, double* history, double srTau) const;
@@ -192,6 +208,10 @@ public:
 
 private:
     static double Frac(double x) { return x - static_cast<double>(static_cast<long long>(x)); }
+
+    // PrimeTone's steps from the tone's phase, increment and inverse half step.
+    static void PrimeFrom(double phase, double increment, double inverseH, double* history,
+                          double duty);
 
     static void Decimate(double* x, double s1, double s2, double* out)
     {
