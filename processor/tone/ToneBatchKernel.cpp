@@ -380,9 +380,22 @@ template <typename V, bool kAvx512 = false> struct VectorOps
             // subnormal range), so the filter below reads it without a product and the ramps
             // without an edge give it in one step: 0.5 (1 - 2a) is 0.5 - a, bit for bit.
             x2 = 0.5 * x2;
-            // One frame; the loop below runs two at a time, so the histories rotate through
-            // registers without moves.
-            const auto frame = [&](int n) __attribute__((always_inline))
+
+            // One frame in two parts: its phases and the test of their edges, then its steps,
+            // filter and stores. The loop below runs two frames at a time, so the histories rotate
+            // through registers without moves.
+            struct Phases
+            {
+                V increment;
+                V h;
+                V a1;
+                V a2;
+                V shifted1;
+                V shifted2;
+                bool nearEdge;
+            };
+
+            const auto prepare = [&](int n, Phases& p) __attribute__((always_inline))
             {
                 const double* master = t.mMasterPhases + n * OscillatorBanks::kClassCount;
                 V phase;
@@ -405,6 +418,8 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 const V increment = step * t.mFactor[n];
                 const double duty = kPulse ? t.mDuty[n] : -1.0;
                 const V h = increment * 0.5;
+                p.increment = increment;
+                p.h = h;
                 V a1 = phase + increment;
                 V a2;
                 if constexpr (kSlow)
@@ -438,18 +453,32 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                     least = a1 < a2 ? a1 : a2;
                     largest = a1 > a2 ? a1 : a2;
                 }
-                V s1;
-                V s2;
+                p.a1 = a1;
+                p.a2 = a2;
                 if constexpr (kPulse)
                 {
                     // The pulse: a sawtooth less one shifted by the duty (a in [0, 1), duty in
                     // (0, 1)).
-                    V shifted1 = a1 - duty + 1.0;
-                    WrapBelowTwo(shifted1);
-                    V shifted2 = a2 - duty + 1.0;
-                    WrapBelowTwo(shifted2);
-                    Extremes(least, largest, shifted1, shifted2);
-                    if (NearEdge(least, largest, h))
+                    p.shifted1 = a1 - duty + 1.0;
+                    WrapBelowTwo(p.shifted1);
+                    p.shifted2 = a2 - duty + 1.0;
+                    WrapBelowTwo(p.shifted2);
+                    Extremes(least, largest, p.shifted1, p.shifted2);
+                }
+                p.nearEdge = NearEdge(least, largest, h);
+            };
+            const auto finish = [&](int n, const Phases& p) __attribute__((always_inline))
+            {
+                const V& h = p.h;
+                const V& a1 = p.a1;
+                const V& a2 = p.a2;
+                V s1;
+                V s2;
+                if constexpr (kPulse)
+                {
+                    const V& shifted1 = p.shifted1;
+                    const V& shifted2 = p.shifted2;
+                    if (p.nearEdge)
                     {
                         const V inverseH = inverseStep * t.mInverseFactor[n];
                         V other1;
@@ -470,7 +499,7 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                         s2 = 2.0 * ((0.5 - a2) - (0.5 - shifted2));
                     }
                 }
-                else if (NearEdge(least, largest, h))
+                else if (p.nearEdge)
                 {
                     const V inverseH = inverseStep * t.mInverseFactor[n];
                     SawStep(a1, h, inverseH, s1);
@@ -493,7 +522,7 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 if constexpr (!kSlow)
                 {
                     V fade;
-                    Fade(increment, fade);
+                    Fade(p.increment, fade);
                     out = y * fade;
                 }
                 Store(t.mOutput + n * t.mStride + i, out);
@@ -504,14 +533,47 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 }
             };
             int n = 0;
-            for (; n + 1 < t.mFrames; n += 2)
+            if constexpr (kAvx512 && kPulse)
             {
-                frame(n);
-                frame(n + 1);
+                // Each frame's phases and test a frame ahead of its steps: the branch on the test
+                // is then decided early, and a wrong guess of it discards less work. (The
+                // sawtooth's shorter frames, with their high-pass, run slower this way.)
+                Phases even;
+                Phases odd;
+                if (t.mFrames > 0)
+                {
+                    prepare(0, even);
+                }
+                for (; n + 1 < t.mFrames; n += 2)
+                {
+                    prepare(n + 1, odd);
+                    finish(n, even);
+                    // The last pair prepares its last frame again, in place of one past it.
+                    prepare(n + 2 < t.mFrames ? n + 2 : n + 1, even);
+                    finish(n + 1, odd);
+                }
+                if (n < t.mFrames)
+                {
+                    finish(n, even);
+                }
             }
-            if (n < t.mFrames)
+            else
             {
-                frame(n);
+                const auto frame = [&](int m) __attribute__((always_inline))
+                {
+                    Phases p;
+                    prepare(m, p);
+                    finish(m, p);
+                };
+                for (; n + 1 < t.mFrames; n += 2)
+                {
+                    frame(n);
+                    frame(n + 1);
+                }
+                if (n < t.mFrames)
+                {
+                    frame(n);
+                }
             }
             Store(t.mHistory0 + i, x0);
             Store(t.mHistory1 + i, x1);
