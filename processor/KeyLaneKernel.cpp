@@ -36,14 +36,6 @@ VELTRANE_AVX512 inline bool AnyAvx512(const Mask8& mask)
     return _mm512_movepi64_mask(reinterpret_cast<__m512i>(mask)) != 0;
 }
 
-// Eight lanes of base[slots[j]] in one gather (the loads are exact: the same bits as eight).
-VELTRANE_AVX512 inline void GatherAvx512(Double8& v, const double* base, const __m256i& slots)
-{
-    // The masked form: the plain one leaves GCC 12 warning of its undefined source.
-    v = reinterpret_cast<Double8>(
-        _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xff, slots, base, sizeof(double)));
-}
-
 // Written once for a lane type V (a double, or a vector of them through the compiler's vector
 // extensions) and inlined into one function per instruction set. Masks of comparisons select
 // between values that were computed exactly as KeyEnvelope::Step, Crescendo::Step and
@@ -81,11 +73,8 @@ template <typename V> struct LaneOps
         }
         else
         {
-#ifdef VELTRANE_KEYLANE_GATHER
-            __m256i indices;
-            std::memcpy(&indices, slots, sizeof(indices));
-            GatherAvx512(v, base, indices);
-#else
+            // The rows' base hidden from the compiler: it would otherwise make a pointer of
+            // each lane's slot that moves on every sample, and spill them.
             const double* b = base;
             asm("" : "+r"(b));
             using Pair = double __attribute__((vector_size(16)));
@@ -97,7 +86,6 @@ template <typename V> struct LaneOps
             const Quad q0 = __builtin_shufflevector(p0, p1, 0, 1, 2, 3);
             const Quad q1 = __builtin_shufflevector(p2, p3, 0, 1, 2, 3);
             v = __builtin_shufflevector(q0, q1, 0, 1, 2, 3, 4, 5, 6, 7);
-#endif
         }
     }
 

@@ -182,10 +182,10 @@ class KeyLaneKernelForms : public ::testing::TestWithParam<FormCase>
 TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
 {
     const FormCase form = GetParam();
-    // Key counts that end on a whole group of eight lanes, on a last group of four, and below
-    // eight lanes.
-    const int counts[] = {kLanes, kLanes - 3, 12, 5, 3};
-    for (int run = 0; run < 5 * 8; ++run)
+    // Key counts that end on a whole group of eight lanes, on a last group of four or two, and
+    // below eight lanes.
+    const int counts[] = {kLanes, kLanes - 3, 12, 10, 5, 3, 2};
+    for (int run = 0; run < 7 * 8; ++run)
     {
         const int count = counts[run / 8];
         const int flags = run % 8;
