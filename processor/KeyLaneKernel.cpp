@@ -15,33 +15,11 @@ namespace
 {
 
 using Mask4 = long __attribute__((vector_size(32)));
-using Mask8 = long __attribute__((vector_size(64)));
-using Double8 = double __attribute__((vector_size(64)));
-
-// AVX-512 brings fused multiply-add: a function of this target must never contract a product and
-// a sum. The engine's -ffp-contract=off does not reach it when a precompiled header was built
-// without the flag (the function's own options start from the header's), so it says so itself.
-#define VELTRANE_AVX512                                                                            \
-    __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), optimize("fp-contract=off")))
 
 // The test for any set lane of a mask in one instruction, only inlined into the AVX2 functions.
 __attribute__((target("avx2"))) inline bool AnyAvx2(const Mask4& mask)
 {
     return _mm256_movemask_pd(reinterpret_cast<__m256d>(mask)) != 0;
-}
-
-// The same for eight lanes, only inlined into the AVX-512 functions.
-VELTRANE_AVX512 inline bool AnyAvx512(const Mask8& mask)
-{
-    return _mm512_movepi64_mask(reinterpret_cast<__m512i>(mask)) != 0;
-}
-
-// Eight lanes of base[slots[j]] in one gather (the loads are exact: the same bits as eight).
-VELTRANE_AVX512 inline void GatherAvx512(Double8& v, const double* base, const __m256i& slots)
-{
-    // The masked form: the plain one leaves GCC 12 warning of its undefined source.
-    v = reinterpret_cast<Double8>(
-        _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xff, slots, base, sizeof(double)));
 }
 
 // Written once for a lane type V (a double, or a vector of them through the compiler's vector
@@ -75,29 +53,9 @@ template <typename V> struct LaneOps
         {
             v = V{base[slots[0]], base[slots[1]]};
         }
-        else if constexpr (kWidth == 4)
-        {
-            v = V{base[slots[0]], base[slots[1]], base[slots[2]], base[slots[3]]};
-        }
         else
         {
-#ifdef VELTRANE_KEYLANE_GATHER
-            __m256i indices;
-            std::memcpy(&indices, slots, sizeof(indices));
-            GatherAvx512(v, base, indices);
-#else
-            const double* b = base;
-            asm("" : "+r"(b));
-            using Pair = double __attribute__((vector_size(16)));
-            using Quad = double __attribute__((vector_size(32)));
-            const Pair p0 = {b[slots[0]], b[slots[1]]};
-            const Pair p1 = {b[slots[2]], b[slots[3]]};
-            const Pair p2 = {b[slots[4]], b[slots[5]]};
-            const Pair p3 = {b[slots[6]], b[slots[7]]};
-            const Quad q0 = __builtin_shufflevector(p0, p1, 0, 1, 2, 3);
-            const Quad q1 = __builtin_shufflevector(p2, p3, 0, 1, 2, 3);
-            v = __builtin_shufflevector(q0, q1, 0, 1, 2, 3, 4, 5, 6, 7);
-#endif
+            v = V{base[slots[0]], base[slots[1]], base[slots[2]], base[slots[3]]};
         }
     }
 
@@ -481,7 +439,7 @@ template <typename V> struct LaneOps
     // key's row of frames, a pair of lanes at a time.
     [[gnu::always_inline]] static inline void StoreFramePairs(double* p, const V& v, const V& w)
     {
-        static_assert(kWidth == 2 || kWidth == 4 || kWidth == 8);
+        static_assert(kWidth == 2 || kWidth == 4);
         if constexpr (kWidth == 2)
         {
             const V even = __builtin_shufflevector(v, w, 0, 2);
@@ -489,7 +447,7 @@ template <typename V> struct LaneOps
             std::memcpy(p, &even, sizeof(V));
             std::memcpy(p + KeyLaneKernel::kMaxFrames, &odd, sizeof(V));
         }
-        else if constexpr (kWidth == 4)
+        else
         {
             // Lanes 0 and 2 side by side with their next samples, then lanes 1 and 3.
             const V even = __builtin_shufflevector(v, w, 0, 4, 2, 6);
@@ -500,35 +458,6 @@ template <typename V> struct LaneOps
                         reinterpret_cast<const double*>(&even) + 2, 2 * sizeof(double));
             std::memcpy(p + 3 * KeyLaneKernel::kMaxFrames,
                         reinterpret_cast<const double*>(&odd) + 2, 2 * sizeof(double));
-        }
-        else
-        {
-            // Lanes 0, 2, 4 and 6 side by side with their next samples, then lanes 1, 3, 5, 7.
-            const V even = __builtin_shufflevector(v, w, 0, 8, 2, 10, 4, 12, 6, 14);
-            const V odd = __builtin_shufflevector(v, w, 1, 9, 3, 11, 5, 13, 7, 15);
-            using Quad = double __attribute__((vector_size(32)));
-            using Pair = double __attribute__((vector_size(16)));
-            const Quad evenLow = __builtin_shufflevector(even, even, 0, 1, 2, 3);
-            const Quad oddLow = __builtin_shufflevector(odd, odd, 0, 1, 2, 3);
-            const Quad evenHigh = __builtin_shufflevector(even, even, 4, 5, 6, 7);
-            const Quad oddHigh = __builtin_shufflevector(odd, odd, 4, 5, 6, 7);
-            const Pair pairs[8] = {__builtin_shufflevector(evenLow, evenLow, 0, 1),
-                                   __builtin_shufflevector(oddLow, oddLow, 0, 1),
-                                   __builtin_shufflevector(evenLow, evenLow, 2, 3),
-                                   __builtin_shufflevector(oddLow, oddLow, 2, 3),
-                                   __builtin_shufflevector(evenHigh, evenHigh, 0, 1),
-                                   __builtin_shufflevector(oddHigh, oddHigh, 0, 1),
-                                   __builtin_shufflevector(evenHigh, evenHigh, 2, 3),
-                                   __builtin_shufflevector(oddHigh, oddHigh, 2, 3)};
-            constexpr int f = KeyLaneKernel::kMaxFrames;
-            std::memcpy(p, &pairs[0], sizeof(Pair));
-            std::memcpy(p + f, &pairs[1], sizeof(Pair));
-            std::memcpy(p + 2 * f, &pairs[2], sizeof(Pair));
-            std::memcpy(p + 3 * f, &pairs[3], sizeof(Pair));
-            std::memcpy(p + 4 * f, &pairs[4], sizeof(Pair));
-            std::memcpy(p + 5 * f, &pairs[5], sizeof(Pair));
-            std::memcpy(p + 6 * f, &pairs[6], sizeof(Pair));
-            std::memcpy(p + 7 * f, &pairs[7], sizeof(Pair));
         }
     }
 
@@ -650,13 +579,9 @@ template <typename V> struct LaneOps
         {
             return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) != 0;
         }
-        else if constexpr (kWidth == 4)
-        {
-            return AnyAvx2(mask);
-        }
         else
         {
-            return AnyAvx512(mask);
+            return AnyAvx2(mask);
         }
     }
 
@@ -681,8 +606,7 @@ template <typename V> struct LaneOps
         // it would load them again for every sample.
         const KeyLaneKernel::Stretch l = stretch;
         const KeyLaneKernel::Settings s = settings;
-        // Whole groups of four lanes (the arrays may hold more padding).
-        const int padded = (l.mCount + 3) / 4 * 4;
+        const int padded = KeyLaneKernel::PaddedCount(l.mCount);
         for (int i = 0; i < padded; i += kWidth)
         {
             if (!RunSteady(l, s, i))
@@ -713,63 +637,16 @@ __attribute__((target("avx2"))) void RunStretchAvx2Lanes(const KeyLaneKernel::St
     LaneOps<Double4>::RunStretch(l, s);
 }
 
-// One group of lanes i .. i + width - 1 in the AVX2 encoding.
-template <typename V>
-__attribute__((target("avx2"), noinline)) void RunGroupAvx2(const KeyLaneKernel::Stretch& l,
-                                                            const KeyLaneKernel::Settings& s, int i)
-{
-    if (!LaneOps<V>::RunSteady(l, s, i))
-    {
-        LaneOps<V>::RunGeneral(l, s, i);
-    }
-}
-
-// Groups of eight lanes; the last four or fewer keys as a group of four or two, which computes
-// fewer padding lanes.
-VELTRANE_AVX512 void RunStretchAvx512Lanes(const KeyLaneKernel::Stretch& stretch,
-                                           const KeyLaneKernel::Settings& settings)
-{
-    const KeyLaneKernel::Stretch l = stretch;
-    const KeyLaneKernel::Settings s = settings;
-    int i = 0;
-    for (; l.mCount - i > 4; i += 8)
-    {
-        if (!LaneOps<Double8>::RunSteady(l, s, i))
-        {
-            LaneOps<Double8>::RunGeneral(l, s, i);
-        }
-    }
-    const int rest = l.mCount - i;
-    if (rest > 2)
-    {
-        RunGroupAvx2<Double4>(l, s, i);
-    }
-    else if (rest > 0)
-    {
-        RunGroupAvx2<Double2>(l, s, i);
-    }
-}
-
 bool HasAvx2()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }
 
-bool HasAvx512()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
-           __builtin_cpu_supports("avx512vl") != 0 && __builtin_cpu_supports("avx512bw") != 0;
-}
-
 using RunFunction = void (*)(const KeyLaneKernel::Stretch&, const KeyLaneKernel::Settings&);
 
 const bool kHasAvx2 = HasAvx2();
-const bool kHasAvx512 = HasAvx512();
-const RunFunction kSelected = kHasAvx512 ? &RunStretchAvx512Lanes
-                              : kHasAvx2 ? &RunStretchAvx2Lanes
-                                         : &RunStretchSse2Lanes;
+const RunFunction kSelected = kHasAvx2 ? &RunStretchAvx2Lanes : &RunStretchSse2Lanes;
 
 } // namespace
 
@@ -801,19 +678,9 @@ bool KeyLaneKernel::RunStretchAvx2(const Stretch& stretch, const Settings& setti
     return true;
 }
 
-bool KeyLaneKernel::RunStretchAvx512(const Stretch& stretch, const Settings& settings)
-{
-    if (!kHasAvx512)
-    {
-        return false;
-    }
-    RunStretchAvx512Lanes(stretch, settings);
-    return true;
-}
-
 const char* KeyLaneKernel::SelectedForm()
 {
-    return kHasAvx512 ? "avx512" : (kHasAvx2 ? "avx2" : "sse2");
+    return kHasAvx2 ? "avx2" : "sse2";
 }
 
 } // namespace Kestavo::Processor

@@ -17,9 +17,9 @@ namespace Kestavo::Processor
 class KeyLaneKernel
 {
 public:
-    // Every array is padded to a multiple of this many lanes (the widest form's vector); the
-    // padding lanes are computed too (their results mean nothing).
-    static constexpr int kLanePadding = 8;
+    // Every array is padded to a multiple of this many lanes; the padding lanes are computed too
+    // (their results mean nothing).
+    static constexpr int kLanePadding = 4;
 
     // The longest stretch.
     static constexpr int kMaxFrames = 32;
@@ -96,7 +96,7 @@ public:
         bool mHumanaOn; // the pulse and saw make the Humana
     };
 
-    // The lanes a call may compute for count keys, its padding lanes among them.
+    // The lanes a call computes for count keys, its padding lanes among them.
     static constexpr int PaddedCount(int count)
     {
         return (count + kLanePadding - 1) / kLanePadding * kLanePadding;
@@ -109,9 +109,8 @@ public:
     static bool RunStretchScalar(const Stretch& stretch, const Settings& settings);
     static bool RunStretchSse2(const Stretch& stretch, const Settings& settings);
     static bool RunStretchAvx2(const Stretch& stretch, const Settings& settings);
-    static bool RunStretchAvx512(const Stretch& stretch, const Settings& settings);
 
-    // The form RunStretch uses: "avx512", "avx2", "sse2".
+    // The form RunStretch uses: "avx2", "sse2".
     static const char* SelectedForm();
 };
 

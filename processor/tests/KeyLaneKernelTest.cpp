@@ -24,7 +24,7 @@ namespace
 // The most a call takes but two: the kernel pads to a multiple of KeyLaneKernel::kLanePadding.
 constexpr int kLanes = KeyLaneKernel::kMaxCount - 2;
 // The patterns of stages and slots repeat in groups of the widest form's lanes.
-constexpr int kGroup = 8;
+constexpr int kGroup = 4;
 constexpr int kPadded = KeyLaneKernel::PaddedCount(kLanes);
 constexpr int kSlots = kPadded; // the rows' length: any lane may read its own slot
 constexpr int kFrames = 32;
@@ -165,7 +165,6 @@ void PrintTo(const FormCase& form, std::ostream* os)
 
 const FormCase kForms[] = {{"sse2", &KeyLaneKernel::RunStretchSse2},
                            {"avx2", &KeyLaneKernel::RunStretchAvx2},
-                           {"avx512", &KeyLaneKernel::RunStretchAvx512},
                            {"selected",
                             [](const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s)
                             {
@@ -182,10 +181,10 @@ class KeyLaneKernelForms : public ::testing::TestWithParam<FormCase>
 TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
 {
     const FormCase form = GetParam();
-    // Key counts that end on a whole group of eight lanes, on a last group of four, and below
-    // eight lanes.
-    const int counts[] = {kLanes, kLanes - 3, 12, 5, 3};
-    for (int run = 0; run < 5 * 8; ++run)
+    // Key counts that fill their groups of lanes and that leave padding lanes, below a group
+    // too.
+    const int counts[] = {kLanes, kLanes - 3, 12, 10, 5, 3, 2};
+    for (int run = 0; run < 7 * 8; ++run)
     {
         const int count = counts[run / 8];
         const int flags = run % 8;
@@ -318,7 +317,7 @@ TEST(KeyLaneKernelTest, StagesEndAsTheEnvelopeAndCrescendoDo)
 TEST(KeyLaneKernelTest, SelectsAKnownForm)
 {
     const std::string form = KeyLaneKernel::SelectedForm();
-    EXPECT_TRUE(form == "avx512" || form == "avx2" || form == "sse2") << form;
+    EXPECT_TRUE(form == "avx2" || form == "sse2") << form;
 }
 
 TEST(BiquadLanesTest, EachLaneGivesItsScalarBiquadsBits)
