@@ -26,6 +26,27 @@ public:
         return -1.0 > below ? -1.0 : below;
     }
 
+    // Saturate on two values at once, each lane with Saturate's operations in their order (the
+    // same bits in fewer instructions).
+    [[gnu::always_inline]] static void SaturatePair(double a, double b, double& saturatedA,
+                                                    double& saturatedB)
+    {
+        using Double2 = double __attribute__((vector_size(16)));
+        constexpr double kInverseSaturationLevel = 1.0 / 0.052;
+        const Double2 one = Double2{} + 1.0;
+        const Double2 minusOne = Double2{} - 1.0;
+        const Double2 z = Double2{a, b} * kInverseSaturationLevel;
+        const Double2 z2 = z * z;
+        const Double2 z4 = z2 * z2;
+        const Double2 z6 = z4 * z2;
+        const Double2 t = z * (z6 + 378.0 * z4 + 17325.0 * z2 + 135135.0) /
+                          (28.0 * z6 + 3150.0 * z4 + 62370.0 * z2 + 135135.0);
+        const Double2 below = one < t ? one : t;
+        const Double2 clamped = minusOne > below ? minusOne : below;
+        saturatedA = clamped[0];
+        saturatedB = clamped[1];
+    }
+
     void Clear();
 
     // Every state is zero: a zero input leaves them zero and the output zero.
@@ -40,7 +61,10 @@ public:
     [[gnu::always_inline]] double Process(double input, double stageGain, double feedback)
     {
         const double lastBefore = mStage[3];
-        const double c = Saturate(input - feedback * lastBefore);
+        // The input's saturation and that of the last stage's state before this sample at once.
+        double c = 0.0;
+        double saturatedLast = 0.0;
+        SaturatePair(input - feedback * lastBefore, lastBefore, c, saturatedLast);
         // Each stage follows the saturated one before it; the last one's own saturation uses
         // its state before this sample.
         mStage[0] += stageGain * (c - mSaturated[0]);
@@ -49,7 +73,7 @@ public:
         mSaturated[1] = Saturate(mStage[1]);
         mStage[2] += stageGain * (mSaturated[1] - mSaturated[2]);
         mSaturated[2] = Saturate(mStage[2]);
-        mStage[3] += stageGain * (mSaturated[2] - Saturate(lastBefore));
+        mStage[3] += stageGain * (mSaturated[2] - saturatedLast);
         return mStage[3];
     }
 

@@ -4,7 +4,9 @@
 #include "effects/EffectMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace Kestavo::Processor
@@ -225,9 +227,17 @@ VELTRANE_AVX512_CLONES void DigitalDelay::ProcessPiece(float* left, float* right
                               (2.0 * n - 1.0) / n - 1.0);
     }
 
-    const double dampingCoefficient = 2.0 * std::sin(EffectMath::kPi * kDampingHz / sampleRate);
+    // The rate's two coefficients, computed again only when the rate changes (two library calls
+    // per piece otherwise).
+    if (std::bit_cast<std::uint64_t>(sampleRate) != std::bit_cast<std::uint64_t>(mCoefficientRate))
+    {
+        mDampingCoefficient = 2.0 * std::sin(EffectMath::kPi * kDampingHz / sampleRate);
+        mFade = 1.0 - std::exp(-kFadeRate / sampleRate);
+        mCoefficientRate = sampleRate;
+    }
+    const double dampingCoefficient = mDampingCoefficient;
     const double loopScale = mPingPong ? 0.0375 : 0.25;
-    const double fade = 1.0 - std::exp(-kFadeRate / sampleRate);
+    const double fade = mFade;
     const double damping = mDamping;
     const double mix = mMix;
     std::array<float*, kLineCount> lines{mLines.data(), mLines.data() + kLength};

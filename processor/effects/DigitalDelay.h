@@ -130,6 +130,11 @@ private:
     bool mPrimed = false;
     double mTempo = 120.0;
     double mSampleRate = 0.0; // Hz, 0 until Prepare
+    // The damping filter's coefficient and the input's fade-in step at mCoefficientRate (0: none
+    // yet), on the audio thread.
+    double mCoefficientRate = 0.0;
+    double mDampingCoefficient = 0.0;
+    double mFade = 0.0;
 };
 
 } // namespace Kestavo::Processor

@@ -51,6 +51,54 @@ TEST(LadderFilterTest, SilentSectionAtRestGivesExactZeroWhateverTheModulation)
     EXPECT_GT(energy, 0.0);
 }
 
+TEST(LadderFilterTest, PairedSaturationGivesTheBitsOfOneAtATime)
+{
+    // Around zero, the polynomial's range, both clamps, huge, tiny and subnormal values, signed
+    // zeros and a NaN.
+    const double values[] = {0.0,   -0.0,  1e-300, -4.9e-324, 1e-9,   0.001,  -0.013,
+                             0.026, 0.051, -0.052, 0.07,      0.1,    -0.15,  0.2,
+                             1.0,   -3.5,  1e6,    -1e300,    0.0519, 0.0521, -0.0999,
+                             0.3,   -0.25, 0.009,  NAN};
+    for (const double a : values)
+    {
+        for (const double b : values)
+        {
+            double pairedA = 0.0;
+            double pairedB = 0.0;
+            LadderFilter::SaturatePair(a, b, pairedA, pairedB);
+            const double singleA = LadderFilter::Saturate(a);
+            const double singleB = LadderFilter::Saturate(b);
+            ASSERT_EQ(std::memcmp(&pairedA, &singleA, sizeof(double)), 0) << a << ", " << b;
+            ASSERT_EQ(std::memcmp(&pairedB, &singleB, sizeof(double)), 0) << a << ", " << b;
+        }
+    }
+}
+
+TEST(LadderFilterTest, ProcessGivesTheBitsOfItsStepsOneAtATime)
+{
+    // The stages as the filter defines them, each saturation on its own.
+    LadderFilter ladder;
+    double stage[4] = {};
+    double saturated[3] = {};
+    for (int i = 0; i < 4000; ++i)
+    {
+        const double input = 0.03 * std::sin(0.013 * i) + (i % 97 < 40 ? 0.02 : -0.015);
+        const double stageGain = 0.004 + 0.003 * std::sin(0.001 * i);
+        const double feedback = 3.6;
+        const double lastBefore = stage[3];
+        const double c = LadderFilter::Saturate(input - feedback * lastBefore);
+        stage[0] += stageGain * (c - saturated[0]);
+        saturated[0] = LadderFilter::Saturate(stage[0]);
+        stage[1] += stageGain * (saturated[0] - saturated[1]);
+        saturated[1] = LadderFilter::Saturate(stage[1]);
+        stage[2] += stageGain * (saturated[1] - saturated[2]);
+        saturated[2] = LadderFilter::Saturate(stage[2]);
+        stage[3] += stageGain * (saturated[2] - LadderFilter::Saturate(lastBefore));
+        const double y = ladder.Process(input, stageGain, feedback);
+        ASSERT_EQ(std::memcmp(&y, &stage[3], sizeof(double)), 0) << "sample " << i;
+    }
+}
+
 // The filter's stretch form against Sample per sample: silent stretches into a resting ladder, a
 // note's signal, its envelope's attack and release between stretches, bit for bit.
 TEST(LadderFilterTest, StretchOfTheFilterEqualsItsSamplesBitForBit)
