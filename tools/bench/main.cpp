@@ -1,6 +1,6 @@
 // veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S] [--module PATH]
 //                [--scene dense|clears|chord] [--busy N] [--against OTHER.so] [--rounds R]
-//                [--unpaced]
+//                [--unpaced] [--count-instructions whole|timed [--count-jobs N]]
 //
 // Loads veltraneProcessor.so through its factory, sets flush-to-zero as a host does, waits until
 // the reverb's models are prepared, warms up, then renders in real time (128-frame callbacks, each
@@ -27,6 +27,11 @@
 // --unpaced renders the blocks back to back instead (what the engine's code costs with warm
 // caches, for profiling; the reverb's worker then falls behind).
 //
+// --count-instructions whole|timed counts the instructions of the engine's calls instead, by
+// stepping through them (InstructionSteps.h): the whole run (the warm-up and the timed seconds, as
+// the callgrind command of docs/benchmarks.md counts it) or the timed seconds alone, unpaced, in
+// whichever forms the processor runs; --count-jobs N shares the blocks among N processes.
+//
 // --instances N --plugin BUNDLE [--against OTHER_BUNDLE] [--rounds R] measures the start of N
 // plug-in instances instead, made one after another through JUCE's VST3 hosting as a host opening
 // a project makes them (PluginInstances.h): for the first and each later instance, wall time, CPU
@@ -36,6 +41,7 @@
 // one without the processor factory exits with status 2.
 
 #include "EngineParameters.h"
+#include "InstructionSteps.h"
 #include "KestavoProcessorContract.h"
 #include "PluginInstances.h"
 
@@ -78,6 +84,7 @@ const char kUsage[] =
     "usage: veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S]\n"
     "                      [--module PATH] [--scene dense|clears|chord] [--busy N]\n"
     "                      [--against OTHER.so] [--rounds R] [--unpaced]\n"
+    "                      [--count-instructions whole|timed [--count-jobs N]]\n"
     "       veltrane-bench --instances N --plugin BUNDLE [--against OTHER_BUNDLE] [--rounds R]\n"
     "                      [--rate HZ]\n"
     "  --rate HZ            sample rate (default 48000)\n"
@@ -94,6 +101,14 @@ const char kUsage[] =
     "                       costs\n"
     "  --rounds R           rounds of --against (default 20)\n"
     "  --unpaced            render the blocks back to back instead of in real time\n"
+    "  --count-instructions whole|timed\n"
+    "                       step through the engine's calls of the scene's run, unpaced (whole:\n"
+    "                       its 2 s warm-up and the --seconds after it; timed: those seconds)\n"
+    "                       and print the instructions they execute a frame, in whichever\n"
+    "                       instruction set they run (slow: microseconds an instruction); one\n"
+    "                       module\n"
+    "  --count-jobs N       with --count-instructions: the run's blocks counted in N processes\n"
+    "                       (default 1)\n"
     "  --instances N        with --plugin: start N plug-in instances one after another (1..64)\n"
     "  --plugin BUNDLE      VST3 bundle whose instance starts are measured\n"
     "  --help, -h           print this text\n";
@@ -110,8 +125,11 @@ struct Options
     int rounds = 20;
     bool roundsGiven = false;
     bool paced = true;
-    std::string plugin; // a VST3 bundle: measure the start of its instances
-    int instances = 0;  // 0: not given
+    bool countInstructions = false;
+    int countJobs = 1;
+    bool countTimedOnly = false; // the warm-up rendered, not counted
+    std::string plugin;          // a VST3 bundle: measure the start of its instances
+    int instances = 0;           // 0: not given
     bool help = false;
 };
 
@@ -175,6 +193,34 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 std::fprintf(stderr, "veltrane-bench: --against needs a module path\n");
                 return false;
             }
+        }
+        else if (arg == "--count-instructions")
+        {
+            const std::string part = value;
+            if (part != "whole" && part != "timed")
+            {
+                std::fprintf(stderr,
+                             "veltrane-bench: --count-instructions counts the whole run or the "
+                             "timed part, not '%s'\n",
+                             value);
+                return false;
+            }
+            options.countInstructions = true;
+            options.countTimedOnly = part == "timed";
+            options.paced = false;
+        }
+        else if (arg == "--count-jobs")
+        {
+            const int count = ParseCount(value);
+            if (count < 1 || count > 64)
+            {
+                std::fprintf(stderr,
+                             "veltrane-bench: --count-jobs needs a whole count of 1 to 64, not "
+                             "'%s'\n",
+                             value);
+                return false;
+            }
+            options.countJobs = count;
         }
         else if (arg == "--busy" || arg == "--rounds")
         {
@@ -245,6 +291,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "veltrane-bench: bad --rate, --keys or --seconds\n");
         return false;
     }
+    if (options.countInstructions && (!options.against.empty() || !options.plugin.empty() ||
+                                      options.busy > 0 || options.scene == Scene::kClears))
+    {
+        std::fprintf(stderr, "veltrane-bench: --count-instructions counts one module's scene alone "
+                             "(no --against, --plugin, --busy or clears scene)\n");
+        return false;
+    }
     if (options.instances > 0 && options.plugin.empty())
     {
         std::fprintf(stderr, "veltrane-bench: --instances needs --plugin BUNDLE\n");
@@ -287,23 +340,11 @@ public:
         mEvents.push_back(e);
     }
 
-    void Block()
-    {
-        KestavoProcessData data{};
-        data.mOutputs = mOutputs;
-        data.mOutputChannelCount = 2;
-        data.mFrameCount = 32;
-        data.mInputEventCount = static_cast<std::int32_t>(mEvents.size());
-        data.mInputEvents = mEvents.empty() ? nullptr : mEvents.data();
-        data.mProcessingMode = 0;
-        data.mTempo = 120.0f;
-        data.mTransportPlaying = 1;
-        mProcessor.Process_V4(&data);
-        mEvents.clear();
-        const MidiEvent* out = nullptr;
-        std::int32_t count = 0;
-        mProcessor.GetOutputEvents(&out, &count);
-    }
+    void Block() { Render(false); }
+
+    // Block() stepped through (InstructionSteps): gives the instructions of its Process_V4 call,
+    // the call's own few included.
+    long long CountedBlock() { return Render(true); }
 
     float Peak() const
     {
@@ -316,6 +357,46 @@ public:
     }
 
 private:
+    struct Call
+    {
+        IProcessor_V5* mProcessor;
+        KestavoProcessData* mData;
+    };
+
+    static void Process(void* context)
+    {
+        const Call& call = *static_cast<const Call*>(context);
+        call.mProcessor->Process_V4(call.mData);
+    }
+
+    long long Render(bool counted)
+    {
+        KestavoProcessData data{};
+        data.mOutputs = mOutputs;
+        data.mOutputChannelCount = 2;
+        data.mFrameCount = 32;
+        data.mInputEventCount = static_cast<std::int32_t>(mEvents.size());
+        data.mInputEvents = mEvents.empty() ? nullptr : mEvents.data();
+        data.mProcessingMode = 0;
+        data.mTempo = 120.0f;
+        data.mTransportPlaying = 1;
+        long long instructions = 0;
+        if (counted)
+        {
+            Call call{&mProcessor, &data};
+            instructions = Veltrane::Bench::InstructionSteps::Count(&Process, &call);
+        }
+        else
+        {
+            mProcessor.Process_V4(&data);
+        }
+        mEvents.clear();
+        const MidiEvent* out = nullptr;
+        std::int32_t count = 0;
+        mProcessor.GetOutputEvents(&out, &count);
+        return instructions;
+    }
+
     IProcessor_V5& mProcessor;
     float mLeft[32] = {};
     float mRight[32] = {};
@@ -844,6 +925,121 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
     cost.minorFaults += usageEnd.ru_minflt - usageStart.ru_minflt;
 }
 
+// --count-instructions: the run of the timed scene (its 2 s warm-up and the --seconds after it)
+// with blocks [first, end) stepped through; the instructions of the warm-up's and of the timed
+// blocks among them. The run is the same in every process (no wait, no clock enters it), so the
+// blocks can be counted in shares, each in a process of its own. False when nothing could be
+// counted (the child says why).
+bool CountShare(const Options& options, long long first, long long end, long long counts[2])
+{
+    Engine engine;
+    if (!engine.Load(options.module))
+    {
+        return false;
+    }
+    _mm_setcsr(_mm_getcsr() | 0x8040u);
+    engine.Start(options);
+    if (!Veltrane::Bench::InstructionSteps::Install())
+    {
+        std::fprintf(stderr, "veltrane-bench: cannot step through the engine here (no SIGTRAP "
+                             "handler, or no trap after each instruction, as under valgrind)\n");
+        return false;
+    }
+    const auto rate = static_cast<double>(options.rate);
+    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    const long long blocks = warmUp + static_cast<long long>(options.seconds * rate / 32.0);
+    counts[0] = 0;
+    counts[1] = 0;
+    for (long long b = 0; b < blocks; ++b)
+    {
+        if (b >= first && b < end)
+        {
+            counts[b < warmUp ? 0 : 1] += engine.Render().CountedBlock();
+        }
+        else
+        {
+            engine.Render().Block();
+        }
+    }
+    engine.Finish();
+    return true;
+}
+
+int CountInstructions(const Options& options)
+{
+    const auto rate = static_cast<double>(options.rate);
+    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    const long long timed = static_cast<long long>(options.seconds * rate / 32.0);
+    const long long blocks = warmUp + timed;
+    const long long first = options.countTimedOnly ? warmUp : 0;
+    const long long counted = blocks - first;
+    const int jobs = options.countJobs;
+    std::vector<pid_t> children;
+    std::vector<int> reads;
+    std::fflush(nullptr);
+    for (int j = 0; j < jobs; ++j)
+    {
+        int ends[2] = {-1, -1};
+        if (pipe(ends) != 0)
+        {
+            std::fprintf(stderr, "veltrane-bench: cannot make a pipe\n");
+            return 1;
+        }
+        const pid_t child = fork();
+        if (child < 0)
+        {
+            std::fprintf(stderr, "veltrane-bench: cannot start a counting process\n");
+            return 1;
+        }
+        if (child == 0)
+        {
+            close(ends[0]);
+            long long counts[2] = {0, 0};
+            const bool shared = CountShare(options, first + counted * j / jobs,
+                                           first + counted * (j + 1) / jobs, counts);
+            const bool written = shared && write(ends[1], counts, sizeof counts) ==
+                                               static_cast<ssize_t>(sizeof counts);
+            close(ends[1]);
+            std::fflush(nullptr);
+            _exit(written ? 0 : 1);
+        }
+        close(ends[1]);
+        children.push_back(child);
+        reads.push_back(ends[0]);
+    }
+    long long warmUpInstructions = 0;
+    long long timedInstructions = 0;
+    bool complete = true;
+    for (int j = 0; j < jobs; ++j)
+    {
+        long long counts[2] = {0, 0};
+        const bool read = ::read(reads[static_cast<std::size_t>(j)], counts, sizeof counts) ==
+                          static_cast<ssize_t>(sizeof counts);
+        close(reads[static_cast<std::size_t>(j)]);
+        int status = 0;
+        while (waitpid(children[static_cast<std::size_t>(j)], &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        complete = complete && read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        warmUpInstructions += counts[0];
+        timedInstructions += counts[1];
+    }
+    if (!complete)
+    {
+        return 1;
+    }
+    const long long frames = counted * 32;
+    std::printf("counted_by: single steps in %d process%s\n", jobs, jobs == 1 ? "" : "es");
+    std::printf("frames_counted: %lld\n", frames);
+    std::printf("instructions_in_process: %lld\n", warmUpInstructions + timedInstructions);
+    std::printf("instructions_per_frame: %.1f\n",
+                static_cast<double>(warmUpInstructions + timedInstructions) /
+                    static_cast<double>(frames));
+    std::printf("timed_instructions_per_frame: %.1f\n",
+                static_cast<double>(timedInstructions) / static_cast<double>(timed * 32));
+    return 0;
+}
+
 void PrintLog(const char* prefix, const std::vector<std::string>& log)
 {
     for (const std::string& line : log)
@@ -1226,6 +1422,10 @@ int main(int argc, char** argv)
     if (!options.against.empty())
     {
         return RunAgainst(options);
+    }
+    if (options.countInstructions)
+    {
+        return CountInstructions(options);
     }
     Engine engine;
     if (!engine.Load(options.module))

@@ -65,6 +65,14 @@ const RefusalCase kRefusals[] = {
     {"missingModule", "--busy 2 --module " + kMissing, "cannot load the engine module"},
     {"moduleWithoutFactory", "--module " + kNoFactory, "is not an engine module"},
     {"unknownScene", "--scene hall", "unknown scene 'hall'"},
+    {"countAgainst",
+     std::string("--count-instructions timed --against '") + VELTRANE_PROCESSOR_MODULE + "'",
+     "--count-instructions counts one module's scene alone"},
+    {"countClears", "--scene clears --count-instructions whole",
+     "--count-instructions counts one module's scene alone"},
+    {"countWhat", "--count-instructions all", "counts the whole run or the timed part, not 'all'"},
+    {"countNoJobs", "--count-instructions timed --count-jobs 0",
+     "--count-jobs needs a whole count of 1 to 64, not '0'"},
     {"noInstances", std::string("--instances 0 --plugin '") + VELTRANE_BUNDLE_DIR + "'",
      "--instances needs a whole count of 1 to 64, not '0'"},
     {"instancesWithoutPlugin", "--instances 2", "--instances needs --plugin BUNDLE"},
@@ -82,8 +90,9 @@ TEST(BenchTool, HelpPrintsEveryOptionAndExitsZero)
     {
         const ToolRun run = Bench(flag);
         EXPECT_EQ(run.mStatus, 0) << flag << "\n" << run.mOutput;
-        for (const char* option : {"--rate", "--keys", "--seconds", "--module", "--scene", "--busy",
-                                   "--against", "--rounds", "--unpaced", "--instances", "--plugin"})
+        for (const char* option :
+             {"--rate", "--keys", "--seconds", "--module", "--scene", "--busy", "--against",
+              "--rounds", "--unpaced", "--count-instructions", "--instances", "--plugin"})
         {
             EXPECT_NE(run.mOutput.find(std::string("  ") + option + " "), std::string::npos)
                 << flag << " leaves out " << option << ":\n"
@@ -91,6 +100,28 @@ TEST(BenchTool, HelpPrintsEveryOptionAndExitsZero)
         }
         EXPECT_EQ(run.mOutput.find("needs a value"), std::string::npos) << run.mOutput;
     }
+}
+
+TEST(BenchTool, CountedInstructionsOfTheChordArePrintedAFrame)
+{
+    // Four blocks stepped through, in one process and shared between two: a few seconds even
+    // where a step costs 13 us. The shares add up to the whole but for the engine's own
+    // variation from run to run (its noise is seeded by the clock: a few tenths of a percent).
+    const ToolRun one = Bench("--scene chord --count-instructions timed --seconds 0.0027");
+    const ToolRun two =
+        Bench("--scene chord --count-instructions timed --seconds 0.0027 --count-jobs 2");
+    for (const ToolRun* run : {&one, &two})
+    {
+        ASSERT_EQ(run->mStatus, 0) << run->mOutput;
+        EXPECT_EQ(Figure(run->mOutput, "frames_counted"), 128.0);
+        const double perFrame = Figure(run->mOutput, "instructions_per_frame");
+        EXPECT_GT(perFrame, 100.0) << run->mOutput;
+        EXPECT_LT(perFrame, 100000.0) << run->mOutput;
+        EXPECT_EQ(Figure(run->mOutput, "timed_instructions_per_frame"), perFrame);
+        EXPECT_EQ(run->mOutput.find("realtime_factor"), std::string::npos) << run->mOutput;
+    }
+    const double whole = Figure(one.mOutput, "instructions_in_process");
+    EXPECT_NEAR(Figure(two.mOutput, "instructions_in_process") / whole, 1.0, 0.02);
 }
 
 TEST(BenchTool, BusyRunPrintsTheHostCallbackFigures)
