@@ -198,8 +198,8 @@ template <bool kGains>
     }
 }
 
-VELTRANE_AVX2_CLONES void FilterSection::RunStretch(const double* input, const double* modulation,
-                                                    int first, int end, double* out)
+VELTRANE_AVX512_CLONES void FilterSection::RunStretch(const double* input, const double* modulation,
+                                                      int first, int end, double* out)
 {
     const bool silent = input == nullptr ||
                         std::all_of(input + first, input + end, [](double x) { return x == 0.0; });

@@ -299,7 +299,7 @@ using Double4InArray = double __attribute__((vector_size(32), may_alias, aligned
 // The deterministic waves over a stretch in passes, RunStretch's operations on each sample: the
 // delay, fade and phase steps first (one after another), then the wave of every sample (the
 // smooth triangle's exponentials at once), then the outputs and the vibrato's exp2 and inverses.
-VELTRANE_AVX2_CLONES void
+VELTRANE_AVX512_CLONES void
 ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys,
                                       const OscillatorBanks& banks, double* filterModulation,
                                       double* tremolo, double* factor, double* inverseFactor)

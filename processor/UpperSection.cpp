@@ -526,7 +526,7 @@ template <int kVectors>
 
 } // namespace
 
-VELTRANE_AVX2_CLONES void UpperSection::SumBands(int frames, BandSums& sums) const
+VELTRANE_AVX512_CLONES void UpperSection::SumBands(int frames, BandSums& sums) const
 {
     // The keys' sums into their bands in list order, four samples at a time; a key that ended
     // adds +0, which changes no sum (one that starts at +0 is never -0).
@@ -566,12 +566,12 @@ VELTRANE_AVX2_CLONES void UpperSection::SumBands(int frames, BandSums& sums) con
     sum(mKeyOutput + KeyLaneKernel::kHumana * rows, nullptr, 0, count, sums.mHumana);
 }
 
-VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
-                                                   const double* sawOutputs, int sawStride,
-                                                   const double* pulseOutputs, int pulseStride,
-                                                   int frames, const Crescendo& crescendo,
-                                                   const VelocityResponse& response,
-                                                   double* strings, double* brass)
+VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
+                                                     const double* sawOutputs, int sawStride,
+                                                     const double* pulseOutputs, int pulseStride,
+                                                     int frames, const Crescendo& crescendo,
+                                                     const VelocityResponse& response,
+                                                     double* strings, double* brass)
 {
     const int count = mListedCount;
     // The tones' slots stay where they are until a key leaves, at the end.

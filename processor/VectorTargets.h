@@ -2,15 +2,21 @@
 // The engine's hottest per-sample routines are compiled twice, for AVX2 and for the x86-64
 // baseline, and the loader picks the form the processor runs. The wider form only encodes the
 // same operations differently (fused multiply-add stays disabled), so both give the same bits.
+// The routines that gain from AVX-512's 32 vector registers and mask registers have a third form
+// for x86-64-v4 (AVX-512 F, BW, CD, DQ and VL), which the loader prefers where the processor has
+// it; -ffp-contract=off keeps its products and sums apart as well.
 
 #if defined(__clang__) && __clang_major__ < 16
 // clang before 16 (the fuzz build's compiler) refuses clones of a function called above its
 // definition in the same file: it compiles the baseline form alone, which gives the same bits.
 #define VELTRANE_AVX2_CLONES
+#define VELTRANE_AVX512_CLONES
 #elif defined(__SANITIZE_THREAD__)
 // The loader runs the clones' resolvers while it relocates the program, before ThreadSanitizer's
 // runtime is set up, and the instrumented resolvers crash there: the baseline form alone.
 #define VELTRANE_AVX2_CLONES
+#define VELTRANE_AVX512_CLONES
 #else
 #define VELTRANE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#define VELTRANE_AVX512_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif

@@ -133,7 +133,7 @@ void Chorus::Process(float* left, float* right, int frames) noexcept
     }
 }
 
-VELTRANE_AVX2_CLONES void Chorus::ProcessPiece(float* left, float* right, int frames) noexcept
+VELTRANE_AVX512_CLONES void Chorus::ProcessPiece(float* left, float* right, int frames) noexcept
 {
     const double sampleRate = mSampleRate;
     const int voices = std::clamp(mType, 0, 2) + 1;

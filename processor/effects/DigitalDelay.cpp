@@ -166,8 +166,8 @@ void DigitalDelay::Process(float* left, float* right, int frames) noexcept
     }
 }
 
-VELTRANE_AVX2_CLONES void DigitalDelay::ProcessPiece(float* left, float* right, int frames,
-                                                     double sampleRate)
+VELTRANE_AVX512_CLONES void DigitalDelay::ProcessPiece(float* left, float* right, int frames,
+                                                       double sampleRate)
 {
     if (mRecompute || !mPrimed)
     {
