@@ -20,3 +20,17 @@
 #define VELTRANE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
 #define VELTRANE_AVX512_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
+
+// The target of the hand-written AVX-512 forms (the AVX-512 sets of x86-64-v4; VL gives the 128-
+// and 256-bit operations the registers 16 to 31) and whether the processor runs them.
+#define VELTRANE_AVX512_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
+
+namespace Kestavo::Processor
+{
+inline bool HasAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
+           __builtin_cpu_supports("avx512dq") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+}
+} // namespace Kestavo::Processor

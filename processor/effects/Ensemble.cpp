@@ -243,6 +243,75 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& taps, TapRo
     }
 }
 
+// The AVX-512 intrinsics below take a full mask: GCC 12's unmasked ones start from an undefined
+// register that -Wmaybe-uninitialized reports. The compiler drops the mask.
+using Double8 = double __attribute__((vector_size(64)));
+using Int8 = std::int32_t __attribute__((vector_size(32)));
+using Pairs8 = std::uint64_t __attribute__((vector_size(64)));
+
+// SineOfPhase of eight phases, as SinesAvx2 computes it.
+VELTRANE_AVX512_TARGET inline Double8 SineOfPhases(Double8 p)
+{
+    const Double8 whole =
+        _mm512_maskz_roundscale_pd(0xff, p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const Double8 q = EffectMath::kTwoPi * (p - whole) - EffectMath::kPi;
+    const Double8 q2 = q * q;
+    const Double8 series =
+        q * (1.0 +
+             q2 * (-1.0 / 6.0 + q2 * (1.0 / 120.0 + q2 * (-1.0 / 5040.0 + q2 * (1.0 / 362880.0)))));
+    return -series;
+}
+
+// TapsOfBlockAvx2 eight frames at a time: the eight pairs of adjacent floats a vector reads come
+// in one gather of 64-bit values, whose low halves are the newer values and high halves the
+// older. The padding read past the block's frames (up to a multiple of eight) stays inside the
+// phases and the rows.
+VELTRANE_AVX512_TARGET void TapsOfBlockAvx512(const TapBlock& taps, TapRows& rows)
+{
+    static_assert(kRowLength >= kHistory + kChunkFrames && kChunkFrames % 8 == 0);
+    const TapBlock block = taps;
+    const __m256i mask = _mm256_set1_epi32(block.mask);
+    const __m256i lastWhole = _mm256_set1_epi32(block.lastWhole);
+    const __m256i laneSteps = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    const Double8 depth = _mm512_set1_pd(block.depth);
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        const auto& mod = kTapModulation[tap];
+        for (int parity = 0; parity < 2; ++parity)
+        {
+            __m256i first =
+                _mm256_sub_epi32(_mm256_set1_epi32(block.firstPosition - parity), laneSteps);
+            for (int i = 0; i < block.frames; i += 8)
+            {
+                Double8 fastPhase;
+                Double8 slowPhase;
+                std::memcpy(&fastPhase, block.fastPhases[parity] + i, sizeof(fastPhase));
+                std::memcpy(&slowPhase, block.slowPhases[parity] + i, sizeof(slowPhase));
+                const Double8 fast = SineOfPhases(fastPhase + mod.fastOffset);
+                const Double8 slow = SineOfPhases(slowPhase + mod.slowOffset);
+                const Double8 s = mod.fastWeight * fast + mod.slowWeight * slow;
+                const Double8 delay = (0.5 + s) * depth + 0.5;
+                const Int8 truncated = __builtin_convertvector(delay, Int8);
+                const __m256i whole = _mm256_min_epi32(__m256i(truncated), lastWhole);
+                const Double8 fraction = delay - _mm512_maskz_cvtepi32_pd(0xff, __m256i(truncated));
+                const __m256i at = _mm256_and_si256(_mm256_add_epi32(first, whole), mask);
+                first = _mm256_sub_epi32(first, _mm256_set1_epi32(16));
+                // The masked positions are not negative: as 32-bit indices they scale by 4.
+                const auto pairs = Pairs8(
+                    _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), 0xff, at, block.line, 4));
+                const __m256 newerValues =
+                    _mm256_castsi256_ps(_mm512_maskz_cvtepi64_epi32(0xff, __m512i(pairs)));
+                const __m256 olderValues =
+                    _mm256_castsi256_ps(_mm512_maskz_cvtepi64_epi32(0xff, __m512i(pairs >> 32)));
+                const Double8 newer = _mm512_maskz_cvtps_pd(0xff, newerValues);
+                const Double8 older = _mm512_maskz_cvtps_pd(0xff, olderValues);
+                const Double8 tapValue = newer + (older - newer) * fraction;
+                std::memcpy(&rows[tap][parity][kHistory + i], &tapValue, sizeof(tapValue));
+            }
+        }
+    }
+}
+
 // The 2x decimators and the mix of a block: per tap, frame n's output is
 // C t(2n-2) + N (t(2n-3) + t(2n-1)) + F (t(2n-5) + t(2n+1)), in the per-sample form's order of
 // operations; four frames at a time, then one at a time. The gains are wet[0] and dry[0] for every
@@ -342,8 +411,27 @@ VELTRANE_AVX2_CLONES void DecimateAndMixPerFrame(const TapRows& rows, float* lef
 using TapsFunction = void (*)(const TapBlock&, TapRows&);
 
 const bool kHasAvx2 = HasAvx2();
+const bool kHasAvx512 = HasAvx512();
 const SinesFunction kSelectedSines = kHasAvx2 ? &SinesAvx2 : &SinesScalar;
-const TapsFunction kSelectedTaps = kHasAvx2 ? &TapsOfBlockAvx2 : &TapsOfBlockScalar;
+const TapsFunction kSelectedTaps = kHasAvx512 ? &TapsOfBlockAvx512
+                                   : kHasAvx2 ? &TapsOfBlockAvx2
+                                              : &TapsOfBlockScalar;
+
+TapsFunction TapsOf(Ensemble::TapForm form)
+{
+    switch (form)
+    {
+        case Ensemble::TapForm::kScalar:
+            return &TapsOfBlockScalar;
+        case Ensemble::TapForm::kAvx2:
+            return &TapsOfBlockAvx2;
+        case Ensemble::TapForm::kAvx512:
+            return &TapsOfBlockAvx512;
+        case Ensemble::TapForm::kSelected:
+            break;
+    }
+    return kSelectedTaps;
+}
 
 } // namespace
 
@@ -533,15 +621,36 @@ VELTRANE_AVX2_CLONES Ensemble::Taps Ensemble::ProcessSampleFrom(double x, const 
 
 void Ensemble::Process(float* left, float* right, int frames) noexcept
 {
-    ProcessWith(left, right, frames, false);
+    ProcessWith(left, right, frames, false, TapForm::kSelected);
 }
 
 void Ensemble::ProcessScalar(float* left, float* right, int frames) noexcept
 {
-    ProcessWith(left, right, frames, true);
+    ProcessWith(left, right, frames, true, TapForm::kScalar);
 }
 
-void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) noexcept
+bool Ensemble::Runs(TapForm form)
+{
+    switch (form)
+    {
+        case TapForm::kAvx2:
+            return kHasAvx2;
+        case TapForm::kAvx512:
+            return kHasAvx512;
+        case TapForm::kSelected:
+        case TapForm::kScalar:
+            break;
+    }
+    return true;
+}
+
+void Ensemble::ProcessWithTaps(float* left, float* right, int frames, TapForm form) noexcept
+{
+    ProcessWith(left, right, frames, false, form);
+}
+
+void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar,
+                           TapForm taps) noexcept
 {
     const double amount = mAmount;
     if (amount <= 0.0)
@@ -582,7 +691,7 @@ void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) n
         for (int begin = 0; begin < frames; begin += mBlockFrames)
         {
             const int count = std::min(frames - begin, mBlockFrames);
-            ProcessBlock(left + begin, right + begin, count, &wet, &dry, false, scalar);
+            ProcessBlock(left + begin, right + begin, count, &wet, &dry, false, taps);
         }
         return;
     }
@@ -614,7 +723,7 @@ void Ensemble::ProcessRamped(float* left, float* right, int frames, const double
         {
             // Idling, and the forms without blocks, frame by frame as Process takes them.
             mAmount = amounts[n];
-            ProcessWith(left + n, right + n, 1, false);
+            ProcessWith(left + n, right + n, 1, false, TapForm::kSelected);
             ++n;
             continue;
         }
@@ -636,7 +745,7 @@ void Ensemble::ProcessRamped(float* left, float* right, int frames, const double
         {
             const int count = std::min(end - begin, mBlockFrames);
             ProcessBlock(left + begin, right + begin, count, wet + (begin - n), dry + (begin - n),
-                         true, false);
+                         true, TapForm::kSelected);
         }
         mAmount = amounts[end - 1];
         n = end;
@@ -645,7 +754,7 @@ void Ensemble::ProcessRamped(float* left, float* right, int frames, const double
 
 VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int frames,
                                                  const double* wet, const double* dry,
-                                                 bool perFrame, bool scalar) noexcept
+                                                 bool perFrame, TapForm taps) noexcept
 {
     // ProcessSampleFrom's steps, each over the whole block: the filters and the 2x interpolator
     // write the block's half-samples into the line; then the taps are read (Prepare sized the
@@ -738,7 +847,7 @@ VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int 
                          mDepth,
                          {fastPhases[0], fastPhases[1]},
                          {slowPhases[0], slowPhases[1]}};
-    (scalar ? &TapsOfBlockScalar : kSelectedTaps)(block, rows);
+    (taps == TapForm::kSelected ? kSelectedTaps : TapsOf(taps))(block, rows);
     if (perFrame)
     {
         DecimateAndMixPerFrame(rows, left, right, frames, wet, dry, mStereo);

@@ -56,6 +56,22 @@ public:
     // Process through ProcessSampleScalar. @thread audio
     void ProcessScalar(float* left, float* right, int frames) noexcept;
 
+    // The forms of the blocks' tap reads, each with the scalar form's bits; kSelected is the
+    // widest the processor runs, the one Process takes.
+    enum class TapForm
+    {
+        kSelected,
+        kScalar,
+        kAvx2,
+        kAvx512,
+    };
+
+    // Whether the processor runs the form. @thread any
+    static bool Runs(TapForm form);
+
+    // Process with the blocks' tap reads of a form the processor runs. @thread audio
+    void ProcessWithTaps(float* left, float* right, int frames, TapForm form) noexcept;
+
     // Process of one frame at a time with SetAmount(amounts[n]) before frame n (the amount's
     // ramp), with the same bits; frames that mix run as blocks. The amount stays the last one.
     // @thread audio
@@ -87,11 +103,11 @@ private:
     void ModulationPhasesOf(int frames, double* phases);
     // One sample with its twelve modulation sines given.
     Taps ProcessSampleFrom(double x, const double* sines);
-    void ProcessWith(float* left, float* right, int frames, bool scalar) noexcept;
+    void ProcessWith(float* left, float* right, int frames, bool scalar, TapForm taps) noexcept;
     // ProcessSampleFrom over up to mBlockFrames samples, mixed with the gains wet[0] and dry[0],
     // or with perFrame wet[n] and dry[n] for frame n.
     void ProcessBlock(float* left, float* right, int frames, const double* wet, const double* dry,
-                      bool perFrame, bool scalar) noexcept;
+                      bool perFrame, TapForm taps) noexcept;
     double ReadTap(double delay) const;
 
     // Input high-pass (x minus a 50 Hz one-pole low-pass).

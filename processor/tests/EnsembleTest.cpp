@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory_resource>
+#include <string>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -202,8 +203,24 @@ TEST(EnsembleTest, VectorModulationEqualsTheScalarFormBitForBit)
     }
 }
 
-TEST(EnsembleTest, BlocksEqualTheSampleBySampleFormBitForBit)
+struct TapFormCase
 {
+    const char* name;
+    Ensemble::TapForm form;
+};
+
+class EnsembleTapFormTest : public ::testing::TestWithParam<TapFormCase>
+{
+};
+
+TEST_P(EnsembleTapFormTest, BlocksEqualTheSampleBySampleFormBitForBit)
+{
+    const Ensemble::TapForm form = GetParam().form;
+    if (!Ensemble::Runs(form))
+    {
+        GTEST_SKIP() << "the processor lacks the instructions of the " << GetParam().name
+                     << " form";
+    }
     // Process writes a block's half-samples before it reads the taps; the lines' lengths bound
     // the blocks (down to none at very low rates). Sub-blocks of uneven sizes cross the blocks'
     // and the lines' boundaries everywhere.
@@ -229,7 +246,8 @@ TEST(EnsembleTest, BlocksEqualTheSampleBySampleFormBitForBit)
             {
                 const auto n =
                     std::min<std::size_t>(sizes[k % std::size(sizes)], voice.size() - at);
-                blocks.Process(left.data() + at, right.data() + at, static_cast<int>(n));
+                blocks.ProcessWithTaps(left.data() + at, right.data() + at, static_cast<int>(n),
+                                       form);
                 at += n;
             }
             for (std::size_t i = 0; i < voice.size(); ++i)
@@ -248,6 +266,20 @@ TEST(EnsembleTest, BlocksEqualTheSampleBySampleFormBitForBit)
         }
     }
 }
+
+constexpr TapFormCase kTapForms[] = {
+    {"Selected", Ensemble::TapForm::kSelected},
+    {"Scalar", Ensemble::TapForm::kScalar},
+    {"Avx2", Ensemble::TapForm::kAvx2},
+    {"Avx512", Ensemble::TapForm::kAvx512},
+};
+
+std::string TapFormName(const ::testing::TestParamInfo<TapFormCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, EnsembleTapFormTest, ::testing::ValuesIn(kTapForms), TapFormName);
 
 TEST(EnsembleTest, IdleCopiesLeftToRight)
 {
