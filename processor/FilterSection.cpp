@@ -228,9 +228,9 @@ VELTRANE_AVX512_CLONES void FilterSection::RunStretch(const double* input, const
     mLadder = ladder;
 }
 
-VELTRANE_AVX2_CLONES void FilterSection::SampleStretch(const double* input,
-                                                       const double* modulation, int first, int end,
-                                                       double* out)
+VELTRANE_AVX512_CLONES void FilterSection::SampleStretch(const double* input,
+                                                         const double* modulation, int first,
+                                                         int end, double* out)
 {
     assert(end - first <= kMaxStretch);
     RunStretch(input, modulation, first, end, out);

@@ -490,7 +490,7 @@ ModulationSection::RunStretchInPasses(int frames, double bend, int heldUpperKeys
     }
 }
 
-VELTRANE_AVX2_CLONES void
+VELTRANE_AVX512_CLONES void
 ModulationSection::SampleStretch(int frames, EngineRandom& random, double bend, int heldUpperKeys,
                                  const OscillatorBanks& banks, double* filterModulation,
                                  double* tremolo, double* factor, double* inverseFactor)

@@ -407,11 +407,9 @@ void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
                1, crescendo, response, &strings, &brass);
 }
 
-VELTRANE_AVX2_CLONES void UpperSection::SampleStretch(const OscillatorBanks& banks,
-                                                      const OscillatorBanks::Trajectory& trajectory,
-                                                      int frames, const Crescendo& crescendo,
-                                                      const VelocityResponse& response,
-                                                      double* strings, double* brass)
+VELTRANE_AVX512_CLONES void UpperSection::SampleStretch(
+    const OscillatorBanks& banks, const OscillatorBanks::Trajectory& trajectory, int frames,
+    const Crescendo& crescendo, const VelocityResponse& response, double* strings, double* brass)
 {
     // The pulse width and the phrase window of each sample first (AdvanceSample's steps, the
     // states in locals): the keys read neither.

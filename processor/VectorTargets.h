@@ -4,7 +4,11 @@
 // same operations differently (fused multiply-add stays disabled), so both give the same bits.
 // The routines that gain from AVX-512's 32 vector registers and mask registers have a third form
 // for x86-64-v4 (AVX-512 F, BW, CD, DQ and VL), which the loader prefers where the processor has
-// it; -ffp-contract=off keeps its products and sums apart as well.
+// it; -ffp-contract=off keeps its products and sums apart as well. A clone calls the clone of its
+// own target directly where the callee's clones are defined in the same file, so a routine on
+// three forms runs its widest one only under callers on three forms (the voice stretch and the
+// sections' stretches above the upper section's sample, the modulation's passes and the filter's
+// stretch).
 
 #if defined(__clang__) && __clang_major__ < 16
 // clang before 16 (the fuzz build's compiler) refuses clones of a function called above its

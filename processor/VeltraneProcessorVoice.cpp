@@ -376,7 +376,7 @@ void VeltraneProcessor::RenderVoices(float* out, int frames)
     VoiceStretch(out, frames);
 }
 
-VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames)
+VELTRANE_AVX512_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames)
 {
     // The upper section reads the banks and nothing the others change within a stretch (its held
     // keys count changes only with a note), and the others read nothing of it: VoiceSample's
