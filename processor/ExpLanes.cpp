@@ -285,18 +285,32 @@ __attribute__((target("avx2,fma"))) void ExpAvx2Fma(const double* x, double* y, 
     RunLanes<ExpFmaOps>(x, y, count, &LibraryExp);
 }
 
-// The index of each lane's table entry (2 (k & 127)) and the bits of its scale (H(k)'s bits with
-// k << 45 added), eight lanes; the table's entries read by two gathers. (Shifts as vector
-// operations and the gathers' masked forms: GCC 12's unmasked forms warn of an undefined source.)
+// Each lane's tail and the bits of its scale (H(k)'s bits with k << 45 added), eight lanes: the
+// table's pairs read 128 bits at a time, as ExpFmaOps reads them (gathers take longer). (The
+// shifts as vector operations and the unpacks with a full mask: GCC 12's unmasked intrinsics
+// start from an undefined register that -Wmaybe-uninitialized reports.)
 VELTRANE_AVX512_TARGET inline void Entries8(__m512i ki, __m512d& tail, __m512i& sbits)
 {
     using Long8 = unsigned long long __attribute__((vector_size(64)));
     const Long8 k = reinterpret_cast<Long8>(ki);
-    const __m512i index = reinterpret_cast<__m512i>((k & 127u) << 1);
-    tail = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, index, kTable, 8);
-    const __m512i high =
-        _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xff, index, kTable + 1, 8);
-    sbits = reinterpret_cast<__m512i>(reinterpret_cast<Long8>(high) + (k << 45));
+    alignas(64) std::int64_t at[8];
+    std::memcpy(at, &k, sizeof(at));
+    const auto entry = [&at](int lane) __attribute__((always_inline))
+    {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(kTable + 2 * (at[lane] & 127)));
+    };
+    // Lanes 0, 2, 4, 6 in one vector, 1, 3, 5, 7 in the other, one pair per 128 bits.
+    __m512i even = _mm512_zextsi128_si512(entry(0));
+    even = _mm512_mask_broadcast_i64x2(even, 0x0c, entry(2));
+    even = _mm512_mask_broadcast_i64x2(even, 0x30, entry(4));
+    even = _mm512_mask_broadcast_i64x2(even, 0xc0, entry(6));
+    __m512i odd = _mm512_zextsi128_si512(entry(1));
+    odd = _mm512_mask_broadcast_i64x2(odd, 0x0c, entry(3));
+    odd = _mm512_mask_broadcast_i64x2(odd, 0x30, entry(5));
+    odd = _mm512_mask_broadcast_i64x2(odd, 0xc0, entry(7));
+    tail = _mm512_castsi512_pd(_mm512_maskz_unpacklo_epi64(0xff, even, odd));
+    sbits = reinterpret_cast<__m512i>(
+        reinterpret_cast<Long8>(_mm512_maskz_unpackhi_epi64(0xff, even, odd)) + (k << 45));
 }
 
 // Exp2Ops' products and sums on eight lanes.
