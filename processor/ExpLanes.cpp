@@ -1,11 +1,14 @@
 #include "ExpLanes.h"
 
+#include "VectorTargets.h"
+
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
+#include <string_view>
 
 namespace Kestavo::Processor
 {
@@ -282,6 +285,118 @@ __attribute__((target("avx2,fma"))) void ExpAvx2Fma(const double* x, double* y, 
     RunLanes<ExpFmaOps>(x, y, count, &LibraryExp);
 }
 
+// Each lane's tail and the bits of its scale (H(k)'s bits with k << 45 added), eight lanes: the
+// table's pairs read 128 bits at a time, as ExpFmaOps reads them (gathers take longer). (The
+// shifts as vector operations and the unpacks with a full mask: GCC 12's unmasked intrinsics
+// start from an undefined register that -Wmaybe-uninitialized reports.)
+VELTRANE_AVX512_TARGET inline void Entries8(__m512i ki, __m512d& tail, __m512i& sbits)
+{
+    using Long8 = unsigned long long __attribute__((vector_size(64)));
+    const Long8 k = reinterpret_cast<Long8>(ki);
+    alignas(64) std::int64_t at[8];
+    std::memcpy(at, &k, sizeof(at));
+    const auto entry = [&at](int lane) __attribute__((always_inline))
+    {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(kTable + 2 * (at[lane] & 127)));
+    };
+    // Lanes 0, 2, 4, 6 in one vector, 1, 3, 5, 7 in the other, one pair per 128 bits.
+    __m512i even = _mm512_zextsi128_si512(entry(0));
+    even = _mm512_mask_broadcast_i64x2(even, 0x0c, entry(2));
+    even = _mm512_mask_broadcast_i64x2(even, 0x30, entry(4));
+    even = _mm512_mask_broadcast_i64x2(even, 0xc0, entry(6));
+    __m512i odd = _mm512_zextsi128_si512(entry(1));
+    odd = _mm512_mask_broadcast_i64x2(odd, 0x0c, entry(3));
+    odd = _mm512_mask_broadcast_i64x2(odd, 0x30, entry(5));
+    odd = _mm512_mask_broadcast_i64x2(odd, 0xc0, entry(7));
+    tail = _mm512_castsi512_pd(_mm512_maskz_unpacklo_epi64(0xff, even, odd));
+    sbits = reinterpret_cast<__m512i>(
+        reinterpret_cast<Long8>(_mm512_maskz_unpackhi_epi64(0xff, even, odd)) + (k << 45));
+}
+
+// Exp2Ops' products and sums on eight lanes.
+VELTRANE_AVX512_TARGET inline __m512d Exp2Run8(__m512d x)
+{
+    const __m512d shift = _mm512_set1_pd(kExp2Shift);
+    __m512d kd = _mm512_add_pd(x, shift);
+    const __m512i ki = _mm512_castpd_si512(kd);
+    kd = _mm512_sub_pd(kd, shift);
+    const __m512d r = _mm512_sub_pd(x, kd);
+    __m512d tail;
+    __m512i sbits;
+    Entries8(ki, tail, sbits);
+    const __m512d r2 = _mm512_mul_pd(r, r);
+    const __m512d p23 =
+        _mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(kExp2C3), r), _mm512_set1_pd(kExp2C2));
+    const __m512d t = _mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(kExp2C1), r), tail);
+    const __m512d p45 =
+        _mm512_add_pd(_mm512_mul_pd(r, _mm512_set1_pd(kExp2C5)), _mm512_set1_pd(kExp2C4));
+    const __m512d tmp = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(p23, r2), t),
+                                      _mm512_mul_pd(p45, _mm512_mul_pd(r2, r2)));
+    const __m512d scale = _mm512_castsi512_pd(sbits);
+    return _mm512_add_pd(scale, _mm512_mul_pd(scale, tmp));
+}
+
+// ExpFmaOps' fused steps on eight lanes, each rounded once as there.
+VELTRANE_AVX512_TARGET inline __m512d ExpFmaRun8(__m512d x)
+{
+    const __m512d shift = _mm512_set1_pd(kShift);
+    __m512d kd = _mm512_fmadd_pd(x, _mm512_set1_pd(kInvLn2N), shift);
+    const __m512i ki = _mm512_castpd_si512(kd);
+    kd = _mm512_sub_pd(kd, shift);
+    __m512d r = _mm512_fmadd_pd(kd, _mm512_set1_pd(kNegLn2HiN), x);
+    r = _mm512_fmadd_pd(kd, _mm512_set1_pd(kNegLn2LoN), r);
+    __m512d tail;
+    __m512i sbits;
+    Entries8(ki, tail, sbits);
+    const __m512d p23 = _mm512_fmadd_pd(r, _mm512_set1_pd(kExpC3), _mm512_set1_pd(kExpC2));
+    const __m512d t = _mm512_add_pd(r, tail);
+    const __m512d r2 = _mm512_mul_pd(r, r);
+    const __m512d p45 = _mm512_fmadd_pd(r, _mm512_set1_pd(kExpC5), _mm512_set1_pd(kExpC4));
+    __m512d tmp = _mm512_fmadd_pd(p23, r2, t);
+    tmp = _mm512_fmadd_pd(_mm512_mul_pd(r2, r2), p45, tmp);
+    const __m512d scale = _mm512_castsi512_pd(sbits);
+    return _mm512_fmadd_pd(scale, tmp, scale);
+}
+
+// run over eight lanes at a time, the rest under a mask; the lanes outside the common range (see
+// InRange) through the library.
+template <__m512d (*kRun)(__m512d)>
+[[gnu::always_inline]] VELTRANE_AVX512_TARGET inline void
+RunLanes8(const double* x, double* y, int count, double (*library)(double))
+{
+    for (int i = 0; i < count; i += 8)
+    {
+        const __mmask8 valid = count - i >= 8 ? __mmask8(0xff) : __mmask8((1u << (count - i)) - 1u);
+        const __m512d in = _mm512_maskz_loadu_pd(valid, x + i);
+        const __m512d out = kRun(in);
+        _mm512_mask_storeu_pd(y + i, valid, out);
+        using Long8 = unsigned long long __attribute__((vector_size(64)));
+        const Long8 top = (reinterpret_cast<Long8>(in) >> 52) & 0x7ffu;
+        const __mmask8 outside = _mm512_mask_cmpgt_epu64_mask(
+            valid, reinterpret_cast<__m512i>(top - 0x3c9u), _mm512_set1_epi64(0x3e));
+        if (outside != 0)
+        {
+            for (int lane = 0; lane < 8; ++lane)
+            {
+                if ((outside >> lane) & 1u)
+                {
+                    y[i + lane] = library(x[i + lane]);
+                }
+            }
+        }
+    }
+}
+
+VELTRANE_AVX512_TARGET void Exp2Avx512(const double* x, double* y, int count)
+{
+    RunLanes8<&Exp2Run8>(x, y, count, &LibraryExp2);
+}
+
+VELTRANE_AVX512_TARGET void ExpAvx512Fma(const double* x, double* y, int count)
+{
+    RunLanes8<&ExpFmaRun8>(x, y, count, &LibraryExp);
+}
+
 template <double (*kLibrary)(double)> void Library(const double* x, double* y, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -346,7 +461,12 @@ bool HasFma()
 
 LanesFunction ChooseExp()
 {
-    // The library's exp uses its fused form where the processor has AVX2 and FMA.
+    // The library's exp uses its fused form where the processor has AVX2 and FMA (which every
+    // processor with AVX-512 has).
+    if (HasAvx512() && HasFma() && AgreesWithLibrary(&ExpAvx512Fma, &LibraryExp))
+    {
+        return &ExpAvx512Fma;
+    }
     if (HasAvx2() && HasFma() && AgreesWithLibrary(&ExpAvx2Fma, &LibraryExp))
     {
         return &ExpAvx2Fma;
@@ -356,6 +476,10 @@ LanesFunction ChooseExp()
 
 LanesFunction ChooseExp2()
 {
+    if (HasAvx512() && AgreesWithLibrary(&Exp2Avx512, &LibraryExp2))
+    {
+        return &Exp2Avx512;
+    }
     if (HasAvx2() && AgreesWithLibrary(&Exp2Avx2, &LibraryExp2))
     {
         return &Exp2Avx2;
@@ -384,16 +508,56 @@ void ExpLanes::Exp2(const double* x, double* y, int count)
 
 const char* ExpLanes::ExpForm()
 {
+    if (kExp == &ExpAvx512Fma)
+    {
+        return "avx512-fma";
+    }
     return kExp == &ExpAvx2Fma ? "avx2-fma" : "library";
 }
 
 const char* ExpLanes::Exp2Form()
 {
+    if (kExp2 == &Exp2Avx512)
+    {
+        return "avx512";
+    }
     if (kExp2 == &Exp2Avx2)
     {
         return "avx2";
     }
     return kExp2 == &Exp2Sse2 ? "sse2" : "library";
+}
+
+ExpLanes::Function ExpLanes::ExpOfForm(const char* form)
+{
+    const std::string_view name = form;
+    if (name == "avx512-fma")
+    {
+        return HasAvx512() && HasFma() ? &ExpAvx512Fma : nullptr;
+    }
+    if (name == "avx2-fma")
+    {
+        return HasAvx2() && HasFma() ? &ExpAvx2Fma : nullptr;
+    }
+    return name == "library" ? &Library<&LibraryExp> : nullptr;
+}
+
+ExpLanes::Function ExpLanes::Exp2OfForm(const char* form)
+{
+    const std::string_view name = form;
+    if (name == "avx512")
+    {
+        return HasAvx512() ? &Exp2Avx512 : nullptr;
+    }
+    if (name == "avx2")
+    {
+        return HasAvx2() ? &Exp2Avx2 : nullptr;
+    }
+    if (name == "sse2")
+    {
+        return &Exp2Sse2;
+    }
+    return name == "library" ? &Library<&LibraryExp2> : nullptr;
 }
 
 } // namespace Kestavo::Processor

@@ -465,17 +465,18 @@ VELTRANE_AVX512_CLONES void VeltraneProcessor::VoiceStretch(float* out, int fram
     {
         AddProductInto(mStretchBrass, mStretchStrings, mStretchShared, frames);
     }
-    mResonator.ProcessStretch(mStretchBrass, frames);
+    // The resonator's samples go straight on to the low-pass, whose chain of steps then runs
+    // beside the resonator's.
     Biquad lowPass = mOutputLowPass;
     double gain = mOutputGain;
     const double aftertouchGain = mAftertouchGain;
     const double coefficient = mShortRampCoefficient;
-    for (int n = 0; n < frames; ++n)
-    {
-        const double w = lowPass.Process(mStretchBass[n] + mStretchBrass[n]);
-        gain += (0.5 * mStretchTremolo[n] * aftertouchGain - gain) * coefficient;
-        out[n] = static_cast<float>(w * gain);
-    }
+    mResonator.ProcessStretchThen(
+        mStretchBrass, frames, [&](int n, double upper) __attribute__((always_inline)) {
+            const double w = lowPass.Process(mStretchBass[n] + upper);
+            gain += (0.5 * mStretchTremolo[n] * aftertouchGain - gain) * coefficient;
+            out[n] = static_cast<float>(w * gain);
+        });
     mOutputLowPass = lowPass;
     mOutputGain = gain;
 }

@@ -757,11 +757,17 @@ VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int 
                                                  bool perFrame, TapForm taps) noexcept
 {
     // ProcessSampleFrom's steps, each over the whole block: the filters and the 2x interpolator
-    // write the block's half-samples into the line; then the taps are read (Prepare sized the
-    // block so no write reaches a read of it); then the decimators and the mix.
+    // write the block's half-samples into the line, and the LFO phases of every half-sample are
+    // stepped beside them (one loop, so that the two chains of dependent steps overlap); then the
+    // taps are read (Prepare sized the block so no write reaches a read of it); then the
+    // decimators and the mix.
     mCleared = false;
     float* line = mLines.data();
     const std::size_t firstPosition = (mWritePosition - 1) & mMask;
+    // The LFO phases, even and odd half-samples apart; the padding up to a multiple of four
+    // frames is read, not used.
+    alignas(32) double fastPhases[2][kChunkFrames + 4];
+    alignas(32) double slowPhases[2][kChunkFrames + 4];
     {
         double lowPass = mLowPassState;
         double state1 = mBiquadState1;
@@ -769,6 +775,8 @@ VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int 
         double h0 = mInputHistory[0];
         double h1 = mInputHistory[1];
         double h2 = mInputHistory[2];
+        double fast = mPhaseFast;
+        double slow = mPhaseSlow;
         std::size_t position = mWritePosition;
         for (int i = 0; i < frames; ++i)
         {
@@ -788,26 +796,6 @@ VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int 
             line[position] = static_cast<float>(first);
             position = (position - 1) & mMask;
             line[position] = static_cast<float>(second);
-        }
-        mLowPassState = lowPass;
-        mBiquadState1 = state1;
-        mBiquadState2 = state2;
-        mInputHistory = {h0, h1, h2};
-        mWritePosition = position;
-        // What a read of the block finds at position 0 was there at its half-sample (the later
-        // writes never reach its reads): its copy serves the reads that wrap.
-        line[mLineLength] = line[0];
-    }
-
-    // The LFO phases of every half-sample, even and odd ones apart; the padding up to a multiple
-    // of four frames is read, not used.
-    alignas(32) double fastPhases[2][kChunkFrames + 4];
-    alignas(32) double slowPhases[2][kChunkFrames + 4];
-    {
-        double fast = mPhaseFast;
-        double slow = mPhaseSlow;
-        for (int i = 0; i < frames; ++i)
-        {
             for (int parity = 0; parity < 2; ++parity)
             {
                 fastPhases[parity][i] = fast;
@@ -816,6 +804,16 @@ VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int 
                 slow = StepPhase(slow, mIncrementSlow);
             }
         }
+        mLowPassState = lowPass;
+        mBiquadState1 = state1;
+        mBiquadState2 = state2;
+        mInputHistory = {h0, h1, h2};
+        mWritePosition = position;
+        mPhaseFast = fast;
+        mPhaseSlow = slow;
+        // What a read of the block finds at position 0 was there at its half-sample (the later
+        // writes never reach its reads): its copy serves the reads that wrap.
+        line[mLineLength] = line[0];
         for (int i = frames; i < kChunkFrames + 4; ++i)
         {
             for (int parity = 0; parity < 2; ++parity)
@@ -824,8 +822,6 @@ VELTRANE_AVX2_CLONES void Ensemble::ProcessBlock(float* left, float* right, int 
                 slowPhases[parity][i] = 0.0;
             }
         }
-        mPhaseFast = fast;
-        mPhaseSlow = slow;
     }
 
     // The decimators' histories ahead of the rows: the last even half-sample, the last three odd

@@ -65,8 +65,32 @@ std::vector<double> Arguments()
 struct Function
 {
     const char* mName;
-    void (*mLanes)(const double*, double*, int);
+    const char* mForm;
+    ExpLanes::Function (*mOfForm)(const char*);
     double (*mLibrary)(double);
+};
+
+double LibraryExp(double v)
+{
+    return std::exp(v);
+}
+
+double LibraryExp2(double v)
+{
+    return std::exp2(v);
+}
+
+// Each form of each function, and the one in use.
+const Function kFunctions[] = {
+    {"exp", "selected", nullptr, &LibraryExp},
+    {"exp", "avx512-fma", &ExpLanes::ExpOfForm, &LibraryExp},
+    {"exp", "avx2-fma", &ExpLanes::ExpOfForm, &LibraryExp},
+    {"exp", "library", &ExpLanes::ExpOfForm, &LibraryExp},
+    {"exp2", "selected", nullptr, &LibraryExp2},
+    {"exp2", "avx512", &ExpLanes::Exp2OfForm, &LibraryExp2},
+    {"exp2", "avx2", &ExpLanes::Exp2OfForm, &LibraryExp2},
+    {"exp2", "sse2", &ExpLanes::Exp2OfForm, &LibraryExp2},
+    {"exp2", "library", &ExpLanes::Exp2OfForm, &LibraryExp2},
 };
 
 class ExpLanesFunctions : public ::testing::TestWithParam<Function>
@@ -78,6 +102,19 @@ class ExpLanesFunctions : public ::testing::TestWithParam<Function>
 TEST_P(ExpLanesFunctions, GiveTheLibrarysBits)
 {
     const Function& f = GetParam();
+    ExpLanes::Function lanes = nullptr;
+    if (f.mOfForm == nullptr)
+    {
+        lanes = std::string(f.mName) == "exp" ? &ExpLanes::Exp : &ExpLanes::Exp2;
+    }
+    else
+    {
+        lanes = f.mOfForm(f.mForm);
+        if (lanes == nullptr)
+        {
+            GTEST_SKIP() << "this processor cannot run the " << f.mForm << " form";
+        }
+    }
     const std::vector<double> x = Arguments();
     std::vector<double> y(x.size());
     // Runs of 1 to 37 values: whole vectors and every tail.
@@ -85,7 +122,7 @@ TEST_P(ExpLanesFunctions, GiveTheLibrarysBits)
     for (int run = 1; at < x.size(); run = run % 37 + 1)
     {
         const int count = static_cast<int>(std::min<std::size_t>(run, x.size() - at));
-        f.mLanes(x.data() + at, y.data() + at, count);
+        lanes(x.data() + at, y.data() + at, count);
         at += static_cast<std::size_t>(count);
     }
     for (std::size_t i = 0; i < x.size(); ++i)
@@ -101,19 +138,30 @@ TEST_P(ExpLanesFunctions, GiveTheLibrarysBits)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Both, ExpLanesFunctions,
-    ::testing::Values(Function{"exp", &ExpLanes::Exp, [](double v) { return std::exp(v); }},
-                      Function{"exp2", &ExpLanes::Exp2, [](double v) { return std::exp2(v); }}),
-    [](const ::testing::TestParamInfo<Function>& f) { return std::string(f.param.mName); });
+INSTANTIATE_TEST_SUITE_P(EveryForm, ExpLanesFunctions, ::testing::ValuesIn(kFunctions),
+                         [](const ::testing::TestParamInfo<Function>& f)
+                         {
+                             std::string name = std::string(f.param.mName) + "_" + f.param.mForm;
+                             for (char& c : name)
+                             {
+                                 c = c == '-' ? '_' : c;
+                             }
+                             return name;
+                         });
 
 TEST(ExpLanesTest, UsesAVectorFormWhereTheProcessorHasOne)
 {
     const std::string exp = ExpLanes::ExpForm();
     const std::string exp2 = ExpLanes::Exp2Form();
-    EXPECT_TRUE(exp == "avx2-fma" || exp == "library") << exp;
-    EXPECT_TRUE(exp2 == "avx2" || exp2 == "sse2") << exp2;
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    EXPECT_TRUE(exp == "avx512-fma" || exp == "avx2-fma" || exp == "library") << exp;
+    EXPECT_TRUE(exp2 == "avx512" || exp2 == "avx2" || exp2 == "sse2") << exp2;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
+    {
+        EXPECT_EQ(exp, "avx512-fma");
+        EXPECT_EQ(exp2, "avx512");
+    }
+    else if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
     {
         EXPECT_EQ(exp, "avx2-fma");
         EXPECT_EQ(exp2, "avx2");

@@ -156,8 +156,17 @@ TEST(OscillatorBanksTest, VectorAdvanceEqualsTheScalarFormBitForBit)
     }
 }
 
-TEST(OscillatorBanksTest, StretchAdvanceEqualsRecordAndAdvanceBitForBit)
+class StretchForms : public ::testing::TestWithParam<OscillatorBanks::StretchForm>
 {
+};
+
+TEST_P(StretchForms, StretchAdvanceEqualsRecordAndAdvanceBitForBit)
+{
+    const OscillatorBanks::StretchForm form = GetParam();
+    if (!OscillatorBanks::Runs(form))
+    {
+        GTEST_SKIP() << "this processor cannot run the form";
+    }
     EngineRandom random;
     random.Seed(9);
     OscillatorBanks vector;
@@ -184,13 +193,13 @@ TEST(OscillatorBanksTest, StretchAdvanceEqualsRecordAndAdvanceBitForBit)
         }
         if (stretch % 2 == 0)
         {
-            vector.AdvanceStretch(fromVector, 0, frames, factor, inverse);
+            vector.AdvanceStretchWith(form, fromVector, 0, frames, factor, inverse);
         }
         else
         {
             for (int i = 0; i < frames; ++i)
             {
-                vector.AdvanceStretch(fromVector, i, 1, factor, inverse);
+                vector.AdvanceStretchWith(form, fromVector, i, 1, factor, inverse);
             }
         }
         scalar.AdvanceStretchScalar(fromScalar, 0, frames, factor, inverse);
@@ -231,3 +240,21 @@ TEST(OscillatorBanksTest, StretchAdvanceEqualsRecordAndAdvanceBitForBit)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, StretchForms,
+                         ::testing::Values(OscillatorBanks::StretchForm::kScalar,
+                                           OscillatorBanks::StretchForm::kAvx2,
+                                           OscillatorBanks::StretchForm::kAvx512),
+                         [](const ::testing::TestParamInfo<OscillatorBanks::StretchForm>& f)
+                         {
+                             switch (f.param)
+                             {
+                                 case OscillatorBanks::StretchForm::kAvx2:
+                                     return std::string("Avx2");
+                                 case OscillatorBanks::StretchForm::kAvx512:
+                                     return std::string("Avx512");
+                                 case OscillatorBanks::StretchForm::kScalar:
+                                     break;
+                             }
+                             return std::string("Scalar");
+                         });

@@ -217,6 +217,62 @@ AdvanceStretchAvx2(double (*phase)[OscillatorBanks::kClassCount], const double* 
     inverse[0] = i0;
 }
 
+// x - trunc(x), eight lanes (the masked rounding: GCC 12 warns of the unmasked one's undefined
+// source).
+VELTRANE_AVX512_TARGET [[gnu::always_inline]] inline __m512d Wrap8(__m512d x)
+{
+    return _mm512_sub_pd(
+        x, _mm512_mask_roundscale_pd(x, 0xff, x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+}
+
+// AdvanceStretchAvx2's operations on eight lanes: classes 0 to 7 of each bank in one vector and
+// classes 8 to 11 of both banks in a third, which takes bank 1's factor in its low half and bank
+// 2's in its high half.
+VELTRANE_AVX512_TARGET void AdvanceStretchAvx512(double (*phase)[OscillatorBanks::kClassCount],
+                                                 const double* increment, double* pitchFactor,
+                                                 double* inverse, OscillatorBanks::Trajectory& t,
+                                                 int first, int count, const double* factor,
+                                                 const double* inverseFactor)
+{
+    static_assert(OscillatorBanks::kClassCount == 12);
+    __m512d a = _mm512_loadu_pd(phase[0]);
+    __m512d b = _mm512_loadu_pd(phase[1]);
+    // Lanes 4 to 7 read bank 2's classes 8 to 11 from 4 places on.
+    __m512d c = _mm512_mask_loadu_pd(_mm512_maskz_loadu_pd(0x0f, phase[0] + 8), 0xf0, phase[1] + 4);
+    const __m512d s = _mm512_loadu_pd(increment);
+    const __m512d sc =
+        _mm512_mask_loadu_pd(_mm512_maskz_loadu_pd(0x0f, increment + 8), 0xf0, increment + 4);
+    double f0 = pitchFactor[0];
+    double i0 = inverse[0];
+    const double f1 = pitchFactor[1];
+    const double i1 = inverse[1];
+    const __m512d g1 = _mm512_set1_pd(f1);
+    for (int n = first; n < first + count; ++n)
+    {
+        _mm512_storeu_pd(t.mPhase[0][n], a);
+        _mm512_mask_storeu_pd(t.mPhase[0][n] + 8, 0x0f, c);
+        _mm512_storeu_pd(t.mPhase[1][n], b);
+        _mm512_mask_storeu_pd(t.mPhase[1][n] + 4, 0xf0, c);
+        t.mFactor[0][n] = f0;
+        t.mFactor[1][n] = f1;
+        t.mInverseFactor[0][n] = i0;
+        t.mInverseFactor[1][n] = i1;
+        f0 = factor[n];
+        i0 = inverseFactor[n];
+        const __m512d g0 = _mm512_set1_pd(f0);
+        const __m512d gc = _mm512_mask_mov_pd(g1, 0x0f, g0);
+        a = Wrap8(_mm512_add_pd(a, _mm512_mul_pd(g0, s)));
+        b = Wrap8(_mm512_add_pd(b, _mm512_mul_pd(g1, s)));
+        c = Wrap8(_mm512_add_pd(c, _mm512_mul_pd(gc, sc)));
+    }
+    _mm512_storeu_pd(phase[0], a);
+    _mm512_storeu_pd(phase[1], b);
+    _mm512_mask_storeu_pd(phase[0] + 8, 0x0f, c);
+    _mm512_mask_storeu_pd(phase[1] + 4, 0xf0, c);
+    pitchFactor[0] = f0;
+    inverse[0] = i0;
+}
+
 bool HasAvx2()
 {
     __builtin_cpu_init();
@@ -224,6 +280,7 @@ bool HasAvx2()
 }
 
 const bool kHasAvx2 = HasAvx2();
+const bool kHasAvx512 = HasAvx512();
 
 } // namespace
 
@@ -259,14 +316,45 @@ void OscillatorBanks::AdvanceScalar()
 void OscillatorBanks::AdvanceStretch(Trajectory& t, int first, int count, const double* factor,
                                      const double* inverseFactor)
 {
-    assert(first >= 0 && first + count <= Trajectory::kMaxFrames);
-    if (!kHasAvx2)
+    AdvanceStretchWith(kHasAvx512 ? StretchForm::kAvx512
+                       : kHasAvx2 ? StretchForm::kAvx2
+                                  : StretchForm::kScalar,
+                       t, first, count, factor, inverseFactor);
+}
+
+bool OscillatorBanks::Runs(StretchForm form)
+{
+    switch (form)
     {
-        AdvanceStretchScalar(t, first, count, factor, inverseFactor);
-        return;
+        case StretchForm::kAvx2:
+            return kHasAvx2;
+        case StretchForm::kAvx512:
+            return kHasAvx512;
+        case StretchForm::kScalar:
+            break;
     }
-    AdvanceStretchAvx2(mPhase, mIncrement, mPitchFactor, mInverseFactor, t, first, count, factor,
-                       inverseFactor);
+    return true;
+}
+
+void OscillatorBanks::AdvanceStretchWith(StretchForm form, Trajectory& t, int first, int count,
+                                         const double* factor, const double* inverseFactor)
+{
+    assert(first >= 0 && first + count <= Trajectory::kMaxFrames);
+    assert(Runs(form));
+    switch (form)
+    {
+        case StretchForm::kAvx512:
+            AdvanceStretchAvx512(mPhase, mIncrement, mPitchFactor, mInverseFactor, t, first, count,
+                                 factor, inverseFactor);
+            return;
+        case StretchForm::kAvx2:
+            AdvanceStretchAvx2(mPhase, mIncrement, mPitchFactor, mInverseFactor, t, first, count,
+                               factor, inverseFactor);
+            return;
+        case StretchForm::kScalar:
+            break;
+    }
+    AdvanceStretchScalar(t, first, count, factor, inverseFactor);
 }
 
 void OscillatorBanks::AdvanceStretchScalar(Trajectory& t, int first, int count,

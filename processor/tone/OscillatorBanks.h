@@ -139,7 +139,22 @@ public:
     void AdvanceStretch(Trajectory& t, int first, int count, const double* factor,
                         const double* inverseFactor);
 
-    // AdvanceStretch in scalar steps: the reference the vector form equals bit for bit.
+    // The forms of AdvanceStretch; AdvanceStretch runs the widest one the processor runs.
+    enum class StretchForm
+    {
+        kScalar,
+        kAvx2,
+        kAvx512,
+    };
+
+    static bool Runs(StretchForm form);
+
+    // AdvanceStretch in the given form (one that Runs), for tests that hold each form to the
+    // scalar one. @thread audio
+    void AdvanceStretchWith(StretchForm form, Trajectory& t, int first, int count,
+                            const double* factor, const double* inverseFactor);
+
+    // AdvanceStretch in scalar steps: the reference the vector forms equal bit for bit.
     void AdvanceStretchScalar(Trajectory& t, int first, int count, const double* factor,
                               const double* inverseFactor);
 
