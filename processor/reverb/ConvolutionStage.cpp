@@ -1,5 +1,6 @@
 #include "reverb/ConvolutionStage.h"
 
+#include "VectorTargets.h"
 #include "reverb/ComplexKernels.h"
 #include "reverb/SplitRadixFft.h"
 
@@ -200,6 +201,7 @@ bool HasAvx2()
 }
 
 const bool kHasAvx2 = HasAvx2();
+const bool kHasAvx512 = HasAvx512();
 
 bool IsSilent(const float* x, int n, float threshold) noexcept
 {
@@ -290,12 +292,48 @@ __attribute__((target("avx2"))) void DirectFirAvx2(const double* rev, int taps, 
     DirectFir(rev, taps, x + i, count - i, y + i);
 }
 
+/** DirectFir with eight outputs per AVX-512 register, thirty-two at a time, each output's sum in
+    the same order. The rest goes through DirectFirAvx2. (The zero-masked conversion with every
+    lane set is the plain one; GCC warns on the plain intrinsic's undefined pass-through.) */
+VELTRANE_AVX512_TARGET void DirectFirAvx512(const double* rev, int taps, const double* x, int count,
+                                            float* y) noexcept
+{
+    int i = 0;
+    for (; i + 31 < count; i += 32)
+    {
+        __m512d a = _mm512_setzero_pd();
+        __m512d b = _mm512_setzero_pd();
+        __m512d c = _mm512_setzero_pd();
+        __m512d d = _mm512_setzero_pd();
+        const double* at = x + i;
+        for (int k = 0; k < taps; ++k)
+        {
+            const __m512d h = _mm512_set1_pd(rev[k]);
+            a = _mm512_add_pd(a, _mm512_mul_pd(h, _mm512_loadu_pd(at + k)));
+            b = _mm512_add_pd(b, _mm512_mul_pd(h, _mm512_loadu_pd(at + k + 8)));
+            c = _mm512_add_pd(c, _mm512_mul_pd(h, _mm512_loadu_pd(at + k + 16)));
+            d = _mm512_add_pd(d, _mm512_mul_pd(h, _mm512_loadu_pd(at + k + 24)));
+        }
+        _mm256_storeu_ps(y + i, _mm512_maskz_cvtpd_ps(0xff, a));
+        _mm256_storeu_ps(y + i + 8, _mm512_maskz_cvtpd_ps(0xff, b));
+        _mm256_storeu_ps(y + i + 16, _mm512_maskz_cvtpd_ps(0xff, c));
+        _mm256_storeu_ps(y + i + 24, _mm512_maskz_cvtpd_ps(0xff, d));
+    }
+    DirectFirAvx2(rev, taps, x + i, count - i, y + i);
+}
+
 /** Product into (or added to) `out` over `count` complex values, with b or its conjugates. */
 void MultiplyStep(const float* a, const float* b, float* out, int count, bool add,
                   bool conjugate) noexcept
 {
     namespace K = ComplexKernels;
-    if (kHasAvx2)
+    if (kHasAvx512)
+    {
+        conjugate
+            ? (add ? K::MultiplyAddConjugateAvx512 : K::MultiplyConjugateAvx512)(a, b, out, count)
+            : (add ? K::MultiplyAddAvx512 : K::MultiplyAvx512)(a, b, out, count);
+    }
+    else if (kHasAvx2)
     {
         conjugate ? (add ? K::MultiplyAddConjugateAvx2 : K::MultiplyConjugateAvx2)(a, b, out, count)
                   : (add ? K::MultiplyAddAvx2 : K::MultiplyAvx2)(a, b, out, count);
@@ -568,7 +606,9 @@ void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, 
             {
                 history[taps - 1 + i] = x[i];
             }
-            (kHasAvx2 ? &DirectFirAvx2 : &DirectFir)(rev, taps, history, chunk, out[c] + done);
+            (kHasAvx512 ? &DirectFirAvx512
+             : kHasAvx2 ? &DirectFirAvx2
+                        : &DirectFir)(rev, taps, history, chunk, out[c] + done);
             std::memmove(history, history + chunk, sizeof(double) * (taps - 1));
         }
         done += chunk;

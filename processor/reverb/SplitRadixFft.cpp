@@ -1,5 +1,7 @@
 #include "reverb/SplitRadixFft.h"
 
+#include "VectorTargets.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -392,6 +394,111 @@ template <> struct WideTransform<2> : Transform<2>
 {
 };
 
+// The AVX-512 form: eight complex values per register from 32 points up (the shuffles and sign
+// masks act on each 128-bit quarter as the SSE2 ones do), the AVX2 form below.
+VELTRANE_AVX512_TARGET inline __m512 Swap(__m512 z)
+{
+    return _mm512_shuffle_ps(z, z, _MM_SHUFFLE(2, 3, 0, 1));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 NegateReal(__m512 z)
+{
+    return _mm512_xor_ps(
+        z, _mm512_castsi512_ps(_mm512_set1_epi64(static_cast<long long>(0x80000000u))));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 NegateImag(__m512 z)
+{
+    return _mm512_xor_ps(
+        z, _mm512_castsi512_ps(_mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull))));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 Mul(__m512 z, __m512 t)
+{
+    const __m512 tr = _mm512_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m512 ti = _mm512_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm512_add_ps(_mm512_mul_ps(z, tr), NegateReal(_mm512_mul_ps(Swap(z), ti)));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 MulConj(__m512 z, __m512 t)
+{
+    const __m512 tr = _mm512_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m512 ti = _mm512_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm512_add_ps(_mm512_mul_ps(z, tr), NegateImag(_mm512_mul_ps(Swap(z), ti)));
+}
+
+template <int N> struct WiderTransform
+{
+    VELTRANE_AVX512_TARGET static void Forward(float* d) noexcept
+    {
+        const float* table = Table<N>();
+        float* q0 = d;
+        float* q1 = d + N / 2;
+        float* q2 = d + N;
+        float* q3 = d + 3 * N / 2;
+        for (int k = 0; k < N / 4; k += 8)
+        {
+            const __m512 x0 = _mm512_loadu_ps(q0 + 2 * k);
+            const __m512 x1 = _mm512_loadu_ps(q1 + 2 * k);
+            const __m512 x2 = _mm512_loadu_ps(q2 + 2 * k);
+            const __m512 x3 = _mm512_loadu_ps(q3 + 2 * k);
+            const __m512 t = _mm512_loadu_ps(table + 2 * k);
+            const __m512 a = _mm512_sub_ps(x0, x2);
+            const __m512 ib = NegateReal(Swap(_mm512_sub_ps(x1, x3)));
+            _mm512_storeu_ps(q0 + 2 * k, _mm512_add_ps(x0, x2));
+            _mm512_storeu_ps(q1 + 2 * k, _mm512_add_ps(x1, x3));
+            _mm512_storeu_ps(q2 + 2 * k, Mul(_mm512_add_ps(a, ib), t));
+            _mm512_storeu_ps(q3 + 2 * k, MulConj(_mm512_sub_ps(a, ib), t));
+        }
+        WiderTransform<N / 2>::Forward(d);
+        WiderTransform<N / 4>::Forward(q2);
+        WiderTransform<N / 4>::Forward(q3);
+    }
+
+    VELTRANE_AVX512_TARGET static void Inverse(float* d) noexcept
+    {
+        float* q0 = d;
+        float* q1 = d + N / 2;
+        float* q2 = d + N;
+        float* q3 = d + 3 * N / 2;
+        WiderTransform<N / 2>::Inverse(d);
+        WiderTransform<N / 4>::Inverse(q2);
+        WiderTransform<N / 4>::Inverse(q3);
+        const float* table = Table<N>();
+        for (int k = 0; k < N / 4; k += 8)
+        {
+            const __m512 t = _mm512_loadu_ps(table + 2 * k);
+            const __m512 cw = MulConj(_mm512_loadu_ps(q2 + 2 * k), t);
+            const __m512 dw = Mul(_mm512_loadu_ps(q3 + 2 * k), t);
+            const __m512 p = _mm512_add_ps(cw, dw);
+            const __m512 q = NegateImag(Swap(_mm512_sub_ps(cw, dw)));
+            const __m512 u0 = _mm512_loadu_ps(q0 + 2 * k);
+            const __m512 u1 = _mm512_loadu_ps(q1 + 2 * k);
+            _mm512_storeu_ps(q0 + 2 * k, _mm512_add_ps(u0, p));
+            _mm512_storeu_ps(q2 + 2 * k, _mm512_sub_ps(u0, p));
+            _mm512_storeu_ps(q1 + 2 * k, _mm512_add_ps(u1, q));
+            _mm512_storeu_ps(q3 + 2 * k, _mm512_sub_ps(u1, q));
+        }
+    }
+};
+
+// Below 32 points a quarter of the data is less than a register: the AVX2 form.
+template <> struct WiderTransform<16> : WideTransform<16>
+{
+};
+
+template <> struct WiderTransform<8> : Transform<8>
+{
+};
+
+template <> struct WiderTransform<4> : Transform<4>
+{
+};
+
+template <> struct WiderTransform<2> : Transform<2>
+{
+};
+
 template <bool Fwd, template <int> class T> void Run(float* data, int size) noexcept
 {
     switch (size)
@@ -428,6 +535,7 @@ bool HasAvx2()
 }
 
 const bool kHasAvx2 = HasAvx2();
+const bool kHasAvx512 = HasAvx512();
 
 } // namespace
 
@@ -439,12 +547,26 @@ void SplitRadixFft::Init()
 
 void SplitRadixFft::Forward(float* data, int size) noexcept
 {
-    kHasAvx2 ? Run<true, WideTransform>(data, size) : Run<true, Transform>(data, size);
+    kHasAvx512 ? Run<true, WiderTransform>(data, size)
+    : kHasAvx2 ? Run<true, WideTransform>(data, size)
+               : Run<true, Transform>(data, size);
 }
 
 void SplitRadixFft::Inverse(float* data, int size) noexcept
 {
-    kHasAvx2 ? Run<false, WideTransform>(data, size) : Run<false, Transform>(data, size);
+    kHasAvx512 ? Run<false, WiderTransform>(data, size)
+    : kHasAvx2 ? Run<false, WideTransform>(data, size)
+               : Run<false, Transform>(data, size);
+}
+
+void SplitRadixFft::ForwardAvx2(float* data, int size) noexcept
+{
+    Run<true, WideTransform>(data, size);
+}
+
+void SplitRadixFft::InverseAvx2(float* data, int size) noexcept
+{
+    Run<false, WideTransform>(data, size);
 }
 
 void SplitRadixFft::ForwardSse2(float* data, int size) noexcept
