@@ -346,28 +346,6 @@ void MultiplyStep(const float* a, const float* b, float* out, int count, bool ad
     }
 }
 
-void TakeEven(const float* pairs, float* out, int n) noexcept
-{
-    (kHasAvx512 ? InterleavedLanes::TakeEvenAvx512 : InterleavedLanes::TakeEven)(pairs, out, n);
-}
-
-void TakeEvenAdd(const float* pairs, const float* add, float* out, int n) noexcept
-{
-    (kHasAvx512 ? InterleavedLanes::TakeEvenAddAvx512 : InterleavedLanes::TakeEvenAdd)(pairs, add,
-                                                                                       out, n);
-}
-
-void SumEven(const float* a, const float* b, float* out, int n) noexcept
-{
-    (kHasAvx512 ? InterleavedLanes::SumEvenAvx512 : InterleavedLanes::SumEven)(a, b, out, n);
-}
-
-void Interleave(const float* re, const float* im, float* out, int n) noexcept
-{
-    (kHasAvx512 ? InterleavedLanes::InterleaveAvx512 : InterleavedLanes::Interleave)(re, im, out,
-                                                                                     n);
-}
-
 } // namespace
 
 float* ConvolutionStage::Slot(GrowableBlock& ring, int index) noexcept
@@ -729,8 +707,17 @@ void ConvolutionStage::FinishEarly(float* out0, float* out1, int frames) noexcep
     const float* overlap0 = mOverlaps.As<float>();
     const float* overlap1 = overlap0 + BlockSize();
     const float* early1 = mEarlyPair ? acc0 + 1 : acc0 + mAccumulatorFloats;
-    TakeEvenAdd(acc0, overlap0, out0, count);
-    TakeEvenAdd(early1, overlap1, out1, count);
+    if (kHasAvx512)
+    {
+        InterleavedLanes::TakeEvenAddAvx512(acc0, overlap0, out0, count);
+        InterleavedLanes::TakeEvenAddAvx512(early1, overlap1, out1, count);
+        return;
+    }
+    for (int n = 0; n < count; ++n)
+    {
+        out0[n] = acc0[2 * n] + overlap0[n];
+        out1[n] = early1[2 * n] + overlap1[n];
+    }
 }
 
 void ConvolutionStage::Transform(float* slot, const float* re, const float* im) noexcept
@@ -739,7 +726,18 @@ void ConvolutionStage::Transform(float* slot, const float* re, const float* im) 
     // takes the values at frequencies 0 to N/2.
     const int block = BlockSize();
     float* whole = mHalf != nullptr ? mTransform.As<float>() : slot;
-    Interleave(re, im, whole, block);
+    if (kHasAvx512)
+    {
+        InterleavedLanes::InterleaveAvx512(re, im, whole, block);
+    }
+    else
+    {
+        for (int n = 0; n < block; ++n)
+        {
+            whole[2 * n] = re[n];
+            whole[2 * n + 1] = im != nullptr ? im[n] : 0.0f;
+        }
+    }
     std::memset(whole + mFftSize, 0, sizeof(float) * mFftSize);
     SplitRadixFft::Forward(whole, mFftSize);
     if (mHalf != nullptr)
@@ -848,14 +846,31 @@ void ConvolutionStage::ProcessNewest(const float* in0, const float* in1, float* 
     const float* share1 = pair ? newest0 + 1 : newest0 + spectrumFloats;
     float* overlap0 = mOverlaps.As<float>();
     float* overlap1 = overlap0 + block;
-    const int start = std::max(from, 0);
-    if (start < block)
+    if (kHasAvx512)
     {
-        TakeEven(newest0 + 2 * start, out0 + start, block - start);
-        TakeEven(share1 + 2 * start, out1 + start, block - start);
+        const int start = std::max(from, 0);
+        if (start < block)
+        {
+            InterleavedLanes::TakeEvenAvx512(newest0 + 2 * start, out0 + start, block - start);
+            InterleavedLanes::TakeEvenAvx512(share1 + 2 * start, out1 + start, block - start);
+        }
+        InterleavedLanes::SumEvenAvx512(early0 + 2 * block, newest0 + 2 * block, overlap0, block);
+        InterleavedLanes::SumEvenAvx512(early1 + 2 * block, share1 + 2 * block, overlap1, block);
     }
-    SumEven(early0 + 2 * block, newest0 + 2 * block, overlap0, block);
-    SumEven(early1 + 2 * block, share1 + 2 * block, overlap1, block);
+    else
+    {
+        for (int n = std::max(from, 0); n < block; ++n)
+        {
+            out0[n] = newest0[2 * n];
+            out1[n] = share1[2 * n];
+        }
+        for (int n = 0; n < block; ++n)
+        {
+            const int at = 2 * (block + n);
+            overlap0[n] = early0[at] + newest0[at];
+            overlap1[n] = early1[at] + share1[at];
+        }
+    }
     ResetAhead();
 }
 
@@ -880,8 +895,17 @@ void ConvolutionStage::WriteOutput(const float* timeDomain, bool formed, int par
         std::memset(overlap, 0, sizeof(float) * block);
         return;
     }
-    TakeEvenAdd(timeDomain + part, overlap, out, block);
-    TakeEven(timeDomain + 2 * block + part, overlap, block);
+    if (kHasAvx512)
+    {
+        InterleavedLanes::TakeEvenAddAvx512(timeDomain + part, overlap, out, block);
+        InterleavedLanes::TakeEvenAvx512(timeDomain + 2 * block + part, overlap, block);
+        return;
+    }
+    for (int n = 0; n < block; ++n)
+    {
+        out[n] = timeDomain[2 * n + part] + overlap[n];
+        overlap[n] = timeDomain[2 * (block + n) + part];
+    }
 }
 
 void ConvolutionStage::ProcessBlock(const float* in0, const float* in1, float* out0,

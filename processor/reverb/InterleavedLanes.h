@@ -8,10 +8,10 @@ namespace Kestavo::Processor::InterleavedLanes
 {
 
 // Moves between interleaved (real, imaginary) float pairs and plain float arrays, as the
-// convolution stages' blocks enter and leave their transforms. The plain loops are the baseline
-// (and AVX2) form; the AVX-512 forms move sixteen values per step with permutes, add where the
-// plain loops add, and leave the rest to the plain loops, so they give the same bits. Outputs do
-// not overlap inputs.
+// convolution stages' blocks enter and leave their transforms, where the processor has AVX-512
+// (the stages keep their own loops elsewhere). The AVX-512 forms move sixteen values per step
+// with permutes, add where the plain loops here add, and leave the rest to them, so they give
+// the plain loops' bits. Outputs do not overlap inputs.
 
 /** out[i] = pairs[2 i] for i < n. */
 inline void TakeEven(const float* pairs, float* out, int n) noexcept
