@@ -35,7 +35,7 @@ TEST_P(InterleavedLanesAvx512, GivesThePlainLoopsBits)
     namespace L = InterleavedLanes;
     const int n = GetParam();
     const auto bytes = sizeof(float) * static_cast<std::size_t>(n);
-    // One float more than a pair array needs, so that an odd start (the imaginary parts) fits.
+    // One float more than a pair array needs, so that a start at the first imaginary value fits.
     const std::vector<float> a = Noise(2 * n + 1, 1u);
     const std::vector<float> b = Noise(2 * n + 1, 2u);
     const std::vector<float> add = Noise(n, 3u);
@@ -61,7 +61,7 @@ TEST_P(InterleavedLanesAvx512, GivesThePlainLoopsBits)
         L::Interleave(a.data(), im, plain.data(), n);
         L::InterleaveAvx512(a.data(), im, wide.data(), n);
         EXPECT_EQ(std::memcmp(plain.data(), wide.data(), 2 * bytes + sizeof(float)), 0)
-            << "Interleave" << (im == nullptr ? " without imaginary parts" : "");
+            << "Interleave" << (im == nullptr ? " with zero imaginary values" : "");
     }
 }
 
