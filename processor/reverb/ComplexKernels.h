@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VectorTargets.h"
+
 #include <cstdint>
 #include <immintrin.h>
 
@@ -8,7 +10,8 @@ namespace Kestavo::Processor::ComplexKernels
 
 // Point-wise products of interleaved complex float arrays (16-byte aligned, count a multiple of 4
 // complex values). SSE2 is the x86-64 baseline; the AVX2 forms do the same operations on twice the
-// values per instruction (no fused multiply-add), so they give exactly the SSE2 forms' bits.
+// values per instruction (no fused multiply-add), so they give exactly the SSE2 forms' bits. The
+// AVX-512 forms take sixteen floats at a time and the last eight, if any, in AVX2.
 
 inline __m128 Product(__m128 a, __m128 b)
 {
@@ -124,6 +127,88 @@ __attribute__((target("avx2"))) inline void
 MultiplyAddConjugateAvx2(const float* a, const float* b, float* out, int complexCount) noexcept
 {
     for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        const __m256 p = Product(_mm256_loadu_ps(a + i), Conjugate(_mm256_loadu_ps(b + i)));
+        _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_loadu_ps(out + i), p));
+    }
+}
+
+VELTRANE_AVX512_TARGET inline __m512 Product(__m512 a, __m512 b)
+{
+    const __m512 br = _mm512_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m512 bi = _mm512_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 1, 1));
+    const __m512 as = _mm512_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m512 signs =
+        _mm512_castsi512_ps(_mm512_set1_epi64(static_cast<long long>(0x80000000u)));
+    return _mm512_add_ps(_mm512_mul_ps(a, br), _mm512_xor_ps(_mm512_mul_ps(as, bi), signs));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 Conjugate(__m512 b)
+{
+    return _mm512_xor_ps(
+        b, _mm512_castsi512_ps(_mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull))));
+}
+
+/** Multiply in AVX-512, for processors that have it. */
+VELTRANE_AVX512_TARGET inline void MultiplyAvx512(const float* a, const float* b, float* out,
+                                                  int complexCount) noexcept
+{
+    int i = 0;
+    for (; i + 16 <= 2 * complexCount; i += 16)
+    {
+        _mm512_storeu_ps(out + i, Product(_mm512_loadu_ps(a + i), _mm512_loadu_ps(b + i)));
+    }
+    if (i < 2 * complexCount)
+    {
+        _mm256_storeu_ps(out + i, Product(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)));
+    }
+}
+
+/** MultiplyAdd in AVX-512, for processors that have it. */
+VELTRANE_AVX512_TARGET inline void MultiplyAddAvx512(const float* a, const float* b, float* out,
+                                                     int complexCount) noexcept
+{
+    int i = 0;
+    for (; i + 16 <= 2 * complexCount; i += 16)
+    {
+        const __m512 p = Product(_mm512_loadu_ps(a + i), _mm512_loadu_ps(b + i));
+        _mm512_storeu_ps(out + i, _mm512_add_ps(_mm512_loadu_ps(out + i), p));
+    }
+    if (i < 2 * complexCount)
+    {
+        const __m256 p = Product(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i));
+        _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_loadu_ps(out + i), p));
+    }
+}
+
+/** MultiplyConjugate in AVX-512, for processors that have it. */
+VELTRANE_AVX512_TARGET inline void MultiplyConjugateAvx512(const float* a, const float* b,
+                                                           float* out, int complexCount) noexcept
+{
+    int i = 0;
+    for (; i + 16 <= 2 * complexCount; i += 16)
+    {
+        _mm512_storeu_ps(out + i,
+                         Product(_mm512_loadu_ps(a + i), Conjugate(_mm512_loadu_ps(b + i))));
+    }
+    if (i < 2 * complexCount)
+    {
+        _mm256_storeu_ps(out + i,
+                         Product(_mm256_loadu_ps(a + i), Conjugate(_mm256_loadu_ps(b + i))));
+    }
+}
+
+/** MultiplyAddConjugate in AVX-512, for processors that have it. */
+VELTRANE_AVX512_TARGET inline void MultiplyAddConjugateAvx512(const float* a, const float* b,
+                                                              float* out, int complexCount) noexcept
+{
+    int i = 0;
+    for (; i + 16 <= 2 * complexCount; i += 16)
+    {
+        const __m512 p = Product(_mm512_loadu_ps(a + i), Conjugate(_mm512_loadu_ps(b + i)));
+        _mm512_storeu_ps(out + i, _mm512_add_ps(_mm512_loadu_ps(out + i), p));
+    }
+    if (i < 2 * complexCount)
     {
         const __m256 p = Product(_mm256_loadu_ps(a + i), Conjugate(_mm256_loadu_ps(b + i)));
         _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_loadu_ps(out + i), p));

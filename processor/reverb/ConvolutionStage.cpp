@@ -1,6 +1,8 @@
 #include "reverb/ConvolutionStage.h"
 
+#include "VectorTargets.h"
 #include "reverb/ComplexKernels.h"
+#include "reverb/InterleavedLanes.h"
 #include "reverb/SplitRadixFft.h"
 
 #include <algorithm>
@@ -200,6 +202,7 @@ bool HasAvx2()
 }
 
 const bool kHasAvx2 = HasAvx2();
+const bool kHasAvx512 = HasAvx512();
 
 bool IsSilent(const float* x, int n, float threshold) noexcept
 {
@@ -290,12 +293,48 @@ __attribute__((target("avx2"))) void DirectFirAvx2(const double* rev, int taps, 
     DirectFir(rev, taps, x + i, count - i, y + i);
 }
 
+/** DirectFir with eight outputs per AVX-512 register, thirty-two at a time, each output's sum in
+    the same order. The rest goes through DirectFirAvx2. (The zero-masked conversion with every
+    lane set is the plain one; GCC warns on the plain intrinsic's undefined pass-through.) */
+VELTRANE_AVX512_TARGET void DirectFirAvx512(const double* rev, int taps, const double* x, int count,
+                                            float* y) noexcept
+{
+    int i = 0;
+    for (; i + 31 < count; i += 32)
+    {
+        __m512d a = _mm512_setzero_pd();
+        __m512d b = _mm512_setzero_pd();
+        __m512d c = _mm512_setzero_pd();
+        __m512d d = _mm512_setzero_pd();
+        const double* at = x + i;
+        for (int k = 0; k < taps; ++k)
+        {
+            const __m512d h = _mm512_set1_pd(rev[k]);
+            a = _mm512_add_pd(a, _mm512_mul_pd(h, _mm512_loadu_pd(at + k)));
+            b = _mm512_add_pd(b, _mm512_mul_pd(h, _mm512_loadu_pd(at + k + 8)));
+            c = _mm512_add_pd(c, _mm512_mul_pd(h, _mm512_loadu_pd(at + k + 16)));
+            d = _mm512_add_pd(d, _mm512_mul_pd(h, _mm512_loadu_pd(at + k + 24)));
+        }
+        _mm256_storeu_ps(y + i, _mm512_maskz_cvtpd_ps(0xff, a));
+        _mm256_storeu_ps(y + i + 8, _mm512_maskz_cvtpd_ps(0xff, b));
+        _mm256_storeu_ps(y + i + 16, _mm512_maskz_cvtpd_ps(0xff, c));
+        _mm256_storeu_ps(y + i + 24, _mm512_maskz_cvtpd_ps(0xff, d));
+    }
+    DirectFirAvx2(rev, taps, x + i, count - i, y + i);
+}
+
 /** Product into (or added to) `out` over `count` complex values, with b or its conjugates. */
 void MultiplyStep(const float* a, const float* b, float* out, int count, bool add,
                   bool conjugate) noexcept
 {
     namespace K = ComplexKernels;
-    if (kHasAvx2)
+    if (kHasAvx512)
+    {
+        conjugate
+            ? (add ? K::MultiplyAddConjugateAvx512 : K::MultiplyConjugateAvx512)(a, b, out, count)
+            : (add ? K::MultiplyAddAvx512 : K::MultiplyAvx512)(a, b, out, count);
+    }
+    else if (kHasAvx2)
     {
         conjugate ? (add ? K::MultiplyAddConjugateAvx2 : K::MultiplyConjugateAvx2)(a, b, out, count)
                   : (add ? K::MultiplyAddAvx2 : K::MultiplyAvx2)(a, b, out, count);
@@ -568,7 +607,9 @@ void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, 
             {
                 history[taps - 1 + i] = x[i];
             }
-            (kHasAvx2 ? &DirectFirAvx2 : &DirectFir)(rev, taps, history, chunk, out[c] + done);
+            (kHasAvx512 ? &DirectFirAvx512
+             : kHasAvx2 ? &DirectFirAvx2
+                        : &DirectFir)(rev, taps, history, chunk, out[c] + done);
             std::memmove(history, history + chunk, sizeof(double) * (taps - 1));
         }
         done += chunk;
@@ -666,6 +707,12 @@ void ConvolutionStage::FinishEarly(float* out0, float* out1, int frames) noexcep
     const float* overlap0 = mOverlaps.As<float>();
     const float* overlap1 = overlap0 + BlockSize();
     const float* early1 = mEarlyPair ? acc0 + 1 : acc0 + mAccumulatorFloats;
+    if (kHasAvx512)
+    {
+        InterleavedLanes::TakeEvenAddAvx512(acc0, overlap0, out0, count);
+        InterleavedLanes::TakeEvenAddAvx512(early1, overlap1, out1, count);
+        return;
+    }
     for (int n = 0; n < count; ++n)
     {
         out0[n] = acc0[2 * n] + overlap0[n];
@@ -679,10 +726,17 @@ void ConvolutionStage::Transform(float* slot, const float* re, const float* im) 
     // takes the values at frequencies 0 to N/2.
     const int block = BlockSize();
     float* whole = mHalf != nullptr ? mTransform.As<float>() : slot;
-    for (int n = 0; n < block; ++n)
+    if (kHasAvx512)
     {
-        whole[2 * n] = re[n];
-        whole[2 * n + 1] = im != nullptr ? im[n] : 0.0f;
+        InterleavedLanes::InterleaveAvx512(re, im, whole, block);
+    }
+    else
+    {
+        for (int n = 0; n < block; ++n)
+        {
+            whole[2 * n] = re[n];
+            whole[2 * n + 1] = im != nullptr ? im[n] : 0.0f;
+        }
     }
     std::memset(whole + mFftSize, 0, sizeof(float) * mFftSize);
     SplitRadixFft::Forward(whole, mFftSize);
@@ -792,16 +846,30 @@ void ConvolutionStage::ProcessNewest(const float* in0, const float* in1, float* 
     const float* share1 = pair ? newest0 + 1 : newest0 + spectrumFloats;
     float* overlap0 = mOverlaps.As<float>();
     float* overlap1 = overlap0 + block;
-    for (int n = std::max(from, 0); n < block; ++n)
+    if (kHasAvx512)
     {
-        out0[n] = newest0[2 * n];
-        out1[n] = share1[2 * n];
+        const int start = std::max(from, 0);
+        if (start < block)
+        {
+            InterleavedLanes::TakeEvenAvx512(newest0 + 2 * start, out0 + start, block - start);
+            InterleavedLanes::TakeEvenAvx512(share1 + 2 * start, out1 + start, block - start);
+        }
+        InterleavedLanes::SumEvenAvx512(early0 + 2 * block, newest0 + 2 * block, overlap0, block);
+        InterleavedLanes::SumEvenAvx512(early1 + 2 * block, share1 + 2 * block, overlap1, block);
     }
-    for (int n = 0; n < block; ++n)
+    else
     {
-        const int at = 2 * (block + n);
-        overlap0[n] = early0[at] + newest0[at];
-        overlap1[n] = early1[at] + share1[at];
+        for (int n = std::max(from, 0); n < block; ++n)
+        {
+            out0[n] = newest0[2 * n];
+            out1[n] = share1[2 * n];
+        }
+        for (int n = 0; n < block; ++n)
+        {
+            const int at = 2 * (block + n);
+            overlap0[n] = early0[at] + newest0[at];
+            overlap1[n] = early1[at] + share1[at];
+        }
     }
     ResetAhead();
 }
@@ -825,6 +893,12 @@ void ConvolutionStage::WriteOutput(const float* timeDomain, bool formed, int par
     {
         std::memcpy(out, overlap, sizeof(float) * block);
         std::memset(overlap, 0, sizeof(float) * block);
+        return;
+    }
+    if (kHasAvx512)
+    {
+        InterleavedLanes::TakeEvenAddAvx512(timeDomain + part, overlap, out, block);
+        InterleavedLanes::TakeEvenAvx512(timeDomain + 2 * block + part, overlap, block);
         return;
     }
     for (int n = 0; n < block; ++n)

@@ -1,5 +1,7 @@
 #include "reverb/SplitRadixFft.h"
 
+#include "VectorTargets.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -392,6 +394,250 @@ template <> struct WideTransform<2> : Transform<2>
 {
 };
 
+// The AVX-512 form: eight complex values per register from 32 points up (the shuffles and sign
+// masks act on each 128-bit quarter as the SSE2 ones do), the AVX2 form below.
+VELTRANE_AVX512_TARGET inline __m512 Swap(__m512 z)
+{
+    return _mm512_shuffle_ps(z, z, _MM_SHUFFLE(2, 3, 0, 1));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 NegateReal(__m512 z)
+{
+    return _mm512_xor_ps(
+        z, _mm512_castsi512_ps(_mm512_set1_epi64(static_cast<long long>(0x80000000u))));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 NegateImag(__m512 z)
+{
+    return _mm512_xor_ps(
+        z, _mm512_castsi512_ps(_mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull))));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 Mul(__m512 z, __m512 t)
+{
+    const __m512 tr = _mm512_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m512 ti = _mm512_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm512_add_ps(_mm512_mul_ps(z, tr), NegateReal(_mm512_mul_ps(Swap(z), ti)));
+}
+
+VELTRANE_AVX512_TARGET inline __m512 MulConj(__m512 z, __m512 t)
+{
+    const __m512 tr = _mm512_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m512 ti = _mm512_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm512_add_ps(_mm512_mul_ps(z, tr), NegateImag(_mm512_mul_ps(Swap(z), ti)));
+}
+
+template <int N> struct WiderTransform
+{
+    VELTRANE_AVX512_TARGET static void Forward(float* d) noexcept
+    {
+        const float* table = Table<N>();
+        float* q0 = d;
+        float* q1 = d + N / 2;
+        float* q2 = d + N;
+        float* q3 = d + 3 * N / 2;
+        for (int k = 0; k < N / 4; k += 8)
+        {
+            const __m512 x0 = _mm512_loadu_ps(q0 + 2 * k);
+            const __m512 x1 = _mm512_loadu_ps(q1 + 2 * k);
+            const __m512 x2 = _mm512_loadu_ps(q2 + 2 * k);
+            const __m512 x3 = _mm512_loadu_ps(q3 + 2 * k);
+            const __m512 t = _mm512_loadu_ps(table + 2 * k);
+            const __m512 a = _mm512_sub_ps(x0, x2);
+            const __m512 ib = NegateReal(Swap(_mm512_sub_ps(x1, x3)));
+            _mm512_storeu_ps(q0 + 2 * k, _mm512_add_ps(x0, x2));
+            _mm512_storeu_ps(q1 + 2 * k, _mm512_add_ps(x1, x3));
+            _mm512_storeu_ps(q2 + 2 * k, Mul(_mm512_add_ps(a, ib), t));
+            _mm512_storeu_ps(q3 + 2 * k, MulConj(_mm512_sub_ps(a, ib), t));
+        }
+        WiderTransform<N / 2>::Forward(d);
+        WiderTransform<N / 4>::Forward(q2);
+        WiderTransform<N / 4>::Forward(q3);
+    }
+
+    VELTRANE_AVX512_TARGET static void Inverse(float* d) noexcept
+    {
+        float* q0 = d;
+        float* q1 = d + N / 2;
+        float* q2 = d + N;
+        float* q3 = d + 3 * N / 2;
+        WiderTransform<N / 2>::Inverse(d);
+        WiderTransform<N / 4>::Inverse(q2);
+        WiderTransform<N / 4>::Inverse(q3);
+        const float* table = Table<N>();
+        for (int k = 0; k < N / 4; k += 8)
+        {
+            const __m512 t = _mm512_loadu_ps(table + 2 * k);
+            const __m512 cw = MulConj(_mm512_loadu_ps(q2 + 2 * k), t);
+            const __m512 dw = Mul(_mm512_loadu_ps(q3 + 2 * k), t);
+            const __m512 p = _mm512_add_ps(cw, dw);
+            const __m512 q = NegateImag(Swap(_mm512_sub_ps(cw, dw)));
+            const __m512 u0 = _mm512_loadu_ps(q0 + 2 * k);
+            const __m512 u1 = _mm512_loadu_ps(q1 + 2 * k);
+            _mm512_storeu_ps(q0 + 2 * k, _mm512_add_ps(u0, p));
+            _mm512_storeu_ps(q2 + 2 * k, _mm512_sub_ps(u0, p));
+            _mm512_storeu_ps(q1 + 2 * k, _mm512_add_ps(u1, q));
+            _mm512_storeu_ps(q3 + 2 * k, _mm512_sub_ps(u1, q));
+        }
+    }
+};
+
+// The 8-point kernels with two complex values per 128-bit register: each value goes through the
+// scalar kernels' operations (a - b as a + (-b), the products' operands swapped at most), so
+// they give the same bits.
+VELTRANE_AVX512_TARGET inline __m128 DuplicateReal(__m128 z)
+{
+    return _mm_shuffle_ps(z, z, _MM_SHUFFLE(2, 2, 0, 0));
+}
+
+VELTRANE_AVX512_TARGET inline __m128 DuplicateImag(__m128 z)
+{
+    return _mm_shuffle_ps(z, z, _MM_SHUFFLE(3, 3, 1, 1));
+}
+
+/** (x0 + x1, x0 - x1) of the register's two complex values x0, x1: Forward2. */
+VELTRANE_AVX512_TARGET inline __m128 Butterfly2(__m128 x)
+{
+    const __m128 first = _mm_movelh_ps(x, x);
+    const __m128 second = _mm_movehl_ps(x, x);
+    return _mm_shuffle_ps(_mm_add_ps(first, second), _mm_sub_ps(first, second),
+                          _MM_SHUFFLE(1, 0, 1, 0));
+}
+
+/** Forward4 on the complex values 0, 1 (x01) and 2, 3 (x23). */
+VELTRANE_AVX512_TARGET inline void Forward4Pairs(__m128& x01, __m128& x23)
+{
+    const __m128 a = _mm_sub_ps(x01, x23); // (ar, ai, br, bi)
+    const __m128 sum = _mm_add_ps(x01, x23);
+    const __m128 as = _mm_movelh_ps(a, a);
+    const __m128 bs = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 2, 3)); // (bi, br, bi, br)
+    const __m128 signs = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, 0, INT32_MIN));
+    x01 = Butterfly2(sum);
+    x23 = _mm_add_ps(as, _mm_xor_ps(bs, signs)); // a + i b, a - i b
+}
+
+VELTRANE_AVX512_TARGET inline void Forward8Pairs(float* d)
+{
+    __m128 x0 = _mm_loadu_ps(d);
+    __m128 x1 = _mm_loadu_ps(d + 4);
+    const __m128 x2 = _mm_loadu_ps(d + 8);
+    const __m128 x3 = _mm_loadu_ps(d + 12);
+    const __m128 a = _mm_sub_ps(x0, x2);
+    const __m128 ib = NegateReal(Swap(_mm_sub_ps(x1, x3)));
+    x0 = _mm_add_ps(x0, x2);
+    x1 = _mm_add_ps(x1, x3);
+    const __m128 c = _mm_add_ps(a, ib); // a + i b
+    const __m128 e = _mm_sub_ps(a, ib); // a - i b
+    // The second values by sqrt(1/2) (1 - i) and sqrt(1/2) (1 + i) as Forward8 forms them.
+    const __m128 half = _mm_set1_ps(kSqrtHalf);
+    const __m128 cw = _mm_mul_ps(half, _mm_add_ps(DuplicateReal(c), NegateReal(DuplicateImag(c))));
+    const __m128 ew = _mm_mul_ps(half, _mm_add_ps(DuplicateImag(e), NegateImag(DuplicateReal(e))));
+    Forward4Pairs(x0, x1);
+    _mm_storeu_ps(d, x0);
+    _mm_storeu_ps(d + 4, x1);
+    _mm_storeu_ps(d + 8, Butterfly2(_mm_shuffle_ps(c, cw, _MM_SHUFFLE(3, 2, 1, 0))));
+    _mm_storeu_ps(d + 12, Butterfly2(_mm_shuffle_ps(e, ew, _MM_SHUFFLE(3, 2, 1, 0))));
+}
+
+VELTRANE_AVX512_TARGET inline void Inverse8Pairs(float* d)
+{
+    // Inverse4 on the first four values (their order X0, X2, X3, X1), Inverse2 on the others.
+    const __m128 uv = Butterfly2(_mm_loadu_ps(d));
+    const __m128 pm = Butterfly2(_mm_loadu_ps(d + 4));
+    const __m128 pq = _mm_shuffle_ps(pm, NegateImag(Swap(pm)), _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 u0 = _mm_add_ps(uv, pq);
+    const __m128 u1 = _mm_sub_ps(uv, pq);
+    const __m128 c = Butterfly2(_mm_loadu_ps(d + 8));
+    const __m128 e = Butterfly2(_mm_loadu_ps(d + 12));
+    // The second values by sqrt(1/2) (1 - i) and sqrt(1/2) (1 + i) as Inverse8 forms them.
+    const __m128 half = _mm_set1_ps(kSqrtHalf);
+    const __m128 cw = _mm_mul_ps(half, _mm_add_ps(c, NegateImag(Swap(c))));
+    const __m128 ew = _mm_mul_ps(half, _mm_add_ps(DuplicateReal(e), NegateReal(DuplicateImag(e))));
+    const __m128 t2 = _mm_shuffle_ps(c, cw, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 t3 = _mm_shuffle_ps(e, ew, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 p = _mm_add_ps(t2, t3);
+    const __m128 q = NegateImag(Swap(_mm_sub_ps(t2, t3))); // -i (t2 - t3)
+    _mm_storeu_ps(d, _mm_add_ps(u0, p));
+    _mm_storeu_ps(d + 8, _mm_sub_ps(u0, p));
+    _mm_storeu_ps(d + 4, _mm_add_ps(u1, q));
+    _mm_storeu_ps(d + 12, _mm_sub_ps(u1, q));
+}
+
+VELTRANE_AVX512_TARGET inline void Forward4Pairs(float* d)
+{
+    __m128 x01 = _mm_loadu_ps(d);
+    __m128 x23 = _mm_loadu_ps(d + 4);
+    Forward4Pairs(x01, x23);
+    _mm_storeu_ps(d, x01);
+    _mm_storeu_ps(d + 4, x23);
+}
+
+VELTRANE_AVX512_TARGET inline void Inverse4Pairs(float* d)
+{
+    const __m128 uv = Butterfly2(_mm_loadu_ps(d));
+    const __m128 pm = Butterfly2(_mm_loadu_ps(d + 4));
+    const __m128 pq = _mm_shuffle_ps(pm, NegateImag(Swap(pm)), _MM_SHUFFLE(3, 2, 1, 0));
+    _mm_storeu_ps(d, _mm_add_ps(uv, pq));
+    _mm_storeu_ps(d + 4, _mm_sub_ps(uv, pq));
+}
+
+// 16 points: the AVX2 butterflies of WideTransform<16> over the 8- and 4-point register kernels.
+template <> struct WiderTransform<16>
+{
+    VELTRANE_AVX512_TARGET static void Forward(float* d) noexcept
+    {
+        const float* table = Table<16>();
+        const __m256 x0 = _mm256_loadu_ps(d);
+        const __m256 x1 = _mm256_loadu_ps(d + 8);
+        const __m256 x2 = _mm256_loadu_ps(d + 16);
+        const __m256 x3 = _mm256_loadu_ps(d + 24);
+        const __m256 t = _mm256_loadu_ps(table);
+        const __m256 a = _mm256_sub_ps(x0, x2);
+        const __m256 ib = NegateReal(Swap(_mm256_sub_ps(x1, x3)));
+        _mm256_storeu_ps(d, _mm256_add_ps(x0, x2));
+        _mm256_storeu_ps(d + 8, _mm256_add_ps(x1, x3));
+        _mm256_storeu_ps(d + 16, Mul(_mm256_add_ps(a, ib), t));
+        _mm256_storeu_ps(d + 24, MulConj(_mm256_sub_ps(a, ib), t));
+        Forward8Pairs(d);
+        Forward4Pairs(d + 16);
+        Forward4Pairs(d + 24);
+    }
+
+    VELTRANE_AVX512_TARGET static void Inverse(float* d) noexcept
+    {
+        Inverse8Pairs(d);
+        Inverse4Pairs(d + 16);
+        Inverse4Pairs(d + 24);
+        const float* table = Table<16>();
+        const __m256 t = _mm256_loadu_ps(table);
+        const __m256 cw = MulConj(_mm256_loadu_ps(d + 16), t);
+        const __m256 dw = Mul(_mm256_loadu_ps(d + 24), t);
+        const __m256 p = _mm256_add_ps(cw, dw);
+        const __m256 q = NegateImag(Swap(_mm256_sub_ps(cw, dw)));
+        const __m256 u0 = _mm256_loadu_ps(d);
+        const __m256 u1 = _mm256_loadu_ps(d + 8);
+        _mm256_storeu_ps(d, _mm256_add_ps(u0, p));
+        _mm256_storeu_ps(d + 16, _mm256_sub_ps(u0, p));
+        _mm256_storeu_ps(d + 8, _mm256_add_ps(u1, q));
+        _mm256_storeu_ps(d + 24, _mm256_sub_ps(u1, q));
+    }
+};
+
+template <> struct WiderTransform<8>
+{
+    VELTRANE_AVX512_TARGET static void Forward(float* d) noexcept { Forward8Pairs(d); }
+
+    VELTRANE_AVX512_TARGET static void Inverse(float* d) noexcept { Inverse8Pairs(d); }
+};
+
+template <> struct WiderTransform<4> : Transform<4>
+{
+};
+
+template <> struct WiderTransform<2> : Transform<2>
+{
+};
+
 template <bool Fwd, template <int> class T> void Run(float* data, int size) noexcept
 {
     switch (size)
@@ -428,6 +674,7 @@ bool HasAvx2()
 }
 
 const bool kHasAvx2 = HasAvx2();
+const bool kHasAvx512 = HasAvx512();
 
 } // namespace
 
@@ -439,12 +686,26 @@ void SplitRadixFft::Init()
 
 void SplitRadixFft::Forward(float* data, int size) noexcept
 {
-    kHasAvx2 ? Run<true, WideTransform>(data, size) : Run<true, Transform>(data, size);
+    kHasAvx512 ? Run<true, WiderTransform>(data, size)
+    : kHasAvx2 ? Run<true, WideTransform>(data, size)
+               : Run<true, Transform>(data, size);
 }
 
 void SplitRadixFft::Inverse(float* data, int size) noexcept
 {
-    kHasAvx2 ? Run<false, WideTransform>(data, size) : Run<false, Transform>(data, size);
+    kHasAvx512 ? Run<false, WiderTransform>(data, size)
+    : kHasAvx2 ? Run<false, WideTransform>(data, size)
+               : Run<false, Transform>(data, size);
+}
+
+void SplitRadixFft::ForwardAvx2(float* data, int size) noexcept
+{
+    Run<true, WideTransform>(data, size);
+}
+
+void SplitRadixFft::InverseAvx2(float* data, int size) noexcept
+{
+    Run<false, WideTransform>(data, size);
 }
 
 void SplitRadixFft::ForwardSse2(float* data, int size) noexcept

@@ -12,7 +12,7 @@ namespace Kestavo::Processor
  *
  * Sizes: every power of two from 2 to 32768 (kMinSize..kMaxSize). Data must be 16-byte aligned.
  * Where the processor has AVX2 the butterflies take four complex values per instruction instead
- * of two: the same operations on each value, so the same bits.
+ * of two, where it has AVX-512 eight: the same operations on each value, so the same bits.
  */
 class SplitRadixFft
 {
@@ -32,10 +32,15 @@ public:
 
     static bool IsSupportedSize(int size) noexcept;
 
-    /** Forward and Inverse in SSE2 only: the reference the AVX2 form (chosen where the processor
-        has it) equals bit for bit. For tests. */
+    /** Forward and Inverse in SSE2 only: the reference the wider forms (chosen where the
+        processor has them) equal bit for bit. For tests. */
     static void ForwardSse2(float* data, int size) noexcept;
     static void InverseSse2(float* data, int size) noexcept;
+
+    /** Forward and Inverse in AVX2, also where the processor has AVX-512. For tests, on a
+        processor with AVX2 only. */
+    static void ForwardAvx2(float* data, int size) noexcept;
+    static void InverseAvx2(float* data, int size) noexcept;
 };
 
 } // namespace Kestavo::Processor

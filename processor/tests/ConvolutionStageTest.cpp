@@ -303,6 +303,41 @@ TEST(ComplexKernels, WideFormsGiveTheNarrowFormsBits)
     EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
 }
 
+TEST(ComplexKernels, Avx512FormsGiveTheNarrowFormsBits)
+{
+    if (!HasAvx512())
+    {
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+    // 68 values: four registers of eight and a last four in AVX2.
+    constexpr int kComplex = 68;
+    const std::vector<float> a = Noise(2 * kComplex, 6);
+    const std::vector<float> b = Noise(2 * kComplex, 7);
+    const std::vector<float> start = Noise(2 * kComplex, 8);
+    using Kernel = void (*)(const float*, const float*, float*, int) noexcept;
+
+    const struct
+    {
+        Kernel narrow;
+        Kernel wide;
+    } kForms[] = {
+        {ComplexKernels::Multiply, ComplexKernels::MultiplyAvx512},
+        {ComplexKernels::MultiplyAdd, ComplexKernels::MultiplyAddAvx512},
+        {ComplexKernels::MultiplyConjugate, ComplexKernels::MultiplyConjugateAvx512},
+        {ComplexKernels::MultiplyAddConjugate, ComplexKernels::MultiplyAddConjugateAvx512}};
+
+    for (const auto& form : kForms)
+    {
+        alignas(64) float narrow[2 * kComplex];
+        alignas(64) float wide[2 * kComplex];
+        std::memcpy(narrow, start.data(), sizeof(narrow));
+        std::memcpy(wide, start.data(), sizeof(wide));
+        form.narrow(a.data(), b.data(), narrow, kComplex);
+        form.wide(a.data(), b.data(), wide, kComplex);
+        EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
+    }
+}
+
 TEST(ComplexKernels, ConjugateFormsMultiplyByTheConjugates)
 {
     constexpr int kComplex = 16;

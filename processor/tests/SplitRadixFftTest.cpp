@@ -183,6 +183,33 @@ TEST_P(SplitRadixFftSizes, SelectedFormGivesTheSse2FormsBits)
     ASSERT_EQ(std::memcmp(selected.data(), reference.data(), bytes), 0);
 }
 
+TEST_P(SplitRadixFftSizes, Avx2FormGivesTheSse2FormsBits)
+{
+    // Where the processor has AVX-512 the selected form is the AVX-512 one: the AVX2 form is held
+    // to the SSE2 bits here.
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") == 0)
+    {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    const int n = GetParam();
+    AlignedBuffer wide(n);
+    AlignedBuffer reference(n);
+    std::mt19937 random(static_cast<unsigned>(n) + 1u);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (int i = 0; i < 2 * n; ++i)
+    {
+        wide.data()[i] = reference.data()[i] = value(random);
+    }
+    const auto bytes = sizeof(float) * 2 * static_cast<std::size_t>(n);
+    SplitRadixFft::ForwardAvx2(wide.data(), n);
+    SplitRadixFft::ForwardSse2(reference.data(), n);
+    ASSERT_EQ(std::memcmp(wide.data(), reference.data(), bytes), 0);
+    SplitRadixFft::InverseAvx2(wide.data(), n);
+    SplitRadixFft::InverseSse2(reference.data(), n);
+    ASSERT_EQ(std::memcmp(wide.data(), reference.data(), bytes), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSizes, SplitRadixFftSizes, ::testing::ValuesIn(AllSizes()));
 
 TEST(SplitRadixFft, SizeFourUsesTheDocumentedOrder)
