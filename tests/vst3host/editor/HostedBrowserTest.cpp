@@ -1329,7 +1329,9 @@ TEST_F(HostedBrowserPageTest, TheFirstClickOnBrowseWhileALargeLibraryFillsOpensT
         {
             PluginEditorWindow window(*instance);
             ASSERT_TRUE(window.IsOpen());
-            PluginEditorWindow::Pump(300);
+            // The window's first events, and no more: on an idle machine the fill of 5 000
+            // presets ends within a few hundred milliseconds of the start.
+            PluginEditorWindow::Pump(20);
             const bool filling = FillRunning();
             ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
             const bool shown = WaitFor([&] { return PageShown(window); });
