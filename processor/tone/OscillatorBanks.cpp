@@ -219,7 +219,7 @@ AdvanceStretchAvx2(double (*phase)[OscillatorBanks::kClassCount], const double* 
 
 // x - trunc(x), eight lanes (the masked rounding: GCC 12 warns of the unmasked one's undefined
 // source).
-VELTRANE_AVX512_TARGET [[gnu::always_inline]] inline __m512d Wrap8(__m512d x)
+[[gnu::always_inline]] VELTRANE_AVX512_TARGET inline __m512d Wrap8(__m512d x)
 {
     return _mm512_sub_pd(
         x, _mm512_mask_roundscale_pd(x, 0xff, x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
