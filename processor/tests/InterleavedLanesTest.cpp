@@ -1,26 +1,15 @@
 #include "reverb/InterleavedLanes.h"
 
+#include "SignalAnalysis.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
-#include <random>
 #include <vector>
 
 namespace Kestavo::Processor
 {
 namespace
 {
-
-std::vector<float> Noise(int count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<std::size_t>(count));
-    for (float& x : v)
-    {
-        x = value(random);
-    }
-    return v;
-}
 
 class InterleavedLanesAvx512 : public ::testing::TestWithParam<int>
 {
@@ -36,9 +25,9 @@ TEST_P(InterleavedLanesAvx512, GivesThePlainLoopsBits)
     const int n = GetParam();
     const auto bytes = sizeof(float) * static_cast<std::size_t>(n);
     // One float more than a pair array needs, so that a start at the first imaginary value fits.
-    const std::vector<float> a = Noise(2 * n + 1, 1u);
-    const std::vector<float> b = Noise(2 * n + 1, 2u);
-    const std::vector<float> add = Noise(n, 3u);
+    const std::vector<float> a = Testing::WhiteNoise(static_cast<std::size_t>(2 * n + 1), 1.0f, 1u);
+    const std::vector<float> b = Testing::WhiteNoise(static_cast<std::size_t>(2 * n + 1), 1.0f, 2u);
+    const std::vector<float> add = Testing::WhiteNoise(static_cast<std::size_t>(n), 1.0f, 3u);
     std::vector<float> plain(2 * static_cast<std::size_t>(n) + 1, -7.0f);
     std::vector<float> wide(plain);
 

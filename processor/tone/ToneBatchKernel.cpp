@@ -1,5 +1,6 @@
 #include "tone/ToneBatchKernel.h"
 
+#include "VectorTargets.h"
 #include "tone/OscillatorBanks.h"
 
 #include <cmath>
@@ -67,28 +68,25 @@ __attribute__((target("avx2"))) inline bool AnyAvx2(const Mask4& mask)
 // The same for the AVX-512 form, which also tests the edges of the ramp straight from its
 // comparisons' mask registers, and picks each lane's master phase out of the class row with one
 // permute: lanes of classes 0..7 from the row's first eight values, 8..11 from its last eight.
-// AVX-512 brings fused multiply-add: products and sums stay apart here by name too, since a
-// function's target attribute takes the precompiled header's floating-point options, not the
-// engine's -ffp-contract=off.
-#define VELTRANE_AVX512                                                                            \
-    __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"), optimize("fp-contract=off")))
+// (AVX-512 brings fused multiply-add; the engine's -ffp-contract=off keeps products and sums
+// apart.)
 
-VELTRANE_AVX512 inline void FloorAvx512(Double8& x)
+VELTRANE_AVX512_TARGET inline void FloorAvx512(Double8& x)
 {
     const __m512d v = reinterpret_cast<__m512d>(x);
     x = reinterpret_cast<Double8>(
         _mm512_mask_roundscale_pd(v, 0xff, v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
 }
 
-VELTRANE_AVX512 inline bool AnyAvx512(const Mask8& mask)
+VELTRANE_AVX512_TARGET inline bool AnyAvx512(const Mask8& mask)
 {
     const __m512i m = reinterpret_cast<__m512i>(mask);
     return _mm512_test_epi64_mask(m, m) != 0;
 }
 
 // Any lane with least < h or largest + h >= 1.
-VELTRANE_AVX512 inline bool NearEdgeAvx512(const Double8& least, const Double8& largest,
-                                           const Double8& h)
+VELTRANE_AVX512_TARGET inline bool NearEdgeAvx512(const Double8& least, const Double8& largest,
+                                                  const Double8& h)
 {
     const __m512d vh = reinterpret_cast<__m512d>(h);
     const __m512d sum = _mm512_add_pd(reinterpret_cast<__m512d>(largest), vh);
@@ -97,8 +95,8 @@ VELTRANE_AVX512 inline bool NearEdgeAvx512(const Double8& least, const Double8& 
     return (below | above) != 0;
 }
 
-VELTRANE_AVX512 inline bool NearEdgeAvx512(const Double4& least, const Double4& largest,
-                                           const Double4& h)
+VELTRANE_AVX512_TARGET inline bool NearEdgeAvx512(const Double4& least, const Double4& largest,
+                                                  const Double4& h)
 {
     const __m256d vh = reinterpret_cast<__m256d>(h);
     const __m256d sum = _mm256_add_pd(reinterpret_cast<__m256d>(largest), vh);
@@ -113,7 +111,7 @@ struct ClassIndex
     __m512i mIndex;
 };
 
-VELTRANE_AVX512 inline void SetClassIndex(ClassIndex& index, const int* classes, int width)
+VELTRANE_AVX512_TARGET inline void SetClassIndex(ClassIndex& index, const int* classes, int width)
 {
     long long lanes[8] = {};
     for (int lane = 0; lane < width; ++lane)
@@ -124,15 +122,15 @@ VELTRANE_AVX512 inline void SetClassIndex(ClassIndex& index, const int* classes,
 }
 
 // master holds OscillatorBanks::kClassCount (12) phases.
-VELTRANE_AVX512 inline void PhasesAvx512(Double8& phase, const double* master,
-                                         const ClassIndex& index)
+VELTRANE_AVX512_TARGET inline void PhasesAvx512(Double8& phase, const double* master,
+                                                const ClassIndex& index)
 {
     phase = reinterpret_cast<Double8>(
         _mm512_permutex2var_pd(_mm512_loadu_pd(master), index.mIndex, _mm512_loadu_pd(master + 4)));
 }
 
-VELTRANE_AVX512 inline void PhasesAvx512(Double4& phase, const double* master,
-                                         const ClassIndex& index)
+VELTRANE_AVX512_TARGET inline void PhasesAvx512(Double4& phase, const double* master,
+                                                const ClassIndex& index)
 {
     Double8 all;
     PhasesAvx512(all, master, index);
@@ -704,12 +702,12 @@ __attribute__((target("avx2"))) void RenderStretchAvx2Lanes(const ToneBatchKerne
     VectorOps<Double4>::RenderStretch(t);
 }
 
-VELTRANE_AVX512 void RenderAvx512Lanes(const ToneBatchKernel::Lanes& l, double duty)
+VELTRANE_AVX512_TARGET void RenderAvx512Lanes(const ToneBatchKernel::Lanes& l, double duty)
 {
     VectorOps<Double8, true>::Render(l, duty);
 }
 
-VELTRANE_AVX512 void RenderStretchAvx512Lanes(const ToneBatchKernel::Stretch& t)
+VELTRANE_AVX512_TARGET void RenderStretchAvx512Lanes(const ToneBatchKernel::Stretch& t)
 {
     VectorOps<Double8, true>::RenderStretch(t);
 }
@@ -761,14 +759,6 @@ bool HasAvx2()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
-}
-
-// Every extension the AVX-512 form is compiled for.
-bool HasAvx512()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
-           __builtin_cpu_supports("avx512vl") != 0 && __builtin_cpu_supports("avx512bw") != 0;
 }
 
 using RenderFunction = void (*)(const ToneBatchKernel::Lanes&, double);

@@ -925,121 +925,6 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
     cost.minorFaults += usageEnd.ru_minflt - usageStart.ru_minflt;
 }
 
-// --count-instructions: the run of the timed scene (its 2 s warm-up and the --seconds after it)
-// with blocks [first, end) stepped through; the instructions of the warm-up's and of the timed
-// blocks among them. The run is the same in every process (no wait, no clock enters it), so the
-// blocks can be counted in shares, each in a process of its own. False when nothing could be
-// counted (the child says why).
-bool CountShare(const Options& options, long long first, long long end, long long counts[2])
-{
-    Engine engine;
-    if (!engine.Load(options.module))
-    {
-        return false;
-    }
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-    engine.Start(options);
-    if (!Veltrane::Bench::InstructionSteps::Install())
-    {
-        std::fprintf(stderr, "veltrane-bench: cannot step through the engine here (no SIGTRAP "
-                             "handler, or no trap after each instruction, as under valgrind)\n");
-        return false;
-    }
-    const auto rate = static_cast<double>(options.rate);
-    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
-    const long long blocks = warmUp + static_cast<long long>(options.seconds * rate / 32.0);
-    counts[0] = 0;
-    counts[1] = 0;
-    for (long long b = 0; b < blocks; ++b)
-    {
-        if (b >= first && b < end)
-        {
-            counts[b < warmUp ? 0 : 1] += engine.Render().CountedBlock();
-        }
-        else
-        {
-            engine.Render().Block();
-        }
-    }
-    engine.Finish();
-    return true;
-}
-
-int CountInstructions(const Options& options)
-{
-    const auto rate = static_cast<double>(options.rate);
-    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
-    const long long timed = static_cast<long long>(options.seconds * rate / 32.0);
-    const long long blocks = warmUp + timed;
-    const long long first = options.countTimedOnly ? warmUp : 0;
-    const long long counted = blocks - first;
-    const int jobs = options.countJobs;
-    std::vector<pid_t> children;
-    std::vector<int> reads;
-    std::fflush(nullptr);
-    for (int j = 0; j < jobs; ++j)
-    {
-        int ends[2] = {-1, -1};
-        if (pipe(ends) != 0)
-        {
-            std::fprintf(stderr, "veltrane-bench: cannot make a pipe\n");
-            return 1;
-        }
-        const pid_t child = fork();
-        if (child < 0)
-        {
-            std::fprintf(stderr, "veltrane-bench: cannot start a counting process\n");
-            return 1;
-        }
-        if (child == 0)
-        {
-            close(ends[0]);
-            long long counts[2] = {0, 0};
-            const bool shared = CountShare(options, first + counted * j / jobs,
-                                           first + counted * (j + 1) / jobs, counts);
-            const bool written = shared && write(ends[1], counts, sizeof counts) ==
-                                               static_cast<ssize_t>(sizeof counts);
-            close(ends[1]);
-            std::fflush(nullptr);
-            _exit(written ? 0 : 1);
-        }
-        close(ends[1]);
-        children.push_back(child);
-        reads.push_back(ends[0]);
-    }
-    long long warmUpInstructions = 0;
-    long long timedInstructions = 0;
-    bool complete = true;
-    for (int j = 0; j < jobs; ++j)
-    {
-        long long counts[2] = {0, 0};
-        const bool read = ::read(reads[static_cast<std::size_t>(j)], counts, sizeof counts) ==
-                          static_cast<ssize_t>(sizeof counts);
-        close(reads[static_cast<std::size_t>(j)]);
-        int status = 0;
-        while (waitpid(children[static_cast<std::size_t>(j)], &status, 0) < 0 && errno == EINTR)
-        {
-        }
-        complete = complete && read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        warmUpInstructions += counts[0];
-        timedInstructions += counts[1];
-    }
-    if (!complete)
-    {
-        return 1;
-    }
-    const long long frames = counted * 32;
-    std::printf("counted_by: single steps in %d process%s\n", jobs, jobs == 1 ? "" : "es");
-    std::printf("frames_counted: %lld\n", frames);
-    std::printf("instructions_in_process: %lld\n", warmUpInstructions + timedInstructions);
-    std::printf("instructions_per_frame: %.1f\n",
-                static_cast<double>(warmUpInstructions + timedInstructions) /
-                    static_cast<double>(frames));
-    std::printf("timed_instructions_per_frame: %.1f\n",
-                static_cast<double>(timedInstructions) / static_cast<double>(timed * 32));
-    return 0;
-}
-
 void PrintLog(const char* prefix, const std::vector<std::string>& log)
 {
     for (const std::string& line : log)
@@ -1390,6 +1275,121 @@ int RunAgainst(const Options& options)
                 mine.lateEpisodes + theirs.lateEpisodes);
     PrintLog("module_", mine.log);
     PrintLog("against_", theirs.log);
+    return 0;
+}
+
+// --count-instructions: the run of the timed scene (its 2 s warm-up and the --seconds after it)
+// with blocks [first, end) stepped through; the instructions of the warm-up's and of the timed
+// blocks among them. The run is the same in every process (no wait, no clock enters it), so the
+// blocks can be counted in shares, each in a process of its own. False when nothing could be
+// counted (the child says why).
+bool CountShare(const Options& options, long long first, long long end, long long counts[2])
+{
+    Engine engine;
+    if (!engine.Load(options.module))
+    {
+        return false;
+    }
+    _mm_setcsr(_mm_getcsr() | 0x8040u);
+    engine.Start(options);
+    if (!Veltrane::Bench::InstructionSteps::Install())
+    {
+        std::fprintf(stderr, "veltrane-bench: cannot step through the engine here (no SIGTRAP "
+                             "handler, or no trap after each instruction, as under valgrind)\n");
+        return false;
+    }
+    const auto rate = static_cast<double>(options.rate);
+    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    const long long blocks = warmUp + static_cast<long long>(options.seconds * rate / 32.0);
+    counts[0] = 0;
+    counts[1] = 0;
+    for (long long b = 0; b < blocks; ++b)
+    {
+        if (b >= first && b < end)
+        {
+            counts[b < warmUp ? 0 : 1] += engine.Render().CountedBlock();
+        }
+        else
+        {
+            engine.Render().Block();
+        }
+    }
+    engine.Finish();
+    return true;
+}
+
+int CountInstructions(const Options& options)
+{
+    const auto rate = static_cast<double>(options.rate);
+    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    const long long timed = static_cast<long long>(options.seconds * rate / 32.0);
+    const long long blocks = warmUp + timed;
+    const long long first = options.countTimedOnly ? warmUp : 0;
+    const long long counted = blocks - first;
+    const int jobs = options.countJobs;
+    std::vector<pid_t> children;
+    std::vector<int> reads;
+    std::fflush(nullptr);
+    for (int j = 0; j < jobs; ++j)
+    {
+        int ends[2] = {-1, -1};
+        if (pipe(ends) != 0)
+        {
+            std::fprintf(stderr, "veltrane-bench: cannot make a pipe\n");
+            return 1;
+        }
+        const pid_t child = fork();
+        if (child < 0)
+        {
+            std::fprintf(stderr, "veltrane-bench: cannot start a counting process\n");
+            return 1;
+        }
+        if (child == 0)
+        {
+            close(ends[0]);
+            long long counts[2] = {0, 0};
+            const bool shared = CountShare(options, first + counted * j / jobs,
+                                           first + counted * (j + 1) / jobs, counts);
+            Channel channel(ends[1]);
+            const bool written = shared && channel.Write(counts, sizeof counts);
+            close(ends[1]);
+            std::fflush(nullptr);
+            _exit(written ? 0 : 1);
+        }
+        close(ends[1]);
+        children.push_back(child);
+        reads.push_back(ends[0]);
+    }
+    long long warmUpInstructions = 0;
+    long long timedInstructions = 0;
+    bool complete = true;
+    for (int j = 0; j < jobs; ++j)
+    {
+        long long counts[2] = {0, 0};
+        Channel channel(reads[static_cast<std::size_t>(j)]);
+        const bool read = channel.Read(counts, sizeof counts);
+        close(reads[static_cast<std::size_t>(j)]);
+        int status = 0;
+        while (waitpid(children[static_cast<std::size_t>(j)], &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        complete = complete && read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        warmUpInstructions += counts[0];
+        timedInstructions += counts[1];
+    }
+    if (!complete)
+    {
+        return 1;
+    }
+    const long long frames = counted * 32;
+    std::printf("counted_by: single steps in %d process%s\n", jobs, jobs == 1 ? "" : "es");
+    std::printf("frames_counted: %lld\n", frames);
+    std::printf("instructions_in_process: %lld\n", warmUpInstructions + timedInstructions);
+    std::printf("instructions_per_frame: %.1f\n",
+                static_cast<double>(warmUpInstructions + timedInstructions) /
+                    static_cast<double>(frames));
+    std::printf("timed_instructions_per_frame: %.1f\n",
+                static_cast<double>(timedInstructions) / static_cast<double>(timed * 32));
     return 0;
 }
 
