@@ -155,6 +155,8 @@ void Orvanta::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
         mCartTotalText = popup->FindChildByName("Store Cart Total", true);
     }
     mController.SetStoreComponent(this);
+    // The badges tell of the catalogue's new packs from the start, not from its next refresh.
+    UpdateNewPacksBadges();
 }
 
 IFilledComponentView* Orvanta::FindFilledList(const std::string& name)
@@ -320,7 +322,8 @@ std::int64_t Orvanta::CountNewPacks(bool freeOnly)
     return mController.mModel.mCatalogue.executeInt(NewPackCountQuery(freeOnly));
 }
 
-void Orvanta::ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count)
+void Orvanta::ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count,
+                        std::int64_t shown)
 {
     if (badge == nullptr)
         return;
@@ -330,7 +333,10 @@ void Orvanta::ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count
         return;
     text->SetText(count < 100 ? std::to_string(count) : std::string("99+"));
     text->repaint();
-    badge->setVisible(count > 0);
+    if (count <= 0)
+        badge->setVisible(false);
+    else if (count > shown)
+        badge->setVisible(true);
 }
 
 void Orvanta::UpdateNewPacksBadges()
@@ -338,9 +344,12 @@ void Orvanta::UpdateNewPacksBadges()
     if (!mController.IsStoreGuiInitialised())
         return;
     const std::int64_t newPacks = CountNewPacks(false);
-    ShowCount(mNewPacksPanelBadge, newPacks);
-    ShowCount(mNewPacksToolbarBadge, newPacks);
-    ShowCount(mFreePacksBadge, CountNewPacks(true));
+    ShowCount(mNewPacksPanelBadge, newPacks, mShownNewPacks);
+    ShowCount(mNewPacksToolbarBadge, newPacks, mShownNewPacks);
+    mShownNewPacks = newPacks;
+    const std::int64_t newFreePacks = CountNewPacks(true);
+    ShowCount(mFreePacksBadge, newFreePacks, mShownNewFreePacks);
+    mShownNewFreePacks = newFreePacks;
 }
 
 void Orvanta::ClearSearchText()
