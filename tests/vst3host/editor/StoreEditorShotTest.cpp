@@ -399,31 +399,32 @@ int BadgePixels(const juce::Image& image, const Area& area)
     return PixelsNear(image, area, 0xD9534A);
 }
 
-TEST_F(StoreEditorShotTest, APackWithoutPictureTheSortCaretsTheCartAndANewPack)
+/** Two packs with pictures and, newest, one without. */
+std::vector<ServedPack> PacksWithOneWithoutPicture()
+{
+    return {{201, "Silver Bows", "9.99", 0xC8783C},
+            {202, "Velvet Ensemble", "7.50", 0x5AA0D2},
+            {204, "Plain Strings", "5.00", 0, false}};
+}
+
+TEST_F(StoreEditorShotTest, APackWithoutPictureShowsANoteAndEachSortColumnItsCaret)
 {
     Kestavo::TestSupport::StoreServer server(mServed.string(), mCerts.Cert("ip"), mCerts.Key("ip"));
-    std::vector<ServedPack> served = {{201, "Silver Bows", "9.99", 0xC8783C},
-                                      {202, "Velvet Ensemble", "7.50", 0x5AA0D2},
-                                      {204, "Plain Strings", "5.00", 0, false}};
-    WriteStore(server.Url(), served);
+    WriteStore(server.Url(), PacksWithOneWithoutPicture());
 
     // The pack without a picture (the newest, first row) shows the note in its place, the
-    // others their pictures; on the first fetch every pack is new.
+    // others their pictures.
     const juce::Image home = Shoot("placeholder-home", kStore);
     ASSERT_TRUE(home.isValid());
     EXPECT_GT(PixelsNear(home, RowIcon(0), kPlaceholderColour), 60);
     EXPECT_EQ(PixelsNear(home, RowIcon(1), kPlaceholderColour), 0);
     EXPECT_EQ(Rgb(home, kIconX, kRowIconY[1]), 0x5AA0D2u);
-    EXPECT_GT(BadgePixels(home, kHomeBadge), 40) << "the first fetch's packs are new";
-    EXPECT_GT(BadgePixels(home, kToolbarBadge), 40);
 
-    // Its page: the note in the picture's place. The packs seen, no badge any more.
+    // Its page: the note in the picture's place. The name column is the chosen one, up; the
+    // others wait, dimmer, pointing down.
     const std::string packPage = std::string(kStore) + " " + kFirstPack;
     const juce::Image page = Shoot("placeholder-page", packPage);
     EXPECT_GT(PixelsNear(page, kPageIcon, kPlaceholderColour), 400);
-    EXPECT_EQ(BadgePixels(page, kHomeBadge), 0);
-    EXPECT_EQ(BadgePixels(page, kToolbarBadge), 0);
-    // The name column is the chosen one, up; the others wait, dimmer, pointing down.
     EXPECT_FALSE(CaretPointsDown(page, Caret(0)));
     for (int column = 1; column < 4; ++column)
         EXPECT_TRUE(CaretPointsDown(page, Caret(column))) << column;
@@ -449,17 +450,32 @@ TEST_F(StoreEditorShotTest, APackWithoutPictureTheSortCaretsTheCartAndANewPack)
         Shoot("sort-3-again", packPage + " " + SortClick(3) + " " + SortClick(3));
     EXPECT_GT(PixelsNear(again, Caret(3), 0xECE8DF), 6);
     EXPECT_FALSE(CaretPointsDown(again, Caret(3)));
+}
 
-    // Two packs in the cart, each name with its remove button; one removed.
-    const std::string twoInCart = packPage + " " + kPackAction +
+TEST_F(StoreEditorShotTest, TheCartRemovesAPackAndANewPackShowsOnTheBadges)
+{
+    Kestavo::TestSupport::StoreServer server(mServed.string(), mCerts.Cert("ip"), mCerts.Key("ip"));
+    std::vector<ServedPack> served = PacksWithOneWithoutPicture();
+    WriteStore(server.Url(), served);
+
+    // Two packs in the cart, each name with its remove button. On the first fetch every pack
+    // is new.
+    const std::string twoInCart = std::string(kStore) + " " + kFirstPack + " " + kPackAction +
                                   " --click 220,95 --click 290,191 " + kPackAction + " " + kCart;
     const juce::Image two = Shoot("cart-two", twoInCart);
+    ASSERT_TRUE(two.isValid());
     EXPECT_GT(BrightPixels(two, CartRow(0)), 30);
     EXPECT_GT(BrightPixels(two, CartRow(1)), 30);
-    const juce::Image one = Shoot("cart-one", twoInCart + " " + kCartRemove[0]);
+    EXPECT_GT(BadgePixels(two, kToolbarBadge), 40) << "the first fetch's packs are new";
+
+    // The cart kept, one pack removed. The packs were seen: no badge any more.
+    const juce::Image one =
+        Shoot("cart-one", std::string(kStore) + " " + kCart + " " + kCartRemove[0]);
     EXPECT_GT(BrightPixels(one, CartRow(0)), 30);
     EXPECT_EQ(BrightPixels(one, CartRow(1)), 0);
     EXPECT_FALSE(SameArea(one, two, kCartCount)) << "2 banks, then 1 bank";
+    EXPECT_EQ(BadgePixels(one, kHomeBadge), 0);
+    EXPECT_EQ(BadgePixels(one, kToolbarBadge), 0);
 
     // The catalogue brings a new free pack: the badges tell of it, the free one too.
     served.push_back({205, "Fresh Strings", "", 0x64B450, true, true});
