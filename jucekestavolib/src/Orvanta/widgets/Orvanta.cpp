@@ -13,6 +13,8 @@
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/Button.h"
 
+#include <algorithm>
+
 namespace Kestavo::JuceKestavoLib
 {
 namespace
@@ -367,8 +369,28 @@ void Orvanta::SetPackPresetRows(std::vector<StoreResultListRow> rows)
 {
     if (mPresetList == nullptr)
         return;
+    // The selection is by row: the presets it holds are found again in the new rows, so that a
+    // re-sorted list still marks the preset that was loaded.
+    const std::vector<std::int32_t> selected = mPresetList->GetSelection();
+    std::vector<std::string> chosen;
+    for (const std::int32_t row : selected)
+        if (row >= 0 && static_cast<std::size_t>(row) < mPresetList->GetStoreRows().size())
+            chosen.push_back(mPresetList->GetStoreRows()[static_cast<std::size_t>(row)].mPath);
     mPresetList->SetHighlightedRow(-1);
     mPresetList->SetRows(rows);
+    if (chosen.empty() || mPresetList == nullptr)
+        return;
+    std::vector<std::int32_t> found;
+    for (const std::string& path : chosen)
+    {
+        const auto row =
+            std::find_if(rows.begin(), rows.end(),
+                         [&path](const StoreResultListRow& r) { return r.mPath == path; });
+        if (row != rows.end())
+            found.push_back(static_cast<std::int32_t>(row - rows.begin()));
+    }
+    if (found != selected)
+        mPresetList->SetSelection(found, false);
 }
 
 const std::vector<StoreResultListRow>& Orvanta::GetPackPresetRows() const

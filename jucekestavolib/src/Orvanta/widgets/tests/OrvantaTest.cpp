@@ -444,6 +444,23 @@ TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
     EXPECT_EQ(recorder.mFired, std::vector<std::string>{"ShowPackPage"});
 }
 
+TEST_F(OrvantaTest, ARequeriedListKeepsItsChosenPresetWhereverItMoved)
+{
+    Orvanta& view = Build();
+    const std::vector<StoreResultListRow> rows = PresetRows({"A", "B", "C"});
+    view.SetPackPresetRows(rows);
+    ViewPeer(view).mPresetList->SetSelection({0}, false);
+    // Sorted the other way: "A" is now the last row, and still the chosen one.
+    view.SetPackPresetRows({rows[2], rows[1], rows[0]});
+    EXPECT_EQ(view.GetSelectedPresetRows(), std::vector<std::int32_t>{2});
+    // The same order again changes nothing; rows without it choose nothing.
+    view.SetPackPresetRows({rows[2], rows[1], rows[0]});
+    EXPECT_EQ(view.GetSelectedPresetRows(), std::vector<std::int32_t>{2});
+    view.SetPackPresetRows({rows[2], rows[1]});
+    EXPECT_TRUE(view.GetSelectedPresetRows().empty());
+    EXPECT_TRUE(mManager.mLoads.empty()) << "nothing is loaded by it";
+}
+
 TEST_F(OrvantaTest, TheHeadersSortReachesTheController)
 {
     Orvanta& view = Build();
