@@ -64,7 +64,8 @@ void OrvantaController::RefreshCatalogue(bool force)
     const SqlQuery noJoins;
     mAllPacks.LoadItems(mAllPacks.BuildItemsQuery(noJoins, combined, "pp", relevance, ""), false);
 
-    // Until the store opens, only that list, which the browser's home page shows too.
+    // Before the store's first opening only the all-packs list (the browser's home page shows
+    // it too) is reloaded.
     if (mStoreOpenedOnce && populating)
     {
         if (mStoreComponent != nullptr)
