@@ -11,6 +11,8 @@
 #include "StoreServer.h"
 #include "ToolRun.h"
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -42,6 +44,9 @@ struct ServedPack
     const char* mName;
     const char* mPrice;
     std::uint32_t mColour;
+    /** The catalogue names an icon of the pack. */
+    bool mIcon = true;
+    bool mFree = false;
 };
 
 const std::vector<ServedPack> kPacks = {{201, "Silver Bows", "9.99", 0xC8783C},
@@ -64,8 +69,6 @@ protected:
     {
         Vst3HostTest::SetUp();
         fs::create_directories(mServed);
-        for (const ServedPack& pack : kPacks)
-            WriteIcon(pack);
     }
 
     /** The icon: a PNG of one colour, made by JUCE. */
@@ -128,28 +131,34 @@ protected:
         return run.mOutput.substr(0, 64);
     }
 
-    /** catalogue.json, owned.json and the private store.json naming the server. */
-    void WriteStore(const std::string& url)
+    /** catalogue.json of these packs, owned.json and the private store.json naming the
+        server. */
+    void WriteStore(const std::string& url, const std::vector<ServedPack>& served = kPacks)
     {
         Json packs = Json::array();
-        for (const ServedPack& pack : kPacks)
+        for (const ServedPack& pack : served)
         {
-            const std::string icon = (mServed / (std::to_string(pack.mId) + ".png")).string();
-            packs.push_back(
-                Json{{"product_id", pack.mId},
-                     {"name", pack.mName},
-                     {"price", pack.mPrice},
-                     {"base_price", pack.mPrice},
-                     {"preset_count", 2},
-                     {"presets", Json::array({"Bright Bow", "Dark Bow"})},
-                     {"baseline", std::string("The ") + pack.mName + " bank"},
-                     {"description", std::string("Two presets of ") + pack.mName + "."},
-                     {"sound_designer", "Store Test"},
-                     {"issued_on", "2026-01-0" + std::to_string(pack.mId - 200)},
-                     {"icon", Json{{"url", url + "/" + std::to_string(pack.mId) + ".png"},
-                                   {"size", fs::file_size(icon)},
-                                   {"sha256", Sha256(icon)}}},
-                     {"downloads", Json{{"presets", PresetsComponent(pack, url)}}}});
+            Json entry{{"product_id", pack.mId},
+                       {"name", pack.mName},
+                       {"price", pack.mPrice},
+                       {"base_price", pack.mPrice},
+                       {"is_free", pack.mFree},
+                       {"preset_count", 2},
+                       {"presets", Json::array({"Bright Bow", "Dark Bow"})},
+                       {"baseline", std::string("The ") + pack.mName + " bank"},
+                       {"description", std::string("Two presets of ") + pack.mName + "."},
+                       {"sound_designer", "Store Test"},
+                       {"issued_on", "2026-01-0" + std::to_string(pack.mId - 200)},
+                       {"downloads", Json{{"presets", PresetsComponent(pack, url)}}}};
+            if (pack.mIcon)
+            {
+                WriteIcon(pack);
+                const std::string icon = (mServed / (std::to_string(pack.mId) + ".png")).string();
+                entry["icon"] = Json{{"url", url + "/" + std::to_string(pack.mId) + ".png"},
+                                     {"size", fs::file_size(icon)},
+                                     {"sha256", Sha256(icon)}};
+            }
+            packs.push_back(entry);
         }
         std::ofstream((mServed / "catalogue.json").string()) << Json{{"packs", packs}}.dump();
         std::ofstream((mServed / "owned.json").string()) << Json{{"owned", Json::array()}}.dump();
@@ -314,6 +323,168 @@ TEST_F(StoreEditorShotTest, ACatalogueRefusedOnAFreshInstallSaysWhyAndOffersARet
     EXPECT_GT(BrightPixels(again, kRetryButton), 20);
     EXPECT_EQ(SpinnerPixels(refused, kLoadingSpinner), 0) << "no spinner left turning";
     EXPECT_EQ(SpinnerPixels(again, kLoadingSpinner), 0);
+}
+
+/** Pixels of the area within 24 of the colour in each channel. */
+int PixelsNear(const juce::Image& image, const Area& area, std::uint32_t rgb)
+{
+    const juce::Colour target(0xFF000000u | rgb);
+    int count = 0;
+    for (int y = area.mTop; y <= area.mBottom; ++y)
+        for (int x = area.mLeft; x <= area.mRight; ++x)
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            count += std::abs(pixel.getRed() - target.getRed()) < 24 &&
+                             std::abs(pixel.getGreen() - target.getGreen()) < 24 &&
+                             std::abs(pixel.getBlue() - target.getBlue()) < 24
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+
+/** A row's icon square on the home page, the pack page's picture, and the dim colour of the
+    note that stands in for a missing picture. */
+constexpr Area RowIcon(int row)
+{
+    return {190, kRowIconY[row] - 24, 240, kRowIconY[row] + 24};
+}
+
+constexpr Area kPageIcon{195, 130, 345, 278};
+constexpr std::uint32_t kPlaceholderColour = 0x6F7681;
+
+/** The pack page's sort carets at the right edges of the columns Name, Designer, Instrument,
+    Type, and the clicks that choose them. */
+constexpr int kCaretX[] = {341, 497, 653, 809};
+
+constexpr Area Caret(int column)
+{
+    return {kCaretX[column] - 8, 306, kCaretX[column] + 8, 326};
+}
+
+std::string SortClick(int column)
+{
+    return "--click " + std::to_string(kCaretX[column]) + ",316";
+}
+
+/** Whether the caret's bright rows narrow downwards (U+F0D7) rather than upwards (U+F0D8). */
+bool CaretPointsDown(const juce::Image& image, const Area& area)
+{
+    std::vector<int> widths;
+    for (int y = area.mTop; y <= area.mBottom; ++y)
+    {
+        int width = 0;
+        for (int x = area.mLeft; x <= area.mRight; ++x)
+            width += image.getPixelAt(x, y).getBrightness() > 0.4f ? 1 : 0;
+        if (width > 0)
+            widths.push_back(width);
+    }
+    return widths.size() > 2 && widths.front() > widths.back();
+}
+
+/** The cart popup's rows, their remove buttons, and the new-pack badges (red): by the top
+    bar's Store button, on Home, on Browse (the free banks). */
+constexpr Area CartRow(int row)
+{
+    return {892, 111 + 28 * row, 1100, 133 + 28 * row};
+}
+
+constexpr std::array<const char*, 2> kCartRemove = {"--click 1153,119", "--click 1153,147"};
+constexpr Area kToolbarBadge{298, 8, 314, 24};
+constexpr Area kHomeBadge{141, 88, 157, 104};
+constexpr Area kFreeBadge{141, 118, 157, 134};
+
+int BadgePixels(const juce::Image& image, const Area& area)
+{
+    return PixelsNear(image, area, 0xD9534A);
+}
+
+/** Two packs with pictures and, newest, one without. */
+std::vector<ServedPack> PacksWithOneWithoutPicture()
+{
+    return {{201, "Silver Bows", "9.99", 0xC8783C},
+            {202, "Velvet Ensemble", "7.50", 0x5AA0D2},
+            {204, "Plain Strings", "5.00", 0, false}};
+}
+
+TEST_F(StoreEditorShotTest, APackWithoutPictureShowsANoteAndEachSortColumnItsCaret)
+{
+    Kestavo::TestSupport::StoreServer server(mServed.string(), mCerts.Cert("ip"), mCerts.Key("ip"));
+    WriteStore(server.Url(), PacksWithOneWithoutPicture());
+
+    // The pack without a picture (the newest, first row) shows the note in its place, the
+    // others their pictures.
+    const juce::Image home = Shoot("placeholder-home", kStore);
+    ASSERT_TRUE(home.isValid());
+    EXPECT_GT(PixelsNear(home, RowIcon(0), kPlaceholderColour), 60);
+    EXPECT_EQ(PixelsNear(home, RowIcon(1), kPlaceholderColour), 0);
+    EXPECT_EQ(Rgb(home, kIconX, kRowIconY[1]), 0x5AA0D2u);
+
+    // Its page: the note in the picture's place. The name column is the chosen one, up; the
+    // others wait, dimmer, pointing down.
+    const std::string packPage = std::string(kStore) + " " + kFirstPack;
+    const juce::Image page = Shoot("placeholder-page", packPage);
+    EXPECT_GT(PixelsNear(page, kPageIcon, kPlaceholderColour), 400);
+    EXPECT_FALSE(CaretPointsDown(page, Caret(0)));
+    for (int column = 1; column < 4; ++column)
+        EXPECT_TRUE(CaretPointsDown(page, Caret(column))) << column;
+
+    // Each of the other columns chosen in turn: its caret shows, brighter than the others;
+    // the chosen one again turns it up.
+    for (int column = 1; column < 4; ++column)
+    {
+        const juce::Image sorted =
+            Shoot("sort-" + std::to_string(column), packPage + " " + SortClick(column));
+        SCOPED_TRACE(column);
+        for (int other = 0; other < 4; ++other)
+        {
+            const int bright = PixelsNear(sorted, Caret(other), 0xECE8DF);
+            if (other == column)
+                EXPECT_GT(bright, 6) << other;
+            else
+                EXPECT_EQ(bright, 0) << other;
+        }
+        EXPECT_TRUE(CaretPointsDown(sorted, Caret(column)));
+    }
+    const juce::Image again =
+        Shoot("sort-3-again", packPage + " " + SortClick(3) + " " + SortClick(3));
+    EXPECT_GT(PixelsNear(again, Caret(3), 0xECE8DF), 6);
+    EXPECT_FALSE(CaretPointsDown(again, Caret(3)));
+}
+
+TEST_F(StoreEditorShotTest, TheCartRemovesAPackAndANewPackShowsOnTheBadges)
+{
+    Kestavo::TestSupport::StoreServer server(mServed.string(), mCerts.Cert("ip"), mCerts.Key("ip"));
+    std::vector<ServedPack> served = PacksWithOneWithoutPicture();
+    WriteStore(server.Url(), served);
+
+    // Two packs in the cart, each name with its remove button. On the first fetch every pack
+    // is new.
+    const std::string twoInCart = std::string(kStore) + " " + kFirstPack + " " + kPackAction +
+                                  " --click 220,95 --click 290,191 " + kPackAction + " " + kCart;
+    const juce::Image two = Shoot("cart-two", twoInCart);
+    ASSERT_TRUE(two.isValid());
+    EXPECT_GT(BrightPixels(two, CartRow(0)), 30);
+    EXPECT_GT(BrightPixels(two, CartRow(1)), 30);
+    EXPECT_GT(BadgePixels(two, kToolbarBadge), 40) << "the first fetch's packs are new";
+
+    // The cart kept, one pack removed. The packs were seen: no badge any more.
+    const juce::Image one =
+        Shoot("cart-one", std::string(kStore) + " " + kCart + " " + kCartRemove[0]);
+    EXPECT_GT(BrightPixels(one, CartRow(0)), 30);
+    EXPECT_EQ(BrightPixels(one, CartRow(1)), 0);
+    EXPECT_FALSE(SameArea(one, two, kCartCount)) << "2 banks, then 1 bank";
+    EXPECT_EQ(BadgePixels(one, kHomeBadge), 0);
+    EXPECT_EQ(BadgePixels(one, kToolbarBadge), 0);
+
+    // The catalogue brings a new free pack: the badges tell of it, the free one too.
+    served.push_back({205, "Fresh Strings", "", 0x64B450, true, true});
+    WriteStore(server.Url(), served);
+    const juce::Image arrived = Shoot("new-pack", kStore);
+    EXPECT_EQ(Rgb(arrived, kIconX, kRowIconY[0]), 0x64B450u);
+    EXPECT_GT(BadgePixels(arrived, kHomeBadge), 40);
+    EXPECT_GT(BadgePixels(arrived, kToolbarBadge), 40);
+    EXPECT_GT(BadgePixels(arrived, kFreeBadge), 40);
 }
 } // namespace
 } // namespace Veltrane::HostTest

@@ -58,7 +58,9 @@ public:
     // The pack page's preset list; every call does nothing without one.
 
     virtual bool HasPackPresetList() const = 0;
-    /** Replaces the rows and tells the list they changed (hover forgotten, laid out again). */
+    /** Replaces the rows and tells the list they changed (hover forgotten, laid out again). The
+        chosen presets stay chosen where the new rows put them (a re-sorted list), and are no
+        longer chosen when the new rows lack them. */
     virtual void SetPackPresetRows(std::vector<StoreResultListRow> rows) = 0;
     virtual const std::vector<StoreResultListRow>& GetPackPresetRows() const = 0;
     /** The row the stepping keys reached; -1 when none. */

@@ -220,7 +220,7 @@ public:
      * Brings the store up to date with the search text and the genre filters: the short records
      * and pack states, the all-packs list always (the home page shows it), the other lists,
      * the sections and the no-results message while the view shows or when forced, then the
-     * pack's preset list.
+     * pack's preset list; every refresh ends by recounting the new-pack badges.
      */
     virtual void RefreshCatalogue(bool force);
 
@@ -365,6 +365,10 @@ public:
 
 private:
     friend class OrvantaControllerTestAccess;
+
+    /** The lists, cart and sections a refresh reloads while the view shows or when forced. */
+    void RefreshStoreSections(const SqlQuery& combined, const SqlQuery& searchCondition,
+                              const SqlQuery& relevance, bool searching, bool genreFiltered);
 
     /** Whether the pack name can stand as one file name (IsSafePathComponent); a name refused
         is logged once. */

@@ -64,63 +64,68 @@ void OrvantaController::RefreshCatalogue(bool force)
     const SqlQuery noJoins;
     mAllPacks.LoadItems(mAllPacks.BuildItemsQuery(noJoins, combined, "pp", relevance, ""), false);
 
-    if (!mStoreOpenedOnce)
-    {
-        if (mStoreComponent != nullptr)
-            mStoreComponent->UpdateNewPacksBadges();
-        return;
-    }
-    if (populating)
+    // Before the store's first opening only the all-packs list (the browser's home page shows
+    // it too) is reloaded.
+    if (mStoreOpenedOnce && populating)
     {
         if (mStoreComponent != nullptr)
         {
             mStoreComponent->EmitShowPromos(false);
             mStoreComponent->SetCollectionMode(false, false);
         }
-        return;
     }
-    if (showing || force)
+    else if (mStoreOpenedOnce)
     {
-        mPromosPacks.LoadItems(mPromosPacks.BuildItemsQuery(noJoins, combined, "pp", relevance, ""),
-                               true);
-        for (PurchasablePacksController* list : {&mLibraryPacks, &mFreePacks})
-            list->LoadItems(list->BuildItemsQuery(noJoins, searchCondition, "pp", relevance, ""),
-                            true);
-        mGenresFilter.LoadItems(
-            mGenresFilter.BuildItemsQuery(noJoins, searchCondition, "g", relevance, ""), true);
-        mSubgenresFilter.LoadItems(
-            mSubgenresFilter.BuildItemsQuery(noJoins, searchCondition, "sg", relevance, ""), true);
-
-        UpdateCart();
-
-        if (mStoreComponent != nullptr)
-        {
-            bool collectionVisible = !mAllPacks.mItems.empty();
-            if (searching || genreFiltered || mPromosPacks.mItems.empty())
-            {
-                mStoreComponent->EmitShowPromos(false);
-                collectionVisible = (!searching && genreFiltered) || collectionVisible;
-            }
-            else
-            {
-                mStoreComponent->EmitShowPromos(true);
-            }
-            mStoreComponent->SetCollectionMode(collectionVisible, searching);
-
-            if (!searching || !mAllPacks.mItems.empty())
-            {
-                mStoreComponent->EmitShowNoResults(false);
-                mStoreComponent->EmitNoResultsMessage({});
-            }
-            else
-            {
-                mStoreComponent->EmitShowNoResults(true);
-                mStoreComponent->EmitNoResultsMessage("No results found for \"" + mSearchText +
-                                                      "\"");
-            }
-        }
+        if (showing || force)
+            RefreshStoreSections(combined, searchCondition, relevance, searching, genreFiltered);
+        UpdatePackPresetList();
     }
-    UpdatePackPresetList();
+    // Every refresh recounts: one that brought a new pack shows it on the badges.
+    if (mStoreComponent != nullptr)
+        mStoreComponent->UpdateNewPacksBadges();
+}
+
+void OrvantaController::RefreshStoreSections(const SqlQuery& combined,
+                                             const SqlQuery& searchCondition,
+                                             const SqlQuery& relevance, bool searching,
+                                             bool genreFiltered)
+{
+    const SqlQuery noJoins;
+    mPromosPacks.LoadItems(mPromosPacks.BuildItemsQuery(noJoins, combined, "pp", relevance, ""),
+                           true);
+    for (PurchasablePacksController* list : {&mLibraryPacks, &mFreePacks})
+        list->LoadItems(list->BuildItemsQuery(noJoins, searchCondition, "pp", relevance, ""), true);
+    mGenresFilter.LoadItems(
+        mGenresFilter.BuildItemsQuery(noJoins, searchCondition, "g", relevance, ""), true);
+    mSubgenresFilter.LoadItems(
+        mSubgenresFilter.BuildItemsQuery(noJoins, searchCondition, "sg", relevance, ""), true);
+
+    UpdateCart();
+
+    if (mStoreComponent == nullptr)
+        return;
+    bool collectionVisible = !mAllPacks.mItems.empty();
+    if (searching || genreFiltered || mPromosPacks.mItems.empty())
+    {
+        mStoreComponent->EmitShowPromos(false);
+        collectionVisible = (!searching && genreFiltered) || collectionVisible;
+    }
+    else
+    {
+        mStoreComponent->EmitShowPromos(true);
+    }
+    mStoreComponent->SetCollectionMode(collectionVisible, searching);
+
+    if (!searching || !mAllPacks.mItems.empty())
+    {
+        mStoreComponent->EmitShowNoResults(false);
+        mStoreComponent->EmitNoResultsMessage({});
+    }
+    else
+    {
+        mStoreComponent->EmitShowNoResults(true);
+        mStoreComponent->EmitNoResultsMessage("No results found for \"" + mSearchText + "\"");
+    }
 }
 
 void OrvantaController::UpdatePackPresetList()

@@ -13,6 +13,8 @@
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/Button.h"
 
+#include <algorithm>
+
 namespace Kestavo::JuceKestavoLib
 {
 namespace
@@ -155,6 +157,8 @@ void Orvanta::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
         mCartTotalText = popup->FindChildByName("Store Cart Total", true);
     }
     mController.SetStoreComponent(this);
+    // The badges tell of the catalogue's new packs from the start, not from its next refresh.
+    UpdateNewPacksBadges();
 }
 
 IFilledComponentView* Orvanta::FindFilledList(const std::string& name)
@@ -320,7 +324,8 @@ std::int64_t Orvanta::CountNewPacks(bool freeOnly)
     return mController.mModel.mCatalogue.executeInt(NewPackCountQuery(freeOnly));
 }
 
-void Orvanta::ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count)
+void Orvanta::ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count,
+                        std::int64_t shown)
 {
     if (badge == nullptr)
         return;
@@ -330,7 +335,10 @@ void Orvanta::ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count
         return;
     text->SetText(count < 100 ? std::to_string(count) : std::string("99+"));
     text->repaint();
-    badge->setVisible(count > 0);
+    if (count <= 0)
+        badge->setVisible(false);
+    else if (count > shown)
+        badge->setVisible(true);
 }
 
 void Orvanta::UpdateNewPacksBadges()
@@ -338,9 +346,12 @@ void Orvanta::UpdateNewPacksBadges()
     if (!mController.IsStoreGuiInitialised())
         return;
     const std::int64_t newPacks = CountNewPacks(false);
-    ShowCount(mNewPacksPanelBadge, newPacks);
-    ShowCount(mNewPacksToolbarBadge, newPacks);
-    ShowCount(mFreePacksBadge, CountNewPacks(true));
+    ShowCount(mNewPacksPanelBadge, newPacks, mShownNewPacks);
+    ShowCount(mNewPacksToolbarBadge, newPacks, mShownNewPacks);
+    mShownNewPacks = newPacks;
+    const std::int64_t newFreePacks = CountNewPacks(true);
+    ShowCount(mFreePacksBadge, newFreePacks, mShownNewFreePacks);
+    mShownNewFreePacks = newFreePacks;
 }
 
 void Orvanta::ClearSearchText()
@@ -358,8 +369,28 @@ void Orvanta::SetPackPresetRows(std::vector<StoreResultListRow> rows)
 {
     if (mPresetList == nullptr)
         return;
+    // The selection is by row: the presets it holds are found again in the new rows, so that a
+    // re-sorted list still marks the preset that was loaded.
+    const std::vector<std::int32_t> selected = mPresetList->GetSelection();
+    std::vector<std::string> chosen;
+    for (const std::int32_t row : selected)
+        if (row >= 0 && static_cast<std::size_t>(row) < mPresetList->GetStoreRows().size())
+            chosen.push_back(mPresetList->GetStoreRows()[static_cast<std::size_t>(row)].mPath);
     mPresetList->SetHighlightedRow(-1);
     mPresetList->SetRows(rows);
+    if (chosen.empty() || mPresetList == nullptr)
+        return;
+    std::vector<std::int32_t> found;
+    for (const std::string& path : chosen)
+    {
+        const auto row =
+            std::find_if(rows.begin(), rows.end(),
+                         [&path](const StoreResultListRow& r) { return r.mPath == path; });
+        if (row != rows.end())
+            found.push_back(static_cast<std::int32_t>(row - rows.begin()));
+    }
+    if (found != selected)
+        mPresetList->SetSelection(found, false);
 }
 
 const std::vector<StoreResultListRow>& Orvanta::GetPackPresetRows() const

@@ -142,13 +142,19 @@ private:
     juce::Component::SafePointer<SmartFilledComponent> mCartList;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mCartCountText;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mCartTotalText;
+    /** The counts of the last recount of the badges; -1 before the first. */
+    std::int64_t mShownNewPacks = -1;
+    std::int64_t mShownNewFreePacks = -1;
 
     void RegisterSignalsAndSlots();
     void WatchBadge(DeclarativeUI::SmartComponent*& member, DeclarativeUI::SShared& shared,
                     const char* name);
-    /** The badge's "<name>_Count" child shows the count (capped "99+"); the badge shows exactly
-        when it is above 0. A badge without that child is left as it is. */
-    static void ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count);
+    /** The badge's "<name>_Count" child shows the count (capped "99+"). The badge hides at 0 and
+        shows when the count grew since `shown` (the last recount's); otherwise it keeps its
+        visibility, so a badge the store's opening or its free tab hid stays hidden until a
+        refresh brings a new pack. A badge without that child is left as it is. */
+    static void ShowCount(DeclarativeUI::SmartComponent* badge, std::int64_t count,
+                          std::int64_t shown);
     /** The packs marked new, of the free ones only when `freeOnly`. */
     std::int64_t CountNewPacks(bool freeOnly);
     std::string CommentOfRow(std::int32_t row) const;

@@ -88,6 +88,7 @@ void PackInfoViewer::UpdateAfterChildrenLoading()
     mActionButton = dynamic_cast<Button*>(find("Pack Action Button"));
     mBusy = find("Pack Action Busy");
     mIcon = find("Pack Info Icon");
+    mIconPlaceholder = find("Pack Info Icon Placeholder");
     mInstruments = find("Pack Info Instruments");
     mInstrumentIcons = dynamic_cast<SmartFilledComponent*>(find("Pack Info Inst Icons"));
     mStatusBar = dynamic_cast<IStatusBar*>(find("Pack Status Bar"));
@@ -114,6 +115,8 @@ void PackInfoViewer::SetPack(const PresetPackInfo& pack)
             mIcon->repaint();
         }
     }
+    if (mIconPlaceholder != nullptr)
+        mIconPlaceholder->setVisible(mIcon == nullptr || mIcon->GetImagePath(kImageKey).empty());
     std::string names;
     for (const PackParent& parent : pack.mParents)
         names += (names.empty() ? "" : ", ") + parent.mName;

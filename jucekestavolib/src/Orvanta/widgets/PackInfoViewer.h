@@ -30,8 +30,9 @@ class BasicShared;
  * icon, price and sound count, the products it belongs to (names and icons), the action button
  * whose label follows the pack's state, a busy indicator and the download status bar. Each part
  * is a child found by name ("Pack Info Name", "Pack Action Button", ...); a missing one only
- * disables what uses it. Slots: "UpdatePackInfo" shows the store's current pack, and
- * "PackStateChanged" refreshes price and count with the store's page state. @thread message
+ * disables what uses it. "Pack Info Icon Placeholder" shows exactly while the icon has no image.
+ * Slots: "UpdatePackInfo" shows the store's current pack, and "PackStateChanged" refreshes price
+ * and count with the store's page state. @thread message
  */
 class PackInfoViewer : public DeclarativeUI::SmartComponent,
                        public DeclarativeUI::ISmartComponentListener,
@@ -84,6 +85,7 @@ private:
     Button* mActionButton = nullptr;
     DeclarativeUI::SmartComponent* mBusy = nullptr;
     DeclarativeUI::SmartComponent* mIcon = nullptr;
+    DeclarativeUI::SmartComponent* mIconPlaceholder = nullptr;
     DeclarativeUI::SmartComponent* mInstruments = nullptr;
     SmartFilledComponent* mInstrumentIcons = nullptr;
     IStatusBar* mStatusBar = nullptr;

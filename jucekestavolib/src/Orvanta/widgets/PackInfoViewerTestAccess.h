@@ -22,6 +22,7 @@ public:
         , mActionButton(viewer.mActionButton)
         , mBusy(viewer.mBusy)
         , mIcon(viewer.mIcon)
+        , mIconPlaceholder(viewer.mIconPlaceholder)
         , mInstruments(viewer.mInstruments)
         , mInstrumentIcons(viewer.mInstrumentIcons)
         , mStatusBar(viewer.mStatusBar)
@@ -43,6 +44,7 @@ public:
     Button*& mActionButton;
     DeclarativeUI::SmartComponent*& mBusy;
     DeclarativeUI::SmartComponent*& mIcon;
+    DeclarativeUI::SmartComponent*& mIconPlaceholder;
     DeclarativeUI::SmartComponent*& mInstruments;
     SmartFilledComponent*& mInstrumentIcons;
     IStatusBar*& mStatusBar;

@@ -31,6 +31,9 @@ constexpr const char* kProgressPackProperty = "pack";
 constexpr const char* kNoStoreController =
     "Can't use PurchasablePacksFilter if there's no OrvantaController !";
 
+/** Drawn in the image's place while the pack has none. */
+constexpr const char* kIconPlaceholder = "Sound Bank Icon Placeholder";
+
 /** The item's drawable of that name; null when it has none. */
 IDrawable* FindDrawable(SmartComponent& item, const std::string& name)
 {
@@ -169,6 +172,8 @@ void PurchasablePacksFilter::UpdateAfterChildrenLoading()
             mPriceColour = look->GetTextPart().GetColour();
         else if (look->GetName() == "Sound Bank Baseline")
             mBaselineColour = look->GetTextPart().GetColour();
+        else if (look->GetName() == kIconPlaceholder)
+            mPlaceholderColour = look->GetTextPart().GetColour();
     }
     const std::string own = getName().toStdString();
     const auto find = [this, &own]<class T>(const char* suffix, T*& member)
@@ -310,12 +315,17 @@ void PurchasablePacksFilter::DecorateItem(EditableButton& item, const std::strin
         baseline->SetTextColour(secondColour);
         baseline->SetText(info.mBaseline);
     }
-    if (auto* icon = FindDrawableAs<DrawableImage>(item, "Sound Bank Icon"))
+    auto* icon = FindDrawableAs<DrawableImage>(item, "Sound Bank Icon");
+    if (icon != nullptr)
     {
         const std::string path = GetPackImagePath(info.mIconsFolder, info.mProductId);
         if (path != icon->GetImagePath())
             icon->SetImagePath(path);
     }
+    if (auto* placeholder = FindDrawableAs<ADrawable>(item, kIconPlaceholder))
+        placeholder->SetTextColour(icon != nullptr && !icon->GetImagePath().empty()
+                                       ? juce::Colour(0x00000000u)
+                                       : mPlaceholderColour);
     if (auto* fresh = FindDrawableAs<ADrawable>(item, "Sound Bank New Icon"))
         fresh->SetTextColour(info.mIsNew ? mNotificationColour : juce::Colour(0x00000000u));
     // Items are reused when the list refills: a bar still showing another pack's download goes.

@@ -29,7 +29,8 @@ class Spinner;
  * widget (named by the widget's name and " Action Template", " Busy Template", " Delete
  * Template", " Download Template", " Downloaded Template", " Status Bar Template"), made on an
  * item's first placement. The per-item drawables it fills are named "Sound Bank Name", "Sound Bank
- * Count", "Sound Bank Baseline", "Sound Bank Icon", "Sound Bank New Icon", "Sound Bank Price 1",
+ * Count", "Sound Bank Baseline", "Sound Bank Icon", "Sound Bank Icon Placeholder" (shown in its
+ * own text colour while the pack has no image), "Sound Bank New Icon", "Sound Bank Price 1",
  * "Sound Bank Price 2", "Sound Bank Price Strikethrough", "Sound Bank Price Delimiter" and
  * "Sound Bank Play"; each is optional.
  *
@@ -132,6 +133,8 @@ private:
     juce::Colour mBaselineColour{kInitialBaselineColour};
     juce::Colour mPriceColour{0x00000000u};
     juce::Colour mNotificationColour{0x00000000u};
+    /** The declared text colour of "Sound Bank Icon Placeholder". */
+    juce::Colour mPlaceholderColour{0x00000000u};
     Button* mActionTemplate = nullptr;
     Spinner* mBusyTemplate = nullptr;
     Button* mRemoveTemplate = nullptr;

@@ -3,6 +3,7 @@
 #include "Orvanta/controller/OrvantaControllerTestAccess.h"
 #include "RecordingStoreViews.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -80,7 +81,7 @@ TEST_F(OrvantaControllerCatalogueTest, SearchRanksByTheFirstMatchingField)
     EXPECT_EQ(Peer(store).mPromosPacks.mOrderTerm, "");
     EXPECT_EQ(calls, (Names{"StoreInitializing(0)", "UpdateCartSummary(0,----)", "ShowPromos(0)",
                             "SetCollectionMode(1,1)", "ShowNoResults(0)", "NoResultsMessage()",
-                            "SetPackPresetRows(0)"}));
+                            "SetPackPresetRows(0)", "UpdateNewPacksBadges()"}));
 
     SqlQuery condition;
     SqlQuery column;
@@ -152,17 +153,45 @@ TEST_F(OrvantaControllerCatalogueTest, BeforeTheFirstOpeningAndWhilePopulating)
 
     Peer(store).mStoreOpenedOnce = true;
     store.mPopulating = true;
-    EXPECT_EQ(Refresh(true),
-              (Names{"StoreInitializing(1)", "ShowPromos(0)", "SetCollectionMode(0,0)"}));
+    EXPECT_EQ(Refresh(true), (Names{"StoreInitializing(1)", "ShowPromos(0)",
+                                    "SetCollectionMode(0,0)", "UpdateNewPacksBadges()"}));
     EXPECT_TRUE(Peer(store).mLibraryPacks.mItems.empty());
     store.mPopulating = false;
 
     // Not showing and not forced: only the all-packs list and the preset list.
     mView.mShowing = false;
-    EXPECT_EQ(Refresh(false), (Names{"StoreInitializing(0)", "SetPackPresetRows(0)"}));
+    EXPECT_EQ(Refresh(false),
+              (Names{"StoreInitializing(0)", "SetPackPresetRows(0)", "UpdateNewPacksBadges()"}));
     EXPECT_TRUE(Peer(store).mLibraryPacks.mItems.empty());
     EXPECT_FALSE(Refresh(true).empty());
     EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (Names{"Warm Pads"}));
+}
+
+TEST_F(OrvantaControllerCatalogueTest, EveryRefreshAfterTheFirstOpeningRecountsTheBadges)
+{
+    // A catalogue update that brings a pack, the cart and a search all end in a recount.
+    OrvantaController& store = *mController;
+    const std::vector<std::function<void()>> refreshes = {
+        [&store]
+        {
+            store.UpdatePurchasablePacks({Pack(10, "Strings Deluxe"), Pack(14, "New Arrival")});
+            store.OnCatalogueUpdated();
+        },
+        [&store] { store.AddToCart(14); },
+        [&store] { store.RemoveFromCart(14); },
+        [&store]
+        {
+            Peer(store).mSearchText = "arrival";
+            store.RefreshCatalogue(false);
+        },
+    };
+    for (std::size_t i = 0; i < refreshes.size(); ++i)
+    {
+        mView.mCalls.clear();
+        refreshes[i]();
+        ASSERT_FALSE(mView.mCalls.empty()) << i;
+        EXPECT_EQ(mView.mCalls.back(), "UpdateNewPacksBadges()") << i;
+    }
 }
 
 TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)

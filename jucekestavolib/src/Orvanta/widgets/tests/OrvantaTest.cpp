@@ -318,6 +318,60 @@ TEST_F(OrvantaTest, NewPackBadges)
     }
 }
 
+TEST_F(OrvantaTest, ARefreshThatBringsANewPackShowsItOnTheBadgesTheUserHid)
+{
+    mController->ClearNewFlags();
+    Orvanta& view = Build();
+    SmartComponent* panel = ViewPeer(view).mNewPacksPanelBadge;
+    SmartComponent* toolbar = ViewPeer(view).mNewPacksToolbarBadge;
+    SmartComponent* free = ViewPeer(view).mFreePacksBadge;
+    const auto shown = [&]
+    {
+        std::string text;
+        for (SmartComponent* badge : {panel, toolbar, free})
+            text += (badge->isVisible()
+                         ? badge->FindChildByName(badge->getName().toStdString() + "_Count", false)
+                               ->GetText()
+                         : std::string("-")) +
+                    " ";
+        return text;
+    };
+    EXPECT_EQ(shown(), "- - - ");
+    std::vector<PresetPackInfo> packs = {StoreTests::StorePack(10, "Alpha"),
+                                         StoreTests::StorePack(11, "Beta", true)};
+    const auto arrives = [&](const PresetPackInfo& pack)
+    {
+        packs.push_back(pack);
+        mController->UpdatePurchasablePacks(packs);
+        mController->OnCatalogueUpdated();
+    };
+
+    // The store opens (its fetch under way), then the catalogue brings a free pack.
+    TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(1);
+    arrives(StoreTests::StorePack(12, "Gamma", true));
+    EXPECT_EQ(shown(), "1 1 1 ");
+    // The free tab hides its badge, and refreshes with no new pack leave it hidden.
+    TestSupport::SlotOf<void()>(view, "OrvantaFreeTabOpened")();
+    TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("gam");
+    TestSupport::SlotOf<void(const std::string&)>(view, "FilterBanks")("");
+    mController->AddToCart(10);
+    EXPECT_EQ(shown(), "1 1 - ");
+    // A pack for sale arrives: the counts of all new packs grow, not that of the free ones.
+    arrives(StoreTests::StorePack(13, "Delta"));
+    EXPECT_EQ(shown(), "2 2 - ");
+
+    // Closing clears the new flags: no badge; reopening (the badges hidden again) and a
+    // refresh that brings nothing keep them hidden; the next new pack shows again.
+    TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(0);
+    mController->timerCallback(OrvantaController::kCloseTimerId);
+    EXPECT_EQ(shown(), "- - - ");
+    TestSupport::SlotOf<void(int)>(view, "OrvantaOpened")(1);
+    mController->OnCatalogueUpdated();
+    EXPECT_EQ(shown(), "- - - ");
+    arrives(StoreTests::StorePack(14, "Epsilon", true));
+    EXPECT_EQ(shown(), "1 1 1 ");
+}
+
 TEST_F(OrvantaTest, ABadgeWithoutItsCountChildKeepsItsVisibility)
 {
     Orvanta& view = Build();
@@ -388,6 +442,23 @@ TEST_F(OrvantaTest, ResetPackPageSortsByTheFirstColumnAscendingAndShowsThePage)
     EXPECT_EQ(CommentText(view), "");
     EXPECT_FALSE(CommentShown(view));
     EXPECT_EQ(recorder.mFired, std::vector<std::string>{"ShowPackPage"});
+}
+
+TEST_F(OrvantaTest, ARequeriedListKeepsItsChosenPresetWhereverItMoved)
+{
+    Orvanta& view = Build();
+    const std::vector<StoreResultListRow> rows = PresetRows({"A", "B", "C"});
+    view.SetPackPresetRows(rows);
+    ViewPeer(view).mPresetList->SetSelection({0}, false);
+    // Sorted the other way: "A" is now the last row, and still the chosen one.
+    view.SetPackPresetRows({rows[2], rows[1], rows[0]});
+    EXPECT_EQ(view.GetSelectedPresetRows(), std::vector<std::int32_t>{2});
+    // The same order again changes nothing; rows without it choose nothing.
+    view.SetPackPresetRows({rows[2], rows[1], rows[0]});
+    EXPECT_EQ(view.GetSelectedPresetRows(), std::vector<std::int32_t>{2});
+    view.SetPackPresetRows({rows[2], rows[1]});
+    EXPECT_TRUE(view.GetSelectedPresetRows().empty());
+    EXPECT_TRUE(mManager.mLoads.empty()) << "nothing is loaded by it";
 }
 
 TEST_F(OrvantaTest, TheHeadersSortReachesTheController)

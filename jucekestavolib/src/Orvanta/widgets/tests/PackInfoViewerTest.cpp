@@ -44,7 +44,9 @@ std::string ViewerElement()
            R"(<button title="Pack Action Button" x="450" y="150" w="120" h="30" text="-" )"
            R"(bg-color="#FF304050" text-color="#FFFFFFFF"/>)"
            R"(<smartcomponent title="Pack Action Busy" x="450" y="150" w="30" h="30"/>)"
-           R"(<smartcomponent title="Pack Info Icon" x="10" y="10" w="100" h="100"/>)"
+           R"(<smartcomponent title="Pack Info Icon" x="10" y="10" w="100" h="100">)"
+           R"(<smartcomponent title="Pack Info Icon Placeholder" x="0" y="0" w="100" h="100" )"
+           R"(text="N" hide="1"/></smartcomponent>)"
            R"(<smartcomponent title="Pack Info Instruments" x="120" y="100" w="300" h="20" )" +
            t + "/>" +
            R"(<smartfilledcomponent title="Pack Info Inst Icons" x="0" y="0" w="200" h="24" )"
@@ -202,8 +204,11 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
     PresetPackInfo pack = Pack(2, "$5");
     pack.mIconsFolder = icons.Path().string();
     pack.mParents = {{101, "Violins"}, {102, "Cellos"}};
+    SmartComponent* placeholder = PagePeer(viewer).mIconPlaceholder;
+    ASSERT_NE(placeholder, nullptr);
     viewer.SetPack(pack);
     EXPECT_EQ(PagePeer(viewer).mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
+    EXPECT_FALSE(placeholder->isVisible());
     EXPECT_EQ(TextOf(PagePeer(viewer).mInstruments), "Violins, Cellos");
     EXPECT_EQ(PagePeer(viewer).mIconPaths,
               (std::vector<std::string>{icons.Path().string() + "/101.png",
@@ -214,6 +219,7 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
     noFolder.mIconsFolder.clear();
     viewer.SetPack(noFolder);
     EXPECT_EQ(PagePeer(viewer).mIcon->GetImagePath("bg-image"), icons.Path().string() + "/31.png");
+    EXPECT_FALSE(placeholder->isVisible());
 
     // A folder with neither the pack's image nor "default.png": cleared.
     TestSupport::TempFolder empty;
@@ -221,6 +227,19 @@ TEST_F(PackInfoViewerTest, IconsAndParents)
     emptyFolder.mIconsFolder = empty.Path().string();
     viewer.SetPack(emptyFolder);
     EXPECT_FALSE(PagePeer(viewer).mIcon->HasImage("bg-image"));
+    EXPECT_TRUE(placeholder->isVisible()) << "the placeholder takes the picture's place";
+    viewer.SetPack(noFolder);
+    EXPECT_TRUE(placeholder->isVisible());
+    // "default.png" of the folder stands for every pack without its own image.
+    {
+        juce::File file(empty.Path().string() + "/default.png");
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(red, stream);
+    }
+    viewer.SetPack(emptyFolder);
+    EXPECT_EQ(PagePeer(viewer).mIcon->GetImagePath("bg-image"),
+              empty.Path().string() + "/default.png");
+    EXPECT_FALSE(placeholder->isVisible());
 
     // Parents that are all special products: names, no icons.
     mManager.mSpecial = {101, 102};

@@ -25,8 +25,8 @@
 // laid over every item: the filter is six items high, so their design y and h are six times
 // the item's.
 //
-// The store's pack list built from inline GUI XML (six templates, ten item drawables) over a real
-// store controller on the catalogue fixture, attached to the store's pack lists as the store
+// The store's pack list built from inline GUI XML (six templates, eleven item drawables) over a
+// real store controller on the catalogue fixture, attached to the store's pack lists as the store
 // component attaches it, and painted under the test script's Xvfb.
 
 using namespace Kestavo;
@@ -64,6 +64,8 @@ constexpr const char* kDrawables = R"(
       <drawable title="Sound Bank Count" x="320" y="132" w="100" h="96"
         text-font="Inter-Regular.otf" text-fontsize="11" text-justify="l"/>
       <drawable-image title="Sound Bank Icon" x="4" y="24" w="52" h="312"/>
+      <drawable title="Sound Bank Icon Placeholder" x="4" y="24" w="52" h="312" text="P"
+        text-font="Inter-Regular.otf" text-fontsize="30" text-color="#FF00FFFF"/>
       <drawable title="Sound Bank New Icon" x="280" y="12" w="14" h="84" text="N"
         text-font="Inter-Regular.otf" text-fontsize="12"/>
       <drawable title="Sound Bank Play" x="230" y="132" w="30" h="96" text="Play" border="1"
@@ -640,6 +642,43 @@ TEST_F(PurchasablePacksFilterTest, HoverTextsIconsAndTheNewMark)
     filter.onSmartComponentMouseExit(&fresh, MouseAt(fresh, 5.0f, 5.0f));
     EXPECT_EQ(play->GetTextPart().GetColour(), juce::Colour(0x00FFFFFFu));
     EXPECT_EQ(play->GetBorderPart().GetColour(), juce::Colour(0x00FFFFFFu));
+}
+
+TEST_F(PurchasablePacksFilterTest, APackWithoutImageShowsThePlaceholderInItsPlace)
+{
+    const auto writePng = [this](const std::string& file)
+    {
+        juce::Image image(juce::Image::ARGB, 8, 8, true);
+        juce::Graphics(image).fillAll(juce::Colours::orange);
+        juce::FileOutputStream stream(juce::File(mIcons.Path().string() + "/" + file));
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+    };
+    writePng("15.png");
+    PurchasablePacksFilter& filter = BuildFull();
+    const auto placeholderColour = [&](const std::string& name)
+    { return Text(Item(filter, name), "Sound Bank Icon Placeholder")->GetTextPart().GetColour(); };
+    // "Fresh" has its image; "Alpha" has no icons folder at all.
+    EXPECT_EQ(placeholderColour("Fresh"), juce::Colour(0x00000000u));
+    EXPECT_EQ(placeholderColour("Alpha"), juce::Colour(0xFF00FFFFu));
+    const juce::Image pictured = Snapshot(filter, "purchasable_packs_placeholder.png");
+    EditableButton& alpha = Item(filter, "Alpha");
+    int marked = 0;
+    for (int y = alpha.getY(); y < alpha.getBottom(); ++y)
+        for (int x = alpha.getX(); x < alpha.getX() + 60; ++x)
+            marked +=
+                pictured.getPixelAt(x, y).getBlue() > 200 && pictured.getPixelAt(x, y).getRed() < 80
+                    ? 1
+                    : 0;
+    EXPECT_GT(marked, 20) << "the placeholder is drawn in the image's place";
+
+    // The image goes (a refreshed catalogue without it): the placeholder comes back; a
+    // "default.png" of the folder stands in for it again.
+    fs::remove(mIcons.Path() / "15.png");
+    filter.RefreshItem(filter.FindItem("Fresh"));
+    EXPECT_EQ(placeholderColour("Fresh"), juce::Colour(0xFF00FFFFu));
+    writePng("default.png");
+    filter.RefreshItem(filter.FindItem("Fresh"));
+    EXPECT_EQ(placeholderColour("Fresh"), juce::Colour(0x00000000u));
 }
 
 TEST_F(PurchasablePacksFilterTest, PackImagePathFallsBackToTheDefaultAndNeverToTheWorkingFolder)
