@@ -89,6 +89,7 @@ class OutputMidiManager;
 class IProcessorSlotHost;
 class PlugInsManager;
 class PlugInsMixer;
+class RecorderSink;
 class IPreviewStreamSource;
 class PreviewStreamPlayer;
 class VersionnedPresetConverter;
@@ -1201,7 +1202,8 @@ public:
     ParamMappingMgr* GetParamMappingMgr() const override { return mMappingManager.get(); }
 
     JuceKestavoLib::Performance::IPerformanceManager& GetPerformanceManager() const override;
-    /** Where the processor host's handlers report engine timings: the performance recorder. */
+    /** Where the processor host's handlers report engine timings and the mixer its block
+        statistics: the performance recorder. */
     IPerformanceManager& GetEngineTimingSink() const;
 
     ParamId GetPanicParamId() const { return mPanicId; }
@@ -1901,10 +1903,9 @@ private:
     ParameterDescriptors& MutableDescriptor(ParamId id);
     Steinberg::tresult ReadStateAt(Steinberg::IBStream* stream, JuceKestavoLib::PresetData& target);
 
-    class EngineTimingSink;
-
     std::shared_ptr<JuceKestavoLib::Performance::PerformanceManagerImpl> mPerformanceManager;
-    std::unique_ptr<EngineTimingSink> mEngineTimingSink;
+    // The processor host's timings and the mixer's block statistics into the recorder.
+    std::unique_ptr<RecorderSink> mEngineTimingSink;
     // The editor root's frames into the recorder (CreateRootViewComp binds it); declared before
     // the root, so that it outlives the root's last frame.
     std::unique_ptr<JuceKestavoLib::Performance::GLFrameStatisticsReceiver> mFrameReceiver;
