@@ -1327,6 +1327,9 @@ public:
 
     // The browser services of the keyboard's screens (BaseControllerHardwareBrowse.cpp). Each
     // throws std::runtime_error when the preset manager has no browser controller.
+    /** Loads the browser's selection (nothing while the keyboard's screens browse in a state
+        other than 5), unless the hardware manager loads it itself; `stop` also stops the
+        validate long press and marks the load as the hardware's. */
     void LoadBrowsedPreset(bool stop) override;
     void ShowBrowserTextOnDevice() override;
     void RefreshBrowserPanel() override;
