@@ -78,8 +78,12 @@ public:
 
     bool IsSoundDesignMode() const override { return mSoundDesign; }
 
+    /** A load under way: the browser reports itself busy. */
+    bool IsLoadingPreset() const override { return mLoading; }
+
     mutable RecordingOutputHWManager mHardware;
     bool mSoundDesign = false;
+    bool mLoading = false;
 };
 
 /** Records what the playlist controller asks of the browser's playlists menu. */

@@ -153,6 +153,14 @@ public:
     /** The validate button pressed or released; true when the device handled it. */
     virtual bool HandleValidate(bool /*pressed*/) { return false; }
 
+    /** The controller is to load the preset chosen on the device (the browser's selection index
+        and the preset there); true when the device loads it itself, and the controller then
+        loads nothing. */
+    virtual bool HandleChosenPreset(std::int32_t /*index*/, const PresetDataId& /*preset*/)
+    {
+        return false;
+    }
+
     /** Shows the browsed preset's new like state; false when the device cannot show it (the
         browser then shows the selection). */
     virtual bool ShowLikeState(bool /*liked*/) { return false; }

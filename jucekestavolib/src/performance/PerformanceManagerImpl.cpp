@@ -123,6 +123,9 @@ struct DataPoint
     bool integers = false;
 };
 
+/** The unit of a frame column the editor does not measure; such a point lists no value. */
+constexpr const char* kNotMeasuredUnit = "not measured";
+
 template <typename Record>
 DataPoint MakeColumnPoint(const char* name, const char* unit, const std::vector<Record>& records,
                           std::size_t column)
@@ -495,16 +498,20 @@ std::string PerformanceManagerImpl::BuildReportLocked(const ReportOptions& optio
     }
     if (options.includeFrames != 0)
     {
-        points.push_back(MakeColumnPoint("RenderFrame", "ms", frames, FrameStatistics::kFrame));
-        points.push_back(MakeColumnPoint("RenderFrame::MessageManagerLock", "ms", frames,
-                                         FrameStatistics::kLockWait));
-        points.push_back(
-            MakeColumnPoint("RenderFrame::Repaint", "ms", frames, FrameStatistics::kRepaint));
-        points.push_back(MakeColumnPoint("RenderFrame::RenderOpenGL", "ms", frames,
-                                         FrameStatistics::kRenderOpenGL));
-        points.push_back(MakeColumnPoint("RenderFrame::SwapBuffers", "ms", frames,
-                                         FrameStatistics::kSwapBuffers));
-        points.push_back(MakeColumnPoint("GPU", "ms", frames, FrameStatistics::kGpu));
+        const auto framePoint = [&frames](const char* name, std::size_t column)
+        {
+            if (!FrameStatistics::IsMeasured(column))
+            {
+                return DataPoint{name, kNotMeasuredUnit, {}, false};
+            }
+            return MakeColumnPoint(name, "ms", frames, column);
+        };
+        points.push_back(framePoint("RenderFrame", FrameStatistics::kFrame));
+        points.push_back(framePoint("RenderFrame::MessageManagerLock", FrameStatistics::kLockWait));
+        points.push_back(framePoint("RenderFrame::Repaint", FrameStatistics::kRepaint));
+        points.push_back(framePoint("RenderFrame::RenderOpenGL", FrameStatistics::kRenderOpenGL));
+        points.push_back(framePoint("RenderFrame::SwapBuffers", FrameStatistics::kSwapBuffers));
+        points.push_back(framePoint("GPU", FrameStatistics::kGpu));
     }
 
     std::ostringstream out;

@@ -34,6 +34,14 @@ struct FrameStatistics
     static constexpr std::size_t kGpu = 6;          // GPU time
 
     std::array<float, 7> values = {};
+
+    /** Whether the editor measures a column. The lock wait and the buffer swap happen inside
+        JUCE's render loop, where no code of ours runs: the editor leaves them 0 and reports mark
+        them as not measured rather than listing zeros. */
+    static constexpr bool IsMeasured(std::size_t column)
+    {
+        return column != kLockWait && column != kSwapBuffers;
+    }
 };
 
 static_assert(sizeof(FrameStatistics) == 7 * sizeof(std::uint32_t));

@@ -18,8 +18,9 @@ static_assert(sizeof(BlockStatistics) == 28);
 
 /**
  * Takes named measurements (timings in "ms" or "s") for the performance recorder. Handlers
- * post how long an engine took to load its content; the mixer pushes one record per block
- * while recording. @thread as each operation says
+ * post how long an engine took to load its content; the mixer pushes one record per host block
+ * while the recorder is enabled (RecorderSink forwards both to the plug-in's recorder).
+ * @thread as each operation says
  */
 class IPerformanceManager
 {
@@ -38,9 +39,11 @@ public:
         return false;
     }
 
-    virtual bool IsRecording() const noexcept { return false; }
+    /** Whether the recorder takes block statistics now; false: the mixer measures none.
+        @thread audio */
+    virtual bool IsEnabled() const noexcept { return false; }
 
-    /** False when the statistics could not be queued. */
+    /** False when the statistics could not be queued. @thread audio */
     virtual bool PushBlockStatistics(const BlockStatistics& /*statistics*/) noexcept
     {
         return false;

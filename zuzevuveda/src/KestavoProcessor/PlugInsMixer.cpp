@@ -238,7 +238,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state) noexce
             mProcessDataManager->AddParameterPacketOnOutputQueue(mLoadPacket, 0);
         }
     }
-    if (mStatisticsSink != nullptr && mStatisticsSink->IsRecording())
+    if (mStatisticsSink != nullptr && mStatisticsSink->IsEnabled())
     {
         BlockStatistics statistics;
         statistics.mProcessingMs = static_cast<float>(static_cast<double>(elapsed) * 1e-6);

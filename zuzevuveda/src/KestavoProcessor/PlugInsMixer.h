@@ -88,6 +88,12 @@ public:
     /** The controller's processing-load parameter: the load is posted on it twice a second. */
     void SetLoadParameterId(ParamId id) { mLoadPacket.mParameterId = id; }
 
+    /**
+     * Where each host block's statistics go (not owned; null for none): while the sink is
+     * enabled, Process pushes one record per block (its time, each record's engine cost, the
+     * frames, the input bus count and the rate); the first push the sink refuses in the process
+     * logs "PlugInsMixer: Statistics queue is full." once. @thread message, while no block runs
+     */
     void SetStatisticsSink(IPerformanceManager* sink) { mStatisticsSink = sink; }
 
     /**

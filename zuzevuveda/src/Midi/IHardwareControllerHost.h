@@ -171,7 +171,8 @@ public:
     virtual void ValidateFilterFromHardware(bool /*pressed*/) {}
 
     /** Loads the preset the browser has chosen (unless the keyboard's screens browse in a state
-        without a chosen result); `stop` marks the load as the hardware's. */
+        without a chosen result), or lets the hardware manager load it when its own load of it
+        waits; `stop` marks the load as the hardware's. */
     virtual void LoadBrowsedPreset(bool /*stop*/) {}
 
     /** The browser's hardware text (when not empty) to its hardware area and the keyboard. */

@@ -340,6 +340,13 @@ public:
     bool HandleBrowseStep(int32_t count, float fraction) override;
     /** The validate button, handed to the screen description; false without one. */
     bool HandleValidate(bool pressed) override;
+    /**
+     * While the keyboard's own load waits (timer 8, after a browse with load), the manager loads
+     * the chosen preset now and drops its waiting load, so that the preset loads once: true.
+     * Otherwise false (the controller loads it). Throws std::runtime_error without browser
+     * controller (with a preset manager) while the load waits.
+     */
+    bool HandleChosenPreset(int32_t index, const JuceKestavoLib::PresetDataId& preset) override;
 
     // The screens (OutputHWManagerPresetScreens.cpp). The entry-level ones do nothing on other
     // keyboards.
@@ -383,8 +390,9 @@ public:
     virtual void RemoveSlotOnCurrentPreset(int32_t slot);
     /**
      * The keyboard's part selection: the next part of the mapping manager's slot becomes the
-     * controlled one ("MapControllerTab" on a two-part preset, the mapping slot otherwise) and
-     * the entry-level browser follows. Nothing without "MapControllerTab" or a preset manager.
+     * controlled one ("MapControllerTab" on a two-part preset, unless the preset browser is busy
+     * loading; the mapping slot otherwise) and the entry-level browser follows. Nothing without
+     * "MapControllerTab" or a preset manager.
      */
     void SelectPartFromHardware();
 

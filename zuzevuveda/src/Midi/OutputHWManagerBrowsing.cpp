@@ -445,9 +445,14 @@ void OutputHWManager::SelectPartFromHardware()
     }
     if (current != nullptr && current->id.IsTwoPartHostPreset())
     {
-        SetControlledPart(part);
-        mController->SetHardwareParamValue(static_cast<ParamId>(tab),
-                                           ParamValue(static_cast<float>(part) * 0.33333334f));
+        // A browser busy loading keeps its part: the load goes on into the part it started on.
+        const JuceKestavoLib::PresetBrowserController* browser = GetBrowser();
+        if (browser == nullptr || !browser->IsBusy())
+        {
+            SetControlledPart(part);
+            mController->SetHardwareParamValue(static_cast<ParamId>(tab),
+                                               ParamValue(static_cast<float>(part) * 0.33333334f));
+        }
         return;
     }
     mController->SelectSlotFromHardware(slot, part);
@@ -511,6 +516,21 @@ void OutputHWManager::RefreshBrowsing(bool force)
         mControllerBrowser->OnSoftConnect(force);
     }
     OnCurrentPresetChanged(browser->GetPartTarget() == 0);
+}
+
+bool OutputHWManager::HandleChosenPreset(int32_t index,
+                                         const JuceKestavoLib::PresetDataId& /*preset*/)
+{
+    if (!isTimerRunning(kLoadResultTimer))
+    {
+        return false;
+    }
+    stopTimer(kLoadResultTimer);
+    if (JuceKestavoLib::PresetBrowserController* browser = GetBrowser())
+    {
+        browser->LoadChosenPreset(index);
+    }
+    return true;
 }
 
 void OutputHWManager::LoadSelectedResultFromTimer()

@@ -5,8 +5,8 @@
 #include "KestavoProcessor/HostBlockSplitter.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "KestavoProcessor/PlugInsMixer.h"
-#include "KestavoProcessor/PostedValues.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "KestavoProcessor/RecorderSink.h"
 #include "KestavoProcessor/description/ContentLoader.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Midi/OutputMidiManager.h"
@@ -97,36 +97,6 @@ void AddRuns(std::vector<ParamId>& ids, std::optional<ParamId> first, uint32_t c
 }
 } // namespace
 
-/**
- * Hands the processor host's timings to the recorder as named values; those measured on the
- * audio thread wait in a lock-free ring until the controller's 20 ms tick reports them.
- */
-class BaseController::EngineTimingSink : public IPerformanceManager
-{
-public:
-    explicit EngineTimingSink(JuceKestavoLib::Performance::IPerformanceManager& recorder)
-        : mRecorder(recorder)
-    {
-    }
-
-    void ReportValue(const char* name, const char* unit, float value) override
-    {
-        mRecorder.SetNamedValue(name != nullptr ? name : "", unit != nullptr ? unit : "", value);
-    }
-
-    bool PostValue(const char* name, const char* unit, float value) noexcept override
-    {
-        return mPosted.Post(name, unit, value);
-    }
-
-    /** Reports what the audio thread posted. @thread message */
-    void DeliverPostedValues() { mPosted.DeliverTo(*this); }
-
-private:
-    JuceKestavoLib::Performance::IPerformanceManager& mRecorder;
-    PostedValues mPosted;
-};
-
 void BaseController::DeliverEngineTimings()
 {
     mEngineTimingSink->DeliverPostedValues();
@@ -139,7 +109,7 @@ BaseController::BaseController()
 
 BaseController::BaseController(const std::string& moduleFileName)
     : mPerformanceManager(std::make_shared<JuceKestavoLib::Performance::PerformanceManagerImpl>())
-    , mEngineTimingSink(std::make_unique<EngineTimingSink>(*mPerformanceManager))
+    , mEngineTimingSink(std::make_unique<RecorderSink>(*mPerformanceManager))
     , mDescProxy(kSlotCount)
     , mSplitter(std::make_unique<HostBlockSplitter>())
 {

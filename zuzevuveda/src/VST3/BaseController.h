@@ -89,6 +89,7 @@ class OutputMidiManager;
 class IProcessorSlotHost;
 class PlugInsManager;
 class PlugInsMixer;
+class RecorderSink;
 class IPreviewStreamSource;
 class PreviewStreamPlayer;
 class VersionnedPresetConverter;
@@ -1201,7 +1202,8 @@ public:
     ParamMappingMgr* GetParamMappingMgr() const override { return mMappingManager.get(); }
 
     JuceKestavoLib::Performance::IPerformanceManager& GetPerformanceManager() const override;
-    /** Where the processor host's handlers report engine timings: the performance recorder. */
+    /** Where the processor host's handlers report engine timings and the mixer its block
+        statistics: the performance recorder. */
     IPerformanceManager& GetEngineTimingSink() const;
 
     ParamId GetPanicParamId() const { return mPanicId; }
@@ -1325,6 +1327,9 @@ public:
 
     // The browser services of the keyboard's screens (BaseControllerHardwareBrowse.cpp). Each
     // throws std::runtime_error when the preset manager has no browser controller.
+    /** Loads the browser's selection (nothing while the keyboard's screens browse in a state
+        other than 5), unless the hardware manager loads it itself; `stop` also stops the
+        validate long press and marks the load as the hardware's. */
     void LoadBrowsedPreset(bool stop) override;
     void ShowBrowserTextOnDevice() override;
     void RefreshBrowserPanel() override;
@@ -1901,10 +1906,9 @@ private:
     ParameterDescriptors& MutableDescriptor(ParamId id);
     Steinberg::tresult ReadStateAt(Steinberg::IBStream* stream, JuceKestavoLib::PresetData& target);
 
-    class EngineTimingSink;
-
     std::shared_ptr<JuceKestavoLib::Performance::PerformanceManagerImpl> mPerformanceManager;
-    std::unique_ptr<EngineTimingSink> mEngineTimingSink;
+    // The processor host's timings and the mixer's block statistics into the recorder.
+    std::unique_ptr<RecorderSink> mEngineTimingSink;
     // The editor root's frames into the recorder (CreateRootViewComp binds it); declared before
     // the root, so that it outlives the root's last frame.
     std::unique_ptr<JuceKestavoLib::Performance::GLFrameStatisticsReceiver> mFrameReceiver;

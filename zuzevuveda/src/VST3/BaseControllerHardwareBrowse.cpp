@@ -133,9 +133,21 @@ void HardwareBrowsing::LoadBrowsedPreset(bool stop)
     {
         return;
     }
-    browser->LoadSelectedPreset();
+    const int32_t index = browser->GetSelectionIndex();
+    const PresetDataId preset = browser->GetPresetAtIndex(index);
+    // A keyboard whose own load of the choice is under way takes this one instead: one load.
+    if (mController.mOutputHWManager == nullptr ||
+        !mController.mOutputHWManager->HandleChosenPreset(index, preset))
+    {
+        browser->LoadChosenPreset(index);
+    }
     if (stop)
     {
+        if (mController.mMessageListener != nullptr)
+        {
+            mController.mMessageListener->stopTimer(
+                BaseControllerMessageListener::kValidateLongPressTimer);
+        }
         mLoadedFromHardware = true;
     }
 }

@@ -62,7 +62,8 @@ std::string WithoutSourceLocations(const std::string& text);
  * paintOverChildren (the view's own paint is left out where the opaque root covers it; drawing
  * the image is JUCE's), and 1 the whole frame from its start to the end of our last work in it
  * (the repaint's end, else the end of renderOpenGL). Entries 2 (lock wait) and 5 (buffer swap)
- * happen in JUCE's render loop, where no code of ours runs: they stay 0. A frame is delivered
+ * happen in JUCE's render loop, where no code of ours runs: they stay 0, and reports mark them
+ * as not measured (FrameStatistics::IsMeasured). A frame is delivered
  * once, at its end, to the receiver; a frame that does not render (the root hidden, drawing
  * suspended) delivers nothing, and the next one's entry 0 runs from its start.
  * @thread message (renderOpenGL, RenderBackground and the context notifications: the OpenGL

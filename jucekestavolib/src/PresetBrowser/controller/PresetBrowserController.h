@@ -483,6 +483,22 @@ public:
     virtual void LoadSelectedPreset();
     /** Loads the pending (or current) row; an exception is logged and lowers the loading state. */
     void LoadSelectedResult();
+
+    // A load chosen on a hardware keyboard: the selection as an index, its preset, its load.
+
+    /** The playlist's current entry in playlist mode, else the pending (or current) result
+        row; -1 for none. */
+    std::int32_t GetSelectionIndex() const;
+    /** The preset at a selection index: a result row, or a playlist entry in playlist mode; an
+        empty identity outside them (and for a song's header). */
+    PresetDataId GetPresetAtIndex(std::int32_t index) const;
+    /** Loads the preset at a selection index chosen on the hardware: the row becomes the current
+        result (the pending selection is dropped) and its load is asked for, as LoadSelectedResult
+        does; in playlist mode the entry is selected and loads. */
+    void LoadChosenPreset(std::int32_t index);
+    /** Busy while a preset load runs (the preset manager's loading state): a keyboard's part
+        selection then waits. */
+    virtual bool IsBusy() const;
     void StepAndLoad(std::int32_t count);
     PresetDataId GetSelectedPresetId();
     /** The previous and next buttons (from the browser or a hardware controller). */
@@ -1045,6 +1061,9 @@ public:
     std::atomic<int> mPresetFilesRead{0};
 
 private:
+    /** Loads the row `row` gives (-1: none) and closes the result popup; an exception is logged
+        and lowers the loading state. */
+    void LoadRowLogged(const std::function<std::int32_t()>& row);
     /** The row of the model's current preset path selected again (none: no current preset). */
     void SelectCurrentPresetRow();
     IOutputHWManager* GetHardware() const;

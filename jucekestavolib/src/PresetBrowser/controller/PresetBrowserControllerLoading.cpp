@@ -31,6 +31,20 @@ bool PlaylistModeOn(const PresetBrowserController& controller)
            controller.mPlaylistController->menuShowsCurrent;
 }
 
+/** The identity a playlist entry's preset record names. */
+PresetDataId PlaylistEntryIdentity(const PlaylistPresetRecord& preset)
+{
+    PresetDataId identity;
+    identity.name = preset.name;
+    identity.instrumentId = preset.instrumentKey;
+    identity.instrumentPart1 = preset.instrumentKeyPart1;
+    identity.instrumentPart2 = preset.instrumentKeyPart2;
+    identity.instrumentVersion = preset.instrumentVersion;
+    identity.instrumentVersionPart1 = preset.instrumentVersionPart1;
+    identity.instrumentVersionPart2 = preset.instrumentVersionPart2;
+    return identity;
+}
+
 /** The canonical form of a path whose file exists; empty when it does not or cannot be read. */
 std::string CanonicalOrEmpty(const std::string& path)
 {
@@ -285,9 +299,14 @@ void PresetBrowserController::LoadSelectedPreset()
 
 void PresetBrowserController::LoadSelectedResult()
 {
+    LoadRowLogged([this] { return mModel.ApplyPendingSelection(); });
+}
+
+void PresetBrowserController::LoadRowLogged(const std::function<std::int32_t()>& row)
+{
     try
     {
-        const std::int32_t index = mModel.ApplyPendingSelection();
+        const std::int32_t index = row();
         if (index != -1)
             LoadResult(index);
         if (mBrowserView != nullptr && !mLoadingFirstResult)
@@ -307,6 +326,48 @@ void PresetBrowserController::LoadSelectedResult()
     }
 }
 
+std::int32_t PresetBrowserController::GetSelectionIndex() const
+{
+    if (PlaylistModeOn(*this))
+        return mPlaylistController->current;
+    return mModel.mPendingRow >= 0 ? mModel.mPendingRow : mModel.mCurrentRow;
+}
+
+PresetDataId PresetBrowserController::GetPresetAtIndex(std::int32_t index) const
+{
+    if (PlaylistModeOn(*this))
+    {
+        const std::vector<PlaylistEntry>& entries = mPlaylistController->entries;
+        if (index < 0 || static_cast<std::size_t>(index) >= entries.size() ||
+            entries[static_cast<std::size_t>(index)].isSongHeader)
+            return {};
+        return PlaylistEntryIdentity(entries[static_cast<std::size_t>(index)].preset);
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= mModel.mResultRows.size())
+        return {};
+    return mModel.mResultRows[static_cast<std::size_t>(index)].id;
+}
+
+void PresetBrowserController::LoadChosenPreset(std::int32_t index)
+{
+    if (PlaylistModeOn(*this))
+    {
+        mPlaylistController->SelectEntry(index, false);
+        return;
+    }
+    LoadRowLogged(
+        [this, index]
+        {
+            mModel.mPendingRow = -1;
+            return index;
+        });
+}
+
+bool PresetBrowserController::IsBusy() const
+{
+    return mPresetManager != nullptr && mPresetManager->IsLoadingPreset();
+}
+
 void PresetBrowserController::StepAndLoad(std::int32_t count)
 {
     mStepFraction = 0.0f;
@@ -323,16 +384,7 @@ PresetDataId PresetBrowserController::GetSelectedPresetId()
         if (entry < 0 || static_cast<std::size_t>(entry) >= entries.size() ||
             entries[static_cast<std::size_t>(entry)].isSongHeader)
             return {};
-        const PlaylistPresetRecord& preset = entries[static_cast<std::size_t>(entry)].preset;
-        PresetDataId identity;
-        identity.name = preset.name;
-        identity.instrumentId = preset.instrumentKey;
-        identity.instrumentPart1 = preset.instrumentKeyPart1;
-        identity.instrumentPart2 = preset.instrumentKeyPart2;
-        identity.instrumentVersion = preset.instrumentVersion;
-        identity.instrumentVersionPart1 = preset.instrumentVersionPart1;
-        identity.instrumentVersionPart2 = preset.instrumentVersionPart2;
-        return identity;
+        return PlaylistEntryIdentity(entries[static_cast<std::size_t>(entry)].preset);
     }
     std::int32_t index = mModel.mPendingRow;
     if (index < 0)

@@ -192,7 +192,6 @@ TEST(PerformanceManagerImplTest, EmptyReportHoldsTheSixFramePointsOnly)
     ASSERT_EQ(Points(report).size(), 6u);
     for (const nlohmann::json& point : Points(report))
     {
-        EXPECT_EQ(point["unit"], "ms");
         EXPECT_TRUE(point["values"].empty());
     }
     EXPECT_EQ(Points(report)[0]["name"], "RenderFrame");
@@ -200,6 +199,59 @@ TEST(PerformanceManagerImplTest, EmptyReportHoldsTheSixFramePointsOnly)
     // The fixed layout: a data point after the first starts its line with the comma.
     EXPECT_NE(text.find("\n,            {\n"), std::string::npos);
     EXPECT_NE(text.find("              \"values\":[]\n"), std::string::npos);
+}
+
+TEST(PerformanceManagerImplTest, FramePointsListTheMeasuredColumnsAndMarkTheOthersNotMeasured)
+{
+    PerformanceManagerImpl manager;
+    manager.StartRecording("frames");
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        FrameStatistics statistics;
+        for (size_t column = 0; column < statistics.values.size(); ++column)
+        {
+            statistics.values[column] = static_cast<float>(column) + 0.5f;
+        }
+        ASSERT_TRUE(manager.PushFrameStatistics(statistics));
+    }
+    ASSERT_TRUE(WaitFor([&] { return manager.GetFrameHistory(nullptr) == 3; }));
+    manager.StopRecording();
+    ReportOptions options;
+    options.includeNamedValues = 0;
+    const nlohmann::json report = ParseReport(manager.BuildReport(options, "x"));
+
+    struct Row
+    {
+        const char* mName;
+        size_t mColumn;
+    };
+
+    // The lock wait and the buffer swap say so instead of three zeros; the others list the
+    // recorded frames' values.
+    for (const Row& row : {Row{"RenderFrame", FrameStatistics::kFrame},
+                           Row{"RenderFrame::MessageManagerLock", FrameStatistics::kLockWait},
+                           Row{"RenderFrame::Repaint", FrameStatistics::kRepaint},
+                           Row{"RenderFrame::RenderOpenGL", FrameStatistics::kRenderOpenGL},
+                           Row{"RenderFrame::SwapBuffers", FrameStatistics::kSwapBuffers},
+                           Row{"GPU", FrameStatistics::kGpu}})
+    {
+        SCOPED_TRACE(row.mName);
+        const nlohmann::json* point = FindPoint(report, row.mName);
+        ASSERT_NE(point, nullptr);
+        if (FrameStatistics::IsMeasured(row.mColumn))
+        {
+            EXPECT_EQ((*point)["unit"], "ms");
+            const float value = static_cast<float>(row.mColumn) + 0.5f;
+            EXPECT_EQ((*point)["values"], nlohmann::json::array({value, value, value}));
+        }
+        else
+        {
+            EXPECT_EQ((*point)["unit"], "not measured");
+            EXPECT_TRUE((*point)["values"].empty());
+        }
+    }
+    EXPECT_FALSE(FrameStatistics::IsMeasured(FrameStatistics::kLockWait));
+    EXPECT_FALSE(FrameStatistics::IsMeasured(FrameStatistics::kSwapBuffers));
 }
 
 TEST(PerformanceManagerImplTest, ReportOfARecordingWrittenWhileProducersPush)

@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "MixerRig.h"
 
+#include <array>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -365,4 +366,93 @@ TEST(PlugInsMixerTest, ABackgroundLoadIsTimedWithoutAllocatingAndReportedFromThe
     EXPECT_EQ(timings.mReports[0].mUnit, "ms");
     EXPECT_GE(timings.mReports[0].mValue, 20.0f);
     EXPECT_EQ(timings.mPosted.DeliverTo(timings), 0u) << "each load is reported once";
+}
+
+namespace
+{
+/** A recorder as the mixer sees it: enabled or not, taking at most `mRoom` records. */
+class BlockRecorder : public IPerformanceManager
+{
+public:
+    void ReportValue(const char*, const char*, float) override {}
+
+    bool IsEnabled() const noexcept override { return mEnabled; }
+
+    bool PushBlockStatistics(const BlockStatistics& statistics) noexcept override
+    {
+        ++mPushes;
+        if (mTaken >= mRoom)
+        {
+            return false;
+        }
+        mRecords[mTaken++] = statistics;
+        return true;
+    }
+
+    bool mEnabled = true;
+    std::size_t mRoom = 8;
+    std::size_t mTaken = 0;
+    std::size_t mPushes = 0;
+    std::array<BlockStatistics, 8> mRecords{};
+};
+} // namespace
+
+TEST(PlugInsMixerTest, EachHostBlockPushesOneRecordWhileTheRecorderIsEnabledAndAFullOneLogsOnce)
+{
+    constexpr const char* kFull = "PlugInsMixer: Statistics queue is full.";
+    LogCapture capture;
+    BlockRecorder recorder;
+    MixerRig rig({kMain});
+    MixerRig::Engine(*rig.mManager.GetPlayingHandler(0)).mRecordBlocks = false;
+    rig.mMixer.SetStatisticsSink(&recorder);
+    ASSERT_TRUE(rig.Run(64)); // the first block sizes what the slot keeps
+
+    // Disabled: the mixer does not even fill a record.
+    recorder.mEnabled = false;
+    recorder.mPushes = 0;
+    ASSERT_TRUE(rig.Run(64));
+    EXPECT_EQ(recorder.mPushes, 0u);
+
+    // Enabled: one record per block, filled without allocating.
+    recorder.mEnabled = true;
+    recorder.mTaken = 0;
+    const std::array<std::int32_t, 3> frames{32, 100, 512};
+    {
+        AllocationCounter counter;
+        for (const std::int32_t block : frames)
+        {
+            ASSERT_TRUE(rig.Run(block));
+        }
+        EXPECT_EQ(counter.Count(), 0);
+    }
+    ASSERT_EQ(recorder.mTaken, frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+    {
+        const BlockStatistics& record = recorder.mRecords[i];
+        SCOPED_TRACE(frames[i]);
+        EXPECT_EQ(record.mHostFrames, frames[i]);
+        EXPECT_EQ(record.mHostInputBusCount, 1);
+        EXPECT_EQ(record.mSampleRate, 48000.0f);
+        EXPECT_GT(record.mProcessingMs, 0.0f);
+        EXPECT_LT(record.mProcessingMs, 10000.0f);
+        EXPECT_GE(record.mNsPerEngineFrame[0], 0.0f);
+        for (std::size_t inactive = 1; inactive < 4; ++inactive)
+        {
+            EXPECT_EQ(record.mNsPerEngineFrame[inactive], 0.0f) << "only slot 0 plays";
+        }
+    }
+
+    // Full: the records are lost, and only the first refusal of the process is logged.
+    recorder.mRoom = recorder.mTaken;
+    for (int block = 0; block < 4; ++block)
+    {
+        ASSERT_TRUE(rig.Run(64));
+    }
+    MixerRig second({kMain});
+    second.mMixer.SetStatisticsSink(&recorder);
+    ASSERT_TRUE(second.Run(64));
+    Flush();
+    EXPECT_EQ(recorder.mTaken, frames.size());
+    EXPECT_EQ(capture.Count(kFull), 1u) << capture.Dump();
+    EXPECT_TRUE(capture.Contains("process", LogLevel::Warning, kFull));
 }

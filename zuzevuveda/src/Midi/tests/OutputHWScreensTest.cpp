@@ -1056,6 +1056,12 @@ TEST_F(EntryBrowserTest, SelectingThePartFromTheKeyboard)
     mHost.mCurrent = multi;
     mHost.mFloats.clear();
     mHost.mCommands.clear();
+    // While a load is under way the browser is busy: the part stays.
+    mHwManager.mLoading = true;
+    mEntry->SelectPartFromHardware();
+    EXPECT_TRUE(mHost.mFloats[kTab].empty());
+    EXPECT_TRUE(mHost.mCommands.empty());
+    mHwManager.mLoading = false;
     mEntry->SelectPartFromHardware();
     EXPECT_EQ(mHost.mFloats[kTab], (std::vector<float>{0.33333334f}));
     EXPECT_EQ(mHost.mCommands, (Calls{"Part hook 1"}));

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <nlohmann/json.hpp>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,6 +292,78 @@ TEST_F(RemoteConsoleMidiTest, PerfRecordsAndDumpsReportsInTheDataFolder)
     EXPECT_FALSE(fs::exists(folder.parent_path() / "outside.json"));
     fs::remove(without);
     fs::remove(with);
+}
+
+TEST_F(RemoteConsoleMidiTest, PerfRecordsOneAudioRecordPerHostBlockPlayedWhileRecording)
+{
+    constexpr int kBlocks = 48;
+    constexpr Steinberg::int32 kFrames = 256;
+    const fs::path folder = Resources::GetInstance().GetUserDataFolder();
+    ASSERT_FALSE(folder.empty());
+    const fs::path path = folder / "blocks.json";
+    fs::remove(path);
+    Hold();
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32,
+                                       kFrames, 48000.0};
+    ASSERT_EQ(mController->setupProcessing(setup), Steinberg::kResultOk);
+    mController->setActive(true);
+    LetGo();
+    JuceKestavoLib::Performance::IPerformanceManager& recorder =
+        mController->GetPerformanceManager();
+    ASSERT_TRUE(recorder.IsEnabled());
+
+    // The host plays its blocks on its own thread while the message thread runs the console.
+    EXPECT_EQ(Ask("perf start blocks"), "Started recording performance statistics.");
+    StereoBlock block(kFrames);
+    for (int played = 0; played < kBlocks; ++played)
+    {
+        ASSERT_EQ(mController->process(block.Data(kFrames)), Steinberg::kResultOk);
+    }
+    // The collector takes the blocks within its next passes (the history spans 187 of them).
+    EXPECT_TRUE(
+        IPC::Testing::WaitUntil([&] { return recorder.GetAudioHistory(nullptr, 0) == kBlocks; }))
+        << recorder.GetAudioHistory(nullptr, 0);
+    EXPECT_EQ(Ask("perf stop"), "Stopped recording performance statistics.");
+    EXPECT_EQ(Ask("perf dump blocks.json"), "Dumped performance statistics to file 'blocks.json'.");
+    Hold();
+    mController->setActive(false);
+
+    std::ifstream in(path);
+    const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["testSuites"][0]["tests"][0]["name"], "blocks");
+    const auto values = [&report](const std::string& name)
+    {
+        for (const nlohmann::json& point : report["testSuites"][0]["tests"][0]["dataPoints"])
+        {
+            if (point["name"] == name)
+            {
+                return point["values"];
+            }
+        }
+        return nlohmann::json();
+    };
+    const nlohmann::json total = values("AudioProcessing:total time");
+    const nlohmann::json main = values("AudioProcessing:MainSlot");
+    ASSERT_EQ(total.size(), static_cast<size_t>(kBlocks)) << total;
+    ASSERT_EQ(main.size(), static_cast<size_t>(kBlocks));
+    EXPECT_EQ(values("AudioProcessing:NumSamples"), nlohmann::json::array({kFrames}));
+    for (size_t i = 0; i < total.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        // A block's time in ms, and the engine's share of it in us per sample.
+        const double blockMs = total[i].get<double>();
+        const double engineMs = main[i].get<double>() * kFrames * 1e-3;
+        EXPECT_GT(blockMs, 0.0);
+        EXPECT_LT(blockMs, 10000.0);
+        EXPECT_GT(engineMs, 0.0);
+        EXPECT_LE(engineMs, blockMs * 1.001 + 1e-3);
+    }
+    for (const char* idle : {"AudioProcessing:SlotA", "AudioProcessing:SlotB"})
+    {
+        EXPECT_EQ(values(idle), nlohmann::json(std::vector<double>(kBlocks, 0.0))) << idle;
+    }
+    fs::remove(path);
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport

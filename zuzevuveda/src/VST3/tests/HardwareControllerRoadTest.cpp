@@ -997,5 +997,63 @@ TEST_F(TessaroScreensRoadTest, FilterBrowsingFromTheKeyboardOpensTheEditorsBrows
     view->release();
     ExpectNoScreenErrors();
 }
+
+TEST_F(TessaroScreensRoadTest, TheKeyboardsChosenPresetLoadsOnceAndOnlyFromTheChosenState)
+{
+    StartTessaro();
+    JuceKestavoLib::IPresetManager* presets = mController->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    JuceKestavoLib::PresetBrowserController* catalogue = presets->GetPresetBrowserController();
+    ASSERT_NE(catalogue, nullptr);
+    catalogue->OnFirstBrowse();
+    ASSERT_TRUE(
+        WaitOnMessageThread([catalogue] { return catalogue->mModel.mResultRows.size() > 2; }));
+    Flush();
+    // The loader logs the first step of each load it runs, with the preset's name.
+    const auto loadsOf = [this](const std::string& name)
+    { return mCapture.Count("Load '" + name + "' Step 1"); };
+    const std::string before = mController->GetCurrentPresetName();
+
+    // The encoder moves the keyboard's selection; while its screens browse in a state without a
+    // chosen result, a load does nothing: the choice stays pending.
+    const int32_t currentRow = catalogue->mModel.mCurrentRow;
+    EXPECT_TRUE(mScreens->HandleBrowseStep(1, 0.0f));
+    const int32_t chosen = catalogue->GetSelectionIndex();
+    const std::string chosenName = catalogue->GetPresetAtIndex(chosen).name;
+    ASSERT_FALSE(chosenName.empty());
+    ASSERT_NE(chosenName, before);
+    catalogue->mBrowsingFromHardware = true;
+    catalogue->mHardwareBrowseState = 3;
+    mController->LoadBrowsedPreset(true);
+    EXPECT_EQ(catalogue->GetSelectionIndex(), chosen);
+    EXPECT_EQ(catalogue->mModel.mCurrentRow, currentRow);
+    EXPECT_FALSE(BaseControllerTestAccess::IsLoadedFromHardware(*mController));
+
+    // The keyboard's validate asks for the load 300 ms on; a load meanwhile is the keyboard's:
+    // it loads now and its waiting load goes, so the preset loads once.
+    catalogue->mHardwareBrowseState = 5;
+    EXPECT_TRUE(mScreens->HandleValidate(true));
+    EXPECT_TRUE(mScreens->HandleValidate(false));
+    ASSERT_TRUE(mScreens->isTimerRunning(OutputHWManager::kLoadResultTimer));
+    mController->LoadBrowsedPreset(true);
+    EXPECT_FALSE(mScreens->isTimerRunning(OutputHWManager::kLoadResultTimer));
+    EXPECT_TRUE(BaseControllerTestAccess::IsLoadedFromHardware(*mController));
+    ASSERT_TRUE(
+        WaitOnMessageThread([&] { return mController->GetCurrentPresetName() == chosenName; }))
+        << mCapture.Dump();
+    EXPECT_EQ(loadsOf(chosenName), 1u);
+    EXPECT_FALSE(mScreens->isTimerRunning(OutputHWManager::kLoadResultTimer));
+
+    // Without a waiting load of the keyboard's, the browser loads the choice itself, once.
+    EXPECT_TRUE(mScreens->HandleBrowseStep(1, 0.0f));
+    const std::string next = catalogue->GetPresetAtIndex(catalogue->GetSelectionIndex()).name;
+    ASSERT_NE(next, chosenName);
+    mController->LoadBrowsedPreset(false);
+    ASSERT_TRUE(WaitOnMessageThread([&] { return mController->GetCurrentPresetName() == next; }))
+        << mCapture.Dump();
+    EXPECT_EQ(loadsOf(next), 1u);
+    EXPECT_EQ(loadsOf(chosenName), 1u);
+    ExpectNoScreenErrors();
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
