@@ -164,6 +164,12 @@ std::string Resources::GetResourcesFolder() const
     return folder;
 }
 
+std::string Resources::FindResourcesFolder() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mResourcesFolder;
+}
+
 void Resources::AddNewResourcesPath(const std::string& folder)
 {
     CLog::Log(kCategory, LogLevel::Info, "AddNewResourcesPath : ", folder);

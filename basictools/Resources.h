@@ -34,6 +34,10 @@ public:
     /** A copy of the resources folder; logs "Resources Folder not yet defined" when empty. */
     std::string GetResourcesFolder() const;
 
+    /** The same copy without the log, for a caller to whom no folder only means nothing
+        shipped beside the module (a tool that reads presets). */
+    std::string FindResourcesFolder() const;
+
     /** Puts the folder at the front of the search list (once) and makes it the resources folder. */
     void AddNewResourcesPath(const std::string& folder);
 

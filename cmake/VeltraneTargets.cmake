@@ -28,6 +28,11 @@ if(VELTRANE_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# The launcher of the suite's commands that are no test programs (tools, benchmarks' smoke runs,
+# fuzz replays): a HOME of their own, as the test programs have (tests/support/OwnTestRoot.cpp),
+# so that nothing they write reaches the user's data. Put before the command of such an add_test.
+set(VELTRANE_OWN_HOME "${PROJECT_SOURCE_DIR}/tests/support/own-home.sh")
+
 # The project's suppressions of what the sanitizers report inside JUCE's and the system's own
 # code (tests/sanitizers/, each entry with its reason), added to the options of every test program
 # of a sanitizer build; the programs a test starts (the render tool) inherit them.

@@ -12,13 +12,23 @@ with Debian's clang 14 development packages) runs the matchers below, clang-quer
 over every translation unit of the build's compile_commands.json that can see JUCE (that reads
 one of JUCE's headers, or a file of ours that opens JUCE's namespace), and refuses,
 in the plug-in's and the libraries' sources (not tests/, fuzz/, bench/ nor tools/: tests make
-broken strings on purpose, and the tools host a JUCE of their own) and outside the boundary file:
+broken strings on purpose, and the tools host a JUCE of their own; folders named by their path
+below the tree's root, never by the folders the checkout lies in) and outside the boundary file:
 
   - any call of a JUCE function or constructor that hands it a std::string, a std::string_view or
     a char pointer that is not a string literal (nor a constant initialised with one): every
     juce::String, StringRef, File, Identifier or var made from such a text, implicitly
     (label.setText(name)) or not, String's "<<" and "+" with such a text, fromUTF8 in all its
-    forms (the two-argument one keeps invalid bytes) and CharPointer_UTF8;
+    forms (the two-argument one keeps invalid bytes) and CharPointer_UTF8, and a StringArray made
+    from an array of char pointers;
+  - the same conversions made inside the standard library's templates on a JUCE type: a text or a
+    range of texts handed to a member of a standard class whose first template argument is of
+    JUCE (std::vector<juce::String>::emplace_back, its range constructor, std::pair<juce::String,
+    int>, std::optional<juce::String>; not a container that also holds texts, such as
+    std::map<std::string, juce::var>), or to std::make_unique or std::make_shared of a JUCE class;
+  - JUCE's readers of raw bytes as text, which check nothing: String::createStringFromData,
+    MemoryBlock::toString, MemoryOutputStream::toString, InputStream::readEntireStreamAsString
+    and File::loadFileAsString;
   - JUCE's own input restriction (TextEditor::setInputRestrictions and
     LengthAndCharacterRestriction), which runs on pasted text unchecked.
 
@@ -80,34 +90,56 @@ HINT = (
 
 CONVERSION = "JUCE takes a text that did not pass ToJuceString"
 RESTRICTION = "JUCE's own input restriction on unchecked text"
+BYTES = "JUCE reads bytes as text without ToJuceString"
 
-# The matchers. A text is an argument bound to a parameter of char pointer, std::string or
-# std::string_view type. Literals of ours pass: a string literal, a choice between two, a constant
-# initialised with one, and JUCE's own text (a juce::String's toRawUTF8 or toUTF8); the check of
-# a text's validity (CharPointer_UTF8::isValidString) takes any bytes.
+# The matchers. A text is an argument bound to a parameter of char pointer (or an array of them),
+# std::string or std::string_view type, or a reference to one (what a standard template's
+# forwarding parameter becomes); a range of texts, to a parameter of a pointer or an iterator over
+# std::string. Literals of ours pass: a string literal, a choice between two, a constant
+# initialised with one (or an array of them), and JUCE's own text (a juce::String's toRawUTF8 or
+# toUTF8); the check of a text's validity (CharPointer_UTF8::isValidString) takes any bytes.
+# Where a finding lies is judged afterwards (checked_place), on its path below the tree's root.
 # A matcher's tests run in the order written and stop at the first that fails: the cheap ones on
 # the node's own shape come first (an argument bound to a text parameter, a callee's plain name),
-# the ones that run a regular expression over a qualified name or a file name (matchesName,
-# "ours") last, so that they run only on the few calls that hand JUCE a text. Written first,
-# they took about a quarter of the time a unit is read in.
+# the ones that run a regular expression over a qualified name (matchesName) last, so that they
+# run only on the few calls that hand a text over. Written first, they took about a quarter of
+# the time a unit is read in.
 QUERY = r"""
 let stdText namedDecl(hasAnyName("::std::basic_string", "::std::basic_string_view"))
-let textParam parmVarDecl(anyOf(hasType(pointerType(pointee(isAnyCharacter()))), hasType(hasCanonicalType(hasDeclaration(stdText))), hasType(hasCanonicalType(references(qualType(hasDeclaration(stdText)))))))
-let literal ignoringParenImpCasts(anyOf(stringLiteral(), conditionalOperator(hasTrueExpression(ignoringParenImpCasts(stringLiteral())), hasFalseExpression(ignoringParenImpCasts(stringLiteral()))), declRefExpr(to(varDecl(anyOf(isConstexpr(), hasType(isConstQualified()), hasType(arrayType(hasElementType(isConstQualified())))), hasInitializer(ignoringParenImpCasts(stringLiteral()))))), cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName("toRawUTF8", "toUTF8"), ofClass(hasName("::juce::String")))))))
-let ours allOf(unless(isExpansionInSystemHeader()), isExpansionInFileMatching("AREAS_PATTERN"), unless(isExpansionInFileMatching("SKIPPED_PATTERN")))
+let textParam parmVarDecl(anyOf(hasType(pointerType(pointee(isAnyCharacter()))), hasType(pointerType(pointee(pointerType(pointee(isAnyCharacter()))))), hasType(hasCanonicalType(hasDeclaration(stdText))), hasType(hasCanonicalType(references(qualType(hasDeclaration(stdText))))), hasType(references(pointerType(pointee(isAnyCharacter())))), hasType(references(arrayType(hasElementType(isAnyCharacter()))))))
+let textRange parmVarDecl(anyOf(hasType(hasCanonicalType(pointerType(pointee(hasCanonicalType(hasDeclaration(stdText)))))), hasType(hasCanonicalType(hasDeclaration(classTemplateSpecializationDecl(hasTemplateArgument(0, refersToType(pointerType(pointee(hasCanonicalType(hasDeclaration(stdText))))))))))))
+let literal ignoringParenImpCasts(anyOf(stringLiteral(), conditionalOperator(hasTrueExpression(ignoringParenImpCasts(stringLiteral())), hasFalseExpression(ignoringParenImpCasts(stringLiteral()))), declRefExpr(to(varDecl(anyOf(isConstexpr(), hasType(isConstQualified()), hasType(arrayType(hasElementType(isConstQualified())))), hasInitializer(ignoringParenImpCasts(anyOf(stringLiteral(), initListExpr(unless(has(expr(unless(ignoringParenImpCasts(stringLiteral())))))))))))), cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName("toRawUTF8", "toUTF8"), ofClass(hasName("::juce::String")))))))
+let juceType qualType(hasCanonicalType(hasDeclaration(namedDecl(matchesName("^::juce::")))))
+let juceInstance classTemplateSpecializationDecl(hasTemplateArgument(0, refersToType(juceType)), unless(hasAnyTemplateArgument(refersToType(hasCanonicalType(hasDeclaration(stdText))))), unless(hasAnyTemplateArgument(refersToType(pointerType(pointee(isAnyCharacter()))))))
+let ours unless(isExpansionInSystemHeader())
 match invocation(forEachArgumentWithParam(expr(unless(literal)).bind("conversion"), textParam), hasDeclaration(functionDecl(matchesName("^::juce::"), unless(hasName("::juce::CharPointer_UTF8::isValidString")))), ours)
+match invocation(forEachArgumentWithParam(expr(unless(literal)).bind("conversion"), anyOf(textParam, textRange)), hasDeclaration(functionDecl(anyOf(cxxMethodDecl(ofClass(juceInstance)), allOf(hasAnyName("::std::make_unique", "::std::make_shared", "::std::allocate_shared"), hasTemplateArgument(0, refersToType(juceType)))), matchesName("^::std::"))), ours)
+match callExpr(callee(functionDecl(hasAnyName("::juce::String::createStringFromData", "::juce::MemoryBlock::toString", "::juce::MemoryOutputStream::toString", "::juce::InputStream::readEntireStreamAsString", "::juce::File::loadFileAsString"))), ours).bind("bytes")
 match expr(anyOf(callExpr(callee(cxxMethodDecl(hasName("::juce::TextEditor::setInputRestrictions")))), cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(hasName("::juce::TextEditor::LengthAndCharacterRestriction")))))), ours).bind("restriction")
 """
-MESSAGES = {"conversion": CONVERSION, "restriction": RESTRICTION}
+MESSAGES = {"conversion": CONVERSION, "restriction": RESTRICTION, "bytes": BYTES}
 
 
 def query_for():
-    # A unity batch may spell its sources' paths through its own folder: the areas are found
-    # anywhere in them.
-    areas = "/(%s)/" % "|".join(AREAS)
-    # clang-query takes the pattern's text as it stands, without escapes: a dot in brackets.
-    skipped = "/(%s)/|%s$" % ("|".join(SKIPPED_FOLDERS), BOUNDARY.replace(".", "[.]"))
-    return QUERY.replace("AREAS_PATTERN", areas).replace("SKIPPED_PATTERN", skipped)
+    return QUERY
+
+
+def checked_place(root, build, path):
+    """Whether a finding's file is one the check refuses in: a source of one of the areas, outside
+    the skipped folders and the boundary, by its path below the tree's root (or below the build
+    folder, which mirrors the tree), never by the folders the checkout itself lies in."""
+    real = os.path.realpath(path)
+    relative = None
+    for base in (os.path.realpath(build), os.path.realpath(root)):
+        candidate = os.path.relpath(real, base)
+        if not candidate.startswith(".."):
+            relative = candidate.replace(os.sep, "/")
+            break
+    if relative is None:
+        return False
+    parts = relative.split("/")
+    return (parts[0] in AREAS and not any(part in SKIPPED_FOLDERS for part in parts[:-1]) and
+            os.path.relpath(real, os.path.realpath(root)).replace(os.sep, "/") != BOUNDARY)
 
 
 def find_tool(name):
@@ -580,6 +612,7 @@ def check_units(root, build, jobs, program, results=None):
                 os.remove(path)
         except OSError:
             pass
+    findings = [f for f in findings if checked_place(root, build, f[0])]
     return sorted(findings), failures, len(commands), len(stale), len(without_juce)
 
 
@@ -687,6 +720,12 @@ juce::String Broken(const std::string& name) { return juce::String(name) }
 SELF_TEST_PLAIN = r"""#include <string>
 std::string Plain(const std::string& name) { return name + "x"; }
 """
+# A header of a tests folder, which the check leaves alone: its conversion is on purpose.
+SELF_TEST_TEST_HELPER = r"""#pragma once
+#include <juce_core/juce_core.h>
+#include <string>
+inline juce::String PlantedTestHelper(const std::string& name) { return juce::String(name); }
+"""
 SELF_TEST_OWN_HEADER = r"""#pragma once
 namespace juce { void PlantedOwnDeclaration(const char* text); }
 """
@@ -696,8 +735,12 @@ void PlantedOwn(const std::string& name) { juce::PlantedOwnDeclaration(name.c_st
 """
 SELF_TEST_PRELUDE = r"""
 #include "PlantedHeader.h"
+#include "tests/PlantedTestHelper.h"
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 constexpr const char* kTitle = "Title";
 const char kLabel[] = "Label";
 void Planted(const std::string& name, const char* pointer, std::string_view view, int count,
@@ -735,6 +778,18 @@ SELF_TEST_REFUSED = [
     "std::function<void(const std::string&)> t = [&label](const auto& x) { label.setText(x, "
     "juce::dontSendNotification); };",
     "auto q = juce::String(flag ? pointer : \"x\");",
+    # Inside the standard library's templates on a JUCE type.
+    "auto u = std::make_unique<juce::TextButton>(name);",
+    "auto u = std::make_shared<juce::Label>(name, pointer);",
+    "std::vector<juce::String> v; v.emplace_back(name);",
+    "std::vector<std::string> names{name}; std::vector<juce::String> w(names.begin(), names.end());",
+    "std::vector<juce::String> w; w.assign(&name, &name + 1);",
+    "auto x = std::pair<juce::String, int>(name, 1);",
+    "auto x = juce::StringArray(&pointer, 1);",
+    "auto z = juce::String::createStringFromData(pointer, 4);",
+    "juce::MemoryBlock block; auto z = block.toString();",
+    "juce::MemoryOutputStream stream; auto z = stream.toString();",
+    "auto z = juce::File(\"/x\").loadFileAsString();",
     "editor.setInputRestrictions(10, \"abc\");",
     "editor.setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(4, \"ab\"), true);",
 ]
@@ -758,6 +813,15 @@ SELF_TEST_ACCEPTED = [
     "PlantedHolder<juce::String>(juce::String()).Show(label);",
     "auto m = PlantedChecked(name) + PlantedChecked(view);",
     "auto n = std::make_unique<PlantedMade<std::string>>(label, name);",
+    "auto o = std::make_unique<juce::TextButton>(ToJuceString(name));",
+    "std::vector<juce::String> p; p.push_back(ToJuceString(name)); p.emplace_back(\"x\");",
+    "std::map<std::string, juce::var> q; q.emplace(name, juce::var(1)); q[name] = juce::var(2);",
+    "auto r = std::make_pair(name, juce::String());",
+    "std::pair<juce::String, std::string> w(juce::String(), name);",
+    "std::pair<juce::String, const char*> w(juce::String(), pointer);",
+    "const char* const kNames[] = {\"a\", \"b\"}; juce::StringArray s(kNames, 2);",
+    "std::vector<std::string> t(2, name); std::vector<juce::String> u(2, juce::String());",
+    "auto v = PlantedTestHelper(name);",
 ]
 SELF_TEST_EPILOGUE = "}\n"
 
@@ -784,13 +848,16 @@ def self_test(jobs, program):
     """The planted lines compiled as units of a scratch tree, with JUCE's module settings."""
     failures = []
     with tempfile.TemporaryDirectory(prefix="check-juce-text-") as scratch:
-        root = os.path.join(scratch, "tree")
+        # A checkout that lies in folders named as the skipped ones: only the folders below the
+        # tree's root count.
+        root = os.path.join(scratch, "tools", "tests", "fuzz", "bench", "tree")
         folder = os.path.join(root, "jucekestavolib", "src", "planted")
-        os.makedirs(folder)
+        os.makedirs(os.path.join(folder, "tests"))
         source, refused, accepted = planted_source()
         sources = {"Planted.cpp": source, "PlantedHeader.h": SELF_TEST_HEADER,
                    "Broken.cpp": SELF_TEST_BROKEN, "Plain.cpp": SELF_TEST_PLAIN,
-                   "PlantedOwn.h": SELF_TEST_OWN_HEADER, "Own.cpp": SELF_TEST_OWN}
+                   "PlantedOwn.h": SELF_TEST_OWN_HEADER, "Own.cpp": SELF_TEST_OWN,
+                   os.path.join("tests", "PlantedTestHelper.h"): SELF_TEST_TEST_HELPER}
         for name, text in sources.items():
             with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
                 out.write(text)

@@ -4,7 +4,8 @@
 #
 #     source scripts/test-displays.sh
 #     start_test_displays BUILD_DIR X_SERVERS   # the suite's servers and CTest resource file
-#     run_test_suite BUILD_DIR JOBS TIMEOUT     # every test, with the x_input tests' retry
+#     run_test_suite BUILD_DIR JOBS TIMEOUT     # every test, with the x_input tests' retry, in
+#                                               # a HOME and a TMPDIR of the suite's own
 #
 # Every server started here is stopped when the sourcing shell exits (its EXIT trap).
 
@@ -96,40 +97,88 @@ start_test_displays() {
         >"$resource_file"
 }
 
+# Lists, one a line, the tests of a CTest log (Testing/Temporary/LastTest.log) whose output holds
+# a sanitizer's report: AddressSanitizer, LeakSanitizer, ThreadSanitizer or
+# UndefinedBehaviorSanitizer. Such a failure is a fault found, never a busy machine's miss.
+sanitizer_reports() {
+    [ -f "$1" ] || return 0
+    awk '
+        /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); name = $0; next }
+        /^==[0-9]+==ERROR: (AddressSanitizer|LeakSanitizer)/ ||
+            /^WARNING: ThreadSanitizer: / ||
+            /^SUMMARY: (AddressSanitizer|LeakSanitizer|ThreadSanitizer|UndefinedBehaviorSanitizer)/ ||
+            /:[0-9]+:[0-9]+: runtime error: / {
+            if (name != "") print name
+        }' "$1" | sort -u
+}
+
 # Runs every test of the build on the servers of start_test_displays; its status is the suite's.
 # The x_input tests wait for a busy machine's windows, paints and timers within bounds; one that
 # missed a bound is run again, up to three runs in all, and a fault that repeats still fails. A
-# failure of any other test stands. The failures are listed again at the end, where a reader of
-# the log's tail sees them.
+# failure of any other test stands, and so does one whose first output holds a sanitizer's report
+# (sanitizer_reports): no run after it forgives it. The failures are listed again at the end,
+# where a reader of the log's tail sees them.
+#
+# The tests run with a HOME and a TMPDIR of their own (and the XDG data, config and state folders
+# in that HOME), so that no test reaches the user's plug-in data; each test must remove what it
+# wrote there, and anything left in either after the run fails the suite, listed at the end. The
+# XDG cache is the build's Testing/Cache (Mesa's and fontconfig's caches stay warm from run to
+# run), and the JUCE text check keeps its findings where it keeps them for the user.
 run_test_suite() {
     local build_dir="$1" jobs="$2" timeout="$3" status=0 failed_log failed_first x_tests
-    local failed_names others retried
+    local failed_names others retried reported="" suite_root home tmp cache left
     failed_log="$build_dir/Testing/Temporary/LastTestsFailed.log"
     rm -f "$failed_log"
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout "$timeout" \
-        --resource-spec-file "$resource_file" || status=$?
+    suite_root="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-suite.XXXXXX")" || return 1
+    home="$suite_root/home"
+    tmp="$suite_root/tmp"
+    mkdir -p "$home" "$tmp" "$build_dir/Testing/Cache"
+    cache="$(cd "$build_dir/Testing/Cache" && pwd)"
+    local -a suite_env=(-u VELTRANE_DATA_ROOT HOME="$home" TMPDIR="$tmp"
+        XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
+        XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$cache"
+        VELTRANE_JUCE_TEXT_CACHE="${VELTRANE_JUCE_TEXT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/veltrane/juce-text-check}")
+    env "${suite_env[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" \
+        --timeout "$timeout" --resource-spec-file "$resource_file" || status=$?
     failed_first="$(mktemp)"
     if [ -f "$failed_log" ]; then cp "$failed_log" "$failed_first"; fi
     if [ "$status" -ne 0 ] && [ -s "$failed_first" ]; then
+        failed_names="$(cut -d: -f2- "$failed_first")"
+        # Read before any other ctest command, each of which writes a log of its own.
+        reported="$(sanitizer_reports "$build_dir/Testing/Temporary/LastTest.log" |
+            grep -xFf <(printf '%s\n' "$failed_names") || true)"
         x_tests="$(mktemp)"
         ctest --test-dir "$build_dir" -N --label-regex x_input |
             sed -n 's/^ *Test *#[0-9]*: //p' >"$x_tests"
-        failed_names="$(cut -d: -f2- "$failed_first")"
         others=$(grep -cvxFf "$x_tests" <<<"$failed_names" || true)
         retried=$(grep -cxFf "$x_tests" <<<"$failed_names" || true)
         rm -f "$x_tests"
         status=0
-        if [ "$others" -gt 0 ]; then status=1; fi
+        if [ "$others" -gt 0 ] || [ -n "$reported" ]; then status=1; fi
         if [ "$retried" -gt 0 ]; then
             echo "Running the x_input tests that failed again:"
-            ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" \
-                --timeout "$timeout" --resource-spec-file "$resource_file" --rerun-failed \
-                --label-regex x_input --repeat until-pass:2 || status=1
+            env "${suite_env[@]}" ctest --test-dir "$build_dir" --output-on-failure \
+                --parallel "$jobs" --timeout "$timeout" --resource-spec-file "$resource_file" \
+                --rerun-failed --label-regex x_input --repeat until-pass:2 || status=1
         fi
     fi
+    left="$(cd "$suite_root" && find home tmp -mindepth 1 \( -type d -empty -o ! -type d \) \
+        2>/dev/null | sort | head -n 40)"
+    rm -rf "$suite_root"
+    if [ -n "$left" ]; then status=1; fi
     if [ "$status" -ne 0 ]; then
-        echo "Tests that failed (x_input ones that passed when run again above are not failures):"
-        cat "$failed_first"
+        if [ -s "$failed_first" ]; then
+            echo "Tests that failed (x_input ones that passed when run again above are not failures):"
+            cat "$failed_first"
+        fi
+        if [ -n "$reported" ]; then
+            echo "Tests whose first run reported a sanitizer error (no run again forgives them):"
+            printf '%s\n' "$reported"
+        fi
+        if [ -n "$left" ]; then
+            echo "The suite left these in its HOME or TMPDIR (a test must remove what it writes):"
+            printf '%s\n' "$left"
+        fi
     fi
     rm -f "$failed_first"
     return "$status"

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <pwd.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -143,6 +145,27 @@ TEST(PathToolsTest, KnownFoldersFollowXdg)
     ASSERT_TRUE(GetKnownFolderPath(KnownFolder::ProgramData, out));
     EXPECT_EQ(out, folder.File("root"));
     EXPECT_TRUE(GetSharedDataFolders().empty()) << "tests never see installed data";
+}
+
+// Every test program runs in a HOME of its own below the temp folder (tests/support's
+// OwnTestRoot.cpp): a test with no data root of its own writes there, never into the data of the
+// person running the tests.
+TEST(PathToolsTest, ATestProgramsDataFolderIsItsOwn)
+{
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::string own =
+        (std::filesystem::temp_directory_path() / "veltrane-test-home-").string();
+    EXPECT_EQ(std::string(home).rfind(own, 0), 0u) << home;
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+    {
+        EXPECT_NE(std::string(home), entry->pw_dir);
+    }
+    EXPECT_EQ(std::getenv(kDataRootVariable), nullptr);
+    EXPECT_EQ(std::getenv("XDG_DATA_HOME"), nullptr);
+    std::string out;
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::ProgramData, out));
+    EXPECT_EQ(out, std::string(home) + "/.local/share");
 }
 
 TEST(PathToolsTest, ModeFilesLieInTheMakersFolderOfTheDataRoot)

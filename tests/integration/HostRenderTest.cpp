@@ -1,7 +1,7 @@
 // The processor host around the real engine module and the shipped instrument description:
 // description, slots, binding and mixer render the same notes as the engine driven directly,
-// one engine block later; without the module it plays silence; it never allocates per block;
-// a preset transition fades without a click.
+// one engine block later; without the module it plays silence (and the render tool fails); it
+// never allocates per block; a preset transition fades without a click.
 
 #include "AllocationCounter.h"
 #include "CLog.h"
@@ -14,12 +14,14 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "LogCapture.h"
 #include "Renderer.h"
+#include "TempFolder.h"
 #include "ToolRun.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <pluginterfaces/vst/ivstevents.h>
@@ -253,13 +255,47 @@ TEST(HostRenderTest, WithoutTheEngineModuleTheHostPlaysSilenceAndLogsOnce)
     EXPECT_EQ(Renderer::Measure(right).mPeakDb, -400.0);
     EXPECT_EQ(capture.Count("unable to find lib: "), 1u) << capture.Dump();
     EXPECT_EQ(capture.Count("could not load the engine "), 1u);
+}
 
-    const TestSupport::ToolRun run = TestSupport::RunTool(
-        VELTRANE_RENDER_TOOL,
-        "--host --engine /nonexistent/veltraneProcessor.so --note 60@0-0.2 --stats");
-    EXPECT_EQ(run.mStatus, 0) << run.mOutput;
-    EXPECT_NE(run.mOutput.find("silence"), std::string::npos) << run.mOutput;
-    EXPECT_NE(run.mOutput.find("peak  -400.00 dBFS"), std::string::npos) << run.mOutput;
+// The render tool is no host: a module that does not load fails the run, and writes no file,
+// whatever the path; a relative path names the module from the working folder.
+TEST(HostRenderTest, TheRenderToolFindsARelativeEngineAndFailsWithoutOne)
+{
+    const std::filesystem::path module(VELTRANE_PROCESSOR_MODULE);
+    TestSupport::TempFolder folder;
+    const std::string out = folder.File("out.wav");
+    const auto render = [&out](const std::string& where, const std::string& engine)
+    {
+        return TestSupport::RunTool(
+            "/bin/sh", "-c \"cd '" + where + "' && '" + VELTRANE_RENDER_TOOL +
+                           "' --host --engine '" + engine +
+                           "' --note 60@0-0.2 --seconds 0.5 --stats --out '" + out + "'\"");
+    };
+    for (const std::string& engine :
+         {std::string("/nonexistent/veltraneProcessor.so"), std::string("veltraneProcessor.so"),
+          std::string("../nonexistent/veltraneProcessor.so")})
+    {
+        const TestSupport::ToolRun run = render(folder.Path().string(), engine);
+        EXPECT_EQ(run.mStatus, 1) << engine << ": " << run.mOutput;
+        EXPECT_NE(run.mOutput.find("no engine could be loaded from /"), std::string::npos)
+            << engine << ": " << run.mOutput;
+        EXPECT_EQ(run.mOutput.find("dBFS"), std::string::npos) << engine << ": " << run.mOutput;
+        EXPECT_FALSE(std::filesystem::exists(out)) << engine;
+    }
+    for (const std::string& engine :
+         {module.filename().string(), "./" + module.filename().string(),
+          "../" + module.parent_path().filename().string() + "/" + module.filename().string()})
+    {
+        const TestSupport::ToolRun run = render(module.parent_path().string(), engine);
+        EXPECT_EQ(run.mStatus, 0) << engine << ": " << run.mOutput;
+        double peak = -400.0;
+        const std::size_t stats = run.mOutput.find("left  peak");
+        ASSERT_NE(stats, std::string::npos) << engine << ": " << run.mOutput;
+        std::sscanf(run.mOutput.c_str() + stats, "left peak %lf", &peak);
+        EXPECT_GT(peak, -40.0) << engine << ": " << run.mOutput;
+        EXPECT_TRUE(std::filesystem::exists(out)) << engine;
+        std::filesystem::remove(out);
+    }
 }
 
 TEST(HostRenderTest, TheMixerNeverAllocatesInABlock)

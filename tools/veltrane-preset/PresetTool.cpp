@@ -13,19 +13,20 @@
 // library of N presets (5000) in M banks (50) of T types (5, at most 13) below the fresh folder
 // DIR, each with the values of BASE when given, and prints the catalogue's timings
 // (LibraryBench.h).
-// `write` takes the name from the file name and the pack from its folder unless @name or @pack
-// says otherwise; the instrument is this one (12). With --from it starts from the values, texts
-// and identity of the preset file BASE (name and pack still from FILE) instead of an empty preset.
-// Parameter and $text names must be parameters of the instrument description (the shipped one,
-// or --description XML): an unknown name is refused. A word that begins with "--" is an option,
-// never a file name.
-// Members: @name @pack @instrumentId
+// `write` takes the name from the file name and the pack from its folder (the working folder for
+// a bare file name) unless @name or @pack says otherwise, and refuses a pack or name that cannot
+// be a folder or file name of the library; the instrument is this one (12). With --from it starts
+// from the values, texts and identity of the preset file BASE (name and pack still from FILE)
+// instead of an empty preset. Parameter and $text names must be parameters of the instrument
+// description (the shipped one, or --description XML): an unknown name is refused. A word that
+// begins with "--" is an option, never a file name. Members: @name @pack @instrumentId
 // @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
 // @variationIndex @mode @saveTime @isFactory @isFavorite, @legacyCharacteristics as words
 // separated by commas, and @characteristics as groups separated by semicolons, each a group name,
 // a colon and its words separated by commas ("Styles:Warm,Airy;Genres:Cinematic"). Numbers are read
 // and printed in the C locale. Exit status: 0 done (or the usage asked for), 1 failed, 2 usage.
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "KestavoProcessor/description/ContentLoader.h"
 #include "LibraryBench.h"
 #include "Params/InstrumentParamDescArray.h"
@@ -350,8 +351,12 @@ int Write(const std::filesystem::path& path, int argc, char** argv)
     std::set<std::string> known;
     if (!ReadParameterNames(description, known))
         return 1;
+    // The bank is the folder the file lies in, also for a bare file name (the working folder).
+    std::error_code failed;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(path, failed).lexically_normal();
     preset.id.name = path.filename().string();
-    preset.id.pack = path.parent_path().filename().string();
+    preset.id.pack = (failed ? path : absolute).parent_path().filename().string();
     preset.id.instrumentId = kInstrumentId;
     for (const std::string& pair : pairs)
     {
@@ -392,6 +397,19 @@ int Write(const std::filesystem::path& path, int argc, char** argv)
             return 2;
         }
         preset.parameters[name] = number;
+    }
+    // What the plug-in and `bundle` refuse to place is refused here, before anything is written.
+    if (!Kestavo::IsSafePathComponent(preset.id.pack))
+    {
+        std::cerr << "veltrane-preset: no bank for " << path
+                  << ": its folder gives none that can be a folder name; say it with @pack=NAME\n";
+        return 2;
+    }
+    if (!Kestavo::IsSafePathComponent(preset.id.name))
+    {
+        std::cerr << "veltrane-preset: \"" << preset.id.name
+                  << "\" cannot be a preset's file name; say the name with @name=NAME\n";
+        return 2;
     }
     if (!PresetData::WritePresetFile(path, preset))
     {

@@ -455,8 +455,18 @@ int main(int argc, char** argv)
     const double seconds =
         options.mSeconds.value_or(std::min(timeline.EndTime() + 2.0, kMaxRenderSeconds));
 
-    const std::string path =
+    // A path as the user gave it, relative to the working folder: the host writes it into a
+    // description in a folder of its own, where a relative path names nothing.
+    std::string path =
         options.mEnginePath.empty() ? EngineModule::DefaultPath() : options.mEnginePath;
+    {
+        std::error_code failed;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+        if (!failed)
+        {
+            path = absolute.lexically_normal().string();
+        }
+    }
     std::vector<std::pair<std::string, float>> settings;
     // A plug-in starts from its default preset, --preset from the preset: the usable sound is
     // for the engine alone.
@@ -500,9 +510,11 @@ int main(int argc, char** argv)
         }
         if (!host.HasEngine())
         {
-            // As the plug-in does: the host carries on and plays silence.
-            std::fprintf(stderr, "veltrane-render: no engine could be loaded from %s: silence\n",
+            // The plug-in carries on with silence in a host; a render tool that wrote a silent
+            // file would report a failure as a success.
+            std::fprintf(stderr, "veltrane-render: no engine could be loaded from %s\n",
                          path.c_str());
+            return 1;
         }
     }
     else

@@ -97,6 +97,8 @@ struct Entry
     std::uint16_t mMethod = 0;
     std::uint32_t mExternalAttributes = 0;
     std::uint64_t mCompressedSize = 0;
+    /** The size the directory declares; the inflated bytes must come to exactly this. */
+    std::uint64_t mUncompressedSize = 0;
     std::uint64_t mLocalOffset = 0;
 };
 
@@ -205,7 +207,7 @@ DirectoryBounds ReadEndRecords(std::istream& input, std::uint64_t archiveBytes)
 }
 
 /** The 64-bit values of a zip64 extra field for the record's fields that say 0xffffffff. */
-void ReadZip64Field(std::string_view extra, std::uint64_t uncompressed, Entry& entry)
+void ReadZip64Field(std::string_view extra, Entry& entry)
 {
     constexpr std::uint64_t kMagic = 0xffffffff;
     for (std::size_t at = 0; at + 4 <= extra.size();)
@@ -224,7 +226,7 @@ void ReadZip64Field(std::string_view extra, std::uint64_t uncompressed, Entry& e
                 value = LittleEndian(field.data(), 8);
                 field.remove_prefix(8);
             };
-            next(uncompressed);
+            next(entry.mUncompressedSize);
             next(entry.mCompressedSize);
             next(entry.mLocalOffset);
             return;
@@ -271,6 +273,7 @@ std::vector<Entry> ReadDirectory(std::istream& input, std::uint64_t archiveBytes
         entry.mFlags = static_cast<std::uint16_t>(field(8, 2));
         entry.mMethod = static_cast<std::uint16_t>(field(10, 2));
         entry.mCompressedSize = field(20, 4);
+        entry.mUncompressedSize = field(24, 4);
         entry.mExternalAttributes = static_cast<std::uint32_t>(field(38, 4));
         entry.mLocalOffset = field(42, 4);
         entry.mName.resize(static_cast<std::size_t>(nameBytes));
@@ -278,7 +281,7 @@ std::vector<Entry> ReadDirectory(std::istream& input, std::uint64_t archiveBytes
         if (!input.read(entry.mName.data(), static_cast<std::streamsize>(nameBytes)) ||
             !input.read(extra.data(), static_cast<std::streamsize>(extraBytes)))
             throw Refusal("the archive's directory cannot be read");
-        ReadZip64Field(extra, field(24, 4), entry);
+        ReadZip64Field(extra, entry);
         entries.push_back(std::move(entry));
         at += recordBytes;
     }
@@ -442,10 +445,11 @@ private:
     std::array<char, 64 * 1024> mBuffer{};
 };
 
-/** Inflates one entry into a new file at `target`, counting bytes against the caps. */
+/** Inflates one entry into a new file at `target`, counting bytes against the caps and the
+    size its directory record declares. */
 void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& header,
-                const fs::path& target, const std::string& entry, std::uint64_t& total,
-                const ConfinedZipExtractor::Options& options)
+                std::uint64_t declared, const fs::path& target, const std::string& entry,
+                std::uint64_t& total, const ConfinedZipExtractor::Options& options)
 {
     std::error_code code;
     if (fs::exists(fs::symlink_status(target, code)))
@@ -470,6 +474,11 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
                 throw Refusal("cancelled at entry " + entry);
             written += static_cast<std::uint64_t>(got);
             total += static_cast<std::uint64_t>(got);
+            // Stopped at the first byte beyond: an entry that says 10 bytes does not get to
+            // write 10 MB before it is found out.
+            if (written > declared)
+                throw Refusal("entry " + entry + " inflates beyond the " +
+                              std::to_string(declared) + " bytes its directory gives");
             if (written > options.mMaxFileBytes)
                 throw Refusal("entry " + entry + " inflates beyond " +
                               std::to_string(options.mMaxFileBytes) + " bytes");
@@ -492,6 +501,9 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
             throw Refusal("entry " + entry + " cannot be inflated or fails its CRC check");
         if (!input.crcValid())
             throw Refusal("entry " + entry + " fails its CRC check");
+        if (written != declared)
+            throw Refusal("entry " + entry + " inflates to " + std::to_string(written) +
+                          " bytes, not the " + std::to_string(declared) + " its directory gives");
         if (close(descriptor) != 0)
         {
             fs::remove(target, code);
@@ -623,7 +635,8 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
             std::istream windowed(&window);
             Poco::Zip::SkipCallback skip;
             const Poco::Zip::ZipLocalFileHeader header(windowed, false, skip);
-            WriteEntry(windowed, header, resolved / parts.back(), shown, total, options);
+            WriteEntry(windowed, header, entry.mUncompressedSize, resolved / parts.back(), shown,
+                       total, options);
         }
     }
     catch (const Refusal& refusal)

@@ -23,7 +23,8 @@ namespace Kestavo::JuceKestavoLib
  * Symbolic-link entries are written as nothing. An archive whose entries overlap (a central record
  * away from a local header of its own name and compression method, headers and data sharing bytes
  * or passing the end) is refused whole. The caps are counted on the inflated bytes, not taken from
- * the headers, and every entry's CRC is checked. Names and paths in errors are cut to a bounded
+ * the headers, every entry must inflate to exactly the size its directory record declares, and
+ * every entry's CRC is checked. Names and paths in errors are cut to a bounded
  * length. The first refusal stops the extraction and names the entry in the error the caller
  * logs; the file being written then is removed, the rest already written stays for the caller to
  * remove. Passed-over links are logged on "init". @thread any

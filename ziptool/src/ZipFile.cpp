@@ -515,11 +515,17 @@ void ZipFile::Load(std::istream& in)
         directory.push_back(ReadDirectoryRecord(in));
     }
 
+    // A name given twice would keep one entry's bytes under two records, and Save would then
+    // write the second record's sizes and CRC over the first entry's bytes: refused, as the
+    // extractor refuses it.
     std::map<std::string, std::string> files;
     for (const ZipDirectoryRecord& record : directory)
     {
         std::string bytes = ReadEntryData(record, in);
-        files.emplace(record.fileName, std::move(bytes)); // a repeated name keeps the first bytes
+        if (!files.emplace(record.fileName, std::move(bytes)).second)
+        {
+            ZipLog::Fail("the zip's directory names the entry " + record.fileName + " twice");
+        }
     }
 
     mFiles = std::move(files);

@@ -85,8 +85,8 @@ public:
     std::ostream& Save(std::ostream& out) const;
 
     /// Replaces this zip's content by the zip read from the stream's start. A stream whose first
-    /// bytes are no local header leaves the zip empty with a warning; any other defect throws
-    /// `CException` and leaves the zip as it was.
+    /// bytes are no local header leaves the zip empty with a warning; any other defect (an entry
+    /// name given twice among them) throws `CException` and leaves the zip as it was.
     void Load(std::istream& in);
 
     /// Reads one central-directory header at the stream's position.

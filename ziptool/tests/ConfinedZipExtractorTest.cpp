@@ -55,6 +55,8 @@ struct Item
     bool mDescriptor = false;
     /** The method the central record gives, when another than the local header's. */
     int mCentralMethod = -1;
+    /** The uncompressed size both headers give, when another than the data's. */
+    std::int64_t mDeclaredSize = -1;
 };
 
 /** How the archive ends. */
@@ -88,7 +90,10 @@ std::string Archive(const std::vector<Item>& items, const Ending& ending = {})
         Put(bytes, 0x21, 2);
         Put(bytes, item.mDescriptor ? 0 : Crc(item.mData), 4);
         Put(bytes, item.mDescriptor ? 0 : stored.size(), 4);
-        Put(bytes, item.mDescriptor ? 0 : item.mData.size(), 4);
+        const std::uint64_t declared = item.mDeclaredSize >= 0
+                                           ? static_cast<std::uint64_t>(item.mDeclaredSize)
+                                           : item.mData.size();
+        Put(bytes, item.mDescriptor ? 0 : declared, 4);
         Put(bytes, item.mName.size(), 2);
         Put(bytes, 0, 2);
         bytes += item.mName + stored;
@@ -97,7 +102,7 @@ std::string Archive(const std::vector<Item>& items, const Ending& ending = {})
             bytes += "PK\7\10";
             Put(bytes, Crc(item.mData), 4);
             Put(bytes, stored.size(), 4);
-            Put(bytes, item.mData.size(), 4);
+            Put(bytes, declared, 4);
         }
         central += "PK\1\2";
         Put(central, 0x031e, 2);
@@ -108,7 +113,7 @@ std::string Archive(const std::vector<Item>& items, const Ending& ending = {})
         Put(central, 0x21, 2);
         Put(central, Crc(item.mData), 4);
         Put(central, stored.size(), 4);
-        Put(central, item.mData.size(), 4);
+        Put(central, declared, 4);
         Put(central, item.mName.size(), 2);
         Put(central, 0, 2 * 4);
         Put(central, 0100644u << 16, 4);
@@ -297,6 +302,44 @@ TEST_F(ConfinedZipExtractorTest, CompressionMethodsAreReadAsNumbers)
                   central};
         EXPECT_FALSE(Extract(Archive({item}))) << central;
         EXPECT_NE(mError.find("gives two compression methods"), std::string::npos) << mError;
+    }
+}
+
+/** The size an entry's directory declares is the size it must inflate to: one that says 10 bytes
+    and inflates to 10 MB (with the CRC of the 10 MB) is stopped at its 11th byte, and one that
+    gives fewer bytes than it says is refused too. Nothing of the refused entry stays. */
+TEST_F(ConfinedZipExtractorTest, AnEntryMustInflateToTheSizeItDeclares)
+{
+    const struct
+    {
+        const char* mName;
+        std::string mData;
+        std::uint16_t mMethod;
+        bool mDescriptor;
+        std::int64_t mDeclared;
+        const char* mReason;
+    } cases[] = {
+        {"10 bytes inflating to 10 MB", std::string(10 << 20, 'z'), 8, false, 10,
+         "inflates beyond the 10 bytes its directory gives"},
+        {"10 bytes in a descriptor, 10 MB", std::string(10 << 20, 'z'), 8, true, 10,
+         "inflates beyond the 10 bytes its directory gives"},
+        {"stored, one byte more", "abcdef", 0, false, 5, "inflates beyond the 5 bytes"},
+        {"deflated, one byte short", "abcdef", 8, false, 7,
+         "inflates to 6 bytes, not the 7 its directory gives"},
+        {"empty, said to hold one", "", 8, false, 1, "inflates to 0 bytes, not the 1"},
+    };
+
+    for (const auto& row : cases)
+    {
+        fs::remove_all(Folder());
+        Item item{"Presets/x.preset", row.mData, row.mMethod, row.mDescriptor};
+        item.mDeclaredSize = row.mDeclared;
+        EXPECT_FALSE(Extract(Archive({{"Presets/a.preset", "first", 8}, item}))) << row.mName;
+        EXPECT_NE(mError.find("entry \"Presets/x.preset\" "), std::string::npos)
+            << row.mName << ": " << mError;
+        EXPECT_NE(mError.find(row.mReason), std::string::npos) << row.mName << ": " << mError;
+        EXPECT_FALSE(fs::exists(Folder() / "Presets/x.preset")) << row.mName;
+        EXPECT_EQ(TempFolder::Read(Folder() / "Presets/a.preset"), "first") << row.mName;
     }
 }
 } // namespace

@@ -533,19 +533,47 @@ TEST(ZipFileTest, EveryTruncationIsRefusedOrEmpty)
     }
 }
 
-TEST(ZipFileTest, RepeatedNameInAZipKeepsTheFirstBytes)
+// Two records of one name would leave one entry's bytes under two records, which Save would write
+// with the second record's sizes and CRC: an unreadable zip. The name given twice is refused.
+TEST(ZipFileTest, ARepeatedNameInAZipIsRefused)
 {
-    ZipFile zip(&FixedClock);
-    ASSERT_TRUE(Add(zip, "A", "abc"));
-    ASSERT_TRUE(Add(zip, "C", "xyz"));
-    std::string bytes = SaveToString(zip);
-    // Rename the second entry "C" to "A" in its local and central headers.
-    bytes[34 + 30] = 'A';
-    bytes[68 + 47 + 46] = 'A';
-    const ZipFile loaded = LoadFromString(bytes);
-    EXPECT_EQ(loaded.GetDirectory().size(), 2u);
-    EXPECT_EQ(loaded.GetEntryCount(), 1u);
-    EXPECT_EQ(*loaded.FindEntry("A"), "abc");
+    const struct
+    {
+        const char* mSecond; // the bytes of the entry renamed to "A"
+    } cases[] = {{"xyz"}, {"yy"}};
+
+    for (const auto& row : cases)
+    {
+        ZipFile written(&FixedClock);
+        ASSERT_TRUE(Add(written, "A", "abc"));
+        ASSERT_TRUE(Add(written, "C", row.mSecond));
+        std::string bytes = SaveToString(written);
+        // Rename the second entry "C" to "A" in its local and central headers.
+        const size_t second = 34;
+        ASSERT_EQ(bytes[second + 30], 'C');
+        bytes[second + 30] = 'A';
+        const size_t central = bytes.rfind(std::string("PK\1\2", 4));
+        ASSERT_EQ(bytes[central + 46], 'C');
+        bytes[central + 46] = 'A';
+
+        ZipFile zip(&FixedClock);
+        ASSERT_TRUE(Add(zip, "kept", "previous content"));
+        std::istringstream in(bytes);
+        LogCapture capture;
+        try
+        {
+            zip.Load(in);
+            FAIL() << "no error for a second entry of " << row.mSecond;
+        }
+        catch (const Kestavo::CException& error)
+        {
+            EXPECT_THAT(error.what(), HasSubstr("the zip's directory names the entry A twice"));
+        }
+        EXPECT_TRUE(capture.Contains("common", LogLevel::Error, "names the entry A twice"))
+            << capture.Dump();
+        EXPECT_EQ(zip.GetEntryCount(), 1u);
+        EXPECT_NE(zip.FindEntry("kept"), nullptr);
+    }
 }
 
 class ZipProgramTest : public ::testing::Test

@@ -57,7 +57,8 @@ std::string GetUserPresetsFolder()
 
 std::string GetShippedPresetsRoot()
 {
-    const std::string resources = Resources::GetInstance().GetResourcesFolder();
+    // A process without a resources folder (a tool reading presets) has no shipped presets.
+    const std::string resources = Resources::GetInstance().FindResourcesFolder();
     if (resources.empty())
         return {};
     return resources.back() == '/' ? resources + "presets" : resources + "/presets";

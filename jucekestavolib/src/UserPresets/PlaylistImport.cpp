@@ -1,5 +1,6 @@
 #include "CLog.h"
 #include "ConfinedZipExtractor.h"
+#include "Preset/PresetData.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "QuotedPath.h"
 #include "StringTools.h"
@@ -32,6 +33,12 @@ constexpr const char* kImportTag = "[PlaylistController::Import] ";
 constexpr const char* kLegacyTag = "[PlaylistController::ImportLegacy] ";
 constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
 /** Instrument key 60 asks for the known files of every instrument. */
+/** A playlist archive holds one playlist's JSON file and its preset files, each of which its
+    reader takes up to 16 MiB: the caps of its extraction into the presets root's tmp folder. */
+constexpr std::uint64_t kMaxArchiveFileBytes =
+    std::max<std::uint64_t>(kMaxJsonFileBytes, PresetData::kMaxPresetFileBytes);
+constexpr std::uint64_t kMaxArchiveBytes = 256ull * 1024 * 1024;
+
 constexpr std::int32_t kEveryInstrumentKey = 60;
 constexpr std::int32_t kAllInstruments = 105;
 
@@ -188,7 +195,11 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
 
     std::string error;
     std::vector<std::string> names;
-    if (!ConfinedZipExtractor::Extract(archive, importFolder, error, names, true))
+    ConfinedZipExtractor::Options options;
+    options.mMaxFileBytes = kMaxArchiveFileBytes;
+    options.mMaxTotalBytes = kMaxArchiveBytes;
+    options.mRefuseLinks = true;
+    if (!ConfinedZipExtractor::Extract(archive, importFolder, options, error, names))
     {
         CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Couldn't unzip : ", path,
                   " to ", importFolder.generic_string(), " : ", error);

@@ -66,6 +66,10 @@ public:
     /** Our caps on a concert file: its size, and the preset entries of all its playlists. */
     static constexpr std::uintmax_t kMaxConcertFileBytes = 16 * 1024 * 1024;
     static constexpr std::size_t kMaxConcertPresets = 10000;
+    /** Our caps on a project archive's extraction beside the projects: each file as large as a
+        concert file may be (its presets are smaller), all of them together 256 MiB. */
+    static constexpr std::uint64_t kMaxProjectFileBytes = kMaxConcertFileBytes;
+    static constexpr std::uint64_t kMaxProjectBytes = 256ull * 1024 * 1024;
 
     /** Fills `playlists` from the concert file; true when it was read and holds a playlist. A
         playlist whose name is no single path component is left out (logged). */

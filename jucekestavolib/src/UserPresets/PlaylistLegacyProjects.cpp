@@ -253,7 +253,12 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& projectNam
                                                    const std::string& extractionFolder)
 {
     std::string error;
-    if (!ConfinedZipExtractor::Extract(archive, fs::u8path(extractionFolder), error))
+    std::vector<std::string> names;
+    ConfinedZipExtractor::Options options;
+    options.mMaxFileBytes = kMaxProjectFileBytes;
+    options.mMaxTotalBytes = kMaxProjectBytes;
+    if (!ConfinedZipExtractor::Extract(archive, fs::u8path(extractionFolder), options, error,
+                                       names))
     {
         CLog::Log(kInitCategory, LogLevel::Error, kUnzipTag, "Failed to unzip ",
                   archive.generic_string(), " ERROR CODE : ", error);

@@ -46,6 +46,54 @@ TEST(PresetToolTest, WriteThenDump)
     EXPECT_NE(dump.mOutput.find("soundDesigner: Kestavo\n"), std::string::npos);
     EXPECT_NE(dump.mOutput.find("param VcfCutoff = 0.25\nparam VcfRes = 1\n"), std::string::npos);
     EXPECT_NE(dump.mOutput.find("string __Macro1_Name = a b\n"), std::string::npos);
+    // A tool has no resources folder of a plug-in: that is nothing to report.
+    EXPECT_EQ(dump.mOutput.find("Resources Folder"), std::string::npos) << dump.mOutput;
+}
+
+// A bare file name lies in the working folder, whose name is the bank; a bank that cannot be a
+// folder name of the library is refused at once, naming @pack, and nothing is written. What is
+// written, `bundle` takes.
+TEST(PresetToolTest, ABareFileNameTakesItsBankFromTheWorkingFolder)
+{
+    TempFolder temp;
+    const auto writeIn = [](const std::filesystem::path& folder, const std::string& arguments)
+    {
+        std::filesystem::create_directories(folder);
+        return Kestavo::TestSupport::RunTool("env", "-C '" + folder.string() + "' '" +
+                                                        VELTRANE_PRESET_TOOL + "' write " +
+                                                        arguments);
+    };
+    const std::filesystem::path strings = temp.Path() / "User" / "Strings";
+    ToolRun run = writeIn(strings, "mine.preset VcfRes=0.5");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    run = writeIn(strings, "./other.preset VcfRes=0.5");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    run = writeIn(strings / "Inner", "../third.preset VcfRes=0.5");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    for (const char* name : {"mine.preset", "other.preset", "third.preset"})
+    {
+        PresetData preset;
+        ASSERT_TRUE(PresetData::ReadPresetFile(strings / name, preset, 0)) << name;
+        EXPECT_EQ(preset.id.pack, "Strings") << name;
+        EXPECT_EQ(preset.id.name, name);
+    }
+
+    const std::filesystem::path tab = temp.Path() / "Tab\tBank";
+    run = writeIn(tab, "mine.preset VcfRes=0.5");
+    EXPECT_EQ(run.mStatus, 2) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("say it with @pack=NAME"), std::string::npos) << run.mOutput;
+    EXPECT_FALSE(std::filesystem::exists(tab / "mine.preset"));
+    run = writeIn(tab, "mine.preset @pack=Mine VcfRes=0.5");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    run = writeIn(strings, "'odd.preset' '@name=a/b'");
+    EXPECT_EQ(run.mStatus, 2) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("@name=NAME"), std::string::npos) << run.mOutput;
+
+    const std::string zip = temp.File("out.zip");
+    run = RunTool("bundle '" + zip + "' '" + (strings / "mine.preset").string() + "' '" +
+                  (tab / "mine.preset").string() + "'");
+    EXPECT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_EQ(Kestavo::TestSupport::RunTool("unzip", "-tq '" + zip + "'").mStatus, 0);
 }
 
 TEST(PresetToolTest, WriteFromABasePresetKeepsItsValues)

@@ -540,7 +540,7 @@ TEST_F(PlaylistImportTest, HostileArchivesFailWithOneLineAndWriteNothingOutside)
         {"entry", "", "Couldn't unzip : "},     {"entry", "Gig/../../x", "Couldn't unzip : "},
         {"link", "", "Couldn't unzip : "},      {"many", "", "Couldn't unzip : "},
         {"bomb", "", "Couldn't unzip : "},      {"crc", "", "Couldn't unzip : "},
-        {"bigjson", "", "Failed to load : "},   {"deepjson", "", "Failed to load : "},
+        {"bigjson", "", "Couldn't unzip : "},   {"deepjson", "", "Failed to load : "},
     };
     fs::create_directories(Playlists());
     for (const HostileCase& hostile : cases)
@@ -558,6 +558,9 @@ TEST_F(PlaylistImportTest, HostileArchivesFailWithOneLineAndWriteNothingOutside)
                              std::string("[PlaylistController::Import] ") + hostile.fragment))
             << capture.Dump();
         EXPECT_EQ(ErrorLines(capture), 1u) << capture.Dump();
+        // A file of a playlist archive is read up to 16 MiB: no more of it reaches tmp/.
+        if (std::string(hostile.mode) == "bomb" || std::string(hostile.mode) == "bigjson")
+            EXPECT_TRUE(capture.Contains("inflates beyond 16777216 bytes")) << capture.Dump();
         EXPECT_EQ(Snapshot(), before);
         EXPECT_EQ(TmpContents(), std::vector<std::string>{"Edited.kpreset"});
         EXPECT_FALSE(fs::exists(mUser.parent_path() / "x"));

@@ -473,7 +473,7 @@ const HostileCase kHostile[] = {
     {"nul", "nul", "", "nul\\0x"},
     {"link", "link", "/etc/hostname", "Live.cvconcert/Playlist/plugin.concert.xml"},
     {"many entries", "many", "", "more than 10000 entries"},
-    {"bomb", "bomb", "", "big"},
+    {"bomb", "bomb", "", "entry \"big\" inflates beyond 16777216 bytes"},
     {"crc", "crc", "", "entry \"data.txt\" cannot be inflated or fails its CRC check"},
 };
 

@@ -14,6 +14,7 @@
 #include "PresetBrowser/presetui/BasicPresetManager.h"
 #include "PresetsRootBuilder.h"
 #include "RecordingParamWrapper.h"
+#include "ScopedDataRoot.h"
 #include "StandInUndoSystem.h"
 #include "TempFolder.h"
 #include "Utf8Text.h"
@@ -318,45 +319,16 @@ TEST(PresetManagerWithoutMessageThreadTest, PostingFailsWithoutAMessageManager)
     EXPECT_EQ(listener.mEvents, (EventLog{"current"}));
 }
 
-/** The data root of the per-user folders, in a temporary folder for one test. */
-class ScopedDataRoot
-{
-public:
-    ScopedDataRoot()
-    {
-        const char* previous = std::getenv("VELTRANE_DATA_ROOT");
-        mHadPrevious = previous != nullptr;
-        mPrevious = previous != nullptr ? previous : "";
-        ::setenv("VELTRANE_DATA_ROOT", mRoot.Path().c_str(), 1);
-    }
-
-    ~ScopedDataRoot()
-    {
-        if (mHadPrevious)
-        {
-            ::setenv("VELTRANE_DATA_ROOT", mPrevious.c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv("VELTRANE_DATA_ROOT");
-        }
-    }
-
-    TestSupport::TempFolder mRoot;
-
-private:
-    bool mHadPrevious = false;
-    std::string mPrevious;
-};
-
 TEST_F(PresetManagerBaseTest, AnEmptyPathGoesUnderTheUserPresetsFolder)
 {
-    ScopedDataRoot root;
+    // The resources read the data root again for this test's own: the folder is below it.
+    TestSupport::ScopedDataRoot root;
     PresetData preset(Identity("Glass", 12));
     mManager.AddListener(&mListener);
     mManager.mModified = true;
     mManager.SetCurrentPreset(preset, "", 0);
     const std::string folder = GetUserPresetsFolder();
+    EXPECT_EQ(folder.rfind(root.Path().string() + "/", 0), 0u) << folder;
     const std::string path = mManager.GetCurrentPresetPath();
     EXPECT_EQ(path.rfind(folder + "/", 0), 0u) << path;
     EXPECT_NE(path.find("/User/Bank/Glass"), std::string::npos) << path;

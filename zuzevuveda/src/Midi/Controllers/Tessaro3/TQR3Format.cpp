@@ -1,5 +1,7 @@
 #include "Midi/Controllers/Tessaro3/TQR3Format.h"
 
+#include "Midi/HardwareScreenEncoding.h"
+
 #include <utility>
 
 namespace Kestavo::ZuzevuvEda::TQR3Format
@@ -38,7 +40,9 @@ void AppendFieldValue(std::vector<uint8_t>& out, const FieldValue& value)
     }
     else if (const auto* text = std::get_if<TextValue>(&value))
     {
-        for (const char c : text->mBytes)
+        // The keyboard's 7-bit characters, as every screen text: "é" goes as "e", not as the
+        // two masked bytes of its UTF-8 form.
+        for (const char c : ToHardwareText(text->mBytes))
         {
             const auto masked = static_cast<uint8_t>(static_cast<uint8_t>(c) & kSevenBits);
             if (masked != kFieldEnd)

@@ -42,9 +42,9 @@ struct ColourValue
     uint32_t mArgb = 0;
 };
 
-/** Bytes of any encoding, sent whole, each masked to 7 bits. A byte that masks to 0x00 (0x00,
-    0x80: in UTF-8 the second byte of "À") would close the field early and turn the rest of the
-    text into keys, so it is left out. */
+/** UTF-8 text, sent whole in the keyboard's 7-bit characters (ToHardwareText: accented Latin
+    letters as their base letter, other characters and bytes that are no UTF-8 as "?"). A NUL
+    would close the field early and turn the rest of the text into keys, so it is left out. */
 struct TextValue
 {
     std::string mBytes;

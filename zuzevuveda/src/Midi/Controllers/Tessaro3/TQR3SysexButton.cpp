@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "Midi/Controllers/SysexShared.h"
 #include "Midi/Controllers/Tessaro3/TQR3Format.h"
+#include "Midi/HardwareScreenEncoding.h"
 #include "Utils/XMLUtils.h"
 
 #include <array>
@@ -51,9 +52,11 @@ uint16_t MessageIdOf(int32_t index)
     return static_cast<uint16_t>((static_cast<int64_t>(index) + 1) & 0xFF);
 }
 
+/** The first characters the button shows, in the keyboard's characters (one byte each), so that
+    the cut never splits a character of the UTF-8 text. */
 std::string FirstBytes(const std::string& text)
 {
-    return text.substr(0, TQR3SysexButton::kMaxTextBytes);
+    return ToHardwareText(text).substr(0, TQR3SysexButton::kMaxTextBytes);
 }
 } // namespace
 

@@ -32,7 +32,7 @@ public:
         kOn = 5,
     };
 
-    /** The longest text a button shows, in bytes. */
+    /** The longest text a button shows, in the keyboard's characters (one byte each). */
     static constexpr size_t kMaxTextBytes = 10;
 
     explicit TQR3SysexButton(std::string name, std::optional<int32_t> index = std::nullopt);

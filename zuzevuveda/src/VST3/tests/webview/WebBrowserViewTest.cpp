@@ -2,6 +2,7 @@
 #include "DeclarativeUI/Signals/RegistryEntry.h"
 #include "EditorShot.h"
 #include "GUI/JucedUIBuilder.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
 #include "widgets/displays/WebBrowser.h"
@@ -419,6 +420,11 @@ protected:
     }
 
     Kestavo::TestSupport::TempFolder mFolder;
+    // WebKit's storage and cache, which its web process writes, in the test's own folder.
+    Kestavo::TestSupport::ScopedEnvironment mWebKitData{"XDG_DATA_HOME",
+                                                        (mFolder.Path() / "data").string()};
+    Kestavo::TestSupport::ScopedEnvironment mWebKitCache{"XDG_CACHE_HOME",
+                                                         (mFolder.Path() / "cache").string()};
     EditorShot mShot;
     std::unique_ptr<SmartComponent> mRoot;
     std::unique_ptr<JucedUIBuilder> mBuilder;

@@ -380,12 +380,12 @@ TEST_F(ListScreenTest, CountsAndSelectionsAbove16383AreClamped)
     EXPECT_EQ(Take(), Messages{Expected({21, "L17004", std::nullopt, 16383})});
 }
 
-TEST_F(ListScreenTest, TextsAreMaskedToSevenBits)
+TEST_F(ListScreenTest, TextsGoInTheKeyboardsSevenBitCharacters)
 {
-    mList.mTitle = "\xC9t\xE9";
-    mList.AddItem({"caf\xE9\nbar", {}, std::nullopt});
-    EXPECT_EQ(Take(), (Messages{"14 00 49 74 69 00 02 00 01 00",
-                                "15 00 63 61 66 69 0a 62 61 72 00 02 00 00 03 00 00 00"}));
+    mList.mTitle = "\xC3\x89t\xC3\xA9";
+    mList.AddItem({"caf\xC3\xA9\nbar \xE2\x82\xAC", {}, std::nullopt});
+    EXPECT_EQ(Take(), (Messages{"14 00 45 74 65 00 02 00 01 00",
+                                "15 00 63 61 66 65 0a 62 61 72 20 3f 00 02 00 00 03 00 00 00"}));
 }
 
 TEST(ListScreenSenderTest, AnEmptySenderThrowsOnTheFirstSend)

@@ -38,14 +38,18 @@ const ValueCase kValueCases[] = {
     {"ColourAccent", ColourValue{0xFF00BCFA}, "01 5d 7c 00"},
     {"ColourAlphaNotSent", ColourValue{0x0000BCFA}, "01 5d 7c 00"},
     {"TextAscii", TextValue{"AB"}, "41 42 00"},
-    {"TextTopBitMasked", TextValue{"\xE9t\xE9"}, "69 74 69 00"},
+    // The keyboard's characters: a letter with an accent as its base letter, any other
+    // character, and a byte that is no UTF-8, as "?"; never the UTF-8 bytes masked.
+    {"TextAccentedLetters", TextValue{"\xC3\xA9t\xC3\xA9"}, "65 74 65 00"},
+    {"TextOtherCharacters", TextValue{"\xE2\x82\xAC 1"}, "3f 20 31 00"},
+    {"TextBytesThatAreNoUtf8", TextValue{"\xE9t\xE9"}, "3f 74 3f 00"},
     {"TextLineFeedSentWhole", TextValue{"one\ntwo"}, "6f 6e 65 0a 74 77 6f 00"},
     {"TextEmpty", TextValue{""}, "00"},
-    // A byte that masks to 00 would close the field early; it is left out.
-    {"TextUtf8ByteMaskingToZero",
+    // "À" (C3 80), whose second byte masked would be 00 and close the field early.
+    {"TextLetterWhoseLastByteMasksToZero",
      TextValue{"\xC3\x80"
                "b"},
-     "43 62 00"},
+     "41 62 00"},
     {"TextNul", TextValue{std::string("a\0b", 3)}, "61 62 00"},
 };
 

@@ -63,9 +63,9 @@ TEST_F(TQR3ScreensBuiltTest, TwoLineScreenIconsAndLineTexts)
     auto setLine = SlotOf<void(const std::string&, int)>(right, "SetLineText");
     setLine("A\nB", 0);
     EXPECT_EQ(right.GetLine(0).mText, "A");
-    // Cut at the line feed, then masked: "\xC3\x80" goes as 43, its 80 left out.
+    // Cut at the line feed, then in the keyboard's characters: "\xC3\x80" goes as "A".
     setLine("\xC3\x80x\ny", 1);
-    EXPECT_EQ(Shown(right), "0c 00 41 00 01 00 00 03 43 78 00 04 00 00");
+    EXPECT_EQ(Shown(right), "0c 00 41 00 01 00 00 03 41 78 00 04 00 00");
     setLine("C", 2);
     EXPECT_EQ(right.GetLine(0).mText, "A");
     EXPECT_EQ(right.GetLine(1).mText, "\xC3\x80x");

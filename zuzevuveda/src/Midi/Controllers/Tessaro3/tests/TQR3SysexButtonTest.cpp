@@ -88,12 +88,18 @@ TEST_F(TQR3SysexButtonTest, TextFormCutsTextsToTenBytes)
 {
     Build("<tqr3_button title='A' index='0' style='active' text='ABCDEFGHIJKL'/>"
           "<tqr3_button title='B' index='1' style='folded' text='Off' text-active='On' "
-          "color='#FF0000FF' color-active='#FF00FF00'/>");
+          "color='#FF0000FF' color-active='#FF00FF00'/>"
+          "<tqr3_button title='C' index='2' style='active' "
+          "text='\xC3\x89l\xC3\xA9phant\xC3\xA0XY'/>");
     auto& active = Find<TQR3SysexButton>("A");
     EXPECT_EQ(active.GetStyle(), TQR3SysexButton::kActive);
     // Key 0 style 2, key 1 one text, key 2 no colour, key 5 empty, key 6 the first 10 bytes.
     EXPECT_EQ(Shown(active), "01 00 02 00 01 01 00 02 00 00 05 00 06 41 42 43 44 45 46 47 48 49 "
                              "4a 00");
+
+    // Ten of the keyboard's characters, not ten bytes of the UTF-8 text: no letter is split.
+    EXPECT_EQ(Shown(Find<TQR3SysexButton>("C")),
+              "03 00 02 00 01 01 00 02 00 00 05 00 06 45 6c 65 70 68 61 6e 74 61 58 00");
 
     auto& folded = Find<TQR3SysexButton>("B");
     EXPECT_EQ(Shown(folded), "02 00 04 00 01 01 00 02 01 00 04 01 01 7f 00 05 00 06 4f 66 66 00");
