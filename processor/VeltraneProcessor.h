@@ -212,6 +212,7 @@ private:
     // every block runs. The skipped blocks leave the free-running oscillators, LFO and noise where
     // they were.
     bool IsAtRest() const;
+    friend class VeltraneProcessorTestAccess;
     void FollowRest(const float* left, const float* right, int eventCount);
     double RestAfterFrames() const;
     void ResetReverb();
