@@ -77,6 +77,7 @@ bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
         return true;
     }
     mSampleRate = static_cast<double>(*rate);
+    mQuietFrames = 0;
     SilenceAllKeys();
     mActiveRampCount = 0;
     mVerbMixRamp.mProgress = 1.0;
@@ -174,6 +175,7 @@ void VeltraneProcessor::ClearNetworkStates()
 
 void VeltraneProcessor::FullReset()
 {
+    mQuietFrames = 0;
     ClearNetworkStates();
     mEnsemble.Reset();
     mPhaser.Reset();

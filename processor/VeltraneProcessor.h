@@ -205,6 +205,16 @@ private:
     void ResetEffectSlot1Unit();
     void ResetEffectSlot2Unit();
     void ContinueLineClears();
+    // At rest: no key held and the outputs exactly silent for longer than the longest tail they
+    // can still carry (the delays' longest reads, the ensemble's and the chorus's lines, the
+    // selected reverb model while the reverb runs). A block then renders nothing the outputs could
+    // show, so it is skipped until an event or a parameter change comes; while anything sounds
+    // every block runs. The skipped blocks leave the free-running oscillators, LFO and noise where
+    // they were.
+    bool IsAtRest() const;
+    friend class VeltraneProcessorTestAccess;
+    void FollowRest(const float* left, const float* right, int eventCount);
+    double RestAfterFrames() const;
     void ResetReverb();
     void SelectReverbModel(int model);
     void SetReverbRealTime(bool realTime);
@@ -355,6 +365,7 @@ private:
     float* mBlockOutput[kOutputChannels] = {}; // the host's buffers during Process_V4
     float mWet[kOutputChannels][kBlockSize] = {};
     ImpulseResponseBank mImpulseResponses; // the 24 models and the convolution reverb
+    std::int64_t mQuietFrames = 0;         // frames of rest so far (FollowRest)
     std::int64_t mReportedLateFrames = 0;  // late reverb tail frames already logged
     std::int64_t mReportedLateEpisodes = 0;
     int mReportedReverbFailures = 0; // on-demand reverb models that failed, already logged

@@ -3,6 +3,7 @@
 
 #include "DenormalGuard.h"
 #include "VeltraneProcessor.h"
+#include "reverb/ImpulseResponseModels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,15 +105,21 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
         return true;
     }
 
+    const MidiEvent* events = data->mInputEvents;
+    const int eventCount = events != nullptr ? std::max(data->mInputEventCount, 0) : 0;
+    if (eventCount == 0 && IsAtRest())
+    {
+        std::fill(data->mOutputs[0], data->mOutputs[0] + kBlockSize, 0.0f);
+        std::fill(data->mOutputs[1], data->mOutputs[1] + kBlockSize, 0.0f);
+        return true;
+    }
+
     ContinueLineClears();
 
     mBlockOutput[0] = data->mOutputs[0];
     mBlockOutput[1] = data->mOutputs[1];
     float* left = mBlockOutput[0];
     float* right = mBlockOutput[1];
-
-    const MidiEvent* events = data->mInputEvents;
-    const int eventCount = events != nullptr ? std::max(data->mInputEventCount, 0) : 0;
     int next = 0;
 
     // While a ramp runs, the block goes one frame at a time. The ramps of the output stage (the
@@ -178,10 +185,51 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
     }
 
     RunReverb();
+    FollowRest(left, right, eventCount);
 
     mBlockOutput[0] = nullptr;
     mBlockOutput[1] = nullptr;
     return true;
+}
+
+double VeltraneProcessor::RestAfterFrames() const
+{
+    // The digital delay reads at most its line's length back, the analog delay a second, the
+    // ensemble and the chorus some milliseconds: a second and a half covers the last two.
+    double frames = static_cast<double>(DigitalDelay::kLineLength) + 1.5 * mSampleRate;
+    if (mFx.mVerbMix > 0.0 || mVerbMixRamp.mProgress < 1.0)
+    {
+        // The model's whole length at this rate, and half a second for the worker's share.
+        const int model = mImpulseResponses.CurrentModel();
+        int length = 0;
+        for (const ImpulseResponseModels::Model& each : ImpulseResponseModels::kModels)
+        {
+            length = std::max(length, each.length);
+        }
+        if (model >= 0 && model < ImpulseResponseModels::kCount)
+        {
+            length = ImpulseResponseModels::kModels[static_cast<std::size_t>(model)].length;
+        }
+        frames += static_cast<double>(length) * mSampleRate / ImpulseResponseModels::kSourceRate +
+                  0.5 * mSampleRate;
+    }
+    return frames;
+}
+
+bool VeltraneProcessor::IsAtRest() const
+{
+    return mActiveRampCount == 0 && mVerbMixRamp.mProgress >= 1.0 &&
+           static_cast<double>(mQuietFrames) >= RestAfterFrames();
+}
+
+void VeltraneProcessor::FollowRest(const float* left, const float* right, int eventCount)
+{
+    bool silent = eventCount == 0 && mUpper.GetHeldCount() == 0 && mBass.GetHeldCount() == 0;
+    for (int i = 0; silent && i < kBlockSize; ++i)
+    {
+        silent = left[i] == 0.0f && right[i] == 0.0f;
+    }
+    mQuietFrames = silent ? mQuietFrames + kBlockSize : 0;
 }
 
 void VeltraneProcessor::RunRampedOutput(int begin, int end)

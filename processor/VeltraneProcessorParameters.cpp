@@ -20,6 +20,7 @@ bool VeltraneProcessor::SetParameter(std::uint32_t index, float value) noexcept
     {
         return true;
     }
+    mQuietFrames = 0;
     if (EngineParameters::IsSmoothed(index))
     {
         StartParameterRamp(index, v);

@@ -37,12 +37,17 @@
 // a project makes them (PluginInstances.h): for the first and each later instance, wall time, CPU
 // time and the growth of the resident memory; each round of each bundle in a process of its own.
 //
+// --at-rest --plugin BUNDLE [--editor] [--seconds S] hosts one instance in real time (512-frame
+// blocks) with no note playing and prints the CPU time each thread of the process takes, as a
+// share of a core (PluginAtRest.h).
+//
 // --help (or -h) prints the options and exits with status 0. A bad option, a missing module or
 // one without the processor factory exits with status 2.
 
 #include "EngineParameters.h"
 #include "InstructionSteps.h"
 #include "KestavoProcessorContract.h"
+#include "PluginAtRest.h"
 #include "PluginInstances.h"
 
 #include <algorithm>
@@ -87,6 +92,7 @@ const char kUsage[] =
     "                      [--count-instructions whole|timed [--count-jobs N]]\n"
     "       veltrane-bench --instances N --plugin BUNDLE [--against OTHER_BUNDLE] [--rounds R]\n"
     "                      [--rate HZ]\n"
+    "       veltrane-bench --at-rest --plugin BUNDLE [--editor] [--seconds S] [--rate HZ]\n"
     "  --rate HZ            sample rate (default 48000)\n"
     "  --keys N             upper keys held: 1, 10 or 128 (all keys) (default 10)\n"
     "  --seconds S          seconds of audio to render (default 60)\n"
@@ -110,7 +116,10 @@ const char kUsage[] =
     "  --count-jobs N       with --count-instructions: the run's blocks counted in N processes\n"
     "                       (default 1)\n"
     "  --instances N        with --plugin: start N plug-in instances one after another (1..64)\n"
-    "  --plugin BUNDLE      VST3 bundle whose instance starts are measured\n"
+    "  --plugin BUNDLE      VST3 bundle whose instance starts (or rest) are measured\n"
+    "  --at-rest            with --plugin: one instance played in real time with no note, the\n"
+    "                       CPU time of each thread over --seconds (default here 25)\n"
+    "  --editor             with --at-rest: the editor open (needs an X display)\n"
     "  --help, -h           print this text\n";
 
 struct Options
@@ -130,6 +139,9 @@ struct Options
     bool countTimedOnly = false; // the warm-up rendered, not counted
     std::string plugin;          // a VST3 bundle: measure the start of its instances
     int instances = 0;           // 0: not given
+    bool atRest = false;         // with plugin: the instance at rest
+    bool editor = false;         // with atRest: the editor open
+    bool secondsGiven = false;
     bool help = false;
 };
 
@@ -163,6 +175,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.paced = false;
             continue;
         }
+        if (arg == "--at-rest" || arg == "--editor")
+        {
+            (arg == "--at-rest" ? options.atRest : options.editor) = true;
+            continue;
+        }
         if (i + 1 >= argc)
         {
             std::fprintf(stderr, "veltrane-bench: %s needs a value\n", arg.c_str());
@@ -180,6 +197,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (arg == "--seconds")
         {
             options.seconds = std::strtod(value, nullptr);
+            options.secondsGiven = true;
         }
         else if (arg == "--module")
         {
@@ -296,6 +314,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
     {
         std::fprintf(stderr, "veltrane-bench: --count-instructions counts one module's scene alone "
                              "(no --against, --plugin, --busy or clears scene)\n");
+        return false;
+    }
+    if ((options.atRest && (options.plugin.empty() || options.instances > 0)) ||
+        (options.editor && !options.atRest))
+    {
+        std::fprintf(stderr,
+                     "veltrane-bench: --at-rest needs --plugin BUNDLE (and no --instances); "
+                     "--editor goes with --at-rest\n");
         return false;
     }
     if (options.instances > 0 && options.plugin.empty())
@@ -1411,6 +1437,15 @@ int main(int argc, char** argv)
     }
     if (!options.plugin.empty())
     {
+        if (options.atRest)
+        {
+            Veltrane::Bench::PluginAtRestOptions rest;
+            rest.bundle = options.plugin;
+            rest.editor = options.editor;
+            rest.seconds = options.secondsGiven ? options.seconds : 25.0;
+            rest.sampleRate = static_cast<double>(options.rate);
+            return Veltrane::Bench::RunPluginAtRest(rest);
+        }
         Veltrane::Bench::PluginInstancesOptions instances;
         instances.bundle = options.plugin;
         instances.against = options.against;

@@ -226,8 +226,20 @@ PerformanceManagerImpl::~PerformanceManagerImpl()
 
 void PerformanceManagerImpl::SetSummaryEnabled(bool enabled)
 {
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mSummaryEnabled = enabled;
+    }
+    if (enabled)
+    {
+        PerformanceManagersThread::Get().Wake();
+    }
+}
+
+bool PerformanceManagerImpl::IsCollecting() const
+{
     std::lock_guard<std::mutex> lock(mLock);
-    mSummaryEnabled = enabled;
+    return mSummaryEnabled || !mRecordingName.empty();
 }
 
 bool PerformanceManagerImpl::IsEnabled() const
@@ -365,6 +377,7 @@ void PerformanceManagerImpl::StartRecording(const std::string& name)
     mFrames.recording.clear();
     mStoppedRecordingName.clear();
     mRecordingName = name;
+    PerformanceManagersThread::Get().Wake();
 }
 
 void PerformanceManagerImpl::StopRecording()

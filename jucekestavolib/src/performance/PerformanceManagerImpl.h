@@ -62,6 +62,10 @@ public:
     /** Refreshes the summaries when enabled. @thread collector */
     virtual void UpdateSummaries();
 
+    /** True while a recording runs or the summaries are on: the collector then passes every
+        millisecond. @thread any */
+    bool IsCollecting() const;
+
     /** The report text as DumpReport writes it; `date` replaces the local time when not empty. */
     std::string BuildReport(const ReportOptions& options, const std::string& date = {});
 

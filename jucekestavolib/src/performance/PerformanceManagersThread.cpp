@@ -55,9 +55,19 @@ void PerformanceManagersThread::StopLocked()
     {
         // The thread only tries the mutex, so joining while holding it cannot deadlock.
         mStop.store(true);
+        Wake();
         mThread.join();
     }
     mRunning.store(false, std::memory_order_release);
+}
+
+void PerformanceManagersThread::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(mWakeMutex);
+        mWakeAsked = true;
+    }
+    mWakeCondition.notify_all();
 }
 
 void PerformanceManagersThread::Run()
@@ -65,6 +75,7 @@ void PerformanceManagersThread::Run()
     SetCurrentThreadName("PerformanceManagers");
     while (!mStop.load())
     {
+        bool collecting = false;
         if (mMutex.try_lock())
         {
             for (PerformanceManagerImpl* manager : mManagers)
@@ -72,10 +83,19 @@ void PerformanceManagersThread::Run()
                 manager->DrainQueues();
                 // The summary period is 0 ms: every pass updates them.
                 manager->UpdateSummaries();
+                collecting = collecting || manager->IsCollecting();
             }
             mMutex.unlock();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+        {
+            // Registration holds the mutex: look again soon.
+            collecting = true;
+        }
+        std::unique_lock<std::mutex> lock(mWakeMutex);
+        mWakeCondition.wait_for(lock, std::chrono::milliseconds(collecting ? 1 : kRestPeriodMs),
+                                [this] { return mWakeAsked || mStop.load(); });
+        mWakeAsked = false;
     }
     mRunning.store(false, std::memory_order_release);
 }

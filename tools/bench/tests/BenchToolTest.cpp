@@ -1,6 +1,8 @@
 // veltrane-bench end to end: the real tool, the real engine module. Timings are printed, never
 // asserted; the tests check the options, the figures' presence and the refusals.
 
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
 #include "ToolRun.h"
 
 #include <algorithm>
@@ -243,6 +245,38 @@ TEST(BenchTool, InstancesOfTheBundleAreMeasuredOneByOne)
     EXPECT_GT(Figure(run.mOutput, "ratio_first_after_scan_wall"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_later_wall"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_later_resident"), 0.0);
+}
+
+TEST(BenchTool, APluginAtRestIsMeasuredThreadByThread)
+{
+    // A data folder and a home of the test's own: the instance writes its catalogue and
+    // preferences there.
+    const Kestavo::TestSupport::TempFolder root;
+    const Kestavo::TestSupport::ScopedEnvironment home("HOME", root.File("home"));
+    const Kestavo::TestSupport::ScopedEnvironment data("VELTRANE_DATA_ROOT", root.File("data"));
+    const std::string bundle = std::string("'") + VELTRANE_BUNDLE_DIR + "'";
+    const ToolRun run = Bench("--at-rest --plugin " + bundle + " --seconds 1");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("editor: closed\n"), std::string::npos) << run.mOutput;
+    // About 94 blocks of 512 frames a second at 48 kHz, however loaded the machine.
+    EXPECT_GT(Figure(run.mOutput, "blocks"), 10.0);
+    EXPECT_GE(Figure(run.mOutput, "thread_audio_percent"), 0.0);
+    const double plugin = Figure(run.mOutput, "plugin_percent");
+    const double host = Figure(run.mOutput, "host_percent");
+    EXPECT_NEAR(Figure(run.mOutput, "total_percent"), plugin + host, 0.01);
+    // With the editor closed the host's message loop is the host's own, as is its timer thread.
+    EXPECT_NE(run.mOutput.find("host_message_percent: "), std::string::npos) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("host_JUCE_Timer_percent: "), std::string::npos) << run.mOutput;
+}
+
+TEST(BenchTool, AtRestAndItsEditorNeedEachOther)
+{
+    for (const char* arguments :
+         {"--at-rest", "--editor --plugin x", "--at-rest --instances 2 --plugin x"})
+    {
+        const ToolRun run = Bench(arguments);
+        EXPECT_EQ(run.mStatus, 2) << arguments << ":\n" << run.mOutput;
+    }
 }
 
 TEST(BenchTool, OneInstancePrintsNoLaterFigures)

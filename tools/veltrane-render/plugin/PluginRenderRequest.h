@@ -132,3 +132,54 @@ extern "C"
 
 /** The exported name of the instance bench's entry point. */
 inline constexpr const char* kVeltraneBenchPluginInstances = "VeltraneBenchPluginInstances";
+
+extern "C"
+{
+    /** What veltrane-bench --at-rest asks: one instance, played with no note in real time. */
+    struct VeltranePluginAtRestRequest
+    {
+        const char* mBundle = nullptr; // the .vst3 bundle folder
+        double mSampleRate = 48000.0;
+        std::int32_t mBlockFrames = 512;
+        double mSettleSeconds = 5.0;   // played before the measure starts
+        double mMeasureSeconds = 25.0; // the measured time
+        std::int32_t mWithEditor = 0;  // 1: the editor is open (needs an X display)
+    };
+
+    /** One thread of the process: its name and the CPU time it took while measured. */
+    struct VeltranePluginThreadFigure
+    {
+        char mName[24] = {};
+        double mCpuSeconds = 0.0;
+        // 1: a thread of the host alone (its own timers and, with the editor closed, its message
+        // loop), not of the plug-in
+        std::int32_t mHost = 0;
+    };
+
+    inline constexpr std::size_t kVeltraneAtRestMaxThreads = 96;
+
+    struct VeltranePluginAtRestFigures
+    {
+        double mWallSeconds = 0.0; // the measured time
+        std::int32_t mBlocks = 0;  // host blocks played while measured
+        std::int32_t mThreadCount = 0;
+        // "audio" is the host's audio thread (the plug-in's processing), "message" the host's
+        // message thread while it serves the plug-in's editor; the others go by the names they
+        // gave themselves.
+        VeltranePluginThreadFigure mThreads[kVeltraneAtRestMaxThreads];
+    };
+
+    /**
+     * Opens the bundle's first plug-in, prepares it, calls it from a thread of its own in real
+     * time (a block every block period, silent input, no MIDI) while the calling thread runs the
+     * message loop, with the editor open when asked; after the settle time, samples the CPU time
+     * of every thread of the process over the measured time. Returns 0 when done, otherwise 1
+     * with a message in `error`.
+     */
+    using VeltraneBenchPluginAtRestFunction = int (*)(const VeltranePluginAtRestRequest* request,
+                                                      VeltranePluginAtRestFigures* figures,
+                                                      char* error, std::size_t errorSize);
+}
+
+/** The exported name of the at-rest bench's entry point. */
+inline constexpr const char* kVeltraneBenchPluginAtRest = "VeltraneBenchPluginAtRest";

@@ -58,6 +58,9 @@ public:
     /** Applies the processor host's pending engine-side reports, once per timer tick. */
     virtual void ApplyEngineParameterReports() {}
 
+    /** Whether an editor shows what the engines report: their reports then come at once. */
+    virtual bool HasEditor() const { return false; }
+
     /** The MIDI-learn assignment of a controller (0 to 129) on a channel (0 to 15). @thread audio
      */
     virtual bool GetMidiAssignment(std::int32_t /*controller*/, std::int32_t /*channel*/,

@@ -267,6 +267,12 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(ParamId id, const 
     {
         return false;
     }
+    // What the engine answers comes back at the working pace (the timer is the message
+    // thread's; the preset loader's pushes leave it alone).
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        FollowDeliveries(true);
+    }
     const std::uint32_t slot = GetSlotOfParamId(id);
     if (id == static_cast<ParamId>(-1) || slot >= kParameterSlots ||
         FindInstrumentParamDesc(mController->GetSlotInstrumentId(slot)) == nullptr)
@@ -457,10 +463,11 @@ void ProcessDataManager::ClearQueues(std::uint32_t slot, bool clearMidi)
     queues.mParamOutputQueue.ConsumeAll();
 }
 
-void ProcessDataManager::DeliverSlot(std::uint32_t slot)
+std::int32_t ProcessDataManager::DeliverSlot(std::uint32_t slot)
 {
     SlotQueues& queues = GetSlotQueues(slot);
     ParameterDataRecord record{};
+    std::int32_t delivered = 0;
     while (queues.mMessageReturnQueue.Pop(record))
     {
         FreeHeapCopy(record.mData);
@@ -469,6 +476,7 @@ void ProcessDataManager::DeliverSlot(std::uint32_t slot)
     std::int32_t remaining = kMessagesPerTick;
     while (queues.mMessageOutputQueue.Pop(record))
     {
+        ++delivered;
         if (!mSetUp.load())
         {
             queues.mMessageOutputQueue.Free(record);
@@ -504,6 +512,7 @@ void ProcessDataManager::DeliverSlot(std::uint32_t slot)
     ParameterChange change{};
     while (queues.mParamOutputQueue.Pop(change))
     {
+        ++delivered;
         if (!mSetUp.load())
         {
             break;
@@ -524,6 +533,7 @@ void ProcessDataManager::DeliverSlot(std::uint32_t slot)
                             " engine data messages of slot ", slot, " dropped");
         mReportedDrops[slot] = dropped;
     }
+    return delivered;
 }
 
 void ProcessDataManager::timerCallback()
@@ -537,11 +547,12 @@ void ProcessDataManager::timerCallback()
     {
         return;
     }
+    std::int32_t delivered = 0;
     for (std::uint32_t slot = 0; slot < kParameterSlots; ++slot)
     {
         try
         {
-            DeliverSlot(slot);
+            delivered += DeliverSlot(slot);
         }
         catch (...)
         {
@@ -552,6 +563,22 @@ void ProcessDataManager::timerCallback()
     if (mSetUp.load())
     {
         mController->ApplyEngineParameterReports();
+    }
+    // A lone value now and then (the mixer's load, twice a second) is no reason to hurry.
+    FollowDeliveries(delivered > 1 || mController->HasEditor());
+}
+
+void ProcessDataManager::FollowDeliveries(bool busy)
+{
+    if (mTimer == nullptr)
+    {
+        return;
+    }
+    mIdleTicks = busy ? 0 : std::min(mIdleTicks + 1, kTicksBeforeRest);
+    const int period = mIdleTicks < kTicksBeforeRest ? kTimerPeriodMs : kRestPeriodMs;
+    if (mTimer->getTimerInterval() != period)
+    {
+        mTimer->startTimer(period);
     }
 }
 

@@ -31,9 +31,11 @@ class PlugInHandler;
  * loader's thread) and the audio thread that runs the engines. Per processor slot it keeps
  * bounded lock-free rings: values, data blocks and notes go to the audio thread; values and data
  * blocks the engines report come back and a 20 ms timer on the message thread hands them to the
- * controller with change source 3 (engine). It also holds what the per-block preparation needs on
- * the audio thread: value mirrors, the note bases, held notes, MIDI output settings and scratch
- * containers reserved once.
+ * controller with change source 3 (engine). With no editor open and a second of ticks that found
+ * at most one report, the timer looks only every kRestPeriodMs until more comes back or the
+ * message thread sends something, so that an instance at rest wakes next to nothing. It also holds
+ * what the per-block preparation needs on the audio thread: value mirrors, the note bases, held
+ * notes, MIDI output settings and scratch containers reserved once.
  *
  * Each ring has one producing and one consuming thread, as its name says; nothing on the audio
  * thread allocates, locks or blocks.
@@ -45,6 +47,8 @@ public:
     static constexpr std::uint32_t kParameterSlots = 3; // slots with value mirrors
     static constexpr std::int32_t kEngineSource = 3;    // change source of engine reports
     static constexpr int kTimerPeriodMs = 20;
+    static constexpr int kRestPeriodMs = 100;
+    static constexpr int kTicksBeforeRest = 50;
     static constexpr std::int32_t kMessagesPerTick = 512;
 
     using ParameterValuePairs = std::vector<std::pair<ParamId, float>>;
@@ -282,7 +286,10 @@ private:
     void SendMidiToHost(ProcessDataWithBuffers& record, Steinberg::Vst::ProcessData& host,
                         std::uint32_t slot) noexcept;
     void EchoNotes(ProcessDataWithBuffers& record, std::uint32_t slot) noexcept;
-    void DeliverSlot(std::uint32_t slot);
+    /** Hands the slot's engine reports to the controller; gives how many there were. */
+    std::int32_t DeliverSlot(std::uint32_t slot);
+    /** The timer's period after a tick that was busy (or not). @thread message */
+    void FollowDeliveries(bool busy);
 
     std::atomic<bool> mSetUp{false};
     std::atomic<IHardwareOutputQueues*> mHardwareQueues{nullptr};
@@ -318,6 +325,7 @@ private:
     std::mutex mPushMutex;              // message and loader threads only
     ParameterDescriptors mNoDescriptor; // empty name: "no descriptor"
     std::unique_ptr<JuceTimer> mTimer;
+    int mIdleTicks = 0; // ticks in a row that delivered nothing (message thread)
 
     RealtimeLogLimiter mSetUpLimiter;
     RealtimeLogLimiter mParamLimiter;

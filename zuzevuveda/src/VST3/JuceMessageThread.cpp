@@ -47,6 +47,8 @@ public:
         }
         mStop.store(true);
         Wake();
+        // Ends the thread's sleep in JUCE's wait, where the condition does not reach.
+        juce::MessageManager::callAsync([] {});
         mThread.join();
     }
 
@@ -91,6 +93,15 @@ private:
                     {
                         // The lock's message is being posted: look again at once.
                         std::this_thread::yield();
+                        continue;
+                    }
+                    if (!HasWindowsOnTheDesktop())
+                    {
+                        // Nothing of the module's is on the screen, so no event waits in Xlib's
+                        // queue: sleep in JUCE's own wait on its descriptors until a message
+                        // comes (a timer's callback, a lock, Stop's wake-up). An instance at
+                        // rest then costs this thread nothing.
+                        juce::dispatchNextMessageOnSystemQueue(false);
                         continue;
                     }
                     std::unique_lock<std::mutex> lock(mWakeMutex);
@@ -229,10 +240,19 @@ private:
     // About a frame: what a user waits at most for a menu's paint or the key typed into it.
     static constexpr int kIntervalMs = 15;
 
+    // With nothing of the module's on the screen there is nothing to serve: the timer only looks
+    // now and then whether a window has come.
+    static constexpr int kRestIntervalMs = 500;
+
     void timerCallback() override
     {
         try
         {
+            const int interval = HasWindowsOnTheDesktop() ? kIntervalMs : kRestIntervalMs;
+            if (getTimerInterval() != interval)
+            {
+                startTimer(interval);
+            }
             ServeQueuedX11Events();
         }
         catch (...)

@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "performance/PerformanceManagersThread.h"
 #include "performance/ScopedTimer.h"
 
 #include <atomic>
@@ -28,7 +29,7 @@ AudioStatistics Block(int16_t samples, float rate, float time = 1.0f)
     return statistics;
 }
 
-/** Waits until the collector has taken everything pushed so far (it passes every 1 ms). */
+/** Waits until the collector has taken everything pushed so far. */
 template <typename Condition> bool WaitFor(Condition condition)
 {
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -81,6 +82,43 @@ TEST(PerformanceManagerImplTest, CollectorRunsWhileARecorderExists)
     }
     PerformanceManagerImpl again;
     EXPECT_TRUE(again.IsCollectorRunning());
+}
+
+/** Counts the collector's passes over it. */
+class CountingRecorder : public PerformanceManagerImpl
+{
+public:
+    void DrainQueues() override
+    {
+        ++mPasses;
+        PerformanceManagerImpl::DrainQueues();
+    }
+
+    int Passes() const { return mPasses.load(); }
+
+private:
+    std::atomic<int> mPasses{0};
+};
+
+TEST(PerformanceManagerImplTest, CollectorRestsUntilARecorderCollects)
+{
+    CountingRecorder recorder;
+    // At rest a pass comes every kRestPeriodMs at the most, however idle or busy the machine.
+    const int atStart = recorder.Passes();
+    std::this_thread::sleep_for(600ms);
+    EXPECT_LE(recorder.Passes() - atStart, 600 / PerformanceManagersThread::kRestPeriodMs + 2);
+    // What the audio thread queued meanwhile still reaches the history.
+    ASSERT_TRUE(recorder.PushAudioStatistics(Block(512, 48000.0f)));
+    ASSERT_TRUE(WaitFor([&] { return AudioHistorySize(recorder) == 1; }));
+
+    // A recording wakes it, and it then passes every millisecond.
+    recorder.StartRecording("busy");
+    const int recording = recorder.Passes();
+    EXPECT_TRUE(WaitFor([&] { return recorder.Passes() - recording >= 50; }));
+    recorder.StopRecording();
+    recorder.SetSummaryEnabled(true);
+    const int summaries = recorder.Passes();
+    EXPECT_TRUE(WaitFor([&] { return recorder.Passes() - summaries >= 50; }));
 }
 
 TEST(PerformanceManagerImplTest, AudioHistorySpansAboutOneSecondOfBlocks)

@@ -1,6 +1,7 @@
 // The exported entry of veltraneRenderPlugin.so: veltrane-render loads this module for --plugin
 // so that JUCE's VST3 hosting (with its own JUCE and VST3 SDK) never shares symbols with the tool.
 
+#include "PluginAtRestBench.h"
 #include "PluginEditorWindow.h"
 #include "PluginInstanceBench.h"
 #include "PluginRenderRequest.h"
@@ -102,6 +103,35 @@ VeltraneBenchPluginInstances(const VeltranePluginInstancesRequest* request,
     {
         std::string message;
         if (Veltrane::Render::PluginInstanceBench::Run(*request, figures, message))
+        {
+            return 0;
+        }
+        CopyError(message, error, errorSize);
+    }
+    catch (const std::exception& failure)
+    {
+        CopyError(failure.what(), error, errorSize);
+    }
+    catch (...)
+    {
+        CopyError("the plug-in host failed", error, errorSize);
+    }
+    return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) int
+VeltraneBenchPluginAtRest(const VeltranePluginAtRestRequest* request,
+                          VeltranePluginAtRestFigures* figures, char* error, std::size_t errorSize)
+{
+    if (request == nullptr || figures == nullptr || request->mBundle == nullptr)
+    {
+        CopyError("incomplete request", error, errorSize);
+        return 1;
+    }
+    try
+    {
+        std::string message;
+        if (Veltrane::Render::PluginAtRestBench::Run(*request, *figures, message))
         {
             return 0;
         }
