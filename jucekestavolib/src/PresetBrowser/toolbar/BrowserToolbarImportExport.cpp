@@ -270,7 +270,7 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
 
     ShowWaitPopup(kTypeInformation, "Export Bank", "Exporting, please wait . . .");
     const std::optional<juce::File> target = ChooseExportTarget(
-        "Export Bank " + std::string(factory ? "Factory" : "User") + "\\" + bank, name);
+        "Export Bank " + std::string(factory ? "Factory" : "User") + "/" + bank, name);
     if (!target)
         return;
     const bool soundDesign = manager->IsSoundDesignMode();
