@@ -55,7 +55,7 @@ std::optional<std::string> GroupPresetToValidate::FixDescription(PresetIssueKind
             return "Replace each \"_\" of the name by a blank (the preset is renamed).";
         case 5:
             return "Capitalise each word of the name but the small words (the preset is "
-                   "renamed); a name with a word that begins with \"(\" is left to Fix.";
+                   "renamed); a word in brackets is left to Fix.";
         case 6:
             return "Replace each \"_\" of the bank name by a blank and trim it (the preset "
                    "moves to that bank).";

@@ -60,7 +60,8 @@ public:
     bool CanFix() const { return mCanFix; }
 
     /** "[HELP] " + what "Fix All" does to the kind's presets (FixDescription), and, in
-        sound-design mode, that each fixed preset is stored into the factory tree; empty for
+        sound-design mode, that each fixed preset is stored into the factory tree (the save
+        road of that mode files every preset as a factory one); empty for
         kinds without a fix. */
     const std::string& GetHelpText() const { return mHelpText; }
 
@@ -70,7 +71,7 @@ public:
 
     /** The note of the help text in sound-design mode. */
     static constexpr const char* kFactoryTreeNote =
-        " In sound-design mode each fixed preset is stored into the factory tree.";
+        " In sound-design mode: stored as a factory preset.";
 
     juce::ListBox& GetList() { return mList; }
 

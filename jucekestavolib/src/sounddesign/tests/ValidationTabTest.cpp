@@ -256,8 +256,12 @@ TEST_F(ValidationTabTest, FixesAreOfferedUpToKindSixteenInSoundDesignModeOnly)
     macro->mouseEnter(MouseOn(macro->GetFixAllButton()));
     EXPECT_EQ(bar.GetLabel().getText().toStdString(), macro->GetHelpText());
     EXPECT_EQ(bar.GetStatusColour(), juce::Colour(0xFFDAA520));
+    // A help is squeezed to half its width before it is cut (a 720-wide window shows it whole).
+    EXPECT_EQ(bar.GetLabel().getMinimumHorizontalScale(),
+              BottomInfoBar::kHelpMinimumHorizontalScale);
     macro->mouseExit(MouseOn(macro->GetFixAllButton()));
     EXPECT_EQ(bar.GetLabel().getText(), "Strings is not valid");
+    EXPECT_EQ(bar.GetLabel().getMinimumHorizontalScale(), 0.0f);
 
     // Without the sound-design marker: no group offers a fix.
     mLibrary.mManager.mSoundDesign = false;
