@@ -84,6 +84,8 @@ void BottomInfoBar::ShowHelp(const std::string& text)
 {
     mSavedColour = mStatusColour;
     mSavedText = mLabel.getText();
+    // A help text is longer than a status: squeezed to half its width before it is cut.
+    mLabel.setMinimumHorizontalScale(kHelpMinimumHorizontalScale);
     SetStatus(Controller::kHelp, text);
     mHelpShown = true;
     repaint();
@@ -92,6 +94,7 @@ void BottomInfoBar::ShowHelp(const std::string& text)
 void BottomInfoBar::HideHelp()
 {
     mHelpShown = false;
+    mLabel.setMinimumHorizontalScale(0.0f);
     RestoreStatus(mSavedColour, mSavedText);
     repaint();
 }

@@ -23,6 +23,9 @@ class SoundDesignerModeController;
 class BottomInfoBar : public juce::Component, public juce::Button::Listener, public juce::Timer
 {
 public:
+    /** How far the label may squeeze a help text before it cuts it. */
+    static constexpr float kHelpMinimumHorizontalScale = 0.5f;
+
     static constexpr std::uint32_t kProgressColour = 0xFF03BCFA;
     static constexpr int kTimerMilliseconds = 3;
     /** The flash grows by this much a tick and ends (at full black) once it reaches kFlashEnd. */

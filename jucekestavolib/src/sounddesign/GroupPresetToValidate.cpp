@@ -35,6 +35,45 @@ void ShowError(Controller* controller, const std::exception& error)
 }
 } // namespace
 
+std::optional<std::string> GroupPresetToValidate::FixDescription(PresetIssueKind kind)
+{
+    if (const std::optional<std::string> bulk = GetPresetIssueFixText(kind))
+    {
+        return bulk;
+    }
+    switch (kind)
+    {
+        case 0:
+            return "Capitalise the first letter of the comment.";
+        case 1:
+            return "Remove the blanks at the end of the comment and end it with '.'.";
+        case 2:
+            return "Replace \"( \" by \"(\" in the name (the preset is renamed).";
+        case 3:
+            return "Replace \" )\" by \")\" in the name (the preset is renamed).";
+        case 4:
+            return "Replace each \"_\" of the name by a blank (the preset is renamed).";
+        case 5:
+            return "Capitalise each word of the name but the small words (the preset is "
+                   "renamed); a word in brackets is left to Fix.";
+        case 6:
+            return "Replace each \"_\" of the bank name by a blank and trim it (the preset "
+                   "moves to that bank).";
+        case 7:
+            return "Reset the first invalid instrument variation (one part a fix).";
+        case 8:
+            return "Mark the preset as a factory preset (it moves into the factory tree).";
+        case 9:
+            return "Clear the favourite flag.";
+        case 15:
+            return "Remove the reserved state data parameters.";
+        case 16:
+            return "Remove the custom control panel assignments.";
+        default:
+            return std::nullopt;
+    }
+}
+
 std::string GroupPresetToValidate::KindName(PresetIssueKind kind)
 {
     try
@@ -58,13 +97,19 @@ GroupPresetToValidate::GroupPresetToValidate(PresetIssueKind kind, std::vector<P
 {
     mList.setModel(this);
 
-    if (const std::optional<std::string> help = GetPresetIssueFixText(kind))
-    {
-        mHelpText = "[HELP] " + *help;
-    }
-
     const IPresetManager* manager =
         controller != nullptr ? controller->GetPresetManager() : nullptr;
+    if (const std::optional<std::string> help = FixDescription(kind))
+    {
+        // The save road of sound-design mode files every stored preset as a factory one.
+        mHelpText = "[HELP] " + *help;
+        if (manager != nullptr && manager->IsSoundDesignMode())
+        {
+            mHelpText += mHelpText.back() == '.' ? "" : ".";
+            mHelpText += kFactoryTreeNote;
+        }
+    }
+
     mCanFix = mCanFix && manager != nullptr && manager->IsSoundDesignMarkerPresent();
     const std::string name = KindName(kind);
     if (mCanFix && !mIssues.empty())

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,19 @@ public:
 
     bool CanFix() const { return mCanFix; }
 
-    /** "[HELP] " + the kind's fix text; empty for kinds without one. */
+    /** "[HELP] " + what "Fix All" does to the kind's presets (FixDescription), and, in
+        sound-design mode, that each fixed preset is stored into the factory tree (the save
+        road of that mode files every preset as a factory one); empty for
+        kinds without a fix. */
     const std::string& GetHelpText() const { return mHelpText; }
+
+    /** What the repair of a fixable kind (0 to kLastFixableKind) does, the library's bulk
+        repair texts for kinds 10 to 14; none for any other kind. */
+    static std::optional<std::string> FixDescription(PresetIssueKind kind);
+
+    /** The note of the help text in sound-design mode. */
+    static constexpr const char* kFactoryTreeNote =
+        " In sound-design mode: stored as a factory preset.";
 
     juce::ListBox& GetList() { return mList; }
 

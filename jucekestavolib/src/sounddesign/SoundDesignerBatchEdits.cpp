@@ -80,6 +80,8 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
     }
     const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
     bool storeFailed = false;
+    std::size_t storedCount = 0;
+    std::size_t unchangedCount = 0;
     for (const PresetDataId& identity : presets)
     {
         if (batch.mHonoursStop && IsStopRequested())
@@ -107,8 +109,20 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
             }
             continue;
         }
+        const PresetData before = preset;
         if (edit(preset) == EditOutcome::kSkip)
         {
+            continue;
+        }
+        if (!batch.mInPlace && preset == before)
+        {
+            // Nothing to store: a store would only rewrite the file, and in sound-design mode
+            // move the preset into the factory tree, which nobody asked for.
+            ++unchangedCount;
+            if (batch.mCountsProgress)
+            {
+                AdvanceProgress(step);
+            }
             continue;
         }
         const bool ok = batch.mInPlace ? PresetData::WritePresetFile(fs::u8path(path), preset)
@@ -129,6 +143,7 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
             }
             continue;
         }
+        ++storedCount;
         if (stored)
         {
             stored();
@@ -139,7 +154,15 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
         }
     }
     // A preset that could not be stored keeps its error on the bar.
-    if (!batch.mEndStatus.empty() && !storeFailed)
+    if (storeFailed)
+    {
+        return;
+    }
+    if (storedCount == 0 && unchangedCount > 0 && !batch.mUnchangedStatus.empty())
+    {
+        SetStatus(kWarning, batch.mUnchangedStatus);
+    }
+    else if (!batch.mEndStatus.empty())
     {
         SetStatus(kSuccess, batch.mEndStatus);
     }
@@ -147,10 +170,17 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
 
 void SoundDesignerModeController::SetAffix(bool isPrefix, bool add, const std::string& affix)
 {
+    if (affix.empty())
+    {
+        // Adding or removing nothing changes no name: no preset is read or stored.
+        SetStatus(kWarning, "The affix is empty: no preset name changed");
+        return;
+    }
     BatchEdit batch;
     batch.mStartStatus = "Setting Affix";
     batch.mHonoursStop = true;
     batch.mEndStatus = "Affix Changed";
+    batch.mUnchangedStatus = "No preset name holds " + affix + ": no preset name changed";
     RunBatchEdit(batch, GetPresetsToProcess(),
                  [&](PresetData& preset)
                  {
@@ -198,6 +228,7 @@ void SoundDesignerModeController::FormatPresetNames()
     batch.mStartStatus = "Setting AAA -> Aaa";
     batch.mHonoursStop = true;
     batch.mEndStatus = "Conversion Done";
+    batch.mUnchangedStatus = "No preset name changed";
     RunBatchEdit(batch, GetPresetsToProcess(),
                  [](PresetData& preset)
                  {

@@ -307,9 +307,18 @@ void SoundDesignerModeController::FilterByParameterValue(const std::string& para
     {
         csv += matchPaths[i] + "," + FormatValue(values[i]) + "\n";
     }
-    // A refused name or folder is logged there; the rows are shown all the same.
-    WriteExportFile(ReadExportFolder(), key + ".csv", csv);
-    ShowResultRows(BuildResultRows(matches, matchPaths));
+    // A refused name or folder is logged there; the rows are shown all the same, and the bar
+    // says that the file is missing.
+    const bool written = WriteExportFile(ReadExportFolder(), key + ".csv", csv);
+    std::vector<PresetResultRow> rows = BuildResultRows(matches, matchPaths);
+    const std::size_t shown = rows.size();
+    ShowResultRows(std::move(rows));
+    if (!written)
+    {
+        const std::string shownText =
+            shown > 0 ? std::to_string(shown) + " presets match. See the result list" : kNoMatch;
+        SetStatus(kError, shownText + " - " + key + ".csv: Error when trying to open file");
+    }
 }
 
 void SoundDesignerModeController::SetParameterOnAllPresets(const std::string& parameterName,
@@ -339,6 +348,7 @@ void SoundDesignerModeController::SetParameterOnAllPresets(const std::string& pa
             skip("Error when loading preset");
             continue;
         }
+        const PresetData before = preset;
         if (isNumber)
         {
             if (!(number >= 0.0f && number <= 1.0f))
@@ -362,6 +372,11 @@ void SoundDesignerModeController::SetParameterOnAllPresets(const std::string& pa
                 continue;
             }
             found->second = value;
+        }
+        if (preset == before)
+        {
+            // It holds the value already: a store would only move it (sound-design mode).
+            continue;
         }
         if (!ReplacePreset(preset, path.string()).ok)
         {

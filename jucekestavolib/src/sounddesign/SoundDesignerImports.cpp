@@ -5,6 +5,7 @@
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetFolders.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "Samples/FactorySampleCheck.h"
 #include "Vocabulary/ProductTable.h"
@@ -96,7 +97,8 @@ fs::path SoundDesignerModeController::PresetsRootOf(IPresetManager* manager)
 
 bool SoundDesignerModeController::ReadImportBundle(const std::string& file,
                                                    std::vector<PresetData>& presets,
-                                                   fs::path& presetsRoot, std::size_t& refused)
+                                                   fs::path& presetsRoot, std::size_t& refused,
+                                                   std::size_t expected)
 {
     refused = 0;
     const fs::path path = fs::u8path(file);
@@ -137,6 +139,11 @@ bool SoundDesignerModeController::ReadImportBundle(const std::string& file,
     // The library learns the presets under their bundle identities; the imports write their own
     // files from the presets as read, so no name is changed by the library's renaming.
     refused = failed.size();
+    if (expected != 0 && presets.size() + refused != expected)
+    {
+        // The import refuses this bundle: the library learns none of it.
+        return true;
+    }
     std::vector<PresetData> added = presets;
     mPresetManager->AddPresetsToDataBase(added, true);
     return true;
@@ -148,7 +155,7 @@ void SoundDesignerModeController::ImportAsDefault(const std::string& file, const
     std::vector<PresetData> presets;
     fs::path root;
     std::size_t refused = 0;
-    if (!ReadImportBundle(file, presets, root, refused))
+    if (!ReadImportBundle(file, presets, root, refused, 1))
     {
         SetStatus(kError, kOpenError);
         return;
@@ -233,10 +240,16 @@ void SoundDesignerModeController::ImportAsFactory(const std::string& file, const
             preset.id.isFavorite = false;
             preset.id.pack = bank;
             const fs::path folder = InstrumentFolder(root, preset.id.instrumentId);
-            if (folder.empty() ||
-                !WriteImportedPreset(preset.id.GetPresetPath(folder, true), preset))
+            const fs::path target =
+                folder.empty() ? fs::path() : preset.id.GetPresetPath(folder, true);
+            if (target.empty() || !WriteImportedPreset(target, preset))
             {
                 writeFailed = true;
+            }
+            else
+            {
+                // Catalogued at once: the bank is in the bank box and can be validated now.
+                CatalogueImportedPreset(preset.id, target);
             }
             if (IsStopRequested())
             {
@@ -267,6 +280,24 @@ void SoundDesignerModeController::ImportAsFactory(const std::string& file, const
     else
     {
         SetStatus(kSuccess, "Successfully imported as Factory");
+    }
+}
+
+void SoundDesignerModeController::CatalogueImportedPreset(const PresetDataId& identity,
+                                                          const fs::path& path)
+{
+    const MessageManagerLock lock = AcquireMessageManagerLock();
+    if (!lock)
+    {
+        return;
+    }
+    PresetBrowserController* browser =
+        mPresetManager != nullptr ? mPresetManager->GetPresetBrowserController() : nullptr;
+    if (browser == nullptr ||
+        browser->AddOrUpdatePresetFromFile(identity, path.string(), 0, true) < 0)
+    {
+        CLog::Log(kCategory, LogLevel::Warning,
+                  "[SoundDesign] The imported preset is not catalogued yet: ", path.string());
     }
 }
 

@@ -362,7 +362,9 @@ public:
      * issue 43 and "Can't read " + its place, kError), its file head (34, 38, 37 above
      * kHighestReleasedClassVersion), the library's rules with the bank as the only allowed
      * pack, its names, the comment's spelling (with a spell checker), the instrument's own
-     * rules, then OnPresetValidated; the progress grows by 0.75 / N a preset and ends at 1. A
+     * rules, then OnPresetValidated; then each file of the bank's folders that the catalogue
+     * refused (GetRefusedFiles: broken before it was first scanned) as issue 43 with its place;
+     * the progress grows by 0.75 / N a preset and ends at 1. A
      * stop is seen between presets: "Validation cancelled" (kWarning). The end: the bank + " is
      * not valid" (kWarning) when either list holds an issue, else + " is valid !" (kSuccess).
      * The issues' paths lie below the catalogue's presets root. Throws std::runtime_error
@@ -411,8 +413,10 @@ public:
     /** Whether FixPresets runs (its message loop may be where the caller is). */
     bool IsFixingPresets() const { return mFixingPresets; }
 
-    /** While FixPresets runs: requests its stop and keeps `action` to run from the message loop
-        once FixPresets has returned (the window's close); false, `action` dropped, otherwise. */
+    /** While FixPresets runs: requests its stop and keeps `action` to run as FixPresets' last
+        step, once its message loop has returned, in place of telling the observers (the
+        window's deletion: the action may delete this controller); false, `action` dropped,
+        otherwise. @thread message, or a thread that holds the message-manager lock */
     bool CallWhenFixesReturn(std::function<void()> action);
 
     /**
@@ -436,6 +440,9 @@ public:
     // logged, like a file that does not read) and stored again, by ReplacePreset (the renaming
     // edits: saved first, the former file and row deleted only after) or in place
     // (PresetData::WritePresetFile, temporary file and rename; the catalogue is not touched).
+    // A preset the edit leaves as it was is not stored by replacement (a store in sound-design
+    // mode also moves the preset into the factory tree), and a name edit that changed no name
+    // says so (kWarning) in place of its end status.
     // A preset that cannot be read or stored shows "Error when loading preset" or "Error when
     // saving preset " + its name (kError) and is left as it was; the edit goes on with the next
     // one, or ends there when its own failures end it. The edits that go on end with their
@@ -444,7 +451,10 @@ public:
     // @thread the task's, unless said otherwise
 
     /** "Setting Affix": `affix` put before (`isPrefix`) or after every preset name, or, when
-        not `add`, its first occurrence taken out; "Affix Changed". Honours a stop. */
+        not `add`, its first occurrence taken out; "Affix Changed". A name that does not change
+        is not stored: an empty affix reads nothing ("The affix is empty: no preset name
+        changed", kWarning), and a removal that no name holds ends "No preset name holds " +
+        affix + ": no preset name changed" (kWarning). Honours a stop. */
     void SetAffix(bool isPrefix, bool add, const std::string& affix);
     /** "Setting AAA -> Aaa": FormatPresetName on every name; "Conversion Done". Honours a stop. */
     void FormatPresetNames();
@@ -614,11 +624,13 @@ public:
     // @thread the task's
 
     /** The bundle's one preset as the instrument's "Default" template of the factory bank
-        "Factory"; `bank` only names the import in its status. */
+        "Factory"; `bank` only names the import in its status. A bundle of any other count ends
+        "Should have only one preset" and adds nothing to the library. */
     void ImportAsDefault(const std::string& file, const std::string& bank);
     /** Every preset of the bundle as a factory preset of `bank`, its samples checked first
-        (CheckFactorySamples; both slots of a host preset). A preset that cannot be written is
-        logged and ends the import with an error; cancellable after each preset. */
+        (CheckFactorySamples; both slots of a host preset), each file catalogued once written so
+        that the bank is in the bank box at once. A preset that cannot be written is logged and
+        ends the import with an error; cancellable after each preset. */
     void ImportAsFactory(const std::string& file, const std::string& bank);
     /** "path;comment" or "path,comment" lines (the first separator splits; a comment in double
         quotes loses them): each comment into the preset file at that path below the presets
@@ -670,6 +682,9 @@ private:
         changed flag. */
     void ValidatePreset(const PresetDataId& preset, const std::string& path,
                         const std::vector<std::string>& allowedPacks, bool& changed);
+    /** Issue 43 for a file of the bank that the catalogue refused (it has no row), named by
+        its place in the library; its status "Can't read " + the place (kError). */
+    void ReportRefusedFile(const std::filesystem::path& file);
     /** The checks of ValidatePreset on the preset read (`read`) from `path`, in their order. */
     void CheckPreset(PresetData& preset, bool read, const PresetDataId& identity,
                      const std::string& path, const std::vector<std::string>& allowedPacks,
@@ -689,6 +704,9 @@ private:
         bool mCountsProgress = true;
         /** The end status (kSuccess); none when empty. */
         std::string mEndStatus;
+        /** The end status (kWarning) in place of mEndStatus when the edit changed no preset
+            at all (none was stored); mEndStatus when empty. */
+        std::string mUnchangedStatus;
     };
 
     /** What a batch edit's step did with one preset. */
@@ -701,7 +719,9 @@ private:
     };
 
     /** The batch loop over `presets` with the edit's choices; `edit` changes one preset read,
-        `stored` (optional) runs after each store that succeeded. */
+        `stored` (optional) runs after each store that succeeded. A preset the edit left as it
+        was is not stored by replacement (its share of the progress still counts): that store
+        would only move it (sound-design mode). */
     void RunBatchEdit(const BatchEdit& batch, const std::vector<PresetDataId>& presets,
                       const std::function<EditOutcome(PresetData&)>& edit,
                       const std::function<void()>& stored = {});
@@ -721,11 +741,16 @@ private:
         presets folder. Under the message-manager lock. */
     static std::filesystem::path PresetsRootOf(IPresetManager* manager);
     /** Reads the bundle (its carried files below the presets root, given in `presetsRoot`)
-        and adds the presets it read to the library; `refused` counts those the reader refused
-        (names that are no file names). False (logged) for a file that is missing or not a
-        bundle, or when the lock gave up. */
+        and adds the presets it read to the library, unless `expected` (0: any) differs from the
+        presets it holds, read and refused: a bundle the import refuses adds nothing; `refused`
+        counts those the reader refused (names that are no file names). False (logged) for a
+        file that is missing or not a bundle, or when the lock gave up. */
     bool ReadImportBundle(const std::string& file, std::vector<PresetData>& presets,
-                          std::filesystem::path& presetsRoot, std::size_t& refused);
+                          std::filesystem::path& presetsRoot, std::size_t& refused,
+                          std::size_t expected = 0);
+    /** The imported preset file at `path` into the catalogue (a row of the bank), under the
+        message-manager lock; logged when it could not be. */
+    void CatalogueImportedPreset(const PresetDataId& identity, const std::filesystem::path& path);
     /** The preset's file as the browser's catalogue knows it, else below the presets root by
         the identity's own path; empty when neither is known. */
     std::filesystem::path FindPresetFile(const PresetDataId& identity);
@@ -777,7 +802,7 @@ private:
     std::int32_t mCurrentTab = kValidationTab;
     std::unique_ptr<Hunspell> mSpellChecker;
     bool mFixingPresets = false;
-    /** Run once FixPresets has returned (CallWhenFixesReturn). */
+    /** Run as FixPresets' last step (CallWhenFixesReturn). */
     std::function<void()> mWhenFixesReturn;
 };
 } // namespace Kestavo::JuceKestavoLib::SoundDesignManager

@@ -220,6 +220,7 @@ void SoundDesignerModeController::ValidatePack()
     // The files of the presets as the catalogue knows them, read in one visit of the message
     // thread: the browser belongs to it.
     std::vector<std::string> paths;
+    std::vector<std::string> refused;
     fs::path root;
     if (const MessageManagerLock lock = AcquireMessageManagerLock())
     {
@@ -229,6 +230,20 @@ void SoundDesignerModeController::ValidatePack()
         for (const PresetDataId& preset : presets)
         {
             paths.push_back(browser.FindPresetFilePath(preset, true));
+        }
+        if (!mUseResultList && !root.empty() && IsSafePathComponent(mSelectedPack))
+        {
+            // A file broken before the catalogue met it has no row: the population keeps it
+            // among the files it refused, which the bank's own folders may hold.
+            const fs::path instrument =
+                root /
+                fs::u8path(GetInstrumentName(static_cast<std::uint32_t>(mInstrumentId), true));
+            for (const char* origin : {"Factory", "User"})
+            {
+                const std::vector<std::string> files =
+                    browser.GetRefusedFiles(instrument / origin / fs::u8path(mSelectedPack));
+                refused.insert(refused.end(), files.begin(), files.end());
+            }
         }
     }
     if (!root.empty())
@@ -246,6 +261,10 @@ void SoundDesignerModeController::ValidatePack()
         ValidatePreset(presets[i], paths[i], allowedPacks, changed);
         AdvanceProgress(step);
     }
+    for (std::size_t i = 0; i < refused.size() && !IsStopRequested(); ++i)
+    {
+        ReportRefusedFile(fs::u8path(refused[i]));
+    }
     SetProgress(1.0);
     if (IsStopRequested() || paths.size() != presets.size())
     {
@@ -259,6 +278,25 @@ void SoundDesignerModeController::ValidatePack()
     {
         SetStatus(kSuccess, mSelectedPack + " is valid !");
     }
+}
+
+void SoundDesignerModeController::ReportRefusedFile(const fs::path& file)
+{
+    // Its place in the library: instrument, "Factory" or "User", bank, name.
+    const fs::path bank = file.parent_path();
+    PresetData preset;
+    preset.id.name = file.filename().string();
+    preset.id.pack = bank.filename().string();
+    preset.id.isFactory = bank.parent_path().filename() == "Factory";
+    preset.id.instrumentId = mInstrumentId;
+    const std::string place = GetInstrumentName(static_cast<std::uint32_t>(mInstrumentId), true) +
+                              "/" + RelativePresetPath(preset.id);
+    CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The catalogue refused ",
+              file.generic_string());
+    PresetIssue& issue = AssignPresetFilePath(mErrors, kUnreadablePreset, place, preset);
+    issue.displayPath = file.generic_string();
+    issue.reportedPath = issue.displayPath;
+    SetStatus(kError, "Can't read " + place);
 }
 
 void SoundDesignerModeController::ValidatePreset(const PresetDataId& identity,
@@ -648,14 +686,21 @@ bool SoundDesignerModeController::FixPresets(std::vector<PresetIssue> issues)
     {
         SetStatus(kWarning, "Some Fixes failed");
     }
-    TellTaskFinished();
-    mTaskState.store(kFinished);
+    const bool allFixed = fixedCount == issues.size();
     mFixingPresets = false;
     if (mWhenFixesReturn)
     {
-        juce::MessageManager::callAsync(std::exchange(mWhenFixesReturn, {}));
+        // The window goes (its owner let it go during the loop, the plug-in may be going too):
+        // its tabs are not told, and nothing of this object is read after the action, which may
+        // delete it.
+        mTaskState.store(kIdle);
+        const std::function<void()> action = std::exchange(mWhenFixesReturn, {});
+        action();
+        return allFixed;
     }
-    return fixedCount == issues.size();
+    TellTaskFinished();
+    mTaskState.store(kFinished);
+    return allFixed;
 }
 
 bool SoundDesignerModeController::CallWhenFixesReturn(std::function<void()> action)

@@ -58,20 +58,18 @@ std::unique_ptr<BottomInfoBar> SoundDesignerWindow::CreateInfoBar()
                                            mController->GetTaskStateValue());
 }
 
-void SoundDesignerWindow::closeButtonPressed()
+bool SoundDesignerWindow::DeleteWhenIdle()
 {
-    // The fixes run under a click of this window: closing now would delete them under it.
-    juce::Component::SafePointer<SoundDesignerWindow> window(this);
-    if (mController != nullptr && mController->CallWhenFixesReturn(
-                                      [window]
-                                      {
-                                          if (window != nullptr)
-                                              window->closeButtonPressed();
-                                      }))
+    // The fixes run under a click of this window: deleting it now would delete them under it.
+    SoundDesignerWindow* self = this;
+    if (mController == nullptr || !mController->CallWhenFixesReturn([self] { delete self; }))
     {
-        return;
+        return false;
     }
-    ToolbarToolWindow::closeButtonPressed();
+    // Its owner is going or has let it go: nothing may reach the owner through it any more.
+    mOnClose = nullptr;
+    setVisible(false);
+    return true;
 }
 
 void SoundDesignerWindow::Initialise()

@@ -21,8 +21,10 @@ class ToolbarSoundDesigner;
  * The "Sound Design Manager" window the preset toolbar opens (its sound-design window factory,
  * RegisterSoundDesignWidgets): the controller, the toolbar, the tabs and the information bar in
  * a content of their own, resizable, always on top unless kept behind. The opener places it,
- * shows it and deletes it on its close button. The parts go in this order: content, information
- * bar, toolbar, tabs, controller (whose destructor stops and joins the task). @thread message
+ * shows it and lets it go (ToolbarToolWindow::Release) on its close button, when it opens another
+ * and when it is destroyed itself; while "Fix All" runs, the window outlives that road until the
+ * fixes have returned. The parts go in this order: content, information bar, toolbar, tabs,
+ * controller (whose destructor stops and joins the task). @thread message
  */
 class SoundDesignerWindow : public ToolbarToolWindow
 {
@@ -37,9 +39,10 @@ public:
         its Create... hook; earlier ones are deleted first), then the content that shows them. */
     void Initialise() override;
 
-    /** Closes through the opener; while "Fix All" runs its message loop, the fixes are asked
-        to stop and the window closes once they have returned. */
-    void closeButtonPressed() override;
+    /** While "Fix All" runs its message loop (under a click of this window): hides the window,
+        drops the opener's close callback, asks the fixes to stop and deletes the window as their
+        last step, once the loop has returned; false otherwise (the owner deletes it now). */
+    bool DeleteWhenIdle() override;
 
     SoundDesignerModeController* GetController() const { return mController.get(); }
 

@@ -1,6 +1,7 @@
 #include "sounddesign/TabPresetValidator.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "Preset/SafeFileWrite.h"
 #include "Vocabulary/ProductTable.h"
 #include "lookandfeel/JuceText.h"
@@ -253,6 +254,12 @@ std::string TabPresetValidator::BuildValidationReport(const std::string& pack,
     return out;
 }
 
+std::string TabPresetValidator::ReportFileName(const std::string& pack)
+{
+    const std::string name = pack + "_validation.csv";
+    return !pack.empty() && IsSafePathComponent(name) ? name : std::string("validation.csv");
+}
+
 void TabPresetValidator::ExportValidationResults()
 {
     if (mController == nullptr)
@@ -268,7 +275,11 @@ void TabPresetValidator::ExportValidationResults()
     const std::string folder = mController->ReadExportFolder();
     if (!folder.empty())
     {
-        request.start = juce::File(ToJuceString(folder));
+        // A save dialog proposes the name of the file it starts on: the bank's report, never
+        // the folder's own name.
+        request.start =
+            juce::File(ToJuceString(folder))
+                .getChildFile(ToJuceString(ReportFileName(mController->GetSelectedPack())));
     }
     const juce::Array<juce::File> chosen = mFileChooserRunner(request);
     if (chosen.isEmpty())

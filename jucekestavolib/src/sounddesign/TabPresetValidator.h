@@ -45,10 +45,14 @@ public:
     void OnTaskFinished(const std::int32_t& currentTab) override;
 
     /** "Export": the dialog "Export validation results" (*.csv, save, warning before
-        overwriting), then the report written whole into the chosen file through a temporary
-        file and a rename; a file that cannot be written shows "Error when trying to open file"
-        (kError) and the previous file stays. */
+        overwriting), proposing ReportFileName in the export folder, then the report written
+        whole into the chosen file through a temporary file and a rename; a file that cannot be
+        written shows "Error when trying to open file" (kError) and the previous file stays. */
     void ExportValidationResults();
+
+    /** The file name the report's dialog proposes: "<pack>_validation.csv", or
+        "validation.csv" when that is no file name. */
+    static std::string ReportFileName(const std::string& pack);
 
     /** The CSV report: "Validation of bank <pack> on <date>", an empty line, the header, the
         errors' rows, an empty line, the warnings' rows, an empty line; "\n" line ends. A row:

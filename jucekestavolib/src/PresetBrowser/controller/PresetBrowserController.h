@@ -247,6 +247,11 @@ public:
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& knownFiles,
                              const std::string& packFilter, bool forceHidden) override;
 
+    /** The files the population refused (Refused_Files: no row, so no query finds them) that
+        lie in `folder` or below it, as the catalogue keeps them (absolute, "/" separators), in
+        byte order; none without a catalogue. @thread message */
+    std::vector<std::string> GetRefusedFiles(const std::filesystem::path& folder);
+
     /** Fills `knownFiles` from the catalogue's preset rows of one instrument, or of all with
         kAllInstruments. */
     void FillPathsAndStamps(KnownPresetFiles& knownFiles, std::int32_t instrumentId) override;

@@ -657,6 +657,30 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder,
     return !visitor.mChanged.empty() || !visitor.mNew.empty();
 }
 
+std::vector<std::string> PresetBrowserController::GetRefusedFiles(const fs::path& folder)
+{
+    std::string prefix = GetNormalizedPathKey(folder.generic_string(), PathKeyForm::Absolute);
+    while (prefix.size() > 1 && prefix.back() == '/')
+        prefix.pop_back();
+    prefix += '/';
+    std::vector<std::string> files;
+    mModel.mCatalogue.execute(
+        SqlQuery("SELECT file_path FROM Refused_Files"),
+        [](void* data, int columns, char** values, char** /*names*/) -> int
+        {
+            if (columns >= 1 && values[0] != nullptr)
+                static_cast<std::vector<std::string>*>(data)->emplace_back(values[0]);
+            return 0;
+        },
+        &files);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&prefix](const std::string& file)
+                               { return file.compare(0, prefix.size(), prefix) != 0; }),
+                files.end());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 void PresetBrowserController::FillPathsAndStamps(KnownPresetFiles& knownFiles,
                                                  std::int32_t instrumentId)
 {

@@ -243,7 +243,7 @@ void BrowserToolbarPreset::ExportPreset()
     ShowWaitPopup(kTypeInformation, "Export Preset", "Exporting , please wait . . .");
     const std::optional<juce::File> target =
         ChooseExportTarget("Export Preset " + std::string(copy.id.isFactory ? "Factory" : "User") +
-                               "\\" + copy.id.pack + "\\" + copy.id.name,
+                               "/" + copy.id.pack + "/" + copy.id.name,
                            name);
     if (!target)
         return;
@@ -270,7 +270,7 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
 
     ShowWaitPopup(kTypeInformation, "Export Bank", "Exporting, please wait . . .");
     const std::optional<juce::File> target = ChooseExportTarget(
-        "Export Bank " + std::string(factory ? "Factory" : "User") + "\\" + bank, name);
+        "Export Bank " + std::string(factory ? "Factory" : "User") + "/" + bank, name);
     if (!target)
         return;
     const bool soundDesign = manager->IsSoundDesignMode();

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <set>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -142,6 +143,12 @@ bool ToolbarMenu::HasActiveEntry(const juce::PopupMenu& menu)
 ToolbarToolWindow::ToolbarToolWindow(const juce::String& title)
     : juce::DocumentWindow(title, juce::Colour(kBackground), juce::DocumentWindow::allButtons, true)
 {
+}
+
+void ToolbarToolWindow::Release(std::unique_ptr<ToolbarToolWindow> window)
+{
+    if (window != nullptr && window->DeleteWhenIdle())
+        static_cast<void>(window.release());
 }
 
 void ToolbarToolWindow::closeButtonPressed()
@@ -609,13 +616,14 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
     std::unique_ptr<ToolbarToolWindow> window = CreateSoundDesignerWindow(width, height);
     if (window == nullptr)
         return;
-    mSoundDesignWindow = std::move(window);
+    // The window it replaces goes now, or once its own nested loop has returned.
+    ToolbarToolWindow::Release(std::exchange(mSoundDesignWindow, std::move(window)));
     ToolbarToolWindow* opened = mSoundDesignWindow.get();
     opened->Initialise();
     opened->mOnClose = [this, opened]
     {
         if (mSoundDesignWindow.get() == opened)
-            mSoundDesignWindow.reset();
+            ToolbarToolWindow::Release(std::move(mSoundDesignWindow));
     };
     opened->setBounds(SoundDesignWindowBounds(width, height));
     opened->setUsingNativeTitleBar(true);

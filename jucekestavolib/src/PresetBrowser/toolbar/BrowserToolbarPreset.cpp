@@ -186,7 +186,9 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
             if (mBuilder->GetTutoEditorListener() == editor)
                 mBuilder->SetTutoEditorListener(nullptr);
     mTutorialEditorWindow.reset();
-    mSoundDesignWindow.reset();
+    // The editor rebuilt or closed, the plug-in destroyed: a window whose "Fix All" runs its
+    // loop under this goes once that loop has returned.
+    ToolbarToolWindow::Release(std::move(mSoundDesignWindow));
     if (mPresetManager != nullptr)
     {
         mPresetManager->RemoveListener(this);

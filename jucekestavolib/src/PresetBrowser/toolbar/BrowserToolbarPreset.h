@@ -102,6 +102,19 @@ public:
         tutorial editor's controller); none here. */
     virtual DeclarativeUI::ITutoEditorListener* GetTutoEditorListener() { return nullptr; }
 
+    /**
+     * Asked by Release before the window is deleted: true when the window cannot go now (work of
+     * its own runs a nested message loop under the caller) and has taken its deletion over: it
+     * has hidden itself, dropped mOnClose, asked that work to stop, and deletes itself once the
+     * loop has returned. False here: the window goes at once.
+     */
+    virtual bool DeleteWhenIdle() { return false; }
+
+    /** Every road on which an owner lets its tool window go (replaced, closed, the owner
+        destroyed): deleted now, unless DeleteWhenIdle took it over. @thread message, or a thread
+        that holds the message-manager lock */
+    static void Release(std::unique_ptr<ToolbarToolWindow> window);
+
     void closeButtonPressed() override;
 
     std::function<void()> mOnClose;

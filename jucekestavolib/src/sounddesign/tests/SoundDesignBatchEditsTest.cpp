@@ -323,9 +323,6 @@ const NameCase kNameCases[] = {
     {"Prefix", NameEdit::kPrefix, "X_", "Pad", "X_Pad"},
     {"Suffix", NameEdit::kSuffix, " 2", "Pad", "Pad 2"},
     {"RemovesTheFirstOccurrenceOnly", NameEdit::kRemove, "a", "Banana", "Bnana"},
-    {"RemovingWhatIsNotThere", NameEdit::kRemove, "x", "Pad", "Pad"},
-    {"EmptyPrefix", NameEdit::kPrefix, "", "Pad", "Pad"},
-    {"EmptyRemoval", NameEdit::kRemove, "", "Pad", "Pad"},
     {"Capitals", NameEdit::kFormat, "", "AAA BBB", "Aaa Bbb"},
     {"CapitalsAfterADigit", NameEdit::kFormat, "", "DX7 BASS_LEAD", "Dx7 Bass_Lead"},
     {"CapitalsOfAWordThatBeginsLowerCase", NameEdit::kFormat, "", "aBC", "aBc"},
@@ -366,6 +363,76 @@ TEST_P(NameEditTest, RenamesEveryPresetOfTheBankOnDiskAndInTheCatalogue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameEditTest, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return std::string(info.param.mLabel); });
+
+// Edits that change no name: nothing is stored, so a user preset stays in the user tree (a
+// store in sound-design mode would file it as a factory one), and the bar says so.
+
+struct UnchangedNameCase
+{
+    const char* mLabel;
+    NameEdit mEdit;
+    std::string mAffix;
+    std::string mStatus;
+};
+
+void PrintTo(const UnchangedNameCase& value, std::ostream* out)
+{
+    *out << value.mLabel;
+}
+
+const std::string kEmptyAffix = "2: The affix is empty: no preset name changed";
+
+const UnchangedNameCase kUnchangedNameCases[] = {
+    {"EmptyPrefix", NameEdit::kPrefix, "", kEmptyAffix},
+    {"EmptySuffix", NameEdit::kSuffix, "", kEmptyAffix},
+    {"EmptyRemoval", NameEdit::kRemove, "", kEmptyAffix},
+    {"RemovingWhatNoNameHolds", NameEdit::kRemove, "x",
+     "2: No preset name holds x: no preset name changed"},
+    {"NamesFormattedAlready", NameEdit::kFormat, "", "2: No preset name changed"},
+};
+
+class UnchangedNameTest : public BatchEditTest,
+                          public ::testing::WithParamInterface<UnchangedNameCase>
+{
+};
+
+TEST_P(UnchangedNameTest, StoresNothingAndSaysSo)
+{
+    const UnchangedNameCase& edit = GetParam();
+    ASSERT_TRUE(mLibrary.mManager.IsSoundDesignMode());
+    std::vector<std::string> paths;
+    std::vector<std::string> bytes;
+    for (const std::string name : {"Soft Pad", "Warm Pad"})
+    {
+        const PresetData preset = PresetsRootBuilder::MakePreset(name, "Strings", false);
+        const std::string relative =
+            GetInstrumentName(static_cast<std::uint32_t>(kThisInstrument), true) +
+            "/User/Strings/" + name;
+        paths.push_back(mLibrary.mLibrary.Write(relative, preset));
+        mLibrary.mBrowser->AddOrUpdatePresetFromFile(Read(paths.back()).id, paths.back(), 0, true);
+        bytes.push_back(ReadBytes(paths.back()));
+    }
+    const auto written = fs::last_write_time(paths.front());
+    const Texts rows = Rows();
+    Choose("Strings");
+    mLibrary.mManager.mAfterSave = [] { ADD_FAILURE() << "a preset was stored"; };
+    if (edit.mEdit == NameEdit::kFormat)
+        mController->FormatPresetNames();
+    else
+        mController->SetAffix(edit.mEdit == NameEdit::kPrefix, edit.mEdit != NameEdit::kRemove,
+                              edit.mAffix);
+    mLibrary.mManager.mAfterSave = nullptr;
+
+    EXPECT_EQ(Status(), edit.mStatus);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(ReadBytes(paths[i]), bytes[i]) << paths[i];
+    EXPECT_EQ(fs::last_write_time(paths.front()), written);
+    EXPECT_FALSE(fs::exists(Place("Strings", "Soft Pad").parent_path()));
+    EXPECT_EQ(Rows(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnchangedNameTest, ::testing::ValuesIn(kUnchangedNameCases),
                          [](const auto& info) { return std::string(info.param.mLabel); });
 
 TEST_F(BatchEditTest, AStopRequestLeavesTheStartStatusAndThePresetsNotReached)

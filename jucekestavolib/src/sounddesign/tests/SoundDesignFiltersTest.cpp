@@ -309,6 +309,11 @@ TEST_P(TablePlaceTest, NoTableIsWrittenOutsideTheFolderAndTheRowsStillShow)
     EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "[SoundDesign]"));
     EXPECT_EQ(ExportFileCount(), c.mFolderIsFile ? 1u : 0u) << "only what the test made";
     EXPECT_FALSE(fs::exists(mExport.Path().parent_path() / "Cutoff.csv"));
+    // The bar says that the table is missing.
+    const Controller::Status status = mController.GetStatus();
+    EXPECT_EQ(status.mKind, Controller::kError);
+    EXPECT_EQ(status.mMessage, "1 presets match. See the result list - " + c.mParameter +
+                                   ".csv: Error when trying to open file");
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, TablePlaceTest, ::testing::ValuesIn(kTablePlaceCases),

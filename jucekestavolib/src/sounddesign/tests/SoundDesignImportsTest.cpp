@@ -10,6 +10,7 @@
 #include "Vocabulary/ProductTable.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -121,15 +122,22 @@ TEST_F(SoundDesignImportsTest, AOnePresetBundleBecomesTheDefaultTemplateReplacin
     EXPECT_TRUE(mLibrary.mBrowser->PresetExists(Preset("Lush").id, false));
 }
 
-TEST_F(SoundDesignImportsTest, ADefaultNeedsExactlyOnePresetYetTheLibraryGetsThemAll)
+TEST_F(SoundDesignImportsTest, ADefaultNeedsExactlyOnePresetAndARefusedBundleAddsNothing)
 {
-    const std::string bundle = Bundle("two.vtb", {Preset("First"), Preset("Second")});
+    const Texts names{"First", "Second", "Third"};
+    std::vector<PresetData> presets;
+    for (const std::string& name : names)
+        presets.push_back(Preset(name));
+    const std::string bundle = Bundle("three.vtb", presets);
+    const std::vector<std::string> banks = mController->GetPackNames();
     RunSync([&] { mController->ImportAsDefault(bundle, "Factory"); });
     EXPECT_EQ(mController->GetStatus().mMessage, "Should have only one preset");
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
     EXPECT_FALSE(fs::exists(Root() / "Veltrane V2/Factory/Factory/Default"));
-    EXPECT_TRUE(mLibrary.mBrowser->PresetExists(Preset("First").id, false));
-    EXPECT_TRUE(mLibrary.mBrowser->PresetExists(Preset("Second").id, false));
+    for (const std::string& name : names)
+        EXPECT_FALSE(mLibrary.mBrowser->PresetExists(Preset(name).id, false)) << name;
+    EXPECT_FALSE(fs::exists(Root() / "Veltrane V2/User/Imported"));
+    EXPECT_EQ(mController->GetPackNames(), banks);
 }
 
 TEST_F(SoundDesignImportsTest, ABundleThatDoesNotReadIsAnOpenErrorForBothImports)
@@ -172,6 +180,23 @@ TEST_F(SoundDesignImportsTest, ThreePresetsBecomeAFactoryBankWithoutASampleDescr
         EXPECT_EQ(written->id.name, name);
         EXPECT_EQ(written->id.subtype, "Warm");
     }
+    // Catalogued at once: the bank box lists the bank and it validates without a rescan.
+    const std::vector<std::string> banks = mController->GetPackNames();
+    EXPECT_NE(std::find(banks.begin(), banks.end(), "Dezoviv Ezirizi"), banks.end());
+    ASSERT_TRUE(mController->SelectPack("Dezoviv Ezirizi"));
+    Texts listed;
+    for (const PresetDataId& identity : mController->GetPresetsToProcess())
+    {
+        listed.push_back(identity.name);
+        EXPECT_TRUE(identity.isFactory) << identity.name;
+        std::error_code error;
+        EXPECT_TRUE(
+            fs::equivalent(fs::u8path(mLibrary.mBrowser->FindPresetFilePath(identity, true)),
+                           Root() / "Veltrane V2/Factory/Dezoviv Ezirizi" / identity.name, error))
+            << identity.name;
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (Texts{"A", "B", "C"}));
 }
 
 TEST_F(SoundDesignImportsTest, TheFactoryFilesKeepTheBundlesNamesWhenTheLibraryHasThemAlready)

@@ -193,6 +193,33 @@ TEST_F(ValidationTest, AValidBankEndsValidAndAnUnreadableFileIsReportedWhileTheR
               fs::weakly_canonical(Place("Factory/Strings/Broken")).generic_string());
 }
 
+TEST_F(ValidationTest, AFileCutBeforeTheCatalogueMetItIsReportedWithItsBank)
+{
+    // A fresh bank: a whole preset and a cut copy, both new to the catalogue at its next scan,
+    // which refuses the cut one (no row) and keeps it among the files it refused.
+    const std::vector<std::string> whole =
+        mLibrary.mLibrary.WriteTable({ValidPreset("Whole", "Fresh")});
+    const std::string bytes = ReadBytes(whole.front());
+    const std::string cut = mLibrary.mLibrary.WriteText("Veltrane V2/Factory/Fresh/Cut",
+                                                        bytes.substr(0, bytes.size() / 2));
+    mLibrary.mBrowser->populateDatabase();
+    ASSERT_EQ(mLibrary.mBrowser->GetRefusedFiles(Place("Factory/Fresh")).size(), 1u);
+
+    Validate("Fresh");
+    EXPECT_EQ(Describe(mController->mErrors), (Texts{"43: Veltrane V2/Factory/Fresh/Cut"}))
+        << Dump(*mController);
+    EXPECT_TRUE(mController->mWarnings.Empty()) << Dump(*mController);
+    EXPECT_EQ(mController->mValidated, (Texts{"Whole"}));
+    EXPECT_EQ(mController->GetStatus().mMessage, "Fresh is not valid");
+    std::error_code error;
+    EXPECT_TRUE(fs::equivalent(fs::u8path(IssueOf(43).reportedPath), cut, error));
+    EXPECT_EQ(ReadBytes(cut), bytes.substr(0, bytes.size() / 2)) << "only read";
+
+    // Another bank knows nothing of it.
+    Validate("Strings");
+    EXPECT_TRUE(mController->mErrors.Empty()) << Dump(*mController);
+}
+
 struct BadFileCase
 {
     const char* mLabel;

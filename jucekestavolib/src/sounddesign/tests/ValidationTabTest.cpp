@@ -23,7 +23,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.hxx>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace Kestavo::SoundDesignTest
@@ -254,8 +256,12 @@ TEST_F(ValidationTabTest, FixesAreOfferedUpToKindSixteenInSoundDesignModeOnly)
     macro->mouseEnter(MouseOn(macro->GetFixAllButton()));
     EXPECT_EQ(bar.GetLabel().getText().toStdString(), macro->GetHelpText());
     EXPECT_EQ(bar.GetStatusColour(), juce::Colour(0xFFDAA520));
+    // A help is squeezed to half its width before it is cut (a 720-wide window shows it whole).
+    EXPECT_EQ(bar.GetLabel().getMinimumHorizontalScale(),
+              BottomInfoBar::kHelpMinimumHorizontalScale);
     macro->mouseExit(MouseOn(macro->GetFixAllButton()));
     EXPECT_EQ(bar.GetLabel().getText(), "Strings is not valid");
+    EXPECT_EQ(bar.GetLabel().getMinimumHorizontalScale(), 0.0f);
 
     // Without the sound-design marker: no group offers a fix.
     mLibrary.mManager.mSoundDesign = false;
@@ -268,6 +274,29 @@ TEST_F(ValidationTabTest, FixesAreOfferedUpToKindSixteenInSoundDesignModeOnly)
             ASSERT_NE(LineOf(*group, 0), nullptr);
             EXPECT_FALSE(LineOf(*group, 0)->GetFixButton().isVisible());
         }
+}
+
+TEST_F(ValidationTabTest, EveryFixableKindHelpsWithWhatItsFixDoesAndWhereItStores)
+{
+    TabPresetValidator& tab = Open();
+    for (PresetIssueKind kind = 0; kind <= 17; ++kind)
+        AddIssues(mController->mErrors, kind, 1);
+    Show(tab);
+    const std::string note = GroupPresetToValidate::kFactoryTreeNote;
+    std::set<std::string> texts;
+    for (PresetIssueKind kind = 0; kind <= GroupPresetToValidate::kLastFixableKind; ++kind)
+    {
+        GroupPresetToValidate* group = GroupOf(tab.GetErrors(), kind);
+        ASSERT_NE(group, nullptr) << kind;
+        EXPECT_TRUE(group->GetFixAllButton().isVisible()) << kind;
+        const std::string& help = group->GetHelpText();
+        ASSERT_GT(help.size(), std::string("[HELP] ").size() + note.size()) << kind;
+        EXPECT_EQ(help.rfind("[HELP] ", 0), 0u) << help;
+        EXPECT_EQ(help.substr(help.size() - note.size()), note) << help;
+        texts.insert(help);
+    }
+    EXPECT_EQ(texts.size(), 17u) << "one help a kind";
+    EXPECT_TRUE(GroupOf(tab.GetErrors(), 17)->GetHelpText().empty());
 }
 
 TEST_F(ValidationTabTest, OneSelectedRowInTheWholeTabWhiteWithBlackText)
@@ -444,6 +473,8 @@ TEST_F(ExportTest, TheReportIsWrittenWholeInTheChosenFile)
         TestSupport::PresetsRootBuilder::MakePreset("Later", "Strings", true, "Pad", "Anna", 105);
     JuceKestavoLib::AssignPresetFilePath(mController->mWarnings, 1, "no dot", future);
     mController->SelectPack("Strings");
+    mLibrary.mManager.SetSlotValue(Controller::kExportFolderSetting, 0, mFolder.Path().string(),
+                                   false);
     const fs::path target = mFolder.Path() / "report.csv";
     mChooser.Answer({juce::File(target.string())});
     tab.GetExportButton().triggerClick();
@@ -467,6 +498,13 @@ TEST_F(ExportTest, TheReportIsWrittenWholeInTheChosenFile)
     EXPECT_EQ(request.filter, "*.csv");
     EXPECT_NE(request.flags & juce::FileBrowserComponent::saveMode, 0);
     EXPECT_NE(request.flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    // The dialog proposes the bank's report in the export folder, not the folder's name.
+    EXPECT_EQ(request.start.getFullPathName().toStdString(),
+              (mFolder.Path() / "Strings_validation.csv").string());
+    EXPECT_EQ(TabPresetValidator::ReportFileName("Full Result List"),
+              "Full Result List_validation.csv");
+    for (const std::string& pack : {std::string(), std::string("a/b")})
+        EXPECT_EQ(TabPresetValidator::ReportFileName(pack), "validation.csv") << pack;
 
     // A cancelled dialog writes nothing.
     fs::remove(target);
@@ -514,26 +552,140 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenKeepsThePreviousOneAndSaysSo)
     }
 }
 
-TEST_F(ValidationTabTest, ClosingTheWindowDuringFixAllWaitsForTheFixesToReturn)
+// Every road that deletes the window while "Fix All" runs its message loop under the window's
+// own click: the fixes stop, the window hides at once and goes only once the loop has returned.
+
+enum class WindowRoad
 {
+    kCloseButton,
+    kOpenAgain,
+    /** The editor rebuilt ("Sound Designer Mode " unticked) or closed by the host: the toolbar
+        goes. */
+    kToolbarDestroyed,
+    /** A host that destroys the plug-in from its own thread while the plug-in's message thread
+        runs the loop: the toolbar goes under the message-manager lock, then the catalogue. */
+    kPlugInDestroyed,
+};
+
+struct WindowRoadCase
+{
+    const char* mLabel;
+    WindowRoad mRoad;
+};
+
+void PrintTo(const WindowRoadCase& value, std::ostream* out)
+{
+    *out << value.mLabel;
+}
+
+const WindowRoadCase kWindowRoads[] = {
+    {"CloseButton", WindowRoad::kCloseButton},
+    {"OpenAgain", WindowRoad::kOpenAgain},
+    {"ToolbarDestroyed", WindowRoad::kToolbarDestroyed},
+    {"PlugInDestroyed", WindowRoad::kPlugInDestroyed},
+};
+
+class WindowRoadTest : public ValidationTabTest,
+                       public ::testing::WithParamInterface<WindowRoadCase>
+{
+protected:
+    /** Takes the road; `host` runs the plug-in's destruction on a thread of its own. */
+    void TakeRoad(WindowRoad road, std::thread& host)
+    {
+        switch (road)
+        {
+            case WindowRoad::kCloseButton:
+                mWindow->closeButtonPressed();
+                break;
+            case WindowRoad::kOpenAgain:
+                mToolbar->OpenSoundDesignWindow();
+                break;
+            case WindowRoad::kToolbarDestroyed:
+                mToolbar.reset();
+                break;
+            case WindowRoad::kPlugInDestroyed:
+                host = std::thread(
+                    [this]
+                    {
+                        // Granted while the message thread runs the fixes' loop.
+                        const juce::MessageManagerLock lock;
+                        mToolbar.reset();
+                        mLibrary.mManager.SetPresetBrowserController(nullptr);
+                        mLibrary.mBrowser = nullptr;
+                    });
+                break;
+        }
+    }
+};
+
+TEST_P(WindowRoadTest, FixAllStopsAndTheWindowGoesOnceItsLoopHasReturned)
+{
+    const WindowRoad road = GetParam().mRoad;
     TabPresetValidator& tab = Open();
     Validate();
     GroupPresetToValidate* capital = GroupOf(tab.GetWarnings(), 0);
-    if (capital == nullptr)
-        capital = GroupOf(tab.GetErrors(), 0);
     ASSERT_NE(capital, nullptr);
-    // The click runs first; the close comes while "Fix All" runs the message loop.
+    ASSERT_EQ(capital->GetIssues().size(), 2u);
+    const fs::path second = fs::u8path(capital->GetIssues()[1].reportedPath);
+    const std::string secondBytes = ReadBytes(second);
+    const juce::Component::SafePointer<SoundDesignerWindow> window(mWindow);
+    Controller* controller = mController;
+
+    // The road comes from the message loop that "Fix All" runs after its first fix.
+    std::thread host;
+    int saves = 0;
+    bool hiddenAtOnce = false;
+    bool forgottenAtOnce = false;
+    bool stopped = false;
+    mLibrary.mManager.mAfterSave = [&]
+    {
+        if (++saves != 1)
+            return;
+        juce::MessageManager::callAsync(
+            [&]
+            {
+                ASSERT_TRUE(controller->IsFixingPresets());
+                TakeRoad(road, host);
+                if (host.joinable())
+                    ASSERT_TRUE(SoundDesignLibrary::WaitFor([&] { return mToolbar == nullptr; }));
+                // The window lives on, hidden, out of its owner's hands, its fixes told to stop.
+                ASSERT_NE(window, nullptr);
+                hiddenAtOnce = !window->isVisible();
+                forgottenAtOnce =
+                    mToolbar == nullptr || mToolbar->mSoundDesignWindow.get() != mWindow;
+                stopped = controller->IsStopRequested();
+            });
+    };
     capital->GetFixAllButton().triggerClick();
-    bool openDuringTheFixes = false;
-    juce::MessageManager::callAsync(
-        [this, &openDuringTheFixes]
-        {
-            mWindow->closeButtonPressed();
-            openDuringTheFixes = mToolbar->mSoundDesignWindow != nullptr;
-        });
-    ASSERT_TRUE(
-        SoundDesignLibrary::WaitFor([&] { return mToolbar->mSoundDesignWindow == nullptr; }));
-    EXPECT_TRUE(openDuringTheFixes);
+    ASSERT_TRUE(SoundDesignLibrary::WaitFor([&] { return window == nullptr; }));
+    if (host.joinable())
+        host.join();
+    mLibrary.mManager.mAfterSave = nullptr;
+
+    EXPECT_TRUE(hiddenAtOnce);
+    EXPECT_TRUE(forgottenAtOnce);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(saves, 1) << "the fix after the road is not made";
+    EXPECT_EQ(ReadBytes(second), secondBytes);
+    if (road == WindowRoad::kOpenAgain)
+    {
+        // The new window works on: a validation runs to its end.
+        ASSERT_NE(mToolbar->mSoundDesignWindow, nullptr);
+        mWindow = dynamic_cast<SoundDesignerWindow*>(mToolbar->mSoundDesignWindow.get());
+        ASSERT_NE(mWindow, nullptr);
+        EXPECT_TRUE(mWindow->isVisible());
+        mController = mWindow->GetController();
+        mController->SetSpellChecker(nullptr);
+        Validate();
+        EXPECT_EQ(mController->GetStatus().mMessage, "Strings is not valid");
+    }
+    else if (road == WindowRoad::kCloseButton)
+    {
+        EXPECT_EQ(mToolbar->mSoundDesignWindow, nullptr);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, WindowRoadTest, ::testing::ValuesIn(kWindowRoads),
+                         [](const auto& info) { return std::string(info.param.mLabel); });
 } // namespace
 } // namespace Kestavo::SoundDesignTest

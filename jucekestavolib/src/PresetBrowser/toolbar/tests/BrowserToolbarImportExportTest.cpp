@@ -135,7 +135,7 @@ TEST_F(ToolbarImportExportTest, ExportPresetProposesTheNameAndWritesTheBundleWit
         {
             waitShown = mMessage->isVisible() && Title() == "Export Preset" &&
                         Message() == "Exporting , please wait . . ." && !MessageButtonShown(0);
-            EXPECT_EQ(request.title, "Export Preset User\\Strings\\Pad 1");
+            EXPECT_EQ(request.title, "Export Preset User/Strings/Pad 1");
             EXPECT_EQ(request.start.getFileName(), "Veltrane_Preset_Pad 1_20240131_14h05");
             EXPECT_EQ(request.filter, "*") << "no extensions: any file";
             EXPECT_EQ(request.flags, 134);
@@ -177,7 +177,7 @@ TEST_F(ToolbarImportExportTest, ExportBankCollectsTheBanksPresetsInQueryOrder)
     EXPECT_FALSE(fs::exists(mDisk.Path() / "strings.bundle"));
     ASSERT_EQ(mChooser.Requests().size(), 1u);
     const auto& request = mChooser.Requests()[0];
-    EXPECT_EQ(request.title, "Export Bank User\\Strings");
+    EXPECT_EQ(request.title, "Export Bank User/Strings");
     EXPECT_EQ(request.start.getFileName(), "Veltrane V2_Bank_Strings_20240131_14h05");
     EXPECT_EQ(request.filter, "*.vtp;*.vtpb");
     EXPECT_EQ(request.flags, 134);
