@@ -447,12 +447,6 @@ bool AgreesWithLibrary(LanesFunction form, double (*library)(double))
     return true;
 }
 
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 bool HasFma()
 {
     __builtin_cpu_init();
