@@ -174,16 +174,20 @@ template <typename Ops>
         L bits;
         std::memcpy(&bits, &in, sizeof(bits));
         const L top = (bits >> 52) & 0x7ffu;
-        // Below the common range (magnitudes under 2^-54, zeros and subnormals included) the
-        // library answers 1 + x, which the lanes take without the call; above it, the library.
-        out = top < 0x3c9u ? 1.0 + in : out;
-        if (AnyLane(L(top > 0x407u)))
+        if (AnyLane(L((top - 0x3c9u) > 0x3eu)))
         {
-            for (int lane = 0; lane < kWidth; ++lane)
+            // Below the common range (magnitudes under 2^-54, zeros and subnormals included) the
+            // library answers 1 + x, which the lanes take without the call; above it, the
+            // library.
+            out = top < 0x3c9u ? 1.0 + in : out;
+            if (AnyLane(L(top > 0x407u)))
             {
-                if (top[lane] > 0x407u)
+                for (int lane = 0; lane < kWidth; ++lane)
                 {
-                    out[lane] = library(in[lane]);
+                    if (top[lane] > 0x407u)
+                    {
+                        out[lane] = library(in[lane]);
+                    }
                 }
             }
         }
