@@ -100,6 +100,13 @@ Form FormOfClone(const void* where)
 
 TEST(VectorCap, TheEnginesChecksAndTheClonesTakeTheCappedForm)
 {
+#if !defined(__GNUC__) || defined(__clang__)
+    // The engine narrows libgcc's processor model in GCC builds only (processor/CMakeLists.txt).
+    if (CapOfEnvironment() != kAvx512)
+    {
+        GTEST_SKIP() << "this build does not cap the engine's forms";
+    }
+#endif
     const Form expected = std::min(WidestFormOfProcessor(), CapOfEnvironment());
     const char* const toneForms[] = {"sse2", "avx2", "avx512"};
     SCOPED_TRACE(std::string("forms up to ") + toneForms[expected]);
