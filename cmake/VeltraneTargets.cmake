@@ -213,9 +213,10 @@ endfunction()
 # Runs one test of PROGRAM again at each of SECONDS, with the calendar clock stopped at that second
 # by the preloaded veltrane_clock_second (tests/support). The engine seeds its phases with the
 # clock's second, so a test's margins differ from one second to the next; these runs keep a test
-# at the seconds where its margins were found smallest.
+# at the seconds where its margins were found smallest. ENVIRONMENT adds variables (NAME=VALUE) to
+# the runs, whose names then end in SUFFIX.
 function(veltrane_add_clock_second_runs)
-    cmake_parse_arguments(ARG "" "PROGRAM;TEST" "SECONDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROGRAM;TEST;SUFFIX" "SECONDS;ENVIRONMENT" ${ARGN})
     if(NOT VELTRANE_BUILD_TESTS OR NOT TARGET ${ARG_PROGRAM})
         return()
     endif()
@@ -229,11 +230,12 @@ function(veltrane_add_clock_second_runs)
     set(environment "ASAN_OPTIONS=string_append::verify_asan_link_order=0"
         ${VELTRANE_SANITIZER_ENVIRONMENT})
     foreach(second IN LISTS ARG_SECONDS)
-        set(name "${ARG_TEST}/second${second}")
+        set(name "${ARG_TEST}/second${second}${ARG_SUFFIX}")
         add_test(NAME "${name}" COMMAND ${ARG_PROGRAM} "--gtest_filter=${ARG_TEST}")
+        set(variables "LD_PRELOAD=$<TARGET_FILE:veltrane_clock_second>"
+            "VELTRANE_CLOCK_SECOND=${second}" ${ARG_ENVIRONMENT})
         set_tests_properties("${name}" PROPERTIES
-            ENVIRONMENT
-                "LD_PRELOAD=$<TARGET_FILE:veltrane_clock_second>;VELTRANE_CLOCK_SECOND=${second}"
+            ENVIRONMENT "${variables}"
             ENVIRONMENT_MODIFICATION "${environment}"
             TIMEOUT ${timeout})
     endforeach()

@@ -104,14 +104,8 @@ constexpr double kExp2C3 = 0x1.c6b08d70cf4b5p-5;
 constexpr double kExp2C4 = 0x1.3b2abd24650ccp-7;
 constexpr double kExp2C5 = 0x1.5d7e09b4e3a84p-10;
 
-// The range the method's common path serves: 2^-54 <= |x| < 512.
-bool InRange(double x)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof(bits));
-    const auto top = static_cast<std::uint32_t>(bits >> 52) & 0x7ffu;
-    return top - 0x3c9u <= 0x3eu;
-}
+// The range the method's common path serves: 2^-54 <= |x| < 512, where the top twelve bits of
+// x without its sign lie in 0x3c9 .. 0x407.
 
 using Double2 = double __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
@@ -165,8 +159,8 @@ inline bool AnyLane(const Long2& mask)
     return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) != 0;
 }
 
-// Ops::Run over whole vectors, then the rest; the lanes outside the common range (see InRange)
-// through the library.
+// Ops::Run over whole vectors, then the rest; the lanes above the common range through the
+// library, those below it as the library computes them.
 template <typename Ops>
 [[gnu::always_inline]] inline void RunLanes(const double* x, double* y, int count,
                                             double (*library)(double))
@@ -182,11 +176,18 @@ template <typename Ops>
         const L top = (bits >> 52) & 0x7ffu;
         if (AnyLane(L((top - 0x3c9u) > 0x3eu)))
         {
-            for (int lane = 0; lane < kWidth; ++lane)
+            // Below the common range (magnitudes under 2^-54, zeros and subnormals included) the
+            // library answers 1 + x, which the lanes take without the call; above it, the
+            // library.
+            out = top < 0x3c9u ? 1.0 + in : out;
+            if (AnyLane(L(top > 0x407u)))
             {
-                if (!InRange(in[lane]))
+                for (int lane = 0; lane < kWidth; ++lane)
                 {
-                    out[lane] = library(in[lane]);
+                    if (top[lane] > 0x407u)
+                    {
+                        out[lane] = library(in[lane]);
+                    }
                 }
             }
         }
@@ -358,8 +359,8 @@ VELTRANE_AVX512_TARGET inline __m512d ExpFmaRun8(__m512d x)
     return _mm512_fmadd_pd(scale, tmp, scale);
 }
 
-// run over eight lanes at a time, the rest under a mask; the lanes outside the common range (see
-// InRange) through the library.
+// run over eight lanes at a time, the rest under a mask; the lanes outside the common range
+// through the library.
 template <__m512d (*kRun)(__m512d)>
 [[gnu::always_inline]] VELTRANE_AVX512_TARGET inline void
 RunLanes8(const double* x, double* y, int count, double (*library)(double))
@@ -445,12 +446,6 @@ bool AgreesWithLibrary(LanesFunction form, double (*library)(double))
         }
     }
     return true;
-}
-
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
 }
 
 bool HasFma()

@@ -5,8 +5,10 @@
 #include "VectorTargets.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace Kestavo::Processor
@@ -131,6 +133,8 @@ template <bool kGains>
     const int frames = end - first;
     double m[kMax];
     double arguments[kMax] = {};
+    bool raised =
+        false; // a frame's modulation above 0: only there the cutoff reads its exponential
     {
         EnvelopeStage stage = mEnvelopeStage;
         double level = mEnvelopeLevel;
@@ -163,17 +167,31 @@ template <bool kGains>
                 x += depth * level;
             }
             m[n] = x;
+            raised |= x > 0.0;
             arguments[n] = 4.31748811353631 * x;
         }
         mEnvelopeStage = stage;
         mEnvelopeLevel = level;
     }
     double exponentials[kMax];
-    ExpLanes::Exp(arguments, exponentials, frames);
+    if (raised)
+    {
+        ExpLanes::Exp(arguments, exponentials, frames);
+    }
     double smoothed = mSmoothedCutoff;
     const double base = mCutoffBase;
     const double coefficient = mCutoffCoefficient;
     const double sampleRate = mSampleRate;
+    if constexpr (!kGains)
+    {
+        // Unraised, every frame smooths towards the base: where one step leaves the smoothed
+        // cutoff's bits as they are, every step of the stretch does.
+        const double step = smoothed + (std::min(base, 20000.0) - smoothed) * coefficient;
+        if (!raised && std::bit_cast<std::uint64_t>(step) == std::bit_cast<std::uint64_t>(smoothed))
+        {
+            return;
+        }
+    }
     for (int n = 0; n < frames; ++n)
     {
         double cutoff = base;

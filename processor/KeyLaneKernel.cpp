@@ -1,6 +1,7 @@
 #include "KeyLaneKernel.h"
 
 #include "KeyEnvelope.h"
+#include "VectorTargets.h"
 
 #include <cassert>
 #include <cstring>
@@ -635,12 +636,6 @@ __attribute__((target("avx2"))) void RunStretchAvx2Lanes(const KeyLaneKernel::St
                                                          const KeyLaneKernel::Settings& s)
 {
     LaneOps<Double4>::RunStretch(l, s);
-}
-
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
 }
 
 using RunFunction = void (*)(const KeyLaneKernel::Stretch&, const KeyLaneKernel::Settings&);

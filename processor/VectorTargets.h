@@ -29,8 +29,21 @@
 // and 256-bit operations the registers 16 to 31) and whether the processor runs them.
 #define VELTRANE_AVX512_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
 
+// The environment variable VELTRANE_VECTOR_CAP ("baseline", "avx2" or "avx512"), read as the
+// module or program loads, caps the forms at that instruction set, so that one machine measures
+// and tests what a processor with fewer sets runs: the clones take their "default" or "avx2" form
+// and the checks below answer as on such a processor. Both read the compiler's processor model,
+// which VectorCap.cpp narrows to the cap before its first reader (GCC builds; the C library's own
+// forms, memcpy or exp, are the library's to choose). A cap above the processor changes nothing.
+
 namespace Kestavo::Processor
 {
+inline bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
 inline bool HasAvx512()
 {
     __builtin_cpu_init();

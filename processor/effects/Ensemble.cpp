@@ -111,12 +111,6 @@ void SinesScalar(const double* phases, double* sines, int count)
     }
 }
 
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 using SinesFunction = void (*)(const double*, double*, int);
 
 // The largest sine of the series on [-pi, pi) is 1 + 4e-6; 1.01 bounds it with room to spare.

@@ -195,12 +195,6 @@ bool AllocateZeroed(GrowableBlock& block, std::size_t bytes)
     return block.ResizeZeroed(bytes);
 }
 
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 const bool kHasAvx2 = HasAvx2();
 const bool kHasAvx512 = HasAvx512();
 

@@ -667,12 +667,6 @@ template <bool Fwd, template <int> class T> void Run(float* data, int size) noex
     }
 }
 
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 const bool kHasAvx2 = HasAvx2();
 const bool kHasAvx512 = HasAvx512();
 

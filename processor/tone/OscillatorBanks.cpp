@@ -273,12 +273,6 @@ VELTRANE_AVX512_TARGET void AdvanceStretchAvx512(double (*phase)[OscillatorBanks
     inverse[0] = i0;
 }
 
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 const bool kHasAvx2 = HasAvx2();
 const bool kHasAvx512 = HasAvx512();
 

@@ -755,12 +755,6 @@ void RenderStretchScalarLanes(const ToneBatchKernel::Stretch& t)
     }
 }
 
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 using RenderFunction = void (*)(const ToneBatchKernel::Lanes&, double);
 
 const bool kHasAvx2 = HasAvx2();

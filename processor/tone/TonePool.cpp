@@ -1,5 +1,7 @@
 #include "tone/TonePool.h"
 
+#include "VectorTargets.h"
+
 #include <cassert>
 #include <immintrin.h>
 #include <utility>
@@ -190,12 +192,6 @@ __attribute__((target("avx2"))) int HighPassAvx2(const double* output, double* s
         _mm256_storeu_pd(highPassed + s, _mm256_sub_pd(y, h));
     }
     return s;
-}
-
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
 }
 
 const bool kHasAvx2 = HasAvx2();

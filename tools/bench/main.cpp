@@ -1,13 +1,17 @@
 // veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S] [--module PATH]
 //                [--scene dense|clears|chord] [--busy N] [--against OTHER.so] [--rounds R]
 //                [--unpaced] [--count-instructions whole|timed [--count-jobs N]]
+//                [--vector-cap baseline|avx2|avx512]
 //
 // Loads veltraneProcessor.so through its factory, sets flush-to-zero as a host does, waits until
 // the reverb's models are prepared, warms up, then renders in real time (128-frame callbacks, each
 // waiting for its period, as a host's come) a dense scene (upper keys plus a bass note, all
 // sections, crescendo, vibrato, tremolo, filter modulation, resonator, stereo ensemble, chorus,
 // ping-pong delay, reverb model 13 at mix 0.5) and prints one "name: value" line per figure. The
-// scene "chord" plays the upper keys alone with the stereo ensemble, no effect and no reverb.
+// scene "chord" plays the upper keys alone with the stereo ensemble, no effect and no reverb; the
+// scene "poly" a C major chord of ten keys over three octaves (48 52 55 60 64 67 72 76 79 84) on
+// the upper section's strings in poly mode with the stereo ensemble, no effect and no reverb.
+// --warm-up S sets the seconds rendered before the timed ones (default 2).
 //
 // --busy N starts N threads at normal priority that keep the cores busy (spinning with small
 // sleeps) while the scene renders, and raises the rendering thread to a real-time priority as a
@@ -32,6 +36,12 @@
 // the callgrind command of docs/benchmarks.md counts it) or the timed seconds alone, unpaced, in
 // whichever forms the processor runs; --count-jobs N shares the blocks among N processes.
 //
+// --vector-cap baseline|avx2|avx512 (or the environment variable VELTRANE_VECTOR_CAP, which the
+// option sets for the modules) caps the engine's forms at that instruction set, so one machine
+// measures what a processor with fewer sets runs (processor/VectorTargets.h; a module built
+// before the cap existed ignores it). Where the processor cannot run the forms asked for, the
+// bench says so and measures nothing (status 3).
+//
 // --instances N --plugin BUNDLE [--against OTHER_BUNDLE] [--rounds R] measures the start of N
 // plug-in instances instead, made one after another through JUCE's VST3 hosting as a host opening
 // a project makes them (PluginInstances.h): for the first and each later instance, wall time, CPU
@@ -42,7 +52,7 @@
 // share of a core (PluginAtRest.h).
 //
 // --help (or -h) prints the options and exits with status 0. A bad option, a missing module or
-// one without the processor factory exits with status 2.
+// one without the processor factory exits with status 2; a cap the processor cannot run, 3.
 
 #include "EngineParameters.h"
 #include "InstructionSteps.h"
@@ -83,13 +93,31 @@ enum class Scene
     kDense,
     kClears,
     kChord,
+    kPoly,
 };
+
+const char* SceneName(Scene scene)
+{
+    switch (scene)
+    {
+        case Scene::kChord:
+            return "chord";
+        case Scene::kPoly:
+            return "poly";
+        case Scene::kClears:
+            return "clears";
+        case Scene::kDense:
+            break;
+    }
+    return "dense";
+}
 
 const char kUsage[] =
     "usage: veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S]\n"
-    "                      [--module PATH] [--scene dense|clears|chord] [--busy N]\n"
+    "                      [--module PATH] [--scene dense|clears|chord|poly] [--busy N]\n"
     "                      [--against OTHER.so] [--rounds R] [--unpaced]\n"
     "                      [--count-instructions whole|timed [--count-jobs N]]\n"
+    "                      [--vector-cap baseline|avx2|avx512] [--warm-up S]\n"
     "       veltrane-bench --instances N --plugin BUNDLE [--against OTHER_BUNDLE] [--rounds R]\n"
     "                      [--rate HZ]\n"
     "       veltrane-bench --at-rest --plugin BUNDLE [--editor] [--seconds S] [--rate HZ]\n"
@@ -98,8 +126,10 @@ const char kUsage[] =
     "  --seconds S          seconds of audio to render (default 60)\n"
     "  --module PATH        engine module to measure (default: the one built beside the tool)\n"
     "  --scene NAME         dense: every section, effects and reverb (default); chord: the\n"
-    "                       upper keys with the stereo ensemble alone; clears: the worst blocks\n"
-    "                       that clear effect lines\n"
+    "                       upper keys with the stereo ensemble alone; poly: a C major chord of\n"
+    "                       ten keys on the upper strings in poly mode with the stereo\n"
+    "                       ensemble; clears: the worst blocks that clear effect lines\n"
+    "  --warm-up S          seconds rendered before the measured ones (default 2)\n"
     "  --busy N             N threads keep the cores busy; the audio thread runs at a real-time\n"
     "                       priority\n"
     "  --against OTHER.so   render the same scene through a second module in the same run, in\n"
@@ -109,12 +139,15 @@ const char kUsage[] =
     "  --unpaced            render the blocks back to back instead of in real time\n"
     "  --count-instructions whole|timed\n"
     "                       step through the engine's calls of the scene's run, unpaced (whole:\n"
-    "                       its 2 s warm-up and the --seconds after it; timed: those seconds)\n"
+    "                       its warm-up and the --seconds after it; timed: those seconds)\n"
     "                       and print the instructions they execute a frame, in whichever\n"
     "                       instruction set they run (slow: microseconds an instruction); one\n"
     "                       module\n"
     "  --count-jobs N       with --count-instructions: the run's blocks counted in N processes\n"
     "                       (default 1)\n"
+    "  --vector-cap SET     the engine's widest forms: baseline (x86-64), avx2 or avx512, as a\n"
+    "                       processor with no wider set runs them (also VELTRANE_VECTOR_CAP);\n"
+    "                       nothing is measured where this processor lacks SET\n"
     "  --instances N        with --plugin: start N plug-in instances one after another (1..64)\n"
     "  --plugin BUNDLE      VST3 bundle whose instance starts (or rest) are measured\n"
     "  --at-rest            with --plugin: one instance played in real time with no note, the\n"
@@ -127,6 +160,7 @@ struct Options
     float rate = 48000.0f;
     int keys = 10;
     double seconds = 60.0;
+    double warmUp = 2.0; // seconds rendered before the measured ones
     std::string module = VELTRANE_PROCESSOR_MODULE;
     std::string against; // a second engine module rendered side by side
     Scene scene = Scene::kDense;
@@ -142,6 +176,7 @@ struct Options
     bool atRest = false;         // with plugin: the instance at rest
     bool editor = false;         // with atRest: the editor open
     bool secondsGiven = false;
+    std::string vectorCap;       // empty: the engine's widest forms the processor runs
     bool help = false;
 };
 
@@ -156,6 +191,76 @@ int ParseCount(const char* text)
         return -1;
     }
     return static_cast<int>(value);
+}
+
+constexpr char kVectorCapVariable[] = "VELTRANE_VECTOR_CAP";
+
+bool IsVectorCap(const std::string& cap)
+{
+    return cap == "baseline" || cap == "avx2" || cap == "avx512";
+}
+
+// The forms of the engine this processor can run, narrowest first (the bench's own view of the
+// processor: the cap narrows only the engine's).
+std::vector<std::string> FormsOfThisProcessor()
+{
+    __builtin_cpu_init();
+    std::vector<std::string> forms{"baseline"};
+    if (__builtin_cpu_supports("avx2") != 0)
+    {
+        forms.emplace_back("avx2");
+    }
+    if (__builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
+        __builtin_cpu_supports("avx512dq") != 0 && __builtin_cpu_supports("avx512bw") != 0)
+    {
+        forms.emplace_back("avx512");
+    }
+    return forms;
+}
+
+// Sets the cap for the modules from the option or takes the environment's; prints the cap and
+// the processor's forms. Gives 0, else the exit status (and says why): 2 for an unknown cap, 3 for
+// one the processor cannot run.
+int ApplyVectorCap(Options& options)
+{
+    if (options.vectorCap.empty())
+    {
+        const char* inherited = std::getenv(kVectorCapVariable);
+        if (inherited != nullptr && *inherited != '\0')
+        {
+            options.vectorCap = inherited;
+            if (!IsVectorCap(options.vectorCap))
+            {
+                std::fprintf(stderr,
+                             "veltrane-bench: %s is baseline, avx2 or avx512, not '%s': nothing "
+                             "measured\n",
+                             kVectorCapVariable, inherited);
+                return 2;
+            }
+        }
+    }
+    const std::vector<std::string> forms = FormsOfThisProcessor();
+    std::string list;
+    for (const std::string& form : forms)
+    {
+        list += (list.empty() ? "" : " ") + form;
+    }
+    if (!options.vectorCap.empty() &&
+        std::find(forms.begin(), forms.end(), options.vectorCap) == forms.end())
+    {
+        std::fprintf(stderr,
+                     "veltrane-bench: this processor cannot run the engine's %s forms (it runs "
+                     "%s): nothing measured\n",
+                     options.vectorCap.c_str(), list.c_str());
+        return 3;
+    }
+    if (!options.vectorCap.empty())
+    {
+        setenv(kVectorCapVariable, options.vectorCap.c_str(), 1);
+    }
+    std::printf("vector_cap: %s\n", options.vectorCap.empty() ? "none" : options.vectorCap.c_str());
+    std::printf("processor_forms: %s\n", list.c_str());
+    return 0;
 }
 
 // Prints what is wrong with the command line (nothing for the usage line alone); false on any
@@ -198,6 +303,18 @@ bool ParseOptions(int argc, char** argv, Options& options)
         {
             options.seconds = std::strtod(value, nullptr);
             options.secondsGiven = true;
+        }
+        else if (arg == "--warm-up")
+        {
+            char* end = nullptr;
+            options.warmUp = std::strtod(value, &end);
+            if (end == value || *end != '\0' || !(options.warmUp >= 0.0 && options.warmUp <= 600.0))
+            {
+                std::fprintf(stderr,
+                             "veltrane-bench: --warm-up needs seconds of 0 to 600, not '%s'\n",
+                             value);
+                return false;
+            }
         }
         else if (arg == "--module")
         {
@@ -274,6 +391,17 @@ bool ParseOptions(int argc, char** argv, Options& options)
             }
             options.instances = count;
         }
+        else if (arg == "--vector-cap")
+        {
+            options.vectorCap = value;
+            if (!IsVectorCap(options.vectorCap))
+            {
+                std::fprintf(stderr,
+                             "veltrane-bench: --vector-cap is baseline, avx2 or avx512, not '%s'\n",
+                             value);
+                return false;
+            }
+        }
         else if (arg == "--scene")
         {
             const std::string scene = value;
@@ -288,6 +416,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             else if (scene == "chord")
             {
                 options.scene = Scene::kChord;
+            }
+            else if (scene == "poly")
+            {
+                options.scene = Scene::kPoly;
             }
             else
             {
@@ -435,6 +567,25 @@ void SetUpScene(IProcessor_V5& p, int keys, Scene scene)
     auto set = [&](std::uint32_t index, float value) { p.SetParameter(index, value); };
     set(kUpperTranspose, 0.5f);
     set(kBassTranspose, 0.5f);
+    if (scene == Scene::kPoly)
+    {
+        // The other parameters at their defaults.
+        for (std::uint32_t section : {kContrabass, kCello, kTrumpet, kHorn, kHumana})
+        {
+            set(section, 0.0f);
+        }
+        set(kViola, 1.0f);
+        set(kViolin, 1.0f);
+        set(kPolyMode, 1.0f);
+        set(kEnsemble, 1.0f);
+        set(kEnsembleStereo, 1.0f);
+        set(kUpperVol, 0.8f);
+        set(kMasterVol, 0.30f);
+        set(kFx1Mix, 0.0f);
+        set(kFx2Mix, 0.0f);
+        set(kVerbMix, 0.0f);
+        return;
+    }
     for (std::uint32_t section : {kContrabass, kCello, kViola, kViolin, kTrumpet, kHorn, kHumana})
     {
         set(section, 1.0f);
@@ -492,6 +643,14 @@ void PressKeys(Renderer& renderer, int keys, Scene scene)
     if (keys >= 128)
     {
         for (int note = 0; note < 128; ++note)
+        {
+            renderer.Queue(0x90, note, 100);
+        }
+        return;
+    }
+    if (scene == Scene::kPoly)
+    {
+        for (int note : {48, 52, 55, 60, 64, 67, 72, 76, 79, 84})
         {
             renderer.Queue(0x90, note, 100);
         }
@@ -1114,7 +1273,7 @@ int MeasurePair(const Options& options, const std::string& first, const std::str
         RaiseToHostPriority();
     }
     Pacer pacer(rate, options.paced);
-    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    const long long warmUp = static_cast<long long>(options.warmUp * rate / 32.0);
     for (long long block = 0; block < warmUp; ++block)
     {
         a.Render().Block();
@@ -1248,7 +1407,7 @@ int RunAgainst(const Options& options)
             return status;
         }
     }
-    const char* sceneName = options.scene == Scene::kChord ? "chord" : "dense";
+    const char* sceneName = SceneName(options.scene);
     std::printf("scene: %s\n", sceneName);
     std::printf("rate: %.0f\n", static_cast<double>(options.rate));
     std::printf("keys: %d\n", options.keys);
@@ -1325,7 +1484,7 @@ bool CountShare(const Options& options, long long first, long long end, long lon
         return false;
     }
     const auto rate = static_cast<double>(options.rate);
-    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    const long long warmUp = static_cast<long long>(options.warmUp * rate / 32.0);
     const long long blocks = warmUp + static_cast<long long>(options.seconds * rate / 32.0);
     counts[0] = 0;
     counts[1] = 0;
@@ -1347,7 +1506,7 @@ bool CountShare(const Options& options, long long first, long long end, long lon
 int CountInstructions(const Options& options)
 {
     const auto rate = static_cast<double>(options.rate);
-    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    const long long warmUp = static_cast<long long>(options.warmUp * rate / 32.0);
     const long long timed = static_cast<long long>(options.seconds * rate / 32.0);
     const long long blocks = warmUp + timed;
     const long long first = options.countTimedOnly ? warmUp : 0;
@@ -1435,6 +1594,10 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (const int status = ApplyVectorCap(options); status != 0)
+    {
+        return status;
+    }
     if (!options.plugin.empty())
     {
         if (options.atRest)
@@ -1477,7 +1640,7 @@ int main(int argc, char** argv)
     const char* policy = options.busy > 0 ? RaiseToHostPriority() : "normal";
     if (options.scene == Scene::kClears)
     {
-        const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+        const long long warmUp = static_cast<long long>(options.warmUp * rate / 32.0);
         for (long long b = 0; b < warmUp; ++b)
         {
             engine.Render().Block();
@@ -1487,7 +1650,7 @@ int main(int argc, char** argv)
     }
     // Warm up for 2 s, in real time.
     Pacer pacer(rate, options.paced);
-    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    const long long warmUp = static_cast<long long>(options.warmUp * rate / 32.0);
     for (long long b = 0; b < warmUp; ++b)
     {
         engine.Render().Block();
@@ -1495,7 +1658,7 @@ int main(int argc, char** argv)
     }
     const long long lateBefore = LateEpisodes(engine.Report());
 
-    const char* sceneName = options.scene == Scene::kChord ? "chord" : "dense";
+    const char* sceneName = SceneName(options.scene);
     std::printf("scene: %s\n", sceneName);
     std::printf("rate: %.0f\n", rate);
     std::printf("keys: %d\n", options.keys);

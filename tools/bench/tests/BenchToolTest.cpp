@@ -67,6 +67,10 @@ const RefusalCase kRefusals[] = {
     {"missingModule", "--busy 2 --module " + kMissing, "cannot load the engine module"},
     {"moduleWithoutFactory", "--module " + kNoFactory, "is not an engine module"},
     {"unknownScene", "--scene hall", "unknown scene 'hall'"},
+    {"unknownVectorCap", "--vector-cap sse4",
+     "--vector-cap is baseline, avx2 or avx512, not 'sse4'"},
+    {"vectorCapWithoutSet", "--vector-cap", "--vector-cap needs a value"},
+    {"negativeWarmUp", "--warm-up -1", "--warm-up needs seconds of 0 to 600, not '-1'"},
     {"countAgainst",
      std::string("--count-instructions timed --against '") + VELTRANE_PROCESSOR_MODULE + "'",
      "--count-instructions counts one module's scene alone"},
@@ -92,15 +96,54 @@ TEST(BenchTool, HelpPrintsEveryOptionAndExitsZero)
     {
         const ToolRun run = Bench(flag);
         EXPECT_EQ(run.mStatus, 0) << flag << "\n" << run.mOutput;
-        for (const char* option :
-             {"--rate", "--keys", "--seconds", "--module", "--scene", "--busy", "--against",
-              "--rounds", "--unpaced", "--count-instructions", "--instances", "--plugin"})
+        for (const char* option : {"--rate", "--keys", "--seconds", "--module", "--scene", "--busy",
+                                   "--against", "--rounds", "--unpaced", "--count-instructions",
+                                   "--vector-cap", "--warm-up", "--instances", "--plugin"})
         {
             EXPECT_NE(run.mOutput.find(std::string("  ") + option + " "), std::string::npos)
                 << flag << " leaves out " << option << ":\n"
                 << run.mOutput;
         }
         EXPECT_EQ(run.mOutput.find("needs a value"), std::string::npos) << run.mOutput;
+    }
+}
+
+TEST(BenchTool, VectorCapMeasuresTheFormsTheProcessorRunsAndNothingElse)
+{
+    __builtin_cpu_init();
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+
+    const struct
+    {
+        const char* cap;
+        bool runs;
+    } cases[] = {
+        {"baseline", true}, {"avx2", __builtin_cpu_supports("avx2") != 0}, {"avx512", avx512}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cap);
+        const ToolRun run = Bench(std::string("--vector-cap ") + c.cap +
+                                  " --scene poly --warm-up 0.5 --seconds 0.2 --unpaced");
+        if (c.runs)
+        {
+            ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+            EXPECT_NE(run.mOutput.find(std::string("vector_cap: ") + c.cap + "\n"),
+                      std::string::npos)
+                << run.mOutput;
+            EXPECT_NE(run.mOutput.find("scene: poly\n"), std::string::npos) << run.mOutput;
+            EXPECT_GT(Figure(run.mOutput, "realtime_factor_audio_thread"), 0.0);
+            EXPECT_GT(Figure(run.mOutput, "output_peak"), 0.01) << "the chord sounds";
+        }
+        else
+        {
+            EXPECT_EQ(run.mStatus, 3) << run.mOutput;
+            EXPECT_NE(run.mOutput.find(std::string("cannot run the engine's ") + c.cap + " forms"),
+                      std::string::npos)
+                << run.mOutput;
+            EXPECT_EQ(run.mOutput.find("realtime_factor"), std::string::npos) << run.mOutput;
+        }
     }
 }
 
