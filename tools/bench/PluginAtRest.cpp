@@ -2,11 +2,13 @@
 
 #include "PluginRenderRequest.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace Veltrane::Bench
 {
@@ -79,12 +81,21 @@ int RunPluginAtRest(const PluginAtRestOptions& options)
     for (int i = 0; i < figures->mThreadCount; ++i)
     {
         const VeltranePluginThreadFigure& thread = figures->mThreads[i];
-        (thread.mHost != 0 ? host : plugin) += thread.mCpuSeconds;
+        double seconds = thread.mCpuSeconds;
+        if (std::string(thread.mName) == "audio")
+        {
+            // The audio thread is the host's: the plug-in's share of it is its process calls.
+            const double loop = std::max(seconds - figures->mProcessSeconds, 0.0);
+            host += loop;
+            std::printf("host_audio_loop_percent: %.3f\n", 100.0 * loop / wall);
+            seconds = figures->mProcessSeconds;
+        }
+        (thread.mHost != 0 ? host : plugin) += seconds;
         std::printf("%s_%s_percent: %.3f\n", thread.mHost != 0 ? "host" : "thread",
-                    FigureName(thread.mName).c_str(), 100.0 * thread.mCpuSeconds / wall);
+                    FigureName(thread.mName).c_str(), 100.0 * seconds / wall);
     }
-    // The plug-in's share: every thread but the host's own (its timers, and its message loop
-    // while no editor is open). The audio thread counts as the plug-in's: it calls it.
+    // The plug-in's share: its process calls and every thread but the host's own (its timers,
+    // its audio loop's waits and wake-ups, and its message loop while no editor is open).
     std::printf("plugin_percent: %.3f\n", 100.0 * plugin / wall);
     std::printf("host_percent: %.3f\n", 100.0 * host / wall);
     std::printf("total_percent: %.3f\n", 100.0 * (plugin + host) / wall);

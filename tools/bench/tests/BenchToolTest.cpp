@@ -310,6 +310,8 @@ TEST(BenchTool, APluginAtRestIsMeasuredThreadByThread)
     // With the editor closed the host's message loop is the host's own, as is its timer thread.
     EXPECT_NE(run.mOutput.find("host_message_percent: "), std::string::npos) << run.mOutput;
     EXPECT_NE(run.mOutput.find("host_JUCE_Timer_percent: "), std::string::npos) << run.mOutput;
+    // The audio thread splits into the plug-in's process calls and the host's loop around them.
+    EXPECT_GE(Figure(run.mOutput, "host_audio_loop_percent"), 0.0);
 }
 
 TEST(BenchTool, AtRestAndItsEditorNeedEachOther)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
@@ -70,6 +71,14 @@ double ThreadCpuSeconds(const std::string& folder)
         return 0.0;
     }
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+/** The calling thread's CPU time, in seconds. */
+double ThreadCpuNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 /** Every thread of the process by its id. */
@@ -209,6 +218,7 @@ bool PluginAtRestBench::Run(const VeltranePluginAtRestRequest& request,
     std::atomic<bool> stop{false};
     std::atomic<long> audioThreadId{0};
     std::atomic<int> blocks{0};
+    std::atomic<double> processSeconds{0.0};
     std::thread audio(
         [&]
         {
@@ -225,7 +235,9 @@ bool PluginAtRestBench::Run(const VeltranePluginAtRestRequest& request,
             {
                 buffer.clear();
                 midi.clear();
+                const double before = ThreadCpuNow();
                 instance->processBlock(buffer, midi);
+                processSeconds.store(processSeconds.load() + ThreadCpuNow() - before);
                 blocks.fetch_add(1);
                 due += period;
                 std::this_thread::sleep_until(due);
@@ -253,12 +265,14 @@ bool PluginAtRestBench::Run(const VeltranePluginAtRestRequest& request,
 
     const auto start = std::chrono::steady_clock::now();
     const int blocksAtStart = blocks.load();
+    const double processAtStart = processSeconds.load();
     const auto before = SampleThreads(messageThreadId, audioThreadId.load());
     PumpUntil(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                           std::chrono::duration<double>(request.mMeasureSeconds)));
     const auto after = SampleThreads(messageThreadId, audioThreadId.load());
     const auto end = std::chrono::steady_clock::now();
     figures.mBlocks = blocks.load() - blocksAtStart;
+    figures.mProcessSeconds = processSeconds.load() - processAtStart;
     figures.mWallSeconds = std::chrono::duration<double>(end - start).count();
 
     // Threads of one name are summed (a pool's workers); a thread that ended while measured is

@@ -162,6 +162,9 @@ extern "C"
     {
         double mWallSeconds = 0.0; // the measured time
         std::int32_t mBlocks = 0;  // host blocks played while measured
+        // CPU time of the audio thread inside the plug-in's process calls while measured; the
+        // rest of that thread's time ("audio") is the host's loop: its waits and wake-ups
+        double mProcessSeconds = 0.0;
         std::int32_t mThreadCount = 0;
         // "audio" is the host's audio thread (the plug-in's processing), "message" the host's
         // message thread while it serves the plug-in's editor; the others go by the names they
