@@ -243,8 +243,9 @@ TEST_F(StorePackDownloadTest, RefusedDownloadsLeaveTheDestinationAsItWas)
         {"longname", Ref("longname.zip"), "no plain relative"},
         {"truncated", Ref("truncated.zip"), "failed"},
         {"overlap", Ref("overlap.zip"), "overlap"},
+        // The entry inflates past the size its own directory gives, long before the catalogue's.
         {"lying size", changed("liar.zip", [](StoreFileRef& r) { r.mUnpackedSize = 10 << 20; }),
-         "inflates beyond 10485760"},
+         "inflates beyond the 100 bytes its directory gives"},
         {"past the end", Ref("pastend.zip"), "runs past the archive's end"},
         {"central size", Ref("centralsize.zip"), "runs past the archive's end"},
         {"shared header", Ref("shared.zip"), "does not start at a local header of its own"},
