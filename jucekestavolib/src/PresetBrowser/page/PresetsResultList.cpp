@@ -922,9 +922,10 @@ int32_t PresetsResultList::RowOfRelease(int32_t rowUnderPointer)
 
 void PresetsResultList::RowsChanged()
 {
-    // Rows that change while the button is down on the list (the press ended an edit that
-    // renamed a preset, which sorts them again) change under a click already given.
-    if (isMouseButtonDown(false))
+    // Rows that change while the button is down on the list or its release is handled (the
+    // press or the release ended an edit that renamed a preset, which sorts them again) change
+    // under a click already given.
+    if (isMouseButtonDown(false) || mReleasing)
     {
         mRowsChangedAtPress = juce::Desktop::getInstance().getMouseButtonClickCounter();
     }
