@@ -270,9 +270,15 @@ public:
         attributes throws (its transaction rolls back). */
     bool ImportDescriptions();
 
-    /** Deletes the rows of this browser's instruments' presets whose file is gone, then the rows
+    /** Deletes the rows of this browser's instruments' presets whose file is gone, and, while
+        the running bundle's factory presets are known, the factory rows of files outside the
+        presets root and that bundle (a bundle that ran from another place); then the rows
         nothing refers to any more, and increments the update counter. */
     void RemoveMissingPresetFiles();
+    /** Whether factory rows name files outside the presets root and the running bundle's
+        factory presets (a bundle that ran from another place); false while that bundle's
+        presets are not known. */
+    bool HasFactoryRowsOfAnotherBundle();
 
     /** Deletes the dimension and link rows no preset refers to (factory packs stay), in a
         transaction of its own when asked and no population holds one. */
