@@ -931,6 +931,9 @@ public:
      * changed, in either case.
      */
     bool MoveBankFiles(const std::string& oldName, const std::string& newName);
+    /** Points the tag files' entries of moved preset files (old path, new path) at the new
+        paths and names; a tag file that cannot be used is logged and keeps its entries. */
+    void FollowMovedPresetsInTags(const std::vector<std::pair<std::string, std::string>>& moves);
     /** No menu here. */
     virtual ResultMenuDescription GetResultMenu();
 

@@ -168,6 +168,21 @@ PresetDataId PresetsResultList::GetPresetIdOfRow(int32_t row)
     return result != nullptr ? result->id : PresetDataId();
 }
 
+void PresetsResultList::ShowLiked(int32_t row, bool liked)
+{
+    if (row < 0 || row >= GetNumRows())
+    {
+        return;
+    }
+    SBrowserRow& entry = mRows[static_cast<size_t>(row)];
+    if (entry.mLiked == liked)
+    {
+        return;
+    }
+    entry.mLiked = liked;
+    RepaintRowBand(row);
+}
+
 void PresetsResultList::SetLiked(const std::vector<int32_t>& rows, bool liked)
 {
     std::map<int32_t, SBrowserRow> changed;
