@@ -891,6 +891,32 @@ INSTANTIATE_TEST_SUITE_P(Fields, InfoEditEndedByARowClickTest, ::testing::Values
                          [](const ::testing::TestParamInfo<RowClickCase>& info)
                          { return std::string(info.param.label); });
 
+TEST_F(ShippedBrowserClicksTest, TheTopBarsHeartLightsTheHeartOfTheCurrentPresetsRow)
+{
+    Open({0, {{"Kites", "Kite 23", "Pad"}, {"Kites", "Kite 24", "Pad"}}, "100%"});
+    OpenPage();
+    ClickRow("Kite 24");
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == "Kite 24"; })) << LoadedName();
+    Pump(200);
+    JuceKestavoLib::PresetsResultList& list = ResultList();
+    const auto rowLiked = [&]
+    {
+        const int32_t row = ResultIndex("Kite 24");
+        return row >= 0 && list.mRows[static_cast<size_t>(row)].mLiked;
+    };
+    ASSERT_FALSE(rowLiked());
+    for (const bool liked : {true, false})
+    {
+        SCOPED_TRACE(liked ? "liked" : "unliked");
+        ClickOn(C(BrowserToolbarPreset::kFavoriteButton));
+        EXPECT_TRUE(PumpUntil([&] { return rowLiked() == liked; })) << "the row's heart follows";
+        EXPECT_EQ(Browser().mModel.IsFavorite(
+                      std::to_string(Browser().mModel.mResultRows[ResultIndex("Kite 24")].key)),
+                  liked);
+        Picture(liked ? "top_bar_heart_liked_row" : "top_bar_heart_unliked_row");
+    }
+}
+
 /** Each scrolling list of the page: its list component (the frame's content). */
 constexpr const char* kScrollingLists[] = {"Grid Types Filter", "List Packs Filter",
                                            "List Designers Filter", "PRL Body"};
