@@ -230,3 +230,43 @@ TEST_F(CatalogueStartUpTest, UnknownInstrumentOfTheGuiXmlIsReportedAtStartUp)
         << log;
     EXPECT_FALSE(FindCatalogue(mDataRoot.Path()).has_value());
 }
+
+TEST_F(CatalogueStartUpTest, TheFactoryPresetsAreListedOnceWhereverTheBundleRan)
+{
+    // Two places of one bundle, as the build folder's (the tools, scripts/demo.sh) and the copy
+    // scripts/install.sh makes (a host), played one after the other on a data root that nothing
+    // made before the first one ran.
+    Kestavo::TestSupport::TempFolder places;
+    const fs::path dataRoot = places.Path() / "fresh data root";
+    ::setenv("VELTRANE_DATA_ROOT", dataRoot.c_str(), 1);
+    std::vector<fs::path> bundles;
+    for (const char* place : {"build", "home/.vst3"})
+    {
+        const fs::path bundle = places.Path() / place / "veltrane_vst3.vst3";
+        fs::create_directories(bundle.parent_path());
+        fs::copy(VELTRANE_BUNDLE_DIR, bundle, fs::copy_options::recursive);
+        bundles.push_back(bundle);
+    }
+    for (const fs::path& bundle : {bundles[0], bundles[1], bundles[0], bundles[1]})
+    {
+        SCOPED_TRACE(bundle.string());
+        const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+            VELTRANE_RENDER_TOOL,
+            "--plugin '" + bundle.string() + "' --seconds 0.1 --note 60@0-0.05 --out '" +
+                (places.Path() / "out.wav").string() + "'",
+            120);
+        ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+        const std::optional<fs::path> catalogue = FindCatalogue(dataRoot);
+        ASSERT_TRUE(catalogue.has_value()) << "no db.db3 below " << dataRoot;
+        const std::string factory = "FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE "
+                                    "p.factory = 1";
+        EXPECT_EQ(QueryText(*catalogue, "SELECT COUNT(*) " + factory), "18");
+        EXPECT_EQ(QueryText(*catalogue, "SELECT COUNT(DISTINCT pi.name) " + factory), "18");
+        // Each row names the file of the bundle that ran.
+        const std::string presets = (bundle / "Contents/Resources/presets/").string();
+        EXPECT_EQ(
+            QueryText(*catalogue, "SELECT COUNT(*) " + factory + " AND substr(pi.file_path, 1, " +
+                                      std::to_string(presets.size()) + ") = '" + presets + "'"),
+            "18");
+    }
+}

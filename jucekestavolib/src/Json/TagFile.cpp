@@ -284,9 +284,14 @@ void TagFile::ReplacePresetPath(const std::string& oldPath, const std::string& n
     const std::string oldRelative = GetEntryPath(oldPath);
     if (oldRelative.empty())
         return;
+    // The entry names the file as it is called now; the date it was tagged stays.
+    const std::string newName = std::filesystem::path(newPath).filename().string();
     for (JsonData::TagPreset& entry : mData.presets)
         if (entry.path == oldRelative)
+        {
             entry.path = newRelative;
+            entry.name = newName;
+        }
 }
 
 void TagFile::SetShownInMenu(bool shown)

@@ -54,8 +54,8 @@ public:
     /** Untags the preset file; the menu flag stays. */
     void RemovePreset(const std::string& presetPath);
 
-    /** Moves the tag from a preset file's old path to its new one (only the new one stays when
-        both were tagged). */
+    /** Moves the tag from a preset file's old path to its new one, the entry taking the new
+        file name (only the new one stays when both were tagged). */
     void ReplacePresetPath(const std::string& oldPath, const std::string& newPath);
 
     /** Sets the row's display name (the caller refused one another tag uses), then the data's. */

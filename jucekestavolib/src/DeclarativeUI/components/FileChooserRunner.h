@@ -53,15 +53,39 @@ inline juce::File WithExtension(const juce::File& chosen, const juce::String& ex
     return chosen.getSiblingFile(chosen.getFileName() + extension);
 }
 
-/** The platform's dialog (zenity or kdialog when installed, JUCE's own browser otherwise),
-    waited for. */
-inline juce::Array<juce::File> RunFileChooserModally(const FileChooserRequest& request)
+/** The file a name typed into an open dialog stands for: the file itself when it exists, else
+    the file of that name with the extension of the first of the filter's patterns ("*.kplst;
+    *.vtp") that exists; the file as typed when none does. */
+juce::File ListedFileOf(const juce::File& typed, const juce::String& filter);
+
+/**
+ * JUCE's own file browser as an open dialog (what juce::FileChooser shows where no platform
+ * dialog is installed) whose Open button also takes a name typed without its extension, as the
+ * platform's dialogs do: it is enabled while the typed name stands for a file (ListedFileOf).
+ * Only for opening files; the browser's flags are the caller's.
+ */
+class OpenFileDialogBox : public juce::FileChooserDialogBox
 {
-    juce::FileChooser chooser(request.title, request.start, request.filter);
-    if (!chooser.showDialog(request.flags, nullptr))
-    {
-        return {};
-    }
-    return chooser.getResults();
-}
+public:
+    OpenFileDialogBox(const juce::String& title, juce::FileBrowserComponent& browser,
+                      const juce::String& filter);
+
+    /** The dialog's Open button; null when JUCE's layout has none. */
+    juce::Button* GetOpenButton() const { return mOpenButton; }
+
+    /** The file the dialog answers now: the typed or highlighted file as listed. */
+    juce::File GetListedFile() const;
+
+private:
+    void selectionChanged() override;
+    void fileDoubleClicked(const juce::File& file) override;
+
+    juce::FileBrowserComponent& mBrowser;
+    juce::String mFilter;
+    juce::Button* mOpenButton = nullptr;
+};
+
+/** The platform's dialog (zenity or kdialog when installed, JUCE's own browser otherwise,
+    OpenFileDialogBox for opening files), waited for. */
+juce::Array<juce::File> RunFileChooserModally(const FileChooserRequest& request);
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -227,12 +227,12 @@ TEST_F(TagFileTest, MovingOntoATaggedPathLeavesOnlyTheNewPath)
     ASSERT_EQ(red.GetData().presets.size(), 1u);
     EXPECT_EQ(red.GetData().presets[0].path, "/Veltrane V2/User/Strings/Lead");
 
-    // Onto an untagged path the entry follows, keeping its name and date.
+    // Onto an untagged path the entry follows with the file's new name, keeping its date.
     const std::uint64_t date = red.GetData().presets[0].date_added;
     red.ReplacePresetPath(paths[1], paths[2]);
     ASSERT_EQ(red.GetData().presets.size(), 1u);
     EXPECT_EQ(red.GetData().presets[0].path, "/Veltrane V2/User/Low/Bass");
-    EXPECT_EQ(red.GetData().presets[0].name, "Lead");
+    EXPECT_EQ(red.GetData().presets[0].name, "Bass");
     EXPECT_EQ(red.GetData().presets[0].date_added, date);
 }
 

@@ -124,7 +124,10 @@ void PresetBrowserController::StartUpPopulation(bool inBackground)
     else if (old != "0")
         populate = age > kAbandonedPopulationSeconds;
     else
-        populate = !(then != 0 && age < kRecentPopulationSeconds && inBackground);
+        // A fill another instance ended a moment ago serves this one, unless that instance ran
+        // from another place of the bundle: the factory rows then follow this one.
+        populate = !(then != 0 && age < kRecentPopulationSeconds && inBackground) ||
+                   HasFactoryRowsOfAnotherBundle();
 
     if (!populate)
     {

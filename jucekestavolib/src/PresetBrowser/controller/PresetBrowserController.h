@@ -275,9 +275,15 @@ public:
         attributes throws (its transaction rolls back). */
     bool ImportDescriptions();
 
-    /** Deletes the rows of this browser's instruments' presets whose file is gone, then the rows
+    /** Deletes the rows of this browser's instruments' presets whose file is gone, and, while
+        the running bundle's factory presets are known, the factory rows of files outside the
+        presets root and that bundle (a bundle that ran from another place); then the rows
         nothing refers to any more, and increments the update counter. */
     void RemoveMissingPresetFiles();
+    /** Whether factory rows name files outside the presets root and the running bundle's
+        factory presets (a bundle that ran from another place); false while that bundle's
+        presets are not known. */
+    bool HasFactoryRowsOfAnotherBundle();
 
     /** Deletes the dimension and link rows no preset refers to (factory packs stay), in a
         transaction of its own when asked and no population holds one. */
@@ -946,6 +952,9 @@ public:
      * changed, in either case.
      */
     bool MoveBankFiles(const std::string& oldName, const std::string& newName);
+    /** Points the tag files' entries of moved preset files (old path, new path) at the new
+        paths and names; a tag file that cannot be used is logged and keeps its entries. */
+    void FollowMovedPresetsInTags(const std::vector<std::pair<std::string, std::string>>& moves);
     /** No menu here. */
     virtual ResultMenuDescription GetResultMenu();
 

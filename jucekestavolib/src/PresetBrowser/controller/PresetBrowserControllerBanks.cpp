@@ -4,6 +4,7 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
 #include "PresetBrowser/CatalogueNames.h"
+#include "PresetBrowser/catalogue/BuiltinTags.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -12,6 +13,7 @@
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/JuceText.h"
 
+#include "Json/TagFile.h"
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -329,7 +331,34 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
         mModel.RenamePack(oldName, newName);
         transaction.Commit();
     }
+    FollowMovedPresetsInTags(repointed);
     return true;
+}
+
+void PresetBrowserController::FollowMovedPresetsInTags(
+    const std::vector<std::pair<std::string, std::string>>& moves)
+{
+    if (moves.empty())
+        return;
+    // A tag names its presets by path: without this the next start finds the old paths gone
+    // and drops them from the tag for good. The rows keep their preset keys, so only the files
+    // change.
+    for (const BuiltinTag& tag : kBuiltinTags)
+    {
+        try
+        {
+            TagFile file(std::string(tag.name), this);
+            for (const auto& [from, to] : moves)
+                file.ReplacePresetPath(from, to);
+            if (file.HasChanged())
+                file.Save(false);
+        }
+        catch (const std::exception& error)
+        {
+            CLog::Log(kPresetCategory, LogLevel::Error, "[RenameBank] The tag `", tag.name,
+                      "` keeps the bank's old paths: ", error.what());
+        }
+    }
 }
 
 ResultMenuDescription PresetBrowserController::GetResultMenu()

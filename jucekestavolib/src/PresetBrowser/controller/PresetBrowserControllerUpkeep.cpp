@@ -3,6 +3,7 @@
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlQuery.h"
+#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/CatalogueClock.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/ScanNameSets.h"
@@ -12,6 +13,7 @@
 #include "XMLReader.h"
 #include "xml_tools.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -182,9 +184,35 @@ void PresetBrowserController::RemoveMissingPresetFiles()
     std::vector<std::pair<std::string, std::string>> rows;
     mModel.mCatalogue.execute(query, CollectPairs, &rows);
 
+    // The factory presets of this version are one set wherever its bundle lies: the rows of a
+    // bundle that ran from another place (a build folder, then an installed copy) go, and the
+    // scan gives the running bundle's files their rows. Their likes and tags are kept by
+    // relative path, so they follow.
+    const std::string shipped = GetShippedPresetsFolder().generic_string();
+    std::error_code code;
+    const bool shippedKnown = !shipped.empty() && fs::is_directory(fs::u8path(shipped), code);
+    std::set<std::string> factoryKeys;
+    if (shippedKnown)
+    {
+        SqlQuery factory = filter.prefix;
+        factory
+            .Append("SELECT pi.key_id FROM Preset_Id pi INNER JOIN Packs p ON p.key_id "
+                    "= pi.pack WHERE p.factory = 1 AND ")
+            .Append(filter.condition);
+        std::vector<std::string> keys;
+        mModel.mCatalogue.execute(factory, &SqlFirstColumnListCallback, &keys);
+        factoryKeys.insert(keys.begin(), keys.end());
+    }
+    const auto ofAnotherBundle = [&](const std::string& key, const std::string& path)
+    {
+        return shippedKnown && factoryKeys.contains(key) &&
+               mModel.GetRelativePathKey(path).empty() &&
+               PresetBrowserModel::GetRelativePathKeyBelow(shipped, path).empty();
+    };
+
     std::vector<std::int64_t> vanished;
     for (const auto& [key, path] : rows)
-        if (!Exists(path))
+        if (!Exists(path) || ofAnotherBundle(key, path))
             if (const std::optional<std::int64_t> id = ParseKeyText(key))
                 vanished.push_back(*id);
     if (!vanished.empty())
@@ -202,6 +230,25 @@ void PresetBrowserController::RemoveMissingPresetFiles()
     }
     DeleteUnreferencedRows(true);
     IncrementUpdateCounter();
+}
+
+bool PresetBrowserController::HasFactoryRowsOfAnotherBundle()
+{
+    const std::string shipped = GetShippedPresetsFolder().generic_string();
+    std::error_code code;
+    if (shipped.empty() || !fs::is_directory(fs::u8path(shipped), code))
+        return false;
+    std::vector<std::string> paths;
+    mModel.mCatalogue.execute(SqlQuery("SELECT pi.file_path FROM Preset_Id pi INNER JOIN Packs p "
+                                       "ON p.key_id = pi.pack WHERE p.factory = 1"),
+                              &SqlFirstColumnListCallback, &paths);
+    return std::any_of(
+        paths.begin(), paths.end(),
+        [&](const std::string& path)
+        {
+            return mModel.GetRelativePathKey(path).empty() &&
+                   PresetBrowserModel::GetRelativePathKeyBelow(shipped, path).empty();
+        });
 }
 
 void PresetBrowserController::DeleteUnreferencedRows(bool useTransaction)

@@ -428,6 +428,17 @@ void PresetBrowser::SyncSelectionWithCurrentPreset()
     SetSelectedResult(index);
 }
 
+void PresetBrowser::SetResultEntryLiked(std::int64_t presetKey, bool liked)
+{
+    if (mResultList == nullptr)
+        return;
+    // The list's rows are the model's results, in their order.
+    const std::vector<PresetResultRow>& results = mBrowser.mModel.mResultRows;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (results[i].key == presetKey)
+            mResultList->ShowLiked(static_cast<std::int32_t>(i), liked);
+}
+
 void PresetBrowser::SetSelectedResult(std::int32_t row)
 {
     if (mResultList == nullptr)

@@ -142,6 +142,7 @@ public:
     void ReselectCurrentPreset() override { SyncSelectionWithCurrentPreset(); }
 
     void SetSelectedResult(std::int32_t row) override;
+    void SetResultEntryLiked(std::int64_t presetKey, bool liked) override;
 
     void UpdateSelectionAndCounts() override { OnResultSelectionChanged(); }
 

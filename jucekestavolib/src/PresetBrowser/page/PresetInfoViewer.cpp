@@ -304,13 +304,18 @@ void PresetInfoViewer::LoadCharacteristicCatalogue()
 
 bool PresetInfoViewer::SavePendingEdit()
 {
-    // A click that takes no focus (a row, a filter) keeps the editor focused with its text
-    // typed: the edit belongs to the presets shown until now, so it is saved before they go.
+    // The edit belongs to the presets shown until now, so it is saved before they go: after a
+    // click that takes no focus (a filter), the editor is still focused with its text typed;
+    // after a click on another result row, the row took the focus, but the editor's focus loss
+    // is told from the message loop, after the release that changed the selection. Either way
+    // the edit ends here, as its focus loss would end it, and is not reported again.
     for (TextBox* box : {mNameEditor, mDesignerEditor, mArtistEditor, mCommentsEditor})
-        if (box != nullptr && box->HasPendingEdit())
+        if (box != nullptr && (box->HasPendingEdit() || box->HasUncommittedEdit()))
         {
             mArtistCleared =
                 box == mArtistEditor && Trimmed(box->GetEditor().getText().toStdString()).empty();
+            if (box->HasUncommittedEdit() && box->EndEditOnOutsideClick())
+                return true;
             return SaveChanges();
         }
     return false;
@@ -687,8 +692,15 @@ bool PresetInfoViewer::SaveChanges()
         edited.artistCleared = mArtistCleared;
     }
     mArtistCleared = false;
+    // The like of the current preset, unless the edit is of the preset shown before another
+    // one became current (an edit a row click ended): that one keeps its own.
     const PresetDataId* identity = CurrentIdentity();
-    edited.liked = identity != nullptr && identity->isFavorite ? "1" : "0";
+    const bool shownIsCurrent =
+        identity != nullptr && identity->name == shown.name && identity->pack == shown.packName;
+    if (!shownIsCurrent && !shown.liked.empty() && !shown.IsMixed(PresetInfoRecord::kLikedBit))
+        edited.liked = shown.liked;
+    else
+        edited.liked = identity != nullptr && identity->isFavorite ? "1" : "0";
     edited.presetKeys = shown.presetKeys;
     edited.instrumentKey = shown.instrumentKey;
     edited.factory = shown.factory;

@@ -168,6 +168,21 @@ PresetDataId PresetsResultList::GetPresetIdOfRow(int32_t row)
     return result != nullptr ? result->id : PresetDataId();
 }
 
+void PresetsResultList::ShowLiked(int32_t row, bool liked)
+{
+    if (row < 0 || row >= GetNumRows())
+    {
+        return;
+    }
+    SBrowserRow& entry = mRows[static_cast<size_t>(row)];
+    if (entry.mLiked == liked)
+    {
+        return;
+    }
+    entry.mLiked = liked;
+    RepaintRowBand(row);
+}
+
 void PresetsResultList::SetLiked(const std::vector<int32_t>& rows, bool liked)
 {
     std::map<int32_t, SBrowserRow> changed;
@@ -922,9 +937,10 @@ int32_t PresetsResultList::RowOfRelease(int32_t rowUnderPointer)
 
 void PresetsResultList::RowsChanged()
 {
-    // Rows that change while the button is down on the list (the press ended an edit that
-    // renamed a preset, which sorts them again) change under a click already given.
-    if (isMouseButtonDown(false))
+    // Rows that change while the button is down on the list or its release is handled (the
+    // press or the release ended an edit that renamed a preset, which sorts them again) change
+    // under a click already given.
+    if (isMouseButtonDown(false) || mReleasing)
     {
         mRowsChangedAtPress = juce::Desktop::getInstance().getMouseButtonClickCounter();
     }

@@ -90,6 +90,9 @@ public:
     virtual void ShowContextMenu(const juce::MouseEvent& event);
     /** Rows outside the rows are skipped; the listeners get the changed rows. */
     virtual void SetLiked(const std::vector<int32_t>& rows, bool liked);
+    /** The row's heart shows a like made elsewhere (the toolbar's heart, the console): nothing
+        is told to the listeners. Nothing outside the rows. */
+    void ShowLiked(int32_t row, bool liked);
 
     /** Adds the tag to the presets when none of them has it, else removes it from all, and
         announces it; false when there are no presets. */

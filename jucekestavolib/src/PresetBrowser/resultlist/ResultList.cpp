@@ -544,7 +544,8 @@ void ResultList::mouseUp(const juce::MouseEvent& event)
         mDragInProgress = false;
         return;
     }
-    const int32_t row = RowOfRelease(HoverCandidate(event.y));
+    const int32_t underPointer = HoverCandidate(event.y);
+    int32_t row = RowOfRelease(underPointer);
     const juce::int64 time = event.eventTime.toMilliseconds();
     const juce::ModifierKeys mods = event.mods;
     if (time - mLastClickTime < kDoubleClickMs && row == mLastClickedRow)
@@ -587,6 +588,33 @@ void ResultList::mouseUp(const juce::MouseEvent& event)
                 return;
             }
             ClearAndSelect(row);
+            if (alive == nullptr)
+            {
+                return;
+            }
+            // The selection's listeners may have changed the rows (an edit the release ended
+            // renamed a preset, which sorts them again): the release acts on the row the
+            // pointer showed, wherever it went.
+            const int32_t moved = RowOfRelease(row);
+            if (moved != row)
+            {
+                if (moved < 0 || moved >= mRowsModel.GetNumRows())
+                {
+                    return;
+                }
+                row = moved;
+                mLastClickedRow = secondary ? -1 : row;
+                ClearAndSelect(row);
+                if (alive == nullptr)
+                {
+                    return;
+                }
+            }
+            // The new order showed the renamed row: the clicked one shows again, selected.
+            if (row != underPointer)
+            {
+                ScrollRowIntoView(row);
+            }
         }
     }
     if (alive != nullptr)

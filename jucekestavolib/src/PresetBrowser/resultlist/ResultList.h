@@ -199,8 +199,9 @@ protected:
     int32_t HoverCandidate(int32_t y) const;
 
     /** The row a release acts on, given the row under the pointer: that row here. A list whose
-        rows can change while the pointer rests (a rename ended by the press sorts them again)
-        answers the row the pointer showed before. */
+        rows can change while the pointer rests (a rename ended by the press, or by the
+        release's own selection change, sorts them again) answers the row the pointer showed
+        before; asked again after the release selected. */
     virtual int32_t RowOfRelease(int32_t rowUnderPointer) { return rowUnderPointer; }
 
     void RepaintRowBand(int32_t row);

@@ -173,22 +173,7 @@ juce::File BrowserToolbarPreset::ProposedFile(const std::string& name) const
 
 juce::File BrowserToolbarPreset::ListedFileOf(const juce::File& chosen, const std::string& filter)
 {
-    if (chosen.exists())
-        return chosen;
-    std::size_t start = 0;
-    while (start < filter.size())
-    {
-        const std::size_t end = std::min(filter.find(';', start), filter.size());
-        const std::string pattern = filter.substr(start, end - start);
-        start = end + 1;
-        if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0)
-            continue;
-        const juce::File candidate = chosen.getSiblingFile(
-            chosen.getFileName() + ToJuceString(std::string_view(pattern).substr(1)));
-        if (candidate.existsAsFile())
-            return candidate;
-    }
-    return chosen;
+    return DeclarativeUI::ListedFileOf(chosen, ToJuceString(filter));
 }
 
 std::string BrowserToolbarPreset::ExportFilter()
@@ -337,6 +322,7 @@ void BrowserToolbarPreset::ImportFromDialog(const std::string& presetFilePattern
         CloseMessagePopup();
         return;
     }
+    mImportedBanks.clear();
     bool all = true;
     for (const juce::File& typed : chosen)
     {
@@ -350,7 +336,7 @@ void BrowserToolbarPreset::ImportFromDialog(const std::string& presetFilePattern
     }
     if (!all)
         return;
-    if (PrepareMessagePopup(kTypeInformation, "", "Presets imported successfully."))
+    if (PrepareMessagePopup(kTypeInformation, "", ImportSuccessMessage(mImportedBanks)))
     {
         SetMessageButton(0, "Ok", true,
                          [self]
@@ -362,6 +348,17 @@ void BrowserToolbarPreset::ImportFromDialog(const std::string& presetFilePattern
         mMessagePopup->OpenComponent();
     }
     Browser().RefreshResults(true, true);
+}
+
+std::string BrowserToolbarPreset::ImportSuccessMessage(const std::vector<std::string>& banks)
+{
+    std::string message = "Presets imported successfully.";
+    if (banks.empty())
+        return message;
+    message += banks.size() == 1 ? "\nThey are in the bank " : "\nThey are in the banks ";
+    for (std::size_t i = 0; i < banks.size(); ++i)
+        message += (i == 0 ? "\"" : ", \"") + banks[i] + "\"";
+    return message + ".";
 }
 
 bool BrowserToolbarPreset::ReadImportFile(const std::string& path, std::vector<PresetData>& presets,
@@ -476,11 +473,20 @@ bool BrowserToolbarPreset::Import(const std::string& path)
             manager->AddPresetsToDataBase(presets, true);
         if (result && !presets.empty())
         {
+            for (const PresetData& preset : presets)
+                if (std::find(mImportedBanks.begin(), mImportedBanks.end(), preset.id.pack) ==
+                    mImportedBanks.end())
+                    mImportedBanks.push_back(preset.id.pack);
             if (mUpdateFiltersAfterImport)
             {
                 std::vector<std::string> banks;
                 for (const PresetData& preset : presets)
                     banks.push_back(preset.id.pack);
+                // The results show the banks the presets went to: a search typed before would
+                // hide them.
+                browser.SetSearchText("");
+                if (mBrowserView != nullptr)
+                    mBrowserView->ClearSearchField();
                 browser.mPacksController.SetSelection(banks, true);
                 if (mBrowserView != nullptr)
                 {

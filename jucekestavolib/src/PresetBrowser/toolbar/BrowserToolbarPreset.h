@@ -267,8 +267,16 @@ public:
     /** Asks for files (several in sound-design mode) and imports each in turn. */
     void ImportFromDialog(const std::string& presetFilePattern);
     /** Imports one file: a SysEx file, a playlist, a backup (ignored) or a preset bundle or
-        preset file; false, with the reason in the message popup, on failure. */
+        preset file; false, with the reason in the message popup, on failure. The banks that
+        received presets are added to GetImportedBanks; while the filters follow the import, the
+        results show those banks with no search text left. */
     bool Import(const std::string& path);
+
+    /** The banks the imports of the last dialog put presets in, in the order first met. */
+    const std::vector<std::string>& GetImportedBanks() const { return mImportedBanks; }
+
+    /** The success message of an import dialog: where the presets went when there were any. */
+    static std::string ImportSuccessMessage(const std::vector<std::string>& banks);
     /** The message popup as information with that title and message, opened. */
     void ShowMessage(const std::string& title, const std::string& message);
     /** "%Y%m%d_%Hh%M" of `time` in local time; every field 0 when that cannot be worked out. */
@@ -423,6 +431,7 @@ public:
     std::function<std::time_t()> mClock;
     /** Where the next file dialog starts: the folder of the last chosen file. */
     juce::File mLastFolder;
+    std::vector<std::string> mImportedBanks;
     /** Set while a playlist import waits: the menus do not open meanwhile. */
     bool mImportWaiting = false;
     std::unique_ptr<ToolbarToolWindow> mSoundDesignWindow;

@@ -189,6 +189,14 @@ public:
                mEditor.hasKeyboardFocus(true);
     }
 
+    /** With SetEndEditOnFocusLoss: a typed text is not committed yet, whether the editor still
+        holds the focus or lost it a moment ago (the toolkit tells the loss later, from the
+        message loop: a click's release can come first). */
+    bool HasUncommittedEdit() const
+    {
+        return mEndEditOnFocusLoss && mEditStartText.has_value() && *mEditStartText != EditorText();
+    }
+
     /** Listeners' text-edit-ended operation; "TextValidatedSuccessfully" when validated. */
     virtual void NotifyTextValidated(bool validated);
     virtual void UpdateAccessibleTitle();

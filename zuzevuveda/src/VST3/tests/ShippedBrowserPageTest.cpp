@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -831,6 +832,106 @@ TEST_F(ShippedBrowserPageTest, AFactoryPresetKeepsItsLikeAndTagsAcrossLoadsARest
     std::iota(rows.begin(), rows.end(), 0);
     reopened.ToggleTag("Blue", reopened.GetTagsOfRows(rows));
     fs::remove_all(users / "FactoryEdit");
+}
+
+TEST_F(ShippedBrowserPageTest, ARenamedBanksPresetsKeepTheirTagsLikesAndPlaylistsAcrossARestart)
+{
+    Start(kSmallLibrary, false);
+    const fs::path users = fs::u8path(JuceKestavoLib::GetUserPresetsFolder());
+    const auto userRow = [this](const std::string& name)
+    {
+        const auto& rows = Browser().mModel.mResultRows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id.name == name && !rows[i].id.isFactory)
+                return static_cast<int32_t>(i);
+        return -1;
+    };
+    const auto tagsOf = [this, &userRow](const std::string& name)
+    {
+        const int32_t row = userRow(name);
+        std::vector<std::string> tags;
+        if (row >= 0)
+            tags = Browser().mModel.GetPresetTagNames(Browser().mModel.mResultRows[row].path);
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    };
+    const auto liked = [this, &userRow](const std::string& name)
+    {
+        const int32_t row = userRow(name);
+        return row >= 0 &&
+               Browser().mModel.IsFavorite(std::to_string(Browser().mModel.mResultRows[row].key));
+    };
+    /** The playlist's entries as its file lists them, each with whether its copy exists. */
+    const auto playlistEntries = [&users]
+    {
+        const fs::path file = users / "Veltrane V2" / "Playlists" / "Live" / "Live.json";
+        std::vector<std::pair<std::string, bool>> entries;
+        if (!fs::exists(file))
+            return entries;
+        const nlohmann::json playlist =
+            nlohmann::json::parse(Kestavo::TestSupport::TempFolder::Read(file));
+        for (const auto& song : playlist.at("songs"))
+            for (const auto& preset : song.at("presets"))
+            {
+                const std::string path = preset.at("path").get<std::string>();
+                entries.emplace_back(preset.at("name").get<std::string>(),
+                                     fs::is_regular_file(users / fs::u8path(path.substr(1))));
+            }
+        return entries;
+    };
+
+    // Two presets of "Bank 101" tagged, one of them liked with the top bar's heart, both in a
+    // playlist.
+    auto& list = Named<JuceKestavoLib::PresetsResultList>("PRL Body");
+    ASSERT_TRUE(list.ToggleTag("Red", list.GetTagsOfRows({userRow("Preset 4")})));
+    ASSERT_TRUE(
+        list.ToggleTag("Blue", list.GetTagsOfRows({userRow("Preset 4"), userRow("Preset 5")})));
+    ASSERT_TRUE(Browser().LoadResult(userRow("Preset 4")));
+    ASSERT_TRUE(RunMessageThread(
+        [this]
+        {
+            const PresetData* current = mController->GetPresetManager()->GetCurrentPreset();
+            return current != nullptr && current->id.name == "Preset 4";
+        }));
+    Settle();
+    Click(Named<Button>(JuceKestavoLib::BrowserToolbarPreset::kFavoriteButton));
+    Settle();
+    ASSERT_TRUE(liked("Preset 4"));
+    EXPECT_TRUE(list.mRows[static_cast<size_t>(userRow("Preset 4"))].mLiked)
+        << "the row's heart shows the like of the top bar's";
+    JuceKestavoLib::PlaylistController& playlists = *Browser().mPlaylistController;
+    std::string name = "Live";
+    std::string error;
+    ASSERT_TRUE(playlists.CreatePlaylist(name, error, false, {})) << error;
+    playlists.AddPresetFiles({(mUserFolder / "Bank 101" / "Preset 4").generic_string(),
+                              (mUserFolder / "Bank 101" / "Preset 5").generic_string()},
+                             playlists.GetPlaylistRow("Live"));
+    const std::vector<std::pair<std::string, bool>> entries = playlistEntries();
+    ASSERT_EQ(entries.size(), 2u);
+
+    auto& banks = Named<JuceKestavoLib::SmartFilledBankList>("List Packs Filter");
+    ASSERT_TRUE(banks.RenameBank("Bank 101", "Renamed Pack"));
+    Settle();
+    mBanks.push_back(mUserFolder / "Renamed Pack");
+
+    // The next start: the tags, the like and the playlist are still there, the tag files naming
+    // the presets where they are now.
+    Close();
+    Open(false);
+    EXPECT_EQ(tagsOf("Preset 4"), (std::vector<std::string>{"Blue", "Red"}));
+    EXPECT_EQ(tagsOf("Preset 5"), (std::vector<std::string>{"Blue"}));
+    EXPECT_TRUE(liked("Preset 4"));
+    EXPECT_FALSE(liked("Preset 5"));
+    ASSERT_GE(userRow("Preset 4"), 0);
+    EXPECT_EQ(Browser().mModel.mResultRows[userRow("Preset 4")].id.pack, "Renamed Pack");
+    const nlohmann::json red = nlohmann::json::parse(
+        Kestavo::TestSupport::TempFolder::Read(users / "Shared" / "Tags" / "Red.json"));
+    ASSERT_EQ(red.at("presets").size(), 1u);
+    EXPECT_EQ(red.at("presets")[0].at("path"), "/Veltrane V2/User/Renamed Pack/Preset 4");
+    EXPECT_EQ(red.at("presets")[0].at("name"), "Preset 4");
+    EXPECT_EQ(playlistEntries(), entries);
+
+    Browser().mPlaylistController->DeletePlaylist("Live");
 }
 
 TEST_F(ShippedBrowserPageTest, ReleasingTheHardwaresShiftRepaintsThePageWhileItShows)

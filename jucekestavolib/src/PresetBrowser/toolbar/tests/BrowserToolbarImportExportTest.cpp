@@ -292,7 +292,10 @@ TEST_F(ToolbarImportExportTest, ABundleOfTwoBanksSelectsThemAndLoadsNothing)
     SignalRecorder signals;
     signals.Connect(*mToolbar, {"ImportSuccessful"}, {});
     const size_t rowsBefore = mPage.Model().mResultRows.size();
+    // A search typed before would hide what came in.
+    mPage.Controller().SetSearchText("Nothing of the bundle");
     mToolbar->ImportFromDialog(mPage.Controller().mImportWildcard);
+    EXPECT_EQ(mPage.Model().mSearchText, "");
     std::vector<std::string> selection = mPage.Controller().mPacksController.GetSelection();
     std::sort(selection.begin(), selection.end());
     Texts banks = ColumnOf(
@@ -306,7 +309,10 @@ TEST_F(ToolbarImportExportTest, ABundleOfTwoBanksSelectsThemAndLoadsNothing)
     EXPECT_FALSE(log.Contains("+ preset One"));
     // The success popup; its "Ok" emits the signal.
     ASSERT_TRUE(mMessage->isVisible());
-    EXPECT_EQ(Message(), "Presets imported successfully.");
+    ASSERT_EQ(banks.size(), 1u);
+    EXPECT_EQ(Message(),
+              "Presets imported successfully.\nThey are in the bank \"" + banks[0] + "\".")
+        << "the message says where they went";
     KeepShot("toolbar_import_success.png");
     ClickMessageButton(0);
     EXPECT_EQ(signals.mFired, Texts{"ImportSuccessful"});

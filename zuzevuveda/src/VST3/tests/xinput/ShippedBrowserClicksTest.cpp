@@ -18,6 +18,7 @@
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "PresetBrowser/page/PresetBrowser.h"
+#include "PresetBrowser/page/PresetInfoViewer.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "Resources.h"
@@ -36,6 +37,7 @@
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetManager.h"
 #include "lookandfeel/AFont.h"
+#include "widgets/basic/TextBox.h"
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -293,6 +295,16 @@ protected:
         ASSERT_TRUE(mShot.PressButton(button, true));
         Pump(40);
         ASSERT_TRUE(mShot.PressButton(button, false));
+        Pump(150);
+    }
+
+    /** A quick click: the press and the release reach the editor together, as from a fast
+        finger or a tool, before anything the press posted runs. */
+    void QuickClickAt(juce::Point<int> at)
+    {
+        MoveTo(at);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        ASSERT_TRUE(mShot.PressButton(1, false));
         Pump(150);
     }
 
@@ -768,6 +780,141 @@ TEST_F(ShippedBrowserClicksTest, AClickAfterARenameLoadsThePresetThatWasUnderThe
     EXPECT_EQ(LoadedName(), "Kite Zero");
     EXPECT_TRUE(RowShownSelected(ResultIndex("Kite Zero")));
     EXPECT_EQ(Browser().mModel.mResultRows.back().id.name, "Zz Kite 24") << "sorted again";
+}
+
+/** A field of the info panel that a click on another result row ends the edit of. */
+enum class InfoField
+{
+    Name,
+    Comment,
+    Designer,
+};
+
+struct RowClickCase
+{
+    const char* label;
+    InfoField field;
+    /** The library of `veltrane-preset library-bench`, else a small one of one bank. */
+    bool libraryBench;
+    /** The click's press and release arrive together (else 40 ms apart). */
+    bool quick;
+};
+
+constexpr RowClickCase kRowClickCases[] = {
+    {"NameSmallLibrary", InfoField::Name, false, false},
+    {"CommentSmallLibrary", InfoField::Comment, false, false},
+    {"DesignerSmallLibrary", InfoField::Designer, false, false},
+    {"NameSmallLibraryQuick", InfoField::Name, false, true},
+    {"CommentSmallLibraryQuick", InfoField::Comment, false, true},
+    {"DesignerSmallLibraryQuick", InfoField::Designer, false, true},
+    {"NameLibraryBench", InfoField::Name, true, false},
+    {"CommentLibraryBenchQuick", InfoField::Comment, true, true},
+    {"DesignerLibraryBench", InfoField::Designer, true, false},
+    {"NameLibraryBenchQuick", InfoField::Name, true, true},
+};
+
+class InfoEditEndedByARowClickTest : public ShippedBrowserClicksTest,
+                                     public ::testing::WithParamInterface<RowClickCase>
+{
+};
+
+TEST_P(InfoEditEndedByARowClickTest, TheEditIsStoredAndTheClickedRowLoads)
+{
+    const RowClickCase edit = GetParam();
+    Start start;
+    if (edit.libraryBench)
+        start.mBenchPresets = 5000;
+    else
+        start.mPresets = {{"Kites", "Kite 23", "Pad"},
+                          {"Kites", "Kite 24", "Pad"},
+                          {"Kites", "Kite Zero", "Pad"},
+                          {"Kites", "Kite Zulu", "Pad"}};
+    Open(start);
+    OpenPage();
+    const std::string edited = edit.libraryBench ? "Kite 280" : "Kite 24";
+    ASSERT_GE(ResultIndex(edited), 0);
+    ResultList().ScrollRowIntoView(ResultIndex(edited));
+    Pump(200);
+    ClickRow(edited);
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == edited; })) << LoadedName();
+    Pump(200);
+
+    // The row below (above at the end of what shows) is the one the click goes to.
+    JuceKestavoLib::PresetsResultList& list = ResultList();
+    const int32_t row = ResultIndex(edited);
+    const int32_t other = row + 1 <= list.GetLastVisibleRow() ? row + 1 : row - 1;
+    ASSERT_GE(other, 0);
+    const std::string otherName = Browser().mModel.mResultRows[static_cast<size_t>(other)].id.name;
+    const fs::path file = fs::u8path(Browser().mModel.mResultRows[static_cast<size_t>(row)].path);
+    const juce::Point<int> target = RowPoint(other);
+
+    auto& info = Named<JuceKestavoLib::PresetInfoViewer>("Preset Viewer");
+    JuceKestavoLib::TextBox* box = edit.field == InfoField::Name      ? info.GetNameEditor()
+                                   : edit.field == InfoField::Comment ? info.GetCommentsEditor()
+                                                                      : info.GetDesignerEditor();
+    ASSERT_NE(box, nullptr);
+    const std::string typed = edit.field == InfoField::Name      ? "Zz " + edited
+                              : edit.field == InfoField::Comment ? "Typed before a row click"
+                                                                 : "Zed Designer";
+    ClickOn(*box);
+    ASSERT_TRUE(mShot.PressKey(37, true));
+    ASSERT_TRUE(mShot.PressKey(38, true));
+    ASSERT_TRUE(mShot.PressKey(38, false));
+    ASSERT_TRUE(mShot.PressKey(37, false));
+    ASSERT_TRUE(mShot.TypeText(typed));
+    Pump(100);
+    if (edit.quick)
+        QuickClickAt(target);
+    else
+        ClickAt(target);
+
+    const auto stored = [&]
+    {
+        if (edit.field == InfoField::Name)
+            return fs::exists(file.parent_path() / fs::u8path(typed)) && !fs::exists(file);
+        PresetDataId identity;
+        if (!PresetData::ReadPresetId(file, identity, 0))
+            return false;
+        return (edit.field == InfoField::Comment ? identity.comment : identity.soundDesigner) ==
+               typed;
+    };
+    EXPECT_TRUE(PumpUntil(stored, 10000)) << "the edit ended by the click is saved";
+    EXPECT_TRUE(PumpUntil([&] { return LoadedName() == otherName; }, 10000))
+        << "the clicked row loads: " << LoadedName();
+    Pump(300);
+    EXPECT_EQ(LoadedName(), otherName);
+    EXPECT_TRUE(RowShownSelected(ResultIndex(otherName)));
+    Picture(std::string("info_edit_row_click_") + edit.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, InfoEditEndedByARowClickTest, ::testing::ValuesIn(kRowClickCases),
+                         [](const ::testing::TestParamInfo<RowClickCase>& info)
+                         { return std::string(info.param.label); });
+
+TEST_F(ShippedBrowserClicksTest, TheTopBarsHeartLightsTheHeartOfTheCurrentPresetsRow)
+{
+    Open({0, {{"Kites", "Kite 23", "Pad"}, {"Kites", "Kite 24", "Pad"}}, "100%"});
+    OpenPage();
+    ClickRow("Kite 24");
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == "Kite 24"; })) << LoadedName();
+    Pump(200);
+    JuceKestavoLib::PresetsResultList& list = ResultList();
+    const auto rowLiked = [&]
+    {
+        const int32_t row = ResultIndex("Kite 24");
+        return row >= 0 && list.mRows[static_cast<size_t>(row)].mLiked;
+    };
+    ASSERT_FALSE(rowLiked());
+    for (const bool liked : {true, false})
+    {
+        SCOPED_TRACE(liked ? "liked" : "unliked");
+        ClickOn(C(BrowserToolbarPreset::kFavoriteButton));
+        EXPECT_TRUE(PumpUntil([&] { return rowLiked() == liked; })) << "the row's heart follows";
+        EXPECT_EQ(Browser().mModel.IsFavorite(
+                      std::to_string(Browser().mModel.mResultRows[ResultIndex("Kite 24")].key)),
+                  liked);
+        Picture(liked ? "top_bar_heart_liked_row" : "top_bar_heart_unliked_row");
+    }
 }
 
 /** Each scrolling list of the page: its list component (the frame's content). */
