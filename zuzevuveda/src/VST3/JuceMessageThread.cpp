@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <mutex>
 #include <pluginterfaces/gui/iplugview.h>
@@ -240,15 +241,21 @@ private:
     // About a frame: what a user waits at most for a menu's paint or the key typed into it.
     static constexpr int kIntervalMs = 15;
 
-    // With nothing of the module's on the screen there is nothing to serve: the timer only looks
-    // now and then whether a window has come.
+    // Outside a modal loop the private thread and the host's run loop serve the queue after each
+    // dispatch: the timer only looks now and then whether a menu or a dialog has come (and,
+    // with nothing of the module's on the screen, whether a window has).
+    static constexpr int kWindowIntervalMs = 100;
     static constexpr int kRestIntervalMs = 500;
 
     void timerCallback() override
     {
         try
         {
-            const int interval = HasWindowsOnTheDesktop() ? kIntervalMs : kRestIntervalMs;
+            const int interval =
+                !HasWindowsOnTheDesktop() ? kRestIntervalMs
+                : juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0
+                    ? kIntervalMs
+                    : kWindowIntervalMs;
             if (getTimerInterval() != interval)
             {
                 startTimer(interval);

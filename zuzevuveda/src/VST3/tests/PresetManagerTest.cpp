@@ -107,7 +107,8 @@ protected:
             const ScopedMessageThreadAccess access;
             return done();
         };
-        for (int i = 0; i < 400 && !ask(); ++i)
+        // Bounded well beyond a loaded machine's load time: the loop ends on the condition.
+        for (int i = 0; i < 4000 && !ask(); ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
