@@ -176,7 +176,7 @@ struct Options
     bool atRest = false;         // with plugin: the instance at rest
     bool editor = false;         // with atRest: the editor open
     bool secondsGiven = false;
-    std::string vectorCap;       // empty: the engine's widest forms the processor runs
+    std::string vectorCap; // empty: the engine's widest forms the processor runs
     bool help = false;
 };
 
