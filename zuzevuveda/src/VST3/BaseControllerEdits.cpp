@@ -187,6 +187,7 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
     MarkPresetModified(source, id, value, *parameter, descriptor, slot);
 
     bool result = true;
+    const ParamValue previous = parameter->GetValue();
     if (source == ChangeSource::kTakeoverPreview)
     {
         // Only listeners hear it: widgets show where the hardware control is.
@@ -319,7 +320,7 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
 
     else if (source == ChangeSource::kPresetLoading && slot == 0 && !IsInternalParamId(id) &&
              mInitialized && !mTerminating.load() && mMappingManager != nullptr &&
-             mMessageListener != nullptr && !mRestoringState.load() &&
+             mMessageListener != nullptr && !(previous == stored) && !mRestoringState.load() &&
              !mMappingManager->IsReloading() && !mMappingManager->IsReloadSuppressed() &&
              !mMappingManager->IsIgnoringNotifications() &&
              (mPresetManager == nullptr || !mPresetManager->IsLoadingPreset()) &&
