@@ -252,6 +252,10 @@ TEST_F(ControllerUndoTest, ThePresetManagerRecordsTheLoadsItMakes)
     At(2000);
     undo.Undo();
     EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.2f);
+    // Replayed from the temporary copy, the preset is current under its own file again.
+    ASSERT_FALSE(mController->mBrowserLoadCurrentPaths.empty());
+    EXPECT_EQ(mController->mBrowserLoadCurrentPaths.back(), path);
+    EXPECT_NE(mController->mBrowserLoads.back(), path);
 
     // A load that is refused leaves recording as it was and adds no step.
     At(3000);
