@@ -446,6 +446,33 @@ int32_t Corvenna_Parameters::UpdateParameterInfos()
     return 0;
 }
 
+int32_t Corvenna_Parameters::MirrorChangedValues()
+{
+    if (mHostedPlugin == nullptr)
+    {
+        return 0;
+    }
+    int32_t asked = 0;
+    const int32_t count = mHostedPlugin->GetParameterCount();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        std::string name;
+        float value = 0.0f;
+        bool automatable = false;
+        const std::string identifier = std::to_string(index);
+        const AAX_CParameter* parameter = mParameterManager.GetParameterByID(identifier.c_str());
+        if (parameter == nullptr ||
+            !mHostedPlugin->GetParameterInfo(index, name, value, automatable) || value == -1.0f ||
+            std::fabs(parameter->GetNormalizedValue() - value) <= 1e-6)
+        {
+            continue;
+        }
+        SetParameterNormalizedValue(identifier.c_str(), value);
+        ++asked;
+    }
+    return asked;
+}
+
 AAX_Result Corvenna_Parameters::GetNumberOfChunks(int32_t* count) const
 {
     if (count == nullptr)
@@ -547,8 +574,12 @@ AAX_Result Corvenna_Parameters::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInC
             {
                 mHostedPlugin->SetState(chunk->fSize > 0 ? static_cast<uint32_t>(chunk->fSize) : 0,
                                         chunk->fData);
+                // The restored state moved the plug-in's values; the host shows and automates
+                // from the ones it holds, so it hears of each that changed (the controls chunk,
+                // when it follows, asks for its own).
+                const int32_t asked = MirrorChangedValues();
                 CLog::Log(kParametersCategory, LogLevel::Info, "Corvenna_Parameters::SetChunk",
-                          " OUT ", chunkID, " size = ", chunk->fSize);
+                          " OUT ", chunkID, " size = ", chunk->fSize, ", values asked ", asked);
             }
         }
         else

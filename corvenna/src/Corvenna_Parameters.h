@@ -77,6 +77,10 @@ public:
         cannot change. Always 0. */
     int32_t UpdateParameterInfos();
 
+    /** Asks the host for each mirrored parameter whose hosted value differs from the one the
+        host holds; returns how many. Run after every restore, whoever tells the host else. */
+    int32_t MirrorChangedValues();
+
     /** The hosted index an AAX identifier names: decimal digits only, within int32; -1 else. */
     static int32_t IndexFromIdentifier(const char* identifier);
 

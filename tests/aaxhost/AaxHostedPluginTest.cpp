@@ -182,6 +182,36 @@ TEST_F(AaxHostedPluginTest, SavedChunksRestoreIntoAFreshInstanceThatSoundsTheSam
     EXPECT_NEAR(freshPitch, savedPitch, 2.0);
 }
 
+TEST_F(AaxHostedPluginTest, ThePluginsOwnChunkAloneBringsTheHostEveryValueItRestores)
+{
+    AaxTestInstance& saved = mHost.CreateInstance();
+    for (const char* name : {"Master Volume", "Cutoff", "Band 2 Gain"})
+    {
+        const std::string identifier = saved.FindParameter(name);
+        ASSERT_FALSE(identifier.empty()) << name;
+        ASSERT_EQ(saved.mParameters->UpdateParameterNormalizedValue(identifier.c_str(), 0.3,
+                                                                    AAX_eUpdateSource_Parameter),
+                  AAX_SUCCESS);
+    }
+    saved.ConfirmRequests();
+    AAX_Result result = -1;
+    const std::vector<char> state = saved.SaveChunk(kState, &result);
+    ASSERT_EQ(result, AAX_SUCCESS);
+
+    // Only the plug-in's own chunk, as a session without the controls chunk gives it.
+    AaxTestInstance& fresh = mHost.CreateInstance();
+    fresh.ConfirmRequests();
+    ASSERT_EQ(fresh.RestoreChunk(kState, state), AAX_SUCCESS);
+    fresh.ConfirmRequests();
+    const auto savedValues = saved.Parameters();
+    const auto freshValues = fresh.Parameters();
+    ASSERT_EQ(savedValues.size(), freshValues.size());
+    for (size_t i = 0; i < savedValues.size(); ++i)
+    {
+        EXPECT_NEAR(freshValues[i].mValue, savedValues[i].mValue, 1e-6) << savedValues[i].mName;
+    }
+}
+
 TEST_F(AaxHostedPluginTest, TheWrapperAsksTheHostOnlyForTheParametersItMirrors)
 {
     AaxTestInstance& saved = mHost.CreateInstance();

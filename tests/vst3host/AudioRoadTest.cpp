@@ -341,6 +341,11 @@ public:
         mInstance->getParameters()[static_cast<int>(id)]->setValueNotifyingHost(value);
     }
 
+    juce::AudioProcessorParameter& HostParameter(Vst::ParamID id)
+    {
+        return *mInstance->getParameters()[static_cast<int>(id)];
+    }
+
     /** The host's own parameter (by its index), as the plug-in's edits told it. */
     float HostValue(Vst::ParamID id)
     {
@@ -615,6 +620,45 @@ TEST_F(AudioRoadTest, AnAutomatedMacroMovesItsTargetsFromTheChangeOn)
     EXPECT_LT(std::fabs(darker(kChangeBlock, 0, kHeard)), 3.0);
     EXPECT_GT(darker(kChangeBlock + 1, 0, kBlock), 5.0);
     EXPECT_GT(darker(kChangeBlock + 2, 0, kBlock), 5.0);
+}
+
+// What the host shows of a target a macro drives is the value that plays, read again as the host
+// reads any value; the plug-in makes no edit of the target, which a host writing automation would
+// record as automation it never made.
+TEST_F(AudioRoadTest, TheHostSeesTheValueAMacroDrivesWithoutAnEditOfIt)
+{
+    std::unique_ptr<HostedPlugin> plugin = MakePlugin();
+    ASSERT_NE(plugin, nullptr);
+    const Vst::ParamID macro = HostId("Macro 1");
+    const Vst::ParamID cutoff = HostId("Cutoff");
+
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float) override {}
+
+        void parameterGestureChanged(int, bool) override { ++mGestures; }
+
+        int mGestures = 0;
+    } heard;
+
+    plugin->HostParameter(cutoff).addListener(&heard);
+    const float before = plugin->HostValue(cutoff);
+    for (const float value : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(value);
+        plugin->Automate(macro, value);
+        const double driven = plugin->ReadParameter(cutoff);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::abs(plugin->HostValue(cutoff) - driven) > 1e-6 &&
+               std::chrono::steady_clock::now() < end)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        EXPECT_NEAR(plugin->HostValue(cutoff), driven, 1e-6) << "the host shows what plays";
+    }
+    EXPECT_NE(plugin->ReadParameter(cutoff), before) << "the macro drives the cutoff";
+    EXPECT_EQ(heard.mGestures, 0) << "no edit of the target reached the host";
+    plugin->HostParameter(cutoff).removeListener(&heard);
 }
 
 TEST_F(AudioRoadTest, AHookTakeoverLetsGoOfTheControllerWhenTheTransportStartsAgain)

@@ -2,6 +2,7 @@
 // automation, keeps its state across instances, stays silent without its engine, and knows the
 // host it runs in by the host's executable name.
 #include "PluginRenderer.h"
+#include "Preset/PresetData.h"
 #include "Vst3HostFixture.h"
 
 #include <algorithm>
@@ -339,6 +340,110 @@ TEST_F(Vst3HostTest, AStateGivesANewInstanceTheSameParametersAndSound)
     const Stereo two = RenderThroughInstance(*second, MakeRequest(events, 2.6));
     EXPECT_NEAR(RmsDb(one.mLeft, 0.2, 2.5), RmsDb(two.mLeft, 0.2, 2.5), 1.5);
     ExpectSameSpectrum(BandsDb(one.mLeft, 0.2, 2.5, 2.0), BandsDb(two.mLeft, 0.2, 2.5, 2.0), 3.0);
+}
+
+// The resonator's bands the host set come back from a saved session whether the resonator is on
+// or off and whether the session's preset is a factory or a user preset; only an old factory file
+// that lacks the six band values gets the factory setting for them.
+TEST_F(Vst3HostTest, TheResonatorBandsTheHostSetComeBackFromTheSession)
+{
+    namespace Preset = Kestavo::JuceKestavoLib;
+    const juce::PluginDescription type = FindPlugin();
+    Preset::PresetData factory;
+    ASSERT_TRUE(Preset::PresetData::ReadPresetFile(DefaultPresetPath(), factory, 0));
+    ASSERT_TRUE(factory.id.isFactory);
+    Preset::PresetData user = factory;
+    user.id.isFactory = false;
+    user.id.pack = "My Sounds";
+    user.id.name = "Mine";
+    const std::string userPath = mDataRoot.File("Mine");
+    ASSERT_TRUE(Preset::PresetData::WritePresetFile(userPath, user));
+    Preset::PresetData old = factory;
+    for (const char* band : {"Resonator Cutoff 1", "Resonator Cutoff 2", "Resonator Cutoff 3",
+                             "Resonator Gain 1", "Resonator Gain 2", "Resonator Gain 3"})
+    {
+        old.parameters.erase(band);
+    }
+    old.parameters["Resonator Mode"] = 0.0f;
+    const std::string oldPath = mDataRoot.File("Old");
+    ASSERT_TRUE(Preset::PresetData::WritePresetFile(oldPath, old));
+
+    const std::map<std::string, float> bands = {
+        {"Band 1 Frequency", 0.3f},  {"Band 1 Gain", 0.3f},       {"Band 2 Gain", 0.3f},
+        {"Band 2 Frequency", 0.61f}, {"Band 3 Frequency", 0.12f}, {"Band 3 Gain", 0.77f}};
+    std::map<std::string, int> ids;
+    {
+        const std::vector<ExpectedParameter> expected = ReadExpectedParameters();
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ids[expected[i].title] = static_cast<int>(i);
+        }
+    }
+    ASSERT_EQ(ids.count("Resonator"), 1u);
+    const auto value = [&](juce::AudioPluginInstance& instance, const std::string& title)
+    { return instance.getParameters()[ids.at(title)]->getValue(); };
+
+    struct Row
+    {
+        const char* mOrigin;
+        std::string mPreset;
+        float mMode;
+    };
+
+    const Row rows[] = {{"factory", DefaultPresetPath(), 0.0f},
+                        {"factory", DefaultPresetPath(), 1.0f},
+                        {"user", userPath, 0.0f},
+                        {"user", userPath, 1.0f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.mOrigin) + (row.mMode == 0.0f ? ", off" : ", on"));
+        std::unique_ptr<juce::AudioPluginInstance> first = CreateInstance(type);
+        ASSERT_NE(first, nullptr);
+        std::string error;
+        ASSERT_TRUE(Veltrane::Render::PluginRenderer::SetStateFromFile(*first, row.mPreset, error))
+            << error;
+        const auto& a = first->getParameters();
+        a[ids.at("Resonator")]->setValueNotifyingHost(row.mMode);
+        for (const auto& [title, set] : bands)
+        {
+            a[ids.at(title)]->setValueNotifyingHost(set);
+        }
+        juce::MemoryBlock state;
+        first->getStateInformation(state);
+
+        std::unique_ptr<juce::AudioPluginInstance> second = CreateInstance(type);
+        ASSERT_NE(second, nullptr);
+        second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_NEAR(value(*second, "Resonator"), row.mMode, 1e-6f);
+        for (const auto& [title, set] : bands)
+        {
+            EXPECT_NEAR(value(*second, title), set, 1e-6f) << title;
+        }
+        // Saved and reloaded once more, the session still holds them.
+        juce::MemoryBlock again;
+        second->getStateInformation(again);
+        std::unique_ptr<juce::AudioPluginInstance> third = CreateInstance(type);
+        ASSERT_NE(third, nullptr);
+        third->setStateInformation(again.getData(), static_cast<int>(again.getSize()));
+        for (const auto& [title, set] : bands)
+        {
+            EXPECT_NEAR(value(*third, title), set, 1e-6f) << title;
+        }
+    }
+
+    // An old factory file without the band values still gets the factory setting.
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(type);
+    ASSERT_NE(instance, nullptr);
+    std::string error;
+    ASSERT_TRUE(Veltrane::Render::PluginRenderer::SetStateFromFile(*instance, oldPath, error))
+        << error;
+    const std::map<std::string, float> factoryBands = {
+        {"Band 1 Frequency", 0.83f}, {"Band 2 Frequency", 0.83f}, {"Band 3 Frequency", 0.83f},
+        {"Band 1 Gain", 1.0f},       {"Band 2 Gain", 0.0f},       {"Band 3 Gain", 0.0f}};
+    for (const auto& [title, set] : factoryBands)
+    {
+        EXPECT_NEAR(value(*instance, title), set, 1e-6f) << title;
+    }
 }
 
 TEST_F(Vst3HostTest, WithoutItsEngineOrDescriptionThePlugInLoadsAndIsSilent)

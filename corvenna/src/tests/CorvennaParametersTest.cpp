@@ -520,6 +520,28 @@ TEST(CorvennaParametersTest, SavedChunksRestoreIntoAFreshInstance)
     EXPECT_EQ(fresh.mHost->mSetStates[0].second, "engine state");
 }
 
+TEST(CorvennaParametersTest, TheStateChunkAloneBringsTheHostEveryMirroredValueItChanged)
+{
+    HostedInstance saved;
+    const std::vector<char> state = saved.SaveChunk(kState);
+    HostedInstance fresh;
+    // The state moves the volume and the cutoff; the hidden parameter is not mirrored and the
+    // bypass keeps its value.
+    fresh.mHost->mValuesOfState = {{0, 0.125f}, {1, 0.6f}, {2, 0.75f}};
+    fresh.mController.mRequests.clear();
+    EXPECT_EQ(fresh.RestoreChunk(kState, state), AAX_SUCCESS);
+    const std::vector<std::pair<std::string, double>> requests = {{"0", 0.125}, {"2", 0.75}};
+    EXPECT_EQ(fresh.mController.mRequests, requests);
+
+    // Restored again unchanged, nothing is asked.
+    fresh.mController.mRequests.clear();
+    fresh.mParameters.UpdateParameterNormalizedValue("0", 0.125, AAX_eUpdateSource_Parameter);
+    fresh.mParameters.UpdateParameterNormalizedValue("2", 0.75, AAX_eUpdateSource_Parameter);
+    fresh.mController.mRequests.clear();
+    EXPECT_EQ(fresh.RestoreChunk(kState, state), AAX_SUCCESS);
+    EXPECT_TRUE(fresh.mController.mRequests.empty());
+}
+
 /** A controls chunk record from raw data bytes. */
 std::vector<char> ControlsRecord(const std::string& data)
 {

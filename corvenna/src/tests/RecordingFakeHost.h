@@ -120,6 +120,14 @@ public:
         mSetStates.emplace_back(size, data != nullptr && size >= 60
                                           ? std::string(bytes + 4, size - 60)
                                           : std::string());
+        // A state moves the plug-in's values without telling its host.
+        for (const auto& [index, value] : mValuesOfState)
+        {
+            if (index < mHostedParameters.size())
+            {
+                mHostedParameters[index].mValue = value;
+            }
+        }
     }
 
     int32_t GetInputLayout() override { return mLayout; }
@@ -149,6 +157,8 @@ public:
     std::vector<std::pair<int32_t, double>> mControllerSets;
     std::vector<std::pair<int32_t, double>> mProcessorSets;
     std::vector<std::pair<uint32_t, std::string>> mSetStates;
+    /** The values (by index) a restored state gives the plug-in. */
+    std::vector<std::pair<size_t, float>> mValuesOfState;
     std::atomic<int32_t> mProcessCalls{0};
     int32_t mQuitCalls = 0;
     int32_t mCreateGuiCalls = 0;

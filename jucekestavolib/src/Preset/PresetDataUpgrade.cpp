@@ -143,14 +143,16 @@ public:
                 SwitchOff("Vibrato On/Off", {"Vibrato Depth", "Vibrato Rate"});
                 break;
             case 12:
+                // Old factory files lacked the six band values; a file or a host's state that
+                // holds them (the resonator off, its bands set all the same) keeps its own.
                 if (P("Resonator Mode") == 0.0f)
                 {
-                    P("Resonator Cutoff 1") = 0.83f;
-                    P("Resonator Cutoff 2") = 0.83f;
-                    P("Resonator Cutoff 3") = 0.83f;
-                    P("Resonator Gain 1") = 1.0f;
-                    P("Resonator Gain 2") = 0.0f;
-                    P("Resonator Gain 3") = 0.0f;
+                    FillIfAbsent("Resonator Cutoff 1", 0.83f);
+                    FillIfAbsent("Resonator Cutoff 2", 0.83f);
+                    FillIfAbsent("Resonator Cutoff 3", 0.83f);
+                    FillIfAbsent("Resonator Gain 1", 1.0f);
+                    FillIfAbsent("Resonator Gain 2", 0.0f);
+                    FillIfAbsent("Resonator Gain 3", 0.0f);
                 }
                 break;
             case 13:
@@ -212,6 +214,11 @@ public:
 
 private:
     float& P(const std::string& name) { return mPreset.parameters[name]; }
+
+    void FillIfAbsent(const std::string& name, float value)
+    {
+        mPreset.parameters.try_emplace(name, value);
+    }
 
     const float* Find(const std::string& name) const
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
@@ -10,6 +11,10 @@ struct PresetLoadRequest
 {
     /** Full path of the preset file (UTF-8). */
     std::string mPath;
+    /** Set: the preset file is a stand-in (the undo history's temporary copy of a preset), and
+        the loaded preset becomes current under this path instead of mPath; empty: the place its
+        own identity names. */
+    std::optional<std::string> mCurrentPath;
     /** 0: the whole preset; 1 and 2: that part of a multi preset. */
     std::int32_t mPart = 0;
     /** Carried unchanged into the loader's current request. */

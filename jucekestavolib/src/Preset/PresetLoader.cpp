@@ -206,9 +206,13 @@ std::int32_t PresetLoader::InitPresetToLoad(const PresetLoadRequest& request, Pr
         std::lock_guard<std::mutex> lock(mRequestMutex);
         mLastLoadedPath.clear();
     }
-    std::string opened = request.mPath;
+    // A stand-in file is never the preset the user opened.
+    std::string opened = request.mCurrentPath.value_or(request.mPath);
     std::replace(opened.begin(), opened.end(), '\\', '/');
-    mManager.RecordPresetOpened(opened);
+    if (!opened.empty())
+    {
+        mManager.RecordPresetOpened(opened);
+    }
     return kLoaded;
 }
 

@@ -2568,7 +2568,8 @@ TEST_F(HostedEditorTest, TheMacrosWindowTakesAKnobASwitchAndASelectorTouchedOnTh
     juce::AudioProcessorParameter* mix = ParameterNamed(*instance, "Effect 1 Mix");
     juce::AudioProcessorParameter* cello = ParameterNamed(*instance, "Cello");
     juce::AudioProcessorParameter* wave = ParameterNamed(*instance, "LFO Wave");
-    ASSERT_TRUE(mix != nullptr && cello != nullptr && wave != nullptr);
+    juce::AudioProcessorParameter* master = ParameterNamed(*instance, "Master Volume");
+    ASSERT_TRUE(mix != nullptr && cello != nullptr && wave != nullptr && master != nullptr);
     ASSERT_EQ(MappedTarget(*instance, "Macro1_Mapped4"), -1) << "three default destinations";
     {
         PluginEditorWindow window(*instance);
@@ -2587,11 +2588,13 @@ TEST_F(HostedEditorTest, TheMacrosWindowTakesAKnobASwitchAndASelectorTouchedOnTh
             const char* mName;
             juce::AudioProcessorParameter* mParameter;
             PanelPoint mAt;
+            bool mDrag = false; // pressed, dragged and released in place of a click
         };
 
         const Touch touches[] = {{"knob", mix, kFx1MixCentre},
                                  {"switch", cello, kCelloCentre},
-                                 {"selector", wave, kLfoWaveCentre}};
+                                 {"selector", wave, kLfoWaveCentre},
+                                 {"knob dragged", master, kMasterVolCentre, true}};
         int row = 3;
         for (const Touch& touch : touches)
         {
@@ -2615,7 +2618,14 @@ TEST_F(HostedEditorTest, TheMacrosWindowTakesAKnobASwitchAndASelectorTouchedOnTh
             HeardParameter heard;
             touch.mParameter->addListener(&heard);
             const float before = touch.mParameter->getValue();
-            ASSERT_TRUE(mShot.Click(touch.mAt.mX, touch.mAt.mY));
+            if (touch.mDrag)
+            {
+                Drag(mShot, touch.mAt, -60);
+            }
+            else
+            {
+                ASSERT_TRUE(mShot.Click(touch.mAt.mX, touch.mAt.mY));
+            }
             const std::optional<ShotImage> back = GrabShowing(
                 window, mShot, [&](const ShotImage& shot) { return MacroRowText(shot, row) > 20; });
             touch.mParameter->removeListener(&heard);
@@ -2638,11 +2648,12 @@ TEST_F(HostedEditorTest, TheMacrosWindowTakesAKnobASwitchAndASelectorTouchedOnTh
             }
         }
 
-        // The state the host saves holds them as the macro's fourth to sixth destinations.
+        // The state the host saves holds them as the macro's fourth to seventh destinations.
         EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped4"), HostParameterId(*mix));
         EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped5"), HostParameterId(*cello));
         EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped6"), HostParameterId(*wave));
-        EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped7"), -1);
+        EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped7"), HostParameterId(*master));
+        EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped8"), -1);
     }
     instance.reset();
     for (const char* error : kEditorErrors)
@@ -2724,10 +2735,34 @@ TEST_F(HostedEditorTest, MacroEditsInTheWindowAreStepsTheUndoButtonsTakeBackAndT
         ASSERT_TRUE(mShot.Click(kMacrosButton.mX, kMacrosButton.mY));
         ASSERT_TRUE(GrabShowing(window, mShot, rowShown(0)).has_value());
         const float minimum = StateValue(*instance, "Macro1_MinValue1").value_or(-1.0f);
+        // The whole destination: its index's values and the target the host sees.
+        const char* const index[] = {"Macro1_MinValue1", "Macro1_MaxValue1", "Macro1_Amount1",
+                                     "Macro1_BaseValue1", "Macro1_TotalValue1"};
+        std::map<std::string, float> indexBefore;
+        for (const char* name : index)
+        {
+            const std::optional<float> value = StateValue(*instance, name);
+            ASSERT_TRUE(value.has_value()) << name;
+            indexBefore[name] = *value;
+        }
+        const int32_t targetId = MappedTarget(*instance, "Macro1_Mapped1").value_or(-1);
+        juce::AudioProcessorParameter* target = nullptr;
+        for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+        {
+            if (HostParameterId(*parameter) == targetId)
+            {
+                target = parameter;
+            }
+        }
+        ASSERT_NE(target, nullptr) << "the first destination is a host parameter";
+        const float targetBefore = target->getValue();
         Drag(mShot, MacroRowMinimum(0), -40);
         EXPECT_TRUE(waitState(
             [&] { return StateValue(*instance, "Macro1_MinValue1").value_or(-1.0f) > minimum; }))
             << "the drag moved the minimum";
+        EXPECT_NE(StateValue(*instance, "Macro1_BaseValue1").value_or(-1.0f),
+                  indexBefore["Macro1_BaseValue1"])
+            << "and the values that follow from it";
         ASSERT_TRUE(mShot.Click(kMacroWindowClose.mX, kMacroWindowClose.mY));
         PluginEditorWindow::Pump(300);
 
@@ -2762,6 +2797,14 @@ TEST_F(HostedEditorTest, MacroEditsInTheWindowAreStepsTheUndoButtonsTakeBackAndT
         EXPECT_TRUE(waitState(
             [&] { return StateValue(*instance, "Macro1_MinValue1").value_or(-1.0f) == minimum; }))
             << "Undo took the range edit back";
+        for (const char* name : index)
+        {
+            EXPECT_NEAR(StateValue(*instance, name).value_or(-1.0f), indexBefore[name], 1e-6f)
+                << name << ": the whole destination is as it was";
+        }
+        EXPECT_TRUE(waitState([&] { return std::abs(target->getValue() - targetBefore) < 1e-6f; }))
+            << "the host sees the target as it was: " << target->getValue() << " for "
+            << targetBefore;
         EXPECT_EQ(MappedTarget(*instance, "Macro1_Mapped3"), -1) << "and only it";
     }
     instance.reset();

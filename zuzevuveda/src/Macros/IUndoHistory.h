@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -22,6 +24,33 @@ struct PresetLoadChange
     std::string presetNameBefore;
     std::string presetNameAfter;
     std::string description;
+    // The preset files the two sides are current under (empty: the place their identity names):
+    // a replayed load returns to the preset's own file, never to the stand-in it is loaded from.
+    std::string presetPathBefore;
+    std::string presetPathAfter;
+};
+
+// One macro destination as a range edit finds or leaves it: the mapping index's amount, base,
+// total, minimum and maximum values and the driven target with its value and base value. A range
+// edit is undone and redone as this whole, never as the edited knob alone (the others are derived
+// from it and would be computed again from the state at replay).
+struct MappingRangeValues
+{
+    ParamId target = 0xFFFFFFFFu;
+    std::vector<std::pair<ParamId, float>> values; // the index's parameters, then the target
+    float targetBase = 0.0f;
+
+    bool Holds(ParamId id) const
+    {
+        for (const auto& entry : values)
+        {
+            if (entry.first == id)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 // What the recording of parameter edits, preset loads and mapping changes needs of the undo
@@ -53,6 +82,15 @@ public:
     // One parameter going from oldValue to newValue.
     virtual void AddParameterChange(ParamId id, const ParamValue& oldValue,
                                     const ParamValue& newValue) = 0;
+
+    // An edit of a macro destination's range (its amount, minimum or maximum), with the whole
+    // destination as it was before the edit.
+    virtual void AddMappingRangeChange(ParamId id, const ParamValue& oldValue,
+                                       const ParamValue& newValue, MappingRangeValues /*before*/)
+    {
+        AddParameterChange(id, oldValue, newValue);
+    }
+
     // A whole preset load.
     virtual void AddPresetLoadChange(PresetLoadChange change) = 0;
     // A change that two functions redo and undo (false: call again later), named `name`.

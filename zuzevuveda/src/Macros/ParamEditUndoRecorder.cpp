@@ -150,7 +150,15 @@ void ParamEditUndoRecorder::RecordParamChange(int32_t source, ParamId id, const 
     }
     if (mayRecord && (force || IsEditRecordable(source, id)) && !(oldValue == value))
     {
-        mHistory.AddParameterChange(id, oldValue, value);
+        // Read before the edit is stored: the whole destination as the edit finds it.
+        if (std::optional<MappingRangeValues> range = mHost.CaptureMappingRange(id))
+        {
+            mHistory.AddMappingRangeChange(id, oldValue, value, std::move(*range));
+        }
+        else
+        {
+            mHistory.AddParameterChange(id, oldValue, value);
+        }
         mHost.OnChangeRecorded();
     }
 }
@@ -255,6 +263,7 @@ void ParamEditUndoRecorder::BeginPresetLoadUndo(int32_t slot)
     mModifiedBefore = mHost.IsPresetModified();
     mPresetLoadOpen = true;
     mPresetNameBefore = std::move(nameBefore);
+    mPresetPathBefore = mHost.GetCurrentPresetPath();
 }
 
 void ParamEditUndoRecorder::EndPresetLoadUndo()
@@ -286,6 +295,8 @@ void ParamEditUndoRecorder::EndPresetLoadUndo()
     change.presetNameBefore = mPresetNameBefore;
     change.presetNameAfter = nameAfter;
     change.description = DescribePresetLoad(mCurrentValues, mLoadSlot);
+    change.presetPathBefore = mPresetPathBefore;
+    change.presetPathAfter = mHost.GetCurrentPresetPath();
     mHistory.AddPresetLoadChange(std::move(change));
     mLoadSlot = 0;
 }

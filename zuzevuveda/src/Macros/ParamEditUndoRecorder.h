@@ -41,6 +41,16 @@ public:
     // The name of the preset selected in the browser; empty when no valid row is selected.
     virtual std::string GetSelectedPresetName() const = 0;
 
+    // The file the preset manager's current preset is current under (empty: none).
+    virtual std::string GetCurrentPresetPath() const { return {}; }
+
+    // The macro destination a range parameter belongs to, as it is now; none for another
+    // parameter (or without a mapping manager).
+    virtual std::optional<MappingRangeValues> CaptureMappingRange(ParamId /*id*/) const
+    {
+        return std::nullopt;
+    }
+
     // Called after each recorded parameter change.
     virtual void OnChangeRecorded() {}
 };
@@ -104,6 +114,7 @@ private:
     bool mModifiedBefore = false;
     int32_t mLoadSlot = 0;
     std::string mPresetNameBefore;
+    std::string mPresetPathBefore;
     bool mVoiceAnalysisPending = false;
 };
 } // namespace Kestavo::ZuzevuvEda

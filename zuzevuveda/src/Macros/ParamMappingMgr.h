@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Macros/BaseValueTable.h"
+#include "Macros/IUndoHistory.h"
 #include "Macros/MappingAudioTable.h"
 #include "Macros/MappingConfiguration.h"
 #include "Macros/MappingIndexInfo.h"
@@ -294,6 +295,14 @@ public:
     void OnParameterEdited(int32_t source, ParamId id, const ParamValue& value);
     void OnMappableParamEdited(ParamId id, float value);
     void OnRangeParamEdited(int32_t source, ParamId edited);
+    // The macro destination a range parameter (amount, minimum, maximum) belongs to, as it is
+    // now: what undoing an edit of that parameter returns to. None for another parameter.
+    std::optional<MappingRangeValues> CaptureRangeValues(ParamId edited) const;
+    // The same destination's values as they are now.
+    void ReadRangeValues(MappingRangeValues& values) const;
+    // Puts a destination back as captured: the index's values, the target's base value, and the
+    // target, which the host hears as one edit of its own.
+    void RestoreRangeValues(const MappingRangeValues& values);
     void OnMacroNameEdited(ParamId id);
     int32_t UpdateMacroCurve(int32_t source, int32_t macroIndex, size_t mappingIndex);
     std::vector<MappingEntry> CollectMappings();

@@ -310,6 +310,105 @@ void ParamMappingMgr::OnRangeParamEdited(int32_t source, ParamId edited)
     ApplyBaseValue(source, target, GetOrAddBaseValue(target, Value(target)));
 }
 
+std::optional<MappingRangeValues> ParamMappingMgr::CaptureRangeValues(ParamId edited) const
+{
+    const ParameterDescriptors& d = Descriptor(edited);
+    const bool range = d.HasRole(MappingRole::is_mapping_amount_param) ||
+                       d.HasRole(MappingRole::is_mapping_minvalue_param) ||
+                       d.HasRole(MappingRole::is_mapping_maxvalue_param);
+    const auto editedSlot = SlotOf(edited);
+    if (!range || !editedSlot || d.mapping_index < 0)
+    {
+        return std::nullopt;
+    }
+    for (uint32_t s = 0; s < kSlotCount; ++s)
+    {
+        for (const auto& [driver, entry] : mSlots[s].mMappables)
+        {
+            const int32_t slot =
+                entry.targetSlot < 0 ? static_cast<int32_t>(mLoadingSlot) : entry.targetSlot;
+            ParamId target = kNoTarget;
+            if (slot != static_cast<int32_t>(*editedSlot) || entry.name != d.mappable_param ||
+                !GetMapping(driver, target, static_cast<size_t>(d.mapping_index)) ||
+                target == kNoTarget)
+            {
+                continue;
+            }
+            for (const MappingIndexInfo& info : CollectContributions(target))
+            {
+                if (edited != info.amountId && edited != info.minimumId && edited != info.maximumId)
+                {
+                    continue;
+                }
+                MappingRangeValues values;
+                values.target = target;
+                for (const ParamId id : {info.minimumId, info.maximumId, info.amountId,
+                                         info.baseValueId, info.totalValueId})
+                {
+                    if (id != kNoTarget)
+                    {
+                        values.values.emplace_back(id, 0.0f);
+                    }
+                }
+                values.values.emplace_back(target, 0.0f);
+                ReadRangeValues(values);
+                return values;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void ParamMappingMgr::ReadRangeValues(MappingRangeValues& values) const
+{
+    for (auto& [id, value] : values.values)
+    {
+        value = Value(id);
+    }
+    values.targetBase = FindBaseValue(values.target).value_or(Value(values.target));
+}
+
+void ParamMappingMgr::RestoreRangeValues(const MappingRangeValues& values)
+{
+    if (values.target == kNoTarget)
+    {
+        return;
+    }
+    mMacroStateChanged = true;
+    std::optional<float> target;
+    for (const auto& [id, value] : values.values)
+    {
+        if (id == values.target)
+        {
+            target = value;
+            continue;
+        }
+        // Derived writes: the range is not computed again from one of them.
+        WriteIfChanged(MappingSource::kDerived, id, value);
+    }
+    SetBaseValue(values.target, values.targetBase);
+    if (target)
+    {
+        bool opened = false;
+        const bool hostParameter =
+            (values.target & kInternalParamBit) == 0 && values.target < kParamSlotStride;
+        if (hostParameter && !mController.IsEditInProgress())
+        {
+            mController.BeginEdit(MappingSource::kGesture, values.target);
+            opened = true;
+        }
+        Write(MappingSource::kHardware, values.target, *target);
+        if (opened)
+        {
+            mController.EndEdit(MappingSource::kGesture, values.target);
+        }
+    }
+    if (mMacroPanel != nullptr)
+    {
+        mMacroPanel->Refresh();
+    }
+}
+
 void ParamMappingMgr::OnMacroNameEdited(ParamId id)
 {
     if (mIgnoreNotifications)

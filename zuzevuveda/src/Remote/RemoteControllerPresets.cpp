@@ -411,20 +411,35 @@ std::string RemoteController::StepPresetCommand(const Tokens& tokens)
     int64_t current = browser.mModel.mCurrentRow;
     if (current < 0 || current >= count)
     {
-        // The current preset's row, when the list holds it; else next starts at the first row
-        // and prev at the last.
-        const std::string& path = browser.mModel.mCurrentPresetPath;
+        // The current preset's row, when the list holds it: the browser's current file, else
+        // the preset manager's (a fresh instance's start-up preset, loaded before any list was
+        // filled); else next starts at the first row and prev at the last.
+        std::string path = browser.mModel.mCurrentPresetPath;
+        if (const std::string playing = manager->GetCurrentPresetFilePath();
+            path.empty() && !playing.empty())
+        {
+            // The rows hold canonical paths, as the browser finds the current row.
+            std::error_code error;
+            const fs::path canonical = fs::canonical(fs::path(playing), error);
+            path = error ? std::string() : canonical.generic_string();
+        }
         const auto found =
             std::find_if(rows.begin(), rows.end(),
                          [&path](const auto& row) { return !path.empty() && row.path == path; });
         current = found != rows.end() ? found - rows.begin() : (step > 0 ? -1 : count);
     }
     const int64_t row = ((current + count + step) % count + count) % count;
-    // The row's identity: the load itself runs on the loader's worker and ends later.
-    const std::string name = browser.mModel.mResultRows[static_cast<std::size_t>(row)].id.name;
-    if (!browser.LoadResult(static_cast<int32_t>(row)))
+    // Copied: the rows may change while the preset loads.
+    const JuceKestavoLib::PresetResultRow selected = rows[static_cast<std::size_t>(row)];
+    if (selected.path.empty())
         return kLoadFailed;
-    return "Loaded preset: " + name;
+    browser.mModel.SetCurrentPreset(selected, selected.path, static_cast<int32_t>(row));
+    if (browser.mPlaylistController != nullptr)
+        browser.mPlaylistController->SelectEntry(-1, true);
+    // Loaded before the answer: a step sent right after this one steps from this preset.
+    if (!manager->LoadPresetFile(selected.path, 0, false))
+        return kLoadFailed;
+    return "Loaded preset: " + selected.id.name;
 }
 
 std::string RemoteController::LoadPresetCommand(const Tokens& tokens)

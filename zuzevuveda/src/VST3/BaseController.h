@@ -1368,6 +1368,9 @@ public:
     virtual void OnPreviewCleanUpTimer();
     /** Releases the MIDI device link once the controller lock has gone off (timer 5). */
     void OnMidiLockReleaseTimer();
+    /** The host re-reads every value (timer 6): one kParamValuesChanged for the values macros
+        drove since the last one. */
+    void OnHostValuesTimer();
 
     bool IsStateRestored() const { return mStateRestored; }
 
@@ -1413,8 +1416,11 @@ public:
                                          const std::vector<std::string>& instrumentNames,
                                          bool catalogueExisted);
 
-    /** Loads a preset file as the browser does. Throws without a browser controller. */
-    virtual void LoadPresetFromBrowser(const std::string& path);
+    /** Loads a preset file as the browser does. Throws without a browser controller. With a
+        current path the file is a stand-in: its preset keeps the identity it holds and becomes
+        current under that path (empty: the place the identity names). */
+    virtual void LoadPresetFromBrowser(const std::string& path,
+                                       const std::optional<std::string>& currentPath = {});
 
     // Engine exchange and slot access from the message thread. The engine-changed flag of a
     // slot (set by a preset load for every slot whose engine must change) selects the slots an

@@ -189,7 +189,8 @@ bool BaseController::HasPresetBrowserController() const
     return manager != nullptr && manager->GetPresetBrowserController() != nullptr;
 }
 
-void BaseController::LoadPresetFromBrowser(const std::string& path)
+void BaseController::LoadPresetFromBrowser(const std::string& path,
+                                           const std::optional<std::string>& currentPath)
 {
     if (!HasPresetBrowserController())
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
@@ -199,6 +200,12 @@ void BaseController::LoadPresetFromBrowser(const std::string& path)
     request.mPath = path;
     request.mOption = JuceKestavoLib::ProductTable::kThisInstrumentId;
     request.mNotify = true;
+    if (currentPath)
+    {
+        // A stand-in's name and place are not the preset's: the identity it holds is.
+        request.mCurrentPath = currentPath;
+        request.mReadMode = 0;
+    }
     mPresetManager->RequestPresetLoad(request);
 }
 

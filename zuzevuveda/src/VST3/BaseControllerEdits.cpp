@@ -187,6 +187,7 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
     MarkPresetModified(source, id, value, *parameter, descriptor, slot);
 
     bool result = true;
+    const ParamValue previous = parameter->GetValue();
     if (source == ChangeSource::kTakeoverPreview)
     {
         // Only listeners hear it: widgets show where the hardware control is.
@@ -314,6 +315,24 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
                               descriptor.name, " value ", normalized);
                 }
             }
+        }
+    }
+
+    else if (source == ChangeSource::kPresetLoading && slot == 0 && !IsInternalParamId(id) &&
+             mInitialized && !mTerminating.load() && mMappingManager != nullptr &&
+             mMessageListener != nullptr && !(previous == stored) && !mRestoringState.load() &&
+             !mMappingManager->IsReloading() && !mMappingManager->IsReloadSuppressed() &&
+             !mMappingManager->IsIgnoringNotifications() &&
+             (mPresetManager == nullptr || !mPresetManager->IsLoadingPreset()) &&
+             !mMappingManager->GetSourcesOf(id).empty())
+    {
+        // A value a macro drives: the host shows and saves what plays, yet an edit of its own
+        // would be recorded as automation the host never made. It re-reads the values instead,
+        // once for all that moved together. (A load, a restore or a mapping reload tells the
+        // host itself when it ends.)
+        if (!mMessageListener->isTimerRunning(BaseControllerMessageListener::kHostValuesTimer))
+        {
+            mMessageListener->startTimer(BaseControllerMessageListener::kHostValuesTimer, 20);
         }
     }
 
@@ -539,6 +558,14 @@ void BaseController::NotifyParamGestureEnd(ParamId id, void* data)
     if (mEditObserver != nullptr)
     {
         mEditObserver->OnParamGestureEnd(id, data);
+    }
+}
+
+void BaseController::OnHostValuesTimer()
+{
+    if (componentHandler && mInitialized.load() && !mTerminating.load())
+    {
+        componentHandler->restartComponent(Steinberg::Vst::kParamValuesChanged);
     }
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -153,6 +153,10 @@ void BaseControllerMessageListener::RunTimer(int timerId)
             stopTimer(kMidiLockReleaseTimer);
             controller.OnMidiLockReleaseTimer();
             break;
+        case kHostValuesTimer:
+            stopTimer(kHostValuesTimer);
+            controller.OnHostValuesTimer();
+            break;
         default:
             break;
     }

@@ -39,10 +39,11 @@ public:
 };
 
 /**
- * Runs the controller's posted requests and its six delayed jobs on the JUCE message thread:
+ * Runs the controller's posted requests and its seven delayed jobs on the JUCE message thread:
  * timer 0 pending processor-slot work (10 ms), 1 the validate long press (1000 ms), 2 keyboard
  * focus for the editor (50 ms), 3 the map-tab long press (1000 ms), 4 preview stream clean-up
- * (50 ms), 5 the release of the MIDI device after the controller lock (50 ms, once). Exceptions of
+ * (50 ms), 5 the release of the MIDI device after the controller lock (50 ms, once), 6 the host's
+ * re-read of values a macro drives (20 ms, once). Exceptions of
  * a handler are logged here and never reach JUCE. Owned by the controller, which deletes it before
  * anything else so no message reaches a half-destroyed controller.
  * @thread message
@@ -58,6 +59,7 @@ public:
         kMapTabLongPressTimer = 3,
         kPreviewCleanUpTimer = 4,
         kMidiLockReleaseTimer = 5,
+        kHostValuesTimer = 6,
     };
 
     /** A null controller makes both callbacks do nothing. */

@@ -1,8 +1,10 @@
 #include "VST3/ControllerUndo.h"
 
+#include "Macros/ParamMappingMgr.h"
 #include "Preset/IPresetManager.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
+#include "VST3/MappingRangeUndoableChange.h"
 #include "VST3/ParameterUndoableChange.h"
 #include "VST3/PresetUndoableChange.h"
 
@@ -40,10 +42,19 @@ void ControllerUndo::AddParameterChange(ParamId id, const ParamValue& oldValue,
 
 void ControllerUndo::AddPresetLoadChange(PresetLoadChange change)
 {
-    mHistory.AddChange(std::make_unique<PresetUndoableChange>(
+    auto replay = std::make_unique<PresetUndoableChange>(
         *this, change.wasModifiedBefore, change.before, change.after, change.part,
         std::move(change.presetNameBefore), std::move(change.presetNameAfter), change.description,
-        change.isModifiedAfter));
+        change.isModifiedAfter);
+    replay->SetPresetPaths(std::move(change.presetPathBefore), std::move(change.presetPathAfter));
+    mHistory.AddChange(std::move(replay));
+}
+
+void ControllerUndo::AddMappingRangeChange(ParamId id, const ParamValue& oldValue,
+                                           const ParamValue& newValue, MappingRangeValues before)
+{
+    mHistory.AddChange(std::make_unique<MappingRangeUndoableChange>(id, oldValue, newValue,
+                                                                    std::move(before), *this));
 }
 
 void ControllerUndo::AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo,
@@ -128,6 +139,34 @@ bool ControllerUndo::HasBrowserController() const
 std::string ControllerUndo::GetSelectedPresetName() const
 {
     return mController.GetBrowserSelectedPresetName();
+}
+
+std::string ControllerUndo::GetCurrentPresetPath() const
+{
+    const JuceKestavoLib::IPresetManager* manager = mController.GetPresetManager();
+    return manager != nullptr ? manager->GetCurrentPresetFilePath() : std::string();
+}
+
+std::optional<MappingRangeValues> ControllerUndo::CaptureMappingRange(ParamId id) const
+{
+    const ParamMappingMgr* mapping = mController.GetMappingManager();
+    return mapping != nullptr ? mapping->CaptureRangeValues(id) : std::nullopt;
+}
+
+void ControllerUndo::ReadMappingRange(MappingRangeValues& values) const
+{
+    if (const ParamMappingMgr* mapping = mController.GetMappingManager())
+    {
+        mapping->ReadRangeValues(values);
+    }
+}
+
+void ControllerUndo::RestoreMappingRange(const MappingRangeValues& values)
+{
+    if (ParamMappingMgr* mapping = mController.GetMappingManager())
+    {
+        mapping->RestoreRangeValues(values);
+    }
 }
 
 void ControllerUndo::BeginEdit(int32_t source, ParamId id)
@@ -216,8 +255,8 @@ void ControllerUndo::DeleteTemporaryPresetFile()
     std::filesystem::remove(GetTemporaryPresetPath(), error);
 }
 
-void ControllerUndo::LoadPresetFromPath(const std::string& path)
+void ControllerUndo::LoadPresetFromPath(const std::string& path, const std::string& currentPath)
 {
-    mController.LoadPresetFromBrowser(path);
+    mController.LoadPresetFromBrowser(path, currentPath);
 }
 } // namespace Kestavo::ZuzevuvEda

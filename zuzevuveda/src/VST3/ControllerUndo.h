@@ -51,6 +51,8 @@ public:
     void AddParameterChange(ParamId id, const ParamValue& oldValue,
                             const ParamValue& newValue) override;
     void AddPresetLoadChange(PresetLoadChange change) override;
+    void AddMappingRangeChange(ParamId id, const ParamValue& oldValue, const ParamValue& newValue,
+                               MappingRangeValues before) override;
     void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo,
                          const std::string& name) override;
 
@@ -66,6 +68,8 @@ public:
     bool IsPresetModified() const override;
     bool HasBrowserController() const override;
     std::string GetSelectedPresetName() const override;
+    std::string GetCurrentPresetPath() const override;
+    std::optional<MappingRangeValues> CaptureMappingRange(ParamId id) const override;
 
     // IUndoTarget
     void BeginEdit(int32_t source, ParamId id) override;
@@ -78,7 +82,9 @@ public:
     void MarkCurrentPresetModified() override;
     std::string WriteTemporaryPresetFile(const JuceKestavoLib::PresetData& data) override;
     void DeleteTemporaryPresetFile() override;
-    void LoadPresetFromPath(const std::string& path) override;
+    void LoadPresetFromPath(const std::string& path, const std::string& currentPath) override;
+    void ReadMappingRange(MappingRangeValues& values) const override;
+    void RestoreMappingRange(const MappingRangeValues& values) override;
 
     /** Where the temporary preset file of a replayed preset load goes. */
     std::string GetTemporaryPresetPath() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Macros/IUndoHistory.h"
 #include "Params/ParamIds.h"
 #include "Params/ParamValue.h"
 #include "Params/ParameterDescriptors.h"
@@ -39,7 +40,16 @@ public:
     virtual std::string WriteTemporaryPresetFile(const JuceKestavoLib::PresetData& data) = 0;
     virtual void DeleteTemporaryPresetFile() = 0;
     virtual bool HasBrowserController() const = 0;
-    /** The browser controller loads a preset file as a user's load would. */
-    virtual void LoadPresetFromPath(const std::string& path) = 0;
+    /** The browser controller loads a preset file as a user's load would; the file is a
+        stand-in whose preset keeps the identity it holds and becomes current under
+        `currentPath` (empty: the place that identity names). */
+    virtual void LoadPresetFromPath(const std::string& path, const std::string& currentPath) = 0;
+
+    // A macro destination's range (without a mapping manager nothing happens).
+    /** Reads the current values of the destination's parameters and its target's base value. */
+    virtual void ReadMappingRange(MappingRangeValues& /*values*/) const {}
+
+    /** Puts the destination back as the values say. */
+    virtual void RestoreMappingRange(const MappingRangeValues& /*values*/) {}
 };
 } // namespace Kestavo::ZuzevuvEda

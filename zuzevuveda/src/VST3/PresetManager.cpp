@@ -437,6 +437,7 @@ bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadReques
     CompletionTask task;
     task.mPreset = preset;
     task.mPath = request.mPath;
+    task.mCurrentPath = request.mCurrentPath.value_or(request.mPath);
     task.mPart = request.mPart;
     task.mNotify = request.mNotify;
     task.mAsync = request.mAsync;
@@ -525,7 +526,7 @@ bool PresetManager::Complete(CompletionTask& task)
         const bool locked = ApplyLocks(task.mPart);
         RefreshSamples(task.mPart);
         // The listeners hear of it once, from NotifyListeners below.
-        MakeCurrent(task.mPreset, task.mPath, task.mPart);
+        MakeCurrent(task.mPreset, task.mCurrentPath, task.mPart);
         if (mapping != nullptr)
         {
             mapping->ReloadSlots(task.mPart);

@@ -312,6 +312,7 @@ private:
     {
         JuceKestavoLib::PresetData mPreset;
         std::string mPath;
+        std::string mCurrentPath; // the path the preset becomes current under
         std::int32_t mPart = 0;
         bool mNotify = false;
         std::int32_t mAsync = 0;

@@ -35,9 +35,10 @@ std::string PresetUndoableChange::Describe(const JuceKestavoLib::PresetData& aft
     return "Preset Load : " + after.id.name;
 }
 
-bool PresetUndoableChange::Load(const JuceKestavoLib::PresetData& data, bool modified)
+bool PresetUndoableChange::Load(const JuceKestavoLib::PresetData& data, const std::string& path,
+                                bool modified)
 {
-    const std::string path = mPresetManager.WriteTemporaryPresetFile(data);
+    const std::string temporary = mPresetManager.WriteTemporaryPresetFile(data);
     if (!mPresetManager.HasBrowserController())
     {
         mPresetManager.DeleteTemporaryPresetFile();
@@ -45,7 +46,7 @@ bool PresetUndoableChange::Load(const JuceKestavoLib::PresetData& data, bool mod
     }
     try
     {
-        mPresetManager.LoadPresetFromPath(path);
+        mPresetManager.LoadPresetFromPath(temporary, path);
     }
     catch (...)
     {

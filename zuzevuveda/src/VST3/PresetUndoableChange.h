@@ -23,9 +23,17 @@ public:
                          const std::string& description, bool isModifiedAfter);
 
     /** Throw std::runtime_error without a preset browser controller. */
-    bool Redo() override { return Load(mAfter, mIsModifiedAfter); }
+    bool Redo() override { return Load(mAfter, mPathAfter, mIsModifiedAfter); }
 
-    bool Undo() override { return Load(mBefore, mWasModifiedBefore); }
+    bool Undo() override { return Load(mBefore, mPathBefore, mWasModifiedBefore); }
+
+    /** The preset files the two sides are current under (empty: the place their identity
+        names); a replay returns there, never to the temporary file it loads from. */
+    void SetPresetPaths(std::string before, std::string after)
+    {
+        mPathBefore = std::move(before);
+        mPathAfter = std::move(after);
+    }
 
     const JuceKestavoLib::PresetData& GetBefore() const { return mBefore; }
 
@@ -35,7 +43,7 @@ public:
     static std::string Describe(const JuceKestavoLib::PresetData& after, int32_t part);
 
 private:
-    bool Load(const JuceKestavoLib::PresetData& data, bool modified);
+    bool Load(const JuceKestavoLib::PresetData& data, const std::string& path, bool modified);
 
     IUndoTarget& mPresetManager;
     JuceKestavoLib::PresetData mBefore;
@@ -45,5 +53,7 @@ private:
     int32_t mPart;
     std::string mPresetNameBefore;
     std::string mPresetNameAfter;
+    std::string mPathBefore;
+    std::string mPathAfter;
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -444,6 +444,28 @@ const UpgradeCase kUpgradeCases[] = {
          EXPECT_FLOAT_EQ(p.parameters.at("Resonator Gain 1"), 1.0f);
          EXPECT_FLOAT_EQ(p.parameters.at("Resonator Gain 3"), 0.0f);
      }},
+    {"factory_12_resonator_off_keeps_its_own_bands",
+     []
+     {
+         PresetData p = Preset(12, "2.0.0", true);
+         p.parameters["Resonator Mode"] = 0.0f;
+         p.parameters["Resonator Cutoff 1"] = 0.3f;
+         p.parameters["Resonator Cutoff 2"] = 0.4f;
+         p.parameters["Resonator Cutoff 3"] = 0.5f;
+         p.parameters["Resonator Gain 1"] = 0.3f;
+         p.parameters["Resonator Gain 2"] = 0.6f;
+         p.parameters["Resonator Gain 3"] = 0.7f;
+         return p;
+     },
+     [](const PresetData& p)
+     {
+         EXPECT_FLOAT_EQ(p.parameters.at("Resonator Cutoff 1"), 0.3f);
+         EXPECT_FLOAT_EQ(p.parameters.at("Resonator Cutoff 2"), 0.4f);
+         EXPECT_FLOAT_EQ(p.parameters.at("Resonator Cutoff 3"), 0.5f);
+         EXPECT_FLOAT_EQ(p.parameters.at("Resonator Gain 1"), 0.3f);
+         EXPECT_FLOAT_EQ(p.parameters.at("Resonator Gain 2"), 0.6f);
+         EXPECT_FLOAT_EQ(p.parameters.at("Resonator Gain 3"), 0.7f);
+     }},
     {"factory_12_without_mode_gains_it", [] { return Preset(12, "2.0.0", true); },
      [](const PresetData& p)
      {

@@ -560,7 +560,7 @@ bool PresetManagerBase::LoadPreset(PresetData& preset, const PresetLoadRequest& 
     {
         return false;
     }
-    SetCurrentPreset(preset, request.mPath, request.mPart);
+    SetCurrentPreset(preset, request.mCurrentPath.value_or(request.mPath), request.mPart);
     return true;
 }
 

@@ -388,6 +388,8 @@ private:
     ISliderTimerHover mHoverTimer;
     float mHoverAmount = 0.0f;
     bool mDragBlocked = false;
+    // The press went to an assignment (a macro's or MIDI learn's): until its release nothing moves.
+    bool mPressTaken = false;
     bool mDragging = false;
     // Between a press that started a drag and its release.
     bool mPressed = false;

@@ -102,7 +102,10 @@ void ISlider::StartDrag(const juce::MouseEvent& event, int32_t paramId, float va
     const float model = std::clamp(mReverse ? 1.0f - value : value, 0.0f, 1.0f);
     mPrecisionRemainder = Remainder(range.FromNormalized(model), range);
     const bool taken = controller.NotifyTouched(event.mods.isRightButtonDown(), false);
-    if (taken || IsInAssignmentMode(paramId))
+    // A press an assignment took stays that: its drag moves nothing, also once the assignment
+    // ended the mode.
+    mPressTaken = taken || IsInAssignmentMode(paramId);
+    if (mPressTaken)
     {
         return;
     }
@@ -237,7 +240,7 @@ void ISlider::mouseDrag(const juce::MouseEvent& event)
                       }
                       mDragging = true;
                       int32_t id = GetMainParamId();
-                      if (mDragBlocked || IsInAssignmentMode(id) ||
+                      if (mDragBlocked || mPressTaken || IsInAssignmentMode(id) ||
                           InterceptMouseEvent(mDragEventType, event, id))
                       {
                           SmartComponent::mouseDrag(event);
@@ -330,6 +333,7 @@ void ISlider::mouseUp(const juce::MouseEvent& event)
                       }
                       mDragging = false;
                       mPressed = false;
+                      mPressTaken = false;
                       if (!Reacts())
                       {
                           return;

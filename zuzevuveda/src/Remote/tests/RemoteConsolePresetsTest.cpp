@@ -364,14 +364,24 @@ TEST_F(RemoteConsolePresetsTest, NextAndPrevWrapAroundTheResultsAndRefuseAnEmpty
 
 TEST_F(RemoteConsolePresetsTest, NextAndPrevStepThroughTheCatalogueInAFreshInstance)
 {
-    // No editor has listed the results: the browser's list is empty, the catalogue is not.
+    // The instance plays a preset of the catalogue (as its start or a host's state leaves it),
+    // and no editor has listed the results: the browser's list is empty, the catalogue is not.
+    const std::string start = "Warm Pad";
+    ASSERT_TRUE(Held(
+        [this]
+        {
+            PresetData preset;
+            return PresetData::ReadPresetFile(mPaths[0], preset, 1) &&
+                   mController->setStateFromPresetData(preset, false);
+        }));
+    ASSERT_TRUE(BecomesCurrent(start));
     ASSERT_TRUE(Held([this] { return Browser().mModel.mResultRows.empty(); }));
     ASSERT_NE(Ask("list"), "");
     const std::string prefix = "Loaded preset: ";
     const std::string first = Ask("next");
     ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
     const std::string name = first.substr(prefix.size());
-    EXPECT_TRUE(BecomesCurrent(name));
+    EXPECT_EQ(CurrentName(), name) << "the answer comes once the preset is loaded";
 
     // The steps follow the catalogue's order, as the browser lists it.
     const std::vector<std::string> order = Held(
@@ -383,14 +393,22 @@ TEST_F(RemoteConsolePresetsTest, NextAndPrevStepThroughTheCatalogueInAFreshInsta
             return shown;
         });
     ASSERT_GE(order.size(), 5u);
+    const auto startAt =
+        static_cast<size_t>(std::find(order.begin(), order.end(), start) - order.begin());
+    ASSERT_LT(startAt, order.size());
+    EXPECT_EQ(name, order[(startAt + 1) % order.size()]) << "the first step goes from the start";
     const auto at =
         static_cast<size_t>(std::find(order.begin(), order.end(), name) - order.begin());
     ASSERT_LT(at, order.size());
+    // Steps sent one right after the other each go from the preset the one before loaded.
     const std::string after = order[(at + 1) % order.size()];
+    const std::string further = order[(at + 2) % order.size()];
     EXPECT_EQ(Ask("next"), prefix + after);
-    EXPECT_TRUE(BecomesCurrent(after));
+    EXPECT_EQ(Ask("next"), prefix + further);
+    EXPECT_EQ(CurrentName(), further);
+    EXPECT_EQ(Ask("prev"), prefix + after);
     EXPECT_EQ(Ask("prev"), prefix + name);
-    EXPECT_TRUE(BecomesCurrent(name));
+    EXPECT_EQ(CurrentName(), name);
 }
 
 TEST_F(RemoteConsolePresetsTest, CurrentPresetLoadingStateAndTransitions)

@@ -271,9 +271,17 @@ void DrainMessageThread()
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
-void TestController::LoadPresetFromBrowser(const std::string& path)
+void TestController::LoadPresetFromBrowser(const std::string& path,
+                                           const std::optional<std::string>& currentPath)
 {
     mBrowserLoads.push_back(path);
+    mBrowserLoadCurrentPaths.push_back(currentPath.value_or("<none>"));
+    if (BaseController::HasPresetBrowserController())
+    {
+        // A real browser controller loads as it does in a host.
+        BaseController::LoadPresetFromBrowser(path, currentPath);
+        return;
+    }
     JuceKestavoLib::PresetData data;
     if (!JuceKestavoLib::PresetData::ReadPresetFile(path, data, 0))
     {

@@ -216,8 +216,10 @@ public:
 
     std::string GetBrowserSelectedPresetName() const override { return mSelectedPreset; }
 
-    /** Reads the file and loads it through the preset manager, as the browser would. */
-    void LoadPresetFromBrowser(const std::string& path) override;
+    /** Reads the file and loads it through the preset manager, as the browser would (through
+        the real browser controller when there is one). */
+    void LoadPresetFromBrowser(const std::string& path,
+                               const std::optional<std::string>& currentPath = {}) override;
 
     /** Records what reaches the engine queues, then sends it on. */
     void PushParamToEngine(ParamId id, const ParamValue& value) override
@@ -233,6 +235,7 @@ public:
     std::map<int32_t, int32_t> mParts; // part index -> instrument id
     std::string mSelectedPreset;
     std::vector<std::string> mBrowserLoads;
+    std::vector<std::string> mBrowserLoadCurrentPaths; // "<none>" for a plain load
     std::vector<std::string> mPopups;
 
 protected:

@@ -8,6 +8,7 @@
 #include "VST3/PresetManager.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -107,6 +108,81 @@ TEST_F(ControllerUndoTest, OnlyRecordableSourcesAreRecorded)
     EXPECT_EQ(undo.GetSize(), 0);
 }
 
+TEST_F(ControllerUndoTest, ARangeEditIsUndoneAndRedoneAsTheWholeDestination)
+{
+    // The shipped macro's first destination is the cutoff.
+    const ParamId target = Id("VcfCutoff");
+    const std::vector<ParamId> destination = {Id("Macro1_MinValue1"),   Id("Macro1_MaxValue1"),
+                                              Id("Macro1_Amount1"),     Id("Macro1_BaseValue1"),
+                                              Id("Macro1_TotalValue1"), target};
+    const auto values = [&]
+    {
+        std::vector<float> read;
+        for (const ParamId id : destination)
+        {
+            read.push_back(mController->GetParamValue(id));
+        }
+        return read;
+    };
+    UndoSystem& undo = BaseControllerTestAccess::GetUndoHistory(*mController);
+
+    struct Row
+    {
+        const char* mKnob;
+        float mFirst;
+        float mLast;
+    };
+
+    const Row rows[] = {{"Macro1_MaxValue1", 0.8f, 0.7f}, {"Macro1_MinValue1", 0.25f, 0.35f}};
+    int64_t at = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mKnob);
+        const ParamId knob = Id(row.mKnob);
+        const std::vector<float> before = values();
+        const int32_t source = mController->RegisterController(knob, nullptr);
+        const int steps = undo.GetSize();
+        at += 5000;
+        At(at);
+        mController->BeginEdit(source, knob);
+        mController->SetParamValue(source, knob, ParamValue(row.mFirst));
+        At(at + 700);
+        mController->SetParamValue(source, knob, ParamValue(row.mLast));
+        mController->EndEdit(source, knob);
+        const std::vector<float> after = values();
+        ASSERT_EQ(undo.GetSize(), steps + 1) << "one step";
+        EXPECT_FLOAT_EQ(mController->GetParamValue(knob), row.mLast);
+        size_t moved = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            moved += before[i] != after[i] ? 1 : 0;
+        }
+        EXPECT_GE(moved, 3u) << "the knob moves the values that follow from it";
+
+        At(at + 2000);
+        undo.Undo();
+        const std::vector<float> undone = values();
+        At(at + 3000);
+        undo.Redo();
+        const std::vector<float> redone = values();
+        for (size_t i = 0; i < destination.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(undone[i], before[i]) << "undo, value " << i;
+            EXPECT_FLOAT_EQ(redone[i], after[i]) << "redo, value " << i;
+        }
+    }
+    // The host hears the target's replay.
+    mHost.TakeCalls();
+    At(at + 20000);
+    undo.Undo();
+    bool targetSent = false;
+    for (const auto& call : mHost.TakeCalls())
+    {
+        targetSent = targetSent || (call.kind == 'p' && call.id == target);
+    }
+    EXPECT_TRUE(targetSent);
+}
+
 TEST_F(ControllerUndoTest, APresetLoadIsOneStepReplayedThroughTheBrowser)
 {
     const ParamId id = Id("VcfCutoff");
@@ -176,6 +252,10 @@ TEST_F(ControllerUndoTest, ThePresetManagerRecordsTheLoadsItMakes)
     At(2000);
     undo.Undo();
     EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.2f);
+    // Replayed from the temporary copy, the preset is current under its own file again.
+    ASSERT_FALSE(mController->mBrowserLoadCurrentPaths.empty());
+    EXPECT_EQ(mController->mBrowserLoadCurrentPaths.back(), path);
+    EXPECT_NE(mController->mBrowserLoads.back(), path);
 
     // A load that is refused leaves recording as it was and adds no step.
     At(3000);

@@ -60,7 +60,7 @@ public:
 
     bool HasBrowserController() const override { return mBrowser; }
 
-    void LoadPresetFromPath(const std::string& path) override
+    void LoadPresetFromPath(const std::string& path, const std::string& /*currentPath*/) override
     {
         EXPECT_EQ(path, "/tmp/undo-test-preset");
         mLoaded.push_back(mTemporary.id.name);

@@ -36,6 +36,7 @@
 #include "UserPresets/views/PlaylistsMenu.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetManager.h"
+#include "VST3/StateStream.h"
 #include "lookandfeel/AFont.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/basic/TooltipManager.h"
@@ -53,6 +54,7 @@
 #include <map>
 #include <optional>
 #include <pluginterfaces/gui/iplugview.h>
+#include <public.sdk/source/common/memorystream.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -1138,6 +1140,86 @@ TEST_F(ShippedBrowserClicksTest, PlaylistsTakePresetsFromBothMenusAndComeBackThr
         << "the playlist comes back";
     EXPECT_EQ(presetsIn("Live Set"), (std::vector<std::string>{"Gig Lead", "Gig Pad"}));
     playlists.DeletePlaylist("Live Set");
+}
+
+TEST_F(ShippedBrowserClicksTest, UndoAndRedoOfALoadReturnToThePresetsOwnNameBankAndFile)
+{
+    Open({0, {{"Mine", "Alpha", "Pad"}, {"Mine", "Beta", "Pad"}}});
+    if (HasFatalFailure())
+        return;
+    mController->mBrowser = true; // the browser's selection is the real one's
+    mController->SetUndoActive(true, false);
+    auto* manager = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(manager, nullptr);
+    const auto field = [&]
+    { return Named<JuceKestavoLib::Button>("Toolbar_Preset_Preset").getTitle().toStdString(); };
+
+    struct Current
+    {
+        std::string mName;
+        std::string mBank;
+        bool mFactory = false;
+        fs::path mFile;
+    };
+
+    // The field, the browser's current row and what the host would save now all name the
+    // preset, and it is current under its own file.
+    const auto expectCurrent = [&](const Current& expected, const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(LoadedName(), expected.mName);
+        EXPECT_EQ(field().rfind(expected.mName, 0), 0u) << "the field shows " << field();
+        std::error_code error;
+        EXPECT_TRUE(
+            fs::equivalent(fs::u8path(manager->GetCurrentPresetFilePath()), expected.mFile, error))
+            << manager->GetCurrentPresetFilePath();
+        const int32_t row = Browser().mModel.mCurrentRow;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(Browser().mModel.mResultRows[static_cast<size_t>(row)].id.name, expected.mName);
+        auto stream = Steinberg::owned(new Steinberg::MemoryStream());
+        ASSERT_EQ(mController->getState(stream), Steinberg::kResultOk);
+        stream->seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        PresetData saved;
+        ASSERT_TRUE(StateStream::ReadHostState(*stream, saved));
+        EXPECT_EQ(saved.id.name, expected.mName);
+        EXPECT_EQ(saved.id.pack, expected.mBank);
+        EXPECT_EQ(saved.id.isFactory, expected.mFactory);
+    };
+    const auto now = [&]
+    {
+        const PresetData* current = manager->GetCurrentPreset();
+        return Current{current->id.name, current->id.pack, current->id.isFactory,
+                       fs::u8path(manager->GetCurrentPresetFilePath())};
+    };
+
+    OpenPage();
+    ClickRow("Alpha");
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == "Alpha"; }, 20000));
+    const Current alpha{"Alpha", "Mine", false, UserFolder() / "Mine" / "Alpha"};
+    expectCurrent(alpha, "loaded");
+    ClickOn(C("Toolbar_Preset_Lib"));
+    ASSERT_TRUE(PumpUntil([&] { return !C("PresetBrowser").isShowing(); }));
+    // Past the history's quiet time after the start's clear: the next load is a step.
+    Pump(3200);
+    ClickOn(C("Toolbar_Preset_Next"));
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() != "Alpha"; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return C("Undo").isEnabled(); }));
+    const Current next = now();
+    ASSERT_NE(next.mFile, alpha.mFile);
+    expectCurrent(next, "next");
+
+    ClickOn(C("Undo"));
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == "Alpha"; }, 20000));
+    expectCurrent(alpha, "undo");
+    if (FitsTheScreen())
+        Picture("undo_preset_load");
+    Pump(300); // past the step's quiet time
+    ClickOn(C("Redo"));
+    ASSERT_TRUE(PumpUntil([&] { return LoadedName() == next.mName; }, 20000));
+    expectCurrent(next, "redo");
+    EXPECT_FALSE(fs::exists(fs::u8path(Resources::GetInstance().GetUserDataFolder()) / "tmp" /
+                            "undo_preset"))
+        << "the stand-in file went";
 }
 
 TEST_F(ShippedBrowserClicksTest, TheSoftKeyboardsNoteNameFollowsTheKeyUnderTheGlidingPointer)
