@@ -309,7 +309,14 @@ void WidgetPreviewer::CentreBuiltWidgets()
     const juce::Point<int> shift = mPreview.getLocalBounds().getCentre() - area.getCentre();
     for (juce::Component* child : built)
     {
-        child->setTopLeftPosition(child->getPosition() + shift);
+        const juce::Rectangle<int> moved = child->getBounds() + shift;
+        child->setBounds(moved);
+        if (auto* widget = dynamic_cast<DeclarativeUI::SmartComponent*>(child))
+        {
+            // Later layouts of the preview keep the place.
+            mPreview.UpdateChildEntryBounds(widget, moved.getX(), moved.getY(), moved.getWidth(),
+                                            moved.getHeight());
+        }
     }
 }
 
@@ -353,13 +360,34 @@ void WidgetPreviewer::Preview(const std::string& componentText,
         ShowMessage(kNotAvailable);
         return;
     }
-    // The builder may size its root for a resolution: the preview keeps its own bounds.
+    // The builder sizes its root for the editor's resolution and places the widgets in it: the
+    // preview takes its own bounds back, and the widgets keep the size they were built with,
+    // the editor's (laid out again as parts of the preview's other size, they would stretch).
     const juce::Rectangle<int> bounds = mPreview.getBounds();
     const bool created =
         mPresetManager != nullptr && mPresetManager->CreateUIBuilder(0, &mPreview, mBuilder);
     const bool built =
         created && mBuilder->BuildUI(mGuiFilePath, std::string(), std::string(), true, wrapper);
+    const bool resized = mPreview.getBounds() != bounds;
+    std::vector<std::pair<DeclarativeUI::SmartComponent*, juce::Rectangle<int>>> placed;
+    for (juce::Component* child : mPreview.getChildren())
+    {
+        if (auto* widget = dynamic_cast<DeclarativeUI::SmartComponent*>(child))
+        {
+            placed.emplace_back(widget, widget->getBounds());
+        }
+    }
     mPreview.setBounds(bounds);
+    if (resized)
+    {
+        for (const auto& [widget, at] : placed)
+        {
+            widget->setBounds(at);
+            mPreview.UpdateChildEntryBounds(widget, at.getX(), at.getY(), at.getWidth(),
+                                            at.getHeight());
+        }
+        centred = false;
+    }
     if (!built)
     {
         CLog::Log("gui", LogLevel::Warning, "Widget preview not built: ",

@@ -623,10 +623,23 @@ TEST_F(WidgetEditorTest, EveryWidgetOfTheShippedEditorIsFoundWithWhatMadeIt)
         panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Knob_VerbMix");
     ASSERT_NE(knob, nullptr) << capture.Dump();
     SmartComponent& area = *panel.GetPreviewArea();
+    // At the size the editor draws it: square, not stretched to the preview's proportions.
+    SmartComponent* drawn = builder.FindRegisteredComponent("Knob_VerbMix");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(knob->getWidth(), drawn->getWidth());
+    EXPECT_EQ(knob->getHeight(), drawn->getHeight());
     EXPECT_TRUE(area.getLocalBounds().contains(knob->getBoundsInParent()))
         << knob->getBounds().toString();
     EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Readout_VerbMix"),
               nullptr);
+
+    // "Copy A to B" too: as tall and wide as in the editor.
+    Load("AB_Copy");
+    SmartComponent* copy = panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("AB_Copy");
+    ASSERT_NE(copy, nullptr) << capture.Dump();
+    EXPECT_EQ(copy->getWidth(), builder.FindRegisteredComponent("AB_Copy")->getWidth());
+    EXPECT_EQ(copy->getHeight(), builder.FindRegisteredComponent("AB_Copy")->getHeight());
+    EXPECT_TRUE(area.getLocalBounds().contains(copy->getBoundsInParent()));
 
     // A knob of the resonator's nested loops: the inner loop read the outer loop's band.
     Load("Knob_Resonator Gain 2");
