@@ -457,6 +457,7 @@ void TutoEditorToolbar::Migrate()
     // The tutorials are not run: a step's preset and values would change the sound, and the zones
     // are placed from the editor's layout alone. The tutorial open before comes back afterwards.
     const std::string open = mController.IsTutoLoaded() ? mController.GetTutoPath() : "";
+    const std::string openCopy = mController.IsTutoLoaded() ? mController.OwnCopyPath() : "";
     MigrationCount count;
     for (const std::string& name : action->GetTutoNames())
     {
@@ -480,7 +481,10 @@ void TutoEditorToolbar::Migrate()
     }
     if (!open.empty())
     {
-        mController.LoadTutoFromPath(open);
+        // A shipped tutorial the migration rewrote is its copy now.
+        std::error_code error;
+        mController.LoadTutoFromPath(
+            !openCopy.empty() && std::filesystem::exists(openCopy, error) ? openCopy : open);
     }
     else
     {
@@ -488,8 +492,8 @@ void TutoEditorToolbar::Migrate()
     }
     SetMigrationVisible(false);
 
-    std::string report = std::to_string(count.mTutorials) + " tutorial" +
-                         (count.mTutorials == 1 ? "" : "s") + " read, " +
+    const size_t read = count.mTutorials - std::min(count.mTutorials, count.mUnread.size());
+    std::string report = std::to_string(read) + " tutorial" + (read == 1 ? "" : "s") + " read, " +
                          std::to_string(count.mRewritten) +
                          " rewritten: " + std::to_string(count.mPlaced) + " zone" +
                          (count.mPlaced == 1 ? "" : "s") + " placed in a part of the editor, " +
