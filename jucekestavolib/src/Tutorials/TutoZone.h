@@ -21,5 +21,7 @@ struct TutoZone : public TutorialFocusArea
     // Not owned; null unless the tutorial editor set it. Whoever sets it clears it on the
     // component's deletion notice.
     DeclarativeUI::SmartComponent* mParent = nullptr;
+    // The file gave mOffsetY ("offset-y" beside "parent"): kept while the zone is not moved.
+    bool mOffsetFromFile = false;
 };
 } // namespace Kestavo::JuceKestavoLib

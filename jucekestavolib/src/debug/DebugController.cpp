@@ -220,10 +220,9 @@ void DebugController::ShowSelectionInWidgetEditor(SmartComponent& widget)
         return;
     }
     panel->Clear();
-    panel->LoadComponent(widget.getName().toStdString());
+    panel->LoadComponent(widget.getName().toStdString(), &widget);
     panel->ShowLoaded();
-    panel->GetPreviewer().Preview(panel->GetComponentText(), panel->GetStyles(),
-                                  panel->GetComponentRecord().mBindings);
+    panel->PreviewLoaded();
     panel->GetPanelComponent().repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "debug/WidgetEditorAdvancedPanel.h"
 
+#include "AtomicFile.h"
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
@@ -9,13 +10,17 @@
 #include "DeclarativeUI/rootview/BaseView.h"
 #include "Preset/IPresetManager.h"
 #include "Resources.h"
+#include "Utils/XMLUtils.h"
 #include "debug/WidgetPreviewer.h"
 #include "widgets/basic/CodeBox.h"
 #include "widgets/frame/buttons/Button.h"
 #include "xml_tools.h"
 
 #include <filesystem>
+#include <locale>
 #include <set>
+#include <sstream>
+#include <string_view>
 
 namespace Kestavo::JuceKestavoLib::Debug
 {
@@ -49,17 +54,153 @@ void CopyConstants(const DeclarativeUI::SShared& from, DeclarativeUI::SShared& t
     }
 }
 
-/** The element of the file with the edited element's title, replaced; logged when it is not. */
-bool ReplaceIn(const std::string& path, const XmlNode* element)
+/** The end (one past its last '>') of the element whose '<' is at begin; npos when the text
+    ends first. Comments, CDATA and processing instructions inside it are skipped whole. */
+size_t ElementEnd(std::string_view text, size_t begin)
 {
-    if (!ReplaceNodeInFile(path, element))
+    int depth = 0;
+    size_t at = begin;
+    while (at < text.size())
     {
-        CLog::Log(kCategory, LogLevel::Error, "Widget editor: the element was not written into ",
-                  path, " (no element of its title there, or the file cannot be read or written)");
-        return false;
+        if (text[at] != '<')
+        {
+            at = text.find('<', at);
+            continue;
+        }
+        const std::pair<std::string_view, std::string_view> skipped[] = {
+            {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+        bool skip = false;
+        for (const auto& [open, close] : skipped)
+        {
+            if (text.substr(at, open.size()) == open)
+            {
+                const size_t end = text.find(close, at + open.size());
+                at = end == std::string_view::npos ? end : end + close.size();
+                skip = true;
+                break;
+            }
+        }
+        if (skip)
+        {
+            continue;
+        }
+        const bool closing = at + 1 < text.size() && text[at + 1] == '/';
+        char quote = 0;
+        size_t i = at + 1;
+        for (; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            if (quote != 0)
+            {
+                quote = c == quote ? 0 : quote;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                break;
+            }
+        }
+        if (i >= text.size())
+        {
+            return std::string_view::npos;
+        }
+        if (closing)
+        {
+            --depth;
+        }
+        else if (text[i - 1] != '/')
+        {
+            ++depth;
+        }
+        at = i + 1;
+        if (depth <= 0)
+        {
+            return at;
+        }
     }
-    CLog::Log(kCategory, LogLevel::Notice, "Widget editor: saved into ", path);
-    return true;
+    return std::string_view::npos;
+}
+
+/** Where the element of record's text lies in text: at the loaded place, else its one other
+    place; npos when it is not there once. */
+size_t FindLoadedElement(const std::string& text, const std::string& original, size_t offset)
+{
+    if (original.empty())
+    {
+        return std::string::npos;
+    }
+    if (offset != std::string::npos && text.compare(offset, original.size(), original) == 0)
+    {
+        return offset;
+    }
+    const size_t found = text.find(original);
+    return found != std::string::npos && text.find(original, found + 1) == std::string::npos
+               ? found
+               : std::string::npos;
+}
+
+/** The element replaced in the text at begin (through the original's length and its line
+    feed); the new original is the printed element. */
+std::string ReplacedAt(std::string text, size_t begin, size_t length, const XmlNode* element,
+                       std::string& printed)
+{
+    printed = PrintXmlNode(element);
+    size_t count = length;
+    if (begin + count < text.size() && text[begin + count] == '\n')
+    {
+        ++count;
+    }
+    text.replace(begin, count, printed);
+    if (!printed.empty() && printed.back() == '\n')
+    {
+        printed.pop_back();
+    }
+    return text;
+}
+
+/** The sources of the developer copy list that the rebuild copies over the file at path. */
+std::vector<std::string> CopyListSourcesOf(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> sources;
+    for (const auto& [source, destinations] : DeclarativeUI::BaseView::ReadXmlCopyList())
+    {
+        for (const std::string& destination : destinations)
+        {
+            std::error_code error;
+            if (fs::weakly_canonical(destination, error) == fs::path(path) && !error)
+            {
+                sources.push_back(source);
+            }
+        }
+    }
+    return sources;
+}
+
+/** The values as the record lists them, "name = value" joined by ", ". */
+std::string ValuesText(const WidgetEditorAdvancedPanel::Record& record)
+{
+    std::string text;
+    const auto add = [&text](const std::string& name, const std::string& value)
+    { text += (text.empty() ? "" : ", ") + name + " = " + value; };
+    for (const auto& [name, value] : record.mBindings)
+    {
+        add(name, value);
+    }
+    for (const auto& [name, value] : record.mValues.mDoubles)
+    {
+        if (record.mBindings.count(name) == 0)
+        {
+            std::ostringstream number;
+            number.imbue(std::locale::classic());
+            number << value;
+            add(name, number.str());
+        }
+    }
+    return text;
 }
 } // namespace
 
@@ -132,6 +273,7 @@ void WidgetEditorAdvancedPanel::InitPanel(DeclarativeUI::SShared& shared)
             ThrowNotFound(name);
         }
     }
+    mStatus = shared.FindComponent(kStatusName);
     mPreviewArea->SetTextColour(juce::Colour(kPreviewTextArgb));
     mComponentEditor->GetEditor().addListener(this);
     mComponentSave->AddListener(this);
@@ -165,9 +307,34 @@ void WidgetEditorAdvancedPanel::Clear()
     mStyleIndex = 0;
     mPreviewArea->DeleteAllSmartChildren();
     mPreviewArea->SetText(WidgetPreviewer::kNoWidget);
+    SetStatus("", false);
 }
 
-void WidgetEditorAdvancedPanel::LoadComponent(const std::string& name)
+void WidgetEditorAdvancedPanel::SetStatus(const std::string& text, bool failed)
+{
+    if (mStatus == nullptr)
+    {
+        return;
+    }
+    mStatus->SetTextColour(juce::Colour(failed ? kFailedArgb : kStatusArgb));
+    mStatus->SetText(text);
+    mStatus->repaint();
+}
+
+std::string WidgetEditorAdvancedPanel::GetStatusText() const
+{
+    return mStatus != nullptr ? mStatus->GetText() : std::string();
+}
+
+bool WidgetEditorAdvancedPanel::Refuse(const std::string& why)
+{
+    CLog::Log(kCategory, LogLevel::Error, "Widget editor: not saved: ", why);
+    SetStatus("Not saved: " + why, true);
+    return false;
+}
+
+void WidgetEditorAdvancedPanel::LoadComponent(const std::string& name,
+                                              const juce::Component* widget)
 {
     DeclarativeUI::SShared shared;
     shared.SetSyntaxVersion(2);
@@ -177,26 +344,79 @@ void WidgetEditorAdvancedPanel::LoadComponent(const std::string& name)
     {
         CopyConstants(main->GetShared(), shared);
     }
+    mLoadedName = name;
+    mMakerName.clear();
     const std::string folder = Resources::GetInstance().GetResourcesFolder();
     const std::string guiFile = mModuleName + "_gui.xml";
     std::unique_ptr<XmlDocument> componentDocument;
     std::unique_ptr<XmlDocument> styleDocument;
+    std::unique_ptr<XmlDocument> madeDocument;
     try
     {
-        const DeclarativeUI::TitledNodeSearchResult found = DeclarativeUI::CollectXmlComponentFiles(
+        DeclarativeUI::TitledNodeSearchResult found = DeclarativeUI::CollectXmlComponentFiles(
             folder, guiFile, name, "components", componentDocument, shared, false, true);
-        mComponentRecord = Record{found.mNode != nullptr, found.mFileName, found.mLoopValues};
+        for (const juce::Component* maker = widget != nullptr ? widget->getParentComponent()
+                                                              : nullptr;
+             found.mNode == nullptr && maker != nullptr; maker = maker->getParentComponent())
+        {
+            if (dynamic_cast<const DeclarativeUI::SmartComponent*>(maker) == nullptr ||
+                maker->getName().isEmpty())
+            {
+                continue;
+            }
+            found = DeclarativeUI::CollectXmlComponentFiles(
+                folder, guiFile, maker->getName().toStdString(), "components", componentDocument,
+                shared, false, true);
+            if (found.mNode != nullptr)
+            {
+                mMakerName = maker->getName().toStdString();
+            }
+        }
+        mComponentRecord = Record();
+        mComponentRecord.mFound = found.mNode != nullptr;
+        mComponentRecord.mFileName = found.mFileName;
+        mComponentRecord.mBindings = found.mLoopValues;
         if (found.mNode == nullptr)
         {
             return;
         }
+        mComponentRecord.mValues.mDoubles = std::move(found.mDoubleValues);
+        mComponentRecord.mValues.mColours = std::move(found.mColourValues);
+        mComponentRecord.mTemplateId = found.mTemplateId;
+        mComponentRecord.mMadeText = found.mMadeText;
+        // The element's place and text in its file, for a save by place.
+        const std::string& buffer = componentDocument->mText;
+        if (found.mNode->name() > buffer.data() &&
+            found.mNode->name() < buffer.data() + buffer.size())
+        {
+            const size_t offset = static_cast<size_t>(found.mNode->name() - buffer.data()) - 1;
+            const std::string text =
+                ReadFileToString((std::filesystem::path(folder) / found.mFileName).string());
+            const size_t end = ElementEnd(text, offset);
+            if (offset < text.size() && text[offset] == '<' && end != std::string::npos)
+            {
+                mComponentRecord.mOffset = offset;
+                mComponentRecord.mOriginal = text.substr(offset, end - offset);
+            }
+        }
         mComponentText = PrintXmlNode(found.mNode);
-        // The styles of the element and of every element below it, depth first.
-        std::vector<const XmlNode*> pending{found.mNode};
+        // The styles of the widget's element and of every element below it, depth first: for a
+        // widget a template makes, those of the body's element.
+        const XmlNode* styled = found.mNode;
+        if (!found.mMadeText.empty())
+        {
+            madeDocument = ParseXmlString(found.mMadeText);
+            styled = madeDocument->mFirstNode;
+        }
+        std::vector<const XmlNode*> pending{styled};
         while (!pending.empty())
         {
             const XmlNode* element = pending.back();
             pending.pop_back();
+            if (element == nullptr)
+            {
+                continue;
+            }
             std::vector<const XmlNode*> children;
             for (const XmlNode* child = element->first_node(); child != nullptr;
                  child = child->next_sibling())
@@ -219,7 +439,11 @@ void WidgetEditorAdvancedPanel::LoadComponent(const std::string& name)
                 if (style.mNode != nullptr)
                 {
                     mStyles.push_back(PrintXmlNode(style.mNode));
-                    mStyleRecords.push_back(Record{true, style.mFileName, style.mLoopValues});
+                    Record record;
+                    record.mFound = true;
+                    record.mFileName = style.mFileName;
+                    record.mBindings = style.mLoopValues;
+                    mStyleRecords.push_back(std::move(record));
                     const XmlAttribute* title = FindAttribute(style.mNode, "title");
                     styleName = title != nullptr ? std::string(title->value(), title->value_size())
                                                  : std::string();
@@ -245,6 +469,34 @@ void WidgetEditorAdvancedPanel::ShowLoaded()
         mComponentFileLabel->SetText(mComponentRecord.mFileName);
         mComponentSave->ShowComponent();
     }
+    if (mComponentRecord.mFound && !mLoadedName.empty())
+    {
+        const std::string values = ValuesText(mComponentRecord);
+        if (!mMakerName.empty())
+        {
+            SetStatus(mLoadedName + " has no element of its own: " + mMakerName +
+                          " makes it, and is shown.",
+                      false);
+        }
+        else if (!mComponentRecord.mTemplateId.empty())
+        {
+            SetStatus(mLoadedName + " is made by the template \"" + mComponentRecord.mTemplateId +
+                          "\": its instance in " + mComponentRecord.mFileName +
+                          " is shown, and saved in its place" +
+                          (values.empty() ? std::string(".") : " (there " + values + ")."),
+                      false);
+        }
+        else if (!values.empty())
+        {
+            SetStatus(mLoadedName + " is made inside a loop or a \"with\": " + values + ".", false);
+        }
+    }
+    else if (!mLoadedName.empty())
+    {
+        SetStatus("No element of the GUI files describes " + mLoadedName +
+                      ": the builder makes it (the editor's root, its shared components).",
+                  true);
+    }
     if (!mStyles.empty())
     {
         mStyleEditor->SetHighlightedText(mStyles.front());
@@ -264,12 +516,20 @@ void WidgetEditorAdvancedPanel::ShowLoaded()
     mErase->ShowComponent();
 }
 
+void WidgetEditorAdvancedPanel::PreviewLoaded()
+{
+    mPreviewer->Preview(mComponentText, mStyles, mComponentRecord.mBindings,
+                        mComponentRecord.mValues);
+}
+
 void WidgetEditorAdvancedPanel::SetTexts(const std::string& componentText,
                                          std::vector<std::string> styles)
 {
     mComponentText = componentText;
     mStyles = std::move(styles);
     mStyleIndex = 0;
+    mLoadedName.clear();
+    SetStatus("", false);
 }
 
 void WidgetEditorAdvancedPanel::ShowStyleAt(size_t index)
@@ -345,7 +605,7 @@ void WidgetEditorAdvancedPanel::ApplyEditedTexts()
     }
     mComponentText = EditedText(*mComponentEditor);
     mComponentEditor->SetHighlightedText(mComponentText);
-    mPreviewer->Preview(mComponentText, mStyles, mComponentRecord.mBindings);
+    PreviewLoaded();
 }
 
 std::string WidgetEditorAdvancedPanel::ResolveInResources(const std::string& resourcesFolder,
@@ -363,33 +623,83 @@ std::string WidgetEditorAdvancedPanel::ResolveInResources(const std::string& res
     return ConfinedLibraryPath::Comparable(path).value_or(fs::path()).string();
 }
 
+bool WidgetEditorAdvancedPanel::WriteElement(const std::string& path, Record& record,
+                                             const XmlNode* element)
+{
+    // An element of its own is found again by its title; a template instance, which has none,
+    // at the place it was loaded from.
+    if (record.mTemplateId.empty() && FindAttribute(element, "title") != nullptr)
+    {
+        if (!ReplaceNodeInFile(path, element))
+        {
+            return Refuse(record.mFileName + " holds no element titled \"" +
+                          AttributeText(FindAttribute(element, "title")) +
+                          "\" (or cannot be read or written)");
+        }
+        // The rebuild copies each source of the copy list over its destinations first: a
+        // source that lands on this file gets the edit too.
+        for (const std::string& source : CopyListSourcesOf(path))
+        {
+            ReplaceNodeInFile(source, element);
+        }
+        return true;
+    }
+    const std::string text = ReadFileToString(path);
+    const size_t begin = FindLoadedElement(text, record.mOriginal, record.mOffset);
+    if (begin == std::string::npos)
+    {
+        return Refuse("the element loaded from " + record.mFileName +
+                      " is no longer there as it was; load the widget again");
+    }
+    std::string printed;
+    if (!WriteFileAtomically(path,
+                             ReplacedAt(text, begin, record.mOriginal.size(), element, printed)))
+    {
+        return Refuse(record.mFileName + " cannot be written");
+    }
+    for (const std::string& source : CopyListSourcesOf(path))
+    {
+        const std::string sourceText = ReadFileToString(source);
+        const size_t at = FindLoadedElement(sourceText, record.mOriginal, std::string::npos);
+        std::string ignored;
+        if (at != std::string::npos)
+        {
+            WriteFileAtomically(
+                source, ReplacedAt(sourceText, at, record.mOriginal.size(), element, ignored));
+        }
+    }
+    record.mOffset = begin;
+    record.mOriginal = printed;
+    return true;
+}
+
 bool WidgetEditorAdvancedPanel::Save(bool style)
 {
-    std::string fileName;
+    Record* record = nullptr;
     std::string text;
     if (style)
     {
         if (mStyleIndex >= mStyleRecords.size())
         {
-            return false;
+            return Refuse("no style of the GUI files is shown");
         }
-        fileName = mStyleRecords[mStyleIndex].mFileName;
+        record = &mStyleRecords[mStyleIndex];
         text = EditedText(*mStyleEditor);
     }
     else
     {
         if (!mComponentRecord.mFound)
         {
-            return false;
+            return Refuse("no widget of the GUI files is loaded");
         }
-        fileName = mComponentRecord.mFileName;
+        record = &mComponentRecord;
         text = EditedText(*mComponentEditor);
     }
     const std::string resources = Resources::GetInstance().GetResourcesFolder();
-    const std::string path = ResolveInResources(resources, fileName);
+    const std::string path = ResolveInResources(resources, record->mFileName);
     if (path.empty())
     {
-        return false;
+        return Refuse(record->mFileName + " is not a file of the resources folder");
     }
     std::unique_ptr<XmlDocument> document;
     try
@@ -398,35 +708,23 @@ bool WidgetEditorAdvancedPanel::Save(bool style)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error,
-                  "Widget editor: the edited text is not saved: ", error.what());
-        return false;
+        return Refuse(std::string("the text does not parse: ") + error.what());
     }
     const XmlNode* element = document->mFirstNode;
     if (element == nullptr || element->type() != rapidxml::node_element)
     {
-        CLog::Log(kCategory, LogLevel::Error,
-                  "Widget editor: the edited text holds no element; nothing is saved");
-        return false;
+        return Refuse("the text holds no element");
     }
-    if (!ReplaceIn(path, element))
+    if (style && FindAttribute(element, "title") == nullptr)
+    {
+        return Refuse("the style has no title");
+    }
+    if (!WriteElement(path, *record, element))
     {
         return false;
     }
-    // The rebuild copies each source of the copy list over its destinations first: a source
-    // that lands on this file gets the edit too.
-    namespace fs = std::filesystem;
-    for (const auto& [source, destinations] : DeclarativeUI::BaseView::ReadXmlCopyList())
-    {
-        for (const std::string& destination : destinations)
-        {
-            std::error_code error;
-            if (fs::weakly_canonical(destination, error) == fs::path(path) && !error)
-            {
-                ReplaceIn(source, element);
-            }
-        }
-    }
+    CLog::Log(kCategory, LogLevel::Notice, "Widget editor: saved into ", path);
+    SetStatus("Saved into " + record->mFileName + ".", false);
     return true;
 }
 } // namespace Kestavo::JuceKestavoLib::Debug

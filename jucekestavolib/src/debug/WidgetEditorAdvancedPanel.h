@@ -1,8 +1,11 @@
 #pragma once
 
 #include "debug/WidgetEditorPanel.h"
+#include "debug/WidgetPreviewer.h"
+#include "xml_tools.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
@@ -16,8 +19,6 @@ class CodeBox;
 
 namespace Debug
 {
-class WidgetPreviewer;
-
 /**
  * The widget editor's advanced panel ("advanced-editor-panel"): the GUI XML of one widget in the
  * component editor, the predefined styles it and its children use in the style editor (one at a
@@ -37,15 +38,29 @@ class WidgetEditorAdvancedPanel : public WidgetEditorPanel, public juce::TextEdi
 {
 public:
     /** Where a loaded element came from: whether it was found, its file (relative to the
-        resources folder) and the loop values of the "for" element that made it. */
+        resources folder), the loop values (texts) and the numbers and colours of the directives
+        around it. For a widget that a template makes, the element is the template instance that
+        made it (mTemplateId its template, mMadeText the body's element as written). mOffset and
+        mOriginal are the element's place and text in its file when it was loaded: a save of an
+        element without a title of its own replaces exactly that text. */
     struct Record
     {
         bool mFound = false;
         std::string mFileName;
         std::map<std::string, std::string> mBindings;
+        WidgetPreviewer::Values mValues;
+        std::string mTemplateId;
+        std::string mMadeText;
+        size_t mOffset = std::string::npos;
+        std::string mOriginal;
     };
 
+    /** The optional status line of the panel: what a load found, what a save did. */
+    static constexpr const char* kStatusName = "widget-editor-status";
+
     static constexpr uint32_t kPreviewTextArgb = 0xFFD3D3D3u;
+    static constexpr uint32_t kStatusArgb = 0xFFA3A9B3u;
+    static constexpr uint32_t kFailedArgb = 0xFFF5B041u;
 
     WidgetEditorAdvancedPanel(IPresetManager* presetManager, DeclarativeUI::SmartComponent& panel,
                               WidgetEditor& editor);
@@ -53,11 +68,19 @@ public:
 
     void InitPanel(DeclarativeUI::SShared& shared) override;
 
-    /** Reads the widget of that name, its text and its styles, from the plug-in's GUI files. */
-    void LoadComponent(const std::string& name);
+    /** Reads the widget of that name, its text and its styles, from the plug-in's GUI files.
+        A widget that another one makes in code (a keyboard's keys) has no element: given the
+        widget, the nearest enclosing widget that has one is loaded in its place. */
+    void LoadComponent(const std::string& name, const juce::Component* widget = nullptr);
 
     /** Puts the loaded texts into the editors and shows the controls that apply. */
     void ShowLoaded();
+
+    /** Previews the loaded texts with the loaded element's loop values, numbers and colours. */
+    void PreviewLoaded();
+
+    /** The status line's text ("" without the line). */
+    std::string GetStatusText() const;
 
     /** Empties the editors, labels, texts and styles and hides the controls (the component
         record stays); the preview shows "No widget to show". */
@@ -123,6 +146,9 @@ public:
 private:
     void ShowStyleAt(size_t index);
     void RemoveListeners();
+    void SetStatus(const std::string& text, bool failed);
+    bool Refuse(const std::string& why);
+    bool WriteElement(const std::string& path, Record& record, const XmlNode* element);
 
     DeclarativeUI::SmartComponent* mPreviewArea = nullptr;
     CodeBox* mComponentEditor = nullptr;
@@ -135,6 +161,10 @@ private:
     Button* mComponentSave = nullptr;
     Button* mStyleSave = nullptr;
     Button* mErase = nullptr;
+    DeclarativeUI::SmartComponent* mStatus = nullptr;
+    std::string mLoadedName;
+    // The enclosing widget loaded for a widget without an element; empty otherwise.
+    std::string mMakerName;
     Record mComponentRecord;
     std::vector<Record> mStyleRecords;
     std::string mComponentText;

@@ -12,7 +12,11 @@
 #include "xml_tools.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iomanip>
+#include <locale>
 #include <set>
+#include <sstream>
 
 namespace Kestavo::JuceKestavoLib::Debug
 {
@@ -42,6 +46,66 @@ std::string SubstitutePlainVariables(const std::string& text, const StringConsta
         position = close + 1;
     }
     return result;
+}
+
+/** A constant's name inside a double-quoted attribute value. */
+std::string EscapeXmlAttribute(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text)
+    {
+        switch (c)
+        {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+/** A number as the builder reads it back exactly. */
+std::string NumberText(double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::setprecision(17) << value;
+    return out.str();
+}
+
+/** The widget inside a "with" that defines the values, or the widget alone without any. */
+std::string WithValues(const WidgetPreviewer::Values& values, const std::string& widget)
+{
+    if (values.empty())
+    {
+        return widget;
+    }
+    std::string opening = "<with";
+    int index = 1;
+    const auto suffix = [&index] { return index == 1 ? std::string() : std::to_string(index); };
+    for (const auto& [name, value] : values.mDoubles)
+    {
+        opening += " src" + suffix() + "=\"" + EscapeXmlAttribute(name) + "\" double" + suffix() +
+                   "=\"" + NumberText(value) + "\"";
+        ++index;
+    }
+    for (const auto& [name, colour] : values.mColours)
+    {
+        char hex[10];
+        std::snprintf(hex, sizeof(hex), "#%08X", static_cast<unsigned>(colour));
+        opening += " src" + suffix() + "=\"" + EscapeXmlAttribute(name) + "\" color" + suffix() +
+                   "=\"" + hex + "\"";
+        ++index;
+    }
+    return opening + ">" + widget + "</with>";
 }
 
 /** The first attribute of that name gets the centring name and value. */
@@ -134,7 +198,8 @@ void WidgetPreviewer::AppendStyleText(const std::string& name,
 std::string WidgetPreviewer::BuildPreviewText(std::string text,
                                               const std::vector<std::string>& styles,
                                               const Bindings& bindings,
-                                              const DeclarativeUI::SShared* shared)
+                                              const DeclarativeUI::SShared* shared,
+                                              const Values& values)
 {
     const size_t tagEnd = text.find('>');
     const size_t emptyEnd = text.find("/>");
@@ -169,36 +234,90 @@ std::string WidgetPreviewer::BuildPreviewText(std::string text,
                                                     shared->GetDoubleConstants().end());
         text = ReplaceNumericConstants(text, numbers, kKeptConstants);
     }
-    const StringConstantMap values(bindings.begin(), bindings.end());
+    const StringConstantMap bound(bindings.begin(), bindings.end());
     if (shared == nullptr || shared->UsesBracedConstants())
     {
-        text = SubstituteConstantsInString(text, values);
+        text = SubstituteConstantsInString(text, bound);
     }
     else
     {
-        text = SubstitutePlainVariables(text, values);
+        text = SubstitutePlainVariables(text, bound);
     }
-    return std::string(kOpening) + (text.empty() ? std::string(kMessageElement) : text) + kClosing;
+    if (text.empty())
+    {
+        return std::string(kOpening) + kMessageElement + kClosing;
+    }
+    return std::string(kOpening) + WithValues(values, text) + kClosing;
 }
 
-std::unique_ptr<XmlDocument> WidgetPreviewer::BuildPreviewDocument(const std::string& text)
+std::unique_ptr<XmlDocument> WidgetPreviewer::BuildPreviewDocument(const std::string& text,
+                                                                   bool* centred)
 {
     std::unique_ptr<XmlDocument> document = ParseXmlString(text);
     XmlNode* wrapper = document->mFirstNode;
+    if (centred != nullptr)
+    {
+        *centred = true;
+    }
     if (wrapper != nullptr && wrapper->type() == rapidxml::node_element)
     {
-        XmlNode* widget = wrapper->first_node();
-        while (widget != nullptr && widget->type() != rapidxml::node_element)
+        const auto firstElement = [](XmlNode* parent)
         {
-            widget = widget->next_sibling();
+            XmlNode* child = parent->first_node();
+            while (child != nullptr && child->type() != rapidxml::node_element)
+            {
+                child = child->next_sibling();
+            }
+            return child;
+        };
+        XmlNode* widget = firstElement(wrapper);
+        // The values' "with" holds the widget.
+        while (widget != nullptr && std::string_view(widget->name(), widget->name_size()) == "with")
+        {
+            widget = firstElement(widget);
         }
         if (widget != nullptr)
         {
+            if (centred != nullptr)
+            {
+                *centred =
+                    FindAttribute(widget, "x") != nullptr || FindAttribute(widget, "y") != nullptr;
+            }
             Centre(*document, widget, "x", "center-x", "PW/2");
             Centre(*document, widget, "y", "center-y", "PH/2");
         }
     }
     return document;
+}
+
+void WidgetPreviewer::CentreBuiltWidgets()
+{
+    juce::Rectangle<int> area;
+    std::vector<juce::Component*> built;
+    for (juce::Component* child : mPreview.getChildren())
+    {
+        if (child->isVisible() && child->getName() != "Toolbar_bottom_BG")
+        {
+            built.push_back(child);
+            area = area.isEmpty() ? child->getBounds() : area.getUnion(child->getBounds());
+        }
+    }
+    if (built.empty())
+    {
+        return;
+    }
+    const juce::Point<int> shift = mPreview.getLocalBounds().getCentre() - area.getCentre();
+    for (juce::Component* child : built)
+    {
+        const juce::Rectangle<int> moved = child->getBounds() + shift;
+        child->setBounds(moved);
+        if (auto* widget = dynamic_cast<DeclarativeUI::SmartComponent*>(child))
+        {
+            // Later layouts of the preview keep the place.
+            mPreview.UpdateChildEntryBounds(widget, moved.getX(), moved.getY(), moved.getWidth(),
+                                            moved.getHeight());
+        }
+    }
 }
 
 void WidgetPreviewer::ShowMessage(const std::string& text)
@@ -209,7 +328,8 @@ void WidgetPreviewer::ShowMessage(const std::string& text)
 }
 
 void WidgetPreviewer::Preview(const std::string& componentText,
-                              const std::vector<std::string>& styles, const Bindings& bindings)
+                              const std::vector<std::string>& styles, const Bindings& bindings,
+                              const Values& values)
 {
     if (componentText.empty())
     {
@@ -220,10 +340,13 @@ void WidgetPreviewer::Preview(const std::string& componentText,
     DeclarativeUI::UIBuilder* main =
         mPresetManager != nullptr ? mPresetManager->GetMainUIBuilder() : nullptr;
     std::unique_ptr<XmlDocument> document;
+    bool centred = true;
     try
     {
-        document = BuildPreviewDocument(BuildPreviewText(
-            componentText, styles, bindings, main != nullptr ? &main->GetShared() : nullptr));
+        document = BuildPreviewDocument(
+            BuildPreviewText(componentText, styles, bindings,
+                             main != nullptr ? &main->GetShared() : nullptr, values),
+            &centred);
     }
     catch (const CException& exception)
     {
@@ -237,19 +360,44 @@ void WidgetPreviewer::Preview(const std::string& componentText,
         ShowMessage(kNotAvailable);
         return;
     }
-    // The builder may size its root for a resolution: the preview keeps its own bounds.
+    // The builder sizes its root for the editor's resolution and places the widgets in it: the
+    // preview takes its own bounds back, and the widgets keep the size they were built with,
+    // the editor's (laid out again as parts of the preview's other size, they would stretch).
     const juce::Rectangle<int> bounds = mPreview.getBounds();
     const bool created =
         mPresetManager != nullptr && mPresetManager->CreateUIBuilder(0, &mPreview, mBuilder);
     const bool built =
         created && mBuilder->BuildUI(mGuiFilePath, std::string(), std::string(), true, wrapper);
+    const bool resized = mPreview.getBounds() != bounds;
+    std::vector<std::pair<DeclarativeUI::SmartComponent*, juce::Rectangle<int>>> placed;
+    for (juce::Component* child : mPreview.getChildren())
+    {
+        if (auto* widget = dynamic_cast<DeclarativeUI::SmartComponent*>(child))
+        {
+            placed.emplace_back(widget, widget->getBounds());
+        }
+    }
     mPreview.setBounds(bounds);
+    if (resized)
+    {
+        for (const auto& [widget, at] : placed)
+        {
+            widget->setBounds(at);
+            mPreview.UpdateChildEntryBounds(widget, at.getX(), at.getY(), at.getWidth(),
+                                            at.getHeight());
+        }
+        centred = false;
+    }
     if (!built)
     {
         CLog::Log("gui", LogLevel::Warning, "Widget preview not built: ",
                   mBuilder != nullptr ? mBuilder->GetErrorText() : std::string("no builder"));
         ShowMessage(kNotAvailable);
         return;
+    }
+    if (!centred)
+    {
+        CentreBuiltWidgets();
     }
     mPreview.repaint();
 }

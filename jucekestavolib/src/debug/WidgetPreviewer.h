@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,16 @@ public:
 
     using Bindings = std::map<std::string, std::string>;
 
+    /** The numbers and colours the directives around a widget set (a "with", a loop): the
+        preview defines them around the widget with a "with" of its own. */
+    struct Values
+    {
+        std::map<std::string, double> mDoubles;
+        std::map<std::string, uint32_t> mColours;
+
+        bool empty() const { return mDoubles.empty() && mColours.empty(); }
+    };
+
     /** Neither is owned; the preset manager may be null (no preview is built then). */
     WidgetPreviewer(IPresetManager* presetManager, DeclarativeUI::SmartComponent& preview);
     ~WidgetPreviewer();
@@ -68,18 +79,21 @@ public:
     /** Rebuilds the preview; an empty text changes nothing. A text that does not parse shows
         the parse error, a widget the builder refuses "Preview not available". */
     void Preview(const std::string& componentText, const std::vector<std::string>& styles,
-                 const Bindings& bindings);
+                 const Bindings& bindings, const Values& values = {});
 
     /** The preview document's text; `shared` is the main editor's build context (null: none,
         variables in braces). Throws CException for a malformed variable reference. */
     static std::string BuildPreviewText(std::string text, const std::vector<std::string>& styles,
                                         const Bindings& bindings,
-                                        const DeclarativeUI::SShared* shared);
+                                        const DeclarativeUI::SShared* shared,
+                                        const Values& values = {});
 
-    /** The preview document parsed from that text, its widget centred: the first attribute "x"
-        becomes center-x="PW/2", the first "y" center-y="PH/2". Throws CException for a text that
-        does not parse. */
-    static std::unique_ptr<XmlDocument> BuildPreviewDocument(const std::string& text);
+    /** The preview document parsed from that text, its widget (inside the values' "with")
+        centred: the first attribute "x" becomes center-x="PW/2", the first "y" center-y="PH/2".
+        A widget with neither (a template instance) is centred once built. Throws CException for
+        a text that does not parse. */
+    static std::unique_ptr<XmlDocument> BuildPreviewDocument(const std::string& text,
+                                                             bool* centred = nullptr);
 
     /** The attributes that replace `predefined-style="name"`: every style titled name (before
         its ":"), in list order, each followed by its parent's. */
@@ -102,6 +116,8 @@ private:
                                 std::vector<std::string>& chain, size_t& appended,
                                 std::string& result);
     void ShowMessage(const std::string& text);
+    // What a template instance built, moved as one to the middle of the preview.
+    void CentreBuiltWidgets();
 
     std::string mModuleName;
     std::string mGuiFilePath;

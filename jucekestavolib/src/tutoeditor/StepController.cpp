@@ -31,13 +31,57 @@ std::optional<std::string> ReadAttribute(const XmlNode& node, const char* name)
     return std::nullopt;
 }
 
-void RemoveChildren(XmlNode& node, const char* name)
+/**
+ * The children of one kind written again where the first of the old ones was (at the end when
+ * there was none), so that the children the model does not know keep their places among them.
+ */
+class ChildRun
 {
-    while (XmlNode* child = node.first_node(name))
+public:
+    ChildRun(XmlDoc& document, XmlNode& parent, const char* name)
+        : mDocument(document)
+        , mParent(parent)
+        , mName(name)
+        , mPlace(parent.first_node(name))
     {
-        node.remove_node(child);
+        // The first old child marks the place until the run ends.
+        while (mPlace != nullptr && mPlace->next_sibling(name) != nullptr)
+        {
+            parent.remove_node(mPlace->next_sibling(name));
+        }
     }
-}
+
+    ~ChildRun()
+    {
+        if (mPlace != nullptr)
+        {
+            mParent.remove_node(mPlace);
+        }
+    }
+
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+
+    XmlNode* Add()
+    {
+        XmlNode* element = AppendXmlChildNode(mDocument, mName, nullptr);
+        if (mPlace != nullptr)
+        {
+            mParent.insert_node(mPlace, element);
+        }
+        else
+        {
+            mParent.append_node(element);
+        }
+        return element;
+    }
+
+private:
+    XmlDoc& mDocument;
+    XmlNode& mParent;
+    const char* mName;
+    XmlNode* mPlace;
+};
 
 /** The attribute takes the value; a missing one is added before the first "text" attribute (or
     last) unless the value is empty. */
@@ -55,12 +99,17 @@ void WriteNameList(XmlDoc& document, XmlNode& node, const char* name,
     }
 }
 
-/** k times the value in single precision, truncated toward zero into the int range. */
+/** k times the value in single precision, to the nearest integer in the int range. */
 int32_t ToFileUnits(float k, int32_t value)
 {
-    return ClampToIntRange(static_cast<double>(k * static_cast<float>(value)));
+    return ClampToIntRange(std::round(static_cast<double>(k * static_cast<float>(value))));
 }
 } // namespace
+
+bool IsZoneAsStored(const TutoZone& zone, float scale)
+{
+    return zone.mScaledRectangle == ScaleRectangle(zone.mRectangle, scale);
+}
 
 std::vector<std::string> SplitStepNames(std::string_view text)
 {
@@ -194,6 +243,7 @@ void StepController::ReadZones()
             if (const auto offset = ReadAttribute(*element, "offset-y"))
             {
                 zone.mOffsetY = ParseIntAsStoi(*offset);
+                zone.mOffsetFromFile = true;
             }
         }
         mZones.push_back(std::move(zone));
@@ -273,7 +323,7 @@ void StepController::WriteComponentsAndListeners(XmlDoc& document)
     WriteNameList(document, *mNode, "components", mComponents);
     WriteNameList(document, *mNode, "listeners", mListeners);
 
-    RemoveChildren(*mNode, "signal");
+    ChildRun signals(document, *mNode, "signal");
     for (const auto& [destination, slot] : mSignals)
     {
         const std::string slotName = GetTutoSignalSlotName(slot);
@@ -283,13 +333,13 @@ void StepController::WriteComponentsAndListeners(XmlDoc& document)
                       "[StepController::WriteComponentsAndListeners] Slot not found : ", slot);
             continue;
         }
-        XmlNode* signal = AppendXmlChildNode(document, "signal", mNode);
+        XmlNode* signal = signals.Add();
         AppendXmlAttribute(document, signal, "dest", destination);
         AppendXmlAttribute(document, signal, "slot", slotName);
         AppendXmlAttribute(document, signal, "value", "1");
     }
 
-    RemoveChildren(*mNode, "body");
+    ChildRun bodies(document, *mNode, "body");
     for (const StepText& text : mTexts)
     {
         const std::string styleName = GetTutoBlockKindName(text.mKind);
@@ -300,24 +350,32 @@ void StepController::WriteComponentsAndListeners(XmlDoc& document)
                 "[StepController::WriteComponentsAndListeners] Style not found : ", text.mKind);
             continue;
         }
-        XmlNode* body = AppendXmlChildNode(document, "body", mNode);
+        XmlNode* body = bodies.Add();
         AppendXmlAttribute(document, body, text.mKind == kTutoBlockImage ? "path" : "text",
                            text.mText);
         AppendXmlAttribute(document, body, "style", styleName);
     }
 
-    RemoveChildren(*mNode, "zone");
-    const float k = 1.0f / GetRenderScale();
+    ChildRun zones(document, *mNode, "zone");
+    const float scale = GetRenderScale();
+    const float k = 1.0f / scale;
     for (const TutoZone& zone : mZones)
     {
+        // A zone read outward to whole pixels would creep at every save written back from its
+        // pixels: one the author left alone keeps the file's numbers; an edited one is written
+        // to the nearest unit.
         const juce::Rectangle<int>& shown = zone.mScaledRectangle;
-        XmlNode* element = AppendXmlChildNode(document, "zone", mNode);
-        AppendXmlAttribute(document, element, "x", std::to_string(ToFileUnits(k, shown.getX())));
-        AppendXmlAttribute(document, element, "y", std::to_string(ToFileUnits(k, shown.getY())));
-        AppendXmlAttribute(document, element, "w",
-                           std::to_string(ToFileUnits(k, shown.getWidth())));
-        AppendXmlAttribute(document, element, "h",
-                           std::to_string(ToFileUnits(k, shown.getHeight())));
+        const juce::Rectangle<int> written =
+            IsZoneAsStored(zone, scale)
+                ? zone.mRectangle
+                : juce::Rectangle<int>(ToFileUnits(k, shown.getX()), ToFileUnits(k, shown.getY()),
+                                       ToFileUnits(k, shown.getWidth()),
+                                       ToFileUnits(k, shown.getHeight()));
+        XmlNode* element = zones.Add();
+        AppendXmlAttribute(document, element, "x", std::to_string(written.getX()));
+        AppendXmlAttribute(document, element, "y", std::to_string(written.getY()));
+        AppendXmlAttribute(document, element, "w", std::to_string(written.getWidth()));
+        AppendXmlAttribute(document, element, "h", std::to_string(written.getHeight()));
         AppendXmlAttribute(document, element, "id", zone.mName);
         if (zone.mParent != nullptr || !zone.mParentName.empty())
         {

@@ -19,6 +19,10 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
     kTutoBlockImage. */
 using StepText = TutoContentBlock;
 
+/** True when the zone shows what its stored rectangle shows at the scale: the author has not
+    moved or resized it since it was read or drawn. @thread message */
+bool IsZoneAsStored(const TutoZone& zone, float scale);
+
 /**
  * The editing model of one tutorial step: its "screen" element of a tutorial file read into
  * typed members, changed by the tutorial editor, and written back into the same element just

@@ -196,7 +196,20 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
     std::string failure = "no rootnode element";
     try
     {
-        root = OpenXmlRootNode(path, *document, *text);
+        // Checked whole first (nesting, closing tags), then read in place keeping the file's
+        // declaration and comments, which a save writes back where they were.
+        *text = ReadFileToString(path);
+        if (!text->empty())
+        {
+            ParseXmlString(*text, true);
+            document->parse<rapidxml::parse_declaration_node | rapidxml::parse_comment_nodes>(
+                text->data());
+            root = document->first_node("rootnode");
+        }
+    }
+    catch (const rapidxml::parse_error& e)
+    {
+        failure = e.what();
     }
     catch (const std::exception& e)
     {
@@ -635,6 +648,23 @@ void TutoEditorController::onSmartComponentDeleted(DeclarativeUI::SmartComponent
     }
 }
 
+std::vector<std::string> TutoEditorController::GetMissingZoneParents() const
+{
+    std::vector<std::string> missing;
+    const std::pair<const char*, const DeclarativeUI::SmartComponent*> parts[] = {
+        {"Toolbar_Container", mToolbarContainer.getComponent()},
+        {"Main Viewport", mMainViewport.getComponent()},
+        {"Toolbar_bottom_BG", mToolbarBottom.getComponent()}};
+    for (const auto& [name, part] : parts)
+    {
+        if (part == nullptr)
+        {
+            missing.push_back(name);
+        }
+    }
+    return missing;
+}
+
 void TutoEditorController::UpdateZoneParents()
 {
     if (mZoneSelection == nullptr || mRootComponent == nullptr)
@@ -647,6 +677,7 @@ void TutoEditorController::UpdateZoneParents()
     for (TutoZone& zone : zones)
     {
         const juce::Rectangle<int> displayed = zone.mScaledRectangle;
+        const bool keepsOffset = !zone.mParentName.empty() && zone.mOffsetFromFile;
         if (zone.mParent == nullptr && !zone.mParentName.empty())
         {
             zone.mParent = FindWidget(root, zone.mParentName);
@@ -678,7 +709,8 @@ void TutoEditorController::UpdateZoneParents()
                 zone.mParent = mMainViewport;
             }
         }
-        if (zone.mParent != nullptr)
+        // A zone the file places by name and offset keeps its offset while it is left alone.
+        if (zone.mParent != nullptr && !(keepsOffset && IsZoneAsStored(zone, scale)))
         {
             const juce::Point<int> corner = zone.mParent->getBoundsInParent().getTopLeft();
             juce::Component* parentsParent = zone.mParent->getParentComponent();

@@ -166,6 +166,13 @@ public:
     /** Deletes the open tutorial's per-user file (a shipped file stays) and closes it. */
     void DeleteTuto();
 
+    /** Closes the open tutorial without saving: no tutorial is open afterwards. */
+    void CloseTuto();
+
+    /** The names of the parts zones are placed in ("Toolbar_Container", "Main Viewport",
+        "Toolbar_bottom_BG") that this editor lacks. */
+    std::vector<std::string> GetMissingZoneParents() const;
+
     /** The open tutorial into the folder as name + ".xml", or with `all` every tutorial and the
         tutorial presets into a dated folder and its zip archive. */
     void ExportTutos(const std::string& folder, bool all);

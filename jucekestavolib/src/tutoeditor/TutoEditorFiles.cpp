@@ -189,6 +189,11 @@ void TutoEditorController::DeleteTuto()
                       "[DeleteTuto] A shipped tutorial's file stays : ", mTutoPath);
         }
     }
+    CloseTuto();
+}
+
+void TutoEditorController::CloseTuto()
+{
     for (DeclarativeUI::SmartComponent* component : mSelectedComponents)
     {
         component->SetHighlighted(false);

@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/SafeFileWrite.h"
+#include "Tutorials/TutoZoneSelection.h"
 #include "Tutorials/TutorialAction.h"
 #include "lookandfeel/JuceText.h"
 #include "tutoeditor/ContentWindow.h"
@@ -64,6 +65,11 @@ TutoEditorToolbar::TutoEditorToolbar(TutoEditorController& controller, ContentWi
     button(mYes, "Yes");
     button(mNo, "No");
     mTitle.setJustificationType(juce::Justification::centred);
+    // The prompts narrow their text rather than cut it in a narrow window.
+    for (juce::Label* prompt : {&mPrompt, &mClash, &mQuestion})
+    {
+        prompt->setMinimumHorizontalScale(0.5f);
+    }
     mPrompt.setText(ToJuceString("Define the tutorial title:"), juce::dontSendNotification);
     mClash.setText(ToJuceString("Name already exists, save under another name."),
                    juce::dontSendNotification);
@@ -73,6 +79,8 @@ TutoEditorToolbar::TutoEditorToolbar(TutoEditorController& controller, ContentWi
     {
         addChildComponent(*part);
     }
+    // The title only shows a name: clicks go to the buttons beside it.
+    mTitle.setInterceptsMouseClicks(false, false);
     mMenu.setVisible(true);
     mTitle.setVisible(true);
     mMigration.setVisible(mController.IsDebugMode());
@@ -99,16 +107,31 @@ void TutoEditorToolbar::resized()
     const int c = width / 5;
     mMenu.setBounds(0, 0, c, height);
     mMigration.setBounds(c + 5, 0, c, height);
-    mTitle.setBounds(c, 0, width - 2 * c, height);
+    // The title takes what the Migration button leaves of the middle.
+    const int titleX = mMigration.isVisible() ? 2 * c + 10 : c;
+    mTitle.setBounds(titleX, 0, std::max(width - c - titleX, 0), height);
     mSave.setBounds(width - c, 0, c, height);
-    mPrompt.setBounds(10, 0, 200, height);
-    mTitleEditor.setBounds(200, 0, 200, height);
-    mPromptSave.setBounds(400, 0, c, height);
-    mCancel.setBounds(c + 400, 0, c, height);
-    mClash.setBounds(10, 0, 200, height);
-    mQuestion.setBounds(10, 0, 200, height);
-    mYes.setBounds(200, 0, c, height);
-    mNo.setBounds(c + 200, 0, c, height);
+    // The prompt rows fit the toolbar, a third of the window: the two buttons at its right end,
+    // the text before them, the name field between.
+    constexpr int kGap = 4;
+    const int second = width - c;
+    const int first = second - kGap - c;
+    const int label = std::clamp((first - kGap - 10) / 2, 0, 200);
+    mPrompt.setBounds(10, 0, label, height);
+    mClash.setBounds(10, 0, label, height);
+    mTitleEditor.setBounds(10 + label + kGap, 0, std::max(first - 2 * kGap - 10 - label, 0),
+                           height);
+    mPromptSave.setBounds(first, 0, c, height);
+    mCancel.setBounds(second, 0, c, height);
+    mQuestion.setBounds(10, 0, std::max(first - kGap - 10, 0), height);
+    mYes.setBounds(first, 0, c, height);
+    mNo.setBounds(second, 0, c, height);
+}
+
+void TutoEditorToolbar::SetMigrationVisible(bool visible)
+{
+    mMigration.setVisible(visible);
+    resized();
 }
 
 void TutoEditorToolbar::ShowRow(Row row)
@@ -227,6 +250,8 @@ void TutoEditorToolbar::ConfirmName()
     }
     if (!created)
     {
+        // In the prompt's place: the two texts would overlap.
+        mPrompt.setVisible(false);
         mClash.setVisible(true);
         return;
     }
@@ -245,7 +270,7 @@ void TutoEditorToolbar::ApplyMenuChoice(int id)
             return;
         case kNew:
         case kDuplicate:
-            mMigration.setVisible(false);
+            SetMigrationVisible(false);
             ShowRow(Row::kTitlePrompt);
             mDuplicate = id == kDuplicate;
             return;
@@ -277,7 +302,7 @@ void TutoEditorToolbar::ApplyMenuChoice(int id)
     mController.LoadTutoFromName(name);
     mTitle.setText(ToJuceString(name), juce::dontSendNotification);
     mSave.setVisible(true);
-    mMigration.setVisible(false);
+    SetMigrationVisible(false);
 }
 
 void TutoEditorToolbar::Export(bool all)
@@ -429,16 +454,22 @@ void TutoEditorToolbar::Migrate()
     {
         return;
     }
+    // The tutorials are not run: a step's preset and values would change the sound, and the zones
+    // are placed from the editor's layout alone. The tutorial open before comes back afterwards.
+    const std::string open = mController.IsTutoLoaded() ? mController.GetTutoPath() : "";
+    const std::string openCopy = mController.IsTutoLoaded() ? mController.OwnCopyPath() : "";
+    MigrationCount count;
     for (const std::string& name : action->GetTutoNames())
     {
         CLog::Log("gui", LogLevel::Info, "Migration", "Start migrating tuto: ", name);
+        ++count.mTutorials;
         try
         {
-            MigrateOne(name);
+            MigrateOne(name, count);
         }
         catch (const std::exception& e)
         {
-            action->CloseTuto();
+            count.mUnread.push_back(name);
             CLog::Log(kLogCategory, LogLevel::Error, "[Migration] ", name, " : ", e.what());
         }
     }
@@ -448,41 +479,120 @@ void TutoEditorToolbar::Migrate()
     {
         action->ReloadTutorials(*mController.GetShared());
     }
-    mMigration.setVisible(false);
+    if (!open.empty())
+    {
+        // A shipped tutorial the migration rewrote is its copy now.
+        std::error_code error;
+        mController.LoadTutoFromPath(
+            !openCopy.empty() && std::filesystem::exists(openCopy, error) ? openCopy : open);
+    }
+    else
+    {
+        mController.CloseTuto();
+    }
+    SetMigrationVisible(false);
+
+    const size_t read = count.mTutorials - std::min(count.mTutorials, count.mUnread.size());
+    std::string report = std::to_string(read) + " tutorial" + (read == 1 ? "" : "s") + " read, " +
+                         std::to_string(count.mRewritten) +
+                         " rewritten: " + std::to_string(count.mPlaced) + " zone" +
+                         (count.mPlaced == 1 ? "" : "s") + " placed in a part of the editor, " +
+                         std::to_string(count.mUnplaced) + " left as they were.";
+    const std::vector<std::string> missing = mController.GetMissingZoneParents();
+    if (!missing.empty())
+    {
+        report += " This editor has no";
+        for (size_t n = 0; n < missing.size(); ++n)
+        {
+            report += (n == 0                    ? " \""
+                       : n + 1 == missing.size() ? " or \""
+                                                 : ", \"") +
+                      missing[n] + "\"";
+        }
+        report += " to place zones in.";
+    }
+    if (!count.mUnread.empty())
+    {
+        report += " Not read:";
+        for (const std::string& name : count.mUnread)
+        {
+            report += " " + name;
+        }
+        report += ".";
+    }
+    report += " No tutorial was run: the sound is as it was.";
+    ShowMigrationReport(report);
 }
 
-void TutoEditorToolbar::MigrateOne(const std::string& name)
+void TutoEditorToolbar::ShowMigrationReport(const std::string& text)
+{
+    auto dialog = std::make_unique<KestavoDialog>("Migration", 500, 150, this, true);
+    dialog->SetTitle("Migration");
+    dialog->SetDescription(text, -1);
+    dialog->AddButton("Ok", [](KestavoDialog&) { return true; });
+    dialog->GrowToShowDescription();
+    mMigrationDialog = std::move(dialog);
+    if (mDialogRunner)
+    {
+        mDialogRunner(*mMigrationDialog);
+    }
+    else
+    {
+        mMigrationDialog->ShowModal();
+    }
+}
+
+void TutoEditorToolbar::MigrateOne(const std::string& name, MigrationCount& count)
 {
     TutorialAction* action = mController.GetTutoAction();
     const int32_t id = action->GetTutoIdFromName(name);
     if (id < 0 || static_cast<size_t>(id) >= action->GetTutorials().size())
     {
+        count.mUnread.push_back(name);
         return;
     }
     const std::string path = action->GetTutorials()[static_cast<size_t>(id)].mPath;
-    action->LoadTuto(id);
     mController.LoadTutoFromName(name);
     // A file that does not parse leaves the previous tutorial open: it is skipped.
     if (mController.GetTutoPath() != path || !mController.IsTutoLoaded())
     {
-        action->CloseTuto();
+        count.mUnread.push_back(name);
         CLog::Log("gui", LogLevel::Warning, "Migration", "Can not read tuto file: ", path);
         return;
     }
     const std::string original = ReadFileToString(path);
     if (original.empty())
     {
-        action->CloseTuto();
+        count.mUnread.push_back(name);
         CLog::Log("gui", LogLevel::Warning, "Migration", "Can not read tuto file: ", path);
         return;
     }
+    const auto countZones = [this, &count]
+    {
+        const TutoZoneSelection* selection = mController.GetZoneSelection();
+        if (selection == nullptr)
+        {
+            return;
+        }
+        for (const TutoZone& zone : selection->GetZones())
+        {
+            if (zone.mParent != nullptr && zone.mParentName.empty())
+            {
+                ++count.mPlaced;
+            }
+            else if (zone.mParentName.empty())
+            {
+                ++count.mUnplaced;
+            }
+        }
+    };
     mController.UpdateZoneParents();
+    countZones();
     std::string text = mController.RewriteZoneTags(original, 0);
     size_t from = 0;
     const size_t steps = mController.GetSteps().size();
     for (size_t step = 1; step < steps; ++step)
     {
-        action->ShowStep(true);
         mController.SelectStep(static_cast<int32_t>(step));
         const size_t end = text.find("</screen>", from);
         if (end == std::string::npos)
@@ -490,10 +600,10 @@ void TutoEditorToolbar::MigrateOne(const std::string& name)
             break;
         }
         mController.UpdateZoneParents();
+        countZones();
         from = end + 9;
         text = mController.RewriteZoneTags(text, from);
     }
-    action->CloseTuto();
     if (text == original)
     {
         return;
@@ -510,6 +620,9 @@ void TutoEditorToolbar::MigrateOne(const std::string& name)
     if (target.empty() || folderError || !SafeFileWrite::WriteWhole(target, text, error))
     {
         CLog::Log(kLogCategory, LogLevel::Error, "[Migration] Not written : ", path, " : ", error);
+        count.mUnread.push_back(name);
+        return;
     }
+    ++count.mRewritten;
 }
 } // namespace Kestavo::JuceKestavoLib::TutoEditor

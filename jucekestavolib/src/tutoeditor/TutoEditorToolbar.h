@@ -91,6 +91,9 @@ public:
 
     juce::TextButton& GetMigrationButton() { return mMigration; }
 
+    /** The last migration's report dialog; null before the first. */
+    KestavoDialog* GetMigrationDialog() const { return mMigrationDialog.get(); }
+
     juce::Label& GetTitleLabel() { return mTitle; }
 
     juce::TextButton& GetSaveButton() { return mSave; }
@@ -121,7 +124,20 @@ private:
     void Export(bool all);
     void RunTuto();
     void OpenParseDialog();
-    void MigrateOne(const std::string& name);
+
+    /** What one migration did, for its report. */
+    struct MigrationCount
+    {
+        size_t mTutorials = 0;
+        size_t mRewritten = 0;
+        size_t mPlaced = 0;
+        size_t mUnplaced = 0;
+        std::vector<std::string> mUnread;
+    };
+
+    void MigrateOne(const std::string& name, MigrationCount& count);
+    void ShowMigrationReport(const std::string& text);
+    void SetMigrationVisible(bool visible);
     /** Runs a file operation; its error is logged and shown. */
     template <class Operation> bool Guarded(const char* what, Operation&& operation);
 
@@ -146,5 +162,6 @@ private:
     DeclarativeUI::FileChooserRunner mFileChooserRunner;
     std::function<void(KestavoDialog&)> mDialogRunner;
     std::unique_ptr<KestavoDialog> mParseDialog;
+    std::unique_ptr<KestavoDialog> mMigrationDialog;
 };
 } // namespace Kestavo::JuceKestavoLib::TutoEditor

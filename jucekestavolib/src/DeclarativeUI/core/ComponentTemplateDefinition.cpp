@@ -140,7 +140,8 @@ void SetColour(TemplateInstance& instance, SShared& shared, const std::string& k
 class InstanceScope
 {
 public:
-    InstanceScope(SShared& shared, TemplateInstance& instance, const std::string& id)
+    InstanceScope(SShared& shared, TemplateInstance& instance, const std::string& id,
+                  const XmlNode* element)
         : mShared(shared)
         , mInstance(instance)
         , mWasInBody(shared.IsInTemplateBody())
@@ -151,12 +152,14 @@ public:
                           std::to_string(kMaxTemplateDepth) + ": " + id);
         }
         shared.SetTemplateDepth(shared.GetTemplateDepth() + 1);
+        shared.PushTemplateInstance(element);
     }
 
     ~InstanceScope()
     {
         mShared.SetInTemplateBody(mWasInBody);
         mShared.SetTemplateDepth(mShared.GetTemplateDepth() - 1);
+        mShared.PopTemplateInstance();
         RestoreTemplateAttributes(mInstance, mShared);
     }
 
@@ -415,7 +418,7 @@ void InstantiateTemplate(const XmlNode* instanceElement, SShared& shared,
     shared.CountExpansion(instanceElement);
     TemplateInstance instance;
     CollectInstanceAttributes(instance, instanceElement, shared);
-    const InstanceScope scope(shared, instance, id);
+    const InstanceScope scope(shared, instance, id, instanceElement);
     ApplyTemplateAttributes(instance, shared, definition->GetAttributes());
     shared.SetInTemplateBody(true);
     BuildArrayNodes(definition->GetNode(), shared, nameFilter, handler, options);

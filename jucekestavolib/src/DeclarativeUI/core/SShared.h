@@ -216,6 +216,34 @@ public:
 
     void SetInTemplateBody(bool inBody) { mInTemplateBody = inBody; }
 
+    // An instance being walked: its element and the number of instantiations before it (one
+    // element instantiated in each pass of a loop has a new number each time).
+    struct TemplateInstanceEntry
+    {
+        const XmlNode* mElement = nullptr;
+        uint64_t mSerial = 0;
+    };
+
+    // The instances being walked now, outermost first (the developer tools tell from them which
+    // instance made an element of a template body).
+    const std::vector<TemplateInstanceEntry>& GetTemplateInstances() const
+    {
+        return mTemplateInstances;
+    }
+
+    void PushTemplateInstance(const XmlNode* instance)
+    {
+        mTemplateInstances.push_back({instance, mTemplateInstanceCount++});
+    }
+
+    void PopTemplateInstance()
+    {
+        if (!mTemplateInstances.empty())
+        {
+            mTemplateInstances.pop_back();
+        }
+    }
+
     // The element must outlive the context's use of it.
     void AddPredefinedStyle(const std::string& name, const XmlNode* style);
 
@@ -396,6 +424,8 @@ private:
     std::unordered_map<std::string, ComponentTemplateDefinition, TextHash, std::equal_to<>>
         mTemplates;
     int mTemplateDepth = 0;
+    std::vector<TemplateInstanceEntry> mTemplateInstances;
+    uint64_t mTemplateInstanceCount = 0;
     std::map<std::string, const XmlNode*, std::less<>> mPredefinedStyles;
     bool mInTemplateBody = false;
     int mNestingDepth = 0;

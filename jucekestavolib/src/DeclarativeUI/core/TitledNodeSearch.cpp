@@ -3,7 +3,10 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
+#include "DeclarativeUI/core/ComponentTemplateDefinition.h"
 #include "Utils/XMLUtils.h"
+
+#include <algorithm>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -14,6 +17,22 @@ constexpr int kMaxIncludeDepth = 16;
 bool IsElement(const XmlNode* node)
 {
     return node->type() == rapidxml::node_element;
+}
+
+std::string_view ElementName(const XmlNode* node)
+{
+    return std::string_view(node->name(), node->name_size());
+}
+
+// The GUI files' root is "rootnode" or, as the builder reads them, the first element.
+const XmlNode* RootOf(const XmlDocument& document)
+{
+    const XmlNode* root = document.mDocument.first_node("rootnode");
+    if (root == nullptr)
+    {
+        root = document.mFirstNode;
+    }
+    return root != nullptr && IsElement(root) ? root : nullptr;
 }
 
 void CollectInto(const XmlNode* node, std::string_view tag, std::vector<const XmlNode*>& out,
@@ -70,61 +89,258 @@ const XmlNode* FindTitled(const XmlNode* node, std::string_view title, const Bas
     return nullptr;
 }
 
-// The title searched element by element, then through every iteration of every loop.
-TitledNodeSearchResult SearchSection(const XmlNode* start, std::string_view title, SShared& shared,
-                                     const std::string& fileName)
+// The "templates" sections the searched files declare, with the documents of their
+// "template-xml-file" files, which live as long as the search.
+struct TemplateSources
 {
+    std::string mFolder;
+    std::vector<const XmlNode*> mSections;
+    std::map<const XmlNode*, const XmlNode*> mFileSections;
+    std::vector<std::unique_ptr<XmlDocument>> mDocuments;
+
+    void Add(const XmlNode* section, int depth)
+    {
+        if (section == nullptr ||
+            std::find(mSections.begin(), mSections.end(), section) != mSections.end())
+        {
+            return;
+        }
+        if (depth == 0)
+        {
+            mSections.push_back(section);
+        }
+        if (depth > kMaxIncludeDepth)
+        {
+            KESTAVO_THROW("template-xml-file: files nested more than " +
+                          std::to_string(kMaxIncludeDepth) + " levels deep");
+        }
+        for (const XmlNode* child = section->first_node("template-xml-file"); child != nullptr;
+             child = child->next_sibling("template-xml-file"))
+        {
+            const std::string fileName = AttributeText(FindAttribute(child, "filename"));
+            std::unique_ptr<XmlDocument> document;
+            const std::string path = mFolder.empty() || mFolder.back() == '/'
+                                         ? mFolder + fileName
+                                         : mFolder + "/" + fileName;
+            if (fileName.empty() || !ParseXmlDocumentFile(path, document) || document == nullptr)
+            {
+                continue;
+            }
+            const XmlNode* root = RootOf(*document);
+            const XmlNode* templates =
+                root != nullptr ? FindChildElement(root, "templates") : nullptr;
+            mDocuments.push_back(std::move(document));
+            if (templates != nullptr)
+            {
+                mFileSections[child] = templates;
+                Add(templates, depth + 1);
+            }
+        }
+    }
+
+    // Declares every template into the walk's context, as the builder's templates sections do.
+    void Declare(SShared& walk) const
+    {
+        NodeHandler loader;
+        loader = [this, &walk, &loader](const XmlNode* fileElement)
+        {
+            if (const auto found = mFileSections.find(fileElement); found != mFileSections.end())
+            {
+                BuildTemplatesNode(found->second, walk, loader);
+            }
+        };
+        for (const XmlNode* section : mSections)
+        {
+            BuildTemplatesNode(section, walk, loader);
+        }
+    }
+};
+
+// Thrown through the builder's walk once the title is met: the walk's context is thrown away.
+struct FoundTitle
+{
+};
+
+// One section walked the way the builder walks it, in a context of its own.
+class SectionWalk
+{
+public:
+    SectionWalk(const SShared& base, const TemplateSources& templates, std::string_view title)
+        : mBase(base)
+        , mTitle(title)
+    {
+        mWalk.SetSyntaxVersion(base.GetSyntaxVersion());
+        for (const auto& [name, value] : base.GetStringConstants())
+        {
+            mWalk.AddStringConstant(name, value, true);
+        }
+        for (const auto& [name, value] : base.GetDoubleConstants())
+        {
+            mWalk.AddDoubleConstant(name, value, true);
+        }
+        for (const auto& [name, value] : base.GetColorConstants())
+        {
+            mWalk.AddColorConstant(name, value, true);
+        }
+        templates.Declare(mWalk);
+        mHandler = [this](const XmlNode* element) { Visit(element); };
+    }
+
+    // True when the title was met; the result is then filled (its file name left to the caller).
+    bool Run(const XmlNode* section, const std::string& fileName)
+    {
+        try
+        {
+            BuildArrayNodesWithCallback(section, mWalk, mHandler,
+                                        BuildArrayOption::kNumericAsDouble);
+        }
+        catch (const FoundTitle&)
+        {
+            return true;
+        }
+        catch (const CException& error)
+        {
+            // The builder would stop there too: the rest of the section is searched by titles.
+            CLog::Log("gui", LogLevel::Notice, "The search of ", mTitle, " stops walking ",
+                      fileName, ": ", error.what());
+        }
+        return false;
+    }
+
+    TitledNodeSearchResult& Result() { return mResult; }
+
+private:
+    void Visit(const XmlNode* element)
+    {
+        const std::vector<SShared::TemplateInstanceEntry>& instances = mWalk.GetTemplateInstances();
+        if (!instances.empty() &&
+            (instances.front().mElement != mInstance || instances.front().mSerial != mSerial))
+        {
+            // The values of the instance's surroundings, without its own parameters.
+            mInstance = instances.front().mElement;
+            mSerial = instances.front().mSerial;
+            mInstanceValues = TitledNodeSearchResult();
+            TakeValues(mInstanceValues);
+            DropTemplateParameters(mInstanceValues);
+        }
+        else if (instances.empty())
+        {
+            mInstance = nullptr;
+        }
+        if (TitleOf(element) == mTitle)
+        {
+            if (mInstance != nullptr)
+            {
+                mResult = std::move(mInstanceValues);
+                mResult.mNode = mInstance;
+                mResult.mTemplateId = InstanceId(mInstance);
+                mResult.mMadeText = PrintXmlNode(element);
+            }
+            else
+            {
+                mResult.mNode = element;
+                TakeValues(mResult);
+            }
+            throw FoundTitle{};
+        }
+        // The includes are searched file by file afterwards.
+        if (ElementName(element) != "xmlfile_component")
+        {
+            BuildArrayNodesWithCallback(element, mWalk, mHandler,
+                                        BuildArrayOption::kNumericAsDouble);
+        }
+    }
+
+    std::string TitleOf(const XmlNode* element) const
+    {
+        std::string text =
+            mWalk.SubstituteConstantsTolerant(AttributeText(FindAttribute(element, "title")));
+        if (const size_t colon = text.find(':'); colon != std::string::npos)
+        {
+            text.resize(colon);
+        }
+        return text;
+    }
+
+    static std::string InstanceId(const XmlNode* instance)
+    {
+        const std::string_view name = ElementName(instance);
+        return std::string(name.substr(std::min<size_t>(name.size(), 9)));
+    }
+
+    // The constants that differ from the searched context's: what the directives set.
+    void TakeValues(TitledNodeSearchResult& into) const
+    {
+        for (const auto& [name, value] : mWalk.GetStringConstants())
+        {
+            const auto before = mBase.GetStringConstants().find(name);
+            if (before == mBase.GetStringConstants().end() || before->second != value)
+            {
+                into.mLoopValues[name] = value;
+            }
+        }
+        for (const auto& [name, value] : mWalk.GetDoubleConstants())
+        {
+            const auto before = mBase.GetDoubleConstants().find(name);
+            if (before == mBase.GetDoubleConstants().end() || before->second != value)
+            {
+                into.mDoubleValues[name] = value;
+            }
+        }
+        for (const auto& [name, value] : mWalk.GetColorConstants())
+        {
+            const auto before = mBase.GetColorConstants().find(name);
+            if (before == mBase.GetColorConstants().end() || before->second != value)
+            {
+                into.mColourValues[name] = value;
+            }
+        }
+    }
+
+    // The outermost instance's parameters are its own, not its surroundings'.
+    void DropTemplateParameters(TitledNodeSearchResult& values) const
+    {
+        const ComponentTemplateDefinition* definition =
+            mWalk.FindComponentTemplate(InstanceId(mInstance));
+        if (definition == nullptr)
+        {
+            return;
+        }
+        for (const TemplateAttribute& attribute : definition->GetAttributes())
+        {
+            values.mLoopValues.erase(attribute.mName);
+            values.mLoopValues.erase("${" + attribute.mName + "}");
+            values.mDoubleValues.erase(attribute.mName);
+            values.mColourValues.erase(attribute.mName);
+        }
+    }
+
+    const SShared& mBase;
+    std::string mTitle;
+    SShared mWalk;
+    NodeHandler mHandler;
+    const XmlNode* mInstance = nullptr;
+    uint64_t mSerial = 0;
+    TitledNodeSearchResult mInstanceValues;
+    TitledNodeSearchResult mResult;
+};
+
+// The title searched as the builder walks the section, then element by element as written.
+TitledNodeSearchResult SearchSection(const XmlNode* start, std::string_view title, SShared& shared,
+                                     const TemplateSources& templates, const std::string& fileName)
+{
+    SectionWalk walk(shared, templates, title);
+    if (walk.Run(start, fileName))
+    {
+        TitledNodeSearchResult result = std::move(walk.Result());
+        result.mFileName = fileName;
+        return result;
+    }
     TitledNodeSearchResult result;
     if (const XmlNode* found = FindNodeByTitle(start, title, shared))
     {
         result.mNode = found;
         result.mFileName = fileName;
-        return result;
-    }
-    for (const XmlNode* loop : CollectNodesByTag(start, "for"))
-    {
-        std::vector<ForLoopVariable> variables;
-        try
-        {
-            variables = ParseForLoops(loop, shared);
-            for (;;)
-            {
-                bool all = true;
-                for (ForLoopVariable& variable : variables)
-                {
-                    all = StepForLoop(variable, shared, true) && all;
-                }
-                if (!all)
-                {
-                    break;
-                }
-                if (const XmlNode* found = FindNodeByTitle(start, title, shared))
-                {
-                    result.mNode = found;
-                    result.mFileName = fileName;
-                    for (const ForLoopVariable& variable : variables)
-                    {
-                        result.mLoopValues[variable.mName] = variable.mCurrent;
-                    }
-                    break;
-                }
-            }
-        }
-        catch (const CException& error)
-        {
-            // A loop inside another one may read the outer loop's variables: on its own it
-            // cannot be walked, and the search goes on without it.
-            CLog::Log("gui", LogLevel::Debug, "The search of ", title, " skips a loop of ",
-                      fileName, ": ", error.what());
-        }
-        for (ForLoopVariable& variable : variables)
-        {
-            FinishForLoop(variable, shared, true);
-        }
-        if (result.mNode != nullptr)
-        {
-            return result;
-        }
     }
     return result;
 }
@@ -132,7 +348,8 @@ TitledNodeSearchResult SearchSection(const XmlNode* start, std::string_view titl
 TitledNodeSearchResult Collect(const std::string& folder, const std::string& fileName,
                                std::string_view title, std::string_view sectionName,
                                std::unique_ptr<XmlDocument>& holder, SShared& shared,
-                               bool skipDirectSearch, bool recurse, int depth)
+                               TemplateSources& templates, bool skipDirectSearch, bool recurse,
+                               int depth)
 {
     if (depth > kMaxIncludeDepth)
     {
@@ -146,13 +363,8 @@ TitledNodeSearchResult Collect(const std::string& folder, const std::string& fil
     {
         return result;
     }
-    // The GUI files' root is "rootnode" or, as the builder reads them, the first element.
-    const XmlNode* root = holder->mDocument.first_node("rootnode");
+    const XmlNode* root = RootOf(*holder);
     if (root == nullptr)
-    {
-        root = holder->mFirstNode;
-    }
-    if (root == nullptr || !IsElement(root))
     {
         return result;
     }
@@ -173,9 +385,24 @@ TitledNodeSearchResult Collect(const std::string& folder, const std::string& fil
     {
         section = root;
     }
+    // The templates a file declares stay declared for the files searched after it, as they do
+    // while the builder reads them. The file's document goes with the next file searched: the
+    // templates are read from a document of their own.
+    if (FindChildElement(root, "templates") != nullptr)
+    {
+        std::unique_ptr<XmlDocument> kept;
+        if (ParseXmlDocumentFile(path, kept) && kept != nullptr)
+        {
+            const XmlNode* keptRoot = RootOf(*kept);
+            const XmlNode* keptSection =
+                keptRoot != nullptr ? FindChildElement(keptRoot, "templates") : nullptr;
+            templates.mDocuments.push_back(std::move(kept));
+            templates.Add(keptSection, 0);
+        }
+    }
     if (!skipDirectSearch)
     {
-        result = SearchSection(section, title, shared, fileName);
+        result = SearchSection(section, title, shared, templates, fileName);
         if (result.mNode != nullptr || !recurse)
         {
             return result;
@@ -207,8 +434,8 @@ TitledNodeSearchResult Collect(const std::string& folder, const std::string& fil
     }
     for (const std::string& include : includes)
     {
-        result =
-            Collect(folder, include, title, sectionName, holder, shared, false, false, depth + 1);
+        result = Collect(folder, include, title, sectionName, holder, shared, templates, false,
+                         false, depth + 1);
         if (result.mNode != nullptr)
         {
             return result;
@@ -216,8 +443,8 @@ TitledNodeSearchResult Collect(const std::string& folder, const std::string& fil
     }
     for (const std::string& include : includes)
     {
-        result =
-            Collect(folder, include, title, sectionName, holder, shared, true, true, depth + 1);
+        result = Collect(folder, include, title, sectionName, holder, shared, templates, true, true,
+                         depth + 1);
         if (result.mNode != nullptr)
         {
             return result;
@@ -250,7 +477,9 @@ TitledNodeSearchResult CollectXmlComponentFiles(const std::string& folder,
                                                 SShared& shared, bool skipDirectSearch,
                                                 bool recurse)
 {
-    return Collect(folder, fileName, title, sectionName, holder, shared, skipDirectSearch, recurse,
-                   0);
+    TemplateSources templates;
+    templates.mFolder = folder;
+    return Collect(folder, fileName, title, sectionName, holder, shared, templates,
+                   skipDirectSearch, recurse, 0);
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -300,14 +300,15 @@ void ViewComp::SetShowRepaints(bool show)
     }
 }
 
-void ViewComp::PaintSmartComponent(juce::Graphics& g)
+void ViewComp::paintOverChildren(juce::Graphics& g)
 {
-    SmartComponent::PaintSmartComponent(g);
+    SmartComponent::paintOverChildren(g);
     if (!mShowRepaints)
     {
         return;
     }
-    // A random hue per repaint shows which areas are painted again.
+    // Over the children, whose opaque panels would hide it: a random hue per repaint shows
+    // which areas are painted again.
     juce::Colour colour = juce::Colour::fromHSV(0.0f, 0.7f, 0.7f, 64.0f / 255.0f);
     colour = colour.withRotatedHue(static_cast<float>(std::rand()) / 32767.0f);
     g.setColour(colour);

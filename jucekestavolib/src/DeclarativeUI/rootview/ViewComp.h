@@ -95,7 +95,8 @@ public:
     void NotifyChildrenUpdated() override;
     void SetSize(int32_t width, int32_t height) override;
     int32_t GetAvailableHeightOnScreen() override;
-    void PaintSmartComponent(juce::Graphics& g) override;
+    // The repaint zones, over the children.
+    void paintOverChildren(juce::Graphics& g) override;
 
     juce::OpenGLRenderer* GetGLBackgroundRenderer() override { return mBackground.load(); }
 
@@ -225,8 +226,8 @@ public:
     /** The height SetSize was last asked for (the design height). */
     int32_t GetRequestedHeight() const override { return mRequestedHeight; }
 
-    /** Paints each repaint of the root over with a colour of random hue; turned off, the root
-        is repainted once, so that the zones painted so far go. */
+    /** Paints each repaint of the root, over its widgets, with a colour of random hue; turned
+        off, the root is repainted once, so that the zones painted so far go. */
     void SetShowRepaints(bool show);
 
     bool GetShowRepaints() const { return mShowRepaints; }

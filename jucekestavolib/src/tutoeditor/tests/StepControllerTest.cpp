@@ -204,19 +204,27 @@ TEST_F(StepControllerTest, IdsOutsideTheTablesAreLoggedAndNotWritten)
                       "[StepController::WriteComponentsAndListeners] Style not found : 42"));
 }
 
-TEST_F(StepControllerTest, UnknownChildrenStayFirstThenSignalsTextsAndZones)
+// Each kind is written again where its first child was: the children the model does not know
+// keep their places among them; a kind the step did not have goes last.
+TEST_F(StepControllerTest, UnknownChildrenKeepTheirPlacesAmongTheWrittenOnes)
 {
     StepController& step = Read(R"(<screen title="T">
         <zone x="1" y="2" w="3" h="4" id="1"/>
         <set><multiple_params param="Cutoff" value="0.5"/></set>
         <body text="b" style="body"/>
-        <signal dest="D" slot="SwitchOn"/>
-        <note>keep me</note></screen>)");
-    EXPECT_EQ(Written(step), R"(<screen title="T"><set><multiple_params param="Cutoff" )"
-                             R"(value="0.5"/></set><note>keep me</note>)"
-                             R"(<signal dest="D" slot="SwitchOn" value="1"/>)"
-                             R"(<body text="b" style="body"/>)"
-                             R"(<zone x="1" y="2" w="3" h="4" id="1"/></screen>)");
+        <note>keep me</note>
+        <body text="c" style="tips"/></screen>)");
+    EXPECT_EQ(Written(step), R"(<screen title="T"><zone x="1" y="2" w="3" h="4" id="1"/>)"
+                             R"(<set><multiple_params param="Cutoff" value="0.5"/></set>)"
+                             R"(<body text="b" style="body"/><body text="c" style="tips"/>)"
+                             R"(<note>keep me</note></screen>)");
+    step.mSignals["D"] = 1;
+    step.mTexts.push_back({2, "d"});
+    EXPECT_EQ(Written(step), R"(<screen title="T"><zone x="1" y="2" w="3" h="4" id="1"/>)"
+                             R"(<set><multiple_params param="Cutoff" value="0.5"/></set>)"
+                             R"(<body text="b" style="body"/><body text="c" style="tips"/>)"
+                             R"(<body text="d" style="body"/><note>keep me</note>)"
+                             R"(<signal dest="D" slot="SwitchOn" value="1"/></screen>)");
 }
 
 struct ZoneCase
@@ -253,7 +261,7 @@ const ZoneCase kZoneCases[] = {
      1.5f,
      {1, 1, 1, 1},
      {1, 1, 2, 2},
-     R"(<zone x="0" y="0" w="1" h="1" id=""/>)"},
+     R"(<zone x="1" y="1" w="1" h="1" id=""/>)"},
     {R"(<zone x="10" y="20" w="30" h="40"/>)",
      2.0f,
      {10, 20, 30, 40},
@@ -285,10 +293,22 @@ const ZoneCase kZoneCases[] = {
      1.5f,
      {2147483647, -2147483647 - 1, 2147483647, 1},
      {2147483647, -2147483647 - 1, 0, 0},
-     R"(<zone x="1431655808" y="-1431655808" w="0" h="0" id=""/>)"},
+     R"(<zone x="2147483647" y="-2147483648" w="2147483647" h="1" id=""/>)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StepZonesTest, ::testing::ValuesIn(kZoneCases));
+
+// A zone the author moved or resized is written from its pixels to the nearest file unit.
+TEST_F(StepControllerTest, AnEditedZoneIsWrittenToTheNearestUnit)
+{
+    StepController& step = Read(R"(<screen><zone x="10" y="20" w="30" h="40"/></screen>)", 1.5f);
+    ASSERT_EQ(step.mZones.size(), 1u);
+    ASSERT_EQ(step.mZones[0].mScaledRectangle, juce::Rectangle<int>(15, 30, 45, 60));
+    step.mZones[0].mScaledRectangle = {16, 30, 45, 61};
+    EXPECT_EQ(Written(step), R"(<screen><zone x="11" y="20" w="30" h="41" id=""/></screen>)");
+    step.mZones[0].mScaledRectangle = {14, 29, 46, 59};
+    EXPECT_EQ(Written(step), R"(<screen><zone x="9" y="19" w="31" h="39" id=""/></screen>)");
+}
 
 TEST_F(StepControllerTest, ZonesWithoutAllFourNumbersAreDroppedSilently)
 {

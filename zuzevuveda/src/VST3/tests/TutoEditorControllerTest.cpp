@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
@@ -258,6 +259,79 @@ TEST_F(TutoEditorControllerTest, ZonesGetTheirParentAndOffsetAndTheirTagsRewritt
     mRoot.SetGLContext(nullptr);
     ASSERT_EQ(Current().mZones.size(), 1u);
     EXPECT_EQ(Current().mZones[0].mOffsetY, 2);
+}
+
+// Loaded and saved without an edit, a tutorial comes back byte for byte at every size of the
+// editor (the render scale of 75, 100, 125 and 200 %, positions being given at 200 %): the zones
+// read outward to whole pixels do not creep, and the declaration, the comment and the children
+// the editor does not know keep their places. An edited zone is written to the nearest unit.
+TEST_F(TutoEditorControllerTest, ASaveWithoutAnEditWritesTheTutorialBackByteForByteAtEverySize)
+{
+    const std::string written = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- The bass and upper sections. -->
+<rootnode>
+  <category title="Main Panel"/>
+  <screen cond="next" title="One">
+    <body text="Bass" style="body"/>
+    <body text="More" style="tips"/>
+    <zone x="1380" y="370" w="550" h="320" id="Bass" parent="Main Viewport" offset-y="-37"/>
+    <tooltip id="Bass" text="Tip"/>
+  </screen>
+  <!-- The second step. -->
+  <screen cond="next" title="Two">
+    <zone x="23" y="107" w="301" h="249" id="" parent="Main Viewport" offset-y="67"/>
+    <zone x="7" y="9" w="11" h="13" id="2" parent="Toolbar_Container" offset-y="9"/>
+    <note>kept</note>
+  </screen>
+</rootnode>
+)";
+    // The text as the editor prints it: what a save of an unchanged document gives.
+    std::unique_ptr<XmlDocument> parsed = ParseXmlString(written, true);
+    const std::string printed = PrintXmlNode(&parsed->mDocument);
+    ASSERT_NE(printed.find("<?xml"), std::string::npos) << printed;
+    const std::string shipped = WriteShipped("Intro", "");
+    std::ofstream(shipped, std::ios::binary | std::ios::trunc) << printed;
+    ASSERT_TRUE(Build());
+    JuceKestavoLib::GLRenderContext context;
+    const auto atScale = [&](float scale)
+    {
+        mRoot.SetGLContext(nullptr);
+        mZones->SetGLContext(nullptr);
+        context.SetRenderScale(scale);
+        mRoot.SetGLContext(&context);
+        mZones->SetGLContext(&context);
+    };
+    for (const float scale : {0.375f, 0.5f, 0.625f, 1.0f})
+    {
+        SCOPED_TRACE(scale);
+        atScale(scale);
+        ASSERT_FLOAT_EQ(mZones->GetRenderScale(), scale);
+        fs::remove(OwnFolder() + "/Intro.xml");
+        mEditor->LoadTutoFromPath(shipped);
+        ASSERT_EQ(mEditor->GetSteps().size(), 2u);
+        ASSERT_TRUE(mEditor->SaveTuto());
+        EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Intro.xml"), printed);
+        // Saved again from the copy: still the same bytes.
+        ASSERT_TRUE(mEditor->SaveTuto());
+        EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Intro.xml"), printed);
+    }
+
+    // At 125 %: the zone moved one pixel right and made one pixel taller.
+    atScale(0.625f);
+    fs::remove(OwnFolder() + "/Intro.xml");
+    mEditor->LoadTutoFromPath(shipped);
+    std::vector<JuceKestavoLib::TutoZone> zones = mZones->GetZones();
+    ASSERT_EQ(zones.size(), 1u);
+    ASSERT_EQ(zones[0].mScaledRectangle, juce::Rectangle<int>(862, 231, 345, 201));
+    zones[0].mScaledRectangle = {863, 231, 345, 202};
+    mZones->SetZones(zones);
+    ASSERT_TRUE(mEditor->SaveTuto());
+    const std::string edited = Kestavo::TestSupport::TempFolder::Read(OwnFolder() + "/Intro.xml");
+    EXPECT_NE(edited.find(R"(<zone x="1381" y="370" w="552" h="323" id="Bass" )"),
+              std::string::npos)
+        << edited;
+    mRoot.SetGLContext(nullptr);
+    mZones->SetGLContext(nullptr);
 }
 
 TEST_F(TutoEditorControllerTest, TheSpellCheckGivesOneLinePerMisspeltWord)

@@ -624,15 +624,42 @@ TEST_F(TutoEditorWindowTest, MigrationGivesParentlessZonesTheirParentsAndWritesO
         R"(<zone x="1" y="5" w="20" h="10" id="1" parent="Toolbar_Container" offset-y="5" />)";
     const std::string alpha = WriteShipped("Alpha", Screen("A", {}, placed));
     const std::string alphaText = Kestavo::TestSupport::TempFolder::Read(alpha);
+    // Beta's first step loads a preset when it runs: the migration does not run it.
     const std::string beta =
-        WriteShipped("Beta", Screen("B1", {}, R"(<zone x="3" y="565" w="20" h="30" id="1"/>)") +
+        WriteShipped("Beta", Screen("B1", R"(preset="/Factory/Warm")",
+                                    R"(<zone x="3" y="565" w="20" h="30" id="1"/>)") +
                                  Screen("B2", {}, R"(<zone x="2" y="5" w="20" h="10" id="1"/>)"));
     const std::string betaText = Kestavo::TestSupport::TempFolder::Read(beta);
     const std::string broken = mFolder.Write("res/gui_xml/tutorials/Broken.xml", "<rootnode><scr");
+    mManager.mBrowser = std::make_unique<RecordingBrowser>(mFolder.File("db.db3"), &mManager,
+                                                           std::vector<std::string>{"Veltrane V2"});
     ASSERT_TRUE(Open(true));
+    const fs::path presets = fs::path(JuceKestavoLib::GetUserPresetsFolder()) / "Factory";
+    fs::create_directories(presets);
+    std::ofstream(presets / "Warm", std::ios::binary) << "preset";
+    mAction->ReloadTutorials(mBuilder->GetShared());
+    ASSERT_EQ(mAction->GetTutoNames().size(), 2u) << mCapture.Dump();
     mCapture.Clear();
     SetModeFile(true);
+    KestavoDialog* report = nullptr;
+    Toolbar().SetDialogRunner([&report](KestavoDialog& shown) { report = &shown; });
     Press(Toolbar().GetMigrationButton());
+
+    // What it did is said; the sound, the open tutorial and the toolbar are as they were.
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report, Toolbar().GetMigrationDialog());
+    EXPECT_EQ(report->GetTitle(), "Migration");
+    const std::string said = report->GetDescription().getText().toStdString();
+    EXPECT_NE(said.find("2 tutorials read, 1 rewritten: 2 zones placed in a part of the editor, "
+                        "0 left as they were."),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("No tutorial was run: the sound is as it was."), std::string::npos);
+    EXPECT_TRUE(mManager.mBrowser->mLoads.empty());
+    EXPECT_EQ(mAction->GetCurrentTutoId(), -1);
+    EXPECT_FALSE(Controller().IsTutoLoaded());
+    EXPECT_TRUE(Toolbar().GetTitleLabel().getText().isEmpty());
+    EXPECT_FALSE(Toolbar().GetSaveButton().isVisible());
 
     EXPECT_EQ(mCapture.Count("Start migrating tuto: Alpha"), 1u) << mCapture.Dump();
     EXPECT_EQ(mCapture.Count("Start migrating tuto: Beta"), 1u);

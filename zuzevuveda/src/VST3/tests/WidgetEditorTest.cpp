@@ -19,6 +19,7 @@
 #include "debug/WidgetPreviewer.h"
 #include "debug/WidgetTemplateComponent.h"
 #include "graphics/Gradient.h"
+#include "graphics/TextDrawable.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/basic/CodeBox.h"
 #include "widgets/frame/buttons/Button.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -182,8 +184,23 @@ protected:
         panel.Clear();
         panel.LoadComponent(name);
         panel.ShowLoaded();
-        panel.GetPreviewer().Preview(panel.GetComponentText(), panel.GetStyles(),
-                                     panel.GetComponentRecord().mBindings);
+        panel.PreviewLoaded();
+    }
+
+    /** A copy of the bundle's resources the test may write, as the resources folder. */
+    fs::path UseShippedCopy()
+    {
+        const fs::path shipped = mFolder.Path() / "shipped";
+        fs::create_directories(shipped);
+        fs::copy_file(kBundleResources / "veltrane_vst3_gui.xml", shipped / mGuiFile);
+        fs::copy(kBundleResources / "gui_xml", shipped / "gui_xml", fs::copy_options::recursive);
+        fs::create_symlink(kBundleResources / "fonts", shipped / "fonts");
+        if (fs::exists(kBundleResources / "images"))
+        {
+            fs::create_symlink(kBundleResources / "images", shipped / "images");
+        }
+        Resources::GetInstance().SetResourcesFolder(shipped.string());
+        return shipped;
     }
 
     Kestavo::TestSupport::TempFolder mFolder;
@@ -492,12 +509,7 @@ TEST_F(WidgetEditorTest, ASaveReachesTheSourceTheRebuildCopiesOverTheFile)
 
 TEST_F(WidgetEditorTest, TheShippedGuisWidgetsComeWithTheirStyleFiles)
 {
-    const fs::path shipped = mFolder.Path() / "shipped";
-    fs::create_directories(shipped);
-    fs::copy_file(kBundleResources / "veltrane_vst3_gui.xml", shipped / mGuiFile);
-    fs::copy(kBundleResources / "gui_xml", shipped / "gui_xml", fs::copy_options::recursive);
-    fs::create_symlink(kBundleResources / "fonts", shipped / "fonts");
-    Resources::GetInstance().SetResourcesFolder(shipped.string());
+    UseShippedCopy();
     Kestavo::TestSupport::LogCapture capture;
     Load("AB_Copy");
     WidgetEditorAdvancedPanel& panel = Panel();
@@ -522,6 +534,181 @@ TEST_F(WidgetEditorTest, TheShippedGuisWidgetsComeWithTheirStyleFiles)
             << capture.Dump();
         EXPECT_GT(entry.mTile->GetPreview()->getNumChildComponents(), 0) << entry.mTitle;
     }
+}
+
+// The shipped panels are built from template instances inside "with" elements and nested loops:
+// every widget the editor builds is found, either its own element or the template instance that
+// made it, and a widget a template makes previews with what that instance builds.
+TEST_F(WidgetEditorTest, EveryWidgetOfTheShippedEditorIsFoundWithWhatMadeIt)
+{
+    const fs::path shipped = UseShippedCopy();
+    Kestavo::TestSupport::LogCapture capture;
+    ASSERT_TRUE(mController->LoadGUIDescription(true)) << capture.Dump();
+    // The editor is built from the bundle; the widget editor reads and writes the copy.
+    Resources::GetInstance().SetResourcesFolder(shipped.string());
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    std::map<std::string, SmartComponent*> widgets;
+    for (const auto& [name, component] : builder.GetShared().GetComponents())
+    {
+        if (component != nullptr)
+        {
+            widgets[name] = component;
+        }
+    }
+    ASSERT_GT(widgets.size(), 300u);
+    WidgetEditorAdvancedPanel& panel = Panel();
+    size_t made = 0;
+    size_t byCode = 0;
+    for (const auto& [name, widget] : widgets)
+    {
+        panel.Clear();
+        panel.LoadComponent(name, widget);
+        panel.ShowLoaded();
+        const WidgetEditorAdvancedPanel::Record& record = panel.GetComponentRecord();
+        // The root and the shared message manager are the builder's own.
+        if (name == "View Component" || name == "Message Manager")
+        {
+            EXPECT_FALSE(record.mFound) << name;
+            EXPECT_EQ(
+                panel.GetStatusText().rfind("No element of the GUI files describes " + name, 0), 0u)
+                << panel.GetStatusText();
+            continue;
+        }
+        EXPECT_TRUE(record.mFound) << name;
+        if (!record.mFound)
+        {
+            continue;
+        }
+        EXPECT_TRUE(fs::is_regular_file(shipped / record.mFileName)) << name;
+        if (name.rfind("Keys_Key", 0) == 0)
+        {
+            // The keyboard makes its keys in code: the keyboard is shown.
+            ++byCode;
+            EXPECT_EQ(panel.GetStatusText(), name + " has no element of its own: Keys makes it, "
+                                                    "and is shown.");
+        }
+        else if (!record.mTemplateId.empty())
+        {
+            ++made;
+            EXPECT_EQ(panel.GetComponentText().rfind("<template:" + record.mTemplateId, 0), 0u)
+                << name;
+            EXPECT_NE(record.mMadeText.find("title=\""), std::string::npos) << name;
+            EXPECT_NE(panel.GetStatusText().find("is made by the template"), std::string::npos)
+                << name;
+        }
+        else
+        {
+            EXPECT_NE(panel.GetComponentText().find("title=\""), std::string::npos) << name;
+        }
+    }
+    EXPECT_GT(byCode, 0u);
+    EXPECT_GT(made, 100u) << "the panels' controls come from templates";
+
+    // The reverb's mix knob: its instance, the values of its strip's "with", and a preview of
+    // what the instance builds (knob, name, value) in the middle of the preview.
+    Load("Knob_VerbMix");
+    const WidgetEditorAdvancedPanel::Record& mix = panel.GetComponentRecord();
+    EXPECT_EQ(mix.mFileName, "gui_xml/veltrane_strings.xml");
+    EXPECT_EQ(mix.mTemplateId, "Knob");
+    EXPECT_EQ(EditorText(*panel.GetComponentEditor()).rfind("<template:Knob param=\"VerbMix\"", 0),
+              0u);
+    EXPECT_EQ(mix.mValues.mDoubles.count("SX"), 1u);
+    EXPECT_EQ(mix.mValues.mColours.count("TINT"), 1u);
+    EXPECT_NE(panel.GetStatusText().find("template \"Knob\""), std::string::npos)
+        << panel.GetStatusText();
+    ASSERT_FALSE(panel.GetStyles().empty());
+    EXPECT_NE(panel.GetStyles()[0].find("title=\"Knob\""), std::string::npos);
+    ASSERT_NE(panel.GetPreviewer().GetBuilder(), nullptr) << capture.Dump();
+    SmartComponent* knob =
+        panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Knob_VerbMix");
+    ASSERT_NE(knob, nullptr) << capture.Dump();
+    SmartComponent& area = *panel.GetPreviewArea();
+    // At the size the editor draws it: square, not stretched to the preview's proportions.
+    SmartComponent* drawn = builder.FindRegisteredComponent("Knob_VerbMix");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(knob->getWidth(), drawn->getWidth());
+    EXPECT_EQ(knob->getHeight(), drawn->getHeight());
+    EXPECT_TRUE(area.getLocalBounds().contains(knob->getBoundsInParent()))
+        << knob->getBounds().toString();
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Readout_VerbMix"),
+              nullptr);
+
+    // "Copy A to B" too: as tall and wide as in the editor.
+    Load("AB_Copy");
+    SmartComponent* copy = panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("AB_Copy");
+    ASSERT_NE(copy, nullptr) << capture.Dump();
+    EXPECT_EQ(copy->getWidth(), builder.FindRegisteredComponent("AB_Copy")->getWidth());
+    EXPECT_EQ(copy->getHeight(), builder.FindRegisteredComponent("AB_Copy")->getHeight());
+    EXPECT_TRUE(area.getLocalBounds().contains(copy->getBoundsInParent()));
+
+    // A knob of the resonator's nested loops: the inner loop read the outer loop's band.
+    Load("Knob_Resonator Gain 2");
+    const WidgetEditorAdvancedPanel::Record& gain = panel.GetComponentRecord();
+    EXPECT_EQ(gain.mTemplateId, "Knob");
+    EXPECT_EQ(gain.mBindings.at("p"), "Resonator Gain 2");
+    EXPECT_EQ(gain.mBindings.at("b"), "2");
+    EXPECT_NE(panel.GetPreviewer().GetBuilder()->FindRegisteredComponent("Knob_Resonator Gain 2"),
+              nullptr)
+        << capture.Dump();
+
+    // A save writes the edited instance in its place, the rest of the file byte for byte.
+    const fs::path strings = shipped / "gui_xml/veltrane_strings.xml";
+    const std::string before = Kestavo::TestSupport::TempFolder::Read(strings);
+    Load("Knob_VerbMix");
+    std::string edited = EditorText(*panel.GetComponentEditor());
+    const std::string caption = "caption=\"Mix\"";
+    ASSERT_NE(edited.find(caption), std::string::npos);
+    edited.replace(edited.find(caption), caption.size(), "caption=\"Wet\"");
+    panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(edited));
+    ASSERT_TRUE(panel.Save(false)) << panel.GetStatusText();
+    const std::string after = Kestavo::TestSupport::TempFolder::Read(strings);
+    const size_t at = before.find("<template:Knob param=\"VerbMix\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(after.substr(0, at), before.substr(0, at));
+    EXPECT_NE(after.find("caption=\"Wet\""), std::string::npos);
+    EXPECT_EQ(after.substr(after.find("</with>", at)), before.substr(before.find("</with>", at)));
+    // Saved twice in a row: the second save finds what the first wrote.
+    ASSERT_TRUE(panel.Save(false)) << panel.GetStatusText();
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(strings), after);
+    EXPECT_EQ(panel.GetStatusText(), "Saved into gui_xml/veltrane_strings.xml.");
+}
+
+// A save that writes nothing says why in the window, and a preview's parse error is shown whole.
+TEST_F(WidgetEditorTest, ASaveThatWritesNothingSaysWhyInTheWindow)
+{
+    Load("Solo");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    const fs::path main = mResources / mGuiFile;
+    const std::string before = Kestavo::TestSupport::TempFolder::Read(main);
+
+    struct Case
+    {
+        std::string mText;
+        std::string mSaid;
+    };
+
+    const Case cases[] = {
+        {"<smartcomponent title=\"Solo\" x=", "Not saved: the text does not parse: "},
+        {"<!-- only a comment -->", "Not saved: the text holds no element"},
+        {"<smartcomponent title=\"Nobody\" x=\"1\"/>",
+         "Not saved: " + mGuiFile + " holds no element titled \"Nobody\""},
+    };
+    for (const Case& row : cases)
+    {
+        panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(row.mText));
+        EXPECT_FALSE(panel.Save(false)) << row.mText;
+        EXPECT_EQ(panel.GetStatusText().rfind(row.mSaid, 0), 0u) << panel.GetStatusText();
+    }
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(main), before);
+
+    // The preview shows a parse error on as many lines as it takes.
+    panel.GetComponentEditor()->GetEditor().setText(
+        JuceKestavoLib::ToJuceString("<smartcomponent title=\"Solo\" x=\"1\" <oops/>"));
+    panel.ApplyEditedTexts();
+    const std::string shown = panel.GetPreviewArea()->GetText();
+    EXPECT_EQ(shown.rfind("Failed to parse file: ", 0), 0u) << shown;
+    EXPECT_EQ(panel.GetPreviewArea()->GetTextPart().GetDisplayMode(),
+              JuceKestavoLib::TextDrawable::kMultiLine);
 }
 
 /** The catalog's tiles on the page: the visible tiles of the container, in placing order. */

@@ -1,6 +1,8 @@
 #include "DeclarativeUI/core/TitledNodeSearch.h"
 
+#include "LogCapture.h"
 #include "TempFolder.h"
+#include "Utils/XMLUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -93,5 +95,95 @@ TEST(TitledNodeSearch, StylesAreFoundInTheStyleFilesOfAnyRootElement)
     ASSERT_NE(found.mNode, nullptr);
     EXPECT_EQ(found.mFileName, "gui_xml/part.xml");
     EXPECT_TRUE(shared.GetStringConstants().empty()) << "the loops leave nothing behind";
+}
+} // namespace
+
+namespace
+{
+// The panels are built from template instances inside "with" and nested loops: the search walks
+// them as the builder does, with the outer loop's values inside the inner loop.
+TEST(TitledNodeSearch, WalksTemplatesAndNestedLoopsAsTheBuilderDoes)
+{
+    TestSupport::TempFolder folder;
+    folder.Write("main.xml", R"(<root syntax_version="2">
+        <templates><template-xml-file filename="gui_xml/templates.xml"/></templates>
+        <components><xmlfile_component filename="gui_xml/strip.xml"/></components></root>)");
+    folder.Write("gui_xml/templates.xml", R"(<root><templates>
+        <template id="Knob"><attribute name="param" type="string"/>
+          <attribute name="col" type="double"/>
+          <softknob title="Knob_${param}" x="SX+col*10" y="0" w="KNOB" h="KNOB"/>
+          <label title="Label_${param}" x="SX+col*10" y="50" w="10" h="10"/></template>
+        <template id="Pair"><attribute name="param" type="string"/>
+          <template:Knob param="${param}A" col="0"/></template>
+        </templates></root>)");
+    folder.Write("gui_xml/strip.xml", R"(<root syntax_version="2"><components>
+        <with src="SX" double="100" src2="TINT" color2="#FF102030">
+          <template:Knob param="Mix" col="2"/>
+          <for src="b" from="1" to="3">
+            <for src="p" in="Cutoff ${b},Gain ${b}" index="i">
+              <template:Knob param="${p}" col="(b-1)*2+i-1"/>
+              <smartcomponent title="Plain ${p}" x="0" y="0" w="1" h="1"/>
+            </for>
+          </for>
+          <template:Pair param="Deep"/>
+          <for src="c" from="1" to="2"><for src="q" in="Rate ${c}">
+            <template:Knob param="${q}" col="c"/></for></for>
+        </with>
+        <if constant="0"><smartcomponent title="Hidden" x="0" y="0" w="1" h="1"/></if>
+        </components></root>)");
+    SShared shared;
+    shared.SetSyntaxVersion(2);
+    shared.AddDoubleConstant("KNOB", 60, false);
+    std::unique_ptr<XmlDocument> holder;
+    const auto search = [&](std::string_view title)
+    {
+        return CollectXmlComponentFiles(folder.Path().string(), "main.xml", title, "components",
+                                        holder, shared, false, true);
+    };
+
+    TestSupport::LogCapture capture;
+    TitledNodeSearchResult found = search("Knob_Mix");
+    ASSERT_NE(found.mNode, nullptr) << capture.Dump();
+    EXPECT_EQ(found.mFileName, "gui_xml/strip.xml");
+    EXPECT_STREQ(found.mNode->name(), "template:Knob");
+    EXPECT_EQ(JuceKestavoLib::AttributeText(FindAttribute(found.mNode, "param")), "Mix");
+    EXPECT_EQ(found.mTemplateId, "Knob");
+    EXPECT_EQ(found.mMadeText.rfind("<softknob title=\"Knob_${param}\"", 0), 0u) << found.mMadeText;
+    EXPECT_EQ(found.mDoubleValues.at("SX"), 100.0);
+    EXPECT_EQ(found.mColourValues.at("TINT"), 0xFF102030u);
+    EXPECT_EQ(found.mDoubleValues.count("col"), 0u) << "the instance's own parameters stay out";
+
+    // The inner loop reads the outer loop's b: the third band's gain.
+    found = search("Label_Gain 3");
+    ASSERT_NE(found.mNode, nullptr);
+    EXPECT_STREQ(found.mNode->name(), "template:Knob");
+    EXPECT_EQ(JuceKestavoLib::AttributeText(FindAttribute(found.mNode, "param")), "${p}");
+    EXPECT_EQ(found.mLoopValues.at("p"), "Gain 3");
+    EXPECT_EQ(found.mLoopValues.at("b"), "3");
+    EXPECT_EQ(found.mDoubleValues.at("i"), 2.0);
+
+    // One instance element met in each pass: the values of the pass that made the widget.
+    found = search("Knob_Rate 2");
+    ASSERT_NE(found.mNode, nullptr);
+    EXPECT_EQ(found.mLoopValues.at("c"), "2");
+    EXPECT_EQ(found.mLoopValues.at("q"), "Rate 2");
+
+    found = search("Plain Cutoff 2");
+    ASSERT_NE(found.mNode, nullptr);
+    EXPECT_STREQ(found.mNode->name(), "smartcomponent");
+    EXPECT_TRUE(found.mTemplateId.empty());
+    EXPECT_EQ(found.mLoopValues.at("p"), "Cutoff 2");
+
+    // A template whose body instantiates another: the instance written in the file made it.
+    found = search("Knob_DeepA");
+    ASSERT_NE(found.mNode, nullptr);
+    EXPECT_STREQ(found.mNode->name(), "template:Pair");
+    EXPECT_EQ(found.mTemplateId, "Pair");
+
+    // An untaken branch is still found by its title as written.
+    found = search("Hidden");
+    ASSERT_NE(found.mNode, nullptr);
+    EXPECT_TRUE(shared.GetStringConstants().empty());
+    EXPECT_EQ(shared.GetDoubleConstants().size(), 1u) << "the caller's context is left as it was";
 }
 } // namespace

@@ -366,14 +366,27 @@ TEST_F(RootViewFixture, OnlyTheOutermostSetSizeFitsTheViewAndRestartsTheClock)
     root.SetBaseView(nullptr);
 }
 
-TEST_F(RootViewFixture, ShowRepaintsTintsThePaintedArea)
+TEST_F(RootViewFixture, ShowRepaintsTintsThePaintedAreaOverTheWidgets)
 {
     OpenView(false);
+
+    // An opaque widget over part of the root: the tint shows over it too.
+    struct Opaque : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF2040C0u)); }
+    } panel;
+
+    panel.setOpaque(true);
+    panel.setBounds(0, 0, 40, 40);
+    mRoot.addAndMakeVisible(panel);
     const juce::Image plain = mRoot.createComponentSnapshot(mRoot.getLocalBounds(), false);
     mRoot.SetShowRepaints(true);
     const juce::Image tinted = mRoot.createComponentSnapshot(mRoot.getLocalBounds(), false);
-    EXPECT_GT(plain.getPixelAt(10, 10).getAlpha(), 0) << "the root's own background";
-    EXPECT_NE(tinted.getPixelAt(10, 10), plain.getPixelAt(10, 10));
+    mRoot.removeChildComponent(&panel);
+    EXPECT_EQ(plain.getPixelAt(10, 10), juce::Colour(0xFF2040C0u));
+    EXPECT_NE(tinted.getPixelAt(10, 10), plain.getPixelAt(10, 10)) << "over the widget";
+    EXPECT_GT(plain.getPixelAt(60, 60).getAlpha(), 0) << "the root's own background";
+    EXPECT_NE(tinted.getPixelAt(60, 60), plain.getPixelAt(60, 60));
 }
 
 namespace
