@@ -366,7 +366,7 @@ TEST_P(NameEditTest, RenamesEveryPresetOfTheBankOnDiskAndInTheCatalogue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameEditTest, ::testing::ValuesIn(kNameCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(BatchEditTest, AStopRequestLeavesTheStartStatusAndThePresetsNotReached)
 {
@@ -478,7 +478,7 @@ TEST_P(RefusedNameTest, KeepsThePresetUnderItsNameAndSaysSo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest, ::testing::ValuesIn(kRefusedNames),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(BatchEditTest, ARowOutsideThePresetsRootIsNeitherReadNorWritten)
 {
@@ -723,7 +723,7 @@ TEST_F(BatchEditTest, APlugInThatPlaysAnotherPresetRebuildsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResetPresetMacrosTest, ::testing::ValuesIn(kResetCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(BatchEditTest, ResetMacrosStoresEveryPresetAndStopsAtAnUnreadableOne)
 {
