@@ -6,6 +6,19 @@ set(VELTRANE_WARNINGS -Wall -Wextra -Wshadow -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     list(APPEND VELTRANE_WARNINGS -Wno-array-bounds)
 endif()
+# A warning in the tree's own code fails the build; JUCE's, the VST3 SDK's and Debian's headers
+# are system includes and keep their own. The GCC sanitizer builds only warn: their
+# instrumentation makes GCC's flow analysis (-Wmaybe-uninitialized, -Wstringop-overflow) report
+# code that the plain build compiles clean, and those builds check the code at run time.
+set(VELTRANE_WERROR_DEFAULT ON)
+if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
+    set(VELTRANE_WERROR_DEFAULT OFF)
+endif()
+option(VELTRANE_WERROR "Fail the build on a warning in the tree's own targets"
+       ${VELTRANE_WERROR_DEFAULT})
+if(VELTRANE_WERROR)
+    list(APPEND VELTRANE_WARNINGS -Werror)
+endif()
 
 if(VELTRANE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

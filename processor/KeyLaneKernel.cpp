@@ -177,7 +177,7 @@ template <typename V> struct LaneOps
                 StoreFrames(out + KeyLaneKernel::kBrass8 * rows, sounding ? tone8 * b : zero);
             }
             StoreFrames(out + KeyLaneKernel::kStrings4 * rows, sounding ? tone4 * e : zero);
-            StoreFrames(out + KeyLaneKernel::kHumana * rows, sounding ? humana * e : zero);
+            StoreFrames(out + KeyLaneKernel::kHumanaOut * rows, sounding ? humana * e : zero);
         }
 
         Store(l.mStage + i, stage);
@@ -376,7 +376,7 @@ template <typename V> struct LaneOps
                 Masked<kMasked>(tone8 * key, sounding, outputs[KeyLaneKernel::kBrass8]);
             }
             Masked<kMasked>(tone4 * strings, sounding, outputs[KeyLaneKernel::kStrings4]);
-            Masked<kMasked>(humana * strings, sounding, outputs[KeyLaneKernel::kHumana]);
+            Masked<kMasked>(humana * strings, sounding, outputs[KeyLaneKernel::kHumanaOut]);
         };
         constexpr int rows = KeyLaneKernel::kRowLanes * KeyLaneKernel::kMaxFrames;
         double* out = l.mOutput + i * KeyLaneKernel::kMaxFrames;
@@ -391,7 +391,7 @@ template <typename V> struct LaneOps
             constexpr int s8 = KeyLaneKernel::kStrings8;
             constexpr int br = KeyLaneKernel::kBrass8;
             constexpr int s4 = KeyLaneKernel::kStrings4;
-            constexpr int hu = KeyLaneKernel::kHumana;
+            constexpr int hu = KeyLaneKernel::kHumanaOut;
             StoreFramePairs(out + s8 * rows + n, first[s8], second[s8]);
             if constexpr (kPoly)
             {

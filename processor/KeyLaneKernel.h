@@ -41,10 +41,10 @@ public:
     // The outputs of each key and sample, in this order of the output's rows.
     enum Output
     {
-        kStrings8, // 8' times the key's gain with its crescendo
-        kBrass8,   // 8' times the key's gain: written in poly mode only (kStrings8 holds it else)
-        kStrings4, // 4' times the key's gain with its crescendo
-        kHumana,   // Humana times the key's gain with its crescendo
+        kStrings8,  // 8' times the key's gain with its crescendo
+        kBrass8,    // 8' times the key's gain: written in poly mode only (kStrings8 holds it else)
+        kStrings4,  // 4' times the key's gain with its crescendo
+        kHumanaOut, // Humana times the key's gain with its crescendo
         kOutputCount
     };
 

@@ -281,9 +281,12 @@ void ModulationSection::RunStretch(int frames, double bend, int heldUpperKeys,
     mFadeLevel = fadeLevel;
 }
 
+namespace
+{
 using Double4 = double __attribute__((vector_size(32)));
 // Four samples anywhere in an array of doubles.
 using Double4InArray = double __attribute__((vector_size(32), may_alias, aligned(8)));
+} // namespace
 
 // Four samples from p and to p (vectors pass by reference only).
 [[gnu::always_inline]] inline const Double4InArray& Load(const double* p)

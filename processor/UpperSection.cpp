@@ -561,7 +561,7 @@ VELTRANE_AVX512_CLONES void UpperSection::SumBands(int frames, BandSums& sums) c
         bands(KeyLaneKernel::kBrass8, sums.mBrass8);
     }
     bands(KeyLaneKernel::kStrings4, sums.mStrings4);
-    sum(mKeyOutput + KeyLaneKernel::kHumana * rows, nullptr, 0, count, sums.mHumana);
+    sum(mKeyOutput + KeyLaneKernel::kHumanaOut * rows, nullptr, 0, count, sums.mHumana);
 }
 
 VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,

@@ -46,5 +46,5 @@ INSTANTIATE_TEST_SUITE_P(
                       NumericCase{"NegativeValues", "NEG", "-0.25"},
                       NumericCase{"NoNameNoChange", "PLAIN TXT", "PLAIN TXT"},
                       NumericCase{"EmptyText", "", ""}),
-    [](const auto& info) { return std::string(info.param.mName); });
+    [](const auto& row) { return std::string(row.param.mName); });
 } // namespace

@@ -175,7 +175,7 @@ TEST(PathToolsTest, ModeFilesLieInTheMakersFolderOfTheDataRoot)
     EXPECT_EQ(GetModeFilePath("sounddesign"), folder.File("root") + "/Kestavo/sounddesignmode.txt");
     EXPECT_EQ(GetModeFilePath("tooltip"), folder.File("root") + "/Kestavo/tooltipmode.txt");
     // A word that is no one file name gives no path, so no mode.
-    for (const std::string word :
+    for (const std::string& word :
          {std::string(), std::string("."), std::string(".."), std::string("../x"),
           std::string("a/b"), std::string("a\\b"), std::string("a\0b", 3)})
     {

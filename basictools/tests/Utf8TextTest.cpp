@@ -25,7 +25,7 @@ TEST_P(Utf8ValidationTest, BrokenSequencesBecomeReplacementCharacters)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8ValidationTest,
                          ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST(Utf8ValidationTest, AWrittenReplacementCharacterIsValidText)
 {

@@ -506,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<rootnode>\r\n\t<s title=\"one\" c=\"red\"/>\r\n\t<s title=\"two\"/>\r\n"
                     "</rootnode>\r\n",
                     R"(<s title="one" c="blue"/>)", "<s title=\"one\" c=\"red\"/>"}),
-    [](const auto& info) { return std::string(info.param.mName); });
+    [](const auto& row) { return std::string(row.param.mName); });
 
 TEST(XmlToolsTest, ReplaceNodeInFileRefusesALastChildWithoutTitle)
 {

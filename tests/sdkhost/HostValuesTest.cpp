@@ -114,10 +114,10 @@ public:
         ReadAll();
     }
 
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface(const TUID requested, void** obj) override
     {
-        if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
-            FUnknownPrivate::iidEqual(iid, Vst::IComponentHandler::iid))
+        if (FUnknownPrivate::iidEqual(requested, FUnknown::iid) ||
+            FUnknownPrivate::iidEqual(requested, Vst::IComponentHandler::iid))
         {
             *obj = static_cast<Vst::IComponentHandler*>(this);
             return kResultOk;

@@ -21,13 +21,13 @@ struct FixturePreset
     std::string mBank;
     bool mFactory = false;
     std::string mType = "Pad";
-    std::string mSubtype;
+    std::string mSubtype{};
     std::string mDesigner = "Anna";
     /** Characteristic type -> names. */
-    std::map<std::string, std::vector<std::string>> mCharacteristics;
+    std::map<std::string, std::vector<std::string>> mCharacteristics{};
     bool mLiked = false;
-    std::string mComment;
-    std::string mArtist;
+    std::string mComment{};
+    std::string mArtist{};
 };
 
 /**

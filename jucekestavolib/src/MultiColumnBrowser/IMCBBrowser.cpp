@@ -97,7 +97,7 @@ IMCBBrowser::IMCBBrowser(const XmlNode* node, const std::string& name,
     mNodeIconText = constantText("node-icon-text", "");
     mNodeIconTextActive = constantText("node-icon-text-active", "");
 
-    const auto emitter = [this](std::unique_ptr<TextSignal>& signal)
+    const auto emitter = [](std::unique_ptr<TextSignal>& signal)
     {
         return [&signal](const std::string& value)
         {

@@ -146,9 +146,9 @@ std::string MCBBrowserItem::ResolveConversionFilePath() const
         return found == variables.end() ? std::nullopt : std::optional(found->second);
     };
     std::string path;
-    if (auto value = whole(mConversionFile))
+    if (auto direct = whole(mConversionFile))
     {
-        path = *value;
+        path = *direct;
     }
     else
     {

@@ -97,11 +97,10 @@ void MiniFileBrowser::Menu::AddItem(const std::string& text, std::function<void(
 
 MiniFileBrowser::MiniFileBrowser(const std::string& name, std::vector<Entry> entries,
                                  std::vector<std::string> extensions,
-                                 DeclarativeUI::SShared* shared)
+                                 DeclarativeUI::SShared* /*shared*/)
     : ComboboxView(name)
     , mEntries(std::move(entries))
     , mExtensions(std::move(extensions))
-    , mShared(shared)
 {
 }
 

@@ -165,7 +165,6 @@ private:
     std::unique_ptr<TextSignal> mFileNameWithExtensionChanged;
     std::unique_ptr<TextSignal> mFilePathChanged;
     std::unique_ptr<TextSignal> mSaveFile;
-    DeclarativeUI::SShared* mShared = nullptr;
     /** Files the user picked in the open dialog or saved as since the widget was built. */
     std::set<std::string> mUserChosenFiles;
     DeclarativeUI::MenuChooser mMenuChooser;

@@ -313,10 +313,10 @@ TutorialAction::TutorialAction(Settings settings)
     RegisterSignal<void()>("TutoHelpLaunched", &mTutoHelpLaunched);
     RegisterSignal<void()>("TutoClosedVoid", &mTutoClosedVoid);
     // Slots run from other widgets' signals: a failure of what they start ends there, logged.
-    const auto guarded = [this](const char* slot, auto body)
+    const auto guarded = [](const char* slot, auto body)
     {
         return std::function<void()>(
-            [this, slot, body]
+            [slot, body]
             {
                 try
                 {

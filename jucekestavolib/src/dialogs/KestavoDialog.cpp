@@ -62,8 +62,6 @@ KestavoDialog::KestavoDialog(const std::string& name, int32_t width, int32_t hei
                              juce::Component* anchor, bool alwaysOnTop)
     : SmartComponent(name)
     , mTitle(name)
-    , mWidth(width)
-    , mHeight(height)
     , mDescription(std::make_unique<juce::Label>("DialogDescription", juce::String()))
     , mAnchor(anchor)
     , mBackdrop(name + "_TransparentPanel")

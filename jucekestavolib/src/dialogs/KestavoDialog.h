@@ -211,8 +211,6 @@ private:
     int32_t mButtonRowHeight = kButtonRowHeight;
     bool mModal = true;
     std::string mTitle;
-    int32_t mWidth;
-    int32_t mHeight;
     std::vector<ActionButton> mButtons;
     std::unique_ptr<juce::Label> mDescription;
     /** The description was set with the height -1. */

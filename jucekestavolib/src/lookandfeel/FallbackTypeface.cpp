@@ -105,13 +105,13 @@ bool FallbackTypeface::loadGlyphIfPossible(juce::juce_wchar character)
 
 bool FallbackTypeface::CopyGlyph(juce::Typeface& source, juce::juce_wchar character)
 {
-    juce::Array<int> glyphs;
+    juce::Array<int> glyphNumbers;
     juce::Array<float> offsets;
-    source.getGlyphPositions(juce::String::charToString(character), glyphs, offsets);
-    if (glyphs.isEmpty() || offsets.size() < 2)
+    source.getGlyphPositions(juce::String::charToString(character), glyphNumbers, offsets);
+    if (glyphNumbers.isEmpty() || offsets.size() < 2)
         return false;
     juce::Path outline;
-    source.getOutlineForGlyph(glyphs.getFirst(), outline);
+    source.getOutlineForGlyph(glyphNumbers.getFirst(), outline);
     addGlyph(character, outline, offsets[1]);
     return true;
 }

@@ -359,8 +359,8 @@ void SoundDesignerModeController::ExportToInApp()
         collectSamples(preset, collected);
         for (SampleFileEntry& entry : collected)
         {
-            std::error_code error;
-            if (fs::is_regular_file(entry.source, error))
+            std::error_code fileError;
+            if (fs::is_regular_file(entry.source, fileError))
             {
                 entries.push_back(std::move(entry));
             }

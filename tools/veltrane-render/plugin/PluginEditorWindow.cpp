@@ -552,16 +552,16 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
             // Every window shown on the screen: the plug-in's tool windows beside the editor.
             const juce::Rectangle<int> total =
                 juce::Desktop::getInstance().getDisplays().getTotalBounds(false);
-            std::string waitError;
+            std::string screenError;
             screen = shot.GrabWhenPainted(
                 [total] {
                     return EditorShot::Area{total.getX(), total.getY(), total.getWidth(),
                                             total.getHeight()};
                 },
-                0, Pump, waitError, 200, capMs);
+                0, Pump, screenError, 200, capMs);
             if (!screen)
             {
-                error = waitError + " on the screen";
+                error = screenError + " on the screen";
                 image.reset();
             }
         }

@@ -163,10 +163,14 @@ bool SignalConnector::Connect(Signals* signals, Slots* slots, const RegistryEntr
     slot.track_foreign(slots->GetLifetimeToken());
     // GCC 12 with the sanitizers sees Signals2's group key of an ungrouped slot as maybe
     // uninitialised (a known false positive inside Boost; the optional is never read).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     *record = signal->connect(slot);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     return true;
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

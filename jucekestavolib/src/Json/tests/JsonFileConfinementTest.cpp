@@ -106,7 +106,7 @@ TEST_P(JsonFileConfinementTest, AFileWhosePathLeavesTheRootIsNeitherReadNorWritt
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, JsonFileConfinementTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST(JsonFileConfinement, ALinkThatStaysInsideTheRootIsFollowed)
 {

@@ -620,7 +620,7 @@ TEST_F(LocalPresetManagerTest, AFailedSaveKeepsTheOldFile)
 TEST_F(LocalPresetManagerTest, UnsafeNamesWriteNothing)
 {
     ASSERT_TRUE(BuildStandard()) << Error();
-    for (const std::string name :
+    for (const std::string& name :
          {std::string(), std::string(".."), std::string("."), std::string("../x"),
           std::string("a/b"), std::string("a\\b"), std::string("a\0b", 3)})
     {

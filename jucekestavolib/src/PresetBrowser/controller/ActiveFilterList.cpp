@@ -45,11 +45,11 @@ int StoreRowCallback(void* out, int columnCount, char** texts, char**)
 }
 } // namespace
 
-FilterEntry::FilterEntry(std::int64_t category, std::string name, PresetBrowserController* browser,
-                         PresetBrowserController* store)
+FilterEntry::FilterEntry(std::int64_t category, std::string name,
+                         PresetBrowserController* browserController, PresetBrowserController* store)
     : mCategory(category)
     , mName(std::move(name))
-    , mBrowser(browser)
+    , mBrowser(browserController)
     , mStore(store)
 {
     if (category < 0 || category > kArtist)

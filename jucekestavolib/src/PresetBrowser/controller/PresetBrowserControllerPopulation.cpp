@@ -141,10 +141,10 @@ public:
 
     PresetFileVisitor(KnownPresetFiles& knownFiles, ScanNameSets& names,
                       std::atomic<int>& filesRead, RefusedFiles refused)
-        : mKnownFiles(knownFiles)
+        : mRefused(std::move(refused))
+        , mKnownFiles(knownFiles)
         , mNames(names)
         , mFilesRead(filesRead)
-        , mRefused(std::move(refused))
     {
     }
 

@@ -583,8 +583,10 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& event)
                       {
                           if (controller->mPlaylistController != nullptr)
                           {
-                              PlaylistController& playlists = *controller->mPlaylistController;
-                              playlists.AddPresetFiles(paths, playlists.GetPlaylistRow(name));
+                              PlaylistController& playlistController =
+                                  *controller->mPlaylistController;
+                              playlistController.AddPresetFiles(
+                                  paths, playlistController.GetPlaylistRow(name));
                           }
                       });
         }

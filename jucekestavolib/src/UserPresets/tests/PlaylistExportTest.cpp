@@ -133,9 +133,13 @@ TEST_F(PlaylistExportTest, AnArchiveHoldsThePlaylistFolderBelowItsName)
         const bool folder = names[i].back() == '/';
         const bool empty = names[i] == "Gig/Finale/" + bassUuid + "/Bass";
         if (!folder)
+        {
             EXPECT_EQ(entries[i].method, empty ? 0 : 8);
+        }
         if (empty)
+        {
             EXPECT_EQ(entries[i].size, 0);
+        }
     }
 
     // The same playlist again gives the same entries in the same order, and nothing is left

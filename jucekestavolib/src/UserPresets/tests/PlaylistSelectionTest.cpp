@@ -259,7 +259,9 @@ TEST_P(PlaylistStepTest, TheCurrentEntryMovesAsTheCaseSays)
     PlaylistController& controller = Controller();
     controller.SetCurrentPlaylist("Gig");
     if (row.current >= 0)
+    {
         ASSERT_TRUE(controller.SelectEntry(row.current, true));
+    }
     RecordingView view;
     controller.views.push_back(&view);
     EXPECT_EQ(row.run(controller), row.result);
@@ -270,10 +272,14 @@ TEST_P(PlaylistStepTest, TheCurrentEntryMovesAsTheCaseSays)
     EXPECT_EQ(told, row.toldViews);
     if (controller.current >= 0 &&
         !controller.entries[static_cast<std::size_t>(controller.current)].isSongHeader)
+    {
         EXPECT_EQ(controller.currentUuid,
                   controller.entries[static_cast<std::size_t>(controller.current)].preset.uuid);
+    }
     if (row.expectedCurrent == -1 && row.result)
+    {
         EXPECT_EQ(controller.currentUuid, "");
+    }
     controller.RemoveView(&view);
 }
 

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"BinaryWithoutSeparator",
                               std::string("\0\x01\xff", 3),
                               {std::string("\0\x01\xff", 3)}}),
-    [](const auto& info) { return std::string(info.param.mName); });
+    [](const auto& row) { return std::string(row.param.mName); });
 } // namespace
 
 TEST(TemplateCatalog, CategoriesAndTemplatesInByteOrder)

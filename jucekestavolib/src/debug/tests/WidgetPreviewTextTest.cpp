@@ -110,7 +110,7 @@ TEST_P(PreviewTextTest, WidgetText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Previews, PreviewTextTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 } // namespace
 
 TEST(PreviewText, AnEmptyTextShowsTheMessageElement)

@@ -29,7 +29,7 @@ TEST_P(JuceTextTest, BrokenSequencesReachJuceAsReplacementCharacters)
 
 INSTANTIATE_TEST_SUITE_P(Cases, JuceTextTest,
                          ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST(JuceTextTest, EmptyAndNullGiveTheEmptyString)
 {

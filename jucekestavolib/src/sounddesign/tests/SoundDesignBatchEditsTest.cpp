@@ -363,7 +363,7 @@ TEST_P(NameEditTest, RenamesEveryPresetOfTheBankOnDiskAndInTheCatalogue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameEditTest, ::testing::ValuesIn(kNameCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 // Edits that change no name: nothing is stored, so a user preset stays in the user tree (a
 // store in sound-design mode would file it as a factory one), and the bar says so.
@@ -545,7 +545,7 @@ TEST_P(RefusedNameTest, KeepsThePresetUnderItsNameAndSaysSo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest, ::testing::ValuesIn(kRefusedNames),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(BatchEditTest, ARowOutsideThePresetsRootIsNeitherReadNorWritten)
 {
@@ -790,7 +790,7 @@ TEST_F(BatchEditTest, APlugInThatPlaysAnotherPresetRebuildsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResetPresetMacrosTest, ::testing::ValuesIn(kResetCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(BatchEditTest, ResetMacrosStoresEveryPresetAndStopsAtAnUnreadableOne)
 {

@@ -254,7 +254,7 @@ const BadFileCase kBadFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(ValidationTest, AClassVersionNewerThanTheReleasedOnesIsAnError)
 {
@@ -411,7 +411,7 @@ TEST_P(ApplyFixesTest, ChangesTheCopyAndItsPath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ApplyFixesTest, ::testing::ValuesIn(kFixes),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(ValidationTest, RepairsOfTheParametersAndFlags)
 {

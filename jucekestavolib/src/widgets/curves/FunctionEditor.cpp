@@ -636,7 +636,7 @@ bool FunctionEditor::CreateSlotOnDemand(const std::string& name)
 {
     const auto colourSlot = [this, &name](std::function<void(juce::Colour)> apply)
     {
-        RegisterSlot<void(const std::string&)>(name, [this, apply](const std::string& text)
+        RegisterSlot<void(const std::string&)>(name, [apply](const std::string& text)
                                                { apply(ParseColourTextOrThrow(text)); });
     };
     if (name == "DoubleCurve")

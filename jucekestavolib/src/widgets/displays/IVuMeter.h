@@ -49,6 +49,8 @@ public:
      * show peak := hold ticks > 0 and cursor size > 0. Any other mapping throws CException.
      */
     virtual void InitFromXML(const XmlNode* node, DeclarativeUI::SShared& shared);
+    /** The look's own reading, which the meter's overload would otherwise hide. */
+    using ADrawable::InitFromXML;
 
     /** The meters' common factory: the parameter attributes, the meter on its parameter, its
         tooltip, then InitFromXML. Defined in IVuMeter.cpp for the meters that use it. */

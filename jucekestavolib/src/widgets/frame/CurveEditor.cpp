@@ -166,7 +166,7 @@ void CurveEditor::Refresh(bool record)
     {
         PushOnUndoHistory();
     }
-    RequestRepaint();
+    RepaintCurve();
 }
 
 float CurveEditor::IndexX(int32_t index) const
@@ -492,7 +492,7 @@ void CurveEditor::mouseMove(const juce::MouseEvent& event)
     mExponent = curvature > 0.0f ? curvature : kMinimumCurvature;
     WriteExponential(IndexOf(mSavedRange.mX0), IndexOf(mSavedRange.mX1), mReleasePoint.y);
     BuildPaths();
-    RequestRepaint();
+    RepaintCurve();
 }
 
 void CurveEditor::EndGesture()

@@ -230,11 +230,11 @@ bool CurveSmallView::RebuildPicture()
 
     UpdateRemanence();
     UpdateTracking();
-    RequestRepaint();
+    RepaintCurve();
     return true;
 }
 
-void CurveSmallView::RequestRepaint()
+void CurveSmallView::RepaintCurve()
 {
     ++mRepaints;
     repaint();

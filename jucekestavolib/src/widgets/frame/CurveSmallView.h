@@ -159,7 +159,7 @@ protected:
     /** Steps 1..6 of a model update: false (curve path empty, no repaint) on invalid data. */
     bool RebuildPicture();
 
-    void RequestRepaint();
+    void RepaintCurve();
 
     /** The data of a bound parameter; null (and size 0) when unbound or without data. */
     const uint8_t* GetParameterData(int32_t id, size_t& size);

@@ -89,7 +89,6 @@ private:
     juce::Rectangle<float> mStartBounds;
     float mReferenceWidth = 0.0f;
     float mMinScale = 0.25f;
-    DeclarativeUI::SmartComponent* mListenedParent = nullptr;
 };
 
 /** The room below a component's top on the screens: the bottom of the union of the displays

@@ -152,7 +152,6 @@ PianoRollWithFloatParams::PianoRollWithFloatParams(
     : PianoRoll(name, generator, CheckedNames(rows, layout), titles, ids, rows, layout.mSteps,
                 editSelect)
     , mLayout(layout)
-    , mRowsPlusOne(rows + 1)
     , mRowsMinusOne(rows - 1)
 {
     for (size_t position = 0; position < 9; ++position)

@@ -184,7 +184,6 @@ private:
     boost::signals2::signal<void(int, int)> mCurentNoteChanged;
     Note mCurrentNote;
     FloatRollLayout mLayout;
-    uint32_t mRowsPlusOne;
     uint32_t mRowsMinusOne;
     bool mPitchReset = true;
 };

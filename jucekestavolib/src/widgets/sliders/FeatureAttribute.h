@@ -118,7 +118,8 @@ AttributeList& AddFeatureAttribute(AttributeList& list, std::string_view name,
     entry.mDefault = std::move(defaultValue);
     entry.mGetter = [member, kind](const AttributesHolder& holder)
     { return FeatureAttributeDetail::Read(kind, dynamic_cast<const Feature&>(holder).*member); };
-    entry.mSetter = [member, kind](AttributesHolder& holder, const AttributeValue& value)
+    // [=]: the setter of a text member reads no kind, the others do.
+    entry.mSetter = [=](AttributesHolder& holder, const AttributeValue& value)
     {
         Feature& feature = dynamic_cast<Feature&>(holder);
         if constexpr (std::is_same_v<Member, std::string>)

@@ -270,6 +270,9 @@ public:
         (PaintFeature<Features>(g), ...);
     }
 
+    /** Each feature's own point, which the composed one below would otherwise hide. */
+    using Features::GetPopupPosition...;
+
     /** The last point a feature gives (every feature is asked, in template order); without one,
         the component's own "popup-position", which may be unset too. */
     std::pair<int32_t, int32_t> GetPopupPosition() override

@@ -414,7 +414,7 @@ TEST(HardwareScreenEncodingTest, TextsAreSentInTheKeyboardsCharacters)
          "e \xC3\x86 \xC5\x92",
          "Stra?e ? ?"},
         {"\xE2\x82\xAC 5 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB9", "? 5 ?? ?"},
-        {"\xF7\x90\x3C\x7F", "??<\x7F"},
+        {"\xF7\x90\x3C\x7F", "?\?<\x7F"},
         {"cut \xC3", "cut ?"},
         {"\xC0\xAF overlong", "? overlong"},
     };

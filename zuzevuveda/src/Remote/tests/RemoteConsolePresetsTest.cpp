@@ -454,7 +454,9 @@ TEST_F(RemoteConsolePresetsTest, CurrentPresetLoadingStateAndTransitions)
     EXPECT_EQ(Ask("smooth_preset_transition off"),
               "Successfully disabled smooth preset transition");
     if (processors != nullptr)
+    {
         EXPECT_EQ(Held([&] { return processors->GetTransitionKind(); }), 0u);
+    }
     for (const char* command : {"smooth_preset_transition ON", "smooth_preset_transition"})
         EXPECT_EQ(Ask(command), "Error: invalid parameter, please use 'on' or 'off'");
 }

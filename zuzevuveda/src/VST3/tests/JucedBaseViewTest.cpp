@@ -46,8 +46,8 @@ struct TickWatch
 class LingeringTickView : public JucedBaseView
 {
 public:
-    LingeringTickView(BaseController* controller, JucedViewComp* root, TickWatch& watch)
-        : JucedBaseView(controller, nullptr, root, true)
+    LingeringTickView(BaseController* baseController, JucedViewComp* root, TickWatch& watch)
+        : JucedBaseView(baseController, nullptr, root, true)
         , mWatch(watch)
     {
     }

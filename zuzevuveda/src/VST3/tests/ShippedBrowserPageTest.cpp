@@ -358,7 +358,9 @@ TEST_F(ShippedBrowserPageTest, EveryFilterListStaysInItsPlaceAndScrollsAtEverySi
                 InPage(*list.findParentComponentOfClass<ZoomableComponent>()->getParentComponent());
             EXPECT_TRUE(panel.contains(shown));
             if (list.getHeight() > frame->getHeight())
+            {
                 EXPECT_TRUE(frame->IsShowingVerticalBar()) << "more items than room: it scrolls";
+            }
         }
         // 13 types and 51 banks need more room than their places give them.
         EXPECT_GT(Named<SimpleFilledComponent>("Grid Types Filter").getHeight(),
@@ -505,7 +507,9 @@ TEST_F(ShippedBrowserPageTest, ChipsCarryTheirOwnCrossAndAChoiceBelongsToItsList
     for (const auto& row : browser.mModel.mResultRows)
     {
         if (row.id.name.rfind("Preset ", 0) == 0)
+        {
             EXPECT_EQ(std::stoi(row.id.name.substr(7)) % 4, 0) << row.id.name;
+        }
     }
     browser.mTypesController.ToggleItem("Pad", false, true);
     browser.mPacksController.ToggleItem("Bank 101", false, true);

@@ -641,9 +641,13 @@ TEST_P(OrvantaMissingWidgetTest, EachMissingWidgetIsSkipped)
         EXPECT_TRUE(mManager.mLoads.empty());
     }
     if (without == "Store Cart Popup")
+    {
         EXPECT_EQ(view.GetCartList(), nullptr);
+    }
     if (without == "Pack Info Viewer")
+    {
         EXPECT_EQ(mController->GetPackPage(), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -652,9 +656,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "Orvanta Comments Container", "Store Cart Popup", "Pack Info Viewer",
                       "Left_Panel_Orvanta_New_Packs", "Store_New_Free_Packs", "Toolbar_New_Packs",
                       "SearchBar Orvanta", "Store Pack Page", "Store Home Page"),
-    [](const ::testing::TestParamInfo<const char*>& info)
+    [](const ::testing::TestParamInfo<const char*>& row)
     {
-        std::string name = std::regex_replace(info.param, std::regex("[^A-Za-z0-9]"), "");
+        std::string name = std::regex_replace(row.param, std::regex("[^A-Za-z0-9]"), "");
         return name;
     });
 

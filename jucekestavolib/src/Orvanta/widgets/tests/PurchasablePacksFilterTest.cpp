@@ -575,8 +575,10 @@ TEST_F(PurchasablePacksFilterTest, AnInstalledPackShowsTheDownloadedMark)
     // The store refilled its lists meanwhile: no item shows another pack's progress.
     for (std::int32_t i = 0; i < filter.GetShownCount(); ++i)
         if (filter.GetItem(i)->GetText() != name)
+        {
             EXPECT_FALSE(Clone<CircularStatusBar>(*filter.GetItem(i), " progress")->isVisible())
                 << filter.GetItem(i)->GetText();
+        }
     Snapshot(filter, "purchasable_packs_installed.png");
 }
 

@@ -41,5 +41,5 @@ TEST_P(InvalidUtf8BankNamesTest, TheCopyToBankMenuShowsReplacementCharacters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvalidUtf8BankNamesTest, ::testing::ValuesIn(InvalidUtf8Cases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 } // namespace

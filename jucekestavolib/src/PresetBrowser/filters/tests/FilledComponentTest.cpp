@@ -1065,5 +1065,5 @@ TEST_P(FilledComponentInvalidUtf8Test, ItemsAreMeasuredAndPaintedAsValidText)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilledComponentInvalidUtf8Test,
                          ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 } // namespace

@@ -279,7 +279,9 @@ TEST_F(DropPresetComponentTest, TheStartOfDragFlashFadesInTenSteps)
         drop.timerCallback();
         alphas.push_back(drop.GetOverlayColour().getAlpha());
         if (tick < 11)
+        {
             EXPECT_EQ(drop.getTimerInterval(), 100) << tick;
+        }
         EXPECT_EQ(drop.GetOverlayColour().getARGB() & 0x00FFFFFFu, kHighlight & 0x00FFFFFFu);
     }
     EXPECT_EQ(alphas, (std::vector<int>{255, 230, 204, 179, 153, 128, 102, 77, 51, 26, 0, 0}));

@@ -286,9 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"right, secondary on", {}, 3, kRight, true, false, {3}, {{3, 2}}},
                       ClickCase{"locked", {1}, 3, {}, false, true, {1}, {{3, 1}}},
                       ClickCase{"locked ctrl", {1}, 3, kCtrl, false, true, {1}, {}}),
-    [](const ::testing::TestParamInfo<ClickCase>& info)
+    [](const ::testing::TestParamInfo<ClickCase>& row)
     {
-        std::string name = info.param.mName;
+        std::string name = row.param.mName;
         for (char& ch : name)
         {
             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -775,5 +775,5 @@ TEST_P(ResultListInvalidUtf8Test, CellsAreMeasuredPaintedAndTitledAsValidText)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultListInvalidUtf8Test,
                          ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 } // namespace

@@ -187,7 +187,9 @@ TEST_P(BrowserComboboxKeyTest, DownOpensTheMenuOnlyWithoutModifiers)
     mMenus.clear();
     Bank().GetButton()->keyPressed(juce::KeyPress(juce::KeyPress::downKey, row.mods, 0));
     if (row.mods == juce::ModifierKeys())
+    {
         EXPECT_EQ(mMenus.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, BrowserComboboxKeyTest,
@@ -196,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, BrowserComboboxKeyTest,
                                                    false},
                                            KeyCase{"Ctrl", juce::ModifierKeys::ctrlModifier, false},
                                            KeyCase{"Alt", juce::ModifierKeys::altModifier, false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(BrowserComboboxTest, ClicksOnTheButtonAndTheTypeTextOpenTheMenu)
 {
@@ -309,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "BrowserCombobox"},
         FailureCase{"NoItemType", R"(<browsercombobox title="C" x="0" y="0" w="100" h="20"/>)",
                     "Attribute (item-type) required not defined"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(BrowserComboboxTest, WithoutItemTypeOrChildrenClicksAndKeysDoNothing)
 {

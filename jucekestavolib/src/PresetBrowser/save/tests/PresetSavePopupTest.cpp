@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BankCase{"Factory", "Factory", false, "User"},
                       BankCase{"Unknown", "Brass", false, "User"},
                       BankCase{"FactoryBankOutside", "Strings", false, "User"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(PresetSavePopupTest, TheTitleNamesThePartOrTheHostsMultiPreset)
 {
@@ -196,7 +196,9 @@ TEST_F(PresetSavePopupTest, PreparingFillsTheFieldsAndThePresetsCharacteristics)
         expected.push_back(" + ");
         EXPECT_EQ(viewer->JuceKestavoLib::SimpleFilledComponent::GetNames(), expected);
         if (name == category)
+        {
             EXPECT_EQ(viewer->GetSelectedNames(), Texts{words.front()});
+        }
     }
 }
 
@@ -374,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "This preset name cannot be used because it's reserved by the system."},
         RefusalCase{"DotName", " Save Preset Name Editor", "..", "Action canceled",
                     "This preset name cannot start or end with a dot."}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(PresetSavePopupTest, ANameDifferingOnlyInCaseFromAPresetFileIsRefused)
 {

@@ -498,7 +498,7 @@ TEST_P(BrowserToolbarInvalidUtf8Test, TheCurrentPresetsNameShowsAsValidText)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrowserToolbarInvalidUtf8Test,
                          ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST(BrowserToolbarNameTest, ALongNameKeepsItsLongestFittingHeadInWholeCharacters)
 {

@@ -191,7 +191,7 @@ protected:
         PutOnDesktop();
         TagsListComponent& list = List();
         list.SetMenuChooser(
-            [this](const juce::PopupMenu& menu)
+            [this](const juce::PopupMenu&)
             {
                 ++mMenusShown;
                 return mMenuAnswer;

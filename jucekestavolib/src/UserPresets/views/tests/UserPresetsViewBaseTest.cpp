@@ -100,7 +100,9 @@ TEST_F(UserPresetsViewBaseTest, HoverColours)
         const auto& background = view.GetItems()[0]->GetHoverLook().GetBackground();
         EXPECT_EQ(background.HasOwnColour(), row.hasHover) << row.attributes;
         if (row.hasHover)
+        {
             EXPECT_EQ(background.GetColour().getARGB(), row.colour) << row.attributes;
+        }
     }
 }
 

@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildFailure{
                           "ComboNoCombobox", ComboPopupXml("", false),
                           "Missing mandatory BrowserCombobox in BrowserComboboxMessagePopup"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(InputPopupsTest, TheComboPopupPassesTheTextOrTheDefault)
 {

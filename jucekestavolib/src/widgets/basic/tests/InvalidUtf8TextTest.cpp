@@ -40,5 +40,5 @@ TEST_P(InvalidUtf8TextTest, TitleLabelAndIconTextShowReplacementCharacters)
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvalidUtf8TextTest,
                          ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 } // namespace

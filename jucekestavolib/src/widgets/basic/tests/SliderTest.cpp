@@ -525,8 +525,8 @@ TEST_P(SliderShortResetTest, AShortResetTakesItsStepsAtTheirIntervals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, SliderShortResetTest, ::testing::ValuesIn(kShortResets),
-                         [](const ::testing::TestParamInfo<ShortResetCase>& info)
-                         { return std::string(info.param.mName); });
+                         [](const ::testing::TestParamInfo<ShortResetCase>& row)
+                         { return std::string(row.param.mName); });
 
 namespace
 {

@@ -144,7 +144,7 @@ TEST_P(ComponentFlasherEnvelopeTest, ShowsTheEnvelopeAndStopsOneTickAfterTheBase
 }
 
 INSTANTIATE_TEST_SUITE_P(Envelopes, ComponentFlasherEnvelopeTest, ::testing::ValuesIn(kEnvelopes),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(ComponentFlasherTest, AComponentColourWithAlphaSetsItsAmountAndTransparentWhiteIsNone)
 {

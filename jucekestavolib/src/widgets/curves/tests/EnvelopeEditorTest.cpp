@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrecisionCase{"ZeroIsTheDefault", R"(mouse-precision="0")", kLeft, kLeft, 1.0f, true},
         PrecisionCase{"NoNumberIsTheDefault", R"(mouse-precision-finetune="fine")", kCtrl, kLeft,
                       5.0f, true}),
-    [](const ::testing::TestParamInfo<PrecisionCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<PrecisionCase>& row) { return row.param.mName; });
 
 TEST_F(EnvelopeEditorTest, DragsOutOfTheWindowClampAndPointZeroNeverMovesInTime)
 {
@@ -316,8 +316,8 @@ TEST_P(EnvelopeDisabledTest, ADisabledEditorIgnoresTheMouseUnlessItReactsWhenDis
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeDisabledTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info)
-                         { return info.param ? "Reacting" : "Ignoring"; });
+                         [](const ::testing::TestParamInfo<bool>& row)
+                         { return row.param ? "Reacting" : "Ignoring"; });
 
 TEST_F(EnvelopeEditorTest, UnresolvedEntriesKeepTheirStartValueAndAreNeverWritten)
 {

@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         MixerFailure{"ShortList", Mixer("", 9), "M: 9 parameters bound, 10 needed"},
         MixerFailure{"ShortListForWeights", Mixer(R"(compute-coeff="true")", 10),
                      "M: 10 parameters bound, 14 needed"}),
-    [](const ::testing::TestParamInfo<MixerFailure>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<MixerFailure>& row) { return row.param.mName; });
 
 TEST_F(EnvelopeMixerTest, UnresolvedWeightEntriesAreNeverWritten)
 {

@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModulationHandleTest,
                                            HandleCase{"End", 3, {-0.3f, -0.1f}, {3}},
                                            HandleCase{"Middle", 2, {0.2f, -0.3f}, {1, 2}},
                                            HandleCase{"MiddleOut", 2, {0.9f, 0.9f}, {1, 2}}),
-                         [](const ::testing::TestParamInfo<HandleCase>& info)
-                         { return info.param.mName; });
+                         [](const ::testing::TestParamInfo<HandleCase>& row)
+                         { return row.param.mName; });
 
 TEST_F(ModulationCurveTest, AMiddlePointOnTheLineBetweenTheEndsDrawsAStraightLine)
 {

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{49, 50, 32, 4}, {100, 24, 32, 4}, {100, 50, 128, 0}, {55, 70, 128, 0}},
                 {49, 24, 103, 53}},
         BoxCase{"HalfOpacity", 0.0f, 0.5f, "#FF0000FF", {{100, 50, 64, 0}}, {49, 24, 103, 53}}),
-    [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<BoxCase>& row) { return row.param.mName; });
 
 TEST(ReverbScreenAlphaTest, TheFillAlphaRoundsHalvesToEven)
 {

@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RibbonSnapTest,
                                                     0.0f},
                                            SnapCase{"MiddleToLeft", 100.0f, 0.0f, 100, 0.25f},
                                            SnapCase{"RoundedPress", 100.6f, 150.0f, 101, 0.6225f}),
-                         [](const ::testing::TestParamInfo<SnapCase>& info)
-                         { return info.param.mName; });
+                         [](const ::testing::TestParamInfo<SnapCase>& row)
+                         { return row.param.mName; });
 
 TEST_F(RibbonTest, APressAndReleaseWithoutDragLeaveTheValueUntilTheRelease)
 {
@@ -277,5 +277,5 @@ INSTANTIATE_TEST_SUITE_P(
                       "Can't find image nothere.png for ribbon C"},
         RibbonFailure{"NoParameter", Strip(201, R"(image="thumb.png")", ""),
                       "C: 0 parameters bound, 1 needed"}),
-    [](const ::testing::TestParamInfo<RibbonFailure>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<RibbonFailure>& row) { return row.param.mName; });
 } // namespace

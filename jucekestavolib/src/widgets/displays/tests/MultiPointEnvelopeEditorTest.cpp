@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {0, 140, 200, 400}},
         ConstraintCase{
             "XRelativeNextKeepsItsPlace", "x-relative=\"true\"", 1, 40, false, {0, 140, 200, 400}}),
-    [](const ::testing::TestParamInfo<ConstraintCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<ConstraintCase>& row) { return row.param.mName; });
 
 TEST_F(MultiPointEnvelopeEditorTest, TheFirstAndConstrainedLastPointAreNeverRemoved)
 {

@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"CutByCharactersNotBytes", 10, kAccents, "Undo \"\xC3\xA9..."},
                       CutCase{"BrokenUtf8BecomesReplacements", 10, "\xF0\xFF\x80\x80\x80\x80\x80",
                               "Undo \"" + kFffd + "..."}),
-    [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<CutCase>& row) { return row.param.mName; });
 
 TEST_F(UndoSystemDisplayTest, ATooltipLengthThatIsNoNumberFailsTheBuild)
 {

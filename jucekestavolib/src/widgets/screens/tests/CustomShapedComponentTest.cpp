@@ -345,6 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeErrorCase{"NotFinite", "",
                        R"(<point x="0" y="0"/><point x="10" y="1/0"/><point x="0" y="9"/>)",
                        "CustomShapedComponent S point 2: attribute y out of range: 1/0"}),
-    [](const ::testing::TestParamInfo<ShapeErrorCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<ShapeErrorCase>& row) { return row.param.mName; });
 } // namespace
 } // namespace Kestavo::ScreensTest

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         EqCase{"LowShelf", {200.0f, 12.0f, 0.0f, 1000.0f, 0.0f, 0.5f, 8000.0f, 0.0f, 0.0f}},
         EqCase{"CurvedShelves", {150.0f, -9.0f, 1.0f, 900.0f, 6.0f, 0.2f, 6000.0f, 10.0f, 0.6f}},
         EqCase{"NarrowBell", {100.0f, 0.0f, 0.0f, 1000.0f, -18.0f, 1.0f, 8000.0f, 0.0f, 0.0f}}),
-    [](const ::testing::TestParamInfo<EqCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<EqCase>& row) { return row.param.mName; });
 
 TEST(EqResponse, FlatGainsAreZeroAShelfReachesItsGainAndABellPeaksAtItsFrequency)
 {
@@ -881,8 +881,8 @@ const ErrorCase kErrorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EQSpectrumErrorTest, ::testing::ValuesIn(kErrorCases),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info)
-                         { return info.param.mName; });
+                         [](const ::testing::TestParamInfo<ErrorCase>& row)
+                         { return row.param.mName; });
 
 TEST_F(EQSpectrumTest, AnotherCurveTypeMakesNoWidget)
 {

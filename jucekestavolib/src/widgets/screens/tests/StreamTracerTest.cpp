@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"SilentBipolarAudioKeepsTheLineThickness",
                   R"(nb-audio-streams="1" bipolar="1" AudioStream0-line-thickness="3")", 0.0f,
                   100.0f, 97.0f}),
-    [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<ValueCase>& row) { return row.param.mName; });
 
 TEST_F(StreamTracerTest, TheThreeValueTypesTakeTheColumnsMinimumMaximumAndMean)
 {
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"UnipolarValue", R"(y-grid-lines="0.5")", false, {100}},
         GridCase{"BipolarValue", R"(y-grid-lines="0.5" bipolar="1")", false, {55}},
         GridCase{"NoGrid", "", true, {}}),
-    [](const ::testing::TestParamInfo<GridCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<GridCase>& row) { return row.param.mName; });
 
 TEST_F(StreamTracerTest, TheUnipolarCurveOfAGridValueStandsPaddingBelowItsLine)
 {
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(<multiple_params title="threshold" param="THRESH"/>)"
                     R"(</env-follower-visualizer>)",
                     "StreamFeedbackTracer : PLAIN param must be a stream data."}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<RefusalCase>& row) { return row.param.mName; });
 
 TEST_F(StreamTracerTest, PaddingZeroAndOneStreamOfEachKindBuild)
 {

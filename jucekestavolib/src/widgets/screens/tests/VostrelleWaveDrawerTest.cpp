@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "nb-sliders must be at least 1"},
                       DrawerErrorCase{"TooManySliders", R"(image="strip.png" nb-sliders="257")",
                                       "attribute nb-sliders too big: 257 (max 256)"}),
-    [](const ::testing::TestParamInfo<DrawerErrorCase>& info) { return info.param.mName; });
+    [](const ::testing::TestParamInfo<DrawerErrorCase>& row) { return row.param.mName; });
 
 TEST_F(VostrelleWaveDrawerTest, TheMissingImageErrorNamesItsLocation)
 {

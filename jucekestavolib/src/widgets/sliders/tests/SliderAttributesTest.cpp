@@ -154,7 +154,7 @@ TEST_P(SliderAttributeReadTest, ReadsTheElementThenItsStyle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SliderAttributeReadTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 struct ErrorCase
 {
@@ -215,7 +215,7 @@ TEST_P(SliderAttributeErrorTest, RefusesWithAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SliderAttributeErrorTest, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 struct ModifierCase
 {

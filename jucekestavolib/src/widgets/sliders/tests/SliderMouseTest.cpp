@@ -163,7 +163,7 @@ TEST_P(SliderSensitivityTest, AFullSweepTakes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SliderSensitivityTest, ::testing::ValuesIn(kSensitivityCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(SliderMouseTest, TheCompositionsSensitivityWinsAndItsNegativeNoOpinionReverses)
 {
@@ -407,7 +407,7 @@ TEST_P(SliderReleaseTest, TheCursorGoesTo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SliderReleaseTest, ::testing::ValuesIn(kReleaseCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(SliderMouseTest, WithoutTheWheelOrWithShiftTheParentScrolls)
 {

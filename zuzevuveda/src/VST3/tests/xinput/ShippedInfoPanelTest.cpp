@@ -337,9 +337,13 @@ protected:
     void End(Ending ending)
     {
         if (ending == Ending::Tab)
+        {
             ASSERT_TRUE(Keys().TypeNamedKey("Tab"));
+        }
         else if (ending == Ending::ClickElsewhere)
+        {
             ASSERT_TRUE(ClickOn(Named<SmartComponent>("Preset Info Title")));
+        }
     }
 
     /** Clicks the text box, puts the caret at its end and types the text. */
@@ -452,13 +456,15 @@ TEST_P(EditedFieldTest, ChangesThatFieldAloneAndNoName)
             EXPECT_EQ(after.at(name), state) << name;
         EXPECT_EQ(panel.GetNameEditor()->GetBoxText(), preset.name);
         if (edit.field == Field::Bank)
+        {
             EXPECT_EQ(panel.GetPackSelector()->GetComboText(), "Moved Bank");
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, EditedFieldTest, ::testing::ValuesIn(kEditCases),
-                         [](const ::testing::TestParamInfo<EditCase>& info)
-                         { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<EditCase>& row)
+                         { return std::string(row.param.label); });
 
 class RefusedEntryTest : public ShippedInfoPanelTest, public ::testing::WithParamInterface<Ending>
 {
@@ -714,7 +720,7 @@ TEST_F(LibraryDayTest, EndsWithTheFileNamesLikesAndTagsOfACopyThatWasOnlyBrowsed
 
 INSTANTIATE_TEST_SUITE_P(Endings, RefusedEntryTest,
                          ::testing::Values(Ending::Tab, Ending::ClickElsewhere),
-                         [](const ::testing::TestParamInfo<Ending>& info)
-                         { return info.param == Ending::Tab ? "Tab" : "ClickElsewhere"; });
+                         [](const ::testing::TestParamInfo<Ending>& row)
+                         { return row.param == Ending::Tab ? "Tab" : "ClickElsewhere"; });
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
