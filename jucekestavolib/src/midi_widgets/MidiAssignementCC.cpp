@@ -1,4 +1,4 @@
-#include "Midi/widgets/MidiAssignementCC.h"
+#include "midi_widgets/MidiAssignementCC.h"
 
 #include "Midi/IMidiAssignmentManager.h"
 #include "lookandfeel/JuceText.h"

@@ -1,4 +1,4 @@
-#include "Midi/widgets/MidiMinMaxSlider.h"
+#include "midi_widgets/MidiMinMaxSlider.h"
 
 #include "DeclarativeUI/core/IParameterController.h"
 #include "Midi/IMidiAssignmentManager.h"

@@ -1,10 +1,10 @@
-#include "Midi/widgets/MidiWidgets.h"
+#include "midi_widgets/MidiWidgets.h"
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
-#include "Midi/widgets/KestavoToolbarMidiConfig.h"
-#include "Midi/widgets/MidiAssignmentResultList.h"
-#include "Midi/widgets/MidiAssignmentResultListHeader.h"
+#include "midi_widgets/KestavoToolbarMidiConfig.h"
+#include "midi_widgets/MidiAssignmentResultList.h"
+#include "midi_widgets/MidiAssignmentResultListHeader.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "DeclarativeUI/components/MenuChooser.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "Midi/widgets/MidiAssignementWidgetBase.h"
+#include "midi_widgets/MidiAssignementWidgetBase.h"
 
 #include <cstdint>
 #include <string>

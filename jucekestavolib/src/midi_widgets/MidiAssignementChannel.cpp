@@ -1,4 +1,4 @@
-#include "Midi/widgets/MidiAssignementChannel.h"
+#include "midi_widgets/MidiAssignementChannel.h"
 
 #include "Midi/IMidiAssignmentManager.h"
 

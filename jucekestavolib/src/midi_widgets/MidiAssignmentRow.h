@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DeclarativeUI/core/IParameterController.h"
-#include "Midi/widgets/MidiAssignementCC.h"
-#include "Midi/widgets/MidiAssignementChannel.h"
-#include "Midi/widgets/MidiMinMaxSlider.h"
+#include "midi_widgets/MidiAssignementCC.h"
+#include "midi_widgets/MidiAssignementChannel.h"
+#include "midi_widgets/MidiMinMaxSlider.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Midi/widgets/KestavoToolbarMidiConfig.h"
+#include "midi_widgets/KestavoToolbarMidiConfig.h"
 
 #include "CException.h"
 #include "CLog.h"

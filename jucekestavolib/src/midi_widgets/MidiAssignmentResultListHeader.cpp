@@ -1,7 +1,7 @@
-#include "Midi/widgets/MidiAssignmentResultListHeader.h"
+#include "midi_widgets/MidiAssignmentResultListHeader.h"
 
-#include "Midi/widgets/MidiAssignmentColumns.h"
 #include "PresetBrowser/resultlist/ResultList.h"
+#include "midi_widgets/MidiAssignmentColumns.h"
 
 namespace Kestavo::JuceKestavoLib
 {

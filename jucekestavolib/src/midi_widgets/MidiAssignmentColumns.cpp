@@ -1,4 +1,4 @@
-#include "Midi/widgets/MidiAssignmentColumns.h"
+#include "midi_widgets/MidiAssignmentColumns.h"
 
 #include <juce_graphics/juce_graphics.h>
 

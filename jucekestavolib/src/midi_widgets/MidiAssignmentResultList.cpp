@@ -1,14 +1,14 @@
-#include "Midi/widgets/MidiAssignmentResultList.h"
+#include "midi_widgets/MidiAssignmentResultList.h"
 
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/components/SyntheticMouseEvent.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Midi/IMidiAssignmentManager.h"
-#include "Midi/widgets/MidiAssignmentColumns.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
+#include "midi_widgets/MidiAssignmentColumns.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <algorithm>

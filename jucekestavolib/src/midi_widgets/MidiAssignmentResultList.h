@@ -4,10 +4,10 @@
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/MenuChooser.h"
 #include "Midi/MidiConfigManager.h"
-#include "Midi/widgets/MidiAssignmentRow.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/resultlist/ISRows.h"
 #include "PresetBrowser/resultlist/ResultList.h"
+#include "midi_widgets/MidiAssignmentRow.h"
 #include "xml_tools.h"
 
 #include <cstdint>

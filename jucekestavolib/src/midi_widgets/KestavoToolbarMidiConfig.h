@@ -6,7 +6,7 @@
 #include "DeclarativeUI/components/MenuChooser.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Midi/MidiConfigManager.h"
-#include "Midi/widgets/AssignmentDataRecord.h"
+#include "midi_widgets/AssignmentDataRecord.h"
 #include "xml_tools.h"
 
 #include <functional>

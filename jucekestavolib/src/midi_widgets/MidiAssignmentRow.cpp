@@ -1,4 +1,4 @@
-#include "Midi/widgets/MidiAssignmentRow.h"
+#include "midi_widgets/MidiAssignmentRow.h"
 
 #include "CException.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Midi/widgets/MidiAssignementWidgetBase.h"
+#include "midi_widgets/MidiAssignementWidgetBase.h"
 #include "widgets/basic/TextBox.h"
 
 #include <cstdint>
