@@ -8,8 +8,8 @@
 #include "FolderOnlySamplesManager.h"
 #include "FuzzSupport.h"
 #include "TestParameterController.h"
-#include "actions/widget_actions/MiniPresetManager.h"
 #include "math/mapping/ValueRange.h"
+#include "widget_actions/MiniPresetManager.h"
 
 #include <memory>
 

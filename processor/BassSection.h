@@ -159,23 +159,17 @@ public:
 
     void AdvanceArpPhase();
 
-    // Views for tests and for the key-tracking of the filter.
+    // The voice, for the key-tracking of the filter.
     int GetNote() const { return mCurrent; }
-
-    int GetPendingNote() const { return mPending; }
 
     bool IsSounding() const { return mEnvelope.IsSounding(); }
 
     // Attack or sustain.
     bool IsVoiceHeld() const { return mEnvelope.IsHeld(); }
 
-    double GetReleaseCoefficient() const { return mRelease; }
-
-    double GetArpIncrement() const { return mArpIncrement; }
-
-    double GetArpTempoFactor() const { return mArpTempoFactor; }
-
 private:
+    friend class BassSectionTestAccess;
+
     void UpdateArpIncrement();
 
     // StartPendingNote's steps once the waiting note is due; true when the tones' histories are

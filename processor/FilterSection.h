@@ -69,14 +69,9 @@ public:
     void SampleStretch(const double* input, const double* modulation, int first, int end,
                        double* out);
 
-    // Views for tests.
-    double GetCutoffBase() const { return mCutoffBase; }
-
-    double GetFeedback() const { return mFeedback; }
-
-    double GetGainCompensation() const { return mGainCompensation; }
-
 private:
+    friend class FilterSectionTestAccess;
+
     void StepEnvelope();
 
     // The envelope and the smoothed cutoff over frames first .. end - 1, and with kGains each

@@ -104,16 +104,9 @@ public:
     // Whether the LFO draws from the engine's generator (the random wave).
     bool DrawsRandomSteps() const { return mWave == kWaveCount - 1; }
 
-    // Views for tests.
-    double GetIncrement() const { return mIncrement; }
-
-    double GetTempoFactor() const { return mTempoFactor; }
-
-    int GetWave() const { return mWave; }
-
-    double GetTremoloDepth() const { return mTremoloDepth; }
-
 private:
+    friend class ModulationSectionTestAccess;
+
     void UpdateIncrement();
 
     // SampleStretch for the waves that draw nothing from the generator.

@@ -118,7 +118,8 @@ public:
                        int frames, const Crescendo& crescendo, const VelocityResponse& response,
                        double* strings, double* brass);
 
-    // Views for tests and for the arpeggiator's report of the held keys.
+    // The keys listed and held (the arpeggiator's report of the held keys), and whether a key
+    // still sounds.
     int GetListedCount() const { return mListedCount; }
 
     int GetListedKey(int position) const { return mListed[position]; }
@@ -130,17 +131,9 @@ public:
     // Attack or sustain.
     bool IsKeyHeld(int key) const;
 
-    double GetKeyLevel(int key) const
-    {
-        const int position = mPosition[key & 127];
-        return position < 0 ? 0.0 : mLane[kLevel][position];
-    }
-
-    double GetGain() const { return mGain; }
-
-    double GetReleaseCoefficient() const { return mRelease; }
-
 private:
+    friend class UpperSectionTestAccess;
+
     void AcquireTones(int key, OscillatorBanks& banks);
     // The pools' slots in list order: slot i of the saw tones holds the 8' of the key at list
     // position i, and slot i of the pulses its pulse, so that the keys read them in whole

@@ -112,38 +112,9 @@ public:
     std::int32_t GetLatency() override;
     std::int32_t GetAddedLatency() override;
 
-    // Views for tests: the processor's own state and typed views of its sections.
-    double GetSampleRate() const { return mSampleRate; }
-
-    const EffectSettings& GetEffectSettings() const { return mFx; }
-
-    // The reverb's models and engine. @thread message (processing stopped)
-    ImpulseResponseBank& GetImpulseResponses() { return mImpulseResponses; }
-
-    const KeyRouting& GetRouting() const { return mRouting; }
-
-    const UpperSection& GetUpperSection() const { return mUpper; }
-
-    const BassSection& GetBassSection() const { return mBass; }
-
-    const ModulationSection& GetModulationSection() const { return mModulation; }
-
-    const FilterSection& GetFilterSection() const { return mFilter; }
-
-    int GetResonatorMode() const { return mResonator.GetMode(); }
-
-    double GetMasterGain() const { return mMasterGain; }
-
-    double GetAftertouch() const { return mAftertouch; }
-
-    // Whether an effect line is still being cleared after a reset.
-    bool IsClearingEffectLines() const
-    {
-        return mChorus.IsClearingLines() || mAnalogDelay.IsClearingLine() ||
-               mDigitalDelay.IsClearingLines();
-    }
-
 private:
+    friend class VeltraneProcessorTestAccess;
+
     struct Ramp
     {
         double mProgress = 1.0;
@@ -212,7 +183,6 @@ private:
     // every block runs. The skipped blocks leave the free-running oscillators, LFO and noise where
     // they were.
     bool IsAtRest() const;
-    friend class VeltraneProcessorTestAccess;
     void FollowRest(const float* left, const float* right, int eventCount);
     double RestAfterFrames() const;
     void ResetReverb();

@@ -1,9 +1,11 @@
 // The bass voice (lowest-note priority, cycle-synchronous note changes) and the arpeggiator's
 // sequences and timing, measured on the rendered audio and the engine's output events.
 
+#include "BassSectionTestAccess.h"
 #include "EngineTestHost.h"
 #include "SignalAnalysis.h"
 #include "VeltraneProcessor.h"
+#include "VeltraneProcessorTestAccess.h"
 #include "tone/OscillatorBanks.h"
 
 #include <gtest/gtest.h>
@@ -76,10 +78,10 @@ TEST(BassVoiceTest, LowestNoteHasPriority)
     host.RenderSeconds(0.3);
     host.NoteOn(43); // higher: 36 keeps sounding
     host.RenderSeconds(0.7);
-    EXPECT_EQ(Engine(host).GetBassSection().GetNote(), 36);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetBassSection(Engine(host)).GetNote(), 36);
     host.NoteOff(36); // the voice moves to the held 43
     host.RenderSeconds(0.8);
-    EXPECT_EQ(Engine(host).GetBassSection().GetNote(), 43);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetBassSection(Engine(host)).GetNote(), 43);
 
     const double low = KeyHz(36);
     const double high = KeyHz(43);
@@ -93,14 +95,18 @@ TEST(BassVoiceTest, LowerNoteTakesOverAtItsCycleBoundary)
     SetBassOnly(host);
     host.NoteOn(43);
     host.RenderSeconds(0.2);
-    EXPECT_EQ(Engine(host).GetBassSection().GetNote(), 43);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetBassSection(Engine(host)).GetNote(), 43);
     host.NoteOn(36);
     host.RenderBlock();
     // It waits for a wrap of its own 16' tone (32.7 Hz): at most three periods.
-    EXPECT_EQ(Engine(host).GetBassSection().GetPendingNote(), 36);
+    EXPECT_EQ(BassSectionTestAccess::GetPendingNote(
+                  VeltraneProcessorTestAccess::GetBassSection(Engine(host))),
+              36);
     host.RenderSeconds(3.0 / OscillatorBanks::ToneFrequency(36));
-    EXPECT_EQ(Engine(host).GetBassSection().GetNote(), 36);
-    EXPECT_EQ(Engine(host).GetBassSection().GetPendingNote(), -1);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetBassSection(Engine(host)).GetNote(), 36);
+    EXPECT_EQ(BassSectionTestAccess::GetPendingNote(
+                  VeltraneProcessorTestAccess::GetBassSection(Engine(host))),
+              -1);
 }
 
 TEST(BassVoiceTest, PedalLatchesTheLastBassNote)
@@ -116,7 +122,7 @@ TEST(BassVoiceTest, PedalLatchesTheLastBassNote)
     EXPECT_GT(held, -60.0);
     host.NoteOn(45); // releases the latched note and schedules the new one
     host.RenderSeconds(0.5);
-    EXPECT_EQ(Engine(host).GetBassSection().GetNote(), 45);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetBassSection(Engine(host)).GetNote(), 45);
 }
 
 TEST(BassVoiceTest, ArpeggiatorPlayModes)

@@ -8,6 +8,7 @@
 #include "KestavoProcessorContract.h"
 #include "VeltraneProcessor.h"
 #include "VeltraneProcessorFactory.h"
+#include "VeltraneProcessorTestAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,8 +170,8 @@ TEST(EngineAllocationFailureTest, SampleRateChangeWithoutMemoryLeavesTheReverbOu
             EXPECT_NO_THROW(done = processor->SetSampleRate(&rate)) << "allowed " << allowed;
         }
         EXPECT_TRUE(done) << "allowed " << allowed;
-        EXPECT_EQ(engine.GetSampleRate(), 47000.0);
-        const auto& bank = engine.GetImpulseResponses();
+        EXPECT_EQ(VeltraneProcessorTestAccess::GetSampleRate(engine), 47000.0);
+        const auto& bank = VeltraneProcessorTestAccess::GetImpulseResponses(engine);
         const bool reverbOut =
             handler.Logged(1, "## Veltrane V Processor - Reverb may not be available.");
         if (allowed == 0)
@@ -189,7 +190,7 @@ TEST(EngineAllocationFailureTest, SampleRateChangeWithoutMemoryLeavesTheReverbOu
     // the others when the reverb first prepares them.
     const float other = 46000.0f;
     ASSERT_TRUE(processor->SetSampleRate(&other));
-    const auto& bank = engine.GetImpulseResponses();
+    const auto& bank = VeltraneProcessorTestAccess::GetImpulseResponses(engine);
     if (bank.CurrentModel() >= 0)
     {
         EXPECT_GT(bank.Slot(bank.CurrentModel()).Length(0), 0);

@@ -3,8 +3,13 @@
 
 #include "EngineParameters.h"
 
+#include "BassSectionTestAccess.h"
 #include "EngineBlock.h"
+#include "FilterSectionTestAccess.h"
+#include "ModulationSectionTestAccess.h"
+#include "UpperSectionTestAccess.h"
 #include "VeltraneProcessor.h"
+#include "VeltraneProcessorTestAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,71 +52,138 @@ double GainDb(double gain)
 }
 
 const DecodeCase kDecodeCases[] = {
-    {"MidiCh 0 is all channels", kMidiCh, 0.0f, [](auto& p) { return p.GetRouting().mMidiChannel; },
-     -1, 0},
+    {"MidiCh 0 is all channels", kMidiCh, 0.0f,
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mMidiChannel; }, -1, 0},
     {"MidiCh 1/16 is channel 1", kMidiCh, 1.0f / 16,
-     [](auto& p) { return p.GetRouting().mMidiChannel; }, 0, 0},
-    {"MidiCh 1 is channel 16", kMidiCh, 1.0f, [](auto& p) { return p.GetRouting().mMidiChannel; },
-     15, 0},
-    {"UpperCh 0.5", kUpperCh, 0.5f, [](auto& p) { return p.GetRouting().mUpperChannel; }, 7, 0},
-    {"BassCh 2/17", kBassCh, 2.5f / 17, [](auto& p) { return p.GetRouting().mBassChannel; }, 1, 0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mMidiChannel; }, 0, 0},
+    {"MidiCh 1 is channel 16", kMidiCh, 1.0f,
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mMidiChannel; }, 15, 0},
+    {"UpperCh 0.5", kUpperCh, 0.5f,
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mUpperChannel; }, 7, 0},
+    {"BassCh 2/17", kBassCh, 2.5f / 17,
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mBassChannel; }, 1, 0},
     {"BassSplit 0 is no bass keys", kBassSplit, 0.0f,
-     [](auto& p) { return p.GetRouting().mSplitKey; }, -1, 0},
-    {"BassSplit 1 is 127", kBassSplit, 1.0f, [](auto& p) { return p.GetRouting().mSplitKey; }, 127,
-     0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mSplitKey; }, -1, 0},
+    {"BassSplit 1 is 127", kBassSplit, 1.0f,
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mSplitKey; }, 127, 0},
     {"BassSplit 60.5/129 is 59", kBassSplit, 60.5f / 129,
-     [](auto& p) { return p.GetRouting().mSplitKey; }, 59, 0},
-    {"SplitMode on", kSplitMode, 0.5f, [](auto& p) { return p.GetRouting().mSplit ? 1 : 0; }, 1, 0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mSplitKey; }, 59, 0},
+    {"SplitMode on", kSplitMode, 0.5f,
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mSplit ? 1 : 0; }, 1, 0},
     {"UpperTranspose 0", kUpperTranspose, 0.0f,
-     [](auto& p) { return p.GetRouting().mUpperTranspose; }, -24, 0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mUpperTranspose; }, -24, 0},
     {"UpperTranspose 0.25", kUpperTranspose, 0.25f,
-     [](auto& p) { return p.GetRouting().mUpperTranspose; }, -12, 0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mUpperTranspose; }, -12, 0},
     {"UpperTranspose 0.5", kUpperTranspose, 0.5f,
-     [](auto& p) { return p.GetRouting().mUpperTranspose; }, 0, 0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mUpperTranspose; }, 0, 0},
     {"UpperTranspose 0.75", kUpperTranspose, 0.75f,
-     [](auto& p) { return p.GetRouting().mUpperTranspose; }, 12, 0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mUpperTranspose; }, 12, 0},
     {"UpperTranspose 1", kUpperTranspose, 1.0f,
-     [](auto& p) { return p.GetRouting().mUpperTranspose; }, 24, 0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mUpperTranspose; }, 24, 0},
     {"BassTranspose 0.3", kBassTranspose, 0.3f,
-     [](auto& p) { return p.GetRouting().mBassTranspose; }, -12, 0},
+     [](auto& p) { return VeltraneProcessorTestAccess::GetRouting(p).mBassTranspose; }, -12, 0},
     {"LfoRatio 0.5 is 2/3 per beat", kLfoRatio, 0.5f,
-     [](auto& p) { return p.GetModulationSection().GetTempoFactor() * 60.0; }, 2.0 / 3.0, 1e-12},
+     [](auto& p)
+     {
+         return ModulationSectionTestAccess::GetTempoFactor(
+                    VeltraneProcessorTestAccess::GetModulationSection(p)) *
+                60.0;
+     },
+     2.0 / 3.0, 1e-12},
     {"LfoRatio 1 is 16 per beat", kLfoRatio, 1.0f,
-     [](auto& p) { return p.GetModulationSection().GetTempoFactor() * 60.0; }, 16.0, 1e-12},
+     [](auto& p)
+     {
+         return ModulationSectionTestAccess::GetTempoFactor(
+                    VeltraneProcessorTestAccess::GetModulationSection(p)) *
+                60.0;
+     },
+     16.0, 1e-12},
     {"ArpRatio 1 is 1/256", kArpRatio, 1.0f,
-     [](auto& p) { return 1.0 / (240.0 * p.GetBassSection().GetArpTempoFactor()); }, 1.0 / 256,
-     1e-12},
+     [](auto& p)
+     {
+         return 1.0 / (240.0 * BassSectionTestAccess::GetArpTempoFactor(
+                                   VeltraneProcessorTestAccess::GetBassSection(p)));
+     },
+     1.0 / 256, 1e-12},
     {"ArpRatio 0 is 2 whole notes", kArpRatio, 0.0f,
-     [](auto& p) { return 1.0 / (240.0 * p.GetBassSection().GetArpTempoFactor()); }, 2.0, 1e-12},
+     [](auto& p)
+     {
+         return 1.0 / (240.0 * BassSectionTestAccess::GetArpTempoFactor(
+                                   VeltraneProcessorTestAccess::GetBassSection(p)));
+     },
+     2.0, 1e-12},
     {"MasterVol 1 is +24 dB * 0.354", kMasterVol, 1.0f,
-     [](auto& p) { return GainDb(p.GetMasterGain()); }, 24.0 + 20.0 * std::log10(0.354), 1e-3},
-    {"MasterVol 0 is silence", kMasterVol, 0.0f, [](auto& p) { return p.GetMasterGain(); }, 0, 0},
+     [](auto& p) { return GainDb(VeltraneProcessorTestAccess::GetMasterGain(p)); },
+     24.0 + 20.0 * std::log10(0.354), 1e-3},
+    {"MasterVol 0 is silence", kMasterVol, 0.0f,
+     [](auto& p) { return VeltraneProcessorTestAccess::GetMasterGain(p); }, 0, 0},
     {"UpperVol 1 is 0 dB", kUpperVol, 1.0f,
-     [](auto& p) { return GainDb(p.GetUpperSection().GetGain()); }, 0.0, 1e-3},
+     [](auto& p)
+     {
+         return GainDb(
+             UpperSectionTestAccess::GetGain(VeltraneProcessorTestAccess::GetUpperSection(p)));
+     },
+     0.0, 1e-3},
     {"UpperVol 0.25", kUpperVol, 0.25f,
-     [](auto& p) { return GainDb(p.GetUpperSection().GetGain()); },
+     [](auto& p)
+     {
+         return GainDb(
+             UpperSectionTestAccess::GetGain(VeltraneProcessorTestAccess::GetUpperSection(p)));
+     },
      -60.0 + 60.0 * 1.0523957 * (1.0 - std::exp(-0.75)), 1e-3},
     {"UpperSus 0.5 at 44.1 kHz", kUpperSus, 0.5f,
-     [](auto& p) { return p.GetUpperSection().GetReleaseCoefficient(); },
+     [](auto& p)
+     {
+         return UpperSectionTestAccess::GetReleaseCoefficient(
+             VeltraneProcessorTestAccess::GetUpperSection(p));
+     },
      1.0 / (0.266 * 1.0 * 44100 + 1), 1e-12},
     {"UpperSus 0 uses the floor", kUpperSus, 0.0f,
-     [](auto& p) { return p.GetUpperSection().GetReleaseCoefficient(); },
+     [](auto& p)
+     {
+         return UpperSectionTestAccess::GetReleaseCoefficient(
+             VeltraneProcessorTestAccess::GetUpperSection(p));
+     },
      1.0 / (0.266 * 0.0165 * 44100 + 1), 1e-12},
     {"BassSus 1", kBassSus, 1.0f,
-     [](auto& p) { return p.GetBassSection().GetReleaseCoefficient(); },
+     [](auto& p)
+     {
+         return BassSectionTestAccess::GetReleaseCoefficient(
+             VeltraneProcessorTestAccess::GetBassSection(p));
+     },
      1.0 / (0.4 * 4.0 * 44100 + 1), 1e-12},
     {"VcfRes 1 is feedback 4", kVcfRes, 1.0f,
-     [](auto& p) { return p.GetFilterSection().GetFeedback(); }, 4.0, 0},
+     [](auto& p) {
+         return FilterSectionTestAccess::GetFeedback(
+             VeltraneProcessorTestAccess::GetFilterSection(p));
+     },
+     4.0, 0},
     {"VcfRes 0 keeps a small feedback", kVcfRes, 0.0f,
-     [](auto& p) { return p.GetFilterSection().GetFeedback(); }, 4.0 * 0.006737946999085467, 1e-15},
+     [](auto& p) {
+         return FilterSectionTestAccess::GetFeedback(
+             VeltraneProcessorTestAccess::GetFilterSection(p));
+     },
+     4.0 * 0.006737946999085467, 1e-15},
     {"TremDepth 1", kTremDepth, 1.0f,
-     [](auto& p) { return p.GetModulationSection().GetTremoloDepth(); }, 1.0 - std::pow(10.0, -0.6),
-     1e-12},
+     [](auto& p)
+     {
+         return ModulationSectionTestAccess::GetTremoloDepth(
+             VeltraneProcessorTestAccess::GetModulationSection(p));
+     },
+     1.0 - std::pow(10.0, -0.6), 1e-12},
     {"Crescendo 1 is -60 dB deep", kCrescendo, 1.0f,
-     [](auto& p) { return p.GetModulationSection().GetCrescendo().GetDepth(); }, 1.0 - 1e-3, 1e-12},
+     [](auto& p)
+     { return VeltraneProcessorTestAccess::GetModulationSection(p).GetCrescendo().GetDepth(); },
+     1.0 - 1e-3, 1e-12},
     {"LfoWave 1 is square", kLfoWave, 0.7f,
-     [](auto& p) { return p.GetModulationSection().GetWave(); }, 3, 0},
-    {"ResMode 1 is high-pass", kResMode, 1.0f, [](auto& p) { return p.GetResonatorMode(); }, 3, 0},
+     [](auto& p)
+     {
+         return ModulationSectionTestAccess::GetWave(
+             VeltraneProcessorTestAccess::GetModulationSection(p));
+     },
+     3, 0},
+    {"ResMode 1 is high-pass", kResMode, 1.0f,
+     [](auto& p) { return VeltraneProcessorTestAccess::GetResonatorMode(p); }, 3, 0},
 };
 
 } // namespace
@@ -189,15 +261,22 @@ TEST(EngineParametersTest, UpperVolRampsToZeroInAbout16Point5Ms)
         processor.SetSampleRate(&rate);
         processor.SetParameter(kUpperVol, 1.0f);
         RunFrames(processor, static_cast<int>(rate * 0.05f));
-        ASSERT_NEAR(processor.GetUpperSection().GetGain(), 1.0, 1e-9);
+        ASSERT_NEAR(UpperSectionTestAccess::GetGain(
+                        VeltraneProcessorTestAccess::GetUpperSection(processor)),
+                    1.0, 1e-9);
         processor.SetParameter(kUpperVol, 0.0f);
         float stored = -1.0f;
         processor.GetParameter(kUpperVol, &stored);
         EXPECT_EQ(stored, 0.0f); // the target, not the ramp's position
         RunFrames(processor, static_cast<int>(rate * 0.012f));
-        EXPECT_GT(processor.GetUpperSection().GetGain(), 0.0);
+        EXPECT_GT(UpperSectionTestAccess::GetGain(
+                      VeltraneProcessorTestAccess::GetUpperSection(processor)),
+                  0.0);
         RunFrames(processor, static_cast<int>(rate * 0.006f));
-        EXPECT_EQ(processor.GetUpperSection().GetGain(), 0.0) << rate;
+        EXPECT_EQ(UpperSectionTestAccess::GetGain(
+                      VeltraneProcessorTestAccess::GetUpperSection(processor)),
+                  0.0)
+            << rate;
     }
 }
 
@@ -206,27 +285,27 @@ TEST(EngineParametersTest, EnsembleSwitchRampsToOnOrOff)
     VeltraneProcessor processor;
     processor.SetParameter(kEnsemble, 0.4f);
     RunFrames(processor, 44100);
-    EXPECT_EQ(processor.GetEffectSettings().mEnsembleAmount, 0.0);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetEffectSettings(processor).mEnsembleAmount, 0.0);
     float stored = 0.0f;
     processor.GetParameter(kEnsemble, &stored);
     EXPECT_EQ(stored, 0.4f);
     processor.SetParameter(kEnsemble, 0.5f);
     RunFrames(processor, 4410); // 0.1 s into a 0.195 s ramp
-    EXPECT_GT(processor.GetEffectSettings().mEnsembleAmount, 0.3);
-    EXPECT_LT(processor.GetEffectSettings().mEnsembleAmount, 1.0);
+    EXPECT_GT(VeltraneProcessorTestAccess::GetEffectSettings(processor).mEnsembleAmount, 0.3);
+    EXPECT_LT(VeltraneProcessorTestAccess::GetEffectSettings(processor).mEnsembleAmount, 1.0);
     RunFrames(processor, 44100);
-    EXPECT_EQ(processor.GetEffectSettings().mEnsembleAmount, 1.0);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetEffectSettings(processor).mEnsembleAmount, 1.0);
 }
 
 TEST(EngineParametersTest, VerbModelWaitsForVerbMix)
 {
     VeltraneProcessor processor;
     processor.SetParameter(kVerbModel, 10.5f / 24);
-    EXPECT_EQ(processor.GetEffectSettings().mVerbModel, -1);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetEffectSettings(processor).mVerbModel, -1);
     processor.SetParameter(kVerbMix, 0.3f);
-    EXPECT_EQ(processor.GetEffectSettings().mVerbModel, 10);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetEffectSettings(processor).mVerbModel, 10);
     processor.SetParameter(kVerbModel, 3.5f / 24);
-    EXPECT_EQ(processor.GetEffectSettings().mVerbModel, 3);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetEffectSettings(processor).mVerbModel, 3);
 }
 
 TEST(EngineParametersTest, SampleRateChangeReappliesStoredValues)
@@ -236,9 +315,10 @@ TEST(EngineParametersTest, SampleRateChangeReappliesStoredValues)
     processor.SetParameter(kFx1Type, 1.0f);
     const float rate = 48000.0f;
     ASSERT_TRUE(processor.SetSampleRate(&rate));
-    EXPECT_NEAR(processor.GetUpperSection().GetReleaseCoefficient(), 1.0 / (0.266 * 48000 + 1),
-                1e-15);
-    EXPECT_EQ(processor.GetEffectSettings().mFx1Type, 1);
+    EXPECT_NEAR(UpperSectionTestAccess::GetReleaseCoefficient(
+                    VeltraneProcessorTestAccess::GetUpperSection(processor)),
+                1.0 / (0.266 * 48000 + 1), 1e-15);
+    EXPECT_EQ(VeltraneProcessorTestAccess::GetEffectSettings(processor).mFx1Type, 1);
 }
 
 TEST(EngineParametersTest, TempoSyncedIncrements)
@@ -248,22 +328,37 @@ TEST(EngineParametersTest, TempoSyncedIncrements)
     processor.SetSampleRate(&rate);
     processor.SetParameter(kArpRatio, 11.5f / 20); // 1/16 note
     processor.SetParameter(kArpSync, 1.0f);
-    EXPECT_NEAR(processor.GetBassSection().GetArpIncrement() * 48000.0, 8.0,
+    EXPECT_NEAR(BassSectionTestAccess::GetArpIncrement(
+                    VeltraneProcessorTestAccess::GetBassSection(processor)) *
+                    48000.0,
+                8.0,
                 1e-9);                             // 8 steps/s at 120 bpm
     processor.SetParameter(kLfoRatio, 11.5f / 19); // 1 cycle per beat
     processor.SetParameter(kLfoSync, 1.0f);
-    EXPECT_NEAR(processor.GetModulationSection().GetIncrement() * 48000.0, 2.0, 1e-9);
+    EXPECT_NEAR(ModulationSectionTestAccess::GetIncrement(
+                    VeltraneProcessorTestAccess::GetModulationSection(processor)) *
+                    48000.0,
+                2.0, 1e-9);
 
     // A new tempo from the host recomputes both; a tempo that is no number is ignored.
     float left[32];
     float right[32];
     Testing::ProcessBlock(processor, left, right, {}, {.mTempo = 90.0f});
-    EXPECT_NEAR(processor.GetBassSection().GetArpIncrement() * 48000.0, 6.0, 1e-9);
-    EXPECT_NEAR(processor.GetModulationSection().GetIncrement() * 48000.0, 1.5, 1e-9);
+    EXPECT_NEAR(BassSectionTestAccess::GetArpIncrement(
+                    VeltraneProcessorTestAccess::GetBassSection(processor)) *
+                    48000.0,
+                6.0, 1e-9);
+    EXPECT_NEAR(ModulationSectionTestAccess::GetIncrement(
+                    VeltraneProcessorTestAccess::GetModulationSection(processor)) *
+                    48000.0,
+                1.5, 1e-9);
     for (float bad : {std::nanf(""), -120.0f, 0.0f, INFINITY})
     {
         Testing::ProcessBlock(processor, left, right, {}, {.mTempo = bad});
-        EXPECT_NEAR(processor.GetBassSection().GetArpIncrement() * 48000.0, 6.0, 1e-9);
+        EXPECT_NEAR(BassSectionTestAccess::GetArpIncrement(
+                        VeltraneProcessorTestAccess::GetBassSection(processor)) *
+                        48000.0,
+                    6.0, 1e-9);
         for (float sample : left)
         {
             ASSERT_TRUE(std::isfinite(sample));

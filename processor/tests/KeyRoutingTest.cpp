@@ -2,7 +2,9 @@
 // transposition), the sustain pedal, malformed events and the all-notes-off routine.
 
 #include "EngineBlock.h"
+#include "UpperSectionTestAccess.h"
 #include "VeltraneProcessor.h"
+#include "VeltraneProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -130,9 +132,10 @@ TEST_P(RoutingTest, NoteReachesTheExpectedSections)
     d.Set(kBassSplit, SplitKey(c.mSplitKey));
     d.Set(kUpperTranspose, Transpose(c.mUpperTranspose));
     d.Set(kBassTranspose, Transpose(c.mBassTranspose));
-    ASSERT_EQ(d.mProcessor.GetRouting().mSplitKey, c.mSplitKey);
-    ASSERT_EQ(d.mProcessor.GetRouting().mUpperTranspose, c.mUpperTranspose);
-    ASSERT_EQ(d.mProcessor.GetRouting().mBassChannel, c.mBassChannel);
+    ASSERT_EQ(VeltraneProcessorTestAccess::GetRouting(d.mProcessor).mSplitKey, c.mSplitKey);
+    ASSERT_EQ(VeltraneProcessorTestAccess::GetRouting(d.mProcessor).mUpperTranspose,
+              c.mUpperTranspose);
+    ASSERT_EQ(VeltraneProcessorTestAccess::GetRouting(d.mProcessor).mBassChannel, c.mBassChannel);
 
     if (c.mEventChannel < 0)
     {
@@ -147,9 +150,11 @@ TEST_P(RoutingTest, NoteReachesTheExpectedSections)
 
     for (int key = 0; key < 128; ++key)
     {
-        EXPECT_EQ(d.mProcessor.GetUpperSection().IsKeySounding(key), key == c.mUpperKey)
+        EXPECT_EQ(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(key),
+                  key == c.mUpperKey)
             << c.mLabel << ": upper key " << key;
-        EXPECT_EQ(d.mProcessor.GetBassSection().HoldsKey(key), key == c.mBassKey)
+        EXPECT_EQ(VeltraneProcessorTestAccess::GetBassSection(d.mProcessor).HoldsKey(key),
+                  key == c.mBassKey)
             << c.mLabel << ": bass key " << key;
     }
 }
@@ -164,13 +169,14 @@ TEST(KeyRoutingTest, MalformedEventsAreSkipped)
              Note(0xC0, 66, 0), Note(0xE0, 67, 100)});
     for (int key = 0; key < 128; ++key)
     {
-        EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeySounding(key)) << key;
+        EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(key))
+            << key;
     }
     d.Block({Note(0x90, 60, 100)});
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
     d.Block({Note(0x90, 60, 0)}); // note-on with velocity 0 is a note-off
-    EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeySounding(60));
+    EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(60));
 }
 
 TEST(KeyRoutingTest, PedalHoldsUpperKeysUntilReleased)
@@ -180,11 +186,12 @@ TEST(KeyRoutingTest, PedalHoldsUpperKeysUntilReleased)
     d.Block({Note(0x90, 60, 100), Note(0x90, 64, 100)});
     d.Set(kSustainPedal, 1.0f);
     d.Block({Note(0x80, 60, 0)});
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
     d.Set(kSustainPedal, 0.0f);
-    EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeySounding(60)); // releasing, not cut
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeyHeld(64));
+    EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor)
+                    .IsKeySounding(60)); // releasing, not cut
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(64));
 }
 
 TEST(KeyRoutingTest, AllNotesOffEmits128EventsOncePerPhrase)
@@ -199,7 +206,7 @@ TEST(KeyRoutingTest, AllNotesOffEmits128EventsOncePerPhrase)
     d.Block({Note(0x90, 62, 100)});
     d.Set(kAllNotesOff, 1.0f);
     EXPECT_EQ(d.Drain(), 128);
-    EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeySounding(62));
+    EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(62));
 }
 
 TEST(KeyRoutingTest, TransposeChangeSilencesAtOnce)
@@ -209,10 +216,11 @@ TEST(KeyRoutingTest, TransposeChangeSilencesAtOnce)
     d.Block({Note(0x90, 60, 100), Note(0x90, 67, 100)});
     d.Block({Note(0x80, 67, 0)});
     d.Drain();
-    ASSERT_TRUE(d.mProcessor.GetUpperSection().IsKeySounding(67));
+    ASSERT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(67));
     d.Set(kUpperTranspose, Transpose(12));
-    EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeySounding(60));
-    EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeySounding(67)); // no release tail either
+    EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(60));
+    EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor)
+                     .IsKeySounding(67)); // no release tail either
     EXPECT_EQ(d.Drain(), 128);
     // The key parameters read back as released.
     float value = 1.0f;
@@ -226,11 +234,11 @@ TEST(KeyRoutingTest, ViolaSetTwiceActsOnceAndSampleRateKeepsKeysWhenUnchanged)
     d.Block({Note(0x90, 60, 100)});
     const float same = 44100.0f;
     EXPECT_TRUE(d.mProcessor.SetSampleRate(&same));
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
     d.Drain();
     const float other = 48000.0f;
     EXPECT_TRUE(d.mProcessor.SetSampleRate(&other));
-    EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeySounding(60));
+    EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(60));
     EXPECT_EQ(d.Drain(), 128);
 }
 
@@ -239,19 +247,19 @@ TEST(KeyRoutingTest, ResetKeepsAHeldChord)
     Driver d;
     d.Block({Note(0x90, 60, 100), Note(0x90, 64, 100)});
     EXPECT_TRUE(d.mProcessor.Reset());
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeyHeld(64));
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(64));
 }
 
 TEST(KeyRoutingTest, PolyPressureRaisesAftertouch)
 {
     Driver d;
     d.Block({Note(0x90, 60, 100), Note(0xA0, 60, 127)});
-    EXPECT_NEAR(d.mProcessor.GetAftertouch(), 1.0, 1e-6);
+    EXPECT_NEAR(VeltraneProcessorTestAccess::GetAftertouch(d.mProcessor), 1.0, 1e-6);
     d.Block({Note(0xA0, 60, 0)});
-    EXPECT_NEAR(d.mProcessor.GetAftertouch(), 0.0, 1e-6);
+    EXPECT_NEAR(VeltraneProcessorTestAccess::GetAftertouch(d.mProcessor), 0.0, 1e-6);
     d.Set(kAfterTouch, 0.25f);
-    EXPECT_NEAR(d.mProcessor.GetAftertouch(), 0.25, 1e-6);
+    EXPECT_NEAR(VeltraneProcessorTestAccess::GetAftertouch(d.mProcessor), 0.25, 1e-6);
 }
 
 TEST(KeyRoutingTest, OneOutputEventPerNoteNumberPerBlock)
@@ -283,12 +291,12 @@ TEST(KeyRoutingTest, SecondNoteOnChangesVelocityWithoutRestartingTheEnvelope)
     {
         d.Block({});
     }
-    ASSERT_TRUE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
+    ASSERT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
     d.Block({Note(0x90, 60, 127)});
-    EXPECT_TRUE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
+    EXPECT_TRUE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
     // Releasing once ends it: the second note-on did not count as a second held key.
     d.Block({Note(0x80, 60, 0)});
-    EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeyHeld(60));
+    EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeyHeld(60));
 }
 
 TEST(KeyRoutingTest, NewPhraseShortensReleaseTailsWithoutPolyMode)
@@ -304,11 +312,13 @@ TEST(KeyRoutingTest, NewPhraseShortensReleaseTailsWithoutPolyMode)
             d.Block({});
         }
         d.Block({Note(0x80, 60, 0)});
-        const double before = d.mProcessor.GetUpperSection().GetKeyLevel(60);
+        const double before = UpperSectionTestAccess::GetKeyLevel(
+            VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor), 60);
         ASSERT_GT(before, 0.9);
         // More than 21 ms after the last note-on: a new phrase.
         d.Block({Note(0x90, 64, 100)});
-        const double after = d.mProcessor.GetUpperSection().GetKeyLevel(60);
+        const double after = UpperSectionTestAccess::GetKeyLevel(
+            VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor), 60);
         if (polyMode)
         {
             EXPECT_GT(after, before - 0.01);
@@ -318,7 +328,9 @@ TEST(KeyRoutingTest, NewPhraseShortensReleaseTailsWithoutPolyMode)
             EXPECT_NEAR(after, 0.814584260277282 - 0.167076579185639 / before, 0.01);
             // Within 21 ms of that note-on another note does not cut again.
             d.Block({Note(0x90, 67, 100)});
-            EXPECT_GT(d.mProcessor.GetUpperSection().GetKeyLevel(60), after - 0.01);
+            EXPECT_GT(UpperSectionTestAccess::GetKeyLevel(
+                          VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor), 60),
+                      after - 0.01);
         }
     }
 }
@@ -337,8 +349,8 @@ TEST(KeyRoutingTest, PanicSilencesEverythingAtOnce)
         d.Drain();
         d.Set(index, 1.0f);
         EXPECT_EQ(d.Drain(), 128);
-        EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeySounding(60));
-        EXPECT_FALSE(d.mProcessor.GetUpperSection().IsKeySounding(64));
+        EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(60));
+        EXPECT_FALSE(VeltraneProcessorTestAccess::GetUpperSection(d.mProcessor).IsKeySounding(64));
         // Off again: stored only.
         d.Set(index, 0.0f);
         EXPECT_EQ(d.Drain(), 0);

@@ -5,6 +5,7 @@
 #include "EngineTestHost.h"
 #include "SignalAnalysis.h"
 #include "VeltraneProcessor.h"
+#include "VeltraneProcessorTestAccess.h"
 #include "effects/AnalogDelay.h"
 #include "effects/Chorus.h"
 #include "effects/DigitalDelay.h"
@@ -182,10 +183,10 @@ TEST(EngineLineClearTest, PanicStopsTheEchoAtOnceAndClearsTheLinesLater)
     auto& engine = static_cast<VeltraneProcessor&>(host.Processor());
     host.ClearAudio();
     ASSERT_TRUE(host.Set("Panic", 1.0f));
-    EXPECT_TRUE(engine.IsClearingEffectLines());
+    EXPECT_TRUE(VeltraneProcessorTestAccess::IsClearingEffectLines(engine));
     ASSERT_TRUE(host.Set("Panic", 0.0f));
     int blocks = 0;
-    while (engine.IsClearingEffectLines())
+    while (VeltraneProcessorTestAccess::IsClearingEffectLines(engine))
     {
         host.RenderBlock();
         ASSERT_LT(++blocks, 1000);

@@ -5,6 +5,7 @@
 #include "EngineTestHost.h"
 #include "VeltraneProcessor.h"
 #include "VeltraneProcessorFactory.h"
+#include "VeltraneProcessorTestAccess.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -52,8 +53,9 @@ void PlayNoteUnderReverb(EngineTestHost& host)
     host.RenderBlock();
     // The model is prepared on the reverb's worker; wait for it as the test's host. A loaded
     // test machine may delay the worker: the tail is waited for rather than played late.
-    auto& reverb =
-        dynamic_cast<VeltraneProcessor&>(host.Processor()).GetImpulseResponses().Reverb();
+    auto& reverb = VeltraneProcessorTestAccess::GetImpulseResponses(
+                       dynamic_cast<VeltraneProcessor&>(host.Processor()))
+                       .Reverb();
     reverb.SetTailWaitBudget(std::chrono::seconds(5));
     ASSERT_TRUE(reverb.WaitUntilReady(std::chrono::seconds(20)));
     host.NoteOn(60);
@@ -126,7 +128,9 @@ TEST(ReverbEngine, ALateTailIsReportedFromTheMessageSide)
     float left[32] = {};
     float right[32] = {};
     ASSERT_TRUE(Testing::ProcessBlock(*processor, left, right));
-    auto& reverb = dynamic_cast<VeltraneProcessor&>(*processor).GetImpulseResponses().Reverb();
+    auto& reverb = VeltraneProcessorTestAccess::GetImpulseResponses(
+                       dynamic_cast<VeltraneProcessor&>(*processor))
+                       .Reverb();
     ASSERT_TRUE(reverb.WaitUntilReady(std::chrono::seconds(20)));
 
     // The worker stops delivering: about a second of blocks plays without the tail share.
@@ -184,7 +188,8 @@ TEST(ReverbEngine, ALayoutIsPreparedOnlyOnceTheHostSetsARateOrProcesses)
         ASSERT_TRUE(processor->Init(&recorder, nullptr, 0)) << row.name;
         ASSERT_TRUE(processor->SetParameter(kVerbModel, EngineTestHost::Step(13, 24)));
         ASSERT_TRUE(processor->SetParameter(kVerbMix, 1.0f));
-        auto& bank = dynamic_cast<VeltraneProcessor&>(*processor).GetImpulseResponses();
+        auto& bank = VeltraneProcessorTestAccess::GetImpulseResponses(
+            dynamic_cast<VeltraneProcessor&>(*processor));
         EXPECT_EQ(bank.Reverb().PreparationRequests(), 0u) << row.name;
         EXPECT_EQ(bank.CurrentModel(), 13) << row.name;
         if (row.rate > 0.0f)

@@ -5,7 +5,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "MultiColumnBrowser/ILocalPresetManager.h"
+#include "Preset/ILocalPresetManager.h"
 #include "xml_tools.h"
 
 #include <algorithm>

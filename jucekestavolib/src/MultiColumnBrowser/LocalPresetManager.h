@@ -4,7 +4,7 @@
 #include "DeclarativeUI/Signals/Slots.h"
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/IViewControlled.h"
-#include "MultiColumnBrowser/ILocalPresetManager.h"
+#include "Preset/ILocalPresetManager.h"
 #include "xml_tools.h"
 
 #include <boost/signals2/signal.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 
 #include <array>
 #include <cstddef>

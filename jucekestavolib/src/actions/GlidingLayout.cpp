@@ -2,7 +2,7 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 
 #include <algorithm>
 #include <cmath>

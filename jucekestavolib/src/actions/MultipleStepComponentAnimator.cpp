@@ -7,7 +7,7 @@
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 
 #include <algorithm>
 #include <clocale>

@@ -7,7 +7,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 
 #include <algorithm>
 #include <cmath>

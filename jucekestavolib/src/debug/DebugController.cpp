@@ -1,8 +1,6 @@
 #include "debug/DebugController.h"
 
 #include "CLog.h"
-#include "DeclarativeUI/rootview/BaseView.h"
-#include "DeclarativeUI/rootview/ViewComp.h"
 #include "debug/DebugButton.h"
 #include "debug/LogLevelEditor.h"
 #include "debug/SmartComponentMover.h"
@@ -11,6 +9,8 @@
 #include "debug/WidgetEditorAdvancedPanel.h"
 #include "debug/WidgetEditorWindow.h"
 #include "debug/WidgetPreviewer.h"
+#include "rootview/BaseView.h"
+#include "rootview/ViewComp.h"
 #include "widgets/frame/buttons/Button.h"
 
 namespace Kestavo::JuceKestavoLib::Debug

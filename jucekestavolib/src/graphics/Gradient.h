@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/core/BasicShared.h"
 #include "Utils/AttributeList.h"
+#include "Utils/BasicShared.h"
 #include "xml_tools.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "graphics/ShadowEffect.h"
 
 #include "CException.h"
-#include "DeclarativeUI/core/SShared.h"
+#include "Utils/BasicShared.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/StackBlur.h"
 #include "lookandfeel/ColourText.h"
@@ -134,7 +134,7 @@ std::vector<std::string> SplitAtCommas(const std::string& text)
 }
 
 int32_t ReadOffsetPart(const std::string& part, const std::string& text,
-                       const DeclarativeUI::SShared& builder)
+                       const DeclarativeUI::BasicShared& builder)
 {
     const double value = std::trunc(builder.EvaluateExpression(part));
     if (!(value >= std::numeric_limits<int32_t>::min() &&
@@ -325,7 +325,7 @@ void ShadowEffect::DrawForShape(juce::Graphics& g, const DrawableShape& shape, f
 }
 
 void ReadShadowEffect(ShadowEffect& effect, const XmlNode* node, const XmlNode* style,
-                      const DeclarativeUI::SShared& builder, std::string_view prefix)
+                      const DeclarativeUI::BasicShared& builder, std::string_view prefix)
 {
     const std::string name = std::string(prefix) + "shadow";
     ShadowEffect read = effect;
@@ -360,13 +360,13 @@ void ReadShadowEffect(ShadowEffect& effect, const XmlNode* node, const XmlNode* 
 }
 
 void ReadDropShadowEffect(ShadowEffect& effect, const XmlNode* node, const XmlNode* style,
-                          const DeclarativeUI::SShared& builder, std::string_view prefix)
+                          const DeclarativeUI::BasicShared& builder, std::string_view prefix)
 {
     ReadShadowEffect(effect, node, style, builder, std::string(prefix) + "drop-");
 }
 
 void ReadInnerShadowEffect(ShadowEffect& effect, const XmlNode* node, const XmlNode* style,
-                           const DeclarativeUI::SShared& builder, std::string_view prefix)
+                           const DeclarativeUI::BasicShared& builder, std::string_view prefix)
 {
     ReadShadowEffect(effect, node, style, builder, std::string(prefix) + "inner-");
 }

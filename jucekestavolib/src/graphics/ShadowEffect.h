@@ -12,7 +12,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace DeclarativeUI
 {
-class SShared;
+class BasicShared;
 } // namespace DeclarativeUI
 
 /**
@@ -88,13 +88,13 @@ struct ShadowEffect
  * @thread message
  */
 void ReadShadowEffect(ShadowEffect& effect, const XmlNode* node, const XmlNode* style,
-                      const DeclarativeUI::SShared& builder, std::string_view prefix);
+                      const DeclarativeUI::BasicShared& builder, std::string_view prefix);
 
 /** ReadShadowEffect with the prefix + "drop-" (prefix + "drop-shadow", ...). */
 void ReadDropShadowEffect(ShadowEffect& effect, const XmlNode* node, const XmlNode* style,
-                          const DeclarativeUI::SShared& builder, std::string_view prefix);
+                          const DeclarativeUI::BasicShared& builder, std::string_view prefix);
 
 /** ReadShadowEffect with the prefix + "inner-" (prefix + "inner-shadow", ...). */
 void ReadInnerShadowEffect(ShadowEffect& effect, const XmlNode* node, const XmlNode* style,
-                           const DeclarativeUI::SShared& builder, std::string_view prefix);
+                           const DeclarativeUI::BasicShared& builder, std::string_view prefix);
 } // namespace Kestavo::JuceKestavoLib

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DeclarativeUI/rootview/BaseView.h"
 #include "VST3/ComputerKeyboard.h"
 #include "VST3/EditorKeyCommands.h"
 #include "VST3/HostRunLoopLink.h"
 #include "VST3/IAAXHost.h"
 #include "VST3/StandaloneHostNotifier.h"
+#include "rootview/BaseView.h"
 
 #include <atomic>
 #include <cstdint>

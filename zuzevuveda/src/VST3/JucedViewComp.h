@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/builder/UIBuilder.h"
-#include "DeclarativeUI/rootview/ViewComp.h"
+#include "rootview/ViewComp.h"
 
 #include <boost/signals2/signal.hpp>
 #include <climits>

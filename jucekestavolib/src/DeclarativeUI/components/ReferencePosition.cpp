@@ -3,7 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "DeclarativeUI/core/BasicShared.h"
+#include "Utils/BasicShared.h"
 #include "Utils/XMLUtils.h"
 #include "math/FloatToString.h"
 

@@ -3,7 +3,6 @@
 #include "CException.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
-#include "math/ArithmeticExpression.h"
 
 #include <atomic>
 
@@ -204,11 +203,6 @@ double SShared::GetExpressionVariable(const std::string& name)
     }
     SetDoubleConstant(name, 0.0);
     return 0.0;
-}
-
-double SShared::EvaluateExpression(std::string_view text) const
-{
-    return ArithmeticExpression::Evaluate(text, GetDoubleConstants());
 }
 
 void SShared::RegisterComponent(const std::string& name, SmartComponent* component)

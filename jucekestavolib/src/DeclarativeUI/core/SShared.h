@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CException.h"
-#include "DeclarativeUI/core/BasicShared.h"
 #include "DeclarativeUI/core/ComponentTemplateDefinition.h"
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
+#include "Utils/BasicShared.h"
 
 #include <cstdint>
 #include <functional>
@@ -126,10 +126,6 @@ public:
     double GetExpressionVariable(const std::string& name);
 
     void EraseExpressionVariable(std::string_view name) { RemoveDoubleConstant(name); }
-
-    // The text as an arithmetic expression over the variables and numeric constants; a text that
-    // does not parse or names an unknown variable throws the evaluator's CException.
-    double EvaluateExpression(std::string_view text) const;
 
     // Components by name, as the builder creates them (not owned). A second registration of a
     // name replaces the first; null registers a name without component.

@@ -1,11 +1,11 @@
 #include "Orvanta/widgets/PackInfoViewer.h"
 
 #include "CException.h"
-#include "DeclarativeUI/core/BasicShared.h"
 #include "Orvanta/PackImagePath.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
+#include "Utils/BasicShared.h"
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/displays/ZoomableComponent.h"

@@ -1,8 +1,6 @@
 #include "CLog.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/UrlLauncher.h"
-#include "DeclarativeUI/rootview/BaseView.h"
-#include "DeclarativeUI/rootview/ProductInformation.h"
 #include "Preset/PresetFolders.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -12,6 +10,8 @@
 #include "dialogs/MessagePopup.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/JuceText.h"
+#include "rootview/BaseView.h"
+#include "rootview/ProductInformation.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <filesystem>

@@ -4,8 +4,8 @@
 #include "actions/AnimatedLayout.h"
 
 #include "actions/TabbedGroup.h"
-#include "actions/easing/Easing.h"
 #include "actions/tests/UiActionsFixture.h"
+#include "easing/Easing.h"
 
 #include <gmock/gmock.h>
 

@@ -4,8 +4,8 @@
 
 #include "actions/ComponentAnimator.h"
 
-#include "actions/easing/Easing.h"
 #include "actions/tests/UiActionsFixture.h"
+#include "easing/Easing.h"
 
 #include <boost/any.hpp>
 #include <gmock/gmock.h>

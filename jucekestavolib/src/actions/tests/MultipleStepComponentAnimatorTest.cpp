@@ -6,8 +6,8 @@
 
 #include "actions/MultipleStepComponentAnimator.h"
 
-#include "actions/easing/Easing.h"
 #include "actions/tests/UiActionsFixture.h"
+#include "easing/Easing.h"
 
 #include <boost/any.hpp>
 #include <cstdio>

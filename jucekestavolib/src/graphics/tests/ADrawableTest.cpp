@@ -1,7 +1,7 @@
 #include "graphics/ADrawable.h"
 
-#include "DeclarativeUI/core/BasicShared.h"
 #include "GraphicsTestSupport.h"
+#include "Utils/BasicShared.h"
 #include "lookandfeel/AFont.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "DeclarativeUI/core/BasicShared.h"
 #include "GraphicsTestSupport.h"
+#include "Utils/BasicShared.h"
 #include "graphics/DrawableImage.h"
 #include "graphics/DrawableLine.h"
 #include "graphics/KestavoImageManager.h"

@@ -1,7 +1,7 @@
 #include "graphics/TextDrawable.h"
 
-#include "DeclarativeUI/core/BasicShared.h"
 #include "GraphicsTestSupport.h"
+#include "Utils/BasicShared.h"
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/AFont.h"
 

@@ -1,6 +1,6 @@
-#include "DeclarativeUI/core/BasicShared.h"
 #include "GraphicsTestSupport.h"
 #include "LogCapture.h"
+#include "Utils/BasicShared.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ALookAndFeel.h"

@@ -7,7 +7,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/BaseLookAndFeel.h"
 

@@ -2,9 +2,9 @@
 
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "actions/IMouseBoundsScrollComp.h"
 #include "widgets/curves/points/BendableSegment.h"
 #include "widgets/curves/points/DraggablePoint.h"
+#include "widgets/curves/points/IMouseBoundsScrollComp.h"
 #include "xml_tools.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "lookandfeel/ColourText.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "actions/IMouseBoundsScrollComp.h"
 #include "widgets/curves/points/DraggablePoint.h"
+#include "widgets/curves/points/IMouseBoundsScrollComp.h"
 #include "widgets/curves/points/RandomnessMarker.h"
 #include "xml_tools.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/core/BasicShared.h"
+#include "Utils/BasicShared.h"
 #include "xml_tools.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -2,14 +2,13 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Resources.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/KestavoImageManager.h"
-#include "math/FloatToString.h"
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
+#include "widgets/keyboards/KeyboardCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,24 +23,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
-
-int32_t Saturate(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, kIntMin, kIntMax));
-}
-
-/** A float truncated toward zero into the int range; 0 for no number. */
-int32_t SaturatingTrunc(double value)
-{
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    return static_cast<int32_t>(
-        std::clamp(std::trunc(value), static_cast<double>(kIntMin), static_cast<double>(kIntMax)));
-}
+using KeyboardCore::Saturate;
+using KeyboardCore::SaturatingTrunc;
 
 /** The pieces between the "_" of a name, empty ones dropped. */
 std::vector<std::string> SplitFields(const std::string& text)
@@ -62,31 +45,6 @@ std::vector<std::string> SplitFields(const std::string& text)
         start = end + 1;
     }
     return fields;
-}
-
-/** An attribute of the node itself, constants resolved; missing: the required-attribute text. */
-std::string RequiredText(const XmlNode* node, const char* name, DeclarativeUI::SShared& shared)
-{
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    if (attribute == nullptr)
-    {
-        ThrowRequiredAttribute(name, "");
-    }
-    return shared.ResolveConstant(AttributeText(attribute));
-}
-
-/** A decimal integer attribute; a text without a leading number (or beyond int) is refused. */
-int32_t DecimalAttribute(const std::string& component, const char* name, const std::string& text)
-{
-    try
-    {
-        return std::stoi(text);
-    }
-    catch (const std::logic_error&)
-    {
-        KESTAVO_THROW("EightPositionsKeyboard " + component + ": " + name +
-                      " is not a decimal integer: " + text);
-    }
 }
 
 std::vector<std::filesystem::directory_entry>
@@ -132,11 +90,7 @@ EightPositionsKeyboard::EightPositionsKeyboard(
     , mScaleKeysPosX(scaleKeysPosX)
     , mTransformed(name + "_Transformed")
 {
-    if (keyCount < 1 || keyCount > kMaxKeys)
-    {
-        KESTAVO_THROW("EightPositionsKeyboard " + name + ": nb-keys must be between 1 and " +
-                      std::to_string(kMaxKeys));
-    }
+    KeyboardCore::CheckKeyCount("EightPositionsKeyboard", name, keyCount);
     FillMapKeysInfos(imagePath, keyCount);
     mPressedKeys.clear();
     if (static_cast<int64_t>(mKeys.size()) != keyCount)
@@ -167,52 +121,18 @@ std::unique_ptr<EightPositionsKeyboard>
 EightPositionsKeyboard::Create(const XmlNode* node, const std::string& name,
                                DeclarativeUI::SShared& shared)
 {
-    const DeclarativeUI::ParamAttributes params =
-        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    const int32_t firstParamId = DeclarativeUI::ControlledParamId(params);
-    if (firstParamId == -1)
-    {
-        if (!params.mMainParamName.empty())
-        {
-            KESTAVO_THROW("EightPositionsKeyboard " + name +
-                          ": parameter not found: " + params.mMainParamName);
-        }
-        ThrowRequiredAttribute("param", "");
-    }
-    const std::string imagePath = RequiredText(node, "img-path", shared);
-    const int32_t midiFirst =
-        DecimalAttribute(name, "midi-first", RequiredText(node, "midi-first", shared));
-    const int32_t keyCount =
-        DecimalAttribute(name, "nb-keys", RequiredText(node, "nb-keys", shared));
-    float scale = 1.0f;
-    if (const XmlAttribute* attribute = FindAttribute(node, "scale-keys-pos-x"))
-    {
-        const std::string text = shared.ResolveConstant(AttributeText(attribute));
-        try
-        {
-            scale = ReadFloatText(text);
-        }
-        catch (const std::logic_error&)
-        {
-            KESTAVO_THROW("EightPositionsKeyboard " + name +
-                          ": scale-keys-pos-x is not a number: " + text);
-        }
-    }
-    bool transparency = false;
-    if (const XmlAttribute* attribute = FindAttribute(node, "transparency"))
-    {
-        transparency =
-            DeclarativeUI::LeadingInteger(shared.ResolveConstant(AttributeText(attribute))) > 0;
-    }
+    const KeyboardCore::Attributes read =
+        KeyboardCore::ReadAttributes(node, "EightPositionsKeyboard", name, shared);
     std::optional<int32_t> blackKeyHeight;
     if (const XmlAttribute* attribute = FindAttribute(node, "black-key-height"))
     {
-        blackKeyHeight = DecimalAttribute(name, "black-key-height",
-                                          shared.ResolveConstant(AttributeText(attribute)));
+        blackKeyHeight =
+            KeyboardCore::DecimalAttribute("EightPositionsKeyboard", name, "black-key-height",
+                                           shared.ResolveConstant(AttributeText(attribute)));
     }
     auto keyboard = std::make_unique<EightPositionsKeyboard>(
-        name, imagePath, firstParamId, midiFirst, keyCount,
-        shared.GetParameterControllerGenerator(), scale, transparency);
+        name, read.mImagePath, read.mFirstParamId, read.mMidiFirst, read.mKeyCount,
+        shared.GetParameterControllerGenerator(), read.mScaleKeysPosX, read.mTransparency);
     if (blackKeyHeight.has_value())
     {
         keyboard->SetBlackKeyHeight(*blackKeyHeight);
@@ -338,34 +258,21 @@ void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
     // Building again replaces the keys.
     mTransformed.DeleteAllSmartChildren();
 
-    // Made first and owned here, so that a refused key leaves no half-built keyboard.
-    struct Made
-    {
-        int32_t mNote;
-        std::unique_ptr<EightPositionsKeyboardKey> mUpper;
-        std::unique_ptr<EightPositionsKeyboardKey> mLower;
-    };
-
-    std::vector<Made> made;
-    made.reserve(mKeys.size());
-    const std::string name = getName().toStdString();
-    uint32_t rank = 0;
-    for (const auto& [note, info] : mKeys)
-    {
-        // Ids wrap as the controller's unsigned ids do (internal ids have the top bit set).
-        const auto id = static_cast<int32_t>(static_cast<uint32_t>(mFirstParamId) + rank);
-        const std::string keyName = name + "_" + std::to_string(note) + "_";
-        Made entry{note, nullptr, nullptr};
-        if (!IsBlackKeyNote(note) && !info.mLowerPaths[0].empty())
+    using Made = KeyboardCore::MadeKey<EightPositionsKeyboardKey>;
+    std::vector<Made> made = KeyboardCore::MakeKeys<EightPositionsKeyboardKey>(
+        mKeys, getName().toStdString(), mFirstParamId,
+        [this](int32_t note, const PositionKeyInfo& info, int32_t id, const std::string& keyName)
         {
-            entry.mLower = std::make_unique<EightPositionsKeyboardKey>(keyName + "Lower", note,
+            Made entry{note, nullptr, nullptr};
+            if (!IsBlackKeyNote(note) && !info.mLowerPaths[0].empty())
+            {
+                entry.mLower = std::make_unique<EightPositionsKeyboardKey>(keyName + "_Lower", note,
+                                                                           mGenerator, id);
+            }
+            entry.mUpper = std::make_unique<EightPositionsKeyboardKey>(keyName + "_Upper", note,
                                                                        mGenerator, id);
-        }
-        entry.mUpper =
-            std::make_unique<EightPositionsKeyboardKey>(keyName + "Upper", note, mGenerator, id);
-        made.push_back(std::move(entry));
-        ++rank;
-    }
+            return entry;
+        });
 
     KestavoImageManager& images = KestavoImageManager::GetInstance();
     int64_t total = 0;
@@ -430,31 +337,17 @@ void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
         SaturatingTrunc(static_cast<double>(static_cast<float>(getHeight()) / renderScale)));
     UpdateLayout();
 
-    // The upper parts of the inner keys over their neighbours' lower parts, from both ends
-    // towards the middle, so that every key's visible parts are the ones that take its presses.
-    const auto n = static_cast<int32_t>(count);
-    const int32_t f = mMidiFirst;
-    const auto bothWhite = [](int32_t a, int32_t b)
-    { return !IsBlackKeyNote(a) && !IsBlackKeyNote(b); };
-    for (int32_t i = 0; i < n / 2; ++i)
-    {
-        BringToFront(f + i + 1, false);
-        BringToFront(f + n - 2 - i, false);
-        BringToFront(f + i, true);
-        BringToFront(f + n - 1 - i, true);
-        if (bothWhite(f + i, f + i + 1))
-        {
-            BringToFront(f + i + 1, false);
-        }
-        if (bothWhite(f + n - 1 - i, f + n - 2 - i))
-        {
-            BringToFront(f + n - 2 - i, false);
-        }
-    }
-    if (!IsBlackKeyNote(f + n / 2))
-    {
-        BringToFront(f + n / 2, true);
-    }
+    KeyboardCore::StackKeyParts(mMidiFirst, static_cast<int32_t>(count),
+                                [this](int32_t note, bool lower) -> juce::Component*
+                                {
+                                    const auto found = mKeys.find(note);
+                                    if (found == mKeys.end())
+                                    {
+                                        return nullptr;
+                                    }
+                                    return lower ? found->second.mLowerKey
+                                                 : found->second.mUpperKey;
+                                });
     SetResizeMode(kResizeProportional);
 
     // Notes held while the keys were built show at once, with their neighbours' positions.
@@ -474,21 +367,6 @@ void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
         {
             UpdateNeighbour(note, true);
         }
-    }
-}
-
-void EightPositionsKeyboard::BringToFront(int32_t note, bool lower)
-{
-    const auto found = mKeys.find(note);
-    if (found == mKeys.end())
-    {
-        return;
-    }
-    EightPositionsKeyboardKey* key = lower ? found->second.mLowerKey : found->second.mUpperKey;
-    if (key != nullptr)
-    {
-        // No focus: building the keyboard must not take the keyboard focus from the editor.
-        key->toFront(false);
     }
 }
 
@@ -712,17 +590,12 @@ void EightPositionsKeyboard::ChangeNote(EightPositionsKeyboardKey& source,
     PressedKey& entry = mPressedKeys[sourceNote];
     entry.mLastX = x;
     entry.mLastY = y;
-    CLog::Log(kGuiEvent, LogLevel::Notice, "Drag kbd - release note ", playing);
-    const juce::Component::BailOutChecker checker(&target);
-    NoteOffMouse(sourceNote);
-    if (checker.shouldBailOut())
-    {
-        return;
-    }
-    const int velocity = ComputeVelocity(IsBlackKeyNote(next), false, targetY, target.getHeight());
-    CLog::Log(kGuiEvent, LogLevel::Notice, "Drag event from ", sourceNote, " to ", next,
-              "(velo:", velocity, ")");
-    NoteOnMouse(next, velocity, sourceNote);
+    KeyboardCore::GlideOnto(
+        target, sourceNote, playing, next, [this, sourceNote] { NoteOffMouse(sourceNote); },
+        [this, next, targetY, &target]
+        { return ComputeVelocity(IsBlackKeyNote(next), false, targetY, target.getHeight()); },
+        [this, sourceNote](int32_t note, int velocity)
+        { NoteOnMouse(note, velocity, sourceNote); });
 }
 
 void EightPositionsKeyboard::UpdateNeighbour(int32_t note, bool state)

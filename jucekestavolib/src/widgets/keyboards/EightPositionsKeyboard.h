@@ -5,6 +5,7 @@
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "widgets/keyboards/IKeyboard.h"
 #include "widgets/keyboards/Keyboard.h"
+#include "widgets/keyboards/KeyboardCore.h"
 #include "xml_tools.h"
 
 #include <array>
@@ -56,7 +57,7 @@ class EightPositionsKeyboard : public DeclarativeUI::SmartComponent,
 {
 public:
     /** "nb-keys" lies in 1 .. kMaxKeys. */
-    static constexpr int32_t kMaxKeys = 128;
+    static constexpr int32_t kMaxKeys = KeyboardCore::kMaxKeys;
     static constexpr size_t kPositionCount = 8;
 
     using PressedKey = Keyboard::PressedKey;
@@ -140,7 +141,6 @@ private:
 
     void FillMapKeysInfos(const std::string& imagePath, int32_t keyCount);
     void ForgetKeys();
-    void BringToFront(int32_t note, bool lower);
     /** The black-key ratio from the pressed key's picture, once. */
     void LearnBlackKeyRatio(const EightPositionsKeyboardKey& key);
     /** The flag of the next key(s) after a key changed its state. */

@@ -2,13 +2,12 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Resources.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/KestavoImageManager.h"
-#include "math/FloatToString.h"
+#include "widgets/keyboards/KeyboardCore.h"
 #include "widgets/keyboards/KeyboardKey.h"
 
 #include <algorithm>
@@ -23,25 +22,10 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
+using KeyboardCore::Saturate;
+using KeyboardCore::SaturatingTrunc;
+
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
-
-/** A float truncated toward zero into the int range; 0 for no number. */
-int32_t SaturatingTrunc(float value)
-{
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    const double truncated = std::trunc(static_cast<double>(value));
-    return static_cast<int32_t>(
-        std::clamp(truncated, static_cast<double>(kIntMin), static_cast<double>(kIntMax)));
-}
-
-int32_t Saturate(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, kIntMin, kIntMax));
-}
 
 /** The pieces between every "_", empty ones included. */
 std::vector<std::string> SplitFields(const std::string& stem)
@@ -58,44 +42,6 @@ std::vector<std::string> SplitFields(const std::string& stem)
         }
         start = end + 1;
     }
-}
-
-/** An attribute of the node itself, constants resolved; missing: the required-attribute text. */
-std::string RequiredText(const XmlNode* node, const char* name, DeclarativeUI::SShared& shared)
-{
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    if (attribute == nullptr)
-    {
-        ThrowRequiredAttribute(name, "");
-    }
-    return shared.ResolveConstant(AttributeText(attribute));
-}
-
-/** A decimal integer attribute; a text without a leading number (or beyond int) is refused. */
-int32_t DecimalAttribute(const std::string& component, const char* name, const std::string& text)
-{
-    try
-    {
-        return std::stoi(text);
-    }
-    catch (const std::logic_error&)
-    {
-        KESTAVO_THROW("Keyboard " + component + ": " + name + " is not a decimal integer: " + text);
-    }
-}
-
-/** "transparency" and "adjust-spacing": true when the integer is above 0. */
-bool FlagAttribute(const XmlNode* node, const char* name, DeclarativeUI::SShared& shared)
-{
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    return attribute != nullptr &&
-           DeclarativeUI::LeadingInteger(shared.ResolveConstant(AttributeText(attribute))) > 0;
-}
-
-/** Whether two neighbouring notes are both white keys. */
-bool BothWhite(int32_t a, int32_t b)
-{
-    return !IsBlackKeyNote(a) && !IsBlackKeyNote(b);
 }
 
 /** The left neighbour's distance of a white key, by its pitch class (C 1, F 1, the others 2). */
@@ -139,11 +85,7 @@ Keyboard::Keyboard(const std::string& name, const std::string& imagePath, int32_
     , mScaleKeysPosX(scaleKeysPosX)
     , mDragMargin(dragMargin)
 {
-    if (keyCount < 1 || keyCount > kMaxKeys)
-    {
-        KESTAVO_THROW("Keyboard " + name + ": nb-keys must be between 1 and " +
-                      std::to_string(kMaxKeys));
-    }
+    KeyboardCore::CheckKeyCount("Keyboard", name, keyCount);
     LoadKeyImages(imagePath, keyCount, only200pImages);
 }
 
@@ -165,37 +107,9 @@ Keyboard::~Keyboard()
 std::unique_ptr<Keyboard> Keyboard::Create(const XmlNode* node, const std::string& name,
                                            DeclarativeUI::SShared& shared)
 {
-    const DeclarativeUI::ParamAttributes params =
-        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    const int32_t firstParamId = DeclarativeUI::ControlledParamId(params);
-    if (firstParamId == -1)
-    {
-        if (!params.mMainParamName.empty())
-        {
-            KESTAVO_THROW("Keyboard " + name + ": parameter not found: " + params.mMainParamName);
-        }
-        ThrowRequiredAttribute("param", "");
-    }
-    const std::string imagePath = RequiredText(node, "img-path", shared);
-    const int32_t midiFirst =
-        DecimalAttribute(name, "midi-first", RequiredText(node, "midi-first", shared));
-    const int32_t keyCount =
-        DecimalAttribute(name, "nb-keys", RequiredText(node, "nb-keys", shared));
-    float scale = 1.0f;
-    if (const XmlAttribute* attribute = FindAttribute(node, "scale-keys-pos-x"))
-    {
-        const std::string text = shared.ResolveConstant(AttributeText(attribute));
-        try
-        {
-            scale = ReadFloatText(text);
-        }
-        catch (const std::logic_error&)
-        {
-            KESTAVO_THROW("Keyboard " + name + ": scale-keys-pos-x is not a number: " + text);
-        }
-    }
-    const bool transparency = FlagAttribute(node, "transparency", shared);
-    const bool adjustSpacing = FlagAttribute(node, "adjust-spacing", shared);
+    const KeyboardCore::Attributes read =
+        KeyboardCore::ReadAttributes(node, "Keyboard", name, shared);
+    const bool adjustSpacing = KeyboardCore::FlagAttribute(node, "adjust-spacing", shared);
     const int32_t minimalSpacing =
         GetIntAttributeInRange("minimal-spacing", node, nullptr, 0, kIntMax);
     const XmlNode* style = shared.GetPredefinedStyle(node);
@@ -203,8 +117,9 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlNode* node, const std::strin
     const int32_t dragMargin =
         ReadOptionalNumberAttribute<int32_t>("drag-margin", node, style, 10, kIntMax, &constants);
     const bool only200pImages = ReadBoolAttribute("only-200p-images", node, style, true, constants);
-    return std::make_unique<Keyboard>(name, imagePath, firstParamId, midiFirst, keyCount, scale,
-                                      shared.GetParameterControllerGenerator(), transparency,
+    return std::make_unique<Keyboard>(name, read.mImagePath, read.mFirstParamId, read.mMidiFirst,
+                                      read.mKeyCount, read.mScaleKeysPosX,
+                                      shared.GetParameterControllerGenerator(), read.mTransparency,
                                       adjustSpacing, minimalSpacing, dragMargin, only200pImages);
 }
 
@@ -336,41 +251,29 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
     mPressedKeys.clear();
     DeleteAllSmartChildren();
 
-    // Made first and owned here, so that a refused key leaves no half-built keyboard.
-    struct Made
+    const auto setImages = [](KeyboardKey& key, const std::string& on, const std::string& off)
     {
-        int32_t mNote;
-        std::unique_ptr<KeyboardKey> mKey;
-        std::unique_ptr<KeyboardKey> mKeyBottom;
+        key.SetImage("img-on", on, true);
+        key.SetImage("img-hover-on", on, false);
+        key.SetImage("img-off", off, true);
+        key.SetImage("img-hover-off", off, false);
     };
-
-    std::vector<Made> made;
-    made.reserve(mKeys.size());
-    const std::string name = getName().toStdString();
-    uint32_t rank = 0;
-    for (const auto& [note, info] : mKeys)
-    {
-        // Ids wrap as the controller's unsigned ids do (internal ids have the top bit set).
-        const auto id = static_cast<int32_t>(static_cast<uint32_t>(mFirstParamId) + rank);
-        const std::string keyName = name + "_" + std::to_string(note);
-        Made entry{note, std::make_unique<KeyboardKey>(keyName, note, mGenerator, id), nullptr};
-        const auto setImages = [](KeyboardKey& key, const std::string& on, const std::string& off)
+    std::vector<KeyboardCore::MadeKey<KeyboardKey>> made = KeyboardCore::MakeKeys<KeyboardKey>(
+        mKeys, getName().toStdString(), mFirstParamId,
+        [this, &setImages](int32_t note, const KeyInfo& info, int32_t id,
+                           const std::string& keyName)
         {
-            key.SetImage("img-on", on, true);
-            key.SetImage("img-hover-on", on, false);
-            key.SetImage("img-off", off, true);
-            key.SetImage("img-hover-off", off, false);
-        };
-        setImages(*entry.mKey, info.mImageOn, info.mImageOff);
-        if (mHasBottomParts && !info.mImageOnBottom.empty())
-        {
-            entry.mKeyBottom =
-                std::make_unique<KeyboardKey>(keyName + "_Bottom", note, mGenerator, id);
-            setImages(*entry.mKeyBottom, info.mImageOnBottom, info.mImageOffBottom);
-        }
-        made.push_back(std::move(entry));
-        ++rank;
-    }
+            KeyboardCore::MadeKey<KeyboardKey> entry{
+                note, std::make_unique<KeyboardKey>(keyName, note, mGenerator, id), nullptr};
+            setImages(*entry.mUpper, info.mImageOn, info.mImageOff);
+            if (mHasBottomParts && !info.mImageOnBottom.empty())
+            {
+                entry.mLower =
+                    std::make_unique<KeyboardKey>(keyName + "_Bottom", note, mGenerator, id);
+                setImages(*entry.mLower, info.mImageOnBottom, info.mImageOffBottom);
+            }
+            return entry;
+        });
 
     const auto first = mKeys.find(mMidiFirst);
     mOffsetX = first != mKeys.end() ? std::min(first->second.mPosXOn, first->second.mPosXOff) : 0;
@@ -401,39 +304,26 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
             AddSmartChild(owned.release());
             return key;
         };
-        info.mKey = place(std::move(made[r].mKey));
-        if (made[r].mKeyBottom != nullptr)
+        info.mKey = place(std::move(made[r].mUpper));
+        if (made[r].mLower != nullptr)
         {
-            info.mKeyBottom = place(std::move(made[r].mKeyBottom));
+            info.mKeyBottom = place(std::move(made[r].mLower));
         }
     }
 
     if (mHasBottomParts)
     {
-        // The upper parts of the inner keys over their neighbours' bottom parts, from both ends
-        // towards the middle, so that every key's visible parts are the ones that take its
-        // presses.
-        const int32_t n = static_cast<int32_t>(count);
-        const int32_t f = mMidiFirst;
-        for (int32_t i = 0; i < n / 2; ++i)
-        {
-            BringToFront(f + i + 1, false);
-            BringToFront(f + n - 2 - i, false);
-            BringToFront(f + i, true);
-            BringToFront(f + n - 1 - i, true);
-            if (BothWhite(f + i, f + i + 1))
-            {
-                BringToFront(f + i + 1, false);
-            }
-            if (BothWhite(f + n - 1 - i, f + n - 2 - i))
-            {
-                BringToFront(f + n - 2 - i, false);
-            }
-        }
-        if (!IsBlackKeyNote(f + n / 2))
-        {
-            BringToFront(f + n / 2, true);
-        }
+        KeyboardCore::StackKeyParts(mMidiFirst, static_cast<int32_t>(count),
+                                    [this](int32_t note, bool bottom) -> juce::Component*
+                                    {
+                                        const auto found = mKeys.find(note);
+                                        if (found == mKeys.end())
+                                        {
+                                            return nullptr;
+                                        }
+                                        return bottom ? found->second.mKeyBottom
+                                                      : found->second.mKey;
+                                    });
     }
     LayoutChildren();
 
@@ -448,21 +338,6 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
         {
             info.mKeyBottom->UpdateViewFromModel(info.mKeyBottom->GetParamIdFromIdx(0));
         }
-    }
-}
-
-void Keyboard::BringToFront(int32_t note, bool bottom)
-{
-    const auto found = mKeys.find(note);
-    if (found == mKeys.end())
-    {
-        return;
-    }
-    KeyboardKey* key = bottom ? found->second.mKeyBottom : found->second.mKey;
-    if (key != nullptr)
-    {
-        // No focus: building the keyboard must not take the keyboard focus from the editor.
-        key->toFront(false);
     }
 }
 
@@ -691,18 +566,13 @@ void Keyboard::Retrigger(KeyboardKey& source, KeyboardKey& target, int32_t playi
                          const juce::MouseEvent& event)
 {
     const int32_t sourceNote = source.GetMidiNote();
-    const int32_t next = target.GetMidiNote();
-    CLog::Log(kGuiEvent, LogLevel::Notice, "Drag kbd - release note ", playing);
-    const juce::Component::BailOutChecker checker(&target);
-    NoteOffMouse(sourceNote);
-    if (checker.shouldBailOut())
-    {
-        return;
-    }
-    const int velocity = VelocityOfRatio(event.position.y / static_cast<float>(target.getHeight()));
-    CLog::Log(kGuiEvent, LogLevel::Notice, "Drag event from ", sourceNote, " to ", next,
-              "(velo:", velocity, ")");
-    NoteOnMouse(next, velocity, sourceNote);
+    KeyboardCore::GlideOnto(
+        target, sourceNote, playing, target.GetMidiNote(),
+        [this, sourceNote] { NoteOffMouse(sourceNote); },
+        [&event, &target]
+        { return VelocityOfRatio(event.position.y / static_cast<float>(target.getHeight())); },
+        [this, sourceNote](int32_t note, int velocity)
+        { NoteOnMouse(note, velocity, sourceNote); });
 }
 
 void Keyboard::onSmartComponentStateChanged(DeclarativeUI::SmartComponent* component)

@@ -4,6 +4,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "widgets/keyboards/IKeyboard.h"
+#include "widgets/keyboards/KeyboardCore.h"
 #include "xml_tools.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ class Keyboard : public DeclarativeUI::SmartComponent,
 {
 public:
     /** "nb-keys" lies in 1 .. kMaxKeys. */
-    static constexpr int32_t kMaxKeys = 128;
+    static constexpr int32_t kMaxKeys = KeyboardCore::kMaxKeys;
 
     /** The pictures and places of one note's key. Positions and sizes are pixels. */
     struct KeyInfo
@@ -130,7 +131,6 @@ private:
     void ForgetKeys();
     /** The key's note gets its pressed or released bounds, the upper and the bottom key alike. */
     void ApplyBounds(const KeyInfo& info, bool pressed);
-    void BringToFront(int32_t note, bool bottom);
     void Retrigger(KeyboardKey& source, KeyboardKey& target, int32_t playing,
                    const juce::MouseEvent& event);
 

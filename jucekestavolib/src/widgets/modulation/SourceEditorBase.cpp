@@ -2,8 +2,8 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/core/BasicShared.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "Utils/BasicShared.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/modulation/IDragSource.h"

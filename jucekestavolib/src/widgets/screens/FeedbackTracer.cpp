@@ -5,7 +5,7 @@
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "graphics/ADrawable.h"
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/ColourText.h"

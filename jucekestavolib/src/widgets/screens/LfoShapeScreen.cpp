@@ -6,7 +6,7 @@
 #include "StringTools.h"
 #include "Utils/SubstituteConstantsInString.h"
 #include "Utils/XMLUtils.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "graphics/ADrawable.h"
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/ColourText.h"

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "MultiColumnBrowser/ILocalPresetManager.h"
+#include "Preset/ILocalPresetManager.h"
 #include "xml_tools.h"
 
 #include <boost/signals2/signal.hpp>

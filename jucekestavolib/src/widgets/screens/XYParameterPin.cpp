@@ -4,7 +4,7 @@
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "widgets/screens/DecimalInteger.h"
 
 #include <cmath>

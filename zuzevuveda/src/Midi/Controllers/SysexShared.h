@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/core/BasicShared.h"
 #include "Midi/ControllerDescription.h"
+#include "Utils/BasicShared.h"
 #include "xml_tools.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "TempFolder.h"
 #include "VST3/BaseControllerTestAccess.h"
 #include "VST3/ChangeSources.h"
-#include "actions/widget_actions/CopySelector.h"
+#include "widget_actions/CopySelector.h"
 #include "widgets/basic/Slider.h"
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"

@@ -6,12 +6,12 @@
 // program the ones that need the keyboard focus).
 #include "ControllerFixture.h"
 #include "GUI/JucedUIBuilder.h"
-#include "Midi/widgets/MidiAssignmentResultList.h"
-#include "Midi/widgets/MidiAssignmentRow.h"
 #include "PathTools.h"
 #include "TempFolder.h"
 #include "TourOffered.h"
 #include "VST3/JucedViewComp.h"
+#include "midi_widgets/MidiAssignmentResultList.h"
+#include "midi_widgets/MidiAssignmentRow.h"
 
 #include <chrono>
 #include <cstdlib>

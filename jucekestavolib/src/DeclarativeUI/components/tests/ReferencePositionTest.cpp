@@ -1,9 +1,9 @@
 #include "DeclarativeUI/components/ReferencePosition.h"
 
 #include "CException.h"
-#include "DeclarativeUI/core/BasicShared.h"
 #include "LogCapture.h"
 #include "SmartComponentTestSupport.h"
+#include "Utils/BasicShared.h"
 #include "xml_tools.h"
 
 #include <functional>

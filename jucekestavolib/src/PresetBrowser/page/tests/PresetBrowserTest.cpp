@@ -1,8 +1,8 @@
 #include "PresetBrowser/page/PresetBrowser.h"
 
-#include "DeclarativeUI/rootview/ProductInformation.h"
 #include "SearchBarTestSupport.h"
 #include "dialogs/MessagePopup.h"
+#include "rootview/ProductInformation.h"
 #include "sounddesign/SoundDesignerModeController.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"

@@ -1,9 +1,9 @@
-#include "DeclarativeUI/rootview/BaseView.h"
-#include "DeclarativeUI/rootview/ProductInformation.h"
 #include "Preset/PresetFolders.h"
 #include "RecordingBrowserViews.h"
 #include "Resources.h"
 #include "ToolbarPageTestSupport.h"
+#include "rootview/BaseView.h"
+#include "rootview/ProductInformation.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -8,7 +8,7 @@
 #include "TempFolder.h"
 #include "TestParameterController.h"
 #include "TestXDisplay.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/containers/ContainerWidgets.h"
 #include "widgets/frame/FrameWidgets.h"

@@ -11,7 +11,7 @@
 #include "TestRootView.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "widgets/curves/CurveWidgets.h"
 #include "widgets/curves/FunctionEditorTestAccess.h"
 #include "widgets/curves/ParamDataFunctionEditor.h"

@@ -1,9 +1,9 @@
 #include "widgets/logic/WindowResizerButton.h"
 
-#include "DeclarativeUI/rootview/ViewComp.h"
 #include "LogicBuildFixture.h"
 #include "TempFolder.h"
 #include "graphics/GLRenderContext.h"
+#include "rootview/ViewComp.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

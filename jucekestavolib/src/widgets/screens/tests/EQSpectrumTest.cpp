@@ -2,7 +2,7 @@
 // response curves (checked against the analog transfer functions they come from), fades and
 // fills, picking, dragging and resets by mouse events, the legend and the tooltip information.
 #include "EQSpectrumFixture.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "widgets/screens/EQSpectrumTestAccess.h"
 #include "widgets/screens/SpectrumTestAccess.h"
 

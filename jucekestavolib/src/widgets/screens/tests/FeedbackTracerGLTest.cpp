@@ -5,7 +5,7 @@
 #include "GLTestWindow.h"
 #include "Resources.h"
 #include "TempFolder.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "widgets/screens/FeedbackTracerTestAccess.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "GLTestWindow.h"
 #include "LfoShapeScreenFixture.h"
 #include "TracerUniforms.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "widgets/screens/LfoShapeScreenTestAccess.h"
 
 #include <cstdlib>

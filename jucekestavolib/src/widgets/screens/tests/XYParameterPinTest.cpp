@@ -2,7 +2,7 @@
 
 #include "ScopedLocale.h"
 #include "XYControlsFixture.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 
 namespace Kestavo::ScreensTest
 {

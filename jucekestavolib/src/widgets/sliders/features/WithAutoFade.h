@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Utils/AttributeList.h"
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "widgets/sliders/SliderFeature.h"
 #include "widgets/sliders/features/SliderCallbacks.h"
 #include "xml_tools.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/easing/Easing.h"
+#include "easing/Easing.h"
 #include "widgets/sliders/features/SliderCallbacks.h"
 #include "widgets/sliders/features/WithFader.h"
 

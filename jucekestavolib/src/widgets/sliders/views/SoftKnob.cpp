@@ -6,8 +6,8 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/core/BasicShared.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "Utils/BasicShared.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
 #include "lookandfeel/AFont.h"

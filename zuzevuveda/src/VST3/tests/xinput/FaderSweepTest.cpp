@@ -8,7 +8,7 @@
 #include "PointerGesture.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
-#include "actions/widget_actions/ClickAndDragSelector.h"
+#include "widget_actions/ClickAndDragSelector.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,11 +1,11 @@
 #include "widgets/frame/OpenGLRenderedSmartComponent.h"
 
 #include "ControllerFixture.h"
-#include "DeclarativeUI/rootview/BaseView.h"
-#include "DeclarativeUI/rootview/ViewComp.h"
 #include "GUI/JucedUIBuilder.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
+#include "rootview/BaseView.h"
+#include "rootview/ViewComp.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -5,8 +5,6 @@
 // it, for a picture of the zones over the real panel.
 
 #include "ControllerFixture.h"
-#include "DeclarativeUI/rootview/BaseView.h"
-#include "DeclarativeUI/rootview/ViewComp.h"
 #include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
 #include "PointerGesture.h"
@@ -18,6 +16,8 @@
 #include "TourOffered.h"
 #include "Tutorials/TutoZoneSelection.h"
 #include "VST3/JuceMessageThread.h"
+#include "rootview/BaseView.h"
+#include "rootview/ViewComp.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/OpenGLRenderedSmartComponent.h"
 
