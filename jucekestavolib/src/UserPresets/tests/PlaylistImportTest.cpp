@@ -560,7 +560,9 @@ TEST_F(PlaylistImportTest, HostileArchivesFailWithOneLineAndWriteNothingOutside)
         EXPECT_EQ(ErrorLines(capture), 1u) << capture.Dump();
         // A file of a playlist archive is read up to 16 MiB: no more of it reaches tmp/.
         if (std::string(hostile.mode) == "bomb" || std::string(hostile.mode) == "bigjson")
+        {
             EXPECT_TRUE(capture.Contains("inflates beyond 16777216 bytes")) << capture.Dump();
+        }
         EXPECT_EQ(Snapshot(), before);
         EXPECT_EQ(TmpContents(), std::vector<std::string>{"Edited.kpreset"});
         EXPECT_FALSE(fs::exists(mUser.parent_path() / "x"));

@@ -433,7 +433,7 @@ TEST_P(UnchangedNameTest, StoresNothingAndSaysSo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnchangedNameTest, ::testing::ValuesIn(kUnchangedNameCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(BatchEditTest, AStopRequestLeavesTheStartStatusAndThePresetsNotReached)
 {

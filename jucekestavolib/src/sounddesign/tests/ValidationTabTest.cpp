@@ -647,7 +647,9 @@ TEST_P(WindowRoadTest, FixAllStopsAndTheWindowGoesOnceItsLoopHasReturned)
                 ASSERT_TRUE(controller->IsFixingPresets());
                 TakeRoad(road, host);
                 if (host.joinable())
+                {
                     ASSERT_TRUE(SoundDesignLibrary::WaitFor([&] { return mToolbar == nullptr; }));
+                }
                 // The window lives on, hidden, out of its owner's hands, its fixes told to stop.
                 ASSERT_NE(window, nullptr);
                 hiddenAtOnce = !window->isVisible();
@@ -686,6 +688,6 @@ TEST_P(WindowRoadTest, FixAllStopsAndTheWindowGoesOnceItsLoopHasReturned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WindowRoadTest, ::testing::ValuesIn(kWindowRoads),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 } // namespace
 } // namespace Kestavo::SoundDesignTest

@@ -220,6 +220,6 @@ TEST_P(FixAllRoadsTest, TheFixesStopAndTheWindowGoesOnceTheirLoopHasReturned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FixAllRoadsTest, ::testing::ValuesIn(kRoads),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 } // namespace
 } // namespace Kestavo::SoundDesignTest

@@ -890,8 +890,8 @@ TEST_P(InfoEditEndedByARowClickTest, TheEditIsStoredAndTheClickedRowLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, InfoEditEndedByARowClickTest, ::testing::ValuesIn(kRowClickCases),
-                         [](const ::testing::TestParamInfo<RowClickCase>& info)
-                         { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<RowClickCase>& row)
+                         { return std::string(row.param.label); });
 
 TEST_F(ShippedBrowserClicksTest, TheTopBarsHeartLightsTheHeartOfTheCurrentPresetsRow)
 {
