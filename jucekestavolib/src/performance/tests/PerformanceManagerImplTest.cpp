@@ -9,8 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
 
 namespace Kestavo::JuceKestavoLib::Performance
@@ -84,41 +87,49 @@ TEST(PerformanceManagerImplTest, CollectorRunsWhileARecorderExists)
     EXPECT_TRUE(again.IsCollectorRunning());
 }
 
-/** Counts the collector's passes over it. */
-class CountingRecorder : public PerformanceManagerImpl
+/** How many times the collector thread has been woken: the third field of its schedstat (the
+    times it was put on a processor). -1 when /proc does not tell. */
+long long CollectorWakeUps()
 {
-public:
-    void DrainQueues() override
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
     {
-        ++mPasses;
-        PerformanceManagerImpl::DrainQueues();
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("PerformanceMana", 0) != 0)
+        {
+            continue;
+        }
+        std::ifstream schedstat(task.path() / "schedstat");
+        long long runTime = 0;
+        long long waitTime = 0;
+        long long slices = -1;
+        schedstat >> runTime >> waitTime >> slices;
+        return slices;
     }
-
-    int Passes() const { return mPasses.load(); }
-
-private:
-    std::atomic<int> mPasses{0};
-};
+    return -1;
+}
 
 TEST(PerformanceManagerImplTest, CollectorRestsUntilARecorderCollects)
 {
-    CountingRecorder recorder;
-    // At rest a pass comes every kRestPeriodMs at the most, however idle or busy the machine.
-    const int atStart = recorder.Passes();
+    PerformanceManagerImpl recorder;
+    ASSERT_TRUE(WaitFor([] { return CollectorWakeUps() >= 0; }));
+    // At rest it wakes every kRestPeriodMs at the most, however idle or busy the machine.
+    const long long atStart = CollectorWakeUps();
     std::this_thread::sleep_for(600ms);
-    EXPECT_LE(recorder.Passes() - atStart, 600 / PerformanceManagersThread::kRestPeriodMs + 2);
+    EXPECT_LE(CollectorWakeUps() - atStart, 600 / PerformanceManagersThread::kRestPeriodMs + 3);
     // What the audio thread queued meanwhile still reaches the history.
     ASSERT_TRUE(recorder.PushAudioStatistics(Block(512, 48000.0f)));
     ASSERT_TRUE(WaitFor([&] { return AudioHistorySize(recorder) == 1; }));
 
     // A recording wakes it, and it then passes every millisecond.
     recorder.StartRecording("busy");
-    const int recording = recorder.Passes();
-    EXPECT_TRUE(WaitFor([&] { return recorder.Passes() - recording >= 50; }));
+    const long long recording = CollectorWakeUps();
+    EXPECT_TRUE(WaitFor([&] { return CollectorWakeUps() - recording >= 50; }));
     recorder.StopRecording();
     recorder.SetSummaryEnabled(true);
-    const int summaries = recorder.Passes();
-    EXPECT_TRUE(WaitFor([&] { return recorder.Passes() - summaries >= 50; }));
+    const long long summaries = CollectorWakeUps();
+    EXPECT_TRUE(WaitFor([&] { return CollectorWakeUps() - summaries >= 50; }));
 }
 
 TEST(PerformanceManagerImplTest, AudioHistorySpansAboutOneSecondOfBlocks)
