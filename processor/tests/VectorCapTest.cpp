@@ -100,8 +100,9 @@ Form FormOfClone(const void* where)
 
 TEST(VectorCap, TheEnginesChecksAndTheClonesTakeTheCappedForm)
 {
-#if !defined(__GNUC__) || defined(__clang__)
-    // The engine narrows libgcc's processor model in GCC builds only (processor/CMakeLists.txt).
+#if !defined(VELTRANE_TEST_CAPS_CPU_MODEL)
+    // The engine narrows libgcc's processor model in GCC builds without a sanitizer only
+    // (processor/CMakeLists.txt).
     if (CapOfEnvironment() != kAvx512)
     {
         GTEST_SKIP() << "this build does not cap the engine's forms";
