@@ -2,6 +2,7 @@
 
 #include "EditorShot.h"
 #include "PluginEditorWindow.h"
+#include "PluginRenderer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -196,7 +197,7 @@ bool PluginAtRestBench::Run(const VeltranePluginAtRestRequest& request,
     }
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, juce::String::fromUTF8(request.mBundle));
+    format.findAllTypesForFile(types, PluginRenderer::BundlePathText(request.mBundle));
     if (types.isEmpty())
     {
         error = std::string("no VST3 plug-in in ") + request.mBundle;

@@ -422,7 +422,7 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, juce::String::fromUTF8(bundle.c_str()));
+    format.findAllTypesForFile(types, PluginRenderer::BundlePathText(bundle.c_str()));
     if (types.isEmpty())
     {
         error = "no VST3 plug-in in " + bundle;

@@ -1,5 +1,7 @@
 #include "PluginInstanceBench.h"
 
+#include "PluginRenderer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,7 +61,7 @@ bool PluginInstanceBench::Run(const VeltranePluginInstancesRequest& request,
         if (i == 0)
         {
             // Loads the bundle's module and reads its factory.
-            format.findAllTypesForFile(types, juce::String::fromUTF8(request.mBundle));
+            format.findAllTypesForFile(types, PluginRenderer::BundlePathText(request.mBundle));
             const std::chrono::duration<double> scan = std::chrono::steady_clock::now() - wallStart;
             figures[i].mScanSeconds = scan.count();
             if (types.isEmpty())

@@ -107,6 +107,18 @@ struct ComponentFinder : juce::ExtensionsVisitor
 
 } // namespace
 
+juce::String PluginRenderer::BundlePathText(const char* path)
+{
+    constexpr std::size_t kLongestPath = 1 << 16;
+    const std::size_t length = path != nullptr ? std::strlen(path) : 0;
+    if (length == 0 || length > kLongestPath ||
+        !juce::CharPointer_UTF8::isValidString(path, static_cast<int>(length)))
+    {
+        return {};
+    }
+    return juce::String::fromUTF8(path, static_cast<int>(length));
+}
+
 juce::AudioProcessorParameter* PluginRenderer::FindParameter(juce::AudioPluginInstance& instance,
                                                              std::uint32_t id)
 {
@@ -128,7 +140,7 @@ bool PluginRenderer::Render(const VeltranePluginRequest& request, float* left, f
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, juce::String::fromUTF8(request.mBundle));
+    format.findAllTypesForFile(types, BundlePathText(request.mBundle));
     if (types.isEmpty())
     {
         error = std::string("no VST3 plug-in in ") + request.mBundle;

@@ -13,6 +13,7 @@ namespace juce
 {
 class AudioPluginInstance;
 class AudioProcessorParameter;
+class String;
 } // namespace juce
 
 namespace Veltrane::Render
@@ -21,6 +22,10 @@ namespace Veltrane::Render
 class PluginRenderer
 {
 public:
+    /** A bundle path from the tool's command line as JUCE text: empty unless it is well-formed
+        UTF-8, so that an ill-formed path names no bundle (the callers then say so). */
+    static juce::String BundlePathText(const char* path);
+
     /** The instance's parameter of a host parameter id; null when it has none. */
     static juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance,
                                                         std::uint32_t id);
