@@ -40,6 +40,7 @@
 #include "VST3/SlotRecord.h"
 #include "VST3/StandaloneApplication.h"
 #include "VST3/StandaloneHostNotifier.h"
+#include "VST3/controller/ControllerState.h"
 #include "actions/ActionSlot.h"
 #include "math/mapping/ValueRange.h"
 
@@ -1908,9 +1909,7 @@ private:
     bool IsSlotShownForPolling(std::uint32_t slot) const noexcept override;
     /** After a slot's engine changed: its stream count and stream bindings. */
     void AfterSlotEngineChange(uint32_t slot);
-    void ApplyMidiControllerSetting(const std::string& selected);
     ParameterDescriptors& MutableDescriptor(ParamId id);
-    Steinberg::tresult ReadStateAt(Steinberg::IBStream* stream, JuceKestavoLib::PresetData& target);
 
     std::shared_ptr<JuceKestavoLib::Performance::PerformanceManagerImpl> mPerformanceManager;
     // The processor host's timings and the mixer's block statistics into the recorder.
@@ -2004,11 +2003,47 @@ private:
     UndoSystem mUndoSystem;
     std::unique_ptr<ControllerUndo> mUndo = std::make_unique<ControllerUndo>(*this, mUndoSystem);
 
-    mutable std::mutex mStateMutex; // guards mLastState against a read on another thread
-    JuceKestavoLib::PresetData mLastState;
-    JuceKestavoLib::PresetData mComponentState;
+    // What the state object asks of the controller (BaseControllerState.cpp).
+    class StateHost final : public ControllerState::Host
+    {
+    public:
+        explicit StateHost(BaseController& controller)
+            : mController(controller)
+        {
+        }
+
+        JuceKestavoLib::IPresetManager* PresetManager() const override;
+        ParamMappingMgr* MappingManager() const override;
+        JuceKestavoLib::IOutputHWManager* HardwareManager() const override;
+        PlugInsManager* PlugIns() const override;
+        ProcessDataManager* ProcessData() const override;
+        Steinberg::Vst::IComponentHandler* ComponentHandler() const override;
+        SlotData MainSlotData(uint32_t slot) const override;
+        const ParameterDescriptors& Descriptor(ParamId id) const override;
+        std::optional<ParamId> ReservedInternalParamId(uint32_t index,
+                                                       uint32_t slot) const override;
+        bool ParamBytes(ParamId id, const uint8_t*& data, size_t& size) const override;
+        bool IsInitialized() const override;
+        bool IsStandaloneHost() const override;
+        bool IsVST3AUWrapperHost() const override;
+        std::string HostExecutablePath() const override;
+        void SetRestoringState(bool restoring) override;
+        void MarkStateRestored() override;
+        bool PostApplyRestoredState() override;
+        bool ApplyRestoredState() override;
+        void OnStateRead() override;
+        void ApplyMidiControllerSetting(const std::string& name) override;
+        void DumpStream(Steinberg::IBStream* stream, const std::string& name) override;
+        void DumpArchive(JuceKestavoLib::PresetData& data, const std::string& name) override;
+
+    private:
+        BaseController& mController;
+    };
+
+    // The state hosts store: the last state read, its lock, the setState count.
+    StateHost mStateHost{*this};
+    ControllerState mState{mStateHost, *this};
     JuceKestavoLib::PresetData mDefaultPreset;
-    int32_t mSetStateCount = 0;
 
     std::string mHostName;
     int32_t mHostKind = 0;
