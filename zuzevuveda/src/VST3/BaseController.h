@@ -40,6 +40,7 @@
 #include "VST3/SlotRecord.h"
 #include "VST3/StandaloneApplication.h"
 #include "VST3/StandaloneHostNotifier.h"
+#include "VST3/controller/ControllerMidi.h"
 #include "VST3/controller/ControllerState.h"
 #include "actions/ActionSlot.h"
 #include "math/mapping/ValueRange.h"
@@ -223,20 +224,9 @@ public:
     /** MPE: on/off, zone (0 lower, 15 upper), note channels, slide controller number. */
     void SetMpeSettings(bool enabled, int32_t zone, int32_t noteChannels, int32_t slideController);
 
-    struct MpeSettings
-    {
-        bool mEnabled = false;
-        int32_t mZone = 0;            // 0 lower, 15 upper
-        int32_t mNoteChannels = 0;    // 1 to 15
-        int32_t mSlideController = 0; // 0 to 119
+    using MpeSettings = ControllerMidi::MpeSettings;
 
-        bool operator==(const MpeSettings&) const = default;
-    };
-
-    MpeSettings GetMpeSettings() const
-    {
-        return {mMpeEnabled, mMpeZone, mMpeNoteChannels, mMpeSlideController};
-    }
+    MpeSettings GetMpeSettings() const { return mMidi.GetMpeSettings(); }
 
     /** An RPN or NRPN message to the parameter the hardware configuration assigns it. */
     virtual bool MidiRpnToParam(ParamId& id, ParamValue& value, const MidiRpnEvent& event);
@@ -2078,12 +2068,38 @@ private:
     ParamId mPanicId = kNoParam;
     float mEncoderAccumulator = 0.0f;
 
-    // MIDI from the host
-    MidiRPN mMidiRPN;
-    bool mMpeEnabled = false;
-    int32_t mMpeZone = 0;
-    int32_t mMpeNoteChannels = 15;
-    int32_t mMpeSlideController = 74;
+    // What the MIDI object asks of the controller (BaseControllerMidi.cpp).
+    class MidiHost final : public ControllerMidi::Host
+    {
+    public:
+        explicit MidiHost(BaseController& controller)
+            : mController(controller)
+        {
+        }
+
+        JuceKestavoLib::IPresetManager* PresetManager() const override;
+        int32_t MainInstrumentId() const override;
+        int32_t GlobalInputMidiChannel() const override;
+        bool IsMidiAssignArmed(std::memory_order order) const noexcept override;
+        const JuceKestavoLib::MidiAssignmentConfig& CurrentConfig() const override;
+        const ParameterDescriptors& Descriptor(ParamId id) const override;
+        VstParam* MainVstParam(ParamId id) const override;
+        std::optional<ParamId> ReservedVstParamId(uint32_t index, uint32_t slot) const override;
+        const ParamInterface& Parameter(ParamId id) const override;
+        bool SetParamValue(int32_t source, ParamId id, const ParamValue& value) override;
+        void LearnMidiController(int32_t cc, int32_t channel) override;
+        bool MidiRpnToParam(ParamId& id, ParamValue& value, const MidiRpnEvent& event) override;
+        int32_t RpnValueMode() const override;
+        void ShowParameterOnDevice(ParamId id, float value, int32_t controlNumber, bool knob,
+                                   bool applied) override;
+
+    private:
+        BaseController& mController;
+    };
+
+    // MIDI from the host: the MPE settings and the RPN message being assembled.
+    MidiHost mMidiHost{*this};
+    ControllerMidi mMidi{mMidiHost, *this};
 
     // The hardware managers (created by initialize; none in this plug-in yet) and the remote
     // console (none until it is started).
