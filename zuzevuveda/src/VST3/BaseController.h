@@ -42,6 +42,7 @@
 #include "VST3/StandaloneHostNotifier.h"
 #include "VST3/controller/ControllerMidi.h"
 #include "VST3/controller/ControllerState.h"
+#include "VST3/controller/ShadowSets.h"
 #include "actions/ActionSlot.h"
 #include "math/mapping/ValueRange.h"
 
@@ -906,7 +907,7 @@ public:
         ShadowSetScope& operator=(const ShadowSetScope&) = delete;
 
     private:
-        const BaseController* mPrevious;
+        ShadowSets::Scope mScope;
     };
 
     /**
@@ -951,12 +952,7 @@ public:
      * its descriptors: what presets save is compared, what only the state saves is carried unless
      * a state is being restored, and everything else (the session's own values) is carried.
      */
-    struct CarryOverLists
-    {
-        std::vector<uint32_t> mCompared;
-        std::vector<uint32_t> mCarried;
-        std::vector<uint32_t> mCarriedUnlessRestoring;
-    };
+    using CarryOverLists = ShadowSets::CarryOverLists;
 
     const CarryOverLists& GetCarryOverLists(int32_t instrumentId);
 
@@ -1987,8 +1983,44 @@ private:
     std::atomic<ParamMappingMgr*> mAudioMapping{nullptr};
     MappingAudioScratch mAudioMappingBases; // audio thread only
 
-    std::mutex mCarryOverMutex; // the loader's thread and the message thread both read the lists
-    std::unordered_map<int32_t, CarryOverLists> mCarryOverLists;
+    // What the sets object asks of the controller (BaseControllerShadowSets.cpp).
+    class ShadowHost final : public ShadowSets::Host
+    {
+    public:
+        explicit ShadowHost(BaseController& controller)
+            : mController(controller)
+        {
+        }
+
+        SlotRecord& Record(uint32_t slot, bool shadow) override;
+        SlotData MakeSlotData(uint32_t slot, bool shadow) const override;
+        ActionSlotContainers& SlotActions(uint32_t slot, bool shadow) override;
+        void ClearSlotParameters(uint32_t slot, bool shadow) override;
+        bool RegisterSlotParameters(uint32_t slot, int32_t instrumentId, bool shadow) override;
+        void SwitchSlotInstrument(uint32_t slot, int32_t instrumentId) override;
+        void AdoptPreparedSlot(uint32_t slot) override;
+        void SwapSlotParamIds(uint32_t slot) override;
+        std::unique_lock<std::shared_mutex> ExcludeHostReads() const override;
+        bool IsRestoringState() const override;
+        IProcessorSlotHost* SlotHost() const override;
+        PlugInsManager* PlugIns() const override;
+        ProcessDataManager* ProcessData() const override;
+        ParamMappingMgr* MappingManager() const override;
+        Steinberg::Vst::IComponentHandler* ComponentHandler() const override;
+        bool StartSlotProcessing(uint32_t slot) override;
+        void SetSlotActive(uint32_t slot, int32_t activity) override;
+        void OnSlotSetChanged(uint32_t slot) override;
+        void OnMappingHalvesExchange(uint32_t slot) override;
+        void ResetSlotMappingDisplays(uint32_t slot, bool cleared) override;
+        void NotifyAllParametersOfSlot(uint32_t slot, int32_t source) override;
+
+    private:
+        BaseController& mController;
+    };
+
+    // The main and shadow sets: the carry-over lists and the threads' set selection.
+    ShadowHost mShadowHost{*this};
+    ShadowSets mShadowSets{mShadowHost, mNotifier};
 
     UndoSystem mUndoSystem;
     std::unique_ptr<ControllerUndo> mUndo = std::make_unique<ControllerUndo>(*this, mUndoSystem);
