@@ -40,6 +40,7 @@
 #include "VST3/SlotRecord.h"
 #include "VST3/StandaloneApplication.h"
 #include "VST3/StandaloneHostNotifier.h"
+#include "VST3/controller/SlotSwitch.h"
 #include "actions/ActionSlot.h"
 #include "math/mapping/ValueRange.h"
 
@@ -969,35 +970,16 @@ public:
 
     const CarryOverLists& GetCarryOverLists(int32_t instrumentId);
 
-    // Slot instrument switching
+    // Slot instrument switching: these forward to the slot switch (controller/SlotSwitch.h),
+    // which says what each does. @thread message, or loader for the first two
 
-    /**
-     * Makes a slot hold an instrument (0: none) in the set the calling thread works on: reads its
-     * description, registers its parameters, its MIDI configuration, preferences and actions, and
-     * prepares an engine of its processor in the slot's preloaded place. Slot 0 switches only in
-     * transition mode; slots above 2 never. @thread message or loader
-     */
     void SwitchSlotInstrument(uint32_t slot, int32_t instrumentId);
 
-    struct DescriptionLoad
-    {
-        bool mOk = false;
-        std::string mPath;
-    };
+    using DescriptionLoad = SlotSwitch::DescriptionLoad;
 
-    /** Loads an instrument's description once per process (found through Resources). */
     DescriptionLoad ReloadInstrumentDescription(int32_t instrumentId);
-
-    /**
-     * Before a slot's main record takes another instrument: saves the slot's preferences and
-     * deletes the main record's parameters and actions. @thread message
-     */
     void AdoptPreparedSlot(uint32_t slot);
-
-    /** Sets "SlotActive1"/"SlotActive2" of slot 1 or 2 (non-zero: active). */
     void SetSlotActive(uint32_t slot, int32_t activity);
-
-    /** After a preset load of the slot: takeover memories start again (slot 0). */
     void OnPresetLoadFinished(uint32_t slot);
 
     /** Whether the calling thread works on the shadow set. @thread any */
@@ -1956,6 +1938,41 @@ private:
     std::unique_ptr<HostBlockSplitter> mSplitter;
     SlotTransitionState mTransitionState;
     std::array<SlotTransition, kSlotCount> mSlotTransitions;
+
+    // The slot switch, with what it asks of the controller (the link's methods are in
+    // BaseControllerSlotSwitch.cpp).
+    class SlotSwitchLink final : public SlotSwitch::Controller
+    {
+    public:
+        explicit SlotSwitchLink(BaseController& controller)
+            : mController(controller)
+        {
+        }
+
+        PlugInsManager* GetPlugInsManager() const override;
+        IProcessorSlotHost* GetSlotHost() const override;
+        bool IsShadowSetSelected() const override;
+        SlotRecord& Record(uint32_t slot, bool shadow) override;
+        ActionSlotContainers& SlotActions(uint32_t slot, bool shadow) override;
+        int32_t GetCurrentInstrumentId() const override;
+        const std::string& GetParamXmlPath() const override;
+        std::string GetHostExecutablePath() const override;
+        bool RegisterSlotParameters(uint32_t slot, int32_t instrumentId, bool shadow) override;
+        void ClearSlotParameters(uint32_t slot, bool shadow) override;
+        void ClearSlotListeners(uint32_t slot) override;
+        void RemoveHostParameters() override;
+        bool RestoreSlotPreferences(uint32_t slot) override;
+        void ReloadSlotActions(uint32_t slot) override;
+        void ResetSlotMappingDisplays(uint32_t slot, bool cleared) override;
+        void InitializeSlotMappings(uint32_t slot, int32_t instrumentId) override;
+        void ClearConsoleParamNames(uint32_t slot) override;
+
+    private:
+        BaseController& mController;
+    };
+
+    SlotSwitchLink mSlotSwitchLink{*this};
+    SlotSwitch mSlotSwitch{mSlotSwitchLink, *this, *this, *this};
     std::array<std::vector<float>, 2> mInputCopies; // sized at set-up: in-place hosts
     std::array<float*, 2> mInputPointers{};
     std::atomic<bool> mSampleRateSupported{true};
