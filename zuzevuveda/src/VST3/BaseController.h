@@ -42,7 +42,9 @@
 #include "VST3/StandaloneHostNotifier.h"
 #include "VST3/controller/ControllerMidi.h"
 #include "VST3/controller/ControllerState.h"
+#include "VST3/controller/EngineSwap.h"
 #include "VST3/controller/ShadowSets.h"
+#include "VST3/controller/SlotSwitch.h"
 #include "actions/ActionSlot.h"
 #include "math/mapping/ValueRange.h"
 
@@ -956,35 +958,16 @@ public:
 
     const CarryOverLists& GetCarryOverLists(int32_t instrumentId);
 
-    // Slot instrument switching
+    // Slot instrument switching: these forward to the slot switch (controller/SlotSwitch.h),
+    // which says what each does. @thread message, or loader for the first two
 
-    /**
-     * Makes a slot hold an instrument (0: none) in the set the calling thread works on: reads its
-     * description, registers its parameters, its MIDI configuration, preferences and actions, and
-     * prepares an engine of its processor in the slot's preloaded place. Slot 0 switches only in
-     * transition mode; slots above 2 never. @thread message or loader
-     */
     void SwitchSlotInstrument(uint32_t slot, int32_t instrumentId);
 
-    struct DescriptionLoad
-    {
-        bool mOk = false;
-        std::string mPath;
-    };
+    using DescriptionLoad = SlotSwitch::DescriptionLoad;
 
-    /** Loads an instrument's description once per process (found through Resources). */
     DescriptionLoad ReloadInstrumentDescription(int32_t instrumentId);
-
-    /**
-     * Before a slot's main record takes another instrument: saves the slot's preferences and
-     * deletes the main record's parameters and actions. @thread message
-     */
     void AdoptPreparedSlot(uint32_t slot);
-
-    /** Sets "SlotActive1"/"SlotActive2" of slot 1 or 2 (non-zero: active). */
     void SetSlotActive(uint32_t slot, int32_t activity);
-
-    /** After a preset load of the slot: takeover memories start again (slot 0). */
     void OnPresetLoadFinished(uint32_t slot);
 
     /** Whether the calling thread works on the shadow set. @thread any */
@@ -1143,21 +1126,11 @@ public:
     /** Whether process ran since the mark was last taken; leaves the mark. @thread any */
     bool IsProcessCalled() const { return mProcessCalled.load(); }
 
-    /**
-     * A slot's engine exchange as the message thread asks for it and the audio thread runs it.
-     * Swap: 0 idle, 1 requested, 2 running, 3 finished (the outgoing engine waits for release).
-     * Fade: 0 none, 1 fade-out requested, 2 fading, 3 faded out.
-     */
-    struct SlotTransition
-    {
-        std::atomic<int32_t> mSwapState{0};
-        std::atomic<int32_t> mFadeState{0};
-        int32_t mPreviousProcessorId = -1;
-        int32_t mCurrentProcessorId = -1;
-        int32_t mNextProcessorId = -1;
-    };
+    /** A slot's engine exchange as the engine swap and the audio thread run it. */
+    using SlotTransition = ZuzevuvEda::SlotTransition;
 
-    SlotTransition& GetSlotTransition(uint32_t slot) { return mSlotTransitions.at(slot); }
+    /** Throws std::out_of_range past the last slot. */
+    SlotTransition& GetSlotTransition(uint32_t slot);
 
     /**
      * Binds slot's playing engine to the slot's parameters (their current values go into it)
@@ -1409,20 +1382,18 @@ public:
     virtual void LoadPresetFromBrowser(const std::string& path,
                                        const std::optional<std::string>& currentPath = {});
 
-    // Engine exchange and slot access from the message thread. The engine-changed flag of a
-    // slot (set by a preset load for every slot whose engine must change) selects the slots an
-    // exchange touches; `set` 1 names the alternate record set, anything else the current one.
-    // Whether the host processes is asked while the slots are held, so callers hold no slot lock.
+    // Engine exchange from the message thread: these forward to the engine swap
+    // (controller/EngineSwap.h), which says what each does; `set` 1 names the alternate record
+    // set, anything else the current one. Callers hold no slot lock.
 
-    /** Asks the audio thread for a fast fade-out of the slot; waits up to 100 ms for it. */
     void FadeOutSlotAndWait(uint32_t slot);
-    /** Puts each flagged slot's prepared engine into play (one id per slot). */
     void SwapEngines(const std::array<int32_t, kSlotCount>& ids, int32_t set);
     void SwapSlotEngine(uint32_t slot, int32_t id, int32_t set);
-    /** Hands finished exchanges' outgoing engines to the cache or the collector. */
     void ReleaseSwappedEngines();
-    /** Slot 0 stands for every slot; unlocking slot 0 re-reads "MultiCore". */
     void LockSlotsFromUI(bool lock, uint32_t slot);
+
+    // The editor's queued calls, and slot access.
+
     /** Queued for the editor, which runs them when it exists. @thread caller's, no lock */
     void QueueGuiAction(std::function<void()> action) override;
 
@@ -1740,9 +1711,6 @@ protected:
     /** Whether the host called process since the last question (clears the mark). */
     virtual bool IsHostProcessing() { return TakeProcessCalled(); }
 
-    /** IsHostProcessing asked while the first `slots` slots are held from the audio thread. */
-    bool IsHostProcessingUnderSlotLocks(uint32_t slots);
-
     /** Values linked to an edit; this controller links none. */
     virtual std::vector<std::pair<ParamId, float>>
     GetLinkedParameterValues(uint32_t /*slot*/, ParamId /*id*/, float /*value*/)
@@ -1893,8 +1861,6 @@ private:
     void ApplyEngineParameterReports() override;
     void DeliverEngineTimings();
     bool IsSlotShownForPolling(std::uint32_t slot) const noexcept override;
-    /** After a slot's engine changed: its stream count and stream bindings. */
-    void AfterSlotEngineChange(uint32_t slot);
     ParameterDescriptors& MutableDescriptor(ParamId id);
 
     std::shared_ptr<JuceKestavoLib::Performance::PerformanceManagerImpl> mPerformanceManager;
@@ -1940,7 +1906,67 @@ private:
     std::unique_ptr<PlugInsMixer> mMixer;
     std::unique_ptr<HostBlockSplitter> mSplitter;
     SlotTransitionState mTransitionState;
-    std::array<SlotTransition, kSlotCount> mSlotTransitions;
+
+    // The slot switch and the engine swap, each with what it asks of the controller (the links'
+    // methods are in BaseControllerSlotSwitch.cpp and BaseControllerEngineSwap.cpp).
+    class SlotSwitchLink final : public SlotSwitch::Controller
+    {
+    public:
+        explicit SlotSwitchLink(BaseController& controller)
+            : mController(controller)
+        {
+        }
+
+        PlugInsManager* GetPlugInsManager() const override;
+        IProcessorSlotHost* GetSlotHost() const override;
+        bool IsShadowSetSelected() const override;
+        SlotRecord& Record(uint32_t slot, bool shadow) override;
+        ActionSlotContainers& SlotActions(uint32_t slot, bool shadow) override;
+        int32_t GetCurrentInstrumentId() const override;
+        const std::string& GetParamXmlPath() const override;
+        std::string GetHostExecutablePath() const override;
+        bool RegisterSlotParameters(uint32_t slot, int32_t instrumentId, bool shadow) override;
+        void ClearSlotParameters(uint32_t slot, bool shadow) override;
+        void ClearSlotListeners(uint32_t slot) override;
+        void RemoveHostParameters() override;
+        bool RestoreSlotPreferences(uint32_t slot) override;
+        void ReloadSlotActions(uint32_t slot) override;
+        void ResetSlotMappingDisplays(uint32_t slot, bool cleared) override;
+        void InitializeSlotMappings(uint32_t slot, int32_t instrumentId) override;
+        void ClearConsoleParamNames(uint32_t slot) override;
+
+    private:
+        BaseController& mController;
+    };
+
+    class EngineSwapLink final : public EngineSwap::Controller
+    {
+    public:
+        explicit EngineSwapLink(BaseController& controller)
+            : mController(controller)
+        {
+        }
+
+        PlugInsManager* GetPlugInsManager() const override;
+        PlugInsMixer* GetMixer() const override;
+        ProcessDataManager* GetProcessDataManager() const override;
+        BaseControllerMessageListener* GetMessageListener() const override;
+        bool IsRestoringState() const override;
+        bool IsHostProcessing() override;
+        void OnSlotChangeRequested(uint32_t slot) override;
+        bool StartSlotProcessing(uint32_t slot) override;
+        void BindSlotStreams(int32_t processorId, uint32_t slot) override;
+        int32_t GetSlotProcessorId(uint32_t slot) const override;
+        void ReadMultiCoreSetting() override;
+
+    private:
+        BaseController& mController;
+    };
+
+    SlotSwitchLink mSlotSwitchLink{*this};
+    SlotSwitch mSlotSwitch{mSlotSwitchLink, *this, *this, *this};
+    EngineSwapLink mEngineSwapLink{*this};
+    EngineSwap mEngineSwap{mEngineSwapLink}; // its transition records are read by the audio thread
     std::array<std::vector<float>, 2> mInputCopies; // sized at set-up: in-place hosts
     std::array<float*, 2> mInputPointers{};
     std::atomic<bool> mSampleRateSupported{true};
@@ -1960,7 +1986,6 @@ private:
     std::atomic<bool> mEnginesAudible{false};
     std::atomic<bool> mNoteActivity{false}; // a note came in: "MidiEvent" on the next tick
     std::atomic<bool> mEngineMissingLogged{false};
-    std::array<std::array<bool, kSlotCount>, 2> mEngineChanged{}; // [current, alternate][slot]
     std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{};
     std::deque<std::function<void()>> mGuiActions;
     float mFastFadeStep = 200.0f / 44100.0f;

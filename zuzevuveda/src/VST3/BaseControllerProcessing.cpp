@@ -406,7 +406,7 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
         {
             mTransitionState.state[slot] = 0;
             mTransitionState.fadeState[slot] = 0;
-            SlotTransition& transition = mSlotTransitions[slot];
+            SlotTransition& transition = mEngineSwap.Transition(slot);
             transition.mFadeState.store(0);
             if (transition.mSwapState.load() != 0)
             {
@@ -565,7 +565,7 @@ void BaseController::StartRequestedTransitions() noexcept
     const uint32_t slots = std::min(mPlugInsManager->GetSlotCount(), kSlotCount);
     for (uint32_t slot = 0; slot < slots; ++slot)
     {
-        SlotTransition& transition = mSlotTransitions[slot];
+        SlotTransition& transition = mEngineSwap.Transition(slot);
         if (transition.mFadeState.load() == 1)
         {
             // A fade-out the message thread asks for is always the fast one.
@@ -618,7 +618,7 @@ void BaseController::FinishTransitions(int32_t frames) noexcept
     AdvanceTransitionFades(state, frames);
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        SlotTransition& transition = mSlotTransitions[slot];
+        SlotTransition& transition = mEngineSwap.Transition(slot);
         if (state.fadeState[slot] == 0 || state.gain[slot] > 0.0f)
         {
             continue;
