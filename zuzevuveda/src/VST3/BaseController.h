@@ -40,6 +40,7 @@
 #include "VST3/SlotRecord.h"
 #include "VST3/StandaloneApplication.h"
 #include "VST3/StandaloneHostNotifier.h"
+#include "VST3/controller/ControllerServices.h"
 #include "actions/ActionSlot.h"
 #include "math/mapping/ValueRange.h"
 
@@ -222,15 +223,7 @@ public:
     /** MPE: on/off, zone (0 lower, 15 upper), note channels, slide controller number. */
     void SetMpeSettings(bool enabled, int32_t zone, int32_t noteChannels, int32_t slideController);
 
-    struct MpeSettings
-    {
-        bool mEnabled = false;
-        int32_t mZone = 0;            // 0 lower, 15 upper
-        int32_t mNoteChannels = 0;    // 1 to 15
-        int32_t mSlideController = 0; // 0 to 119
-
-        bool operator==(const MpeSettings&) const = default;
-    };
+    using MpeSettings = ZuzevuvEda::MpeSettings;
 
     MpeSettings GetMpeSettings() const
     {
@@ -707,18 +700,8 @@ public:
     void BuildUnits();
     virtual void ClearUnits();
 
-    /** A group of host parameters with their shortened names. */
-    struct NksGroup
-    {
-        std::string mName;
-        std::vector<std::pair<ParamId, std::string>> mParameters;
-    };
-
-    struct NksSection
-    {
-        std::string mName;
-        std::vector<NksGroup> mGroups;
-    };
+    using NksGroup = ZuzevuvEda::NksGroup;
+    using NksSection = ZuzevuvEda::NksSection;
 
     /** Slot 0's saved host parameters by section ("Master") and group ("Main"). */
     std::vector<NksSection> BuildNKSSections() const;
@@ -1069,12 +1052,7 @@ public:
      */
     void SetStandaloneHost(IStandaloneHostListener* host) override;
 
-    /** The MIDI ports of the current hardware controller ("" where none). */
-    struct MidiPortNames
-    {
-        std::string mInput;
-        std::string mOutput;
-    };
+    using MidiPortNames = ZuzevuvEda::MidiPortNames;
 
     /** Each the configured port when set, else the first the controller's description lists;
         both empty without a MIDI output manager. */
@@ -1806,6 +1784,10 @@ private:
     friend class HardwareEvents;
     friend class ReservedParameters;
     friend class StandaloneApplication;
+    // What the topic objects reach of the controller (controller/ControllerServices.h); its
+    // side is BaseControllerServices.cpp.
+    class Services;
+    std::unique_ptr<ControllerServices> MakeServices();
     struct PendingBootMessage;
 
     Steinberg::tresult Initialize(Steinberg::FUnknown* context);
@@ -1938,6 +1920,8 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     IProcessorSlotHost* mSlotHost = nullptr;
 
+    // What the topic objects reach of the controller, made before them.
+    std::unique_ptr<ControllerServices> mServices = MakeServices();
     // The topic objects: each holds its topic's state and does its work; the controller's
     // methods of their names forward to them. The events read their rows from the table, which
     // is made first.
