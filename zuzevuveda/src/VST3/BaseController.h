@@ -1778,7 +1778,6 @@ private:
     // (VST3/BaseControllerTestAccess.h).
     friend class BaseControllerTestAccess;
     // The topic objects reach the controller's services and state as its own methods did.
-    friend class NksPages;
     friend class PartControls;
     friend class HardwareBrowsing;
     friend class HardwareEvents;
@@ -1925,7 +1924,7 @@ private:
     // The topic objects: each holds its topic's state and does its work; the controller's
     // methods of their names forward to them. The events read their rows from the table, which
     // is made first.
-    NksPages mNksPages{*this};                 // the host's NKS interface, notifier, pages' menu
+    NksPages mNksPages{*mServices};            // the host's NKS interface, notifier, pages' menu
     PartControls mParts{*this};                // parts' steps, map tabs, map-tab long press
     HardwareBrowsing mHardwareBrowsing{*this}; // browsing rows, long press, screens' loads
     ReservedParameters mReservedParameters{*this};      // the dispatch table of the reserved params
