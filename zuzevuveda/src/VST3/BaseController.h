@@ -1782,7 +1782,6 @@ private:
     friend class HardwareBrowsing;
     friend class HardwareEvents;
     friend class ReservedParameters;
-    friend class StandaloneApplication;
     // What the topic objects reach of the controller (controller/ControllerServices.h); its
     // side is BaseControllerServices.cpp.
     class Services;
@@ -1929,7 +1928,7 @@ private:
     HardwareBrowsing mHardwareBrowsing{*this}; // browsing rows, long press, screens' loads
     ReservedParameters mReservedParameters{*this};      // the dispatch table of the reserved params
     HardwareEvents mEvents{*this, mReservedParameters}; // what their changes do, their settings
-    StandaloneApplication mStandalone{*this};           // its messages, what it hears on attaching
+    StandaloneApplication mStandalone{*mServices};      // its messages, what it hears on attaching
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 
