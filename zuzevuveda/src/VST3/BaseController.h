@@ -1778,7 +1778,6 @@ private:
     // (VST3/BaseControllerTestAccess.h).
     friend class BaseControllerTestAccess;
     // The topic objects reach the controller's services and state as its own methods did.
-    friend class PartControls;
     friend class HardwareBrowsing;
     friend class HardwareEvents;
     friend class ReservedParameters;
@@ -1843,8 +1842,6 @@ private:
     void OpenBrowserPage();
     /** The hardware's usage event (category "HW"). */
     void LogHardwareEvent(const std::string& name, int64_t value);
-    /** Speaks the text when announcements are on (through the browser when there is one). */
-    void Announce(const std::string& text);
     void ResetDataParameters();
     bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
@@ -1924,7 +1921,7 @@ private:
     // methods of their names forward to them. The events read their rows from the table, which
     // is made first.
     NksPages mNksPages{*mServices};            // the host's NKS interface, notifier, pages' menu
-    PartControls mParts{*this};                // parts' steps, map tabs, map-tab long press
+    PartControls mParts{*mServices};           // parts' steps, map tabs, map-tab long press
     HardwareBrowsing mHardwareBrowsing{*this}; // browsing rows, long press, screens' loads
     ReservedParameters mReservedParameters{*this};      // the dispatch table of the reserved params
     HardwareEvents mEvents{*this, mReservedParameters}; // what their changes do, their settings
