@@ -1778,7 +1778,6 @@ private:
     // (VST3/BaseControllerTestAccess.h).
     friend class BaseControllerTestAccess;
     // The topic objects reach the controller's services and state as its own methods did.
-    friend class HardwareBrowsing;
     friend class HardwareEvents;
     friend class ReservedParameters;
     // What the topic objects reach of the controller (controller/ControllerServices.h); its
@@ -1838,10 +1837,6 @@ private:
     void ReplaceOutputHWManager(std::unique_ptr<JuceKestavoLib::IOutputHWManager> manager);
     /** The browser controller; null without a preset manager, throws without a browser. */
     JuceKestavoLib::PresetBrowserController* HardwareBrowser() const;
-    /** Opens the browser page of the editor's widget tree when it is not open. */
-    void OpenBrowserPage();
-    /** The hardware's usage event (category "HW"). */
-    void LogHardwareEvent(const std::string& name, int64_t value);
     void ResetDataParameters();
     bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
@@ -1920,9 +1915,9 @@ private:
     // The topic objects: each holds its topic's state and does its work; the controller's
     // methods of their names forward to them. The events read their rows from the table, which
     // is made first.
-    NksPages mNksPages{*mServices};            // the host's NKS interface, notifier, pages' menu
-    PartControls mParts{*mServices};           // parts' steps, map tabs, map-tab long press
-    HardwareBrowsing mHardwareBrowsing{*this}; // browsing rows, long press, screens' loads
+    NksPages mNksPages{*mServices};  // the host's NKS interface, notifier, pages' menu
+    PartControls mParts{*mServices}; // parts' steps, map tabs, map-tab long press
+    HardwareBrowsing mHardwareBrowsing{*mServices};     // browsing rows, long press, screens' loads
     ReservedParameters mReservedParameters{*this};      // the dispatch table of the reserved params
     HardwareEvents mEvents{*this, mReservedParameters}; // what their changes do, their settings
     StandaloneApplication mStandalone{*mServices};      // its messages, what it hears on attaching
