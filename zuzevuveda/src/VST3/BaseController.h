@@ -115,7 +115,11 @@ struct MacroRequest;
  * thread: off the message thread they post themselves there. Exceptions never leave a host call.
  *
  * Topics of their own: six objects, members of the controller, hold a topic's state and do its
- * work; the controller's methods of the same names forward to them.
+ * work; the controller's methods of the same names forward to them. None is a friend: each
+ * reaches the controller through ControllerServices (controller/ControllerServices.h), the
+ * interface the controller provides (BaseControllerServices.cpp) of its replaceable managers,
+ * handed out afresh on each call so that a replaced one is the one used, of its parameters, and
+ * of the few operations of its own the topics call.
  *   - NksPages (BaseControllerNksPages.cpp): the NKS host's interface, its notifier, the pages'
  *     export menu;
  *   - PartControls (BaseControllerParts.cpp): the part rows, the map tabs, the map-tab long press;
@@ -1777,9 +1781,6 @@ private:
     // The tests' peer: what they reach that the product never reads
     // (VST3/BaseControllerTestAccess.h).
     friend class BaseControllerTestAccess;
-    // The topic objects reach the controller's services and state as its own methods did.
-    friend class HardwareEvents;
-    friend class ReservedParameters;
     // What the topic objects reach of the controller (controller/ControllerServices.h); its
     // side is BaseControllerServices.cpp.
     class Services;
@@ -1910,17 +1911,17 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     IProcessorSlotHost* mSlotHost = nullptr;
 
-    // What the topic objects reach of the controller, made before them.
+    // The topic objects: each holds its topic's state and does its work, reaching the
+    // controller through the services, made first; the controller's methods of their names
+    // forward to them. The events read their rows from the table and remap browsing parameters
+    // through the browsing, both made before them.
     std::unique_ptr<ControllerServices> mServices = MakeServices();
-    // The topic objects: each holds its topic's state and does its work; the controller's
-    // methods of their names forward to them. The events read their rows from the table, which
-    // is made first.
-    NksPages mNksPages{*mServices};  // the host's NKS interface, notifier, pages' menu
-    PartControls mParts{*mServices}; // parts' steps, map tabs, map-tab long press
-    HardwareBrowsing mHardwareBrowsing{*mServices};     // browsing rows, long press, screens' loads
-    ReservedParameters mReservedParameters{*this};      // the dispatch table of the reserved params
-    HardwareEvents mEvents{*this, mReservedParameters}; // what their changes do, their settings
-    StandaloneApplication mStandalone{*mServices};      // its messages, what it hears on attaching
+    NksPages mNksPages{*mServices};                 // the host's NKS interface, notifier, menu
+    PartControls mParts{*mServices};                // parts' steps, map tabs, map-tab long press
+    HardwareBrowsing mHardwareBrowsing{*mServices}; // browsing rows, long press, screens' loads
+    ReservedParameters mReservedParameters{*mServices}; // the reserved params' dispatch table
+    HardwareEvents mEvents{*mServices, mReservedParameters, mHardwareBrowsing}; // their changes
+    StandaloneApplication mStandalone{*mServices}; // its messages, what it hears on attaching
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 
