@@ -41,6 +41,7 @@
 #include "VST3/StandaloneApplication.h"
 #include "VST3/StandaloneHostNotifier.h"
 #include "VST3/controller/ControllerMidi.h"
+#include "VST3/controller/ControllerServices.h"
 #include "VST3/controller/ControllerState.h"
 #include "VST3/controller/EngineSwap.h"
 #include "VST3/controller/ShadowSets.h"
@@ -119,7 +120,11 @@ struct MacroRequest;
  * thread: off the message thread they post themselves there. Exceptions never leave a host call.
  *
  * Topics of their own: six objects, members of the controller, hold a topic's state and do its
- * work; the controller's methods of the same names forward to them.
+ * work; the controller's methods of the same names forward to them. None is a friend: each
+ * reaches the controller through ControllerServices (controller/ControllerServices.h), the
+ * interface the controller provides (BaseControllerServices.cpp) of its replaceable managers,
+ * handed out afresh on each call so that a replaced one is the one used, of its parameters, and
+ * of the few operations of its own the topics call.
  *   - NksPages (BaseControllerNksPages.cpp): the NKS host's interface, its notifier, the pages'
  *     export menu;
  *   - PartControls (BaseControllerParts.cpp): the part rows, the map tabs, the map-tab long press;
@@ -227,7 +232,7 @@ public:
     /** MPE: on/off, zone (0 lower, 15 upper), note channels, slide controller number. */
     void SetMpeSettings(bool enabled, int32_t zone, int32_t noteChannels, int32_t slideController);
 
-    using MpeSettings = ControllerMidi::MpeSettings;
+    using MpeSettings = ZuzevuvEda::MpeSettings;
 
     MpeSettings GetMpeSettings() const { return mMidi.GetMpeSettings(); }
 
@@ -701,18 +706,8 @@ public:
     void BuildUnits();
     virtual void ClearUnits();
 
-    /** A group of host parameters with their shortened names. */
-    struct NksGroup
-    {
-        std::string mName;
-        std::vector<std::pair<ParamId, std::string>> mParameters;
-    };
-
-    struct NksSection
-    {
-        std::string mName;
-        std::vector<NksGroup> mGroups;
-    };
+    using NksGroup = ZuzevuvEda::NksGroup;
+    using NksSection = ZuzevuvEda::NksSection;
 
     /** Slot 0's saved host parameters by section ("Master") and group ("Main"). */
     std::vector<NksSection> BuildNKSSections() const;
@@ -1039,12 +1034,7 @@ public:
      */
     void SetStandaloneHost(IStandaloneHostListener* host) override;
 
-    /** The MIDI ports of the current hardware controller ("" where none). */
-    struct MidiPortNames
-    {
-        std::string mInput;
-        std::string mOutput;
-    };
+    using MidiPortNames = ZuzevuvEda::MidiPortNames;
 
     /** Each the configured port when set, else the first the controller's description lists;
         both empty without a MIDI output manager. */
@@ -1754,13 +1744,10 @@ private:
     // The tests' peer: what they reach that the product never reads
     // (VST3/BaseControllerTestAccess.h).
     friend class BaseControllerTestAccess;
-    // The topic objects reach the controller's services and state as its own methods did.
-    friend class NksPages;
-    friend class PartControls;
-    friend class HardwareBrowsing;
-    friend class HardwareEvents;
-    friend class ReservedParameters;
-    friend class StandaloneApplication;
+    // What the topic objects reach of the controller (controller/ControllerServices.h); its
+    // side is BaseControllerServices.cpp.
+    class Services;
+    std::unique_ptr<ControllerServices> MakeServices();
     struct PendingBootMessage;
 
     Steinberg::tresult Initialize(Steinberg::FUnknown* context);
@@ -1814,12 +1801,6 @@ private:
     void ReplaceOutputHWManager(std::unique_ptr<JuceKestavoLib::IOutputHWManager> manager);
     /** The browser controller; null without a preset manager, throws without a browser. */
     JuceKestavoLib::PresetBrowserController* HardwareBrowser() const;
-    /** Opens the browser page of the editor's widget tree when it is not open. */
-    void OpenBrowserPage();
-    /** The hardware's usage event (category "HW"). */
-    void LogHardwareEvent(const std::string& name, int64_t value);
-    /** Speaks the text when announcements are on (through the browser when there is one). */
-    void Announce(const std::string& text);
     void ResetDataParameters();
     bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
@@ -1889,15 +1870,17 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     IProcessorSlotHost* mSlotHost = nullptr;
 
-    // The topic objects: each holds its topic's state and does its work; the controller's
-    // methods of their names forward to them. The events read their rows from the table, which
-    // is made first.
-    NksPages mNksPages{*this};                 // the host's NKS interface, notifier, pages' menu
-    PartControls mParts{*this};                // parts' steps, map tabs, map-tab long press
-    HardwareBrowsing mHardwareBrowsing{*this}; // browsing rows, long press, screens' loads
-    ReservedParameters mReservedParameters{*this};      // the dispatch table of the reserved params
-    HardwareEvents mEvents{*this, mReservedParameters}; // what their changes do, their settings
-    StandaloneApplication mStandalone{*this};           // its messages, what it hears on attaching
+    // The topic objects: each holds its topic's state and does its work, reaching the
+    // controller through the services, made first; the controller's methods of their names
+    // forward to them. The events read their rows from the table and remap browsing parameters
+    // through the browsing, both made before them.
+    std::unique_ptr<ControllerServices> mServices = MakeServices();
+    NksPages mNksPages{*mServices};                 // the host's NKS interface, notifier, menu
+    PartControls mParts{*mServices};                // parts' steps, map tabs, map-tab long press
+    HardwareBrowsing mHardwareBrowsing{*mServices}; // browsing rows, long press, screens' loads
+    ReservedParameters mReservedParameters{*mServices}; // the reserved params' dispatch table
+    HardwareEvents mEvents{*mServices, mReservedParameters, mHardwareBrowsing}; // their changes
+    StandaloneApplication mStandalone{*mServices}; // its messages, what it hears on attaching
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 

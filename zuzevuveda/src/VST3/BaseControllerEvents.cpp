@@ -23,6 +23,7 @@
 #include "VST3/JucedViewComp.h"
 #include "VST3/PreviewStreamPlayer.h"
 #include "VST3/ReservedParameters.h"
+#include "VST3/controller/ControllerServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ ReservedName ReservedInternal(std::string_view name)
 }
 
 /** The id of slot 0's parameter of that name in the current set; none when it has none. */
-std::optional<ParamId> IdOf(const BaseController& controller, const ReservedName& name)
+std::optional<ParamId> IdOf(const ControllerServices& services, const ReservedName& name)
 {
     if (name.mIndex == kNotFound)
     {
@@ -141,18 +142,18 @@ std::optional<ParamId> IdOf(const BaseController& controller, const ReservedName
     switch (name.mFamily)
     {
         case Family::kMandatory:
-            return controller.GetMandatoryParamId(name.mIndex, 0);
+            return services.GetMandatoryParamId(name.mIndex, 0);
         case Family::kReservedVst:
-            return controller.GetReservedVstParamId(name.mIndex, 0);
+            return services.GetReservedVstParamId(name.mIndex, 0);
         case Family::kReservedInternal:
-            return controller.GetReservedInternalParamId(name.mIndex, 0);
+            return services.GetReservedInternalParamId(name.mIndex, 0);
     }
     return std::nullopt;
 }
 
-bool Is(const BaseController& controller, const ReservedName& name, ParamId id)
+bool Is(const ControllerServices& services, const ReservedName& name, ParamId id)
 {
-    const std::optional<ParamId> found = IdOf(controller, name);
+    const std::optional<ParamId> found = IdOf(services, name);
     return found.has_value() && *found == id;
 }
 
@@ -213,8 +214,8 @@ struct ReservedParameters::Row
     int32_t mControl = 0; // handed to the handler (a BrowsingControl, a PartControl, ...)
 };
 
-ReservedParameters::ReservedParameters(const BaseController& controller)
-    : mController(controller)
+ReservedParameters::ReservedParameters(const ControllerServices& services)
+    : mServices(services)
 {
     using B = BrowsingControl;
     using P = PartControl;
@@ -287,7 +288,7 @@ ReservedParameters::Match ReservedParameters::Find(ParamId id) const
 {
     for (const Row& row : mRows)
     {
-        const std::optional<ParamId> first = IdOf(mController, row.mName);
+        const std::optional<ParamId> first = IdOf(mServices, row.mName);
         if (first && id >= *first && id - *first < row.mCount)
         {
             return {&row, id - *first};
@@ -316,9 +317,11 @@ void BaseController::ParamChangedNotification(ParamId id, const ParamValue& valu
     }
 }
 
-HardwareEvents::HardwareEvents(BaseController& controller, const ReservedParameters& table)
-    : mController(controller)
+HardwareEvents::HardwareEvents(ControllerServices& services, const ReservedParameters& table,
+                               const HardwareBrowsing& browsing)
+    : mServices(services)
     , mTable(table)
+    , mBrowsing(browsing)
 {
 }
 
@@ -329,30 +332,30 @@ void HardwareEvents::Dispatch(ParamId id, const ParamValue& value, int32_t sourc
     {
         return;
     }
-    if (Is(mController, MidiAssign(), id))
+    if (Is(mServices, MidiAssign(), id))
     {
         // The audio thread reads it: MIDI learn blocks what a moved controller would play.
         mMidiAssignFlag.exchange(FloatOf(value) >= 0.5f);
     }
-    else if (mMidiAssignFlag.load() && !Is(mController, MidiController(), id))
+    else if (mMidiAssignFlag.load() && !Is(mServices, MidiController(), id))
     {
         // While MIDI learn is armed, a control teaches: it does not act.
         return;
     }
-    if (const std::optional<ParamId> firstKey = IdOf(mController, KeyboardNote1());
+    if (const std::optional<ParamId> firstKey = IdOf(mServices, KeyboardNote1());
         firstKey && id >= *firstKey && id - *firstKey < kKeyCount)
     {
         const auto note = static_cast<uint8_t>(id - *firstKey);
         const bool pressed = FloatOf(value) > 0.0f;
-        mController.mNksPages.GetNotifier().SetKeyPressed(note, pressed);
-        if (source == ChangeSource::kEngine && mController.mRemoteConsole != nullptr)
+        mServices.GetNksNotifier().SetKeyPressed(note, pressed);
+        if (source == ChangeSource::kEngine && mServices.GetRemoteConsole() != nullptr)
         {
-            mController.mRemoteConsole->SetNoteHeld(note, pressed);
+            mServices.GetRemoteConsole()->SetNoteHeld(note, pressed);
         }
         return;
     }
     // A controller with fixed browsing parameters: Shift decides what its encoder browses.
-    id = mController.mHardwareBrowsing.RemapFixedBrowsingParam(id);
+    id = mBrowsing.RemapFixedBrowsingParam(id);
 
     const ReservedParameters::Match match = mTable.Find(id);
     if (match.mRow == nullptr)
@@ -390,68 +393,65 @@ void HardwareEvents::RunFollowUp(ParamId id, const ParamValue& value, int32_t so
     {
         return;
     }
-    if (Is(mController, kMultiCore, id))
+    if (Is(mServices, kMultiCore, id))
     {
         // Read by the audio thread when it decides whether slot 2 runs on a thread of its own.
         mMultiCore.exchange(FloatOf(value) > 0.5f);
         return;
     }
-    if (Is(mController, kLatencyUpdated, id))
+    if (Is(mServices, kLatencyUpdated, id))
     {
         // The host reads the latency again when the engine's report rises, not while it stays.
-        const bool above = mController.GetParamValue(id) > 0.5f;
-        if (!mLatencyUpdated && above && mController.componentHandler != nullptr)
+        const bool above = mServices.GetParamValue(id) > 0.5f;
+        if (!mLatencyUpdated && above)
         {
-            mController.componentHandler->restartComponent(kLatencyChanged);
+            mServices.RestartComponent(kLatencyChanged);
         }
         mLatencyUpdated = above;
         return;
     }
-    if (Is(mController, kStreamerPlay, id))
+    if (Is(mServices, kStreamerPlay, id))
     {
-        if (mController.mPreviewPlayer != nullptr)
+        mServices.StartPreview(mServices.GetParamValue(id) > 0.5f);
+        return;
+    }
+    if (Is(mServices, kStartPage, id))
+    {
+        if (mServices.GetPresetManager() != nullptr)
         {
-            mController.StartPreview(mController.GetParamValue(id) > 0.5f);
+            mServices.GetPresetManager()->GetPresetBrowserControllerOrThrow().ShowStartPage(
+                mServices.GetDiscreteIndex(id, value));
         }
         return;
     }
-    if (Is(mController, kStartPage, id))
+    if (Is(mServices, kSoftConnect, id) && source == ChangeSource::kMidiController)
     {
-        if (mController.mPresetManager != nullptr)
+        if (mServices.GetOutputHWManager() != nullptr && FloatOf(value) < 0.5f)
         {
-            mController.mPresetManager->GetPresetBrowserControllerOrThrow().ShowStartPage(
-                mController.GetDiscreteIndex(id, value));
-        }
-        return;
-    }
-    if (Is(mController, kSoftConnect, id) && source == ChangeSource::kMidiController)
-    {
-        if (mController.mOutputHWManager != nullptr && FloatOf(value) < 0.5f)
-        {
-            IMidiDeviceLink* link = mController.mOutputMidiManager != nullptr
-                                        ? mController.mOutputMidiManager->GetDeviceLink()
+            IMidiDeviceLink* link = mServices.GetOutputMidiManager() != nullptr
+                                        ? mServices.GetOutputMidiManager()->GetDeviceLink()
                                         : nullptr;
             if (link != nullptr && link->GetState() == 1)
             {
-                mController.SetMidiLockDisplay(link->IsLinked() ? kLockDisplayLinked : 0);
+                mServices.SetMidiLockDisplay(link->IsLinked() ? kLockDisplayLinked : 0);
             }
-            mController.mOutputHWManager->OnSoftConnect();
+            mServices.GetOutputHWManager()->OnSoftConnect();
         }
         return;
     }
-    if (Is(mController, kMidiEvent, id))
+    if (Is(mServices, kMidiEvent, id))
     {
-        if (mController.mPresetManager != nullptr)
+        if (mServices.GetPresetManager() != nullptr)
         {
             if (JuceKestavoLib::IPresetBrowserMidiTarget* target =
-                    mController.mPresetManager->GetPresetBrowserMidiTarget())
+                    mServices.GetPresetManager()->GetPresetBrowserMidiTarget())
             {
                 target->OnMidiEvent();
             }
         }
         return;
     }
-    mController.UpdateNKSKeyColors(static_cast<int32_t>(id));
+    mServices.UpdateNksKeyColors(static_cast<int32_t>(id));
 }
 
 int32_t BaseController::GetDiscreteIndex(ParamId id, const ParamValue& value) const
@@ -473,22 +473,22 @@ bool HardwareEvents::UpdateMpeSettings(ParamId id)
     static const ReservedName kSlideController = Mandatory("MPE_SlideCC");
     static const ReservedName kNoteChannels = Mandatory("MPE_NoteChannelsNb");
 
-    const BaseController::MpeSettings current = mController.GetMpeSettings();
-    BaseController::MpeSettings next = current;
-    const double value = mController.GetParamValue(id);
-    if (Is(mController, kEnabled, id))
+    const MpeSettings current = mServices.GetMpeSettings();
+    MpeSettings next = current;
+    const double value = mServices.GetParamValue(id);
+    if (Is(mServices, kEnabled, id))
     {
         next.mEnabled = value >= 0.5;
     }
-    else if (Is(mController, kGlobalChannel, id))
+    else if (Is(mServices, kGlobalChannel, id))
     {
         next.mZone = value > 0.5 ? 15 : 0;
     }
-    else if (Is(mController, kSlideController, id))
+    else if (Is(mServices, kSlideController, id))
     {
         next.mSlideController = TruncateClamped(value * 120.0, 0, 119);
     }
-    else if (Is(mController, kNoteChannels, id))
+    else if (Is(mServices, kNoteChannels, id))
     {
         const int32_t steps = TruncateClamped(value * 15.0, 0, 15);
         next.mNoteChannels = steps < 1 ? 1 : steps < 14 ? steps + 1 : 15;
@@ -501,12 +501,8 @@ bool HardwareEvents::UpdateMpeSettings(ParamId id)
     {
         return false;
     }
-    mController.SetMpeSettings(next.mEnabled, next.mZone, next.mNoteChannels,
-                               next.mSlideController);
-    if (mController.componentHandler != nullptr)
-    {
-        mController.componentHandler->restartComponent(kMidiCCAssignmentChanged);
-    }
+    mServices.SetMpeSettings(next);
+    mServices.RestartComponent(kMidiCCAssignmentChanged);
     return true;
 }
 
@@ -520,7 +516,7 @@ void BaseController::ShowHardwareText(const std::string& text)
 
 void BaseController::LockMidiController(const std::string& name)
 {
-    if (const std::optional<ParamId> selector = IdOf(*this, MidiController()))
+    if (const std::optional<ParamId> selector = IdOf(*mServices, MidiController()))
     {
         SetParamValue(ChangeSource::kController, *selector, ParamValue(0.0f));
     }
@@ -541,7 +537,7 @@ void BaseController::SetMidiLockDisplay(int32_t state)
             browser->SetMidiFocusState(state);
         }
     }
-    if (const std::optional<ParamId> lock = IdOf(*this, MidiControllerLock()))
+    if (const std::optional<ParamId> lock = IdOf(*mServices, MidiControllerLock()))
     {
         SetParamValueIfChanged(ChangeSource::kController, *lock,
                                ParamValue(state == kLockDisplayLinked ? 1.0f : 0.0f));
@@ -598,14 +594,11 @@ void BaseController::ReplaceOutputHWManager(
 
 EventOutcome HardwareEvents::OnMidiChannel(const ControlEvent& event)
 {
-    const int32_t index = mController.GetDiscreteIndex(event.mId, event.mValue);
+    const int32_t index = mServices.GetDiscreteIndex(event.mId, event.mValue);
     if (index != mMidiChannelIndex)
     {
         mMidiChannelIndex = index;
-        if (mController.componentHandler != nullptr)
-        {
-            mController.componentHandler->restartComponent(kMidiCCAssignmentChanged);
-        }
+        mServices.RestartComponent(kMidiCCAssignmentChanged);
     }
     return EventOutcome::kDone;
 }
@@ -613,44 +606,40 @@ EventOutcome HardwareEvents::OnMidiChannel(const ControlEvent& event)
 EventOutcome HardwareEvents::OnGlobalInputMidiChannel(const ControlEvent& event)
 {
     // Kept as pending until a standalone host attaches.
-    mController.SendByte14(
-        static_cast<uint8_t>(mController.GetDiscreteIndex(event.mId, event.mValue)));
+    mServices.GetStandaloneNotifier().SendByte14(
+        static_cast<uint8_t>(mServices.GetDiscreteIndex(event.mId, event.mValue)));
     return EventOutcome::kFollowUp;
 }
 
 EventOutcome HardwareEvents::OnMidiControllerLock(const ControlEvent& event)
 {
-    if (mController.mOutputMidiManager == nullptr)
+    if (mServices.GetOutputMidiManager() == nullptr)
     {
         return EventOutcome::kFollowUp;
     }
     if (FloatOf(event.mValue) > 0.5f)
     {
-        mController.LockMidiController(mController.mOutputMidiManager->GetCurrentControllerName());
-        mController.RefreshMidiLockDisplay();
-        if (mController.mOutputHWManager != nullptr)
+        mServices.LockMidiController(mServices.GetOutputMidiManager()->GetCurrentControllerName());
+        mServices.RefreshMidiLockDisplay();
+        if (mServices.GetOutputHWManager() != nullptr)
         {
-            mController.mOutputHWManager->SendSoftConnect(true);
-            mController.mOutputHWManager->RefreshBrowserDisplay(true);
+            mServices.GetOutputHWManager()->SendSoftConnect(true);
+            mServices.GetOutputHWManager()->RefreshBrowserDisplay(true);
         }
         return EventOutcome::kFollowUp;
     }
     // Released a moment later, by a timer of the controller's, which goes with it.
-    if (mController.mMessageListener != nullptr)
-    {
-        mController.mMessageListener->startTimer(
-            BaseControllerMessageListener::kMidiLockReleaseTimer, kLockReleaseDelayMs);
-    }
+    mServices.StartTimer(BaseControllerMessageListener::kMidiLockReleaseTimer, kLockReleaseDelayMs);
     return EventOutcome::kFollowUp;
 }
 
 void HardwareEvents::OnMidiLockReleaseTimer()
 {
-    if (mController.mOutputMidiManager == nullptr)
+    if (mServices.GetOutputMidiManager() == nullptr)
     {
         return;
     }
-    if (IMidiDeviceLink* link = mController.mOutputMidiManager->GetDeviceLink())
+    if (IMidiDeviceLink* link = mServices.GetOutputMidiManager()->GetDeviceLink())
     {
         link->Release();
     }
@@ -658,63 +647,62 @@ void HardwareEvents::OnMidiLockReleaseTimer()
 
 EventOutcome HardwareEvents::OnMidiControllerRow(const ControlEvent& event)
 {
-    return mController.OnMidiControllerSelection(event);
+    return mServices.OnMidiControllerSelection(event);
 }
 
 EventOutcome HardwareEvents::OnEnableAccessibility(const ControlEvent& event)
 {
-    mController.WriteAccessibilityState(FloatOf(event.mValue) > 0.5f);
+    mServices.WriteAccessibilityState(FloatOf(event.mValue) > 0.5f);
     return EventOutcome::kFollowUp;
 }
 
 EventOutcome HardwareEvents::OnGuiSize(const ControlEvent& event)
 {
-    const ParamItemList& items = mController.GetParamDescriptor(event.mId).GetItemList();
-    const auto index = static_cast<size_t>(mController.GetDiscreteIndex(event.mId, event.mValue));
+    const ParamItemList& items = mServices.GetParamDescriptor(event.mId).GetItemList();
+    const auto index = static_cast<size_t>(mServices.GetDiscreteIndex(event.mId, event.mValue));
     if (event.mValue.IsFloat() && items.GetCount() > 0 && index < items.mTexts.size())
     {
-        mController.SelectGuiResolution(items.mTexts[index]);
+        mServices.SelectGuiResolution(items.mTexts[index]);
     }
     return EventOutcome::kFollowUp;
 }
 
 EventOutcome HardwareEvents::OnAntiAliasing(const ControlEvent& event)
 {
-    if (mController.mRootViewComp != nullptr)
+    if (mServices.GetRootView() != nullptr)
     {
-        mController.mRootViewComp->SetMultisampling(FloatOf(event.mValue) >= 0.5f);
-        mController.mRootViewComp->UpdatePixelFormat();
+        mServices.GetRootView()->SetMultisampling(FloatOf(event.mValue) >= 0.5f);
+        mServices.GetRootView()->UpdatePixelFormat();
     }
     return EventOutcome::kFollowUp;
 }
 
 EventOutcome HardwareEvents::OnFrameLimiter(const ControlEvent& event)
 {
-    if (mController.mRootViewComp != nullptr)
+    if (mServices.GetRootView() != nullptr)
     {
-        mController.mRootViewComp->SetFrameLimit(
-            std::max(mController.GetDiscreteIndex(event.mId, event.mValue), 1));
+        mServices.GetRootView()->SetFrameLimit(
+            std::max(mServices.GetDiscreteIndex(event.mId, event.mValue), 1));
     }
     return EventOutcome::kFollowUp;
 }
 
 EventOutcome HardwareEvents::OnBrowsingRow(const ControlEvent& event)
 {
-    return mController.OnHardwareBrowsingControl(static_cast<BrowsingControl>(event.mControl),
-                                                 event);
+    return mServices.OnHardwareBrowsingControl(static_cast<BrowsingControl>(event.mControl), event);
 }
 
 EventOutcome HardwareEvents::OnPartRow(const ControlEvent& event)
 {
-    return mController.OnPartControl(static_cast<PartControl>(event.mControl), event);
+    return mServices.OnPartControl(static_cast<PartControl>(event.mControl), event);
 }
 
 EventOutcome HardwareEvents::OnHardwareDisplayControl(const ControlEvent& event)
 {
-    if (mController.mOutputHWManager != nullptr)
+    if (mServices.GetOutputHWManager() != nullptr)
     {
-        mController.mOutputHWManager->OnDisplayButton(static_cast<int32_t>(event.mOffset),
-                                                      FloatOf(event.mValue) > 0.5f);
+        mServices.GetOutputHWManager()->OnDisplayButton(static_cast<int32_t>(event.mOffset),
+                                                        FloatOf(event.mValue) > 0.5f);
     }
     return EventOutcome::kFollowUp;
 }
@@ -722,14 +710,14 @@ EventOutcome HardwareEvents::OnHardwareDisplayControl(const ControlEvent& event)
 EventOutcome HardwareEvents::OnHardwareSaveControl(const ControlEvent& event)
 {
     JuceKestavoLib::PresetBrowserController* browser =
-        mController.mPresetManager != nullptr
-            ? &mController.mPresetManager->GetPresetBrowserControllerOrThrow()
+        mServices.GetPresetManager() != nullptr
+            ? &mServices.GetPresetManager()->GetPresetBrowserControllerOrThrow()
             : nullptr;
     const bool pressed =
         browser != nullptr && browser->CanSaveCurrentPreset() && FloatOf(event.mValue) > 0.5f;
-    if (mController.mOutputHWManager != nullptr)
+    if (mServices.GetOutputHWManager() != nullptr)
     {
-        mController.mOutputHWManager->UpdateSaveLed(pressed);
+        mServices.GetOutputHWManager()->UpdateSaveLed(pressed);
     }
     if (event.mSource != ChangeSource::kMidiController || !pressed)
     {
@@ -743,9 +731,9 @@ EventOutcome HardwareEvents::OnHardwareUndoRedoControl(const ControlEvent& event
 {
     const bool undo = event.mControl == 0;
     const bool pressed = FloatOf(event.mValue) > 0.5f;
-    if (mController.mOutputHWManager != nullptr)
+    if (mServices.GetOutputHWManager() != nullptr)
     {
-        mController.mOutputHWManager->UpdateUndoRedoLed(undo, pressed);
+        mServices.GetOutputHWManager()->UpdateUndoRedoLed(undo, pressed);
     }
     // A hardware button steps on its release; from the host or the editor only the light moves.
     if (event.mSource != ChangeSource::kMidiController || pressed)
@@ -754,20 +742,20 @@ EventOutcome HardwareEvents::OnHardwareUndoRedoControl(const ControlEvent& event
     }
     if (undo)
     {
-        mController.mUndoSystem.Undo();
+        mServices.GetUndoSystem().Undo();
     }
     else
     {
-        mController.mUndoSystem.Redo();
+        mServices.GetUndoSystem().Redo();
     }
     return EventOutcome::kFollowUp;
 }
 
 EventOutcome HardwareEvents::OnHardwareBackControl(const ControlEvent& event)
 {
-    if (mController.mOutputHWManager != nullptr)
+    if (mServices.GetOutputHWManager() != nullptr)
     {
-        mController.mOutputHWManager->OnBackButton(FloatOf(event.mValue) > 0.5f);
+        mServices.GetOutputHWManager()->OnBackButton(FloatOf(event.mValue) > 0.5f);
     }
     return EventOutcome::kFollowUp;
 }
@@ -778,14 +766,14 @@ EventOutcome HardwareEvents::OnSendValuesToMidiController(const ControlEvent& ev
     {
         return EventOutcome::kDone;
     }
-    if (mController.mPresetManager != nullptr)
+    if (mServices.GetPresetManager() != nullptr)
     {
         // The first browse completes a finished population, else refilters: it never waits.
-        mController.mPresetManager->GetPresetBrowserControllerOrThrow().OnFirstBrowse();
+        mServices.GetPresetManager()->GetPresetBrowserControllerOrThrow().OnFirstBrowse();
     }
-    if (mController.mOutputMidiManager != nullptr)
+    if (mServices.GetOutputMidiManager() != nullptr)
     {
-        mController.mOutputMidiManager->ResendAllToCurrentController();
+        mServices.GetOutputMidiManager()->ResendAllToCurrentController();
     }
     return EventOutcome::kFollowUp;
 }
@@ -793,15 +781,15 @@ EventOutcome HardwareEvents::OnSendValuesToMidiController(const ControlEvent& ev
 EventOutcome HardwareEvents::OnMidiTakeoverMode(const ControlEvent& event)
 {
     // 0 none, 1 hook, 2 scale.
-    if (mController.GetParamDescriptor(event.mId).GetItemList().GetCount() == 0)
+    if (mServices.GetParamDescriptor(event.mId).GetItemList().GetCount() == 0)
     {
-        mController.SetGlobalTakeoverMode(0);
+        mServices.SetGlobalTakeoverMode(0);
         return EventOutcome::kFollowUp;
     }
-    const int32_t index = mController.GetDiscreteIndex(event.mId, event.mValue);
+    const int32_t index = mServices.GetDiscreteIndex(event.mId, event.mValue);
     if (index < 3)
     {
-        mController.SetGlobalTakeoverMode(index);
+        mServices.SetGlobalTakeoverMode(index);
     }
     return EventOutcome::kFollowUp;
 }

@@ -21,6 +21,7 @@
 #include "VST3/HardwareBrowsing.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedViewComp.h"
+#include "VST3/controller/ControllerServices.h"
 #include "widgets/frame/ATopLevelComponent.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ PresetBrowserController* BaseController::HardwareBrowser() const
 
 void HardwareBrowsing::LoadBrowsedPreset(bool stop)
 {
-    PresetBrowserController* browser = mController.HardwareBrowser();
+    PresetBrowserController* browser = mServices.GetHardwareBrowser();
     if (browser == nullptr)
     {
         return;
@@ -136,18 +137,14 @@ void HardwareBrowsing::LoadBrowsedPreset(bool stop)
     const int32_t index = browser->GetSelectionIndex();
     const PresetDataId preset = browser->GetPresetAtIndex(index);
     // A keyboard whose own load of the choice is under way takes this one instead: one load.
-    if (mController.mOutputHWManager == nullptr ||
-        !mController.mOutputHWManager->HandleChosenPreset(index, preset))
+    if (mServices.GetOutputHWManager() == nullptr ||
+        !mServices.GetOutputHWManager()->HandleChosenPreset(index, preset))
     {
         browser->LoadChosenPreset(index);
     }
     if (stop)
     {
-        if (mController.mMessageListener != nullptr)
-        {
-            mController.mMessageListener->stopTimer(
-                BaseControllerMessageListener::kValidateLongPressTimer);
-        }
+        mServices.StopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
         mLoadedFromHardware = true;
     }
 }
@@ -178,35 +175,35 @@ void BaseController::RefreshBrowserPanel()
 
 void HardwareBrowsing::OpenPresetBrowserPanel()
 {
-    if (mController.HardwareBrowser() == nullptr)
+    if (mServices.GetHardwareBrowser() == nullptr)
     {
         return;
     }
-    if (mController.mPlugView != nullptr && mController.mRootViewComp != nullptr)
+    if (mServices.IsEditorOpen())
     {
-        mController.OpenBrowserPage();
+        OpenBrowserPage();
         return;
     }
     // Without an editor the request waits for the next one, once.
     if (!mBrowserPageRequested)
     {
         mBrowserPageRequested = true;
-        mController.QueueGuiAction(
+        mServices.QueueGuiAction(
             [this]
             {
                 mBrowserPageRequested = false;
-                mController.OpenBrowserPage();
+                OpenBrowserPage();
             });
     }
 }
 
-void BaseController::OpenBrowserPage()
+void HardwareBrowsing::OpenBrowserPage()
 {
-    auto* page =
-        mRootViewComp != nullptr
-            ? dynamic_cast<JuceKestavoLib::ATopLevelComponent*>(mRootViewComp->FindChildByName(
-                  JuceKestavoLib::BrowserToolbarPreset::kPopupContainer, true))
-            : nullptr;
+    JucedViewComp* root = mServices.GetRootView();
+    auto* page = root != nullptr
+                     ? dynamic_cast<JuceKestavoLib::ATopLevelComponent*>(root->FindChildByName(
+                           JuceKestavoLib::BrowserToolbarPreset::kPopupContainer, true))
+                     : nullptr;
     if (page == nullptr)
     {
         CLog::Log("gui", LogLevel::Warning, "The editor has no browser page to open");
@@ -218,22 +215,22 @@ void BaseController::OpenBrowserPage()
     }
 }
 
-void BaseController::LogHardwareEvent(const std::string& name, int64_t value)
+void HardwareBrowsing::LogHardwareEvent(const std::string& name, int64_t value)
 {
-    if (mPresetManager != nullptr)
+    if (JuceKestavoLib::IPresetManager* presets = mServices.GetPresetManager())
     {
-        mPresetManager->LogEvent(kEventCategory, name, value);
+        presets->LogEvent(kEventCategory, name, value);
     }
 }
 
-HardwareBrowsing::HardwareBrowsing(BaseController& controller)
-    : mController(controller)
+HardwareBrowsing::HardwareBrowsing(ControllerServices& services)
+    : mServices(services)
 {
 }
 
 bool HardwareBrowsing::IsBlocked(int32_t source) const
 {
-    if (const PresetBrowserController* browser = mController.HardwareBrowser();
+    if (const PresetBrowserController* browser = mServices.GetHardwareBrowser();
         browser != nullptr && browser->IsToolbarPopupShown())
     {
         return true;
@@ -243,14 +240,14 @@ bool HardwareBrowsing::IsBlocked(int32_t source) const
 
 ParamId HardwareBrowsing::RemapFixedBrowsingParam(ParamId id) const
 {
-    if (mController.mOutputMidiManager == nullptr)
+    if (mServices.GetOutputMidiManager() == nullptr)
     {
         return id;
     }
     const auto idOf = [this](std::string_view name) -> std::optional<ParamId>
     {
         const std::optional<uint32_t> index = IndexIn(N::kController, name);
-        return index ? mController.GetReservedVstParamId(*index, 0) : std::nullopt;
+        return index ? mServices.GetReservedVstParamId(*index, 0) : std::nullopt;
     };
     const std::optional<ParamId> browseFilter = idOf("Browse Filter");
     const std::optional<ParamId> browsePreset = idOf("Browse Preset");
@@ -264,14 +261,14 @@ ParamId HardwareBrowsing::RemapFixedBrowsingParam(ParamId id) const
     }
     // Only then the description: every change of every parameter passes here.
     const std::optional<MidiControllerDescription> controller =
-        mController.mOutputMidiManager->FindController(
-            mController.mOutputMidiManager->GetCurrentControllerName());
+        mServices.GetOutputMidiManager()->FindController(
+            mServices.GetOutputMidiManager()->GetCurrentControllerName());
     if (!controller || !controller->Has(MidiControllerDescription::kFixBrowsingParams))
     {
         return id;
     }
     // Shift held: the encoder and its button browse the filters; released: the presets.
-    const PresetBrowserController* browser = mController.HardwareBrowser();
+    const PresetBrowserController* browser = mServices.GetHardwareBrowser();
     const bool shift = browser != nullptr && browser->mShiftHeld;
     if (shift)
     {
@@ -290,7 +287,7 @@ EventOutcome HardwareBrowsing::OnControl(BrowsingControl control, const ControlE
     {
         return EventOutcome::kDone;
     }
-    PresetBrowserController* browser = mController.HardwareBrowser();
+    PresetBrowserController* browser = mServices.GetHardwareBrowser();
     const float value = FloatOf(event.mValue);
 
     // 2. The encoders and their push buttons: the device's own browsing first, then ours.
@@ -300,9 +297,9 @@ EventOutcome HardwareBrowsing::OnControl(BrowsingControl control, const ControlE
             return OnBrowsePresetEncoder(event, value);
         case B::kValidatePreset:
         {
-            const bool pressed = mController.GetButtonValue(event.mId, value) >= 0.5f;
-            if (mController.mOutputHWManager != nullptr &&
-                !mController.mOutputHWManager->HandleValidate(pressed))
+            const bool pressed = mServices.GetButtonValue(event.mId, value) >= 0.5f;
+            if (mServices.GetOutputHWManager() != nullptr &&
+                !mServices.GetOutputHWManager()->HandleValidate(pressed))
             {
                 ValidatePreset(pressed);
             }
@@ -311,11 +308,11 @@ EventOutcome HardwareBrowsing::OnControl(BrowsingControl control, const ControlE
         case B::kBrowseFilter:
             if (IsControlValue(value))
             {
-                BrowseFilter(mController.GetRelativeStep(event.mId, value), true);
+                BrowseFilter(mServices.GetRelativeStep(event.mId, value), true);
             }
             return EventOutcome::kFollowUp;
         case B::kValidateFilter:
-            ValidateFilter(mController.GetButtonValue(event.mId, value) >= 0.5f);
+            ValidateFilter(mServices.GetButtonValue(event.mId, value) >= 0.5f);
             return EventOutcome::kFollowUp;
         default:
             break;
@@ -335,12 +332,12 @@ EventOutcome HardwareBrowsing::OnBrowsePresetEncoder(const ControlEvent& event, 
     {
         return EventOutcome::kFollowUp;
     }
-    const RelativeStep step = mController.GetRelativeStep(event.mId, value);
-    if (IsZero(step) || mController.mOutputHWManager == nullptr)
+    const RelativeStep step = mServices.GetRelativeStep(event.mId, value);
+    if (IsZero(step) || mServices.GetOutputHWManager() == nullptr)
     {
         return EventOutcome::kFollowUp;
     }
-    if (!mController.mOutputHWManager->HandleBrowseStep(step.mSteps, step.mFraction))
+    if (!mServices.GetOutputHWManager()->HandleBrowseStep(step.mSteps, step.mFraction))
     {
         BrowsePreset(step);
     }
@@ -366,7 +363,7 @@ EventOutcome HardwareBrowsing::OnBrowserReadingControl(BrowsingControl control,
             const bool handled = browser != nullptr && browser->SelectMultiFilter(pressed);
             if (pressed && !handled)
             {
-                mController.SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
+                mServices.SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
             }
             return EventOutcome::kFollowUp;
         }
@@ -389,7 +386,7 @@ EventOutcome HardwareBrowsing::OnBrowserReadingControl(BrowsingControl control,
         case B::kClearFilters:
             if (browser != nullptr && value >= 0.5f)
             {
-                mController.LogHardwareEvent("Clear Filter", 1);
+                LogHardwareEvent("Clear Filter", 1);
                 browser->ResetFilters(true);
             }
             return EventOutcome::kFollowUp;
@@ -404,9 +401,9 @@ EventOutcome HardwareBrowsing::OnBrowserReadingControl(BrowsingControl control,
             mFilterCategoryHeld = value >= 0.5f;
             if (browser != nullptr && mFilterCategoryHeld)
             {
-                mController.LogHardwareEvent("Active Filter Category", 1);
+                LogHardwareEvent("Active Filter Category", 1);
                 browser->BrowseEnter();
-                mController.mPresetManager->ResetCategoryBrowsing(false);
+                mServices.GetPresetManager()->ResetCategoryBrowsing(false);
             }
             return EventOutcome::kFollowUp;
         case B::kBrowseBack:
@@ -432,7 +429,7 @@ void HardwareBrowsing::StepAndCentreSelectEncoder(PresetBrowserController& brows
     {
         browser.StepAndLoad(static_cast<int32_t>(step));
     }
-    mController.SetParamValue(ChangeSource::kController, event.mId, ParamValue(kEncoderCentre));
+    mServices.SetParamValue(ChangeSource::kController, event.mId, ParamValue(kEncoderCentre));
 }
 
 void HardwareBrowsing::SelectTessaroMk2Snapshot(PresetBrowserController& browser, float value)
@@ -444,15 +441,14 @@ void HardwareBrowsing::SelectTessaroMk2Snapshot(PresetBrowserController& browser
     }
     const int32_t entry = k / 2 + 1;
     browser.BrowseExit(true);
-    mController.LogHardwareEvent("Snapshot", entry);
+    LogHardwareEvent("Snapshot", entry);
     int32_t category = 0;
     if (const std::optional<uint32_t> display =
             IndexIn(N::kSystem, "Hardware TessaroMk2 Filter Display"))
     {
-        if (const std::optional<ParamId> id = mController.GetReservedInternalParamId(*display, 0))
+        if (const std::optional<ParamId> id = mServices.GetReservedInternalParamId(*display, 0))
         {
-            category =
-                mController.GetDiscreteIndex(*id, ParamValue(mController.GetParamValue(*id)));
+            category = mServices.GetDiscreteIndex(*id, ParamValue(mServices.GetParamValue(*id)));
         }
     }
     // The display index is the code shown before: the same code again selects nothing.
@@ -468,19 +464,19 @@ EventOutcome HardwareBrowsing::OnPresetStepButton(PresetBrowserController& brows
     {
         return EventOutcome::kDone;
     }
-    mController.LogHardwareEvent(next ? "Next" : "Previous", 1);
+    LogHardwareEvent(next ? "Next" : "Previous", 1);
     std::optional<MidiControllerDescription> controller;
-    if (mController.mOutputMidiManager != nullptr)
+    if (mServices.GetOutputMidiManager() != nullptr)
     {
-        controller = mController.mOutputMidiManager->FindController(
-            mController.mOutputMidiManager->GetCurrentControllerName());
+        controller = mServices.GetOutputMidiManager()->FindController(
+            mServices.GetOutputMidiManager()->GetCurrentControllerName());
     }
     const bool filtering =
         controller && controller->Has(MidiControllerDescription::kCanSelectFilteringMode);
     if (filtering && browser.mShiftHeld)
     {
         // The button's light goes off at once: the press steps filters, not presets.
-        mController.SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
+        mServices.SetParamValue(ChangeSource::kController, event.mId, ParamValue(0.0f));
     }
     // Filter entries are stepped only with Shift held on a controller that can.
     const bool presetsOnly = !(filtering && browser.mShiftHeld);
@@ -492,7 +488,7 @@ EventOutcome HardwareBrowsing::OnPresetStepButton(PresetBrowserController& brows
     {
         browser.SelectPrevious(presetsOnly);
     }
-    mController.ShowCurrentPresetOnDevice();
+    mServices.ShowCurrentPresetOnDevice();
     return EventOutcome::kFollowUp;
 }
 
@@ -516,28 +512,28 @@ void HardwareBrowsing::OnShiftButton(PresetBrowserController* browser, float val
     {
         view->RepaintBrowsePanes();
         view->UpdateBrowsingDisplay();
-        if (mController.mOutputHWManager != nullptr)
+        if (mServices.GetOutputHWManager() != nullptr)
         {
-            mController.mOutputHWManager->RefreshBrowseScreen();
+            mServices.GetOutputHWManager()->RefreshBrowseScreen();
         }
     }
 }
 
 void HardwareBrowsing::ActivateFilterPreset(PresetBrowserController& browser)
 {
-    mController.LogHardwareEvent("Active Filter Preset", 1);
+    LogHardwareEvent("Active Filter Preset", 1);
     const PresetDataId selected = browser.BrowseExit(true);
-    if (mController.mOutputHWManager != nullptr && HoldsPreset(selected) &&
+    if (mServices.GetOutputHWManager() != nullptr && HoldsPreset(selected) &&
         !browser.IsPlaylistModeActive())
     {
-        mController.mOutputHWManager->OnPresetChanged(JuceKestavoLib::PresetWithIdentity(selected),
-                                                      false, false);
+        mServices.GetOutputHWManager()->OnPresetChanged(
+            JuceKestavoLib::PresetWithIdentity(selected), false, false);
     }
 }
 
 void HardwareBrowsing::BrowsePreset(RelativeStep step)
 {
-    PresetBrowserController* browser = mController.HardwareBrowser();
+    PresetBrowserController* browser = mServices.GetHardwareBrowser();
     if (browser == nullptr)
     {
         return;
@@ -547,7 +543,7 @@ void HardwareBrowsing::BrowsePreset(RelativeStep step)
     {
         return;
     }
-    mController.LogHardwareEvent("Browse Preset", 1);
+    LogHardwareEvent("Browse Preset", 1);
     const PresetDataId selected = browser->SelectPresetAtStep(ToPresetStep(step));
     if (browser->IsPlaylistModeActive())
     {
@@ -569,12 +565,12 @@ void HardwareBrowsing::BrowsePreset(RelativeStep step)
             browser->PostAnnouncement(text);
         }
     }
-    mController.RefreshBrowserView();
+    mServices.RefreshBrowserView();
 }
 
 void HardwareBrowsing::ValidatePreset(bool pressed)
 {
-    PresetBrowserController* browser = mController.HardwareBrowser();
+    PresetBrowserController* browser = mServices.GetHardwareBrowser();
     if (browser == nullptr)
     {
         return;
@@ -583,19 +579,12 @@ void HardwareBrowsing::ValidatePreset(bool pressed)
     browser->mValidateHeld = pressed;
     if (pressed)
     {
-        if (mController.mMessageListener != nullptr)
-        {
-            mController.mMessageListener->startTimer(
-                BaseControllerMessageListener::kValidateLongPressTimer, kValidateLongPressMs);
-        }
+        mServices.StartTimer(BaseControllerMessageListener::kValidateLongPressTimer,
+                             kValidateLongPressMs);
     }
     else
     {
-        if (mController.mMessageListener != nullptr)
-        {
-            mController.mMessageListener->stopTimer(
-                BaseControllerMessageListener::kValidateLongPressTimer);
-        }
+        mServices.StopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
         if (mValidateLongPressFired)
         {
             // The long press liked or unliked the preset: its release loads nothing.
@@ -603,16 +592,16 @@ void HardwareBrowsing::ValidatePreset(bool pressed)
         }
         else
         {
-            mController.LogHardwareEvent("Validate Preset", 1);
+            LogHardwareEvent("Validate Preset", 1);
             // The selection as it stands (a step of 0), which the load takes.
             const PresetDataId selected = browser->SelectPresetAtStep({0, 0.0f});
             const int32_t part = browser->GetPartTarget();
             bool inPart = false;
-            if (mController.mOutputHWManager != nullptr &&
-                !mController.mOutputHWManager->IsTessaroMk3() && (part == 1 || part == 2))
+            if (mServices.GetOutputHWManager() != nullptr &&
+                !mServices.GetOutputHWManager()->IsTessaroMk3() && (part == 1 || part == 2))
             {
                 const JuceKestavoLib::PresetData* current =
-                    mController.mPresetManager->GetCurrentPreset();
+                    mServices.GetPresetManager()->GetCurrentPreset();
                 if (current != nullptr && static_cast<size_t>(part) <= current->children.size())
                 {
                     const PresetDataId& loaded = current->children[static_cast<size_t>(part) - 1];
@@ -629,7 +618,7 @@ void HardwareBrowsing::ValidatePreset(bool pressed)
             if (inPart)
             {
                 // Already playing in that part: back to the live tab instead of a reload.
-                mController.mOutputHWManager->SelectLiveTab();
+                mServices.GetOutputHWManager()->SelectLiveTab();
             }
             else
             {
@@ -650,28 +639,28 @@ void HardwareBrowsing::ValidatePreset(bool pressed)
 void HardwareBrowsing::BrowseFilter(RelativeStep step, bool /*presetsOnly*/)
 {
     // presetsOnly belongs to the pack store's own filter stepping, which this browser lacks.
-    PresetBrowserController* browser = mController.HardwareBrowser();
+    PresetBrowserController* browser = mServices.GetHardwareBrowser();
     if (browser == nullptr || IsZero(step))
     {
         return;
     }
     browser->OnFirstBrowse();
-    mController.LogHardwareEvent("Browse Filter", 1);
+    LogHardwareEvent("Browse Filter", 1);
     if (!browser->mBrowsingFilters)
     {
         browser->BrowseEnter();
     }
     const JuceKestavoLib::BrowseDisplay display = browser->BrowseStep(ToPresetStep(step), false);
-    mController.RefreshBrowserView();
-    if (mController.mOutputHWManager != nullptr)
+    mServices.RefreshBrowserView();
+    if (mServices.GetOutputHWManager() != nullptr)
     {
-        mController.mOutputHWManager->ShowBrowserLine(display);
+        mServices.GetOutputHWManager()->ShowBrowserLine(display);
     }
 }
 
 void HardwareBrowsing::ValidateFilter(bool pressed)
 {
-    PresetBrowserController* browser = mController.HardwareBrowser();
+    PresetBrowserController* browser = mServices.GetHardwareBrowser();
     if (browser == nullptr)
     {
         return;
@@ -679,26 +668,19 @@ void HardwareBrowsing::ValidateFilter(bool pressed)
     browser->OnFirstBrowse();
     if (pressed)
     {
-        if (mController.mMessageListener != nullptr)
-        {
-            mController.mMessageListener->startTimer(
-                BaseControllerMessageListener::kValidateLongPressTimer, kValidateLongPressMs);
-        }
+        mServices.StartTimer(BaseControllerMessageListener::kValidateLongPressTimer,
+                             kValidateLongPressMs);
         return;
     }
-    if (mController.mMessageListener != nullptr)
-    {
-        mController.mMessageListener->stopTimer(
-            BaseControllerMessageListener::kValidateLongPressTimer);
-    }
+    mServices.StopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
     // A long press of this button spends itself here too: the next Validate Preset loads.
     mValidateLongPressFired = false;
-    mController.LogHardwareEvent("Validate Filter", 1);
+    LogHardwareEvent("Validate Filter", 1);
     const JuceKestavoLib::BrowseDisplay display = browser->BrowseValidate(true);
     browser->ApplyBrowseState(display);
-    if (mController.mOutputHWManager != nullptr)
+    if (mServices.GetOutputHWManager() != nullptr)
     {
-        mController.mOutputHWManager->ShowBrowserLine(display);
+        mServices.GetOutputHWManager()->ShowBrowserLine(display);
     }
 }
 
@@ -707,21 +689,17 @@ void HardwareBrowsing::OnValidateLongPress(bool fired)
     if (fired)
     {
         // First, so that a failing toggle does not fire again every second.
-        if (mController.mMessageListener != nullptr)
-        {
-            mController.mMessageListener->stopTimer(
-                BaseControllerMessageListener::kValidateLongPressTimer);
-        }
+        mServices.StopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
         mValidateLongPressFired = true;
     }
-    PresetBrowserController* browser = mController.HardwareBrowser();
+    PresetBrowserController* browser = mServices.GetHardwareBrowser();
     if (browser == nullptr)
     {
         return;
     }
     const bool liked = browser->ToggleSelectedFavorite();
-    if (mController.mOutputHWManager == nullptr ||
-        !mController.mOutputHWManager->ShowLikeState(liked))
+    if (mServices.GetOutputHWManager() == nullptr ||
+        !mServices.GetOutputHWManager()->ShowLikeState(liked))
     {
         browser->HWShowPreset(browser->GetSelectedPresetId());
     }

@@ -6,6 +6,7 @@
 #include "Preset/SafeFileWrite.h"
 #include "VST3/BaseController.h"
 #include "VST3/NksPages.h"
+#include "VST3/controller/ControllerServices.h"
 #include "Vocabulary/ProductTable.h"
 
 #include <array>
@@ -27,8 +28,8 @@ constexpr const char* kKnobConfiguration = "Pellino 3";
 constexpr int32_t kFirstUnnamedProduct = 105;
 } // namespace
 
-NksPages::NksPages(BaseController& controller)
-    : mController(controller)
+NksPages::NksPages(ControllerServices& services)
+    : mServices(services)
 {
 }
 
@@ -61,7 +62,7 @@ void NksPages::ReleaseHost()
 std::vector<NksPages::Knob> NksPages::GetKnobParameters() const
 {
     const JuceKestavoLib::MidiAssignmentConfig config =
-        mController.GetConfig({kKnobConfiguration, true});
+        mServices.GetMidiConfig({kKnobConfiguration, true});
     std::vector<Knob> knobs;
     for (const int32_t cc : kKnobControllers)
     {
@@ -75,7 +76,7 @@ std::vector<NksPages::Knob> NksPages::GetKnobParameters() const
             continue;
         }
         const auto id = static_cast<ParamId>(assigned);
-        const ParameterDescriptors& descriptor = mController.GetParamDescriptor(id);
+        const ParameterDescriptors& descriptor = mServices.GetParamDescriptor(id);
         knobs.emplace_back(id, descriptor.short_display_name.empty()
                                    ? descriptor.display_name
                                    : descriptor.short_display_name);
@@ -91,10 +92,10 @@ NksMetadata::Navigation NksPages::BuildNavigation() const
         navigation.mPerformance.emplace_back(id, name);
     }
     // The controller's sections are the NKS groups, their groups the NKS sections.
-    for (const BaseController::NksSection& section : mController.BuildNKSSections())
+    for (const NksSection& section : mServices.BuildNksSections())
     {
         NksMetadata::Group group{section.mName, {}};
-        for (const BaseController::NksGroup& inner : section.mGroups)
+        for (const NksGroup& inner : section.mGroups)
         {
             NksMetadata::Section nksSection{inner.mName, {}};
             for (const auto& [id, name] : inner.mParameters)
@@ -134,11 +135,11 @@ tresult NksPages::WriteMetadata(Steinberg::IBStream* stream)
             }
         }
         NksMetadata::AttributeMap attributes;
-        const size_t count = mController.MakeSlotData(0, false).GetVstParameterCount();
+        const size_t count = mServices.GetHostParameterCount();
         for (size_t i = 0; i < count; ++i)
         {
             const auto id = static_cast<ParamId>(i);
-            if (auto record = NksMetadata::DescribeParameter(mController.GetParamDescriptor(id)))
+            if (auto record = NksMetadata::DescribeParameter(mServices.GetParamDescriptor(id)))
             {
                 attributes.emplace(id, std::move(*record));
             }
@@ -189,7 +190,7 @@ void NksPages::ExportText()
     std::string desktop;
     if (GetKnownFolderPath(KnownFolder::Desktop, desktop))
     {
-        const int32_t instrumentId = mController.Record(0, false).mInstrumentId;
+        const int32_t instrumentId = mServices.GetMainInstrumentId();
         const std::string instrument =
             instrumentId >= 0 && instrumentId < kFirstUnnamedProduct
                 ? JuceKestavoLib::GetInstrumentName(static_cast<uint32_t>(instrumentId), true)

@@ -17,6 +17,7 @@
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/PartControls.h"
+#include "VST3/controller/ControllerServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,25 +43,25 @@ float FloatOf(const ParamValue& value)
 }
 
 /** The mandatory parameter of that name in slot 0; none when the instrument lacks it. */
-std::optional<ParamId> MandatoryId(const BaseController& controller, std::string_view name)
+std::optional<ParamId> MandatoryId(const ControllerServices& services, std::string_view name)
 {
     const auto found = std::find(N::kGeneral.begin(), N::kGeneral.end(), name);
     if (found == N::kGeneral.end())
     {
         return std::nullopt;
     }
-    return controller.GetMandatoryParamId(static_cast<uint32_t>(found - N::kGeneral.begin()), 0);
+    return services.GetMandatoryParamId(static_cast<uint32_t>(found - N::kGeneral.begin()), 0);
 }
 
 /** "Slot1_..." or "Slot2_..." of the part (1 or 2). */
-std::optional<ParamId> PartParam(const BaseController& controller, int32_t part,
+std::optional<ParamId> PartParam(const ControllerServices& services, int32_t part,
                                  std::string_view role)
 {
     if (part != 1 && part != 2)
     {
         return std::nullopt;
     }
-    return MandatoryId(controller, "Slot" + std::to_string(part) + "_" + std::string(role));
+    return MandatoryId(services, "Slot" + std::to_string(part) + "_" + std::string(role));
 }
 
 bool IsTwoPartPreset(const JuceKestavoLib::IPresetManager* presets)
@@ -79,15 +80,16 @@ bool HasNoPart(const JuceKestavoLib::IPresetManager* presets)
 }
 } // namespace
 
-void BaseController::Announce(const std::string& text)
+void PartControls::Announce(const std::string& text)
 {
     if (!JuceKestavoLib::AreAccessibilityAnnouncementsEnabled())
     {
         return;
     }
     // The browser speaks for the plug-in when there is one.
+    JuceKestavoLib::IPresetManager* presets = mServices.GetPresetManager();
     JuceKestavoLib::PresetBrowserController* browser =
-        mPresetManager != nullptr ? mPresetManager->GetPresetBrowserController() : nullptr;
+        presets != nullptr ? presets->GetPresetBrowserController() : nullptr;
     if (browser != nullptr)
     {
         browser->PostAnnouncement(text);
@@ -125,34 +127,34 @@ void BaseController::SetKeyboardNote(int32_t note, bool on, bool force)
     EndEdit(ChangeSource::kController, id);
 }
 
-PartControls::PartControls(BaseController& controller)
-    : mController(controller)
+PartControls::PartControls(ControllerServices& services)
+    : mServices(services)
 {
 }
 
 void PartControls::StepPartTransposition(int32_t part, int32_t delta, bool semitones)
 {
-    if (mController.mMappingManager != nullptr)
+    if (mServices.GetMappingManager() != nullptr)
     {
-        mController.mMappingManager->SetPartsChanged(true);
+        mServices.GetMappingManager()->SetPartsChanged(true);
     }
     const std::optional<ParamId> id =
-        PartParam(mController, part, semitones ? "Transpose" : "TransposeOctave");
+        PartParam(mServices, part, semitones ? "Transpose" : "TransposeOctave");
     if (!id)
     {
         return;
     }
-    mController.StepParameter(*id, {delta, 0.0f});
-    const ParamItemList& items = mController.GetParamDescriptor(*id).GetItemList();
+    mServices.StepParameter(*id, {delta, 0.0f});
+    const ParamItemList& items = mServices.GetParamDescriptor(*id).GetItemList();
     const auto index = static_cast<size_t>(
-        mController.GetDiscreteIndex(*id, ParamValue(mController.GetParamValue(*id))));
+        mServices.GetDiscreteIndex(*id, ParamValue(mServices.GetParamValue(*id))));
     const std::string text = index < items.mTexts.size() ? items.mTexts[index] : std::string();
-    if (mController.mOutputHWManager != nullptr)
+    if (mServices.GetOutputHWManager() != nullptr)
     {
-        mController.mOutputHWManager->ShowPartTranspose(part, text, semitones, delta);
+        mServices.GetOutputHWManager()->ShowPartTranspose(part, text, semitones, delta);
     }
-    mController.Announce(std::string(semitones ? "Transpose" : "Octave") + " Part " +
-                         std::to_string(part) + " " + text);
+    Announce(std::string(semitones ? "Transpose" : "Octave") + " Part " + std::to_string(part) +
+             " " + text);
 }
 
 void PartControls::StepPartMidiChannel(int32_t part, int32_t delta)
@@ -161,100 +163,96 @@ void PartControls::StepPartMidiChannel(int32_t part, int32_t delta)
     {
         return;
     }
-    if (mController.mMappingManager != nullptr)
+    if (mServices.GetMappingManager() != nullptr)
     {
-        mController.mMappingManager->SetPartsChanged(true);
+        mServices.GetMappingManager()->SetPartsChanged(true);
     }
-    const std::optional<ParamId> id = PartParam(mController, part, "MidiChannel");
+    const std::optional<ParamId> id = PartParam(mServices, part, "MidiChannel");
     if (!id)
     {
         return;
     }
-    const ParamItemList& items = mController.GetParamDescriptor(*id).GetItemList();
+    const ParamItemList& items = mServices.GetParamDescriptor(*id).GetItemList();
     const auto count = static_cast<int64_t>(items.GetCount());
     const int64_t current =
-        mController.GetDiscreteIndex(*id, ParamValue(mController.GetParamValue(*id)));
+        mServices.GetDiscreteIndex(*id, ParamValue(mServices.GetParamValue(*id)));
     const int64_t index = std::clamp<int64_t>(current + delta, 0, std::max<int64_t>(count - 1, 0));
-    mController.SetParamValue(
+    mServices.SetParamValue(
         ChangeSource::kController, *id,
         ParamValue(count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f));
-    if (mController.mOutputHWManager != nullptr)
+    if (mServices.GetOutputHWManager() != nullptr)
     {
         const auto at = static_cast<size_t>(index);
-        mController.mOutputHWManager->ShowEditingPart(
+        mServices.GetOutputHWManager()->ShowEditingPart(
             part, at < items.mTexts.size() ? items.mTexts[at] : std::to_string(index));
     }
 }
 
 void PartControls::StepRangeBoundary(int32_t delta)
 {
-    if (mController.mOutputHWManager == nullptr)
+    if (mServices.GetOutputHWManager() == nullptr)
     {
         return;
     }
-    if (mController.mMappingManager != nullptr)
+    if (mServices.GetMappingManager() != nullptr)
     {
-        mController.mMappingManager->SetPartsChanged(true);
+        mServices.GetMappingManager()->SetPartsChanged(true);
     }
     static constexpr const char* kPages[] = {"Slot1_LowNote", "Slot1_HighNote", "Slot2_LowNote",
                                              "Slot2_HighNote"};
-    const int32_t page = mController.mOutputHWManager->GetRangePage();
+    const int32_t page = mServices.GetOutputHWManager()->GetRangePage();
     if (page < 0 || page > 3)
     {
         return;
     }
-    const std::optional<ParamId> id = MandatoryId(mController, kPages[page]);
+    const std::optional<ParamId> id = MandatoryId(mServices, kPages[page]);
     if (!id)
     {
         return;
     }
     const auto count =
-        static_cast<int64_t>(mController.GetParamDescriptor(*id).GetItemList().GetCount());
+        static_cast<int64_t>(mServices.GetParamDescriptor(*id).GetItemList().GetCount());
     const int64_t current =
-        mController.GetDiscreteIndex(*id, ParamValue(mController.GetParamValue(*id)));
+        mServices.GetDiscreteIndex(*id, ParamValue(mServices.GetParamValue(*id)));
     const int64_t index = std::clamp<int64_t>(current + delta, 0, std::max<int64_t>(count - 1, 0));
-    mController.SetParamValue(
+    mServices.SetParamValue(
         ChangeSource::kController, *id,
         ParamValue(count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f));
-    mController.mOutputHWManager->ShowSplitAndRanges(page, false);
+    mServices.GetOutputHWManager()->ShowSplitAndRanges(page, false);
 }
 
 void PartControls::CycleMapTab()
 {
-    if (mController.mMappingManager == nullptr)
+    if (mServices.GetMappingManager() == nullptr)
     {
         return;
     }
-    const int32_t active = mController.mMappingManager->GetActiveMapTab();
+    const int32_t active = mServices.GetMappingManager()->GetActiveMapTab();
     const int32_t next =
         (std::max(active, 0) + (active < 0 ? 0 : 1)) % ParamMappingMgr::kMapTabCount;
     for (int32_t tab = 0; tab < ParamMappingMgr::kMapTabCount; ++tab)
     {
-        mController.mMappingManager->SetMapTabActive(tab, tab == next);
+        mServices.GetMappingManager()->SetMapTabActive(tab, tab == next);
     }
-    if (IsTwoPartPreset(mController.mPresetManager.get()))
+    if (IsTwoPartPreset(mServices.GetPresetManager()))
     {
-        if (const std::optional<ParamId> tab = MandatoryId(mController, "MapControllerTab"))
+        if (const std::optional<ParamId> tab = MandatoryId(mServices, "MapControllerTab"))
         {
-            mController.SetParamValue(ChangeSource::kController, *tab,
-                                      ParamValue(static_cast<float>(next) / 3.0f));
+            mServices.SetParamValue(ChangeSource::kController, *tab,
+                                    ParamValue(static_cast<float>(next) / 3.0f));
         }
     }
 }
 
 void PartControls::OnMapTabLongPress()
 {
-    if (mController.mMessageListener != nullptr)
-    {
-        mController.mMessageListener->stopTimer(
-            BaseControllerMessageListener::kMapTabLongPressTimer);
-    }
+    mServices.StopTimer(BaseControllerMessageListener::kMapTabLongPressTimer);
     mMapTabLongPressFired = true;
-    if (mController.mOutputHWManager != nullptr && mController.mOutputMidiManager != nullptr &&
-        mController.mOutputMidiManager->GetCurrentControllerName() == "Tessaro Essential mk3" &&
-        IsTwoPartPreset(mController.mPresetManager.get()))
+    if (mServices.GetOutputHWManager() != nullptr && mServices.GetOutputMidiManager() != nullptr &&
+        mServices.GetOutputMidiManager()->GetCurrentControllerName() == "Tessaro Essential mk3" &&
+        IsTwoPartPreset(mServices.GetPresetManager()))
     {
-        mController.mOutputHWManager->ShowSplitPointSetting();
+        mServices.GetOutputHWManager()->ShowSplitPointSetting();
         return;
     }
     CycleMapTab();
@@ -264,24 +262,21 @@ void PartControls::OnMapTabButton(bool pressed)
 {
     if (pressed)
     {
-        if (mController.mMessageListener != nullptr)
-        {
-            mController.mMessageListener->startTimer(
-                BaseControllerMessageListener::kMapTabLongPressTimer, kMapTabLongPressMs);
-        }
+        mServices.StartTimer(BaseControllerMessageListener::kMapTabLongPressTimer,
+                             kMapTabLongPressMs);
         return;
     }
     if (!mMapTabLongPressFired)
     {
         const bool essential =
-            mController.mOutputMidiManager != nullptr &&
-            mController.mOutputMidiManager->GetCurrentControllerName() == "Tessaro Essential mk3";
-        if (essential && !IsTwoPartPreset(mController.mPresetManager.get()))
+            mServices.GetOutputMidiManager() != nullptr &&
+            mServices.GetOutputMidiManager()->GetCurrentControllerName() == "Tessaro Essential mk3";
+        if (essential && !IsTwoPartPreset(mServices.GetPresetManager()))
         {
-            if (mController.mOutputHWManager != nullptr)
+            if (mServices.GetOutputHWManager() != nullptr)
             {
-                mController.mOutputHWManager->ShowMessage(
-                    HasNoPart(mController.mPresetManager.get()) ? "No Part" : "Single part",
+                mServices.GetOutputHWManager()->ShowMessage(
+                    HasNoPart(mServices.GetPresetManager()) ? "No Part" : "Single part",
                     "Long press to edit");
             }
         }
@@ -292,19 +287,15 @@ void PartControls::OnMapTabButton(bool pressed)
     }
     else
     {
-        if (IsTwoPartPreset(mController.mPresetManager.get()) &&
-            mController.mOutputHWManager != nullptr)
+        if (IsTwoPartPreset(mServices.GetPresetManager()) &&
+            mServices.GetOutputHWManager() != nullptr)
         {
-            mController.mOutputHWManager->SelectMapTab(0);
-            mController.mOutputHWManager->ShowSplitAndRanges(0, false);
+            mServices.GetOutputHWManager()->SelectMapTab(0);
+            mServices.GetOutputHWManager()->ShowSplitAndRanges(0, false);
         }
         mMapTabLongPressFired = false;
     }
-    if (mController.mMessageListener != nullptr)
-    {
-        mController.mMessageListener->stopTimer(
-            BaseControllerMessageListener::kMapTabLongPressTimer);
-    }
+    mServices.StopTimer(BaseControllerMessageListener::kMapTabLongPressTimer);
 }
 
 EventOutcome PartControls::OnControl(PartControl control, const ControlEvent& event)
@@ -324,25 +315,25 @@ EventOutcome PartControls::OnControl(PartControl control, const ControlEvent& ev
             }
             static constexpr const char* kEvents[] = {"Oct Minus", "Oct Plus", "Transpose Plus",
                                                       "Transpose Minus"};
-            if (mController.mPresetManager != nullptr)
+            if (mServices.GetPresetManager() != nullptr)
             {
-                mController.mPresetManager->LogEvent(kEventCategory,
-                                                     kEvents[static_cast<int32_t>(control)], 1);
+                mServices.GetPresetManager()->LogEvent(kEventCategory,
+                                                       kEvents[static_cast<int32_t>(control)], 1);
             }
             const bool editsOnDevice =
-                mController.mOutputHWManager != nullptr &&
-                mController.mOutputMidiManager != nullptr &&
-                mController.mOutputMidiManager->GetCurrentControllerName() == "Tessaro mk3" &&
-                mController.mOutputHWManager->IsEditingPart();
+                mServices.GetOutputHWManager() != nullptr &&
+                mServices.GetOutputMidiManager() != nullptr &&
+                mServices.GetOutputMidiManager()->GetCurrentControllerName() == "Tessaro mk3" &&
+                mServices.GetOutputHWManager()->IsEditingPart();
             const int32_t editedIndex =
-                editsOnDevice ? mController.mOutputHWManager->GetEditedPartIndex() : -1;
+                editsOnDevice ? mServices.GetOutputHWManager()->GetEditedPartIndex() : -1;
             const int32_t delta =
                 control == P::kOctaveMinus || control == P::kTransposeMinus ? -1 : 1;
             const bool semitones = control == P::kTransposeMinus || control == P::kTransposePlus;
             for (const int32_t part : {1, 2})
             {
-                const bool tabActive = mController.mMappingManager != nullptr &&
-                                       mController.mMappingManager->IsMapTabActive(part);
+                const bool tabActive = mServices.GetMappingManager() != nullptr &&
+                                       mServices.GetMappingManager()->IsMapTabActive(part);
                 if (tabActive || editedIndex == part - 1)
                 {
                     StepPartTransposition(part, delta, semitones);
@@ -352,24 +343,24 @@ EventOutcome PartControls::OnControl(PartControl control, const ControlEvent& ev
         }
         case P::kTabSelect:
         {
-            if (mController.mPresetManager != nullptr)
+            if (mServices.GetPresetManager() != nullptr)
             {
-                mController.mPresetManager->GetPresetBrowserControllerOrThrow().OnFirstBrowse();
+                mServices.GetPresetManager()->GetPresetBrowserControllerOrThrow().OnFirstBrowse();
             }
             const uint32_t tab = std::min<uint32_t>(event.mOffset, 2);
             const bool pressed = value > 0.0f;
             if (pressed)
             {
-                mController.Announce(std::string("Select ") + kTabNames[tab]);
-                if (mController.mPresetManager != nullptr)
+                Announce(std::string("Select ") + kTabNames[tab]);
+                if (mServices.GetPresetManager() != nullptr)
                 {
-                    mController.mPresetManager->LogUsageEvent(kEventCategory, "Pressed",
-                                                              nlohmann::json(kTabNames[tab]), 1);
+                    mServices.GetPresetManager()->LogUsageEvent(kEventCategory, "Pressed",
+                                                                nlohmann::json(kTabNames[tab]), 1);
                 }
             }
-            if (mController.mPresetManager != nullptr)
+            if (mServices.GetPresetManager() != nullptr)
             {
-                mController.mPresetManager->GetPresetBrowserControllerOrThrow().mTabHeld[tab] =
+                mServices.GetPresetManager()->GetPresetBrowserControllerOrThrow().mTabHeld[tab] =
                     pressed;
             }
             return EventOutcome::kFollowUp;
@@ -383,17 +374,17 @@ EventOutcome PartControls::OnControl(PartControl control, const ControlEvent& ev
 
 void PartControls::ApplyEditToParts(ParamId id)
 {
-    if (mController.mMappingManager == nullptr || !mController.HasParam(id))
+    if (mServices.GetMappingManager() == nullptr || !mServices.HasParam(id))
     {
         return;
     }
-    const std::string name = mController.GetParamDescriptor(id).name;
+    const std::string name = mServices.GetParamDescriptor(id).name;
     if (name.empty())
     {
         return;
     }
-    const bool part1 = mController.mMappingManager->IsMapTabActive(1);
-    const bool part2 = mController.mMappingManager->IsMapTabActive(2);
+    const bool part1 = mServices.GetMappingManager()->IsMapTabActive(1);
+    const bool part2 = mServices.GetMappingManager()->IsMapTabActive(2);
     bool toggled = false;
     float shown = 0.0f;
     for (const int32_t part : {1, 2})
@@ -402,19 +393,17 @@ void PartControls::ApplyEditToParts(ParamId id)
         {
             continue;
         }
-        const std::optional<ParamId> twin =
-            GetParamIdByName(mController.Record(0, false).mInstrumentId, 0,
-                             "SlotTransfer" + std::to_string(part) + "_" + name);
-        if (!twin || !mController.HasParam(*twin) ||
-            mController.mMappingManager->IsTwinToggled(*twin) ||
-            mController.GetParamDataView(*twin).mFound)
+        const std::optional<ParamId> twin = GetParamIdByName(
+            mServices.GetMainInstrumentId(), 0, "SlotTransfer" + std::to_string(part) + "_" + name);
+        if (!twin || !mServices.HasParam(*twin) ||
+            mServices.GetMappingManager()->IsTwinToggled(*twin) || mServices.HoldsData(*twin))
         {
             continue;
         }
-        mController.mMappingManager->AddToggledTwin(*twin);
-        mController.mMappingManager->SetPartsChanged(true);
-        const float x = 1.0f - mController.GetParamValue(*twin);
-        mController.SetParamValue(ChangeSource::kController, *twin, ParamValue(x));
+        mServices.GetMappingManager()->AddToggledTwin(*twin);
+        mServices.GetMappingManager()->SetPartsChanged(true);
+        const float x = 1.0f - mServices.GetParamValue(*twin);
+        mServices.SetParamValue(ChangeSource::kController, *twin, ParamValue(x));
         shown = x;
         toggled = true;
     }
@@ -427,8 +416,8 @@ void PartControls::ApplyEditToParts(ParamId id)
                                : part1        ? "Part 1 "
                                : part2        ? "Part 2 "
                                               : "";
-    mController.ShowHardwareText(name + ":\n" + prefix + state);
-    mController.Announce(name + prefix + state);
+    mServices.ShowHardwareText(name + ":\n" + prefix + state);
+    Announce(name + prefix + state);
 }
 
 // The controller's methods of the topic.

@@ -11,6 +11,7 @@
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/StandaloneApplication.h"
+#include "VST3/controller/ControllerServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,15 +63,15 @@ int32_t WholeHz(float rate)
 }
 } // namespace
 
-StandaloneApplication::StandaloneApplication(BaseController& controller)
-    : mController(controller)
+StandaloneApplication::StandaloneApplication(ControllerServices& services)
+    : mServices(services)
 {
 }
 
 void StandaloneApplication::OnStandaloneHostMessage(int32_t kind, const void* data, size_t size)
 {
     // The application calls from outside: nothing reaches a controller that is not running.
-    if (!mController.IsInitialized() || mController.IsTerminating())
+    if (!mServices.IsRunning())
     {
         return;
     }
@@ -129,19 +130,18 @@ void StandaloneApplication::OnStandaloneHostMessage(int32_t kind, const void* da
 
 void StandaloneApplication::OnStandaloneDeviceConnected(const std::string& deviceName)
 {
-    if (mController.mOutputMidiManager == nullptr ||
-        !mController.mOutputMidiManager->SelectControllerByDeviceName(deviceName))
+    if (mServices.GetOutputMidiManager() == nullptr ||
+        !mServices.GetOutputMidiManager()->SelectControllerByDeviceName(deviceName))
     {
         return;
     }
-    const auto id = mController.GetReservedInternalParamId(N::kSystemMidiController, 0);
+    const auto id = mServices.GetReservedInternalParamId(N::kSystemMidiController, 0);
     if (!id)
     {
         return;
     }
-    const std::string name = mController.mOutputMidiManager->GetCurrentControllerName();
-    const std::vector<std::string>& items =
-        mController.GetParamDescriptor(*id).GetItemList().mTexts;
+    const std::string name = mServices.GetOutputMidiManager()->GetCurrentControllerName();
+    const std::vector<std::string>& items = mServices.GetParamDescriptor(*id).GetItemList().mTexts;
     float value = 0.0f;
     if (!name.empty())
     {
@@ -155,15 +155,15 @@ void StandaloneApplication::OnStandaloneDeviceConnected(const std::string& devic
                                  : 0.0f;
     }
     // As the host would set it: the event dispatch then selects that controller.
-    mController.SetParamValue(ChangeSource::kHost, *id, ParamValue(value));
+    mServices.SetParamValue(ChangeSource::kHost, *id, ParamValue(value));
 }
 
 void StandaloneApplication::OnStandaloneDeviceClosing(const std::string& deviceName)
 {
-    if (mController.mOutputMidiManager != nullptr &&
-        mController.mOutputMidiManager->FindController(deviceName))
+    if (mServices.GetOutputMidiManager() != nullptr &&
+        mServices.GetOutputMidiManager()->FindController(deviceName))
     {
-        mController.mOutputMidiManager->CloseController(deviceName);
+        mServices.GetOutputMidiManager()->CloseController(deviceName);
     }
 }
 
@@ -171,8 +171,8 @@ void StandaloneApplication::StartRemoteConsole()
 {
     // The console serves a socket of a fixed name: the old one lets it go before the new one
     // takes it.
-    mController.SetRemoteConsole(nullptr);
-    mController.SetRemoteConsole(mController.CreateRemoteController());
+    mServices.SetRemoteConsole(nullptr);
+    mServices.SetRemoteConsole(mServices.CreateRemoteConsole());
 }
 
 void BaseController::OnStandaloneHostMessage(int32_t kind, const void* data, size_t size)
@@ -236,21 +236,21 @@ void StandaloneApplication::OnStandaloneTempo(const void* data, size_t size)
                   "BaseController::OnStandaloneHostMessage tempo that is not a number ignored");
         return;
     }
-    if (const auto id = mController.GetMandatoryParamId(kStandaloneTempoIndex, 0))
+    if (const auto id = mServices.GetMandatoryParamId(kStandaloneTempoIndex, 0))
     {
-        const float value = mController.GetParamDescriptor(*id).mapping.ToNormalized(tempo);
-        mController.SetParamValueIfChanged(ChangeSource::kHost, *id, ParamValue(value));
+        const float value = mServices.GetParamDescriptor(*id).mapping.ToNormalized(tempo);
+        mServices.SetParamValueIfChanged(ChangeSource::kHost, *id, ParamValue(value));
     }
-    if (const auto id = mController.GetMandatoryParamId(kStandaloneTempoExternalSyncIndex, 0))
+    if (const auto id = mServices.GetMandatoryParamId(kStandaloneTempoExternalSyncIndex, 0))
     {
-        mController.SetParamValueIfChanged(ChangeSource::kHost, *id,
-                                           ParamValue(sync != 0 ? 1.0f : 0.0f));
+        mServices.SetParamValueIfChanged(ChangeSource::kHost, *id,
+                                         ParamValue(sync != 0 ? 1.0f : 0.0f));
     }
 }
 
 void StandaloneApplication::FocusFirstStartMessage()
 {
-    JucedViewComp* root = mController.GetRootViewComp();
+    JucedViewComp* root = mServices.GetRootView();
     if (root == nullptr || root->GetJucedBaseView() == nullptr)
     {
         return;
@@ -265,7 +265,7 @@ void StandaloneApplication::FocusFirstStartMessage()
     }
 }
 
-BaseController::MidiPortNames BaseController::GetCurrentMidiPortNames() const
+MidiPortNames BaseController::GetCurrentMidiPortNames() const
 {
     MidiPortNames names;
     if (mOutputMidiManager == nullptr)
@@ -295,7 +295,7 @@ BaseController::MidiPortNames BaseController::GetCurrentMidiPortNames() const
 
 void StandaloneApplication::SetStandaloneHost(IStandaloneHostListener* host)
 {
-    mController.StandaloneHostNotifier::SetStandaloneHost(host);
+    mServices.GetStandaloneNotifier().StandaloneHostNotifier::SetStandaloneHost(host);
     try
     {
         TellStandaloneHostSettings();
@@ -310,25 +310,25 @@ void StandaloneApplication::SetStandaloneHost(IStandaloneHostListener* host)
 void StandaloneApplication::TellStandaloneHostSettings()
 {
     const StandaloneMidiSettings settings =
-        mController.mOutputMidiManager != nullptr
-            ? mController.mOutputMidiManager->GetStandaloneSettings()
+        mServices.GetOutputMidiManager() != nullptr
+            ? mServices.GetOutputMidiManager()->GetStandaloneSettings()
             : StandaloneMidiSettings();
+    StandaloneHostNotifier& notifier = mServices.GetStandaloneNotifier();
     for (const std::string& name : settings.mExcludedInputNames)
     {
-        mController.SendString5(name);
+        notifier.SendString5(name);
     }
     for (const std::string& name : settings.mExcludedOutputNames)
     {
-        mController.SendString6(name);
+        notifier.SendString6(name);
     }
     if (settings.mMidiOutputEnabled)
     {
-        mController.SendByte4(1);
+        notifier.SendByte4(1);
     }
     if (settings.mOpenAllInputs || settings.mOpenAllOutputs)
     {
-        mController.SendBytePair8(settings.mOpenAllInputs ? 1 : 0,
-                                  settings.mOpenAllOutputs ? 1 : 0);
+        notifier.SendBytePair8(settings.mOpenAllInputs ? 1 : 0, settings.mOpenAllOutputs ? 1 : 0);
     }
     // Port names are texts of this call only: without a host they are not kept.
     if (!settings.mOpenAllInputs)
@@ -337,19 +337,19 @@ void StandaloneApplication::TellStandaloneHostSettings()
         {
             for (const std::string& name : settings.mInputNames)
             {
-                mController.SendText1(name);
+                notifier.SendText1(name);
             }
         }
-        else if (mController.GetStandaloneHost() != nullptr)
+        else if (notifier.GetStandaloneHost() != nullptr)
         {
-            const BaseController::MidiPortNames ports = mController.GetCurrentMidiPortNames();
+            const MidiPortNames ports = mServices.GetCurrentMidiPortNames();
             if (!ports.mInput.empty())
             {
-                mController.SendText1(ports.mInput);
+                notifier.SendText1(ports.mInput);
             }
             if (!ports.mOutput.empty() && ports.mOutput != ports.mInput)
             {
-                mController.SendText1(ports.mOutput);
+                notifier.SendText1(ports.mOutput);
             }
         }
     }
@@ -357,21 +357,21 @@ void StandaloneApplication::TellStandaloneHostSettings()
     {
         for (const std::string& name : settings.mOutputNames)
         {
-            mController.SendText2(name);
+            notifier.SendText2(name);
         }
     }
     std::vector<uint32_t> ids;
-    ids.swap(mController.GetPendingIds());
-    if (!ids.empty() && mController.GetStandaloneHost() != nullptr)
+    ids.swap(notifier.GetPendingIds());
+    if (!ids.empty() && notifier.GetStandaloneHost() != nullptr)
     {
-        mController.SendIds16(ids);
+        notifier.SendIds16(ids);
     }
     SendSampleRateRangeToHost();
 }
 
 void StandaloneApplication::SendSampleRateRangeToHost()
 {
-    mController.SendSampleRateRange(WholeHz(mController.mSampleRateMinimum),
-                                    WholeHz(mController.mSampleRateMaximum));
+    const auto [minimum, maximum] = mServices.GetSampleRateRange();
+    mServices.GetStandaloneNotifier().SendSampleRateRange(WholeHz(minimum), WholeHz(maximum));
 }
 } // namespace Kestavo::ZuzevuvEda

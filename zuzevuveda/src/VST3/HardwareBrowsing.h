@@ -4,6 +4,7 @@
 #include "VST3/ControlEvents.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -12,7 +13,7 @@ class PresetBrowserController;
 
 namespace Kestavo::ZuzevuvEda
 {
-class BaseController;
+class ControllerServices;
 
 /**
  * Preset browsing from a hardware keyboard, one topic of the controller: the browsing rows of the
@@ -29,7 +30,7 @@ class HardwareBrowsing
 {
 public:
     /** Reads the controller's parameters, preset manager, hardware managers and timers. */
-    explicit HardwareBrowsing(BaseController& controller);
+    explicit HardwareBrowsing(ControllerServices& services);
 
     HardwareBrowsing(const HardwareBrowsing&) = delete;
     HardwareBrowsing& operator=(const HardwareBrowsing&) = delete;
@@ -79,8 +80,12 @@ private:
     /** "Active Filter Preset" pressed: the browse ends on the selected preset, which the device
         shows outside playlist mode. */
     void ActivateFilterPreset(JuceKestavoLib::PresetBrowserController& browser);
+    /** Opens the browser page of the editor's widget tree when it is not open. */
+    void OpenBrowserPage();
+    /** The hardware's usage event (category "HW"). */
+    void LogHardwareEvent(const std::string& name, int64_t value);
 
-    BaseController& mController;
+    ControllerServices& mServices;
     bool mValidateLongPressFired = false; // timer 1 fired; the next release only clears it
     bool mFilterPresetHeld = false;       // "Active Filter Preset" at least 0.5
     bool mFilterCategoryHeld = false;     // "Active Filter Category" at least 0.5

@@ -9,7 +9,8 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-class BaseController;
+class ControllerServices;
+class HardwareBrowsing;
 class ReservedParameters;
 
 /**
@@ -26,8 +27,10 @@ class HardwareEvents
 {
 public:
     /** Acts on the controller's parameters, editor, hardware managers, preset manager and
-        timers; the rows come from the table. */
-    HardwareEvents(BaseController& controller, const ReservedParameters& table);
+        timers; the rows come from the table, the remap of fixed browsing parameters from the
+        browsing. */
+    HardwareEvents(ControllerServices& services, const ReservedParameters& table,
+                   const HardwareBrowsing& browsing);
 
     HardwareEvents(const HardwareEvents&) = delete;
     HardwareEvents& operator=(const HardwareEvents&) = delete;
@@ -80,8 +83,9 @@ private:
     EventOutcome OnSendValuesToMidiController(const ControlEvent& event);
     EventOutcome OnMidiTakeoverMode(const ControlEvent& event);
 
-    BaseController& mController;
+    ControllerServices& mServices;
     const ReservedParameters& mTable;
+    const HardwareBrowsing& mBrowsing;
     std::atomic<bool> mMidiAssignFlag{false}; // MIDI learn armed ("MIDI Assign" >= 0.5)
     int32_t mMidiChannelIndex = 0;            // the last discrete index of "MIDI Channel"
     std::atomic<bool> mMultiCore{false};      // "MultiCore": slot 2 on a thread of its own

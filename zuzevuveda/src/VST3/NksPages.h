@@ -13,7 +13,7 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-class BaseController;
+class ControllerServices;
 
 /**
  * The NKS pages of slot 0's parameters, one topic of the controller: the knob page of the small
@@ -28,7 +28,7 @@ public:
     using Knob = std::pair<ParamId, std::string>;
 
     /** Reads the controller's MIDI configurations, descriptors, sections and slot 0. */
-    explicit NksPages(BaseController& controller);
+    explicit NksPages(ControllerServices& services);
     ~NksPages();
 
     NksPages(const NksPages&) = delete;
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    BaseController& mController;
+    ControllerServices& mServices;
     Steinberg::FUnknown* mHost = nullptr; // the host's NKS callback interface, when it has one
     NKSHostNotifier mNotifier;
     JuceKestavoLib::DeclarativeUI::MenuChooser mMenuChooser;

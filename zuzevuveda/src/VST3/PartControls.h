@@ -4,10 +4,11 @@
 #include "VST3/ControlEvents.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Kestavo::ZuzevuvEda
 {
-class BaseController;
+class ControllerServices;
 
 /**
  * The parts of a two-part preset from a hardware keyboard, one topic of the controller: the
@@ -21,7 +22,7 @@ class PartControls
 public:
     /** Reads and writes the controller's parameters, mapping manager, preset manager and
         hardware managers. */
-    explicit PartControls(BaseController& controller);
+    explicit PartControls(ControllerServices& services);
 
     PartControls(const PartControls&) = delete;
     PartControls& operator=(const PartControls&) = delete;
@@ -43,7 +44,10 @@ public:
     bool IsMapTabLongPressFired() const { return mMapTabLongPressFired; }
 
 private:
-    BaseController& mController;
+    /** Speaks the text when announcements are on (through the browser when there is one). */
+    void Announce(const std::string& text);
+
+    ControllerServices& mServices;
     bool mMapTabLongPressFired = false; // the timer fired; the release only clears it
 };
 } // namespace Kestavo::ZuzevuvEda

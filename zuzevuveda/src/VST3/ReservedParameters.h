@@ -7,7 +7,7 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-class BaseController;
+class ControllerServices;
 
 /**
  * The reserved parameters that act, one topic of the controller: the dispatch table of their
@@ -23,7 +23,7 @@ public:
     struct Row; // BaseControllerEvents.cpp
 
     /** Reads the controller's reserved, mandatory and internal parameter ids. */
-    explicit ReservedParameters(const BaseController& controller);
+    explicit ReservedParameters(const ControllerServices& services);
     ~ReservedParameters();
 
     ReservedParameters(const ReservedParameters&) = delete;
@@ -39,7 +39,7 @@ public:
     Match Find(ParamId id) const;
 
 private:
-    const BaseController& mController;
+    const ControllerServices& mServices;
     std::vector<Row> mRows; // in the order they are tested
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -6,7 +6,7 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-class BaseController;
+class ControllerServices;
 class IStandaloneHostListener;
 
 /**
@@ -22,7 +22,7 @@ class StandaloneApplication
 {
 public:
     /** Reads and writes the controller's parameters, output MIDI manager, editor and notifier. */
-    explicit StandaloneApplication(BaseController& controller);
+    explicit StandaloneApplication(ControllerServices& services);
 
     StandaloneApplication(const StandaloneApplication&) = delete;
     StandaloneApplication& operator=(const StandaloneApplication&) = delete;
@@ -45,6 +45,6 @@ private:
         sample-rate range. */
     void TellStandaloneHostSettings();
 
-    BaseController& mController;
+    ControllerServices& mServices;
 };
 } // namespace Kestavo::ZuzevuvEda

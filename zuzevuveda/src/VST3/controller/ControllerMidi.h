@@ -4,6 +4,7 @@
 #include "Midi/MidiRPN.h"
 #include "Params/ParamIds.h"
 #include "Params/ParamValue.h"
+#include "VST3/controller/MpeSettings.h"
 
 #include <atomic>
 #include <cstdint>
@@ -79,15 +80,7 @@ public:
                                            bool knob, bool applied) = 0;
     };
 
-    struct MpeSettings
-    {
-        bool mEnabled = false;
-        int32_t mZone = 0;            // 0 lower, 15 upper
-        int32_t mNoteChannels = 0;    // 1 to 15
-        int32_t mSlideController = 0; // 0 to 119
-
-        bool operator==(const MpeSettings&) const = default;
-    };
+    using MpeSettings = ZuzevuvEda::MpeSettings;
 
     ControllerMidi(Host& host, JuceKestavoLib::MidiConfigManager& midiConfigs);
 
