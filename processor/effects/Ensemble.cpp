@@ -240,9 +240,8 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& taps, TapRo
             for (int i = 0; i < block.frames; i += 4)
             {
                 // The line's copy of its first float past its end makes each pair one load.
-                const __m128 pairs01 =
-                    _mm_castsi128_ps(_mm_set_epi64x(LoadPair(block.line + positions[i + 1]),
-                                                    LoadPair(block.line + positions[i])));
+                const __m128 pairs01 = _mm_castsi128_ps(_mm_set_epi64x(
+                    LoadPair(block.line + positions[i + 1]), LoadPair(block.line + positions[i])));
                 const __m128 pairs23 =
                     _mm_castsi128_ps(_mm_set_epi64x(LoadPair(block.line + positions[i + 3]),
                                                     LoadPair(block.line + positions[i + 2])));
