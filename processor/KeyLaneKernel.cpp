@@ -398,7 +398,10 @@ template <typename V> struct LaneOps
                 StoreFramePairs(out + br * rows + n, first[br], second[br]);
             }
             StoreFramePairs(out + s4 * rows + n, first[s4], second[s4]);
-            StoreFramePairs(out + hu * rows + n, first[hu], second[hu]);
+            if constexpr (kHumana || kLowPass)
+            {
+                StoreFramePairs(out + hu * rows + n, first[hu], second[hu]);
+            }
         }
         if (n < l.mFrames)
         {
@@ -406,7 +409,8 @@ template <typename V> struct LaneOps
             sample(n, last);
             for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)
             {
-                if (kPoly || o != KeyLaneKernel::kBrass8)
+                if ((kPoly || o != KeyLaneKernel::kBrass8) &&
+                    (kHumana || kLowPass || o != KeyLaneKernel::kHumanaOut))
                 {
                     StoreFrames(out + o * rows + n, last[o]);
                 }

@@ -222,6 +222,10 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
                     {
                         continue; // not written: it is kStrings8's
                     }
+                    if (o == KeyLaneKernel::kHumanaOut && !settings.mHumanaOn && !settings.mLowPass)
+                    {
+                        continue; // +0, and so not always written
+                    }
                     for (int i = 0; i < count; ++i)
                     {
                         const auto at = OutputAt(o, i, n);
