@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Kestavo::Processor
@@ -715,7 +717,11 @@ VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed
 
         // Humana.
         double humana = second[2];
-        if (humanaPoles)
+        // Poles at +0 given +0 (the Humana off) give +0 and stay there: their chain of steps is
+        // spared, the bits the same.
+        if (humanaPoles &&
+            (std::bit_cast<std::uint64_t>(humanaPole0) | std::bit_cast<std::uint64_t>(humanaPole1) |
+             std::bit_cast<std::uint64_t>(humana)) != 0)
         {
             humana = OnePole(humanaPole1, OnePole(humanaPole0, humana, humanaCoefficient),
                              humanaCoefficient);
