@@ -557,30 +557,56 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 for (int begin = 0; begin < t.mFrames; begin += kPiece)
                 {
                     const int end = t.mFrames - begin < kPiece ? t.mFrames : begin + kPiece;
-                    int edges = 0;
-                    for (int n = begin; n < end; ++n)
+                    long edges = 0;
+                    const auto ramps = [&](int n) __attribute__((always_inline))
                     {
                         Phases p;
                         prepare(n, p);
                         rampSteps(p, firstSteps[n - begin], secondSteps[n - begin]);
                         nearEdge[edges] = n;
                         edges += p.nearEdge ? 1 : 0;
+                    };
+                    // Four frames at a time, as below.
+                    int frame = begin;
+                    for (; frame + 3 < end; frame += 4)
+                    {
+                        ramps(frame);
+                        ramps(frame + 1);
+                        ramps(frame + 2);
+                        ramps(frame + 3);
                     }
-                    for (int e = 0; e < edges; ++e)
+                    for (; frame < end; ++frame)
+                    {
+                        ramps(frame);
+                    }
+                    for (long e = 0; e < edges; ++e)
                     {
                         const int n = nearEdge[e];
                         Phases p;
                         prepare(n, p);
                         edgeSteps(n, p, firstSteps[n - begin], secondSteps[n - begin]);
                     }
-                    for (int n = begin; n < end; ++n)
+                    const auto filter = [&](int m) __attribute__((always_inline))
                     {
                         V increment = {};
                         if constexpr (!kSlow)
                         {
-                            increment = step * t.mFactor[n];
+                            increment = step * t.mFactor[m];
                         }
-                        emit(n, increment, firstSteps[n - begin], secondSteps[n - begin]);
+                        emit(m, increment, firstSteps[m - begin], secondSteps[m - begin]);
+                    };
+                    // Four frames at a time, so that the histories rotate through registers
+                    // without moves, and the loop's own steps are few.
+                    for (frame = begin; frame + 3 < end; frame += 4)
+                    {
+                        filter(frame);
+                        filter(frame + 1);
+                        filter(frame + 2);
+                        filter(frame + 3);
+                    }
+                    for (; frame < end; ++frame)
+                    {
+                        filter(frame);
                     }
                 }
             }
