@@ -201,15 +201,16 @@ template <typename V> struct LaneOps
     // RunGeneral.
     struct Flags
     {
-        bool envelope;  // some key is in its attack or release
-        bool swell;     // some swell runs
-        bool rising;    // some swell rises
-        bool gainFixed; // every velocity gain's step gives back its own bits
-        bool poly;      // the strings take the key's crescendo
-        bool ownSlots;  // lane j reads its 8', Humana saw and pulse from slot j of the rows
-        bool humana;    // the pulse and saw make the Humana
-        bool lowPass;   // the velocity low-passes colour the tones
-        bool masked;    // a listed key is idle: its outputs are +0
+        bool envelope;   // some key is in its attack or release
+        bool swell;      // some swell runs
+        bool rising;     // some swell rises
+        bool gainFixed;  // every velocity gain's step gives back its own bits
+        bool poly;       // the strings take the key's crescendo
+        bool ownSlots;   // lane j reads its 8', Humana saw and pulse from slot j of the rows
+        bool humana;     // the pulse and saw make the Humana
+        bool lowPass;    // the velocity low-passes colour the tones
+        bool masked;     // a listed key is idle: its outputs are +0
+        bool humanaRest; // no Humana, and every key's Humana low-passes at +0: they stay there
     };
 
     // The gains of a stretch without stage changes: b[n] the key's (level times velocity gain)
@@ -298,8 +299,10 @@ template <typename V> struct LaneOps
     }
 
     // The tones of a stretch through the gains of Gains, their velocity low-passes moving on in
-    // lowPass (a8, b8, ah, bh, a4, b4).
-    template <bool kPoly, bool kOwnSlots, bool kHumana, bool kLowPass, bool kMasked>
+    // lowPass (a8, b8, ah, bh, a4, b4). With kHumanaRest the Humana's low-passes at +0 given +0
+    // stay +0 (their steps give back their bits) and are not stepped.
+    template <bool kPoly, bool kOwnSlots, bool kHumana, bool kLowPass, bool kMasked,
+              bool kHumanaRest>
     [[gnu::always_inline]] static inline void Tones(const KeyLaneKernel::Stretch& l, int i,
                                                     const V* b, const V* e, const V& sounding,
                                                     V* lowPass)
@@ -357,8 +360,11 @@ template <typename V> struct LaneOps
 
             a8 = a8 + (tone8 - a8) * lp;
             b8 = b8 + (a8 - b8) * lp;
-            ah = ah + (humana - ah) * lp;
-            bh = bh + (ah - bh) * lp;
+            if constexpr (!kHumanaRest)
+            {
+                ah = ah + (humana - ah) * lp;
+                bh = bh + (ah - bh) * lp;
+            }
             a4 = a4 + (tone4 - a4) * lp;
             b4 = b4 + (a4 - b4) * lp;
             if constexpr (kLowPass)
@@ -398,7 +404,10 @@ template <typename V> struct LaneOps
                 StoreFramePairs(out + br * rows + n, first[br], second[br]);
             }
             StoreFramePairs(out + s4 * rows + n, first[s4], second[s4]);
-            StoreFramePairs(out + hu * rows + n, first[hu], second[hu]);
+            if constexpr (kHumana || kLowPass)
+            {
+                StoreFramePairs(out + hu * rows + n, first[hu], second[hu]);
+            }
         }
         if (n < l.mFrames)
         {
@@ -406,7 +415,8 @@ template <typename V> struct LaneOps
             sample(n, last);
             for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)
             {
-                if (kPoly || o != KeyLaneKernel::kBrass8)
+                if ((kPoly || o != KeyLaneKernel::kBrass8) &&
+                    (kHumana || kLowPass || o != KeyLaneKernel::kHumanaOut))
                 {
                     StoreFrames(out + o * rows + n, last[o]);
                 }
@@ -534,12 +544,15 @@ template <typename V> struct LaneOps
         Load(lowPass[4], l.mLowPass4[0] + i);
         Load(lowPass[5], l.mLowPass4[1] + i);
         const V sounding = V(state[0] != KeyLaneKernel::kIdle);
+        // The coefficients are positive: +0 in, +0 held, +0 out.
+        flags.humanaRest = !s.mHumanaOn && !Any((Mask(lowPass[2]) | Mask(lowPass[3])) != 0);
         Dispatch(
             [&](auto... k) __attribute__((always_inline)) {
                 Tones<decltype(k)::value...>(l, i, b, e, sounding, lowPass);
                 return true;
             },
-            std::tuple<>{}, flags.poly, flags.ownSlots, flags.humana, flags.lowPass, flags.masked);
+            std::tuple<>{}, flags.poly, flags.ownSlots, flags.humana, flags.lowPass, flags.masked,
+            flags.humanaRest);
         Store(l.mLevel + i, state[1]);
         Store(l.mSwellLevel + i, state[3]);
         Store(l.mVelocityGain + i, state[4]);

@@ -44,7 +44,8 @@ public:
         kStrings8,  // 8' times the key's gain with its crescendo
         kBrass8,    // 8' times the key's gain: written in poly mode only (kStrings8 holds it else)
         kStrings4,  // 4' times the key's gain with its crescendo
-        kHumanaOut, // Humana times the key's gain with its crescendo
+        kHumanaOut, // Humana times the key's gain with its crescendo: +0 with the Humana and the
+                    // low-passes off, and then not always written
         kOutputCount
     };
 

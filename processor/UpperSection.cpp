@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Kestavo::Processor
@@ -524,7 +526,8 @@ template <int kVectors>
 
 } // namespace
 
-VELTRANE_AVX512_CLONES void UpperSection::SumBands(int frames, BandSums& sums) const
+VELTRANE_AVX512_CLONES void UpperSection::SumBands(int frames, bool humanaSilent,
+                                                   BandSums& sums) const
 {
     // The keys' sums into their bands in list order, four samples at a time; a key that ended
     // adds +0, which changes no sum (one that starts at +0 is never -0).
@@ -561,7 +564,14 @@ VELTRANE_AVX512_CLONES void UpperSection::SumBands(int frames, BandSums& sums) c
         bands(KeyLaneKernel::kBrass8, sums.mBrass8);
     }
     bands(KeyLaneKernel::kStrings4, sums.mStrings4);
-    sum(mKeyOutput + KeyLaneKernel::kHumanaOut * rows, nullptr, 0, count, sums.mHumana);
+    if (humanaSilent)
+    {
+        std::fill_n(sums.mHumana, BandSums::kFrames, 0.0);
+    }
+    else
+    {
+        sum(mKeyOutput + KeyLaneKernel::kHumanaOut * rows, nullptr, 0, count, sums.mHumana);
+    }
 }
 
 VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
@@ -613,7 +623,7 @@ VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed
     KeyLaneKernel::RunStretch(lanes, settings);
 
     BandSums sums;
-    SumBands(frames, sums);
+    SumBands(frames, !mHumanaOn && !settings.mLowPass, sums);
     // Without the poly crescendo the brass sums are the strings' (the same keys' 8' through the
     // same gains): so are the brass band poles' states while they equal the viola's, and one
     // network stage serves both.
@@ -707,7 +717,11 @@ VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed
 
         // Humana.
         double humana = second[2];
-        if (humanaPoles)
+        // Poles at +0 given +0 (the Humana off) give +0 and stay there: their chain of steps is
+        // spared, the bits the same.
+        if (humanaPoles &&
+            (std::bit_cast<std::uint64_t>(humanaPole0) | std::bit_cast<std::uint64_t>(humanaPole1) |
+             std::bit_cast<std::uint64_t>(humana)) != 0)
         {
             humana = OnePole(humanaPole1, OnePole(humanaPole0, humana, humanaCoefficient),
                              humanaCoefficient);

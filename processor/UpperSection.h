@@ -158,7 +158,9 @@ private:
     void TakeLayout();
     // The band sums of a stretch's keys (the rows of SampleFrom's network).
     struct BandSums;
-    void SumBands(int frames, BandSums& sums) const;
+    // humanaSilent: every key's Humana output is +0 (the Humana off, the velocity low-passes too),
+    // and so is its sum.
+    void SumBands(int frames, bool humanaSilent, BandSums& sums) const;
 
     double mSampleRate = 0.0;
     double mRampCoefficient = 0.0; // 3.3 ms, the velocity gains' smoothing

@@ -186,7 +186,9 @@ inline long long LoadPair(const float* at)
 }
 
 // TapsOfBlockScalar four frames of one tap and parity at a time, operation for operation (the
-// truncations in 32 bits hold the same values: delays stay below the line's length).
+// truncations in 32 bits hold the same values: delays stay below the line's length). Two passes:
+// first every read's position and fraction (the sines' long chains of dependent steps, many of
+// them side by side), then the reads and their interpolations.
 __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& taps, TapRows& rows)
 {
     // A local copy: the stores into the rows could otherwise change its fields for all the
@@ -196,6 +198,10 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& taps, TapRo
     const __m128i lastWhole = _mm_set1_epi32(block.lastWhole);
     const __m128i laneSteps = _mm_setr_epi32(0, 2, 4, 6);
     const Double4 depth = _mm256_set1_pd(block.depth);
+    // Per tap and parity, the masked positions and the fractions of the block's frames (up to
+    // a multiple of four).
+    alignas(32) std::uint32_t at[3][2][kChunkFrames];
+    alignas(32) double fractions[3][2][kChunkFrames];
     for (std::size_t tap = 0; tap < 3; ++tap)
     {
         const auto& mod = kTapModulation[tap];
@@ -218,18 +224,33 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& taps, TapRo
                 const Double4 fraction = delay - _mm256_cvtepi32_pd(truncated);
                 const __m128i position = _mm_add_epi32(first, whole);
                 first = _mm_sub_epi32(first, _mm_set1_epi32(8));
-                // The line's copy of its first float past its end makes each pair one load. The
-                // masked positions are not negative: unsigned, they index without a widening step.
-                alignas(16) std::uint32_t at[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_and_si128(position, mask));
-                const __m128 pairs01 = _mm_castsi128_ps(
-                    _mm_set_epi64x(LoadPair(block.line + at[1]), LoadPair(block.line + at[0])));
-                const __m128 pairs23 = _mm_castsi128_ps(
-                    _mm_set_epi64x(LoadPair(block.line + at[3]), LoadPair(block.line + at[2])));
+                // The masked positions are not negative: unsigned, they index without a widening
+                // step.
+                _mm_store_si128(reinterpret_cast<__m128i*>(&at[tap][parity][i]),
+                                _mm_and_si128(position, mask));
+                std::memcpy(&fractions[tap][parity][i], &fraction, sizeof(fraction));
+            }
+        }
+    }
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        for (int parity = 0; parity < 2; ++parity)
+        {
+            const std::uint32_t* positions = at[tap][parity];
+            for (int i = 0; i < block.frames; i += 4)
+            {
+                // The line's copy of its first float past its end makes each pair one load.
+                const __m128 pairs01 = _mm_castsi128_ps(_mm_set_epi64x(
+                    LoadPair(block.line + positions[i + 1]), LoadPair(block.line + positions[i])));
+                const __m128 pairs23 =
+                    _mm_castsi128_ps(_mm_set_epi64x(LoadPair(block.line + positions[i + 3]),
+                                                    LoadPair(block.line + positions[i + 2])));
                 const Double4 newer =
                     _mm256_cvtps_pd(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)));
                 const Double4 older =
                     _mm256_cvtps_pd(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1)));
+                Double4 fraction;
+                std::memcpy(&fraction, &fractions[tap][parity][i], sizeof(fraction));
                 const Double4 tapValue = newer + (older - newer) * fraction;
                 std::memcpy(&rows[tap][parity][kHistory + i], &tapValue, sizeof(tapValue));
             }

@@ -97,6 +97,13 @@ struct Keys
             {
                 mField[f][at] = 2.0 * unit(random) - 1.0;
             }
+            // The Humana's low-passes at rest in every fourth vector (without the Humana they stay
+            // there), one lane among them at -0.
+            if ((i / kGroup) % 4 == 3)
+            {
+                mField[9][at] = i % 32 == 13 ? -0.0 : 0.0;
+                mField[10][at] = 0.0;
+            }
             // Slots of the 8', 4' and pulse: vectors reading their own 8' and pulse slots (the
             // kernel's short form), their own 8' only, and none.
             for (auto& s : mSlot)
@@ -221,6 +228,10 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
                     if (o == KeyLaneKernel::kBrass8 && !settings.mPolyMode)
                     {
                         continue; // not written: it is kStrings8's
+                    }
+                    if (o == KeyLaneKernel::kHumanaOut && !settings.mHumanaOn && !settings.mLowPass)
+                    {
+                        continue; // +0, and so not always written
                     }
                     for (int i = 0; i < count; ++i)
                     {

@@ -465,50 +465,50 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 }
                 p.nearEdge = NearEdge(least, largest, h);
             };
-            const auto finish = [&](int n, const Phases& p) __attribute__((always_inline))
+            // A frame's sub-samples where a phase lies near the ramp's edge: SawStep's
+            // polynomial steps.
+            const auto edgeSteps = [&](int n, const Phases& p, V& s1, V& s2)
+                __attribute__((always_inline))
             {
                 const V& h = p.h;
-                const V& a1 = p.a1;
-                const V& a2 = p.a2;
-                V s1;
-                V s2;
+                const V inverseH = inverseStep * t.mInverseFactor[n];
+                SawStep(p.a1, h, inverseH, s1);
+                SawStep(p.a2, h, inverseH, s2);
                 if constexpr (kPulse)
                 {
-                    const V& shifted1 = p.shifted1;
-                    const V& shifted2 = p.shifted2;
-                    if (p.nearEdge)
-                    {
-                        const V inverseH = inverseStep * t.mInverseFactor[n];
-                        V other1;
-                        V other2;
-                        SawStep(a1, h, inverseH, s1);
-                        SawStep(shifted1, h, inverseH, other1);
-                        SawStep(a2, h, inverseH, s2);
-                        SawStep(shifted2, h, inverseH, other2);
-                        s1 = 0.5 * (s1 - other1);
-                        s2 = s2 - other2;
-                    }
-                    else
-                    {
-                        // (1 - 2a) - (1 - 2b) as 2 ((0.5 - a) - (0.5 - b)): doubling is exact and
-                        // commutes with every rounding here, so the bits are the same (s1 at
-                        // half scale is the inner difference).
-                        s1 = (0.5 - a1) - (0.5 - shifted1);
-                        s2 = 2.0 * ((0.5 - a2) - (0.5 - shifted2));
-                    }
-                }
-                else if (p.nearEdge)
-                {
-                    const V inverseH = inverseStep * t.mInverseFactor[n];
-                    SawStep(a1, h, inverseH, s1);
-                    SawStep(a2, h, inverseH, s2);
-                    s1 = 0.5 * s1;
+                    V other1;
+                    V other2;
+                    SawStep(p.shifted1, h, inverseH, other1);
+                    SawStep(p.shifted2, h, inverseH, other2);
+                    s1 = 0.5 * (s1 - other1);
+                    s2 = s2 - other2;
                 }
                 else
                 {
-                    s1 = 0.5 - a1;
-                    s2 = 1.0 - 2.0 * a2;
+                    s1 = 0.5 * s1;
                 }
+            };
+            // Elsewhere the ramps: for the pulse, (1 - 2a) - (1 - 2b) as 2 ((0.5 - a) -
+            // (0.5 - b)): doubling is exact and commutes with every rounding here, so the bits are
+            // the same (s1 at half scale is the inner difference).
+            const auto rampSteps = [&](const Phases& p, V& s1, V& s2) __attribute__((always_inline))
+            {
+                if constexpr (kPulse)
+                {
+                    s1 = (0.5 - p.a1) - (0.5 - p.shifted1);
+                    s2 = 2.0 * ((0.5 - p.a2) - (0.5 - p.shifted2));
+                }
+                else
+                {
+                    s1 = 0.5 - p.a1;
+                    s2 = 1.0 - 2.0 * p.a2;
+                }
+            };
+            // The decimator, the fade, the stores and the high-pass of frame n from its two
+            // sub-samples.
+            const auto emit = [&](int n, const V& increment, const V& s1, const V& s2)
+                __attribute__((always_inline))
+            {
                 // s1 at half scale, as x2.
                 const V y = 0.275 * (x3 + x1) - 0.0228 * (x0 + s2) + x2;
                 x0 = x1;
@@ -520,7 +520,7 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 if constexpr (!kSlow)
                 {
                     V fade;
-                    Fade(p.increment, fade);
+                    Fade(increment, fade);
                     out = y * fade;
                 }
                 Store(t.mOutput + n * t.mStride + i, out);
@@ -530,47 +530,130 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                     Store(t.mHighPassed + n * t.mStride + i, out - state);
                 }
             };
-            int n = 0;
-            if constexpr (kAvx512 && kPulse)
+            const auto finish = [&](int n, const Phases& p) __attribute__((always_inline))
             {
-                // Each frame's phases and test a frame ahead of its steps: the branch on the test
-                // is then decided early, and a wrong guess of it discards less work. (The
-                // sawtooth's shorter frames, with their high-pass, run slower this way.)
-                Phases even;
-                Phases odd;
-                if (t.mFrames > 0)
+                V s1;
+                V s2;
+                if (p.nearEdge)
                 {
-                    prepare(0, even);
+                    edgeSteps(n, p, s1, s2);
                 }
-                for (; n + 1 < t.mFrames; n += 2)
+                else
                 {
-                    prepare(n + 1, odd);
-                    finish(n, even);
-                    // The last pair prepares its last frame again, in place of one past it.
-                    prepare(n + 2 < t.mFrames ? n + 2 : n + 1, even);
-                    finish(n + 1, odd);
+                    rampSteps(p, s1, s2);
                 }
-                if (n < t.mFrames)
+                emit(n, p.increment, s1, s2);
+            };
+            if constexpr (kWidth == 4 && !kAvx512)
+            {
+                // Four lanes come near the edge in few frames, and in no pattern a branch
+                // predictor learns: each piece of frames takes the ramps first, noting the frames
+                // near the edge, then their polynomial steps in place of the ramps, then the
+                // decimator and the high-pass of every frame.
+                constexpr int kPiece = 32;
+                V firstSteps[kPiece];
+                V secondSteps[kPiece];
+                int nearEdge[kPiece];
+                for (int begin = 0; begin < t.mFrames; begin += kPiece)
                 {
-                    finish(n, even);
+                    const int end = t.mFrames - begin < kPiece ? t.mFrames : begin + kPiece;
+                    long edges = 0;
+                    const auto ramps = [&](int n) __attribute__((always_inline))
+                    {
+                        Phases p;
+                        prepare(n, p);
+                        rampSteps(p, firstSteps[n - begin], secondSteps[n - begin]);
+                        nearEdge[edges] = n;
+                        edges += p.nearEdge ? 1 : 0;
+                    };
+                    // Four frames at a time, as below.
+                    int frame = begin;
+                    for (; frame + 3 < end; frame += 4)
+                    {
+                        ramps(frame);
+                        ramps(frame + 1);
+                        ramps(frame + 2);
+                        ramps(frame + 3);
+                    }
+                    for (; frame < end; ++frame)
+                    {
+                        ramps(frame);
+                    }
+                    for (long e = 0; e < edges; ++e)
+                    {
+                        const int n = nearEdge[e];
+                        Phases p;
+                        prepare(n, p);
+                        edgeSteps(n, p, firstSteps[n - begin], secondSteps[n - begin]);
+                    }
+                    const auto filter = [&](int m) __attribute__((always_inline))
+                    {
+                        V increment = {};
+                        if constexpr (!kSlow)
+                        {
+                            increment = step * t.mFactor[m];
+                        }
+                        emit(m, increment, firstSteps[m - begin], secondSteps[m - begin]);
+                    };
+                    // Four frames at a time, so that the histories rotate through registers
+                    // without moves, and the loop's own steps are few.
+                    for (frame = begin; frame + 3 < end; frame += 4)
+                    {
+                        filter(frame);
+                        filter(frame + 1);
+                        filter(frame + 2);
+                        filter(frame + 3);
+                    }
+                    for (; frame < end; ++frame)
+                    {
+                        filter(frame);
+                    }
                 }
             }
             else
             {
-                const auto frame = [&](int m) __attribute__((always_inline))
+                int n = 0;
+                if constexpr (kAvx512 && kPulse)
                 {
-                    Phases p;
-                    prepare(m, p);
-                    finish(m, p);
-                };
-                for (; n + 1 < t.mFrames; n += 2)
-                {
-                    frame(n);
-                    frame(n + 1);
+                    // Each frame's phases and test a frame ahead of its steps: the branch on the
+                    // test is then decided early, and a wrong guess of it discards less work. (The
+                    // sawtooth's shorter frames, with their high-pass, run slower this way.)
+                    Phases even;
+                    Phases odd;
+                    if (t.mFrames > 0)
+                    {
+                        prepare(0, even);
+                    }
+                    for (; n + 1 < t.mFrames; n += 2)
+                    {
+                        prepare(n + 1, odd);
+                        finish(n, even);
+                        // The last pair prepares its last frame again, in place of one past it.
+                        prepare(n + 2 < t.mFrames ? n + 2 : n + 1, even);
+                        finish(n + 1, odd);
+                    }
+                    if (n < t.mFrames)
+                    {
+                        finish(n, even);
+                    }
                 }
-                if (n < t.mFrames)
+                else
                 {
-                    frame(n);
+                    const auto frame = [&](int m) __attribute__((always_inline))
+                    {
+                        Phases p;
+                        prepare(m, p);
+                        finish(m, p);
+                    };
+                    for (; n + 1 < t.mFrames; n += 2)
+                    {
+                        frame(n);
+                        frame(n + 1);
+                    }
+                    if (n < t.mFrames)
+                    {
+                        frame(n);
+                    }
                 }
             }
             Store(t.mHistory0 + i, x0);
