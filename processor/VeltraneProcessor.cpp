@@ -78,6 +78,7 @@ bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
     }
     mSampleRate = static_cast<double>(*rate);
     mQuietFrames = 0;
+    mInfo5.mRests = 0;
     SilenceAllKeys();
     mActiveRampCount = 0;
     mVerbMixRamp.mProgress = 1.0;
@@ -176,6 +177,7 @@ void VeltraneProcessor::ClearNetworkStates()
 void VeltraneProcessor::FullReset()
 {
     mQuietFrames = 0;
+    mInfo5.mRests = 0;
     ClearNetworkStates();
     mEnsemble.Reset();
     mPhaser.Reset();
@@ -295,6 +297,7 @@ bool VeltraneProcessor::Reset()
     mFilter.ResetCutoffSmoothing();
     mUpper.ResetPulseWidth();
     mOutputGain = 0.0;
+    mInfo5.mRests = 0;
     return true;
 }
 

@@ -48,6 +48,7 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
         return true;
     }
     const DenormalGuard denormalGuard;
+    mInfo5.mRests = 0;
 
     const bool realTime = data->mProcessingMode == 0;
     if (realTime != mRealTime)
@@ -111,6 +112,7 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
     {
         std::fill(data->mOutputs[0], data->mOutputs[0] + kBlockSize, 0.0f);
         std::fill(data->mOutputs[1], data->mOutputs[1] + kBlockSize, 0.0f);
+        mInfo5.mRests = 1;
         return true;
     }
 
@@ -186,6 +188,7 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
 
     RunReverb();
     FollowRest(left, right, eventCount);
+    mInfo5.mRests = IsAtRest() ? 1 : 0;
 
     mBlockOutput[0] = nullptr;
     mBlockOutput[1] = nullptr;

@@ -15,6 +15,7 @@ bool VeltraneProcessor::SetParameter(std::uint32_t index, float value) noexcept
     {
         return false;
     }
+    mInfo5.mRests = 0;
     const float v = EngineParameters::Clamp(value);
     if (v == mValues[index] && index != kAllNotesOff && index < kKey1)
     {

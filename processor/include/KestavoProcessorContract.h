@@ -53,7 +53,14 @@ struct Info_V5
     std::int32_t mInfoVersion;
     std::int32_t mAuxInputChannelNumber;
     std::uint8_t mFlag;
-    std::uint8_t mPadding[3];
+    // Written by the engine in each process call: non-zero while it rests, that is while its
+    // process calls write only silence and change nothing of its state until an event, a
+    // parameter change, data, a new rate or another tempo, transport or processing mode reaches
+    // it. The engine clears it in SetParameter, SetParameterData, SetSampleRate and Reset. A host
+    // that reads it may leave out a resting engine's calls for blocks that bring none of those;
+    // 0 (every engine that does not say) means the engine is always called.
+    std::uint8_t mRests;
+    std::uint8_t mPadding[2];
 };
 
 static_assert(sizeof(Info) == 12);
@@ -68,6 +75,7 @@ static_assert(offsetof(Info_V5, mBlockSize) == 16);
 static_assert(offsetof(Info_V5, mInfoVersion) == 20);
 static_assert(offsetof(Info_V5, mAuxInputChannelNumber) == 24);
 static_assert(offsetof(Info_V5, mFlag) == 28);
+static_assert(offsetof(Info_V5, mRests) == 29);
 static_assert(offsetof(Info_V3, mBlockSize) == 16 && offsetof(Info_V4, mBlockSize) == 16);
 static_assert(offsetof(Info_V4, mAuxInputChannelNumber) == 24);
 
@@ -85,7 +93,8 @@ struct InfoFields
     std::int32_t mInfoVersion;
     std::int32_t mSideChainChannelCount;
     std::uint8_t mOutputEventsInRecord; // non-zero: output events come in the process record
-    std::uint8_t mPadding29[3];
+    std::uint8_t mRests;                // the engine rests (Info_V5::mRests)
+    std::uint8_t mPadding30[2];
     std::int32_t mSlotMidiOutputCount; // event lists for other slots (at most 4 are served)
     std::uint8_t mPadding36[4];
     float mMinSampleRate; // Hz; only version 9 records carry the two rates
@@ -99,6 +108,7 @@ static_assert(offsetof(InfoFields, mInfoVersion) == offsetof(Info_V5, mInfoVersi
 static_assert(offsetof(InfoFields, mSideChainChannelCount) ==
               offsetof(Info_V5, mAuxInputChannelNumber));
 static_assert(offsetof(InfoFields, mOutputEventsInRecord) == offsetof(Info_V5, mFlag));
+static_assert(offsetof(InfoFields, mRests) == offsetof(Info_V5, mRests));
 static_assert(offsetof(InfoFields, mSlotMidiOutputCount) == 32);
 static_assert(offsetof(InfoFields, mMinSampleRate) == 40);
 static_assert(offsetof(InfoFields, mMaxSampleRate) == 44);

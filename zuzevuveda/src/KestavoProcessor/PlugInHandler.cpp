@@ -138,25 +138,26 @@ const PlugInHandler::ParameterInfoMap& PlugInHandler::GetParameterInfoMap(std::i
     return mParameterInfoMap;
 }
 
+InfoFields* PlugInHandler::EngineInfoFields(IProcessor& processor, std::int32_t version)
+{
+    if (version >= 6 && version <= 8)
+    {
+        Info_V6* info = static_cast<IProcessor_V6&>(processor).GetInfo_V6(version);
+        return info != nullptr ? &info->Fields() : nullptr;
+    }
+    if (version == 9)
+    {
+        Info_V6* info = static_cast<IProcessor_V9&>(processor).GetInfo_V9(version);
+        return info != nullptr ? &info->Fields() : nullptr;
+    }
+    return reinterpret_cast<InfoFields*>(processor.GetInfo());
+}
+
 void PlugInHandler::CopyProcessorInfo(IProcessor& processor, std::int32_t version,
                                       Info_V6* destination)
 {
     ClearInfo(*destination);
-    const InfoFields* source = nullptr;
-    if (version >= 6 && version <= 8)
-    {
-        const Info_V6* info = static_cast<IProcessor_V6&>(processor).GetInfo_V6(version);
-        source = info != nullptr ? &info->Fields() : nullptr;
-    }
-    else if (version == 9)
-    {
-        const Info_V6* info = static_cast<IProcessor_V9&>(processor).GetInfo_V9(version);
-        source = info != nullptr ? &info->Fields() : nullptr;
-    }
-    else
-    {
-        source = reinterpret_cast<const InfoFields*>(processor.GetInfo());
-    }
+    const InfoFields* source = EngineInfoFields(processor, version);
     if (source == nullptr)
     {
         return;
@@ -239,6 +240,9 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
     const std::int32_t version =
         forceInfoVersion1 ? 1 : (engineInfo != nullptr ? engineInfo->mInfoVersion : 0);
     CopyProcessorInfo(*processor, version, &mInfo);
+    // The rest flag is read from the engine's own record, from the first generation that has
+    // the full record on.
+    mEngineFields = version >= 5 && version <= 9 ? EngineInfoFields(*processor, version) : nullptr;
 
     const std::int32_t feedbackChannels =
         std::clamp(mInfo.mFeedbackChannelCount, 0, Rebufferizer::kMaxChannelsPerSet);
@@ -265,21 +269,7 @@ void PlugInHandler::WriteBackBlockSize(std::uint32_t blockSize)
         return; // versions 2 and 3 keep their own block size
     }
     mInfo.mBlockSize = static_cast<std::int32_t>(blockSize);
-    InfoFields* target = nullptr;
-    if (version <= 5)
-    {
-        target = reinterpret_cast<InfoFields*>(mProcessor->GetInfo());
-    }
-    else if (version <= 8)
-    {
-        Info_V6* info = static_cast<IProcessor_V6*>(mProcessor)->GetInfo_V6(version);
-        target = info != nullptr ? &info->Fields() : nullptr;
-    }
-    else
-    {
-        Info_V6* info = static_cast<IProcessor_V9*>(mProcessor)->GetInfo_V9(version);
-        target = info != nullptr ? &info->Fields() : nullptr;
-    }
+    InfoFields* target = EngineInfoFields(*mProcessor, version);
     if (target == nullptr)
     {
         return;
@@ -374,6 +364,16 @@ bool PlugInHandler::Process(KestavoProcessData* data) noexcept
         default:
             return false;
     }
+}
+
+bool PlugInHandler::SkipRestingBlock(std::int32_t frames) noexcept
+{
+    if (!mInitialized || mProcessor == nullptr || mEngineFields == nullptr ||
+        mEngineFields->mRests == 0 || IsPreProcessorActive())
+    {
+        return false;
+    }
+    return mRebufferizer.SkipRestingBlock(frames);
 }
 
 bool PlugInHandler::ProcessPreProcessor(KestavoProcessData*) noexcept

@@ -60,6 +60,13 @@ public:
     virtual const ParameterInfoMap& GetParameterInfoMap(std::int32_t processorInstance) const;
     /** @thread audio */
     virtual bool Process(Processor::KestavoProcessData* data) noexcept;
+    /**
+     * Takes a host block of `frames` that brings the engine nothing, without calling it, when
+     * the engine's own record says it rests and the rebufferizer can skip the block
+     * (Rebufferizer::SkipRestingBlock); false otherwise, and always with a pre-processor playing.
+     * @thread audio
+     */
+    virtual bool SkipRestingBlock(std::int32_t frames) noexcept;
     virtual bool ProcessPreProcessor(Processor::KestavoProcessData* data) noexcept;
     virtual bool SetUpProcessing(const float* sampleRate);
     virtual bool SetStandaloneBlockSize(std::optional<std::uint32_t> frames);
@@ -127,6 +134,10 @@ public:
     static void CopyProcessorInfo(Processor::IProcessor& processor, std::int32_t version,
                                   Processor::Info_V6* destination);
 
+    /** The engine's own Info record of a version (null when it has none). @thread message */
+    static Processor::InfoFields* EngineInfoFields(Processor::IProcessor& processor,
+                                                   std::int32_t version);
+
     Processor::IProcessor* GetProcessor() const { return mProcessor; }
 
     const std::string& GetName() const { return mName; }
@@ -154,6 +165,8 @@ protected:
     bool mAllContinuous = true;
     bool mInitialized = false;
     Processor::Info_V6 mInfo;
+    // The engine's live record, read on the audio thread for its rest flag (versions 2 to 9).
+    const Processor::InfoFields* mEngineFields = nullptr;
     Rebufferizer mRebufferizer;
     std::vector<std::unique_ptr<float[]>> mFeedbackBuffers;
     std::vector<float*> mFeedbackPointers;

@@ -260,6 +260,83 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state) noexce
     return result;
 }
 
+bool PlugInsMixer::ProcessRestingBlock(ProcessData& data, SlotTransitionState& state) noexcept
+{
+    const std::int32_t frames = data.numSamples;
+    if (mManager == nullptr || mProcessDataManager == nullptr || mManager->GetSlotCount() != 1 ||
+        frames <= 0 || frames > kMaxFrames || data.processMode == Steinberg::Vst::kOffline ||
+        mPerfCounters->IsEnabled())
+    {
+        return false;
+    }
+    if (state.state[0] != 0 || state.fadeState[0] != 0 || state.parameterTrigger != 0 ||
+        state.promoteWaiting != 0)
+    {
+        return false;
+    }
+    const bool playing = data.processContext != nullptr &&
+                         (data.processContext->state & ProcessContext::kPlaying) != 0;
+    if (playing != mTransportMark || !mProcessDataManager->IsSlotQuiet(0))
+    {
+        return false;
+    }
+    MixerRecord& first = mRecords[0];
+    if (!AcquireMainEngine(0, first, state))
+    {
+        return false;
+    }
+    const bool skipped = state.loading[0] == 0 && first.handler->SkipRestingBlock(frames);
+    ReleaseRecord(first);
+    if (!skipped)
+    {
+        return false;
+    }
+    mProcessDataManager->ServeSkippedBlock();
+
+    // The poll and the load report keep the pace of processed blocks.
+    mPollCounter += frames;
+    if (mPollCounter > mPollPeriod && mPollPeriod > 0)
+    {
+        mPollDue.fill(1);
+        while (mPollCounter > mPollPeriod)
+        {
+            mPollCounter -= mPollPeriod;
+        }
+    }
+    first.nsPerFrame = 0;
+    mThreadLoad = 0.0f;
+    mSmoothedLoadValue = 0.9f * mSmoothedLoadValue;
+    mSmoothedLoad.store(mSmoothedLoadValue, std::memory_order_relaxed);
+    mLoadSamples += static_cast<float>(frames);
+    if (mLoadSamples >= mSampleRate * 0.5f)
+    {
+        mLoadSamples = 0.0f;
+        if (mLoadPacket.mValue != mSmoothedLoadValue)
+        {
+            mLoadPacket.mValue = mSmoothedLoadValue;
+            if (mLoadPacket.mParameterId != static_cast<std::uint32_t>(-1))
+            {
+                mProcessDataManager->AddParameterPacketOnOutputQueue(mLoadPacket, 0);
+            }
+        }
+    }
+    if (mStatisticsSink != nullptr && mStatisticsSink->IsEnabled())
+    {
+        // The block took no processing: no engine ran.
+        BlockStatistics statistics;
+        statistics.mHostFrames = static_cast<std::int16_t>(frames);
+        statistics.mHostInputBusCount = static_cast<std::int16_t>(data.numInputs);
+        statistics.mSampleRate = mSampleRate;
+        if (!mStatisticsSink->PushBlockStatistics(statistics) &&
+            !gStatisticsFullLogged.exchange(true))
+        {
+            CLog::LogRealtime("process", LogLevel::Warning,
+                              "PlugInsMixer: Statistics queue is full.");
+        }
+    }
+    return true;
+}
+
 void PlugInsMixer::StartFadeA(std::uint32_t slot, SlotTransitionState& state) noexcept
 {
     state.parameterTrigger = 0;

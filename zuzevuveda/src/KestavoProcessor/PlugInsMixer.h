@@ -67,6 +67,20 @@ public:
     bool Process(Steinberg::Vst::ProcessData& data, SlotTransitionState& state) noexcept;
 
     /**
+     * Takes a host block that brings nothing (the caller checked the host's events, changes and
+     * transport) without running the engine, when one slot plays with no transition, nothing
+     * waits in the slot's queues, the timing logger does not collect, the host is not offline
+     * and the engine rests (PlugInHandler::SkipRestingBlock). The counters that pace the
+     * engine-parameter poll and the load report keep time (a skipped block counts as no load; a
+     * report that would repeat the last one is left out) and the statistics sink gets the block
+     * as one that took no processing and ran no engine. False for
+     * any other block: the caller then processes it with Process; true leaves the caller to
+     * write the silence. @thread audio
+     */
+    bool ProcessRestingBlock(Steinberg::Vst::ProcessData& data,
+                             SlotTransitionState& state) noexcept;
+
+    /**
      * Applies a block's host parameter changes to a slot's engine at once; 1 when one of them is
      * a transition trigger. @thread audio, holding the slot's lock
      */

@@ -206,6 +206,19 @@ public:
 
     bool IsOutputOverflowing(std::uint32_t slot) const { return mOutputOverflow[slot].load() != 0; }
 
+    /**
+     * Whether a block of the slot would take nothing from the message thread (no data, parameter
+     * or MIDI waiting in its rings) and leave nothing behind (no engine change waiting for room
+     * in the output ring), and the block's own road is set up. @thread audio
+     */
+    bool IsSlotQuiet(std::uint32_t slot) const noexcept;
+
+    /**
+     * What a block the slot's engine skips still does: the hardware output's worker is woken
+     * when the message thread queued something for it. @thread audio
+     */
+    void ServeSkippedBlock() noexcept;
+
     /** The slot's MIDI output settings (construction: global mode 2, slot mode 1, no overrides). */
     struct MidiOutputSettings
     {

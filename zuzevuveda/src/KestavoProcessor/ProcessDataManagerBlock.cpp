@@ -63,6 +63,27 @@ bool ProcessDataManager::AcceptMidiEvent(std::uint32_t, PlugInHandler&, ProcessD
     return true;
 }
 
+bool ProcessDataManager::IsSlotQuiet(std::uint32_t slot) const noexcept
+{
+    if (slot >= kSlotCount || !mSetUp.load(std::memory_order_acquire) ||
+        mOutputOverflow[slot].load(std::memory_order_acquire) != 0)
+    {
+        return false;
+    }
+    const SlotQueues& queues = mRings->mSlots[slot];
+    return queues.mMessageInputQueue.IsEmpty() && queues.mParamInputQueue.IsEmpty() &&
+           queues.mCrossSlotParamQueue.IsEmpty() && queues.mMidiInputQueue.IsEmpty() &&
+           queues.mDeferredMidiQueue.IsEmpty();
+}
+
+void ProcessDataManager::ServeSkippedBlock() noexcept
+{
+    if (IHardwareOutputQueues* hardware = mHardwareQueues.load(std::memory_order_acquire))
+    {
+        hardware->WakeOutputWorkerIfQueued();
+    }
+}
+
 bool ProcessDataManager::SetUpKestavoProcessData(ProcessData& host, ProcessDataWithBuffers& record,
                                                  std::uint32_t slot, PlugInHandler& handler,
                                                  bool withParameters) noexcept

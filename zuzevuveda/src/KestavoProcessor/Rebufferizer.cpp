@@ -148,6 +148,50 @@ float Rebufferizer::CurrentValue(IProcessor* processor, std::uint32_t id) const 
     return value;
 }
 
+bool Rebufferizer::SkipRestingBlock(std::int32_t frames) noexcept
+{
+    const std::int32_t blockSize = mInfo.mBlockSize;
+    if (mStandaloneBlockSize.has_value() || blockSize < 1 || blockSize > kMaxEngineBlock ||
+        frames < blockSize || frames % blockSize != 0 || mFill != 0 || mPendingCount != 0)
+    {
+        return false;
+    }
+    const auto holdsNothing = [](ProcessDataWithBuffers& record)
+    {
+        for (std::int32_t slot = 0; slot < Count(record.mSlotMidiOutputCount); ++slot)
+        {
+            const auto list = record.GetSlotMidiOutput(static_cast<std::uint64_t>(slot));
+            if (list.mFound && list.mList->mCount > 0)
+            {
+                return false;
+            }
+        }
+        return record.mOutputEventCount <= 0 && record.mOutputParameterChangeCount <= 0 &&
+               record.mInputEventCount <= 0 && record.mInputParameterChangeCount <= 0;
+    };
+    if (!holdsNothing(mEngineRecord) || !holdsNothing(mDelayRecord))
+    {
+        return false;
+    }
+    // As ProcessBlocks counts a host block of whole engine blocks with nothing pending: the read
+    // counter catches up before the first engine block, the write counter counts each.
+    const auto F = static_cast<std::uint32_t>(frames);
+    const auto B = static_cast<std::uint32_t>(blockSize);
+    constexpr std::uint32_t L = 2;
+    const std::uint32_t J = mWriteCounter;
+    const std::uint32_t K = mReadCounter;
+    if (K < J && J > L && K < J - L)
+    {
+        mReadCounter = J - L;
+    }
+    mWriteCounter += F / B;
+    mResetFlag = 0;
+    mHostFrames = F;
+    mHostSmaller = false;
+    mBlocksThisCall = 0;
+    return true;
+}
+
 template <Rebufferizer::ProcessCall call>
 bool Rebufferizer::ProcessVersioned(KestavoProcessData& host, IProcessor* processor) noexcept
 {

@@ -75,6 +75,16 @@ public:
     bool ProcessVersioned(Processor::KestavoProcessData& host,
                           Processor::IProcessor* processor) noexcept;
 
+    /**
+     * Takes a host block that brings the engine nothing (no event, change, data or input) while
+     * the engine rests, without calling it: the engine would have written silence and changed
+     * nothing, and this leaves the rebufferizer as those engine blocks would have. Only for a
+     * block of whole engine blocks that starts one, with nothing waiting for the engine or the
+     * host (automation to resample, output delayed a block), outside direct mode; false for any
+     * other, which then runs as usual. The caller writes the host's silence. @thread audio
+     */
+    bool SkipRestingBlock(std::int32_t frames) noexcept;
+
     const Processor::Info_V6& GetInfo() const { return mInfo; }
 
     std::uint32_t GetFill() const { return mFill; }

@@ -1831,6 +1831,24 @@ private:
     void ReadSlot0EngineInfo();
     void CopyEngineCacheSettings();
     bool ProcessChunk(Steinberg::Vst::ProcessData& data) noexcept;
+
+    // What of the host's transport reaches a resting engine.
+    struct BlockTransport
+    {
+        bool mKnown = false;
+        bool mPlaying = false;
+        double mTempo = 0.0;
+        double mSampleRate = 0.0;
+    };
+
+    static BlockTransport TransportOf(const Steinberg::Vst::ProcessData& data) noexcept;
+    /**
+     * A host block that brings nothing (no event, parameter change, input bus, preview, state
+     * restore, transition, or other rate, tempo or transport state than the last processed
+     * block's) while the engine rests: the outputs are silenced and flagged silent, the mixer
+     * keeps its counters, and no engine runs. False when the block must be processed.
+     */
+    bool ProcessRestingBlock(Steinberg::Vst::ProcessData& data) noexcept;
     void FlushParameterChanges(Steinberg::Vst::ProcessData& data) noexcept;
     void ReportNoteActivity(Steinberg::Vst::ProcessData& data) noexcept;
     void StartRequestedTransitions() noexcept;
@@ -1967,6 +1985,8 @@ private:
     bool mActive = false;
     std::atomic<bool> mProcessCalled{false};
     std::atomic<bool> mEnginesAudible{false};
+    BlockTransport mLastTransport;          // of the last processed block
+    bool mRestingBlocksSkipped = true;      // off only for the tests' comparisons
     std::atomic<bool> mNoteActivity{false}; // a note came in: "MidiEvent" on the next tick
     std::atomic<bool> mEngineMissingLogged{false};
     std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{};

@@ -391,6 +391,7 @@ tresult PLUGIN_API BaseController::setBusArrangements(SpeakerArrangement* inputs
 tresult PLUGIN_API BaseController::setActive(TBool state)
 {
     mActive = state != 0;
+    mLastTransport = {};
     if (mActive)
     {
         ApplyMixerSetUp();
@@ -448,10 +449,16 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
     try
     {
         const bool hasOutput = data.numOutputs > 0 && data.outputs != nullptr;
+        if (data.numSamples > 0 && hasOutput && ProcessRestingBlock(data))
+        {
+            return kResultOk;
+        }
         if (data.numSamples > 0 && hasOutput)
         {
-            mSplitter->Process(
+            const bool played = mSplitter->Process(
                 data, [this](ProcessData& chunk) { return ProcessChunk(chunk); }, kChunkFrames);
+            // A resting block later needs the transport the engines saw last.
+            mLastTransport = played ? TransportOf(data) : BlockTransport{};
         }
         else
         {
@@ -477,6 +484,70 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
     }
     SoftClipOutputs(data);
     return kResultFalse;
+}
+
+BaseController::BlockTransport BaseController::TransportOf(const ProcessData& data) noexcept
+{
+    BlockTransport transport;
+    transport.mKnown = true;
+    if (const ProcessContext* context = data.processContext)
+    {
+        transport.mPlaying = (context->state & ProcessContext::kPlaying) != 0;
+        transport.mTempo =
+            (context->state & ProcessContext::kTempoValid) != 0 ? context->tempo : 0.0;
+        transport.mSampleRate = context->sampleRate;
+    }
+    return transport;
+}
+
+bool BaseController::ProcessRestingBlock(ProcessData& data) noexcept
+{
+    if (!mRestingBlocksSkipped || !mLastTransport.mKnown || mMixer == nullptr ||
+        mPlugInsManager == nullptr || data.numSamples > kChunkFrames || audioInputs.size() != 0 ||
+        mRestoringState.load() || !mInitialized.load() || !mSampleRateSupported.load())
+    {
+        return false;
+    }
+    if ((data.inputEvents != nullptr && data.inputEvents->getEventCount() > 0) ||
+        (data.inputParameterChanges != nullptr &&
+         data.inputParameterChanges->getParameterCount() > 0) ||
+        (mPreviewPlayer != nullptr && mPreviewPlayer->IsPlaying()))
+    {
+        return false;
+    }
+    const BlockTransport transport = TransportOf(data);
+    if (transport.mPlaying != mLastTransport.mPlaying ||
+        transport.mTempo != mLastTransport.mTempo ||
+        transport.mSampleRate != mLastTransport.mSampleRate)
+    {
+        return false;
+    }
+    for (const SlotTransition& transition : mSlotTransitions)
+    {
+        const int32_t fade = transition.mFadeState.load();
+        const int32_t swap = transition.mSwapState.load();
+        if (fade == 1 || fade == 2 || swap == 1 || swap == 2)
+        {
+            return false;
+        }
+    }
+    // Input buses beyond the declared ones (none) are not the engines', as in ProcessChunk.
+    const int32 hostInputs = data.numInputs;
+    data.numInputs = 0;
+    const bool skipped = mMixer->ProcessRestingBlock(data, mTransitionState);
+    data.numInputs = hostInputs;
+    if (!skipped)
+    {
+        return false;
+    }
+    SilenceOutputs(data);
+    for (int32 bus = 0; bus < data.numOutputs; ++bus)
+    {
+        AudioBusBuffers& buffers = data.outputs[bus];
+        const int32 channels = std::clamp(buffers.numChannels, 0, 63);
+        buffers.silenceFlags = (uint64{1} << channels) - 1;
+    }
+    return true;
 }
 
 bool BaseController::ProcessChunk(ProcessData& data) noexcept

@@ -13,6 +13,12 @@ namespace Kestavo::ZuzevuvEda
 class BaseControllerTestAccess
 {
 public:
+    /** Off: every block runs the engines, those that bring nothing while they rest too. */
+    static void SetRestingBlocksSkipped(BaseController& c, bool skipped)
+    {
+        c.mRestingBlocksSkipped = skipped;
+    }
+
     // The description files the start-up found.
     static const std::string& GetParamXmlPath(const BaseController& c) { return c.mParamXML; }
 
