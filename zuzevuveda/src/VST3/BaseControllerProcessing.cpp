@@ -522,8 +522,9 @@ bool BaseController::ProcessRestingBlock(ProcessData& data) noexcept
     {
         return false;
     }
-    for (const SlotTransition& transition : mSlotTransitions)
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
+        const SlotTransition& transition = mEngineSwap.Transition(slot);
         const int32_t fade = transition.mFadeState.load();
         const int32_t swap = transition.mSwapState.load();
         if (fade == 1 || fade == 2 || swap == 1 || swap == 2)
