@@ -568,6 +568,11 @@ void ProcessDataManager::timerCallback()
     FollowDeliveries(delivered > 1, mController->HasEditor());
 }
 
+int ProcessDataManager::GetTimerPeriodMs() const
+{
+    return mTimer != nullptr ? mTimer->getTimerInterval() : 0;
+}
+
 void ProcessDataManager::FollowDeliveries(bool busy, bool editor)
 {
     if (mTimer == nullptr)

@@ -131,6 +131,8 @@ public:
 
     /** Delivers what the engines reported (at most 514 messages and values per slot). */
     virtual void timerCallback(); // @thread message
+    /** The JUCE timer's period now; 0 without one (TimerMode::Manual). @thread message */
+    int GetTimerPeriodMs() const;
 
     /** One feedback stream per engine feedback channel, at the sample rate. @thread message */
     void SetFeedbackStreamCount(std::uint32_t slot, std::uint32_t count, float sampleRate);

@@ -315,6 +315,7 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
     , mForceEmptyText(attributes.mForceEmptyText)
     , mGlobalMouseHandler(this)
 {
+    juce::Desktop::getInstance().addGlobalMouseListener(&mGlobalMouseHandler);
     mBackgroundColour = GetBackground().GetColour();
 
     mUserEdit = false;
@@ -414,10 +415,7 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
 
 TextBox::~TextBox()
 {
-    if (mFollowsReleases)
-    {
-        juce::Desktop::getInstance().removeGlobalMouseListener(&mGlobalMouseHandler);
-    }
+    juce::Desktop::getInstance().removeGlobalMouseListener(&mGlobalMouseHandler);
     mGlobalMouseHandler.mBox = nullptr;
     mEditor.removeListener(this);
     mCurrentlyEditing.reset();
@@ -737,30 +735,9 @@ void TextBox::SetEditable(bool editable)
     enablementChanged();
 }
 
-void TextBox::FollowReleasesOutside()
-{
-    // JUCE's desktop asks the X server where the mouse is ten times a second while anything
-    // listens: only a box being edited does.
-    const bool wanted = mActive || mEditor.hasKeyboardFocus(true);
-    if (wanted == mFollowsReleases)
-    {
-        return;
-    }
-    mFollowsReleases = wanted;
-    if (wanted)
-    {
-        juce::Desktop::getInstance().addGlobalMouseListener(&mGlobalMouseHandler);
-    }
-    else
-    {
-        juce::Desktop::getInstance().removeGlobalMouseListener(&mGlobalMouseHandler);
-    }
-}
-
 void TextBox::SetActive(bool active)
 {
     mActive = active;
-    FollowReleasesOutside();
     ApplyStateColours(active);
     if (mHideEditorIfNotFocused)
     {
@@ -909,7 +886,6 @@ void TextBox::mouseDoubleClick(const juce::MouseEvent& event)
                           return;
                       }
                       mActive = true;
-                      FollowReleasesOutside();
                       ApplyStateColours(true);
                       if (mHideEditorIfNotFocused)
                       {
@@ -968,7 +944,6 @@ void TextBox::focusGained(FocusChangeType cause)
                           return;
                       }
                       mActive = true;
-                      FollowReleasesOutside();
                       EmitOwn("CurrentlyEditing", mCurrentlyEditing, 1);
                       ShowEditorOrDrawable(true);
                       GrabFocusAndSelectAll();
@@ -981,7 +956,6 @@ void TextBox::focusOfChildComponentChanged(FocusChangeType)
     GuardCallback("focusOfChildComponentChanged",
                   [this]
                   {
-                      FollowReleasesOutside();
                       if (TakesInput() && mEditor.hasKeyboardFocus(true))
                       {
                           ApplyStateColours(true);
@@ -1110,7 +1084,6 @@ void TextBox::textEditorFocusLost(juce::TextEditor&)
                       if (left)
                       {
                           mActive = false;
-                          FollowReleasesOutside();
                           EmitOwn("CurrentlyEditing", mCurrentlyEditing, 0);
                           if (checker.shouldBailOut())
                           {

@@ -141,11 +141,6 @@ public:
     void enablementChanged() override;
     void focusGained(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
-
-    /** Whether the box hears mouse releases anywhere (while it is active or its editor has the
-        keyboard focus). */
-    bool FollowsReleasesOutside() const { return mFollowsReleases; }
-
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     // SmartComponent.
@@ -308,7 +303,6 @@ protected:
     bool mJustifyTextEditor = false;
     bool mHideEditorIfNotFocused = false;
     bool mActive = false;
-    bool mFollowsReleases = false; // mGlobalMouseHandler listens to the desktop
     bool mFitToText = false;
     bool mDontEditOnSimpleClick = false;
     bool mCommitOnFocusLost = false;
@@ -328,9 +322,6 @@ protected:
     StringSignal mTextValidatedSuccessfully;
 
 private:
-    /** Adds or removes mGlobalMouseHandler as the box becomes active or idle. */
-    void FollowReleasesOutside();
-
     /** The filter's settings, kept to filter committed text as if typed into an empty editor. */
     juce::String mFilterCharacters;
     bool mFilterRemoves = false;

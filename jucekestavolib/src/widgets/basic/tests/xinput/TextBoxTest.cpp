@@ -218,11 +218,9 @@ TEST_F(TextBoxKeysTest, AClickActivatesAndReturnValidates)
     Record(box, "TextValidatedSuccessfully");
     Record(box, "EscapeKeyPressed");
     EXPECT_EQ(box.GetBorderPart().GetColour().getARGB(), 0xFF808080u);
-    EXPECT_FALSE(box.FollowsReleasesOutside()) << "an idle box leaves the desktop's mouse alone";
 
     ClickOn(box, 10.0f, 15.0f);
     EXPECT_TRUE(box.IsActive());
-    EXPECT_TRUE(box.FollowsReleasesOutside());
     EXPECT_EQ(box.GetBorderPart().GetColour().getARGB(), 0xFF00FF00u);
     EXPECT_EQ(box.GetEditor().findColour(juce::CaretComponent::caretColourId).getARGB(),
               0xFF00FF00u);
@@ -282,8 +280,6 @@ TEST_F(TextBoxKeysTest, AClickOnAnotherWidgetDeactivatesAndTheFocusLossValidates
     ClickOn(other, 10.0f, 15.0f);
     EXPECT_FALSE(box.IsActive());
     EXPECT_TRUE(other.IsActive());
-    EXPECT_FALSE(box.FollowsReleasesOutside());
-    EXPECT_TRUE(other.FollowsReleasesOutside());
     EXPECT_EQ(box.GetBoxText(), "abc");
     EXPECT_EQ(TakeEvents(),
               (std::vector<std::string>{"TextValidatedSuccessfully(abc)", "TextEditorFocusLost"}));
