@@ -74,6 +74,58 @@ private:
 };
 } // namespace
 
+BaseLookAndFeel::Caret::Caret(juce::Component* keyFocusOwner)
+    : juce::CaretComponent(keyFocusOwner)
+    , mOwner(keyFocusOwner)
+    , mBlink(*this)
+{
+}
+
+BaseLookAndFeel::Caret::~Caret()
+{
+    mBlink.stopTimer();
+}
+
+void BaseLookAndFeel::Caret::setCaretPosition(const juce::Rectangle<int>& characterArea)
+{
+    // The field moves its caret as it gains and loses the focus.
+    setVisible(IsShown());
+    setBounds(characterArea.withWidth(2));
+    if (HasFocus())
+    {
+        mBlink.startTimer(kBlinkMs);
+    }
+    else
+    {
+        mBlink.stopTimer();
+    }
+}
+
+bool BaseLookAndFeel::Caret::HasFocus() const
+{
+    return mOwner == nullptr || mOwner->hasKeyboardFocus(false);
+}
+
+bool BaseLookAndFeel::Caret::IsShown() const
+{
+    return HasFocus() &&
+           (mOwner == nullptr || !mOwner->isCurrentlyBlockedByAnotherModalComponent());
+}
+
+void BaseLookAndFeel::Caret::Tick()
+{
+    setVisible(IsShown() && !isVisible());
+    if (!HasFocus())
+    {
+        mBlink.stopTimer();
+    }
+}
+
+juce::CaretComponent* BaseLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return new Caret(keyFocusOwner);
+}
+
 BaseLookAndFeel::BaseLookAndFeel(std::string name)
     : mName(std::move(name))
 {

@@ -105,6 +105,49 @@ public:
 
     const std::string& GetName() const { return mName; }
 
+    /**
+     * A text field's caret: JUCE's, except that its blink timer runs only while its field has the
+     * keyboard focus (JUCE's blinks, hidden, in every field of the editor).
+     */
+    class Caret : public juce::CaretComponent
+    {
+    public:
+        static constexpr int kBlinkMs = 380; // JUCE's
+
+        explicit Caret(juce::Component* keyFocusOwner);
+        ~Caret() override;
+
+        Caret(const Caret&) = delete;
+        Caret& operator=(const Caret&) = delete;
+
+        void setCaretPosition(const juce::Rectangle<int>& characterArea) override;
+
+        bool IsBlinking() const { return mBlink.isTimerRunning(); }
+
+    private:
+        struct Blink : juce::Timer
+        {
+            explicit Blink(Caret& caret)
+                : mCaret(caret)
+            {
+            }
+
+            void timerCallback() override { mCaret.Tick(); }
+
+            Caret& mCaret;
+        };
+
+        bool HasFocus() const;
+        bool IsShown() const;
+        void Tick();
+
+        juce::Component* mOwner;
+        Blink mBlink;
+    };
+
+    /** A Caret for the field. */
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
+
     // juce::LookAndFeel drawing, see BaseLookAndFeelDrawing.cpp.
     void drawPopupMenuBackground(juce::Graphics&, int width, int height) override;
     void drawPopupMenuItem(juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator,

@@ -883,6 +883,10 @@ void MidiAssignmentResultList::OnMidiAssignmentChanged(int32_t paramId, int32_t 
             // A newer change of the row takes the place of one not carried out yet.
             mPending = PendingReplacement{mRows[static_cast<size_t>(index)].mSerial,
                                           std::move(controller), channel, cc};
+            if (!isTimerRunning(kReplacementTimer))
+            {
+                startTimer(kReplacementTimer, kReplacementPeriodMs);
+            }
         }
     }
     LayoutChildren();
@@ -895,6 +899,8 @@ void MidiAssignmentResultList::timerCallback(int timerId)
         ResultList::timerCallback(timerId);
         return;
     }
+    // The timer runs only while a replacement waits.
+    stopTimer(kReplacementTimer);
     if (!mPending.has_value() || mManager == nullptr)
     {
         return;

@@ -565,17 +565,24 @@ void ProcessDataManager::timerCallback()
         mController->ApplyEngineParameterReports();
     }
     // A lone value now and then (the mixer's load, twice a second) is no reason to hurry.
-    FollowDeliveries(delivered > 1 || mController->HasEditor());
+    FollowDeliveries(delivered > 1, mController->HasEditor());
 }
 
-void ProcessDataManager::FollowDeliveries(bool busy)
+int ProcessDataManager::GetTimerPeriodMs() const
+{
+    return mTimer != nullptr ? mTimer->getTimerInterval() : 0;
+}
+
+void ProcessDataManager::FollowDeliveries(bool busy, bool editor)
 {
     if (mTimer == nullptr)
     {
         return;
     }
     mIdleTicks = busy ? 0 : std::min(mIdleTicks + 1, kTicksBeforeRest);
-    const int period = mIdleTicks < kTicksBeforeRest ? kTimerPeriodMs : kRestPeriodMs;
+    const int period = mIdleTicks < kTicksBeforeRest ? kTimerPeriodMs
+                       : editor                      ? kEditorRestPeriodMs
+                                                     : kRestPeriodMs;
     if (mTimer->getTimerInterval() != period)
     {
         mTimer->startTimer(period);

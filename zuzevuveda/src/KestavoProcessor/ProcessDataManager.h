@@ -31,9 +31,10 @@ class PlugInHandler;
  * loader's thread) and the audio thread that runs the engines. Per processor slot it keeps
  * bounded lock-free rings: values, data blocks and notes go to the audio thread; values and data
  * blocks the engines report come back and a 20 ms timer on the message thread hands them to the
- * controller with change source 3 (engine). With no editor open and a second of ticks that found
- * at most one report, the timer looks only every kRestPeriodMs until more comes back or the
- * message thread sends something, so that an instance at rest wakes next to nothing. It also holds
+ * controller with change source 3 (engine). After a second of ticks that found at most one
+ * report, the timer looks only every kRestPeriodMs (with an editor open: kEditorRestPeriodMs, so
+ * that its meters still follow the first sound promptly) until more comes back or the message
+ * thread sends something, so that an instance at rest wakes next to nothing. It also holds
  * what the per-block preparation needs on the audio thread: value mirrors, the note bases, held
  * notes, MIDI output settings and scratch containers reserved once.
  *
@@ -48,6 +49,7 @@ public:
     static constexpr std::int32_t kEngineSource = 3;    // change source of engine reports
     static constexpr int kTimerPeriodMs = 20;
     static constexpr int kRestPeriodMs = 100;
+    static constexpr int kEditorRestPeriodMs = 50;
     static constexpr int kTicksBeforeRest = 50;
     static constexpr std::int32_t kMessagesPerTick = 512;
 
@@ -129,6 +131,8 @@ public:
 
     /** Delivers what the engines reported (at most 514 messages and values per slot). */
     virtual void timerCallback(); // @thread message
+    /** The JUCE timer's period now; 0 without one (TimerMode::Manual). @thread message */
+    int GetTimerPeriodMs() const;
 
     /** One feedback stream per engine feedback channel, at the sample rate. @thread message */
     void SetFeedbackStreamCount(std::uint32_t slot, std::uint32_t count, float sampleRate);
@@ -301,8 +305,9 @@ private:
     void EchoNotes(ProcessDataWithBuffers& record, std::uint32_t slot) noexcept;
     /** Hands the slot's engine reports to the controller; gives how many there were. */
     std::int32_t DeliverSlot(std::uint32_t slot);
-    /** The timer's period after a tick that was busy (or not). @thread message */
-    void FollowDeliveries(bool busy);
+    /** The timer's period after a tick that was busy (or not), with an editor open (or not).
+        @thread message */
+    void FollowDeliveries(bool busy, bool editor = false);
 
     std::atomic<bool> mSetUp{false};
     std::atomic<IHardwareOutputQueues*> mHardwareQueues{nullptr};

@@ -3,6 +3,7 @@
 #include "VST3/BaseController.h"
 #include "Vocabulary/ProductTable.h"
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 
@@ -40,7 +41,6 @@ ComputerKeyboard::ComputerKeyboard(BaseController* controller)
         static_cast<uint32_t>(BaseController::kOwnInstrumentId));
     mInstrument = category != 0 && category != JuceKestavoLib::ProductTable::kEffectCategory;
     juce::Desktop::getInstance().addFocusChangeListener(&mFocusListener);
-    startTimer(50);
 }
 
 ComputerKeyboard::~ComputerKeyboard()
@@ -93,6 +93,10 @@ bool ComputerKeyboard::HandleKeyPress(const juce::KeyPress& key, int32_t scanCod
             entry.mPressed = true;
             entry.mKeyCode = key.getKeyCode();
             SendNote(entry.mNote, true);
+            if (!isTimerRunning())
+            {
+                startTimer(kHeldKeysPeriodMs);
+            }
         }
         return true;
     }
@@ -136,6 +140,10 @@ void ComputerKeyboard::timerCallback()
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
     {
         ReleaseUpKeys();
+    }
+    if (std::none_of(mKeys.begin(), mKeys.end(), [](const Key& entry) { return entry.mPressed; }))
+    {
+        stopTimer();
     }
 }
 

@@ -47,8 +47,13 @@ public:
     /** Releases the held notes whose keys are up now. */
     void ReleaseUpKeys();
 
-    /** A modal window swallows key releases: while one is open, held keys are checked here. */
+    /**
+     * A modal window swallows key releases: while one is open, held keys are checked here. The
+     * timer runs only while a key holds a note.
+     */
     void timerCallback() override;
+
+    static constexpr int kHeldKeysPeriodMs = 50;
 
     bool IsEnabled() const { return mEnabled; }
 

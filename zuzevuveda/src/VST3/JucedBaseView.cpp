@@ -435,6 +435,11 @@ void JucedBaseView::UpdateWindowState()
     }
     const bool focused = peer != nullptr && peer->isFocused();
     mHostWindowFocused.exchange(focused);
+    const int period = visible ? kShownWindowStatePeriodMs : kWindowStatePeriodMs;
+    if (isTimerRunning() && getTimerInterval() != period)
+    {
+        startTimer(period);
+    }
 }
 
 bool JucedBaseView::keyPressed(const juce::KeyPress& key)

@@ -45,7 +45,13 @@ class JucedBaseView : public Steinberg::Vst::EditorView,
                       private IEditorKeyTarget
 {
 public:
+    /** How often the window state is read while the host window is hidden (it shows promptly). */
     static constexpr int kWindowStatePeriodMs = 100;
+    /**
+     * How often it is read while the host window shows: a round trip to the X server each time,
+     * and a hide seen late only renders a little longer.
+     */
+    static constexpr int kShownWindowStatePeriodMs = 500;
     /** The largest side a host may give the view (onSize clamps to 0 ... this). */
     static constexpr int32_t kMaximumSide = 16384;
 
@@ -130,6 +136,8 @@ public:
     /**
      * The host window is visible while it and its ancestors are mapped (the controller hears
      * changes through "GUI Visible"); focused while the view's window has the keyboard focus.
+     * The timer then looks again after kShownWindowStatePeriodMs while the window shows, after
+     * kWindowStatePeriodMs while it is hidden.
      */
     void UpdateWindowState();
 

@@ -18,11 +18,24 @@ void JucedViewComp::SizeUpdaterTimer::timerCallback(int timerId)
     if (timerId == 0)
     {
         mRoot.UpdateSize();
+        if (getTimerInterval(0) != kSettledUpdatePeriodMs)
+        {
+            startTimer(0, kSettledUpdatePeriodMs);
+        }
     }
     else if (timerId == 1)
     {
         stopTimer(1);
         startTimer(0, kUpdatePeriodMs);
+    }
+}
+
+void JucedViewComp::SetOptimizeRequest()
+{
+    mOptimizeRequest = true;
+    if (mSizeUpdater != nullptr && mSizeUpdater->isTimerRunning(0))
+    {
+        mSizeUpdater->startTimer(0, kUpdatePeriodMs);
     }
 }
 

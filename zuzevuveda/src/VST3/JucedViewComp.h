@@ -35,6 +35,12 @@ public:
     static constexpr int32_t kMinimumNksHeight = 500;
     static constexpr int32_t kNksFooterHeight = 68;
     static constexpr int kUpdatePeriodMs = 100;
+    /**
+     * The size update's period once it has run: the screen's room and scale change only when the
+     * user moves the host window or changes the screens; a request to optimise the size brings
+     * the next update back to kUpdatePeriodMs.
+     */
+    static constexpr int kSettledUpdatePeriodMs = 500;
     static constexpr int kNksDelayMs = 1000;
 
     /** Timer 0: the periodic size update; timer 1: the one-shot delay before it in NKS hosts. */
@@ -86,7 +92,8 @@ public:
 
     const std::map<int32_t, bool>& GetSlotFlags() const { return mSlotFlags; }
 
-    void SetOptimizeRequest() { mOptimizeRequest = true; }
+    /** The size is optimised at the next size update, which comes within kUpdatePeriodMs. */
+    void SetOptimizeRequest();
 
     bool HasOptimizeRequest() const { return mOptimizeRequest; }
 

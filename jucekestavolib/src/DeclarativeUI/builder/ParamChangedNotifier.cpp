@@ -30,6 +30,8 @@ void ParamChangedNotifier::UpdateViewFromModel(int32_t /*id*/)
 
 void ParamChangedNotifier::timerCallback()
 {
+    // Once per change: the next change starts it again.
+    stopTimer();
     mPending = false;
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -239,6 +239,45 @@ TEST_F(ProcessDataManagerTest, ValueMirrorsAreMadeOnceAndKeptWhenTheSlotIsSetUpA
     EXPECT_EQ(mManager.GetMirror(id), 0.5f);
 }
 
+struct RestCase
+{
+    bool mEditor;
+    int mRestPeriodMs;
+};
+
+class ProcessDataManagerRestTest : public ProcessDataManagerTest,
+                                   public ::testing::WithParamInterface<RestCase>
+{
+};
+
+TEST_P(ProcessDataManagerRestTest, AfterASecondWithoutReportsTheTimerRests)
+{
+    struct Controller : DescriptionController
+    {
+        bool mEditor = false;
+
+        bool HasEditor() const override { return mEditor; }
+    } controller;
+
+    controller.mEditor = GetParam().mEditor;
+    ProcessDataManager manager(ProcessDataManager::TimerMode::Juce);
+    manager.SetUp(&controller, &mSlots);
+    EXPECT_EQ(manager.GetTimerPeriodMs(), ProcessDataManager::kTimerPeriodMs);
+    for (int tick = 1; tick < ProcessDataManager::kTicksBeforeRest; ++tick)
+    {
+        manager.timerCallback();
+    }
+    EXPECT_EQ(manager.GetTimerPeriodMs(), ProcessDataManager::kTimerPeriodMs);
+    manager.timerCallback();
+    EXPECT_EQ(manager.GetTimerPeriodMs(), GetParam().mRestPeriodMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorOrNot, ProcessDataManagerRestTest,
+    ::testing::Values(RestCase{false, ProcessDataManager::kRestPeriodMs},
+                      // An open editor's meters follow the first sound within 50 ms.
+                      RestCase{true, ProcessDataManager::kEditorRestPeriodMs}));
+
 TEST(ProcessDataManagerTimerTest, JuceTimerHoldsTheMessageManager)
 {
     const bool before = juce::MessageManager::getInstanceWithoutCreating() != nullptr;

@@ -107,6 +107,81 @@ TEST_F(EditorCreationTest, AttachAndRemoveMarkTheEditorOpen)
     EXPECT_FALSE(mController->IsSlotGuiVisible(0));
 }
 
+/**
+ * The timers of the component and its descendants that would wake the message thread more than
+ * twice a second (a blinking caret counts as one), with the component's name.
+ */
+void CollectFastTimers(const juce::Component& component, std::vector<std::string>& fast,
+                       int& carets)
+{
+    constexpr int kSlowMs = 500;
+    const std::string name = component.getName().toStdString();
+    if (const auto* caret = dynamic_cast<const JuceKestavoLib::BaseLookAndFeel::Caret*>(&component))
+    {
+        ++carets;
+        if (caret->IsBlinking())
+        {
+            fast.push_back("the caret in " +
+                           component.getParentComponent()->getName().toStdString());
+        }
+    }
+    if (const auto* timer = dynamic_cast<const juce::Timer*>(&component);
+        timer != nullptr && timer->isTimerRunning() && timer->getTimerInterval() < kSlowMs)
+    {
+        fast.push_back(name + " every " + std::to_string(timer->getTimerInterval()) + " ms");
+    }
+    if (const auto* timers = dynamic_cast<const juce::MultiTimer*>(&component))
+    {
+        for (int id = 0; id < 64; ++id)
+        {
+            const int interval = timers->getTimerInterval(id);
+            if (interval > 0 && interval < kSlowMs)
+            {
+                fast.push_back(name + " timer " + std::to_string(id) + " every " +
+                               std::to_string(interval) + " ms");
+            }
+        }
+    }
+    for (const juce::Component* child : component.getChildren())
+    {
+        CollectFastTimers(*child, fast, carets);
+    }
+}
+
+TEST_F(EditorCreationTest, TheShippedEditorAtRestRunsNoFastTimer)
+{
+    Steinberg::IPlugView* view = mController->createView("editor");
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<JucedBaseView*>(view);
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    const juce::Component* root = mController->GetRootViewComp();
+    ASSERT_NE(root, nullptr);
+    // What opening starts (the focus timer, the first layouts and animations) ends by itself;
+    // then nothing wakes more than twice a second while nothing changes.
+    std::vector<std::string> fast;
+    int carets = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;)
+    {
+        fast.clear();
+        carets = 0;
+        CollectFastTimers(*root, fast, carets);
+        if (fast.empty() || std::chrono::steady_clock::now() > end)
+        {
+            break;
+        }
+        mAccess.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+    EXPECT_TRUE(fast.empty()) << ::testing::PrintToString(fast);
+    EXPECT_GT(carets, 0) << "the editor's text fields have their carets";
+    editor->removeFromDesktop();
+    view->release();
+}
+
 TEST_F(EditorCreationTest, TheBundleCarriesEveryFontTheEditorAsksFor)
 {
     const std::filesystem::path resources =

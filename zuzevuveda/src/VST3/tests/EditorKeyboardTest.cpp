@@ -162,6 +162,22 @@ TEST_F(StandaloneControllerTest, HeldKeyPlaysOnceAndOctaveKeysReleaseFirst)
               (std::vector<Note>{{50 + 24, true, false}, {50 + 24, false, true}}));
 }
 
+TEST_F(StandaloneControllerTest, TheHeldKeysTimerRunsOnlyWhileAKeyHoldsANote)
+{
+    ComputerKeyboard keyboard(mController);
+    EXPECT_FALSE(keyboard.isTimerRunning()) << "nothing held: the editor at rest wakes nothing";
+    EXPECT_TRUE(keyboard.HandleKeyPress(KeyPress('A', ModifierKeys(), 'a'), 30));
+    EXPECT_TRUE(keyboard.isTimerRunning());
+    EXPECT_EQ(keyboard.getTimerInterval(), ComputerKeyboard::kHeldKeysPeriodMs);
+    keyboard.timerCallback();
+    EXPECT_TRUE(keyboard.isTimerRunning()) << "the note is still held";
+    keyboard.AllNotesOff();
+    keyboard.timerCallback();
+    EXPECT_FALSE(keyboard.isTimerRunning());
+    EXPECT_TRUE(keyboard.HandleKeyPress(KeyPress('Z'), 44)) << "an octave key holds nothing";
+    EXPECT_FALSE(keyboard.isTimerRunning());
+}
+
 TEST_F(StandaloneControllerTest, HeldModifierKeepsNotesAndOtherHostsHaveNoKeyboard)
 {
     ComputerKeyboard keyboard(mController);

@@ -122,14 +122,24 @@ TEST_F(JucedViewCompTest, InNksHostsTheUpdatesWaitAndNeverGoBelow500)
     EXPECT_EQ(root.GetSizeUpdater(), nullptr);
 }
 
-TEST_F(JucedViewCompTest, OrdinaryHostsUpdateEvery100Ms)
+TEST_F(JucedViewCompTest, OrdinaryHostsUpdateAfter100MsThenSettleTo500Ms)
 {
     JucedViewComp& root = Root();
     JucedBaseView& view = View(&root, &Builder(root, false));
     root.SetBaseView(&view);
-    ASSERT_NE(root.GetSizeUpdater(), nullptr);
-    EXPECT_TRUE(root.GetSizeUpdater()->isTimerRunning(0));
-    EXPECT_EQ(root.GetSizeUpdater()->getTimerInterval(0), 100);
+    JucedViewComp::SizeUpdaterTimer* updater = root.GetSizeUpdater();
+    ASSERT_NE(updater, nullptr);
+    EXPECT_TRUE(updater->isTimerRunning(0));
+    EXPECT_EQ(updater->getTimerInterval(0), 100);
+    updater->timerCallback(0);
+    EXPECT_TRUE(updater->isTimerRunning(0));
+    EXPECT_EQ(updater->getTimerInterval(0), 500) << "nothing asked: the updates settle";
+    // A request to optimise the size is served at the working pace, then the updates settle.
+    root.SetOptimizeRequest();
+    EXPECT_EQ(updater->getTimerInterval(0), 100);
+    updater->timerCallback(0);
+    EXPECT_FALSE(root.HasOptimizeRequest());
+    EXPECT_EQ(updater->getTimerInterval(0), 500);
     // The view takes the root's size when it is fitted to it.
     root.SetSize(700, 500);
     root.FitBaseViewToRoot();

@@ -162,11 +162,15 @@ TEST_F(ViewWindowTest, AttachFollowTheHostWindowAndAttachAgain)
     EXPECT_TRUE(mController->IsSlotGuiVisible(0));
     EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Notice, "In : JucedBaseView::attached"));
     EXPECT_TRUE(PumpUntil([&] { return view->IsHostWindowVisible(); }));
+    // Shown, the window state is read seldom; hidden, often, so that the editor shows promptly.
+    EXPECT_EQ(view->getTimerInterval(), JucedBaseView::kShownWindowStatePeriodMs);
 
     parent.Unmap();
     EXPECT_TRUE(PumpUntil([&] { return !view->IsHostWindowVisible(); }));
+    EXPECT_EQ(view->getTimerInterval(), JucedBaseView::kWindowStatePeriodMs);
     parent.Map();
     EXPECT_TRUE(PumpUntil([&] { return view->IsHostWindowVisible(); }));
+    EXPECT_EQ(view->getTimerInterval(), JucedBaseView::kShownWindowStatePeriodMs);
 
     EXPECT_EQ(view->removed(), Steinberg::kResultOk);
     EXPECT_FALSE(view->isOnDesktop());
