@@ -1,5 +1,6 @@
 #include "ConfinedLibraryPath.h"
 
+#include "AtomicFile.h"
 #include "CLog.h"
 
 #include <algorithm>
@@ -139,6 +140,52 @@ std::optional<fs::path> ConfinedLibraryPath::Confine(const fs::path& root, const
         return std::nullopt;
     }
     return Comparable(stored);
+}
+
+bool ConfinedLibraryPath::WriteFile(const fs::path& root, const fs::path& path,
+                                    std::string_view bytes, std::string_view extension,
+                                    std::string_view operation, std::string& error,
+                                    std::string_view category)
+{
+    if (!IsBelow(root, path))
+    {
+        LogRefusal(category, operation, path.generic_string(), root);
+        error = "outside " + root.generic_string();
+        return false;
+    }
+    // The atomic write replaces what a link points to: a link that points nowhere yet would
+    // take the file wherever it names.
+    std::error_code linkError;
+    if (fs::is_symlink(fs::symlink_status(path, linkError)))
+    {
+        error = "a link";
+        CLog::Log(category, LogLevel::Error, "[", operation, "] Refused, a link: `",
+                  path.generic_string(), "`");
+        return false;
+    }
+    const std::string name = path.filename().string();
+    const auto sameLetter = [](char a, char b)
+    {
+        const auto lower = [](char c)
+        { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+    };
+    if (!extension.empty() &&
+        (name.size() <= extension.size() || !std::equal(extension.begin(), extension.end(),
+                                                        name.end() - extension.size(), sameLetter)))
+    {
+        error = "not a " + std::string(extension) + " file";
+        CLog::Log(category, LogLevel::Error, "[", operation, "] Refused, not a ", extension,
+                  " file: `", path.generic_string(), "`");
+        return false;
+    }
+    if (!WriteFileAtomically(path, bytes, error))
+    {
+        CLog::Log(category, LogLevel::Error, "[", operation, "] Not written: `",
+                  path.generic_string(), "`: ", error);
+        return false;
+    }
+    return true;
 }
 
 bool IsSafePathComponent(std::string_view name)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,21 @@ public:
                                                         const std::filesystem::path& path,
                                                         std::string_view operation,
                                                         std::string_view category = "preset");
+
+    /**
+     * The write of a file into the folder its feature owns, the one road of the editors' and
+     * tools' own files: `path` must lie strictly below `root` (IsBelow, links followed), must not
+     * itself be a symbolic link (the write would land where it points, even where nothing is
+     * yet) and, when `extension` is given (".xml"), its name must end with it (letter case
+     * aside); the bytes then replace the file whole through WriteFileAtomically (a temporary
+     * file beside it, renamed over it). A refusal touches nothing; a failed write leaves the file
+     * as it was and no temporary file. Both give false with `error` set, logged at error on the
+     * category with the operation and the path.
+     */
+    static bool WriteFile(const std::filesystem::path& root, const std::filesystem::path& path,
+                          std::string_view bytes, std::string_view extension,
+                          std::string_view operation, std::string& error,
+                          std::string_view category = "preset");
 
     /** Whether the path lies strictly below the root; the root itself and anything beside or
         above it do not. Never logs. */

@@ -661,7 +661,12 @@ bool ReplaceNodeInFile(const std::string& path, const XmlNode* node)
         return false;
     }
     std::string text = ReadFileToString(path);
-    if (text.empty())
+    return ReplaceNodeInText(text, node) && WriteFileAtomically(path, text);
+}
+
+bool ReplaceNodeInText(std::string& text, const XmlNode* node)
+{
+    if (node == nullptr || text.empty())
     {
         return false;
     }
@@ -675,7 +680,7 @@ bool ReplaceNodeInFile(const std::string& path, const XmlNode* node)
     // The line feed after the element goes too: the printed node ends with its own.
     const size_t count = (end < text.size() && text[end] == '\n' ? end + 1 : end) - begin;
     text.replace(begin, count, PrintXmlNode(node));
-    return WriteFileAtomically(path, text);
+    return true;
 }
 
 XmlNode* FindChildElement(const XmlNode* node, std::string_view name)

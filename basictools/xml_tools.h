@@ -178,6 +178,10 @@ void FindNodeSpanByTitle(std::string_view text, const XmlNode* node, size_t star
  */
 bool ReplaceNodeInFile(const std::string& path, const XmlNode* node);
 
+/** ReplaceNodeInFile on a file's text, for a caller that writes it itself; false (text
+    untouched) when the node is null, the text empty or the element not found. */
+bool ReplaceNodeInText(std::string& text, const XmlNode* node);
+
 /** First child element named exactly `name`, or null. */
 XmlNode* FindChildElement(const XmlNode* node, std::string_view name);
 

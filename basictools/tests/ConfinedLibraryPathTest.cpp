@@ -114,6 +114,95 @@ TEST_F(ConfinedLibraryPathTest, ALinkInsideTheRootThatLeadsOutIsFollowedAndRefus
     EXPECT_TRUE(ConfinedLibraryPath::Join(mRoot, {"Veltrane V2", "User", "x"}, "x"));
 }
 
+/** The files below the fixture's folder, each with its bytes: what a write left behind. */
+std::vector<std::pair<std::string, std::string>> FilesBelow(const fs::path& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (fs::is_regular_file(fs::symlink_status(entry.path())))
+            files.emplace_back(entry.path().lexically_relative(folder).generic_string(),
+                               TempFolder::Read(entry.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(ConfinedLibraryPathTest, AFeaturesFileIsWrittenWholeOnlyBelowItsFolderAndWithItsExtension)
+{
+    // The folder the feature owns is preset/Veltrane V2; "old.xml" is there before each write.
+    const fs::path owned = mRoot / "Veltrane V2";
+    fs::create_directory_symlink(mFolder.Path() / "presetEvil", owned / "Out");
+
+    struct WriteCase
+    {
+        const char* what;
+        std::string path;
+        std::string extension;
+        bool written;
+        std::string refusal;
+        /** A link made at the path first, to this file of presetEvil/ (which does not exist). */
+        std::string linkTo;
+    };
+
+    const std::vector<WriteCase> kCases = {
+        {"a new file", "User/list.xml", ".xml", true, "", ""},
+        {"the existing file replaced", "old.xml", ".xml", true, "", ""},
+        {"letter case aside", "User/LIST.XML", ".xml", true, "", ""},
+        {"no extension asked", "User/report", "", true, "", ""},
+        {"another extension", "User/list.txt", ".xml", false, "Refused, not a .xml file", ""},
+        {"the extension alone", "User/.xml", ".xml", false, "Refused, not a .xml file", ""},
+        {"beside the folder", "../../presetEvil/list.xml", ".xml", false, "Refused outside", ""},
+        {"the folder itself", ".", "", false, "Refused outside", ""},
+        {"through a link that leads out", "Out/list.xml", ".xml", false, "Refused outside", ""},
+        {"in a folder that is missing", "Missing/list.xml", ".xml", false, "Not written", ""},
+        {"a link at the name that points nowhere yet", "User/list.xml", ".xml", false,
+         "Refused, a link", "list.xml"},
+    };
+    for (const WriteCase& entry : kCases)
+    {
+        fs::remove_all(mFolder.Path() / "presetEvil");
+        fs::create_directories(mFolder.Path() / "presetEvil");
+        fs::remove_all(owned / "User");
+        fs::create_directories(owned / "User");
+        mFolder.Write("preset/Veltrane V2/old.xml", "<old/>");
+        const fs::path path = owned / entry.path;
+        if (!entry.linkTo.empty())
+            fs::create_symlink(mFolder.Path() / "presetEvil" / entry.linkTo, path);
+        const auto before = FilesBelow(mFolder.Path());
+        LogCapture capture;
+        std::string error;
+        EXPECT_EQ(ConfinedLibraryPath::WriteFile(owned, path, "<list/>", entry.extension,
+                                                 "WriteCopyList", error, "gui"),
+                  entry.written)
+            << entry.what;
+        if (entry.written)
+        {
+            EXPECT_TRUE(error.empty()) << entry.what << ": " << error;
+            EXPECT_EQ(TempFolder::Read(path), "<list/>") << entry.what;
+            auto expected = before;
+            const std::string relative =
+                path.lexically_normal().lexically_relative(mFolder.Path()).generic_string();
+            auto found = std::find_if(expected.begin(), expected.end(),
+                                      [&](const auto& file) { return file.first == relative; });
+            if (found != expected.end())
+                found->second = "<list/>";
+            else
+                expected.emplace_back(relative, "<list/>");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(FilesBelow(mFolder.Path()), expected) << entry.what << ": nothing else";
+        }
+        else
+        {
+            EXPECT_FALSE(error.empty()) << entry.what;
+            EXPECT_EQ(FilesBelow(mFolder.Path()), before)
+                << entry.what << ": nothing written, no temporary file left";
+            EXPECT_TRUE(
+                capture.Contains("gui", LogLevel::Error, "[WriteCopyList] " + entry.refusal))
+                << entry.what << "\n"
+                << capture.Dump();
+        }
+    }
+}
+
 /**
  * One question put to the gate: whether `path` lies below `root`, both read below the fixture's
  * folder ("=" before a text keeps it as it stands), with links followed and as written. The

@@ -62,7 +62,7 @@ public:
         if (mTab == nullptr)
             throw std::runtime_error("the second tab is no Utilities tab");
         mTab->setSize(800, 640);
-        window.GetController()->mAllSameInstrument = true;
+        SoundDesignTest::Access::SetSameInstrument(*window.GetController(), true, false);
         Press();
     }
 

@@ -1,6 +1,5 @@
 #include "debug/WidgetEditorAdvancedPanel.h"
 
-#include "AtomicFile.h"
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
@@ -623,24 +622,39 @@ std::string WidgetEditorAdvancedPanel::ResolveInResources(const std::string& res
     return ConfinedLibraryPath::Comparable(path).value_or(fs::path()).string();
 }
 
-bool WidgetEditorAdvancedPanel::WriteElement(const std::string& path, Record& record,
-                                             const XmlNode* element)
+bool WidgetEditorAdvancedPanel::WriteElement(const std::string& resources, const std::string& path,
+                                             Record& record, const XmlNode* element,
+                                             std::vector<std::string>& notCopied)
 {
+    namespace fs = std::filesystem;
+    std::string error;
     // An element of its own is found again by its title; a template instance, which has none,
     // at the place it was loaded from.
     if (record.mTemplateId.empty() && FindAttribute(element, "title") != nullptr)
     {
-        if (!ReplaceNodeInFile(path, element))
+        std::string text = ReadFileToString(path);
+        if (!ReplaceNodeInText(text, element))
         {
             return Refuse(record.mFileName + " holds no element titled \"" +
                           AttributeText(FindAttribute(element, "title")) +
                           "\" (or cannot be read or written)");
         }
+        if (!ConfinedLibraryPath::WriteFile(resources, path, text, "", "WidgetEditorSave", error,
+                                            kCategory))
+        {
+            return Refuse(record.mFileName + " cannot be written: " + error);
+        }
         // The rebuild copies each source of the copy list over its destinations first: a
         // source that lands on this file gets the edit too.
         for (const std::string& source : CopyListSourcesOf(path))
         {
-            ReplaceNodeInFile(source, element);
+            std::error_code missing;
+            std::string sourceText =
+                fs::is_regular_file(source, missing) ? ReadFileToString(source) : std::string();
+            if (ReplaceNodeInText(sourceText, element))
+            {
+                WriteCopyListSource(source, sourceText, notCopied);
+            }
         }
         return true;
     }
@@ -652,25 +666,44 @@ bool WidgetEditorAdvancedPanel::WriteElement(const std::string& path, Record& re
                       " is no longer there as it was; load the widget again");
     }
     std::string printed;
-    if (!WriteFileAtomically(path,
-                             ReplacedAt(text, begin, record.mOriginal.size(), element, printed)))
+    if (!ConfinedLibraryPath::WriteFile(
+            resources, path, ReplacedAt(text, begin, record.mOriginal.size(), element, printed), "",
+            "WidgetEditorSave", error, kCategory))
     {
-        return Refuse(record.mFileName + " cannot be written");
+        return Refuse(record.mFileName + " cannot be written: " + error);
     }
     for (const std::string& source : CopyListSourcesOf(path))
     {
-        const std::string sourceText = ReadFileToString(source);
+        std::error_code missing;
+        const std::string sourceText =
+            fs::is_regular_file(source, missing) ? ReadFileToString(source) : std::string();
         const size_t at = FindLoadedElement(sourceText, record.mOriginal, std::string::npos);
         std::string ignored;
         if (at != std::string::npos)
         {
-            WriteFileAtomically(
-                source, ReplacedAt(sourceText, at, record.mOriginal.size(), element, ignored));
+            WriteCopyListSource(
+                source, ReplacedAt(sourceText, at, record.mOriginal.size(), element, ignored),
+                notCopied);
         }
     }
     record.mOffset = begin;
     record.mOriginal = printed;
     return true;
+}
+
+void WidgetEditorAdvancedPanel::WriteCopyListSource(const std::string& source,
+                                                    const std::string& text,
+                                                    std::vector<std::string>& notCopied)
+{
+    // The list names a GUI XML file anywhere (the developer's own tree): it is written as
+    // that file in its own folder, never through a link that leads elsewhere.
+    const std::filesystem::path file = std::filesystem::path(source);
+    std::string error;
+    if (!ConfinedLibraryPath::WriteFile(file.parent_path(), file, text, ".xml",
+                                        "WidgetEditorCopyList", error, kCategory))
+    {
+        notCopied.push_back(source + " (" + error + ")");
+    }
 }
 
 bool WidgetEditorAdvancedPanel::Save(bool style)
@@ -719,12 +752,27 @@ bool WidgetEditorAdvancedPanel::Save(bool style)
     {
         return Refuse("the style has no title");
     }
-    if (!WriteElement(path, *record, element))
+    std::vector<std::string> notCopied;
+    if (!WriteElement(resources, path, *record, element, notCopied))
     {
         return false;
     }
     CLog::Log(kCategory, LogLevel::Notice, "Widget editor: saved into ", path);
-    SetStatus("Saved into " + record->mFileName + ".", false);
+    if (notCopied.empty())
+    {
+        SetStatus("Saved into " + record->mFileName + ".", false);
+        return true;
+    }
+    std::string sources;
+    for (const std::string& source : notCopied)
+    {
+        sources += (sources.empty() ? "" : ", ") + source;
+    }
+    CLog::Log(kCategory, LogLevel::Error,
+              "Widget editor: the copy list's source not written: ", sources);
+    SetStatus("Saved into " + record->mFileName + ", but not into the copy list's source " +
+                  sources + ": the next rebuild copies it back over the edit.",
+              true);
     return true;
 }
 } // namespace Kestavo::JuceKestavoLib::Debug

@@ -30,8 +30,11 @@ namespace Debug
  * chain (a style "S:P" is followed by its parent P; a chain ends at a name met twice and after
  * 32 names). A save replaces the element of the same title in the file it came from (through a
  * temporary file and a rename) and, when the developer copy list copies another file over that
- * one before each rebuild, in that source file too, so that the rebuild keeps the edit. Only
- * files inside the resources folder are written.
+ * one before each rebuild, in that source file too, so that the rebuild keeps the edit. Every
+ * write goes through the file layer (ConfinedLibraryPath::WriteFile): the file itself only inside
+ * the resources folder, a source only when it is an .xml file, as the file the list names in its
+ * own folder (never through a link leading elsewhere); a source not written is logged and named
+ * in the status.
  * @thread message
  */
 class WidgetEditorAdvancedPanel : public WidgetEditorPanel, public juce::TextEditor::Listener
@@ -148,7 +151,14 @@ private:
     void RemoveListeners();
     void SetStatus(const std::string& text, bool failed);
     bool Refuse(const std::string& why);
-    bool WriteElement(const std::string& path, Record& record, const XmlNode* element);
+    /** The element into its file at `path` (below `resources`) and into each copy-list source
+        that the rebuild copies over that file; the sources not written are added to
+        `notCopied`, each with why. False (refused, shown) when the file itself is not written. */
+    bool WriteElement(const std::string& resources, const std::string& path, Record& record,
+                      const XmlNode* element, std::vector<std::string>& notCopied);
+    /** A copy-list source's new text, through the file layer: an .xml file, written whole. */
+    void WriteCopyListSource(const std::string& source, const std::string& text,
+                             std::vector<std::string>& notCopied);
 
     DeclarativeUI::SmartComponent* mPreviewArea = nullptr;
     CodeBox* mComponentEditor = nullptr;

@@ -311,6 +311,9 @@ void SoundDesignerModeController::ExportToInApp()
 {
     namespace fs = std::filesystem;
     SetStatus(kWarning, "Exporting to In App");
+    // The presets it cannot read join the shown errors once it ended, however it ends.
+    HandOverAtEnd end{*this, {}};
+    std::vector<AddedIssue>& unreadable = end.mResults.mAddedErrors;
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
     const std::string folder = ReadExportFolder();
     const std::optional<fs::path> packFolder = ExportFilePath(folder, mSelectedPack + "_InApp");
@@ -384,8 +387,8 @@ void SoundDesignerModeController::ExportToInApp()
         PresetData preset;
         if (path.empty() || !PresetData::ReadPresetFile(path, preset, PresetData::eRead_None))
         {
-            AssignPresetFilePath(mErrors, kUnreadablePresetIssue, PlaceInLibrary(identity),
-                                 PresetData(identity));
+            unreadable.push_back(
+                {kUnreadablePresetIssue, PlaceInLibrary(identity), PresetData(identity)});
             continue;
         }
         if (preset.id.instrumentId == ProductTable::kHostProductId &&
@@ -401,8 +404,7 @@ void SoundDesignerModeController::ExportToInApp()
         {
             std::string place = PlaceInLibrary(identity);
             std::replace(place.begin(), place.end(), '/', '\\');
-            AssignPresetFilePath(mErrors, kUnreadablePresetIssue, place + " - write failed",
-                                 preset);
+            unreadable.push_back({kUnreadablePresetIssue, place + " - write failed", preset});
             continue;
         }
         exportList.push_back(preset);
@@ -623,7 +625,8 @@ void SoundDesignerModeController::ExportSpellIssues()
     SetStatus(kSuccess, "Exporting spell issues to text");
     const std::string folder = ReadExportFolder();
     std::string text;
-    for (const std::string& message : mWarnings.Texts(PresetIssueKinds::kCommentSpelling))
+    // The shown list, which the message thread leaves alone while a task runs.
+    for (const std::string& message : mIssues.mWarnings.Texts(PresetIssueKinds::kCommentSpelling))
     {
         text += message + "\n";
     }

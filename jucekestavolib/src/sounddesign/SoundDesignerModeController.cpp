@@ -35,6 +35,8 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr std::chrono::milliseconds kLockRetry{2};
 /** The multi-instrument host's key, whose presets play every instrument. */
 constexpr std::int32_t kMultiHostInstrument = 60;
+/** The controller whose background task runs on this thread (none on any other thread). */
+thread_local const SoundDesignerModeController* tTaskOwner = nullptr;
 } // namespace
 
 PresetBrowserController& SoundDesignerModeController::Browser() const
@@ -83,8 +85,8 @@ SoundDesignerModeController::SoundDesignerModeController(IPresetManager* presetM
     try
     {
         const std::string root = GetUserPresetsFolder();
-        mErrors.presetsRoot = root;
-        mWarnings.presetsRoot = root;
+        mIssues.mErrors.presetsRoot = root;
+        mIssues.mWarnings.presetsRoot = root;
     }
     catch (const std::exception& error)
     {
@@ -157,6 +159,8 @@ void SoundDesignerModeController::RunTask(Task task, bool background)
     }
     if (!background)
     {
+        // What a background task handed over comes first: this task's results replace it.
+        TakeTaskResults();
         mProgress.store(0.0);
         mTaskState.store(kRunning);
         RefreshInfoBar();
@@ -198,6 +202,7 @@ void SoundDesignerModeController::RunTask(Task task, bool background)
 void SoundDesignerModeController::RunInBackground(const Task& task)
 {
     pthread_setname_np(pthread_self(), "SoundDesignTask");
+    tTaskOwner = this;
     try
     {
         task();
@@ -228,9 +233,73 @@ bool SoundDesignerModeController::FinishTask()
     {
         return false;
     }
+    TakeTaskResults();
     TellTaskFinished();
     mTaskState.store(kIdle);
     return true;
+}
+
+void SoundDesignerModeController::HandOver(TaskResults results)
+{
+    if (tTaskOwner != this)
+    {
+        ShowResults(std::move(results));
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(mHandedOverMutex);
+    if (!mHandedOver)
+    {
+        mHandedOver = std::move(results);
+        return;
+    }
+    // A second operation of the same task: a validation replaces, issues are added.
+    if (results.mValidation)
+    {
+        mHandedOver->mValidation = std::move(results.mValidation);
+        mHandedOver->mAddedErrors.clear();
+    }
+    for (AddedIssue& issue : results.mAddedErrors)
+    {
+        mHandedOver->mAddedErrors.push_back(std::move(issue));
+    }
+}
+
+SoundDesignerModeController::HandOverAtEnd::~HandOverAtEnd()
+{
+    try
+    {
+        mController.HandOver(std::move(mResults));
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log(kCategory, LogLevel::Error,
+                  "[SoundDesign] The task's results were not handed over: ", error.what());
+    }
+}
+
+void SoundDesignerModeController::TakeTaskResults()
+{
+    std::optional<TaskResults> results;
+    {
+        const std::lock_guard<std::mutex> lock(mHandedOverMutex);
+        results.swap(mHandedOver);
+    }
+    if (results)
+    {
+        ShowResults(std::move(*results));
+    }
+}
+
+void SoundDesignerModeController::ShowResults(TaskResults results)
+{
+    if (results.mValidation)
+    {
+        mIssues = std::move(*results.mValidation);
+    }
+    for (const AddedIssue& issue : results.mAddedErrors)
+    {
+        AssignPresetFilePath(mIssues.mErrors, issue.mKind, issue.mText, issue.mPreset);
+    }
 }
 
 void SoundDesignerModeController::TellTaskFinished()

@@ -44,7 +44,11 @@ class ObserverSoundDesigner;
  *                        the observers are told there, after the task returned
  *   Running -> Idle      a synchronous task returned (the observers told on the caller's thread)
  * A task advances GetProgress (0 to 1) and sets its messages with SetStatus; both reach the
- * screen at the bar's next tick (RefreshInfoBar restarts its timer and flash).
+ * screen at the bar's next tick (RefreshInfoBar restarts its timer and flash). What a task finds
+ * for the tabs (the issue lists) it builds on its own and hands over whole as it ends; the
+ * message thread takes it in FinishTask, before the observers are told, and the tabs read it
+ * there through the const accessors (GetErrors, GetWarnings). The window's deletion joins the
+ * worker first: a task never outlives its controller, and what it handed over goes with it.
  *
  * What a task may touch. The preset manager, the browser controller and its model, the
  * preferences and every JUCE object belong to the message thread: a background task reaches
@@ -357,8 +361,8 @@ public:
 
     /**
      * The refresh button's task, and the bank box's, on the Validation tab (in the background):
-     * "Validating Pack " + the bank (kWarning), both issue lists cleared, then every preset of
-     * the choice checked in order, mMutex held for each: its file read whole (unreadable:
+     * "Validating Pack " + the bank (kWarning), then every preset of the choice checked in
+     * order into two new issue lists: its file read whole (unreadable:
      * issue 43 and "Can't read " + its place, kError), its file head (34, 38, 37 above
      * kHighestReleasedClassVersion), the library's rules with the bank as the only allowed
      * pack, its names, the comment's spelling (with a spell checker), the instrument's own
@@ -367,8 +371,9 @@ public:
      * the progress grows by 0.75 / N a preset and ends at 1. A
      * stop is seen between presets: "Validation cancelled" (kWarning). The end: the bank + " is
      * not valid" (kWarning) when either list holds an issue, else + " is valid !" (kSuccess).
-     * The issues' paths lie below the catalogue's presets root. Throws std::runtime_error
-     * without a browser controller. @thread the task's
+     * The issues' paths lie below the catalogue's presets root. The two lists, even empty
+     * (no preset chosen, a stop), replace the shown ones once the task ended (GetErrors,
+     * GetWarnings). Throws std::runtime_error without a browser controller. @thread the task's
      */
     void ValidatePack();
 
@@ -558,10 +563,10 @@ public:
      * (local time) holding each preset file under presets/<slug>/ and each sample it plays
      * under samples/<slug of the sample's instrument>/ (copies made only when missing), then the
      * bundle "<pack>.<bank extension>" of every preset that read. A preset file that does not
-     * read (or, written by class version 8 or 9, cannot be rewritten first) is recorded in
-     * mErrors and left out; a missing sample ends the export. Then the recommendation step
-     * (GenerateRecommendationDataset on the stamp folder, which never reports success for this
-     * export): the export ends with "Error - Recommendation generation failed".
+     * read (or, written by class version 8 or 9, cannot be rewritten first) is added to the
+     * shown errors once the export ended, and left out; a missing sample ends the export. Then the
+     * recommendation step (GenerateRecommendationDataset on the stamp folder, which never reports
+     * success for this export): the export ends with "Error - Recommendation generation failed".
      * Cancellable before each preset and after the bundle.
      */
     void ExportToInApp();
@@ -656,39 +661,93 @@ public:
     void SetSpellChecker(std::unique_ptr<Hunspell> checker);
 
     /** The last same-instrument check found one instrument for the whole choice. */
-    bool mAllSameInstrument = false;
+    bool AllSameInstrument() const { return mAllSameInstrument; }
+
     /** That instrument is the multi-instrument host's (60). */
-    bool mAllCalvenorPresets = false;
-    /** Errors and warnings of the last validation; cleared at its start, read by the Validation
-        tab when it finishes. Written by the task, read on the message thread after it. */
-    PresetIssueList mErrors;
-    PresetIssueList mWarnings;
-    /** The file and bank the Export tab chose for an import. Message thread only: the tab hands
-        a task copies of them. */
-    std::string mImportFile;
-    std::string mImportBank;
-    /** Held by the validation while it works on one preset. */
-    std::mutex mMutex;
+    bool AllCalvenorPresets() const { return mAllCalvenorPresets; }
+
+    /** The errors and warnings the Validation tab shows: those of the last validation (the In
+        App export adds its unreadable presets to the errors), as the task handed them over when
+        it ended, less the issues fixed since. */
+    const PresetIssueList& GetErrors() const { return mIssues.mErrors; }
+
+    const PresetIssueList& GetWarnings() const { return mIssues.mWarnings; }
+
+    /** The file and bank the Export tab chose for an import; the tab hands a task copies. */
+    const std::string& GetImportFile() const { return mImportFile; }
+
+    const std::string& GetImportBank() const { return mImportBank; }
+
+    void SetImportFile(std::string file) { mImportFile = std::move(file); }
+
+    void SetImportBank(std::string bank) { mImportBank = std::move(bank); }
+
     /** The resources folder when the controller was made (empty when none was known). */
-    std::string mResourcesFolder;
-    /** The export folder ReadExportFolder read last; written under the message-manager lock. */
-    std::string mExportFolder;
+    const std::string& GetResourcesFolder() const { return mResourcesFolder; }
+
+    /** The export folder ReadExportFolder read last. @thread message, or a task that holds the
+        message-manager lock */
+    const std::string& GetExportFolder() const { return mExportFolder; }
 
 private:
+    friend class SoundDesignerModeControllerTestAccess;
+
+    /** The two issue lists of a validation. */
+    struct IssueLists
+    {
+        PresetIssueList mErrors;
+        PresetIssueList mWarnings;
+    };
+
+    /** An issue that a task other than the validation found (the In App export's unreadable
+        presets), for the shown errors. */
+    struct AddedIssue
+    {
+        PresetIssueKind mKind = 0;
+        std::string mText;
+        PresetData mPreset;
+    };
+
+    /** What a task hands to the message thread as it ends: a validation's lists, which replace
+        the shown ones, and issues added to the shown errors. */
+    struct TaskResults
+    {
+        std::optional<IssueLists> mValidation;
+        std::vector<AddedIssue> mAddedErrors;
+    };
+
+    /** Hands its results over as it goes, however the operation ends (HandOver). */
+    struct HandOverAtEnd
+    {
+        SoundDesignerModeController& mController;
+        TaskResults mResults;
+
+        ~HandOverAtEnd();
+    };
+
     /** The browser controller; std::runtime_error "The preset Browser Controller hasn't been
         created yet" without one. */
     PresetBrowserController& Browser() const;
-    /** One preset of ValidatePack (mMutex held): its file at `path`, `allowedPacks`, the run's
-        changed flag. */
-    void ValidatePreset(const PresetDataId& preset, const std::string& path,
+    /** One preset of ValidatePack: its file at `path`, `allowedPacks`, the run's changed flag;
+        its issues go to `found`. */
+    void ValidatePreset(IssueLists& found, const PresetDataId& preset, const std::string& path,
                         const std::vector<std::string>& allowedPacks, bool& changed);
     /** Issue 43 for a file of the bank that the catalogue refused (it has no row), named by
         its place in the library; its status "Can't read " + the place (kError). */
-    void ReportRefusedFile(const std::filesystem::path& file);
+    void ReportRefusedFile(IssueLists& found, const std::filesystem::path& file);
     /** The checks of ValidatePreset on the preset read (`read`) from `path`, in their order. */
-    void CheckPreset(PresetData& preset, bool read, const PresetDataId& identity,
+    void CheckPreset(IssueLists& found, PresetData& preset, bool read, const PresetDataId& identity,
                      const std::string& path, const std::vector<std::string>& allowedPacks,
                      bool& changed);
+
+    /** Hands an operation's results over as it ends. From the worker they wait, whole, for the
+        task's end on the message thread (TakeTaskResults); anywhere else (a synchronous task,
+        an operation called on the message thread) they are shown at once. @thread any */
+    void HandOver(TaskResults results);
+    /** What the last background task handed over becomes what the tabs show; nothing when it
+        handed over nothing. */
+    void TakeTaskResults();
+    void ShowResults(TaskResults results);
 
     /** How one batch edit reads, stores and reports (SetAffix and the others). */
     struct BatchEdit
@@ -783,6 +842,21 @@ private:
     /** The worker's body: the task, its exception as a kError status, then Finished. */
     void RunInBackground(const Task& task);
     void TellTaskFinished();
+
+    /** See AllSameInstrument and AllCalvenorPresets; written by CheckSameInstrument. */
+    bool mAllSameInstrument = false;
+    bool mAllCalvenorPresets = false;
+    /** The lists the tabs show. Written on the message thread while no task runs: a task's
+        results are shown once it ended, and a fix is refused while a task runs. */
+    IssueLists mIssues;
+    /** What the running background task handed over, until the message thread takes it. */
+    std::mutex mHandedOverMutex;
+    std::optional<TaskResults> mHandedOver;
+    std::string mImportFile;
+    std::string mImportBank;
+    std::string mResourcesFolder;
+    /** The export folder ReadExportFolder read last; written under the message-manager lock. */
+    std::string mExportFolder;
 
     IPresetManager* mPresetManager;
     std::int32_t mInstrumentId;

@@ -210,8 +210,12 @@ std::filesystem::path SoundDesignerModeController::PresetsRootLocked()
 void SoundDesignerModeController::ValidatePack()
 {
     SetStatus(kWarning, "Validating Pack " + mSelectedPack);
-    mErrors.issues.clear();
-    mWarnings.issues.clear();
+    // The lists are this run's own, handed over whole when it ends, however it ends. The shown
+    // roots are read here: the message thread leaves them alone while a task runs.
+    HandOverAtEnd end{*this, {}};
+    IssueLists& found = end.mResults.mValidation.emplace();
+    found.mErrors.presetsRoot = mIssues.mErrors.presetsRoot;
+    found.mWarnings.presetsRoot = mIssues.mWarnings.presetsRoot;
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
     if (presets.empty())
     {
@@ -249,28 +253,27 @@ void SoundDesignerModeController::ValidatePack()
     if (!root.empty())
     {
         // The issues name the files where the catalogue and the save road keep them.
-        mErrors.presetsRoot = root.generic_string();
-        mWarnings.presetsRoot = mErrors.presetsRoot;
+        found.mErrors.presetsRoot = root.generic_string();
+        found.mWarnings.presetsRoot = found.mErrors.presetsRoot;
     }
     const std::vector<std::string> allowedPacks = {mSelectedPack};
     bool changed = false;
     const double step = 0.75 / static_cast<double>(presets.size());
     for (std::size_t i = 0; i < paths.size() && !IsStopRequested(); ++i)
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        ValidatePreset(presets[i], paths[i], allowedPacks, changed);
+        ValidatePreset(found, presets[i], paths[i], allowedPacks, changed);
         AdvanceProgress(step);
     }
     for (std::size_t i = 0; i < refused.size() && !IsStopRequested(); ++i)
     {
-        ReportRefusedFile(fs::u8path(refused[i]));
+        ReportRefusedFile(found, fs::u8path(refused[i]));
     }
     SetProgress(1.0);
     if (IsStopRequested() || paths.size() != presets.size())
     {
         SetStatus(kWarning, "Validation cancelled");
     }
-    else if (!mErrors.Empty() || !mWarnings.Empty())
+    else if (!found.mErrors.Empty() || !found.mWarnings.Empty())
     {
         SetStatus(kWarning, mSelectedPack + " is not valid");
     }
@@ -280,7 +283,7 @@ void SoundDesignerModeController::ValidatePack()
     }
 }
 
-void SoundDesignerModeController::ReportRefusedFile(const fs::path& file)
+void SoundDesignerModeController::ReportRefusedFile(IssueLists& found, const fs::path& file)
 {
     // Its place in the library: instrument, "Factory" or "User", bank, name.
     const fs::path bank = file.parent_path();
@@ -293,13 +296,13 @@ void SoundDesignerModeController::ReportRefusedFile(const fs::path& file)
                               "/" + RelativePresetPath(preset.id);
     CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The catalogue refused ",
               file.generic_string());
-    PresetIssue& issue = AssignPresetFilePath(mErrors, kUnreadablePreset, place, preset);
+    PresetIssue& issue = AssignPresetFilePath(found.mErrors, kUnreadablePreset, place, preset);
     issue.displayPath = file.generic_string();
     issue.reportedPath = issue.displayPath;
     SetStatus(kError, "Can't read " + place);
 }
 
-void SoundDesignerModeController::ValidatePreset(const PresetDataId& identity,
+void SoundDesignerModeController::ValidatePreset(IssueLists& found, const PresetDataId& identity,
                                                  const std::string& path,
                                                  const std::vector<std::string>& allowedPacks,
                                                  bool& changed)
@@ -320,17 +323,17 @@ void SoundDesignerModeController::ValidatePreset(const PresetDataId& identity,
         file = fs::u8path(path);
         read = PresetData::ReadPresetFile(*file, preset, PresetData::eRead_UpdateDerived);
     }
-    const auto errorsBefore = CountByKind(mErrors);
-    const auto warningsBefore = CountByKind(mWarnings);
-    CheckPreset(preset, read, identity, path, allowedPacks, changed);
+    const auto errorsBefore = CountByKind(found.mErrors);
+    const auto warningsBefore = CountByKind(found.mWarnings);
+    CheckPreset(found, preset, read, identity, path, allowedPacks, changed);
     if (file)
     {
-        PointNewIssuesAt(mErrors, errorsBefore, file->generic_string());
-        PointNewIssuesAt(mWarnings, warningsBefore, file->generic_string());
+        PointNewIssuesAt(found.mErrors, errorsBefore, file->generic_string());
+        PointNewIssuesAt(found.mWarnings, warningsBefore, file->generic_string());
     }
 }
 
-void SoundDesignerModeController::CheckPreset(PresetData& preset, bool read,
+void SoundDesignerModeController::CheckPreset(IssueLists& found, PresetData& preset, bool read,
                                               const PresetDataId& identity, const std::string& path,
                                               const std::vector<std::string>& allowedPacks,
                                               bool& changed)
@@ -341,18 +344,18 @@ void SoundDesignerModeController::CheckPreset(PresetData& preset, bool read,
         "/" + relative;
     if (!read)
     {
-        AssignPresetFilePath(mErrors, kUnreadablePreset, place, preset);
+        AssignPresetFilePath(found.mErrors, kUnreadablePreset, place, preset);
         SetStatus(kError, "Can't read " + place);
         return;
     }
 
     std::vector<PresetFileIssue> fileIssues;
     const std::optional<std::int32_t> version = GetPresetFileVersion(fileIssues, path);
-    AddFileIssues(mErrors, fileIssues, preset);
+    AddFileIssues(found.mErrors, fileIssues, preset);
     if (version && *version > kHighestReleasedClassVersion)
     {
         AssignPresetFilePath(
-            mErrors, kNewerClassVersion,
+            found.mErrors, kNewerClassVersion,
             relative + ". This file will not be readbale into released Quillet6 Calvenor3 "
                        "version. You should convert the bank by calling Export To Quillet6 "
                        "Format from the menu and then revalidate your pack",
@@ -361,19 +364,19 @@ void SoundDesignerModeController::CheckPreset(PresetData& preset, bool read,
 
     const PresetCatalogues& catalogues = PresetCatalogues::Current();
     const std::int32_t instrument = preset.id.instrumentId;
-    CheckPresetCommonRules(mErrors, mWarnings, preset, catalogues.TypesFor(instrument),
+    CheckPresetCommonRules(found.mErrors, found.mWarnings, preset, catalogues.TypesFor(instrument),
                            catalogues.CharacteristicsFor(instrument), allowedPacks, changed);
 
     fileIssues.clear();
     preset.CheckNameForValidation(fileIssues, fs::u8path(path).filename().string());
-    AddFileIssues(mErrors, fileIssues, preset);
+    AddFileIssues(found.mErrors, fileIssues, preset);
 
     if (mSpellChecker != nullptr)
     {
-        CheckCommentSpelling(mWarnings, preset, *mSpellChecker);
+        CheckCommentSpelling(found.mWarnings, preset, *mSpellChecker);
     }
-    CheckInstrumentRules(mErrors, mWarnings, preset, changed);
-    OnPresetValidated(mErrors, mWarnings, preset);
+    CheckInstrumentRules(found.mErrors, found.mWarnings, preset, changed);
+    OnPresetValidated(found.mErrors, found.mWarnings, preset);
 }
 
 bool SoundDesignerModeController::ApplyFixes(PresetIssue& issue)
@@ -604,7 +607,13 @@ bool SoundDesignerModeController::ReportBusy()
 
 bool SoundDesignerModeController::FixPreset(PresetIssue& issue, bool notify)
 {
-    return !ReportBusy() && StoreFix(issue, notify);
+    if (ReportBusy())
+    {
+        return false;
+    }
+    // The fix applies to what the tabs show, the last task's results included.
+    TakeTaskResults();
+    return StoreFix(issue, notify);
 }
 
 bool SoundDesignerModeController::StoreFix(PresetIssue& issue, bool notify)
@@ -615,8 +624,8 @@ bool SoundDesignerModeController::StoreFix(PresetIssue& issue, bool notify)
     {
         // The other issues of the file follow it to where it was written.
         issue.displayPath = saved.path;
-        UpdatePresetIssue(mWarnings, issue);
-        UpdatePresetIssue(mErrors, issue);
+        UpdatePresetIssue(mIssues.mWarnings, issue);
+        UpdatePresetIssue(mIssues.mErrors, issue);
     }
     browser.DeleteUnreferencedRows(true);
     browser.Refilter(false);
@@ -639,6 +648,7 @@ bool SoundDesignerModeController::FixPresets(std::vector<PresetIssue> issues)
     {
         return false;
     }
+    TakeTaskResults();
     SetStatus(kSuccess, "Fixing...");
     mProgress.store(0.0);
     mTaskState.store(kRunning);

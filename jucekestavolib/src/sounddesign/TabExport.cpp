@@ -176,8 +176,8 @@ void TabExport::buttonClicked(juce::Button* button)
             "Choose a exported file...", kOpenFile, juce::File::getCurrentWorkingDirectory(), "*");
         if (file)
         {
-            controller->mImportFile = *file;
-            const std::string bank = controller->mImportBank;
+            controller->SetImportFile(*file);
+            const std::string bank = controller->GetImportBank();
             controller->RunTask([controller, path = *file, bank]
                                 { controller->ImportAsDefault(path, bank); },
                                 true);
@@ -194,7 +194,7 @@ void TabExport::buttonClicked(juce::Button* button)
                    juce::File::getCurrentWorkingDirectory(), "*");
         if (file)
         {
-            controller->mImportFile = *file;
+            controller->SetImportFile(*file);
             controller->RunTask([controller, path = *file] { controller->ImportComments(path); },
                                 true);
         }
@@ -244,8 +244,8 @@ void TabExport::ImportAsFactory()
     {
         return;
     }
-    controller->mImportFile = *file;
-    controller->mImportBank = bank;
+    controller->SetImportFile(*file);
+    controller->SetImportBank(bank);
     controller->RunTask(
         [controller, path = *file, bank] { controller->ImportAsFactory(path, bank); }, true);
 }

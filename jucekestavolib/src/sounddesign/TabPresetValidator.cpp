@@ -2,7 +2,6 @@
 
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
-#include "Preset/SafeFileWrite.h"
 #include "Vocabulary/ProductTable.h"
 #include "lookandfeel/JuceText.h"
 #include "sounddesign/SoundDesignerModeController.h"
@@ -125,8 +124,8 @@ void TabPresetValidator::OnTaskFinished(const std::int32_t& currentTab)
     }
     mWarnings.Clear();
     mErrors.Clear();
-    BuildGroups(mController->mWarnings, mWarnings);
-    BuildGroups(mController->mErrors, mErrors);
+    BuildGroups(mController->GetWarnings(), mWarnings);
+    BuildGroups(mController->GetErrors(), mErrors);
     if (mWarnings.HasGroups() || mErrors.HasGroups())
     {
         LayOut();
@@ -290,9 +289,11 @@ void TabPresetValidator::ExportValidationResults()
         std::filesystem::u8path(chosen.getFirst().getFullPathName().toStdString());
     const std::string report =
         BuildValidationReport(mController->GetSelectedPack(), FormatReportDate(mClock()),
-                              mController->mErrors, mController->mWarnings);
+                              mController->GetErrors(), mController->GetWarnings());
     std::string error;
-    if (!SafeFileWrite::WriteWhole(target, report, error))
+    // The file the user chose, in the folder chosen: never through a link that leads elsewhere.
+    if (!ConfinedLibraryPath::WriteFile(target.parent_path(), target, report, "",
+                                        "ExportValidationResults", error))
     {
         CLog::Log("preset", LogLevel::Error,
                   "[SoundDesign] The validation results were not "

@@ -418,7 +418,7 @@ void TabUtils::buttonClicked(juce::Button* button)
                 // Without the browser there is no choice to check, even an empty one.
                 BrowserOf(mController);
                 mController->CheckSameInstrument();
-                if (mController->mAllSameInstrument)
+                if (mController->AllSameInstrument())
                 {
                     mController->SetStatus(Controller::kSuccess,
                                            "All presets shared the same instrument");

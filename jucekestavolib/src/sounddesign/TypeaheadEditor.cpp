@@ -130,7 +130,7 @@ bool TypeaheadEditor::IsInsidePopup(const juce::Component* component) const
 
 void TypeaheadEditor::ReadNames()
 {
-    if (mController != nullptr && mController->mAllSameInstrument)
+    if (mController != nullptr && mController->AllSameInstrument())
     {
         mController->SetStatus(SoundDesignerModeController::kWarning, "Retrieving parameters");
         std::vector<std::string> names;
@@ -309,7 +309,7 @@ void TypeaheadEditor::timerCallback()
 void TypeaheadEditor::OnTaskFinished(const std::int32_t& currentTab)
 {
     if (mController == nullptr || currentTab != SoundDesignerModeController::kUtilitiesTab ||
-        !mController->mAllSameInstrument)
+        !mController->AllSameInstrument())
     {
         return;
     }

@@ -1,8 +1,8 @@
 #include "tutoeditor/TutoEditorToolbar.h"
 
 #include "CLog.h"
+#include "ConfinedLibraryPath.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/SafeFileWrite.h"
 #include "Tutorials/TutoZoneSelection.h"
 #include "Tutorials/TutorialAction.h"
 #include "lookandfeel/JuceText.h"
@@ -617,7 +617,9 @@ void TutoEditorToolbar::MigrateOne(const std::string& name, MigrationCount& coun
                                             folderError);
     }
     std::string error = folderError.message();
-    if (target.empty() || folderError || !SafeFileWrite::WriteWhole(target, text, error))
+    if (target.empty() || folderError ||
+        !ConfinedLibraryPath::WriteFile(mController.GetOwnTutorialsFolder(), target, text, ".xml",
+                                        "Migration", error, kLogCategory))
     {
         CLog::Log(kLogCategory, LogLevel::Error, "[Migration] Not written : ", path, " : ", error);
         count.mUnread.push_back(name);

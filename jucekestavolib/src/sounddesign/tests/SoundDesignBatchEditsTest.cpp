@@ -609,29 +609,28 @@ TEST_F(BatchEditTest, CheckSameInstrumentLetsPresetsOfNoInstrumentMatchAny)
 
     ChooseResults({none, five, alsoFive});
     mController->CheckSameInstrument();
-    EXPECT_TRUE(mController->mAllSameInstrument);
-    EXPECT_FALSE(mController->mAllCalvenorPresets);
+    EXPECT_TRUE(mController->AllSameInstrument());
+    EXPECT_FALSE(mController->AllCalvenorPresets());
 
     ChooseResults({five, none});
     mController->CheckSameInstrument();
-    EXPECT_FALSE(mController->mAllSameInstrument);
+    EXPECT_FALSE(mController->AllSameInstrument());
 
     // Host multis, then single presets: the second check clears the host flag.
     ChooseResults({AddHostMulti("Multi A", "Multis", {}), AddHostMulti("Multi B", "Multis", {})});
     mController->CheckSameInstrument();
-    EXPECT_TRUE(mController->mAllSameInstrument);
-    EXPECT_TRUE(mController->mAllCalvenorPresets);
+    EXPECT_TRUE(mController->AllSameInstrument());
+    EXPECT_TRUE(mController->AllCalvenorPresets());
     ChooseResults({five, alsoFive});
     mController->CheckSameInstrument();
-    EXPECT_TRUE(mController->mAllSameInstrument);
-    EXPECT_FALSE(mController->mAllCalvenorPresets);
+    EXPECT_TRUE(mController->AllSameInstrument());
+    EXPECT_FALSE(mController->AllCalvenorPresets());
 
     mController->SelectPack("Empty");
-    mController->mAllSameInstrument = false;
-    mController->mAllCalvenorPresets = true;
+    Access::SetSameInstrument(*mController, false, true);
     mController->CheckSameInstrument();
-    EXPECT_TRUE(mController->mAllSameInstrument);
-    EXPECT_FALSE(mController->mAllCalvenorPresets);
+    EXPECT_TRUE(mController->AllSameInstrument());
+    EXPECT_FALSE(mController->AllCalvenorPresets());
 }
 
 // Macros.

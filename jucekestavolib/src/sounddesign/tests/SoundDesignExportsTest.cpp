@@ -237,10 +237,12 @@ TEST_F(SoundDesignExportsTest, SpellIssuesAreTheCommentWordsInTheOrderFound)
     JuceKestavoLib::PresetData preset =
         TestSupport::PresetsRootBuilder::MakePreset("Warm Pad", "Pads", false);
     using namespace JuceKestavoLib::PresetIssueKinds;
-    AssignPresetFilePath(mController->mWarnings, kCommentSpelling,
+    AssignPresetFilePath(Access::ShownWarnings(*mController), kCommentSpelling,
                          "Warm Pad: sofft -> (soft, sift)", preset);
-    AssignPresetFilePath(mController->mWarnings, kNameSpelling, "Warm Pad: Warn", preset);
-    AssignPresetFilePath(mController->mWarnings, kCommentSpelling, "Warm Pad: slowe", preset);
+    AssignPresetFilePath(Access::ShownWarnings(*mController), kNameSpelling, "Warm Pad: Warn",
+                         preset);
+    AssignPresetFilePath(Access::ShownWarnings(*mController), kCommentSpelling, "Warm Pad: slowe",
+                         preset);
     Run("", &Controller::ExportSpellIssues);
     EXPECT_EQ(Exported("preset_spell_issues.txt"),
               "Warm Pad: sofft -> (soft, sift)\nWarm Pad: slowe\n");
@@ -607,7 +609,7 @@ TEST_F(InAppExportTest, AnUnreadablePresetIsRecordedWithItsPlaceAndLeftOut)
 {
     fs::resize_file(mLibrary.mPaths[0], 3);
     Run("Pads", &Controller::ExportToInApp);
-    EXPECT_EQ(mController->mErrors.Texts(Controller::kUnreadablePresetIssue),
+    EXPECT_EQ(mController->GetErrors().Texts(Controller::kUnreadablePresetIssue),
               (Texts{"User/Pads/Soft;Pad"}));
     const fs::path stamp = StampFolder("Pads");
     ASSERT_FALSE(stamp.empty());

@@ -227,7 +227,7 @@ TEST_P(ParameterFilterTest, MatchesAreTheComparisonsOfFloatsAndGoToTheListAndThe
     EXPECT_EQ(ExportText("Cutoff.csv"), expected);
     EXPECT_EQ(mController.GetStatus().mMessage,
               std::to_string(c.mMatches.size()) + " presets match. See the result list");
-    EXPECT_EQ(mController.mExportFolder, mExport.Path().string());
+    EXPECT_EQ(mController.GetExportFolder(), mExport.Path().string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ParameterFilterTest, ::testing::ValuesIn(kComparisonCases),
@@ -265,7 +265,7 @@ TEST_F(SoundDesignFiltersTest, TheHostsMultiPresetsAreComparedByTheirFirstPart)
                             {{"Split", {{"_Slot1_Cutoff", 0.5f}, {"_Slot2_Cutoff", 0.1f}}, {}},
                              {"Plain", {{"Cutoff", 0.5f}}, {}}});
     ASSERT_TRUE(mController.SelectPack("Multis"));
-    mController.mAllCalvenorPresets = true;
+    Access::SetSameInstrument(mController, mController.AllSameInstrument(), true);
     mController.FilterByParameterValue("Cutoff", Controller::kEqual, 0.5f);
     EXPECT_EQ(RowNames(), (Texts{"Split"}));
     EXPECT_FALSE(ExportText("_Slot1_Cutoff.csv").empty());

@@ -17,6 +17,7 @@
 #include "TempFolder.h"
 #include "TestXDisplay.h"
 #include "sounddesign/ObserverSoundDesigner.h"
+#include "sounddesign/SoundDesignerModeControllerTestAccess.h"
 #include "sounddesign/SoundDesignerWindow.h"
 
 #include <atomic>
@@ -40,6 +41,8 @@ using JuceKestavoLib::PresetBrowserController;
 using JuceKestavoLib::PresetData;
 using JuceKestavoLib::PresetDataId;
 using Texts = std::vector<std::string>;
+/** The controller's state as a finished task or check leaves it, set by the tests. */
+using Access = JuceKestavoLib::SoundDesignManager::SoundDesignerModeControllerTestAccess;
 
 /** Opens the sound-design window as a designer does, through a preset toolbar's entry (the
     toolbar is kept in `toolbar`); throws when the toolbar opened no sound-design window. */

@@ -660,7 +660,7 @@ TEST_F(SoundDesignerModeControllerTest, TheExportFolderIsTheSettingElseTheDeskto
     std::string desktop;
     ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Desktop, desktop));
     EXPECT_EQ(mController->ReadExportFolder(), desktop);
-    EXPECT_EQ(mController->mExportFolder, desktop);
+    EXPECT_EQ(mController->GetExportFolder(), desktop);
 
     const std::string chosen = mLibrary.mCatalogue.Folder().File("exports");
     mLibrary.mManager.SetSlotValue(Controller::kExportFolderSetting, 0, chosen, false);
@@ -670,7 +670,7 @@ TEST_F(SoundDesignerModeControllerTest, TheExportFolderIsTheSettingElseTheDeskto
         [&] { return mController->GetTaskState() == Controller::kFinished; }));
     mController->FinishTask();
     EXPECT_EQ(fromTask, chosen);
-    EXPECT_EQ(mController->mExportFolder, chosen);
+    EXPECT_EQ(mController->GetExportFolder(), chosen);
 }
 
 struct ExportNameCase

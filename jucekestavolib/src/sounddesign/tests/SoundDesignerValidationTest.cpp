@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -52,11 +53,19 @@ public:
         mStatuses.push_back(GetStatus().mMessage);
         if (mStopAfter != 0 && mValidated.size() == mStopAfter)
             RequestStop();
+        if (mHoldUntilStop)
+        {
+            // Held in the middle of its run until a stop comes (the window's deletion).
+            mHeld = true;
+            SoundDesignLibrary::SpinFor([this] { return IsStopRequested(); });
+        }
     }
 
     Texts mValidated;
     Texts mStatuses;
     std::size_t mStopAfter = 0;
+    std::atomic<bool> mHoldUntilStop{false};
+    std::atomic<bool> mHeld{false};
 };
 
 /** Every issue of a list as "kind: text", in order. */
@@ -72,10 +81,10 @@ Texts Describe(const PresetIssueList& list)
 std::string Dump(const Controller& controller)
 {
     std::string out = "errors:\n";
-    for (const std::string& line : Describe(controller.mErrors))
+    for (const std::string& line : Describe(controller.GetErrors()))
         out += "  " + line + "\n";
     out += "warnings:\n";
-    for (const std::string& line : Describe(controller.mWarnings))
+    for (const std::string& line : Describe(controller.GetWarnings()))
         out += "  " + line + "\n";
     return out;
 }
@@ -138,7 +147,7 @@ protected:
     /** The first issue of that kind in either report (validated beforehand). */
     PresetIssue IssueOf(PresetIssueKind kind) const
     {
-        for (const PresetIssueList* list : {&mController->mErrors, &mController->mWarnings})
+        for (const PresetIssueList* list : {&mController->GetErrors(), &mController->GetWarnings()})
         {
             const auto found = list->issues.find(kind);
             if (found != list->issues.end() && !found->second.empty())
@@ -156,8 +165,8 @@ protected:
 TEST_F(ValidationTest, AValidBankEndsValidAndAnUnreadableFileIsReportedWhileTheRunGoesOn)
 {
     Validate("Strings");
-    EXPECT_TRUE(mController->mErrors.Empty()) << Dump(*mController);
-    EXPECT_TRUE(mController->mWarnings.Empty()) << Dump(*mController);
+    EXPECT_TRUE(mController->GetErrors().Empty()) << Dump(*mController);
+    EXPECT_TRUE(mController->GetWarnings().Empty()) << Dump(*mController);
     EXPECT_EQ(mController->GetStatus().mMessage, "Strings is valid !");
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kSuccess);
     EXPECT_EQ(mController->GetProgress(), 1.0);
@@ -166,8 +175,8 @@ TEST_F(ValidationTest, AValidBankEndsValidAndAnUnreadableFileIsReportedWhileTheR
     AddBrokenRow("Broken", "not a preset at all");
     Validate("Strings");
     const std::string place = "Veltrane V2/Factory/Strings/Broken";
-    EXPECT_EQ(Describe(mController->mErrors), (Texts{"43: " + place})) << Dump(*mController);
-    EXPECT_TRUE(mController->mWarnings.Empty()) << Dump(*mController);
+    EXPECT_EQ(Describe(mController->GetErrors()), (Texts{"43: " + place})) << Dump(*mController);
+    EXPECT_TRUE(mController->GetWarnings().Empty()) << Dump(*mController);
     EXPECT_EQ(mController->mValidated, (Texts{"Ensemble", "Ensemble"}));
     EXPECT_EQ(mController->mStatuses.back(), "Can't read " + place);
     EXPECT_EQ(mController->GetStatus().mMessage, "Strings is not valid");
@@ -185,12 +194,53 @@ TEST_F(ValidationTest, AValidBankEndsValidAndAnUnreadableFileIsReportedWhileTheR
     identity.name = "Shipped";
     mLibrary.mBrowser->AddOrUpdatePresetFromFile(identity, shipped.generic_string(), 0, true);
     Validate("Strings");
-    EXPECT_EQ(mController->mErrors.Count(43), 1u) << Dump(*mController);
+    EXPECT_EQ(mController->GetErrors().Count(43), 1u) << Dump(*mController);
     EXPECT_EQ(mController->mValidated.size(), 4u) << "Ensemble, and the shipped copy";
 
     // The issue names the file where the catalogue keeps it.
     EXPECT_EQ(IssueOf(43).reportedPath,
               fs::weakly_canonical(Place("Factory/Strings/Broken")).generic_string());
+}
+
+TEST_F(ValidationTest, ABackgroundRunsListsReachTheTabsWholeAtItsEndOnTheMessageThread)
+{
+    // What the tabs show before: one issue of an earlier run.
+    const PresetData earlier = TestSupport::PresetsRootBuilder::MakePreset("Old", "Strings", true);
+    JuceKestavoLib::AssignPresetFilePath(Access::ShownErrors(*mController), 25, "earlier", earlier);
+    AddBrokenRow("Broken", "not a preset at all");
+    std::vector<std::string> log;
+    RecordingObserver tab("tab", log);
+    Texts seen;
+    tab.mWhenTold = [&] { seen = Describe(mController->GetErrors()); };
+    mController->AddObserver(&tab);
+    mController->SelectPack("Strings");
+    log.clear();
+
+    // Without a bar nothing takes the task's end: the message loop runs meanwhile (the task
+    // reads the browser through it), and the tabs still read the earlier lists.
+    mController->RunTask([this] { mController->ValidatePack(); }, true);
+    ASSERT_TRUE(SoundDesignLibrary::WaitFor(
+        [this] { return mController->GetTaskState() == Controller::kFinished; }));
+    EXPECT_EQ(Describe(mController->GetErrors()), (Texts{"25: earlier"}));
+    EXPECT_TRUE(log.empty());
+
+    // The bar's tick: the lists are taken, then the tab is told, on the message thread.
+    EXPECT_TRUE(mController->FinishTask());
+    const Texts found = {"43: Veltrane V2/Factory/Strings/Broken"};
+    EXPECT_EQ(log, (Texts{"tab finished 0"}));
+    EXPECT_TRUE(tab.mOnMessageThread);
+    EXPECT_EQ(seen, found);
+    EXPECT_EQ(Describe(mController->GetErrors()), found);
+    EXPECT_TRUE(mController->GetWarnings().Empty()) << Dump(*mController);
+
+    // The window deleted while a run is in the middle of a preset: the run stops, and it goes
+    // with its results; nobody is told.
+    mController->mHoldUntilStop = true;
+    mController->RunTask([this] { mController->ValidatePack(); }, true);
+    ASSERT_TRUE(SoundDesignLibrary::WaitFor([this] { return mController->mHeld.load(); }));
+    log.clear();
+    mController.reset();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ValidationTest, AFileCutBeforeTheCatalogueMetItIsReportedWithItsBank)
@@ -206,9 +256,9 @@ TEST_F(ValidationTest, AFileCutBeforeTheCatalogueMetItIsReportedWithItsBank)
     ASSERT_EQ(mLibrary.mBrowser->GetRefusedFiles(Place("Factory/Fresh")).size(), 1u);
 
     Validate("Fresh");
-    EXPECT_EQ(Describe(mController->mErrors), (Texts{"43: Veltrane V2/Factory/Fresh/Cut"}))
+    EXPECT_EQ(Describe(mController->GetErrors()), (Texts{"43: Veltrane V2/Factory/Fresh/Cut"}))
         << Dump(*mController);
-    EXPECT_TRUE(mController->mWarnings.Empty()) << Dump(*mController);
+    EXPECT_TRUE(mController->GetWarnings().Empty()) << Dump(*mController);
     EXPECT_EQ(mController->mValidated, (Texts{"Whole"}));
     EXPECT_EQ(mController->GetStatus().mMessage, "Fresh is not valid");
     std::error_code error;
@@ -217,7 +267,7 @@ TEST_F(ValidationTest, AFileCutBeforeTheCatalogueMetItIsReportedWithItsBank)
 
     // Another bank knows nothing of it.
     Validate("Strings");
-    EXPECT_TRUE(mController->mErrors.Empty()) << Dump(*mController);
+    EXPECT_TRUE(mController->GetErrors().Empty()) << Dump(*mController);
 }
 
 struct BadFileCase
@@ -236,7 +286,7 @@ TEST_P(BadFileTest, GetsItsIssueAndTheRunGoesOn)
     AddBrokenRow("Broken", GetParam().mBytes(valid));
     Validate("Strings");
     Texts kinds;
-    for (const auto& [kind, issues] : mController->mErrors.issues)
+    for (const auto& [kind, issues] : mController->GetErrors().issues)
         kinds.push_back(std::to_string(kind));
     EXPECT_EQ(kinds, (Texts{"43"})) << Dump(*mController);
     EXPECT_EQ(mController->mValidated, (Texts{"Ensemble"}));
@@ -265,7 +315,7 @@ TEST_F(ValidationTest, AClassVersionNewerThanTheReleasedOnesIsAnError)
     newer[31] = '8';
     AddBrokenRow("Newer", newer);
     Validate("Strings");
-    EXPECT_EQ(Describe(mController->mErrors),
+    EXPECT_EQ(Describe(mController->GetErrors()),
               (Texts{"37: Factory/Strings/Newer. This file will not be readbale into "
                      "released Quillet6 Calvenor3 version. You should convert the bank by calling "
                      "Export To Quillet6 Format from the menu and then revalidate your pack"}))
@@ -277,7 +327,7 @@ TEST_F(ValidationTest, TheResultListIsValidatedAgainstItsOwnNameAsTheOnlyBank)
 {
     mLibrary.FillResults();
     Validate(Controller::kFullResultList);
-    EXPECT_EQ(mController->mErrors.Count(JuceKestavoLib::PresetIssueKinds::kPack), 1u)
+    EXPECT_EQ(mController->GetErrors().Count(JuceKestavoLib::PresetIssueKinds::kPack), 1u)
         << Dump(*mController);
     EXPECT_EQ(mController->GetStatus().mMessage, "Full Result List is not valid");
 }
@@ -303,7 +353,8 @@ TEST_F(ValidationTest, TheCommentIsSpellCheckedOnlyWithASpellChecker)
     typo.mComment = "Warm strnigs.";
     AddPresets({typo});
     Validate("Strings");
-    EXPECT_EQ(mController->mWarnings.Count(JuceKestavoLib::PresetIssueKinds::kCommentSpelling), 0u);
+    EXPECT_EQ(mController->GetWarnings().Count(JuceKestavoLib::PresetIssueKinds::kCommentSpelling),
+              0u);
 
     TestSupport::TempFolder dictionary;
     const std::string aff = (dictionary.Path() / "tiny.aff").string();
@@ -313,7 +364,7 @@ TEST_F(ValidationTest, TheCommentIsSpellCheckedOnlyWithASpellChecker)
     mController->SetSpellChecker(JuceKestavoLib::CreateSpellCheckerFromFiles(aff, dic, ""));
     ASSERT_NE(mController->GetSpellChecker(), nullptr);
     Validate("Strings");
-    EXPECT_EQ(mController->mWarnings.Texts(JuceKestavoLib::PresetIssueKinds::kCommentSpelling),
+    EXPECT_EQ(mController->GetWarnings().Texts(JuceKestavoLib::PresetIssueKinds::kCommentSpelling),
               (Texts{"Typo: strnigs -> (strings)"}))
         << Dump(*mController);
 }
@@ -500,7 +551,7 @@ TEST_F(FixPresetTest, ARenamingFixMovesTheFileAndRowAndTheOtherIssuesFollow)
     EXPECT_EQ(written.id.comment, "a soft pad.") << "only this issue's repair";
     EXPECT_FALSE(Stored(oldIdentity));
     EXPECT_TRUE(Stored(written.id));
-    EXPECT_EQ(mController->mErrors.Count(5) + mController->mWarnings.Count(5), 0u);
+    EXPECT_EQ(mController->GetErrors().Count(5) + mController->GetWarnings().Count(5), 0u);
     const PresetIssue other = IssueOf(0);
     EXPECT_EQ(other.reportedPath, moved.generic_string());
     EXPECT_EQ(other.displayPath, moved.generic_string());
@@ -549,7 +600,7 @@ TEST_F(FixPresetTest, ARenameOntoAnotherPresetIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(mController->GetStatus().mMessage, "Error when trying to fix Soft Pad");
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
     EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error, other)) << mCapture.Dump();
-    EXPECT_EQ(mController->mWarnings.Count(5) + mController->mErrors.Count(5), 1u)
+    EXPECT_EQ(mController->GetWarnings().Count(5) + mController->GetErrors().Count(5), 1u)
         << "the issue stays";
 }
 
@@ -598,7 +649,7 @@ TEST_F(FixPresetTest, FixAllStoresWhatItRepairedAndCountsThem)
     Validate("Strings");
     const auto issuesOf = [this](PresetIssueKind kind)
     {
-        for (const PresetIssueList* list : {&mController->mErrors, &mController->mWarnings})
+        for (const PresetIssueList* list : {&mController->GetErrors(), &mController->GetWarnings()})
             if (list->issues.count(kind) != 0)
                 return list->issues.at(kind);
         return std::vector<PresetIssue>();

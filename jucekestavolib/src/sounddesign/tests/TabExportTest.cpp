@@ -263,7 +263,7 @@ TEST_F(TabExportTest, ImportCommentsAppliesTheChosenFile)
     EXPECT_EQ(request.start, juce::File::getCurrentWorkingDirectory());
     EXPECT_TRUE(request.flags & juce::FileBrowserComponent::openMode);
     EXPECT_TRUE(request.flags & juce::FileBrowserComponent::canSelectFiles);
-    EXPECT_EQ(TheController().mImportFile, comments.string()) << "the path as it was chosen";
+    EXPECT_EQ(TheController().GetImportFile(), comments.string()) << "the path as it was chosen";
     PresetData written;
     ASSERT_TRUE(PresetData::ReadPresetFile(PresetsRoot() / "Veltrane V2/User/Alpha/Soft Pad",
                                            written, PresetData::eRead_None));
@@ -307,13 +307,13 @@ TEST_F(TabExportTest, ImportAsFactoryAsksTheBankThenTheFile)
     Click(tab.GetImportAsFactoryButton());
     ASSERT_EQ(mChooser.Requests().size(), 1u);
     EXPECT_EQ(mChooser.Requests()[0].title, "Choose an exported file...");
-    EXPECT_TRUE(TheController().mImportBank.empty());
+    EXPECT_TRUE(TheController().GetImportBank().empty());
     EXPECT_EQ(TheController().GetTaskState(), Controller::kIdle);
 
     mChooser.Answer({juce::File(bundle)});
     Click(tab.GetImportAsFactoryButton());
-    EXPECT_EQ(TheController().mImportBank, "Dezoviv Ezirizi");
-    EXPECT_EQ(TheController().mImportFile, bundle);
+    EXPECT_EQ(TheController().GetImportBank(), "Dezoviv Ezirizi");
+    EXPECT_EQ(TheController().GetImportFile(), bundle);
     ASSERT_TRUE(WaitForTask());
     EXPECT_EQ(TheController().GetStatus().mMessage, "Successfully imported as Factory");
     for (const char* name : {"First", "Second"})

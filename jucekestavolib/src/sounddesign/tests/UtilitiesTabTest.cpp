@@ -247,7 +247,7 @@ TEST_F(UtilitiesTabTest, WhatTheControllerThrowsBecomesTheStatusInsteadOfLeaving
     // The end of a task on this tab, once one instrument was found: the field would load the
     // choice's first preset.
     controller.SetCurrentTab(Controller::kUtilitiesTab);
-    controller.mAllSameInstrument = true;
+    Access::SetSameInstrument(controller, true, controller.AllCalvenorPresets());
     EXPECT_THROW(controller.SelectPack("Keys"), std::runtime_error);
     controller.SetStatus(Controller::kSuccess, "");
     controller.RunTask([] {}, true);
@@ -479,7 +479,7 @@ TEST_F(UtilitiesTabTest, TheTabsOwnStatusesReachTheBarAfterItsFlashHasEnded)
     EXPECT_EQ(shownAfterTheFlash(tab.GetCheckButton()),
               "All presets doesnt share the same instrument");
     EXPECT_EQ(mController->GetStatus().mKind, Controller::kError);
-    EXPECT_FALSE(mController->mAllSameInstrument);
+    EXPECT_FALSE(mController->AllSameInstrument());
 
     // Get mode without a value.
     ASSERT_EQ(tab.GetOperatorBox().getText(), "==");
@@ -516,7 +516,7 @@ TEST_F(UtilitiesTabTest, ATaskEndOnThisTabLoadsTheChoicesFirstPresetUnlessItIsTh
     TabUtils& tab = Open();
     ASSERT_TRUE(mController->SelectPack("Keys"));
     Click(tab.GetCheckButton());
-    ASSERT_TRUE(mController->mAllSameInstrument);
+    ASSERT_TRUE(mController->AllSameInstrument());
     const PresetDataId first = mController->GetPresetsToProcess().front();
     const std::string path = mLibrary.mBrowser->FindPresetFilePath(first, true);
     ASSERT_FALSE(path.empty());
@@ -558,7 +558,7 @@ TEST_F(UtilitiesTabTest, ThePressOffersTheCheckMessageUntilOneInstrumentWasFound
     Enter(field, "cut");
     EXPECT_TRUE(field.GetMatches().empty());
 
-    mController->mAllSameInstrument = true;
+    Access::SetSameInstrument(*mController, true, mController->AllCalvenorPresets());
     field.mouseDown(PressIn(field.GetTextField()));
     EXPECT_EQ(field.GetNames(), (Texts{"Cutoff", "VCF Cutoff", "Resonance"}));
     EXPECT_EQ(mController->GetStatus().mMessage, "Retrieving parameters");
@@ -577,7 +577,7 @@ TEST_F(UtilitiesTabTest, MatchingLowerCasesOnlyAToZAndComparesEveryOtherByteAsIt
     TabUtils& tab = Open();
     mLibrary.mManager.mSlotParameters = {
         {1, "INIT Level"}, {2, "init level"}, {3, std::string("\xc4\xb0nit")}, {4, "Ini/../t;"}};
-    mController->mAllSameInstrument = true;
+    Access::SetSameInstrument(*mController, true, mController->AllCalvenorPresets());
     TypeaheadEditor& field = tab.GetParameterField();
     field.mouseDown(PressIn(field.GetTextField()));
     Enter(field, "INI");

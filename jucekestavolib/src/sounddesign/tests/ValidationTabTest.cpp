@@ -181,9 +181,9 @@ TEST_F(ValidationTabTest, GroupsByKindInTheirBoxesAndTheThreeLayouts)
     EXPECT_EQ(tab.GetWarningsViewport().getScrollBarThickness(), 10);
     EXPECT_EQ(mController->GetObservers().front(), &tab) << "registered when built";
 
-    AddIssues(mController->mWarnings, 44, 1);
-    AddIssues(mController->mWarnings, 0, 2);
-    AddIssues(mController->mErrors, 25, 3);
+    AddIssues(Access::ShownWarnings(*mController), 44, 1);
+    AddIssues(Access::ShownWarnings(*mController), 0, 2);
+    AddIssues(Access::ShownErrors(*mController), 25, 3);
     tab.setSize(600, 800); // narrower than half the 1280 pixels of the screen
     Show(tab);
     EXPECT_EQ(Titles(tab.GetWarnings()), (Texts{"Comment shoud start with a capital letter  (2) ",
@@ -205,7 +205,7 @@ TEST_F(ValidationTabTest, GroupsByKindInTheirBoxesAndTheThreeLayouts)
     EXPECT_EQ(tab.GetWarningsBox().getBounds(), Rect(350, 0, 350, 760));
 
     // Warnings alone take the whole tab; the errors' box keeps its place, hidden.
-    mController->mErrors.issues.clear();
+    Access::ShownErrors(*mController).issues.clear();
     tab.setSize(600, 800);
     Show(tab);
     EXPECT_EQ(tab.GetWarningsBox().getBounds(), Rect(0, 0, 600, 760));
@@ -213,7 +213,7 @@ TEST_F(ValidationTabTest, GroupsByKindInTheirBoxesAndTheThreeLayouts)
     EXPECT_FALSE(tab.GetErrors().HasGroups());
 
     // Another tab's task leaves the lists; nothing found empties them, the boxes stay.
-    mController->mWarnings.issues.clear();
+    Access::ShownWarnings(*mController).issues.clear();
     tab.OnTaskFinished(Controller::kUtilitiesTab);
     EXPECT_TRUE(tab.GetWarnings().HasGroups());
     Show(tab);
@@ -225,9 +225,9 @@ TEST_F(ValidationTabTest, GroupsByKindInTheirBoxesAndTheThreeLayouts)
 TEST_F(ValidationTabTest, FixesAreOfferedUpToKindSixteenInSoundDesignModeOnly)
 {
     TabPresetValidator& tab = Open();
-    AddIssues(mController->mWarnings, 0, 2);
-    AddIssues(mController->mErrors, 12, 1);
-    AddIssues(mController->mErrors, 25, 1);
+    AddIssues(Access::ShownWarnings(*mController), 0, 2);
+    AddIssues(Access::ShownErrors(*mController), 12, 1);
+    AddIssues(Access::ShownErrors(*mController), 25, 1);
     Show(tab);
     GroupPresetToValidate* capital = GroupOf(tab.GetWarnings(), 0);
     GroupPresetToValidate* pack = GroupOf(tab.GetErrors(), 25);
@@ -280,7 +280,7 @@ TEST_F(ValidationTabTest, EveryFixableKindHelpsWithWhatItsFixDoesAndWhereItStore
 {
     TabPresetValidator& tab = Open();
     for (PresetIssueKind kind = 0; kind <= 17; ++kind)
-        AddIssues(mController->mErrors, kind, 1);
+        AddIssues(Access::ShownErrors(*mController), kind, 1);
     Show(tab);
     const std::string note = GroupPresetToValidate::kFactoryTreeNote;
     std::set<std::string> texts;
@@ -302,8 +302,8 @@ TEST_F(ValidationTabTest, EveryFixableKindHelpsWithWhatItsFixDoesAndWhereItStore
 TEST_F(ValidationTabTest, OneSelectedRowInTheWholeTabWhiteWithBlackText)
 {
     TabPresetValidator& tab = Open();
-    AddIssues(mController->mWarnings, 0, 2, "WWWWWW");
-    AddIssues(mController->mErrors, 25, 2, "WWWWWW");
+    AddIssues(Access::ShownWarnings(*mController), 0, 2, "WWWWWW");
+    AddIssues(Access::ShownErrors(*mController), 25, 2, "WWWWWW");
     Show(tab);
     GroupPresetToValidate& warning = *GroupOf(tab.GetWarnings(), 0);
     GroupPresetToValidate& error = *GroupOf(tab.GetErrors(), 25);
@@ -398,8 +398,8 @@ TEST_F(ValidationTabTest, ADoubleClickLoadsThePresetOfTheLine)
 TEST_F(ValidationTabTest, TheToggleCollapsesAGroupAndTheOthersMoveUp)
 {
     TabPresetValidator& tab = Open();
-    AddIssues(mController->mWarnings, 0, 3);
-    AddIssues(mController->mWarnings, 1, 2);
+    AddIssues(Access::ShownWarnings(*mController), 0, 3);
+    AddIssues(Access::ShownWarnings(*mController), 1, 2);
     Show(tab);
     GroupPresetToValidate& first = *tab.GetWarnings().GetGroups()[0];
     GroupPresetToValidate& second = *tab.GetWarnings().GetGroups()[1];
@@ -432,10 +432,10 @@ TEST_F(ValidationTabTest, GroupHeightsFollowTheirRowsUpToHalfTheGivenHeight)
 TEST_F(ValidationTabTest, FiveThousandIssuesAndTextsOfAnyBytesShowAndScroll)
 {
     TabPresetValidator& tab = Open();
-    AddIssues(mController->mErrors, 25, 5000);
+    AddIssues(Access::ShownErrors(*mController), 25, 5000);
     const std::string odd =
         std::string("Bad\xff\xfe, \"quoted\"\nline") + std::string(10 * 1024, 'x');
-    AddIssues(mController->mWarnings, 0, 1, odd);
+    AddIssues(Access::ShownWarnings(*mController), 0, 1, odd);
     Show(tab);
     GroupPresetToValidate& many = *GroupOf(tab.GetErrors(), 25);
     EXPECT_EQ(many.GetTitle().getText(), "Invalid Pack (5000) ");
@@ -468,10 +468,11 @@ TEST_F(ExportTest, TheReportIsWrittenWholeInTheChosenFile)
     PresetData styled = TestSupport::PresetsRootBuilder::MakePreset("Dark Pad", "Strings", true);
     styled.id.comment = "Nice, warm pad.";
     styled.id.characteristics = {{"Mood", {"Dark", "Calm"}}, {"Style", {"Pad"}}};
-    JuceKestavoLib::AssignPresetFilePath(mController->mErrors, 25, "Invalid Pack, here", styled);
+    JuceKestavoLib::AssignPresetFilePath(Access::ShownErrors(*mController), 25,
+                                         "Invalid Pack, here", styled);
     PresetData future =
         TestSupport::PresetsRootBuilder::MakePreset("Later", "Strings", true, "Pad", "Anna", 105);
-    JuceKestavoLib::AssignPresetFilePath(mController->mWarnings, 1, "no dot", future);
+    JuceKestavoLib::AssignPresetFilePath(Access::ShownWarnings(*mController), 1, "no dot", future);
     mController->SelectPack("Strings");
     mLibrary.mManager.SetSlotValue(Controller::kExportFolderSetting, 0, mFolder.Path().string(),
                                    false);
@@ -516,7 +517,7 @@ TEST_F(ExportTest, TheReportIsWrittenWholeInTheChosenFile)
 TEST_F(ExportTest, AFileThatCannotBeWrittenKeepsThePreviousOneAndSaysSo)
 {
     TabPresetValidator& tab = OpenForExport();
-    AddIssues(mController->mErrors, 25, 1);
+    AddIssues(Access::ShownErrors(*mController), 25, 1);
     // A folder that is a file: nothing can be created below it.
     const fs::path notAFolder = mFolder.Path() / "plain";
     std::ofstream(notAFolder) << "previous";
@@ -535,6 +536,28 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenKeepsThePreviousOneAndSaysSo)
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_EQ(mController->GetStatus().mMessage, "Error when trying to open file");
+
+    // A link chosen as the file, to a file elsewhere or to none yet: the report is not written
+    // where it leads, and the link stays.
+    const fs::path elsewhere = mFolder.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "kept.csv") << "previous";
+    for (const char* pointed : {"kept.csv", "new.csv"})
+    {
+        const fs::path link = mFolder.Path() / (std::string("link-") + pointed);
+        fs::create_symlink(elsewhere / pointed, link);
+        TestSupport::LogCapture capture;
+        mController->SetStatus(Controller::kSuccess, "before");
+        mChooser.Answer({juce::File(link.string())});
+        tab.ExportValidationResults();
+        EXPECT_EQ(mController->GetStatus().mMessage, "Error when trying to open file") << pointed;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << pointed;
+        EXPECT_TRUE(
+            capture.Contains("preset", LogLevel::Error, "[ExportValidationResults] Refused"))
+            << capture.Dump();
+    }
+    EXPECT_EQ(ReadBytes(elsewhere / "kept.csv"), "previous");
+    EXPECT_FALSE(fs::exists(elsewhere / "new.csv"));
 
     // A folder that cannot be written (not for the superuser): the previous file stays.
     if (::geteuid() != 0)

@@ -685,6 +685,39 @@ TEST_F(TutoEditorWindowTest, MigrationGivesParentlessZonesTheirParentsAndWritesO
     EXPECT_FALSE(fs::exists(OwnFolder() + "/Broken.xml"));
 }
 
+TEST_F(TutoEditorWindowTest, AMigratedCopyIsWrittenOnlyAsAFileOfThePerUserFolder)
+{
+    // Beta needs its zones placed; its per-user copy's place holds a link to a file elsewhere
+    // that does not exist yet (a link that leads to nothing is not listed as a tutorial).
+    WriteShipped("Beta", Screen("B", {}, R"(<zone x="2" y="5" w="20" h="10" id="1"/>)"));
+    const fs::path elsewhere = mFolder.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(OwnFolder());
+    const fs::path copy = fs::path(OwnFolder()) / "Beta.xml";
+    fs::create_symlink(elsewhere / "Beta.xml", copy);
+    ASSERT_TRUE(Open(true));
+    mAction->ReloadTutorials(mBuilder->GetShared());
+    ASSERT_EQ(mAction->GetTutoNames(), (Strings{"Beta"})) << mCapture.Dump();
+    mCapture.Clear();
+    SetModeFile(true);
+    KestavoDialog* report = nullptr;
+    Toolbar().SetDialogRunner([&report](KestavoDialog& shown) { report = &shown; });
+    Press(Toolbar().GetMigrationButton());
+
+    ASSERT_NE(report, nullptr);
+    const std::string said = report->GetDescription().getText().toStdString();
+    EXPECT_NE(said.find("0 rewritten"), std::string::npos) << said;
+    EXPECT_NE(said.find("Not read: Beta."), std::string::npos) << said;
+    EXPECT_TRUE(mCapture.Contains("TutoEditor", LogLevel::Error, "[Migration] Refused, a link"))
+        << mCapture.Dump();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(copy)));
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing written where the link leads";
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(OwnFolder()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (Strings{"Beta.xml"})) << "no temporary file left";
+}
+
 TEST_F(TutoEditorWindowTest, LongMalformedAndMarkupTextsAreStoredAsUtf8AndWrittenEscaped)
 {
     // A megabyte without a break, a megabyte of words, and a text with broken bytes.

@@ -24,6 +24,7 @@
 #include "widgets/basic/CodeBox.h"
 #include "widgets/frame/buttons/Button.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
@@ -505,6 +507,54 @@ TEST_F(WidgetEditorTest, ASaveReachesTheSourceTheRebuildCopiesOverTheFile)
     fs::copy_file(source, main, fs::copy_options::overwrite_existing);
     Load("Lone");
     EXPECT_NE(panel.GetComponentText().find("x=\"43\""), std::string::npos);
+}
+
+TEST_F(WidgetEditorTest, ACopyListSourceIsWrittenOnlyAsAnXmlFileInItsOwnFolder)
+{
+    // Three sources land on the file: an .xml file, a text file and a link in the list's folder
+    // to a file elsewhere. Only the first takes the edit; the others are named in the status.
+    const fs::path main = mResources / mGuiFile;
+    const std::string good = mFolder.Write("sources/good_gui.xml", MainGui());
+    const std::string text = mFolder.Write("sources/notes.txt", MainGui());
+    const std::string elsewhere = mFolder.Write("elsewhere/far_gui.xml", MainGui());
+    const fs::path link = mFolder.Path() / "sources" / "link_gui.xml";
+    fs::create_symlink(elsewhere, link);
+    const std::string list = Resources::GetInstance().GetUserDataFolder() + "tmp/xml_files.txt";
+    fs::create_directories(fs::path(list).parent_path());
+    {
+        std::ofstream out(list);
+        for (const std::string& source : {good, text, link.string()})
+            out << source << ";" << main.string() << "\n";
+    }
+    Load("Lone");
+    WidgetEditorAdvancedPanel& panel = Panel();
+    std::string edited = EditorText(*panel.GetComponentEditor());
+    edited.replace(edited.find("x=\"10\""), 6, "x=\"44\"");
+    panel.GetComponentEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(edited));
+    Kestavo::TestSupport::LogCapture capture;
+    EXPECT_TRUE(panel.Save(false)) << "the file itself is saved";
+    fs::remove(list);
+    const auto read = [](const fs::path& path)
+    { return Kestavo::TestSupport::TempFolder::Read(path); };
+    EXPECT_NE(read(main).find("x=\"44\""), std::string::npos);
+    EXPECT_NE(read(good).find("x=\"44\""), std::string::npos);
+    EXPECT_EQ(read(text), MainGui()) << "not a GUI XML file";
+    EXPECT_EQ(read(elsewhere), MainGui()) << "not written through the link";
+    EXPECT_TRUE(fs::is_symlink(link));
+    const std::string status = panel.GetStatusText();
+    EXPECT_EQ(status.find("Saved into " + mGuiFile + ", but not into the copy list's source"), 0u)
+        << status;
+    EXPECT_NE(status.find(text + " (not a .xml file)"), std::string::npos) << status;
+    EXPECT_NE(status.find(link.string() + " ("), std::string::npos) << status;
+    EXPECT_EQ(status.find(good), std::string::npos) << status;
+    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "[WidgetEditorCopyList] Refused"))
+        << capture.Dump();
+    // Nothing half-written beside the sources: the three files and the link, no temporary one.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(mFolder.Path() / "sources"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"good_gui.xml", "link_gui.xml", "notes.txt"}));
 }
 
 TEST_F(WidgetEditorTest, TheShippedGuisWidgetsComeWithTheirStyleFiles)

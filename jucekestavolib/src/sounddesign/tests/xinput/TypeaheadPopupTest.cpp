@@ -41,7 +41,7 @@ protected:
         }
         EXPECT_TRUE(juce::Process::isForegroundProcess());
         EXPECT_TRUE(field.GetTextField().hasKeyboardFocus(false));
-        mController->mAllSameInstrument = true;
+        Access::SetSameInstrument(*mController, true, mController->AllCalvenorPresets());
         return field;
     }
 
@@ -196,7 +196,7 @@ TEST_F(TypeaheadPopupTest, AClickOnTheMessageRowChoosesNothingAndAClickOnANameCh
 {
     TypeaheadEditor& field = Focused();
     // Before one instrument is found the message row is the only name.
-    mController->mAllSameInstrument = false;
+    Access::SetSameInstrument(*mController, false, mController->AllCalvenorPresets());
     field.mouseDown(PressIn(field.GetTextField()));
     Enter(field, "press");
     ASSERT_NE(field.GetPopup(), nullptr);
@@ -204,7 +204,7 @@ TEST_F(TypeaheadPopupTest, AClickOnTheMessageRowChoosesNothingAndAClickOnANameCh
     EXPECT_EQ(field.GetTextField().getText(), "press");
     EXPECT_NE(field.GetPopup(), nullptr) << "a press in the popup is its own";
 
-    mController->mAllSameInstrument = true;
+    Access::SetSameInstrument(*mController, true, mController->AllCalvenorPresets());
     field.mouseDown(PressIn(field.GetTextField()));
     Enter(field, "res");
     ASSERT_NE(field.GetPopup(), nullptr);
