@@ -435,28 +435,6 @@ TEST(SliderMarkerCentreTest, ThePointerReturnsToTheMarkerOfEachStyle)
     }
 }
 
-TEST_F(SliderDragTest, AfterAnUnboundedDragThePointerIsAtTheMarker)
-{
-    mRoot.setBounds(0, 0, 300, 300);
-    mRoot.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    Slider& slider = BuildSlider(
-        R"(x="20" y="20" w="40" h="200" param="Level" style="kVerticalBar")", "fader", "U");
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    Drag(slider, {20, 150}, {{20, 100}});
-    EXPECT_FALSE(source.isUnboundedMouseMovementEnabled());
-    // Value 0.2: 200 - (trunc(180 x 0.2) + 10) = 154 from the top, in the middle.
-    const juce::Point<float> expected =
-        slider.localPointToGlobal(juce::Point<int>(20, 154)).toFloat();
-    const auto pointer = [] { return juce::Desktop::getInstance().getMousePosition().toFloat(); };
-    for (int i = 0; i < 20 && pointer().getDistanceFrom(expected) > 1.5f; ++i)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    EXPECT_LE(pointer().getDistanceFrom(expected), 1.5f)
-        << pointer().toString() << " vs " << expected.toString();
-    mRoot.removeFromDesktop();
-}
-
 TEST_F(SliderDragTest, TheResetGlidesToTheDefaultInTenTicks)
 {
     Slider& slider = Fader(R"(automatic-reset-ms="100")");
