@@ -278,7 +278,8 @@ ${cases}    std::fprintf(stderr, \"no build path named %s\\n\", name);
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
     # With precompiled headers the declaration comes with them: a file included before the
     # precompiled header would keep the compiler from using it.
-    if(NOT VELTRANE_PCH)
+    get_target_property(without_pch ${target} DISABLE_PRECOMPILE_HEADERS)
+    if(NOT VELTRANE_PCH OR without_pch)
         target_compile_options(${target} PRIVATE
             "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/BuildPath.h")
     endif()
