@@ -20,7 +20,9 @@ set(VELTRANE_DEBUG_INFO "lines" CACHE STRING "Debug information of RelWithDebInf
 set_property(CACHE VELTRANE_DEBUG_INFO PROPERTY STRINGS lines full)
 # Test programs are compiled with -O0: what they test lives in the libraries, compiled -O2, and
 # the code of the tests themselves (GoogleTest's macros, fixtures) is built faster unoptimised.
-# Their tests run a few per cent longer; on two cores the build saves more than that.
+# Their tests run a few per cent longer; on two cores the build saves more than that. A program
+# whose tests do arithmetic of their own (the engine's references) is compiled optimized instead
+# (veltrane_add_tests OPTIMIZED).
 set(VELTRANE_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimization of the test programs' own sources")
 
 if(VELTRANE_DEBUG_INFO STREQUAL "lines")
@@ -278,7 +280,8 @@ ${cases}    std::fprintf(stderr, \"no build path named %s\\n\", name);
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
     # With precompiled headers the declaration comes with them: a file included before the
     # precompiled header would keep the compiler from using it.
-    if(NOT VELTRANE_PCH)
+    get_target_property(without_pch ${target} DISABLE_PRECOMPILE_HEADERS)
+    if(NOT VELTRANE_PCH OR without_pch)
         target_compile_options(${target} PRIVATE
             "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/BuildPath.h")
     endif()

@@ -156,16 +156,21 @@ function(veltrane_add_tool)
 endfunction()
 
 # veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name]
-#                    [RUN_APART test ...])
+#                    [RUN_APART test ...] [OPTIMIZED])
 # One GoogleTest executable per library, named after it: <library>_tests. Without SOURCES every
 # .cpp in DIR (default: ./tests). RUN_APART names tests that CTest does not list on their own:
 # they run only as another run starts them (a clock-second run, a test that starts its program
-# again), and would skip when run alone.
+# again), and would skip when run alone. OPTIMIZED compiles the program's own sources as the
+# libraries are compiled (VELTRANE_TEST_OPTIMIZATION does not apply), for a suite whose tests spend
+# their time in their own arithmetic (a direct convolution, a reference filter, a spectrum),
+# which runs many times slower unoptimised; its sources then parse GoogleTest themselves (the
+# shared precompiled header of the tests is made at the tests' optimization).
 function(veltrane_add_tests)
     if(NOT VELTRANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "NAME;DIR;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;RUN_APART" ${ARGN})
+    cmake_parse_arguments(ARG "OPTIMIZED" "NAME;DIR;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;RUN_APART"
+        ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     endif()
@@ -181,10 +186,14 @@ function(veltrane_add_tests)
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
-    target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_TEST_OPTIMIZATION})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
         testsupport_failure_echo)
-    veltrane_register_pch(${ARG_NAME} TEST)
+    if(ARG_OPTIMIZED)
+        set_target_properties(${ARG_NAME} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    else()
+        target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_TEST_OPTIMIZATION})
+        veltrane_register_pch(${ARG_NAME} TEST)
+    endif()
     veltrane_register_unity(${ARG_NAME})
     set_property(GLOBAL APPEND PROPERTY VELTRANE_TEST_TARGETS ${ARG_NAME})
     target_compile_definitions(${ARG_NAME} PRIVATE

@@ -123,7 +123,11 @@ sanitizer_reports() {
 # in that HOME), so that no test reaches the user's plug-in data; each test must remove what it
 # wrote there, and anything left in either after the run fails the suite, listed at the end. The
 # XDG cache is the build's Testing/Cache (Mesa's and fontconfig's caches stay warm from run to
-# run), and the JUCE text check keeps its findings where it keeps them for the user.
+# run), and the JUCE text check keeps its findings where it keeps them for the user. Mesa's
+# software renderer draws in the thread that renders (LP_NUM_THREADS=0, unless set): the suite
+# runs several tests per core, so a context's own rasterizer threads (one per core the run may
+# use) find no idle core and only add their hand-overs (the editor shot tool's tests took about a
+# tenth longer with them on two cores).
 run_test_suite() {
     local build_dir="$1" jobs="$2" timeout="$3" status=0 failed_log failed_first x_tests
     local failed_names others retried reported="" suite_root home tmp cache left
@@ -137,6 +141,7 @@ run_test_suite() {
     local -a suite_env=(-u VELTRANE_DATA_ROOT HOME="$home" TMPDIR="$tmp"
         XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
         XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$cache"
+        LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
         VELTRANE_JUCE_TEXT_CACHE="${VELTRANE_JUCE_TEXT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/veltrane/juce-text-check}")
     env "${suite_env[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" \
         --timeout "$timeout" --resource-spec-file "$resource_file" || status=$?
