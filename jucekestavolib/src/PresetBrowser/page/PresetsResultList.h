@@ -5,8 +5,8 @@
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "PresetBrowser/page/PresetsResultListController.h"
 #include "PresetBrowser/page/SBrowserRow.h"
-#include "PresetBrowser/resultlist/ResultList.h"
 #include "dialogs/PopupsHelper.h"
+#include "widgets/resultlist/ResultList.h"
 
 #include <boost/signals2/signal.hpp>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/MenuChooser.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "PresetBrowser/resultlist/ResultListStyle.h"
+#include "widgets/resultlist/ResultListStyle.h"
 
 #include <cstdint>
 #include <set>

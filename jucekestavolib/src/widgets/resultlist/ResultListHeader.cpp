@@ -1,4 +1,4 @@
-#include "PresetBrowser/resultlist/ResultListHeader.h"
+#include "widgets/resultlist/ResultListHeader.h"
 
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"

@@ -1,4 +1,4 @@
-#include "PresetBrowser/resultlist/ResultList.h"
+#include "widgets/resultlist/ResultList.h"
 
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"

@@ -2,8 +2,6 @@
 
 #include "BuildPath.h"
 #include "PathTools.h"
-#include "PresetBrowser/resultlist/ResultList.h"
-#include "PresetBrowser/resultlist/ResultListHeader.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
@@ -12,6 +10,8 @@
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/displays/ZoomableComponent.h"
+#include "widgets/resultlist/ResultList.h"
+#include "widgets/resultlist/ResultListHeader.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "PresetBrowser/resultlist/ISRows.h"
-#include "PresetBrowser/resultlist/ResultListStyle.h"
+#include "widgets/resultlist/ISRows.h"
+#include "widgets/resultlist/ResultListStyle.h"
 #include "xml_tools.h"
 
 #include <boost/signals2/signal.hpp>
