@@ -22,7 +22,7 @@
 #include "PresetBrowser/controller/UserPresetViews.h"
 #include "UserPresets/IPlaylistBrowser.h"
 #include "UserPresets/PlaylistController.h"
-#include "dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/ITextInputPopup.h"
 
 #include <array>
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "PresetBrowser/page/PresetsResultListController.h"
 #include "PresetBrowser/page/SBrowserRow.h"
-#include "dialogs/PopupsHelper.h"
+#include "widgets/dialogs/PopupsHelper.h"
 #include "widgets/resultlist/ResultList.h"
 
 #include <boost/signals2/signal.hpp>

@@ -6,7 +6,7 @@
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/ITextInputPopup.h"
 
 #include <exception>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "UserPresets/IPlaylistController.h"
-#include "dialogs/PopupsHelper.h"
+#include "widgets/dialogs/PopupsHelper.h"
 #include "widgets/frame/buttons/Button.h"
 #include "xml_tools.h"
 

@@ -7,9 +7,9 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/ITextInputPopup.h"
 #include "graphics/TextDrawable.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/dialogs/ITextInputPopup.h"
 
 #include "Json/TagFile.h"
 #include <algorithm>

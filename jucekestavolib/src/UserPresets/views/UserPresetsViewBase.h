@@ -2,7 +2,7 @@
 
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "dialogs/PopupsHelper.h"
+#include "widgets/dialogs/PopupsHelper.h"
 #include "xml_tools.h"
 
 #include <boost/signals2/signal.hpp>

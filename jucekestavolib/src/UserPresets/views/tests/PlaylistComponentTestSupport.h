@@ -7,10 +7,10 @@
 #include "TagsListTestSupport.h"
 #include "UserPresets/PlaylistController.h"
 #include "UserPresets/views/PlaylistComponent.h"
-#include "dialogs/MessagePopup.h"
 #include "dialogs/input/TextInputPopup.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/displays/ZoomableComponent.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "TagsListTestSupport.h"
-#include "dialogs/MessagePopup.h"
 #include "dialogs/input/TextInputPopup.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 
 #include <gmock/gmock.h>
 

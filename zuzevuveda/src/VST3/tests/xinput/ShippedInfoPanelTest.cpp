@@ -24,8 +24,8 @@
 #include "ToolRun.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
-#include "dialogs/MessagePopup.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/buttons/ButtonBase.h"
 
