@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Catalogue/PresetResultRow.h"
 #include "DeclarativeUI/components/MenuChooser.h"
-#include "PresetBrowser/catalogue/PresetResultRow.h"
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "PresetBrowser/page/PresetsResultListController.h"
 #include "PresetBrowser/page/SBrowserRow.h"

@@ -3,11 +3,11 @@
 // and a small one of six user banks, filled as a host fills them (in the background) where the
 // page's state depends on it. What each filter list paints and where, the text sizes at 75 %, the
 // chips, the tabs, the type tiles and the header, and the views of a renamed bank.
+#include "Catalogue/Database.h"
 #include "ControllerFixture.h"
 #include "GUI/JucedUIBuilder.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
-#include "PresetBrowser/catalogue/Database.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
