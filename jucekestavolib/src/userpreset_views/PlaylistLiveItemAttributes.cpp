@@ -1,4 +1,4 @@
-#include "UserPresets/views/PlaylistLiveItemAttributes.h"
+#include "userpreset_views/PlaylistLiveItemAttributes.h"
 
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"

@@ -1,13 +1,13 @@
-#include "UserPresets/views/UserPresetWidgets.h"
+#include "userpreset_views/UserPresetWidgets.h"
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
-#include "UserPresets/views/NewPlaylistButton.h"
-#include "UserPresets/views/PlaylistComponent.h"
-#include "UserPresets/views/PlaylistLiveComponent.h"
-#include "UserPresets/views/PlaylistLivePanel.h"
-#include "UserPresets/views/PlaylistsMenu.h"
-#include "UserPresets/views/TagsListComponent.h"
+#include "userpreset_views/NewPlaylistButton.h"
+#include "userpreset_views/PlaylistComponent.h"
+#include "userpreset_views/PlaylistLiveComponent.h"
+#include "userpreset_views/PlaylistLivePanel.h"
+#include "userpreset_views/PlaylistsMenu.h"
+#include "userpreset_views/TagsListComponent.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "DeclarativeUI/components/SmartComponentAH.h"
 #include "PresetBrowser/controller/TagsController.h"
 #include "PresetBrowser/controller/UserPresetViews.h"
-#include "UserPresets/views/UserPresetsViewBase.h"
+#include "userpreset_views/UserPresetsViewBase.h"
 #include "widgets/frame/buttons/Button.h"
 #include "xml_tools.h"
 

@@ -1,4 +1,4 @@
-#include "UserPresets/views/PlaylistsMenu.h"
+#include "userpreset_views/PlaylistsMenu.h"
 
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
@@ -6,9 +6,9 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "PresetBrowser/page/PresetsResultList.h"
-#include "UserPresets/views/PlaylistComponent.h"
 #include "graphics/TextDrawable.h"
 #include "lookandfeel/JuceText.h"
+#include "userpreset_views/PlaylistComponent.h"
 #include "widgets/dialogs/IMessagePopup.h"
 #include "widgets/dialogs/ITextInputPopup.h"
 #include "widgets/dialogs/MessagePopup.h"

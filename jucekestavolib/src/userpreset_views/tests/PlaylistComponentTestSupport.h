@@ -6,9 +6,9 @@
 
 #include "TagsListTestSupport.h"
 #include "UserPresets/PlaylistController.h"
-#include "UserPresets/views/PlaylistComponent.h"
 #include "dialogs/input/TextInputPopup.h"
 #include "lookandfeel/JuceText.h"
+#include "userpreset_views/PlaylistComponent.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/dialogs/MessagePopup.h"
 #include "widgets/displays/ZoomableComponent.h"

@@ -6,9 +6,9 @@
 #include "PresetBrowserFixture.h"
 #include "SignalRecorder.h"
 #include "TestXDisplay.h"
-#include "UserPresets/views/TagsListComponent.h"
-#include "UserPresets/views/UserPresetWidgets.h"
 #include "dialogs/input/InputPopupWidgets.h"
+#include "userpreset_views/TagsListComponent.h"
+#include "userpreset_views/UserPresetWidgets.h"
 
 #include <algorithm>
 #include <cstdlib>

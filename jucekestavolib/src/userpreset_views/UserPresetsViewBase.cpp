@@ -1,4 +1,4 @@
-#include "UserPresets/views/UserPresetsViewBase.h"
+#include "userpreset_views/UserPresetsViewBase.h"
 
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"

@@ -2,13 +2,13 @@
 // view, over the real playlist controller of the fixture library, with the real text-input popup
 // and a scripted file dialog; drags are driven with drag details the test builds.
 
-#include "UserPresets/views/PlaylistsMenu.h"
+#include "userpreset_views/PlaylistsMenu.h"
 
 #include "LogCapture.h"
 #include "PlaylistComponentTestSupport.h"
 #include "ScriptedFileChooser.h"
 #include "SignalRecorder.h"
-#include "UserPresets/views/NewPlaylistButton.h"
+#include "userpreset_views/NewPlaylistButton.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/components/MenuChooser.h"
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "UserPresets/IPlaylistController.h"
-#include "UserPresets/views/UserPresetsViewBase.h"
+#include "userpreset_views/UserPresetsViewBase.h"
 #include "widgets/frame/buttons/Button.h"
 #include "xml_tools.h"
 

@@ -1,4 +1,4 @@
-#include "UserPresets/views/PlaylistLiveComponent.h"
+#include "userpreset_views/PlaylistLiveComponent.h"
 
 #include "CException.h"
 #include "DeclarativeUI/core/SShared.h"

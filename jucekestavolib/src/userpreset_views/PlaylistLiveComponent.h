@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "UserPresets/views/PlaylistLiveItemAttributes.h"
+#include "userpreset_views/PlaylistLiveItemAttributes.h"
 #include "widgets/frame/buttons/Button.h"
 #include "xml_tools.h"
 

@@ -7,9 +7,9 @@
 #include "TagsListTestSupport.h"
 #include "TempFolder.h"
 #include "UserPresets/PlaylistController.h"
-#include "UserPresets/views/PlaylistLiveComponent.h"
-#include "UserPresets/views/PlaylistLivePanel.h"
 #include "graphics/GLRenderContext.h"
+#include "userpreset_views/PlaylistLiveComponent.h"
+#include "userpreset_views/PlaylistLivePanel.h"
 #include "widgets/displays/ZoomableComponent.h"
 
 #include <filesystem>

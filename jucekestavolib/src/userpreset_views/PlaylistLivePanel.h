@@ -5,7 +5,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Preset/IPresetManager.h"
 #include "UserPresets/IPlaylistController.h"
-#include "UserPresets/views/PlaylistLiveItemAttributes.h"
+#include "userpreset_views/PlaylistLiveItemAttributes.h"
 #include "widgets/frame/buttons/Button.h"
 #include "xml_tools.h"
 

@@ -1,4 +1,4 @@
-#include "UserPresets/views/TagsListComponent.h"
+#include "userpreset_views/TagsListComponent.h"
 
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"

@@ -5,7 +5,7 @@
 #include "PresetBrowser/controller/UserPresetViews.h"
 #include "UserPresets/IPlaylistController.h"
 #include "UserPresets/IPlaylistsMenu.h"
-#include "UserPresets/views/UserPresetsViewBase.h"
+#include "userpreset_views/UserPresetsViewBase.h"
 #include "widgets/frame/buttons/Button.h"
 #include "xml_tools.h"
 

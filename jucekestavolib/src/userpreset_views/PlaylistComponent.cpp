@@ -1,4 +1,4 @@
-#include "UserPresets/views/PlaylistComponent.h"
+#include "userpreset_views/PlaylistComponent.h"
 
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"

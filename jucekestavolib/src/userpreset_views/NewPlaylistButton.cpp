@@ -1,4 +1,4 @@
-#include "UserPresets/views/NewPlaylistButton.h"
+#include "userpreset_views/NewPlaylistButton.h"
 
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"

@@ -1,12 +1,12 @@
-#include "UserPresets/views/PlaylistLivePanel.h"
+#include "userpreset_views/PlaylistLivePanel.h"
 
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
-#include "UserPresets/views/PlaylistLiveComponent.h"
 #include "graphics/TextDrawable.h"
 #include "lookandfeel/JuceText.h"
+#include "userpreset_views/PlaylistLiveComponent.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/ATopLevelComponent.h"
 
