@@ -12,7 +12,7 @@
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "RecordingParamWrapper.h"
 #include "Utf8Text.h"
-#include "dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/ITextInputPopup.h"
 
 #include <cstdlib>
 #include <juce_events/juce_events.h>

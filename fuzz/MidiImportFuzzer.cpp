@@ -10,8 +10,8 @@
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
-#include "dialogs/DialogWidgets.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/DialogWidgets.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/keyboards/FreePianoRoll.h"
 #include "widgets/keyboards/KeyboardWidgets.h"
 

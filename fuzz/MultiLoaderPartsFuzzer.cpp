@@ -14,8 +14,8 @@
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
 #include "TestUiBuilder.h"
-#include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -12,8 +12,8 @@
 // list, then the whole new one); the message thread's longest turn (what a hold of the
 // message-manager lock cost it); and the bytes the process read meanwhile, beside the bytes of
 // the library's preset files, so that reading each preset once shows as a ratio near 1.
+#include "Catalogue/SqlQuery.h"
 #include "PathTools.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "SoundDesignTestSupport.h"
 #include "TempFolder.h"
 #include "sounddesign/SoundDesignerModeController.h"

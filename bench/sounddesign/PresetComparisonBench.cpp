@@ -2,7 +2,7 @@
 // 10 to 200), plain and as a diff, written whole to a file each time: every preset file is read,
 // every value described and every row written. The presets are written once per size, outside
 // the timed loop. Google Benchmark fits the complexity over the sizes.
-#include "PresetBrowser/catalogue/PresetResultRow.h"
+#include "Catalogue/PresetResultRow.h"
 #include "RecordingBrowserViews.h"
 #include "SoundDesignTestSupport.h"
 #include "TempFolder.h"

@@ -10,10 +10,10 @@
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
-#include "dialogs/DialogWidgets.h"
 #include "dialogs/input/InputPopupWidgets.h"
 #include "dialogs/input/SampleMissingPopup.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/frame/buttons/IButton.h"
 

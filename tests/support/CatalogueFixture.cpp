@@ -1,6 +1,6 @@
 #include "CatalogueFixture.h"
 
-#include "PresetBrowser/catalogue/SqlQuery.h"
+#include "Catalogue/SqlQuery.h"
 
 #include <sqlite3.h>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "Catalogue/PresetBrowserModel.h"
 #include "TempFolder.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "Resources.h"
 #include "basics/BasicPresetParamWrapper.h"
-#include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/ITextInputPopup.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Json/IPresetFileCatalogue.h"
 
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "Catalogue/PresetBrowserModel.h"
 
 #include <limits>
 

@@ -1,12 +1,12 @@
 #include "Json/PlaylistFile.h"
 
 #include "CException.h"
+#include "Catalogue/CatalogueNames.h"
+#include "Catalogue/PresetBrowserModel.h"
+#include "Catalogue/ScopedTransaction.h"
+#include "Catalogue/SqlQuery.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetVersions.h"
-#include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
-#include "PresetBrowser/catalogue/ScopedTransaction.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistPaths.h"

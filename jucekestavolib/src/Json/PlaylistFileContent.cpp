@@ -2,11 +2,11 @@
 // them, and whole duplicates. Each keeps the data of the next Save, the folder of copies and the
 // catalogue rows of the copies and songs in step.
 #include "CLog.h"
+#include "Catalogue/CatalogueNames.h"
+#include "Catalogue/PresetBrowserModel.h"
+#include "Catalogue/ScopedTransaction.h"
+#include "Catalogue/SqlQuery.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
-#include "PresetBrowser/catalogue/ScopedTransaction.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "StringTools.h"
 #include "Vocabulary/ProductTable.h"
 

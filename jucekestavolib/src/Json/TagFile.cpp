@@ -1,11 +1,11 @@
 #include "Json/TagFile.h"
 
 #include "CException.h"
-#include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/catalogue/BuiltinTags.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
-#include "PresetBrowser/catalogue/ScopedTransaction.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
+#include "Catalogue/BuiltinTags.h"
+#include "Catalogue/CatalogueNames.h"
+#include "Catalogue/PresetBrowserModel.h"
+#include "Catalogue/ScopedTransaction.h"
+#include "Catalogue/SqlQuery.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,10 +11,10 @@
 #include "MultiColumnBrowser/MCBSeparator.h"
 #include "MultiColumnBrowser/tree/BrowserListFiles.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/MessagePopup.h"
 #include "easing/Easing.h"
 #include "graphics/ADrawable.h"
 #include "widgets/containers/Flex.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/IButton.h"
 

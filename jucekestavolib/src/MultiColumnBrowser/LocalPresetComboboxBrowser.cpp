@@ -7,12 +7,12 @@
 #include "DeclarativeUI/core/IParameterController.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/IMessagePopup.h"
-#include "dialogs/ITextInputPopup.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

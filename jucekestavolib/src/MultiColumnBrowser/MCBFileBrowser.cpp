@@ -16,9 +16,9 @@
 #include "StringTools.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/ITextInputPopup.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

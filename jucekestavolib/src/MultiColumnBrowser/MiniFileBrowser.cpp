@@ -11,10 +11,10 @@
 #include "Preset/ISamplesManager.h"
 #include "Preset/PresetNameRules.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/IMessagePopup.h"
-#include "dialogs/ITextInputPopup.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

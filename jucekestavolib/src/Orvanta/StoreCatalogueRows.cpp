@@ -1,7 +1,7 @@
 #include "Orvanta/StoreCatalogueRows.h"
 
+#include "Catalogue/PresetQueryFragments.h"
 #include "Orvanta/StoreCartTotal.h"
-#include "PresetBrowser/catalogue/PresetQueryFragments.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Catalogue/SqlQuery.h"
 #include "Orvanta/PresetPackInfo.h"
 #include "Orvanta/StoreResultListRow.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 
 #include <cstdint>
 #include <map>

@@ -5,8 +5,8 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "SampleBrowser/SampleBrowserShared.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/IButton.h"
 

@@ -8,7 +8,7 @@
 #include "StringTools.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 
 #include <filesystem>
 #include <system_error>

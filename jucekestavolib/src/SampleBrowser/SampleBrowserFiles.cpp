@@ -10,7 +10,7 @@
 #include "SampleBrowser/SampleLoadingFailure.h"
 #include "StringTools.h"
 #include "Utf8Text.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

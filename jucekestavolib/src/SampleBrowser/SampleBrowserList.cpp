@@ -6,8 +6,8 @@
 #include "QuotedPath.h"
 #include "SampleBrowser/SampleBrowserShared.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/IButton.h"
 

@@ -1,7 +1,7 @@
 #include "SampleBrowser/SampleLoadingFailure.h"
 
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 namespace Kestavo::JuceKestavoLib

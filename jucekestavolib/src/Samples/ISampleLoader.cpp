@@ -5,8 +5,8 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/IMessagePopup.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 
 #include <charconv>
 #include <exception>

@@ -7,8 +7,8 @@
 #include "DeclarativeUI/core/IParameterController.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/MessagePopup.h"
 #include "math/ArithmeticExpression.h"
+#include "widgets/dialogs/MessagePopup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "UserPresets/IPlaylistController.h"
 
 #include "CLog.h"
+#include "Catalogue/PresetBrowserModel.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetDataId.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "UserPresets/IPlaylistBrowser.h"
 #include "UserPresets/IPlaylistsMenu.h"
 #include "Vocabulary/ProductTable.h"

@@ -2,9 +2,9 @@
 // renamed, duplicated, moved and deleted, and the clipboard. Each opens the playlist's file,
 // makes one change through it and saves it, so that rows, file and folder stay in step.
 #include "CLog.h"
+#include "Catalogue/PresetBrowserModel.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetNameRules.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "UserPresets/IPlaylistBrowser.h"
 #include "UserPresets/IPlaylistController.h"
 #include "UserPresets/IPlaylistsMenu.h"

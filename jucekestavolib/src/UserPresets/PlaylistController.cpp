@@ -1,8 +1,8 @@
 #include "UserPresets/PlaylistController.h"
 
 #include "CLog.h"
+#include "Catalogue/PresetBrowserModel.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "UserPresets/IPlaylistBrowser.h"
 #include "UserPresets/IPlaylistsMenu.h"
 #include "Vocabulary/ProductTable.h"

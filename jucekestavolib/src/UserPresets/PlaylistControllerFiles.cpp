@@ -1,8 +1,8 @@
 // The playlist controller's operations on preset files: adding preset files to playlists,
 // deleting presets with their copies, and pasting copied entries as copies of their own.
 #include "CLog.h"
+#include "Catalogue/PresetBrowserModel.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "StringTools.h"
 #include "UserPresets/IPlaylistBrowser.h"
 #include "UserPresets/PlaylistController.h"

@@ -1,7 +1,7 @@
 #include "CLog.h"
+#include "Catalogue/PresetBrowserModel.h"
 #include "ConfinedZipExtractor.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "QuotedPath.h"
 #include "StringTools.h"
 #include "UserPresets/IPlaylistBrowser.h"

@@ -7,11 +7,11 @@
 #include "Midi/IMidiAssignmentManager.h"
 #include "Midi/MidiControllerModels.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/IMessagePopup.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 

@@ -5,9 +5,9 @@
 #include "DeclarativeUI/components/MenuChooser.h"
 #include "Midi/MidiConfigManager.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/resultlist/ISRows.h"
-#include "PresetBrowser/resultlist/ResultList.h"
 #include "midi_widgets/MidiAssignmentRow.h"
+#include "widgets/resultlist/ISRows.h"
+#include "widgets/resultlist/ResultList.h"
 #include "xml_tools.h"
 
 #include <cstdint>

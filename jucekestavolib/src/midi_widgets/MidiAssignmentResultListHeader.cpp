@@ -1,7 +1,7 @@
 #include "midi_widgets/MidiAssignmentResultListHeader.h"
 
-#include "PresetBrowser/resultlist/ResultList.h"
 #include "midi_widgets/MidiAssignmentColumns.h"
+#include "widgets/resultlist/ResultList.h"
 
 namespace Kestavo::JuceKestavoLib
 {

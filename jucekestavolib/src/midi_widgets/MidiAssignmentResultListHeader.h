@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/resultlist/ResultListHeader.h"
+#include "widgets/resultlist/ResultListHeader.h"
 #include "xml_tools.h"
 
 #include <memory>

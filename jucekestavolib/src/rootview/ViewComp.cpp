@@ -5,11 +5,11 @@
 #include "DeclarativeUI/components/RootDisplay.h"
 #include "DeclarativeUI/components/UrlLauncher.h"
 #include "Utils/SharedTexts.h"
-#include "dialogs/IMessagePopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "rootview/BaseView.h"
 #include "rootview/ProductInformation.h"
+#include "widgets/dialogs/IMessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "CLog.h"
 #include "DeclarativeUI/components/RootDisplay.h"
-#include "dialogs/IMessagePopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "performance/GLFrameStatisticsReceiver.h"
 #include "rootview/BaseView.h"
 #include "rootview/ViewComp.h"
 #include "rootview/X11SwapInterval.h"
+#include "widgets/dialogs/IMessagePopup.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Catalogue/PresetResultRow.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetDataId.h"
 #include "Preset/PresetIssue.h"
-#include "PresetBrowser/catalogue/PresetResultRow.h"
 
 #include <atomic>
 #include <cstdint>

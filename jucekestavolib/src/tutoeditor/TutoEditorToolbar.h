@@ -2,8 +2,8 @@
 
 #include "DeclarativeUI/components/FileChooserRunner.h"
 #include "DeclarativeUI/components/MenuChooser.h"
-#include "dialogs/KestavoDialog.h"
 #include "tutoeditor/TELookAndFeel.h"
+#include "widgets/dialogs/KestavoDialog.h"
 
 #include <chrono>
 #include <functional>

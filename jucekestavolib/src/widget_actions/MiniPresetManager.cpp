@@ -15,10 +15,10 @@
 #include "Resources.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/IMessagePopup.h"
 #include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "math/mapping/ValueRange.h"
+#include "widgets/dialogs/IMessagePopup.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -10,8 +10,8 @@
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "Remote/IRemoteControllerHost.h"
 #include "Remote/RemoteController.h"
-#include "UserPresets/views/PlaylistsMenu.h"
 #include "VST3/JucedViewComp.h"
+#include "userpreset_views/PlaylistsMenu.h"
 #include "widgets/basic/TextBox.h"
 
 #include <algorithm>

@@ -12,9 +12,9 @@
 #include "VST3/JucedViewComp.h"
 #include "VST3/PluginClassIds.h"
 #include "actions/SamplesManager.h"
-#include "dialogs/IMessagePopup.h"
 #include "performance/PerformanceManagerImpl.h"
 #include "performance/ScopedTimer.h"
+#include "widgets/dialogs/IMessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <atomic>

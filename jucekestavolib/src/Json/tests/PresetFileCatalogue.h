@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Catalogue/PresetBrowserModel.h"
 #include "CatalogueFixture.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
 
 #include "Json/IPresetFileCatalogue.h"
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "Json/TagFile.h"
 
 #include "CException.h"
+#include "Catalogue/BuiltinTags.h"
 #include "LogCapture.h"
-#include "PresetBrowser/catalogue/BuiltinTags.h"
 #include "PresetFileCatalogue.h"
 #include "TempFolder.h"
 

@@ -2,7 +2,7 @@
 #include "MultiColumnBrowser/IMCBBrowser.h"
 #include "Resources.h"
 #include "TempFolder.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 
 #include <gtest/gtest.h>
 #include <string>

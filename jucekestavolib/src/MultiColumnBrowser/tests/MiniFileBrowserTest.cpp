@@ -10,11 +10,11 @@
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
-#include "dialogs/DialogWidgets.h"
-#include "dialogs/MessagePopup.h"
 #include "dialogs/input/InputPopupWidgets.h"
 #include "dialogs/input/TextInputPopup.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/FrameWidgets.h"
 
 #include <cstdlib>

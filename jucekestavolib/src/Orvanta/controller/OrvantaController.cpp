@@ -1,9 +1,9 @@
 #include "Orvanta/controller/OrvantaController.h"
 
 #include "CLog.h"
+#include "Catalogue/SqlRowCallbacks.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Orvanta/StoreCatalogueRows.h"
-#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <exception>

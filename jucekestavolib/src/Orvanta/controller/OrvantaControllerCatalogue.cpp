@@ -2,9 +2,9 @@
 // the store view's sections, and the current pack's preset list.
 
 #include "CLog.h"
+#include "Catalogue/PresetQueryFragments.h"
 #include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
-#include "PresetBrowser/catalogue/PresetQueryFragments.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <utility>

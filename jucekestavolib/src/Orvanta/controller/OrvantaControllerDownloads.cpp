@@ -3,14 +3,14 @@
 
 #include "CLog.h"
 #include "CTiming.h"
+#include "Catalogue/PresetQueryFragments.h"
+#include "Catalogue/ScopedTransaction.h"
 #include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Orvanta/service/StorePackInstaller.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetNameRules.h"
-#include "PresetBrowser/catalogue/PresetQueryFragments.h"
-#include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "Resources.h"
 #include "StringTools.h"
 

@@ -3,13 +3,13 @@
 // pack page show.
 
 #include "CLog.h"
+#include "Catalogue/CatalogueNames.h"
 #include "ConfinedLibraryPath.h"
 #include "Orvanta/PackDescriptionFile.h"
 #include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetNameRules.h"
-#include "PresetBrowser/CatalogueNames.h"
 
 #include <system_error>
 

@@ -3,11 +3,11 @@
 
 #include "CLog.h"
 #include "CTiming.h"
+#include "Catalogue/SqlRowCallbacks.h"
 #include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetLoadRequest.h"
-#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "Orvanta/controller/PurchasablePacksCatalogue.h"
 
 #include "CLog.h"
+#include "Catalogue/Database.h"
+#include "Catalogue/ScopedTransaction.h"
 #include "Orvanta/StoreCatalogueRows.h"
-#include "PresetBrowser/catalogue/Database.h"
-#include "PresetBrowser/catalogue/ScopedTransaction.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Catalogue/SqlQuery.h"
 #include "Orvanta/PresetPackInfo.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 
 #include <atomic>
 #include <cstdint>

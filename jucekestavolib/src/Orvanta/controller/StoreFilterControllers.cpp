@@ -1,9 +1,9 @@
 #include "Orvanta/controller/StoreFilterControllers.h"
 
+#include "Catalogue/CatalogueRowReaders.h"
 #include "Orvanta/PresetPackInfo.h"
 #include "Orvanta/StoreCatalogueRows.h"
 #include "Orvanta/controller/OrvantaController.h"
-#include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <algorithm>

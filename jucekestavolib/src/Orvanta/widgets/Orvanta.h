@@ -3,8 +3,8 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Orvanta/controller/IStoreView.h"
-#include "PresetBrowser/resultlist/ResultList.h"
-#include "PresetBrowser/resultlist/ResultListHeader.h"
+#include "widgets/resultlist/ResultList.h"
+#include "widgets/resultlist/ResultListHeader.h"
 #include "xml_tools.h"
 
 #include <boost/signals2/signal.hpp>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Orvanta/StoreResultListRow.h"
-#include "PresetBrowser/resultlist/ISRows.h"
-#include "PresetBrowser/resultlist/ResultList.h"
-#include "PresetBrowser/resultlist/ResultListHeader.h"
+#include "widgets/resultlist/ISRows.h"
+#include "widgets/resultlist/ResultList.h"
+#include "widgets/resultlist/ResultListHeader.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "PresetBrowser/controller/FilterSubtypesController.h"
 
+#include "Catalogue/CatalogueNames.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/controller/FilterTypesController.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"

@@ -1,8 +1,8 @@
 #include "PresetBrowser/controller/PacksController.h"
 
 #include "CLog.h"
+#include "Catalogue/CatalogueRowReaders.h"
 #include "ConfinedLibraryPath.h"
-#include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"

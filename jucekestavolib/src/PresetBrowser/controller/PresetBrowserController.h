@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Catalogue/CatalogueKeyLookups.h"
+#include "Catalogue/PresetBrowserModel.h"
+#include "Catalogue/PresetQueryFragments.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/catalogue/CatalogueKeyLookups.h"
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
-#include "PresetBrowser/catalogue/PresetQueryFragments.h"
 #include "PresetBrowser/controller/ActiveFilterList.h"
 #include "PresetBrowser/controller/FilterCharacteristicsController.h"
 #include "PresetBrowser/controller/FilterDesignersController.h"
@@ -22,7 +22,7 @@
 #include "PresetBrowser/controller/UserPresetViews.h"
 #include "UserPresets/IPlaylistBrowser.h"
 #include "UserPresets/PlaylistController.h"
-#include "dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/ITextInputPopup.h"
 
 #include <array>
 #include <atomic>

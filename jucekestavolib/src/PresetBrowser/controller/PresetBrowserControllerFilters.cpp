@@ -1,8 +1,8 @@
 #include "CLog.h"
 #include "CTiming.h"
+#include "Catalogue/SqlRowCallbacks.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "PresetBrowser/catalogue/CaseFolding.h"
-#include "PresetBrowser/catalogue/PresetQueryFragments.h"
-#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
+#include "Catalogue/CaseFolding.h"
+#include "Catalogue/PresetQueryFragments.h"
+#include "Catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "CLog.h"
 #include "CTiming.h"
-#include "PresetBrowser/catalogue/CatalogueRowReaders.h"
+#include "Catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 

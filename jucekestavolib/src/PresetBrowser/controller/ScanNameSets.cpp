@@ -1,7 +1,7 @@
 #include "PresetBrowser/controller/ScanNameSets.h"
 
-#include "PresetBrowser/catalogue/PresetBrowserModel.h"
-#include "PresetBrowser/catalogue/ScopedTransaction.h"
+#include "Catalogue/PresetBrowserModel.h"
+#include "Catalogue/ScopedTransaction.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,8 +1,8 @@
 #include "PresetBrowser/controller/SmartFilledController.h"
 
+#include "Catalogue/CatalogueNames.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/catalogue/SqlQuery.h"
+#include "Catalogue/SqlQuery.h"
 
 #include <cstdint>
 #include <functional>

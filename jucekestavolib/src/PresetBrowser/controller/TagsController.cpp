@@ -1,8 +1,8 @@
 #include "PresetBrowser/controller/TagsController.h"
 
 #include "CLog.h"
+#include "Catalogue/SqlQuery.h"
 #include "Preset/PresetNameRules.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include "Json/TagFile.h"

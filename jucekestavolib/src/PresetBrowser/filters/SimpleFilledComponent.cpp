@@ -2,11 +2,11 @@
 
 #include "CException.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "dialogs/ITextInputPopup.h"
-#include "dialogs/MessagePopup.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/displays/ZoomableComponent.h"
 
 #include <algorithm>

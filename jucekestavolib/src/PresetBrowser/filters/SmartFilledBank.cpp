@@ -12,11 +12,11 @@
 #include "Resources.h"
 #include "Vocabulary/CatalogueRepairTable.h"
 #include "Vocabulary/ProductTable.h"
-#include "dialogs/ITextInputPopup.h"
-#include "dialogs/MessagePopup.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
 #include "Utils/SharedTexts.h"
-#include "dialogs/MessagePopup.h"
 #include "rootview/ProductInformation.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 

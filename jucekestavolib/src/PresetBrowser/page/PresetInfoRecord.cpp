@@ -1,12 +1,12 @@
 #include "PresetBrowser/page/PresetInfoRecord.h"
 
 #include "CLog.h"
+#include "Catalogue/CatalogueNames.h"
+#include "Catalogue/CatalogueRowReaders.h"
+#include "Catalogue/Database.h"
+#include "Catalogue/ScopedTransaction.h"
+#include "Catalogue/SqlQuery.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/catalogue/CatalogueRowReaders.h"
-#include "PresetBrowser/catalogue/Database.h"
-#include "PresetBrowser/catalogue/ScopedTransaction.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <algorithm>

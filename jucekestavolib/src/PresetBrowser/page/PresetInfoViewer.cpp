@@ -7,9 +7,9 @@
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "PresetBrowser/save/BrowserCombobox.h"
 #include "Vocabulary/TypeTaxonomy.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

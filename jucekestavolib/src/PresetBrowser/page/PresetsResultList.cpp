@@ -7,10 +7,10 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Utils/XMLUtils.h"
 #include "Vocabulary/ProductTable.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/IButton.h"
 

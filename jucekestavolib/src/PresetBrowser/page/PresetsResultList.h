@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Catalogue/PresetResultRow.h"
 #include "DeclarativeUI/components/MenuChooser.h"
-#include "PresetBrowser/catalogue/PresetResultRow.h"
 #include "PresetBrowser/page/IPresetDragSource.h"
 #include "PresetBrowser/page/PresetsResultListController.h"
 #include "PresetBrowser/page/SBrowserRow.h"
-#include "PresetBrowser/resultlist/ResultList.h"
-#include "dialogs/PopupsHelper.h"
+#include "widgets/dialogs/PopupsHelper.h"
+#include "widgets/resultlist/ResultList.h"
 
 #include <boost/signals2/signal.hpp>
 #include <cstdint>

@@ -2,10 +2,10 @@
 
 #include "CException.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "PresetBrowser/resultlist/ResultList.h"
 #include "Utils/XMLUtils.h"
 #include "Vocabulary/ProductTable.h"
 #include "widgets/frame/buttons/Button.h"
+#include "widgets/resultlist/ResultList.h"
 
 #include <algorithm>
 

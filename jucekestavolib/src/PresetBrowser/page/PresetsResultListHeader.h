@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/resultlist/ResultListHeader.h"
+#include "widgets/resultlist/ResultListHeader.h"
 
 #include <boost/signals2/signal.hpp>
 #include <cstdint>

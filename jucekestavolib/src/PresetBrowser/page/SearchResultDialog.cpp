@@ -2,10 +2,10 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "Catalogue/PresetQueryFragments.h"
 #include "DeclarativeUI/components/SmartComponentAH.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/catalogue/PresetQueryFragments.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
 #include "Utils/XMLUtils.h"

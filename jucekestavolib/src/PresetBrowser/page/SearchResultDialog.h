@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Catalogue/SqlQuery.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/ActiveFilterList.h"
 #include "xml_tools.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Catalogue/PresetResultRow.h"
 #include "Preset/PresetDataId.h"
-#include "PresetBrowser/catalogue/PresetResultRow.h"
 
 #include <cstdint>
 #include <string>

@@ -9,7 +9,7 @@
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "Vocabulary/ProductTable.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <stdexcept>

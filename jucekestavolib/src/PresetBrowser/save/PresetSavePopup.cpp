@@ -13,8 +13,8 @@
 #include "Utils/XMLUtils.h"
 #include "Vocabulary/ProductTable.h"
 #include "Vocabulary/TypeTaxonomy.h"
-#include "dialogs/MessagePopup.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

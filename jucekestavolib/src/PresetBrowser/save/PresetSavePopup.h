@@ -2,7 +2,7 @@
 
 #include "Preset/PresetSaveAsHelper.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
-#include "dialogs/PopupsHelper.h"
+#include "widgets/dialogs/PopupsHelper.h"
 #include "widgets/frame/ATopLevelComponent.h"
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "Vocabulary/ProductTable.h"
-#include "dialogs/IMessagePopup.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

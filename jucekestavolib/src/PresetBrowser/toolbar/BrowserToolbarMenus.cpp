@@ -6,12 +6,12 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "Vocabulary/ProductTable.h"
-#include "dialogs/IMessagePopup.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/JuceText.h"
 #include "rootview/BaseView.h"
 #include "rootview/ProductInformation.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <filesystem>

@@ -10,7 +10,7 @@
 #include "PresetBrowser/controller/IPresetToolbarView.h"
 #include "PresetBrowser/presetui/PresetPopupMenu.h"
 #include "PresetBrowser/presetui/SavePopupListener.h"
-#include "dialogs/PopupsHelper.h"
+#include "widgets/dialogs/PopupsHelper.h"
 
 #include <cstdint>
 #include <ctime>

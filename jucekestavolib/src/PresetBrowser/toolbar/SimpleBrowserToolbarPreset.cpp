@@ -1,8 +1,8 @@
 #include "PresetBrowser/toolbar/SimpleBrowserToolbarPreset.h"
 
 #include "PresetBrowser/controller/PresetBrowserController.h"
-#include "dialogs/IMessagePopup.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/IMessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 
 namespace Kestavo::JuceKestavoLib

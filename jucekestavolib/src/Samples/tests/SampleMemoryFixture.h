@@ -4,9 +4,9 @@
 #include "SampleViewerFixture.h"
 #include "Samples/MultiSampleMemory.h"
 #include "Samples/SampleViewer.h"
-#include "dialogs/DialogWidgets.h"
-#include "dialogs/MessagePopup.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/FrameWidgets.h"
 
 #include <boost/any.hpp>

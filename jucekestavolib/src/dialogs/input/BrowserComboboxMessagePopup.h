@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dialogs/IMessagePopup.h"
 #include "dialogs/input/TextInputPopup.h"
-#include "dialogs/popupactions/BrowserComboboxPopupActions.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/popupactions/BrowserComboboxPopupActions.h"
 #include "widgets/frame/ATopLevelComponent.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dialogs/IMessagePopup.h"
-#include "dialogs/ITextInputPopup.h"
-#include "dialogs/popupactions/TextInputPopupActions.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/ITextInputPopup.h"
+#include "widgets/dialogs/popupactions/TextInputPopupActions.h"
 #include "widgets/frame/ATopLevelComponent.h"
 
 #include <functional>

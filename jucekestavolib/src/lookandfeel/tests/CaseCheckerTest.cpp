@@ -3,7 +3,7 @@
 #include "GraphicsTestSupport.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
-#include "dialogs/popupactions/NameValidation.h"
+#include "widgets/dialogs/popupactions/NameValidation.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

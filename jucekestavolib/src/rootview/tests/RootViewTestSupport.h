@@ -7,11 +7,11 @@
 #include "TempFolder.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
-#include "dialogs/MessagePopup.h"
 #include "performance/GLFrameStatisticsReceiver.h"
 #include "rootview/BaseView.h"
 #include "rootview/ProductInformation.h"
 #include "rootview/ViewComp.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
 // The comparison of the result list's selection: real preset files below a real library, the
 // browser model's rows and a view whose selection the test sets, and the written file compared
 // whole with the text it must hold.
+#include "Catalogue/PresetResultRow.h"
 #include "Preset/AudioSample.h"
-#include "PresetBrowser/catalogue/PresetResultRow.h"
 #include "RecordingBrowserViews.h"
 #include "SoundDesignTestSupport.h"
 #include "Vocabulary/ProductTable.h"

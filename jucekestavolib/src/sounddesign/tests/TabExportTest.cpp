@@ -3,9 +3,9 @@
 // tasks they start over a real library, catalogue and bundles, and the export folder's choice.
 #include "sounddesign/TabExport.h"
 
+#include "Catalogue/PresetResultRow.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "Preset/PresetBundle.h"
-#include "PresetBrowser/catalogue/PresetResultRow.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "RecordingBrowserViews.h"
 #include "Samples/SampleHelper.h"

@@ -8,10 +8,10 @@
 #include "Preset/IPresetManager.h"
 #include "StandInUndoSystem.h"
 #include "actions/tests/UiActionsFixture.h"
-#include "dialogs/DialogWidgets.h"
-#include "dialogs/MessagePopup.h"
 #include "math/mapping/ValueRange.h"
 #include "widget_actions/WidgetActions.h"
+#include "widgets/dialogs/DialogWidgets.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/frame/buttons/IButton.h"
 

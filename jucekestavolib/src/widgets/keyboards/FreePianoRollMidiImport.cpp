@@ -2,8 +2,8 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "dialogs/IMessagePopup.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/dialogs/IMessagePopup.h"
 #include "widgets/keyboards/FreePianoRoll.h"
 
 #include <algorithm>

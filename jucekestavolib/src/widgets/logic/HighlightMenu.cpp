@@ -5,8 +5,8 @@
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/IParameterController.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "dialogs/IMessagePopup.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/IMessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 namespace Kestavo::JuceKestavoLib

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Preset/IUndoSystem.h"
-#include "PresetBrowser/resultlist/ISRows.h"
-#include "PresetBrowser/resultlist/ResultList.h"
+#include "widgets/resultlist/ISRows.h"
+#include "widgets/resultlist/ResultList.h"
 #include "xml_tools.h"
 
 #include <cstdint>

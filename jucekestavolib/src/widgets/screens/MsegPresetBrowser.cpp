@@ -7,7 +7,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/IUndoSystem.h"
 #include "Utils/XMLUtils.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>

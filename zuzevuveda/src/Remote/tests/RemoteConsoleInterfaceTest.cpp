@@ -9,9 +9,9 @@
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "SignalRecorder.h"
 #include "UserPresets/PlaylistController.h"
-#include "UserPresets/views/PlaylistsMenu.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
+#include "userpreset_views/PlaylistsMenu.h"
 #include "widgets/basic/TextBox.h"
 
 #include <chrono>

@@ -12,12 +12,12 @@
 #include "SignalRecorder.h"
 #include "TempFolder.h"
 #include "VST3/JucedViewComp.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
 #include "midi_widgets/AssignmentDataRecord.h"
 #include "midi_widgets/KestavoToolbarMidiConfig.h"
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 

@@ -3,11 +3,11 @@
 // and a small one of six user banks, filled as a host fills them (in the background) where the
 // page's state depends on it. What each filter list paints and where, the text sizes at 75 %, the
 // chips, the tabs, the type tiles and the header, and the views of a renamed bank.
+#include "Catalogue/Database.h"
 #include "ControllerFixture.h"
 #include "GUI/JucedUIBuilder.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
-#include "PresetBrowser/catalogue/Database.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
@@ -20,11 +20,11 @@
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "TempFolder.h"
 #include "UserPresets/PlaylistController.h"
-#include "UserPresets/views/PlaylistComponent.h"
-#include "UserPresets/views/PlaylistsMenu.h"
-#include "UserPresets/views/TagsListComponent.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
+#include "userpreset_views/PlaylistComponent.h"
+#include "userpreset_views/PlaylistsMenu.h"
+#include "userpreset_views/TagsListComponent.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/buttons/Button.h"

@@ -20,7 +20,6 @@
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
-#include "dialogs/MessagePopup.h"
 #include "lookandfeel/JuceText.h"
 #include "tutoeditor/ContentWindow.h"
 #include "tutoeditor/TutoEditorController.h"
@@ -29,6 +28,7 @@
 #include "tutoeditor/TutoStepEditor.h"
 #include "widgets/basic/ButtonControlled.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <chrono>

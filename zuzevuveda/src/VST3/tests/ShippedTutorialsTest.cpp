@@ -13,7 +13,7 @@
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutorialFiles.h"
 #include "Tutorials/TutorialRecords.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 

@@ -25,10 +25,10 @@
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
 #include "actions/MultipleStepComponentAnimator.h"
-#include "dialogs/MessagePopup.h"
 #include "easing/Easing.h"
 #include "graphics/GLRenderContext.h"
 #include "math/mapping/ValueRange.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 

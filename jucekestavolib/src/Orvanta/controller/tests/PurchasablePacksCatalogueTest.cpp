@@ -1,8 +1,8 @@
 #include "Orvanta/controller/PurchasablePacksCatalogue.h"
 
+#include "Catalogue/Database.h"
 #include "CatalogueFixture.h"
 #include "LogCapture.h"
-#include "PresetBrowser/catalogue/Database.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "TestPictures.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
-#include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 

@@ -1,5 +1,5 @@
 #include "BrowserTestCatalogue.h"
-#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
+#include "Catalogue/SqlRowCallbacks.h"
 #include "Vocabulary/PresetCatalogues.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The library's population on real preset files and a real catalogue file: words that stand in
 // two characteristic types, presets the reader refuses, and the factory presets of the bundle.
+#include "Catalogue/ScopedTransaction.h"
+#include "Catalogue/SqlRowCallbacks.h"
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
-#include "PresetBrowser/catalogue/ScopedTransaction.h"
-#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetsRootBuilder.h"
 #include "Resources.h"

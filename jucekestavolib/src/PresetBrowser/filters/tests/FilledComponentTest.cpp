@@ -17,7 +17,7 @@
 #include "XmlDocument.h"
 #include "actions/AccessibilityLayersManager.h"
 #include "actions/UiActions.h"
-#include "dialogs/DialogWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/FrameWidgets.h"

@@ -16,7 +16,7 @@
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
-#include "dialogs/DialogWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/FrameWidgets.h"

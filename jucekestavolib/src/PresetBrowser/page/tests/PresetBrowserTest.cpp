@@ -1,9 +1,9 @@
 #include "PresetBrowser/page/PresetBrowser.h"
 
 #include "SearchBarTestSupport.h"
-#include "dialogs/MessagePopup.h"
 #include "rootview/ProductInformation.h"
 #include "sounddesign/SoundDesignerModeController.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 

@@ -8,9 +8,9 @@
 #include "PresetBrowser/save/BrowserCombobox.h"
 #include "PresetBrowser/save/BrowserSaveWidgets.h"
 #include "SignalRecorder.h"
-#include "dialogs/MessagePopup.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/containers/ContainerWidgets.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "PageTestSupport.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <filesystem>

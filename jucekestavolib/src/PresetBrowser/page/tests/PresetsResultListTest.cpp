@@ -1,6 +1,6 @@
 #include "BrowserTestCatalogue.h"
 #include "PageTestSupport.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include "Json/JsonFileText.h"

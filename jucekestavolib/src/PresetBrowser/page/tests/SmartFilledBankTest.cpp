@@ -10,8 +10,8 @@
 #include "TempFolder.h"
 #include "TestPictures.h"
 #include "Vocabulary/ProductTable.h"
-#include "dialogs/MessagePopup.h"
 #include "graphics/KestavoImageManager.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <cstdlib>

@@ -11,8 +11,8 @@
 #include "SignalRecorder.h"
 #include "TestXDisplay.h"
 #include "Vocabulary/ProductTable.h"
-#include "dialogs/MessagePopup.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <functional>

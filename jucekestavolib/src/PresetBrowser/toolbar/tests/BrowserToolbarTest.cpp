@@ -1,6 +1,6 @@
+#include "Catalogue/SqliteApi.h"
 #include "InvalidUtf8Cases.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/catalogue/SqliteApi.h"
 #include "PresetBrowser/save/tests/SaveTestSupport.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"

@@ -4,11 +4,11 @@
 #include "PresetBrowserFixture.h"
 #include "TestPictures.h"
 #include "TestXDisplay.h"
-#include "dialogs/PopupsHelper.h"
 #include "dialogs/input/BrowserComboboxMessagePopup.h"
 #include "dialogs/input/InputPopupWidgets.h"
 #include "dialogs/input/TextInputPopup.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/PopupsHelper.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 #include "widgets/basic/ConfirmationButton.h"
 
 #include "ButtonTestSupport.h"
-#include "dialogs/DialogWidgets.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/DialogWidgets.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/frame/buttons/IButton.h"
 

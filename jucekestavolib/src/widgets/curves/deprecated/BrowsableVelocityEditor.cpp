@@ -3,11 +3,11 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "dialogs/OkCancelDialog.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 #include "widgets/curves/deprecated/VelocityCurveFiles.h"
+#include "widgets/dialogs/OkCancelDialog.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <cmath>

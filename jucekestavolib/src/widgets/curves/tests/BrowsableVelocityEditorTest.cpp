@@ -14,11 +14,11 @@
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "Vocabulary/ProductTable.h"
-#include "dialogs/OkCancelDialog.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/curves/CurveWidgets.h"
 #include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 #include "widgets/curves/deprecated/VelocityCurveFiles.h"
+#include "widgets/dialogs/OkCancelDialog.h"
 
 #include <cstdlib>
 #include <fstream>

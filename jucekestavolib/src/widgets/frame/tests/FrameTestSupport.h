@@ -4,7 +4,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/AWindow.h"
 #include "widgets/frame/ResizableCornerComponent.h"

@@ -2,8 +2,8 @@
 #include "FreePianoRollFixture.h"
 #include "KeyboardsFixture.h"
 #include "TempFolder.h"
-#include "dialogs/DialogWidgets.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/DialogWidgets.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/keyboards/FreePianoRoll.h"
 
 #include <filesystem>

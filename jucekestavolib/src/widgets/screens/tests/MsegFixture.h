@@ -9,7 +9,7 @@
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "XmlDocument.h"
-#include "dialogs/DialogWidgets.h"
+#include "widgets/dialogs/DialogWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/screens/ScreenWidgets.h"
 

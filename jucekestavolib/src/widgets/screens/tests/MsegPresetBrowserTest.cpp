@@ -6,7 +6,7 @@
 
 #include "MsegFixture.h"
 #include "SignalRecorder.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <gmock/gmock.h>

@@ -6,6 +6,7 @@
 // and import, the soft keyboard's tip during a glide and the tour's badges. Pictures of what the
 // screen shows are kept in $VELTRANE_SHOT_DIR when that names a folder.
 
+#include "Catalogue/Database.h"
 #include "ControllerTestSupport.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "EditorShot.h"
@@ -13,7 +14,6 @@
 #include "LogCapture.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
-#include "PresetBrowser/catalogue/Database.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
@@ -33,11 +33,11 @@
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutorialAction.h"
 #include "UserPresets/PlaylistController.h"
-#include "UserPresets/views/PlaylistsMenu.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetManager.h"
 #include "VST3/StateStream.h"
 #include "lookandfeel/AFont.h"
+#include "userpreset_views/PlaylistsMenu.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/displays/ZoomableComponent.h"

@@ -4,13 +4,13 @@
 // from the menu. The preset files, the catalogue's rows and the result list are read back after
 // each edit: only the edited field changes, never a name.
 
+#include "Catalogue/SqlQuery.h"
 #include "ControllerFixture.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
 #include "PointerGesture.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
-#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
@@ -24,8 +24,8 @@
 #include "ToolRun.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
-#include "dialogs/MessagePopup.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/buttons/ButtonBase.h"
 

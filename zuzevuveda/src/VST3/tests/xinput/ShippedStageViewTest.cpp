@@ -9,11 +9,11 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "TestXWindow.h"
 #include "UserPresets/PlaylistController.h"
-#include "UserPresets/views/PlaylistLiveComponent.h"
-#include "UserPresets/views/PlaylistLivePanel.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "VST3/StateStream.h"
+#include "userpreset_views/PlaylistLiveComponent.h"
+#include "userpreset_views/PlaylistLivePanel.h"
 #include "widgets/frame/ATopLevelComponent.h"
 
 #include <chrono>

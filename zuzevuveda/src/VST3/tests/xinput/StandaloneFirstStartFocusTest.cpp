@@ -5,7 +5,7 @@
 #include "StandaloneHostFixture.h"
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
-#include "dialogs/MessagePopup.h"
+#include "widgets/dialogs/MessagePopup.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "PointerGesture.h"
 #include "TestXDisplay.h"
 #include "TutoEditorTestSupport.h"
-#include "dialogs/KestavoDialog.h"
 #include "tutoeditor/ContentWindow.h"
 #include "tutoeditor/TutoEditorToolbar.h"
 #include "tutoeditor/TutoEditorWindow.h"
+#include "widgets/dialogs/KestavoDialog.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
