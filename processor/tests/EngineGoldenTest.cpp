@@ -13,6 +13,7 @@
 #include "EngineBlock.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
+#include "SignalAnalysis.h"
 #include "VeltraneProcessorFactory.h"
 
 #include <algorithm>
@@ -98,23 +99,6 @@ MidiEvent Note(int status, int note, int velocity, int offset)
     e.mSampleOffset = offset;
     e.mKind = 3;
     return e;
-}
-
-// FNV-1a over the bits of the samples.
-std::uint64_t Digest(const std::vector<float>& samples)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (float s : samples)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &s, sizeof(bits));
-        for (int b = 0; b < 4; ++b)
-        {
-            h ^= (bits >> (8 * b)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
 }
 
 struct Deleter

@@ -7,12 +7,30 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
 
 namespace Kestavo::Processor::Testing
 {
+
+// FNV-1a over the bits of the samples: two renders with the same digest have the same bits.
+inline std::uint64_t Digest(const std::vector<float>& samples)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (float s : samples)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &s, sizeof(bits));
+        for (int b = 0; b < 4; ++b)
+        {
+            h ^= (bits >> (8 * b)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
 
 // Deterministic white noise in [-amplitude, amplitude].
 inline std::vector<float> WhiteNoise(std::size_t frames, float amplitude, std::uint32_t seed = 1)

@@ -9,6 +9,7 @@
 #include "EngineBlock.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
+#include "SignalAnalysis.h"
 #include "VectorTargets.h"
 #include "VeltraneProcessorFactory.h"
 #include "tone/ToneBatchKernel.h"
@@ -149,23 +150,6 @@ struct Renders
     long long mSecond = -1; // -1: the clock's second moved while the processors started
     std::vector<std::uint64_t> mDigests;
 };
-
-// FNV-1a over the bits of the samples.
-std::uint64_t Digest(const std::vector<float>& samples)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (float s : samples)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &s, sizeof(bits));
-        for (int b = 0; b < 4; ++b)
-        {
-            h ^= (bits >> (8 * b)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
 
 struct Deleter
 {
