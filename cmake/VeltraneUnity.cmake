@@ -1,27 +1,29 @@
 # Unity batches: the sources of a library, module, tool or test program compiled a few at a time in
-# one translation unit, by CMake's own unity builds (UNITY_BUILD_MODE GROUP). A file that includes
-# JUCE pays a second or two for it even with the precompiled header, and the tree's own headers and
-# the templates they instantiate again on top; a batch pays them once for all its files. A batch
-# only holds sources that cannot meet: no name defined at namespace scope twice, no name of one
-# that a lookup in another could find, no using-directive or macro (its own, a header's, a system
-# header's) of one reaching another. cmake/unity-batches.py reads them and sets each source's
-# UNITY_GROUP; it keeps what it read of each file with its modification time, so a configuration
-# reads again only what changed. Nothing changes in what a source means or in what the targets
-# link; only the number of compilations.
+# one translation unit, by CMake's own unity builds (UNITY_BUILD_MODE BATCH, in the order the target
+# lists its sources). A file that includes JUCE pays a second or two for it even with the
+# precompiled header, and the tree's own headers and the templates they instantiate again on top; a
+# batch pays them once for all its files. Nothing changes in what a source means or in what the
+# targets link; only the number of compilations.
+#
+# Any two sources of a target may share a batch, so each source keeps what it defines for itself
+# under names of its own: a helper, constant or test case at namespace scope that only one file
+# uses is named for that file (or the thing it tests), never a bare `kCategory` or `Case` that the
+# next file of the batch might define too; a macro a source defines is undefined at its end; a
+# using-directive at file scope opens only the tree's own namespaces, whose names are unique.
+# Where two sources meet anyway the batch fails to compile, naming both.
 #
 # - veltrane_add_library, veltrane_add_module, veltrane_add_tool and veltrane_add_tests register
-#   their targets; veltrane_apply_unity_builds(), called once every target exists, groups them.
-# - A source stays alone when it has compile options, definitions or include folders of its own,
-#   is generated, is compiled into several targets, has SKIP_UNITY_BUILD_INCLUSION set, or holds
-#   nothing but explicit instantiations or macro expansions (a file split out so that its
-#   instantiations compile apart).
-# - Before any batch compiles, and again whenever a file the grouping read (a source or any header
-#   of the tree it includes) changed, the build checks the batches against the files as they are:
-#   if two sources of a batch now meet, it stops and asks for another run, which configures (and
-#   groups) again first.
+#   their targets; veltrane_apply_unity_builds(), called once every target exists, batches them.
+# - A source stays alone when it has compile options, definitions or include folders of its own
+#   (CMake's rule), is generated, or has SKIP_UNITY_BUILD_INCLUSION set: the files that include
+#   Xlib (whose macros break other sources' headers) and those split out so that their explicit
+#   instantiations compile apart set it where they are listed.
+# - compile_commands.json lists every batched source beside its batch, with the batch's command
+#   (cmake/unity-sources.py commands, run by the build whenever CMake writes the file again), so
+#   that clangd, clang-tidy and the checks find each file's own entry.
 # - The target unity-sources-check compiles every batched source on its own (-fsyntax-only), so
 #   that a source that compiles only thanks to its batch is found; CI runs it after the build.
-# - -DVELTRANE_UNITY=OFF compiles every source alone (compile_commands.json then lists each).
+# - -DVELTRANE_UNITY=OFF compiles every source alone.
 
 option(VELTRANE_UNITY "Compile the sources of each target in batches (unity builds)" ON)
 set(VELTRANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch at most")
@@ -30,44 +32,7 @@ set(VELTRANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch at most")
 set(VELTRANE_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a test program at most")
 
 find_program(VELTRANE_PYTHON_PROGRAM NAMES python3)
-if(VELTRANE_UNITY AND NOT VELTRANE_PYTHON_PROGRAM)
-    message(STATUS "python3 not found: every source is compiled alone")
-    set(VELTRANE_UNITY OFF)
-endif()
-
-set(VELTRANE_UNITY_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/unity-batches.py")
-# Touched by a build whose batches can no longer hold their sources: the next build configures
-# again before it compiles.
-set(VELTRANE_UNITY_REGROUP_STAMP "${CMAKE_BINARY_DIR}/unity/regroup.stamp")
-
-# The include folders target's sources see, as far as they are plain paths: its own, then those
-# of the usage requirements of what it links.
-function(veltrane_unity_include_folders target out_var)
-    set(folders "")
-    get_target_property(own ${target} INCLUDE_DIRECTORIES)
-    if(own)
-        list(APPEND folders ${own})
-    endif()
-    veltrane_link_closure(${target} reached)
-    foreach(item IN LISTS reached)
-        foreach(property INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES)
-            get_target_property(found "${item}" ${property})
-            if(found)
-                list(APPEND folders ${found})
-            endif()
-        endforeach()
-    endforeach()
-    set(plain "")
-    foreach(folder IN LISTS folders)
-        if(folder MATCHES "^\\$<BUILD_INTERFACE:([^>]*)>$")
-            set(folder "${CMAKE_MATCH_1}")
-        endif()
-        if(NOT folder MATCHES "\\$<" AND IS_ABSOLUTE "${folder}" AND NOT folder IN_LIST plain)
-            list(APPEND plain "${folder}")
-        endif()
-    endforeach()
-    set(${out_var} "${plain}" PARENT_SCOPE)
-endfunction()
+set(VELTRANE_UNITY_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/unity-sources.py")
 
 function(veltrane_register_unity target)
     if(VELTRANE_UNITY)
@@ -75,40 +40,23 @@ function(veltrane_register_unity target)
     endif()
 endfunction()
 
-# The sources of target that may share a batch, as absolute paths, in out_var.
-function(veltrane_unity_candidates target uses out_var)
+# Keeps out of target's batches the sources CMake would take but that must compile alone: those
+# generated into the build folder (their text is not known when the build starts).
+function(veltrane_unity_keep_generated_alone target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
-    set(found "")
     foreach(source IN LISTS sources)
         if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
             continue()
         endif()
         get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
         string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
-        if(in_build EQUAL 0 OR NOT EXISTS "${path}")
-            continue()
-        endif()
-        list(FIND uses "${path}" first)
-        list(FIND uses "${path}|again" again)
-        if(NOT again EQUAL -1)
-            continue()
-        endif()
-        set(alone FALSE)
-        foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
-                         SKIP_UNITY_BUILD_INCLUSION SKIP_PRECOMPILE_HEADERS HEADER_FILE_ONLY
-                         GENERATED)
-            get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
-            if(value)
-                set(alone TRUE)
-                break()
-            endif()
-        endforeach()
-        if(NOT alone)
-            list(APPEND found "${path}")
+        get_source_file_property(generated "${path}" TARGET_DIRECTORY ${target} GENERATED)
+        if(in_build EQUAL 0 OR generated)
+            set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
     endforeach()
-    set(${out_var} "${found}" PARENT_SCOPE)
 endfunction()
 
 function(veltrane_apply_unity_builds)
@@ -116,116 +64,15 @@ function(veltrane_apply_unity_builds)
         return()
     endif()
     get_property(targets GLOBAL PROPERTY VELTRANE_UNITY_TARGETS)
-    # A source compiled into two targets stays alone in both: a batch is one target's, and a
-    # source's UNITY_GROUP is one for every target of its folder.
-    set(uses "")
-    foreach(target IN LISTS targets)
-        get_target_property(sources ${target} SOURCES)
-        get_target_property(source_dir ${target} SOURCE_DIR)
-        foreach(source IN LISTS sources)
-            if(source MATCHES "\\$<")
-                continue()
-            endif()
-            get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-            if(path IN_LIST uses)
-                list(APPEND uses "${path}|again")
-            else()
-                list(APPEND uses "${path}")
-            endif()
-        endforeach()
-    endforeach()
-
-    # What the scan needs beside the sources: the compiler and how it reads system headers (the
-    # definitions JUCE's headers are read with, the implicit include folders), the folders of the
-    # tree, and the precompiled headers, whose macros every source has already.
-    set(definitions "")
-    foreach(definition IN LISTS VELTRANE_JUCE_DEFINITIONS)
-        if(NOT definition MATCHES "\\$<")
-            list(APPEND definitions "${definition}")
-        endif()
-    endforeach()
-    string(JOIN ";" definitions ${definitions})
-    string(JOIN ";" implicit ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
-    set(pch "")
-    foreach(header IN LISTS VELTRANE_PCH_STANDARD_HEADERS VELTRANE_PCH_JUCE_HEADERS
-                            VELTRANE_PCH_TEST_HEADERS)
-        if(header MATCHES "^<(.*)>$" AND NOT header STREQUAL "<BuildPath.h>")
-            list(APPEND pch "${CMAKE_MATCH_1}")
-        endif()
-    endforeach()
-    string(JOIN ";" pch ${pch})
-    set(manifest "setting\tcompiler\t${CMAKE_CXX_COMPILER}\n")
-    string(APPEND manifest "setting\tdefinitions\t${definitions}\n"
-        "setting\tinclude_folders\t${implicit}\n"
-        "setting\troots\t${PROJECT_SOURCE_DIR};${CMAKE_BINARY_DIR}\n"
-        "setting\tpch\t${pch}\n")
-    set(unity_targets "")
     get_property(test_targets GLOBAL PROPERTY VELTRANE_TEST_TARGETS)
     foreach(target IN LISTS targets)
-        veltrane_unity_candidates(${target} "${uses}" candidates)
-        list(LENGTH candidates count)
-        if(count LESS 2)
-            continue()
-        endif()
-        list(APPEND unity_targets ${target})
-        string(JOIN ";" joined ${candidates})
-        veltrane_unity_include_folders(${target} folders)
-        string(JOIN ";" folders ${folders})
+        veltrane_unity_keep_generated_alone(${target})
         set(size ${VELTRANE_UNITY_BATCH_SIZE})
         if(target IN_LIST test_targets)
             set(size ${VELTRANE_UNITY_TEST_BATCH_SIZE})
         endif()
-        string(APPEND manifest "target\t${target}\t${size}\t${joined}\t${folders}\n")
-    endforeach()
-    set(folder "${CMAKE_BINARY_DIR}/unity")
-    file(MAKE_DIRECTORY "${folder}")
-    file(WRITE "${folder}/manifest.txt" "${manifest}")
-    set(result_file "${folder}/batches.txt")
-    execute_process(
-        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" group
-                "${folder}/manifest.txt" "${result_file}"
-        RESULT_VARIABLE failed)
-    if(failed)
-        message(FATAL_ERROR "cmake/unity-batches.py failed")
-    endif()
-    if(NOT EXISTS "${VELTRANE_UNITY_REGROUP_STAMP}")
-        file(TOUCH "${VELTRANE_UNITY_REGROUP_STAMP}")
-    endif()
-    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-        "${VELTRANE_UNITY_REGROUP_STAMP}" "${VELTRANE_UNITY_SCRIPT}")
-
-    # Each batch's sources get its group; the target lists them in the batch's order (the files
-    # with fewer using-directives first), since CMake includes them in the target's order.
-    file(STRINGS "${result_file}" batches)
-    set(batched_targets "")
-    foreach(line IN LISTS batches)
-        string(REPLACE "\t" ";" fields "${line}")
-        list(GET fields 0 target)
-        list(GET fields 1 group)
-        list(SUBLIST fields 2 -1 sources)
-        set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
-            PROPERTIES UNITY_GROUP "${group}")
-        set_property(GLOBAL APPEND PROPERTY VELTRANE_UNITY_ORDER_${target} ${sources})
-        if(NOT target IN_LIST batched_targets)
-            list(APPEND batched_targets ${target})
-        endif()
-    endforeach()
-    foreach(target IN LISTS batched_targets)
-        get_property(order GLOBAL PROPERTY VELTRANE_UNITY_ORDER_${target})
-        get_target_property(sources ${target} SOURCES)
-        get_target_property(source_dir ${target} SOURCE_DIR)
-        set(kept "")
-        foreach(source IN LISTS sources)
-            set(path "${source}")
-            if(NOT source MATCHES "\\$<")
-                get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-            endif()
-            if(NOT path IN_LIST order)
-                list(APPEND kept "${source}")
-            endif()
-        endforeach()
-        set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${order})
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${size})
         # GCC takes the sources a batch includes for headers, and warns of every class there that
         # derives from one of an anonymous namespace, as a header's may not; a source's may.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -234,28 +81,28 @@ function(veltrane_apply_unity_builds)
         endif()
     endforeach()
 
-    # The check before any batch compiles, run again whenever a file the grouping read changed
-    # (the depfile lists them, headers included).
-    add_custom_command(OUTPUT "${folder}/verify.stamp"
-        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" verify "${result_file}"
-                "${folder}/verify.stamp" "${folder}/verify.d" "${VELTRANE_UNITY_REGROUP_STAMP}"
-        DEPENDS "${VELTRANE_UNITY_SCRIPT}" "${result_file}"
-        DEPFILE "${folder}/verify.d"
-        COMMENT "Checking the unity batches"
+    if(NOT VELTRANE_PYTHON_PROGRAM)
+        message(STATUS "python3 not found: compile_commands.json lists the batches only")
+        return()
+    endif()
+    # Each batched source's own entry in compile_commands.json, written again after each time CMake
+    # writes the file (the stamp is newer than the file it read).
+    set(commands "${CMAKE_BINARY_DIR}/compile_commands.json")
+    set(stamp "${CMAKE_BINARY_DIR}/unity/sources.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" commands
+                "${CMAKE_BINARY_DIR}" "${stamp}"
+        DEPENDS "${VELTRANE_UNITY_SCRIPT}" "${commands}"
+        COMMENT "Listing the batched sources in compile_commands.json"
         VERBATIM)
-    add_custom_target(veltrane_unity_verify DEPENDS "${folder}/verify.stamp")
-    foreach(target IN LISTS batched_targets)
-        add_dependencies(${target} veltrane_unity_verify)
-    endforeach()
+    add_custom_target(veltrane_unity_sources ALL DEPENDS "${stamp}")
 
-    # The scan's rules against their own cases, then every batched source compiled on its own
-    # (after the build: it uses the build's precompiled headers and generated files).
+    # Every batched source compiled on its own (after the build: it uses the build's precompiled
+    # headers and generated files).
     add_custom_target(unity-sources-check
-        COMMAND ${CMAKE_COMMAND} -E env "CXX=${CMAKE_CXX_COMPILER}"
-                "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" self-test
-        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" alone "${CMAKE_BINARY_DIR}"
+        COMMAND "${VELTRANE_PYTHON_PROGRAM}" "${VELTRANE_UNITY_SCRIPT}" check "${CMAKE_BINARY_DIR}"
         COMMENT "Compiling every source of the unity batches on its own"
         USES_TERMINAL
         VERBATIM)
-    add_dependencies(unity-sources-check ${batched_targets})
+    add_dependencies(unity-sources-check ${targets} veltrane_unity_sources)
 endfunction()
