@@ -3,6 +3,7 @@
 
     unity-sources.py commands BUILD_DIR STAMP
     unity-sources.py check BUILD_DIR [--jobs N]
+    unity-sources.py self-test
 
 commands (run by the build whenever CMake has written BUILD_DIR/compile_commands.json again): CMake
 lists a batch's unity file there, not the sources it includes. Each of those sources gets an entry
@@ -16,6 +17,9 @@ entry, so that a source that compiles only thanks to what its batch brought (a m
 using-directive, a macro) is found. The first source of a batch is compiled as alone by the batch
 itself and is not compiled again. $CCACHE_PREFIX, when set, runs each compilation (the machine's
 compile slots).
+
+self-test: both verbs on a small build folder of their own (two batches, a source that compiles
+only thanks to its batch), with the compiler $CXX or c++.
 """
 
 import concurrent.futures
@@ -25,6 +29,7 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 UNITY_FILE = re.compile(r"/Unity/unity_[^/]*_cxx\.cxx$")
 INCLUDE = re.compile(r'^#include "([^"]+)"', re.MULTILINE)
@@ -123,10 +128,72 @@ def check(build_dir, jobs):
     return 1 if failed else 0
 
 
+def self_test():
+    """Both verbs on a build folder made here: what they must list and find."""
+    compiler = os.environ.get("CXX", "c++")
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="unity-sources-") as root:
+        def write(name, text):
+            path = os.path.join(root, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as handle:
+                handle.write(text)
+            return path
+
+        alone = write("src/Alone.cpp", "int Alone() { return 1; }\n")
+        first = write("src/First.cpp", "#include <vector>\nint First() { return 2; }\n")
+        # Compiles only after First.cpp, which brings <vector>.
+        needy = write("src/Needy.cpp", "int Needy() { return std::vector<int>(3).size(); }\n")
+        own = write("src/Own.cpp", "int Own() { return 4; }\n")
+        build = os.path.join(root, "build")
+        batches = []
+        for index, sources in enumerate(([first, needy], [own])):
+            batches.append(write("build/t.dir/Unity/unity_%d_cxx.cxx" % index, "".join(
+                '/* generated */\n#include "%s"\n' % source for source in sources)))
+        database = [{"directory": build, "file": alone,
+                     "command": "%s -c %s -o t.dir/Alone.cpp.o" % (compiler, alone)}]
+        for index, batch in enumerate(batches):
+            database.append({"directory": build, "file": batch, "command": "%s -c %s -o "
+                             "t.dir/Unity/unity_%d_cxx.cxx.o" % (compiler, batch, index)})
+        write("build/compile_commands.json", json.dumps(database))
+        stamp = os.path.join(build, "unity", "sources.stamp")
+        for run in (1, 2):
+            commands(build, stamp)
+            files = [entry["file"] for entry in load(build)]
+            if sorted(files) != sorted([alone, first, needy, own] + batches):
+                failures.append("run %d of commands lists %s" % (run, files))
+        entry = next((e for e in load(build) if e["file"] == needy), {"command": ""})
+        if batches[0] in entry["command"] or "unity_0_cxx.cxx.o" not in entry["command"]:
+            failures.append("the batched source's command is not its batch's: %s"
+                            % entry["command"])
+        if not os.path.exists(stamp):
+            failures.append("commands left no stamp")
+        devnull = open(os.devnull, "w")
+        saved = sys.stderr
+        sys.stderr = devnull
+        try:
+            status = check(build, 2)
+        finally:
+            sys.stderr = saved
+            devnull.close()
+        if status != 1:
+            failures.append("check passed a source that needs its batch")
+        write("src/Needy.cpp", "#include <vector>\n"
+                               "int Needy() { return std::vector<int>(3).size(); }\n")
+        if check(build, 2) != 0:
+            failures.append("check failed sources that compile on their own")
+    for failure in failures:
+        sys.stderr.write("unity-sources self-test: %s\n" % failure)
+    print("unity-sources self-test: %d failures" % len(failures))
+    return 1 if failures else 0
+
+
 def main():
     verb = sys.argv[1] if len(sys.argv) > 1 else ""
     if verb == "commands" and len(sys.argv) == 4:
         return commands(sys.argv[2], sys.argv[3])
+    if verb == "self-test" and len(sys.argv) == 2:
+        return self_test()
     if verb == "check" and len(sys.argv) in (3, 5):
         jobs = len(os.sched_getaffinity(0))
         if len(sys.argv) == 5 and sys.argv[3] == "--jobs":

@@ -233,6 +233,9 @@ class Units:
             return any(self.relative_source(os.path.dirname(path), source) for source in included)
         if parts[0] not in AREAS or any(part in SKIPPED_FOLDERS for part in parts):
             return False
+        # A source of a unity batch is listed too, with its batch's command: the batch reads it.
+        if re.search(r"/Unity/unity_[^/]*_cxx\.cxx\.o$", entry_output(entry)):
+            return False
         return "juce" in " ".join(entry_arguments(entry))
 
     def relative_source(self, folder, source):
