@@ -1,5 +1,6 @@
 #include "StringTools.h"
 
+#include "AsciiDigit.h"
 #include "CLog.h"
 
 #include <cctype>
@@ -165,11 +166,6 @@ std::string HexStringToBytes(std::string_view text)
 
 namespace
 {
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 char Lower(char c)
 {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

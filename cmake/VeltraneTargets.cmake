@@ -26,13 +26,13 @@ if(VELTRANE_SANITIZE)
 endif()
 
 # The "fuzz" preset: clang's coverage instrumentation and sanitizers on everything the libFuzzer
-# harnesses of fuzz/ link; the harnesses add the libFuzzer driver themselves.
-# fuzz/ubsan-ignore.txt keeps one decoder of JUCE's out of UndefinedBehaviorSanitizer (the GUI
-# harnesses under X; docs/fuzzing.md).
+# harnesses of tests/fuzz/ link; the harnesses add the libFuzzer driver themselves.
+# tests/fuzz/ubsan-ignore.txt keeps one decoder of JUCE's out of UndefinedBehaviorSanitizer (the
+# GUI harnesses under X; docs/fuzzing.md).
 if(VELTRANE_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined
-                        -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/ubsan-ignore.txt)
+                        -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/ubsan-ignore.txt)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -83,19 +83,24 @@ function(veltrane_collect_sources out dir)
     set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
-# veltrane_add_subfolders([folder])
+# veltrane_add_subfolders([folder] [EXCEPT name...])
 # Adds every subfolder of folder (default: the current one) that has a CMakeLists.txt, in name
-# order: each is one library, tool or test suite of its area.
+# order, but those named after EXCEPT: each is one library, tool or test suite of its area.
 function(veltrane_add_subfolders)
+    cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
     set(parent "${CMAKE_CURRENT_SOURCE_DIR}")
     set(prefix "")
-    if(ARGC GREATER 0)
-        set(parent "${CMAKE_CURRENT_SOURCE_DIR}/${ARGV0}")
-        set(prefix "${ARGV0}/")
+    if(ARG_UNPARSED_ARGUMENTS)
+        list(GET ARG_UNPARSED_ARGUMENTS 0 folder)
+        set(parent "${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
+        set(prefix "${folder}/")
     endif()
     file(GLOB children RELATIVE "${parent}" "${parent}/*")
     list(SORT children)
     foreach(child IN LISTS children)
+        if(child IN_LIST ARG_EXCEPT)
+            continue()
+        endif()
         if(IS_DIRECTORY "${parent}/${child}" AND EXISTS "${parent}/${child}/CMakeLists.txt")
             add_subdirectory(${prefix}${child})
         endif()

@@ -16,7 +16,7 @@ namespace Kestavo::Processor
 namespace
 {
 
-double Frac(double x)
+double ArpPhaseFrac(double x)
 {
     return x - std::floor(x);
 }
@@ -555,7 +555,7 @@ int BassSection::TakeArpNote()
 
 void BassSection::AdvanceArpPhase()
 {
-    mArpPhase = Frac(mArpPhase + mArpIncrement);
+    mArpPhase = ArpPhaseFrac(mArpPhase + mArpIncrement);
 }
 
 } // namespace Kestavo::Processor

@@ -1,6 +1,7 @@
 #include "KeyLaneKernel.h"
 
 #include "KeyEnvelope.h"
+#include "LaneMask.h"
 #include "VectorTargets.h"
 
 #include <cassert>
@@ -14,14 +15,6 @@ namespace Kestavo::Processor
 
 namespace
 {
-
-using Mask4 = long __attribute__((vector_size(32)));
-
-// The test for any set lane of a mask in one instruction, only inlined into the AVX2 functions.
-__attribute__((target("avx2"))) inline bool AnyAvx2(const Mask4& mask)
-{
-    return _mm256_movemask_pd(reinterpret_cast<__m256d>(mask)) != 0;
-}
 
 // Written once for a lane type V (a double, or a vector of them through the compiler's vector
 // extensions) and inlined into one function per instruction set. Masks of comparisons select
@@ -653,15 +646,14 @@ __attribute__((target("avx2"))) void RunStretchAvx2Lanes(const KeyLaneKernel::St
 
 using RunFunction = void (*)(const KeyLaneKernel::Stretch&, const KeyLaneKernel::Settings&);
 
-const bool kHasAvx2 = HasAvx2();
-const RunFunction kSelected = kHasAvx2 ? &RunStretchAvx2Lanes : &RunStretchSse2Lanes;
+const RunFunction kSelectedRunStretch = kHasAvx2 ? &RunStretchAvx2Lanes : &RunStretchSse2Lanes;
 
 } // namespace
 
 void KeyLaneKernel::RunStretch(const Stretch& stretch, const Settings& settings)
 {
     assert(stretch.mCount >= 0 && stretch.mCount <= kMaxCount);
-    kSelected(stretch, settings);
+    kSelectedRunStretch(stretch, settings);
 }
 
 bool KeyLaneKernel::RunStretchScalar(const Stretch& stretch, const Settings& settings)

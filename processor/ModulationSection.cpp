@@ -2,6 +2,7 @@
 
 #include "EngineParameters.h"
 #include "ExpLanes.h"
+#include "PhaseFrac.h"
 #include "VectorTargets.h"
 
 #include <cmath>
@@ -12,17 +13,6 @@ namespace Kestavo::Processor
 
 namespace
 {
-
-// x - floor(x). The phases here stay below 2, where floor(x) is 0 or 1: one comparison gives
-// the same bits without a library call (zeros take the general form, which keeps their sign).
-double Frac(double x)
-{
-    if (x > 0.0 && x < 2.0)
-    {
-        return x >= 1.0 ? x - 1.0 : x;
-    }
-    return x - std::floor(x);
-}
 
 // The smooth triangle wave at phase q (0..1), -1..1.
 [[gnu::always_inline]] inline double SmoothTriangle(double q)

@@ -1,6 +1,7 @@
 #include "UpperSection.h"
 
 #include "EngineParameters.h"
+#include "PhaseFrac.h"
 #include "VectorTargets.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace Kestavo::Processor
 
 namespace
 {
+
+using Double4 = BiquadLanes::Double4;
 
 // Last key of each run of keys sharing one high-pass time-constant index j (0..42).
 constexpr int kTauRunEnd[] = {3,   7,   10,  13,  17,  20,  23,  26,  29,  32,  35,
@@ -46,17 +49,6 @@ constexpr std::array<int, UpperSection::kKeyCount> kBandOfKey = []
     }
     return bands;
 }();
-
-// x - floor(x). The phases here stay below 2, where floor(x) is 0 or 1: one comparison gives
-// the same bits without a library call (zeros take the general form, which keeps their sign).
-double Frac(double x)
-{
-    if (x > 0.0 && x < 2.0)
-    {
-        return x >= 1.0 ? x - 1.0 : x;
-    }
-    return x - std::floor(x);
-}
 
 // Triangle of period 1: 0 at 0, 1 at 0.25, 0 at 0.5, -1 at 0.75.
 double Triangle(double q)
@@ -504,7 +496,6 @@ template <int kVectors>
 [[gnu::always_inline]] inline void SumRows(const double* rows, const int* keys, int from, int to,
                                            double* into)
 {
-    using Double4 = BiquadLanes::Double4;
     Double4 total[kVectors] = {};
     for (int j = from; j < to; ++j)
     {
@@ -633,7 +624,6 @@ VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed
                              std::memcmp(&mViolaPoles, &mBrassPoles, sizeof(mViolaPoles)) == 0 &&
                              std::memcmp(&mViolaPole[4], &mBrassPole[4], sizeof(double)) == 0;
 
-    using Double4 = BiquadLanes::Double4;
     const double k4 = mBandPoleCoefficient[4];
     const Double4 bandGains = {0.447, 0.422, 0.5, 0.473};
     const Double4 bandPoleLanes = mBandPoleLanes;

@@ -272,4 +272,6 @@ __wrap___cpu_indicator_init()
     return result;
 }
 
+#undef VELTRANE_UNINSTRUMENTED
+
 #endif

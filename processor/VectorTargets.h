@@ -50,4 +50,8 @@ inline bool HasAvx512()
     return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
            __builtin_cpu_supports("avx512dq") != 0 && __builtin_cpu_supports("avx512bw") != 0;
 }
+
+// The answers as the engine loads (after the cap), for the forms chosen once.
+inline const bool kHasAvx2 = HasAvx2();
+inline const bool kHasAvx512 = HasAvx512();
 } // namespace Kestavo::Processor

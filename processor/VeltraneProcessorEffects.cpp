@@ -14,6 +14,8 @@ namespace Kestavo::Processor
 namespace
 {
 
+using Double4 = double __attribute__((vector_size(32)));
+
 // The parameter code decodes into EffectSettings; these hand the decoded values to the units
 // just before they run (audio thread). Settings whose change makes a unit recompute go through
 // the dirty flags so that the recomputation happens once per change.
@@ -67,7 +69,6 @@ VELTRANE_AVX2_CLONES void MixReverb(float* channel, const float* reverb, double 
                                     int n)
 {
     using Float4 = float __attribute__((vector_size(16)));
-    using Double4 = double __attribute__((vector_size(32)));
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {

@@ -11,9 +11,10 @@ The check works on types, not on spelling: the build's veltrane-juce-text-check 
 with Debian's clang 14 development packages) runs the matchers below, clang-query's language,
 over every translation unit of the build's compile_commands.json that can see JUCE (that reads
 one of JUCE's headers, or a file of ours that opens JUCE's namespace), and refuses,
-in the plug-in's and the libraries' sources (not tests/, fuzz/, bench/ nor tools/: tests make
-broken strings on purpose, and the tools host a JUCE of their own; folders named by their path
-below the tree's root, never by the folders the checkout lies in) and outside the boundary file:
+in the plug-in's and the libraries' sources (not tests/, the fuzz harnesses' included, bench/ nor
+tools/: tests make broken strings on purpose, and the tools host a JUCE of their own; folders
+named by their path below the tree's root, never by the folders the checkout lies in) and outside
+the boundary file:
 
   - any call of a JUCE function or constructor that hands it a std::string, a std::string_view or
     a char pointer that is not a string literal (nor a constant initialised with one): every
@@ -67,7 +68,7 @@ import time
 
 AREAS = ["basictools", "processor", "zuzevuveda", "jucekestavolib", "ziptool", "libsndfile",
          "corvenna"]
-SKIPPED_FOLDERS = ["tests", "fuzz", "bench", "tools"]
+SKIPPED_FOLDERS = ["tests", "bench", "tools"]
 BOUNDARY = "jucekestavolib/src/lookandfeel/JuceText.cpp"
 CACHE_FOLDER = "juce-text-check"
 # Part of every digest: bumped when the cache's meaning changes.
@@ -853,7 +854,7 @@ def self_test(jobs, program):
     with tempfile.TemporaryDirectory(prefix="check-juce-text-") as scratch:
         # A checkout that lies in folders named as the skipped ones: only the folders below the
         # tree's root count.
-        root = os.path.join(scratch, "tools", "tests", "fuzz", "bench", "tree")
+        root = os.path.join(scratch, "tools", "tests", "bench", "tree")
         folder = os.path.join(root, "jucekestavolib", "src", "planted")
         os.makedirs(os.path.join(folder, "tests"))
         source, refused, accepted = planted_source()

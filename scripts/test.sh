@@ -21,8 +21,8 @@ cmake --build "$build_dir" --target format-check
 cmake --build "$build_dir" --parallel "$jobs"
 source scripts/test-displays.sh
 start_test_displays "$build_dir" "${VELTRANE_X_SERVERS:-$test_jobs}"
-# The suite includes fuzz.replay.*: the seed corpus and the reproducers of fuzz/ run through the
-# fuzz harnesses, built here with the normal compiler.
+# The suite includes fuzz.replay.*: the seed corpus and the reproducers of tests/fuzz/ run through
+# the fuzz harnesses, built here with the normal compiler.
 status=0
 run_test_suite "$build_dir" "$test_jobs" 900 || status=$?
 exit "$status"

@@ -1,5 +1,6 @@
 #include "math/ArithmeticExpression.h"
 
+#include "AsciiDigit.h"
 #include "CException.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ bool IsTrue(double value)
 double Truth(bool value)
 {
     return value ? 1.0 : 0.0;
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 bool EndsName(char c)

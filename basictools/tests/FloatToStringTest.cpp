@@ -9,7 +9,7 @@ using Kestavo::FloatToString;
 
 namespace
 {
-struct Case
+struct FloatToStringCase
 {
     double mValue;
     int mPrecision;
@@ -17,16 +17,16 @@ struct Case
 };
 
 // The case as ctest and failure messages name it.
-void PrintTo(const Case& c, std::ostream* os)
+void PrintTo(const FloatToStringCase& c, std::ostream* os)
 {
     *os << c.mValue << " at precision " << c.mPrecision;
 }
 
-class FloatToStringTest : public ::testing::TestWithParam<Case>
+class FloatToStringTest : public ::testing::TestWithParam<FloatToStringCase>
 {
 };
 
-const Case kCases[] = {
+const FloatToStringCase kFloatToStringCases[] = {
     {0.0004, -1, "0.00"},
     {0.5, -1, "0.500"},
     {5.0, -1, "5.00"},
@@ -47,7 +47,7 @@ TEST_P(FloatToStringTest, Prints)
     EXPECT_EQ(FloatToString(GetParam().mValue, GetParam().mPrecision), GetParam().mText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FloatToStringTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Table, FloatToStringTest, ::testing::ValuesIn(kFloatToStringCases));
 
 TEST(FloatToStringLocaleTest, IgnoresTheNumericLocale)
 {

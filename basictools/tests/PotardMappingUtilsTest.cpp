@@ -22,7 +22,7 @@ PotardMappingHolder FromName(const std::string& text)
     return Utils::MakeMappingFromName(holder, text);
 }
 
-std::string ErrorOf(const std::string& text)
+std::string FromNameError(const std::string& text)
 {
     try
     {
@@ -36,7 +36,7 @@ std::string ErrorOf(const std::string& text)
     return "accepted";
 }
 
-struct NameCase
+struct MappingNameCase
 {
     const char* mText;
     int mKind;
@@ -45,16 +45,16 @@ struct NameCase
 };
 
 // The case as ctest and failure messages name it.
-void PrintTo(const NameCase& c, std::ostream* os)
+void PrintTo(const MappingNameCase& c, std::ostream* os)
 {
     *os << '"' << c.mText << '"';
 }
 
-class MakeMappingFromNameTest : public ::testing::TestWithParam<NameCase>
+class MakeMappingFromNameTest : public ::testing::TestWithParam<MappingNameCase>
 {
 };
 
-const NameCase kNameCases[] = {
+const MappingNameCase kNameCases[] = {
     {"linear", PotardMappingHolder::kLinear, 0.0f, 0.0f},
     {"reverse", PotardMappingHolder::kReverse, 0.0f, 0.0f},
     {"X(2)", PotardMappingHolder::kPolynomial, 2.0f, 0.0f},
@@ -81,7 +81,7 @@ const NameCase kNameCases[] = {
 
 TEST_P(MakeMappingFromNameTest, MakesTheNamedCurve)
 {
-    const NameCase& c = GetParam();
+    const MappingNameCase& c = GetParam();
     const PotardMappingHolder holder = FromName(c.mText);
     EXPECT_EQ(holder.GetKind(), c.mKind) << c.mText;
     EXPECT_FLOAT_EQ(holder.Get()->GetOrder(), c.mOrder) << c.mText;
@@ -100,16 +100,16 @@ TEST(PotardMappingUtilsTest, ExponentialScaleAndPotAShape)
 
 TEST(PotardMappingUtilsTest, Refusals)
 {
-    EXPECT_EQ(ErrorOf("Exp()"), "Not well formed mapping tag Exp()" + kMalformedTail);
-    EXPECT_EQ(ErrorOf("Exp("), "Not well formed mapping tag Exp(" + kMalformedTail);
-    EXPECT_EQ(ErrorOf("Exp(abc)"), "Not well formed mapping tag Exp(abc)" + kMalformedTail);
-    EXPECT_EQ(ErrorOf("Exp(2,)"), "Not well formed mapping tag Exp(2,)" + kMalformedTail);
-    EXPECT_EQ(ErrorOf("Exp(1e99)"), "Not well formed mapping tag Exp(1e99)" + kMalformedTail);
-    EXPECT_EQ(ErrorOf("Foo(abc)"), "Not well formed mapping tag Foo(abc)" + kMalformedTail);
-    EXPECT_EQ(ErrorOf("Foo(2)"), "Potard Mapping not found Foo(2)");
-    EXPECT_EQ(ErrorOf("EXP(3)"), "Potard Mapping not found EXP(3)");
-    EXPECT_EQ(ErrorOf("Inverse"), "Max value must be bigger than min value");
-    EXPECT_EQ(ErrorOf("Inverse(-1,1)"), "Inverse Mapping range should not cross 0 value");
+    EXPECT_EQ(FromNameError("Exp()"), "Not well formed mapping tag Exp()" + kMalformedTail);
+    EXPECT_EQ(FromNameError("Exp("), "Not well formed mapping tag Exp(" + kMalformedTail);
+    EXPECT_EQ(FromNameError("Exp(abc)"), "Not well formed mapping tag Exp(abc)" + kMalformedTail);
+    EXPECT_EQ(FromNameError("Exp(2,)"), "Not well formed mapping tag Exp(2,)" + kMalformedTail);
+    EXPECT_EQ(FromNameError("Exp(1e99)"), "Not well formed mapping tag Exp(1e99)" + kMalformedTail);
+    EXPECT_EQ(FromNameError("Foo(abc)"), "Not well formed mapping tag Foo(abc)" + kMalformedTail);
+    EXPECT_EQ(FromNameError("Foo(2)"), "Potard Mapping not found Foo(2)");
+    EXPECT_EQ(FromNameError("EXP(3)"), "Potard Mapping not found EXP(3)");
+    EXPECT_EQ(FromNameError("Inverse"), "Max value must be bigger than min value");
+    EXPECT_EQ(FromNameError("Inverse(-1,1)"), "Inverse Mapping range should not cross 0 value");
 }
 
 TEST(PotardMappingUtilsTest, TypeNumbersAboveSixteenAreRefused)

@@ -12,17 +12,17 @@ using Kestavo::MappingTools::VuMeterMapping;
 
 namespace
 {
-struct CurveCase
+struct VuMeterCurveCase
 {
     float mAmplitude;
     float mPosition;
 };
 
-class VuMeterCurveTable : public ::testing::TestWithParam<CurveCase>
+class VuMeterCurveTable : public ::testing::TestWithParam<VuMeterCurveCase>
 {
 };
 
-const CurveCase kCurveCases[] = {
+const VuMeterCurveCase kCurveCases[] = {
     {1.0f, 1.0f},
     {0.1f, 0.5f},
     {0.031622775f, 0.3f},

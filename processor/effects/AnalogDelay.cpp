@@ -14,7 +14,6 @@ namespace
 
 constexpr int kModulationInterval = 100;
 constexpr double kDepthScale = 0.049;
-constexpr double kFadeRate = 303.0303;
 
 } // namespace
 
@@ -59,7 +58,7 @@ void AnalogDelay::BeginReset()
 
 void AnalogDelay::Recompute(double sampleRate)
 {
-    mFadeCoefficient = 1.0 - std::exp(-kFadeRate / sampleRate);
+    mFadeCoefficient = 1.0 - std::exp(-EffectMath::kInputFadeRate / sampleRate);
     mToneWeight = -0.5 * mTone;
     const double cutoff = std::pow(10.0, 2.2 + 1.125 * mTone);
     mToneLowPass = std::exp(-EffectMath::kTwoPi * cutoff / sampleRate);

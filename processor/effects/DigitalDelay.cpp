@@ -16,7 +16,6 @@ namespace
 {
 
 constexpr std::size_t kLength = DigitalDelay::kLineLength;
-constexpr double kFadeRate = 303.0303;
 constexpr double kDampingHz = 300.0;
 constexpr double kFeedbackScale = 1.6;
 // One pass through a line multiplies the echo by the feedback gain, the damping filter's gain
@@ -232,7 +231,7 @@ VELTRANE_AVX512_CLONES void DigitalDelay::ProcessPiece(float* left, float* right
     if (std::bit_cast<std::uint64_t>(sampleRate) != std::bit_cast<std::uint64_t>(mCoefficientRate))
     {
         mDampingCoefficient = 2.0 * std::sin(EffectMath::kPi * kDampingHz / sampleRate);
-        mFade = 1.0 - std::exp(-kFadeRate / sampleRate);
+        mFade = 1.0 - std::exp(-EffectMath::kInputFadeRate / sampleRate);
         mCoefficientRate = sampleRate;
     }
     const double dampingCoefficient = mDampingCoefficient;

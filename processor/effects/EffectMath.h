@@ -30,6 +30,10 @@ inline double Saturate(double x)
     return std::clamp(x * (27.0 + x2) / (27.0 + 9.0 * x2), -1.0, 1.0);
 }
 
+// The rate (per second) at which a delay's input gain fades in from 0 after a reset: a one-pole
+// ramp of about 3.3 ms.
+constexpr double kInputFadeRate = 303.0303;
+
 // A host tempo is used only when it is finite and positive; otherwise the last good one stays.
 inline double ValidTempo(double tempo, double lastGoodTempo)
 {

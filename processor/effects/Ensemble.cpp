@@ -425,8 +425,6 @@ VELTRANE_AVX2_CLONES void DecimateAndMixPerFrame(const TapRows& rows, float* lef
 
 using TapsFunction = void (*)(const TapBlock&, TapRows&);
 
-const bool kHasAvx2 = HasAvx2();
-const bool kHasAvx512 = HasAvx512();
 const SinesFunction kSelectedSines = kHasAvx2 ? &SinesAvx2 : &SinesScalar;
 const TapsFunction kSelectedTaps = kHasAvx512 ? &TapsOfBlockAvx512
                                    : kHasAvx2 ? &TapsOfBlockAvx2

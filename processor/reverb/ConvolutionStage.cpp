@@ -195,9 +195,6 @@ bool AllocateZeroed(GrowableBlock& block, std::size_t bytes)
     return block.ResizeZeroed(bytes);
 }
 
-const bool kHasAvx2 = HasAvx2();
-const bool kHasAvx512 = HasAvx512();
-
 bool IsSilent(const float* x, int n, float threshold) noexcept
 {
     for (int i = 0; i < n; ++i)

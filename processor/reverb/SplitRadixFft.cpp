@@ -667,9 +667,6 @@ template <bool Fwd, template <int> class T> void Run(float* data, int size) noex
     }
 }
 
-const bool kHasAvx2 = HasAvx2();
-const bool kHasAvx512 = HasAvx512();
-
 } // namespace
 
 void SplitRadixFft::Init()

@@ -29,11 +29,6 @@ void SetBassOnly(EngineTestHost& host)
     host.Set("MasterVol", 0.45f);
 }
 
-VeltraneProcessor& Engine(EngineTestHost& host)
-{
-    return static_cast<VeltraneProcessor&>(host.Processor());
-}
-
 double KeyHz(int key)
 {
     return OscillatorBanks::ToneFrequency(key + 12);

@@ -21,13 +21,13 @@ TEST(ChorusTest, ModulationTableSpansAQuarterToFour)
     EXPECT_NEAR(table[4095], 1.0f, 0.001f);
 }
 
-struct ImpulseCase
+struct ChorusImpulseCase
 {
     int type;
     double voiceSum; // the voices add up without normalisation, each negated
 };
 
-class ChorusImpulseTest : public ::testing::TestWithParam<ImpulseCase>
+class ChorusImpulseTest : public ::testing::TestWithParam<ChorusImpulseCase>
 {
 };
 
@@ -68,8 +68,8 @@ TEST_P(ChorusImpulseTest, ImpulseIsCentredHalfASampleAfterTheDelay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ChorusImpulseTest,
-                         ::testing::Values(ImpulseCase{0, -1.0}, ImpulseCase{1, -2.0},
-                                           ImpulseCase{2, -3.0}));
+                         ::testing::Values(ChorusImpulseCase{0, -1.0}, ChorusImpulseCase{1, -2.0},
+                                           ChorusImpulseCase{2, -3.0}));
 
 class ChorusRateTest : public ::testing::TestWithParam<double>
 {
@@ -179,7 +179,7 @@ TEST(ChorusTest, FailedAllocationLeavesTheSignalDry)
     EXPECT_EQ(right, dry);
 }
 
-struct PinnedCase
+struct ChorusPinnedCase
 {
     const char* name;
     int type;
@@ -192,7 +192,7 @@ struct PinnedCase
     std::uint64_t digest;
 };
 
-class ChorusPinnedTest : public ::testing::TestWithParam<PinnedCase>
+class ChorusPinnedTest : public ::testing::TestWithParam<ChorusPinnedCase>
 {
 };
 
@@ -200,7 +200,7 @@ TEST_P(ChorusPinnedTest, RendersTheRecordedBits)
 {
     // Two seconds of stereo noise at 48 kHz with the settings moved halfway (they glide), in
     // uneven sub-blocks: the digest the unit gave when it was recorded.
-    const PinnedCase& c = GetParam();
+    const ChorusPinnedCase& c = GetParam();
     Chorus chorus;
     chorus.SetType(c.type);
     chorus.SetRate(c.rate);
@@ -222,13 +222,15 @@ TEST_P(ChorusPinnedTest, RendersTheRecordedBits)
     EXPECT_EQ(digest, c.digest) << c.name << std::hex << " gives 0x" << digest;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ChorusPinnedTest,
-    ::testing::Values(
-        PinnedCase{"one voice", 0, 0.5, 0.2, 0.01, 0.2, 0.3, 0.5, 0xa7626241dfe7c3e9ull},
-        PinnedCase{"two voices", 1, 3.0, 0.4, 0.002, 0.0, 0.0, 0.8, 0xed0230aaccaf4b26ull},
-        PinnedCase{"three voices", 2, 8.5, 0.1, 0.025, 0.25, 1.5, 0.3, 0x250c60be32936914ull},
-        PinnedCase{"slow and short", 2, 0.04, 0.4, 0.0, 0.1, 0.7, 1.0, 0x58fe129a656a3ebaull}));
+INSTANTIATE_TEST_SUITE_P(Settings, ChorusPinnedTest,
+                         ::testing::Values(ChorusPinnedCase{"one voice", 0, 0.5, 0.2, 0.01, 0.2,
+                                                            0.3, 0.5, 0xa7626241dfe7c3e9ull},
+                                           ChorusPinnedCase{"two voices", 1, 3.0, 0.4, 0.002, 0.0,
+                                                            0.0, 0.8, 0xed0230aaccaf4b26ull},
+                                           ChorusPinnedCase{"three voices", 2, 8.5, 0.1, 0.025,
+                                                            0.25, 1.5, 0.3, 0x250c60be32936914ull},
+                                           ChorusPinnedCase{"slow and short", 2, 0.04, 0.4, 0.0,
+                                                            0.1, 0.7, 1.0, 0x58fe129a656a3ebaull}));
 
 } // namespace
 } // namespace Kestavo::Processor

@@ -1,5 +1,6 @@
 #include "reverb/ConvolutionReverb.h"
 
+#include "SignalAnalysis.h"
 #include "reverb/ImpulseResponseSlot.h"
 #include "reverb/StageFilterCache.h"
 
@@ -20,13 +21,9 @@ namespace
 
 using namespace std::chrono_literals;
 
-constexpr int kBlock = 32; // the engine's block
+constexpr int kEngineBlock = 32; // the engine's block
 
-struct Stereo
-{
-    std::vector<float> left;
-    std::vector<float> right;
-};
+using Testing::Stereo;
 
 /** A decaying noise response of `length` samples per channel. */
 void FillSlot(ImpulseResponseSlot& slot, int length, int channels, unsigned seed,
@@ -47,7 +44,7 @@ void FillSlot(ImpulseResponseSlot& slot, int length, int channels, unsigned seed
     }
 }
 
-Stereo Render(ConvolutionReverb& reverb, const Stereo& input, int blockSize = kBlock)
+Stereo Render(ConvolutionReverb& reverb, const Stereo& input, int blockSize = kEngineBlock)
 {
     const int frames = static_cast<int>(input.left.size());
     Stereo output{std::vector<float>(input.left.size()), std::vector<float>(input.left.size())};
@@ -60,7 +57,7 @@ Stereo Render(ConvolutionReverb& reverb, const Stereo& input, int blockSize = kB
     return output;
 }
 
-Stereo Noise(int frames, unsigned seed, bool identical = false)
+Stereo StereoNoise(int frames, unsigned seed, bool identical = false)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -131,7 +128,7 @@ TEST_P(ConvolutionReverbImpulse, ImpulseGivesTheResponseFromLagZero)
     reverb.SetThreadingAllowed(c.realTime);
     Select(reverb, slot);
 
-    const int frames = c.length + 3 * kBlock;
+    const int frames = c.length + 3 * kEngineBlock;
     Stereo input{std::vector<float>(static_cast<std::size_t>(frames), 0.0f),
                  std::vector<float>(static_cast<std::size_t>(frames), 0.0f)};
     input.left[0] = 1.0f;
@@ -179,7 +176,7 @@ TEST_P(ConvolutionReverbRandom, MatchesADoublePrecisionDirectConvolution)
     ConvolutionReverb reverb;
     reverb.SetThreadingAllowed(c.realTime);
     Select(reverb, slot);
-    const Stereo input = Noise(21000, 5u, c.identicalInputs);
+    const Stereo input = StereoNoise(21000, 5u, c.identicalInputs);
     const Stereo out = Render(reverb, input, c.blockSize);
     const int right = c.responseChannels == 2 ? 1 : 0;
     EXPECT_LE(
@@ -191,8 +188,8 @@ TEST_P(ConvolutionReverbRandom, MatchesADoublePrecisionDirectConvolution)
 }
 
 const RandomCase kRandomCases[] = {
-    {2, false, true, kBlock},  {2, true, true, kBlock}, {1, false, true, kBlock},
-    {2, false, false, kBlock}, {2, true, false, 1000},  {2, false, true, 77},
+    {2, false, true, kEngineBlock},  {2, true, true, kEngineBlock}, {1, false, true, kEngineBlock},
+    {2, false, false, kEngineBlock}, {2, true, false, 1000},        {2, false, true, 77},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvolutionReverbRandom, ::testing::ValuesIn(kRandomCases));
@@ -204,7 +201,7 @@ TEST(ConvolutionReverb, InputsTurningIdenticalAndBackStayExact)
     FillSlot(slot, length, 2, 21u);
     ConvolutionReverb reverb;
     Select(reverb, slot);
-    Stereo input = Noise(40000, 9u);
+    Stereo input = StereoNoise(40000, 9u);
     for (int n = 12000; n < 30000; ++n)
     {
         input.right[n] = input.left[n]; // mono stretch across several partitions
@@ -232,7 +229,7 @@ TEST(ConvolutionReverb, StereoResponseWithIdenticalChannelsBehavesAsMono)
     ConvolutionReverb b;
     Select(a, stereo);
     Select(b, mono);
-    const Stereo input = Noise(12000, 3u);
+    const Stereo input = StereoNoise(12000, 3u);
     const Stereo outA = Render(a, input);
     const Stereo outB = Render(b, input);
     EXPECT_EQ(outA.left, outB.left);
@@ -248,7 +245,7 @@ TEST(ConvolutionReverb, RealTimeAndOfflineRendersAgree)
     offline.SetThreadingAllowed(false);
     Select(realTime, slot);
     Select(offline, slot);
-    const Stereo input = Noise(60000, 2u);
+    const Stereo input = StereoNoise(60000, 2u);
     const Stereo a = Render(realTime, input);
     const Stereo b = Render(offline, input);
     double worst = 0.0;
@@ -302,7 +299,7 @@ TEST(ConvolutionReverb, StageLayoutsFollowTheSegmentRule)
     ASSERT_EQ(empty.SetLength(0), 0);
     Select(other, empty);
     same(other.DescribeStages(), {{0, 0, 0}});
-    const Stereo input = Noise(100, 1u);
+    const Stereo input = StereoNoise(100, 1u);
     const Stereo out = Render(other, input);
     EXPECT_EQ(out.left, input.left); // an empty response passes the input through
 }
@@ -313,7 +310,7 @@ TEST(ConvolutionReverb, ResetStartsFromSilence)
     FillSlot(slot, 30000, 2, 6u);
     ConvolutionReverb reverb;
     Select(reverb, slot);
-    Render(reverb, Noise(20000, 1u));
+    Render(reverb, StereoNoise(20000, 1u));
     reverb.Reset();
     const Stereo silence{std::vector<float>(40000, 0.0f), std::vector<float>(40000, 0.0f)};
     const Stereo out = Render(reverb, silence);
@@ -332,10 +329,11 @@ TEST(ConvolutionReverb, ChangingTheModelClearsTheTail)
     FillSlot(second, 20000, 1, 7u);
     ConvolutionReverb reverb;
     Select(reverb, first);
-    Render(reverb, Noise(10000, 1u));
+    Render(reverb, StereoNoise(10000, 1u));
     reverb.SelectModel(second);
     // Until the new model is ready, and afterwards, nothing of the old tail comes out.
-    const Stereo silence{std::vector<float>(kBlock, 0.0f), std::vector<float>(kBlock, 0.0f)};
+    const Stereo silence{std::vector<float>(kEngineBlock, 0.0f),
+                         std::vector<float>(kEngineBlock, 0.0f)};
     const Stereo out = Render(reverb, silence);
     EXPECT_EQ(out.left, silence.left);
     ASSERT_TRUE(reverb.WaitUntilReady(10s));
@@ -524,7 +522,7 @@ TEST(ConvolutionReverb, WithoutAWorkerTheWholeResponseStaysInTheHead)
     ASSERT_EQ(stages.size(), 5u);
     EXPECT_EQ(stages.back().offset, 4096);
     EXPECT_EQ(stages.back().fftSize, 8192);
-    const Stereo input = Noise(25000, 4u);
+    const Stereo input = StereoNoise(25000, 4u);
     const Stereo out = Render(reverb, input);
     EXPECT_LE(RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), 20000), 25000),
               2e-6);
@@ -548,13 +546,13 @@ TEST(ConvolutionReverb, ALateTailIsFadedAndCountedWhileTheBlocksStayOnTime)
     constexpr int kLateFrom = 12288;
     constexpr int kFade = ConvolutionReverb::kTailFadeFrames;
     const int frames = 40000;
-    const Stereo input = Noise(frames, 15u);
+    const Stereo input = StereoNoise(frames, 15u);
     Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
     auto renderRange = [&](int from, int to)
     {
-        for (int at = from; at < to; at += kBlock)
+        for (int at = from; at < to; at += kEngineBlock)
         {
-            const int n = std::min(kBlock, to - at);
+            const int n = std::min(kEngineBlock, to - at);
             reverb.Process(input.left.data() + at, input.right.data() + at, n, out.left.data() + at,
                            out.right.data() + at);
         }
@@ -619,25 +617,25 @@ TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
     FillSlot(slot, length, 2, 17u);
     ConvolutionReverb reverb;
     Select(reverb, slot);
-    Render(reverb, Noise(10000, 18u));
+    Render(reverb, StereoNoise(10000, 18u));
     reverb.HoldTail(true); // the worker does not even follow the Reset
     reverb.SetTailWaitBudget(std::chrono::microseconds(0));
     reverb.Reset();
     const int first = ConvolutionReverb::kHeadLength;
     const int frames = 3 * first;
-    const Stereo input = Noise(frames, 19u);
+    const Stereo input = StereoNoise(frames, 19u);
     Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
-    for (int at = 0; at < first; at += kBlock)
+    for (int at = 0; at < first; at += kEngineBlock)
     {
-        reverb.Process(input.left.data() + at, input.right.data() + at, kBlock,
+        reverb.Process(input.left.data() + at, input.right.data() + at, kEngineBlock,
                        out.left.data() + at, out.right.data() + at);
     }
     EXPECT_EQ(reverb.LateTailFrames(), 0);
     reverb.HoldTail(false);
     reverb.SetTailWaitBudget(std::chrono::seconds(5));
-    for (int at = first; at < frames; at += kBlock)
+    for (int at = first; at < frames; at += kEngineBlock)
     {
-        reverb.Process(input.left.data() + at, input.right.data() + at, kBlock,
+        reverb.Process(input.left.data() + at, input.right.data() + at, kEngineBlock,
                        out.left.data() + at, out.right.data() + at);
     }
     EXPECT_EQ(reverb.LateTailFrames(), 0);
@@ -663,10 +661,10 @@ TEST(ConvolutionReverb, AWorkerFarBehindSilencesTheReverbUntilItHasRoomThenStart
     FillSlot(slot, length, 2, 23u);
     ConvolutionReverb reverb;
     Select(reverb, slot);
-    Render(reverb, Noise(5000, 24u));
+    Render(reverb, StereoNoise(5000, 24u));
     reverb.HoldTail(true);
     reverb.SetTailWaitBudget(std::chrono::microseconds(0));
-    const Stereo held = Noise(50000, 25u);
+    const Stereo held = StereoNoise(50000, 25u);
     const Stereo heldOut = Render(reverb, held);
     // The ring holds 32768 frames: the overflow comes within them.
     for (int n = 33000; n < 50000; ++n)
@@ -677,7 +675,7 @@ TEST(ConvolutionReverb, AWorkerFarBehindSilencesTheReverbUntilItHasRoomThenStart
     reverb.HoldTail(false);
     ASSERT_TRUE(reverb.WaitUntilReady(10s));
     reverb.SetTailWaitBudget(std::chrono::seconds(5));
-    const Stereo input = Noise(30000, 26u);
+    const Stereo input = StereoNoise(30000, 26u);
     const Stereo out = Render(reverb, input);
     EXPECT_LE(
         RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 30000),
@@ -699,7 +697,7 @@ TEST(ConvolutionReverb, DestroyedWhileTheWorkerRuns)
     {
         ConvolutionReverb reverb;
         Select(reverb, slot);
-        Render(reverb, Noise(4096 * 3 + 100, 1u));
+        Render(reverb, StereoNoise(4096 * 3 + 100, 1u));
         reverb.SelectModel(slot); // a preparation in flight at destruction
     }
 }

@@ -47,4 +47,10 @@ inline bool ProcessBlock(IProcessor_V5& processor, float* left, float* right,
     return processor.Process_V4(&data);
 }
 
+// Deletes a processor the test made itself (std::unique_ptr<IProcessor_V5, Deleter>).
+struct Deleter
+{
+    void operator()(IProcessor_V5* p) const { delete p; }
+};
+
 } // namespace Kestavo::Processor::Testing

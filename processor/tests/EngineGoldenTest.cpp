@@ -41,7 +41,7 @@ const std::string kGoldenFile = std::string(VELTRANE_TEST_DATA_DIR) + "/engine-g
 const std::string kPresetFolder =
     std::string(VELTRANE_SOURCE_DIR) + "/data/presets/Veltrane V2/Factory/Factory";
 
-constexpr float kRate = 48000.0f;
+constexpr float kGoldenRate = 48000.0f;
 constexpr int kHeldBlocks = 375;    // 0.25 s
 constexpr int kReleaseBlocks = 225; // 0.15 s
 
@@ -90,7 +90,7 @@ std::map<std::uint32_t, float> ReadPresetValues(const std::filesystem::path& fil
     return values;
 }
 
-MidiEvent Note(int status, int note, int velocity, int offset)
+MidiEvent GoldenNote(int status, int note, int velocity, int offset)
 {
     MidiEvent e{};
     e.mStatus = static_cast<std::uint8_t>(status);
@@ -100,11 +100,6 @@ MidiEvent Note(int status, int note, int velocity, int offset)
     e.mKind = 3;
     return e;
 }
-
-struct Deleter
-{
-    void operator()(IProcessor_V5* p) const { delete p; }
-};
 
 // The chord (a bass key and seven upper keys, offsets inside the blocks), released after 0.25 s,
 // offline (the reverb computed in the block, so the render does not depend on the worker's
@@ -117,7 +112,7 @@ std::uint64_t RenderChord(const std::vector<std::pair<std::uint32_t, float>>& se
     std::unique_ptr<IProcessor_V5, Deleter> p(
         static_cast<IProcessor_V5*>(factory.CreateProcessor()));
     p->Init(nullptr, nullptr, 0);
-    const float rate = kRate;
+    const float rate = kGoldenRate;
     p->SetSampleRate(&rate);
     p->SetParameter(kUpperTranspose, 0.5f);
     p->SetParameter(kBassTranspose, 0.5f);
@@ -147,8 +142,8 @@ std::uint64_t RenderChord(const std::vector<std::pair<std::uint32_t, float>>& se
         {
             for (int i = 0; i < 8; ++i)
             {
-                events.push_back(b == 1 ? Note(0x90, notes[i], velocities[i], (5 * i) % 32)
-                                        : Note(0x80, notes[i], 0, (3 * i) % 32));
+                events.push_back(b == 1 ? GoldenNote(0x90, notes[i], velocities[i], (5 * i) % 32)
+                                        : GoldenNote(0x80, notes[i], 0, (3 * i) % 32));
             }
         }
         ProcessBlock(*p, l, r, events, offline);
@@ -166,7 +161,7 @@ struct ModelKeeper
 {
     ModelKeeper()
     {
-        const float rate = kRate;
+        const float rate = kGoldenRate;
         mAtRenderRate->SetSampleRate(&rate);
     }
 

@@ -13,12 +13,8 @@ namespace Kestavo::Processor
 namespace
 {
 
+using Testing::Engine;
 using Testing::EngineTestHost;
-
-VeltraneProcessor& Engine(EngineTestHost& host)
-{
-    return static_cast<VeltraneProcessor&>(host.Processor());
-}
 
 bool Silent(const std::vector<float>& samples)
 {

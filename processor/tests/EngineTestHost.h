@@ -6,6 +6,7 @@
 #include "EngineBlock.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
+#include "VeltraneProcessor.h"
 #include "VeltraneProcessorFactory.h"
 
 #include <algorithm>
@@ -159,6 +160,12 @@ inline void SetUpperOnly(EngineTestHost& host, const std::vector<std::string>& v
     {
         host.Set(voice, 1.0f);
     }
+}
+
+// The engine behind the host, for the tests that read its state.
+inline VeltraneProcessor& Engine(EngineTestHost& host)
+{
+    return static_cast<VeltraneProcessor&>(host.Processor());
 }
 
 } // namespace Kestavo::Processor::Testing

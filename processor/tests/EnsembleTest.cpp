@@ -17,14 +17,14 @@ namespace
 
 using Testing::WhiteNoise;
 
-struct LineCase
+struct EnsembleLineCase
 {
     double sampleRate;
     std::size_t lineLength;
     double depth;
 };
 
-class EnsembleLineTest : public ::testing::TestWithParam<LineCase>
+class EnsembleLineTest : public ::testing::TestWithParam<EnsembleLineCase>
 {
 };
 
@@ -37,10 +37,10 @@ TEST_P(EnsembleLineTest, LinesHoldAPowerOfTwoAboveTheDepth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, EnsembleLineTest,
-                         ::testing::Values(LineCase{44100.0, 256, 152.145},
-                                           LineCase{48000.0, 256, 165.6},
-                                           LineCase{96000.0, 512, 331.2},
-                                           LineCase{384000.0, 2048, 1324.8}));
+                         ::testing::Values(EnsembleLineCase{44100.0, 256, 152.145},
+                                           EnsembleLineCase{48000.0, 256, 165.6},
+                                           EnsembleLineCase{96000.0, 512, 331.2},
+                                           EnsembleLineCase{384000.0, 2048, 1324.8}));
 
 // Runs the ensemble in 32-frame sub-blocks over a mono voice signal.
 void Render(Ensemble& ensemble, const std::vector<float>& voice, double amount,

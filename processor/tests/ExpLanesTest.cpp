@@ -4,6 +4,8 @@
 
 #include "ExpLanes.h"
 
+#include "SignalAnalysis.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,12 +20,7 @@ using namespace Kestavo::Processor;
 namespace
 {
 
-std::uint64_t Bits(double x)
-{
-    std::uint64_t b = 0;
-    std::memcpy(&b, &x, sizeof(b));
-    return b;
-}
+using Testing::Bits;
 
 std::vector<double> Arguments()
 {

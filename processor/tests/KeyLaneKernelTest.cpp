@@ -7,6 +7,7 @@
 
 #include "Biquad.h"
 #include "KeyEnvelope.h"
+#include "SignalAnalysis.h"
 
 #include <cstdint>
 #include <cstring>
@@ -22,10 +23,10 @@ namespace
 {
 
 // The most a call takes but two: the kernel pads to a multiple of KeyLaneKernel::kLanePadding.
-constexpr int kLanes = KeyLaneKernel::kMaxCount - 2;
+constexpr int kKeyLanes = KeyLaneKernel::kMaxCount - 2;
 // The patterns of stages and slots repeat in groups of the widest form's lanes.
 constexpr int kGroup = 4;
-constexpr int kPadded = KeyLaneKernel::PaddedCount(kLanes);
+constexpr int kPadded = KeyLaneKernel::PaddedCount(kKeyLanes);
 constexpr int kSlots = kPadded; // the rows' length: any lane may read its own slot
 constexpr int kFrames = 32;
 
@@ -36,12 +37,7 @@ std::size_t OutputAt(int o, int i, int n)
                                     n);
 }
 
-std::uint64_t Bits(double x)
-{
-    std::uint64_t b = 0;
-    std::memcpy(&b, &x, sizeof(b));
-    return b;
-}
+using Testing::Bits;
 
 // Keys in every stage, at levels next to each stage's end, and the tones they read: a stretch
 // of rows of slots.
@@ -129,7 +125,7 @@ struct Keys
 
     // frames samples of the first count keys from row `row` on (stride 0: that row every
     // sample).
-    KeyLaneKernel::Stretch Stretch(int frames, int row, int stride, int count = kLanes)
+    KeyLaneKernel::Stretch Stretch(int frames, int row, int stride, int count = kKeyLanes)
     {
         auto f = [this](int i) { return mField[i].data(); };
         const std::size_t from = static_cast<std::size_t>(row * kSlots);
@@ -157,29 +153,29 @@ struct Keys
     }
 };
 
-using Form = bool (*)(const KeyLaneKernel::Stretch&, const KeyLaneKernel::Settings&);
+using KeyLaneForm = bool (*)(const KeyLaneKernel::Stretch&, const KeyLaneKernel::Settings&);
 
-struct FormCase
+struct KeyLaneFormCase
 {
     const char* mName;
-    Form mForm;
+    KeyLaneForm mForm;
 };
 
-void PrintTo(const FormCase& form, std::ostream* os)
+void PrintTo(const KeyLaneFormCase& form, std::ostream* os)
 {
     *os << form.mName;
 }
 
-const FormCase kForms[] = {{"sse2", &KeyLaneKernel::RunStretchSse2},
-                           {"avx2", &KeyLaneKernel::RunStretchAvx2},
-                           {"selected",
-                            [](const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s)
-                            {
-                                KeyLaneKernel::RunStretch(l, s);
-                                return true;
-                            }}};
+const KeyLaneFormCase kKeyLaneForms[] = {
+    {"sse2", &KeyLaneKernel::RunStretchSse2},
+    {"avx2", &KeyLaneKernel::RunStretchAvx2},
+    {"selected", [](const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s)
+     {
+         KeyLaneKernel::RunStretch(l, s);
+         return true;
+     }}};
 
-class KeyLaneKernelForms : public ::testing::TestWithParam<FormCase>
+class KeyLaneKernelForms : public ::testing::TestWithParam<KeyLaneFormCase>
 {
 };
 
@@ -187,10 +183,10 @@ class KeyLaneKernelForms : public ::testing::TestWithParam<FormCase>
 
 TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
 {
-    const FormCase form = GetParam();
+    const KeyLaneFormCase form = GetParam();
     // Key counts that fill their groups of lanes and that leave padding lanes, below a group
     // too.
-    const int counts[] = {kLanes, kLanes - 3, 12, 10, 5, 3, 2};
+    const int counts[] = {kKeyLanes, kKeyLanes - 3, 12, 10, 5, 3, 2};
     for (int run = 0; run < 7 * 8; ++run)
     {
         const int count = counts[run / 8];
@@ -246,8 +242,8 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllForms, KeyLaneKernelForms, ::testing::ValuesIn(kForms),
-                         [](const ::testing::TestParamInfo<FormCase>& form)
+INSTANTIATE_TEST_SUITE_P(AllForms, KeyLaneKernelForms, ::testing::ValuesIn(kKeyLaneForms),
+                         [](const ::testing::TestParamInfo<KeyLaneFormCase>& form)
                          { return std::string(form.param.mName); });
 
 TEST(KeyLaneKernelTest, AStretchGivesTheBitsOfItsSamplesOneByOne)
@@ -263,7 +259,7 @@ TEST(KeyLaneKernelTest, AStretchGivesTheBitsOfItsSamplesOneByOne)
         KeyLaneKernel::RunStretch(single.Stretch(1, n, kSlots), settings);
         for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)
         {
-            for (int i = 0; i < kLanes; ++i)
+            for (int i = 0; i < kKeyLanes; ++i)
             {
                 ASSERT_EQ(Bits(whole.mOutput[OutputAt(o, i, n)]),
                           Bits(single.mOutput[OutputAt(o, i, 0)]))
@@ -273,7 +269,7 @@ TEST(KeyLaneKernelTest, AStretchGivesTheBitsOfItsSamplesOneByOne)
     }
     for (int f = 0; f < Keys::kFields; ++f)
     {
-        for (int i = 0; i < kLanes; ++i)
+        for (int i = 0; i < kKeyLanes; ++i)
         {
             const auto at = static_cast<std::size_t>(i);
             ASSERT_EQ(Bits(whole.mField[f][at]), Bits(single.mField[f][at]))
@@ -289,8 +285,8 @@ TEST(KeyLaneKernelTest, StagesEndAsTheEnvelopeAndCrescendoDo)
     Keys keys(3);
     const KeyLaneKernel::Settings settings{0.25, 0.25, 0.25, 0.25,  0.5,
                                            0.0,  1.0,  true, false, false};
-    std::vector<KeyEnvelope> envelopes(kLanes);
-    for (int i = 0; i < kLanes; ++i)
+    std::vector<KeyEnvelope> envelopes(kKeyLanes);
+    for (int i = 0; i < kKeyLanes; ++i)
     {
         envelopes[static_cast<std::size_t>(i)].mStage = static_cast<EnvelopeStage>(
             static_cast<int>(keys.mField[0][static_cast<std::size_t>(i)]));
@@ -302,7 +298,7 @@ TEST(KeyLaneKernelTest, StagesEndAsTheEnvelopeAndCrescendoDo)
         KeyLaneKernel::RunStretch(keys.Stretch(frames, 0, kSlots), settings);
         for (int n = 0; n < frames; ++n)
         {
-            for (int i = 0; i < kLanes; ++i)
+            for (int i = 0; i < kKeyLanes; ++i)
             {
                 const auto at = static_cast<std::size_t>(i);
                 envelopes[at].Step(settings.mAttack, settings.mRelease);
@@ -313,7 +309,7 @@ TEST(KeyLaneKernelTest, StagesEndAsTheEnvelopeAndCrescendoDo)
                 }
             }
         }
-        for (int i = 0; i < kLanes; ++i)
+        for (int i = 0; i < kKeyLanes; ++i)
         {
             const auto at = static_cast<std::size_t>(i);
             ASSERT_EQ(keys.mField[0][at],

@@ -15,6 +15,21 @@
 namespace Kestavo::Processor::Testing
 {
 
+// The two channels of a stereo signal.
+struct Stereo
+{
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+// The bits of a double, for comparisons bit for bit.
+inline std::uint64_t Bits(double x)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof(b));
+    return b;
+}
+
 // FNV-1a over the bits of the samples: two renders with the same digest have the same bits.
 inline std::uint64_t Digest(const std::vector<float>& samples)
 {

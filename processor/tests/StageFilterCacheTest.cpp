@@ -4,6 +4,7 @@
 
 #include "reverb/StageFilterCache.h"
 
+#include "SignalAnalysis.h"
 #include "reverb/ConvolutionReverb.h"
 #include "reverb/ImpulseResponseBank.h"
 #include "reverb/ImpulseResponseSlot.h"
@@ -120,11 +121,7 @@ TEST(StageFilterCache, AFailedBuildKeepsNothingAndTheNextRequestBuildsAgain)
     EXPECT_EQ(builds, 3);
 }
 
-struct Stereo
-{
-    std::vector<float> left;
-    std::vector<float> right;
-};
+using Testing::Stereo;
 
 Stereo Render(ConvolutionReverb& reverb, int frames)
 {

@@ -3,6 +3,8 @@
 
 #include "tone/ToneBatchKernel.h"
 
+#include "SignalAnalysis.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,30 +20,25 @@ using namespace Kestavo::Processor;
 namespace
 {
 
-constexpr int kLanes = 1024; // a multiple of ToneBatchKernel::kLanePadding
+constexpr int kToneBatchLanes = 1024; // a multiple of ToneBatchKernel::kLanePadding
 
 // Counts of whole groups of eight lanes, of groups of eight and a last one of four, and (for
 // Render, whose count need not be padded) one whose last group of four has padding lanes.
-constexpr int kCounts[] = {kLanes, kLanes - 4, kLanes - 3};
-constexpr int kStretchCounts[] = {kLanes, kLanes - 4};
+constexpr int kCounts[] = {kToneBatchLanes, kToneBatchLanes - 4, kToneBatchLanes - 3};
+constexpr int kStretchCounts[] = {kToneBatchLanes, kToneBatchLanes - 4};
 
-std::uint64_t Bits(double x)
-{
-    std::uint64_t b = 0;
-    std::memcpy(&b, &x, sizeof(b));
-    return b;
-}
+using Testing::Bits;
 
 // Phases and increments that reach every branch: the rising step (a < h), the falling step
 // (a + h > 1), the plain ramp, the wrap of phase + increment past 1, the fade between 1/3 and 1/2
 // and silence above 1/2.
 struct Batch
 {
-    std::vector<double> mPhase = std::vector<double>(kLanes);
-    std::vector<double> mIncrement = std::vector<double>(kLanes);
-    std::vector<double> mInverseHalfStep = std::vector<double>(kLanes);
+    std::vector<double> mPhase = std::vector<double>(kToneBatchLanes);
+    std::vector<double> mIncrement = std::vector<double>(kToneBatchLanes);
+    std::vector<double> mInverseHalfStep = std::vector<double>(kToneBatchLanes);
     std::vector<double> mHistory[4];
-    std::vector<double> mOutput = std::vector<double>(kLanes);
+    std::vector<double> mOutput = std::vector<double>(kToneBatchLanes);
 
     explicit Batch(std::uint32_t seed)
     {
@@ -49,7 +46,7 @@ struct Batch
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         const double increments[] = {1e-6, 1e-3, 0.01, 0.1, 0.3, 1.0 / 3.0,
                                      0.34, 0.4,  0.49, 0.5, 0.7, 1.2};
-        for (int i = 0; i < kLanes; ++i)
+        for (int i = 0; i < kToneBatchLanes; ++i)
         {
             const double increment = i % 3 == 0 ? increments[i % 12] : 0.5 * unit(random);
             double phase = unit(random);
@@ -74,7 +71,7 @@ struct Batch
         }
         for (auto& h : mHistory)
         {
-            h.resize(kLanes);
+            h.resize(kToneBatchLanes);
             for (double& x : h)
             {
                 x = 2.0 * unit(random) - 1.0;
@@ -82,7 +79,7 @@ struct Batch
         }
     }
 
-    ToneBatchKernel::Lanes Lanes(int count = kLanes)
+    ToneBatchKernel::Lanes Lanes(int count = kToneBatchLanes)
     {
         return {mPhase.data(),      mIncrement.data(),  mInverseHalfStep.data(),
                 mHistory[0].data(), mHistory[1].data(), mHistory[2].data(),
@@ -92,7 +89,7 @@ struct Batch
     // The next sample's phases, as the banks would advance them.
     void Advance()
     {
-        for (int i = 0; i < kLanes; ++i)
+        for (int i = 0; i < kToneBatchLanes; ++i)
         {
             double& p = mPhase[static_cast<std::size_t>(i)];
             p += mIncrement[static_cast<std::size_t>(i)];
@@ -119,29 +116,30 @@ void ExpectSameBits(const Batch& a, const Batch& b, int count, const char* form,
     }
 }
 
-using Form = bool (*)(const ToneBatchKernel::Lanes&, double);
+using ToneBatchForm = bool (*)(const ToneBatchKernel::Lanes&, double);
 
-struct FormCase
+struct ToneBatchFormCase
 {
     const char* mName;
-    Form mForm;
+    ToneBatchForm mForm;
 };
 
-void PrintTo(const FormCase& form, std::ostream* os)
+void PrintTo(const ToneBatchFormCase& form, std::ostream* os)
 {
     *os << form.mName;
 }
 
-const FormCase kForms[] = {{"sse2", &ToneBatchKernel::RenderSse2},
-                           {"avx2", &ToneBatchKernel::RenderAvx2},
-                           {"avx512", &ToneBatchKernel::RenderAvx512},
-                           {"selected", [](const ToneBatchKernel::Lanes& l, double duty)
-                            {
-                                ToneBatchKernel::Render(l, duty);
-                                return true;
-                            }}};
+const ToneBatchFormCase kToneBatchForms[] = {{"sse2", &ToneBatchKernel::RenderSse2},
+                                             {"avx2", &ToneBatchKernel::RenderAvx2},
+                                             {"avx512", &ToneBatchKernel::RenderAvx512},
+                                             {"selected",
+                                              [](const ToneBatchKernel::Lanes& l, double duty)
+                                              {
+                                                  ToneBatchKernel::Render(l, duty);
+                                                  return true;
+                                              }}};
 
-class ToneBatchKernelForms : public ::testing::TestWithParam<FormCase>
+class ToneBatchKernelForms : public ::testing::TestWithParam<ToneBatchFormCase>
 {
 };
 
@@ -149,7 +147,7 @@ class ToneBatchKernelForms : public ::testing::TestWithParam<FormCase>
 
 TEST_P(ToneBatchKernelForms, EqualsTheScalarFormBitForBit)
 {
-    const FormCase form = GetParam();
+    const ToneBatchFormCase form = GetParam();
     for (int count : kCounts)
     {
         for (double duty : {-1.0, 0.05, 0.25, 0.5, 0.731, 0.95})
@@ -171,8 +169,8 @@ TEST_P(ToneBatchKernelForms, EqualsTheScalarFormBitForBit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllForms, ToneBatchKernelForms, ::testing::ValuesIn(kForms),
-                         [](const ::testing::TestParamInfo<FormCase>& form)
+INSTANTIATE_TEST_SUITE_P(AllForms, ToneBatchKernelForms, ::testing::ValuesIn(kToneBatchForms),
+                         [](const ::testing::TestParamInfo<ToneBatchFormCase>& form)
                          { return std::string(form.param.mName); });
 
 namespace
@@ -189,15 +187,15 @@ struct StretchBatch
     std::vector<double> mFactor = std::vector<double>(kFrames);
     std::vector<double> mInverseFactor = std::vector<double>(kFrames);
     std::vector<double> mDuty = std::vector<double>(kFrames);
-    std::vector<int> mClass = std::vector<int>(kLanes);
-    std::vector<double> mScale = std::vector<double>(kLanes);
-    std::vector<double> mStep = std::vector<double>(kLanes);
-    std::vector<double> mInverseStep = std::vector<double>(kLanes);
+    std::vector<int> mClass = std::vector<int>(kToneBatchLanes);
+    std::vector<double> mScale = std::vector<double>(kToneBatchLanes);
+    std::vector<double> mStep = std::vector<double>(kToneBatchLanes);
+    std::vector<double> mInverseStep = std::vector<double>(kToneBatchLanes);
     std::vector<double> mHistory[4];
-    std::vector<double> mState = std::vector<double>(kLanes);
-    std::vector<double> mCoefficient = std::vector<double>(kLanes);
-    std::vector<double> mOutput = std::vector<double>(kFrames * kLanes);
-    std::vector<double> mHighPassed = std::vector<double>(kFrames * kLanes);
+    std::vector<double> mState = std::vector<double>(kToneBatchLanes);
+    std::vector<double> mCoefficient = std::vector<double>(kToneBatchLanes);
+    std::vector<double> mOutput = std::vector<double>(kFrames * kToneBatchLanes);
+    std::vector<double> mHighPassed = std::vector<double>(kFrames * kToneBatchLanes);
 
     StretchBatch(std::uint32_t seed, double factorScale, bool nearEdges = false)
     {
@@ -225,7 +223,7 @@ struct StretchBatch
                 mMaster[static_cast<std::size_t>(n * 12 + c)] = n % 2 == 0 ? 1.0 - offset : offset;
             }
         }
-        for (int i = 0; i < kLanes; ++i)
+        for (int i = 0; i < kToneBatchLanes; ++i)
         {
             const auto at = static_cast<std::size_t>(i);
             mClass[at] = i % 12;
@@ -238,7 +236,7 @@ struct StretchBatch
         }
         for (auto& h : mHistory)
         {
-            h.resize(kLanes);
+            h.resize(kToneBatchLanes);
             for (double& x : h)
             {
                 x = 2.0 * unit(random) - 1.0;
@@ -246,7 +244,8 @@ struct StretchBatch
         }
     }
 
-    ToneBatchKernel::Stretch Stretch(bool pulse, bool highPass, int frames, int count = kLanes)
+    ToneBatchKernel::Stretch Stretch(bool pulse, bool highPass, int frames,
+                                     int count = kToneBatchLanes)
     {
         return {mMaster.data(),
                 mFactor.data(),
@@ -265,7 +264,7 @@ struct StretchBatch
                 mCoefficient.data(),
                 mOutput.data(),
                 highPass ? mHighPassed.data() : nullptr,
-                kLanes,
+                kToneBatchLanes,
                 count};
     }
 };
@@ -327,7 +326,7 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
                     ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
                         << form.mName << " factor " << factorScale << " pulse " << pulse
                         << " count " << count << " near edges " << nearEdges << " frames " << frames
-                        << " frame " << at / kLanes << " lane " << at % kLanes;
+                        << " frame " << at / kToneBatchLanes << " lane " << at % kToneBatchLanes;
                     if (highPass)
                     {
                         ASSERT_EQ(Bits(scalar.mHighPassed[at]), Bits(wide.mHighPassed[at]));
@@ -350,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(AllForms, ToneBatchKernelStretchForms, ::testing::Value
 TEST(ToneBatchKernelTest, IsSilentAtAndAboveHalfTheSampleRate)
 {
     Batch batch(7);
-    for (int i = 0; i < kLanes; ++i)
+    for (int i = 0; i < kToneBatchLanes; ++i)
     {
         batch.mIncrement[static_cast<std::size_t>(i)] = 0.5 + 0.001 * i;
         batch.mInverseHalfStep[static_cast<std::size_t>(i)] = 2.0 / (0.5 + 0.001 * i);

@@ -4,6 +4,8 @@
 
 #include "tone/TonePool.h"
 
+#include "SignalAnalysis.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,24 +21,19 @@ using namespace Kestavo::Processor;
 namespace
 {
 
-constexpr double kRate = 48000.0;
+constexpr double kTonePoolRate = 48000.0;
 
-OscillatorBanks MakeBanks()
+OscillatorBanks MakeToneBanks()
 {
     OscillatorBanks banks;
-    banks.SetSampleRate(kRate);
+    banks.SetSampleRate(kTonePoolRate);
     EngineRandom random;
     random.Seed(99);
     banks.DrawInitialPhases(random);
     return banks;
 }
 
-std::uint64_t Bits(double x)
-{
-    std::uint64_t b = 0;
-    std::memcpy(&b, &x, sizeof(b));
-    return b;
-}
+using Testing::Bits;
 
 // Per-key high-pass constants of the engine's shape (sr * tau and its one-pole coefficient).
 struct HighPass
@@ -48,7 +45,7 @@ struct HighPass
     {
         for (int k = 0; k < 140; ++k)
         {
-            mSrTau[k] = kRate * 0.0099 * std::pow(0.93, k / 3.0);
+            mSrTau[k] = kTonePoolRate * 0.0099 * std::pow(0.93, k / 3.0);
             mCoefficient[k] = 1.0 / (mSrTau[k] + 1.0);
         }
     }
@@ -83,7 +80,7 @@ TEST(TonePoolTest, OctaveNeighboursGetWhatTheirOwnCopiesWouldGive)
 {
     // Key 48 holds tones 60 (8') and 72 (4'); from sample 100 key 60 joins with tones 72 (8',
     // copied from key 48's 4' as it sounds) and 84 (4'); key 48 leaves at sample 300.
-    OscillatorBanks banks = MakeBanks();
+    OscillatorBanks banks = MakeToneBanks();
     const HighPass hp;
     TonePool pool(0);
     OwnTone low8{60};
@@ -136,7 +133,7 @@ TEST(TonePoolTest, UsersComingAndGoingNeverDisturbOtherTones)
 {
     // Random acquisitions and releases over every tone; each sounding tone is checked against its
     // own copy, started when its first user came.
-    OscillatorBanks banks = MakeBanks();
+    OscillatorBanks banks = MakeToneBanks();
     const HighPass hp;
     TonePool pool(0);
     std::map<int, OwnTone> own;
@@ -186,7 +183,7 @@ TEST(TonePoolTest, BatchRenderEqualsScalarRenderOnBothBanks)
     // Every tone of each bank, with the pitch moving and the pulse duty sweeping.
     for (int bank : {0, 1})
     {
-        OscillatorBanks banks = MakeBanks();
+        OscillatorBanks banks = MakeToneBanks();
         const HighPass hp;
         TonePool batch(bank);
         for (int tone = 12; tone < TonePool::kToneCount; ++tone)
@@ -221,7 +218,7 @@ TEST(TonePoolTest, StretchRenderEqualsRenderSampleBySample)
     {
         for (int bank : {0, 1})
         {
-            OscillatorBanks banks = MakeBanks();
+            OscillatorBanks banks = MakeToneBanks();
             const HighPass hp;
             TonePool reference(bank);
             for (int tone = 12; tone < TonePool::kToneCount; tone += bank == 0 ? 1 : 3)
@@ -291,7 +288,7 @@ TEST(TonePoolTest, StretchRenderEqualsRenderSampleBySample)
 
 TEST(TonePoolTest, TheLastUserLeavingStartsTheToneAfreshNextTime)
 {
-    OscillatorBanks banks = MakeBanks();
+    OscillatorBanks banks = MakeToneBanks();
     const HighPass hp;
     TonePool pool(0);
     pool.Acquire(banks, 84, hp.mSrTau[72]);
@@ -313,7 +310,7 @@ TEST(TonePoolTest, TheLastUserLeavingStartsTheToneAfreshNextTime)
 
 TEST(TonePoolTest, VectorLanesEqualTheScalarTonePhasesBitForBit)
 {
-    OscillatorBanks banks = MakeBanks();
+    OscillatorBanks banks = MakeToneBanks();
     const HighPass hp;
     for (int bank = 0; bank < 2; ++bank)
     {
@@ -336,7 +333,7 @@ TEST(TonePoolTest, VectorLanesEqualTheScalarTonePhasesBitForBit)
             if (n == 10000)
             {
                 // A new rate while tones sound: the lanes follow it.
-                banks.SetSampleRate(2.0 * kRate);
+                banks.SetSampleRate(2.0 * kTonePoolRate);
             }
             double phase[TonePool::kToneCount];
             double increment[TonePool::kToneCount];
@@ -366,7 +363,7 @@ TEST(TonePoolTest, ArrangedSlotsSoundAsBefore)
     const HighPass hp;
     for (int bank = 0; bank < 2; ++bank)
     {
-        OscillatorBanks banks = MakeBanks();
+        OscillatorBanks banks = MakeToneBanks();
         OscillatorBanks stretchBanks = banks;
         TonePool plain(bank);
         TonePool arranged(bank);

@@ -151,11 +151,6 @@ struct Renders
     std::vector<std::uint64_t> mDigests;
 };
 
-struct Deleter
-{
-    void operator()(IProcessor_V5* p) const { delete p; }
-};
-
 float Step(int step, int count)
 {
     return (static_cast<float>(step) + 0.5f) / static_cast<float>(count);
@@ -238,7 +233,7 @@ Renders RenderScenes()
         }
         BlockOptions offline;
         offline.mProcessingMode = 1;
-        constexpr int kHeldBlocks = 300;
+        constexpr int kChordHeldBlocks = 300;
         constexpr int kBlocks = 450;
         std::vector<float> samples;
         float left[32];
@@ -246,7 +241,7 @@ Renders RenderScenes()
         for (int b = 0; b < kBlocks; ++b)
         {
             std::vector<MidiEvent> events;
-            if (b == 1 || b == kHeldBlocks)
+            if (b == 1 || b == kChordHeldBlocks)
             {
                 for (std::size_t i = 0; i < notes.size(); ++i)
                 {
@@ -391,3 +386,5 @@ TEST(VectorCap, TheWidestFormsGiveTheBitsOfTheBaselineAndAvx2Forms)
 }
 
 } // namespace
+
+#undef VELTRANE_TEST_HAS_CLONES

@@ -22,7 +22,7 @@ using namespace Kestavo::Processor;
 namespace
 {
 
-class RecordingHandler : public IProcessorHandler
+class ModuleTestHandler : public IProcessorHandler
 {
 public:
     void LogMessage(const char* text, std::int32_t level) override
@@ -68,7 +68,7 @@ protected:
     GetProcessorFactoryFunction mGetFactory = nullptr;
     IProcessorFactory* mFactory = nullptr;
     IProcessor_V5* mProcessor = nullptr;
-    RecordingHandler mHandler;
+    ModuleTestHandler mHandler;
 };
 
 const ProcessorFactoryStrings& StringsOf(const IProcessorFactory* factory)

@@ -273,9 +273,6 @@ VELTRANE_AVX512_TARGET void AdvanceStretchAvx512(double (*phase)[OscillatorBanks
     inverse[0] = i0;
 }
 
-const bool kHasAvx2 = HasAvx2();
-const bool kHasAvx512 = HasAvx512();
-
 } // namespace
 
 double OscillatorBanks::OctaveScale(int tone)

@@ -1,5 +1,6 @@
 #include "tone/ToneBatchKernel.h"
 
+#include "LaneMask.h"
 #include "VectorTargets.h"
 #include "tone/OscillatorBanks.h"
 
@@ -47,22 +48,17 @@ void RenderLanesScalar(const ToneBatchKernel::Lanes& l, double duty)
 
 using Double2 = double __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
-using Mask4 = long __attribute__((vector_size(32)));
 using Double8 = double __attribute__((vector_size(64)));
 using Mask8 = long __attribute__((vector_size(64)));
 
 // Single instructions of the AVX2 form for two steps the vector extensions spell out at length:
-// floor (exact, so x - floor(x) has the bits of Wrap's) and the test for any set lane of a mask.
-// Not inlined where they are written, only into the AVX2 functions that end up calling them.
+// floor (exact, so x - floor(x) has the bits of Wrap's) and the test for any set lane of a mask
+// (AnyAvx2, LaneMask.h). Not inlined where they are written, only into the AVX2 functions that
+// end up calling them.
 __attribute__((target("avx2"))) inline void FloorAvx2(Double4& x)
 {
     x = reinterpret_cast<Double4>(
         _mm256_round_pd(reinterpret_cast<__m256d>(x), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-}
-
-__attribute__((target("avx2"))) inline bool AnyAvx2(const Mask4& mask)
-{
-    return _mm256_movemask_pd(reinterpret_cast<__m256d>(mask)) != 0;
 }
 
 // The same for the AVX-512 form, which also tests the edges of the ramp straight from its
@@ -840,9 +836,7 @@ void RenderStretchScalarLanes(const ToneBatchKernel::Stretch& t)
 
 using RenderFunction = void (*)(const ToneBatchKernel::Lanes&, double);
 
-const bool kHasAvx2 = HasAvx2();
-const bool kHasAvx512 = HasAvx512();
-const RenderFunction kSelected =
+const RenderFunction kSelectedRender =
     kHasAvx512 ? &RenderAvx512Lanes : (kHasAvx2 ? &RenderAvx2Lanes : &RenderSse2Lanes);
 
 using StretchFunction = void (*)(const ToneBatchKernel::Stretch&);
@@ -855,7 +849,7 @@ const StretchFunction kSelectedStretch =
 
 void ToneBatchKernel::Render(const Lanes& lanes, double duty)
 {
-    kSelected(lanes, duty);
+    kSelectedRender(lanes, duty);
 }
 
 bool ToneBatchKernel::RenderScalar(const Lanes& lanes, double duty)

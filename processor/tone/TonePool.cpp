@@ -194,8 +194,6 @@ __attribute__((target("avx2"))) int HighPassAvx2(const double* output, double* s
     return s;
 }
 
-const bool kHasAvx2 = HasAvx2();
-
 } // namespace
 
 void TonePool::PrepareLanes(const OscillatorBanks& banks)

@@ -2,7 +2,7 @@
 # Writes the large reproducers of the fuzz harnesses, which are kept as this generator rather than
 # as files: hostile sizes whose reading once took far longer (or far more memory) than their size.
 #
-#     bash fuzz/make-large-inputs.sh BIN_FOLDER OUT_FOLDER [SCALE]
+#     bash tests/fuzz/make-large-inputs.sh BIN_FOLDER OUT_FOLDER [SCALE]
 #
 # BIN_FOLDER holds veltrane-preset. OUT_FOLDER gets one folder per harness:
 #   bundle/same-name.zip       SCALE presets (default 1000) in one bundle, all of one name

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Makes the seed corpus of the fuzz harnesses (fuzz/corpus/<harness>/) with the project's own
-# tools, from a dev build:
+# Makes the seed corpus of the fuzz harnesses (tests/fuzz/corpus/<harness>/) with the project's
+# own tools, from a dev build:
 #
-#     bash fuzz/make-seeds.sh [build folder, default build/dev]
+#     bash tests/fuzz/make-seeds.sh [build folder, default build/dev]
 #
 # The corpus is kept small: a few inputs that reach each reader's main paths. Fuzzing grows its
-# own corpus elsewhere (see the README); reproducers of faults go to fuzz/regressions/<harness>/.
+# own corpus elsewhere (see the README); reproducers of faults go to
+# tests/fuzz/regressions/<harness>/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 bin="${1:-build/dev}/bin"
-corpus=fuzz/corpus
+corpus=tests/fuzz/corpus
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
@@ -66,8 +67,8 @@ cat > "$corpus/description/small.xml" <<'XML'
 </rootnode>
 XML
 
-# Engine programs (the operation bytes of fuzz/EngineEntryFuzzer.cpp): every parameter set to a
-# middle value, then notes played and released across blocks, with the rate set again.
+# Engine programs (the operation bytes of tests/fuzz/EngineEntryFuzzer.cpp): every parameter set
+# to a middle value, then notes played and released across blocks, with the rate set again.
 python3 - "$corpus/engine" <<'PY'
 import struct, sys
 folder = sys.argv[1]

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <immintrin.h>
+
+namespace Kestavo::Processor
+{
+
+// The mask of a comparison of four doubles' lanes (the vector extensions' form).
+using Mask4 = long __attribute__((vector_size(32)));
+
+// The test for any set lane of a mask in one instruction, only inlined into the AVX2 functions
+// of the lane kernels (KeyLaneKernel, ToneBatchKernel) that call it.
+__attribute__((target("avx2"))) inline bool AnyAvx2(const Mask4& mask)
+{
+    return _mm256_movemask_pd(reinterpret_cast<__m256d>(mask)) != 0;
+}
+
+} // namespace Kestavo::Processor
