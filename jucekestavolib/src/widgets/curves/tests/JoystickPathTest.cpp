@@ -27,6 +27,7 @@ namespace
 {
 using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
+
 // The four ranges of a four-point path at consecutive ids, then the single roles.
 constexpr int32_t kX = 100;
 constexpr int32_t kY = 110;

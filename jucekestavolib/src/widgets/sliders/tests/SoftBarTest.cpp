@@ -32,6 +32,7 @@ using TestSupport::TestUiBuilder;
 
 constexpr int32_t kBarMain = 20;
 constexpr int32_t kBarOther = 21;
+
 /** A horizontal bar: red value, grey inner box. */
 constexpr const char* kBarLook = R"(horizontal="1" fg-color="#FF0000" bg-color="#808080" )";
 /** The same look on a vertical bar. */

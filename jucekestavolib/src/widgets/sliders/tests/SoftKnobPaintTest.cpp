@@ -26,6 +26,7 @@ using TestSupport::SliderFixture;
 using TestSupport::TestUiBuilder;
 
 constexpr int32_t kKnobPaintMain = 20;
+
 /** A 100 x 100 knob, R 50, ring 0.4, centre 0.54: red value arc, grey track, blue centre. */
 constexpr const char* kKnobPaintLook =
     R"(fg-color="#FF0000" bg-color="#808080" center-color="#0000FF" )";
