@@ -1,6 +1,7 @@
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "widgets/curves/ADSREnvelope.h"
+#include "widgets/curves/CurveShaders.h"
 #include "widgets/filterScreen/GLDrawing.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kTracerProgram = "common/FunctionTracer";
-constexpr const char* kDefaultProgram = "common/Default";
 
 /** The colour with its alpha byte replaced by min(255, nearest integer of alpha x factor). */
 juce::Colour AlphaTimes(juce::Colour colour, float factor)
@@ -62,17 +62,6 @@ float CurvedShare(float u, float c)
 {
     const float share = (std::exp(u * c) - 1.0f) / (std::exp(c) - 1.0f);
     return std::isfinite(share) ? share : 1.0f;
-}
-
-GLint Location(juce::OpenGLShaderProgram& program, const char* name)
-{
-    return juce::gl::glGetUniformLocation(program.getProgramID(), name);
-}
-
-void SetColourUniform(juce::OpenGLShaderProgram& program, const char* name, juce::Colour c)
-{
-    juce::gl::glUniform4f(Location(program, name), c.getRed() / 255.0f, c.getGreen() / 255.0f,
-                          c.getBlue() / 255.0f, c.getAlpha() / 255.0f);
 }
 
 void SetGLColour(juce::Colour c)

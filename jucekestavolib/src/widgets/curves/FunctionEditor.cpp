@@ -8,6 +8,7 @@
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/curves/CurveShaders.h"
 #include "widgets/curves/points/PointStyleAttributes.h"
 #include "widgets/filterScreen/GLDrawing.h"
 #include "widgets/frame/OpenGLRenderedSmartComponent.h"
@@ -25,7 +26,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kProgram = "common/FunctionTracer";
-constexpr const char* kDefaultProgram = "common/Default";
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 // Alpha factors of the grid lines.
@@ -37,17 +37,6 @@ juce::Colour WithAlphaFactor(juce::Colour colour, float factor)
 {
     const float alpha = std::nearbyint(static_cast<float>(colour.getAlpha()) * factor);
     return colour.withAlpha(static_cast<juce::uint8>(std::min(alpha, 255.0f)));
-}
-
-GLint Location(juce::OpenGLShaderProgram& program, const char* name)
-{
-    return juce::gl::glGetUniformLocation(program.getProgramID(), name);
-}
-
-void SetColourUniform(juce::OpenGLShaderProgram& program, const char* name, juce::Colour c)
-{
-    juce::gl::glUniform4f(Location(program, name), c.getRed() / 255.0f, c.getGreen() / 255.0f,
-                          c.getBlue() / 255.0f, c.getAlpha() / 255.0f);
 }
 } // namespace
 

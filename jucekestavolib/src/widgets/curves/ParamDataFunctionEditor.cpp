@@ -48,7 +48,7 @@ float GetF32(const uint8_t* in)
 }
 
 // A value of the function's data within [0, 1]; one that is no number is 0.
-float Unit(float value, bool& limited)
+float DataUnit(float value, bool& limited)
 {
     if (!std::isfinite(value))
     {
@@ -137,8 +137,8 @@ std::vector<FunctionPointValues> ParamDataFunctionEditor::ReadRecords(const uint
     for (size_t i = 0; i < read; ++i)
     {
         const uint8_t* record = data + 4 + sizeof(Record) * i;
-        values.push_back({Unit(GetF32(record), limited), Unit(GetF32(record + 4), limited),
-                          Unit(GetF32(record + 8), limited)});
+        values.push_back({DataUnit(GetF32(record), limited), DataUnit(GetF32(record + 4), limited),
+                          DataUnit(GetF32(record + 8), limited)});
     }
     if (limited)
     {

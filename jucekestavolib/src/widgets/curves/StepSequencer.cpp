@@ -59,7 +59,7 @@ uint32_t GridCount(uint32_t count)
 }
 
 /** The colour with its alpha multiplied, rounded and limited to 255. */
-juce::Colour WithAlphaFactor(juce::Colour colour, float factor)
+juce::Colour StepWithAlphaFactor(juce::Colour colour, float factor)
 {
     const long alpha = std::lround(static_cast<double>(colour.getAlpha()) * factor);
     return colour.withAlpha(static_cast<uint8_t>(std::clamp<long>(alpha, 0, 255)));
@@ -710,7 +710,7 @@ void StepSequencer::PaintSmartComponent(juce::Graphics& g)
     juce::Colour last = grid;
     for (uint32_t i = 0; i <= columns; ++i)
     {
-        last = WithAlphaFactor(grid, ColumnLineAlpha(i, columns));
+        last = StepWithAlphaFactor(grid, ColumnLineAlpha(i, columns));
         g.setColour(last);
         const auto x = static_cast<int32_t>(i * (w - 2) / columns + 1);
         g.drawRect(x, 1, 2, static_cast<int32_t>(h - 2), 1);
@@ -718,7 +718,7 @@ void StepSequencer::PaintSmartComponent(juce::Graphics& g)
     g.setColour(last);
     g.drawRect(1, 1, static_cast<int32_t>(w - 2), 2, 1);
     g.drawRect(1, static_cast<int32_t>(h - 1), static_cast<int32_t>(w - 2), 2, 1);
-    g.setColour(WithAlphaFactor(grid, kFaintLineAlpha));
+    g.setColour(StepWithAlphaFactor(grid, kFaintLineAlpha));
     for (uint32_t j = 1; j < rows; ++j)
     {
         const auto y = static_cast<int32_t>(j * (h - 2) / rows + 1);
@@ -728,7 +728,8 @@ void StepSequencer::PaintSmartComponent(juce::Graphics& g)
     for (size_t j = 0; j < count; ++j)
     {
         const bool full = mAttributes.mUniformStepsColour || (j / 4) % 2 == 0;
-        g.setColour(full ? mStepBackground : WithAlphaFactor(mStepBackground, kShadedStepAlpha));
+        g.setColour(full ? mStepBackground
+                         : StepWithAlphaFactor(mStepBackground, kShadedStepAlpha));
         g.fillRect(GetSmartChild(j)->getBounds());
     }
 }

@@ -16,7 +16,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint8_t kGridAlpha = 128;
+constexpr uint8_t kDeprecatedGridAlpha = 128;
 constexpr int32_t kDecibelRange = 40;
 constexpr float kFontHeight = 8.0f;
 constexpr float kFrameCorner = 4.0f;
@@ -29,10 +29,10 @@ constexpr std::array<size_t, 4> kFrequencyEntries{0, 3, 7, 11};
 constexpr std::array<size_t, 4> kGainEntries{1, 4, 8, 12};
 constexpr std::array<size_t, 4> kEnabledEntries{2, 6, 10, 13};
 // Start values of entries 0 .. 13 for a role without a parameter.
-constexpr std::array<float, DeprecatedParamEQ::kRoleCount> kStartValues{
+constexpr std::array<float, DeprecatedParamEQ::kRoleCount> kDeprecatedStartValues{
     0.0f, 0.6f, 0.0f, 0.3f, 0.6f, 0.5f, 0.0f, 0.5f, 0.6f, 0.5f, 0.0f, 0.7f, 0.6f, 0.0f};
 
-bool IsPeak(size_t k)
+bool IsDeprecatedPeak(size_t k)
 {
     return k == 1 || k == 2;
 }
@@ -146,14 +146,15 @@ DeprecatedParamEQ::DeprecatedParamEQ(const std::string& name,
     for (size_t k = 0; k < kBandCount; ++k)
     {
         ParamEQBand& band = mResponse.GetBand(k);
-        band.mFrequency = ValueAt(kFrequencyEntries[k], kStartValues[kFrequencyEntries[k]]);
-        band.mGain = ValueAt(kGainEntries[k], kStartValues[kGainEntries[k]]);
-        if (IsPeak(k))
+        band.mFrequency =
+            ValueAt(kFrequencyEntries[k], kDeprecatedStartValues[kFrequencyEntries[k]]);
+        band.mGain = ValueAt(kGainEntries[k], kDeprecatedStartValues[kGainEntries[k]]);
+        if (IsDeprecatedPeak(k))
         {
-            band.mQ = ValueAt(QEntry(k), kStartValues[QEntry(k)]);
+            band.mQ = ValueAt(QEntry(k), kDeprecatedStartValues[QEntry(k)]);
         }
         band.mEnabled =
-            ValueAt(kEnabledEntries[k], kStartValues[kEnabledEntries[k]]) > 0.0f ? 1 : 0;
+            ValueAt(kEnabledEntries[k], kDeprecatedStartValues[kEnabledEntries[k]]) > 0.0f ? 1 : 0;
     }
     SetPressClick(true);
     if (!mAttributes.mPinImage.empty())
@@ -169,7 +170,7 @@ DeprecatedParamEQ::DeprecatedParamEQ(const std::string& name,
         mResponse.GetBand(k).mRangeMin = valid ? static_cast<float>(minimum) : 0.0f;
         mResponse.GetBand(k).mRangeMax = valid ? static_cast<float>(maximum) : 0.0f;
     }
-    mGridColour = juce::Colour(mAttributes.mColour).withAlpha(kGridAlpha);
+    mGridColour = juce::Colour(mAttributes.mColour).withAlpha(kDeprecatedGridAlpha);
     for (size_t k = 0; k < kBandCount; ++k)
     {
         UpdateBand(k);
@@ -226,7 +227,7 @@ void DeprecatedParamEQ::UpdateBand(size_t k)
     ParamEQBand& band = mResponse.GetBand(k);
     band.mFrequency = ValueAt(kFrequencyEntries[k], band.mFrequency);
     band.mGain = ValueAt(kGainEntries[k], band.mGain);
-    if (IsPeak(k))
+    if (IsDeprecatedPeak(k))
     {
         band.mQ = ValueAt(QEntry(k), band.mQ);
     }
@@ -337,7 +338,7 @@ int32_t DeprecatedParamEQ::HitTestBand(int32_t x, int32_t y)
         }
     }
     const auto k = static_cast<size_t>(mActiveBand - 1);
-    if (IsPeak(k))
+    if (IsDeprecatedPeak(k))
     {
         mQAtPress = mResponse.GetBand(k).mQ;
     }
@@ -353,7 +354,7 @@ void DeprecatedParamEQ::SetBandValues(int32_t band, float frequency, float value
     const auto k = static_cast<size_t>(band - 1);
     if (rightButton)
     {
-        if (IsPeak(k))
+        if (IsDeprecatedPeak(k))
         {
             Write(QEntry(k), std::clamp(mQAtPress - value, 0.0f, 1.0f));
         }

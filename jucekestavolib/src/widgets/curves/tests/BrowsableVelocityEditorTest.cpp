@@ -38,7 +38,7 @@ using JuceKestavoLib::VelocityCurveMenu;
 
 const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::ModifierKeys mods)
+juce::MouseEvent EventAt(juce::Component& component, juce::Point<float> at, juce::ModifierKeys mods)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
@@ -186,7 +186,7 @@ protected:
         return [id, x](VelocityCurveMenu& menu)
         {
             JuceKestavoLib::VelocityCurvePopupItem& item = *menu.mItems.at(id - 1);
-            item.mouseDown(EventOn(item, {x * static_cast<float>(item.getWidth()), 5.0f},
+            item.mouseDown(EventAt(item, {x * static_cast<float>(item.getWidth()), 5.0f},
                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)));
             return id;
         };
@@ -231,16 +231,16 @@ TEST_F(BrowsableVelocityEditorTest, AChosenCurveReachesTheEditorAndItsParameters
     EXPECT_EQ(mShownCurrent, (std::vector<bool>{true, false, false}));
     auto& point = editor.GetPoint(1);
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
-    point.mouseDown(EventOn(point, {5.0f, 5.0f}, left));
-    point.mouseDrag(EventOn(point, {9.0f, 5.0f}, left));
-    point.mouseUp(EventOn(point, {9.0f, 5.0f}, {}));
+    point.mouseDown(EventAt(point, {5.0f, 5.0f}, left));
+    point.mouseDrag(EventAt(point, {9.0f, 5.0f}, left));
+    point.mouseUp(EventAt(point, {9.0f, 5.0f}, {}));
     OpenWith(*widget, {});
     EXPECT_EQ(mShownCurrent, (std::vector<bool>{true, false, false}));
     // The loaded curve has four points: remove one, then a click adds one.
     editor.GetPoint(2).mouseDown(
-        EventOn(editor.GetPoint(2), {5.0f, 5.0f},
+        EventAt(editor.GetPoint(2), {5.0f, 5.0f},
                 juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
-    editor.mouseDown(EventOn(editor, {150.0f, 20.0f}, left));
+    editor.mouseDown(EventAt(editor, {150.0f, 20.0f}, left));
     OpenWith(*widget, {});
     EXPECT_EQ(mShownCurrent, (std::vector<bool>{false, false, false}));
 }
@@ -417,7 +417,7 @@ TEST_F(BrowsableVelocityEditorTest, WithoutTheLegacyEditorChildTheListButtonDoes
     widget->SetMenuRunner([&](VelocityCurveMenu&, const juce::PopupMenu::Options&)
                           { return ran = true, 0; });
     widget->onSmartComponentClicked(mBuilder->Find("B List Button"),
-                                    EventOn(mRoot, {}, juce::ModifierKeys()));
+                                    EventAt(mRoot, {}, juce::ModifierKeys()));
     EXPECT_FALSE(ran);
 }
 

@@ -2,6 +2,7 @@
 // a click that adds a point without dragging it, the modified flag, parameters written
 // unrounded, whole curves loaded and read back, and the factory's choice of the legacy editor in
 // the sibling product's secondary slots.
+#include "CurveTestSupport.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
@@ -27,21 +28,7 @@ namespace
 using JuceKestavoLib::DeprecatedBasicCurveEditor;
 using JuceKestavoLib::DeprecatedVelocityCurveEditor;
 using JuceKestavoLib::VelocityCurveEditor;
-
-constexpr int kW = 200;
-constexpr int kH = 100;
 constexpr int kS = DeprecatedBasicCurveEditor::kDefaultPointSize;
-
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, 1, false);
-}
-
-const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys kRight(juce::ModifierKeys::rightButtonModifier);
 
 /**
  * The test model with "V0" .. "V136" (ids 2000 ..): 128 indicators, the count V128 (items

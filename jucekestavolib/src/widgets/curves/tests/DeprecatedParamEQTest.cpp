@@ -1,6 +1,7 @@
 #include "widgets/curves/deprecated/DeprecatedParamEQ.h"
 
 #include "CException.h"
+#include "CurveTestSupport.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "Resources.h"
 #include "TempFolder.h"
@@ -30,14 +31,11 @@ namespace
 {
 using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
-using Strings = std::vector<std::string>;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // Entry i of the list is parameter 200 + i, named "Old<i>".
-constexpr int32_t kFirstId = 200;
+constexpr int32_t kDeprecatedEQFirstId = 200;
 constexpr size_t kParameters = 18;
 
 // The builder of one instrument slot, fed through the builder's own GUI file reading so that the
@@ -54,32 +52,14 @@ public:
     }
 };
 
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<int> at, juce::Point<int> down,
-                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+juce::MouseEvent PixelEventOn(juce::Component& component, juce::Point<int> at,
+                              juce::Point<int> down,
+                              juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
                             0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
                             down.toFloat(), now, 1, at != down);
-}
-
-void KeepShot(const juce::Image& picture, const juce::String& fileName)
-{
-    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
-    if (shots == nullptr)
-    {
-        return;
-    }
-    juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
-    {
-        juce::Graphics g(shot);
-        g.fillAll(juce::Colours::black);
-        g.drawImageAt(picture, 0, 0);
-    }
-    const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
-    target.deleteFile();
-    juce::FileOutputStream out(target);
-    juce::PNGImageFormat().writeImageToStream(shot, out);
 }
 
 class DeprecatedParamEQTest : public ::testing::Test
@@ -91,7 +71,9 @@ protected:
         mRoot.setVisible(true);
         for (size_t i = 0; i < kParameters; ++i)
         {
-            mModel.AddParameter(kFirstId + static_cast<int32_t>(i), "Old" + std::to_string(i))
+            mModel
+                .AddParameter(kDeprecatedEQFirstId + static_cast<int32_t>(i),
+                              "Old" + std::to_string(i))
                 .mValue = 0.5f;
         }
         for (const size_t enabled : {2, 6, 10, 13})
@@ -126,7 +108,7 @@ protected:
         Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string() + "/img/");
     }
 
-    static int32_t Id(size_t entry) { return kFirstId + static_cast<int32_t>(entry); }
+    static int32_t Id(size_t entry) { return kDeprecatedEQFirstId + static_cast<int32_t>(entry); }
 
     static std::string Entry(size_t entry) { return std::to_string(Id(entry)); }
 
@@ -333,7 +315,7 @@ TEST_F(DeprecatedParamEQTest, TheDefaultGridIsFramedAndLabelled)
 {
     DeprecatedParamEQ& eq = Build();
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
-    KeepShot(picture, "deprecated-param-eq-grid.png");
+    KeepShotOnBlack(picture, "deprecated-param-eq-grid.png");
     const ParamEQResponse& response = eq.GetResponse();
     // The frame's left side at x = 35 .. 36, over the plot's height.
     EXPECT_GT(picture.getPixelAt(35, 60).getAlpha(), 100);
@@ -378,7 +360,7 @@ TEST_F(DeprecatedParamEQTest, WithoutTheGridOnlyTheCurveAndThePointsArePainted)
     mModel.Parameter(Id(6)).mValue = 1.0f;
     DeprecatedParamEQ& eq = Build(R"(color="#FFFFFFFF" draw-grid="0")");
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
-    KeepShot(picture, "deprecated-param-eq-bare.png");
+    KeepShotOnBlack(picture, "deprecated-param-eq-bare.png");
     // The first peak at gain 0.5: its dot at its place, its number below it.
     const juce::Point<int> centre = eq.GetPointCentre(1);
     EXPECT_EQ(centre.y, 1 + static_cast<int>((1.0f - 0.5f) * 138.0f));
@@ -412,8 +394,8 @@ TEST_F(DeprecatedParamEQTest, APressNeedsAnEnabledPointWithinTheHitDistance)
     for (const juce::Point<int> far :
          {point + juce::Point<int>(6, 0), point + juce::Point<int>(4, 4), eq.GetPointCentre(2)})
     {
-        eq.mouseDown(EventOn(eq, far, far));
-        eq.mouseUp(EventOn(eq, far, far));
+        eq.mouseDown(PixelEventOn(eq, far, far));
+        eq.mouseUp(PixelEventOn(eq, far, far));
         EXPECT_TRUE(mModel.mCalls.empty()) << far.x << " " << far.y;
         EXPECT_EQ(eq.GetActiveBand(), -1);
     }
@@ -421,7 +403,7 @@ TEST_F(DeprecatedParamEQTest, APressNeedsAnEnabledPointWithinTheHitDistance)
     EXPECT_EQ(eq.HitTestBand(eq.GetPointCentre(2).x, eq.GetPointCentre(2).y), -1);
 
     // A left press right on the point still writes both values, from the press position.
-    eq.mouseDown(EventOn(eq, point, point));
+    eq.mouseDown(PixelEventOn(eq, point, point));
     EXPECT_EQ(eq.GetActiveBand(), 2);
     EXPECT_EQ(Calls("BeginEdit"),
               (Strings{"BeginEdit " + Entry(3), "BeginEdit " + Entry(4), "BeginEdit " + Entry(5)}));
@@ -433,10 +415,10 @@ TEST_F(DeprecatedParamEQTest, APressNeedsAnEnabledPointWithinTheHitDistance)
     EXPECT_NEAR(Value(3), eq.GetResponse().XToBandValue(point.x, 1), 1e-6);
     EXPECT_FLOAT_EQ(Value(4), 1.0f - static_cast<float>(point.y - 5) / 120.0f);
     // Dragging 20 to the right and 12 down moves it, the release ends the gesture.
-    eq.mouseDrag(EventOn(eq, point + juce::Point<int>(20, 12), point));
+    eq.mouseDrag(PixelEventOn(eq, point + juce::Point<int>(20, 12), point));
     EXPECT_NEAR(Value(3), eq.GetResponse().XToBandValue(point.x + 20, 1), 1e-6);
     EXPECT_FLOAT_EQ(Value(4), 1.0f - static_cast<float>(point.y + 12 - 5) / 120.0f);
-    eq.mouseUp(EventOn(eq, point + juce::Point<int>(20, 12), point));
+    eq.mouseUp(PixelEventOn(eq, point + juce::Point<int>(20, 12), point));
     EXPECT_EQ(Calls("EndEdit").size(), 3u);
     EXPECT_EQ(eq.GetActiveBand(), -1);
 
@@ -444,12 +426,12 @@ TEST_F(DeprecatedParamEQTest, APressNeedsAnEnabledPointWithinTheHitDistance)
     mModel.mCalls.clear();
     const juce::Point<int> moved = eq.GetPointCentre(1);
     eq.setEnabled(false);
-    eq.mouseDown(EventOn(eq, moved, moved));
-    eq.mouseUp(EventOn(eq, moved, moved));
+    eq.mouseDown(PixelEventOn(eq, moved, moved));
+    eq.mouseUp(PixelEventOn(eq, moved, moved));
     EXPECT_TRUE(mModel.mCalls.empty());
     eq.SetReactToMouseWhenDisabled(true);
-    eq.mouseDown(EventOn(eq, moved, moved));
-    eq.mouseUp(EventOn(eq, moved, moved));
+    eq.mouseDown(PixelEventOn(eq, moved, moved));
+    eq.mouseUp(PixelEventOn(eq, moved, moved));
     EXPECT_EQ(Calls("EndEdit").size(), 3u);
 }
 
@@ -465,12 +447,12 @@ TEST_F(DeprecatedParamEQTest, APinImageIsThePointAndItsHalfSizeTheHitDistance)
     EXPECT_NE(picture.getPixelAt(point.x + 9, point.y), juce::Colours::red);
     // Half the drawn size: 8 pixels at the loaded height, 16 at twice that.
     EXPECT_EQ(eq.HitTestBand(point.x + 7, point.y), 2);
-    eq.mouseUp(EventOn(eq, point, point));
+    eq.mouseUp(PixelEventOn(eq, point, point));
     EXPECT_EQ(eq.HitTestBand(point.x + 9, point.y), -1);
     eq.setSize(400, 278);
     const juce::Point<int> twice = eq.GetPointCentre(1);
     EXPECT_EQ(eq.HitTestBand(twice.x + 15, twice.y), 2);
-    eq.mouseUp(EventOn(eq, twice, twice));
+    eq.mouseUp(PixelEventOn(eq, twice, twice));
     picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
     EXPECT_EQ(picture.getPixelAt(twice.x - 16, twice.y - 16), juce::Colours::red);
     EXPECT_NE(picture.getPixelAt(twice.x - 18, twice.y), juce::Colours::red);
@@ -494,9 +476,9 @@ TEST_F(DeprecatedParamEQTest, ARightDragSetsAPeaksQAndOnlyAGestureOnAShelf)
     {
         mModel.mCalls.clear();
         const juce::Point<int> point = eq.GetPointCentre(static_cast<size_t>(band - 1));
-        eq.mouseDown(EventOn(eq, point, point, right));
-        eq.mouseDrag(EventOn(eq, point + juce::Point<int>(10, -30), point, right));
-        eq.mouseUp(EventOn(eq, point + juce::Point<int>(10, -30), point, right));
+        eq.mouseDown(PixelEventOn(eq, point, point, right));
+        eq.mouseDrag(PixelEventOn(eq, point + juce::Point<int>(10, -30), point, right));
+        eq.mouseUp(PixelEventOn(eq, point + juce::Point<int>(10, -30), point, right));
         Strings expected;
         for (const size_t entry : DeprecatedParamEQ::GestureEntries(band))
         {
@@ -511,14 +493,14 @@ TEST_F(DeprecatedParamEQTest, ARightDragSetsAPeaksQAndOnlyAGestureOnAShelf)
 
     mModel.mCalls.clear();
     const juce::Point<int> peak = eq.GetPointCentre(1);
-    eq.mouseDown(EventOn(eq, peak, peak, right));
-    eq.mouseDrag(EventOn(eq, peak + juce::Point<int>(3, -30), peak, right));
+    eq.mouseDown(PixelEventOn(eq, peak, peak, right));
+    eq.mouseDrag(PixelEventOn(eq, peak + juce::Point<int>(3, -30), peak, right));
     EXPECT_FLOAT_EQ(Value(5), 0.55f) << "30 pixels up on a plot of 120";
     EXPECT_FLOAT_EQ(Value(3), 0.4f);
     EXPECT_FLOAT_EQ(Value(4), 0.5f);
-    eq.mouseDrag(EventOn(eq, peak + juce::Point<int>(3, 200), peak, right));
+    eq.mouseDrag(PixelEventOn(eq, peak + juce::Point<int>(3, 200), peak, right));
     EXPECT_FLOAT_EQ(Value(5), 0.0f) << "clamped";
-    eq.mouseUp(EventOn(eq, peak, peak, right));
+    eq.mouseUp(PixelEventOn(eq, peak, peak, right));
     for (const std::string& write : Calls("SetValue"))
     {
         EXPECT_THAT(write, StartsWith("SetValue " + Entry(5))) << write;
@@ -534,9 +516,9 @@ TEST_F(DeprecatedParamEQTest, UnboundRolesKeepTheirStartValuesAndAreNeverWritten
     EXPECT_FLOAT_EQ(eq.GetResponse().GetBand(3).mFrequency, 0.7f);
     EXPECT_FLOAT_EQ(eq.GetResponse().GetBand(3).mGain, 0.6f);
     const juce::Point<int> point = eq.GetPointCentre(3);
-    eq.mouseDown(EventOn(eq, point, point));
-    eq.mouseDrag(EventOn(eq, point + juce::Point<int>(-40, 20), point));
-    eq.mouseUp(EventOn(eq, point + juce::Point<int>(-40, 20), point));
+    eq.mouseDown(PixelEventOn(eq, point, point));
+    eq.mouseDrag(PixelEventOn(eq, point + juce::Point<int>(-40, 20), point));
+    eq.mouseUp(PixelEventOn(eq, point + juce::Point<int>(-40, 20), point));
     EXPECT_TRUE(mModel.mCalls.empty()) << mModel.mCalls.front();
     EXPECT_FLOAT_EQ(Value(0), 0.1f);
 }
@@ -552,7 +534,7 @@ TEST_F(DeprecatedParamEQTest, EveryBandOnDrawsTheFadingFill)
     mModel.Parameter(Id(9)).mValue = 0.9f;
     DeprecatedParamEQ& eq = Build(R"(color="#FFFFC040" bg-color="#FF4080FF" draw-glow="1")");
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
-    KeepShot(picture, "deprecated-param-eq-bands.png");
+    KeepShotOnBlack(picture, "deprecated-param-eq-bands.png");
     for (size_t k = 0; k < 4; ++k)
     {
         const juce::Point<int> centre = eq.GetPointCentre(k);

@@ -12,16 +12,16 @@ using JuceKestavoLib::EnvelopeEditor;
 namespace
 {
 // 430 x 107: 100 pixels are about one envelope unit across, 101 pixels one level unit up.
-constexpr int kWidth = 430;
-constexpr int kHeight = 107;
-const juce::Colour kLine(0xFF40C0FFu);
+constexpr int kEditorWidth = 430;
+constexpr int kEditorHeight = 107;
+const juce::Colour kEditorLine(0xFF40C0FFu);
 
-std::string Editor(const std::string& attributes = "", size_t entries = 11,
-                   const std::vector<size_t>& unresolved = {})
+std::string EnvelopeEditorXml(const std::string& attributes = "", size_t entries = 11,
+                              const std::vector<size_t>& unresolved = {})
 {
-    return R"(<envelopeeditor title="C" x="0" y="0" w=")" + std::to_string(kWidth) + R"(" h=")" +
-           std::to_string(kHeight) + R"(" line-color="#FF40C0FF" )" + attributes + ">" +
-           Entries(entries, unresolved) + "</envelopeeditor>";
+    return R"(<envelopeeditor title="C" x="0" y="0" w=")" + std::to_string(kEditorWidth) +
+           R"(" h=")" + std::to_string(kEditorHeight) + R"(" line-color="#FF40C0FF" )" +
+           attributes + ">" + Entries(entries, unresolved) + "</envelopeeditor>";
 }
 
 class EnvelopeEditorTest : public BoundCurvesFixture
@@ -65,7 +65,7 @@ protected:
 TEST_F(EnvelopeEditorTest, PointZeroAtLevelOneSitsAtFiveThreeWithAHandleFiveWide)
 {
     SetEnvelope();
-    auto& editor = Build<EnvelopeEditor>(Editor());
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml());
     EXPECT_EQ(editor.ToPixel(0.0f, 1.0f), juce::Point<int>(5, 3));
     EXPECT_EQ(editor.GetHandleSize(), 5);
     EXPECT_TRUE(editor.GetPressClick());
@@ -77,7 +77,7 @@ TEST_F(EnvelopeEditorTest, PointZeroAtLevelOneSitsAtFiveThreeWithAHandleFiveWide
     // The handle of point 0: outlined in the line colour, its inside at alpha 128 over the glow.
     const juce::Colour centre = picture.getPixelAt(5, 3);
     EXPECT_GT(centre.getAlpha(), 128);
-    EXPECT_NEAR(centre.getBlue(), kLine.getBlue(), 40);
+    EXPECT_NEAR(centre.getBlue(), kEditorLine.getBlue(), 40);
     // Above the line nothing is drawn; below it the fill fades from alpha 33 to 0.
     EXPECT_EQ(picture.getPixelAt(300, 2).getAlpha(), 0);
     const juce::Colour high = picture.getPixelAt(100, 60);
@@ -87,20 +87,21 @@ TEST_F(EnvelopeEditorTest, PointZeroAtLevelOneSitsAtFiveThreeWithAHandleFiveWide
     EXPECT_LT(low.getAlpha(), high.getAlpha());
 
     // A new size takes a new handle size at the layout.
-    editor.setSize(kWidth, 200);
+    editor.setSize(kEditorWidth, 200);
     EXPECT_EQ(editor.GetHandleSize(), 10);
 }
 
 TEST_F(EnvelopeEditorTest, APressOutOfReachGrabsNothingAndOnlyTheBaseHandlersRun)
 {
     SetEnvelope();
-    auto& editor = Build<EnvelopeEditor>(Editor());
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml());
     MouseCounter counter;
     editor.AddListener(&counter);
     // 0.11 envelope units right of point 1 (squared distance 0.0121).
     const juce::Point<float> point = editor.GetPoint(1);
-    const float x = (point.x + 0.11f - EnvelopeEditor::kLeft) / EnvelopeEditor::kSpanX * kWidth;
-    const float y = (EnvelopeEditor::kTop - point.y) / EnvelopeEditor::kSpanY * kHeight;
+    const float x =
+        (point.x + 0.11f - EnvelopeEditor::kLeft) / EnvelopeEditor::kSpanX * kEditorWidth;
+    const float y = (EnvelopeEditor::kTop - point.y) / EnvelopeEditor::kSpanY * kEditorHeight;
     const juce::Point<float> at(x, y);
     Press(editor, at);
     EXPECT_EQ(editor.GetGrabbedPoint(), -1);
@@ -118,7 +119,7 @@ TEST_F(EnvelopeEditorTest, CoincidingPointsGiveTheLowerOne)
     SetEnvelope();
     Value(1) = 0.0f; // point 1 on point 0
     Value(2) = 1.0f;
-    auto& editor = Build<EnvelopeEditor>(Editor());
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml());
     const juce::Point<float> at = PixelOf(editor, 0);
     ASSERT_EQ(at, PixelOf(editor, 1));
     Press(editor, at);
@@ -129,12 +130,12 @@ TEST_F(EnvelopeEditorTest, CoincidingPointsGiveTheLowerOne)
 TEST_F(EnvelopeEditorTest, DraggingPointTwoIsOneGestureOnItsTwoEntriesWithoutNotification)
 {
     SetEnvelope();
-    auto& editor = Build<EnvelopeEditor>(Editor());
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml());
     const juce::Point<float> from = PixelOf(editor, 2);
     // 0.2 envelope units right and 0.2 down (pointer units: width and height span the window).
     const juce::Point<float> to =
-        from + juce::Point<float>(0.2f / EnvelopeEditor::kSpanX * kWidth,
-                                  0.2f / EnvelopeEditor::kSpanY * kHeight);
+        from + juce::Point<float>(0.2f / EnvelopeEditor::kSpanX * kEditorWidth,
+                                  0.2f / EnvelopeEditor::kSpanY * kEditorHeight);
     Press(editor, from);
     ASSERT_EQ(editor.GetGrabbedPoint(), 2);
     DragTo(editor, from, to);
@@ -162,14 +163,14 @@ TEST_F(EnvelopeEditorTest, ALockedLastLevelLeavesEntryEightAtItsPressValue)
 {
     SetEnvelope();
     Value(8) = 0.3f;
-    auto& editor = Build<EnvelopeEditor>(Editor(R"(y5-locked="true")"));
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml(R"(y5-locked="true")"));
     const juce::Point<float> from = PixelOf(editor, 4);
     const juce::Point<float> to = from + juce::Point<float>(-20.0f, -40.0f);
     Press(editor, from);
     ASSERT_EQ(editor.GetGrabbedPoint(), 4);
     DragTo(editor, from, to);
     Release(editor, from, to);
-    EXPECT_NEAR(Value(7), 0.5f - 20.0f / kWidth * EnvelopeEditor::kSpanX, 1e-4f);
+    EXPECT_NEAR(Value(7), 0.5f - 20.0f / kEditorWidth * EnvelopeEditor::kSpanX, 1e-4f);
     EXPECT_FLOAT_EQ(Value(8), 0.3f);
     const std::vector<std::string> calls = TakeCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetValue 18 0.300000"), calls.end());
@@ -181,7 +182,7 @@ TEST_F(EnvelopeEditorTest, TheSwitchShowsEntryNineAndTheDragWritesEntrySevenFrom
     Value(7) = 0.1f;
     Value(9) = 0.3f;
     Value(10) = 1.0f;
-    auto& editor = Build<EnvelopeEditor>(Editor());
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml());
     EXPECT_EQ(editor.GetSwitch(), 1);
     EXPECT_FLOAT_EQ(editor.GetPoint(4).x, 1.5f + 0.2f + 0.3f);
     const juce::Point<float> from = PixelOf(editor, 4);
@@ -189,7 +190,7 @@ TEST_F(EnvelopeEditorTest, TheSwitchShowsEntryNineAndTheDragWritesEntrySevenFrom
     Press(editor, from);
     DragTo(editor, from, to);
     Release(editor, from, to);
-    EXPECT_NEAR(Value(7), 0.3f + 10.0f / kWidth * EnvelopeEditor::kSpanX, 1e-4f);
+    EXPECT_NEAR(Value(7), 0.3f + 10.0f / kEditorWidth * EnvelopeEditor::kSpanX, 1e-4f);
     EXPECT_FLOAT_EQ(Value(9), 0.3f);
     // Still drawn at entry 9's time.
     EXPECT_FLOAT_EQ(editor.GetPoint(4).x, 1.5f + 0.2f + 0.3f);
@@ -214,7 +215,7 @@ TEST_P(EnvelopePrecisionTest, TheDragFollowsThePointerByThePrecisionChosenAtTheP
 {
     const PrecisionCase& row = GetParam();
     SetEnvelope();
-    auto& editor = Build<EnvelopeEditor>(Editor(row.mAttributes));
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml(row.mAttributes));
     EXPECT_EQ(mLog.Contains("gui", LogLevel::Warning, "is no precision"), row.mWarned);
     const juce::Point<float> from = PixelOf(editor, 2);
     const juce::Point<float> to = from + juce::Point<float>(40.0f, 20.0f);
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EnvelopeEditorTest, DragsOutOfTheWindowClampAndPointZeroNeverMovesInTime)
 {
     SetEnvelope();
-    auto& editor = Build<EnvelopeEditor>(Editor());
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml());
 
     struct Case
     {
@@ -295,8 +296,8 @@ TEST_P(EnvelopeDisabledTest, ADisabledEditorIgnoresTheMouseUnlessItReactsWhenDis
 {
     const bool reacts = GetParam();
     SetEnvelope();
-    auto& editor =
-        Build<EnvelopeEditor>(Editor(reacts ? R"(react-to-mouse-when-disabled="1")" : ""));
+    auto& editor = Build<EnvelopeEditor>(
+        EnvelopeEditorXml(reacts ? R"(react-to-mouse-when-disabled="1")" : ""));
     MouseCounter counter;
     editor.AddListener(&counter);
     mRoot.setEnabled(false);
@@ -322,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeDisabledTest, ::testing::Bool(),
 TEST_F(EnvelopeEditorTest, UnresolvedEntriesKeepTheirStartValueAndAreNeverWritten)
 {
     SetEnvelope();
-    auto& editor = Build<EnvelopeEditor>(Editor("", 11, {3}));
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml("", 11, {3}));
     // Entry 3 (stage 2's time) is -1: it reads 0, so point 2 sits above point 1.
     EXPECT_FLOAT_EQ(editor.GetPoint(2).x, editor.GetPoint(1).x);
     Value(0) = 0.7f;
@@ -344,10 +345,10 @@ TEST_F(EnvelopeEditorTest, UnresolvedEntriesKeepTheirStartValueAndAreNeverWritte
 
 TEST_F(EnvelopeEditorTest, AShortListIsRefusedAndAZeroSizeEditorIgnoresPresses)
 {
-    EXPECT_EQ(BuildError(Editor("", 10)), "C: 10 parameters bound, 11 needed");
-    EXPECT_FALSE(BuildError(Editor("", 0)).empty());
+    EXPECT_EQ(BuildError(EnvelopeEditorXml("", 10)), "C: 10 parameters bound, 11 needed");
+    EXPECT_FALSE(BuildError(EnvelopeEditorXml("", 0)).empty());
     SetEnvelope();
-    auto& editor = Build<EnvelopeEditor>(Editor());
+    auto& editor = Build<EnvelopeEditor>(EnvelopeEditorXml());
     editor.setSize(0, 0);
     Press(editor, {0.0f, 0.0f});
     DragTo(editor, {0.0f, 0.0f}, {5.0f, 5.0f});

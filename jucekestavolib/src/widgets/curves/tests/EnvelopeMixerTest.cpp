@@ -17,7 +17,7 @@ namespace
 constexpr int kSize = 117;
 const juce::Colour kOff(0xFFFF0000u);
 const juce::Colour kOn(0xFF00FF00u);
-const juce::Colour kLine(0xFF0000FFu);
+const juce::Colour kMixerLine(0xFF0000FFu);
 const juce::Colour kHighlight(0xFFFFFF00u);
 
 std::string Mixer(const std::string& attributes = "", size_t entries = 10,
@@ -236,10 +236,10 @@ TEST_F(EnvelopeMixerTest, TheFirstHighlightedSegmentWinsThroughTheSlots)
     CallSlot(mixer, "segment-1-hl");
     EXPECT_EQ(mixer.GetHighlightedSegment(), 1);
     EXPECT_EQ(colourOfSegment(1), kHighlight);
-    EXPECT_EQ(colourOfSegment(2), kLine);
+    EXPECT_EQ(colourOfSegment(2), kMixerLine);
     CallSlot(mixer, "segment-1-no-hl");
     EXPECT_EQ(mixer.GetHighlightedSegment(), 2);
-    EXPECT_EQ(colourOfSegment(1), kLine);
+    EXPECT_EQ(colourOfSegment(1), kMixerLine);
     EXPECT_EQ(colourOfSegment(2), kHighlight);
     CallSlot(mixer, "segment-2-no-hl");
     EXPECT_EQ(mixer.GetHighlightedSegment(), 0);

@@ -1,6 +1,7 @@
 #include "widgets/curves/Histogram.h"
 
 #include "BarEditorsFixture.h"
+#include "CurveTestSupport.h"
 #include "SignalRecorder.h"
 
 #include <algorithm>
@@ -154,8 +155,6 @@ struct ToolCase
     std::vector<float> mExpected;
 };
 
-const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys kRight(juce::ModifierKeys::rightButtonModifier);
 const juce::ModifierKeys kShiftLeft(juce::ModifierKeys::leftButtonModifier |
                                     juce::ModifierKeys::shiftModifier);
 const juce::ModifierKeys kAltLeft(juce::ModifierKeys::leftButtonModifier |
@@ -164,7 +163,7 @@ const std::vector<float> kZeros(8, 0.0f);
 const std::vector<float> kSevenTenths(8, 0.7f);
 const std::vector<float> kScaled{0.5f, 0.0f, 0.95f, 0.2f, 0.0f, 0.0f, 0.0f, 0.0f};
 const std::vector<float> kScaledTwice{0.605f, 0.0f, 1.0f, 0.242f, 0.0f, 0.0f, 0.0f, 0.0f};
-const std::vector<float> kLine{0.0f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.0f, 0.0f};
+const std::vector<float> kHistogramLine{0.0f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.0f, 0.0f};
 const std::vector<float> kResetSpan{0.7f, 0.7f, 0.0f, 0.0f, 0.0f, 0.7f, 0.7f, 0.7f};
 
 const ToolCase kToolCases[] = {
@@ -175,8 +174,8 @@ const ToolCase kToolCases[] = {
      kZeros,
      {{15, 20}, {35, 50}},
      {0.0f, 0.8f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f}},
-    {"LineFromBarOneToBarFive", 1, kLeft, false, kZeros, {{15, 80}, {55, 40}}, kLine},
-    {"LineDrawnBackwards", 1, kLeft, false, kZeros, {{55, 40}, {15, 80}}, kLine},
+    {"LineFromBarOneToBarFive", 1, kLeft, false, kZeros, {{15, 80}, {55, 40}}, kHistogramLine},
+    {"LineDrawnBackwards", 1, kLeft, false, kZeros, {{55, 40}, {15, 80}}, kHistogramLine},
     {"LineOfOneBarTakesTheCurrentValue",
      1,
      kLeft,
@@ -194,7 +193,7 @@ const ToolCase kToolCases[] = {
      {0.7f, 0.7f, 0.5f, 0.5f, 0.5f, 0.7f, 0.7f, 0.7f}},
     {"ScaleUpByATenthTwice", 3, kLeft, false, kScaled, {{5, 50}, {5, 40}, {5, 30}}, kScaledTwice},
     {"ToolFourRightButtonResets", 4, kRight, false, kSevenTenths, {{25, 10}, {45, 90}}, kResetSpan},
-    {"ToolFourShiftDrawsALine", 4, kShiftLeft, false, kZeros, {{15, 80}, {55, 40}}, kLine},
+    {"ToolFourShiftDrawsALine", 4, kShiftLeft, false, kZeros, {{15, 80}, {55, 40}}, kHistogramLine},
     {"ToolFourAltScales", 4, kAltLeft, false, kScaled, {{5, 50}, {5, 40}, {5, 30}}, kScaledTwice},
     {"ToolFourPlainDraws",
      4,

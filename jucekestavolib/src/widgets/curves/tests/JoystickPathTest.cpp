@@ -1,6 +1,7 @@
 #include "widgets/curves/JoystickPath.h"
 
 #include "CException.h"
+#include "CurveTestSupport.h"
 #include "SignalRecorder.h"
 #include "TestParameterController.h"
 #include "TestPictures.h"
@@ -26,9 +27,6 @@ namespace
 {
 using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
-using Strings = std::vector<std::string>;
-
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 // The four ranges of a four-point path at consecutive ids, then the single roles.
 constexpr int32_t kX = 100;
@@ -47,24 +45,14 @@ constexpr int32_t kPosition = 207;
 // The pad is 400 x 400 with points of 80: a centre is trunc(320 x + 40), trunc(320 (1 - y) + 40).
 constexpr int kSide = 400;
 
-int CentreX(float x)
+int JoystickCentreX(float x)
 {
     return static_cast<int>(320.0f * x + 40.0f);
 }
 
-int CentreY(float y)
+int JoystickCentreY(float y)
 {
     return static_cast<int>(320.0f * (1.0f - y) + 40.0f);
-}
-
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                         int clicks = 1)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, clicks,
-                            at != down);
 }
 
 // The test parameter model that, when strict, makes no controller for an id it does not hold, as
@@ -525,8 +513,8 @@ TEST_F(JoystickPathTest, APointDraggedNearPointZeroSnapsOntoItUnlessShiftIsHeld)
 
     // Point 2 at (0.6, 0.25) is dragged to 8 pixels right and 8 up of point 0 at (0.5, 0.5):
     // 0.025 away on both axes.
-    const float draggedX = (static_cast<float>(CentreX(0.5f) + 8) - 40.0f) / 320.0f;
-    const float draggedY = 1.0f - (static_cast<float>(CentreY(0.5f) - 8) - 40.0f) / 320.0f;
+    const float draggedX = (static_cast<float>(JoystickCentreX(0.5f) + 8) - 40.0f) / 320.0f;
+    const float draggedY = 1.0f - (static_cast<float>(JoystickCentreY(0.5f) - 8) - 40.0f) / 320.0f;
     const DragCase cases[] = {
         {"snapped", juce::ModifierKeys::leftButtonModifier, 0.5f, 0.5f},
         {"with Shift",
@@ -542,13 +530,13 @@ TEST_F(JoystickPathTest, APointDraggedNearPointZeroSnapsOntoItUnlessShiftIsHeld)
         JoystickPath& path = Build();
         DraggablePoint& point = path.GetPathPoint(2);
         const juce::Point<int> from = path.CentreOf(2);
-        const juce::Point<int> to(CentreX(0.5f) + 8, CentreY(0.5f) - 8);
+        const juce::Point<int> to(JoystickCentreX(0.5f) + 8, JoystickCentreY(0.5f) - 8);
         const size_t mark = mModel.mCalls.size();
         DragPoint(point, to.x - from.x, to.y - from.y, row.mMods);
         EXPECT_FLOAT_EQ(Value(kX + 2), row.mX);
         EXPECT_FLOAT_EQ(Value(kY + 2), row.mY);
         EXPECT_EQ(path.CentreOf(2),
-                  juce::Point<int>(CentreX(Value(kX + 2)), CentreY(Value(kY + 2))))
+                  juce::Point<int>(JoystickCentreX(Value(kX + 2)), JoystickCentreY(Value(kY + 2))))
             << "the point follows the model, where the user put it";
         // One gesture on X and Y around the writes.
         const Strings calls = CallsOn(CallsSince(mark), {kX + 2, kY + 2});
@@ -614,8 +602,8 @@ TEST_F(JoystickPathTest, TheEditedPointFollowsItsParameterWithinTheActivePoints)
     // The mirror moves the edited point.
     HostSets(path, kEditedX, 0.75f);
     EXPECT_FLOAT_EQ(Value(kX + 1), 0.75f);
-    EXPECT_EQ(path.CentreOf(1).x, CentreX(0.75f));
-    EXPECT_EQ(path.CentreOf(1).y, CentreY(0.25f)) << "horizontally only";
+    EXPECT_EQ(path.CentreOf(1).x, JoystickCentreX(0.75f));
+    EXPECT_EQ(path.CentreOf(1).y, JoystickCentreY(0.25f)) << "horizontally only";
 
     // X of the edited point updates the mirror without notification.
     size_t mark = mModel.mCalls.size();
@@ -716,7 +704,8 @@ TEST_F(JoystickPathTest, ValuesOutsideTheUnitRangePlacePointsOnThePad)
         SCOPED_TRACE(row.mValue);
         HostSets(path, kX + 1, row.mValue);
         HostSets(path, kY + 1, row.mValue);
-        EXPECT_EQ(path.CentreOf(1), juce::Point<int>(CentreX(row.mPlaced), CentreY(row.mPlaced)));
+        EXPECT_EQ(path.CentreOf(1),
+                  juce::Point<int>(JoystickCentreX(row.mPlaced), JoystickCentreY(row.mPlaced)));
     }
     // Discrete values past the last point never index past the points.
     HostSets(path, kNext, 1.0f);

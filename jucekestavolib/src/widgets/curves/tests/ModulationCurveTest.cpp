@@ -11,8 +11,8 @@ using JuceKestavoLib::ModulationCurve;
 
 namespace
 {
-constexpr int kWidth = 220;
-constexpr int kHeight = 200;
+constexpr int kCurveWidth = 220;
+constexpr int kCurveHeight = 200;
 
 std::string Curve(const std::string& attributes = R"(line-color="#FFFFFFFF")", size_t entries = 4,
                   const std::vector<size_t>& unresolved = {})
@@ -35,8 +35,8 @@ protected:
     /** The pointer (pixels) of a point in curve units. */
     static juce::Point<float> PointerOf(float x, float y)
     {
-        return {(x - ModulationCurve::kLeft) / ModulationCurve::kSpanX * kWidth,
-                (ModulationCurve::kTop - y) / ModulationCurve::kSpanY * kHeight};
+        return {(x - ModulationCurve::kLeft) / ModulationCurve::kSpanX * kCurveWidth,
+                (ModulationCurve::kTop - y) / ModulationCurve::kSpanY * kCurveHeight};
     }
 
     static void Press(ModulationCurve& curve, juce::Point<float> at)
@@ -143,12 +143,12 @@ TEST_F(ModulationCurveTest, AMiddlePointOnTheLineBetweenTheEndsDrawsAStraightLin
     const juce::Point<float> a = curve.ToPixel(0.0f, 0.2f).toFloat();
     const juce::Point<float> b = curve.ToPixel(1.0f, 0.8f).toFloat();
     const juce::Point<float> m = curve.ToPixel(0.5f, 0.5f).toFloat();
-    const float dot = 0.04f * kHeight;
+    const float dot = 0.04f * kCurveHeight;
     const juce::Line<float> line(a, b);
     int onLine = 0;
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < kCurveHeight; ++y)
     {
-        for (int x = 0; x < kWidth; ++x)
+        for (int x = 0; x < kCurveWidth; ++x)
         {
             if (picture.getPixelAt(x, y).getAlpha() == 0)
             {

@@ -1,6 +1,7 @@
 #include "widgets/curves/NoteCurveEditor.h"
 
 #include "CException.h"
+#include "CurveTestSupport.h"
 #include "LogCapture.h"
 #include "TestParameterController.h"
 #include "TestPictures.h"
@@ -27,10 +28,8 @@ namespace
 {
 using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
-using Editor = NoteCurveEditor;
+using NoteEditor = NoteCurveEditor;
 using Bytes = std::vector<uint8_t>;
-
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 // Notes 0 .. 127 at ids 1000 .. 1127, the record at 2000, the table at 2001.
 constexpr int32_t kFirstNote = 1000;
@@ -38,12 +37,12 @@ constexpr int32_t kCurve = 2000;
 constexpr int32_t kTable = 2001;
 // 508 wide: note i is at x = 4 i. 300 high with points of 16 and a margin of 16: a point of y
 // sits at trunc(8 + 284 y).
-constexpr int kWidth = 508;
-constexpr int kHeight = 300;
+constexpr int kNoteWidth = 508;
+constexpr int kNoteHeight = 300;
 const juce::Colour kSegment(0xFF40C0FFu);
 const juce::Colour kText(0xFFFFFF00u);
 
-int CentreY(float y)
+int NoteCentreY(float y)
 {
     return static_cast<int>(8.0f + 284.0f * y);
 }
@@ -58,7 +57,7 @@ struct Record
 
 Bytes Encode(const Record& record)
 {
-    Bytes bytes(Editor::kRecordSize, 0);
+    Bytes bytes(NoteEditor::kRecordSize, 0);
     const auto put = [&bytes](size_t offset, uint32_t word)
     {
         for (size_t b = 0; b < 4; ++b)
@@ -106,15 +105,6 @@ float FloatAt(const Bytes& bytes, size_t offset)
     return value;
 }
 
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, 1,
-                            at != down);
-}
-
 class CurveBuilder : public TestSupport::TestUiBuilder
 {
 public:
@@ -134,18 +124,18 @@ class NoteCurveEditorTest : public ::testing::Test
 protected:
     NoteCurveEditorTest()
     {
-        mRoot.setBounds(0, 0, kWidth, kHeight);
+        mRoot.setBounds(0, 0, kNoteWidth, kNoteHeight);
         mRoot.setVisible(true);
-        for (int i = 0; i < Editor::kNoteCount; ++i)
+        for (int i = 0; i < NoteEditor::kNoteCount; ++i)
         {
             mModel.AddParameter(kFirstNote + i, "Note" + std::to_string(i));
         }
         TestSupport::TestParameter& curve = mModel.AddParameter(kCurve, "Note Curve");
         curve.mIsData = true;
-        curve.mDataLength = static_cast<int32_t>(Editor::kRecordSize);
+        curve.mDataLength = static_cast<int32_t>(NoteEditor::kRecordSize);
         TestSupport::TestParameter& table = mModel.AddParameter(kTable, "Note Table");
         table.mIsData = true;
-        table.mDataLength = static_cast<int32_t>(Editor::kTableSize);
+        table.mDataLength = static_cast<int32_t>(NoteEditor::kTableSize);
         SetRecord({3, {0.0f, 0.5f, 1.0f}, {0.2f, 0.5f, 0.8f}, {0.0f, 0.0f}});
     }
 
@@ -168,13 +158,13 @@ protected:
                (withTable ? "<multiple_params param=\"Note Table\"/>" : "") + "</notecurveeditor>";
     }
 
-    Editor& Build(const std::string& attributes = {}, bool withTable = true)
+    NoteEditor& Build(const std::string& attributes = {}, bool withTable = true)
     {
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<CurveBuilder>(mRoot, mModel);
         mBuilder->Build("<gui>" + Element(attributes, withTable) + "</gui>");
-        auto* editor = dynamic_cast<Editor*>(mBuilder->Find("N"));
+        auto* editor = dynamic_cast<NoteEditor*>(mBuilder->Find("N"));
         if (editor == nullptr)
         {
             throw std::runtime_error("no editor");
@@ -205,7 +195,7 @@ protected:
 
     Bytes Data(int32_t id) { return mModel.Parameter(id).mData; }
 
-    void HostSets(Editor& editor, int32_t id, float value)
+    void HostSets(NoteEditor& editor, int32_t id, float value)
     {
         mModel.Parameter(id).mValue = value;
         editor.UpdateViewFromModel(id);
@@ -285,7 +275,7 @@ TEST_F(NoteCurveEditorTest, TheBindingCountFollowsSendToProcessor)
                         ::testing::HasSubstr("Note curve editor - Wrong number of parameters"));
             continue;
         }
-        Editor& editor = Build(attributes, row.mWithTable);
+        NoteEditor& editor = Build(attributes, row.mWithTable);
         EXPECT_EQ(editor.IsSendingToProcessor(), row.mSending);
         const size_t mark = mModel.mCalls.size();
         DragPoint(*editor.mPoints[1], 20, 10);
@@ -300,18 +290,18 @@ TEST_F(NoteCurveEditorTest, TheBindingCountFollowsSendToProcessor)
 TEST_F(NoteCurveEditorTest, ADraggedPointWritesTheRecordInItsByteLayout)
 {
     SetRecord({3, {0.0f, 0.5f, 1.0f}, {0.2f, 0.5f, 0.8f}, {4.0f, -2.5f}});
-    Editor& editor = Build();
+    NoteEditor& editor = Build();
     ASSERT_EQ(editor.mPointCount, 3);
     EXPECT_FLOAT_EQ(editor.mSegments[0]->mBend, 4.0f) << "(c + L) / 2L given to the base";
     EXPECT_FLOAT_EQ(editor.mSegments[1]->mBend, -2.5f);
-    EXPECT_EQ(editor.mPoints[1]->getBounds().getCentre(), juce::Point<int>(254, CentreY(0.5f)));
+    EXPECT_EQ(editor.mPoints[1]->getBounds().getCentre(), juce::Point<int>(254, NoteCentreY(0.5f)));
     DragPoint(*editor.mPoints[1], 40, 20);
     // Placed back from the values: trunc(W x) and trunc(m / 2 + (H - m) y).
     EXPECT_EQ(editor.mPoints[1]->getBounds().getCentre(),
               juce::Point<int>(static_cast<int>(508.0f * (294.0f / 508.0f)),
                                static_cast<int>(8.0f + 284.0f * (162.0f / 284.0f))));
     const Bytes bytes = Data(kCurve);
-    ASSERT_EQ(bytes.size(), Editor::kRecordSize);
+    ASSERT_EQ(bytes.size(), NoteEditor::kRecordSize);
     EXPECT_EQ(WordAt(bytes, 0), 3u);
     for (size_t i = 0; i < 32; ++i)
     {
@@ -321,7 +311,8 @@ TEST_F(NoteCurveEditorTest, ADraggedPointWritesTheRecordInItsByteLayout)
         EXPECT_FLOAT_EQ(FloatAt(bytes, 132 + 4 * i), y) << i;
     }
     EXPECT_FLOAT_EQ(FloatAt(bytes, 4 + 4), 294.0f / 508.0f);
-    EXPECT_FLOAT_EQ(FloatAt(bytes, 132 + 4), static_cast<float>(CentreY(0.5f) + 20 - 8) / 284.0f);
+    EXPECT_FLOAT_EQ(FloatAt(bytes, 132 + 4),
+                    static_cast<float>(NoteCentreY(0.5f) + 20 - 8) / 284.0f);
     for (size_t i = 0; i < 31; ++i)
     {
         const float curve = i < 2 ? 20.0f * editor.mTensions[i] - 10.0f : 0.0f;
@@ -379,7 +370,7 @@ TEST_F(NoteCurveEditorTest, CorruptRecordsAreLoggedAndTakenSafely)
         {"short data", Bytes(twoPoints.begin(), twoPoints.begin() + 10), true, 2, {0.0f}},
         {"empty data", Bytes(), false, 2, {0.0f}},
     };
-    Editor& editor = Build();
+    NoteEditor& editor = Build();
     for (const RecordCase& row : cases)
     {
         SCOPED_TRACE(row.mWhat);
@@ -425,12 +416,12 @@ TEST_F(NoteCurveEditorTest, TheNoteTableFollowsTheCurveBetweenThePointCentres)
     {
         SCOPED_TRACE(bend);
         SetRecord({2, {0.0f, 1.0f}, {0.2f, 0.8f}, {bend}});
-        Editor& editor = Build();
+        NoteEditor& editor = Build();
         editor.SendCurve();
         const std::vector<float> table = Table(Data(kTable));
         ASSERT_EQ(table.size(), 128u);
-        const float ay = static_cast<float>(CentreY(0.2f));
-        const float by = static_cast<float>(CentreY(0.8f));
+        const float ay = static_cast<float>(NoteCentreY(0.2f));
+        const float by = static_cast<float>(NoteCentreY(0.8f));
         for (int i = 0; i < 128; ++i)
         {
             const float t = static_cast<float>(4 * i) / 508.0f;
@@ -448,7 +439,7 @@ TEST_F(NoteCurveEditorTest, TheNoteTableFollowsTheCurveBetweenThePointCentres)
 TEST_F(NoteCurveEditorTest, NotesOutsideTheCentresHoldTheEndHeights)
 {
     SetRecord({3, {0.0f, 0.5f, 1.0f}, {0.2f, 0.5f, 0.8f}, {0.0f, 0.0f}});
-    Editor& editor = Build("constrained-last-point=\"false\"");
+    NoteEditor& editor = Build("constrained-last-point=\"false\"");
     // Point 2 pulled in from the right edge: notes from its centre on take its height.
     DragPoint(*editor.mPoints[2], -108, 0);
     const int last = editor.mPoints[2]->getBounds().getCentreX();
@@ -457,14 +448,14 @@ TEST_F(NoteCurveEditorTest, NotesOutsideTheCentresHoldTheEndHeights)
     for (int i = (last + 3) / 4; i < 128; ++i)
     {
         EXPECT_NEAR(table[static_cast<size_t>(i)],
-                    1.0f - static_cast<float>(CentreY(0.8f)) / 300.0f, 1e-5f)
+                    1.0f - static_cast<float>(NoteCentreY(0.8f)) / 300.0f, 1e-5f)
             << i;
     }
 }
 
 TEST_F(NoteCurveEditorTest, AOnePointCurveSendsNoTableAndShortParametersGetTheirBytes)
 {
-    Editor& single = Build("max-points=\"1\"");
+    NoteEditor& single = Build("max-points=\"1\"");
     ASSERT_EQ(single.mPointCount, 1);
     size_t mark = mModel.mCalls.size();
     single.SendCurve();
@@ -474,7 +465,7 @@ TEST_F(NoteCurveEditorTest, AOnePointCurveSendsNoTableAndShortParametersGetTheir
     mModel.Parameter(kTable).mDataLength = 100;
     mModel.Parameter(kCurve).mDataLength = 10;
     mark = mModel.mCalls.size();
-    Editor& editor = Build();
+    NoteEditor& editor = Build();
     editor.SendCurve();
     EXPECT_EQ(Data(kTable).size(), 100u);
     EXPECT_EQ(Data(kCurve).size(), 10u);
@@ -485,7 +476,7 @@ TEST_F(NoteCurveEditorTest, AOnePointCurveSendsNoTableAndShortParametersGetTheir
 
 TEST_F(NoteCurveEditorTest, APlayedNoteGlowsAndFadesOverTwentyTicks)
 {
-    Editor& editor = Build();
+    NoteEditor& editor = Build();
     constexpr int kNote = 62;
     const int x0 = 4 * kNote;
     HostSets(editor, kFirstNote + kNote, 0.0f);
@@ -493,7 +484,7 @@ TEST_F(NoteCurveEditorTest, APlayedNoteGlowsAndFadesOverTwentyTicks)
     EXPECT_EQ(editor.GetGlowCounters()[kNote], 0);
 
     HostSets(editor, kFirstNote + kNote, 1.0f);
-    EXPECT_EQ(editor.GetGlowLevels()[kNote], kHeight);
+    EXPECT_EQ(editor.GetGlowLevels()[kNote], kNoteHeight);
     EXPECT_EQ(editor.GetGlowCounters()[kNote], 20);
     EXPECT_TRUE(editor.isTimerRunning());
     EXPECT_EQ(editor.getTimerInterval(), 60);
@@ -533,7 +524,7 @@ TEST_F(NoteCurveEditorTest, APlayedNoteGlowsAndFadesOverTwentyTicks)
 
 TEST_F(NoteCurveEditorTest, TheOctaveGridHasTenDashedLinesAndElevenLabels)
 {
-    Editor& editor = Build();
+    NoteEditor& editor = Build();
     const juce::Image picture = Snapshot(editor, "grid");
     const auto lit = [&picture](int x, int y) { return picture.getPixelAt(x, y).getBlue() > 20; };
     for (int o = 0; o <= 120; o += 12)

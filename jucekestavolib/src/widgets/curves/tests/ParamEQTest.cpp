@@ -1,4 +1,5 @@
 #include "CException.h"
+#include "CurveTestSupport.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
@@ -22,14 +23,11 @@ namespace
 {
 using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
-using Strings = std::vector<std::string>;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // Entry i of the list is parameter 100 + i, named "EQ<i>"; entry 18 steps through five bands.
-constexpr int32_t kFirstId = 100;
+constexpr int32_t kEQFirstId = 100;
 
 class EQBuilder : public TestSupport::TestUiBuilder
 {
@@ -41,37 +39,6 @@ public:
         RegisterCurveWidgets(GetCreatorCatalogue());
     }
 };
-
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                         int clicks = 1)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, clicks,
-                            at != down);
-}
-
-/** Writes a picture over black to $VELTRANE_SHOT_DIR/fileName when that variable names a
-    folder, to be looked at by eye; without it the tests write nothing. */
-void KeepShot(const juce::Image& picture, const juce::String& fileName)
-{
-    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
-    if (shots == nullptr)
-    {
-        return;
-    }
-    const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
-    target.deleteFile();
-    juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
-    {
-        juce::Graphics g(shot);
-        g.fillAll(juce::Colours::black);
-        g.drawImageAt(picture, 0, 0);
-    }
-    juce::FileOutputStream out(target);
-    juce::PNGImageFormat().writeImageToStream(shot, out);
-}
 
 juce::Point<int> Centre(const juce::Component& point)
 {
@@ -88,15 +55,15 @@ protected:
         for (int32_t i = 0; i <= 18; ++i)
         {
             TestSupport::TestParameter& parameter =
-                mModel.AddParameter(kFirstId + i, "EQ" + std::to_string(i));
+                mModel.AddParameter(kEQFirstId + i, "EQ" + std::to_string(i));
             parameter.mValue = 0.5f;
         }
         for (const int32_t enabled : {2, 6, 10, 14, 17})
         {
-            mModel.Parameter(kFirstId + enabled).mValue = 0.0f;
+            mModel.Parameter(kEQFirstId + enabled).mValue = 0.0f;
         }
-        mModel.Parameter(kFirstId + 18).mItems = {"1", "2", "3", "4", "5"};
-        mModel.Parameter(kFirstId + 18).mValue = 0.0f;
+        mModel.Parameter(kEQFirstId + 18).mItems = {"1", "2", "3", "4", "5"};
+        mModel.Parameter(kEQFirstId + 18).mValue = 0.0f;
     }
 
     ~ParamEQTest() override
@@ -152,13 +119,13 @@ protected:
 
     float Value(size_t entry)
     {
-        return mModel.Parameter(kFirstId + static_cast<int32_t>(entry)).mValue;
+        return mModel.Parameter(kEQFirstId + static_cast<int32_t>(entry)).mValue;
     }
 
     // The host changes an entry and tells the widget.
     void HostSets(ParamEQ& eq, size_t entry, float value)
     {
-        const int32_t id = kFirstId + static_cast<int32_t>(entry);
+        const int32_t id = kEQFirstId + static_cast<int32_t>(entry);
         mModel.Parameter(id).mValue = value;
         eq.UpdateViewFromModel(id);
     }
@@ -203,7 +170,7 @@ protected:
         return writes;
     }
 
-    static std::string Entry(size_t entry) { return std::to_string(kFirstId + entry); }
+    static std::string Entry(size_t entry) { return std::to_string(kEQFirstId + entry); }
 
     SmartComponent mRoot{"Root"};
     TestSupport::TestParameterControllerGenerator mModel;
@@ -332,7 +299,7 @@ TEST_F(ParamEQTest, ALeftDragSetsFrequencyAndGainInOneGestureEach)
 
     // The curve's peak is drawn near +20 dB, five sixths of the way up the plot.
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
-    KeepShot(picture, "param-eq-peak.png");
+    KeepShotOnBlack(picture, "param-eq-peak.png");
     const int column = Centre(point).x;
     int top = -1;
     for (int y = 0; y < picture.getHeight() && top < 0; ++y)
@@ -351,7 +318,7 @@ TEST_F(ParamEQTest, ARightDragSetsAPeaksQAndNothingOnAShelf)
     ParamEQ& eq = Build();
     HostSets(eq, 10, 1.0f);
     HostSets(eq, 17, 1.0f);
-    mModel.Parameter(kFirstId + 9).mValue = 0.4f;
+    mModel.Parameter(kEQFirstId + 9).mValue = 0.4f;
     eq.UpdateViewFromModel(-1);
     mModel.mCalls.clear();
 
@@ -372,7 +339,7 @@ TEST_F(ParamEQTest, ARightDragSetsAPeaksQAndNothingOnAShelf)
     EXPECT_TRUE(Calls("BeginEdit").empty());
 
     // A right double click changes nothing; a left one resets the high shelf's gain to 0 dB.
-    mModel.Parameter(kFirstId + 16).mValue = 0.9f;
+    mModel.Parameter(kEQFirstId + 16).mValue = 0.9f;
     eq.GetPoint(4).mouseDoubleClick(
         EventOn(eq.GetPoint(4), {5, 5}, {5, 5}, juce::ModifierKeys::rightButtonModifier, 2));
     EXPECT_TRUE(BandWrites().empty());
@@ -389,7 +356,7 @@ TEST_F(ParamEQTest, APressSelectsTheBandThroughTheNineteenthEntry)
     {
         HostSets(eq, enabled, 1.0f);
     }
-    ASSERT_EQ(eq.GetSelectionId(), kFirstId + 18);
+    ASSERT_EQ(eq.GetSelectionId(), kEQFirstId + 18);
     for (size_t k = 0; k < ParamEQ::kBandCount; ++k)
     {
         EXPECT_FALSE(eq.GetPoint(k).GetStyle().mRing) << "no ring before the first selection";
@@ -512,7 +479,7 @@ TEST_F(ParamEQTest, TheGridIsDrawnInTheColourAtAlpha51AndTheCurveWithoutColourIs
     EXPECT_EQ(inkIn(60, 440), 0);
 
     // Without the grid (and no band on) nothing at all is drawn.
-    mModel.Parameter(kFirstId + 6).mValue = 0.0f;
+    mModel.Parameter(kEQFirstId + 6).mValue = 0.0f;
     for (const char* off : {R"(draw-grid="true")", R"(draw-grid="0")"})
     {
         ParamEQ& bare = Build(off, 19);
@@ -533,7 +500,7 @@ TEST_F(ParamEQTest, ThreeFrequencyLinesAreDashedAtTheirFrequencies)
 {
     ParamEQ& eq = Build(R"(color="#FFFFFFFF" freq-lines="3")", 19);
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
-    KeepShot(picture, "param-eq-freq-lines.png");
+    KeepShotOnBlack(picture, "param-eq-freq-lines.png");
     const ParamEQResponse& response = eq.GetResponse();
     for (const double f : {142.3, 1686.0})
     {
@@ -592,21 +559,21 @@ TEST_F(ParamEQTest, EveryBandOnDrawsOneCurveWithItsFill)
                                {0.9f, 0.65f, 0.0f, 1.0f}};
     for (size_t k = 0; k < ParamEQ::kBandCount; ++k)
     {
-        mModel.Parameter(kFirstId + static_cast<int32_t>(ParamEQ::FrequencyEntry(k))).mValue =
+        mModel.Parameter(kEQFirstId + static_cast<int32_t>(ParamEQ::FrequencyEntry(k))).mValue =
             values[k][0];
-        mModel.Parameter(kFirstId + static_cast<int32_t>(ParamEQ::GainEntry(k))).mValue =
+        mModel.Parameter(kEQFirstId + static_cast<int32_t>(ParamEQ::GainEntry(k))).mValue =
             values[k][1];
         if (k >= 1 && k <= 3)
         {
-            mModel.Parameter(kFirstId + static_cast<int32_t>(ParamEQ::QEntry(k))).mValue =
+            mModel.Parameter(kEQFirstId + static_cast<int32_t>(ParamEQ::QEntry(k))).mValue =
                 values[k][2];
         }
-        mModel.Parameter(kFirstId + static_cast<int32_t>(ParamEQ::EnabledEntry(k))).mValue =
+        mModel.Parameter(kEQFirstId + static_cast<int32_t>(ParamEQ::EnabledEntry(k))).mValue =
             values[k][3];
     }
     eq.UpdateViewFromModel(-1);
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
-    KeepShot(picture, "param-eq-bands.png");
+    KeepShotOnBlack(picture, "param-eq-bands.png");
     // The fill lies between the curve and the middle line: it reaches up to peak 2's top and
     // down to peak 1's dip, and the glowing stroke lights the curve there.
     const ParamEQResponse& response = eq.GetResponse();
@@ -628,10 +595,10 @@ TEST_F(ParamEQTest, ATinyOrUnloadedWidgetPaintsOnlyWhatFits)
     std::vector<int32_t> ids;
     for (int32_t i = 0; i < 18; ++i)
     {
-        ids.push_back(kFirstId + i);
+        ids.push_back(kEQFirstId + i);
     }
-    mModel.Parameter(kFirstId + 6).mValue = 1.0f;
-    mModel.Parameter(kFirstId + 4).mValue = 1.0f;
+    mModel.Parameter(kEQFirstId + 6).mValue = 1.0f;
+    mModel.Parameter(kEQFirstId + 4).mValue = 1.0f;
     ParamEQAttributes attributes;
     attributes.mColour = 0xFFFF9020u;
     ParamEQ eq("EQ", attributes, &mModel, ids);

@@ -2,6 +2,7 @@
 // by synthetic mouse events on the editor and its points, the curve's paths and pixels, and the
 // velocity editor's parameters (133 of the test model: 128 indicators, the point count and pairs)
 // read and written, with the gestures a drag opens.
+#include "CurveTestSupport.h"
 #include "LogCapture.h"
 #include "TestParameterController.h"
 #include "TestRootView.h"
@@ -25,20 +26,6 @@ namespace
 using JuceKestavoLib::BasicCurveEditor;
 using JuceKestavoLib::DraggablePoint;
 using JuceKestavoLib::VelocityCurveEditor;
-
-constexpr int kW = 200;
-constexpr int kH = 100;
-
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, 1, false);
-}
-
-const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys kRight(juce::ModifierKeys::rightButtonModifier);
 
 /** The test builder with the curve editors, parameters from the test model. */
 class PointCurveUiBuilder : public TestSupport::TestUiBuilder

@@ -238,7 +238,7 @@ TEST_F(RhythmicPatternEditorTest, AStepButtonDeletedWithItsPanelLeavesTheSteps)
     EXPECT_TRUE(editor.GetStepButtons()[7]->GetToggleState());
 }
 
-struct FailureCase
+struct RhythmFailureCase
 {
     const char* mName;
     const char* mPattern;
@@ -246,7 +246,7 @@ struct FailureCase
     const char* mError;
 };
 
-const FailureCase kFailureCases[] = {
+const RhythmFailureCase kRhythmFailureCases[] = {
     {"ContinuousPattern", "PLAIN", "LENGTH",
      "[RhythmicPatternEditor] P: needs to have a data parameter"},
     {"ContinuousLength", "PATTERN", "PLAIN",
@@ -261,19 +261,19 @@ const FailureCase kFailureCases[] = {
 };
 
 class RhythmicPatternEditorFailures : public RhythmicPatternEditorTest,
-                                      public ::testing::WithParamInterface<FailureCase>
+                                      public ::testing::WithParamInterface<RhythmFailureCase>
 {
 };
 
 TEST_P(RhythmicPatternEditorFailures, NameTheParameterThatDoesNotFit)
 {
-    const FailureCase& row = GetParam();
+    const RhythmFailureCase& row = GetParam();
     EXPECT_THAT(BuildError(PatternXml(row.mPattern, row.mLength)), HasSubstr(row.mError));
     EXPECT_EQ(mBuilder->Find("P"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parameters, RhythmicPatternEditorFailures,
-                         ::testing::ValuesIn(kFailureCases),
+                         ::testing::ValuesIn(kRhythmFailureCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(RhythmicPatternEditorTest, TheStepsShowThePattern)

@@ -1,6 +1,7 @@
 #include "widgets/curves/StepSequencer.h"
 
 #include "BarEditorsFixture.h"
+#include "CurveTestSupport.h"
 #include "SignalRecorder.h"
 #include "widgets/basic/Slider.h"
 #include "widgets/sliders/ISlider.h"
@@ -19,9 +20,6 @@ using JuceKestavoLib::Slider;
 using JuceKestavoLib::StepSequencer;
 using StepComponent = JuceKestavoLib::DeclarativeUI::SmartComponent;
 using ::testing::HasSubstr;
-
-const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys kRight(juce::ModifierKeys::rightButtonModifier);
 
 /** How the steps are declared. */
 struct Steps
@@ -410,7 +408,7 @@ TEST(StepSequencerGrid, ColumnLinesFollowTheAccentRule)
     EXPECT_FLOAT_EQ(StepSequencer::ColumnLineAlpha(12, 24), 0.35f);
 }
 
-struct FailureCase
+struct StepFailureCase
 {
     const char* mName;
     const char* mAttributes;
@@ -421,7 +419,7 @@ struct FailureCase
     const char* mError;
 };
 
-const FailureCase kFailureCases[] = {
+const StepFailureCase kStepFailureCases[] = {
     {"OneStep", R"(max-step="1")", 1, true, true, "",
      "Invalid number of steps, must be at least 2"},
     {"SevenSlidersForEight", R"(max-step="8")", 7, true, true, "",
@@ -441,13 +439,13 @@ const FailureCase kFailureCases[] = {
 };
 
 class StepSequencerFailures : public StepSequencerTest,
-                              public ::testing::WithParamInterface<FailureCase>
+                              public ::testing::WithParamInterface<StepFailureCase>
 {
 };
 
 TEST_P(StepSequencerFailures, NameWhatIsWrong)
 {
-    const FailureCase& row = GetParam();
+    const StepFailureCase& row = GetParam();
     Steps steps;
     steps.mCount = row.mSteps;
     std::vector<std::string> names{"LEN", "CUR"};
@@ -473,7 +471,7 @@ TEST_P(StepSequencerFailures, NameWhatIsWrong)
     EXPECT_THAT(BuildError(xml), HasSubstr(row.mError));
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, StepSequencerFailures, ::testing::ValuesIn(kFailureCases),
+INSTANTIATE_TEST_SUITE_P(Elements, StepSequencerFailures, ::testing::ValuesIn(kStepFailureCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(StepSequencerTest, GridCountsAndChoicesOutsideTheirRangeStayDrawable)

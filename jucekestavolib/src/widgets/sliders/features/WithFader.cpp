@@ -27,9 +27,9 @@ constexpr std::string_view kArrowsFontFile = "fontawesome-webfont.ttf";
 /** U+F077 and U+F078 of the icon font: chevrons up and down. */
 constexpr const char* kNextIcon = "\xEF\x81\xB7";
 constexpr const char* kPrevIcon = "\xEF\x81\xB8";
-constexpr float kLargestFloat = std::numeric_limits<float>::max();
-constexpr int32_t kLargestInt = std::numeric_limits<int32_t>::max();
-constexpr uint32_t kNoColour = 0x00000000u;
+constexpr float kFaderLargestFloat = std::numeric_limits<float>::max();
+constexpr int32_t kFaderLargestInt = std::numeric_limits<int32_t>::max();
+constexpr uint32_t kFaderNoColour = 0x00000000u;
 constexpr uint32_t kNoDisabledOverlay = 0x00FFFFFFu;
 
 juce::Font LoadArrowsFont(std::string_view name)
@@ -68,14 +68,14 @@ struct FaderReader
     float Float(std::string_view name, float fallback) const
     {
         return ReadBoundedFloatAttribute(name, mNode, mStyle, mShared.GetDoubleConstants(),
-                                         kLargestFloat)
+                                         kFaderLargestFloat)
             .value_or(fallback);
     }
 
     int32_t Int(std::string_view name, int32_t fallback) const
     {
         return ReadBoundedIntAttribute(name, mNode, mStyle, mShared.GetDoubleConstants(),
-                                       kLargestInt)
+                                       kFaderLargestInt)
             .value_or(fallback);
     }
 
@@ -143,11 +143,11 @@ void WithFader::AddAttributes(AttributeList& list)
     AddFeatureAttribute(list, "fader-hover-size-ratio", &WithFader::mHoverSizeRatio, Kind::Double,
                         1.0);
     AddFeatureAttribute(list, "fader-color", &WithFader::mColour, Kind::Colour,
-                        AttributeValue(ArgbColour(kNoColour)));
+                        AttributeValue(ArgbColour(kFaderNoColour)));
     AddFeatureAttribute(list, "fader-border-color", &WithFader::mBorderColour, Kind::Colour,
-                        AttributeValue(ArgbColour(kNoColour)));
+                        AttributeValue(ArgbColour(kFaderNoColour)));
     AddFeatureAttribute(list, "fader-hover-border-color", &WithFader::mHoverBorderColour,
-                        Kind::Colour, AttributeValue(ArgbColour(kNoColour)));
+                        Kind::Colour, AttributeValue(ArgbColour(kFaderNoColour)));
     AddFeatureAttribute(list, "fader-glow", &WithFader::mGlow, Kind::Bool, false);
     AddFeatureAttribute(list, "fader-glow-size", &WithFader::mGlowSize, Kind::Double, 17.0);
     AddFeatureAttribute(list, "fader-border-thickness", &WithFader::mBorderThickness, Kind::Double,
@@ -429,7 +429,8 @@ void WithFader::Paint(juce::Graphics& g)
     const float length = mSize * ratio * slider.GetRenderScale();
     const float value = PaintedValue();
     const juce::Rectangle<float> box = slider.GetValueBounds(value, length);
-    const uint32_t fill = UsesHoverLook() && mHoverColour != kNoColour ? mHoverColour : mColour;
+    const uint32_t fill =
+        UsesHoverLook() && mHoverColour != kFaderNoColour ? mHoverColour : mColour;
 
     PaintFaderBox(g, box, value, juce::Colour(fill));
     if (mDisplayArrows || (mDisplayArrowsHoverOnly && hovered))
@@ -456,7 +457,7 @@ void WithFader::PaintFaderBox(juce::Graphics& g, juce::Rectangle<float> box, flo
     {
         DrawFaderImage(g, box, image, true);
     }
-    else if (colour.getARGB() != kNoColour)
+    else if (colour.getARGB() != kFaderNoColour)
     {
         DrawFaderShape(g, box, value, colour);
     }
@@ -494,8 +495,8 @@ void WithFader::DrawFaderShape(juce::Graphics& g, juce::Rectangle<float> box, fl
                                        std::max(0.0f, box.getWidth() - 2.0f * padW),
                                        std::max(0.0f, box.getHeight() - 2.0f * padH));
     const bool hoverLook = UsesHoverLook();
-    const juce::Colour border(hoverLook && mHoverBorderColour != kNoColour ? mHoverBorderColour
-                                                                           : mBorderColour);
+    const juce::Colour border(hoverLook && mHoverBorderColour != kFaderNoColour ? mHoverBorderColour
+                                                                                : mBorderColour);
     const float thickness =
         hoverLook && mHoverBorderThickness != 0.0f ? mHoverBorderThickness : mBorderThickness;
     const float radius = mCornersSize > 0.0f ? mCornersSize * s : 0.0f;
@@ -655,7 +656,7 @@ bool WithFader::HitTest(int x, int y)
     const auto py = static_cast<float>(y);
     const bool inside =
         px >= box.getX() && py >= box.getY() && px < box.getRight() && py < box.getBottom();
-    return inside && (Slider().HasImage("fader-image") || mColour != kNoColour);
+    return inside && (Slider().HasImage("fader-image") || mColour != kFaderNoColour);
 }
 
 bool WithFader::OnMouseEvent(int32_t type, const juce::MouseEvent& event, int32_t& paramId)

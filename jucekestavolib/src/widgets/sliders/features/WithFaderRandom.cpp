@@ -6,6 +6,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/features/FeatureSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,18 +20,6 @@ namespace
 constexpr uint8_t kRandFaderAlpha = 76;
 /** Length of the generated value's line across the fader, in slider units. */
 constexpr float kMarkerThickness = 2.0f;
-
-int32_t EntryTitled(const DeclarativeUI::ParamAttributes& params, std::string_view title)
-{
-    const auto found = std::find(params.mTitles.begin(), params.mTitles.end(), title);
-    return found == params.mTitles.end() ? -1
-                                         : static_cast<int32_t>(found - params.mTitles.begin());
-}
-
-float Clamp01(float value)
-{
-    return std::clamp(value, 0.0f, 1.0f);
-}
 } // namespace
 
 void WithFaderRandom::SetAttributes(const XmlNode* node, const std::string& componentName,

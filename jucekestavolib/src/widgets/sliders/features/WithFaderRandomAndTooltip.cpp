@@ -8,6 +8,8 @@
 #include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/SliderColours.h"
+#include "widgets/sliders/features/FeatureSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +18,9 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
 constexpr uint8_t kGhostAlpha = 51;
 /** Below this distance between the generated and the initial value no tooltip is shown. */
 constexpr float kTooltipThreshold = 0.01f;
-
-float Clamp01(float value)
-{
-    return std::clamp(value, 0.0f, 1.0f);
-}
 
 /** The item of x among count items (count > 0). */
 int32_t ItemAt(float x, size_t count)

@@ -8,6 +8,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/sliders/FeatureAttribute.h"
+#include "widgets/sliders/features/FeatureSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,16 +26,6 @@ constexpr uint32_t kNoOverlay = 0x00FFFFFFu;
     arithmetic never overflows. */
 constexpr uint64_t kMaxBytes = std::numeric_limits<uint32_t>::max();
 constexpr float kNoData = -1.0f;
-
-int32_t EntryTitled(const DeclarativeUI::ParamAttributes& params, std::string_view title)
-{
-    const auto found = std::find(params.mTitles.begin(), params.mTitles.end(), title);
-    if (found == params.mTitles.end())
-    {
-        return -1;
-    }
-    return static_cast<int32_t>(found - params.mTitles.begin());
-}
 
 bool HasData(const DeclarativeUI::IParameterController& controller)
 {

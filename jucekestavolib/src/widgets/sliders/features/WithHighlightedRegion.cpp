@@ -8,6 +8,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/sliders/FeatureAttribute.h"
+#include "widgets/sliders/features/FeatureSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -23,14 +24,7 @@ constexpr size_t kRegionBytes = 2 * sizeof(float);
 /** Where a region that reaches the top begins at the latest. */
 constexpr float kTopRegionMin = 0.95f;
 /** The views' "no second colour". */
-constexpr uint32_t kNoColour = 0x00FFFFFFu;
-
-int32_t EntryTitled(const DeclarativeUI::ParamAttributes& params, std::string_view title)
-{
-    const auto found = std::find(params.mTitles.begin(), params.mTitles.end(), title);
-    return found == params.mTitles.end() ? -1
-                                         : static_cast<int32_t>(found - params.mTitles.begin());
-}
+constexpr uint32_t kRegionNoColour = 0x00FFFFFFu;
 
 /** The length of the parameter's data: its bytes when it has some, else the length it reports. */
 size_t DataLength(const DeclarativeUI::IParameterController& controller)
@@ -302,7 +296,7 @@ void WithHighlightedRegion::Paint(juce::Graphics& g)
     options.showExtremities = IsEditing() && mDisplayExtremities;
     options.hovered = IsHovered();
     Slider().PaintRegion(g, mRegion.min, mRegion.max, juce::Colour(mHighlightColour),
-                         juce::Colour(kNoColour), options);
+                         juce::Colour(kRegionNoColour), options);
 }
 
 void WithHighlightedRegion::AddHighlight()

@@ -9,6 +9,7 @@
 #include "lookandfeel/ColourText.h"
 #include "widgets/sliders/FeatureAttribute.h"
 #include "widgets/sliders/SliderKeywordParsers.h"
+#include "widgets/sliders/features/FeatureSupport.h"
 
 #include <algorithm>
 #include <bit>
@@ -24,13 +25,6 @@ namespace
 constexpr float kAmountSensitivity = 0.0026666666f;
 /** Ctrl and the right button: the slider's own (fine) sensitivity. */
 constexpr int32_t kOwnSensitivityKeys = kModifierCtrl | kModifierRightButton;
-
-int32_t EntryTitled(const DeclarativeUI::ParamAttributes& params, std::string_view title)
-{
-    const auto found = std::find(params.mTitles.begin(), params.mTitles.end(), title);
-    return found == params.mTitles.end() ? -1
-                                         : static_cast<int32_t>(found - params.mTitles.begin());
-}
 
 /** The value text with its sign flipped: "-12" reads "12", "12" reads "-12"; a text that is no
     positive number stays. */

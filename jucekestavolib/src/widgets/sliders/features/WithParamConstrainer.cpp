@@ -5,6 +5,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/sliders/FeatureAttribute.h"
+#include "widgets/sliders/features/FeatureSupport.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,13 +17,6 @@ namespace
 {
 constexpr const char* kUpperTitle = "constrain-upper";
 constexpr const char* kLowerTitle = "constrain-lower";
-
-int32_t EntryTitled(const DeclarativeUI::ParamAttributes& params, std::string_view title)
-{
-    const auto found = std::find(params.mTitles.begin(), params.mTitles.end(), title);
-    return found == params.mTitles.end() ? -1
-                                         : static_cast<int32_t>(found - params.mTitles.begin());
-}
 } // namespace
 
 void WithParamConstrainer::AddAttributes(AttributeList& list)

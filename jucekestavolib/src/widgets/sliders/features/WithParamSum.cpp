@@ -6,6 +6,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/features/FeatureSupport.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,13 +15,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-int32_t EntryTitled(const DeclarativeUI::ParamAttributes& params, std::string_view title)
-{
-    const auto found = std::find(params.mTitles.begin(), params.mTitles.end(), title);
-    return found == params.mTitles.end() ? -1
-                                         : static_cast<int32_t>(found - params.mTitles.begin());
-}
-
 /**
  * The parameters whose change the sum sliders are carrying out at the moment, over every sum
  * slider of the editor: the parameter a sum slider reacts to and those it writes. A write

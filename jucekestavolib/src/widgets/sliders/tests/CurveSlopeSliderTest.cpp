@@ -20,12 +20,15 @@ using DeclarativeUI::SmartComponent;
 using TestSupport::SliderFixture;
 using TestSupport::TestUiBuilder;
 
-constexpr int32_t kMain = 5;
+constexpr int32_t kCurveSlopeMain = 5;
 
 class CurveSlopeSliderTest : public ::testing::Test
 {
 protected:
-    CurveSlopeSliderTest() { mBench.mGenerator.AddParameter(kMain, "Slope").mValue = 0.5f; }
+    CurveSlopeSliderTest()
+    {
+        mBench.mGenerator.AddParameter(kCurveSlopeMain, "Slope").mValue = 0.5f;
+    }
 
     /** A 100 x 60 `<curveslopeslider title="C" param="Slope" ...>` drawn in red, the parameter
         at value. */
@@ -39,7 +42,7 @@ protected:
         shared.SetParamIdLookup([this](std::string_view, std::string_view name, bool&)
                                 { return mBench.mGenerator.Lookup(name); });
         RegisterSliderWidgets(mBuilder->GetCreatorCatalogue());
-        mBench.mGenerator.Parameter(kMain).mValue = value;
+        mBench.mGenerator.Parameter(kCurveSlopeMain).mValue = value;
         mBuilder->Build(R"(<gui><curveslopeslider title="C" param="Slope" x="0" y="0" w="100"
                            h="60" text-color="#FF0000" )" +
                         attributes + "/></gui>");

@@ -20,7 +20,7 @@ namespace
 {
 using ::testing::HasSubstr;
 using TestSupport::Near;
-using Plain = SliderComposer<ImageSlider, SliderTags::NoFeature, WithNoFeature>;
+using PlainImageSlider = SliderComposer<ImageSlider, SliderTags::NoFeature, WithNoFeature>;
 
 struct NameCount
 {
@@ -71,9 +71,9 @@ TEST_F(ImageSliderTest, TheFrameCountComesFromTheFileNameUnlessGiven)
     EXPECT_EQ(Make(R"(image="knob_64.png")").GetImageNb(), 64);
     EXPECT_EQ(Make(R"(image="knob_64.png" image-nb="10")").GetImageNb(), 10);
     WriteStrip("knob", 2, 4, 4);
-    EXPECT_EQ(
-        RefusalOf<Plain>(R"(<imageslider title="S" param="Cutoff" w="4" h="4" image="knob.png"/>)"),
-        "S: Attribute (image-nb) required not defined");
+    EXPECT_EQ(RefusalOf<PlainImageSlider>(
+                  R"(<imageslider title="S" param="Cutoff" w="4" h="4" image="knob.png"/>)"),
+              "S: Attribute (image-nb) required not defined");
 }
 
 TEST_F(ImageSliderTest, AlsoAsTheViewOfASliderElement)
@@ -90,7 +90,8 @@ TEST_F(ImageSliderTest, AlsoAsTheViewOfASliderElement)
 TEST_F(ImageSliderTest, WithoutASizeTheSliderTakesTheFirstFramesSize)
 {
     WriteStrip("knob_8", 8, 6, 4);
-    auto slider = mBench.Create<Plain>(R"(<imageslider param="Cutoff" image="knob_8.png"/>)");
+    auto slider =
+        mBench.Create<PlainImageSlider>(R"(<imageslider param="Cutoff" image="knob_8.png"/>)");
     EXPECT_EQ(slider->getWidth(), 6);
     EXPECT_EQ(slider->getHeight(), 4);
 }
@@ -158,14 +159,14 @@ TEST_F(ImageSliderTest, TheFrameFollowsTheParameter)
     EXPECT_TRUE(Near(Snapshot(slider).getPixelAt(5, 5), FrameColour(33), 0));
 }
 
-struct RefusalCase
+struct ImageSliderRefusal
 {
     const char* mAttributes;
     const char* mMessage;
 };
 
 class ImageSliderRefusalTest : public ImageSliderTest,
-                               public ::testing::WithParamInterface<RefusalCase>
+                               public ::testing::WithParamInterface<ImageSliderRefusal>
 {
 };
 
@@ -173,30 +174,32 @@ TEST_P(ImageSliderRefusalTest, BadInputRefusesTheSlider)
 {
     WriteStrip("knob_4", 4, 4, 4);
     const std::string refusal =
-        RefusalOf<Plain>(R"(<imageslider title="S" param="Cutoff" w="4" h="4" )" +
-                         std::string(GetParam().mAttributes) + "/>");
+        RefusalOf<PlainImageSlider>(R"(<imageslider title="S" param="Cutoff" w="4" h="4" )" +
+                                    std::string(GetParam().mAttributes) + "/>");
     EXPECT_THAT(refusal, HasSubstr(GetParam().mMessage));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ImageSliderRefusalTest,
     ::testing::Values(
-        RefusalCase{R"(image="knob_4.png" image-mapping-table="0.2, 0.1")",
-                    "TablePotardMapping: table is not striclty increasing."},
-        RefusalCase{R"(image="knob_4.png" image-mapping-table="-0.1, 1")",
-                    "Can't read attribute image-mapping-table (must be bounded between 0 and 1) "
-                    "for slider S"},
-        RefusalCase{R"(image="knob_4.png" image-mapping-table="0, 1.5")",
-                    "must be bounded between 0 and 1"},
-        RefusalCase{R"(image="k.png" image-nb="4")", "Can't find image strip k.png for slider S"},
-        RefusalCase{R"(image="knob_4.png" hover-image="h.png")",
-                    "Can't find (hover) image strip h.png for slider S"},
-        RefusalCase{R"(image="knob_4.png" marker-image="m.png" marker-image-nb="2")",
-                    "Can't find marker image strip m.png for slider S"},
-        RefusalCase{R"(image="knob_4.png" marker-image="m.png")",
-                    "S: Attribute (marker-image-nb) required not defined"},
-        RefusalCase{R"(image="knob_99999999999.png")", "stoi"},
-        RefusalCase{R"(param="Cutoff")", "Attribute (image) required not defined"}));
+        ImageSliderRefusal{R"(image="knob_4.png" image-mapping-table="0.2, 0.1")",
+                           "TablePotardMapping: table is not striclty increasing."},
+        ImageSliderRefusal{
+            R"(image="knob_4.png" image-mapping-table="-0.1, 1")",
+            "Can't read attribute image-mapping-table (must be bounded between 0 and 1) "
+            "for slider S"},
+        ImageSliderRefusal{R"(image="knob_4.png" image-mapping-table="0, 1.5")",
+                           "must be bounded between 0 and 1"},
+        ImageSliderRefusal{R"(image="k.png" image-nb="4")",
+                           "Can't find image strip k.png for slider S"},
+        ImageSliderRefusal{R"(image="knob_4.png" hover-image="h.png")",
+                           "Can't find (hover) image strip h.png for slider S"},
+        ImageSliderRefusal{R"(image="knob_4.png" marker-image="m.png" marker-image-nb="2")",
+                           "Can't find marker image strip m.png for slider S"},
+        ImageSliderRefusal{R"(image="knob_4.png" marker-image="m.png")",
+                           "S: Attribute (marker-image-nb) required not defined"},
+        ImageSliderRefusal{R"(image="knob_99999999999.png")", "stoi"},
+        ImageSliderRefusal{R"(param="Cutoff")", "Attribute (image) required not defined"}));
 
 TEST_F(ImageSliderTest, TheBuilderReportsTheStandardErrorsForTheElement)
 {

@@ -21,7 +21,7 @@ namespace
 {
 using ::testing::ElementsAreArray;
 using TestSupport::Near;
-using Plain = SliderComposer<ImageTextSlider, SliderTags::NoFeature, WithNoFeature>;
+using PlainImageTextSlider = SliderComposer<ImageTextSlider, SliderTags::NoFeature, WithNoFeature>;
 
 constexpr uint64_t kMinus = 11;
 constexpr uint64_t kBlank = 12;
@@ -45,7 +45,7 @@ struct RowCase
     int64_t mBoundary;
 };
 
-const RowCase kRows[] = {
+const RowCase kImageTextRows[] = {
     {"pi", "", -10.0f, 10.0f, 3.14159f, {kBlank, D(3), D(1)}, true, 2},
     {"negative", "", -10.0f, 10.0f, -3.1f, {kMinus, D(3), D(1)}, true, 2},
     {"zero", "", -10.0f, 10.0f, 0.0f, {kBlank, kMinus, kBlank}, false, 0},
@@ -137,12 +137,12 @@ TEST_P(ImageTextSliderRowTest, TheValueBecomesARowOfDigitFrames)
     ExpectRow(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ImageTextSliderRowTest, ::testing::ValuesIn(kRows));
+INSTANTIATE_TEST_SUITE_P(Rows, ImageTextSliderRowTest, ::testing::ValuesIn(kImageTextRows));
 
 TEST_F(ImageTextSliderTest, TheRowsAreTheSameUnderACommaLocale)
 {
     KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8", LC_ALL, true);
-    for (const RowCase& row : kRows)
+    for (const RowCase& row : kImageTextRows)
     {
         ExpectRow(row);
     }
@@ -196,31 +196,33 @@ TEST_F(ImageTextSliderTest, NoPositionsDrawNothing)
     EXPECT_EQ(Snapshot(slider).getPixelAt(32, 20).getAlpha(), 0);
 }
 
-struct Refusal
+struct ImageTextSliderRefusal
 {
     const char* mAttributes;
     const char* mMessage;
 };
 
 class ImageTextSliderRefusalTest : public ImageTextSliderTest,
-                                   public ::testing::WithParamInterface<Refusal>
+                                   public ::testing::WithParamInterface<ImageTextSliderRefusal>
 {
 };
 
 TEST_P(ImageTextSliderRefusalTest, BadInputRefusesTheSlider)
 {
-    EXPECT_EQ(RefusalOf<Plain>(R"(<imagetextslider param="Cutoff" )" +
-                               std::string(GetParam().mAttributes) + "/>"),
+    EXPECT_EQ(RefusalOf<PlainImageTextSlider>(R"(<imagetextslider param="Cutoff" )" +
+                                              std::string(GetParam().mAttributes) + "/>"),
               GetParam().mMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ImageTextSliderRefusalTest,
-    ::testing::Values(
-        Refusal{R"(image="digits.png" nb-digits="4097")", "[XML] nb-digits too big for slider S"},
-        Refusal{R"(image="digits.png" nb-digits="-1")", "[XML] nb-digits too big for slider S"},
-        Refusal{R"(image="d.png")", "Can't find image strip d.png for slider S"},
-        Refusal{"", "S: Attribute (image) required not defined"},
-        Refusal{R"(image="digits.png" nb-digits="4096")", "<built>"}));
+    ::testing::Values(ImageTextSliderRefusal{R"(image="digits.png" nb-digits="4097")",
+                                             "[XML] nb-digits too big for slider S"},
+                      ImageTextSliderRefusal{R"(image="digits.png" nb-digits="-1")",
+                                             "[XML] nb-digits too big for slider S"},
+                      ImageTextSliderRefusal{R"(image="d.png")",
+                                             "Can't find image strip d.png for slider S"},
+                      ImageTextSliderRefusal{"", "S: Attribute (image) required not defined"},
+                      ImageTextSliderRefusal{R"(image="digits.png" nb-digits="4096")", "<built>"}));
 } // namespace
 } // namespace Kestavo::JuceKestavoLib

@@ -9,6 +9,7 @@
 #include "PathTools.h"
 #include "Resources.h"
 #include "SliderFixture.h"
+#include "SliderTestSupport.h"
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "graphics/KestavoImageManager.h"
@@ -130,17 +131,4 @@ protected:
     std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent> mRoot;
     std::unique_ptr<TestUiBuilder> mBuilder;
 };
-
-/** Within tolerance on every channel. */
-inline ::testing::AssertionResult Near(juce::Colour actual, juce::Colour wanted, int tolerance = 3)
-{
-    const auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
-    if (off(actual.getAlpha(), wanted.getAlpha()) || off(actual.getRed(), wanted.getRed()) ||
-        off(actual.getGreen(), wanted.getGreen()) || off(actual.getBlue(), wanted.getBlue()))
-    {
-        return ::testing::AssertionFailure()
-               << actual.toDisplayString(true) << " instead of " << wanted.toDisplayString(true);
-    }
-    return ::testing::AssertionSuccess();
-}
 } // namespace Kestavo::TestSupport

@@ -217,13 +217,13 @@ TEST_P(SliderAttributeErrorTest, RefusesWithAMessage)
 INSTANTIATE_TEST_SUITE_P(Rows, SliderAttributeErrorTest, ::testing::ValuesIn(kErrorCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 
-struct ModifierCase
+struct ModifierTextCase
 {
     const char* mText;
     int32_t mMask;
 };
 
-const ModifierCase kModifierCases[] = {
+const ModifierTextCase kModifierCases[] = {
     {"ctrl+any+shift", kModifierShift},
     {"ctrl++shift", kModifierCtrl | kModifierShift},
     {"cmd+alt", kModifierCtrl | kModifierAlt},
@@ -234,7 +234,7 @@ const ModifierCase kModifierCases[] = {
 
 TEST(SliderModifierTest, WordsAddTheirBitsAndAnyClears)
 {
-    for (const ModifierCase& row : kModifierCases)
+    for (const ModifierTextCase& row : kModifierCases)
     {
         EXPECT_EQ(ParseMouseModifiers(row.mText), row.mMask) << row.mText;
     }

@@ -11,6 +11,7 @@
 #include "DeclarativeUI/Signals/Slots.h"
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "ImageViewFixture.h"
+#include "SliderTestSupport.h"
 #include "graphics/ADrawable.h"
 #include "widgets/sliders/SliderFactory.h"
 #include "widgets/sliders/features/WithSwitchTestAccess.h"
@@ -41,7 +42,7 @@ struct EntrySpec
     const char* mText = "";
 };
 
-using Entries = std::vector<EntrySpec>;
+using EntrySpecs = std::vector<EntrySpec>;
 
 constexpr AttributeType kBool = AttributeType::Bool;
 constexpr AttributeType kInt = AttributeType::Int;
@@ -51,7 +52,7 @@ constexpr AttributeType kText = AttributeType::String;
 constexpr AttributeType kColour = AttributeType::Colour;
 
 /** The fader's 28 listed attributes, in its table's order. */
-const Entries kFaderEntries{
+const EntrySpecs kFaderEntries{
     {"fader-image", kText},
     {"fader-image-hover", kText},
     {"fader-image-disabled", kText},
@@ -82,7 +83,7 @@ const Entries kFaderEntries{
     {"fader-arrows-spacing", kFloat},
 };
 
-const Entries kFeedbackEntries{
+const EntrySpecs kFeedbackEntries{
     {"feedback-hide-main-param", kBool}, {"feedback-color", kColour, 0xffff0000},
     {"feedback-reverse", kBool},         {"feedback-display-span", kBool},
     {"feedback-history-size", kInt},     {"feedback-smooth-window", kUInt},
@@ -91,7 +92,7 @@ const Entries kFeedbackEntries{
     {"use-assign-param-as-data", kBool}, {"hide-slider-if-not-assigned", kBool},
 };
 
-Entries Joined(Entries first, const Entries& second)
+EntrySpecs Joined(EntrySpecs first, const EntrySpecs& second)
 {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -99,9 +100,9 @@ Entries Joined(Entries first, const Entries& second)
 
 /** Each feature's entries as the feature's own description lists them; features without a
     list add nothing (not even the fader's entries of the random faders). */
-const std::map<std::string, Entries>& FeatureEntrySpecs()
+const std::map<std::string, EntrySpecs>& FeatureEntrySpecs()
 {
-    static const std::map<std::string, Entries> specs{
+    static const std::map<std::string, EntrySpecs> specs{
         {"WithFader", kFaderEntries},
         {"WithSecondaryParam",
          {{"show-both-params", kBool},
@@ -329,23 +330,18 @@ const std::vector<std::set<std::string>>& ViewEntries()
 }
 
 // Parameters of the model, by id; the element's main parameter is "Cutoff" (5).
-constexpr int32_t kSecond = 30;
-constexpr int32_t kAmount = 31;
-constexpr int32_t kFeedback = 32;
+constexpr int32_t kCatalogueSecond = 30;
+constexpr int32_t kCatalogueAmount = 31;
+constexpr int32_t kCatalogueFeedback = 32;
 constexpr int32_t kBypass = 33;
-constexpr int32_t kRegion = 34;
-constexpr int32_t kUpper = 35;
-constexpr int32_t kDown = 36;
+constexpr int32_t kCatalogueRegion = 34;
+constexpr int32_t kCatalogueUpper = 35;
+constexpr int32_t kCatalogueDown = 36;
 constexpr int32_t kRandAmount = 37;
-constexpr int32_t kDeviation = 38;
-constexpr int32_t kLock = 39;
-constexpr int32_t kBase = 40;
-constexpr int32_t kOffset = 41;
-
-std::string Entry(const std::string& title, const std::string& param)
-{
-    return R"(<multiple_params title=")" + title + R"(" param=")" + param + R"("/>)";
-}
+constexpr int32_t kCatalogueDeviation = 38;
+constexpr int32_t kCatalogueLock = 39;
+constexpr int32_t kCatalogueBase = 40;
+constexpr int32_t kCatalogueOffset = 41;
 
 /** Attributes and children of the element that satisfy one tag's or one view's readers. */
 struct Fragment
@@ -361,12 +357,12 @@ Fragment operator+(const Fragment& a, const Fragment& b)
 
 // One piece per feature that needs something of the element.
 const Fragment kFader{R"(fader-size="10" )", ""};
-const Fragment kSecondary{"", Entry("secondary", "Second")};
+const Fragment kCatalogueSecondary{"", Entry("secondary", "Second")};
 const Fragment kFeedbackEntry{"", Entry("feedback", "Fb")};
 const Fragment kModulation{"", Entry("mod-amount", "Amount")};
 const Fragment kMagnets{R"(use-wheel="1" )", R"(<zone val="0" size="1"/><zone val="0.5" size="1"/>)"
                                              R"(<zone val="1" size="1"/>)"};
-const Fragment kSwitch{R"(switch-img="switch.png" )", Entry("Switch", "Bypass")};
+const Fragment kCatalogueSwitch{R"(switch-img="switch.png" )", Entry("Switch", "Bypass")};
 const Fragment kRegionEntry{"", Entry("highlighted-region", "Region")};
 const Fragment kConstrainer{"", Entry("constrain-upper", "Upper")};
 const Fragment kMouseDown{"", Entry("mouse-down-param", "Down")};
@@ -378,52 +374,52 @@ const Fragment kNone{};
 
 /** By tag number, in the order of the catalogue. */
 const std::array<Fragment, 46> kTagFragments{
-    kFader,                                // Fader
-    kSecondary,                            // Double
-    kModulation,                           // Modulation
-    kNone,                                 // NoFeature
-    kFeedbackEntry,                        // Feedback
-    kFeedbackEntry + kFader,               // FaderFeedback
-    kNone,                                 // Ghost
-    kFader,                                // GhostFader
-    kMagnets,                              // Magnetic
-    kSecondary + kMagnets,                 // DoubleMagnetic
-    kMagnets + kFader,                     // MagneticFader
-    kMagnets + kModulation,                // MagneticModulation
-    kMagnets + kModulation + kFader,       // MagneticModFader
-    kNone,                                 // HiddenAndVarying
-    kMagnets,                              // MagneticHiddenAndVarying
-    kNone,                                 // MappedSensitivity
-    kModulation + kSecondary,              // DoubleAndModulation
-    kModulation + kFader,                  // ModulationFader
-    kModulation + kFader + kSecondary,     // DoubleModulationFader
-    kConstrainer,                          // Constrained
-    kNone,                                 // CustomReset
-    kFader,                                // CustomResetFader
-    kSwitch,                               // Switch
-    kNone,                                 // Discretized
-    kNone,                                 // DiscretizedMappedSensitivity
-    kRegionEntry,                          // Highlight
-    kModulation + kRegionEntry,            // ModulationHighlight
-    kModulation + kRegionEntry,            // ModulationHighlightDiscretized
-    kModulation + kRegionEntry + kMagnets, // MagneticModulationHighlightDiscretized
-    kMagnets + kModulation + kRegionEntry, // MagneticModulationHighlight
-    kSecondary,                            // MouseUpNotifier
-    kMagnets + kSwitch,                    // MagneticSwitch
-    kMagnets + kFader + kSwitch,           // MagneticFaderSwitch
-    kModulation,                           // ModulationDiscretized
-    kMouseDown,                            // MouseDownParam
-    kRandom,                               // RandomFader
-    kMagnets + kRandom,                    // MagneticRandomFader
-    kRandom,                               // RandomFaderAndTooltip
-    kSum,                                  // ParameterSum
-    kMagnets,                              // MagneticDiscretized
-    kMagnets + kFeedbackEntry,             // MagneticFeedback
-    kMagnets + kFeedbackEntry,             // MagneticHiddenAndVaryingFeedback
-    kConstrainer + kFader,                 // ConstrainedFader
-    kMagnets + kConstrainer + kFader,      // MagneticConstrainedFader
-    kNone,                                 // AutoFade
-    kFader,                                // AutoFold
+    kFader,                                     // Fader
+    kCatalogueSecondary,                        // Double
+    kModulation,                                // Modulation
+    kNone,                                      // NoFeature
+    kFeedbackEntry,                             // Feedback
+    kFeedbackEntry + kFader,                    // FaderFeedback
+    kNone,                                      // Ghost
+    kFader,                                     // GhostFader
+    kMagnets,                                   // Magnetic
+    kCatalogueSecondary + kMagnets,             // DoubleMagnetic
+    kMagnets + kFader,                          // MagneticFader
+    kMagnets + kModulation,                     // MagneticModulation
+    kMagnets + kModulation + kFader,            // MagneticModFader
+    kNone,                                      // HiddenAndVarying
+    kMagnets,                                   // MagneticHiddenAndVarying
+    kNone,                                      // MappedSensitivity
+    kModulation + kCatalogueSecondary,          // DoubleAndModulation
+    kModulation + kFader,                       // ModulationFader
+    kModulation + kFader + kCatalogueSecondary, // DoubleModulationFader
+    kConstrainer,                               // Constrained
+    kNone,                                      // CustomReset
+    kFader,                                     // CustomResetFader
+    kCatalogueSwitch,                           // Switch
+    kNone,                                      // Discretized
+    kNone,                                      // DiscretizedMappedSensitivity
+    kRegionEntry,                               // Highlight
+    kModulation + kRegionEntry,                 // ModulationHighlight
+    kModulation + kRegionEntry,                 // ModulationHighlightDiscretized
+    kModulation + kRegionEntry + kMagnets,      // MagneticModulationHighlightDiscretized
+    kMagnets + kModulation + kRegionEntry,      // MagneticModulationHighlight
+    kCatalogueSecondary,                        // MouseUpNotifier
+    kMagnets + kCatalogueSwitch,                // MagneticSwitch
+    kMagnets + kFader + kCatalogueSwitch,       // MagneticFaderSwitch
+    kModulation,                                // ModulationDiscretized
+    kMouseDown,                                 // MouseDownParam
+    kRandom,                                    // RandomFader
+    kMagnets + kRandom,                         // MagneticRandomFader
+    kRandom,                                    // RandomFaderAndTooltip
+    kSum,                                       // ParameterSum
+    kMagnets,                                   // MagneticDiscretized
+    kMagnets + kFeedbackEntry,                  // MagneticFeedback
+    kMagnets + kFeedbackEntry,                  // MagneticHiddenAndVaryingFeedback
+    kConstrainer + kFader,                      // ConstrainedFader
+    kMagnets + kConstrainer + kFader,           // MagneticConstrainedFader
+    kNone,                                      // AutoFade
+    kFader,                                     // AutoFold
 };
 
 /** By view number: the strips the image views read. */
@@ -452,20 +448,20 @@ protected:
     SliderCatalogueTest()
     {
         TestSupport::TestParameterControllerGenerator& generator = mBench.mGenerator;
-        generator.AddParameter(kSecond, "Second");
-        generator.AddParameter(kAmount, "Amount").mValue = 0.5f;
-        generator.AddParameter(kFeedback, "Fb");
+        generator.AddParameter(kCatalogueSecond, "Second");
+        generator.AddParameter(kCatalogueAmount, "Amount").mValue = 0.5f;
+        generator.AddParameter(kCatalogueFeedback, "Fb");
         generator.AddParameter(kBypass, "Bypass");
-        TestSupport::TestParameter& region = generator.AddParameter(kRegion, "Region");
+        TestSupport::TestParameter& region = generator.AddParameter(kCatalogueRegion, "Region");
         region.mDataLength = 8;
         region.mData.assign(8, 0);
-        generator.AddParameter(kUpper, "Upper").mValue = 1.0f;
-        generator.AddParameter(kDown, "Down");
+        generator.AddParameter(kCatalogueUpper, "Upper").mValue = 1.0f;
+        generator.AddParameter(kCatalogueDown, "Down");
         generator.AddParameter(kRandAmount, "RandAmount");
-        generator.AddParameter(kDeviation, "Deviation");
-        generator.AddParameter(kLock, "Lock");
-        generator.AddParameter(kBase, "Base");
-        generator.AddParameter(kOffset, "Offset");
+        generator.AddParameter(kCatalogueDeviation, "Deviation");
+        generator.AddParameter(kCatalogueLock, "Lock");
+        generator.AddParameter(kCatalogueBase, "Base");
+        generator.AddParameter(kCatalogueOffset, "Offset");
         WriteFlatPng("switch.png", juce::Colours::red, 10, 10);
         WriteFlatPng("centre.png", juce::Colours::blue, 40, 40);
         WriteStrip("knob_8", 8, 4, 4);

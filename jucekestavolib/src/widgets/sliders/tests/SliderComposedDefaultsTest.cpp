@@ -3,6 +3,7 @@
 // or a view of their own.
 
 #include "SliderFixture.h"
+#include "SliderTestSupport.h"
 #include "TestUiBuilder.h"
 #include "widgets/sliders/SliderFactory.h"
 #include "widgets/sliders/Sliders.h"
@@ -21,8 +22,6 @@ namespace
 using DeclarativeUI::SmartComponent;
 using TestSupport::SliderFixture;
 using TestSupport::TestUiBuilder;
-
-using Knob = SliderComposer<SoftKnob, SliderTags::NoFeature, WithNoFeature>;
 
 class SliderComposedDefaultsTest : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 #include "ComposedSliderBuilder.h"
 #include "LogCapture.h"
 #include "SliderFixture.h"
+#include "SliderTestSupport.h"
 #include "TestSliderComposition.h"
 #include "widgets/sliders/Sliders.h"
 #include "widgets/sliders/views/SoftKnob.h"
@@ -26,10 +27,8 @@ using TestSupport::ScriptedFeature;
 using TestSupport::SliderFixture;
 using TestSupport::TestParameter;
 using TestSupport::TestSliderView;
-using Scripted = TestSupport::TestSliderTags::Scripted;
-
-constexpr int32_t kMain = 5;
-constexpr int32_t kSecond = 6;
+constexpr int32_t kComposedMouseMain = 5;
+constexpr int32_t kComposedMouseSecond = 6;
 
 using First = ScriptedFeature<1, TestSupport::kScriptedMouse>;
 using Second = ScriptedFeature<2, TestSupport::kScriptedMouse>;
@@ -44,7 +43,6 @@ using WheelOnKnob = SliderComposer<SoftKnob, Scripted, WheelFirst>;
 using HitOnView = SliderComposer<TestSliderView, Scripted, HitFirst>;
 using HitOnKnob = SliderComposer<SoftKnob, Scripted, HitFirst>;
 using HitOnSlider = SliderComposer<ISlider, Scripted, HitFirst>;
-using Bare = SliderComposer<ISlider, SliderTags::NoFeature, WithNoFeature>;
 
 /** What the component's own handling passed on to its listeners. */
 class HeardEvents : public DeclarativeUI::ISmartComponentListener
@@ -79,16 +77,16 @@ class SliderComposedMouseTest : public ::testing::Test
 protected:
     SliderComposedMouseTest()
     {
-        mBench.mGenerator.AddParameter(kMain, "Cutoff").mValue = 0.5f;
-        mBench.mGenerator.AddParameter(kSecond, "Depth").mValue = 0.5f;
+        mBench.mGenerator.AddParameter(kComposedMouseMain, "Cutoff").mValue = 0.5f;
+        mBench.mGenerator.AddParameter(kComposedMouseSecond, "Depth").mValue = 0.5f;
         RoutingLog().clear();
     }
 
     ~SliderComposedMouseTest() override { RoutingLog().clear(); }
 
-    TestParameter& Main() { return mBench.mGenerator.Parameter(kMain); }
+    TestParameter& Main() { return mBench.mGenerator.Parameter(kComposedMouseMain); }
 
-    TestParameter& Second() { return mBench.mGenerator.Parameter(kSecond); }
+    TestParameter& Second() { return mBench.mGenerator.Parameter(kComposedMouseSecond); }
 
     /** The composition built from `<element title="S" param="Cutoff" use-wheel="1" attributes>`
         holding
@@ -237,12 +235,12 @@ INSTANTIATE_TEST_SUITE_P(Codes, SliderComposedConsumeTest, ::testing::ValuesIn(k
 TEST_F(SliderComposedMouseTest, EachCallbackOffersItsCodeWithTheMainIdOrTheMouseTarget)
 {
     auto slider = Make<OnSlider>("slider", "");
-    slider->SetTargetedParamId(kSecond);
+    slider->SetTargetedParamId(kComposedMouseSecond);
     // Presses, releases, drags, double clicks and wheel steps act on the main parameter.
     for (const int32_t code : {0, 2, 1, 3, 4})
     {
         RoutingLog().clear();
-        slider->SetTargetedParamId(kSecond);
+        slider->SetTargetedParamId(kComposedMouseSecond);
         Raise(*slider, code);
         ASSERT_FALSE(RoutingLog().empty()) << code;
         EXPECT_EQ(RoutingLog().front(), "feature 1 mouse " + std::to_string(code) + " 5");
@@ -251,26 +249,27 @@ TEST_F(SliderComposedMouseTest, EachCallbackOffersItsCodeWithTheMainIdOrTheMouse
     // Enter, exit and move pass the mouse target itself: a rewrite is the new target at once.
     First& first = *slider;
     first.mRewriteCodes = CodeBit(kSliderMouseEnterExit);
-    first.mRewriteTo = kSecond;
+    first.mRewriteTo = kComposedMouseSecond;
     slider->SetTargetedParamId(-1);
     RoutingLog().clear();
     slider->mouseEnter(SliderFixture::MouseAt(*slider, 10, 10));
-    EXPECT_EQ(slider->GetTargetedParamId(), kSecond);
-    slider->SetTargetedParamId(kMain);
+    EXPECT_EQ(slider->GetTargetedParamId(), kComposedMouseSecond);
+    slider->SetTargetedParamId(kComposedMouseMain);
     slider->mouseExit(SliderFixture::MouseAt(*slider, 10, 300));
-    EXPECT_EQ(slider->GetTargetedParamId(), kSecond);
+    EXPECT_EQ(slider->GetTargetedParamId(), kComposedMouseSecond);
     EXPECT_EQ(RoutingLog(),
               (std::vector<std::string>{"feature 1 mouse 5 -1", "feature 2 mouse 5 6",
                                         "feature 1 mouse 5 5", "feature 2 mouse 5 6"}));
 
     first.mRewriteCodes = CodeBit(kSliderMouseMove);
     first.mRewriteTo = -1;
-    slider->SetTargetedParamId(kSecond);
+    slider->SetTargetedParamId(kComposedMouseSecond);
     RoutingLog().clear();
     slider->mouseMove(SliderFixture::MouseAt(*slider, 10, 10));
     EXPECT_EQ(RoutingLog(),
               (std::vector<std::string>{"feature 1 mouse 6 6", "feature 2 mouse 6 -1"}));
-    EXPECT_EQ(slider->GetTargetedParamId(), kMain) << "a move that leaves -1 takes the first id";
+    EXPECT_EQ(slider->GetTargetedParamId(), kComposedMouseMain)
+        << "a move that leaves -1 takes the first id";
 }
 
 TEST_F(SliderComposedMouseTest, ARewrittenIdIsSeenByLaterFeaturesAndUsedByTheSlider)
@@ -279,7 +278,7 @@ TEST_F(SliderComposedMouseTest, ARewrittenIdIsSeenByLaterFeaturesAndUsedByTheSli
     First& first = *slider;
     first.mRewriteCodes =
         CodeBit(kSliderMouseDown) | CodeBit(kSliderMouseDrag) | CodeBit(kSliderMouseUp);
-    first.mRewriteTo = kSecond;
+    first.mRewriteTo = kComposedMouseSecond;
     Second().mValue = 0.2f;
     slider->mouseDown(SliderFixture::MouseAt(*slider, 10, 150));
     slider->mouseDrag(SliderFixture::MouseAt(*slider, 10, 25, {}, {10, 150}));
@@ -291,7 +290,7 @@ TEST_F(SliderComposedMouseTest, ARewrittenIdIsSeenByLaterFeaturesAndUsedByTheSli
     EXPECT_EQ(Calls(),
               (std::vector<std::string>{"BeginEdit 6", "SetValue 6 0.700000 notify", "EndEdit 6"}));
     EXPECT_FLOAT_EQ(Main().mValue, 0.5f);
-    EXPECT_EQ(slider->GetTargetedParamId(), kSecond);
+    EXPECT_EQ(slider->GetTargetedParamId(), kComposedMouseSecond);
 }
 
 TEST_F(SliderComposedMouseTest, NoFeatureHearsOfEventsTheSliderDoesNotTake)
@@ -340,14 +339,14 @@ TEST_F(SliderComposedMouseTest, TheKnobsHoverProbeZonesFollowAFeaturesClaim)
     auto knob = Make<OnKnob>("softknob", R"(center-color="#FF0000FF")", 100, 100);
     First& first = *knob;
     first.mRewriteCodes = CodeBit(kSliderMouseMove);
-    first.mRewriteTo = kSecond;
+    first.mRewriteTo = kComposedMouseSecond;
     knob->mouseMove(SliderFixture::MouseAt(*knob, 90, 50));
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 1);
-    EXPECT_EQ(knob->GetTargetedParamId(), kSecond);
+    EXPECT_EQ(knob->GetTargetedParamId(), kComposedMouseSecond);
     EXPECT_THAT(RoutingLog(), ::testing::Contains("feature 1 mouse 6 5")) << "the probe's own id";
     knob->mouseMove(SliderFixture::MouseAt(*knob, 60, 50));
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 0);
-    EXPECT_EQ(knob->GetTargetedParamId(), kMain);
+    EXPECT_EQ(knob->GetTargetedParamId(), kComposedMouseMain);
     EXPECT_FALSE(knob->FeaturesMayIntercept());
 
     // A feature that never rewrites leaves the knob undivided, and its gate open.
@@ -373,7 +372,7 @@ TEST_F(SliderComposedMouseTest, AClosedGateKeepsTheFeaturesOffTheCentre)
                          100, 100);
         First& first = *knob;
         first.mRewriteCodes = CodeBit(kSliderMouseMove) | CodeBit(kSliderMouseDown);
-        first.mRewriteTo = kSecond;
+        first.mRewriteTo = kComposedMouseSecond;
         first.mConsumeCodes = CodeBit(kSliderMouseDrag);
         knob->mouseMove(SliderFixture::MouseAt(*knob, 60, 50));
         ASSERT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 0);
@@ -404,7 +403,7 @@ TEST_F(SliderComposedMouseTest, TheWheelGoesToTheWheelStepAloneElseTheSliderStep
 {
     // Without a wheel step: false, and the slider replays the step as a drag (code 4).
     auto slider = Make<OnSlider>("slider", "");
-    int32_t id = kMain;
+    int32_t id = kComposedMouseMain;
     EXPECT_FALSE(slider->InterceptMouseWheel(SliderFixture::MouseAt(*slider, 10, 10),
                                              SliderFixture::Wheel(0.5f), id));
     Raise(*slider, kSliderWheelDrag);
@@ -432,7 +431,7 @@ TEST_F(SliderComposedMouseTest, TheWheelGoesToTheWheelStepAloneElseTheSliderStep
     auto knob = Make<WheelOnKnob>("softknob", R"(center-color="#FF0000FF")", 100, 100);
     WheelFirst& knobWheel = *knob;
     knobWheel.mRewriteCodes = CodeBit(kSliderMouseMove);
-    knobWheel.mRewriteTo = kSecond;
+    knobWheel.mRewriteTo = kComposedMouseSecond;
     knobWheel.mWheelAnswer = true;
     knob->mouseMove(SliderFixture::MouseAt(*knob, 60, 50));
     ASSERT_FALSE(knob->FeaturesMayIntercept());
@@ -500,7 +499,7 @@ TEST_F(SliderComposedMouseTest, AThrowingFeatureStepStaysInsideTheCallback)
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "mouseDown"));
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "999"));
     EXPECT_EQ(Calls(), std::vector<std::string>{}) << "no gesture begun";
-    int32_t id = kMain;
+    int32_t id = kComposedMouseMain;
     EXPECT_THROW(
         slider->InterceptMouseEvent(kSliderMouseDown, SliderFixture::MouseAt(*slider, 10, 100), id),
         CException)

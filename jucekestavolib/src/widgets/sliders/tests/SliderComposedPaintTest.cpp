@@ -6,6 +6,7 @@
 #include "ComposedSliderBuilder.h"
 #include "LogCapture.h"
 #include "SliderFixture.h"
+#include "SliderTestSupport.h"
 #include "TestSliderComposition.h"
 #include "widgets/sliders/Sliders.h"
 
@@ -20,14 +21,6 @@ namespace
 using TestSupport::ScriptedFeature;
 using TestSupport::SliderFixture;
 using TestSupport::TestSliderView;
-using Scripted = TestSupport::TestSliderTags::Scripted;
-
-constexpr int32_t kUnset = DeclarativeUI::SmartComponent::kPopupPositionUnset;
-constexpr uint32_t kGrey = 0xFF808080u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kClear = 0x00000000u;
-
 using PaintFirst = ScriptedFeature<1, TestSupport::kScriptedPaint>;
 using PaintSecond = ScriptedFeature<2, TestSupport::kScriptedPaint>;
 using PaintedOnView = SliderComposer<TestSliderView, Scripted, PaintFirst, PaintSecond>;

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "ComposedSliderBuilder.h"
 #include "SliderFixture.h"
+#include "SliderTestSupport.h"
 #include "TestSliderComposition.h"
 #include "widgets/sliders/Sliders.h"
 #include "widgets/sliders/views/SoftKnob.h"
@@ -24,10 +25,8 @@ using TestSupport::RoutingLog;
 using TestSupport::ScriptedFeature;
 using TestSupport::SliderFixture;
 using TestSupport::TestParameter;
-using Scripted = TestSupport::TestSliderTags::Scripted;
-
-constexpr int32_t kMain = 5;
-constexpr int32_t kSecond = 6;
+constexpr int32_t kComposedValueMain = 5;
+constexpr int32_t kComposedValueSecond = 6;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -39,21 +38,20 @@ using StepSecond = ScriptedFeature<2, TestSupport::kScriptedValueWithoutId>;
 using Stepping = SliderComposer<ISlider, Scripted, StepFirst, StepSecond>;
 using Stepless = SliderComposer<ISlider, Scripted, ScriptedFeature<1, TestSupport::kScriptedMouse>>;
 using Ghosting = SliderComposer<ISlider, Scripted, ScriptedFeature<1, TestSupport::kScriptedGhost>>;
-using Bare = SliderComposer<ISlider, SliderTags::NoFeature, WithNoFeature>;
 
 class SliderComposedValueTest : public ::testing::Test
 {
 protected:
     SliderComposedValueTest()
     {
-        mBench.mGenerator.AddParameter(kMain, "Cutoff").mValue = 0.5f;
-        mBench.mGenerator.AddParameter(kSecond, "Depth").mValue = 0.5f;
+        mBench.mGenerator.AddParameter(kComposedValueMain, "Cutoff").mValue = 0.5f;
+        mBench.mGenerator.AddParameter(kComposedValueSecond, "Depth").mValue = 0.5f;
         RoutingLog().clear();
     }
 
     ~SliderComposedValueTest() override { RoutingLog().clear(); }
 
-    TestParameter& Main() { return mBench.mGenerator.Parameter(kMain); }
+    TestParameter& Main() { return mBench.mGenerator.Parameter(kComposedValueMain); }
 
     /** A 20 x 200 slider bound to Cutoff, then Depth. */
     template <class Composition>
@@ -81,7 +79,7 @@ protected:
     TestSupport::ComposedSliderBuilder mBuilder{mBench.mGenerator};
 };
 
-struct SensitivityCase
+struct ComposedSensitivityCase
 {
     const char* mName;
     float mFirst;
@@ -93,7 +91,7 @@ struct SensitivityCase
 const std::vector<std::string> kBothAsked{"feature 1 sensitivity 5", "feature 2 sensitivity 5"};
 const std::vector<std::string> kFirstAsked{"feature 1 sensitivity 5"};
 
-const SensitivityCase kSensitivityCases[] = {
+const ComposedSensitivityCase kComposedSensitivityCases[] = {
     {"TheFirstAnswerEndsTheWalk", 0.01f, 0.02f, 0.01f, kFirstAsked},
     {"NoOpinionAsksTheNext", 1000.0f, 0.02f, 0.02f, kBothAsked},
     {"ReversedOwnIsAnAnswer", -1000.0f, 0.02f, -1000.0f, kFirstAsked},
@@ -104,7 +102,7 @@ const SensitivityCase kSensitivityCases[] = {
 };
 
 class SliderComposedSensitivityTest : public SliderComposedValueTest,
-                                      public ::testing::WithParamInterface<SensitivityCase>
+                                      public ::testing::WithParamInterface<ComposedSensitivityCase>
 {
 };
 
@@ -114,13 +112,13 @@ TEST_P(SliderComposedSensitivityTest, TheFirstAnswerThatIsNotNoOpinion)
     static_cast<SensitivityFirst&>(slider).mSensitivity = GetParam().mFirst;
     static_cast<SensitivitySecond&>(slider).mSensitivity = GetParam().mSecond;
     const float answer =
-        slider.GetFeatureSensitivity(SliderFixture::MouseAt(slider, 10, 10), kMain);
+        slider.GetFeatureSensitivity(SliderFixture::MouseAt(slider, 10, 10), kComposedValueMain);
     EXPECT_EQ(answer, GetParam().mExpected);
     EXPECT_EQ(RoutingLog(), GetParam().mAsked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SliderComposedSensitivityTest,
-                         ::testing::ValuesIn(kSensitivityCases),
+                         ::testing::ValuesIn(kComposedSensitivityCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(SliderComposedValueTest, TheSliderDragsWithTheAnsweredSensitivity)
@@ -145,11 +143,11 @@ TEST_F(SliderComposedValueTest, TheSliderDragsWithTheAnsweredSensitivity)
 TEST_F(SliderComposedValueTest, WithoutAnsweringStepTheDeltaIsAddedUnclamped)
 {
     auto& slider = Make<Stepless>();
-    const ValueDeltaResult high = slider.ApplyValueDelta(0.9f, 0.3f, kMain);
+    const ValueDeltaResult high = slider.ApplyValueDelta(0.9f, 0.3f, kComposedValueMain);
     EXPECT_EQ(high.value, 0.9f + 0.3f);
     EXPECT_FALSE(high.reanchor);
-    EXPECT_EQ(slider.ApplyValueDelta(0.75f, 0.5f, kMain).value, 1.25f);
-    EXPECT_EQ(slider.ApplyValueDelta(0.1f, -0.3f, kMain).value, 0.1f - 0.3f);
+    EXPECT_EQ(slider.ApplyValueDelta(0.75f, 0.5f, kComposedValueMain).value, 1.25f);
+    EXPECT_EQ(slider.ApplyValueDelta(0.1f, -0.3f, kComposedValueMain).value, 0.1f - 0.3f);
 
     // The slider clamps what it gets: 75 pixels up from 0.9.
     Main().mValue = 0.9f;
@@ -157,7 +155,7 @@ TEST_F(SliderComposedValueTest, WithoutAnsweringStepTheDeltaIsAddedUnclamped)
     EXPECT_FLOAT_EQ(Main().mValue, 1.0f);
 }
 
-struct StepCase
+struct ComposedStepCase
 {
     const char* mName;
     ValueDeltaResult mFirst;
@@ -166,7 +164,7 @@ struct StepCase
     std::vector<std::string> mAsked;
 };
 
-const StepCase kStepCases[] = {
+const ComposedStepCase kStepCases[] = {
     {"TheFirstAnswerWins", {0.42f, false}, {0.3f, true}, {0.42f, false}, {"feature 1 step 5"}},
     {"ItsReanchorComesUnchanged",
      {0.42f, true},
@@ -191,7 +189,7 @@ const StepCase kStepCases[] = {
 };
 
 class SliderComposedStepTest : public SliderComposedValueTest,
-                               public ::testing::WithParamInterface<StepCase>
+                               public ::testing::WithParamInterface<ComposedStepCase>
 {
 };
 
@@ -202,7 +200,7 @@ TEST_P(SliderComposedStepTest, TheFirstStepThatAnswersDecides)
     StepSecond& second = slider;
     first.mStep = GetParam().mFirst;
     second.mStep = GetParam().mSecond;
-    const ValueDeltaResult result = slider.ApplyValueDelta(0.9f, 0.3f, kMain);
+    const ValueDeltaResult result = slider.ApplyValueDelta(0.9f, 0.3f, kComposedValueMain);
     EXPECT_EQ(result.value, GetParam().mExpected.value);
     EXPECT_EQ(result.reanchor, GetParam().mExpected.reanchor);
     EXPECT_EQ(RoutingLog(), GetParam().mAsked);
@@ -247,11 +245,11 @@ TEST_F(SliderComposedValueTest, OneGhostValueWhateverTheParameter)
                                        : static_cast<ISlider&>(Make<Bare>());
         EXPECT_EQ(slider.GetGhostValue(), -1.0f) << "none after creation";
         RepaintCounter& repaints = RepaintCounter::Install(slider);
-        slider.OnParamValueChanged(kMain, 0.25f);
+        slider.OnParamValueChanged(kComposedValueMain, 0.25f);
         EXPECT_EQ(slider.GetGhostValue(), 0.25f);
-        slider.OnParamValueChanged(kSecond, 0.75f);
+        slider.OnParamValueChanged(kComposedValueSecond, 0.75f);
         EXPECT_EQ(slider.GetGhostValue(), 0.75f) << "the second parameter's overwrites it";
-        slider.OnParamValueChanged(kMain, -1.0f);
+        slider.OnParamValueChanged(kComposedValueMain, -1.0f);
         EXPECT_EQ(slider.GetGhostValue(), -1.0f);
         EXPECT_EQ(repaints.mRequests, ghostFeature ? 3 : 0);
     }
@@ -266,8 +264,8 @@ TEST_F(SliderComposedValueTest, TheRoutingOfADragAllocatesNothing)
     using Partial =
         ScriptedFeature<2, TestSupport::kScriptedMouse | TestSupport::kScriptedSensitivity |
                                TestSupport::kScriptedValueWithoutId>;
-    using Knob = SliderComposer<SoftKnob, Scripted, Full, Partial>;
-    auto& knob = Make<Knob>("softknob", 100, 100);
+    using ScriptedKnob = SliderComposer<SoftKnob, Scripted, Full, Partial>;
+    auto& knob = Make<ScriptedKnob>("softknob", 100, 100);
     static_cast<Full&>(knob).mRecord = false;
     static_cast<Partial&>(knob).mRecord = false;
     static_cast<Full&>(knob).mHitArea = {0, 0, 60, 60};
@@ -283,7 +281,7 @@ TEST_F(SliderComposedValueTest, TheRoutingOfADragAllocatesNothing)
     TestSupport::AllocationCounter counter;
     for (const juce::MouseEvent& event : events)
     {
-        int32_t id = kMain;
+        int32_t id = kComposedValueMain;
         hits += knob.hitTest(event.x, event.y) ? 1 : 0;
         static_cast<void>(knob.InterceptMouseEvent(kSliderMouseDrag, event, id));
         static_cast<void>(knob.InterceptMouseWheel(event, wheel, id));

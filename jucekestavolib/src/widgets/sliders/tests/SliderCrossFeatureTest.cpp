@@ -7,6 +7,7 @@
 
 #include "ComposedSliderBuilder.h"
 #include "SliderFeatureBench.h"
+#include "SliderTestSupport.h"
 #include "TestSliderComposition.h"
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
@@ -35,19 +36,14 @@ namespace
 {
 using TestSupport::SliderFixture;
 
-constexpr int32_t kMain = SliderFeatureBench::kMain;
-constexpr int32_t kSwitch = 41;
-constexpr int32_t kSecond = 42;
-constexpr int32_t kUpper = 43;
-constexpr int32_t kDown = 44;
-constexpr int32_t kBase = 45;
-constexpr int32_t kOffset = 46;
-constexpr int32_t kAmount = 47;
-
-std::string Entry(const std::string& title, const std::string& param)
-{
-    return R"(<multiple_params title=")" + title + R"(" param=")" + param + R"("/>)";
-}
+constexpr int32_t kCrossMain = SliderFeatureBench::kMain;
+constexpr int32_t kCrossSwitch = 41;
+constexpr int32_t kCrossSecond = 42;
+constexpr int32_t kCrossUpper = 43;
+constexpr int32_t kCrossDown = 44;
+constexpr int32_t kCrossBase = 45;
+constexpr int32_t kCrossOffset = 46;
+constexpr int32_t kCrossAmount = 47;
 
 const std::string kThreeMagnets =
     R"(<zone val="0" size="1"/><zone val="0.5" size="1"/><zone val="1" size="1"/>)";
@@ -57,13 +53,13 @@ class SliderCrossFeatureTest : public ::testing::Test
 protected:
     SliderCrossFeatureTest()
     {
-        Generator().AddParameter(kSwitch, "Bypass").mValue = 0.0f;
-        Generator().AddParameter(kSecond, "Second").mValue = 0.0f;
-        Generator().AddParameter(kUpper, "Upper").mValue = 1.0f;
-        Generator().AddParameter(kDown, "Down").mValue = 0.0f;
-        Generator().AddParameter(kBase, "Base").mValue = 0.0f;
-        Generator().AddParameter(kOffset, "Offset").mValue = 0.0f;
-        Generator().AddParameter(kAmount, "Amount").mValue = 0.6f;
+        Generator().AddParameter(kCrossSwitch, "Bypass").mValue = 0.0f;
+        Generator().AddParameter(kCrossSecond, "Second").mValue = 0.0f;
+        Generator().AddParameter(kCrossUpper, "Upper").mValue = 1.0f;
+        Generator().AddParameter(kCrossDown, "Down").mValue = 0.0f;
+        Generator().AddParameter(kCrossBase, "Base").mValue = 0.0f;
+        Generator().AddParameter(kCrossOffset, "Offset").mValue = 0.0f;
+        Generator().AddParameter(kCrossAmount, "Amount").mValue = 0.6f;
         mBench.WritePng("switch.png", juce::Colours::red, 10, 10);
     }
 
@@ -173,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, SliderQuietPaintTest, ::testing::ValuesIn(kQuietC
 
 TEST_P(SliderQuietPaintTest, TheBareSliderLeavesTheImageUntouched)
 {
-    Generator().Parameter(kMain).mValue = 0.7f;
+    Generator().Parameter(kCrossMain).mValue = 0.7f;
     ISlider& slider =
         Make("slider", GetParam().mType, GetParam().mAttributes, GetParam().mChildren);
     EXPECT_EQ(slider.GetTypeName(), GetParam().mType);
@@ -183,20 +179,20 @@ TEST_P(SliderQuietPaintTest, TheBareSliderLeavesTheImageUntouched)
 TEST_F(SliderCrossFeatureTest, AFaderOnTheBareSliderDoesPaint)
 {
     // The counter-check of the quiet rows: a feature that draws shows on the same view.
-    Generator().Parameter(kMain).mValue = 0.7f;
+    Generator().Parameter(kCrossMain).mValue = 0.7f;
     ISlider& slider = Make("slider", "fader", R"(fader-size="10" fader-color="#FF00FF00")");
     EXPECT_FALSE(Untouched(SliderFeatureBench::Snapshot(slider)));
 }
 
 TEST_F(SliderCrossFeatureTest, ATextSliderWithItsSwitchOnPaintsNothingAtAll)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
-    Generator().Parameter(kSwitch).mValue = 0.0f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
+    Generator().Parameter(kCrossSwitch).mValue = 0.0f;
     ISlider& off =
         Make("textslider", "switch", R"(text-color="#FFFFFFFF")", Entry("Switch", "Bypass"));
     EXPECT_FALSE(Untouched(SliderFeatureBench::Snapshot(off))) << "the text shows while off";
 
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kCrossSwitch).mValue = 1.0f;
     ISlider& on =
         Make("textslider", "switch", R"(text-color="#FFFFFFFF")", Entry("Switch", "Bypass"));
     ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(on)));
@@ -208,27 +204,27 @@ TEST_F(SliderCrossFeatureTest, AMagneticFaderJumpsThroughTheMagnetsToTheNearestM
 {
     // The press beside the fader box at 0.3 goes through the drag step with delta 0: the magnet
     // zone of 0.5 (size 1 each) holds it.
-    Generator().Parameter(kMain).mValue = 0.95f;
+    Generator().Parameter(kCrossMain).mValue = 0.95f;
     ISlider& slider = Make("slider", "magneticfader", R"(fader-size="10")", kThreeMagnets);
     const float y = 200.0f * (1.0f - 0.3f);
     slider.mouseDown(At(slider, y, y));
-    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f);
     slider.mouseUp(At(slider, y, y));
 }
 
 TEST_F(SliderCrossFeatureTest, AFaderWithoutMagnetsJumpsToThePressItself)
 {
-    Generator().Parameter(kMain).mValue = 0.95f;
+    Generator().Parameter(kCrossMain).mValue = 0.95f;
     ISlider& slider = Make("slider", "fader", R"(fader-size="10")");
     const float y = 200.0f * (1.0f - 0.3f);
     slider.mouseDown(At(slider, y, y));
-    EXPECT_NEAR(Value(kMain), 0.3f, 1e-5f);
+    EXPECT_NEAR(Value(kCrossMain), 0.3f, 1e-5f);
     slider.mouseUp(At(slider, y, y));
 }
 
 TEST_F(SliderCrossFeatureTest, TheCustomResetTakesThePlainDoubleClickBeforeTheFader)
 {
-    TestSupport::TestParameter& main = Generator().Parameter(kMain);
+    TestSupport::TestParameter& main = Generator().Parameter(kCrossMain);
     main.mValue = 0.8f;
     main.mDefault = 0.6f;
     main.mResetable = true;
@@ -252,8 +248,8 @@ TEST_F(SliderCrossFeatureTest, TheCustomResetTakesThePlainDoubleClickBeforeTheFa
 
 TEST_F(SliderCrossFeatureTest, WhileTheSwitchIsOnItsDragsPassTheMagnetsAndTheFader)
 {
-    Generator().Parameter(kMain).mValue = 0.0f;
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kCrossMain).mValue = 0.0f;
+    Generator().Parameter(kCrossSwitch).mValue = 1.0f;
     ISlider& slider = Make("slider", "magneticfaderswitch", R"(fader-size="10")",
                            kThreeMagnets + Entry("Switch", "Bypass"));
     ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(slider)));
@@ -266,14 +262,14 @@ TEST_F(SliderCrossFeatureTest, WhileTheSwitchIsOnItsDragsPassTheMagnetsAndTheFad
     }
     // The switch consumed them: the slider's own drag never wrote the main value.
     EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
-    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.0f);
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(slider)));
     slider.mouseUp(At(slider, 200.0f, 196.0f));
 }
 
 TEST_F(SliderCrossFeatureTest, TheMouseUpNotifierConsumesEveryReleaseAndEndsTheGestureOnce)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
     ISlider& slider = Make("slider", "mouseupnotifier", "",
                            Entry("main", "Cutoff") + Entry("secondary", "Second"));
     for (int round = 0; round < 2; ++round)
@@ -281,10 +277,10 @@ TEST_F(SliderCrossFeatureTest, TheMouseUpNotifierConsumesEveryReleaseAndEndsTheG
         const size_t mark = Mark();
         slider.mouseDown(At(slider, 100.0f, 100.0f));
         slider.mouseDrag(At(slider, 90.0f, 100.0f));
-        int32_t id = kMain;
+        int32_t id = kCrossMain;
         EXPECT_TRUE(slider.InterceptMouseEvent(kSliderMouseUp, At(slider, 90.0f, 100.0f), id));
         EXPECT_EQ(Calls("EndEdit", mark), std::vector<std::string>{"EndEdit 20"}) << round;
-        EXPECT_FLOAT_EQ(Value(kSecond), Value(kMain));
+        EXPECT_FLOAT_EQ(Value(kCrossSecond), Value(kCrossMain));
     }
 }
 
@@ -295,14 +291,14 @@ TEST_F(SliderCrossFeatureTest, MagnetsAloneDecideTheMainDragOfMagneticDiscretize
     for (const char* type : {"magneticdiscretized", "magneticconstrainedfader"})
     {
         SCOPED_TRACE(type);
-        Generator().Parameter(kMain).mValue = 0.3f;
+        Generator().Parameter(kCrossMain).mValue = 0.3f;
         ISlider& slider = Make("slider", type, R"(fader-size="10" steps="7")",
                                R"(<zone val="0.5" size="1"/>)" + Entry("constrain-upper", "Upper"));
         // The fader box sits at 0.3: a press on it starts a drag; 30 pixels up are 0.15.
         const float y = 200.0f * (1.0f - 0.3f);
         slider.mouseDown(At(slider, y, y));
         slider.mouseDrag(At(slider, y - 50.0f, y));
-        EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+        EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f);
         slider.mouseUp(At(slider, y - 50.0f, y));
     }
 }
@@ -310,8 +306,8 @@ TEST_F(SliderCrossFeatureTest, MagnetsAloneDecideTheMainDragOfMagneticDiscretize
 TEST_F(SliderCrossFeatureTest, AModulationFadersAmountAnswersBeforeItsFader)
 {
     // A discrete main parameter, whose drags the fader scales.
-    Generator().Parameter(kMain).mItems = {"a", "b", "c", "d", "e"};
-    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mItems = {"a", "b", "c", "d", "e"};
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
     ISlider& slider = Make("slider", "modfader", R"(fader-size="10" mod-reverse="1")",
                            Entry("mod-amount", "Amount"));
     const auto sensitivity = [&](int mods, int32_t id)
@@ -320,11 +316,11 @@ TEST_F(SliderCrossFeatureTest, AModulationFadersAmountAnswersBeforeItsFader)
             SliderFixture::MouseAt(slider, 10, 100, juce::ModifierKeys(mods)), id);
     };
     // The main drag is the fader's: half the range over the slider's height, display off or on.
-    EXPECT_FLOAT_EQ(sensitivity(0, kMain), 0.5f / 200.0f);
+    EXPECT_FLOAT_EQ(sensitivity(0, kCrossMain), 0.5f / 200.0f);
     dynamic_cast<ModulationManagerDest&>(slider).SetAssignable(true);
-    EXPECT_FLOAT_EQ(sensitivity(0, kMain), 0.5f / 200.0f);
+    EXPECT_FLOAT_EQ(sensitivity(0, kCrossMain), 0.5f / 200.0f);
     // The amount, active, with ctrl and reversed: the modulation's answer, the fader not asked.
-    EXPECT_FLOAT_EQ(sensitivity(juce::ModifierKeys::ctrlModifier, kAmount), -1000.0f);
+    EXPECT_FLOAT_EQ(sensitivity(juce::ModifierKeys::ctrlModifier, kCrossAmount), -1000.0f);
 
     // So the slider drags the amount reversed at its own fine sensitivity: up lowers it a little.
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier |
@@ -332,9 +328,9 @@ TEST_F(SliderCrossFeatureTest, AModulationFadersAmountAnswersBeforeItsFader)
     slider.mouseDown(SliderFixture::MouseAt(slider, 10, 100, ctrl));
     slider.mouseDrag(SliderFixture::MouseAt(slider, 10, 70, ctrl, {10, 100}));
     slider.mouseUp(SliderFixture::MouseAt(slider, 10, 70, ctrl, {10, 100}));
-    EXPECT_LT(Value(kAmount), 0.6f);
-    EXPECT_GT(Value(kAmount), 0.6f - 30.0f / 375.0f);
-    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "the fader did not take the press";
+    EXPECT_LT(Value(kCrossAmount), 0.6f);
+    EXPECT_GT(Value(kCrossAmount), 0.6f - 30.0f / 375.0f);
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f) << "the fader did not take the press";
 }
 
 TEST_F(SliderCrossFeatureTest, TheRowsOrderDecidesWhetherMagnetsOrStepsAnswerFirst)
@@ -347,22 +343,22 @@ TEST_F(SliderCrossFeatureTest, TheRowsOrderDecidesWhetherMagnetsOrStepsAnswerFir
     region.mDataLength = 8;
     region.mData.assign(8, 0);
     ISlider& magnetsFirst = Make("slider", "magneticdiscretized", R"(steps="4")", children);
-    EXPECT_FLOAT_EQ(magnetsFirst.ApplyValueDelta(0.3f, 0.05f, kMain).value, 0.5f);
+    EXPECT_FLOAT_EQ(magnetsFirst.ApplyValueDelta(0.3f, 0.05f, kCrossMain).value, 0.5f);
     ISlider& stepsFirst =
         Make("slider", "magneticmodulationhighlightdiscretized", R"(steps="4")", children);
-    EXPECT_NEAR(stepsFirst.ApplyValueDelta(0.3f, 0.05f, kMain).value, 1.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(stepsFirst.ApplyValueDelta(0.3f, 0.05f, kCrossMain).value, 1.0f / 3.0f, 1e-5f);
 }
 
 TEST_F(SliderCrossFeatureTest, AMagneticModulationsAmountIsTheModulationsStepUnlessNoDeadZone)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
     ISlider& held =
         Make("slider", "magneticmodulation", "", kThreeMagnets + Entry("mod-amount", "Amount"));
     // The amount passes its neutral value 0.5: the dead zone holds it a little past the centre.
-    EXPECT_NEAR(held.ApplyValueDelta(0.6f, -0.2f, kAmount).value, 0.475f, 1e-5f);
+    EXPECT_NEAR(held.ApplyValueDelta(0.6f, -0.2f, kCrossAmount).value, 0.475f, 1e-5f);
     ISlider& free = Make("slider", "magneticmodulation", R"(mod-dead-zone="0")",
                          kThreeMagnets + Entry("mod-amount", "Amount"));
-    EXPECT_NEAR(free.ApplyValueDelta(0.6f, -0.2f, kAmount).value, 0.4f, 1e-5f);
+    EXPECT_NEAR(free.ApplyValueDelta(0.6f, -0.2f, kCrossAmount).value, 0.4f, 1e-5f);
 }
 
 TEST_F(SliderCrossFeatureTest, ASwitchedOnKnobPaintsNoKnobThenItsFaderThenTheSwitchImage)
@@ -374,7 +370,7 @@ TEST_F(SliderCrossFeatureTest, ASwitchedOnKnobPaintsNoKnobThenItsFaderThenTheSwi
     juce::PNGImageFormat().writeImageToStream(half, png);
     mBench.mFolder.Write(
         "half.png", std::string_view(static_cast<const char*>(png.getData()), png.getDataSize()));
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kCrossSwitch).mValue = 1.0f;
     const std::string look =
         R"(switch-img="half.png" fg-color="#FF0000" bg-color="#FF0000" fader-size="10" )"
         R"(fader-color="#FF0000FF" )";
@@ -413,7 +409,7 @@ TEST_F(SliderCrossFeatureTest, ASwitchedOnKnobPaintsNoKnobThenItsFaderThenTheSwi
 
 TEST_F(SliderCrossFeatureTest, ATrackingFadersPointWinsOverTheElementsPopupPosition)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
     ISlider& tracking = Make("slider", "fader",
                              R"(fader-size="10" fader-tooltip-tracking="1" popup-position="3,4")");
     DeclarativeUI::SmartComponent& component = tracking;
@@ -441,7 +437,7 @@ TEST_F(SliderCrossFeatureTest, TheCurveSlopeSliderShowsNeitherAGhostNorASecondar
         EXPECT_NE(slider, nullptr) << view << " x " << type;
         return slider;
     };
-    Generator().Parameter(kMain).mValue = 0.2f;
+    Generator().Parameter(kCrossMain).mValue = 0.2f;
     for (const char* view : {"curveslopeslider", "softknob"})
     {
         SCOPED_TRACE(view);
@@ -449,7 +445,7 @@ TEST_F(SliderCrossFeatureTest, TheCurveSlopeSliderShowsNeitherAGhostNorASecondar
         ISlider* ghost = build(view, "ghost", "");
         ASSERT_NE(ghost, nullptr);
         const juce::Image before = SliderFeatureBench::Snapshot(*ghost);
-        ghost->OnParamValueChanged(kMain, 0.6f);
+        ghost->OnParamValueChanged(kCrossMain, 0.6f);
         const juce::Image after = SliderFeatureBench::Snapshot(*ghost);
         bool same = true;
         for (int y = 0; y < 100 && same; ++y)
@@ -461,11 +457,11 @@ TEST_F(SliderCrossFeatureTest, TheCurveSlopeSliderShowsNeitherAGhostNorASecondar
         }
         EXPECT_EQ(same, !shows) << "the ghost";
 
-        Generator().Parameter(kSecond).mValue = 0.9f;
+        Generator().Parameter(kCrossSecond).mValue = 0.9f;
         ISlider* marked = build(view, "double", Entry("secondary", "Second"));
         ASSERT_NE(marked, nullptr);
         const juce::Image high = SliderFeatureBench::Snapshot(*marked);
-        marked->GetController(kSecond).SetValue(0.1f, true);
+        marked->GetController(kCrossSecond).SetValue(0.1f, true);
         const juce::Image low = SliderFeatureBench::Snapshot(*marked);
         same = true;
         for (int y = 0; y < 100 && same; ++y)
@@ -509,8 +505,8 @@ TEST_F(SliderCrossFeatureTest, TheBarReadsItsOwnAttributesBeforeAnyFeature)
 
 TEST_F(SliderCrossFeatureTest, TheAmountKeysOfADoubleModulationFaderEditTheAmountAlone)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
-    Generator().Parameter(kSecond).mValue = 0.2f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
+    Generator().Parameter(kCrossSecond).mValue = 0.2f;
     ISlider& slider = Make("slider", "doublemodfader",
                            R"(fader-size="10" mod-base-click="shift+ctrl" mod-amount-click="ctrl")",
                            Entry("mod-amount", "Amount") + Entry("secondary", "Second"));
@@ -522,9 +518,9 @@ TEST_F(SliderCrossFeatureTest, TheAmountKeysOfADoubleModulationFaderEditTheAmoun
     slider.mouseDown(SliderFixture::MouseAt(slider, 10, 180, ctrl));
     slider.mouseDrag(SliderFixture::MouseAt(slider, 10, 150, ctrl, {10, 180}));
     slider.mouseUp(SliderFixture::MouseAt(slider, 10, 150, ctrl, {10, 180}));
-    EXPECT_GT(Value(kAmount), 0.6f) << "the gesture ran on the amount";
-    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "no jump";
-    EXPECT_FLOAT_EQ(Value(kSecond), 0.2f);
+    EXPECT_GT(Value(kCrossAmount), 0.6f) << "the gesture ran on the amount";
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f) << "no jump";
+    EXPECT_FLOAT_EQ(Value(kCrossSecond), 0.2f);
     EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
     EXPECT_TRUE(Calls("SetValue 42 ", mark).empty());
 }
@@ -546,8 +542,8 @@ TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMa
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
 
     // The switch is on at the minimum: drags after a press on the text move the value.
-    Generator().Parameter(kMain).mValue = 0.0f;
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kCrossMain).mValue = 0.0f;
+    Generator().Parameter(kCrossSwitch).mValue = 1.0f;
     TextSlider& onText = build("switch", "", Entry("Switch", "Bypass"));
     ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(onText)));
     const juce::Point<float> inside = centreOfText(onText);
@@ -555,30 +551,30 @@ TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMa
     ASSERT_TRUE(TextSliderTestAccess::IsPressInText(onText));
     onText.mouseDrag(SliderFixture::MouseAt(onText, inside.x, inside.y - 20.0f, left, inside));
     onText.mouseUp(SliderFixture::MouseAt(onText, inside.x, inside.y - 20.0f, left, inside));
-    EXPECT_GT(Value(kMain), 0.0f) << "the value moved";
+    EXPECT_GT(Value(kCrossMain), 0.0f) << "the value moved";
 
     // Beside the text the switch takes them.
-    Generator().Parameter(kMain).mValue = 0.0f;
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kCrossMain).mValue = 0.0f;
+    Generator().Parameter(kCrossSwitch).mValue = 1.0f;
     TextSlider& beside = build("switch", "", Entry("Switch", "Bypass"));
     ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(dynamic_cast<WithSwitch&>(beside)));
     beside.mouseDown(SliderFixture::MouseAt(beside, 1.0f, 1.0f, left));
     ASSERT_FALSE(TextSliderTestAccess::IsPressInText(beside));
     beside.mouseDrag(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
     beside.mouseUp(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
-    EXPECT_FLOAT_EQ(Value(kMain), 0.0f) << "the switch consumed the drags";
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.0f) << "the switch consumed the drags";
 
     // After a press on the text the wheel still reaches the magnets.
-    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kCrossMain).mValue = 0.0f;
     TextSlider& magnetic = build("magnetic", R"(use-wheel="1")", kThreeMagnets);
     const juce::Point<float> text = centreOfText(magnetic);
     magnetic.mouseDown(SliderFixture::MouseAt(magnetic, text.x, text.y, left));
     magnetic.mouseUp(SliderFixture::MouseAt(magnetic, text.x, text.y, left));
     ASSERT_TRUE(TextSliderTestAccess::IsPressInText(magnetic));
-    int32_t id = kMain;
+    int32_t id = kCrossMain;
     EXPECT_TRUE(magnetic.InterceptMouseWheel(SliderFixture::MouseAt(magnetic, text.x, text.y),
                                              SliderFixture::Wheel(0.5f), id));
-    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "the next magnet";
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f) << "the next magnet";
 }
 
 TEST_F(SliderCrossFeatureTest, AMoveWithTheAmountKeysKeepsTheAmountsIdPastTheRegion)
@@ -593,27 +589,27 @@ TEST_F(SliderCrossFeatureTest, AMoveWithTheAmountKeysKeepsTheAmountsIdPastTheReg
                  Entry("highlight-edit", "HighlightEdit"));
     dynamic_cast<ModulationManagerDest&>(slider).SetAssignable(true);
     // The default amount keys are none: a plain move over the active display is the amount's.
-    int32_t id = kMain;
+    int32_t id = kCrossMain;
     EXPECT_FALSE(
         slider.InterceptMouseEvent(kSliderMouseMove, SliderFixture::MouseAt(slider, 10, 100), id));
-    EXPECT_EQ(id, kAmount) << "the region step saw the amount's id and declined";
+    EXPECT_EQ(id, kCrossAmount) << "the region step saw the amount's id and declined";
 }
 
 // Pointer zones: the knob's centre and ring, the bar's handle, and who edits what in each.
 
-constexpr int32_t kRegion = 51;
-constexpr int32_t kEdit = 52;
+constexpr int32_t kCrossRegion = 51;
+constexpr int32_t kCrossEdit = 52;
 
 using Claimer = TestSupport::ScriptedFeature<1, TestSupport::kScriptedMouse>;
-using ClaimingBar = SliderComposer<SoftBar, TestSupport::TestSliderTags::Scripted, Claimer>;
+using ScriptedClaimingBar = SliderComposer<SoftBar, TestSupport::TestSliderTags::Scripted, Claimer>;
 
 class SliderZoneTest : public SliderCrossFeatureTest
 {
 protected:
     SliderZoneTest()
     {
-        Generator().AddParameter(kRegion, "EdgeRegion");
-        Generator().AddParameter(kEdit, "EdgeEdit").mValue = 1.0f;
+        Generator().AddParameter(kCrossRegion, "EdgeRegion");
+        Generator().AddParameter(kCrossEdit, "EdgeEdit").mValue = 1.0f;
         SetRegion(0.2f, 0.4f);
         TestSupport::RoutingLog().clear();
     }
@@ -624,7 +620,7 @@ protected:
     void SetRegion(float min, float max)
     {
         const std::array<float, 2> pair{min, max};
-        TestSupport::TestParameter& region = Generator().Parameter(kRegion);
+        TestSupport::TestParameter& region = Generator().Parameter(kCrossRegion);
         region.mDataLength = 8;
         region.mData.assign(8, 0);
         std::memcpy(region.mData.data(), pair.data(), sizeof(pair));
@@ -633,7 +629,7 @@ protected:
     std::array<float, 2> Region()
     {
         std::array<float, 2> pair{-2.0f, -2.0f};
-        const std::vector<uint8_t>& bytes = Generator().Parameter(kRegion).mData;
+        const std::vector<uint8_t>& bytes = Generator().Parameter(kCrossRegion).mData;
         std::memcpy(pair.data(), bytes.data(), std::min(bytes.size(), sizeof(pair)));
         return pair;
     }
@@ -692,7 +688,7 @@ TEST_F(SliderZoneTest, TheRegionEdgesTakeTheKnobsCentreOnlyWhenTheFeaturesInterc
     for (const bool intercept : {false, true})
     {
         SCOPED_TRACE(intercept ? "features-intercept-center" : "centre kept");
-        Generator().Parameter(kMain).mValue = 0.5f;
+        Generator().Parameter(kCrossMain).mValue = 0.5f;
         SetRegion(0.2f, 0.4f);
         SoftKnob& knob =
             Knob("highlight",
@@ -707,78 +703,78 @@ TEST_F(SliderZoneTest, TheRegionEdgesTakeTheKnobsCentreOnlyWhenTheFeaturesInterc
         DragFrom(knob, kCentreX, kMiddle);
         if (intercept)
         {
-            EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+            EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f);
             EXPECT_FLOAT_EQ(Region()[0], 0.2f);
             EXPECT_GT(Region()[1], 0.4f) << "the max edge moved";
         }
         else
         {
-            EXPECT_GT(Value(kMain), 0.5f);
+            EXPECT_GT(Value(kCrossMain), 0.5f);
             EXPECT_EQ(Region(), (std::array<float, 2>{0.2f, 0.4f}));
         }
 
         // A press in zone 1 moves the edge either way.
-        const float main = Value(kMain);
+        const float main = Value(kCrossMain);
         const float edge = Region()[1];
         DragFrom(knob, kRingX, kMiddle);
         EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 1);
         EXPECT_GT(Region()[1], edge);
-        EXPECT_FLOAT_EQ(Value(kMain), main) << "the ring's press is the region's";
+        EXPECT_FLOAT_EQ(Value(kCrossMain), main) << "the ring's press is the region's";
     }
 }
 
 TEST_F(SliderZoneTest, TheKnobsRingDragsTheAmountAndItsCentreOrShiftTheMainValue)
 {
     // Display active, default clicks: no amount keys, shift the base keys.
-    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
     SoftKnob& knob = Knob("modulation", "", Entry("mod-amount", "Amount"));
     dynamic_cast<ModulationManagerDest&>(knob).SetAssignable(true);
-    EXPECT_EQ(PressIdAt(knob, kRingX, kMiddle), kAmount);
+    EXPECT_EQ(PressIdAt(knob, kRingX, kMiddle), kCrossAmount);
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 1);
-    EXPECT_EQ(PressIdAt(knob, kCentreX, kMiddle), kMain);
+    EXPECT_EQ(PressIdAt(knob, kCentreX, kMiddle), kCrossMain);
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 0);
 
     DragFrom(knob, kRingX, kMiddle);
-    EXPECT_NE(Value(kAmount), 0.6f) << "the ring's drag is the amount's";
-    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+    EXPECT_NE(Value(kCrossAmount), 0.6f) << "the ring's drag is the amount's";
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f);
 
-    float amount = Value(kAmount);
+    float amount = Value(kCrossAmount);
     DragFrom(knob, kCentreX, kMiddle);
-    EXPECT_GT(Value(kMain), 0.5f) << "the centre's drag is the main value's";
-    EXPECT_FLOAT_EQ(Value(kAmount), amount);
+    EXPECT_GT(Value(kCrossMain), 0.5f) << "the centre's drag is the main value's";
+    EXPECT_FLOAT_EQ(Value(kCrossAmount), amount);
 
     // With shift the main value anywhere: the amount never claims the pointer.
     for (const float x : {kRingX, kCentreX})
     {
         SCOPED_TRACE(x);
-        const float main = Value(kMain);
-        amount = Value(kAmount);
+        const float main = Value(kCrossMain);
+        amount = Value(kCrossAmount);
         DragFrom(knob, x, kMiddle, juce::ModifierKeys::shiftModifier);
         EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 2);
-        EXPECT_GT(Value(kMain), main);
-        EXPECT_FLOAT_EQ(Value(kAmount), amount);
+        EXPECT_GT(Value(kCrossMain), main);
+        EXPECT_FLOAT_EQ(Value(kCrossAmount), amount);
     }
 }
 
 TEST_F(SliderZoneTest, AnOpenCentreHearsTheAmountsClaimAndTheKnobWritesTheMainIdBack)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
     SoftKnob& knob =
         Knob("modulation", R"(features-intercept-center="1")", Entry("mod-amount", "Amount"));
     dynamic_cast<ModulationManagerDest&>(knob).SetAssignable(true);
-    EXPECT_EQ(PressIdAt(knob, kRingX, kMiddle), kAmount) << "the amount's keys are held";
-    EXPECT_EQ(PressIdAt(knob, kCentreX, kMiddle), kMain);
+    EXPECT_EQ(PressIdAt(knob, kRingX, kMiddle), kCrossAmount) << "the amount's keys are held";
+    EXPECT_EQ(PressIdAt(knob, kCentreX, kMiddle), kCrossMain);
     ASSERT_EQ(SoftKnobTestAccess::GetPointerZone(knob), 0);
     ASSERT_TRUE(knob.FeaturesMayIntercept());
 
     DragFrom(knob, kCentreX, kMiddle);
-    EXPECT_GT(Value(kMain), 0.5f);
-    EXPECT_FLOAT_EQ(Value(kAmount), 0.6f);
+    EXPECT_GT(Value(kCrossMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kCrossAmount), 0.6f);
 }
 
 TEST_F(SliderZoneTest, OverTheBarsMainHandleTheAmountKeysEditTheMainParameter)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
     ISlider* built = mBench.Build(
         R"(<softbar title="F" param="Cutoff" x="0" y="0" w="100" h="20" horizontal="1" )"
         R"(type="modulation" main-param-handle-size="10">)" +
@@ -786,16 +782,16 @@ TEST_F(SliderZoneTest, OverTheBarsMainHandleTheAmountKeysEditTheMainParameter)
     ASSERT_NE(built, nullptr);
     auto& bar = dynamic_cast<SoftBar&>(*built);
     dynamic_cast<ModulationManagerDest&>(bar).SetAssignable(true);
-    EXPECT_EQ(PressIdAt(bar, 20.0f, 10.0f), kAmount);
+    EXPECT_EQ(PressIdAt(bar, 20.0f, 10.0f), kCrossAmount);
     EXPECT_EQ(SoftBarTestAccess::GetPointerZone(bar), 2)
         << "beside the handle the amount claims the pointer";
     // The handle spans 45 .. 55 around the main value.
-    EXPECT_EQ(PressIdAt(bar, 50.0f, 10.0f), kMain);
+    EXPECT_EQ(PressIdAt(bar, 50.0f, 10.0f), kCrossMain);
     EXPECT_EQ(SoftBarTestAccess::GetPointerZone(bar), 1);
 
     DragFrom(bar, 50.0f, 10.0f);
-    EXPECT_GT(Value(kMain), 0.5f);
-    EXPECT_FLOAT_EQ(Value(kAmount), 0.6f);
+    EXPECT_GT(Value(kCrossMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kCrossAmount), 0.6f);
 }
 
 TEST_F(SliderZoneTest, AFreshBarWithoutViewAttributesKeepsItsDefaults)
@@ -836,46 +832,46 @@ TEST_F(SliderZoneTest, AFreshBarWithoutViewAttributesKeepsItsDefaults)
 
 TEST_F(SliderZoneTest, AFeatureThatClaimsThePointerTakesTheBarsPressesButNotItsMainHandle)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
-    Generator().Parameter(kSecond).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
+    Generator().Parameter(kCrossSecond).mValue = 0.5f;
     TestSupport::ComposedSliderBuilder builder(Generator());
-    const auto make = [&](const std::string& attributes) -> ClaimingBar&
+    const auto make = [&](const std::string& attributes) -> ScriptedClaimingBar&
     {
-        ClaimingBar& bar = builder.Build<ClaimingBar>(
+        ScriptedClaimingBar& bar = builder.Build<ScriptedClaimingBar>(
             R"(<softbar title="S" param="Cutoff" x="0" y="0" w="100" h="20" horizontal="1" )" +
             attributes + R"(><multiple_params param="Second" title="claimed"/></softbar>)");
         Claimer& claimer = bar;
         claimer.mRewriteCodes =
             TestSupport::CodeBit(kSliderMouseMove) | TestSupport::CodeBit(kSliderMouseDown) |
             TestSupport::CodeBit(kSliderMouseDrag) | TestSupport::CodeBit(kSliderMouseUp);
-        claimer.mRewriteTo = kSecond;
+        claimer.mRewriteTo = kCrossSecond;
         return bar;
     };
 
-    ClaimingBar& bar = make("");
+    ScriptedClaimingBar& bar = make("");
     for (const float x : {20.0f, 50.0f})
     {
         bar.mouseMove(SliderFixture::MouseAt(bar, x, 10.0f));
         EXPECT_EQ(SoftBarTestAccess::GetPointerZone(bar), 2) << x;
-        EXPECT_EQ(bar.GetTargetedParamId(), kSecond) << x;
+        EXPECT_EQ(bar.GetTargetedParamId(), kCrossSecond) << x;
     }
     DragFrom(bar, 50.0f, 10.0f);
-    EXPECT_GT(Value(kSecond), 0.5f) << "the press went to the claimed parameter";
-    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+    EXPECT_GT(Value(kCrossSecond), 0.5f) << "the press went to the claimed parameter";
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f);
 
     // With a main handle: over it zone 1, and the bar's own hook writes the main id last.
-    Generator().Parameter(kSecond).mValue = 0.5f;
-    ClaimingBar& handled = make(R"(main-param-handle-size="10")");
+    Generator().Parameter(kCrossSecond).mValue = 0.5f;
+    ScriptedClaimingBar& handled = make(R"(main-param-handle-size="10")");
     handled.mouseMove(SliderFixture::MouseAt(handled, 50.0f, 10.0f));
     EXPECT_EQ(SoftBarTestAccess::GetPointerZone(handled), 1);
-    EXPECT_EQ(handled.GetTargetedParamId(), kMain);
+    EXPECT_EQ(handled.GetTargetedParamId(), kCrossMain);
     TestSupport::RoutingLog().clear();
-    EXPECT_EQ(PressIdAt(handled, 50.0f, 10.0f), kMain);
+    EXPECT_EQ(PressIdAt(handled, 50.0f, 10.0f), kCrossMain);
     EXPECT_THAT(TestSupport::RoutingLog(), ::testing::Contains("feature 1 mouse 0 20"))
         << "the feature was asked and rewrote the id first";
     DragFrom(handled, 50.0f, 10.0f);
-    EXPECT_GT(Value(kMain), 0.5f);
-    EXPECT_FLOAT_EQ(Value(kSecond), 0.5f);
+    EXPECT_GT(Value(kCrossMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kCrossSecond), 0.5f);
     handled.mouseMove(SliderFixture::MouseAt(handled, 20.0f, 10.0f));
     EXPECT_EQ(SoftBarTestAccess::GetPointerZone(handled), 2) << "beside the handle the claim holds";
 }
@@ -924,7 +920,7 @@ TEST_F(SliderZoneTest, InDisplayModeTwoTheSwitchedOnKnobPaintsFirst)
     juce::PNGImageFormat().writeImageToStream(half, png);
     mBench.mFolder.Write(
         "half.png", std::string_view(static_cast<const char*>(png.getData()), png.getDataSize()));
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kCrossSwitch).mValue = 1.0f;
     ISlider* knob = mBench.Build(
         R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" )"
         R"(type="magneticfaderswitch" switch-img="half.png" fg-color="#FF0000" bg-color="#FF0000" )"
@@ -947,8 +943,8 @@ TEST_F(SliderZoneTest, InDisplayModeTwoTheSwitchedOnKnobPaintsFirst)
 TEST_F(SliderZoneTest, ATextSlidersFeaturesPaintOverItsDisabledOverlayWhileTheSwitchIsOff)
 {
     // A half-transparent red overlay; the blue fader box (rows 15 to 25) takes it once itself.
-    Generator().Parameter(kMain).mValue = 0.5f;
-    Generator().Parameter(kSwitch).mValue = 0.0f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
+    Generator().Parameter(kCrossSwitch).mValue = 0.0f;
     ISlider* slider =
         mBench.Build(R"(<textslider title="F" param="Cutoff" x="0" y="0" w="100" h="40" )"
                      R"(type="magneticfaderswitch" fader-size="10" fader-color="#FF0000FF" )"
@@ -988,7 +984,7 @@ TEST_F(SliderZoneTest, AnImageSliderShowsTheMarkerOfItsFeaturesButNoRegion)
             R"(<imageslider title="F" param="Cutoff" x="0" y="0" w="40" h="40" type=")" + type +
             R"(" )" + strips + ">" + children + "</imageslider>");
     };
-    Generator().Parameter(kSecond).mValue = 0.9f;
+    Generator().Parameter(kCrossSecond).mValue = 0.9f;
     ISlider* marked = build("double", Entry("secondary", "Second"));
     ASSERT_NE(marked, nullptr);
     EXPECT_GT(CountPixels(SliderFeatureBench::Snapshot(*marked, "image-marker"),
@@ -1018,7 +1014,7 @@ TEST_F(SliderZoneTest, ACurveSlopeSliderShowsNoRegionWhereASoftKnobDoes)
             EXPECT_NE(slider, nullptr);
             return slider == nullptr ? juce::Image() : SliderFeatureBench::Snapshot(*slider);
         };
-        Generator().Parameter(kMain).mValue = 0.1f;
+        Generator().Parameter(kCrossMain).mValue = 0.1f;
         const juce::Image none = snapshot(-1.0f, -1.0f);
         const juce::Image region = snapshot(0.3f, 0.8f);
         EXPECT_EQ(SameImage(none, region), std::string(view) == "curveslopeslider");
@@ -1027,10 +1023,10 @@ TEST_F(SliderZoneTest, ACurveSlopeSliderShowsNoRegionWhereASoftKnobDoes)
 
 TEST_F(SliderZoneTest, AWheelStepNobodyConsumesIsReplayedAsADragThatMovesTheRegionEdge)
 {
-    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kCrossMain).mValue = 0.5f;
     SetRegion(0.2f, 0.4f);
     ISlider& slider = Make("slider", "highlight", R"(use-wheel="1")", RegionEntries());
-    int32_t id = kMain;
+    int32_t id = kCrossMain;
     EXPECT_FALSE(slider.InterceptMouseWheel(SliderFixture::MouseAt(slider, 10, 100),
                                             SliderFixture::Wheel(0.5f), id))
         << "the region has no wheel step";
@@ -1042,7 +1038,7 @@ TEST_F(SliderZoneTest, AWheelStepNobodyConsumesIsReplayedAsADragThatMovesTheRegi
     }
     EXPECT_FLOAT_EQ(Region()[0], 0.2f);
     EXPECT_GT(Region()[1], 0.4f) << "the step came back as a drag (code 4) on the max edge";
-    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kCrossMain), 0.5f);
 }
 } // namespace
 } // namespace Kestavo::JuceKestavoLib

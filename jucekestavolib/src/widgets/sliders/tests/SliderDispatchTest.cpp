@@ -93,7 +93,7 @@ TEST(SliderKeywordsTest, NineViewKeywordsSliderFirst)
     EXPECT_EQ(SliderViewTraits<ISlider>::Keyword(), "slider");
 }
 
-enum class Entry
+enum class DispatchEntry
 {
     NoFeature,
     OfTypeISlider,
@@ -103,7 +103,7 @@ enum class Entry
 struct DispatchCase
 {
     const char* label;
-    Entry entry;
+    DispatchEntry entry;
     std::string view;
     std::string type;
     bool created;
@@ -123,12 +123,12 @@ protected:
     {
         switch (row.entry)
         {
-            case Entry::NoFeature:
+            case DispatchEntry::NoFeature:
                 return CreateNoFeatureSlider(row.view, row.type, node, "S", nullptr,
                                              mBench.mShared);
-            case Entry::OfTypeISlider:
+            case DispatchEntry::OfTypeISlider:
                 return CreateSliderOfType<ISlider>(row.type, node, "S", nullptr, mBench.mShared);
-            case Entry::Typed:
+            case DispatchEntry::Typed:
                 return CreateTypedSlider(row.view, row.type, node, "S", nullptr, mBench.mShared);
         }
         return nullptr;
@@ -140,20 +140,20 @@ protected:
 // Keywords match whole strings, byte for byte: in other capitals, with a blank, or naming no
 // row, a keyword builds nothing.
 const DispatchCase kDispatchCases[] = {
-    {"NoFeatureOfSlider", Entry::NoFeature, "slider", "", true},
-    {"UnknownView", Entry::NoFeature, "knob", "", false},
-    {"ViewInCapitals", Entry::NoFeature, "Slider", "", false},
-    {"ViewWithABlank", Entry::NoFeature, " slider", "", false},
-    {"NoFeatureWithAType", Entry::NoFeature, "slider", "fader", false},
-    {"MappedSensitivityWithoutItsUnderscore", Entry::OfTypeISlider, "slider", "mappedsensitivity",
-     false},
-    {"UnknownType", Entry::OfTypeISlider, "slider", "nosuchtype", false},
-    {"TypeInCapitals", Entry::OfTypeISlider, "slider", "Fader", false},
-    {"TypeWithABlank", Entry::OfTypeISlider, "slider", " fader", false},
-    {"TagNameAsType", Entry::OfTypeISlider, "slider", "NoFeature", false},
-    {"EmptyTypeIsNeverTyped", Entry::OfTypeISlider, "slider", "", false},
-    {"TypedLeavesTheBareViewOut", Entry::Typed, "slider", "", false},
-    {"TypedUnknownView", Entry::Typed, "knob", "fader", false},
+    {"NoFeatureOfSlider", DispatchEntry::NoFeature, "slider", "", true},
+    {"UnknownView", DispatchEntry::NoFeature, "knob", "", false},
+    {"ViewInCapitals", DispatchEntry::NoFeature, "Slider", "", false},
+    {"ViewWithABlank", DispatchEntry::NoFeature, " slider", "", false},
+    {"NoFeatureWithAType", DispatchEntry::NoFeature, "slider", "fader", false},
+    {"MappedSensitivityWithoutItsUnderscore", DispatchEntry::OfTypeISlider, "slider",
+     "mappedsensitivity", false},
+    {"UnknownType", DispatchEntry::OfTypeISlider, "slider", "nosuchtype", false},
+    {"TypeInCapitals", DispatchEntry::OfTypeISlider, "slider", "Fader", false},
+    {"TypeWithABlank", DispatchEntry::OfTypeISlider, "slider", " fader", false},
+    {"TagNameAsType", DispatchEntry::OfTypeISlider, "slider", "NoFeature", false},
+    {"EmptyTypeIsNeverTyped", DispatchEntry::OfTypeISlider, "slider", "", false},
+    {"TypedLeavesTheBareViewOut", DispatchEntry::Typed, "slider", "", false},
+    {"TypedUnknownView", DispatchEntry::Typed, "knob", "fader", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keywords, SliderDispatchTest, ::testing::ValuesIn(kDispatchCases),

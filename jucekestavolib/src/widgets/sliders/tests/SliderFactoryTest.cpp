@@ -93,14 +93,14 @@ TEST_F(SliderFactoryTest, TheViewComesFromTheElementOrFromTheViewOfASlider)
     EXPECT_NE(Find("After"), nullptr);
 }
 
-struct Refusal
+struct SliderFactoryRefusal
 {
     const char* mElement;
     const char* mMessage;
 };
 
 class SliderFactoryRefusalTest : public SliderFactoryTest,
-                                 public ::testing::WithParamInterface<Refusal>
+                                 public ::testing::WithParamInterface<SliderFactoryRefusal>
 {
 };
 
@@ -119,19 +119,20 @@ TEST_P(SliderFactoryRefusalTest, IsLoggedAndTheRestIsBuilt)
 INSTANTIATE_TEST_SUITE_P(
     Texts, SliderFactoryRefusalTest,
     ::testing::Values(
-        Refusal{R"(<slider title="S" view="knob" param="VcfCutoff"/>)",
-                "ISlider: view unknown:'knob'"},
-        Refusal{R"(<slider title="S" view="knob" type="fader" param="VcfCutoff"/>)",
-                "ISlider: slider unknown. view:'knob', type='fader'"},
-        Refusal{R"(<softknob title="S" type="Fader" param="VcfCutoff"/>)",
-                "ISlider: slider unknown. view:'softknob', type='Fader'"},
+        SliderFactoryRefusal{R"(<slider title="S" view="knob" param="VcfCutoff"/>)",
+                             "ISlider: view unknown:'knob'"},
+        SliderFactoryRefusal{R"(<slider title="S" view="knob" type="fader" param="VcfCutoff"/>)",
+                             "ISlider: slider unknown. view:'knob', type='fader'"},
+        SliderFactoryRefusal{R"(<softknob title="S" type="Fader" param="VcfCutoff"/>)",
+                             "ISlider: slider unknown. view:'softknob', type='Fader'"},
         // A view's required attribute.
-        Refusal{R"(<imageslider title="S" param="VcfCutoff"/>)",
-                "S: Attribute (image) required not defined"},
+        SliderFactoryRefusal{R"(<imageslider title="S" param="VcfCutoff"/>)",
+                             "S: Attribute (image) required not defined"},
         // The view's own refusal passes through.
-        Refusal{R"(<softknob title="S" param="VcfCutoff" bipolar="1"
+        SliderFactoryRefusal{
+            R"(<softknob title="S" param="VcfCutoff" bipolar="1"
                              reverse-ring-drawing="1"/>)",
-                "softknob: bipolar and reverse-ring-drawing can't be used at the same time."}));
+            "softknob: bipolar and reverse-ring-drawing can't be used at the same time."}));
 
 TEST_F(SliderFactoryTest, ATypeOnThePredefinedStyleAppliesUnlessTheElementOverridesIt)
 {

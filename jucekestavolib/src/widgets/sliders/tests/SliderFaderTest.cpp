@@ -5,6 +5,7 @@
 
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
+#include "SliderTestSupport.h"
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -17,11 +18,6 @@ namespace
 {
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
-
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kClear = 0x00000000u;
-constexpr int32_t kUnset = DeclarativeUI::SmartComponent::kPopupPositionUnset;
 
 /** A 20 x 100 vertical fader slider on Cutoff with the attributes added. */
 std::string Fader(const std::string& attributes)

@@ -117,7 +117,7 @@ protected:
     SliderFeatureBench mBench;
 };
 
-struct StepCase
+struct GhostStepCase
 {
     const char* mLabel;
     float mValue;
@@ -129,13 +129,13 @@ struct StepCase
 TEST_F(SliderDiscretizationTest, FiveStepsSnapDragsToQuartersOfTheRange)
 {
     ISlider& slider = Make(R"(steps="5")");
-    const StepCase cases[] = {
+    const GhostStepCase cases[] = {
         {"FromZero", 0.0f, 0.1f, 0.0f, false},     {"ToAQuarter", 0.0f, 0.13f, 0.25f, true},
         {"TwelveStays", 0.5f, 0.12f, 0.5f, false}, {"ThirteenMoves", 0.5f, 0.13f, 0.75f, true},
         {"Down", 0.5f, -0.13f, 0.25f, true},       {"ToTheTop", 0.9f, 0.2f, 1.0f, true},
         {"ZeroDelta", 0.37f, 0.0f, 0.37f, false},
     };
-    for (const StepCase& row : cases)
+    for (const GhostStepCase& row : cases)
     {
         SCOPED_TRACE(row.mLabel);
         const ValueDeltaResult result = Step(slider, row.mValue, row.mDelta);

@@ -18,9 +18,9 @@ using TestSupport::SliderFixture;
 using TestSupport::StandInSlider;
 using TestSupport::TestParameter;
 
-constexpr int32_t kMain = 5;
-constexpr int32_t kSecond = 6;
-const juce::ModifierKeys kCtrl(juce::ModifierKeys::ctrlModifier);
+constexpr int32_t kMouseMain = 5;
+constexpr int32_t kMouseSecond = 6;
+const juce::ModifierKeys kCtrlKeys(juce::ModifierKeys::ctrlModifier);
 
 /** A parent that records the wheel events it receives. */
 // Windows of the test's own on a display without a window manager: Xlib's errors must not end
@@ -41,9 +41,9 @@ public:
 class SliderMouseTest : public ::testing::Test
 {
 protected:
-    SliderMouseTest() { mBench.mGenerator.AddParameter(kMain, "Cutoff"); }
+    SliderMouseTest() { mBench.mGenerator.AddParameter(kMouseMain, "Cutoff"); }
 
-    TestParameter& Main() { return mBench.mGenerator.Parameter(kMain); }
+    TestParameter& Main() { return mBench.mGenerator.Parameter(kMouseMain); }
 
     std::unique_ptr<StandInSlider> Make(const std::string& xml, std::vector<int32_t> ids = {})
     {
@@ -100,7 +100,7 @@ TEST_F(SliderMouseTest, AVerticalDragFollowsTheDistanceFromThePress)
     EXPECT_NEAR(Main().mValue, 0.96f, 1e-6f);
 
     Main().mValue = 0.2f;
-    Drag(*slider, 150, {25}, kCtrl);
+    Drag(*slider, 150, {25}, kCtrlKeys);
     EXPECT_NEAR(Main().mValue, 0.2f + 0.03125f, 1e-6f) << "Ctrl drags with the fine sensitivity";
 
     // Without unbounded drags the origin stays.
@@ -119,7 +119,7 @@ TEST_F(SliderMouseTest, AHorizontalDragMovesRightwards)
     EXPECT_NEAR(Main().mValue, 0.3f, 1e-6f);
 }
 
-struct SensitivityCase
+struct MouseSensitivityCase
 {
     const char* mName;
     const char* mXml;
@@ -128,7 +128,7 @@ struct SensitivityCase
     float mSweepPixels;
 };
 
-const SensitivityCase kSensitivityCases[] = {
+const MouseSensitivityCase kMouseSensitivityCases[] = {
     {"Continuous", R"(<slider/>)", 0, false, 250.0f},
     {"ContinuousFine", R"(<slider/>)", 0, true, 4000.0f},
     {"FiveItems", R"(<slider/>)", 5, false, 200.0f},
@@ -142,7 +142,7 @@ const SensitivityCase kSensitivityCases[] = {
     {"FollowMouse", R"(<slider follow-mouse="1"/>)", 0, false, 200.0f},
 };
 
-class SliderSensitivityTest : public ::testing::TestWithParam<SensitivityCase>
+class SliderSensitivityTest : public ::testing::TestWithParam<MouseSensitivityCase>
 {
 protected:
     SliderFixture mBench;
@@ -150,19 +150,19 @@ protected:
 
 TEST_P(SliderSensitivityTest, AFullSweepTakes)
 {
-    const SensitivityCase& row = GetParam();
-    TestParameter& main = mBench.mGenerator.AddParameter(kMain, "Cutoff");
+    const MouseSensitivityCase& row = GetParam();
+    TestParameter& main = mBench.mGenerator.AddParameter(kMouseMain, "Cutoff");
     for (size_t i = 0; i < row.mItems; ++i)
     {
         main.mItems.push_back("item" + std::to_string(i));
     }
     auto slider = mBench.MakeSlider(row.mXml, {}, 20, 200);
     const juce::MouseEvent event =
-        SliderFixture::MouseAt(*slider, 10, 10, row.mCtrl ? kCtrl : juce::ModifierKeys());
-    EXPECT_NEAR(1.0f / slider->GetDragSensitivity(event, kMain), row.mSweepPixels, 0.01f);
+        SliderFixture::MouseAt(*slider, 10, 10, row.mCtrl ? kCtrlKeys : juce::ModifierKeys());
+    EXPECT_NEAR(1.0f / slider->GetDragSensitivity(event, kMouseMain), row.mSweepPixels, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SliderSensitivityTest, ::testing::ValuesIn(kSensitivityCases),
+INSTANTIATE_TEST_SUITE_P(Rows, SliderSensitivityTest, ::testing::ValuesIn(kMouseSensitivityCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(SliderMouseTest, TheCompositionsSensitivityWinsAndItsNegativeNoOpinionReverses)
@@ -179,7 +179,7 @@ TEST_F(SliderMouseTest, TheCompositionsSensitivityWinsAndItsNegativeNoOpinionRev
     EXPECT_NEAR(Main().mValue, 0.45f, 1e-6f);
 
     slider->mSensitivity = [](int32_t) { return std::nanf(""); };
-    EXPECT_FLOAT_EQ(slider->GetDragSensitivity(SliderFixture::MouseAt(*slider, 1, 1), kMain),
+    EXPECT_FLOAT_EQ(slider->GetDragSensitivity(SliderFixture::MouseAt(*slider, 1, 1), kMouseMain),
                     0.004f)
         << "an answer that is no number counts as none";
 }
@@ -218,7 +218,7 @@ TEST_F(SliderMouseTest, APressBeginsTheEditAndTheReleaseEndsIt)
     slider->mouseUp(SliderFixture::MouseAt(*slider, 10, 25, {}, {10, 150}));
     EXPECT_EQ(Calls(),
               (std::vector<std::string>{"BeginEdit 5", "SetValue 5 0.700000 notify", "EndEdit 5"}));
-    EXPECT_EQ(slider->GetTargetedParamId(), kMain);
+    EXPECT_EQ(slider->GetTargetedParamId(), kMouseMain);
     EXPECT_EQ(Main().mTouches, 1);
 
     bool found = false;
@@ -350,20 +350,20 @@ TEST_F(SliderMouseTest, NothingThrownLeavesAMouseCallback)
 
 TEST_F(SliderMouseTest, MovesAndHoverAskTheCompositionAboutTheTargetedParameter)
 {
-    mBench.mGenerator.AddParameter(kSecond, "Resonance");
-    auto slider = Make(R"(<slider/>)", {kMain, kSecond});
+    mBench.mGenerator.AddParameter(kMouseSecond, "Resonance");
+    auto slider = Make(R"(<slider/>)", {kMouseMain, kMouseSecond});
     slider->mouseMove(SliderFixture::MouseAt(*slider, 10, 10));
-    EXPECT_EQ(slider->GetTargetedParamId(), kMain) << "-1 becomes the first parameter";
+    EXPECT_EQ(slider->GetTargetedParamId(), kMouseMain) << "-1 becomes the first parameter";
     slider->mIntercept = [](int32_t type, int32_t& id)
     {
         if (type == kSliderMouseMove)
         {
-            id = kSecond;
+            id = kMouseSecond;
         }
         return false;
     };
     slider->mouseMove(SliderFixture::MouseAt(*slider, 10, 10));
-    EXPECT_EQ(slider->GetTargetedParamId(), kSecond);
+    EXPECT_EQ(slider->GetTargetedParamId(), kMouseSecond);
     slider->mouseEnter(SliderFixture::MouseAt(*slider, 10, 10));
     slider->mouseExit(SliderFixture::MouseAt(*slider, 10, 10));
     EXPECT_EQ(slider->mAsked, (std::vector<std::string>{"Intercept 6 -1", "Intercept 6 5",
@@ -493,7 +493,7 @@ TEST_F(SliderMouseTest, AWheelStepIsADragOfTwentyPixelsAfterTheFirstSetsTheOrigi
     EXPECT_NEAR(Main().mValue, 0.58f, 1e-6f);
     slider->mouseWheelMove(WheelEvent(*slider), SliderFixture::Wheel(-0.5f));
     EXPECT_NEAR(Main().mValue, 0.54f, 1e-6f);
-    slider->mouseWheelMove(WheelEvent(*slider, kCtrl), SliderFixture::Wheel(1.0f));
+    slider->mouseWheelMove(WheelEvent(*slider, kCtrlKeys), SliderFixture::Wheel(1.0f));
     EXPECT_NEAR(Main().mValue, 0.545f, 1e-6f) << "Ctrl steps with the fine sensitivity";
     EXPECT_EQ(slider->GetDragEventType(), kSliderMouseDrag);
     EXPECT_EQ(slider->mAsked[0], "Wheel 5");
@@ -575,8 +575,8 @@ TEST_F(SliderMouseTest, ASliderHeldWhileItsWindowGoesEndsItsGesture)
 
 TEST_F(SliderMouseTest, ValueWrapTurnsAroundOnThePaintedParameter)
 {
-    mBench.mGenerator.AddParameter(kSecond, "Resonance");
-    auto slider = Make(R"(<slider value-wrap="1"/>)", {kMain, kSecond});
+    mBench.mGenerator.AddParameter(kMouseSecond, "Resonance");
+    auto slider = Make(R"(<slider value-wrap="1"/>)", {kMouseMain, kMouseSecond});
     Main().mValue = 0.95f;
     Drag(*slider, 100, {75});
     EXPECT_NEAR(Main().mValue, 0.05f, 1e-5f);
@@ -586,9 +586,10 @@ TEST_F(SliderMouseTest, ValueWrapTurnsAroundOnThePaintedParameter)
 
     // Another parameter is clamped.
     const juce::MouseEvent event = SliderFixture::MouseAt(*slider, 10, 75, {}, {10, 100});
-    EXPECT_FLOAT_EQ(slider->MouseDrag(event, kSecond, 0.95f, 0.004f, true, true), 0.95f);
-    slider->MouseDrag(SliderFixture::MouseAt(*slider, 10, 50), kSecond, 0.95f, 0.004f, true, false);
-    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kSecond).mValue, 1.0f);
+    EXPECT_FLOAT_EQ(slider->MouseDrag(event, kMouseSecond, 0.95f, 0.004f, true, true), 0.95f);
+    slider->MouseDrag(SliderFixture::MouseAt(*slider, 10, 50), kMouseSecond, 0.95f, 0.004f, true,
+                      false);
+    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMouseSecond).mValue, 1.0f);
 }
 
 TEST_F(SliderMouseTest, HoverAnimationRisesBySteadyStepsAndStopsAtOne)

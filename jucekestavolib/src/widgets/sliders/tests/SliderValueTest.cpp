@@ -20,8 +20,8 @@ using TestSupport::SliderFixture;
 using TestSupport::StandInSlider;
 using TestSupport::TestParameter;
 
-constexpr int32_t kMain = 5;
-constexpr int32_t kSecond = 6;
+constexpr int32_t kValueMain = 5;
+constexpr int32_t kValueSecond = 6;
 
 /** A plain range over min .. max with the two precisions. */
 MappingTools::ValueRange Range(float min, float max, int precision, int finePrecision)
@@ -35,9 +35,9 @@ MappingTools::ValueRange Range(float min, float max, int precision, int finePrec
 class SliderValueTest : public ::testing::Test
 {
 protected:
-    SliderValueTest() { mBench.mGenerator.AddParameter(kMain, "Cutoff"); }
+    SliderValueTest() { mBench.mGenerator.AddParameter(kValueMain, "Cutoff"); }
 
-    TestParameter& Main() { return mBench.mGenerator.Parameter(kMain); }
+    TestParameter& Main() { return mBench.mGenerator.Parameter(kValueMain); }
 
     std::unique_ptr<StandInSlider> Make(const std::string& xml, std::vector<int32_t> ids = {})
     {
@@ -116,7 +116,7 @@ TEST_F(SliderValueTest, ReverseMirrorsTheViewButNotTheParameter)
     slider->mouseDrag(SliderFixture::MouseAt(*slider, 10, 75, {}, {10, 100}));
     EXPECT_NEAR(Main().mValue, 0.1f, 1e-6f) << "dragging up lowers the parameter";
     EXPECT_NEAR(slider->GetShownViewValue(), 0.9f, 1e-6f);
-    EXPECT_NEAR(slider->SetNormalizedValue(0.95f, kMain, Main().mRange, false), 0.95f, 1e-6f)
+    EXPECT_NEAR(slider->SetNormalizedValue(0.95f, kValueMain, Main().mRange, false), 0.95f, 1e-6f)
         << "the returned view value rises";
     EXPECT_NEAR(Main().mValue, 0.05f, 1e-6f);
 }
@@ -149,8 +149,8 @@ TEST_F(SliderValueTest, DiscreteParametersSnapToTheirItemsAndTellTheItem)
 TEST_F(SliderValueTest, EveryWriteSendsTheScaledValueAndTheParameterSignals)
 {
     Main().mRange = Range(-12.0f, 12.0f, -1, -1);
-    mBench.mGenerator.AddParameter(kSecond, "Resonance");
-    auto slider = Make(R"(<slider/>)", {kMain, kSecond});
+    mBench.mGenerator.AddParameter(kValueSecond, "Resonance");
+    auto slider = Make(R"(<slider/>)", {kValueMain, kValueSecond});
     std::vector<std::string> fired;
     Signal<void(double, double)>(*slider, "ValueScaledChanged")
         .connect(
@@ -161,7 +161,7 @@ TEST_F(SliderValueTest, EveryWriteSendsTheScaledValueAndTheParameterSignals)
             [&fired](int id, float value)
             { fired.push_back("withId " + std::to_string(id) + " " + FloatToString(value, 2)); });
     slider->SetNormalizedValue(0.75f, -1, Main().mRange, false);
-    slider->SnapAndSetValue(0.5f, kSecond, true, false);
+    slider->SnapAndSetValue(0.5f, kValueSecond, true, false);
     EXPECT_EQ(fired, (std::vector<std::string>{"scaled 5 6.00", "withId 5 0.75", "scaled 6 0.50",
                                                "withId 6 0.50"}));
 }
@@ -170,7 +170,7 @@ TEST_F(SliderValueTest, EveryWriteSendsTheScaledValueAndTheParameterSignals)
     double click drops them. */
 void ExpectPrecisionKeepsFineDigits(SliderFixture& bench)
 {
-    TestParameter& main = bench.mGenerator.Parameter(kMain);
+    TestParameter& main = bench.mGenerator.Parameter(kValueMain);
     main.mRange = Range(0.0f, 10.0f, 1, 3);
     main.mValue = 0.4237f;
     main.mDefault = 0.5f;
@@ -182,14 +182,14 @@ void ExpectPrecisionKeepsFineDigits(SliderFixture& bench)
 
     slider->SetMainNormalizedValue(0.529f);
     EXPECT_NEAR(main.mRange.FromNormalized(main.mValue), 5.337f, 1e-4f);
-    EXPECT_EQ(slider->GetWidgetValueText(kMain), "5.337");
+    EXPECT_EQ(slider->GetWidgetValueText(kValueMain), "5.337");
 
     slider->mouseDoubleClick(SliderFixture::MouseAt(*slider, 10, 100));
     EXPECT_EQ(slider->GetPrecisionRemainder(), 0.0f);
     EXPECT_FLOAT_EQ(main.mValue, 0.5f);
     slider->SetMainNormalizedValue(0.529f);
     EXPECT_NEAR(main.mRange.FromNormalized(main.mValue), 5.3f, 1e-4f);
-    EXPECT_EQ(slider->GetWidgetValueText(kMain), "5.3");
+    EXPECT_EQ(slider->GetWidgetValueText(kValueMain), "5.3");
 }
 
 TEST_F(SliderValueTest, ACoarseWriteKeepsTheFineDigitsOfThePress)
@@ -213,7 +213,7 @@ struct SnapCase
 TEST_F(SliderValueTest, SnapToPrecisionChoosesWhichParametersAreRounded)
 {
     Main().mRange = Range(0.0f, 10.0f, 1, 1);
-    mBench.mGenerator.AddParameter(kSecond, "Resonance").mRange = Range(0.0f, 10.0f, 1, 1);
+    mBench.mGenerator.AddParameter(kValueSecond, "Resonance").mRange = Range(0.0f, 10.0f, 1, 1);
     const SnapCase rows[] = {{"all", true, true},
                              {"none", false, false},
                              {"main", true, false},
@@ -221,11 +221,11 @@ TEST_F(SliderValueTest, SnapToPrecisionChoosesWhichParametersAreRounded)
     for (const SnapCase& row : rows)
     {
         auto slider = Make(std::string(R"(<slider snap-to-precision=")") + row.mMode + "\"/>",
-                           {kMain, kSecond});
-        slider->SnapAndSetValue(0.4237f, kMain, false, false);
-        slider->SnapAndSetValue(0.4237f, kSecond, false, false);
+                           {kValueMain, kValueSecond});
+        slider->SnapAndSetValue(0.4237f, kValueMain, false, false);
+        slider->SnapAndSetValue(0.4237f, kValueSecond, false, false);
         EXPECT_NEAR(Main().mValue, row.mMainRounded ? 0.42f : 0.4237f, 1e-6f) << row.mMode;
-        EXPECT_NEAR(mBench.mGenerator.Parameter(kSecond).mValue,
+        EXPECT_NEAR(mBench.mGenerator.Parameter(kValueSecond).mValue,
                     row.mSecondRounded ? 0.42f : 0.4237f, 1e-6f)
             << row.mMode;
     }
@@ -234,27 +234,27 @@ TEST_F(SliderValueTest, SnapToPrecisionChoosesWhichParametersAreRounded)
 TEST_F(SliderValueTest, AnUnchangedViewValueRepaintsAndSendsNothing)
 {
     Main().mValue = 0.3f;
-    mBench.mGenerator.AddParameter(kSecond, "Resonance");
-    auto slider = Make(R"(<slider/>)", {kMain, kSecond});
+    mBench.mGenerator.AddParameter(kValueSecond, "Resonance");
+    auto slider = Make(R"(<slider/>)", {kValueMain, kValueSecond});
     int fired = 0;
     Signal<void(double)>(*slider, "ParameterValueChanged").connect([&fired](double) { ++fired; });
     slider->setVisible(true);
     TestSupport::RepaintCounter& repaints = TestSupport::RepaintCounter::Install(*slider);
 
-    slider->UpdateViewFromModel(kMain);
-    slider->UpdateViewFromModel(kSecond);
+    slider->UpdateViewFromModel(kValueMain);
+    slider->UpdateViewFromModel(kValueSecond);
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(repaints.mRequests, 0);
 
     Main().mValue = 0.4f;
-    slider->UpdateViewFromModel(kMain);
+    slider->UpdateViewFromModel(kValueMain);
     EXPECT_EQ(fired, 1);
     EXPECT_FLOAT_EQ(slider->GetShownViewValue(), 0.4f);
     EXPECT_EQ(repaints.mRequests, 1);
 
     // The painted parameter alone refreshes the view.
-    mBench.mGenerator.Parameter(kSecond).mValue = 0.9f;
-    slider->UpdateViewFromModel(kSecond);
+    mBench.mGenerator.Parameter(kValueSecond).mValue = 0.9f;
+    slider->UpdateViewFromModel(kValueSecond);
     EXPECT_EQ(fired, 1);
     slider->SetParamToPaint(1);
     EXPECT_EQ(fired, 2);
@@ -327,25 +327,25 @@ TEST_F(SliderValueTest, ValueTextsOfDiscreteAndContinuousParameters)
     Main().mItems = {"a", "b", "c", "d", "e"};
     Main().mValue = 0.5f;
     auto discrete = Make(R"(<slider discrete-value-offset="1"/>)");
-    EXPECT_EQ(discrete->GetWidgetValueText(kMain), "3");
-    EXPECT_FLOAT_EQ(discrete->GetDisplayedValue(kMain), 3.0f);
-    EXPECT_EQ(discrete->GetValueLabel(kMain, true, true, 2), "c");
+    EXPECT_EQ(discrete->GetWidgetValueText(kValueMain), "3");
+    EXPECT_FLOAT_EQ(discrete->GetDisplayedValue(kValueMain), 3.0f);
+    EXPECT_EQ(discrete->GetValueLabel(kValueMain, true, true, 2), "c");
 
     Main().mItems.clear();
     Main().mRange = Range(0.0f, 10.0f, 1, 3);
     Main().mValue = 0.42f;
     Main().mUnit = "dB";
     auto continuous = Make(R"(<slider/>)");
-    EXPECT_EQ(continuous->GetWidgetValueText(kMain), "4.2");
-    EXPECT_EQ(continuous->GetValueLabel(kMain, true, true, 2), "4.2 dB");
-    EXPECT_EQ(continuous->GetValueLabel(kMain, true, false, 2), "4.2");
+    EXPECT_EQ(continuous->GetWidgetValueText(kValueMain), "4.2");
+    EXPECT_EQ(continuous->GetValueLabel(kValueMain, true, true, 2), "4.2 dB");
+    EXPECT_EQ(continuous->GetValueLabel(kValueMain, true, false, 2), "4.2");
     EXPECT_EQ(continuous->GetValueLabel(-1, true, true, 3), "0.420");
-    EXPECT_NEAR(continuous->GetDisplayedValue(kMain), 4.2f, 1e-5f);
+    EXPECT_NEAR(continuous->GetDisplayedValue(kValueMain), 4.2f, 1e-5f);
 
     // The own precision shows the value text when set.
     auto precise = Make(R"(<slider mapping-precision="2" mapping-precision-finetune="2"/>)");
     Main().mValue = 0.4237f;
-    EXPECT_EQ(precise->GetWidgetValueText(kMain), "4.24");
+    EXPECT_EQ(precise->GetWidgetValueText(kValueMain), "4.24");
 }
 
 TEST_F(SliderValueTest, DoubleClickResetsWhenTheControllerAllows)
@@ -388,9 +388,9 @@ TEST_F(SliderValueTest, HostValuesOutsideTheRangeAreShownClampedAndNeverWrittenB
     auto slider = Make(R"(<slider/>)");
     EXPECT_FLOAT_EQ(slider->GetShownViewValue(), 0.0f);
     Main().mValue = 1.5f;
-    slider->UpdateViewFromModel(kMain);
+    slider->UpdateViewFromModel(kValueMain);
     EXPECT_FLOAT_EQ(slider->GetShownViewValue(), 1.0f);
-    EXPECT_EQ(slider->GetWidgetValueText(kMain), "1.00");
+    EXPECT_EQ(slider->GetWidgetValueText(kValueMain), "1.00");
     EXPECT_TRUE(Writes().empty());
 
     TestSupport::LogCapture capture;
@@ -403,8 +403,8 @@ TEST_F(SliderValueTest, HostValuesOutsideTheRangeAreShownClampedAndNeverWrittenB
 
 TEST_F(SliderValueTest, SlotsRefuseIndexesOutsideTheListAndSwitchOptions)
 {
-    mBench.mGenerator.AddParameter(kSecond, "Resonance").mValue = 0.6f;
-    auto slider = Make(R"(<slider use-wheel="1"/>)", {kMain, kSecond});
+    mBench.mGenerator.AddParameter(kValueSecond, "Resonance").mValue = 0.6f;
+    auto slider = Make(R"(<slider use-wheel="1"/>)", {kValueMain, kValueSecond});
     TestSupport::LogCapture capture;
     const auto paint = Slot<void(int)>(*slider, "SetParamIdxToPaint");
     paint(-1);
@@ -429,15 +429,15 @@ TEST_F(SliderValueTest, SlotsRefuseIndexesOutsideTheListAndSwitchOptions)
 
 TEST_F(SliderValueTest, GhostValuesAndRebindingThePaintedEntry)
 {
-    mBench.mGenerator.AddParameter(kSecond, "Resonance").mRange = Range(20.0f, 200.0f, 0, 1);
+    mBench.mGenerator.AddParameter(kValueSecond, "Resonance").mRange = Range(20.0f, 200.0f, 0, 1);
     mBench.mGenerator.AddParameter(7, "Drive").mRange = Range(-1.0f, 1.0f, 2, 3);
-    auto slider = Make(R"(<slider/>)", {kMain, kSecond});
-    slider->OnParamValueChanged(kSecond, 0.7f);
+    auto slider = Make(R"(<slider/>)", {kValueMain, kValueSecond});
+    slider->OnParamValueChanged(kValueSecond, 0.7f);
     EXPECT_FLOAT_EQ(slider->GetGhostValue(), 0.7f);
 
     slider->OnParamIdChanged(1, 7);
     EXPECT_FLOAT_EQ(slider->mValueRange.GetMax(), 1.0f) << "index 1 is not painted";
-    slider->OnParamIdChanged(0, kSecond);
+    slider->OnParamIdChanged(0, kValueSecond);
     EXPECT_FLOAT_EQ(slider->mValueRange.GetMax(), 200.0f);
     EXPECT_EQ(slider->mValueRange.GetPrecision(), 0);
 }

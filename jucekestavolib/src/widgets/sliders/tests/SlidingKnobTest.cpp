@@ -15,14 +15,15 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 using TestSupport::Near;
-using Plain = SliderComposer<SlidingKnob, SliderTags::NoFeature, WithNoFeature>;
+using PlainSlidingKnob = SliderComposer<SlidingKnob, SliderTags::NoFeature, WithNoFeature>;
 
 const juce::Colour kThumb(0xFFFF0000u);
 const juce::Colour kTrack(0xFF808080u);
 
 /** A 100 x 100 knob (R 50, ring 30 .. 50 pixels from the centre) whose thumb is 0.1 of the
     default sweep of 2 x 2.6703539 radians. */
-constexpr const char* kLook = R"(fg-color="#FF0000" bg-color="#808080" thumb-angle="0.53407078" )";
+constexpr const char* kSlidingKnobLook =
+    R"(fg-color="#FF0000" bg-color="#808080" thumb-angle="0.53407078" )";
 
 struct ThumbCase
 {
@@ -39,7 +40,7 @@ protected:
     {
         return Build<SlidingKnob>(
             R"(<slidingknob title="S" param="Cutoff" x="0" y="0" w="100" h="100" )" +
-                std::string(kLook) + attributes + "/>",
+                std::string(kSlidingKnobLook) + attributes + "/>",
             value);
     }
 
@@ -106,36 +107,36 @@ TEST_F(SlidingKnobTest, AlsoAsTheViewOfASliderElement)
 {
     SlidingKnob& knob = Build<SlidingKnob>(
         R"(<slider view="slidingknob" title="S" param="Cutoff" x="0" y="0" w="100" h="100" )" +
-            std::string(kLook) + R"(thumb-position="right"/>)",
+            std::string(kSlidingKnobLook) + R"(thumb-position="right"/>)",
         0.5f);
     EXPECT_EQ(knob.GetViewName(), "slidingknob");
     EXPECT_TRUE(Near(RingAt(Snapshot(knob), 0.55f), kThumb));
 }
 
-struct Refusal
+struct SlidingKnobRefusal
 {
     const char* mAttributes;
     const char* mMessage;
 };
 
 class SlidingKnobRefusalTest : public TestSupport::ImageViewFixture,
-                               public ::testing::WithParamInterface<Refusal>
+                               public ::testing::WithParamInterface<SlidingKnobRefusal>
 {
 };
 
 TEST_P(SlidingKnobRefusalTest, BadInputRefusesTheKnob)
 {
-    EXPECT_EQ(RefusalOf<Plain>(R"(<slidingknob param="Cutoff" )" +
-                               std::string(GetParam().mAttributes) + "/>"),
+    EXPECT_EQ(RefusalOf<PlainSlidingKnob>(R"(<slidingknob param="Cutoff" )" +
+                                          std::string(GetParam().mAttributes) + "/>"),
               GetParam().mMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, SlidingKnobRefusalTest,
-    ::testing::Values(Refusal{R"(thumb-position="Standard")",
-                              "S: thumb-position unknown: 'Standard'."},
-                      Refusal{R"(thumb-position="")", "S: thumb-position unknown: ''."},
-                      Refusal{R"(bipolar="1")", "S: SlidingKnob can't be bipolar."},
-                      Refusal{R"(thumb-position="right")", "<built>"}));
+    ::testing::Values(SlidingKnobRefusal{R"(thumb-position="Standard")",
+                                         "S: thumb-position unknown: 'Standard'."},
+                      SlidingKnobRefusal{R"(thumb-position="")", "S: thumb-position unknown: ''."},
+                      SlidingKnobRefusal{R"(bipolar="1")", "S: SlidingKnob can't be bipolar."},
+                      SlidingKnobRefusal{R"(thumb-position="right")", "<built>"}));
 } // namespace
 } // namespace Kestavo::JuceKestavoLib

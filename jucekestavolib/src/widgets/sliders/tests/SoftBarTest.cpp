@@ -6,6 +6,7 @@
 #include "DeclarativeUI/components/MidiAssignable.h"
 #include "LogCapture.h"
 #include "SliderFixture.h"
+#include "SliderTestSupport.h"
 #include "TestUiBuilder.h"
 #include "graphics/Gradient.h"
 #include "widgets/sliders/SliderFactory.h"
@@ -29,32 +30,17 @@ using TestSupport::RepaintCounter;
 using TestSupport::SliderFixture;
 using TestSupport::TestUiBuilder;
 
-constexpr int32_t kMain = 20;
-constexpr int32_t kOther = 21;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGrey = 0xFF808080u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kClear = 0x00000000u;
+constexpr int32_t kBarMain = 20;
+constexpr int32_t kBarOther = 21;
 
 /** A horizontal bar: red value, grey inner box. */
-constexpr const char* kLook = R"(horizontal="1" fg-color="#FF0000" bg-color="#808080" )";
+constexpr const char* kBarLook = R"(horizontal="1" fg-color="#FF0000" bg-color="#808080" )";
 /** The same look on a vertical bar. */
 constexpr const char* kVerticalLook = R"(horizontal="0" fg-color="#FF0000" bg-color="#808080" )";
 
 using BareBar = SliderComposer<SoftBar, SliderTags::NoFeature, WithNoFeature>;
 
-::testing::AssertionResult Near(juce::Colour actual, uint32_t expected, int tolerance = 3)
-{
-    const juce::Colour wanted(expected);
-    const auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
-    if (off(actual.getAlpha(), wanted.getAlpha()) || off(actual.getRed(), wanted.getRed()) ||
-        off(actual.getGreen(), wanted.getGreen()) || off(actual.getBlue(), wanted.getBlue()))
-    {
-        return ::testing::AssertionFailure()
-               << actual.toDisplayString(true) << " instead of " << wanted.toDisplayString(true);
-    }
-    return ::testing::AssertionSuccess();
-}
+using TestSupport::Near;
 
 /** Calls a slot of the bar by name with one argument. */
 template <class Argument> void CallSlot(SoftBar& bar, const std::string& name, Argument argument)
@@ -69,9 +55,9 @@ class SoftBarTest : public ::testing::Test
 protected:
     SoftBarTest()
     {
-        TestSupport::TestParameter& main = mBench.mGenerator.AddParameter(kMain, "Level");
+        TestSupport::TestParameter& main = mBench.mGenerator.AddParameter(kBarMain, "Level");
         main.mMidiAssignable = true;
-        mBench.mGenerator.AddParameter(kOther, "Amount");
+        mBench.mGenerator.AddParameter(kBarOther, "Amount");
     }
 
     /** Builds `<tag title="S" param="Level" x="0" y="0" w= h= ...>` under a fresh root with the
@@ -90,7 +76,7 @@ protected:
                                 { return mBench.mGenerator.Lookup(name); });
         shared.SetRecordingUsedComponents(true);
         RegisterSliderWidgets(mBuilder->GetCreatorCatalogue());
-        mBench.mGenerator.Parameter(kMain).mValue = value;
+        mBench.mGenerator.Parameter(kBarMain).mValue = value;
         mBuilder->Build("<gui><" + tag + R"( title="S" param="Level" )" + geometry + attributes +
                         "/></gui>");
         return dynamic_cast<SoftBar*>(mBuilder->Find("S"));
@@ -185,13 +171,13 @@ TEST_F(SoftBarTest, ABarWithoutSizeConvertsAtItsFirstLayout)
     EXPECT_FLOAT_EQ(SoftBarTestAccess::GetInnerWidth(*bar), 0.8f) << "converted once";
 }
 
-struct RefusalCase
+struct SoftBarRefusal
 {
     const char* mAttributes;
     const char* mMessage;
 };
 
-class SoftBarRefusalTest : public SoftBarTest, public ::testing::WithParamInterface<RefusalCase>
+class SoftBarRefusalTest : public SoftBarTest, public ::testing::WithParamInterface<SoftBarRefusal>
 {
 };
 
@@ -205,31 +191,31 @@ TEST_P(SoftBarRefusalTest, IsLoggedAndNothingIsBuilt)
 INSTANTIATE_TEST_SUITE_P(
     Texts, SoftBarRefusalTest,
     ::testing::Values(
-        RefusalCase{R"(inner-width="80" margin-width="10")",
-                    "Can't have both inner-width and margin-width for slider S"},
-        RefusalCase{R"(inner-height="8" margin-height="2")",
-                    "Can't have both inner-height and margin-height for slider S"},
-        RefusalCase{R"(bar-drop-shadow-position="top")",
-                    "softbar: unknown shadow position : 'top'"},
-        RefusalCase{R"(inner-width="1/0")", "S: attribute inner-width is not a finite number"},
-        RefusalCase{R"(inner-width="3000000000")",
-                    "S: attribute inner-width out of the integer range"},
-        RefusalCase{R"(marker-size="0/0")", "S: attribute marker-size is not a finite number"},
-        RefusalCase{R"(span-gap="1/0")", "S: attribute span-gap is not a finite number"},
-        RefusalCase{R"(center-thickness="-1/0")",
-                    "S: attribute center-thickness is not a finite number"}));
+        SoftBarRefusal{R"(inner-width="80" margin-width="10")",
+                       "Can't have both inner-width and margin-width for slider S"},
+        SoftBarRefusal{R"(inner-height="8" margin-height="2")",
+                       "Can't have both inner-height and margin-height for slider S"},
+        SoftBarRefusal{R"(bar-drop-shadow-position="top")",
+                       "softbar: unknown shadow position : 'top'"},
+        SoftBarRefusal{R"(inner-width="1/0")", "S: attribute inner-width is not a finite number"},
+        SoftBarRefusal{R"(inner-width="3000000000")",
+                       "S: attribute inner-width out of the integer range"},
+        SoftBarRefusal{R"(marker-size="0/0")", "S: attribute marker-size is not a finite number"},
+        SoftBarRefusal{R"(span-gap="1/0")", "S: attribute span-gap is not a finite number"},
+        SoftBarRefusal{R"(center-thickness="-1/0")",
+                       "S: attribute center-thickness is not a finite number"}));
 
 // Painting.
 
 TEST_F(SoftBarTest, TheBarFillsFromTheLeftAndReversedFromTheValue)
 {
-    const juce::Image plain = Paint(kLook, 0.25f);
+    const juce::Image plain = Paint(kBarLook, 0.25f);
     EXPECT_TRUE(Near(plain.getPixelAt(10, 10), kRed));
     EXPECT_TRUE(Near(plain.getPixelAt(50, 10), kGrey));
-    const juce::Image reversed = Paint(std::string(kLook) + R"(reverse-bar-drawing="1")", 0.25f);
+    const juce::Image reversed = Paint(std::string(kBarLook) + R"(reverse-bar-drawing="1")", 0.25f);
     EXPECT_TRUE(Near(reversed.getPixelAt(10, 10), kGrey));
     EXPECT_TRUE(Near(reversed.getPixelAt(50, 10), kRed));
-    const juce::Image bipolar = Paint(std::string(kLook) + R"(bipolar="1")", 0.25f);
+    const juce::Image bipolar = Paint(std::string(kBarLook) + R"(bipolar="1")", 0.25f);
     EXPECT_TRUE(Near(bipolar.getPixelAt(20, 10), kGrey));
     EXPECT_TRUE(Near(bipolar.getPixelAt(26, 10), kRed));
     EXPECT_TRUE(Near(bipolar.getPixelAt(48, 10), kRed));
@@ -262,7 +248,7 @@ TEST_F(SoftBarTest, AVerticalBarGrowsUpwardAndBipolarFromTheCentre)
 TEST_F(SoftBarTest, TheCentreLineSpansTheBarOrOnlyTheInnerBox)
 {
     const std::string centre =
-        std::string(kLook) + R"(center-color="#00FF00" center-thickness="2" inner-height="10" )";
+        std::string(kBarLook) + R"(center-color="#00FF00" center-thickness="2" inner-height="10" )";
     const juce::Image full = Paint(centre, 0.0f);
     EXPECT_TRUE(Near(full.getPixelAt(50, 10), kGreen));
     EXPECT_TRUE(Near(full.getPixelAt(50, 1), kGreen));
@@ -275,8 +261,8 @@ TEST_F(SoftBarTest, TheCentreLineSpansTheBarOrOnlyTheInnerBox)
 
 TEST_F(SoftBarTest, LearnOverlayAndDisabledColourCoverTheInnerBox)
 {
-    SoftBar& learning = BuildBar(std::string(kLook) + R"(inner-height="10")", 0.25f);
-    learning.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    SoftBar& learning = BuildBar(std::string(kBarLook) + R"(inner-height="10")", 0.25f);
+    learning.GetMidiAssignable(kBarMain).SetMidiLearnMode(true);
     const juce::Image learn = Snapshot(learning);
     const juce::Colour overlay(MidiAssignable::kUnassignedOverlay);
     EXPECT_TRUE(
@@ -284,7 +270,7 @@ TEST_F(SoftBarTest, LearnOverlayAndDisabledColourCoverTheInnerBox)
     EXPECT_TRUE(Near(learn.getPixelAt(10, 10), juce::Colour(kRed).overlaidWith(overlay).getARGB()));
     EXPECT_TRUE(Near(learn.getPixelAt(90, 2), kClear)) << "only the inner box";
 
-    SoftBar& disabled = BuildBar(std::string(kLook) + R"(disable-color="#80000000")", 0.25f);
+    SoftBar& disabled = BuildBar(std::string(kBarLook) + R"(disable-color="#80000000")", 0.25f);
     disabled.setEnabled(false);
     const juce::Image dark = Snapshot(disabled);
     const juce::Colour shade(0x80000000u);
@@ -295,8 +281,9 @@ TEST_F(SoftBarTest, LearnOverlayAndDisabledColourCoverTheInnerBox)
 TEST_F(SoftBarTest, TheDropShadowFallsUnderThePartsItsPositionAllows)
 {
     const std::string shadow =
-        std::string(kLook) + R"(inner-height="10" bar-drop-shadow="1" bar-drop-shadow-radius="3" )"
-                             R"(bar-drop-shadow-offset="0,4" bar-drop-shadow-color="#FF000000" )";
+        std::string(kBarLook) +
+        R"(inner-height="10" bar-drop-shadow="1" bar-drop-shadow-radius="3" )"
+        R"(bar-drop-shadow-offset="0,4" bar-drop-shadow-color="#FF000000" )";
     EXPECT_GT(Paint(shadow, 0.0f).getPixelAt(50, 17).getAlpha(), 0) << "under the inner box";
     const std::string foreground = shadow + R"(bar-drop-shadow-position="foreground")";
     EXPECT_TRUE(Near(Paint(foreground, 0.0f).getPixelAt(50, 17), kClear)) << "no bar, no shadow";
@@ -308,7 +295,7 @@ TEST_F(SoftBarTest, TheDropShadowFallsUnderThePartsItsPositionAllows)
 TEST_F(SoftBarTest, AHoveredBarTakesItsHoverColour)
 {
     SoftBar& bar =
-        BuildBar(std::string(kLook) + R"(bar-hover-color="#00FF00" hover-behavior="2")", 0.25f);
+        BuildBar(std::string(kBarLook) + R"(bar-hover-color="#00FF00" hover-behavior="2")", 0.25f);
     EXPECT_TRUE(Near(Snapshot(bar).getPixelAt(10, 10), kRed));
     bar.SetForcedHover(true);
     ASSERT_TRUE(bar.IsBarHovered());
@@ -319,7 +306,8 @@ TEST_F(SoftBarTest, AHoveredBarTakesItsHoverColour)
 
 TEST_F(SoftBarTest, AnEmptyInnerBoxPaintsNothing)
 {
-    const juce::Image image = Paint(std::string(kLook) + R"(margin-width="120" border="1")", 1.0f);
+    const juce::Image image =
+        Paint(std::string(kBarLook) + R"(margin-width="120" border="1")", 1.0f);
     for (int x = 0; x < 100; x += 7)
     {
         EXPECT_TRUE(Near(image.getPixelAt(x, 10), kClear)) << x;
@@ -329,7 +317,7 @@ TEST_F(SoftBarTest, AnEmptyInnerBoxPaintsNothing)
 // Pointer zones and hover.
 
 /** A bar whose feature, when it claims the pointer, answers another parameter. */
-class ClaimingBar : public SoftBar
+class ClaimingSoftBar : public SoftBar
 {
 public:
     using SoftBar::SoftBar;
@@ -339,7 +327,7 @@ public:
         SoftBar::InterceptMouseEvent(type, event, paramId);
         if (mClaims)
         {
-            paramId = kOther;
+            paramId = kBarOther;
         }
         return false;
     }
@@ -347,11 +335,11 @@ public:
     bool mClaims = false;
 };
 
-std::unique_ptr<ClaimingBar> MakeClaimingBar(SliderFixture& bench, const std::string& attributes,
-                                             bool claims)
+std::unique_ptr<ClaimingSoftBar> MakeClaimingBar(SliderFixture& bench,
+                                                 const std::string& attributes, bool claims)
 {
     const std::string xml = R"(<softbar horizontal="1" param="Level" )" + attributes + "/>";
-    auto bar = bench.MakeSlider<ClaimingBar>(xml, {kMain}, 100, 20);
+    auto bar = bench.MakeSlider<ClaimingSoftBar>(xml, {kBarMain}, 100, 20);
     bar->SetViewAttributes(bench.Parse(xml), bench.mShared);
     bar->UpdateAfterChildrenLoading();
     bar->mClaims = claims;
@@ -376,7 +364,7 @@ protected:
 TEST_P(SoftBarHoverTest, TheBehaviourPicksWhichZoneCountsAsHovered)
 {
     const HoverCase& row = GetParam();
-    mBench.mGenerator.AddParameter(kMain, "Level").mValue = 0.5f;
+    mBench.mGenerator.AddParameter(kBarMain, "Level").mValue = 0.5f;
     auto bar = MakeClaimingBar(mBench, "hover-behavior=\"" + std::to_string(row.mBehavior) + "\"",
                                row.mClaims);
     bar->SetForcedHover(row.mForcedHover);
@@ -394,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SoftBarZoneTest, AClaimedPointerResizesEverywhereUnlessOnTheMainHandle)
 {
     SliderFixture bench;
-    bench.mGenerator.AddParameter(kMain, "Level").mValue = 0.5f;
+    bench.mGenerator.AddParameter(kBarMain, "Level").mValue = 0.5f;
     const juce::MouseCursor resize(juce::MouseCursor::LeftRightResizeCursor);
     auto bar = MakeClaimingBar(bench, "", true);
     for (const int x : {2, 50, 97})
@@ -402,14 +390,14 @@ TEST(SoftBarZoneTest, AClaimedPointerResizesEverywhereUnlessOnTheMainHandle)
         bar->mouseMove(bench.MouseAt(*bar, static_cast<float>(x), 10));
         EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*bar), 2) << x;
         EXPECT_TRUE(bar->getMouseCursor() == resize) << x;
-        EXPECT_EQ(bar->GetTargetedParamId(), kOther);
+        EXPECT_EQ(bar->GetTargetedParamId(), kBarOther);
         EXPECT_TRUE(bar->IsPointerOver());
     }
 
     auto handled = MakeClaimingBar(bench, R"(main-param-handle-size="10")", true);
     handled->mouseMove(bench.MouseAt(*handled, 50, 10));
     EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*handled), 1) << "the handle around the main value";
-    EXPECT_EQ(handled->GetTargetedParamId(), kMain);
+    EXPECT_EQ(handled->GetTargetedParamId(), kBarMain);
     EXPECT_FALSE(handled->getMouseCursor() == resize);
     handled->mouseMove(bench.MouseAt(*handled, 20, 10));
     EXPECT_EQ(SoftBarTestAccess::GetPointerZone(*handled), 2);
@@ -435,11 +423,12 @@ TEST(SoftBarZoneTest, AClaimedPointerResizesEverywhereUnlessOnTheMainHandle)
 
 TEST_F(SoftBarTest, ValueBoundsSpanTheComponentOrTheInnerBox)
 {
-    SoftBar& full = BuildBar(std::string(kLook) + R"(inner-height="10")", 0.5f);
+    SoftBar& full = BuildBar(std::string(kBarLook) + R"(inner-height="10")", 0.5f);
     EXPECT_EQ(full.GetValueBounds(0.5f, 10.0f), juce::Rectangle<float>(45.0f, 0.0f, 10.0f, 20.0f));
-    SoftBar& inner = BuildBar(std::string(kLook) + R"(inner-height="10" full-position="0")", 0.5f);
+    SoftBar& inner =
+        BuildBar(std::string(kBarLook) + R"(inner-height="10" full-position="0")", 0.5f);
     EXPECT_EQ(inner.GetValueBounds(0.5f, 10.0f), juce::Rectangle<float>(45.0f, 5.0f, 10.0f, 10.0f));
-    EXPECT_FALSE(inner.IsBipolar(kMain));
+    EXPECT_FALSE(inner.IsBipolar(kBarMain));
     // Each build replaces the one before: the bars above are gone from here on.
     SoftBar& vertical =
         BuildBar(std::string(kVerticalLook) + R"(full-position="0")", 0.25f, 20, 100);
@@ -456,12 +445,12 @@ TEST_F(SoftBarTest, AZeroSpanDrawsAMarkerWithoutGapAndOnlyTheOutlineWithOne)
         bar.PaintValueRange(g, 0.5f, 0.0f, juce::Colour(kRed), juce::Colour(kClear), false);
         return image;
     };
-    SoftBar& marker = BuildBar(std::string(kLook) + R"(marker-size="4")", 0.0f);
+    SoftBar& marker = BuildBar(std::string(kBarLook) + R"(marker-size="4")", 0.0f);
     const juce::Image drawn = paintSpan(marker);
     EXPECT_TRUE(Near(drawn.getPixelAt(49, 10), kRed));
     EXPECT_TRUE(Near(drawn.getPixelAt(20, 10), kClear));
 
-    SoftBar& gap = BuildBar(std::string(kLook) + R"(marker-size="4" span-gap="10")", 0.0f);
+    SoftBar& gap = BuildBar(std::string(kBarLook) + R"(marker-size="4" span-gap="10")", 0.0f);
     CallSlot<int32_t>(gap, "ShowSpanOutline", 1);
     EXPECT_TRUE(SoftBarTestAccess::GetShowSpanOutline(gap));
     const juce::Image outline = paintSpan(gap);
@@ -473,7 +462,7 @@ TEST_F(SoftBarTest, AZeroSpanDrawsAMarkerWithoutGapAndOnlyTheOutlineWithOne)
 
 TEST_F(SoftBarTest, ASpanIsCutByTheGapAndMirroredAtHalfThickness)
 {
-    SoftBar& bar = BuildBar(std::string(kLook) + R"(span-gap="10")", 0.0f);
+    SoftBar& bar = BuildBar(std::string(kBarLook) + R"(span-gap="10")", 0.0f);
     juce::Image image(juce::Image::ARGB, 100, 20, true);
     juce::Graphics g(image);
     bar.PaintValueRange(g, 0.5f, 0.3f, juce::Colour(kRed), juce::Colour(kClear), true);
@@ -485,7 +474,7 @@ TEST_F(SoftBarTest, ASpanIsCutByTheGapAndMirroredAtHalfThickness)
 
 TEST_F(SoftBarTest, RegionsAreOutlinedOrFadedBetweenTheirEnds)
 {
-    SoftBar& bar = BuildBar(std::string(kLook) + R"(marker-size="2")", 0.0f);
+    SoftBar& bar = BuildBar(std::string(kBarLook) + R"(marker-size="2")", 0.0f);
     juce::Image outline(juce::Image::ARGB, 100, 20, true);
     {
         juce::Graphics g(outline);
@@ -502,7 +491,7 @@ TEST_F(SoftBarTest, RegionsAreOutlinedOrFadedBetweenTheirEnds)
     {
         juce::Graphics g(faded);
         bar.PaintRegionWithMarker(g, FeedbackRange{0.2f, 0.6f, 0.9f, 0.0f, 1.0f},
-                                  juce::Colour(kRed), juce::Colour(kClear), kMain);
+                                  juce::Colour(kRed), juce::Colour(kClear), kBarMain);
     }
     EXPECT_LT(faded.getPixelAt(22, 10).getAlpha(), 40) << "faint at the low end";
     EXPECT_GT(faded.getPixelAt(58, 10).getAlpha(), 210) << "strong at the high end";
@@ -514,7 +503,7 @@ TEST_F(SoftBarTest, RegionsAreOutlinedOrFadedBetweenTheirEnds)
 
 TEST_F(SoftBarTest, TheCentreColourSlotPaintsAGreenLine)
 {
-    SoftBar& bar = BuildBar(std::string(kLook) + R"(center-thickness="2")", 0.0f);
+    SoftBar& bar = BuildBar(std::string(kBarLook) + R"(center-thickness="2")", 0.0f);
     EXPECT_TRUE(Near(Snapshot(bar).getPixelAt(50, 10), kGrey));
     CallSlot<const std::string&>(bar, "SetCenterColor", "ff00ff00");
     EXPECT_EQ(SoftBarTestAccess::GetCenterColour(bar), juce::Colour(kGreen));
@@ -525,7 +514,7 @@ TEST_F(SoftBarTest, TheCentreColourSlotPaintsAGreenLine)
 
 TEST_F(SoftBarTest, ABadGradientIsLoggedAndChangesNothing)
 {
-    SoftBar& bar = BuildBar(std::string(kLook) + R"(fg-gradient="1")", 1.0f);
+    SoftBar& bar = BuildBar(std::string(kBarLook) + R"(fg-gradient="1")", 1.0f);
     mRoot->setVisible(true);
     RepaintCounter& repaints = RepaintCounter::Install(bar);
     LogCapture log;

@@ -23,27 +23,27 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 using TestSupport::Near;
-using Plain = SliderComposer<SoftImageKnob, SliderTags::NoFeature, WithNoFeature>;
+using PlainSoftImageKnob = SliderComposer<SoftImageKnob, SliderTags::NoFeature, WithNoFeature>;
 
-constexpr int32_t kSecond = 6;
+constexpr int32_t kImageKnobSecond = 6;
 const juce::Colour kCentre(0xFFFF0000u);
-const juce::Colour kHover(0xFF00FF00u);
+const juce::Colour kHoverColour(0xFF00FF00u);
 const juce::Colour kBackground(0xFF808080u);
 const juce::Colour kSpan(0xFFFFA500u);
 
 /** A knob whose composition claims the pointer for a second parameter on every move, as a
     feature drawing on the ring would: the ring becomes a zone of its own. */
-class ClaimingImageKnob : public Plain
+class ClaimingImageKnob : public PlainSoftImageKnob
 {
 public:
-    using Plain::Plain;
+    using PlainSoftImageKnob::PlainSoftImageKnob;
 
     bool InterceptMouseEvent(int32_t type, const juce::MouseEvent& event, int32_t& paramId) override
     {
         const bool consumed = SoftImageKnob::InterceptMouseEvent(type, event, paramId);
         if (type == kSliderMouseMove && GetPointerZone() == 2)
         {
-            paramId = kSecond;
+            paramId = kImageKnobSecond;
         }
         return consumed;
     }
@@ -54,9 +54,9 @@ class SoftImageKnobTest : public TestSupport::ImageViewFixture
 protected:
     SoftImageKnobTest()
     {
-        mBench.mGenerator.AddParameter(kSecond, "Depth");
+        mBench.mGenerator.AddParameter(kImageKnobSecond, "Depth");
         WriteFlatPng("centre.png", kCentre, 40, 20);
-        WriteFlatPng("hover.png", kHover, 40, 20);
+        WriteFlatPng("hover.png", kHoverColour, 40, 20);
         WriteFlatPng("bg.png", kBackground, 10, 10);
         WriteFlatPng("span.png", kSpan, 10, 10);
     }
@@ -85,36 +85,36 @@ protected:
     }
 };
 
-struct Refusal
+struct SoftImageKnobRefusal
 {
     const char* mAttributes;
     const char* mMessage;
 };
 
 class SoftImageKnobRefusalTest : public SoftImageKnobTest,
-                                 public ::testing::WithParamInterface<Refusal>
+                                 public ::testing::WithParamInterface<SoftImageKnobRefusal>
 {
 };
 
 TEST_P(SoftImageKnobRefusalTest, AnImageTheResourcesLackRefusesTheKnob)
 {
-    EXPECT_EQ(RefusalOf<Plain>(R"(<softimageknob param="Cutoff" )" +
-                               std::string(GetParam().mAttributes) + "/>"),
+    EXPECT_EQ(RefusalOf<PlainSoftImageKnob>(R"(<softimageknob param="Cutoff" )" +
+                                            std::string(GetParam().mAttributes) + "/>"),
               GetParam().mMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, SoftImageKnobRefusalTest,
-    ::testing::Values(Refusal{"", "Can't find center-hover-image  for component S"},
-                      Refusal{R"(center-image="NO_IMAGE")", "<built>"},
-                      Refusal{R"(center-hover-image="NO_IMAGE")", "<built>"},
-                      Refusal{R"(center-image="centre.png")", "<built>"},
-                      Refusal{R"(center-image="c.png")",
-                              "Can't find center-image c.png for component S"},
-                      Refusal{R"(center-image="NO_IMAGE" center-hover-image="h.png")",
-                              "Can't find center-hover-image h.png for component S"},
-                      Refusal{R"(center-image="NO_IMAGE" span-hover-image="s.png")",
-                              "Can't find span-hover-image s.png for component S"}));
+    ::testing::Values(SoftImageKnobRefusal{"", "Can't find center-hover-image  for component S"},
+                      SoftImageKnobRefusal{R"(center-image="NO_IMAGE")", "<built>"},
+                      SoftImageKnobRefusal{R"(center-hover-image="NO_IMAGE")", "<built>"},
+                      SoftImageKnobRefusal{R"(center-image="centre.png")", "<built>"},
+                      SoftImageKnobRefusal{R"(center-image="c.png")",
+                                           "Can't find center-image c.png for component S"},
+                      SoftImageKnobRefusal{R"(center-image="NO_IMAGE" center-hover-image="h.png")",
+                                           "Can't find center-hover-image h.png for component S"},
+                      SoftImageKnobRefusal{R"(center-image="NO_IMAGE" span-hover-image="s.png")",
+                                           "Can't find span-hover-image s.png for component S"}));
 
 TEST_F(SoftImageKnobTest, TheHoverImageFallsBackToTheCentreImage)
 {
@@ -163,7 +163,7 @@ TEST_F(SoftImageKnobTest, ANegativeWidthTakesTheImagesAndTheRectangleScalesWithT
 
 TEST_F(SoftImageKnobTest, AKnobWithoutHeightAtLoadScalesByOne)
 {
-    auto knob = mBench.Create<Plain>(
+    auto knob = mBench.Create<PlainSoftImageKnob>(
         R"(<softimageknob param="Cutoff" center-image="centre.png" center-image-x="30"/>)");
     knob->UpdateAfterChildrenLoading();
     knob->setSize(100, 100);
@@ -185,7 +185,7 @@ TEST_F(SoftImageKnobTest, TheHoveredCentreShowsTheHoverImage)
     SoftImageKnob& knob = Make(R"(center-image="centre.png" center-hover-image="hover.png")");
     EXPECT_TRUE(Near(Snapshot(knob).getPixelAt(20, 10), kCentre, 0));
     knob.SetForcedHover(true);
-    EXPECT_TRUE(Near(Snapshot(knob).getPixelAt(20, 10), kHover, 0));
+    EXPECT_TRUE(Near(Snapshot(knob).getPixelAt(20, 10), kHoverColour, 0));
 }
 
 TEST_F(SoftImageKnobTest, TheBackgroundImageIsTintedByItsColour)
@@ -197,14 +197,14 @@ TEST_F(SoftImageKnobTest, TheBackgroundImageIsTintedByItsColour)
     EXPECT_TRUE(Near(Snapshot(tinted).getPixelAt(2, 2), juce::Colour(0xFF0000FFu), 0));
 }
 
-struct SpanCase
+struct ImageKnobSpanCase
 {
     const char* mColour;
     uint32_t mOnRing;
 };
 
 class SoftImageKnobSpanTest : public SoftImageKnobTest,
-                              public ::testing::WithParamInterface<SpanCase>
+                              public ::testing::WithParamInterface<ImageKnobSpanCase>
 {
 };
 
@@ -223,9 +223,9 @@ TEST_P(SoftImageKnobSpanTest, TheRingHoverImageShowsWhileThePointerIsOnTheRing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, SoftImageKnobSpanTest,
-                         ::testing::Values(SpanCase{"0x00000000", 0xFF808080u},
-                                           SpanCase{"0x00FFFFFF", 0xFFFFA500u},
-                                           SpanCase{"#FF0000FF", 0xFF0000FFu}));
+                         ::testing::Values(ImageKnobSpanCase{"0x00000000", 0xFF808080u},
+                                           ImageKnobSpanCase{"0x00FFFFFF", 0xFFFFA500u},
+                                           ImageKnobSpanCase{"#FF0000FF", 0xFF0000FFu}));
 
 /** Calls a text slot of the knob by name. */
 void CallSlot(SoftImageKnob& knob, const std::string& name, const std::string& argument)

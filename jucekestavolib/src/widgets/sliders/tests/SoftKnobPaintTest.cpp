@@ -4,6 +4,7 @@
 #include "PathTools.h"
 #include "Resources.h"
 #include "SliderFixture.h"
+#include "SliderTestSupport.h"
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "widgets/sliders/SliderFactory.h"
@@ -24,27 +25,13 @@ using DeclarativeUI::SmartComponent;
 using TestSupport::SliderFixture;
 using TestSupport::TestUiBuilder;
 
-constexpr int32_t kMain = 20;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGrey = 0xFF808080u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kClear = 0x00000000u;
+constexpr int32_t kKnobPaintMain = 20;
 
 /** A 100 x 100 knob, R 50, ring 0.4, centre 0.54: red value arc, grey track, blue centre. */
-constexpr const char* kLook = R"(fg-color="#FF0000" bg-color="#808080" center-color="#0000FF" )";
+constexpr const char* kKnobPaintLook =
+    R"(fg-color="#FF0000" bg-color="#808080" center-color="#0000FF" )";
 
-::testing::AssertionResult Near(juce::Colour actual, uint32_t expected, int tolerance = 3)
-{
-    const juce::Colour wanted(expected);
-    const auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
-    if (off(actual.getAlpha(), wanted.getAlpha()) || off(actual.getRed(), wanted.getRed()) ||
-        off(actual.getGreen(), wanted.getGreen()) || off(actual.getBlue(), wanted.getBlue()))
-    {
-        return ::testing::AssertionFailure()
-               << actual.toDisplayString(true) << " instead of " << wanted.toDisplayString(true);
-    }
-    return ::testing::AssertionSuccess();
-}
+using TestSupport::Near;
 
 /** The knob's image: the pixel at a point is the premultiplied ARGB unpremultiplied by JUCE. */
 class SoftKnobPaintTest : public ::testing::Test
@@ -58,7 +45,7 @@ protected:
         setenv(kDataRootVariable, dataRoot.Path().c_str(), 0);
         Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
                                                      "/resources/");
-        mBench.mGenerator.AddParameter(kMain, "VcfCutoff").mMidiAssignable = true;
+        mBench.mGenerator.AddParameter(kKnobPaintMain, "VcfCutoff").mMidiAssignable = true;
     }
 
     /** Builds `<softknob title="K" param="VcfCutoff" x="0" y="0" w= h= ...>` under a fresh
@@ -73,7 +60,7 @@ protected:
         shared.SetParamIdLookup([this](std::string_view, std::string_view name, bool&)
                                 { return mBench.mGenerator.Lookup(name); });
         RegisterSliderWidgets(mBuilder->GetCreatorCatalogue());
-        mBench.mGenerator.Parameter(kMain).mValue = value;
+        mBench.mGenerator.Parameter(kKnobPaintMain).mValue = value;
         mBuilder->Build(R"(<gui><softknob title="K" param="VcfCutoff" x="0" y="0" w=")" +
                         std::to_string(width) + R"(" h=")" + std::to_string(height) + R"(" )" +
                         attributes + "/></gui>");
@@ -100,7 +87,7 @@ protected:
 
 TEST_F(SoftKnobPaintTest, TheValueArcTheTrackAndTheCentre)
 {
-    const juce::Image image = Paint(kLook, 0.5f);
+    const juce::Image image = Paint(kKnobPaintLook, 0.5f);
     EXPECT_TRUE(Near(image.getPixelAt(10, 50), kRed)) << "9 o'clock lies below the value";
     EXPECT_TRUE(Near(image.getPixelAt(90, 50), kGrey)) << "3 o'clock lies above it";
     EXPECT_TRUE(Near(image.getPixelAt(50, 90), kClear)) << "the range is open at the bottom";
@@ -112,14 +99,15 @@ TEST_F(SoftKnobPaintTest, TheValueArcTheTrackAndTheCentre)
 
 TEST_F(SoftKnobPaintTest, ReverseRingDrawingRunsFromTheValueToTheEnd)
 {
-    const juce::Image image = Paint(std::string(kLook) + R"(reverse-ring-drawing="1")", 0.5f);
+    const juce::Image image =
+        Paint(std::string(kKnobPaintLook) + R"(reverse-ring-drawing="1")", 0.5f);
     EXPECT_TRUE(Near(image.getPixelAt(10, 50), kGrey));
     EXPECT_TRUE(Near(image.getPixelAt(90, 50), kRed));
 }
 
 TEST_F(SoftKnobPaintTest, ABipolarArcGrowsFromTheMiddle)
 {
-    const std::string bipolar = std::string(kLook) + R"(bipolar="1")";
+    const std::string bipolar = std::string(kKnobPaintLook) + R"(bipolar="1")";
     const juce::Image middle = Paint(bipolar, 0.5f);
     EXPECT_TRUE(Near(middle.getPixelAt(10, 50), kGrey));
     EXPECT_TRUE(Near(middle.getPixelAt(90, 50), kGrey));
@@ -132,19 +120,19 @@ TEST_F(SoftKnobPaintTest, ABipolarArcGrowsFromTheMiddle)
 
 TEST_F(SoftKnobPaintTest, AtZeroNoArcUnlessTheRingIsDiscrete)
 {
-    const juce::Image zero = Paint(kLook, 0.0f);
+    const juce::Image zero = Paint(kKnobPaintLook, 0.0f);
     EXPECT_TRUE(Near(zero.getPixelAt(10, 50), kGrey));
     EXPECT_TRUE(Near(zero.getPixelAt(23, 79), kGrey)) << "the track near its start";
 
     // Five dots: the first, at value 0, lies at angle -153 degrees on the outer radius.
-    const juce::Image dots =
-        Paint(std::string(kLook) + R"(ring-discrete="1" ring-discrete-nb-values="5")", 0.0f);
+    const juce::Image dots = Paint(
+        std::string(kKnobPaintLook) + R"(ring-discrete="1" ring-discrete-nb-values="5")", 0.0f);
     EXPECT_TRUE(Near(dots.getPixelAt(27, 94), kRed));
     EXPECT_TRUE(Near(dots.getPixelAt(10, 50), kClear)) << "dots, no band";
 
     // A continuous parameter without a dot count has no dots at all: nothing hangs, nothing
     // is drawn on the ring.
-    const juce::Image none = Paint(std::string(kLook) + R"(ring-discrete="1")", 0.5f);
+    const juce::Image none = Paint(std::string(kKnobPaintLook) + R"(ring-discrete="1")", 0.5f);
     EXPECT_TRUE(Near(none.getPixelAt(10, 50), kClear));
     EXPECT_TRUE(Near(none.getPixelAt(50, 50), kBlue));
 }
@@ -152,7 +140,7 @@ TEST_F(SoftKnobPaintTest, AtZeroNoArcUnlessTheRingIsDiscrete)
 TEST_F(SoftKnobPaintTest, EndTicksOnlyWithAVisibleMaxAngleColour)
 {
     // R 25: the ticks lie between 1.15 R and 1.75 R, 28.75 to 43.75 pixels out.
-    const std::string small = std::string(kLook) + R"(radius="0.5" )";
+    const std::string small = std::string(kKnobPaintLook) + R"(radius="0.5" )";
     const juce::Image none = Paint(small + R"(max-angle-color="#00FFFF00")", 0.5f);
     EXPECT_TRUE(Near(none.getPixelAt(32, 81), kClear));
     const juce::Image ticks = Paint(small + R"(max-angle-color="#FFFFFF00")", 0.5f);
@@ -163,7 +151,7 @@ TEST_F(SoftKnobPaintTest, EndTicksOnlyWithAVisibleMaxAngleColour)
 TEST_F(SoftKnobPaintTest, TheRingOutlineBordersTheTrackOnBothSides)
 {
     // R 40: the track lies 24 to 40 pixels out, its outline 22 to 42.
-    const juce::Image image = Paint(std::string(kLook) + R"(radius="0.8"
+    const juce::Image image = Paint(std::string(kKnobPaintLook) + R"(radius="0.8"
         ring-outline-thickness="0.05" ring-outline-color="#00FF00")",
                                     0.0f);
     EXPECT_TRUE(Near(image.getPixelAt(73, 50), 0xFF00FF00u)) << "23.5 out";
@@ -174,7 +162,7 @@ TEST_F(SoftKnobPaintTest, TheRingOutlineBordersTheTrackOnBothSides)
 
 TEST_F(SoftKnobPaintTest, TheValueLineTurnsWithTheValue)
 {
-    const std::string line = std::string(kLook) + R"(center-value-color="#FFFFFF")";
+    const std::string line = std::string(kKnobPaintLook) + R"(center-value-color="#FFFFFF")";
     const juce::Image top = Paint(line, 0.5f);
     EXPECT_TRUE(Near(top.getPixelAt(50, 30), 0xFFFFFFFFu)) << "pointing up at 0.5";
     const juce::Image start = Paint(line, 0.0f);
@@ -185,13 +173,13 @@ TEST_F(SoftKnobPaintTest, TheValueLineTurnsWithTheValue)
 TEST_F(SoftKnobPaintTest, TheCentreShowsTheValueText)
 {
     const std::string text =
-        std::string(kLook) + R"(center-text-display="1" center-text-font="DejaVu Sans" )";
+        std::string(kKnobPaintLook) + R"(center-text-display="1" center-text-font="DejaVu Sans" )";
     const juce::Image valueText = Paint(text + R"(center-text-display-value="1"
         center-text-value-display-mapping="0")",
                                         0.5f);
     const juce::Image fixedText = Paint(text + R"(center-text="0.5")", 0.5f);
     const juce::Image otherText = Paint(text + R"(center-text="0.7")", 0.5f);
-    const juce::Image noText = Paint(kLook, 0.5f);
+    const juce::Image noText = Paint(kKnobPaintLook, 0.5f);
     int differing = 0;
     int lettered = 0;
     for (int y = 30; y < 70; ++y)
@@ -209,7 +197,7 @@ TEST_F(SoftKnobPaintTest, TheCentreShowsTheValueText)
 
 TEST_F(SoftKnobPaintTest, TheIconTakesTheSymbolFontsPointer)
 {
-    const juce::Image icon = Paint(std::string(kLook) + R"(center-value-color="#FFFFFF"
+    const juce::Image icon = Paint(std::string(kKnobPaintLook) + R"(center-value-color="#FFFFFF"
         center-value-display-as-icon="1" center-value-icon-color="#FFFF00"
         center-value-icon-size="24")",
                                    0.5f);
@@ -227,8 +215,8 @@ TEST_F(SoftKnobPaintTest, TheIconTakesTheSymbolFontsPointer)
 TEST_F(SoftKnobPaintTest, ARingShadowNeedsAScaledRadiusOfAtLeastOnePixel)
 {
     // R 40: a shadow moved by (3, 3) falls beyond the track's right edge.
-    const std::string shadow =
-        std::string(kLook) + R"(radius="0.8" ring-drop-shadow="1" ring-drop-shadow-offset="3,3"
+    const std::string shadow = std::string(kKnobPaintLook) +
+                               R"(radius="0.8" ring-drop-shadow="1" ring-drop-shadow-offset="3,3"
         ring-drop-shadow-color="#FF000000" )";
     const juce::Image drawn = Paint(shadow + R"(ring-drop-shadow-radius="1")", 0.0f);
     EXPECT_GT(drawn.getPixelAt(92, 52).getAlpha(), 40);
@@ -238,15 +226,15 @@ TEST_F(SoftKnobPaintTest, ARingShadowNeedsAScaledRadiusOfAtLeastOnePixel)
 
 TEST_F(SoftKnobPaintTest, LearnModeTintsTheRingAndTheDisabledColourLiesOverIt)
 {
-    SoftKnob& learning = Build(kLook, 0.5f);
-    learning.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    SoftKnob& learning = Build(kKnobPaintLook, 0.5f);
+    learning.GetMidiAssignable(kKnobPaintMain).SetMidiLearnMode(true);
     const juce::Image learn = Snapshot(learning);
     const juce::Colour overlay(MidiAssignable::kUnassignedOverlay);
     EXPECT_TRUE(
         Near(learn.getPixelAt(90, 50), juce::Colour(kGrey).overlaidWith(overlay).getARGB()));
     EXPECT_TRUE(Near(learn.getPixelAt(10, 50), juce::Colour(kRed).overlaidWith(overlay).getARGB()));
 
-    SoftKnob& disabled = Build(std::string(kLook) + R"(disable-color="#80000000")", 0.5f);
+    SoftKnob& disabled = Build(std::string(kKnobPaintLook) + R"(disable-color="#80000000")", 0.5f);
     disabled.setEnabled(false);
     const juce::Image dark = Snapshot(disabled);
     const juce::Colour shade(0x80000000u);
@@ -256,10 +244,10 @@ TEST_F(SoftKnobPaintTest, LearnModeTintsTheRingAndTheDisabledColourLiesOverIt)
 
 TEST_F(SoftKnobPaintTest, AModelChangeMovesTheArcsEnd)
 {
-    SoftKnob& knob = Build(kLook, 0.25f);
+    SoftKnob& knob = Build(kKnobPaintLook, 0.25f);
     EXPECT_TRUE(Near(Snapshot(knob).getPixelAt(50, 5), kGrey));
-    mBench.mGenerator.Parameter(kMain).mValue = 0.75f;
-    knob.UpdateViewFromModel(kMain);
+    mBench.mGenerator.Parameter(kKnobPaintMain).mValue = 0.75f;
+    knob.UpdateViewFromModel(kKnobPaintMain);
     EXPECT_TRUE(Near(Snapshot(knob).getPixelAt(50, 5), kRed));
     EXPECT_TRUE(Near(Snapshot(knob).getPixelAt(90, 50), kGrey)) << "0.75 stops short of 3 o'clock";
 }

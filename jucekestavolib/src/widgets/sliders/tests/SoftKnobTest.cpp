@@ -6,6 +6,7 @@
 #include "CException.h"
 #include "DeclarativeUI/Signals/RegistryEntry.h"
 #include "SliderFixture.h"
+#include "SliderTestSupport.h"
 #include "widgets/sliders/Sliders.h"
 #include "widgets/sliders/views/SoftKnobTestAccess.h"
 
@@ -23,10 +24,8 @@ using ::testing::StartsWith;
 using TestSupport::RepaintCounter;
 using TestSupport::SliderFixture;
 
-using Knob = SliderComposer<SoftKnob, SliderTags::NoFeature, WithNoFeature>;
-
-constexpr int32_t kMain = 5;
-constexpr int32_t kSecond = 6;
+constexpr int32_t kKnobMain = 5;
+constexpr int32_t kKnobSecond = 6;
 
 /** A knob whose composition claims the pointer for the second parameter on every move, as a
     feature drawing on the ring would. */
@@ -40,7 +39,7 @@ public:
         const bool consumed = SoftKnob::InterceptMouseEvent(type, event, paramId);
         if (type == kSliderMouseMove && mClaim && GetPointerZone() == 2)
         {
-            paramId = kSecond;
+            paramId = kKnobSecond;
         }
         return consumed;
     }
@@ -53,8 +52,8 @@ class SoftKnobTest : public ::testing::Test
 protected:
     SoftKnobTest()
     {
-        mBench.mGenerator.AddParameter(kMain, "Cutoff").mValue = 0.5f;
-        mBench.mGenerator.AddParameter(kSecond, "Depth");
+        mBench.mGenerator.AddParameter(kKnobMain, "Cutoff").mValue = 0.5f;
+        mBench.mGenerator.AddParameter(kKnobSecond, "Depth");
     }
 
     std::unique_ptr<Knob> Make(const std::string& attributes, int width = 100, int height = 100)
@@ -72,7 +71,7 @@ protected:
         ISliderAttribute common;
         ISlider::ReadAttributes(node, "S", mBench.mShared, common);
         auto knob = std::make_unique<ClaimingKnob>("S", common, &mBench.mGenerator,
-                                                   std::vector<int32_t>{kMain});
+                                                   std::vector<int32_t>{kKnobMain});
         knob->SetViewAttributes(node, mBench.mShared);
         knob->setSize(100, 100);
         knob->UpdateAfterChildrenLoading();
@@ -140,13 +139,14 @@ TEST_F(SoftKnobTest, TheLeftAngleFollowsTheAngleUnlessGiven)
                 circle->ValueToAngle(1.0f), 1e-5f);
 }
 
-struct RefusalCase
+struct SoftKnobRefusal
 {
     const char* mAttributes;
     const char* mMessage;
 };
 
-class SoftKnobRefusalTest : public SoftKnobTest, public ::testing::WithParamInterface<RefusalCase>
+class SoftKnobRefusalTest : public SoftKnobTest,
+                            public ::testing::WithParamInterface<SoftKnobRefusal>
 {
 };
 
@@ -158,33 +158,35 @@ TEST_P(SoftKnobRefusalTest, NamesTheElement)
 INSTANTIATE_TEST_SUITE_P(
     Texts, SoftKnobRefusalTest,
     ::testing::Values(
-        RefusalCase{R"(bipolar="1" reverse-ring-drawing="1")",
-                    "softknob: bipolar and reverse-ring-drawing can't be used at the same time."},
-        RefusalCase{R"(background-value-span-min="1")",
-                    "softknob: value of background-value-span-min should be in [0;1["},
-        RefusalCase{R"(background-value-span-max="0")",
-                    "softknob: value of background-value-span-max should be in ]0;1]"},
-        RefusalCase{R"(background-value-span-min="0.5" background-value-span-max="0.5")",
-                    "softknob: value of background-value-span-min should be strictly less than "
-                    "value of background-value-span-max"},
-        RefusalCase{R"(center-position="top")", "softknob: unknown center-position : 'top'"},
-        RefusalCase{R"(center-shadow-position="x")",
-                    "softknob: unknown center-shadow-position : 'x'"},
-        RefusalCase{R"(ring-drop-shadow-position="x")",
-                    "softknob: unknown ring shadow position : 'x'"},
-        RefusalCase{R"(center-noise="1")", "Attribute (center-noise-texture) required not defined"},
-        RefusalCase{R"(ring-outline-3D="1" background-value-span-max="0.5")",
-                    "softknob: ring-outline-3D needs background-value-span-min 0 and "
-                    "background-value-span-max 1."},
-        RefusalCase{R"(ring-discrete="1" ring-discrete-nb-values="5000000")",
-                    "softknob: value of ring-discrete-nb-values should be at most 4096 "
-                    "(5000000)"},
-        RefusalCase{R"(angle="1/0")", "S: attribute angle is not a finite number: 1/0"},
-        RefusalCase{R"(center-text-size="0/0")",
-                    "S: attribute center-text-size is not a finite number: 0/0"},
-        RefusalCase{R"(ring-drop-shadow="1" ring-drop-shadow-offset="3")",
-                    "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using "
-                    "\"3\"."}));
+        SoftKnobRefusal{
+            R"(bipolar="1" reverse-ring-drawing="1")",
+            "softknob: bipolar and reverse-ring-drawing can't be used at the same time."},
+        SoftKnobRefusal{R"(background-value-span-min="1")",
+                        "softknob: value of background-value-span-min should be in [0;1["},
+        SoftKnobRefusal{R"(background-value-span-max="0")",
+                        "softknob: value of background-value-span-max should be in ]0;1]"},
+        SoftKnobRefusal{R"(background-value-span-min="0.5" background-value-span-max="0.5")",
+                        "softknob: value of background-value-span-min should be strictly less than "
+                        "value of background-value-span-max"},
+        SoftKnobRefusal{R"(center-position="top")", "softknob: unknown center-position : 'top'"},
+        SoftKnobRefusal{R"(center-shadow-position="x")",
+                        "softknob: unknown center-shadow-position : 'x'"},
+        SoftKnobRefusal{R"(ring-drop-shadow-position="x")",
+                        "softknob: unknown ring shadow position : 'x'"},
+        SoftKnobRefusal{R"(center-noise="1")",
+                        "Attribute (center-noise-texture) required not defined"},
+        SoftKnobRefusal{R"(ring-outline-3D="1" background-value-span-max="0.5")",
+                        "softknob: ring-outline-3D needs background-value-span-min 0 and "
+                        "background-value-span-max 1."},
+        SoftKnobRefusal{R"(ring-discrete="1" ring-discrete-nb-values="5000000")",
+                        "softknob: value of ring-discrete-nb-values should be at most 4096 "
+                        "(5000000)"},
+        SoftKnobRefusal{R"(angle="1/0")", "S: attribute angle is not a finite number: 1/0"},
+        SoftKnobRefusal{R"(center-text-size="0/0")",
+                        "S: attribute center-text-size is not a finite number: 0/0"},
+        SoftKnobRefusal{R"(ring-drop-shadow="1" ring-drop-shadow-offset="3")",
+                        "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using "
+                        "\"3\"."}));
 
 TEST_F(SoftKnobTest, ValueBoundsClampTheValue)
 {
@@ -220,10 +222,10 @@ TEST_F(SoftKnobTest, WithoutCentreTheZoneNeverChanges)
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 2);
     knob->mouseMove(SliderFixture::MouseAt(*knob, 90, 50));
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 2);
-    int32_t id = kSecond;
+    int32_t id = kKnobSecond;
     EXPECT_FALSE(knob->SoftKnob::InterceptMouseEvent(kSliderMouseDown,
                                                      SliderFixture::MouseAt(*knob, 50, 50), id));
-    EXPECT_EQ(id, kSecond);
+    EXPECT_EQ(id, kKnobSecond);
     EXPECT_TRUE(knob->FeaturesMayIntercept());
 }
 
@@ -234,20 +236,20 @@ TEST_F(SoftKnobTest, AFeatureClaimingThePointerMakesTheRingAZoneOfItsOwn)
     // R 50, ring 0.4, centre 0.54: the ring zone starts at (0.6 x 50 + 27) / 2 = 28.5 pixels.
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50 + 40, 50));
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 1);
-    EXPECT_EQ(knob->GetTargetedParamId(), kSecond);
+    EXPECT_EQ(knob->GetTargetedParamId(), kKnobSecond);
     EXPECT_TRUE(knob->IsPointerOver());
     EXPECT_TRUE(knob->FeaturesMayIntercept());
     EXPECT_EQ(knob->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
 
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50 + 10, 50));
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 0);
-    EXPECT_EQ(knob->GetTargetedParamId(), kMain);
+    EXPECT_EQ(knob->GetTargetedParamId(), kKnobMain);
     EXPECT_FALSE(knob->IsPointerOver());
     EXPECT_FALSE(knob->FeaturesMayIntercept()) << "features keep off the centre";
-    int32_t id = kSecond;
+    int32_t id = kKnobSecond;
     EXPECT_FALSE(knob->SoftKnob::InterceptMouseEvent(kSliderMouseDown,
                                                      SliderFixture::MouseAt(*knob, 60, 50), id));
-    EXPECT_EQ(id, kMain);
+    EXPECT_EQ(id, kKnobMain);
     EXPECT_EQ(knob->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 
     // The open bottom is no ring zone: beyond angle + 0.1.
@@ -263,7 +265,7 @@ TEST_F(SoftKnobTest, AFeatureClaimingThePointerMakesTheRingAZoneOfItsOwn)
     knob->mClaim = false;
     knob->mouseMove(SliderFixture::MouseAt(*knob, 50 + 40, 50));
     EXPECT_EQ(SoftKnobTestAccess::GetPointerZone(*knob), 2);
-    EXPECT_EQ(knob->GetTargetedParamId(), kMain);
+    EXPECT_EQ(knob->GetTargetedParamId(), kKnobMain);
 }
 
 TEST_F(SoftKnobTest, UnsetColoursFallBackAsTheAttributesSay)

@@ -35,7 +35,7 @@ using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 using TestSupport::TestUiBuilder;
 
-constexpr int32_t kMain = 5;
+constexpr int32_t kTextSliderMain = 5;
 constexpr int kWidth = 100;
 constexpr int kHeight = 40;
 
@@ -105,7 +105,7 @@ protected:
         setenv(kDataRootVariable, dataRoot.Path().c_str(), 0);
         Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
                                                      "/resources/");
-        mBench.mGenerator.AddParameter(kMain, "Cutoff").mValue = 0.5f;
+        mBench.mGenerator.AddParameter(kTextSliderMain, "Cutoff").mValue = 0.5f;
     }
 
     /** `<textslider title="T" param="Cutoff" x="0" y="0" w= h= attributes/>` under a fresh root;
@@ -148,8 +148,8 @@ protected:
 
     void SetValue(TextSlider& view, float value)
     {
-        mBench.mGenerator.Parameter(kMain).mValue = value;
-        view.UpdateViewFromModel(kMain);
+        mBench.mGenerator.Parameter(kTextSliderMain).mValue = value;
+        view.UpdateViewFromModel(kTextSliderMain);
     }
 
     /** A press at (x, y) on the view, released after pressMs without moving. */
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextSliderTextTest, ::testing::ValuesIn(kTextCas
 TEST_P(TextSliderTextTest, ShowsTheValueAsText)
 {
     const TextCase& row = GetParam();
-    TestSupport::TestParameter& parameter = mBench.mGenerator.Parameter(kMain);
+    TestSupport::TestParameter& parameter = mBench.mGenerator.Parameter(kTextSliderMain);
     parameter.mValue = row.mValue;
     parameter.mItems = row.mItems;
     parameter.mUnit = row.mUnit;
@@ -288,14 +288,14 @@ TEST_F(TextSliderTest, NumbersArePrintedInTheCLocale)
     Type(view, "0.25");
     ASSERT_TRUE(TextSliderTestAccess::IsEditing(view));
     EXPECT_TRUE(PressReturn(view));
-    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 0.25f);
+    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kTextSliderMain).mValue, 0.25f);
     EXPECT_EQ(Shown(view), "0.250");
 }
 
 TEST_F(TextSliderTest, TheDisplayMappingSlotSwitchesToTheRawValue)
 {
-    mBench.mGenerator.Parameter(kMain).mItems = {"a", "b", "c", "d"};
-    mBench.mGenerator.Parameter(kMain).mValue = 0.6f;
+    mBench.mGenerator.Parameter(kTextSliderMain).mItems = {"a", "b", "c", "d"};
+    mBench.mGenerator.Parameter(kTextSliderMain).mValue = 0.6f;
     TextSlider& view = BuildOrFail("");
     EXPECT_EQ(Shown(view), "c");
     DeclarativeUI::RegistryEntry entry;
@@ -392,7 +392,7 @@ TEST_F(TextSliderTest, ThePaintedParameterDecidesTheTextAndTheItems)
     Type(*view, "25");
     ASSERT_TRUE(TextSliderTestAccess::IsEditing(*view));
     EXPECT_TRUE(PressReturn(*view));
-    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 1.0f);
+    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kTextSliderMain).mValue, 1.0f);
     EXPECT_FLOAT_EQ(depth.mValue, 0.5f);
 }
 
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, TextSliderTypingTest, ::testing::ValuesIn(kTypin
 TEST_P(TextSliderTypingTest, ReturnAppliesTheTypedNumber)
 {
     const TypingCase& row = GetParam();
-    TestSupport::TestParameter& parameter = mBench.mGenerator.Parameter(kMain);
+    TestSupport::TestParameter& parameter = mBench.mGenerator.Parameter(kTextSliderMain);
     parameter.mItems = row.mItems;
     parameter.mValue = row.mItems.empty() ? 0.75f : 0.0f;
     const float before = parameter.mValue;
@@ -472,7 +472,7 @@ TEST_F(TextSliderTest, TheItemsAreDetectedWithTheirOrder)
     };
     for (const auto& [items, expected] : cases)
     {
-        mBench.mGenerator.Parameter(kMain).mItems = items;
+        mBench.mGenerator.Parameter(kTextSliderMain).mItems = items;
         TextSlider& view = BuildOrFail("");
         EXPECT_EQ(TextSliderTestAccess::AreItemsNumeric(view), expected.first) << items.size();
         EXPECT_EQ(TextSliderTestAccess::GetItemsOrder(view), expected.second) << items.size();
@@ -519,7 +519,7 @@ TEST_F(TextSliderTest, APressSelectsAndADigitOpensTheEditorOverTheText)
     editor.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     ASSERT_TRUE(SliderFixture::DispatchUntil(
         [&view] { return !TextSliderTestAccess::IsEditing(view); }, 2000));
-    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 0.5f);
+    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kTextSliderMain).mValue, 0.5f);
     EXPECT_FALSE(TextSliderTestAccess::IsSelected(view));
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(editor.isEmpty());
@@ -535,7 +535,7 @@ TEST_F(TextSliderTest, ALostFocusClosesTheEditor)
     view.textEditorFocusLost(TextSliderTestAccess::GetEditor(view));
     EXPECT_FALSE(TextSliderTestAccess::IsEditing(view));
     EXPECT_TRUE(TextSliderTestAccess::GetEditor(view).isEmpty());
-    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 0.5f);
+    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kTextSliderMain).mValue, 0.5f);
 }
 
 /** Answers the component's up and down keys. */
@@ -614,7 +614,8 @@ TEST_F(TextSliderTest, WithAValueMarkerTheTextAndTheBracketsTakeTheTopHalf)
     juce::Image marker(juce::Image::ARGB, kWidth, kHeight, true);
     {
         juce::Graphics g(marker);
-        view.PaintValueMarker(g, 0.0f, juce::Colours::blue, juce::Colour(0x00FFFFFFu), kMain);
+        view.PaintValueMarker(g, 0.0f, juce::Colours::blue, juce::Colour(0x00FFFFFFu),
+                              kTextSliderMain);
     }
     EXPECT_TRUE(AnyShows(marker, {0, 20, kWidth, 20}, juce::Colours::blue));
     EXPECT_FALSE(AnyShows(marker, {0, 0, kWidth, 20}, juce::Colours::blue));
@@ -622,19 +623,19 @@ TEST_F(TextSliderTest, WithAValueMarkerTheTextAndTheBracketsTakeTheTopHalf)
 
 TEST_F(TextSliderTest, TheLearnOverlayCoversTheTextAreaAndTheDisabledColourAll)
 {
-    mBench.mGenerator.Parameter(kMain).mMidiAssignable = true;
+    mBench.mGenerator.Parameter(kTextSliderMain).mMidiAssignable = true;
     const juce::Colour overlay(MidiAssignable::kUnassignedOverlay);
     const auto tinted = [overlay](juce::Colour pixel)
     { return pixel.getAlpha() > 0 && std::abs(pixel.getAlpha() - overlay.getAlpha()) <= 3; };
 
     TextSlider& whole = BuildOrFail(R"(text="")");
-    whole.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    whole.GetMidiAssignable(kTextSliderMain).SetMidiLearnMode(true);
     const juce::Image learn = Snapshot(whole);
     EXPECT_TRUE(tinted(learn.getPixelAt(2, 5)));
     EXPECT_TRUE(tinted(learn.getPixelAt(2, 35)));
 
     TextSlider& top = BuildOrFail(R"(value-marker="1")");
-    top.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    top.GetMidiAssignable(kTextSliderMain).SetMidiLearnMode(true);
     const juce::Image half = Snapshot(top);
     EXPECT_TRUE(tinted(half.getPixelAt(2, 5)));
     EXPECT_EQ(half.getPixelAt(2, 30).getAlpha(), 0) << "the bottom half holds the marker";
@@ -679,7 +680,7 @@ TEST_F(TextSliderTest, APressInsideTheTextKeepsTheFeaturesOutOfThatGesture)
 
 // The drawing hooks.
 
-struct SpanCase
+struct TextSliderSpanCase
 {
     const char* mName;
     std::string mAttributes;
@@ -690,17 +691,18 @@ struct SpanCase
     int mLast;
 };
 
-void PrintTo(const SpanCase& row, std::ostream* out)
+void PrintTo(const TextSliderSpanCase& row, std::ostream* out)
 {
     *out << row.mName;
 }
 
-class TextSliderSpanTest : public TextSliderTest, public ::testing::WithParamInterface<SpanCase>
+class TextSliderSpanTest : public TextSliderTest,
+                           public ::testing::WithParamInterface<TextSliderSpanCase>
 {
 };
 
 // W 100, H 40, span height 0.2: T = 8 on rows 31 .. 38; C = 50.
-const SpanCase kSpanCases[] = {
+const TextSliderSpanCase kSpanCases[] = {
     {"FullRightStopsOnePixelShort", "", 1.0f, false, 50, 98},
     {"FullLeftMirrorsIt", "", -1.0f, false, 1, 49},
     {"HalfRight", "", 0.5f, false, 50, 74},
@@ -714,7 +716,7 @@ INSTANTIATE_TEST_SUITE_P(Spans, TextSliderSpanTest, ::testing::ValuesIn(kSpanCas
 
 TEST_P(TextSliderSpanTest, TheValueBarGrowsFromTheCentre)
 {
-    const SpanCase& row = GetParam();
+    const TextSliderSpanCase& row = GetParam();
     TextSlider& view = BuildOrFail(row.mAttributes);
     juce::Image image(juce::Image::ARGB, kWidth, kHeight, true);
     {
@@ -735,7 +737,7 @@ TEST_F(TextSliderTest, AFuzzyMarkerRangeFadesAlongTheBar)
     {
         juce::Graphics g(image);
         view.PaintRegionWithMarker(g, {0.2f, 0.8f, 0.5f, 0.0f, 1.0f}, juce::Colours::blue,
-                                   juce::Colour(0x00FFFFFFu), kMain);
+                                   juce::Colour(0x00FFFFFFu), kTextSliderMain);
     }
     EXPECT_EQ(image.getPixelAt(15, 35).getAlpha(), 0) << "before the range";
     EXPECT_EQ(image.getPixelAt(85, 35).getAlpha(), 0) << "after it";

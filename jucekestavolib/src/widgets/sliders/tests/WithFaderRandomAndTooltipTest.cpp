@@ -9,6 +9,7 @@
 
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
+#include "SliderTestSupport.h"
 #include "widgets/sliders/SliderComposer.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,11 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
-constexpr int32_t kAmount = 21;
-constexpr int32_t kDeviation = 22;
-constexpr int32_t kLock = 23;
-constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr int32_t kRandomTooltipAmount = 21;
+constexpr int32_t kRandomTooltipDeviation = 22;
+constexpr int32_t kRandomTooltipLock = 23;
 
-std::string Entries(bool withDeviation = true)
+std::string RandomTooltipEntries(bool withDeviation = true)
 {
     return std::string(R"(<multiple_params title="rand-amount" param="Amount"/>)") +
            (withDeviation ? R"(<multiple_params title="deviation" param="Dev"/>)" : "") +
@@ -39,9 +39,9 @@ class WithFaderRandomAndTooltipTest : public ::testing::Test
 protected:
     WithFaderRandomAndTooltipTest()
     {
-        mBench.mBench.mGenerator.AddParameter(kAmount, "Amount");
-        mBench.mBench.mGenerator.AddParameter(kDeviation, "Dev");
-        mBench.mBench.mGenerator.AddParameter(kLock, "Lock");
+        mBench.mBench.mGenerator.AddParameter(kRandomTooltipAmount, "Amount");
+        mBench.mBench.mGenerator.AddParameter(kRandomTooltipDeviation, "Dev");
+        mBench.mBench.mGenerator.AddParameter(kRandomTooltipLock, "Lock");
     }
 
     TestSupport::TestParameter& Main()
@@ -50,7 +50,8 @@ protected:
     }
 
     /** A 20 x 100 vertical slider of the bare view, thumb 10 long and red. */
-    ISlider* Build(const std::string& attributes, const std::string& children = Entries())
+    ISlider* Build(const std::string& attributes,
+                   const std::string& children = RandomTooltipEntries())
     {
         return mBench.Build(
             R"(<slider title="F" param="Cutoff" x="0" y="0" w="20" h="100" type="radomfaderandtooltip"
@@ -63,8 +64,8 @@ protected:
         Main().mValue = c;
         ISlider* slider = Build(attributes);
         EXPECT_NE(slider, nullptr);
-        Send(*slider, kAmount, amount);
-        Send(*slider, kDeviation, deviation);
+        Send(*slider, kRandomTooltipAmount, amount);
+        Send(*slider, kRandomTooltipDeviation, deviation);
         return *slider;
     }
 
@@ -94,7 +95,7 @@ protected:
     SliderFeatureBench mBench;
 };
 
-struct TooltipCase
+struct RandomTooltipCase
 {
     const char* mLabel;
     bool mDiscrete;
@@ -106,21 +107,22 @@ struct TooltipCase
     const char* mTemplate;
 };
 
-class WithFaderRandomAndTooltipTemplateTest : public WithFaderRandomAndTooltipTest,
-                                              public ::testing::WithParamInterface<TooltipCase>
+class WithFaderRandomAndTooltipTemplateTest
+    : public WithFaderRandomAndTooltipTest,
+      public ::testing::WithParamInterface<RandomTooltipCase>
 {
 };
 
 TEST_P(WithFaderRandomAndTooltipTemplateTest, AMouseEventSetsTheTooltipTemplate)
 {
-    const TooltipCase& row = GetParam();
+    const RandomTooltipCase& row = GetParam();
     if (row.mDiscrete)
     {
         Main().mItems = {"-2", "-1", "0", "+1", "+2"};
     }
     Main().mRange.SetRange(0.0f, 100.0f);
     ISlider& slider = Make(row.mAttributes, row.mValue, row.mAmount, row.mDeviationParam);
-    Send(slider, kLock, row.mLocked ? 1.0f : 0.0f);
+    Send(slider, kRandomTooltipLock, row.mLocked ? 1.0f : 0.0f);
     slider.mShowStandardTooltip = "stale";
     Hover(slider);
     EXPECT_EQ(slider.mShowStandardTooltip, row.mTemplate);
@@ -130,20 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WithFaderRandomAndTooltipTemplateTest,
     ::testing::Values(
         // g' = 0.9: octave +1 (index 3) against the initial index 2.
-        TooltipCase{"Octave", true, R"(is-octave="1")", 0.5f, 0.4f, 1.0f, false,
-                    "Generated: 1 / Initial: @"},
-        TooltipCase{"OctaveSameIndex", true, R"(is-octave="1")", 0.5f, 0.05f, 1.0f, false, ""},
-        TooltipCase{"OctaveBelow", true, R"(is-octave="1")", 0.5f, 0.4f, 0.0f, false,
-                    "Generated: -1 / Initial: @"},
+        RandomTooltipCase{"Octave", true, R"(is-octave="1")", 0.5f, 0.4f, 1.0f, false,
+                          "Generated: 1 / Initial: @"},
+        RandomTooltipCase{"OctaveSameIndex", true, R"(is-octave="1")", 0.5f, 0.05f, 1.0f, false,
+                          ""},
+        RandomTooltipCase{"OctaveBelow", true, R"(is-octave="1")", 0.5f, 0.4f, 0.0f, false,
+                          "Generated: -1 / Initial: @"},
         // Item 4 of 5, shown from 1.
-        TooltipCase{"Items", true, "", 0.5f, 0.4f, 1.0f, false, "Generated: 5 / Initial: @"},
-        TooltipCase{"ItemsSameIndex", true, "", 0.5f, 0.05f, 1.0f, false, ""},
-        TooltipCase{"Continuous", false, "", 0.5f, 0.2f, 1.0f, false, "Generated: 70 / Initial: @"},
-        TooltipCase{"ContinuousDown", false, "", 0.5f, 0.2f, 0.0f, false,
-                    "Generated: 30 / Initial: @"},
-        TooltipCase{"ContinuousTooClose", false, "", 0.5f, 0.005f, 1.0f, false, ""},
-        TooltipCase{"Locked", false, "", 0.5f, 0.2f, 1.0f, true, ""},
-        TooltipCase{"LockedItems", true, "", 0.5f, 0.4f, 1.0f, true, ""}),
+        RandomTooltipCase{"Items", true, "", 0.5f, 0.4f, 1.0f, false, "Generated: 5 / Initial: @"},
+        RandomTooltipCase{"ItemsSameIndex", true, "", 0.5f, 0.05f, 1.0f, false, ""},
+        RandomTooltipCase{"Continuous", false, "", 0.5f, 0.2f, 1.0f, false,
+                          "Generated: 70 / Initial: @"},
+        RandomTooltipCase{"ContinuousDown", false, "", 0.5f, 0.2f, 0.0f, false,
+                          "Generated: 30 / Initial: @"},
+        RandomTooltipCase{"ContinuousTooClose", false, "", 0.5f, 0.005f, 1.0f, false, ""},
+        RandomTooltipCase{"Locked", false, "", 0.5f, 0.2f, 1.0f, true, ""},
+        RandomTooltipCase{"LockedItems", true, "", 0.5f, 0.4f, 1.0f, true, ""}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithFaderRandomAndTooltipTest, TheTooltipShowsTheTemplateWithTheInitialValueText)
@@ -169,7 +173,7 @@ TEST_F(WithFaderRandomAndTooltipTest, TheThumbStandsAtTheGeneratedValueAndTheGho
     EXPECT_LT(ghost.getGreen() + ghost.getBlue(), 20);
 
     // Locked: the thumb at the initial value, the ghost at the generated one.
-    Send(slider, kLock, 1.0f);
+    Send(slider, kRandomTooltipLock, 1.0f);
     image = SliderFeatureBench::Snapshot(slider, "randomtooltip-locked");
     EXPECT_EQ(image.getPixelAt(10, RowOf(0.5f)).getARGB(), kRed);
     EXPECT_NEAR(image.getPixelAt(10, RowOf(0.9f)).getAlpha(), 51, 1);
@@ -188,7 +192,8 @@ TEST_F(WithFaderRandomAndTooltipTest, AnOctaveParameterPutsTheThumbOnItsFivePosi
 
 TEST_F(WithFaderRandomAndTooltipTest, APressDragOrReleaseOfThePaintedParameterCentresTheDeviation)
 {
-    TestSupport::TestParameter& deviation = mBench.mBench.mGenerator.Parameter(kDeviation);
+    TestSupport::TestParameter& deviation =
+        mBench.mBench.mGenerator.Parameter(kRandomTooltipDeviation);
     ISlider& slider = Make("", 0.5f, 0.4f, 1.0f);
     const juce::MouseEvent event = SliderFixture::MouseAt(slider, 10, 95);
 
@@ -200,14 +205,14 @@ TEST_F(WithFaderRandomAndTooltipTest, APressDragOrReleaseOfThePaintedParameterCe
 
     for (int32_t type : {kSliderMouseDrag, kSliderMouseUp})
     {
-        Send(slider, kDeviation, 0.9f);
+        Send(slider, kRandomTooltipDeviation, 0.9f);
         int32_t id = SliderFeatureBench::kMain;
         slider.InterceptMouseEvent(type, event, id);
         EXPECT_FLOAT_EQ(deviation.mValue, 0.5f) << type;
     }
     // Another parameter's gesture, or a move, leaves it.
-    Send(slider, kDeviation, 0.9f);
-    int32_t other = kAmount;
+    Send(slider, kRandomTooltipDeviation, 0.9f);
+    int32_t other = kRandomTooltipAmount;
     slider.InterceptMouseEvent(kSliderMouseDown, event, other);
     int32_t main = SliderFeatureBench::kMain;
     slider.InterceptMouseEvent(kSliderMouseMove, event, main);
@@ -216,13 +221,14 @@ TEST_F(WithFaderRandomAndTooltipTest, APressDragOrReleaseOfThePaintedParameterCe
 
 TEST_F(WithFaderRandomAndTooltipTest, TheResetDeviationSlotCentresItAndExistsOnlyWithTheEntry)
 {
-    TestSupport::TestParameter& deviation = mBench.mBench.mGenerator.Parameter(kDeviation);
+    TestSupport::TestParameter& deviation =
+        mBench.mBench.mGenerator.Parameter(kRandomTooltipDeviation);
     ISlider& slider = Make("", 0.5f, 0.4f, 0.1f);
     SlotOf<std::function<void()>>(slider, "ResetDeviation")();
     EXPECT_FLOAT_EQ(deviation.mValue, 0.5f);
     EXPECT_FLOAT_EQ(FeatureOf(slider).GetDeviation(), 0.0f);
 
-    ISlider* without = Build("", Entries(false));
+    ISlider* without = Build("", RandomTooltipEntries(false));
     ASSERT_NE(without, nullptr);
     DeclarativeUI::RegistryEntry entry;
     LogCapture log;

@@ -24,16 +24,16 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::RepaintCounter;
 
-constexpr int32_t kAmount = 21;
-constexpr int32_t kDeviation = 22;
-constexpr int32_t kLock = 23;
-constexpr int32_t kOther = 24;
+constexpr int32_t kRandomAmount = 21;
+constexpr int32_t kRandomDeviation = 22;
+constexpr int32_t kRandomLock = 23;
+constexpr int32_t kRandomOther = 24;
 
 /** Thumb red, range blue, generated value green. */
-constexpr const char* kLook =
+constexpr const char* kRandomLook =
     R"(fader-size="10" fader-color="#FF0000" rand-color="#0000FF" rand-fader-color="#00FF00" )";
 
-std::string Entries()
+std::string RandomEntries()
 {
     return R"(<multiple_params title="rand-amount" param="Amount"/>)"
            R"(<multiple_params title="deviation" param="Dev"/>)"
@@ -56,15 +56,15 @@ class WithFaderRandomTest : public ::testing::Test
 protected:
     WithFaderRandomTest()
     {
-        mBench.mBench.mGenerator.AddParameter(kAmount, "Amount");
-        mBench.mBench.mGenerator.AddParameter(kDeviation, "Dev");
-        mBench.mBench.mGenerator.AddParameter(kLock, "Lock");
-        mBench.mBench.mGenerator.AddParameter(kOther, "Other");
+        mBench.mBench.mGenerator.AddParameter(kRandomAmount, "Amount");
+        mBench.mBench.mGenerator.AddParameter(kRandomDeviation, "Dev");
+        mBench.mBench.mGenerator.AddParameter(kRandomLock, "Lock");
+        mBench.mBench.mGenerator.AddParameter(kRandomOther, "Other");
     }
 
     /** A 20 x 100 vertical slider of the bare view (which paints nothing of its own). */
     static std::string Fader(const std::string& type, const std::string& attributes,
-                             const std::string& children = Entries())
+                             const std::string& children = RandomEntries())
     {
         return R"(<slider title="F" param="Cutoff" x="0" y="0" w="20" h="100" type=")" + type +
                R"(" )" + attributes + ">" + children + "</slider>";
@@ -73,10 +73,10 @@ protected:
     ISlider& Make(const std::string& attributes, float c, float amount, float deviation)
     {
         mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = c;
-        ISlider* slider = mBench.Build(Fader("randomfader", kLook + attributes));
+        ISlider* slider = mBench.Build(Fader("randomfader", kRandomLook + attributes));
         EXPECT_NE(slider, nullptr);
-        Send(*slider, kAmount, amount);
-        Send(*slider, kDeviation, deviation);
+        Send(*slider, kRandomAmount, amount);
+        Send(*slider, kRandomDeviation, deviation);
         return *slider;
     }
 
@@ -134,7 +134,7 @@ TEST_F(WithFaderRandomTest, WithoutARandomColourItPaintsExactlyLikeAPlainFader)
         const auto element = [&](const std::string& type)
         {
             return "<" + view + R"( title="F" param="Cutoff" x="0" y="0" w="20" h="100" type=")" +
-                   type + R"(" )" + look + ">" + Entries() + "</" + view + ">";
+                   type + R"(" )" + look + ">" + RandomEntries() + "</" + view + ">";
         };
         mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = 0.4f;
         const juce::Image expected = SliderFeatureBench::Snapshot(*mBench.Build(element("fader")));
@@ -144,8 +144,8 @@ TEST_F(WithFaderRandomTest, WithoutARandomColourItPaintsExactlyLikeAPlainFader)
         {
             EXPECT_NE(dynamic_cast<SoftBar*>(random), nullptr);
         }
-        Send(*random, kAmount, 0.3f);
-        Send(*random, kDeviation, 1.0f);
+        Send(*random, kRandomAmount, 0.3f);
+        Send(*random, kRandomDeviation, 1.0f);
         const juce::Image image = SliderFeatureBench::Snapshot(*random, "randomfader-plain");
         for (int y = 0; y < 100; ++y)
         {
@@ -238,10 +238,10 @@ TEST_F(WithFaderRandomTest, AHorizontalBarDrawsTheRangeAlongItsAxis)
     ISlider* bar = mBench.Build(
         R"(<softbar title="F" type="randomfader" horizontal="1" param="Cutoff" x="0" y="0"
                     w="100" h="20" )" +
-        std::string(kLook) + ">" + Entries() + "</softbar>");
+        std::string(kRandomLook) + ">" + RandomEntries() + "</softbar>");
     ASSERT_NE(bar, nullptr);
-    Send(*bar, kAmount, 0.2f);
-    Send(*bar, kDeviation, 1.0f);
+    Send(*bar, kRandomAmount, 0.2f);
+    Send(*bar, kRandomDeviation, 1.0f);
     const juce::Image image = SliderFeatureBench::Snapshot(*bar, "randomfader-softbar");
     // Thumbs 10 wide at 0.3 (x 27 .. 36) and 0.7 (x 63 .. 72); the thumb at 0.5, the line at
     // 0.7 (centre x 68).
@@ -271,12 +271,12 @@ TEST_F(WithFaderRandomTest, LockedOrWithoutAnAmountNothingRandomIsDrawn)
 {
     {
         ISlider& slider = Make("", 0.5f, 0.2f, 1.0f);
-        Send(slider, kLock, 0.6f);
+        Send(slider, kRandomLock, 0.6f);
         EXPECT_TRUE(RandomOf(slider).IsLocked());
         const juce::Image image = SliderFeatureBench::Snapshot(slider);
         EXPECT_EQ(BlueRows(image), 0);
         EXPECT_EQ(MarkerValue(image), -1.0f);
-        Send(slider, kLock, 0.5f);
+        Send(slider, kRandomLock, 0.5f);
         EXPECT_FALSE(RandomOf(slider).IsLocked());
         EXPECT_GT(BlueRows(SliderFeatureBench::Snapshot(slider)), 0);
     }
@@ -293,14 +293,14 @@ TEST_F(WithFaderRandomTest, TheAmountDeviationAndLockSetBeforeTheSliderIsBuiltSh
     // A host state restored before the editor opens.
     TestSupport::TestParameterControllerGenerator& model = mBench.mBench.mGenerator;
     model.Parameter(SliderFeatureBench::kMain).mValue = 0.5f;
-    model.Parameter(kAmount).mValue = 0.4f;
-    model.Parameter(kDeviation).mValue = 0.75f;
-    model.Parameter(kLock).mValue = 0.0f;
+    model.Parameter(kRandomAmount).mValue = 0.4f;
+    model.Parameter(kRandomDeviation).mValue = 0.75f;
+    model.Parameter(kRandomLock).mValue = 0.0f;
     for (const std::string type : {"randomfader", "radomfaderandtooltip"})
     {
         SCOPED_TRACE(type);
         model.mCalls.clear();
-        ISlider* slider = mBench.Build(Fader(type, kLook));
+        ISlider* slider = mBench.Build(Fader(type, kRandomLook));
         ASSERT_NE(slider, nullptr);
         const WithFaderRandom& random = RandomOf(*slider);
         EXPECT_FLOAT_EQ(random.GetRandomAmount(), 0.4f);
@@ -313,12 +313,12 @@ TEST_F(WithFaderRandomTest, TheAmountDeviationAndLockSetBeforeTheSliderIsBuiltSh
     }
     // The plain random fader draws the range and the generated value without a notification:
     // 0.5 + 0.4 * 0.5.
-    const juce::Image image =
-        SliderFeatureBench::Snapshot(*mBench.Build(Fader("randomfader", kLook)), "random_at_open");
+    const juce::Image image = SliderFeatureBench::Snapshot(
+        *mBench.Build(Fader("randomfader", kRandomLook)), "random_at_open");
     EXPECT_GT(BlueRows(image), 0);
     EXPECT_NEAR(MarkerValue(image), 0.7f, 0.02f);
-    model.Parameter(kLock).mValue = 1.0f;
-    EXPECT_TRUE(RandomOf(*mBench.Build(Fader("randomfader", kLook))).IsLocked());
+    model.Parameter(kRandomLock).mValue = 1.0f;
+    EXPECT_TRUE(RandomOf(*mBench.Build(Fader("randomfader", kRandomLook))).IsLocked());
 }
 
 TEST_F(WithFaderRandomTest, TheShowRandomBackgroundSlotHidesOnlyTheRange)
@@ -339,8 +339,9 @@ TEST_F(WithFaderRandomTest, TheShowRandomBackgroundSlotHidesOnlyTheRange)
 
 TEST_F(WithFaderRandomTest, NotificationsOfAReversedSliderStoreTheMirroredValuesAndRepaint)
 {
-    mBench.mBench.mGenerator.Parameter(kAmount).mValue = 0.9f;
-    ISlider& slider = *mBench.Build(Fader("randomfader", std::string(kLook) + R"(reverse="1")"));
+    mBench.mBench.mGenerator.Parameter(kRandomAmount).mValue = 0.9f;
+    ISlider& slider =
+        *mBench.Build(Fader("randomfader", std::string(kRandomLook) + R"(reverse="1")"));
     WithFaderRandom& random = RandomOf(slider);
     // The amount is read when the slider is built, mirrored.
     EXPECT_NEAR(random.GetRandomAmount(), 0.1f, 1e-6f);
@@ -353,18 +354,18 @@ TEST_F(WithFaderRandomTest, NotificationsOfAReversedSliderStoreTheMirroredValues
         Send(slider, id, value);
         EXPECT_EQ(repaints.mRequests > 0, repainted) << id;
     };
-    expectRepaint(kAmount, 0.2f, true);
+    expectRepaint(kRandomAmount, 0.2f, true);
     EXPECT_FLOAT_EQ(random.GetRandomAmount(), 0.8f);
-    expectRepaint(kDeviation, 0.25f, true);
+    expectRepaint(kRandomDeviation, 0.25f, true);
     EXPECT_FLOAT_EQ(random.GetDeviation(), 0.5f);
-    expectRepaint(kLock, 0.3f, true);
+    expectRepaint(kRandomLock, 0.3f, true);
     EXPECT_TRUE(random.IsLocked());
-    expectRepaint(kOther, 0.7f, false);
+    expectRepaint(kRandomOther, 0.7f, false);
     EXPECT_FLOAT_EQ(random.GetRandomAmount(), 0.8f);
     EXPECT_FLOAT_EQ(random.GetDeviation(), 0.5f);
     EXPECT_TRUE(random.IsLocked());
     // Values outside 0 .. 1 are clamped before anything is computed from them.
-    expectRepaint(kDeviation, 7.0f, true);
+    expectRepaint(kRandomDeviation, 7.0f, true);
     EXPECT_FLOAT_EQ(random.GetDeviation(), -1.0f);
 }
 
@@ -387,14 +388,14 @@ TEST_F(WithFaderRandomTest, ReadsItsOptionsWithTheirDefaults)
     {
         // Without an amount parameter the default amount stays.
         ISlider& slider = *mBench.Build(
-            Fader("randomfader", std::string(kLook) + R"(rand-default-value="0.25")", ""));
+            Fader("randomfader", std::string(kRandomLook) + R"(rand-default-value="0.25")", ""));
         EXPECT_FLOAT_EQ(RandomOf(slider).GetRandomAmount(), 0.25f);
     }
     {
         // With one, its value replaces the default from the start.
-        mBench.mBench.mGenerator.Parameter(kAmount).mValue = 0.125f;
-        ISlider& slider =
-            *mBench.Build(Fader("randomfader", std::string(kLook) + R"(rand-default-value="0.25"
+        mBench.mBench.mGenerator.Parameter(kRandomAmount).mValue = 0.125f;
+        ISlider& slider = *mBench.Build(
+            Fader("randomfader", std::string(kRandomLook) + R"(rand-default-value="0.25"
                 triangle-random="1" show-random-background="0" scaled-rand-amount="0")"));
         const WithFaderRandom& random = RandomOf(slider);
         EXPECT_EQ(random.GetRandomColour().getARGB(), 0xFF0000FFu);
@@ -411,7 +412,7 @@ TEST_F(WithFaderRandomTest, ReadsItsOptionsWithTheirDefaults)
 
 TEST_F(WithFaderRandomTest, TheAttributeTableHoldsNoRandomNorFaderEntry)
 {
-    ISlider& slider = *mBench.Build(Fader("randomfader", kLook));
+    ISlider& slider = *mBench.Build(Fader("randomfader", kRandomLook));
     const AttributeList& table = slider.GetAttributeList();
     EXPECT_EQ(table.Find("fader-size"), nullptr);
     EXPECT_EQ(table.Find("fader-color"), nullptr);
@@ -423,8 +424,9 @@ TEST_F(WithFaderRandomTest, TheAttributeTableHoldsNoRandomNorFaderEntry)
 TEST_F(WithFaderRandomTest, TheMagneticRandomFaderHoldsItsMagnetAndDrawsTheRandomRange)
 {
     mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = 0.5f;
-    ISlider* slider = mBench.Build(
-        Fader("magneticrandomfader", kLook, Entries() + R"(<magnet-values norm-values="0.5"/>)"));
+    ISlider* slider =
+        mBench.Build(Fader("magneticrandomfader", kRandomLook,
+                           RandomEntries() + R"(<magnet-values norm-values="0.5"/>)"));
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->GetTypeName(), "magneticrandomfader");
     auto* magnets = dynamic_cast<WithMagnetism*>(slider);
@@ -432,8 +434,8 @@ TEST_F(WithFaderRandomTest, TheMagneticRandomFaderHoldsItsMagnetAndDrawsTheRando
     ASSERT_FALSE(magnets->GetZones().empty());
     // A small step from the magnet stays on it; the random range is the random fader's.
     EXPECT_NEAR(slider->ApplyValueDelta(0.5f, 0.02f, SliderFeatureBench::kMain).value, 0.5f, 1e-5f);
-    Send(*slider, kAmount, 0.2f);
-    Send(*slider, kDeviation, 1.0f);
+    Send(*slider, kRandomAmount, 0.2f);
+    Send(*slider, kRandomDeviation, 1.0f);
     const juce::Image image = SliderFeatureBench::Snapshot(*slider, "randomfader-magnetic");
     EXPECT_NEAR(MarkerValue(image), 0.7f, 0.015f);
     EXPECT_GT(BlueRows(image), 0);

@@ -26,13 +26,14 @@ namespace
 {
 using TestSupport::LogCapture;
 
-constexpr int32_t kFeedback = 21;
-constexpr int32_t kData = 22;
+constexpr int32_t kFeedbackParam = 21;
+constexpr int32_t kFeedbackData = 22;
 constexpr int32_t kAssigned = 23;
-constexpr int32_t kAssignedData = 24;
+constexpr int32_t kFeedbackAssignedData = 24;
 
 /** Value arc blue, track grey, feedback green. */
-constexpr const char* kLook = R"(fg-color="#0000FF" bg-color="#808080" feedback-color="#00FF00" )";
+constexpr const char* kFeedbackLook =
+    R"(fg-color="#0000FF" bg-color="#808080" feedback-color="#00FF00" )";
 
 std::vector<uint8_t> FloatBytes(const std::vector<float>& samples)
 {
@@ -47,10 +48,10 @@ protected:
     WithFeedbackTest()
     {
         mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = 0.0f;
-        mBench.mBench.mGenerator.AddParameter(kFeedback, "Fb").mValue = 0.0f;
-        mBench.mBench.mGenerator.AddParameter(kData, "FbData");
+        mBench.mBench.mGenerator.AddParameter(kFeedbackParam, "Fb").mValue = 0.0f;
+        mBench.mBench.mGenerator.AddParameter(kFeedbackData, "FbData");
         mBench.mBench.mGenerator.AddParameter(kAssigned, "Assigned").mValue = 1.0f;
-        mBench.mBench.mGenerator.AddParameter(kAssignedData, "AssignedData");
+        mBench.mBench.mGenerator.AddParameter(kFeedbackAssignedData, "AssignedData");
     }
 
     void SetData(int32_t id, const std::vector<uint8_t>& bytes)
@@ -65,7 +66,7 @@ protected:
                             const std::string& children)
     {
         return R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" type=")" + type +
-               R"(" )" + kLook + attributes + ">" + children + "</softknob>";
+               R"(" )" + kFeedbackLook + attributes + ">" + children + "</softknob>";
     }
 
     static std::string Entry(const std::string& title, const std::string& param)
@@ -133,12 +134,12 @@ protected:
 
 TEST_F(WithFeedbackTest, AnElementWithoutAFeedbackEntryNeverDrawsFeedback)
 {
-    mBench.mBench.mGenerator.Parameter(kFeedback).mValue = 0.3f;
+    mBench.mBench.mGenerator.Parameter(kFeedbackParam).mValue = 0.3f;
     ISlider& plain = *mBench.Build(Knob("slider", "", ""));
     const juce::Image expected = SliderFeatureBench::Snapshot(plain);
     ISlider& knob = Make("", Entry("other", "Fb"));
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackEntry(FeedbackOf(knob)), -1);
-    Send(knob, kFeedback, 0.3f);
+    Send(knob, kFeedbackParam, 0.3f);
     const juce::Image image = SliderFeatureBench::Snapshot(knob, "feedback-none");
     for (int y = 0; y < 100; y += 2)
     {
@@ -151,7 +152,7 @@ TEST_F(WithFeedbackTest, AnElementWithoutAFeedbackEntryNeverDrawsFeedback)
 
 TEST_F(WithFeedbackTest, APlainValueDrawsTheMarkerThereInTheFeedbackColour)
 {
-    mBench.mBench.mGenerator.Parameter(kFeedback).mValue = 0.3f;
+    mBench.mBench.mGenerator.Parameter(kFeedbackParam).mValue = 0.3f;
     ISlider& knob = Make("");
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackEntry(FeedbackOf(knob)), 1);
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackColour(FeedbackOf(knob)).getARGB(), 0xFF00FF00u);
@@ -161,7 +162,7 @@ TEST_F(WithFeedbackTest, APlainValueDrawsTheMarkerThereInTheFeedbackColour)
     EXPECT_FALSE(IsGreen(RingAt(knob, image, 0.7f)));
 
     // A new value moves the marker; "feedback-reverse" mirrors it.
-    Send(knob, kFeedback, 0.7f);
+    Send(knob, kFeedbackParam, 0.7f);
     EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(FeedbackOf(knob)).value, 0.7f);
     const juce::Image moved = SliderFeatureBench::Snapshot(knob);
     EXPECT_TRUE(IsGreen(RingAt(knob, moved, 0.7f)));
@@ -173,7 +174,7 @@ TEST_F(WithFeedbackTest, APlainValueDrawsTheMarkerThereInTheFeedbackColour)
 
 TEST_F(WithFeedbackTest, TheDisplaySpanRunsFromTheViewsOrigin)
 {
-    mBench.mBench.mGenerator.Parameter(kFeedback).mValue = 0.3f;
+    mBench.mBench.mGenerator.Parameter(kFeedbackParam).mValue = 0.3f;
     for (const bool bipolar : {false, true})
     {
         SCOPED_TRACE(bipolar);
@@ -203,7 +204,7 @@ class WithFeedbackRefusalTest : public WithFeedbackTest,
 
 TEST_P(WithFeedbackRefusalTest, FailsTheElementWithItsMessage)
 {
-    SetData(kData, std::vector<uint8_t>(8, 0));
+    SetData(kFeedbackData, std::vector<uint8_t>(8, 0));
     LogCapture log;
     EXPECT_EQ(Build(GetParam().mAttributes, Entry("feedback", GetParam().mParam)), nullptr);
     EXPECT_TRUE(log.Contains("gui", LogLevel::Error, GetParam().mMessage)) << log.Dump();
@@ -250,19 +251,19 @@ TEST_F(WithFeedbackTest, TheAttributeTableListsTheTwelveEntriesWithTheDataTypeKe
 
 TEST_F(WithFeedbackTest, ByteWindowsAddOneSamplePerByte)
 {
-    SetData(kData, {0, 51, 102, 255, 7});
+    SetData(kFeedbackData, {0, 51, 102, 255, 7});
     ISlider& knob =
         Make(R"(feedback-data-type="byte" feedback-data-offset="1" feedback-data-size="3"
                 feedback-history-size="7")",
              Entry("feedback", "FbData"));
     WithFeedback& feedback = FeedbackOf(knob);
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistorySize(feedback), 7u);
-    SendData(knob, kData, {0, 51, 102, 255, 7});
+    SendData(knob, kFeedbackData, {0, 51, 102, 255, 7});
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
               (std::vector<float>{51.0f / 255.0f, 102.0f / 255.0f, 1.0f}));
-    SendData(knob, kData, {9, 0, 255, 51, 9});
+    SendData(knob, kFeedbackData, {9, 0, 255, 51, 9});
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback).size(), 6u);
-    SendData(knob, kData, {9, 102, 102, 102, 9});
+    SendData(knob, kFeedbackData, {9, 102, 102, 102, 9});
     const std::vector<float>& history = WithFeedbackTestAccess::GetFeedbackHistory(feedback);
     ASSERT_EQ(history.size(), 7u);
     EXPECT_FLOAT_EQ(history.front(), 1.0f);
@@ -271,7 +272,7 @@ TEST_F(WithFeedbackTest, ByteWindowsAddOneSamplePerByte)
 
 TEST_F(WithFeedbackTest, ADataParameterWithoutSizesKeepsItsWholeBlock)
 {
-    SetData(kData, std::vector<uint8_t>(6, 0));
+    SetData(kFeedbackData, std::vector<uint8_t>(6, 0));
     ISlider& knob =
         Make(R"(feedback-data-type="byte" feedback-data-offset="2")", Entry("feedback", "FbData"));
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistorySize(FeedbackOf(knob)), 4u);
@@ -282,28 +283,28 @@ TEST_F(WithFeedbackTest, FloatSamplesAreReadNativeAndThoseThatAreNoNumberDropped
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    SetData(kData, FloatBytes({0.0f, 0.0f, 0.0f}));
+    SetData(kFeedbackData, FloatBytes({0.0f, 0.0f, 0.0f}));
     ISlider& knob = Make(R"(feedback-data-offset="4" feedback-data-size="8"
                             feedback-history-size="8")",
                          Entry("feedback", "FbData"));
     WithFeedback& feedback = FeedbackOf(knob);
-    SendData(knob, kData, FloatBytes({0.9f, 0.25f, 0.75f}));
+    SendData(knob, kFeedbackData, FloatBytes({0.9f, 0.25f, 0.75f}));
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
               (std::vector<float>{0.25f, 0.75f}));
-    SendData(knob, kData, FloatBytes({0.9f, nan, inf}));
+    SendData(knob, kFeedbackData, FloatBytes({0.9f, nan, inf}));
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
               (std::vector<float>{0.25f, 0.75f}));
     EXPECT_TRUE(std::isfinite(WithFeedbackTestAccess::GetFeedbackRange(feedback).value));
 
     // A block shorter than the window is read whole from its start; an empty one adds nothing.
-    SendData(knob, kData, FloatBytes({0.5f}));
+    SendData(knob, kFeedbackData, FloatBytes({0.5f}));
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
               (std::vector<float>{0.25f, 0.75f, 0.5f}));
-    SendData(knob, kData, {});
+    SendData(knob, kFeedbackData, {});
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback).size(), 3u);
     // The editor's controller reports an empty block as no data at all.
-    mBench.mBench.mGenerator.Parameter(kData).mDataLength = 0;
-    SendData(knob, kData, {});
+    mBench.mBench.mGenerator.Parameter(kFeedbackData).mDataLength = 0;
+    SendData(knob, kFeedbackData, {});
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback).size(), 3u);
 }
 
@@ -313,14 +314,14 @@ TEST_F(WithFeedbackTest, APlainHistoryDropsItsOldestSampleAndOneSampleIsAnEmptyR
     WithFeedback& feedback = FeedbackOf(knob);
     ExpectRange(WithFeedbackTestAccess::GetFeedbackRange(feedback), -1.0f, -1.0f, -1.0f, 0.0f,
                 0.0f);
-    Send(knob, kFeedback, 0.6f);
+    Send(knob, kFeedbackParam, 0.6f);
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback), (std::vector<float>{0.6f}));
     EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).low, 1.0f);
     EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).high, 0.0f);
     EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).value, 0.6f);
     for (const float value : {0.1f, 0.2f, 0.3f, 0.4f})
     {
-        Send(knob, kFeedback, value);
+        Send(knob, kFeedbackParam, value);
     }
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(feedback),
               (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
@@ -343,7 +344,7 @@ TEST_P(WithFeedbackSummaryTest, TheHistoryGivesItsLowHighAndSmoothedValue)
     ISlider& knob = Make(std::string(R"(feedback-history-size="4" )") + GetParam().mAttributes);
     for (const float value : {0.5f, 0.2f, 0.8f, 0.4f})
     {
-        Send(knob, kFeedback, value);
+        Send(knob, kFeedbackParam, value);
     }
     const FeedbackRange& expected = GetParam().mRange;
     ExpectRange(WithFeedbackTestAccess::GetFeedbackRange(FeedbackOf(knob)), expected.low,
@@ -367,8 +368,8 @@ TEST_F(WithFeedbackTest, TheShowHideSlotsSwitchTheFeedbackAndEmptyTheHistory)
 {
     ISlider& knob = Make(R"(feedback-history-size="4")");
     WithFeedback& feedback = FeedbackOf(knob);
-    Send(knob, kFeedback, 0.3f);
-    Send(knob, kFeedback, 0.6f);
+    Send(knob, kFeedbackParam, 0.3f);
+    Send(knob, kFeedbackParam, 0.6f);
     DeclarativeUI::RegistryEntry entry;
     ASSERT_TRUE(knob.GetSlot("ShowHideFeedback", entry));
     const auto showHide = boost::any_cast<std::function<void(int)>>(entry.value);
@@ -382,14 +383,14 @@ TEST_F(WithFeedbackTest, TheShowHideSlotsSwitchTheFeedbackAndEmptyTheHistory)
                 WithFeedbackTestAccess::GetFeedbackRange(feedback).lowPos,
                 WithFeedbackTestAccess::GetFeedbackRange(feedback).highPos);
     // Hidden, nothing is gathered and nothing drawn.
-    Send(knob, kFeedback, 0.3f);
+    Send(knob, kFeedbackParam, 0.3f);
     EXPECT_TRUE(WithFeedbackTestAccess::GetFeedbackHistory(feedback).empty());
     EXPECT_FALSE(IsGreen(RingAt(knob, SliderFeatureBench::Snapshot(knob), 0.3f)));
 
     showHide(1);
     EXPECT_TRUE(WithFeedbackTestAccess::IsFeedbackShown(feedback));
     EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).value, -1.0f);
-    Send(knob, kFeedback, 0.3f);
+    Send(knob, kFeedbackParam, 0.3f);
     EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(feedback).value, 0.3f);
 
     hideShow(1);
@@ -421,15 +422,15 @@ TEST_F(WithFeedbackTest, AnUnassignedSliderHidesWhenAskedTo)
 
 TEST_F(WithFeedbackTest, AssignedDataDecidesByTheByteAtTheDestination)
 {
-    SetData(kAssignedData, {1, 0});
+    SetData(kFeedbackAssignedData, {1, 0});
     ISlider& knob = Make(R"(hide-slider-if-not-assigned="1" use-assign-param-as-data="1")",
                          Entry("feedback", "Fb") + Entry("assigned", "AssignedData"));
-    SendData(knob, kAssignedData, {0, 1});
+    SendData(knob, kFeedbackAssignedData, {0, 1});
     EXPECT_FALSE(knob.isVisible());
-    SendData(knob, kAssignedData, {1, 0});
+    SendData(knob, kFeedbackAssignedData, {1, 0});
     EXPECT_TRUE(knob.isVisible());
     // An empty block is not assigned.
-    SendData(knob, kAssignedData, {});
+    SendData(knob, kFeedbackAssignedData, {});
     EXPECT_FALSE(knob.isVisible());
 }
 
@@ -469,7 +470,7 @@ TEST_F(WithFeedbackTest, TheColourSlotTakesHexadecimalTextAndKeepsTheColourOnAny
 
 TEST_F(WithFeedbackTest, TheFaderFeedbackTypeJoinsTheFeedbackAndTheFader)
 {
-    mBench.mBench.mGenerator.Parameter(kFeedback).mValue = 0.3f;
+    mBench.mBench.mGenerator.Parameter(kFeedbackParam).mValue = 0.3f;
     ISlider* knob =
         Build(R"(fader-size="10" fader-color="#FFFFFF")", Entry("feedback", "Fb"), "faderfeedback");
     ASSERT_NE(knob, nullptr);

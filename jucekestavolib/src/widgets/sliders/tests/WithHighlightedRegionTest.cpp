@@ -32,15 +32,15 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
-constexpr int32_t kMain = SliderFeatureBench::kMain;
-constexpr int32_t kRegion = 22;
+constexpr int32_t kHighlightMain = SliderFeatureBench::kMain;
+constexpr int32_t kHighlightRegion = 22;
 constexpr int32_t kOn = 23;
-constexpr int32_t kEdit = 24;
-constexpr int32_t kHover = 25;
-constexpr int32_t kAmount = 26;
+constexpr int32_t kHighlightEdit = 24;
+constexpr int32_t kHighlightHover = 25;
+constexpr int32_t kHighlightAmount = 26;
 
 /** Value arc blue, track grey. */
-constexpr const char* kLook = R"(fg-color="#0000FF" bg-color="#808080" )";
+constexpr const char* kHighlightLook = R"(fg-color="#0000FF" bg-color="#808080" )";
 
 std::vector<uint8_t> Bytes(float min, float max)
 {
@@ -55,13 +55,13 @@ class WithHighlightedRegionTest : public ::testing::Test
 protected:
     WithHighlightedRegionTest()
     {
-        Generator().Parameter(kMain).mValue = 0.3f;
-        Generator().AddParameter(kRegion, "Region");
+        Generator().Parameter(kHighlightMain).mValue = 0.3f;
+        Generator().AddParameter(kHighlightRegion, "Region");
         SetRegionBytes(Bytes(-1.0f, -1.0f));
         Generator().AddParameter(kOn, "HighlightOn").mValue = 0.0f;
-        Generator().AddParameter(kEdit, "HighlightEdit").mValue = 1.0f;
-        Generator().AddParameter(kHover, "HighlightHover").mValue = 0.0f;
-        Generator().AddParameter(kAmount, "Amount").mValue = 0.5f;
+        Generator().AddParameter(kHighlightEdit, "HighlightEdit").mValue = 1.0f;
+        Generator().AddParameter(kHighlightHover, "HighlightHover").mValue = 0.0f;
+        Generator().AddParameter(kHighlightAmount, "Amount").mValue = 0.5f;
     }
 
     TestSupport::TestParameterControllerGenerator& Generator() { return mBench.mBench.mGenerator; }
@@ -69,7 +69,7 @@ protected:
     /** The region parameter's bytes, as presets and the host's state leave them. */
     void SetRegionBytes(const std::vector<uint8_t>& bytes)
     {
-        TestSupport::TestParameter& region = Generator().Parameter(kRegion);
+        TestSupport::TestParameter& region = Generator().Parameter(kHighlightRegion);
         region.mDataLength = static_cast<int32_t>(bytes.size());
         region.mData = bytes;
     }
@@ -77,7 +77,7 @@ protected:
     /** The pair the region parameter holds. */
     HighlightRegion Stored()
     {
-        const std::vector<uint8_t>& bytes = Generator().Parameter(kRegion).mData;
+        const std::vector<uint8_t>& bytes = Generator().Parameter(kHighlightRegion).mData;
         EXPECT_EQ(bytes.size(), 8u);
         std::array<float, 2> pair{-2.0f, -2.0f};
         std::memcpy(pair.data(), bytes.data(), std::min(bytes.size(), sizeof(pair)));
@@ -102,7 +102,7 @@ protected:
     {
         return mBench.Build(
             "<" + view + R"( title="F" param="Cutoff" x="0" y="0" w="100" h="100" )" + R"(type=")" +
-            type + R"(" )" + kLook + attributes + ">" + children + "</" + view + ">");
+            type + R"(" )" + kHighlightLook + attributes + ">" + children + "</" + view + ">");
     }
 
     ISlider& Make(const std::string& attributes = "", const std::string& children = EditEntries())
@@ -125,7 +125,7 @@ protected:
     static void SendRegion(ISlider& slider, float min, float max)
     {
         const std::vector<uint8_t> bytes = Bytes(min, max);
-        slider.GetController(kRegion).SetValueFromData(bytes.data(), bytes.size(), true);
+        slider.GetController(kHighlightRegion).SetValueFromData(bytes.data(), bytes.size(), true);
     }
 
     static juce::MouseEvent At(ISlider& slider, float y, float pressY, juce::ModifierKeys mods = {})
@@ -207,7 +207,7 @@ class WithHighlightedRegionAtValueTest : public WithHighlightedRegionTest,
 TEST_P(WithHighlightedRegionAtValueTest, ADoubleClickAndTheContainerPutARegionAtTheValue)
 {
     const RegionAtValue& row = GetParam();
-    TestSupport::TestParameter& main = Generator().Parameter(kMain);
+    TestSupport::TestParameter& main = Generator().Parameter(kHighlightMain);
     main.mValue = row.mValue;
     main.mResetable = true;
     main.mDefault = 0.5f;
@@ -251,7 +251,7 @@ TEST_F(WithHighlightedRegionTest, DraggingAnEdgeKeepsTheRegionAtLeastAFiftiethWi
     EXPECT_FALSE(WithHighlightedRegionTestAccess::IsEditingMin(RegionOf(slider)));
     slider.mouseDrag(At(slider, 300.0f, 50.0f));
     ExpectRegion(Stored(), 0.0f, 0.05f);
-    EXPECT_FLOAT_EQ(Generator().Parameter(kMain).mValue, 0.3f) << "the value never moves";
+    EXPECT_FLOAT_EQ(Generator().Parameter(kHighlightMain).mValue, 0.3f) << "the value never moves";
     Generator().mCalls.clear();
     slider.mouseUp(At(slider, 300.0f, 50.0f));
     EXPECT_NE(std::find(Generator().mCalls.begin(), Generator().mCalls.end(), "EndEdit 22"),
@@ -288,7 +288,7 @@ TEST_F(WithHighlightedRegionTest, ShiftMovesTheMinEndAndSwitchingItRestartsTheDr
 TEST_F(WithHighlightedRegionTest, RemovingTheRegionWritesNoRegionAndHasHighlightFollowsChanges)
 {
     ISlider& slider = Make();
-    EXPECT_EQ(RegionOf(slider).GetHighlightParamId(), static_cast<uint32_t>(kRegion));
+    EXPECT_EQ(RegionOf(slider).GetHighlightParamId(), static_cast<uint32_t>(kHighlightRegion));
     std::vector<int>& heard = Listen(slider);
     SendRegion(slider, 0.2f, 0.4f);
     SendRegion(slider, 0.2f, 0.4f);
@@ -311,11 +311,11 @@ TEST_F(WithHighlightedRegionTest, RemovingTheRegionWritesNoRegionAndHasHighlight
 
     // Editing off sends 0, hovering with a region sends 1.
     SendRegion(slider, 0.2f, 0.4f);
-    Send(slider, kEdit, 0.0f);
+    Send(slider, kHighlightEdit, 0.0f);
     EXPECT_EQ(heard, (std::vector<int>{1, 0, 1, 0}));
     ISlider& hovered = Make("", RegionEntry() + Entry("highlight-hover", "HighlightHover"));
     std::vector<int>& heardHover = Listen(hovered);
-    Send(hovered, kHover, 0.2f);
+    Send(hovered, kHighlightHover, 0.2f);
     EXPECT_EQ(heardHover, (std::vector<int>{1}));
 }
 
@@ -330,10 +330,10 @@ TEST_F(WithHighlightedRegionTest, TheSwitchesDecideWhenTheRegionShowsAndWhenTheM
                                    Entry("highlight-hover", "HighlightHover") +
                                    Entry("highlight-edit", "HighlightEdit"));
     EXPECT_FALSE(YellowOnRay(slider, SliderFeatureBench::Snapshot(slider), 0.35f));
-    Send(slider, kHover, 0.6f);
+    Send(slider, kHighlightHover, 0.6f);
     EXPECT_TRUE(YellowOnRay(slider, SliderFeatureBench::Snapshot(slider), 0.35f))
         << "hovering above 0.5 shows it";
-    Send(slider, kHover, 0.0f);
+    Send(slider, kHighlightHover, 0.0f);
     Send(slider, kOn, 1.0f);
     EXPECT_TRUE(YellowOnRay(slider, SliderFeatureBench::Snapshot(slider), 0.35f));
     Send(slider, kOn, 0.0f);
@@ -342,20 +342,20 @@ TEST_F(WithHighlightedRegionTest, TheSwitchesDecideWhenTheRegionShowsAndWhenTheM
     slider.mouseDrag(At(slider, 25.0f, 50.0f));
     slider.mouseUp(At(slider, 25.0f, 50.0f));
     ExpectRegion(Stored(), 0.2f, 0.5f);
-    EXPECT_NEAR(Generator().Parameter(kMain).mValue, 0.4f, 1e-5f);
+    EXPECT_NEAR(Generator().Parameter(kHighlightMain).mValue, 0.4f, 1e-5f);
 
     // Without a "highlight-edit" entry, or with "highlight-edit-range" off, never edited.
     for (const auto& [attributes, children] : std::vector<std::pair<std::string, std::string>>{
              {"", RegionEntry()}, {R"(highlight-edit-range="0")", EditEntries()}})
     {
         SCOPED_TRACE(attributes);
-        Generator().Parameter(kMain).mValue = 0.3f;
+        Generator().Parameter(kHighlightMain).mValue = 0.3f;
         ISlider& plain = Make(attributes, children);
         plain.mouseDown(At(plain, 50.0f, 50.0f));
         plain.mouseDrag(At(plain, 25.0f, 50.0f));
         plain.mouseDoubleClick(At(plain, 25.0f, 25.0f));
         ExpectRegion(Stored(), 0.2f, 0.5f);
-        EXPECT_NEAR(Generator().Parameter(kMain).mValue, 0.4f, 1e-5f);
+        EXPECT_NEAR(Generator().Parameter(kHighlightMain).mValue, 0.4f, 1e-5f);
     }
 }
 
@@ -365,19 +365,19 @@ TEST_F(WithHighlightedRegionTest, ReleaseEnterExitAndMovesBelongToTheRegionParam
     ISlider& slider = Make();
     for (const int32_t type : {kSliderMouseUp, kSliderMouseEnterExit, kSliderMouseMove})
     {
-        int32_t id = kMain;
+        int32_t id = kHighlightMain;
         EXPECT_FALSE(slider.InterceptMouseEvent(type, At(slider, 50.0f, 50.0f), id)) << type;
-        EXPECT_EQ(id, kRegion) << type;
+        EXPECT_EQ(id, kHighlightRegion) << type;
     }
     // Events of another parameter than the painted one are left alone.
-    int32_t id = kEdit;
+    int32_t id = kHighlightEdit;
     EXPECT_FALSE(slider.InterceptMouseEvent(kSliderMouseDown, At(slider, 50.0f, 50.0f), id));
-    EXPECT_EQ(id, kEdit);
+    EXPECT_EQ(id, kHighlightEdit);
     // Without a region nothing is turned.
     RegionOf(slider).RemoveHighlight();
-    id = kMain;
+    id = kHighlightMain;
     EXPECT_FALSE(slider.InterceptMouseEvent(kSliderMouseUp, At(slider, 50.0f, 50.0f), id));
-    EXPECT_EQ(id, kMain);
+    EXPECT_EQ(id, kHighlightMain);
 }
 
 TEST_F(WithHighlightedRegionTest, TheRegionPaintsInItsColourAndItsExtremitiesOnlyWhileEditing)
@@ -397,12 +397,12 @@ TEST_F(WithHighlightedRegionTest, TheRegionPaintsInItsColourAndItsExtremitiesOnl
         EXPECT_FALSE(YellowOnRay(slider, editing, outside)) << outside;
     }
     const int withExtremities = CountYellow(editing);
-    Send(slider, kEdit, 0.0f);
+    Send(slider, kHighlightEdit, 0.0f);
     const int plain = CountYellow(SliderFeatureBench::Snapshot(slider, "highlight-shown"));
     EXPECT_GT(withExtremities, plain);
     EXPECT_GT(plain, 0);
 
-    Generator().Parameter(kEdit).mValue = 1.0f;
+    Generator().Parameter(kHighlightEdit).mValue = 1.0f;
     ISlider& without = Make(R"(radius="0.8" highlight-display-extremities="0")");
     EXPECT_EQ(CountYellow(SliderFeatureBench::Snapshot(without)), plain);
 
@@ -439,14 +439,14 @@ TEST_P(WithHighlightedRegionBadBytesTest, BytesThatAreNoRegionReadAsNone)
     std::vector<int>& heard = Listen(slider);
     SendRegion(slider, 0.2f, 0.5f);
     Generator().mCalls.clear();
-    slider.GetController(kRegion).SetValueFromData(GetParam().mBytes.data(),
-                                                   GetParam().mBytes.size(), true);
+    slider.GetController(kHighlightRegion)
+        .SetValueFromData(GetParam().mBytes.data(), GetParam().mBytes.size(), true);
     EXPECT_FALSE(WithHighlightedRegionTestAccess::GetRegion(RegionOf(slider)).IsSet());
     EXPECT_EQ(heard, (std::vector<int>{1, 0}));
     EXPECT_EQ(CountYellow(SliderFeatureBench::Snapshot(slider)), none);
     ASSERT_EQ(Generator().mCalls.size(), 1u) << "nothing written back";
     // The mouse finds no region to edit.
-    int32_t id = kMain;
+    int32_t id = kHighlightMain;
     EXPECT_FALSE(slider.InterceptMouseEvent(kSliderMouseDown, At(slider, 50.0f, 50.0f), id));
 }
 
@@ -469,7 +469,7 @@ TEST_F(WithHighlightedRegionTest, AFreshZeroFilledRegionCanBeHighlighted)
     ISlider& slider = Make("", EditEntries() + Entry("highlight-hover", "HighlightHover"));
     EXPECT_FALSE(WithHighlightedRegionTestAccess::GetRegion(RegionOf(slider)).IsSet());
     std::vector<int>& heard = Listen(slider);
-    Send(slider, kHover, 1.0f);
+    Send(slider, kHighlightHover, 1.0f);
     EXPECT_TRUE(heard.empty()) << "HasHighlight stays 0";
     RegionOf(slider).AddHighlight();
     ExpectRegion(Stored(), 0.3f, 0.55f);
@@ -540,7 +540,7 @@ TEST_F(WithHighlightedRegionTest, TheModulationTypesCarryTheRegionAfterTheModula
         ASSERT_NE(slider, nullptr);
         EXPECT_EQ(slider->GetTypeName(), type);
         EXPECT_NE(dynamic_cast<WithModulationDisplay*>(slider), nullptr);
-        EXPECT_EQ(RegionOf(*slider).GetHighlightParamId(), static_cast<uint32_t>(kRegion));
+        EXPECT_EQ(RegionOf(*slider).GetHighlightParamId(), static_cast<uint32_t>(kHighlightRegion));
         EXPECT_TRUE(YellowOnRay(*slider, SliderFeatureBench::Snapshot(*slider), 0.35f));
         EXPECT_NE(slider->GetAttributeList().Find("mod-color"), nullptr);
         EXPECT_NE(slider->GetAttributeList().Find("highlight-color"), nullptr);

@@ -9,6 +9,7 @@
 #include "ComposedSliderBuilder.h"
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
+#include "SliderTestSupport.h"
 #include "XmlDocument.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
@@ -28,10 +29,8 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
-constexpr int32_t kMain = SliderFeatureBench::kMain;
-constexpr int32_t kSecondary = 40;
-constexpr int kLeft = juce::ModifierKeys::leftButtonModifier;
-constexpr int kShift = juce::ModifierKeys::shiftModifier;
+constexpr int32_t kMagnetMain = SliderFeatureBench::kMain;
+constexpr int32_t kMagnetSecondary = 40;
 
 /** What the recording magnet feature below received, one line per step. */
 std::vector<std::string>& StepLog()
@@ -69,8 +68,8 @@ class WithMagnetismTest : public ::testing::Test
 protected:
     WithMagnetismTest()
     {
-        Param(kMain).mValue = 0.0f;
-        mBench.mBench.mGenerator.AddParameter(kSecondary, "Reso").mValue = 0.5f;
+        Param(kMagnetMain).mValue = 0.0f;
+        mBench.mBench.mGenerator.AddParameter(kMagnetSecondary, "Reso").mValue = 0.5f;
         StepLog().clear();
     }
 
@@ -172,14 +171,14 @@ TEST_F(WithMagnetismTest, MagnetValuesLayOutRangesAndMagnetsAndDragsStickOnThem)
                                   {0.35f, 0.6f, 0.25f, 0.5f, false, ""},
                                   {0.6f, 0.7f, 0.5f, 0.5f, true, ""},
                                   {0.7f, 1.2f, 0.5f, 1.0f, false, ""}});
-    EXPECT_NEAR(Magnets(slider).ApplyValueDelta(0.0f, 0.3f, kMain).value, 0.25f, 1e-5f);
-    EXPECT_NEAR(Magnets(slider).ApplyValueDelta(0.0f, 0.4f, kMain).value, 0.3f, 1e-5f);
+    EXPECT_NEAR(Magnets(slider).ApplyValueDelta(0.0f, 0.3f, kMagnetMain).value, 0.25f, 1e-5f);
+    EXPECT_NEAR(Magnets(slider).ApplyValueDelta(0.0f, 0.4f, kMagnetMain).value, 0.3f, 1e-5f);
 
     // The same through a real drag from 0 at 0.01 per pixel.
     Drag(slider, {30});
-    EXPECT_NEAR(Param(kMain).mValue, 0.25f, 1e-5f);
+    EXPECT_NEAR(Param(kMagnetMain).mValue, 0.25f, 1e-5f);
     slider.mouseDrag(At(slider, 110, 150));
-    EXPECT_NEAR(Param(kMain).mValue, 0.3f, 1e-5f);
+    EXPECT_NEAR(Param(kMagnetMain).mValue, 0.3f, 1e-5f);
     Release(slider);
     // A trailing comma adds nothing.
     ISlider& trailing = Slider("", R"(<magnet-values norm-values="0.5,0.25,"/>)");
@@ -193,24 +192,24 @@ TEST_F(WithMagnetismTest, MagnetsAtTheEndsCreateNothingAndTheSliderDragsAsWithou
     ISlider* bare = mBench.Build(
         R"(<slider title="B" param="Reso" x="0" y="0" w="20" h="200" sensitivity="0.01"/>)", "B");
     ASSERT_NE(bare, nullptr);
-    Param(kSecondary).mValue = 0.0f;
+    Param(kMagnetSecondary).mValue = 0.0f;
     ISlider& magnetic = Slider("", R"(<magnet-values norm-values="0,1"/>)");
     for (const float pixels : {7.0f, 37.0f, 63.0f, 99.0f})
     {
         SCOPED_TRACE(pixels);
         magnetic.mouseDown(At(magnetic, 150, 150));
         magnetic.mouseDrag(At(magnetic, 150 - pixels, 150));
-        EXPECT_NEAR(Param(kMain).mValue, pixels * 0.01f, 1e-5f);
-        EXPECT_FLOAT_EQ(Magnets(magnetic).ApplyValueDelta(0.2f, pixels * 0.01f, kMain).value,
+        EXPECT_NEAR(Param(kMagnetMain).mValue, pixels * 0.01f, 1e-5f);
+        EXPECT_FLOAT_EQ(Magnets(magnetic).ApplyValueDelta(0.2f, pixels * 0.01f, kMagnetMain).value,
                         0.2f + pixels * 0.01f);
         magnetic.mouseUp(At(magnetic, 150 - pixels, 150));
-        Param(kMain).mValue = 0.0f;
+        Param(kMagnetMain).mValue = 0.0f;
     }
 }
 
 TEST_F(WithMagnetismTest, ADragStartingOnAMagnetLeavesItAtOnceAndThenReanchors)
 {
-    Param(kMain).mValue = 0.25f;
+    Param(kMagnetMain).mValue = 0.25f;
     ISlider& slider = Slider("", kTwoMagnets);
     WithMagnetism& magnets = Magnets(slider);
     slider.mouseDown(At(slider, 150, 150));
@@ -219,31 +218,31 @@ TEST_F(WithMagnetismTest, ADragStartingOnAMagnetLeavesItAtOnceAndThenReanchors)
 
     // First movement: from the magnet's upper edge (0.35 in drag space) by 0.05.
     slider.mouseDrag(At(slider, 145, 150));
-    EXPECT_NEAR(Param(kMain).mValue, 0.3f, 1e-5f);
+    EXPECT_NEAR(Param(kMagnetMain).mValue, 0.3f, 1e-5f);
     EXPECT_TRUE(magnets.IsAtDragStart());
     // Second: still measured from the press, now re-anchored at its result.
     slider.mouseDrag(At(slider, 140, 150));
     EXPECT_TRUE(magnets.HasLeftDragStart());
-    EXPECT_NEAR(Param(kMain).mValue, 0.35f, 1e-5f);
+    EXPECT_NEAR(Param(kMagnetMain).mValue, 0.35f, 1e-5f);
     EXPECT_NEAR(slider.GetDragStartValue(), 0.35f, 1e-5f);
     // Third: from the new base and the new pointer reference.
     slider.mouseDrag(At(slider, 135, 150));
     EXPECT_FALSE(magnets.HasLeftDragStart());
-    EXPECT_NEAR(Param(kMain).mValue, 0.4f, 1e-5f);
+    EXPECT_NEAR(Param(kMagnetMain).mValue, 0.4f, 1e-5f);
     Release(slider);
 
     // Downwards the drag leaves from the lower edge.
-    Param(kMain).mValue = 0.5f;
+    Param(kMagnetMain).mValue = 0.5f;
     slider.mouseDown(At(slider, 150, 150));
     slider.mouseDrag(At(slider, 155, 150));
-    EXPECT_NEAR(Param(kMain).mValue, 0.45f, 1e-5f);
+    EXPECT_NEAR(Param(kMagnetMain).mValue, 0.45f, 1e-5f);
     Release(slider);
 
     // A press on another parameter forgets the press value.
-    int32_t other = kSecondary;
+    int32_t other = kMagnetSecondary;
     magnets.OnMouseEvent(kSliderMouseDown, At(slider, 150, 150), other);
     EXPECT_FLOAT_EQ(magnets.GetPressValue(), -1.0f);
-    EXPECT_FLOAT_EQ(magnets.ApplyValueDelta(0.2f, 0.1f, kSecondary).value, -1.0f);
+    EXPECT_FLOAT_EQ(magnets.ApplyValueDelta(0.2f, 0.1f, kMagnetSecondary).value, -1.0f);
 }
 
 struct FindCase
@@ -284,19 +283,19 @@ TEST_F(WithMagnetismTest, ADragPastTheLastZoneYieldsThePositionOrWrapsAround)
 {
     const char* magnet = R"(<magnet-values norm-values="0.5"/>)";
     ISlider& slider = Slider("", magnet);
-    EXPECT_NEAR(Magnets(slider).ApplyValueDelta(0.9f, 0.2f, kMain).value, 1.2f, 1e-5f);
-    Param(kMain).mValue = 0.9f;
+    EXPECT_NEAR(Magnets(slider).ApplyValueDelta(0.9f, 0.2f, kMagnetMain).value, 1.2f, 1e-5f);
+    Param(kMagnetMain).mValue = 0.9f;
     Drag(slider, {20});
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 1.0f) << "clamped by the slider";
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 1.0f) << "clamped by the slider";
     Release(slider);
 
     ISlider& wrapping = Slider(R"(value-wrap="1")", magnet);
     // Drag space ends at 1.1: 1.2 comes back as 0.1, in the first zone.
-    EXPECT_NEAR(Magnets(wrapping).ApplyValueDelta(0.9f, 0.2f, kMain).value, 0.1f, 1e-5f);
-    EXPECT_NEAR(Magnets(wrapping).ApplyValueDelta(0.1f, -0.2f, kMain).value, 0.9f, 1e-5f);
-    Param(kMain).mValue = 0.9f;
+    EXPECT_NEAR(Magnets(wrapping).ApplyValueDelta(0.9f, 0.2f, kMagnetMain).value, 0.1f, 1e-5f);
+    EXPECT_NEAR(Magnets(wrapping).ApplyValueDelta(0.1f, -0.2f, kMagnetMain).value, 0.9f, 1e-5f);
+    Param(kMagnetMain).mValue = 0.9f;
     Drag(wrapping, {20});
-    EXPECT_NEAR(Param(kMain).mValue, 0.1f, 1e-5f);
+    EXPECT_NEAR(Param(kMagnetMain).mValue, 0.1f, 1e-5f);
     Release(wrapping);
 }
 
@@ -305,57 +304,57 @@ TEST_F(WithMagnetismTest, TheWheelStepsFromMagnetToMagnet)
     ISlider& slider =
         Slider(R"(use-wheel="1")",
                R"(<zone val="0" size="1"/><zone val="0.5" size="1"/><zone val="1" size="1"/>)");
-    int32_t id = kMain;
+    int32_t id = kMagnetMain;
     const auto wheel = [&](float delta, bool reversed = false, bool inertial = false)
     {
         return slider.InterceptMouseWheel(
             At(slider, 100, 100, 0), SliderFixture::Wheel(delta, false, reversed, inertial), id);
     };
     EXPECT_TRUE(wheel(0.5f));
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.5f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 0.5f);
     EXPECT_TRUE(wheel(0.5f));
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 1.0f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 1.0f);
     EXPECT_TRUE(wheel(0.5f)) << "consumed at the top";
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 1.0f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 1.0f);
     EXPECT_TRUE(wheel(-0.5f));
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.5f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 0.5f);
     EXPECT_TRUE(wheel(0.5f, true)) << "reversed: down";
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.0f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 0.0f);
     EXPECT_TRUE(wheel(-0.5f)) << "consumed at the bottom";
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.0f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 0.0f);
     EXPECT_FALSE(wheel(0.5f, false, true)) << "inertial";
     EXPECT_FALSE(wheel(0.0f));
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.0f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 0.0f);
 
     // A real wheel event goes through the same step.
     slider.mouseWheelMove(At(slider, 100, 100, 0), SliderFixture::Wheel(0.5f));
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.5f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 0.5f);
 }
 
 TEST_F(WithMagnetismTest, InsideARangeAndOnAGeneratedMagnetTheWheelIsTheSliders)
 {
     ISlider& slider = Slider("", kTwoMagnets);
-    int32_t id = kMain;
+    int32_t id = kMagnetMain;
     const auto wheel = [&](float delta) {
         return slider.InterceptMouseWheel(At(slider, 100, 100, 0), SliderFixture::Wheel(delta), id);
     };
     for (const float value : {0.1f, 0.25f, 0.4f, 0.5f, 0.75f})
     {
         SCOPED_TRACE(value);
-        Param(kMain).mValue = value;
+        Param(kMagnetMain).mValue = value;
         EXPECT_FALSE(wheel(0.5f));
         EXPECT_FALSE(wheel(-0.5f));
-        EXPECT_FLOAT_EQ(Param(kMain).mValue, value);
+        EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, value);
     }
     // At the start of a range zone going down, the previous zone's end is no lower.
-    Param(kMain).mValue = 0.0f;
+    Param(kMagnetMain).mValue = 0.0f;
     EXPECT_TRUE(wheel(-0.5f));
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.0f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 0.0f);
 }
 
 TEST_F(WithMagnetismTest, MappedValuesGoThroughTheMainParametersRange)
 {
-    Param(kMain).mRange.SetRange(0.0f, 100.0f);
+    Param(kMagnetMain).mRange.SetRange(0.0f, 100.0f);
     ISlider& slider =
         Slider("", R"(<zone mapped-val="25" size="0.5"/><zone mapped-val-to="100"/>)");
     ExpectZones(Magnets(slider),
@@ -370,24 +369,24 @@ TEST_F(WithMagnetismTest, MappedValuesGoThroughTheMainParametersRange)
 
 TEST_F(WithMagnetismTest, OnAReversedSliderAMappedMagnetHoldsTheParameterAtItsMappedValue)
 {
-    Param(kMain).mRange.SetRange(0.0f, 100.0f);
+    Param(kMagnetMain).mRange.SetRange(0.0f, 100.0f);
     // 20 is the parameter's 0.2, shown at 0.8 by the reversed slider.
     ISlider& slider =
         Slider(R"(reverse="1")", R"(<magnet-values mapped-values="20" dead-zone-size="0.1"/>)");
     ExpectZones(Magnets(slider), {{0.0f, 0.8f, 0.0f, 0.8f, false, ""},
                                   {0.8f, 0.9f, 0.8f, 0.8f, true, ""},
                                   {0.9f, 1.1f, 0.8f, 1.0f, false, ""}});
-    const ValueDeltaResult held = slider.ApplyValueDelta(0.7f, 0.15f, kMain);
+    const ValueDeltaResult held = slider.ApplyValueDelta(0.7f, 0.15f, kMagnetMain);
     EXPECT_FLOAT_EQ(held.value, 0.8f);
     slider.SetMainNormalizedValue(held.value);
-    EXPECT_NEAR(Param(kMain).mValue, 0.2f, 1e-6f);
-    EXPECT_NEAR(Param(kMain).mRange.FromNormalized(Param(kMain).mValue), 20.0f, 1e-4f);
+    EXPECT_NEAR(Param(kMagnetMain).mValue, 0.2f, 1e-6f);
+    EXPECT_NEAR(Param(kMagnetMain).mRange.FromNormalized(Param(kMagnetMain).mValue), 20.0f, 1e-4f);
     // A single mapped zone likewise.
     ISlider& zone = Slider(R"(reverse="1")", R"(<zone mapped-val="25" size="0.5"/>)");
     ExpectZones(Magnets(zone), {{0.0f, 0.5f, 0.75f, 0.75f, false, ""}});
 }
 
-struct TooltipCase
+struct MagnetismTooltipCase
 {
     const char* mLabel;
     const char* mTemplate;
@@ -395,45 +394,45 @@ struct TooltipCase
 };
 
 class WithMagnetismTooltipTest : public WithMagnetismTest,
-                                 public ::testing::WithParamInterface<TooltipCase>
+                                 public ::testing::WithParamInterface<MagnetismTooltipCase>
 {
 };
 
 TEST_P(WithMagnetismTooltipTest, ThePlaceholdersAreEvaluatedAtTheValue)
 {
-    Param(kMain).mValue = 0.5f;
-    Param(kMain).mRange.SetRange(0.0f, 200.0f);
+    Param(kMagnetMain).mValue = 0.5f;
+    Param(kMagnetMain).mRange.SetRange(0.0f, 200.0f);
     ISlider& slider = Slider(R"(param-tooltip-color="#FF112233")",
                              R"(<zone val-from="0.25" val-to="0.75" tooltip=")" +
                                  std::string(GetParam().mTemplate) + R"("/>)");
     const std::vector<DeclarativeUI::ControlledParamInfo> list = Records(slider);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].mValueText, GetParam().mText);
-    EXPECT_EQ(list[0].mParamId, kMain);
+    EXPECT_EQ(list[0].mParamId, kMagnetMain);
     EXPECT_EQ(list[0].mTitle, slider.GetParamTitle(-1));
     EXPECT_EQ(list[0].mColour.getARGB(), 0xFF112233u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WithMagnetismTooltipTest,
-                         ::testing::Values(TooltipCase{"Percent", "{nval*100:0} %", "50 %"},
-                                           TooltipCase{"Automatic", "{nval}", "0.500"},
-                                           TooltipCase{"TwoDecimals", "{nval:2}", "0.50"},
-                                           TooltipCase{"NoDigitsIsAutomatic", "{nval:x}", "0.500"},
-                                           TooltipCase{"ZoneValue", "{zval*100:1}", "50.0"},
-                                           TooltipCase{"MappedValue", "{mval} Hz", "100 Hz"},
-                                           TooltipCase{"Several", "{nval:1} / {mval:0}",
-                                                       "0.5 / 100"},
-                                           TooltipCase{"NoPlaceholder", "plain", "plain"},
-                                           TooltipCase{"UnclosedBrace", "{nval", "{nval"}),
-                         [](const auto& row) { return std::string(row.param.mLabel); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithMagnetismTooltipTest,
+    ::testing::Values(MagnetismTooltipCase{"Percent", "{nval*100:0} %", "50 %"},
+                      MagnetismTooltipCase{"Automatic", "{nval}", "0.500"},
+                      MagnetismTooltipCase{"TwoDecimals", "{nval:2}", "0.50"},
+                      MagnetismTooltipCase{"NoDigitsIsAutomatic", "{nval:x}", "0.500"},
+                      MagnetismTooltipCase{"ZoneValue", "{zval*100:1}", "50.0"},
+                      MagnetismTooltipCase{"MappedValue", "{mval} Hz", "100 Hz"},
+                      MagnetismTooltipCase{"Several", "{nval:1} / {mval:0}", "0.5 / 100"},
+                      MagnetismTooltipCase{"NoPlaceholder", "plain", "plain"},
+                      MagnetismTooltipCase{"UnclosedBrace", "{nval", "{nval"}),
+    [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithMagnetismTest, AZoneWithoutATooltipShowsNoParameterTooltipWhenOthersHaveOne)
 {
     ISlider& slider = Slider("", R"(<zone val-to="0.5" tooltip="low {nval}"/><zone val-to="1"/>)");
     EXPECT_FALSE(slider.mSliderTooltip);
-    Param(kMain).mValue = 0.7f;
+    Param(kMagnetMain).mValue = 0.7f;
     EXPECT_TRUE(Records(slider).empty());
-    Param(kMain).mValue = 0.25f;
+    Param(kMagnetMain).mValue = 0.25f;
     const std::vector<DeclarativeUI::ControlledParamInfo> list = Records(slider);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].mValueText, "low 0.250");
@@ -442,7 +441,7 @@ TEST_F(WithMagnetismTest, AZoneWithoutATooltipShowsNoParameterTooltipWhenOthersH
     ISlider& plain = Slider("", R"(<zone val-to="1"/>)");
     EXPECT_TRUE(plain.mSliderTooltip);
     ASSERT_EQ(Records(plain).size(), 1u);
-    EXPECT_EQ(Records(plain)[0].mParamId, kMain);
+    EXPECT_EQ(Records(plain)[0].mParamId, kMagnetMain);
 }
 
 TEST_F(WithMagnetismTest, AFailingTooltipExpressionIsLoggedAndAddsNoRecord)
@@ -492,9 +491,9 @@ TEST_F(WithMagnetismTest, NormalizeDragRescalesDragSpaceToItsLength)
     ISlider& punctual =
         Slider(R"(normalize-drag="2" value-wrap="1")", R"(<zone val="0.5" size="0"/>)");
     ExpectZones(Magnets(punctual), {{0.0f, 0.0f, 0.5f, 0.5f, false, ""}});
-    const ValueDeltaResult step = Magnets(punctual).ApplyValueDelta(0.5f, 0.1f, kMain);
+    const ValueDeltaResult step = Magnets(punctual).ApplyValueDelta(0.5f, 0.1f, kMagnetMain);
     EXPECT_TRUE(std::isfinite(step.value));
-    EXPECT_FLOAT_EQ(Magnets(punctual).ApplyValueDelta(0.5f, 0.0f, kMain).value, 0.5f);
+    EXPECT_FLOAT_EQ(Magnets(punctual).ApplyValueDelta(0.5f, 0.0f, kMagnetMain).value, 0.5f);
 }
 
 TEST_F(WithMagnetismTest, TheElementsZonesComeBeforeTheStylesWithOneRunningValue)
@@ -534,7 +533,7 @@ TEST_F(WithMagnetismTest, ZonesMayComeFromLoops)
                                   {2.0f, 3.0f, 1.0f, 1.0f, false, ""}});
 }
 
-struct RefusalCase
+struct MagnetismRefusal
 {
     const char* mLabel;
     const char* mChildren;
@@ -542,7 +541,7 @@ struct RefusalCase
 };
 
 class WithMagnetismRefusalTest : public WithMagnetismTest,
-                                 public ::testing::WithParamInterface<RefusalCase>
+                                 public ::testing::WithParamInterface<MagnetismRefusal>
 {
 };
 
@@ -556,36 +555,38 @@ TEST_P(WithMagnetismRefusalTest, TheElementIsRefusedWithTheMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithMagnetismRefusalTest,
     ::testing::Values(
-        RefusalCase{"Exclusive", R"(<zone val-to="1"/><magnet-values norm-values="0.5"/>)",
-                    "(F) WithMagnetism: <zone> and <magnet-values> are exclusive."},
-        RefusalCase{"NoZone", "", "(F) WithMagnetism: need at least one <zone>."},
-        RefusalCase{"SingleValueWithoutSize", R"(<zone val="0.5"/>)",
-                    "(F) WithMagnetism: zones with val or mapped-val must have a size or from/to "
-                    "attributes"},
-        RefusalCase{"PunctualRange", R"(<zone val-from="0.2" val-to="0.5" size="0"/>)",
-                    "(F) WithMagnetism: punctual zone can't have a val-from and a val-to"},
-        RefusalCase{
+        MagnetismRefusal{"Exclusive", R"(<zone val-to="1"/><magnet-values norm-values="0.5"/>)",
+                         "(F) WithMagnetism: <zone> and <magnet-values> are exclusive."},
+        MagnetismRefusal{"NoZone", "", "(F) WithMagnetism: need at least one <zone>."},
+        MagnetismRefusal{
+            "SingleValueWithoutSize", R"(<zone val="0.5"/>)",
+            "(F) WithMagnetism: zones with val or mapped-val must have a size or from/to "
+            "attributes"},
+        MagnetismRefusal{"PunctualRange", R"(<zone val-from="0.2" val-to="0.5" size="0"/>)",
+                         "(F) WithMagnetism: punctual zone can't have a val-from and a val-to"},
+        MagnetismRefusal{
             "ToBelowFrom", R"(<zone val="0.5" from="0.5" to="0.2"/>)",
             "(F) WithMagnetism: zone attribute 'to' must be greater than attribute 'from'."},
-        RefusalCase{
+        MagnetismRefusal{
             "NegativeSize", R"(<zone val="0.5" size="-1"/>)",
             "(F) WithMagnetism: zone attribute 'to' must be greater than attribute 'from'."},
-        RefusalCase{"SkipOnARange", R"(<zone val-to="0.5" skip-at-drag-start="1"/>)",
-                    "(F) WithMagnetism: skip-at-drag-start is only for zones with a single 'val'."},
-        RefusalCase{"NoList", R"(<magnet-values dead-zone-size="0.2"/>)",
-                    "(F) magnet-values: needs either norm-values or mapped-values attribute."},
-        RefusalCase{"BothLists", R"(<magnet-values norm-values="0.5" mapped-values="0.5"/>)",
-                    "(F) magnet-values: needs either norm-values or mapped-values attribute."},
-        RefusalCase{"EmptyPiece", R"(<magnet-values norm-values="0.25,,0.5"/>)",
-                    "not built: Unexpected end in expression:\n\n^\n"},
-        RefusalCase{"UnknownConstant", R"(<magnet-values norm-values="0.25,half"/>)",
-                    "not built: Unknown constant: half in expression:\nhalf\n^\n"},
-        RefusalCase{"BadExpression", R"(<zone val="0.5 +" size="1"/>)", "in expression:"},
-        RefusalCase{"BadFlag", R"(<zone val="0.5" size="1" skip-at-drag-start="maybe"/>)",
-                    "skip-at-drag-start"},
-        RefusalCase{"NegativeDeadZone",
-                    R"(<magnet-values norm-values="0.5" dead-zone-size="-0.1"/>)",
-                    "(F) WithMagnetism: dead-zone-size can't be negative."}),
+        MagnetismRefusal{
+            "SkipOnARange", R"(<zone val-to="0.5" skip-at-drag-start="1"/>)",
+            "(F) WithMagnetism: skip-at-drag-start is only for zones with a single 'val'."},
+        MagnetismRefusal{"NoList", R"(<magnet-values dead-zone-size="0.2"/>)",
+                         "(F) magnet-values: needs either norm-values or mapped-values attribute."},
+        MagnetismRefusal{"BothLists", R"(<magnet-values norm-values="0.5" mapped-values="0.5"/>)",
+                         "(F) magnet-values: needs either norm-values or mapped-values attribute."},
+        MagnetismRefusal{"EmptyPiece", R"(<magnet-values norm-values="0.25,,0.5"/>)",
+                         "not built: Unexpected end in expression:\n\n^\n"},
+        MagnetismRefusal{"UnknownConstant", R"(<magnet-values norm-values="0.25,half"/>)",
+                         "not built: Unknown constant: half in expression:\nhalf\n^\n"},
+        MagnetismRefusal{"BadExpression", R"(<zone val="0.5 +" size="1"/>)", "in expression:"},
+        MagnetismRefusal{"BadFlag", R"(<zone val="0.5" size="1" skip-at-drag-start="maybe"/>)",
+                         "skip-at-drag-start"},
+        MagnetismRefusal{"NegativeDeadZone",
+                         R"(<magnet-values norm-values="0.5" dead-zone-size="-0.1"/>)",
+                         "(F) WithMagnetism: dead-zone-size can't be negative."}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithMagnetismTest, TheStylesZonesAndMagnetValuesAreExclusiveToo)
@@ -603,7 +604,7 @@ TEST_F(WithMagnetismTest, TheStylesZonesAndMagnetValuesAreExclusiveToo)
 
 TEST_F(WithMagnetismTest, WithASecondaryParameterTheMagnetsHoldThePaintedOne)
 {
-    Param(kSecondary).mValue = 0.25f;
+    Param(kMagnetSecondary).mValue = 0.25f;
     RecordedDoubleMagnetic& slider = mComposed.Build<RecordedDoubleMagnetic>(
         R"(<slider title="S" param="Cutoff" x="0" y="0" w="20" h="200" sensitivity="0.01">)"
         R"(<multiple_params title="secondary" param="Reso"/>)" +
@@ -618,14 +619,14 @@ TEST_F(WithMagnetismTest, WithASecondaryParameterTheMagnetsHoldThePaintedOne)
     // The release comes after the painted parameter went back to the main one: forgotten.
     slider.mouseUp(at(145, kShift | kLeft));
     EXPECT_FLOAT_EQ(static_cast<WithMagnetism&>(slider).GetPressValue(), -1.0f);
-    const std::string secondary = std::to_string(kSecondary);
+    const std::string secondary = std::to_string(kMagnetSecondary);
     EXPECT_EQ(StepLog(), (std::vector<std::string>{
                              "mouse 0 " + secondary + " painted " + secondary,
                              "mouse 2 " + secondary + " painted " + secondary, "delta " + secondary,
-                             "mouse 1 " + secondary + " painted " + std::to_string(kMain)}));
+                             "mouse 1 " + secondary + " painted " + std::to_string(kMagnetMain)}));
     // The secondary value left its magnet from the edge; the main one never moved.
-    EXPECT_NEAR(Param(kSecondary).mValue, 0.3f, 1e-5f);
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.0f);
+    EXPECT_NEAR(Param(kMagnetSecondary).mValue, 0.3f, 1e-5f);
+    EXPECT_FLOAT_EQ(Param(kMagnetMain).mValue, 0.0f);
 }
 
 struct CatalogueCase

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0.002f}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
-struct RefusalCase
+struct MappedSensitivityRefusal
 {
     const char* mLabel;
     const char* mAttributes;
@@ -124,7 +124,7 @@ struct RefusalCase
 };
 
 class WithMappedRefusalTest : public WithMappedSensitivityTest,
-                              public ::testing::WithParamInterface<RefusalCase>
+                              public ::testing::WithParamInterface<MappedSensitivityRefusal>
 {
 };
 
@@ -137,15 +137,16 @@ TEST_P(WithMappedRefusalTest, TheElementIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithMappedRefusalTest,
-    ::testing::Values(RefusalCase{"ZeroMinimum", R"(min-sensitivity="0")",
-                                  "(F) WithMappedSensitivity: Invalid min sensitivity"},
-                      RefusalCase{"NegativeMinimum", R"(min-sensitivity="-0.5")",
-                                  "(F) WithMappedSensitivity: Invalid min sensitivity"},
-                      RefusalCase{"NegativeMaximum", R"(max-sensitivity="-1")",
-                                  "(F) WithMappedSensitivity: Invalid max sensitivity"},
-                      RefusalCase{"UnknownCurve", R"(sensitivity-mapping="Wobbly")",
-                                  "Potard Mapping not found Wobbly"},
-                      RefusalCase{"NoNumber", R"(max-sensitivity="1/0")", "max-sensitivity"}),
+    ::testing::Values(
+        MappedSensitivityRefusal{"ZeroMinimum", R"(min-sensitivity="0")",
+                                 "(F) WithMappedSensitivity: Invalid min sensitivity"},
+        MappedSensitivityRefusal{"NegativeMinimum", R"(min-sensitivity="-0.5")",
+                                 "(F) WithMappedSensitivity: Invalid min sensitivity"},
+        MappedSensitivityRefusal{"NegativeMaximum", R"(max-sensitivity="-1")",
+                                 "(F) WithMappedSensitivity: Invalid max sensitivity"},
+        MappedSensitivityRefusal{"UnknownCurve", R"(sensitivity-mapping="Wobbly")",
+                                 "Potard Mapping not found Wobbly"},
+        MappedSensitivityRefusal{"NoNumber", R"(max-sensitivity="1/0")", "max-sensitivity"}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithMappedSensitivityTest, ARealDragMovesByTheMappedSensitivity)

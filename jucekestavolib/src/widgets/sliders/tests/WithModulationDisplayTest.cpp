@@ -30,10 +30,10 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
-constexpr int32_t kFeedback = 21;
-constexpr int32_t kData = 22;
-constexpr int32_t kAssignedData = 24;
-constexpr int32_t kAmount = 30;
+constexpr int32_t kModulationFeedback = 21;
+constexpr int32_t kModulationData = 22;
+constexpr int32_t kModulationAssignedData = 24;
+constexpr int32_t kModulationAmount = 30;
 constexpr int32_t kActivated = 31;
 
 constexpr uint32_t kMod = 0xFFFF00FFu;
@@ -105,10 +105,10 @@ protected:
     {
         auto& generator = mBench.mBench.mGenerator;
         generator.Parameter(SliderFeatureBench::kMain).mValue = 0.5f;
-        generator.AddParameter(kFeedback, "Fb").mValue = 0.8f;
-        generator.AddParameter(kData, "FbData");
+        generator.AddParameter(kModulationFeedback, "Fb").mValue = 0.8f;
+        generator.AddParameter(kModulationData, "FbData");
         generator.AddParameter(24, "AssignedData");
-        generator.AddParameter(kAmount, "Amount").mValue = 0.5f;
+        generator.AddParameter(kModulationAmount, "Amount").mValue = 0.5f;
         generator.AddParameter(kActivated, "Activated").mValue = 1.0f;
         DrawLog().clear();
     }
@@ -216,16 +216,16 @@ TEST_F(WithModulationDisplayTest, TheDestinationIndexMovesTheFeedbackWindowAndTh
     std::vector<float> samples{0.1f, 0.2f, 0.3f, 0.4f};
     std::vector<uint8_t> block(16);
     std::memcpy(block.data(), samples.data(), block.size());
-    Param(kData).mDataLength = 16;
-    Param(kData).mData = block;
-    Param(kAssignedData).mDataLength = 4;
-    Param(kAssignedData).mData = {1, 1, 1, 0};
+    Param(kModulationData).mDataLength = 16;
+    Param(kModulationData).mData = block;
+    Param(kModulationAssignedData).mDataLength = 4;
+    Param(kModulationAssignedData).mData = {1, 1, 1, 0};
     ISlider& slider =
         Slider(R"(use-dest-index-as-feedback-offset="1" feedback-data-offset="0"
                   feedback-data-size="4" feedback-history-size="4" use-assign-param-as-data="1")",
                Amount() + Entry("feedback", "FbData") + Entry("assigned", "AssignedData"));
     WithModulationDisplay& mod = Mod(slider);
-    slider.GetController(kData).SetValueFromData(block.data(), block.size(), true);
+    slider.GetController(kModulationData).SetValueFromData(block.data(), block.size(), true);
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(mod), (std::vector<float>{0.1f}));
 
     Dest(slider).SetDestIndex(3);
@@ -233,23 +233,23 @@ TEST_F(WithModulationDisplayTest, TheDestinationIndexMovesTheFeedbackWindowAndTh
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackDestIndex(mod), 3u);
     EXPECT_TRUE(WithFeedbackTestAccess::GetFeedbackHistory(mod).empty());
     EXPECT_FLOAT_EQ(WithFeedbackTestAccess::GetFeedbackRange(mod).value, -1.0f);
-    slider.GetController(kData).SetValueFromData(block.data(), block.size(), true);
+    slider.GetController(kModulationData).SetValueFromData(block.data(), block.size(), true);
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackHistory(mod), (std::vector<float>{0.4f}));
 
     // The byte at the destination tells whether it is assigned; beyond the block it is not.
     const std::vector<uint8_t> assigned{1, 1, 1, 0};
-    slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
+    slider.GetController(kModulationAssignedData).SetValueFromData(assigned.data(), 4, true);
     EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(mod));
     Dest(slider).SetDestIndex(1);
-    slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
+    slider.GetController(kModulationAssignedData).SetValueFromData(assigned.data(), 4, true);
     EXPECT_TRUE(WithFeedbackTestAccess::IsFeedbackShown(mod));
     Dest(slider).SetDestIndex(9);
-    slider.GetController(kAssignedData).SetValueFromData(assigned.data(), 4, true);
+    slider.GetController(kModulationAssignedData).SetValueFromData(assigned.data(), 4, true);
     EXPECT_FALSE(WithFeedbackTestAccess::IsFeedbackShown(mod));
     EXPECT_EQ(WithFeedbackTestAccess::GetFeedbackCurrentOffset(mod), 36u);
 }
 
-struct SpanCase
+struct ModulationSpanCase
 {
     const char* mLabel;
     const char* mAttributes;
@@ -260,13 +260,13 @@ struct SpanCase
 };
 
 class WithModulationSpanTest : public WithModulationDisplayTest,
-                               public ::testing::WithParamInterface<SpanCase>
+                               public ::testing::WithParamInterface<ModulationSpanCase>
 {
 };
 
 TEST_P(WithModulationSpanTest, TheViewDrawsTheSpanFromTheValue)
 {
-    Param(kAmount).mValue = GetParam().mAmount;
+    Param(kModulationAmount).mValue = GetParam().mAmount;
     Param(kActivated).mValue = GetParam().mActivation;
     RecordedModulation& slider =
         Recorded(std::string(R"(mod-assign-always-on="1" )") + GetParam().mAttributes,
@@ -277,31 +277,31 @@ TEST_P(WithModulationSpanTest, TheViewDrawsTheSpanFromTheValue)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithModulationSpanTest,
     ::testing::Values(
-        SpanCase{"NeutralDrawsNothingNotEvenTheFeedback", "", 0.5f, 1.0f, {}},
-        SpanCase{"NeutralShownEmpty",
-                 R"(show-empty-amount="1")",
-                 0.5f,
-                 1.0f,
-                 {"span 0.500 0.000 " + Colour(kNoAmount)}},
-        SpanCase{"Positive", "", 0.75f, 1.0f, {"span 0.500 0.500 " + Colour(kMod)}},
-        SpanCase{"ReversedAndScaled",
-                 R"(mod-reverse="1" mod-range-multiplier="0.5")",
-                 0.75f,
-                 1.0f,
-                 {"span 0.500 -0.250 " + Colour(kMod)}},
-        SpanCase{
+        ModulationSpanCase{"NeutralDrawsNothingNotEvenTheFeedback", "", 0.5f, 1.0f, {}},
+        ModulationSpanCase{"NeutralShownEmpty",
+                           R"(show-empty-amount="1")",
+                           0.5f,
+                           1.0f,
+                           {"span 0.500 0.000 " + Colour(kNoAmount)}},
+        ModulationSpanCase{"Positive", "", 0.75f, 1.0f, {"span 0.500 0.500 " + Colour(kMod)}},
+        ModulationSpanCase{"ReversedAndScaled",
+                           R"(mod-reverse="1" mod-range-multiplier="0.5")",
+                           0.75f,
+                           1.0f,
+                           {"span 0.500 -0.250 " + Colour(kMod)}},
+        ModulationSpanCase{
             "Reversed", R"(mod-reverse="1")", 0.75f, 1.0f, {"span 0.500 -0.500 " + Colour(kMod)}},
-        SpanCase{"Inactive", "", 0.25f, 0.5f, {"span 0.500 -0.500 " + Colour(kInactive)}},
-        SpanCase{"FeedbackOver",
-                 R"(feedback-over-modulation="1" feedback-color="#FF00FF00")",
-                 0.75f,
-                 1.0f,
-                 {"span 0.500 0.500 " + Colour(kMod), "marker 0.800 ff00ff00"}}),
+        ModulationSpanCase{"Inactive", "", 0.25f, 0.5f, {"span 0.500 -0.500 " + Colour(kInactive)}},
+        ModulationSpanCase{"FeedbackOver",
+                           R"(feedback-over-modulation="1" feedback-color="#FF00FF00")",
+                           0.75f,
+                           1.0f,
+                           {"span 0.500 0.500 " + Colour(kMod), "marker 0.800 ff00ff00"}}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithModulationDisplayTest, WhileOffTheFeedbackIsDrawnAndTheSlotsSwitchPolarityAndDisplay)
 {
-    Param(kAmount).mValue = 0.75f;
+    Param(kModulationAmount).mValue = 0.75f;
     RecordedModulation& slider = Recorded("", Amount() + Entry("feedback", "Fb"));
     EXPECT_EQ(Painted(slider), (std::vector<std::string>{"marker 0.800 ffff0000"}));
 
@@ -336,7 +336,7 @@ TEST_F(WithModulationDisplayTest, WhileOffTheFeedbackIsDrawnAndTheSlotsSwitchPol
 
 TEST_F(WithModulationDisplayTest, AHoverColourTakesOverWhileTheFeatureIsHovered)
 {
-    Param(kAmount).mValue = 0.75f;
+    Param(kModulationAmount).mValue = 0.75f;
     RecordedModulation& slider = Recorded(R"(mod-assign-always-on="1" mod-hover-color="#FF112233")",
                                           Amount() + Entry("mod-activated", "Activated"));
     slider.mHovered = true;
@@ -414,18 +414,18 @@ TEST_F(WithModulationDisplayTest, HasModulationCarriesAnActivatedNonNeutralAmoun
     std::vector<int> heard;
     signal->connect([&](int on) { heard.push_back(on); });
 
-    Send(slider, kAmount, 0.7f);
+    Send(slider, kModulationAmount, 0.7f);
     EXPECT_TRUE(heard.empty()) << "the display is off";
     Dest(slider).SetAssignable(true);
-    Send(slider, kAmount, 0.5f);
-    Send(slider, kAmount, 0.6f);
+    Send(slider, kModulationAmount, 0.5f);
+    Send(slider, kModulationAmount, 0.6f);
     Send(slider, kActivated, 0.2f);
     Send(slider, kActivated, 0.9f);
     Dest(slider).SetAssignable(false);
     EXPECT_EQ(heard, (std::vector<int>{1, 0, 1, 0, 1, 0}));
 }
 
-struct ModifierCase
+struct ModulationModifierCase
 {
     const char* mLabel;
     const char* mAttributes;
@@ -434,7 +434,7 @@ struct ModifierCase
 };
 
 class WithModulationModifierTest : public WithModulationDisplayTest,
-                                   public ::testing::WithParamInterface<ModifierCase>
+                                   public ::testing::WithParamInterface<ModulationModifierCase>
 {
 };
 
@@ -453,10 +453,11 @@ TEST_P(WithModulationModifierTest, TheHeldKeysChooseTheEditedParameter)
     };
     EXPECT_EQ(targetWith(), SliderFeatureBench::kMain) << "inactive: never touched";
     Dest(slider).SetAssignable(true);
-    EXPECT_EQ(targetWith(), GetParam().mEditsAmount ? kAmount : SliderFeatureBench::kMain);
+    EXPECT_EQ(targetWith(),
+              GetParam().mEditsAmount ? kModulationAmount : SliderFeatureBench::kMain);
 
     // A real drag writes the chosen parameter alone.
-    Param(kAmount).mValue = 0.6f;
+    Param(kModulationAmount).mValue = 0.6f;
     slider.mouseDown(SliderFixture::MouseAt(slider, 10, 100, mods));
     slider.mouseDrag(SliderFixture::MouseAt(slider, 10, 70, mods, {10, 100}));
     slider.mouseUp(SliderFixture::MouseAt(slider, 10, 70, mods, {10, 100}));
@@ -465,18 +466,18 @@ TEST_P(WithModulationModifierTest, TheHeldKeysChooseTheEditedParameter)
         // Ctrl drags the amount at the slider's own fine sensitivity.
         if ((GetParam().mMods & juce::ModifierKeys::ctrlModifier) != 0)
         {
-            EXPECT_GT(Param(kAmount).mValue, 0.6f);
-            EXPECT_LT(Param(kAmount).mValue, 0.6f + 30.0f / 375.0f);
+            EXPECT_GT(Param(kModulationAmount).mValue, 0.6f);
+            EXPECT_LT(Param(kModulationAmount).mValue, 0.6f + 30.0f / 375.0f);
         }
         else
         {
-            EXPECT_NEAR(Param(kAmount).mValue, 0.6f + 30.0f / 375.0f, 1e-4f);
+            EXPECT_NEAR(Param(kModulationAmount).mValue, 0.6f + 30.0f / 375.0f, 1e-4f);
         }
         EXPECT_FLOAT_EQ(Param(SliderFeatureBench::kMain).mValue, 0.5f);
     }
     else
     {
-        EXPECT_FLOAT_EQ(Param(kAmount).mValue, 0.6f);
+        EXPECT_FLOAT_EQ(Param(kModulationAmount).mValue, 0.6f);
         EXPECT_GT(Param(SliderFeatureBench::kMain).mValue, 0.5f);
     }
 }
@@ -484,15 +485,17 @@ TEST_P(WithModulationModifierTest, TheHeldKeysChooseTheEditedParameter)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithModulationModifierTest,
     ::testing::Values(
-        ModifierCase{"PlainDragEditsTheAmount", "", 0, true},
-        ModifierCase{"ShiftDragEditsTheBase", "", juce::ModifierKeys::shiftModifier, false},
-        ModifierCase{"CtrlEditsTheAmount", R"(mod-base-click="shift+ctrl" mod-amount-click="ctrl")",
-                     juce::ModifierKeys::ctrlModifier, true},
-        ModifierCase{"CtrlShiftEditsTheBase",
-                     R"(mod-base-click="shift+ctrl" mod-amount-click="ctrl")",
-                     juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, false},
-        ModifierCase{"WithoutTheAmountKeysTheBase",
-                     R"(mod-base-click="shift+ctrl" mod-amount-click="ctrl")", 0, false}),
+        ModulationModifierCase{"PlainDragEditsTheAmount", "", 0, true},
+        ModulationModifierCase{"ShiftDragEditsTheBase", "", juce::ModifierKeys::shiftModifier,
+                               false},
+        ModulationModifierCase{"CtrlEditsTheAmount",
+                               R"(mod-base-click="shift+ctrl" mod-amount-click="ctrl")",
+                               juce::ModifierKeys::ctrlModifier, true},
+        ModulationModifierCase{
+            "CtrlShiftEditsTheBase", R"(mod-base-click="shift+ctrl" mod-amount-click="ctrl")",
+            juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, false},
+        ModulationModifierCase{"WithoutTheAmountKeysTheBase",
+                               R"(mod-base-click="shift+ctrl" mod-amount-click="ctrl")", 0, false}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithModulationDisplayTest, TheAmountHasItsOwnSensitivityWhileTheDisplayIsOn)
@@ -508,11 +511,12 @@ TEST_F(WithModulationDisplayTest, TheAmountHasItsOwnSensitivityWhileTheDisplayIs
                 SliderFixture::MouseAt(slider, 10, 10, juce::ModifierKeys(mods)), id);
         };
         const float sign = reverse ? -1.0f : 1.0f;
-        EXPECT_FLOAT_EQ(sensitivity(0, kAmount), 1000.0f) << "off";
+        EXPECT_FLOAT_EQ(sensitivity(0, kModulationAmount), 1000.0f) << "off";
         Dest(slider).SetAssignable(true);
-        EXPECT_FLOAT_EQ(sensitivity(0, kAmount), sign * 0.0026666666f);
-        EXPECT_FLOAT_EQ(sensitivity(juce::ModifierKeys::ctrlModifier, kAmount), sign * 1000.0f);
-        EXPECT_FLOAT_EQ(sensitivity(juce::ModifierKeys::rightButtonModifier, kAmount),
+        EXPECT_FLOAT_EQ(sensitivity(0, kModulationAmount), sign * 0.0026666666f);
+        EXPECT_FLOAT_EQ(sensitivity(juce::ModifierKeys::ctrlModifier, kModulationAmount),
+                        sign * 1000.0f);
+        EXPECT_FLOAT_EQ(sensitivity(juce::ModifierKeys::rightButtonModifier, kModulationAmount),
                         sign * 1000.0f);
         EXPECT_FLOAT_EQ(sensitivity(0, SliderFeatureBench::kMain), 1000.0f);
     }
@@ -538,7 +542,8 @@ TEST_P(WithModulationDeadZoneTest, TheAmountSticksAtTheNeutralAmountAndTheRanges
     const DeadZoneCase& row = GetParam();
     Param(SliderFeatureBench::kMain).mValue = row.mMain;
     ISlider& slider = Slider("");
-    const ValueDeltaResult result = Mod(slider).ApplyValueDelta(row.mAmount, row.mDelta, kAmount);
+    const ValueDeltaResult result =
+        Mod(slider).ApplyValueDelta(row.mAmount, row.mDelta, kModulationAmount);
     EXPECT_NEAR(result.value, row.mResult, 1e-5f);
     EXPECT_EQ(result.reanchor, row.mReanchor);
 }
@@ -559,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WithModulationDisplayTest, OtherParametersAndAZeroDeadZoneTakeNoAmountStep)
 {
     ISlider& slider = Slider(R"(mod-dead-zone="0")");
-    EXPECT_FLOAT_EQ(Mod(slider).ApplyValueDelta(0.6f, -0.2f, kAmount).value, -1.0f);
+    EXPECT_FLOAT_EQ(Mod(slider).ApplyValueDelta(0.6f, -0.2f, kModulationAmount).value, -1.0f);
     ISlider& other = Slider("");
     EXPECT_FLOAT_EQ(Mod(other).ApplyValueDelta(0.6f, -0.2f, SliderFeatureBench::kMain).value,
                     -1.0f);
@@ -577,7 +582,7 @@ TEST_F(WithModulationDisplayTest, TheAmountsRecordIsShownInTheModulationColourWh
                                   RecordCase{"off", "off"}, RecordCase{"0", "0"}})
     {
         SCOPED_TRACE(row.mText);
-        Param(kAmount).mValueText = row.mText;
+        Param(kModulationAmount).mValueText = row.mText;
         for (const bool reverse : {false, true})
         {
             ISlider& slider = Slider(reverse ? R"(mod-reverse="1")" : "");
@@ -587,7 +592,7 @@ TEST_F(WithModulationDisplayTest, TheAmountsRecordIsShownInTheModulationColourWh
             Dest(slider).SetAssignable(true);
             slider.GetControlledParamsInfo(list);
             ASSERT_EQ(list.size(), 2u);
-            EXPECT_EQ(list[1].mParamId, kAmount);
+            EXPECT_EQ(list[1].mParamId, kModulationAmount);
             EXPECT_EQ(list[1].mColour.getARGB(), kMod);
             EXPECT_EQ(list[1].mValueText, reverse ? row.mReversed : row.mText);
         }
@@ -597,7 +602,7 @@ TEST_F(WithModulationDisplayTest, TheAmountsRecordIsShownInTheModulationColourWh
 TEST_F(WithModulationDisplayTest, TheKnobPaintsTheSpanInTheModulationColourOverTheRing)
 {
     Param(SliderFeatureBench::kMain).mValue = 0.25f;
-    Param(kAmount).mValue = 0.75f;
+    Param(kModulationAmount).mValue = 0.75f;
     ISlider* knob = mBench.Build(
         R"(<softknob title="F" type="modfader" param="Cutoff" x="0" y="0" w="100" h="100"
                      fader-size="10" fg-color="#0000FF" bg-color="#808080" mod-assign-always-on="1"
@@ -624,7 +629,7 @@ TEST_F(WithModulationDisplayTest, TheKnobPaintsTheSpanInTheModulationColourOverT
     EXPECT_FALSE(magenta(ringAt(image, 0.85f)));
 
     // The neutral amount leaves the ring alone.
-    Send(*knob, kAmount, 0.5f);
+    Send(*knob, kModulationAmount, 0.5f);
     const juce::Image neutral = SliderFeatureBench::Snapshot(*knob, "modfader-neutral");
     EXPECT_FALSE(magenta(ringAt(neutral, 0.4f)));
 }
@@ -638,7 +643,7 @@ TEST_F(WithModulationDisplayTest, TheDiscretizedTypeStepsTheMainValue)
     // Off, the main value is stepped; the amount's own step comes first while on.
     EXPECT_FLOAT_EQ(slider->ApplyValueDelta(0.5f, 0.3f, SliderFeatureBench::kMain).value, 1.0f);
     Dest(*slider).SetAssignable(true);
-    EXPECT_NEAR(slider->ApplyValueDelta(0.6f, -0.2f, kAmount).value, 0.475f, 1e-5f);
+    EXPECT_NEAR(slider->ApplyValueDelta(0.6f, -0.2f, kModulationAmount).value, 0.475f, 1e-5f);
 }
 } // namespace
 } // namespace Kestavo::JuceKestavoLib

@@ -22,7 +22,7 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
-constexpr int32_t kSecondary = 21;
+constexpr int32_t kNotifySecondary = 21;
 constexpr int32_t kFlag = 22;
 
 class WithNotifyOnMouseUpTest : public ::testing::Test
@@ -33,7 +33,7 @@ protected:
         Param(SliderFeatureBench::kMain).mValue = 0.5f;
         Param(SliderFeatureBench::kMain).mDefault = 0.3f;
         Param(SliderFeatureBench::kMain).mResetable = true;
-        mBench.mBench.mGenerator.AddParameter(kSecondary, "Secondary").mValue = 0.0f;
+        mBench.mBench.mGenerator.AddParameter(kNotifySecondary, "Secondary").mValue = 0.0f;
         mBench.mBench.mGenerator.AddParameter(kFlag, "Flag").mValue = 0.0f;
     }
 
@@ -98,7 +98,7 @@ TEST_F(WithNotifyOnMouseUpTest, TheReleaseWritesTheSecondaryParameterOnceAndEnds
     EXPECT_GT(dragged, 0.5f);
     slider.mouseUp(At(slider, 80, 100));
     EXPECT_EQ(Calls("SetValue 21", mark).size(), 1u);
-    EXPECT_FLOAT_EQ(Param(kSecondary).mValue, dragged);
+    EXPECT_FLOAT_EQ(Param(kNotifySecondary).mValue, dragged);
     EXPECT_EQ(Calls("EndEdit", mark), std::vector<std::string>{"EndEdit 20"});
     EXPECT_EQ(Calls("BeginEdit", mark), std::vector<std::string>{"BeginEdit 20"});
 }
@@ -110,18 +110,18 @@ TEST_F(WithNotifyOnMouseUpTest, AReversedSliderWritesTheMainParametersOwnValue)
                            Entry("main", "Cutoff") + Entry("secondary", "Secondary"));
     slider.mouseDown(At(slider, 100));
     slider.mouseUp(At(slider, 100));
-    EXPECT_FLOAT_EQ(Param(kSecondary).mValue, 0.2f) << "not 0.8";
+    EXPECT_FLOAT_EQ(Param(kNotifySecondary).mValue, 0.2f) << "not 0.8";
 }
 
 TEST_F(WithNotifyOnMouseUpTest, ADoubleClickResetsTheMainAndWritesItsDefaultIntoTheSecondary)
 {
-    Param(kSecondary).mValue = 0.9f;
+    Param(kNotifySecondary).mValue = 0.9f;
     ISlider& slider = Make("mouseupnotifier", R"(reverse="1")",
                            Entry("main", "Cutoff") + Entry("secondary", "Secondary"));
     const size_t mark = Mark();
     slider.mouseDoubleClick(At(slider, 100));
     EXPECT_FLOAT_EQ(Param(SliderFeatureBench::kMain).mValue, 0.3f) << "the slider's own reset";
-    EXPECT_FLOAT_EQ(Param(kSecondary).mValue, 0.3f);
+    EXPECT_FLOAT_EQ(Param(kNotifySecondary).mValue, 0.3f);
     EXPECT_EQ(Calls("SetValue 21", mark).size(), 1u);
     EXPECT_TRUE(Calls("EndEdit", mark).empty());
 }

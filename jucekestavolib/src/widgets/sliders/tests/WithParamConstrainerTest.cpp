@@ -20,7 +20,7 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
-constexpr int32_t kUpper = 21;
+constexpr int32_t kConstrainerUpper = 21;
 constexpr int32_t kLower = 22;
 
 class WithParamConstrainerTest : public ::testing::Test
@@ -29,7 +29,7 @@ protected:
     WithParamConstrainerTest()
     {
         Param(SliderFeatureBench::kMain).mValue = 0.5f;
-        mBench.mBench.mGenerator.AddParameter(kUpper, "Upper").mValue = 1.0f;
+        mBench.mBench.mGenerator.AddParameter(kConstrainerUpper, "Upper").mValue = 1.0f;
         mBench.mBench.mGenerator.AddParameter(kLower, "Lower").mValue = 0.0f;
     }
 
@@ -82,7 +82,7 @@ TEST_F(WithParamConstrainerTest, TheUpperParameterLessItsMarginStopsADragUp)
     EXPECT_EQ(constrainer.GetUpperParamIndex(), 1);
     EXPECT_EQ(constrainer.GetLowerParamIndex(), -1);
     EXPECT_FLOAT_EQ(constrainer.GetUpperLimit(), 0.95f) << "the upper parameter at 1 less 0.05";
-    Send(slider, kUpper, 0.7f);
+    Send(slider, kConstrainerUpper, 0.7f);
     EXPECT_FLOAT_EQ(constrainer.GetUpperLimit(), 0.65f);
     EXPECT_NEAR(Drag(slider, 150), 0.65f, 1e-6f);
     EXPECT_LT(Drag(slider, -40), 0.6f) << "down is free";
@@ -100,7 +100,7 @@ TEST_F(WithParamConstrainerTest, CrossedLimitsGiveTheLowerOneToEveryDrag)
 {
     ISlider& slider =
         Make("", Entry("constrain-upper", "Upper") + Entry("constrain-lower", "Lower"));
-    Send(slider, kUpper, 0.3f);
+    Send(slider, kConstrainerUpper, 0.3f);
     Send(slider, kLower, 0.5f);
     for (const int pixels : {60, -60, 5, -150, 150})
     {
@@ -138,7 +138,7 @@ class WithParamConstrainerOpenTest : public WithParamConstrainerTest,
 TEST_P(WithParamConstrainerOpenTest, LimitsSetBeforeTheSliderIsBuiltHoldADragInside)
 {
     // A host state restored before the editor opens: upper 0.6, lower 0.3.
-    Param(kUpper).mValue = 0.6f;
+    Param(kConstrainerUpper).mValue = 0.6f;
     Param(kLower).mValue = 0.3f;
     Param(SliderFeatureBench::kMain).mValue = 0.45f;
     mBench.mBench.mGenerator.mCalls.clear();
@@ -183,10 +183,10 @@ TEST_F(WithParamConstrainerTest, AConstrainingParameterDraggedOnTheSliderIsLeftA
 {
     ISlider& slider =
         Make("", Entry("constrain-upper", "Upper") + Entry("constrain-lower", "Lower"));
-    Send(slider, kUpper, 0.6f);
+    Send(slider, kConstrainerUpper, 0.6f);
     Send(slider, kLower, 0.4f);
     auto& constrainer = dynamic_cast<WithParamConstrainer&>(slider);
-    for (const int32_t id : {kUpper, kLower})
+    for (const int32_t id : {kConstrainerUpper, kLower})
     {
         SCOPED_TRACE(id);
         EXPECT_FLOAT_EQ(constrainer.ApplyValueDelta(0.5f, 0.3f, id).value, -1.0f);
@@ -204,7 +204,7 @@ TEST_F(WithParamConstrainerTest, TheFaderCompositionIsConstrainedToo)
 {
     ISlider& slider = Make(R"(fader-size="10" constrain-upper-margin="0.1")",
                            Entry("constrain-upper", "Upper"), "constrainedfader");
-    Send(slider, kUpper, 0.7f);
+    Send(slider, kConstrainerUpper, 0.7f);
     EXPECT_FLOAT_EQ(slider.ApplyValueDelta(0.5f, 0.4f, SliderFeatureBench::kMain).value, 0.6f);
 }
 

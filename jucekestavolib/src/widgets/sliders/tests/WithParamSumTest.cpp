@@ -21,11 +21,11 @@ namespace
 using TestSupport::LogCapture;
 
 constexpr int32_t kResult = SliderFeatureBench::kMain;
-constexpr int32_t kBase = 21;
-constexpr int32_t kOffset = 22;
+constexpr int32_t kSumBase = 21;
+constexpr int32_t kSumOffset = 22;
 constexpr int32_t kOtherResult = 23;
 
-std::string Entries()
+std::string SumEntries()
 {
     return R"(<multiple_params title="sum-base" param="Base"/>)"
            R"(<multiple_params title="sum-offset" param="Offset"/>)";
@@ -36,12 +36,12 @@ class WithParamSumTest : public ::testing::Test
 protected:
     WithParamSumTest()
     {
-        mBench.mBench.mGenerator.AddParameter(kBase, "Base");
-        mBench.mBench.mGenerator.AddParameter(kOffset, "Offset");
+        mBench.mBench.mGenerator.AddParameter(kSumBase, "Base");
+        mBench.mBench.mGenerator.AddParameter(kSumOffset, "Offset");
         mBench.mBench.mGenerator.AddParameter(kOtherResult, "Sum");
     }
 
-    ISlider* Build(const std::string& attributes, const std::string& children = Entries())
+    ISlider* Build(const std::string& attributes, const std::string& children = SumEntries())
     {
         return mBench.Build(
             R"(<slider view="softknob" type="parametersum" title="F" param="Cutoff" x="0" y="0"
@@ -52,8 +52,8 @@ protected:
     /** Base, offset and result set in the model before the knob is built. */
     ISlider& Make(const std::string& attributes, float base, float offset, float result)
     {
-        Value(kBase) = base;
-        Value(kOffset) = offset;
+        Value(kSumBase) = base;
+        Value(kSumOffset) = offset;
         Value(kResult) = result;
         ISlider* slider = Build(attributes);
         EXPECT_NE(slider, nullptr);
@@ -115,32 +115,32 @@ TEST_P(WithParamSumCaseTest, TheFeatureWritesTheOtherSideOfTheSum)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithParamSumCaseTest,
     ::testing::Values(
-        SumCase{"BipolarOffsetMoves", "", 0.3f, 0.0f, kOffset, 0.75f, kResult, 0.8f},
-        SumCase{"BipolarSumClamped", "", 0.7f, 0.0f, kOffset, 1.0f, kResult, 1.0f},
-        SumCase{"BipolarResultMoves", "", 0.3f, 0.5f, kResult, 0.9f, kOffset, 0.8f},
-        SumCase{"BipolarBaseMoves", "", 0.3f, 0.8f, kBase, 0.5f, kOffset, 0.65f},
-        SumCase{"BipolarBaseMovesResultStays", "", 0.3f, 0.8f, kBase, 0.5f, kResult, 0.8f},
-        SumCase{"Positive", R"(sum-offset-type="positive")", 0.2f, 0.0f, kOffset, 0.5f, kResult,
+        SumCase{"BipolarOffsetMoves", "", 0.3f, 0.0f, kSumOffset, 0.75f, kResult, 0.8f},
+        SumCase{"BipolarSumClamped", "", 0.7f, 0.0f, kSumOffset, 1.0f, kResult, 1.0f},
+        SumCase{"BipolarResultMoves", "", 0.3f, 0.5f, kResult, 0.9f, kSumOffset, 0.8f},
+        SumCase{"BipolarBaseMoves", "", 0.3f, 0.8f, kSumBase, 0.5f, kSumOffset, 0.65f},
+        SumCase{"BipolarBaseMovesResultStays", "", 0.3f, 0.8f, kSumBase, 0.5f, kResult, 0.8f},
+        SumCase{"Positive", R"(sum-offset-type="positive")", 0.2f, 0.0f, kSumOffset, 0.5f, kResult,
                 0.7f},
         SumCase{"PositiveClampedOffset", R"(sum-offset-type="positive")", 0.2f, 0.5f, kResult, 0.1f,
-                kOffset, 0.0f},
+                kSumOffset, 0.0f},
         // The negative offset is -u; its inverse u = -(result - base).
-        SumCase{"NegativeOffsetMoves", R"(sum-offset-type="negative")", 0.8f, 0.0f, kOffset, 0.25f,
-                kResult, 0.55f},
+        SumCase{"NegativeOffsetMoves", R"(sum-offset-type="negative")", 0.8f, 0.0f, kSumOffset,
+                0.25f, kResult, 0.55f},
         SumCase{"NegativeResultMoves", R"(sum-offset-type="negative")", 0.8f, 0.0f, kResult, 0.5f,
-                kOffset, 0.3f},
+                kSumOffset, 0.3f},
         SumCase{"NegativeClamped", R"(sum-offset-type="negative")", 0.2f, 0.0f, kResult, 0.5f,
-                kOffset, 0.0f},
+                kSumOffset, 0.0f},
         // A reversed slider only shows mirrored values: the sum holds between the
         // parameters' own values.
         SumCase{"ReversedPositive", R"(reverse="1" sum-offset-type="positive")", 0.2f, 0.0f,
-                kOffset, 0.5f, kResult, 0.7f},
+                kSumOffset, 0.5f, kResult, 0.7f},
         SumCase{"ReversedPositiveResultMoves", R"(reverse="1" sum-offset-type="positive")", 0.2f,
-                0.5f, kResult, 0.9f, kOffset, 0.7f},
+                0.5f, kResult, 0.9f, kSumOffset, 0.7f},
         SumCase{"ReversedNegative", R"(reverse="1" sum-offset-type="negative")", 0.8f, 0.0f,
-                kOffset, 0.25f, kResult, 0.55f},
-        SumCase{"ReversedBipolarBaseMoves", R"(reverse="1")", 0.3f, 0.8f, kBase, 0.5f, kOffset,
-                0.65f}),
+                kSumOffset, 0.25f, kResult, 0.55f},
+        SumCase{"ReversedBipolarBaseMoves", R"(reverse="1")", 0.3f, 0.8f, kSumBase, 0.5f,
+                kSumOffset, 0.65f}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithParamSumTest, TheTwoNegativeRulesUndoEachOther)
@@ -148,13 +148,13 @@ TEST_F(WithParamSumTest, TheTwoNegativeRulesUndoEachOther)
     ISlider& slider = Make(R"(sum-offset-type="negative")", 0.9f, 0.0f, 0.9f);
     for (float offset : {0.0f, 0.25f, 0.6f, 0.9f})
     {
-        Move(slider, kOffset, offset);
+        Move(slider, kSumOffset, offset);
         const float result = Value(kResult);
         EXPECT_NEAR(result, 0.9f - offset, 1e-5f);
         // A base notification then finds the offset consistent with the result: no write.
         Clear();
-        Move(slider, kBase, 0.9f);
-        EXPECT_EQ(WritesTo(kOffset), 0u) << offset;
+        Move(slider, kSumBase, 0.9f);
+        EXPECT_EQ(WritesTo(kSumOffset), 0u) << offset;
     }
 }
 
@@ -162,16 +162,16 @@ TEST_F(WithParamSumTest, AWriteThatWouldNotChangeItsTargetIsLeftOut)
 {
     ISlider& slider = Make("", 0.25f, 0.75f, 0.75f);
     Clear();
-    Move(slider, kOffset, 0.75f);
+    Move(slider, kSumOffset, 0.75f);
     EXPECT_EQ(WritesTo(kResult), 0u);
     Clear();
-    Move(slider, kBase, 0.25f);
-    EXPECT_EQ(WritesTo(kOffset), 0u);
+    Move(slider, kSumBase, 0.25f);
+    EXPECT_EQ(WritesTo(kSumOffset), 0u);
     // A sum above 1 against a result at 1 already: nothing either.
     Value(kResult) = 1.0f;
-    Value(kBase) = 0.75f;
+    Value(kSumBase) = 0.75f;
     Clear();
-    Move(slider, kOffset, 1.0f);
+    Move(slider, kSumOffset, 1.0f);
     EXPECT_EQ(WritesTo(kResult), 0u);
 }
 
@@ -180,11 +180,11 @@ TEST_F(WithParamSumTest, TheFeaturesOwnWritesDoNotSetItOffAgain)
     // The result clamped at 1 would give the offset 0.65 if its notification were taken.
     ISlider& slider = Make("", 0.7f, 0.5f, 0.7f);
     Clear();
-    Move(slider, kOffset, 1.0f);
+    Move(slider, kSumOffset, 1.0f);
     EXPECT_FLOAT_EQ(Value(kResult), 1.0f);
-    EXPECT_FLOAT_EQ(Value(kOffset), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSumOffset), 1.0f);
     EXPECT_EQ(WritesTo(kResult), 1u);
-    EXPECT_EQ(WritesTo(kOffset), 1u);
+    EXPECT_EQ(WritesTo(kSumOffset), 1u);
 }
 
 TEST_F(WithParamSumTest, AResultThatRoundsToWhatItHoldsIsNotWrittenAgain)
@@ -195,14 +195,15 @@ TEST_F(WithParamSumTest, AResultThatRoundsToWhatItHoldsIsNotWrittenAgain)
     result.mRange.SetPrecision(0);
     ISlider& slider = Make("", 0.3f, 0.5f, 0.3f);
     Clear();
-    Move(slider, kOffset, 0.502f);
+    Move(slider, kSumOffset, 0.502f);
     EXPECT_EQ(WritesTo(kResult), 0u) << "0.304 rounds to the 0.3 it holds";
     Clear();
-    Move(slider, kOffset, 0.52f);
+    Move(slider, kSumOffset, 0.52f);
     EXPECT_EQ(WritesTo(kResult), 1u);
     EXPECT_NEAR(Value(kResult), 0.34f, 1e-5f);
-    EXPECT_EQ(WritesTo(kOffset), 1u) << "the move itself: the rounded result writes nothing back";
-    EXPECT_FLOAT_EQ(Value(kOffset), 0.52f);
+    EXPECT_EQ(WritesTo(kSumOffset), 1u)
+        << "the move itself: the rounded result writes nothing back";
+    EXPECT_FLOAT_EQ(Value(kSumOffset), 0.52f);
 }
 
 TEST_F(WithParamSumTest, WhileTheModelIsBusyOnlyAnOffsetMoveWrites)
@@ -210,44 +211,45 @@ TEST_F(WithParamSumTest, WhileTheModelIsBusyOnlyAnOffsetMoveWrites)
     ISlider& slider = Make("", 0.3f, 0.5f, 0.3f);
     mBench.mBench.mGenerator.mBusy = true;
     Clear();
-    Move(slider, kBase, 0.5f);
+    Move(slider, kSumBase, 0.5f);
     Move(slider, kResult, 0.9f);
-    EXPECT_EQ(WritesTo(kOffset), 0u);
-    EXPECT_FLOAT_EQ(Value(kOffset), 0.5f);
-    Move(slider, kOffset, 0.75f);
+    EXPECT_EQ(WritesTo(kSumOffset), 0u);
+    EXPECT_FLOAT_EQ(Value(kSumOffset), 0.5f);
+    Move(slider, kSumOffset, 0.75f);
     EXPECT_NEAR(Value(kResult), 1.0f, 1e-6f);
     mBench.mBench.mGenerator.mBusy = false;
     Move(slider, kResult, 0.9f);
-    EXPECT_NEAR(Value(kOffset), 0.7f, 1e-6f);
+    EXPECT_NEAR(Value(kSumOffset), 0.7f, 1e-6f);
 }
 
 TEST_F(WithParamSumTest, MappedValuesAddThroughEachParametersMapping)
 {
-    mBench.mBench.mGenerator.Parameter(kBase).mRange.SetRange(0.0f, 100.0f);
-    mBench.mBench.mGenerator.Parameter(kOffset).mRange.SetRange(-50.0f, 50.0f);
+    mBench.mBench.mGenerator.Parameter(kSumBase).mRange.SetRange(0.0f, 100.0f);
+    mBench.mBench.mGenerator.Parameter(kSumOffset).mRange.SetRange(-50.0f, 50.0f);
     mBench.mBench.mGenerator.Parameter(kResult).mRange.SetRange(0.0f, 200.0f);
     ISlider& slider = Make(R"(sum-mapped-values="1")", 0.5f, 0.5f, 0.25f);
     // 50 + 25 = 75 of 0 .. 200.
-    Move(slider, kOffset, 0.75f);
+    Move(slider, kSumOffset, 0.75f);
     EXPECT_NEAR(Value(kResult), 0.375f, 1e-5f);
     // 100 - 50 = 50 of -50 .. 50.
     Move(slider, kResult, 0.5f);
-    EXPECT_NEAR(Value(kOffset), 1.0f, 1e-5f);
+    EXPECT_NEAR(Value(kSumOffset), 1.0f, 1e-5f);
     // 100 - 80 = 20.
-    Move(slider, kBase, 0.8f);
-    EXPECT_NEAR(Value(kOffset), 0.7f, 1e-5f);
+    Move(slider, kSumBase, 0.8f);
+    EXPECT_NEAR(Value(kSumOffset), 0.7f, 1e-5f);
 }
 
 TEST_F(WithParamSumTest, AnEntryTitledSumResultTakesThePlaceOfTheMainParameter)
 {
-    Value(kBase) = 0.3f;
+    Value(kSumBase) = 0.3f;
     Value(kOtherResult) = 0.3f;
-    ISlider* slider = Build("", Entries() + R"(<multiple_params title="sum-result" param="Sum"/>)");
+    ISlider* slider =
+        Build("", SumEntries() + R"(<multiple_params title="sum-result" param="Sum"/>)");
     ASSERT_NE(slider, nullptr);
     const auto& sum = dynamic_cast<WithParamSum&>(*slider);
     EXPECT_EQ(sum.GetResultEntry(), 3);
     const float main = Value(kResult);
-    Move(*slider, kOffset, 0.75f);
+    Move(*slider, kSumOffset, 0.75f);
     EXPECT_NEAR(Value(kOtherResult), 0.8f, 1e-5f);
     EXPECT_FLOAT_EQ(Value(kResult), main);
 }
@@ -258,17 +260,17 @@ TEST_F(WithParamSumTest, TheTypeJoinsTheViewsOfTheCatalogue)
          {"slider", "softbar", "softknob", "slidingknob", "textslider", "curveslopeslider"})
     {
         SCOPED_TRACE(view);
-        Value(kBase) = 0.3f;
-        Value(kOffset) = 0.5f;
+        Value(kSumBase) = 0.3f;
+        Value(kSumOffset) = 0.5f;
         Value(kResult) = 0.3f;
         ISlider* slider = mBench.Build("<" + view +
                                        R"( type="parametersum" title="F" param="Cutoff" x="0"
                                           y="0" w="60" h="60">)" +
-                                       Entries() + "</" + view + ">");
+                                       SumEntries() + "</" + view + ">");
         ASSERT_NE(slider, nullptr);
         EXPECT_EQ(slider->GetViewName(), view);
         EXPECT_EQ(slider->GetTypeName(), "parametersum");
-        Move(*slider, kOffset, 0.75f);
+        Move(*slider, kSumOffset, 0.75f);
         EXPECT_NEAR(Value(kResult), 0.8f, 1e-5f);
     }
 }

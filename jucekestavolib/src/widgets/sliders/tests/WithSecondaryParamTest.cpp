@@ -9,6 +9,7 @@
 #include "ComposedSliderBuilder.h"
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
+#include "SliderTestSupport.h"
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/SoftKnobTestAccess.h"
 
@@ -25,16 +26,13 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
-constexpr int32_t kMain = SliderFeatureBench::kMain;
-constexpr int32_t kSecondary = 40;
-
-constexpr int kShift = juce::ModifierKeys::shiftModifier;
-constexpr int kLeft = juce::ModifierKeys::leftButtonModifier;
+constexpr int32_t kSecondaryMain = SliderFeatureBench::kMain;
+constexpr int32_t kSecondaryParam = 40;
 constexpr int kRight = juce::ModifierKeys::rightButtonModifier;
 constexpr int kCtrl = juce::ModifierKeys::ctrlModifier;
 
 /** Value arc blue, track grey, secondary marker green. */
-constexpr const char* kLook = R"(fg-color="#0000FF" bg-color="#808080" )";
+constexpr const char* kSecondaryLook = R"(fg-color="#0000FF" bg-color="#808080" )";
 
 std::vector<std::string>& RepaintLog()
 {
@@ -74,8 +72,8 @@ class WithSecondaryParamTest : public ::testing::Test
 protected:
     WithSecondaryParamTest()
     {
-        Param(kMain).mValue = 0.2f;
-        mBench.mBench.mGenerator.AddParameter(kSecondary, "Reso").mValue = 0.5f;
+        Param(kSecondaryMain).mValue = 0.2f;
+        mBench.mBench.mGenerator.AddParameter(kSecondaryParam, "Reso").mValue = 0.5f;
         RepaintLog().clear();
     }
 
@@ -112,10 +110,10 @@ protected:
 
     ISlider& Knob(const std::string& attributes)
     {
-        ISlider* knob =
-            mBench.Build(R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" )"
-                         R"(type="double" )" +
-                         std::string(kLook) + attributes + ">" + Secondary() + "</softknob>");
+        ISlider* knob = mBench.Build(
+            R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" )"
+            R"(type="double" )" +
+            std::string(kSecondaryLook) + attributes + ">" + Secondary() + "</softknob>");
         EXPECT_NE(knob, nullptr);
         return *knob;
     }
@@ -185,7 +183,7 @@ TEST_P(WithSecondaryGestureTest, APressWithShiftOrTheRightButtonEditsTheSecondar
     ISlider& slider = Slider();
     WithSecondaryParam& feature = Feature(slider);
     EXPECT_EQ(feature.GetSecondaryEntry(), 1);
-    EXPECT_EQ(feature.GetSecondaryParamId(), kSecondary);
+    EXPECT_EQ(feature.GetSecondaryParamId(), kSecondaryParam);
     const int mods = GetParam().mMods;
     Calls().clear();
 
@@ -193,33 +191,33 @@ TEST_P(WithSecondaryGestureTest, APressWithShiftOrTheRightButtonEditsTheSecondar
     EXPECT_TRUE(feature.IsEditingSecondary());
     EXPECT_EQ(slider.GetPaintedIndex(), 1u);
     EXPECT_FLOAT_EQ(slider.GetShownViewValue(), 0.5f) << "the slider paints the secondary value";
-    EXPECT_EQ(slider.GetTargetedParamId(), kSecondary);
+    EXPECT_EQ(slider.GetTargetedParamId(), kSecondaryParam);
 
     // 25 pixels up at the plain 0.004 per pixel.
     slider.mouseDrag(At(slider, 75, mods, 100));
-    EXPECT_NEAR(Param(kSecondary).mValue, 0.6f, 1e-5f);
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.2f);
+    EXPECT_NEAR(Param(kSecondaryParam).mValue, 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(Param(kSecondaryMain).mValue, 0.2f);
     EXPECT_NEAR(slider.GetShownViewValue(), 0.6f, 1e-5f);
-    EXPECT_TRUE(Called("BeginEdit " + std::to_string(kSecondary)));
-    EXPECT_TRUE(Called("SetValue " + std::to_string(kSecondary)));
-    EXPECT_FALSE(Called("SetValue " + std::to_string(kMain)));
-    EXPECT_FALSE(Called("BeginEdit " + std::to_string(kMain)));
+    EXPECT_TRUE(Called("BeginEdit " + std::to_string(kSecondaryParam)));
+    EXPECT_TRUE(Called("SetValue " + std::to_string(kSecondaryParam)));
+    EXPECT_FALSE(Called("SetValue " + std::to_string(kSecondaryMain)));
+    EXPECT_FALSE(Called("BeginEdit " + std::to_string(kSecondaryMain)));
 
     slider.mouseUp(At(slider, 75, mods, 100));
     EXPECT_FALSE(feature.IsEditingSecondary());
     EXPECT_EQ(slider.GetPaintedIndex(), 0u);
     EXPECT_FLOAT_EQ(slider.GetShownViewValue(), 0.2f) << "the main value is painted again";
-    EXPECT_TRUE(Called("EndEdit " + std::to_string(kSecondary)));
-    EXPECT_FALSE(Called("EndEdit " + std::to_string(kMain)));
+    EXPECT_TRUE(Called("EndEdit " + std::to_string(kSecondaryParam)));
+    EXPECT_FALSE(Called("EndEdit " + std::to_string(kSecondaryMain)));
 
     // A plain gesture afterwards edits the main parameter.
     Calls().clear();
     slider.mouseDown(At(slider, 100, kLeft));
     slider.mouseDrag(At(slider, 75, kLeft, 100));
     slider.mouseUp(At(slider, 75, kLeft, 100));
-    EXPECT_NEAR(Param(kMain).mValue, 0.3f, 1e-5f);
-    EXPECT_NEAR(Param(kSecondary).mValue, 0.6f, 1e-5f);
-    EXPECT_FALSE(Called("SetValue " + std::to_string(kSecondary)));
+    EXPECT_NEAR(Param(kSecondaryMain).mValue, 0.3f, 1e-5f);
+    EXPECT_NEAR(Param(kSecondaryParam).mValue, 0.6f, 1e-5f);
+    EXPECT_FALSE(Called("SetValue " + std::to_string(kSecondaryParam)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WithSecondaryGestureTest,
@@ -229,15 +227,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithSecondaryGestureTest,
 
 TEST_F(WithSecondaryParamTest, ARightButtonDoubleClickResetsTheSecondaryWithoutEditingIt)
 {
-    Param(kSecondary).mResetable = true;
-    Param(kSecondary).mDefault = 0.3f;
-    Param(kSecondary).mValue = 0.7f;
-    Param(kMain).mResetable = true;
-    Param(kMain).mDefault = 0.9f;
+    Param(kSecondaryParam).mResetable = true;
+    Param(kSecondaryParam).mDefault = 0.3f;
+    Param(kSecondaryParam).mValue = 0.7f;
+    Param(kSecondaryMain).mResetable = true;
+    Param(kSecondaryMain).mDefault = 0.9f;
     ISlider& slider = Slider();
     slider.mouseDoubleClick(At(slider, 100, kRight));
-    EXPECT_FLOAT_EQ(Param(kSecondary).mValue, 0.3f);
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.2f);
+    EXPECT_FLOAT_EQ(Param(kSecondaryParam).mValue, 0.3f);
+    EXPECT_FLOAT_EQ(Param(kSecondaryMain).mValue, 0.2f);
     EXPECT_FALSE(Feature(slider).IsEditingSecondary());
     EXPECT_EQ(slider.GetPaintedIndex(), 0u);
 
@@ -248,21 +246,22 @@ TEST_F(WithSecondaryParamTest, ARightButtonDoubleClickResetsTheSecondaryWithoutE
         EXPECT_FALSE(slider.InterceptMouseEvent(type, At(slider, 100, mods), id));
         return id;
     };
-    EXPECT_EQ(target(kSliderDoubleClick, kShift, kMain), kSecondary);
-    EXPECT_EQ(target(kSliderMouseUp, kRight, kMain), kSecondary);
-    EXPECT_EQ(target(kSliderDoubleClick, kLeft, kMain), kMain);
-    EXPECT_EQ(target(kSliderMouseDrag, kShift, kMain), kMain) << "a drag never starts editing";
+    EXPECT_EQ(target(kSliderDoubleClick, kShift, kSecondaryMain), kSecondaryParam);
+    EXPECT_EQ(target(kSliderMouseUp, kRight, kSecondaryMain), kSecondaryParam);
+    EXPECT_EQ(target(kSliderDoubleClick, kLeft, kSecondaryMain), kSecondaryMain);
+    EXPECT_EQ(target(kSliderMouseDrag, kShift, kSecondaryMain), kSecondaryMain)
+        << "a drag never starts editing";
     EXPECT_EQ(target(kSliderMouseDown, kShift, 77), 77);
     EXPECT_FALSE(Feature(slider).IsEditingSecondary());
 
     // Plain left double click resets the main parameter.
     slider.mouseDoubleClick(At(slider, 100, kLeft));
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.9f);
+    EXPECT_FLOAT_EQ(Param(kSecondaryMain).mValue, 0.9f);
 }
 
 TEST_F(WithSecondaryParamTest, TheKnobPaintsTheSecondaryValueWhileItIsEdited)
 {
-    Param(kSecondary).mValue = 0.8f;
+    Param(kSecondaryParam).mValue = 0.8f;
     ISlider& knob = Knob("");
     const juce::Image before = SliderFeatureBench::Snapshot(knob, "secondary-before");
     EXPECT_TRUE(IsBlue(RingAt(knob, before, 0.1f)));
@@ -281,7 +280,7 @@ TEST_F(WithSecondaryParamTest, TheKnobPaintsTheSecondaryValueWhileItIsEdited)
 
 TEST_F(WithSecondaryParamTest, ShowingBothDrawsTheSecondaryMarkerAndNeverSwitchesThePaintedValue)
 {
-    Param(kSecondary).mValue = 0.7f;
+    Param(kSecondaryParam).mValue = 0.7f;
     ISlider& knob = Knob(R"(show-both-params="1" secondary-color="#00FF00")");
     EXPECT_TRUE(Feature(knob).ShowsBothParams());
     EXPECT_EQ(Feature(knob).GetSecondaryColour().getARGB(), 0xFF00FF00u);
@@ -295,8 +294,8 @@ TEST_F(WithSecondaryParamTest, ShowingBothDrawsTheSecondaryMarkerAndNeverSwitche
     EXPECT_TRUE(Feature(knob).IsEditingSecondary());
     EXPECT_EQ(knob.GetPaintedIndex(), 0u);
     knob.mouseDrag(At(knob, 100, kShift | kLeft, 50));
-    EXPECT_NEAR(Param(kSecondary).mValue, 0.5f, 1e-5f);
-    EXPECT_FLOAT_EQ(Param(kMain).mValue, 0.2f);
+    EXPECT_NEAR(Param(kSecondaryParam).mValue, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(Param(kSecondaryMain).mValue, 0.2f);
     const juce::Image moved = SliderFeatureBench::Snapshot(knob, "secondary-both-moved");
     EXPECT_TRUE(IsGreen(RingAt(knob, moved, 0.5f)));
     EXPECT_FALSE(IsGreen(RingAt(knob, moved, 0.7f)));
@@ -311,17 +310,17 @@ TEST_F(WithSecondaryParamTest, ASecondaryChangeRepaintsTheOldAndNewMarkerOnlyWhe
         R"(<slider title="S" param="Cutoff" x="0" y="0" w="20" h="200" show-both-params="1">)" +
         Secondary() + "</slider>");
     RepaintLog().clear();
-    both.GetController(kSecondary).SetValue(0.75f, true);
-    both.GetController(kSecondary).SetValue(0.75f, true);
-    both.GetController(kMain).SetValue(0.4f, true);
-    both.GetController(kSecondary).SetValue(0.25f, true);
+    both.GetController(kSecondaryParam).SetValue(0.75f, true);
+    both.GetController(kSecondaryParam).SetValue(0.75f, true);
+    both.GetController(kSecondaryMain).SetValue(0.4f, true);
+    both.GetController(kSecondaryParam).SetValue(0.25f, true);
     EXPECT_EQ(RepaintLog(), (std::vector<std::string>{"-1.00 0.75", "0.75 0.25"}));
 
     RecordedDouble& single = mComposed.Build<RecordedDouble>(
         R"(<slider title="S" param="Cutoff" x="0" y="0" w="20" h="200">)" + Secondary() +
         "</slider>");
     RepaintLog().clear();
-    single.GetController(kSecondary).SetValue(0.5f, true);
+    single.GetController(kSecondaryParam).SetValue(0.5f, true);
     EXPECT_TRUE(RepaintLog().empty());
 
     // "reverse" mirrors the marker's value.
@@ -329,14 +328,14 @@ TEST_F(WithSecondaryParamTest, ASecondaryChangeRepaintsTheOldAndNewMarkerOnlyWhe
         R"(<slider title="S" param="Cutoff" x="0" y="0" w="20" h="200" show-both-params="1" reverse="1">)" +
         Secondary() + "</slider>");
     RepaintLog().clear();
-    reversed.GetController(kSecondary).SetValue(0.75f, true);
+    reversed.GetController(kSecondaryParam).SetValue(0.75f, true);
     EXPECT_EQ(RepaintLog(), (std::vector<std::string>{"-1.00 0.25"}));
 }
 
 TEST_F(WithSecondaryParamTest, TheSecondaryDragsAtThePlainSensitivityUnlessCtrlIsHeld)
 {
     // A discrete secondary parameter would get the automatic discrete sensitivity otherwise.
-    Param(kSecondary).mItems = {"a", "b", "c"};
+    Param(kSecondaryParam).mItems = {"a", "b", "c"};
     for (const char* attributes : {"", R"(sensitivity="0.01")"})
     {
         SCOPED_TRACE(attributes);
@@ -344,27 +343,27 @@ TEST_F(WithSecondaryParamTest, TheSecondaryDragsAtThePlainSensitivityUnlessCtrlI
         const float plain = std::string(attributes).empty() ? 0.004f : 0.01f;
         const auto sensitivity = [&](int mods, int32_t id)
         { return Feature(slider).GetSensitivity(At(slider, 10, mods), id); };
-        EXPECT_FLOAT_EQ(sensitivity(kShift, kSecondary), plain);
-        EXPECT_FLOAT_EQ(sensitivity(kRight, kSecondary), plain);
-        EXPECT_FLOAT_EQ(sensitivity(kShift | kCtrl, kSecondary), 1000.0f);
-        EXPECT_FLOAT_EQ(sensitivity(kShift, kMain), 1000.0f);
-        EXPECT_FLOAT_EQ(slider.GetDragSensitivity(At(slider, 10, kShift), kSecondary), plain);
+        EXPECT_FLOAT_EQ(sensitivity(kShift, kSecondaryParam), plain);
+        EXPECT_FLOAT_EQ(sensitivity(kRight, kSecondaryParam), plain);
+        EXPECT_FLOAT_EQ(sensitivity(kShift | kCtrl, kSecondaryParam), 1000.0f);
+        EXPECT_FLOAT_EQ(sensitivity(kShift, kSecondaryMain), 1000.0f);
+        EXPECT_FLOAT_EQ(slider.GetDragSensitivity(At(slider, 10, kShift), kSecondaryParam), plain);
         // With Ctrl the slider's own rules: its fine sensitivity, here raised for three items.
-        EXPECT_FLOAT_EQ(slider.GetDragSensitivity(At(slider, 10, kShift | kCtrl), kSecondary),
+        EXPECT_FLOAT_EQ(slider.GetDragSensitivity(At(slider, 10, kShift | kCtrl), kSecondaryParam),
                         0.0025f);
     }
 }
 
 TEST_F(WithSecondaryParamTest, TheSecondaryRecordFollowsTheSlidersAndIsFlaggedWhileEdited)
 {
-    Param(kSecondary).mValueText = "1.5 kHz";
+    Param(kSecondaryParam).mValueText = "1.5 kHz";
     ISlider& slider = Slider();
     std::vector<DeclarativeUI::ControlledParamInfo> list;
     slider.GetControlledParamsInfo(list);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].mParamId, kMain);
-    EXPECT_EQ(list[1].mParamId, kSecondary);
-    EXPECT_EQ(list[1].mTitle, slider.GetParamTitle(kSecondary));
+    EXPECT_EQ(list[0].mParamId, kSecondaryMain);
+    EXPECT_EQ(list[1].mParamId, kSecondaryParam);
+    EXPECT_EQ(list[1].mTitle, slider.GetParamTitle(kSecondaryParam));
     EXPECT_EQ(list[1].mValueText, "1.5 kHz");
     EXPECT_EQ(list[1].mColour.getARGB(), 0x00FFFFFFu);
     EXPECT_EQ(list[1].mFlags, 0);
@@ -384,7 +383,7 @@ TEST_F(WithSecondaryParamTest, TheSecondaryRecordFollowsTheSlidersAndIsFlaggedWh
     EXPECT_TRUE(Feature(hidden).HidesSecondaryTooltip());
     hidden.GetControlledParamsInfo(list);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].mParamId, kMain);
+    EXPECT_EQ(list[0].mParamId, kSecondaryMain);
 }
 
 TEST_F(WithSecondaryParamTest, TheAttributeTableListsTheThreeEntries)

@@ -23,16 +23,16 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
-constexpr int32_t kMain = SliderFeatureBench::kMain;
-constexpr int32_t kSwitch = 21;
+constexpr int32_t kSwitchMain = SliderFeatureBench::kMain;
+constexpr int32_t kSwitchParam = 21;
 
 class WithSwitchTest : public ::testing::Test
 {
 protected:
     WithSwitchTest()
     {
-        Generator().Parameter(kMain).mValue = 0.1f;
-        Generator().AddParameter(kSwitch, "Bypass").mValue = 0.0f;
+        Generator().Parameter(kSwitchMain).mValue = 0.1f;
+        Generator().AddParameter(kSwitchParam, "Bypass").mValue = 0.0f;
         mBench.WritePng("switch.png", juce::Colours::red, 10, 10);
     }
 
@@ -104,8 +104,8 @@ TEST_F(WithSwitchTest, PushingPastTheMinimumTurnsTheSwitchOnAndPullingBackTurnsI
     for (const char* view : {"slider", "softknob"})
     {
         SCOPED_TRACE(view);
-        Generator().Parameter(kMain).mValue = 0.1f;
-        Generator().Parameter(kSwitch).mValue = 0.0f;
+        Generator().Parameter(kSwitchMain).mValue = 0.1f;
+        Generator().Parameter(kSwitchParam).mValue = 0.0f;
         ISlider& slider = Make(R"(switch-img="switch.png")", view);
         WithSwitch& feature = SwitchOf(slider);
         EXPECT_TRUE(WithSwitchTestAccess::IsOnAtMin(feature));
@@ -114,14 +114,14 @@ TEST_F(WithSwitchTest, PushingPastTheMinimumTurnsTheSwitchOnAndPullingBackTurnsI
 
         // 30 pixels down bring the value from 0.1 to 0, 40 more (0.16) push past the end.
         Drag(slider, 100.0f, {130.0f});
-        EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+        EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.0f);
         EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
         EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetAnchor(feature), 130.0f);
         slider.mouseDrag(At(slider, 165.0f, 100.0f));
         EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature)) << "35 pixels are worth 0.14 only";
         slider.mouseDrag(At(slider, 170.0f, 100.0f));
         EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
-        EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+        EXPECT_FLOAT_EQ(Value(kSwitchParam), 1.0f);
         EXPECT_EQ(slider.GetViewDisplayMode(), 1);
 
         // While on, drags both ways leave the main value alone.
@@ -129,7 +129,7 @@ TEST_F(WithSwitchTest, PushingPastTheMinimumTurnsTheSwitchOnAndPullingBackTurnsI
         slider.mouseDrag(At(slider, 199.0f, 100.0f));
         slider.mouseDrag(At(slider, 140.0f, 100.0f));
         EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature)) << "0.12 back is not enough";
-        EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+        EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.0f);
         for (size_t i = before; i < Generator().mCalls.size(); ++i)
         {
             EXPECT_NE(Generator().mCalls[i].rfind("SetValue 20 ", 0), 0u) << Generator().mCalls[i];
@@ -138,19 +138,19 @@ TEST_F(WithSwitchTest, PushingPastTheMinimumTurnsTheSwitchOnAndPullingBackTurnsI
         // 0.2 back turns it off, and the value resumes from 0 by the next offset.
         slider.mouseDrag(At(slider, 120.0f, 100.0f));
         EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
-        EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
+        EXPECT_FLOAT_EQ(Value(kSwitchParam), 0.0f);
         EXPECT_EQ(slider.GetViewDisplayMode(), 0);
-        EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+        EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.0f);
         slider.mouseDrag(At(slider, 95.0f, 100.0f));
-        EXPECT_NEAR(Value(kMain), 0.1f, 1e-6f);
+        EXPECT_NEAR(Value(kSwitchMain), 0.1f, 1e-6f);
         slider.mouseUp(At(slider, 95.0f, 100.0f));
-        EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f) << "a release after a drag writes nothing";
+        EXPECT_FLOAT_EQ(Value(kSwitchParam), 0.0f) << "a release after a drag writes nothing";
     }
 }
 
 TEST_F(WithSwitchTest, WhileOnTheSoftKnobShowsTheSwitchImageOverItsBounds)
 {
-    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitchMain).mValue = 0.0f;
     ISlider& knob =
         Make(R"(switch-img="switch.png" fg-color="#0000FF" bg-color="#808080")", "softknob");
     const juce::Image off = SliderFeatureBench::Snapshot(knob, "switch-off");
@@ -165,7 +165,7 @@ TEST_F(WithSwitchTest, WhileOnTheSoftKnobShowsTheSwitchImageOverItsBounds)
         EXPECT_TRUE(IsRed(on.getPixelAt(x, y))) << x << ", " << y;
     }
     // Without an image nothing is drawn while on: not even the knob.
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kSwitchParam).mValue = 1.0f;
     ISlider& bare = Make("", "softknob");
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(bare))) << "the state is taken at set-up";
     EXPECT_EQ(bare.GetViewDisplayMode(), 1);
@@ -197,18 +197,18 @@ class WithSwitchEndTest : public WithSwitchTest, public ::testing::WithParamInte
 TEST_P(WithSwitchEndTest, TheSwitchLiesPastItsEndAlongTheAxis)
 {
     const SwitchEnd& row = GetParam();
-    Generator().Parameter(kMain).mValue = row.mStart;
+    Generator().Parameter(kSwitchMain).mValue = row.mStart;
     ISlider& slider = Make(row.mAttributes);
     WithSwitch& feature = SwitchOf(slider);
     Drag(slider, row.mPress, {row.mPositions[0]});
-    EXPECT_FLOAT_EQ(Value(kMain), row.mEnd);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), row.mEnd);
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     slider.mouseDrag(At(slider, row.mPositions[1], row.mPress));
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 1.0f);
     slider.mouseDrag(At(slider, row.mPositions[2], row.mPress));
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kMain), row.mEnd);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), row.mEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WithSwitchTest, AnOnStateOfZeroMakesTheOffStateOne)
 {
-    Generator().Parameter(kMain).mValue = 0.0f;
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kSwitchMain).mValue = 0.0f;
+    Generator().Parameter(kSwitchParam).mValue = 1.0f;
     ISlider& slider = Make(R"(switch-on-state="0")");
     WithSwitch& feature = SwitchOf(slider);
     EXPECT_FLOAT_EQ(WithSwitchTestAccess::GetOnState(feature), 0.0f);
@@ -244,9 +244,9 @@ TEST_F(WithSwitchTest, AnOnStateOfZeroMakesTheOffStateOne)
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature)) << "1 is the off state";
     Drag(slider, 100.0f, {140.0f});
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 0.0f);
     slider.mouseDrag(At(slider, 90.0f, 100.0f));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 1.0f);
 
     // The attribute entry takes a bool and sets both states.
     const AttributeEntry& entry = slider.GetAttributeList().At("switch-on-state");
@@ -271,7 +271,7 @@ TEST_F(WithSwitchTest, AMotionlessClickWritesTheSwitchAndMarksItOff)
     slider.mouseDown(At(slider, 100.0f, 100.0f));
     EXPECT_EQ(Generator().mCalls, (std::vector<std::string>{"BeginEdit 21", "BeginEdit 20"}));
     slider.mouseUp(At(slider, 100.0f, 100.0f));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 1.0f);
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
     const std::vector<std::string>& calls = Generator().mCalls;
@@ -280,18 +280,18 @@ TEST_F(WithSwitchTest, AMotionlessClickWritesTheSwitchAndMarksItOff)
     EXPECT_EQ(calls.back(), "EndEdit 20");
 
     // At the minimum a click writes 0.
-    Generator().Parameter(kSwitch).mValue = 1.0f;
+    Generator().Parameter(kSwitchParam).mValue = 1.0f;
     ISlider& low = Make("");
     ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(low)));
     low.mouseDown(At(low, 50.0f, 50.0f));
     low.mouseUp(At(low, 50.0f, 50.0f));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 0.0f);
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(low)));
 }
 
 TEST_F(WithSwitchTest, WheelStepsTurnTheSwitchOnAtTheEndAndOffOnceTheValueLeftIt)
 {
-    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitchMain).mValue = 0.0f;
     ISlider& slider = Make(R"(use-wheel="1")");
     WithSwitch& feature = SwitchOf(slider);
     int64_t time = 1'000'000;
@@ -302,20 +302,20 @@ TEST_F(WithSwitchTest, WheelStepsTurnTheSwitchOnAtTheEndAndOffOnceTheValueLeftIt
     };
     wheel(-1.0f);
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 1.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 1);
     wheel(-1.0f);
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature)) << "the value is still at 0";
-    Send(slider, kMain, 0.3f);
+    Send(slider, kSwitchMain, 0.3f);
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     wheel(1.0f);
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 0.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
-    EXPECT_FLOAT_EQ(Value(kMain), 0.3f) << "the step that switched moved nothing";
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.3f) << "the step that switched moved nothing";
 
     // Away from the end a wheel step of the switch off is the slider's own.
-    int32_t id = kMain;
+    int32_t id = kSwitchMain;
     EXPECT_FALSE(slider.InterceptMouseEvent(
         kSliderWheelDrag, SliderFixture::MouseAt(slider, 10, 120, {}, {-1.0f, -1.0f}, ++time), id));
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
@@ -323,44 +323,44 @@ TEST_F(WithSwitchTest, WheelStepsTurnTheSwitchOnAtTheEndAndOffOnceTheValueLeftIt
 
 TEST_F(WithSwitchTest, AutomationTurningTheSwitchOnMovesTheValueToTheEnd)
 {
-    Generator().Parameter(kMain).mValue = 0.4f;
+    Generator().Parameter(kSwitchMain).mValue = 0.4f;
     ISlider& slider = Make("");
     WithSwitch& feature = SwitchOf(slider);
-    Send(slider, kSwitch, 1.0f);
+    Send(slider, kSwitchParam, 1.0f);
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 1);
-    Send(slider, kSwitch, 0.0f);
+    Send(slider, kSwitchParam, 0.0f);
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
-    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.0f);
 
     // At the maximum the value goes to 1; changes of other parameters switch nothing.
-    Generator().Parameter(kMain).mValue = 0.4f;
+    Generator().Parameter(kSwitchMain).mValue = 0.4f;
     ISlider& high = Make(R"(switch-on-max="1")");
-    Send(high, kMain, 0.6f);
+    Send(high, kSwitchMain, 0.6f);
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(high)));
-    Send(high, kSwitch, 1.0f);
-    EXPECT_FLOAT_EQ(Value(kMain), 1.0f);
+    Send(high, kSwitchParam, 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 1.0f);
 }
 
 TEST_F(WithSwitchTest, ADoubleClickWhileOnTurnsItOffAndTheSliderStillResets)
 {
-    TestSupport::TestParameter& main = Generator().Parameter(kMain);
+    TestSupport::TestParameter& main = Generator().Parameter(kSwitchMain);
     main.mResetable = true;
     main.mDefault = 0.6f;
     ISlider& slider = Make("");
     WithSwitch& feature = SwitchOf(slider);
-    Send(slider, kSwitch, 1.0f);
+    Send(slider, kSwitchParam, 1.0f);
     ASSERT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
     slider.mouseDoubleClick(At(slider, 100.0f, 100.0f));
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 0.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
-    EXPECT_FLOAT_EQ(Value(kMain), 0.6f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.6f);
     // While off a double click only resets.
     slider.mouseDoubleClick(At(slider, 100.0f, 100.0f));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 0.0f);
 }
 
 TEST_F(WithSwitchTest, TheTooltipTellsTheSwitchState)
@@ -369,26 +369,26 @@ TEST_F(WithSwitchTest, TheTooltipTellsTheSwitchState)
     std::vector<DeclarativeUI::ControlledParamInfo> list;
     slider.GetControlledParamsInfo(list);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].mParamId, kSwitch);
+    EXPECT_EQ(list[0].mParamId, kSwitchParam);
     EXPECT_EQ(list[0].mName, "Bypass");
     EXPECT_EQ(list[0].mValueText, "Active");
     EXPECT_EQ(list[0].mColour, slider.GetTooltipColour());
-    Send(slider, kSwitch, 1.0f);
+    Send(slider, kSwitchParam, 1.0f);
     slider.GetControlledParamsInfo(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].mValueText, "Bypassed");
     // Any value but 0 reads as on for the tooltip.
-    Send(slider, kSwitch, 0.3f);
+    Send(slider, kSwitchParam, 0.3f);
     slider.GetControlledParamsInfo(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].mValueText, "Bypassed");
 
     // Without the text of the state the slider's own record stays.
     ISlider& onOnly = Make(R"(tooltip-on="Bypassed")");
-    Send(onOnly, kSwitch, 0.0f);
+    Send(onOnly, kSwitchParam, 0.0f);
     onOnly.GetControlledParamsInfo(list);
     ASSERT_FALSE(list.empty());
-    EXPECT_EQ(list[0].mParamId, kMain);
+    EXPECT_EQ(list[0].mParamId, kSwitchMain);
 }
 
 TEST_F(WithSwitchTest, EventsOfTheSwitchParameterItselfAreNotHandled)
@@ -396,13 +396,13 @@ TEST_F(WithSwitchTest, EventsOfTheSwitchParameterItselfAreNotHandled)
     ISlider& slider = Make("");
     for (const int32_t type : {0, 1, 2, 3, 4})
     {
-        int32_t id = kSwitch;
+        int32_t id = kSwitchParam;
         Generator().mCalls.clear();
         EXPECT_FALSE(slider.InterceptMouseEvent(type, At(slider, 150.0f, 100.0f), id)) << type;
-        EXPECT_EQ(id, kSwitch);
+        EXPECT_EQ(id, kSwitchParam);
         EXPECT_TRUE(Generator().mCalls.empty()) << type;
     }
-    int32_t id = kMain;
+    int32_t id = kSwitchMain;
     EXPECT_TRUE(slider.InterceptMouseEvent(kSliderMouseDrag, At(slider, 150.0f, 100.0f), id));
 }
 
@@ -429,7 +429,7 @@ TEST_F(WithSwitchTest, TheAttributeTableListsTheSwitchEntries)
 TEST_F(WithSwitchTest, AMagneticSwitchPushesPastTheEndThroughTheMagnetsDrag)
 {
     const std::string magnet = R"(<magnet-values norm-values="0.5" dead-zone-size="0.2"/>)";
-    Generator().Parameter(kMain).mValue = 0.4f;
+    Generator().Parameter(kSwitchMain).mValue = 0.4f;
     ISlider* slider = Build("", "slider", SwitchEntry() + magnet, "magneticswitch");
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->GetTypeName(), "magneticswitch");
@@ -438,27 +438,27 @@ TEST_F(WithSwitchTest, AMagneticSwitchPushesPastTheEndThroughTheMagnetsDrag)
 
     // 50 pixels up (0.2) from 0.4 end inside the magnet, which holds 0.5.
     Drag(*slider, 100.0f, {50.0f});
-    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.5f);
     slider->mouseUp(At(*slider, 50.0f, 100.0f));
 
     // Below the magnet drags are the slider's own: down to 0, then past it.
-    Generator().Parameter(kMain).mValue = 0.1f;
+    Generator().Parameter(kSwitchMain).mValue = 0.1f;
     Drag(*slider, 100.0f, {130.0f, 170.0f});
-    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.0f);
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 1.0f);
     slider->mouseUp(At(*slider, 170.0f, 100.0f));
 
     // With a fader between them the switch still lies past the minimum.
-    Generator().Parameter(kMain).mValue = 0.1f;
-    Generator().Parameter(kSwitch).mValue = 0.0f;
+    Generator().Parameter(kSwitchMain).mValue = 0.1f;
+    Generator().Parameter(kSwitchParam).mValue = 0.0f;
     ISlider* fader =
         Build(R"(fader-size="10")", "softbar", SwitchEntry() + magnet, "magneticfaderswitch");
     ASSERT_NE(fader, nullptr);
     EXPECT_EQ(fader->GetTypeName(), "magneticfaderswitch");
-    Send(*fader, kSwitch, 1.0f);
+    Send(*fader, kSwitchParam, 1.0f);
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(SwitchOf(*fader)));
-    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.0f);
 }
 
 struct MagneticWheelCase
@@ -477,7 +477,7 @@ TEST_P(WithSwitchMagneticWheelTest, TheWheelReachesTheSwitchPastTheMagnets)
 {
     // The magnets would take every wheel step at the end (there is no zone past it).
     const std::string magnet = R"(<magnet-values norm-values="0.5" dead-zone-size="0.2"/>)";
-    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitchMain).mValue = 0.0f;
     ISlider* built = Build(std::string(R"(use-wheel="1" )") + GetParam().mAttributes,
                            GetParam().mView, SwitchEntry() + magnet, GetParam().mType);
     ASSERT_NE(built, nullptr);
@@ -493,16 +493,16 @@ TEST_P(WithSwitchMagneticWheelTest, TheWheelReachesTheSwitchPastTheMagnets)
     // A step past the minimum turns the switch on, as a drag past it does.
     wheel(-1.0f);
     EXPECT_TRUE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 1.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 1);
-    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.0f);
     // Once the value has left the end, a step turns it off and moves nothing.
-    Send(slider, kMain, 0.3f);
+    Send(slider, kSwitchMain, 0.3f);
     wheel(1.0f);
     EXPECT_FALSE(WithSwitchTestAccess::IsSwitchOn(feature));
-    EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kSwitchParam), 0.0f);
     EXPECT_EQ(slider.GetViewDisplayMode(), 0);
-    EXPECT_FLOAT_EQ(Value(kMain), 0.3f);
+    EXPECT_FLOAT_EQ(Value(kSwitchMain), 0.3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, WithSwitchMagneticWheelTest,

@@ -178,7 +178,7 @@ TEST_F(WithVaryingColorTest, OriginAndAlphasThatMeetGiveNoSpan)
     EXPECT_EQ(Background(ramp).getAlpha(), 153);
 }
 
-struct RefusalCase
+struct VaryingColourRefusal
 {
     const char* mLabel;
     const char* mAttributes;
@@ -186,7 +186,7 @@ struct RefusalCase
 };
 
 class WithVaryingColorRefusalTest : public WithVaryingColorTest,
-                                    public ::testing::WithParamInterface<RefusalCase>
+                                    public ::testing::WithParamInterface<VaryingColourRefusal>
 {
 };
 
@@ -199,21 +199,21 @@ TEST_P(WithVaryingColorRefusalTest, TheElementIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithVaryingColorRefusalTest,
-    ::testing::Values(RefusalCase{"MinAlphaAboveOne", R"(min-alpha="1.5")",
-                                  "(F) WithVaryingColor: Invalid min alpha"},
-                      RefusalCase{"NegativeMinAlpha", R"(min-alpha="-0.1")",
-                                  "(F) WithVaryingColor: Invalid min alpha"},
-                      RefusalCase{"MaxBelowMin", R"(max-alpha="0.3" min-alpha="0.5")",
-                                  "(F) WithVaryingColor: Invalid max alpha"},
-                      RefusalCase{"MaxAboveOne", R"(max-alpha="1.01")",
-                                  "(F) WithVaryingColor: Invalid max alpha"},
-                      RefusalCase{"NegativeOrigin", R"(alpha-origin="-0.1")",
-                                  "(F) WithVaryingColor: Invalid alpha origin"},
-                      RefusalCase{"OriginAboveOne", R"(alpha-origin="2")",
-                                  "(F) WithVaryingColor: Invalid alpha origin"},
-                      RefusalCase{"NoNumber", R"(min-alpha="0/0")", "min-alpha"},
-                      RefusalCase{"BadColour", R"(positive-color="#GG0000")",
-                                  "Attribute color malformed #GG0000"}),
+    ::testing::Values(VaryingColourRefusal{"MinAlphaAboveOne", R"(min-alpha="1.5")",
+                                           "(F) WithVaryingColor: Invalid min alpha"},
+                      VaryingColourRefusal{"NegativeMinAlpha", R"(min-alpha="-0.1")",
+                                           "(F) WithVaryingColor: Invalid min alpha"},
+                      VaryingColourRefusal{"MaxBelowMin", R"(max-alpha="0.3" min-alpha="0.5")",
+                                           "(F) WithVaryingColor: Invalid max alpha"},
+                      VaryingColourRefusal{"MaxAboveOne", R"(max-alpha="1.01")",
+                                           "(F) WithVaryingColor: Invalid max alpha"},
+                      VaryingColourRefusal{"NegativeOrigin", R"(alpha-origin="-0.1")",
+                                           "(F) WithVaryingColor: Invalid alpha origin"},
+                      VaryingColourRefusal{"OriginAboveOne", R"(alpha-origin="2")",
+                                           "(F) WithVaryingColor: Invalid alpha origin"},
+                      VaryingColourRefusal{"NoNumber", R"(min-alpha="0/0")", "min-alpha"},
+                      VaryingColourRefusal{"BadColour", R"(positive-color="#GG0000")",
+                                           "Attribute color malformed #GG0000"}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithVaryingColorTest, TheAttributeEntriesAreTheSixOfTheFeatureInOrder)

@@ -8,6 +8,7 @@
 #include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/FilledDrawable.h"
+#include "widgets/sliders/SliderColours.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
 /** A frame pixel hits above this alpha. */
 constexpr int kHitAlphaThreshold = 63;
 

@@ -12,6 +12,7 @@
 #include "graphics/ADrawable.h"
 #include "graphics/Gradient.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/sliders/SliderColours.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <algorithm>
@@ -78,22 +79,6 @@ float SideFraction(float stored, int extent)
         return stored / length;
     }
     return stored;
-}
-
-/** A colour slot's text (names and hexadecimal, no build context); logged and empty when it is
-    no colour, since nothing may be thrown out of a slot. */
-std::optional<juce::Colour> ParseColourSlot(const std::string& text, const char* slot)
-{
-    static const DeclarativeUI::BasicShared kNoConstants;
-    try
-    {
-        return ParseColourValue(kNoConstants, text);
-    }
-    catch (const std::exception& error)
-    {
-        CLog::Log("gui", LogLevel::Error, slot, ": ", error.what());
-        return std::nullopt;
-    }
 }
 } // namespace
 

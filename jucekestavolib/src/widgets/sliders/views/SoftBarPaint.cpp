@@ -3,6 +3,7 @@
 
 #include "DeclarativeUI/components/MidiAssignable.h"
 #include "graphics/Gradient.h"
+#include "widgets/sliders/SliderColours.h"
 #include "widgets/sliders/views/SoftBar.h"
 
 #include <algorithm>
@@ -12,13 +13,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
-
-bool IsUnset(juce::Colour colour)
-{
-    return colour.getARGB() == kUnsetColour;
-}
-
 /** A border thickness as the bar draws it: below 0.1 raised to 0.1. */
 float VisibleThickness(float thickness)
 {

@@ -9,6 +9,7 @@
 #include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/sliders/SliderColours.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <exception>
@@ -17,7 +18,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
 constexpr int32_t kOnRing = 1;
 } // namespace
 

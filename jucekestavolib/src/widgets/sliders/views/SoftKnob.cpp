@@ -12,6 +12,7 @@
 #include "graphics/ADrawable.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/sliders/SliderColours.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <algorithm>
@@ -26,8 +27,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
-
 /** The knob's attributes, with its outlines' attribute families. */
 class KnobReader : public ViewAttributeReader
 {
@@ -72,22 +71,6 @@ void NormaliseSizes(float& ring, float& centre)
     else if (ring == 0.0f)
     {
         ring = 0.94f - centre;
-    }
-}
-
-/** A colour slot's text (names and hexadecimal, no build context); logged and empty when it is
-    no colour, since nothing may be thrown out of a slot. */
-std::optional<juce::Colour> ParseColourSlot(const std::string& text, const char* slot)
-{
-    static const DeclarativeUI::BasicShared kNoConstants;
-    try
-    {
-        return ParseColourValue(kNoConstants, text);
-    }
-    catch (const std::exception& error)
-    {
-        CLog::Log("gui", LogLevel::Error, slot, ": ", error.what());
-        return std::nullopt;
     }
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "graphics/StrokeDrawable.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/sliders/SliderColours.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <algorithm>
@@ -15,18 +16,12 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
 constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
 constexpr float kPi = juce::MathConstants<float>::pi;
 
 juce::Point<float> PointAt(juce::Point<float> centre, float angle, float radius)
 {
     return {centre.x + radius * std::sin(angle), centre.y - radius * std::cos(angle)};
-}
-
-bool IsUnset(juce::Colour colour)
-{
-    return colour.getARGB() == kUnsetColour;
 }
 
 /** The look-and-feel whose glows the knob draws: its own when it is one of ours, else the

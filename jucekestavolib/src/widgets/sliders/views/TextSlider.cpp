@@ -14,6 +14,7 @@
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/TextInputFilter.h"
 #include "math/FloatToString.h"
+#include "widgets/sliders/SliderColours.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ namespace
 constexpr std::string_view kTextForValue = "text-for-value";
 /** U+EA4A of the symbol font, in UTF-8: the default arrow glyph. */
 constexpr const char* kArrowGlyph = "\xEE\xA9\x8A";
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
 
 /** A number as a typed or item text holds it, read in the C locale from its start (the rest is
     ignored); std::invalid_argument when no number starts it, std::out_of_range when it does not

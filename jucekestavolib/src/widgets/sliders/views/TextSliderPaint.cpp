@@ -4,6 +4,7 @@
 
 #include "DeclarativeUI/components/MidiAssignable.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/sliders/SliderColours.h"
 #include "widgets/sliders/views/TextSlider.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
-
 /** A colour with its alpha multiplied by factor, limited to 0 .. 255. */
 juce::Colour ScaledAlpha(juce::Colour colour, float factor)
 {
