@@ -17,7 +17,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "sample";
+constexpr const char* kFactorySampleCheckCategory = "sample";
 constexpr int kMaxFolderDepth = 64;
 
 std::string Text(const fs::path& path)
@@ -148,8 +148,9 @@ std::string CheckFactorySamples(PresetData& preset, bool& modified)
         }
         if (entry.preview == 1)
         {
-            CLog::Log(kCategory, LogLevel::Warning, "Preview slot not empty for preset ", name,
-                      " : removing ", stored, " from slot.");
+            CLog::Log(kFactorySampleCheckCategory, LogLevel::Warning,
+                      "Preview slot not empty for preset ", name, " : removing ", stored,
+                      " from slot.");
             value->second = SerializeAudioSample(AudioSample());
             modified = true;
             continue;
@@ -193,7 +194,8 @@ std::string CheckFactorySamples(PresetData& preset, bool& modified)
                 report += "Fail to find non Factory sample : " + Text(installed) + " for preset " +
                           name + "\n";
             }
-            CLog::Log(kCategory, LogLevel::Notice, "Found User sample in Factory for preset ", name,
+            CLog::Log(kFactorySampleCheckCategory, LogLevel::Notice,
+                      "Found User sample in Factory for preset ", name,
                       ", changing path : ", stored, " to ", newPath);
             sample.SetPath(newPath);
             sample.kind = 0;
@@ -215,16 +217,17 @@ std::string CheckFactorySamples(PresetData& preset, bool& modified)
         }
         if (!message.empty() || !CopyFileWithoutReplacing(installed, development, message))
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kFactorySampleCheckCategory, LogLevel::Error,
                       "Error when trying to copy sample : ", Text(installed), " in ",
                       Text(development), " \nError: ", message);
         }
-        CLog::Log(kCategory, LogLevel::Notice, "Copy Factory Sample : ", stored, " from preset ",
-                  name, " in component ", row->codeName, " samples folder : ", Text(development));
+        CLog::Log(kFactorySampleCheckCategory, LogLevel::Notice, "Copy Factory Sample : ", stored,
+                  " from preset ", name, " in component ", row->codeName,
+                  " samples folder : ", Text(development));
     }
     if (!report.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, report);
+        CLog::Log(kFactorySampleCheckCategory, LogLevel::Error, report);
     }
     return report;
 }

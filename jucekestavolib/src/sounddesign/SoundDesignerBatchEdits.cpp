@@ -5,6 +5,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "preset";
+using ControllerCommon::kCategory;
 /** The instrument id of the multi presets of the host product. */
 constexpr std::int32_t kHostMulti = ProductTable::kHostProductId;
 /** The parameters of the effect buses begin with this. */
@@ -24,10 +25,7 @@ constexpr const char* kFxBusPrefix = "FXBus";
 constexpr const char* kSavingFailed = "Error when saving preset ";
 constexpr const char* kLoadingFailed = "Error when loading preset";
 
-bool IsAsciiUpper(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
+using ControllerCommon::IsAsciiUpper;
 
 /** "(Presets :c created, r replaced, l left)". */
 std::string CountsText(std::size_t created, std::size_t replaced, std::size_t total)

@@ -11,6 +11,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Vocabulary/ProductCatalogueData.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
@@ -24,8 +25,8 @@ namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
-constexpr const char* kOpenError = "Error when trying to open file";
+using ControllerCommon::kCategory;
+using ControllerCommon::kOpenError;
 
 /** A comment as a column: each separator becomes ".", so the row keeps its columns. */
 std::string CleanComment(std::string comment)

@@ -9,6 +9,7 @@
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "Samples/FactorySampleCheck.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <filesystem>
@@ -22,8 +23,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "preset";
-constexpr const char* kOpenError = "Error when trying to open file";
+using ControllerCommon::kCategory;
+using ControllerCommon::kOpenError;
 /** A comments file larger than this is refused unread. */
 constexpr std::uintmax_t kMaxCommentsFileBytes = 16 * 1024 * 1024;
 

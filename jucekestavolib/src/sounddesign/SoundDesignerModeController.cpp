@@ -12,6 +12,7 @@
 #include "Vocabulary/ProductTable.h"
 #include "sounddesign/BottomInfoBar.h"
 #include "sounddesign/ObserverSoundDesigner.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,8 +28,8 @@ namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
-constexpr const char* kBusy = "A task is running. Wait or cancel it";
+using ControllerCommon::kBusy;
+using ControllerCommon::kCategory;
 /** The longest file name the file systems take (NAME_MAX). */
 constexpr std::size_t kMaxFileNameBytes = 255;
 /** Between two attempts at the message-manager lock. */

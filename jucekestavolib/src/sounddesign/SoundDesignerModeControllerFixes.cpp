@@ -9,6 +9,7 @@
 #include "Vocabulary/ProductTable.h"
 #include "lookandfeel/JuceText.h"
 #include "sounddesign/ObserverSoundDesigner.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ namespace
 namespace fs = std::filesystem;
 using namespace PresetIssueKinds;
 
-constexpr const char* kCategory = "preset";
-constexpr const char* kBusy = "A task is running. Wait or cancel it";
+using ControllerCommon::kBusy;
+using ControllerCommon::kCategory;
 constexpr PresetIssueKind kNewerClassVersion = 37;
 constexpr PresetIssueKind kUnreadablePreset = 43;
 /** The message loop runs this long between two fixes of "Fix All". */
@@ -44,10 +45,7 @@ const std::set<std::string>& SmallWords()
     return words;
 }
 
-bool IsAsciiUpper(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
+using ControllerCommon::IsAsciiUpper;
 
 bool IsDigit(char c)
 {

@@ -6,6 +6,7 @@
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "sounddesign/PresetComparisonTable.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <cstring>
@@ -16,7 +17,7 @@ namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
+using ControllerCommon::kCategory;
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
