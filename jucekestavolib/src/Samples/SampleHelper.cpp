@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "LogCategories.h"
 #include "PathTools.h"
 #include "Vocabulary/ProductTable.h"
 #include "xml_tools.h"
@@ -16,7 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kSampleHelperCategory = "sample";
 constexpr const char* kRootNode = "rootnode";
 
 /** The instruments whose presets hold samples. */
@@ -75,8 +75,8 @@ bool GetSampleHelper(std::int32_t& instrumentId, SampleHelper& helper)
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::u8path(file), error))
     {
-        CLog::Log(kSampleHelperCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [",
-                  __func__, "] ", "SamplesParameters.xml file not existing.");
+        CLog::Log(kSampleCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", __func__,
+                  "] ", "SamplesParameters.xml file not existing.");
         return false;
     }
     XmlDoc document;
@@ -99,7 +99,7 @@ bool GetSampleHelper(std::int32_t& instrumentId, SampleHelper& helper)
         const std::string_view value = AttributeText(manager, "value", present);
         if (!present)
         {
-            CLog::Log(kSampleHelperCategory, LogLevel::Warning,
+            CLog::Log(kSampleCategory, LogLevel::Warning,
                       "A samplesmanager without value is skipped in ", file);
             continue;
         }
@@ -119,7 +119,7 @@ bool GetSampleHelper(std::int32_t& instrumentId, SampleHelper& helper)
             const std::string_view param = AttributeText(sample, "param", present);
             if (!present)
             {
-                CLog::Log(kSampleHelperCategory, LogLevel::Warning,
+                CLog::Log(kSampleCategory, LogLevel::Warning,
                           "A sample without param is skipped for ", name);
                 continue;
             }
@@ -140,8 +140,8 @@ bool GetSampleHelper(std::int32_t& instrumentId, SampleHelper& helper)
     const std::string message = "The instrument " + name +
                                 " has samples but no samplesmanager node defined in "
                                 "SamplesParameters.xml";
-    CLog::Log(kSampleHelperCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", __func__,
-              "] ", message);
+    CLog::Log(kSampleCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", __func__, "] ",
+              message);
     KESTAVO_THROW(message);
 }
 } // namespace Kestavo::JuceKestavoLib

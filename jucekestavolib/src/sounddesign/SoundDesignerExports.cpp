@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "LogCategories.h"
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetFileChecks.h"
@@ -25,7 +26,6 @@ namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
 namespace
 {
-using ControllerCommon::kCategory;
 using ControllerCommon::kOpenError;
 
 /** A comment as a column: each separator becomes ".", so the row keeps its columns. */
@@ -140,7 +140,8 @@ void CopyIntoIfMissing(const std::filesystem::path& source, const std::filesyste
 {
     if (!IsSafePathComponent(name))
     {
-        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Not copied, no file name: ", name);
+        CLog::Log(kPresetCategory, LogLevel::Warning,
+                  "[SoundDesign] Not copied, no file name: ", name);
         return;
     }
     std::error_code error;
@@ -154,7 +155,7 @@ void CopyIntoIfMissing(const std::filesystem::path& source, const std::filesyste
     }
     if (!message.empty() || !CopyFileWithoutReplacing(source, target, message))
     {
-        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Not copied: ", source.string(),
+        CLog::Log(kPresetCategory, LogLevel::Warning, "[SoundDesign] Not copied: ", source.string(),
                   " to ", target.string(), ": ", message);
     }
 }
@@ -333,8 +334,8 @@ void SoundDesignerModeController::ExportToInApp()
     }
     if (error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Cannot make ", stampFolder.string(),
-                  ": ", error.message());
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] Cannot make ",
+                  stampFolder.string(), ": ", error.message());
         SetStatus(kError, kOpenError);
         return;
     }
@@ -371,7 +372,7 @@ void SoundDesignerModeController::ExportToInApp()
             else
             {
                 CLog::Log(
-                    kCategory, LogLevel::Warning,
+                    kPresetCategory, LogLevel::Warning,
                     "[SoundDesign] Not in the bundle, no regular file: ", entry.source.string());
             }
         }
@@ -416,7 +417,7 @@ void SoundDesignerModeController::ExportToInApp()
         }
         else
         {
-            CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] No slug for the preset ",
+            CLog::Log(kPresetCategory, LogLevel::Warning, "[SoundDesign] No slug for the preset ",
                       preset.id.name);
         }
         PresetData withSamples = preset;
@@ -436,8 +437,8 @@ void SoundDesignerModeController::ExportToInApp()
             }
             if (!IsSafePathComponent(ownerSlug))
             {
-                CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] No slug for the sample ",
-                          sample.source.string());
+                CLog::Log(kPresetCategory, LogLevel::Warning,
+                          "[SoundDesign] No slug for the sample ", sample.source.string());
                 continue;
             }
             CopyIntoIfMissing(sample.source, stampFolder / "samples" / fs::u8path(ownerSlug),
@@ -451,7 +452,8 @@ void SoundDesignerModeController::ExportToInApp()
     const bool bundleWritten = bundle && Export(*bundle, exportList, bundleSamples).success;
     if (!bundleWritten)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The In App bundle was not written");
+        CLog::Log(kPresetCategory, LogLevel::Error,
+                  "[SoundDesign] The In App bundle was not written");
     }
     AdvanceProgress(0.25);
     if (IsStopRequested())
@@ -506,8 +508,8 @@ bool SoundDesignerModeController::WriteExportFile(const std::string& folder,
     std::string error;
     if (!SafeFileWrite::WriteWhole(*path, text, error))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Could not write ", path->string(),
-                  ": ", error);
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] Could not write ",
+                  path->string(), ": ", error);
         return false;
     }
     return true;
@@ -614,7 +616,7 @@ void SoundDesignerModeController::ExportArtists()
     }
     if (!WriteExportFile(folder, name, text))
     {
-        CLog::Log(kCategory, LogLevel::Error, "Could not generate artist file for pack");
+        CLog::Log(kPresetCategory, LogLevel::Error, "Could not generate artist file for pack");
         SetStatus(kError, kOpenError);
         return;
     }
