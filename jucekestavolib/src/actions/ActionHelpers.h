@@ -18,7 +18,7 @@
 
 namespace Kestavo::JuceKestavoLib::ActionHelpers
 {
-// Parameter ids are 32-bit signed in the XML and the hosts' calls.
+// The largest parameter id the parameter block actions accept.
 inline constexpr int64_t kMaxId = std::numeric_limits<int32_t>::max();
 
 inline constexpr int64_t kNanosPerMs = 1'000'000;
