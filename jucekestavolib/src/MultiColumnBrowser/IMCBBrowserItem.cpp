@@ -27,7 +27,7 @@ std::optional<juce::Colour> ReadOptionalColour(const char* name, const XmlNode* 
     return ReadColourAttributeOrDefault(name, node, style, juce::Colour(), shared);
 }
 
-int FloorScaled(int value, double scale)
+int FloorScaledItemLength(int value, double scale)
 {
     return static_cast<int>(std::floor(value * scale));
 }
@@ -161,11 +161,11 @@ void IMCBBrowserItem::PlaceInColumn(const IMCBBrowserItem& model, juce::Point<in
 {
     const double scale = GetRenderScale();
     const auto declared = model.getBounds();
-    const int width = FloorScaled(declared.getWidth(), scale);
-    const int height = FloorScaled(declared.getHeight(), scale);
+    const int width = FloorScaledItemLength(declared.getWidth(), scale);
+    const int height = FloorScaledItemLength(declared.getHeight(), scale);
     const int64_t row = mRow < 0 ? 0 : mRow;
     const int64_t columns = GetItemColumnCount();
-    int64_t x = FloorScaled(declared.getX(), scale);
+    int64_t x = FloorScaledItemLength(declared.getX(), scale);
     int64_t y = row * (height + gaps.y);
     if (columns > 1)
     {
@@ -181,9 +181,10 @@ void IMCBBrowserItem::PlaceInColumn(const IMCBBrowserItem& model, juce::Point<in
             const auto bounds = iconTemplate->GetDeclaredBounds().isEmpty()
                                     ? iconTemplate->getBounds()
                                     : iconTemplate->GetDeclaredBounds();
-            icon->setBounds(
-                static_cast<int>(bounds.getX() * scale), static_cast<int>(bounds.getY() * scale),
-                FloorScaled(bounds.getWidth(), scale), FloorScaled(bounds.getHeight(), scale));
+            icon->setBounds(static_cast<int>(bounds.getX() * scale),
+                            static_cast<int>(bounds.getY() * scale),
+                            FloorScaledItemLength(bounds.getWidth(), scale),
+                            FloorScaledItemLength(bounds.getHeight(), scale));
         }
     };
     placeIcon(mSubMenuIcon, mSubMenuIconTemplate);

@@ -27,8 +27,8 @@ namespace
 constexpr const char* kLogPrefix = "[LocalPresetComboboxBrowser] ";
 constexpr const char* kItemFont = "Kestavo.ttf";
 
-std::string ReadText(const char* name, const XmlNode* node, const XmlNode* style,
-                     const std::string& fallback, DeclarativeUI::SShared& shared)
+std::string ReadComboboxText(const char* name, const XmlNode* node, const XmlNode* style,
+                             const std::string& fallback, DeclarativeUI::SShared& shared)
 {
     const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style);
     if (attribute == nullptr)
@@ -95,11 +95,11 @@ void LocalPresetComboboxBrowser::ReadBrowserAttributes(const XmlNode* node,
         mHasHighlightedBackgroundColour = true;
     }
     const auto& constants = shared.GetDoubleConstants();
-    mHeader = ReadText("browser-header", node, style, {}, shared);
-    mNoneText = ReadText("none-text", node, style, "None", shared);
+    mHeader = ReadComboboxText("browser-header", node, style, {}, shared);
+    mNoneText = ReadComboboxText("none-text", node, style, "None", shared);
     mShowPresetName = ReadBoolAttribute("show-preset-name", node, style, false, constants);
     mShowSave = ReadBoolAttribute("show-save", node, style, false, constants);
-    mCustomItemText = ReadText("custom-item", node, style, {}, shared);
+    mCustomItemText = ReadComboboxText("custom-item", node, style, {}, shared);
     mTargetIndex = ReadNonNegative("target-id", node, style, getName().toStdString(), shared);
     mUseGlobal = ReadBoolAttribute("use-global", node, style, false, constants);
 }

@@ -8,6 +8,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "MultiColumnBrowser/FileBrowserAttributes.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ISamplesManager.h"
@@ -45,10 +46,7 @@ std::string Resolved(const XmlAttribute* attribute, const DeclarativeUI::SShared
     return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : std::string();
 }
 
-bool ReadBool(const XmlNode* node, std::string_view name, DeclarativeUI::SShared& shared)
-{
-    return ReadBoolAttribute(name, node, nullptr, false, shared.GetDoubleConstants());
-}
+using FileBrowserAttributes::ReadBool;
 
 int32_t ResolveParam(DeclarativeUI::UIBuilder& builder, const std::string& owner,
                      const std::string& parameter)

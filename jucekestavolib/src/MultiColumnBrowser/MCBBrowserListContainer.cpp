@@ -19,7 +19,7 @@ namespace
 {
 constexpr uint32_t kContentBackground = 0xFF008000u;
 
-int32_t FloorScaled(int value, float scale)
+int32_t FloorScaledTemplateLength(int value, float scale)
 {
     return static_cast<int32_t>(std::floor(static_cast<double>(value) * scale));
 }
@@ -164,19 +164,23 @@ void MCBBrowserListContainer::HideComponent()
 
 int32_t MCBBrowserListContainer::GetItemHeight() const
 {
-    return mItemTemplate == nullptr ? 0 : FloorScaled(mItemTemplate->getHeight(), GetRenderScale());
+    return mItemTemplate == nullptr
+               ? 0
+               : FloorScaledTemplateLength(mItemTemplate->getHeight(), GetRenderScale());
 }
 
 int32_t MCBBrowserListContainer::GetItemWidth() const
 {
-    return mItemTemplate == nullptr ? 0 : FloorScaled(mItemTemplate->getWidth(), GetRenderScale());
+    return mItemTemplate == nullptr
+               ? 0
+               : FloorScaledTemplateLength(mItemTemplate->getWidth(), GetRenderScale());
 }
 
 int32_t MCBBrowserListContainer::GetSeparatorHeight() const
 {
     return mRowSeparatorTemplate == nullptr
                ? 0
-               : FloorScaled(mRowSeparatorTemplate->getHeight(), GetRenderScale());
+               : FloorScaledTemplateLength(mRowSeparatorTemplate->getHeight(), GetRenderScale());
 }
 
 int32_t MCBBrowserListContainer::GetRowHeight() const
@@ -221,14 +225,16 @@ void MCBBrowserListContainer::ClearAndResize(int64_t count)
     int64_t width = GetItemWidth();
     if (mRowSeparatorTemplate != nullptr)
     {
-        height += static_cast<int64_t>(FloorScaled(mRowSeparatorTemplate->getHeight(), scale)) *
+        height += static_cast<int64_t>(
+                      FloorScaledTemplateLength(mRowSeparatorTemplate->getHeight(), scale)) *
                   (count - 1);
     }
     if (mColumnCount > 1)
     {
-        const int64_t gap = mColumnSeparatorTemplate == nullptr
-                                ? 0
-                                : FloorScaled(mColumnSeparatorTemplate->getWidth(), scale);
+        const int64_t gap =
+            mColumnSeparatorTemplate == nullptr
+                ? 0
+                : FloorScaledTemplateLength(mColumnSeparatorTemplate->getWidth(), scale);
         const auto columns = static_cast<int64_t>(mColumnCount);
         width = (width + gap * (columns - 1)) * columns;
         height /= columns;
@@ -298,12 +304,13 @@ void MCBBrowserListContainer::CreateItem(uint64_t index)
     // The grid's gaps: beside an item the column separator's width (the row separator spans a
     // whole item, its width is no gap), below a line the row separator's height.
     const float scale = GetRenderScale();
-    const juce::Point<int> gaps(mColumnSeparatorTemplate == nullptr || mColumnCount < 2
-                                    ? 0
-                                    : FloorScaled(mColumnSeparatorTemplate->getWidth(), scale),
-                                mRowSeparatorTemplate == nullptr
-                                    ? 0
-                                    : FloorScaled(mRowSeparatorTemplate->getHeight(), scale));
+    const juce::Point<int> gaps(
+        mColumnSeparatorTemplate == nullptr || mColumnCount < 2
+            ? 0
+            : FloorScaledTemplateLength(mColumnSeparatorTemplate->getWidth(), scale),
+        mRowSeparatorTemplate == nullptr
+            ? 0
+            : FloorScaledTemplateLength(mRowSeparatorTemplate->getHeight(), scale));
     item->SetParentDrawable(GetParentDrawable());
     item->SetColumn(this);
     item->SetRow(static_cast<int64_t>(index));

@@ -7,6 +7,7 @@
 #include "DeclarativeUI/components/SyntheticMouseEvent.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "MultiColumnBrowser/FileBrowserAttributes.h"
 #include "PathTools.h"
 #include "Preset/ISamplesManager.h"
 #include "Preset/PresetNameRules.h"
@@ -76,13 +77,10 @@ std::string TextUpToNul(std::string text)
     return text;
 }
 
-bool ReadBool(const XmlNode* node, const char* name, DeclarativeUI::SShared& shared)
-{
-    return ReadBoolAttribute(name, node, nullptr, false, shared.GetDoubleConstants());
-}
+using FileBrowserAttributes::ReadBool;
 
-std::string ReadText(const XmlNode* node, const char* name, const std::string& fallback,
-                     DeclarativeUI::SShared& shared, const XmlNode* style = nullptr)
+std::string ReadMiniBrowserText(const XmlNode* node, const char* name, const std::string& fallback,
+                                DeclarativeUI::SShared& shared, const XmlNode* style = nullptr)
 {
     const std::string text = ReadAttributeOrDefault(name, node, style, "");
     return text.empty() ? fallback : shared.ResolveConstant(text);
@@ -215,12 +213,12 @@ std::unique_ptr<MiniFileBrowser> MiniFileBrowser::Create(const XmlNode* node,
             else if (tag == "save")
             {
                 entry.mKind = kSave;
-                entry.mText = ReadText(child, "text", "Save", shared);
+                entry.mText = ReadMiniBrowserText(child, "text", "Save", shared);
             }
             else if (tag == "save_as")
             {
                 entry.mKind = kSaveAs;
-                entry.mText = ReadText(child, "text", "Save as...", shared);
+                entry.mText = ReadMiniBrowserText(child, "text", "Save as...", shared);
                 entry.mExtension =
                     extensions.size() == 1
                         ? extensions.front()
@@ -229,12 +227,12 @@ std::unique_ptr<MiniFileBrowser> MiniFileBrowser::Create(const XmlNode* node,
             else if (tag == "delete")
             {
                 entry.mKind = kDelete;
-                entry.mText = ReadText(child, "text", "Delete", shared);
+                entry.mText = ReadMiniBrowserText(child, "text", "Delete", shared);
             }
             else if (tag == "open")
             {
                 entry.mKind = kOpen;
-                entry.mText = ReadText(child, "text", "Open...", shared);
+                entry.mText = ReadMiniBrowserText(child, "text", "Open...", shared);
             }
             else
             {
@@ -264,8 +262,8 @@ std::unique_ptr<MiniFileBrowser> MiniFileBrowser::Create(const XmlNode* node,
         widget = std::make_unique<MiniFileBrowser>(name, std::move(entries), std::move(extensions),
                                                    &shared);
     }
-    widget->mEmptySelectionText =
-        ReadText(node, "empty-selection-text", "", shared, shared.GetPredefinedStyle(node));
+    widget->mEmptySelectionText = ReadMiniBrowserText(node, "empty-selection-text", "", shared,
+                                                      shared.GetPredefinedStyle(node));
     widget->ReadAttributes(node, shared);
     widget->ShowName({});
     return widget;

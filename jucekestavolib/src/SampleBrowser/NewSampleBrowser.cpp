@@ -24,7 +24,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kEmpty = "Empty";
+constexpr const char* kNewSampleBrowserEmpty = "Empty";
 
 std::string Slashed(std::string text)
 {
@@ -237,7 +237,7 @@ void NewSampleBrowser::UpdateViewFromModel(int32_t id)
     }
     const std::string stem = fs::path(mCurrentSamplePath).stem().string();
     Fire(mSignals.mFileNameChanged, "FileNameChanged",
-         mCurrentSamplePath.empty() ? std::string(kEmpty) : stem);
+         mCurrentSamplePath.empty() ? std::string(kNewSampleBrowserEmpty) : stem);
     if (self != nullptr && !mCurrentSamplePath.empty())
     {
         Fire(mSamplePathChanged, "SamplePathChanged", mCurrentSamplePath);

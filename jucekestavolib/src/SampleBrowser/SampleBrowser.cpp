@@ -17,7 +17,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kEmpty = "Empty";
+constexpr const char* kSampleBrowserEmpty = "Empty";
 
 std::string StemOf(const std::string& path)
 {
@@ -241,7 +241,8 @@ void SampleBrowser::UpdateViewFromModel(int32_t id)
             ShowBankOfCurrentSample();
         }
         Refresh(false, false);
-        const std::string shown = mCurrentName.empty() ? std::string(kEmpty) : mCurrentName;
+        const std::string shown =
+            mCurrentName.empty() ? std::string(kSampleBrowserEmpty) : mCurrentName;
         Fire(mSignals.mFileNameChanged, "FileNameChanged", shown);
         Fire(mFileNameChangedOnIdx, "FileNameChangedOnIdx", shown, slot);
         return;
@@ -249,7 +250,7 @@ void SampleBrowser::UpdateViewFromModel(int32_t id)
     if (!IsSingleSlot() && entry >= 1 && entry - 1 < mSlotCount)
     {
         const std::string text = EntryText(entry);
-        const std::string shown = text.empty() ? std::string(kEmpty) : StemOf(text);
+        const std::string shown = text.empty() ? std::string(kSampleBrowserEmpty) : StemOf(text);
         Fire(mFileNameChangedOnIdx, "FileNameChangedOnIdx", shown, entry - 1);
     }
 }

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "LogCategories.h"
 #include "PathTools.h"
 #include "Preset/AudioSample.h"
 #include "Resources.h"
@@ -17,7 +18,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "sample";
 constexpr int kMaxFolderDepth = 64;
 
 std::string Text(const fs::path& path)
@@ -148,8 +148,8 @@ std::string CheckFactorySamples(PresetData& preset, bool& modified)
         }
         if (entry.preview == 1)
         {
-            CLog::Log(kCategory, LogLevel::Warning, "Preview slot not empty for preset ", name,
-                      " : removing ", stored, " from slot.");
+            CLog::Log(kSampleCategory, LogLevel::Warning, "Preview slot not empty for preset ",
+                      name, " : removing ", stored, " from slot.");
             value->second = SerializeAudioSample(AudioSample());
             modified = true;
             continue;
@@ -193,8 +193,8 @@ std::string CheckFactorySamples(PresetData& preset, bool& modified)
                 report += "Fail to find non Factory sample : " + Text(installed) + " for preset " +
                           name + "\n";
             }
-            CLog::Log(kCategory, LogLevel::Notice, "Found User sample in Factory for preset ", name,
-                      ", changing path : ", stored, " to ", newPath);
+            CLog::Log(kSampleCategory, LogLevel::Notice, "Found User sample in Factory for preset ",
+                      name, ", changing path : ", stored, " to ", newPath);
             sample.SetPath(newPath);
             sample.kind = 0;
             value->second = SerializeAudioSample(sample);
@@ -215,16 +215,17 @@ std::string CheckFactorySamples(PresetData& preset, bool& modified)
         }
         if (!message.empty() || !CopyFileWithoutReplacing(installed, development, message))
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kSampleCategory, LogLevel::Error,
                       "Error when trying to copy sample : ", Text(installed), " in ",
                       Text(development), " \nError: ", message);
         }
-        CLog::Log(kCategory, LogLevel::Notice, "Copy Factory Sample : ", stored, " from preset ",
-                  name, " in component ", row->codeName, " samples folder : ", Text(development));
+        CLog::Log(kSampleCategory, LogLevel::Notice, "Copy Factory Sample : ", stored,
+                  " from preset ", name, " in component ", row->codeName,
+                  " samples folder : ", Text(development));
     }
     if (!report.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, report);
+        CLog::Log(kSampleCategory, LogLevel::Error, report);
     }
     return report;
 }

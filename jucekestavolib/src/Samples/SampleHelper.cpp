@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "LogCategories.h"
 #include "PathTools.h"
 #include "Vocabulary/ProductTable.h"
 #include "xml_tools.h"
@@ -16,7 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "sample";
 constexpr const char* kRootNode = "rootnode";
 
 /** The instruments whose presets hold samples. */
@@ -75,8 +75,8 @@ bool GetSampleHelper(std::int32_t& instrumentId, SampleHelper& helper)
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::u8path(file), error))
     {
-        CLog::Log(kCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", __func__, "] ",
-                  "SamplesParameters.xml file not existing.");
+        CLog::Log(kSampleCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", __func__,
+                  "] ", "SamplesParameters.xml file not existing.");
         return false;
     }
     XmlDoc document;
@@ -99,8 +99,8 @@ bool GetSampleHelper(std::int32_t& instrumentId, SampleHelper& helper)
         const std::string_view value = AttributeText(manager, "value", present);
         if (!present)
         {
-            CLog::Log(kCategory, LogLevel::Warning, "A samplesmanager without value is skipped in ",
-                      file);
+            CLog::Log(kSampleCategory, LogLevel::Warning,
+                      "A samplesmanager without value is skipped in ", file);
             continue;
         }
         if (value != name)
@@ -119,8 +119,8 @@ bool GetSampleHelper(std::int32_t& instrumentId, SampleHelper& helper)
             const std::string_view param = AttributeText(sample, "param", present);
             if (!present)
             {
-                CLog::Log(kCategory, LogLevel::Warning, "A sample without param is skipped for ",
-                          name);
+                CLog::Log(kSampleCategory, LogLevel::Warning,
+                          "A sample without param is skipped for ", name);
                 continue;
             }
             helper.samples.push_back({std::string(param), AttributeInteger(sample, "preview")});
@@ -140,7 +140,7 @@ bool GetSampleHelper(std::int32_t& instrumentId, SampleHelper& helper)
     const std::string message = "The instrument " + name +
                                 " has samples but no samplesmanager node defined in "
                                 "SamplesParameters.xml";
-    CLog::Log(kCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", __func__, "] ",
+    CLog::Log(kSampleCategory, LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", __func__, "] ",
               message);
     KESTAVO_THROW(message);
 }

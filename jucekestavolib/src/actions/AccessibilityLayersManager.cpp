@@ -8,6 +8,7 @@
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 
 #include <algorithm>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,11 +31,6 @@ std::string BoundParameterDescription(SmartComponent& component)
         return {};
     }
     return view->GetParamDescription(view->GetEntry(0).mParamId);
-}
-
-std::string TagOf(const XmlNode* element)
-{
-    return std::string(element->name(), element->name_size());
 }
 
 // The attribute with constants resolved; empty when absent.
@@ -83,7 +79,7 @@ void AccessibilityLayersManager::AddDeclaration(const XmlNode* element, const st
         element, shared,
         [&](const XmlNode* child)
         {
-            const std::string tag = TagOf(child);
+            const std::string tag = ActionHelpers::TagOf(child);
             if (tag == "smartcomponent")
             {
                 ReadComponent(child, shared, declaration);

@@ -6,6 +6,7 @@
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,11 +24,6 @@ constexpr const char* kShortData =
 constexpr float kByteScale = 0.003921569f; // 1 / 255
 constexpr int32_t kDefaultBlockSize = 4;
 constexpr uint8_t kDefaultCheck = 1;
-
-std::string NodeTag(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
 
 bool HasChildElement(const XmlNode* node)
 {
@@ -122,7 +118,7 @@ void DataDispatcher::GetDispatchDataBlocks(const XmlNode* node, DeclarativeUI::S
         node, shared,
         [&](const XmlNode* child)
         {
-            const std::string tag = NodeTag(child);
+            const std::string tag = ActionHelpers::TagOf(child);
             if (tag != "data_block")
             {
                 KESTAVO_THROW("[DATA DISPATCHER] Unknown node " + tag);
@@ -160,7 +156,7 @@ void DataDispatcher::GetDispatchDataBlocks(const XmlNode* node, DeclarativeUI::S
 std::unique_ptr<DeclarativeUI::ISmartComponentListener>
 DataDispatcher::Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared)
 {
-    const std::string tag = NodeTag(node);
+    const std::string tag = ActionHelpers::TagOf(node);
     const int32_t source =
         DeclarativeUI::ReadParamAttribute(node, tag, FindAttribute(node, "param"), shared).mId;
     Settings settings;

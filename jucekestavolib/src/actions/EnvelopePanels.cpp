@@ -7,6 +7,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,19 +21,6 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 // A decimal integer as the C library reads it; no digits read 0, beyond the int range its limit.
-int32_t DecimalInteger(const std::string& text)
-{
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
-}
-
-std::string TagOf(const XmlNode* node)
-{
-    return {node->name(), node->name_size()};
-}
-
 // The parameters of the node: the main "param" first, then those of its lists.
 std::vector<int32_t> ReadIds(const XmlNode* node, const std::string& name,
                              DeclarativeUI::SShared& shared)
@@ -100,12 +88,13 @@ EnvelopePanelManager::Create(const XmlNode* node, const std::string& name,
 {
     const std::vector<int32_t> ids = ReadIds(node, name, shared);
     const XmlAttribute* count = FindAttribute(node, "nb-env");
-    const int32_t envelopes = count != nullptr ? DecimalInteger(AttributeText(count)) : 0;
+    const int32_t envelopes =
+        count != nullptr ? ActionHelpers::DecimalInteger(AttributeText(count)) : 0;
     auto manager = std::make_unique<EnvelopePanelManager>(
         name, shared.GetParameterControllerGenerator(), ids, envelopes);
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
-        if (child->type() != rapidxml::node_element || TagOf(child) != "panel")
+        if (child->type() != rapidxml::node_element || ActionHelpers::TagOf(child) != "panel")
         {
             continue;
         }
@@ -236,13 +225,13 @@ EnvelopeTabbedGroup::Create(const XmlNode* node, const std::string& name,
     const std::vector<int32_t> ids = ReadIds(node, name, shared);
     const XmlAttribute* syncedAttribute =
         GetAttributeFromNodeOrStyle("synced-param", node, shared.GetPredefinedStyle(node));
-    const bool synced =
-        syncedAttribute == nullptr || GetAttributeAsBool(syncedAttribute, TagOf(node));
+    const bool synced = syncedAttribute == nullptr ||
+                        GetAttributeAsBool(syncedAttribute, ActionHelpers::TagOf(node));
     auto group = std::make_unique<EnvelopeTabbedGroup>(
         name, shared.GetParameterControllerGenerator(), ids, synced);
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
-        if (child->type() != rapidxml::node_element || TagOf(child) != "envelope")
+        if (child->type() != rapidxml::node_element || ActionHelpers::TagOf(child) != "envelope")
         {
             continue;
         }

@@ -46,7 +46,7 @@ float ReadFloat(const XmlAttribute* attribute)
     return static_cast<float>(::strtod_l(text.c_str(), nullptr, cLocale));
 }
 
-const XmlAttribute* Required(const XmlNode* node, std::string_view name)
+const XmlAttribute* RequiredGeneratorAttribute(const XmlNode* node, std::string_view name)
 {
     const XmlAttribute* attribute = FindAttribute(node, name);
     if (attribute == nullptr)
@@ -82,14 +82,14 @@ int32_t FunctionGenerator::ParseFunctionType(std::string_view name)
 FunctionGeneratorParams FunctionGeneratorParams::Read(const XmlNode* node)
 {
     FunctionGeneratorParams params;
-    params.incrementTime = ReadInt(Required(node, "increment-time"));
-    params.functionTime = ReadInt(Required(node, "function-time"));
+    params.incrementTime = ReadInt(RequiredGeneratorAttribute(node, "increment-time"));
+    params.functionTime = ReadInt(RequiredGeneratorAttribute(node, "function-time"));
     // An increment of 0 or below would divide the period by it.
     if (params.incrementTime <= 0 || params.incrementTime >= params.functionTime / 2)
     {
         KESTAVO_THROW("Invalid increment time for this action");
     }
-    const std::string typeName = AttributeText(Required(node, "function-type"));
+    const std::string typeName = AttributeText(RequiredGeneratorAttribute(node, "function-type"));
     params.functionType = FunctionGenerator::ParseFunctionType(typeName);
     if (params.functionType < 0)
     {
@@ -107,7 +107,7 @@ FunctionGeneratorParams FunctionGeneratorParams::Read(const XmlNode* node)
     if (const XmlAttribute* minVal = FindAttribute(node, "min-val"))
     {
         params.minVal = ReadFloat(minVal);
-        params.maxVal = ReadFloat(Required(node, "max-val"));
+        params.maxVal = ReadFloat(RequiredGeneratorAttribute(node, "max-val"));
         if (params.maxVal < params.minVal)
         {
             KESTAVO_THROW("Invalid range : min is higher than max");

@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "actions/ActionHelpers.h"
 #include "easing/Easing.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr int64_t kNanosPerMs = 1'000'000;
 
 // (target - start) * f + start, truncated, never past the target.
 int32_t Between(int32_t start, int32_t target, double f)
@@ -194,7 +194,7 @@ void GlidingLayout::StepMove(LayoutMove& move, int64_t now)
         finish();
         return;
     }
-    move.mElapsed += static_cast<double>((now - move.mLastTickTime) / kNanosPerMs);
+    move.mElapsed += static_cast<double>((now - move.mLastTickTime) / ActionHelpers::kNanosPerMs);
     move.mLastTickTime = now;
     // A duration of 0 or less reaches the target at once.
     const bool timed = mDuration > 0;

@@ -16,7 +16,7 @@ namespace
 {
 using DeclarativeUI::SmartComponent;
 
-constexpr const char* kPrefix = "[Group Dispatcher] ";
+constexpr const char* kGroupDispatcherPrefix = "[Group Dispatcher] ";
 
 std::string NameAttribute(const XmlNode* node, DeclarativeUI::SShared& shared)
 {
@@ -75,7 +75,7 @@ GroupDispatcher::Create(const XmlNode* node, const std::string& name,
 {
     DeclarativeUI::IParameterControllerGenerator* generator =
         shared.GetParameterControllerGenerator();
-    const std::string context = kPrefix + name + " : ";
+    const std::string context = kGroupDispatcherPrefix + name + " : ";
     std::vector<int32_t> ids;
     std::vector<Group> groups;
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
@@ -152,7 +152,8 @@ void GroupDispatcher::SetParameter(size_t position, float value)
     }
     catch (const std::exception& error)
     {
-        CLog::Log("gui", LogLevel::Error, kPrefix, GetListenerName(), " : ", error.what());
+        CLog::Log("gui", LogLevel::Error, kGroupDispatcherPrefix, GetListenerName(), " : ",
+                  error.what());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 #include "actions/TabbedGroup.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-std::string TagOf(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
 // A boolean that may name a numeric constant.
 bool ConstantBool(const XmlAttribute* attribute, const DeclarativeUI::SShared& shared)
 {
@@ -33,7 +29,8 @@ bool ConstantBool(const XmlAttribute* attribute, const DeclarativeUI::SShared& s
 
 // An expression over the constants, truncated and kept within the int range (a huge or
 // undefined value would make the conversion undefined).
-int32_t TruncatedExpression(const XmlAttribute* attribute, const DeclarativeUI::SShared& shared)
+int32_t TruncatedLayoutExpression(const XmlAttribute* attribute,
+                                  const DeclarativeUI::SShared& shared)
 {
     const double value = shared.EvaluateExpression(AttributeText(attribute));
     if (!std::isfinite(value))
@@ -145,11 +142,11 @@ LayoutItem ReadItem(const XmlNode* node, const LayoutAttributes& attributes,
     }
     if (const XmlAttribute* minLength = FindAttribute(node, "min-length"))
     {
-        item.mMinLength = TruncatedExpression(minLength, shared);
+        item.mMinLength = TruncatedLayoutExpression(minLength, shared);
     }
     if (const XmlAttribute* maxLength = FindAttribute(node, "max-length"))
     {
-        item.mMaxLength = TruncatedExpression(maxLength, shared);
+        item.mMaxLength = TruncatedLayoutExpression(maxLength, shared);
     }
     else if (const XmlAttribute* minWidth = FindAttribute(node, "min-width"))
     {
@@ -169,7 +166,7 @@ LayoutItem ReadItem(const XmlNode* node, const LayoutAttributes& attributes,
                                       "layout. Prefer to use min-length instead of min-width or "
                                       "min-height."));
         }
-        item.mMinLength = TruncatedExpression(minHeight, shared);
+        item.mMinLength = TruncatedLayoutExpression(minHeight, shared);
     }
     if (const XmlAttribute* keepRatio = FindAttribute(node, "keep-ratio"))
     {
@@ -224,7 +221,7 @@ LayoutAttributes Layout::GetLayoutAttribute(const XmlNode* node, DeclarativeUI::
     }
     if (const XmlAttribute* listen = FindAttribute(node, "listen-comps"))
     {
-        attributes.mListenComps = GetAttributeAsBool(listen, TagOf(node));
+        attributes.mListenComps = GetAttributeAsBool(listen, ActionHelpers::TagOf(node));
     }
     if (const XmlAttribute* fixedHeight = FindAttribute(node, "fixed-height"))
     {
@@ -248,7 +245,7 @@ LayoutAttributes Layout::GetLayoutAttribute(const XmlNode* node, DeclarativeUI::
             {
                 return;
             }
-            const std::string tag = TagOf(child);
+            const std::string tag = ActionHelpers::TagOf(child);
             if (tag == "smartcomponent")
             {
                 attributes.mItems.push_back(ReadItem(child, attributes, shared));

@@ -4,6 +4,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,7 +15,7 @@ namespace
 {
 constexpr const char* kMissing = "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute ";
 
-const XmlAttribute* Required(const XmlNode* node, std::string_view name)
+const XmlAttribute* RequiredLinkAttribute(const XmlNode* node, std::string_view name)
 {
     const XmlAttribute* attribute = FindAttribute(node, name);
     if (attribute == nullptr)
@@ -22,13 +23,6 @@ const XmlAttribute* Required(const XmlNode* node, std::string_view name)
         KESTAVO_THROW(kMissing + std::string(name));
     }
     return attribute;
-}
-
-bool IsOne(const XmlNode* node, std::string_view name, DeclarativeUI::SShared& shared)
-{
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    return attribute != nullptr &&
-           Detail::EvaluateAttribute(attribute, &shared.GetDoubleConstants()) == 1.0;
 }
 } // namespace
 
@@ -55,11 +49,11 @@ LinkedComponentParamDispatcher::Create(const XmlNode* node, const std::string& n
     const XmlAttribute* mode = FindAttribute(node, "update-mode");
     const bool signalMode = mode != nullptr && AttributeText(mode) == "signal";
     const std::string prefix =
-        shared.ResolveConstant(AttributeText(Required(node, "param_prefix")));
+        shared.ResolveConstant(AttributeText(RequiredLinkAttribute(node, "param_prefix")));
     const XmlAttribute* suffixAttribute = FindAttribute(node, "param_suffix");
     const std::string suffix =
         suffixAttribute != nullptr ? shared.ResolveConstant(AttributeText(suffixAttribute)) : "";
-    const XmlAttribute* countAttribute = Required(node, "params_count");
+    const XmlAttribute* countAttribute = RequiredLinkAttribute(node, "params_count");
     const double count = Detail::EvaluateAttribute(countAttribute, &shared.GetDoubleConstants());
     if (!(count >= 1.0) || count > static_cast<double>(kMaxParams))
     {
@@ -78,7 +72,8 @@ LinkedComponentParamDispatcher::Create(const XmlNode* node, const std::string& n
     }
     return std::make_unique<LinkedComponentParamDispatcher>(
         name, shared.GetParameterControllerGenerator(), ids, signalMode,
-        IsOne(node, "absolute_link", shared), IsOne(node, "keep_diff", shared));
+        ActionHelpers::IsOne(node, "absolute_link", shared),
+        ActionHelpers::IsOne(node, "keep_diff", shared));
 }
 
 float LinkedComponentParamDispatcher::ValueOf(int32_t id)

@@ -7,6 +7,7 @@
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 #include "easing/Easing.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ namespace
 using DeclarativeUI::SmartComponent;
 
 constexpr const char* kStepTag = "step";
-constexpr int64_t kNanosPerMs = 1'000'000;
 // JUCE converts coordinates through the inverse of a component's transform: a scale of 0 (an
 // empty rectangle) would have none, so it becomes this, which shows nothing either.
 constexpr float kSmallestScale = 1.0e-4f;
@@ -452,7 +452,7 @@ void MultipleStepComponentAnimator::StartStep(SmartComponent* component, int32_t
 void MultipleStepComponentAnimator::AdvanceComponent(SmartComponent* component,
                                                      AnimatorStepState& state, int64_t now)
 {
-    state.mElapsed += static_cast<double>((now - state.mLastTickTime) / kNanosPerMs);
+    state.mElapsed += static_cast<double>((now - state.mLastTickTime) / ActionHelpers::kNanosPerMs);
     state.mLastTickTime = now;
     if (state.mStart.mX != state.mEnd.mX || state.mStart.mY != state.mEnd.mY)
     {

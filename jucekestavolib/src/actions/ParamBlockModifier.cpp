@@ -6,6 +6,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 #include "actions/ParamBlockTemplate.h"
 
 #include <algorithm>
@@ -19,12 +20,6 @@ using DeclarativeUI::IParameterController;
 
 namespace
 {
-constexpr int64_t kMaxId = std::numeric_limits<int32_t>::max();
-
-std::string NodeTag(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
 
 bool Contains(const std::vector<int32_t>& sorted, int32_t key)
 {
@@ -65,7 +60,8 @@ void CheckGroupBlocks(const std::string& name,
             {
                 const int64_t id = int64_t{series.mFirstParamId} + k;
                 const int64_t reference = int64_t{model.mFirstParamId} + k;
-                if (id > kMaxId || !generator.ParameterExists(static_cast<uint32_t>(id)))
+                if (id > ActionHelpers::kMaxId ||
+                    !generator.ParameterExists(static_cast<uint32_t>(id)))
                 {
                     KESTAVO_THROW(group + " reaches past its block: its series " +
                                   std::to_string(j + 1) + " needs " + std::to_string(length) +
@@ -136,7 +132,8 @@ struct ModifierReading
             for (const XmlNode* child = node->first_node(); child != nullptr;
                  child = child->next_sibling())
             {
-                if (child->type() == rapidxml::node_element && NodeTag(child) == "multiple_params")
+                if (child->type() == rapidxml::node_element &&
+                    ActionHelpers::TagOf(child) == "multiple_params")
                 {
                     const std::string param =
                         mShared.GetRequiredAttribute("param", child, nullptr, "");
@@ -182,7 +179,7 @@ struct ModifierReading
                 for (int32_t& id : *list)
                 {
                     const int64_t shifted = id + shift;
-                    if (shifted < 0 || shifted > kMaxId)
+                    if (shifted < 0 || shifted > ActionHelpers::kMaxId)
                     {
                         KESTAVO_THROW(mName + ": group " + std::to_string(number) +
                                       " moves an ignored parameter out of the id range");
@@ -276,7 +273,7 @@ ParamBlockModifier::Create(const XmlNode* node, const std::string& name,
     if (const XmlAttribute* size = GetAttributeFromNodeOrStyle("block-size", node, reading.mStyle))
     {
         const double value = std::trunc(shared.EvaluateExpression(AttributeText(size)));
-        if (!(value >= 0.0 && value <= static_cast<double>(kMaxId)))
+        if (!(value >= 0.0 && value <= static_cast<double>(ActionHelpers::kMaxId)))
         {
             KESTAVO_THROW(name + ": param_block_modifier block-size is out of range");
         }
@@ -309,7 +306,7 @@ ParamBlockModifier::Create(const XmlNode* node, const std::string& name,
         {
             continue;
         }
-        const std::string tag = NodeTag(child);
+        const std::string tag = ActionHelpers::TagOf(child);
         if (tag == "block")
         {
             const XmlAttribute* attribute = FindAttribute(child, "block-start-param");
@@ -337,7 +334,7 @@ ParamBlockModifier::Create(const XmlNode* node, const std::string& name,
         node, shared,
         [&](const XmlNode* child)
         {
-            if (child->type() == rapidxml::node_element && NodeTag(child) == "group")
+            if (child->type() == rapidxml::node_element && ActionHelpers::TagOf(child) == "group")
             {
                 layouts.push_back(reading.AddGroup(child, layouts.size() + 1));
             }
@@ -394,7 +391,7 @@ ParamBlockModifier::Create(const XmlNode* node, const std::string& name,
                       std::to_string(kMaxBoundParams) +
                       " parameters (max-block times the block length, over every series)");
     }
-    if (highest > kMaxId)
+    if (highest > ActionHelpers::kMaxId)
     {
         KESTAVO_THROW(name + ": param_block_modifier blocks reach past the last parameter id");
     }

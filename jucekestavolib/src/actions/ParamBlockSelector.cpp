@@ -9,6 +9,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 #include "actions/ParamBlockTemplate.h"
 
 #include <limits>
@@ -17,12 +18,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr int64_t kMaxId = std::numeric_limits<int32_t>::max();
-
-std::string NodeTag(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
 
 std::vector<std::string> SplitTemplates(const std::string& text)
 {
@@ -55,7 +50,7 @@ ParamBlockSelector::ParamBlockSelector(const std::string& name,
     for (const Series& series : mBlocks)
     {
         // In 64 bits: the product of two 32-bit values never wraps here.
-        if (items * static_cast<int64_t>(series.mStride) > kMaxId)
+        if (items * static_cast<int64_t>(series.mStride) > ActionHelpers::kMaxId)
         {
             KESTAVO_THROW(name + ": Block size is way too big, there must be a problem in the "
                                  "parameters you gave.");
@@ -99,7 +94,7 @@ ParamBlockSelector::Create(const XmlNode* node, const std::string& name,
     }
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
-        if (child->type() == rapidxml::node_element && NodeTag(child) == "block")
+        if (child->type() == rapidxml::node_element && ActionHelpers::TagOf(child) == "block")
         {
             const XmlAttribute* attribute = FindAttribute(child, "block-start-param");
             if (attribute == nullptr)
@@ -150,7 +145,7 @@ void ParamBlockSelector::AddTargetsFromNode(const XmlNode* node, DeclarativeUI::
             {
                 return;
             }
-            const std::string tag = NodeTag(child);
+            const std::string tag = ActionHelpers::TagOf(child);
             if (tag == "smartcomponent")
             {
                 const std::string title = shared.GetRequiredAttribute("title", child, nullptr, "");
@@ -238,7 +233,7 @@ std::string ParamBlockSelector::RangesText()
     DeclarativeUI::IParameterControllerGenerator* generator = GetGenerator();
     const auto nameOf = [generator](int64_t id)
     {
-        if (generator == nullptr || id < 0 || id > kMaxId)
+        if (generator == nullptr || id < 0 || id > ActionHelpers::kMaxId)
         {
             return std::string();
         }
@@ -309,7 +304,7 @@ void ParamBlockSelector::SelectBlock(int32_t index)
             const int64_t shifted =
                 id + (static_cast<int64_t>(index) - mCurrentIndex) *
                          mBlocks[static_cast<size_t>(target.mSeries[e])].mStride;
-            if (shifted < 0 || shifted > kMaxId)
+            if (shifted < 0 || shifted > ActionHelpers::kMaxId)
             {
                 CLog::Log("gui", LogLevel::Error, "[ParamBlockSelector] ", GetListenerName(),
                           ": block ", index, " puts parameter ", id, " out of the id range (",
@@ -340,7 +335,7 @@ void ParamBlockSelector::UpdateViewFromModel(int32_t id)
         }
         --index;
     }
-    if (index == mCurrentIndex || index > kMaxId)
+    if (index == mCurrentIndex || index > ActionHelpers::kMaxId)
     {
         return;
     }

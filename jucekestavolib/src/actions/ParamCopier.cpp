@@ -7,6 +7,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/IUndoSystem.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,14 +17,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kPrefix = "[ParamCopier] ";
-
-bool IsOne(const XmlNode* node, std::string_view name, DeclarativeUI::SShared& shared)
-{
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    return attribute != nullptr &&
-           Detail::EvaluateAttribute(attribute, &shared.GetDoubleConstants()) == 1.0;
-}
+constexpr const char* kCopierPrefix = "[ParamCopier] ";
 
 int64_t IntegerOr(const XmlNode* node, std::string_view name, DeclarativeUI::SShared& shared,
                   int64_t fallback)
@@ -91,7 +85,7 @@ ParamCopier::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
     const int64_t selectors = IntegerOr(node, "selectors_count", shared, 0);
     if (static_cast<int64_t>(listed.size()) != selectors + 3)
     {
-        KESTAVO_THROW(std::string(kPrefix) +
+        KESTAVO_THROW(std::string(kCopierPrefix) +
                       "invalid number of parameters :" + std::to_string(listed.size()));
     }
     const auto count = static_cast<size_t>(selectors);
@@ -100,21 +94,22 @@ ParamCopier::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
     const int64_t jump = IntegerOr(node, "jump", shared, 0);
     if (selectors < 1 || blockSize < 1 || jump < 0)
     {
-        KESTAVO_THROW(std::string(kPrefix) + name +
+        KESTAVO_THROW(std::string(kCopierPrefix) + name +
                       ": needs at least one block of one parameter (" + std::to_string(selectors) +
                       " blocks of " + std::to_string(blockSize) + ", jump " + std::to_string(jump) +
                       ")");
     }
     if (selectors * blockSize > kMaxParams)
     {
-        KESTAVO_THROW(std::string(kPrefix) + name + ": " + std::to_string(selectors) +
+        KESTAVO_THROW(std::string(kCopierPrefix) + name + ": " + std::to_string(selectors) +
                       " blocks of " + std::to_string(blockSize) + " parameters exceed " +
                       std::to_string(kMaxParams));
     }
     const int64_t lastId = first + (selectors - 1) * (blockSize + jump) + blockSize - 1;
     if (first < 0 || lastId > std::numeric_limits<int32_t>::max())
     {
-        KESTAVO_THROW(std::string(kPrefix) + name + ": block parameters outside the id range");
+        KESTAVO_THROW(std::string(kCopierPrefix) + name +
+                      ": block parameters outside the id range");
     }
     std::vector<int32_t> ids(listed.begin(), listed.begin() + selectors);
     for (int64_t b = 0; b < selectors; ++b)
@@ -126,10 +121,10 @@ ParamCopier::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
     }
     ids.push_back(listed.back());
     Options options;
-    options.mIsData = IsOne(node, "is_data", shared);
-    options.mReset = IsOne(node, "reset", shared);
-    options.mPasteInSelected = IsOne(node, "paste-in-selected", shared);
-    options.mNotEmpty = IsOne(node, "not-empty", shared);
+    options.mIsData = ActionHelpers::IsOne(node, "is_data", shared);
+    options.mReset = ActionHelpers::IsOne(node, "reset", shared);
+    options.mPasteInSelected = ActionHelpers::IsOne(node, "paste-in-selected", shared);
+    options.mNotEmpty = ActionHelpers::IsOne(node, "not-empty", shared);
     if (const XmlAttribute* transaction = FindAttribute(node, "transaction_name"))
     {
         options.mTransactionName = shared.ResolveConstant(AttributeText(transaction));
@@ -154,7 +149,7 @@ bool ParamCopier::CopyAtIndex(int32_t block, bool asDefaults, bool emitVoid)
 {
     if (block < 0 || block >= mSelectorCount)
     {
-        CLog::Log("gui", LogLevel::Error, kPrefix, GetListenerName(), ": no block ", block,
+        CLog::Log("gui", LogLevel::Error, kCopierPrefix, GetListenerName(), ": no block ", block,
                   " to copy");
         return false;
     }
@@ -235,7 +230,7 @@ void ParamCopier::PasteAtIndex(int32_t start, bool emitVoid)
 {
     if (!mOptions.mPasteInSelected && (start < 0 || start >= mSelectorCount))
     {
-        CLog::Log("gui", LogLevel::Error, kPrefix, GetListenerName(), ": no block ", start,
+        CLog::Log("gui", LogLevel::Error, kCopierPrefix, GetListenerName(), ": no block ", start,
                   " to paste at");
         return;
     }

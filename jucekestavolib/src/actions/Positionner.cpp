@@ -14,7 +14,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kPrefix = "[Positionner] ";
+constexpr const char* kPositionnerPrefix = "[Positionner] ";
 
 bool IsNamed(const XmlNode* node, std::string_view name)
 {
@@ -70,7 +70,7 @@ Positionner::Positionner(const std::string& name, std::vector<PositionnerLayout>
     {
         if (known.count(layoutName) == 0)
         {
-            KESTAVO_THROW(kPrefix + name + " - layout " + layoutName + " not found");
+            KESTAVO_THROW(kPositionnerPrefix + name + " - layout " + layoutName + " not found");
         }
     }
     if (mParent != nullptr)
@@ -106,7 +106,8 @@ Positionner::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
         layout.mName = shared.GetRequiredAttribute("name", child, nullptr, "");
         if (!layoutNamesSeen.insert(layout.mName).second)
         {
-            KESTAVO_THROW(kPrefix + name + " - layout " + layout.mName + " already found");
+            KESTAVO_THROW(kPositionnerPrefix + name + " - layout " + layout.mName +
+                          " already found");
         }
         std::unordered_set<std::string> componentNamesSeen;
         for (const XmlNode* entry = child->first_node(); entry != nullptr;
@@ -120,8 +121,8 @@ Positionner::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
             item.mComponentName = shared.GetRequiredAttribute("name", entry, nullptr, "");
             if (!componentNamesSeen.insert(item.mComponentName).second)
             {
-                KESTAVO_THROW(kPrefix + name + " - layout " + layout.mName + " - component " +
-                              item.mComponentName + " already found");
+                KESTAVO_THROW(kPositionnerPrefix + name + " - layout " + layout.mName +
+                              " - component " + item.mComponentName + " already found");
             }
             DeclarativeUI::SmartComponent* component = shared.FindComponent(item.mComponentName);
             if (component == nullptr)
@@ -131,7 +132,8 @@ Positionner::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
             }
             if (parentWidth == 0 || parentHeight == 0)
             {
-                KESTAVO_THROW(kPrefix + name + " : parent " + parentName + " has no size");
+                KESTAVO_THROW(kPositionnerPrefix + name + " : parent " + parentName +
+                              " has no size");
             }
             const float x = ReadCoordinate(entry, "x", "center-x", component->getX(),
                                            component->getWidth(), shared);
@@ -248,12 +250,12 @@ PositionnerControlled::PositionnerControlled(
     DeclarativeUI::IParameterController& controller = GetController(mParamId);
     if (!controller.IsDiscrete())
     {
-        KESTAVO_THROW(kPrefix + name + " : associated parameter should be discrete");
+        KESTAVO_THROW(kPositionnerPrefix + name + " : associated parameter should be discrete");
     }
     if (controller.GetItemCount() != GetLayoutNames().size())
     {
-        KESTAVO_THROW(kPrefix + name + " : expected " + std::to_string(controller.GetItemCount()) +
-                      " layouts children");
+        KESTAVO_THROW(kPositionnerPrefix + name + " : expected " +
+                      std::to_string(controller.GetItemCount()) + " layouts children");
     }
 }
 

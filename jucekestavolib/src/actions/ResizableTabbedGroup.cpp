@@ -4,6 +4,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,19 +16,6 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-// An expression over the constants, truncated and kept within the int range.
-int32_t TruncatedExpression(const XmlAttribute* attribute, const DeclarativeUI::SShared& shared)
-{
-    const double value = shared.EvaluateExpression(AttributeText(attribute));
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    return static_cast<int32_t>(
-        std::clamp(std::trunc(value), static_cast<double>(std::numeric_limits<int32_t>::min()),
-                   static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
-
 // The largest base length: JUCE adds positions and sizes in int, so a component's edges must
 // stay well inside the int range.
 constexpr int64_t kMaxBaseLength = int64_t{1} << 20;
@@ -106,15 +94,15 @@ SmartComponent* ResizableTabbedGroupBase::ReadBaseAttributes(const XmlNode* node
     }
     if (const XmlAttribute* width = FindAttribute(node, "base-w"))
     {
-        mBaseWidth = TruncatedExpression(width, shared);
+        mBaseWidth = ActionHelpers::TruncatedExpression(width, shared);
     }
     if (const XmlAttribute* height = FindAttribute(node, "base-h"))
     {
-        mBaseHeight = TruncatedExpression(height, shared);
+        mBaseHeight = ActionHelpers::TruncatedExpression(height, shared);
     }
     if (const XmlAttribute* flags = FindAttribute(node, "resize-flags"))
     {
-        mResizeFlags = TruncatedExpression(flags, shared);
+        mResizeFlags = ActionHelpers::TruncatedExpression(flags, shared);
     }
     return mBaseComponent;
 }

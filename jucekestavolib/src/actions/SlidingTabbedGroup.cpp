@@ -7,6 +7,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 #include "easing/Easing.h"
 
 #include <algorithm>
@@ -20,20 +21,6 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-// An expression over the constants, truncated and kept within the int range (a huge or
-// undefined value would make the conversion undefined).
-int32_t TruncatedExpression(const XmlAttribute* attribute, const DeclarativeUI::SShared& shared)
-{
-    const double value = shared.EvaluateExpression(AttributeText(attribute));
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    return static_cast<int32_t>(
-        std::clamp(std::trunc(value), static_cast<double>(std::numeric_limits<int32_t>::min()),
-                   static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
-
 void SetBlur(SmartComponent* component, float amount, bool horizontal)
 {
     if (auto* target = dynamic_cast<IMotionBlurTarget*>(component))
@@ -98,7 +85,7 @@ void SlidingTabbedGroupControlled::InitFromXML(const XmlNode* node, const std::s
     }
     if (const XmlAttribute* time = GetAttributeFromNodeOrStyle("time-ms", node, style))
     {
-        mTimeMs = TruncatedExpression(time, shared);
+        mTimeMs = ActionHelpers::TruncatedExpression(time, shared);
         // A slide shorter than one tick (or of no or negative length) takes one step: with none
         // the entered page would never be shown.
         mSteps = std::max(1, mTimeMs / kTimerIntervalMs);

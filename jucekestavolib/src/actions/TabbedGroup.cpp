@@ -6,6 +6,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionHelpers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,24 +27,12 @@ bool Contains(const std::vector<SmartComponent*>& components, const SmartCompone
 
 // A decimal integer as the C library reads it: leading blanks and a sign, digits up to the first
 // other character; no digits read 0, and a value beyond the int range is kept at its limit.
-int32_t DecimalInteger(const std::string& text)
-{
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
-}
-
-std::string TagOf(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
 // A boolean of the node alone, read as "0", "false", "1" or "true"; the default when missing.
 bool LiteralBool(const XmlNode* node, std::string_view name, bool defaultValue)
 {
     const XmlAttribute* attribute = FindAttribute(node, name);
-    return attribute != nullptr ? GetAttributeAsBool(attribute, TagOf(node)) : defaultValue;
+    return attribute != nullptr ? GetAttributeAsBool(attribute, ActionHelpers::TagOf(node))
+                                : defaultValue;
 }
 
 // A boolean of the node or its style that may name a numeric constant.
@@ -124,7 +113,7 @@ void TabbedGroup::InitFromXML(const XmlNode* node, const std::string& /*name*/,
     mSetActiveOnShow = LiteralBool(node, "set-active-on-show", true);
     if (const XmlAttribute* allOff = FindAttribute(node, "all-off-idx"))
     {
-        mAllOffIdx = DecimalInteger(AttributeText(allOff));
+        mAllOffIdx = ActionHelpers::DecimalInteger(AttributeText(allOff));
     }
     const XmlNode* style = shared.GetPredefinedStyle(node);
     mBringToFront = ConstantBool(node, style, "bring-to-front", false, shared);

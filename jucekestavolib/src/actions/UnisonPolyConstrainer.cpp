@@ -15,7 +15,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kPrefix = "[UnisonPolyConstrainer] ";
+constexpr const char* kConstrainerPrefix = "[UnisonPolyConstrainer] ";
 
 /** The base-10 integer at the start of a text (leading blanks allowed); empty without digits. */
 std::optional<int64_t> LeadingDecimal(std::string_view text)
@@ -61,44 +61,48 @@ UnisonPolyConstrainer::UnisonPolyConstrainer(
 {
     if (mPolyVoices.empty())
     {
-        KESTAVO_THROW(kPrefix + name + ": poly-voices is empty");
+        KESTAVO_THROW(kConstrainerPrefix + name + ": poly-voices is empty");
     }
     if (mParamIds.size() < 4)
     {
-        KESTAVO_THROW(kPrefix + name +
+        KESTAVO_THROW(kConstrainerPrefix + name +
                       ": needs four parameters (poly mode, unison voices, "
                       "polyphony, unison)");
     }
     DeclarativeUI::IParameterController& unison = GetController(mParamIds[1]);
     if (!unison.IsDiscrete())
     {
-        KESTAVO_THROW(std::string(kPrefix) + "Unison voices parameter must be discrete.");
+        KESTAVO_THROW(std::string(kConstrainerPrefix) +
+                      "Unison voices parameter must be discrete.");
     }
     const std::vector<std::string> items = unison.GetItemNames();
     if (items.size() != unison.GetItemCount())
     {
-        KESTAVO_THROW(std::string(kPrefix) + "Unison voices list must have as many elements as "
-                                             "unison voices parameters discrete values.");
+        KESTAVO_THROW(std::string(kConstrainerPrefix) +
+                      "Unison voices list must have as many elements as "
+                      "unison voices parameters discrete values.");
     }
     for (const std::string& item : items)
     {
         const std::optional<int64_t> voices = LeadingDecimal(item);
         if (!voices)
         {
-            KESTAVO_THROW(std::string(kPrefix) +
+            KESTAVO_THROW(std::string(kConstrainerPrefix) +
                           "Error converting unison voices parameter list to number, ensure "
                           "strings can be cast to integers.");
         }
         // The largest polyphony is divided by it.
         if (*voices < 1)
         {
-            KESTAVO_THROW(kPrefix + name + ": unison voice count " + item + " is below 1");
+            KESTAVO_THROW(kConstrainerPrefix + name + ": unison voice count " + item +
+                          " is below 1");
         }
         mUnisonItemVoices.push_back(ToInt(*voices));
     }
     if (GetController(mParamIds[2]).GetItemCount() > mPolyVoices.size())
     {
-        KESTAVO_THROW(kPrefix + name + ": the polyphony parameter has more items than poly-voices");
+        KESTAVO_THROW(kConstrainerPrefix + name +
+                      ": the polyphony parameter has more items than poly-voices");
     }
     RegisterSignal("DisableItem", &mDisableItem);
 }
@@ -135,7 +139,7 @@ UnisonPolyConstrainer::Create(const XmlNode* node, const std::string& name,
                 LeadingDecimal(std::string_view(text).substr(start, end - start));
             if (!value)
             {
-                KESTAVO_THROW(kPrefix + name + ": poly-voices piece '" +
+                KESTAVO_THROW(kConstrainerPrefix + name + ": poly-voices piece '" +
                               text.substr(start, end - start) + "' is not an integer");
             }
             voices.push_back(ToInt(*value));

@@ -2,9 +2,11 @@
 // and effect variations changed over every preset of the choice.
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "LogCategories.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
@@ -16,7 +18,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "preset";
 /** The instrument id of the multi presets of the host product. */
 constexpr std::int32_t kHostMulti = ProductTable::kHostProductId;
 /** The parameters of the effect buses begin with this. */
@@ -24,10 +25,7 @@ constexpr const char* kFxBusPrefix = "FXBus";
 constexpr const char* kSavingFailed = "Error when saving preset ";
 constexpr const char* kLoadingFailed = "Error when loading preset";
 
-bool IsAsciiUpper(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
+using ControllerCommon::IsAsciiUpper;
 
 /** "(Presets :c created, r replaced, l left)". */
 std::string CountsText(std::size_t created, std::size_t replaced, std::size_t total)
@@ -52,7 +50,7 @@ bool SoundDesignerModeController::ReadCataloguePreset(const PresetDataId& identi
     }
     if (path.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No file in the catalogue for ",
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] No file in the catalogue for ",
                   identity.ToString());
         return false;
     }
@@ -98,7 +96,7 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
         }
         if (!read)
         {
-            CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", kLoadingFailed, " ",
+            CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", kLoadingFailed, " ",
                       identity.name, ": ", path);
             SetStatus(kError, batch.mStopOnFailure
                                   ? std::string(kLoadingFailed) + " " + identity.name
@@ -133,8 +131,8 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
         }
         if (!ok)
         {
-            CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", kSavingFailed, identity.name,
-                      " (", preset.id.name, "): ", path, " stays as it was");
+            CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", kSavingFailed,
+                      identity.name, " (", preset.id.name, "): ", path, " stays as it was");
             SetStatus(kError, kSavingFailed + identity.name);
             storeFailed = true;
             if (batch.mStopOnFailure)
@@ -286,7 +284,7 @@ void SoundDesignerModeController::ResetMacros(std::optional<int> macroIndex)
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         // The plug-in's controller belongs to the message thread: a worker never loads into it.
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPresetCategory, LogLevel::Error,
                   "[SoundDesign] The macros are reset on the message thread only");
         SetStatus(kError, "Reset Macros runs on the message thread only");
         return;
@@ -330,8 +328,8 @@ bool SoundDesignerModeController::ResetPresetMacros(PresetData& preset,
     // its macros, it stays the preset it was, only without them.
     const auto refused = [&](const std::string& why)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", kLoadingFailed, " ", preset.id.name,
-                  ": ", why, "; its macros are not rebuilt");
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", kLoadingFailed, " ",
+                  preset.id.name, ": ", why, "; its macros are not rebuilt");
         if (converted)
         {
             preset.ConvertCalvenorSlotToPluginSingle(1, false);
@@ -464,7 +462,7 @@ void SoundDesignerModeController::DuplicateFX(const std::string& basePresetName)
                      {
                          const std::string message =
                              "Preset " + preset.id.name + " must be an Calvenor preset";
-                         CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] ", message);
+                         CLog::Log(kPresetCategory, LogLevel::Warning, "[SoundDesign] ", message);
                          SetStatus(kError, message);
                          return EditOutcome::kSkip;
                      }
@@ -550,7 +548,7 @@ void SoundDesignerModeController::ConvertToVariation(const std::string& variatio
         if (target.empty() || type == fs::file_type::directory)
         {
             // Nothing of the designer's is written over: the preset is left.
-            CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", identity.name,
+            CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", identity.name,
                       " is not converted: no place for its copy ", target.generic_string());
         }
         else
@@ -564,7 +562,7 @@ void SoundDesignerModeController::ConvertToVariation(const std::string& variatio
             }
             else
             {
-                CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", kSavingFailed,
+                CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", kSavingFailed,
                           identity.name, " as ", target.generic_string());
             }
         }

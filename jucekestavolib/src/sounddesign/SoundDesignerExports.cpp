@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "LogCategories.h"
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetFileChecks.h"
@@ -11,6 +12,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Vocabulary/ProductCatalogueData.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
@@ -24,8 +26,7 @@ namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
-constexpr const char* kOpenError = "Error when trying to open file";
+using ControllerCommon::kOpenError;
 
 /** A comment as a column: each separator becomes ".", so the row keeps its columns. */
 std::string CleanComment(std::string comment)
@@ -139,7 +140,8 @@ void CopyIntoIfMissing(const std::filesystem::path& source, const std::filesyste
 {
     if (!IsSafePathComponent(name))
     {
-        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Not copied, no file name: ", name);
+        CLog::Log(kPresetCategory, LogLevel::Warning,
+                  "[SoundDesign] Not copied, no file name: ", name);
         return;
     }
     std::error_code error;
@@ -153,7 +155,7 @@ void CopyIntoIfMissing(const std::filesystem::path& source, const std::filesyste
     }
     if (!message.empty() || !CopyFileWithoutReplacing(source, target, message))
     {
-        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Not copied: ", source.string(),
+        CLog::Log(kPresetCategory, LogLevel::Warning, "[SoundDesign] Not copied: ", source.string(),
                   " to ", target.string(), ": ", message);
     }
 }
@@ -332,8 +334,8 @@ void SoundDesignerModeController::ExportToInApp()
     }
     if (error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Cannot make ", stampFolder.string(),
-                  ": ", error.message());
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] Cannot make ",
+                  stampFolder.string(), ": ", error.message());
         SetStatus(kError, kOpenError);
         return;
     }
@@ -370,7 +372,7 @@ void SoundDesignerModeController::ExportToInApp()
             else
             {
                 CLog::Log(
-                    kCategory, LogLevel::Warning,
+                    kPresetCategory, LogLevel::Warning,
                     "[SoundDesign] Not in the bundle, no regular file: ", entry.source.string());
             }
         }
@@ -415,7 +417,7 @@ void SoundDesignerModeController::ExportToInApp()
         }
         else
         {
-            CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] No slug for the preset ",
+            CLog::Log(kPresetCategory, LogLevel::Warning, "[SoundDesign] No slug for the preset ",
                       preset.id.name);
         }
         PresetData withSamples = preset;
@@ -435,8 +437,8 @@ void SoundDesignerModeController::ExportToInApp()
             }
             if (!IsSafePathComponent(ownerSlug))
             {
-                CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] No slug for the sample ",
-                          sample.source.string());
+                CLog::Log(kPresetCategory, LogLevel::Warning,
+                          "[SoundDesign] No slug for the sample ", sample.source.string());
                 continue;
             }
             CopyIntoIfMissing(sample.source, stampFolder / "samples" / fs::u8path(ownerSlug),
@@ -450,7 +452,8 @@ void SoundDesignerModeController::ExportToInApp()
     const bool bundleWritten = bundle && Export(*bundle, exportList, bundleSamples).success;
     if (!bundleWritten)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The In App bundle was not written");
+        CLog::Log(kPresetCategory, LogLevel::Error,
+                  "[SoundDesign] The In App bundle was not written");
     }
     AdvanceProgress(0.25);
     if (IsStopRequested())
@@ -505,8 +508,8 @@ bool SoundDesignerModeController::WriteExportFile(const std::string& folder,
     std::string error;
     if (!SafeFileWrite::WriteWhole(*path, text, error))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Could not write ", path->string(),
-                  ": ", error);
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] Could not write ",
+                  path->string(), ": ", error);
         return false;
     }
     return true;
@@ -613,7 +616,7 @@ void SoundDesignerModeController::ExportArtists()
     }
     if (!WriteExportFile(folder, name, text))
     {
-        CLog::Log(kCategory, LogLevel::Error, "Could not generate artist file for pack");
+        CLog::Log(kPresetCategory, LogLevel::Error, "Could not generate artist file for pack");
         SetStatus(kError, kOpenError);
         return;
     }

@@ -2,6 +2,7 @@
 // template, a bundle as a factory bank with its samples checked, and comments into presets.
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "LogCategories.h"
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetFolders.h"
@@ -9,6 +10,7 @@
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "Samples/FactorySampleCheck.h"
 #include "Vocabulary/ProductTable.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <filesystem>
@@ -22,8 +24,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "preset";
-constexpr const char* kOpenError = "Error when trying to open file";
+using ControllerCommon::kOpenError;
 /** A comments file larger than this is refused unread. */
 constexpr std::uintmax_t kMaxCommentsFileBytes = 16 * 1024 * 1024;
 
@@ -50,7 +51,7 @@ bool WriteImportedPreset(const fs::path& path, PresetData& preset)
 {
     if (path.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPresetCategory, LogLevel::Error,
                   "[SoundDesign] No place for the imported preset: ", preset.id.name);
         return false;
     }
@@ -58,8 +59,9 @@ bool WriteImportedPreset(const fs::path& path, PresetData& preset)
     fs::create_directories(path.parent_path(), error);
     if (error || !PresetData::WritePresetFile(path, preset))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Could not write the imported preset ",
-                  path.string(), error ? ": " + error.message() : std::string());
+        CLog::Log(kPresetCategory, LogLevel::Error,
+                  "[SoundDesign] Could not write the imported preset ", path.string(),
+                  error ? ": " + error.message() : std::string());
         return false;
     }
     return true;
@@ -105,7 +107,7 @@ bool SoundDesignerModeController::ReadImportBundle(const std::string& file,
     std::error_code error;
     if (file.empty() || !fs::is_regular_file(path, error))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No bundle to import at ", file);
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] No bundle to import at ", file);
         return false;
     }
     const MessageManagerLock lock = AcquireMessageManagerLock();
@@ -119,7 +121,7 @@ bool SoundDesignerModeController::ReadImportBundle(const std::string& file,
     {
         if (!Import(path, presets, failed, nullptr, presetsRoot))
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kPresetCategory, LogLevel::Error,
                       "[SoundDesign] The bundle did not read whole: ", file, " (", failed.size(),
                       " presets refused)");
             // Presets refused by name still count as presets of the bundle that failed.
@@ -131,8 +133,8 @@ bool SoundDesignerModeController::ReadImportBundle(const std::string& file,
     }
     catch (const std::exception& exception)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Cannot read the bundle ", file, ": ",
-                  exception.what());
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] Cannot read the bundle ", file,
+                  ": ", exception.what());
         presets.clear();
         return false;
     }
@@ -296,7 +298,7 @@ void SoundDesignerModeController::CatalogueImportedPreset(const PresetDataId& id
     if (browser == nullptr ||
         browser->AddOrUpdatePresetFromFile(identity, path.string(), 0, true) < 0)
     {
-        CLog::Log(kCategory, LogLevel::Warning,
+        CLog::Log(kPresetCategory, LogLevel::Warning,
                   "[SoundDesign] The imported preset is not catalogued yet: ", path.string());
     }
 }
@@ -323,7 +325,8 @@ void SoundDesignerModeController::ImportComments(const std::string& file)
     }
     if (!in.is_open())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Cannot read the comments file ", file);
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] Cannot read the comments file ",
+                  file);
         SetStatus(kError, kOpenError);
         return;
     }
@@ -356,7 +359,8 @@ void SoundDesignerModeController::ImportComments(const std::string& file)
         if (!IsSafeRelativePresetPath(relative) || !fs::is_regular_file(presetPath, error) ||
             !PresetData::ReadPresetFile(presetPath, preset, PresetData::eRead_None))
         {
-            CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] Cannot load the preset of ", line);
+            CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] Cannot load the preset of ",
+                      line);
             SetStatus(kError, "Cannot load preset " + line);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "LogCategories.h"
 #include "PathTools.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/SafeFileWrite.h"
@@ -12,6 +13,7 @@
 #include "Vocabulary/ProductTable.h"
 #include "sounddesign/BottomInfoBar.h"
 #include "sounddesign/ObserverSoundDesigner.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,8 +29,7 @@ namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
-constexpr const char* kBusy = "A task is running. Wait or cancel it";
+using ControllerCommon::kBusy;
 /** The longest file name the file systems take (NAME_MAX). */
 constexpr std::size_t kMaxFileNameBytes = 255;
 /** Between two attempts at the message-manager lock. */
@@ -90,7 +91,7 @@ SoundDesignerModeController::SoundDesignerModeController(IPresetManager* presetM
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Warning,
+        CLog::Log(kPresetCategory, LogLevel::Warning,
                   "[SoundDesign] No user presets folder: ", error.what());
     }
     mResourcesFolder = Resources::GetInstance().GetResourcesFolder();
@@ -110,7 +111,7 @@ SoundDesignerModeController::~SoundDesignerModeController()
     {
         // A task that ends its own window: a join would throw out of the destructor.
         CLog::Log(
-            kCategory, LogLevel::Error,
+            kPresetCategory, LogLevel::Error,
             "[SoundDesign] The controller is destroyed by its own task; it is not waited for");
         mWorker.detach();
         return;
@@ -128,7 +129,7 @@ void SoundDesignerModeController::AddObserver(ObserverSoundDesigner* observer)
 
 void SoundDesignerModeController::SetStatus(std::int32_t kind, const std::string& message)
 {
-    CLog::Log(kCategory, LogLevel::Debug, "[SoundDesign] Status ", kind, ": ", message);
+    CLog::Log(kPresetCategory, LogLevel::Debug, "[SoundDesign] Status ", kind, ": ", message);
     const std::lock_guard<std::mutex> lock(mStatusMutex);
     mStatusKind = kind;
     mStatusMessage = message;
@@ -209,12 +210,13 @@ void SoundDesignerModeController::RunInBackground(const Task& task)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The task failed: ", error.what());
+        CLog::Log(kPresetCategory, LogLevel::Error,
+                  "[SoundDesign] The task failed: ", error.what());
         SetStatus(kError, error.what());
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The task failed");
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] The task failed");
         SetStatus(kError, "The task failed");
     }
     // The task's last step: the bar tells the observers once it sees it.
@@ -272,7 +274,7 @@ SoundDesignerModeController::HandOverAtEnd::~HandOverAtEnd()
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPresetCategory, LogLevel::Error,
                   "[SoundDesign] The task's results were not handed over: ", error.what());
     }
 }
@@ -323,7 +325,7 @@ SoundDesignerModeController::AcquireMessageManagerLock()
     juce::MessageManager* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No message thread to lock");
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] No message thread to lock");
         return {};
     }
     if (messageManager->currentThreadHasLockedMessageManager())
@@ -339,7 +341,7 @@ SoundDesignerModeController::AcquireMessageManagerLock()
         }
         std::this_thread::sleep_for(kLockRetry);
     }
-    CLog::Log(kCategory, LogLevel::Warning,
+    CLog::Log(kPresetCategory, LogLevel::Warning,
               "[SoundDesign] Stop requested: the message thread is not waited for");
     return {};
 }
@@ -487,7 +489,7 @@ void WriteRecommendationFile(const std::filesystem::path& folder, const std::str
     std::error_code failure;
     if (!std::filesystem::is_directory(folder, failure))
     {
-        CLog::Log(kCategory, LogLevel::Warning,
+        CLog::Log(kPresetCategory, LogLevel::Warning,
                   "[SoundDesign] No recommendation folder: ", folder.string());
         return;
     }
@@ -496,8 +498,8 @@ void WriteRecommendationFile(const std::filesystem::path& folder, const std::str
     std::string error;
     if (path && !SafeFileWrite::WriteWhole(*path, text, error))
     {
-        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Not written: ", path->string(), " ",
-                  error);
+        CLog::Log(kPresetCategory, LogLevel::Warning, "[SoundDesign] Not written: ", path->string(),
+                  " ", error);
     }
 }
 } // namespace
@@ -580,7 +582,8 @@ PresetSaveResult SoundDesignerModeController::SavePresetOnMessageThread(const Pr
     const MessageManagerLock lock = AcquireMessageManagerLock();
     if (!lock)
     {
-        CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] Preset not saved: ", preset.id.name);
+        CLog::Log(kPresetCategory, LogLevel::Warning,
+                  "[SoundDesign] Preset not saved: ", preset.id.name);
         return {};
     }
     return mPresetManager->SavePresetFileAndUpdatePresetList(preset, 0, false, true);
@@ -611,7 +614,7 @@ std::string SoundDesignerModeController::ReadExportFolder()
     }
     if (folder.empty() && (!GetKnownFolderPath(KnownFolder::Desktop, folder) || folder.empty()))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No export folder");
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] No export folder");
         return {};
     }
     mExportFolder = folder;
@@ -623,12 +626,12 @@ SoundDesignerModeController::ExportFilePath(const std::string& folder, const std
 {
     if (folder.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No export folder for ", name);
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] No export folder for ", name);
         return std::nullopt;
     }
     if (!IsSafePathComponent(name) || name.size() > kMaxFileNameBytes)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kPresetCategory, LogLevel::Error,
                   "[SoundDesign] Refused to export under a name that is no file name: ", name);
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 // replaces a preset's file without ever losing it.
 #include "CLog.h"
 #include "ConfinedLibraryPath.h"
+#include "LogCategories.h"
 #include "Preset/PresetFileChecks.h"
 #include "Preset/PresetValidation.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -9,6 +10,7 @@
 #include "Vocabulary/ProductTable.h"
 #include "lookandfeel/JuceText.h"
 #include "sounddesign/ObserverSoundDesigner.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <algorithm>
@@ -25,8 +27,7 @@ namespace
 namespace fs = std::filesystem;
 using namespace PresetIssueKinds;
 
-constexpr const char* kCategory = "preset";
-constexpr const char* kBusy = "A task is running. Wait or cancel it";
+using ControllerCommon::kBusy;
 constexpr PresetIssueKind kNewerClassVersion = 37;
 constexpr PresetIssueKind kUnreadablePreset = 43;
 /** The message loop runs this long between two fixes of "Fix All". */
@@ -44,10 +45,7 @@ const std::set<std::string>& SmallWords()
     return words;
 }
 
-bool IsAsciiUpper(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
+using ControllerCommon::IsAsciiUpper;
 
 bool IsDigit(char c)
 {
@@ -147,7 +145,7 @@ void RemoveEmptyBankFolder(const fs::path& folder, const fs::path& root)
     {
         fs::remove(folder, error);
         if (error)
-            CLog::Log(kCategory, LogLevel::Warning, "[SoundDesign] The emptied bank folder ",
+            CLog::Log(kPresetCategory, LogLevel::Warning, "[SoundDesign] The emptied bank folder ",
                       folder.generic_string(), " stays: ", error.message());
     }
 }
@@ -294,7 +292,7 @@ void SoundDesignerModeController::ReportRefusedFile(IssueLists& found, const fs:
     preset.id.instrumentId = mInstrumentId;
     const std::string place = GetInstrumentName(static_cast<std::uint32_t>(mInstrumentId), true) +
                               "/" + RelativePresetPath(preset.id);
-    CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The catalogue refused ",
+    CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] The catalogue refused ",
               file.generic_string());
     PresetIssue& issue = AssignPresetFilePath(found.mErrors, kUnreadablePreset, place, preset);
     issue.displayPath = file.generic_string();
@@ -313,7 +311,7 @@ void SoundDesignerModeController::ValidatePreset(IssueLists& found, const Preset
     std::optional<fs::path> file;
     if (path.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] No file in the catalogue for ",
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] No file in the catalogue for ",
                   identity.ToString());
     }
     else
@@ -539,7 +537,7 @@ PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& pr
     const MessageManagerLock lock = AcquireMessageManagerLock();
     if (!lock)
     {
-        CLog::Log(kCategory, LogLevel::Warning,
+        CLog::Log(kPresetCategory, LogLevel::Warning,
                   "[SoundDesign] Preset not stored: ", preset.id.name);
         return {};
     }
@@ -552,7 +550,7 @@ PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& pr
     if (!oldPath.empty() && !Exists(old))
     {
         // Gone since it was read: whoever removed it meant it, the copy does not bring it back.
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", preset.id.name,
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", preset.id.name,
                   " is not stored: its file is gone, ", oldPath);
         return {};
     }
@@ -570,7 +568,7 @@ PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& pr
             if (wanted.equalsIgnoreCase(ToJuceString(entry->path().filename().string())) &&
                 (oldPath.empty() || !SameFile(entry->path(), old)))
             {
-                CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", preset.id.name,
+                CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", preset.id.name,
                           " is not stored: it would replace the preset ",
                           entry->path().generic_string());
                 return {};
@@ -585,8 +583,8 @@ PresetSaveResult SoundDesignerModeController::ReplacePreset(const PresetData& pr
     }
     if (!DeletePreset(oldPath))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", preset.id.name, " was stored at ",
-                  saved.path, "; its former file stays: ", oldPath);
+        CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", preset.id.name,
+                  " was stored at ", saved.path, "; its former file stays: ", oldPath);
         return saved;
     }
     RemoveEmptyBankFolder(old.parent_path(), root);
@@ -671,7 +669,7 @@ bool SoundDesignerModeController::FixPresets(std::vector<PresetIssue> issues)
         }
         catch (const std::exception& error)
         {
-            CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] ", issue.preset.id.name,
+            CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", issue.preset.id.name,
                       " not fixed: ", error.what());
         }
         fixedCount += fixed ? 1 : 0;

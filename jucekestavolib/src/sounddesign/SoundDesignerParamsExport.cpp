@@ -1,11 +1,13 @@
 // The preset comparison of the result list's selection, the text form of data parameters it
 // shows, and the choice of the export folder.
 #include "CLog.h"
+#include "LogCategories.h"
 #include "Preset/AudioSample.h"
 #include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "sounddesign/PresetComparisonTable.h"
+#include "sounddesign/SoundDesignerControllerCommon.h"
 #include "sounddesign/SoundDesignerModeController.h"
 
 #include <cstring>
@@ -16,7 +18,6 @@ namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
 namespace
 {
-constexpr const char* kCategory = "preset";
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
@@ -242,8 +243,8 @@ void SoundDesignerModeController::ExportParamsToCsv(const std::string& path, boo
     std::string error;
     if (!SafeFileWrite::WriteWhole(std::filesystem::u8path(path), text, error))
     {
-        CLog::Log(kCategory, LogLevel::Error, "[SoundDesign] The parameters were not written to ",
-                  path, ": ", error);
+        CLog::Log(kPresetCategory, LogLevel::Error,
+                  "[SoundDesign] The parameters were not written to ", path, ": ", error);
         SetStatus(kError, "Error when trying to open file");
         return;
     }

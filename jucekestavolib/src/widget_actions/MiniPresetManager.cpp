@@ -789,3 +789,5 @@ void MiniPresetManager::ShowError(int32_t code, const std::string& path)
     popup->GetComponent().ShowComponent();
 }
 } // namespace Kestavo::JuceKestavoLib
+
+#undef MINI_PRESET_LOG

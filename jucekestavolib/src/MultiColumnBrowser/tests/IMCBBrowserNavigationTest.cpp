@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "BrowserTestDisplay.h"
 #include "MultiColumnBrowser/IMCBBrowser.h"
 #include "Resources.h"
 #include "TempFolder.h"
@@ -13,8 +14,6 @@ namespace Kestavo::MultiColumnBrowserTest
 namespace
 {
 using JuceKestavoLib::MCBBrowserListContainer;
-
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 constexpr int32_t kSelected = 8;
 constexpr int32_t kPreSelected = 9;

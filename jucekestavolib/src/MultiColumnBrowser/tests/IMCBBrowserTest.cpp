@@ -1,6 +1,7 @@
 #include "MultiColumnBrowser/IMCBBrowser.h"
 
 #include "BrowserFixture.h"
+#include "BrowserTestDisplay.h"
 #include "CException.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
@@ -40,8 +41,6 @@ using JuceKestavoLib::IMCBBrowserItem;
 using JuceKestavoLib::MCBBrowserListContainer;
 using JuceKestavoLib::MCBSeparator;
 using ::testing::HasSubstr;
-
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 using IMCBBrowserTest = BrowserFixture;
 

@@ -1,3 +1,4 @@
+#include "BrowserTestDisplay.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
@@ -23,8 +24,6 @@ namespace
 {
 using JuceKestavoLib::IMCBBrowserItem;
 using JuceKestavoLib::MCBBrowserItem;
-
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 constexpr const char* kConversion = "guitar;acoustic_guitar;guitar_icon\n"
                                     "Bass;bass_image;bass_icon\n"

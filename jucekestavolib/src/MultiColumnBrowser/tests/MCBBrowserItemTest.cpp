@@ -1,5 +1,6 @@
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 
+#include "BrowserTestDisplay.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
@@ -21,8 +22,6 @@ namespace
 {
 using JuceKestavoLib::IMCBBrowserItem;
 using JuceKestavoLib::MCBBrowserItem;
-
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** Only the sound-design marker matters to the items. */
 class MarkerPresets : public JuceKestavoLib::IPresetManager

@@ -1,6 +1,7 @@
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
 
 #include "BrowserFixture.h"
+#include "BrowserTestDisplay.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,8 +12,6 @@ namespace Kestavo::MultiColumnBrowserTest
 namespace
 {
 using JuceKestavoLib::MCBBrowserListContainer;
-
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** The declared column of 400 pixels and its 40-pixel items, without separator. */
 class MCBBrowserListContainerTest : public BrowserFixture

@@ -1,5 +1,6 @@
 #include "MultiColumnBrowser/MCBFileBrowser.h"
 
+#include "BrowserTestDisplay.h"
 #include "CException.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
@@ -49,9 +50,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Texts = std::vector<std::string>;
 
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
-
-std::string PopupChildren(const std::string& name)
+std::string FileBrowserPopupChildren(const std::string& name)
 {
     return R"(<label title=")" + name + R"( Title" x="20" y="10" w="360" h="30"/>)" +
            R"(<label title=")" + name + R"( Message" x="20" y="50" w="360" h="30"/>)" +
@@ -60,13 +59,13 @@ std::string PopupChildren(const std::string& name)
            R"(<ibutton title=")" + name + R"( Buttons 3" x="40" y="150" w="100" h="30"/>)";
 }
 
-const std::string kPopups =
+const std::string kFileBrowserPopups =
     R"(<text-input-popup title="TextInputPopup" x="50" y="50" w="400" h="200">)" +
-    PopupChildren("TextInputPopup") +
+    FileBrowserPopupChildren("TextInputPopup") +
     R"(<textbox title="TextInputPopup Text Entry" x="20" y="100" w="360" h="28" editable="1"/>)"
     R"(</text-input-popup>)"
     R"(<message-popup title="MessagePopup" x="50" y="50" w="400" h="200">)" +
-    PopupChildren("MessagePopup") + "</message-popup>";
+    FileBrowserPopupChildren("MessagePopup") + "</message-popup>";
 
 /** ATTRS: the browser's attributes; PARAMS: its bound parameters. */
 const std::string kBrowser =
@@ -175,7 +174,7 @@ protected:
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<FileBrowserBuilder>(mRoot, mModel);
-        mBuilder->Build("<gui>" + kPopups +
+        mBuilder->Build("<gui>" + kFileBrowserPopups +
                         Replace(kBrowser, {{"ATTRS", attributes}, {"PARAMS", params}}) + "</gui>");
         auto* browser = dynamic_cast<MCBFileBrowser*>(mBuilder->Find("Files"));
         if (browser == nullptr)

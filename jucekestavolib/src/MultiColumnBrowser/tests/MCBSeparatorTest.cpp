@@ -1,5 +1,6 @@
 #include "MultiColumnBrowser/MCBSeparator.h"
 
+#include "BrowserTestDisplay.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "TestRootView.h"
@@ -17,8 +18,6 @@ namespace Kestavo::MultiColumnBrowserTest
 namespace
 {
 using JuceKestavoLib::MCBSeparator;
-
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 class SeparatorBuilder : public TestSupport::TestUiBuilder
 {

@@ -1,5 +1,6 @@
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 
+#include "BrowserTestDisplay.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "FolderOnlySamplesManager.h"
 #include "LogCapture.h"
@@ -38,9 +39,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Texts = std::vector<std::string>;
 
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
-
-std::string PopupChildren(const std::string& name)
+std::string MiniBrowserPopupChildren(const std::string& name)
 {
     return R"(<label title=")" + name + R"( Title" x="20" y="10" w="360" h="30"/>)" +
            R"(<label title=")" + name + R"( Message" x="20" y="50" w="360" h="30"/>)" +
@@ -48,13 +47,13 @@ std::string PopupChildren(const std::string& name)
            R"(<ibutton title=")" + name + R"( Buttons 2" x="160" y="150" w="100" h="30"/>)";
 }
 
-const std::string kPopups =
+const std::string kMiniBrowserPopups =
     R"(<text-input-popup title="TextInputPopup" x="50" y="50" w="400" h="200">)" +
-    PopupChildren("TextInputPopup") +
+    MiniBrowserPopupChildren("TextInputPopup") +
     R"(<textbox title="TextInputPopup Text Entry" x="20" y="100" w="360" h="28" editable="1"/>)"
     R"(</text-input-popup>)"
     R"(<message-popup title="MessagePopup" x="50" y="50" w="400" h="200">)" +
-    PopupChildren("MessagePopup") + "</message-popup>";
+    MiniBrowserPopupChildren("MessagePopup") + "</message-popup>";
 
 class FileBrowserUiBuilder : public TestSupport::TestUiBuilder
 {
@@ -113,7 +112,7 @@ protected:
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<FileBrowserUiBuilder>(mRoot, mModel);
         mBuilder->GetShared().SetSamplesManager(mSamples);
-        mBuilder->Build("<gui>" + kPopups +
+        mBuilder->Build("<gui>" + kMiniBrowserPopups +
                         R"(<mini_file_browser title="Browser" x="0" y="0" w="200" h="24" )"
                         R"(empty-selection-text="None" )" +
                         attributes + ">" + children + "</mini_file_browser></gui>");

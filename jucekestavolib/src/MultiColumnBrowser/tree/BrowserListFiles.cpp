@@ -11,7 +11,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr std::string_view kLegacy = "##LEGACY";
+constexpr std::string_view kLegacyListEntry = "##LEGACY";
 
 /** At most the first kListFileMaxBytes of the file, cut after its last whole line. */
 bool ReadCapped(const std::string& path, std::string& content)
@@ -149,7 +149,7 @@ ReshapeRuleList ReadReorderRules(const std::string& path, bool legacyActivated)
                       WarnIllFormed(path, line);
                       return;
                   }
-                  if (legacyActivated && fields[2] == kLegacy)
+                  if (legacyActivated && fields[2] == kLegacyListEntry)
                   {
                       return;
                   }

@@ -9,7 +9,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr std::string_view kRootKey = "##ROOT";
-constexpr std::string_view kLegacy = "##LEGACY";
+constexpr std::string_view kLegacyDestination = "##LEGACY";
 
 std::string WithForwardSlashes(std::string path)
 {
@@ -102,7 +102,7 @@ std::unique_ptr<MCBTreeNode> MCBTreeNode::TakeChildByName(std::string_view name)
 MCBTreeNode* MCBTreeNode::MoveChild(MCBTreeNode& destinationRoot, MCBTreeNode& sourceParent,
                                     std::string_view destination, std::string_view name)
 {
-    if (destination == kLegacy)
+    if (destination == kLegacyDestination)
     {
         if (MCBTreeNode* child = sourceParent.FindChildByName(name))
         {

@@ -25,7 +25,7 @@ namespace
 // The browser controller's codes of the cursor keys, which it takes in playlist mode.
 constexpr int32_t kControllerCursorUp = 65574;
 constexpr int32_t kControllerCursorDown = 65576;
-constexpr int32_t kMaxIconOffset = 100000;
+constexpr int32_t kListMaxIconOffset = 100000;
 // The swatch of a tag in the context menu, in pixels.
 constexpr int kSwatchSide = 14;
 
@@ -997,7 +997,8 @@ void PresetsResultList::PaintSmartComponent(juce::Graphics& g)
     const float iconHeight = 1.3f * GetRowFont().getHeight();
     const juce::Font icons = IconFont(iconHeight);
     const int32_t offset = static_cast<int32_t>(
-        GetRenderScale() * static_cast<float>(std::clamp(mFeaturedIconOffset, 0, kMaxIconOffset)));
+        GetRenderScale() *
+        static_cast<float>(std::clamp(mFeaturedIconOffset, 0, kListMaxIconOffset)));
     const int32_t featuredX = x0 + c0.mWidth - offset - rh / 2;
     const int32_t likedX = x0 + (c0.mInnerX - c0.mX) / 2 - rh / 2;
     int32_t reference = -1;
@@ -1070,7 +1071,7 @@ PresetBrowserResultList::Create(const XmlNode* node, const std::string& name,
         name, style, std::make_unique<PresetsResultListController>(browser), mode, presetManager);
     list->mShowRecommendations = presetManager->IsDiscoverSimilarAvailable();
     list->mFeaturedIconOffset = GetIntAttributeInRange("featured-icon-middle-offset-x", node,
-                                                       styleNode, 40, kMaxIconOffset);
+                                                       styleNode, 40, kListMaxIconOffset);
     list->mPlaylistsEnabled = shared.IsUsingPlaylists();
     list->mEffectProduct = IsEffectsInstrument(browser.mInstrumentKey);
     return list;

@@ -13,7 +13,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr int32_t kMaxIconOffset = 100000;
+constexpr int32_t kHeaderMaxIconOffset = 100000;
 
 /** The column's selection button shows its label. */
 void ShowLabel(ResultListColumn& column)
@@ -208,7 +208,7 @@ void PresetsResultListHeader::LayoutChildren()
     {
         const int32_t offset = static_cast<int32_t>(
             GetRenderScale() *
-            static_cast<float>(std::clamp(mFeaturedIconOffset, 0, kMaxIconOffset)));
+            static_cast<float>(std::clamp(mFeaturedIconOffset, 0, kHeaderMaxIconOffset)));
         mFeaturedButton->setTopLeftPosition(
             x0 + c0.mWidth - offset - mFeaturedButton->getWidth() / 2, mFeaturedButton->getY());
     }
@@ -249,7 +249,7 @@ PresetBrowserResultListHeader::Create(const XmlNode* node, const std::string& na
     auto header = std::make_unique<PresetBrowserResultListHeader>(
         name, style, twoColumns, IsEffectsInstrument(ProductTable::kThisInstrumentId));
     header->mFeaturedIconOffset = GetIntAttributeInRange("featured-icon-middle-offset-x", node,
-                                                         styleNode, 40, kMaxIconOffset);
+                                                         styleNode, 40, kHeaderMaxIconOffset);
     return header;
 }
 } // namespace Kestavo::JuceKestavoLib

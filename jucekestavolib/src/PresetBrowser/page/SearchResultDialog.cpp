@@ -7,6 +7,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/page/SearchKeys.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
@@ -55,12 +56,6 @@ int CollectNames(void* data, int columns, char** texts, char**)
         names->emplace_back(texts[0]);
     return 0;
 }
-
-bool Plain(const juce::KeyPress& key)
-{
-    const juce::ModifierKeys mods = key.getModifiers();
-    return !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
-}
 } // namespace
 
 std::string SearchCategoryName(std::int64_t category)
@@ -97,7 +92,7 @@ void SearchResultComponent::mouseDown(const juce::MouseEvent& event)
 
 bool SearchResultComponent::keyPressed(const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::returnKey && Plain(key))
+    if (key.getKeyCode() == juce::KeyPress::returnKey && SearchKeys::Plain(key))
     {
         mDialog.OnResultPressed(mIndex);
         return true;
@@ -492,7 +487,7 @@ void SearchResultDialog::OnResultPressed(std::int32_t index)
 bool SearchResultDialog::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
-    const bool plain = Plain(key);
+    const bool plain = SearchKeys::Plain(key);
     if (code == juce::KeyPress::tabKey && plain)
         return SmartComponent::keyPressed(key);
     if (plain && mShowing)

@@ -9,6 +9,7 @@
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "PresetBrowser/page/SearchKeys.h"
 #include "PresetBrowser/page/SearchResultDialog.h"
 #include "Utils/XMLUtils.h"
 
@@ -17,15 +18,6 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace
-{
-bool Plain(const juce::KeyPress& key)
-{
-    const juce::ModifierKeys mods = key.getModifiers();
-    return !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
-}
-} // namespace
-
 SmartSearchBarPresetBrowser::SmartSearchBarPresetBrowser(const std::string& name,
                                                          const TextBoxAttributes& attributes,
                                                          PresetBrowserController& browser,
@@ -311,7 +303,7 @@ bool SmartSearchBarPresetBrowser::HandleKey(const juce::KeyPress& key)
         return false;
     }
     const int code = key.getKeyCode();
-    const bool plain = Plain(key);
+    const bool plain = SearchKeys::Plain(key);
     juce::TextEditor& editor = GetEditor();
     const bool inEditor = editor.hasKeyboardFocus(true);
     if (inEditor)

@@ -14,7 +14,7 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
-constexpr int32_t kPath = 12;
+constexpr int32_t kNewBrowserPath = 12;
 constexpr int32_t kPathB = 30;
 constexpr int32_t kCue = 40;
 constexpr int32_t kCurrent = 50;
@@ -29,7 +29,7 @@ protected:
     NewSampleBrowserTest()
     {
         mSamplesManager = std::make_unique<TestSupport::FolderOnlySamplesManager>(Root());
-        for (const int32_t id : {kPath, kPathB, kCue})
+        for (const int32_t id : {kNewBrowserPath, kPathB, kCue})
         {
             TestSupport::TestParameter& path = mModel.AddParameter(id, "P" + std::to_string(id));
             path.mIsData = true;
@@ -78,9 +78,9 @@ protected:
         return Built<NewSampleBrowser>("NB", "browser");
     }
 
-    std::string Value(int32_t id = kPath) { return DataText(id); }
+    std::string Value(int32_t id = kNewBrowserPath) { return DataText(id); }
 
-    void SetPath(NewSampleBrowser& browser, const std::string& path, int32_t id = kPath)
+    void SetPath(NewSampleBrowser& browser, const std::string& path, int32_t id = kNewBrowserPath)
     {
         SetDataText(browser, id, path);
     }
@@ -135,7 +135,7 @@ TEST_F(NewSampleBrowserTest, TheCurrentSampleParameterPicksASamplePathBySortedId
         <multiple_params param="P12" title="sample-path-2"/>
         <multiple_params param="P30" title="sample-path-1"/>
         <multiple_params param="Current" title="current-sample"/>)");
-    EXPECT_EQ(browser.GetSelectedSamplePathId(), kPath) << "item 0: the lowest id";
+    EXPECT_EQ(browser.GetSelectedSamplePathId(), kNewBrowserPath) << "item 0: the lowest id";
     browser.SetItemIndex(kCurrent, 1, true);
     EXPECT_EQ(browser.GetSelectedSamplePathId(), kPathB);
 }
@@ -278,12 +278,12 @@ TEST_F(NewSampleBrowserTest, AClickedRowIsStoredAndACuedRowWritesTheCueParameter
     browser.setWantsKeyboardFocus(false);
     Click(*samples.GetRows()[2]);
     EXPECT_EQ(Value(kCue), Path("Factory/Basics/y.wav"));
-    EXPECT_EQ(Value(kPath), "") << "a cue leaves the sample";
+    EXPECT_EQ(Value(kNewBrowserPath), "") << "a cue leaves the sample";
     EXPECT_TRUE(browser.getWantsKeyboardFocus());
     EXPECT_EQ(samples.GetSelectedIndex(false), 2) << "the cue comes back as the list's cue";
 
     EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    EXPECT_EQ(Value(kPath), Path("Factory/Basics/y.wav"));
+    EXPECT_EQ(Value(kNewBrowserPath), Path("Factory/Basics/y.wav"));
     EXPECT_EQ(samples.GetSelectedIndex(true), 2);
 }
 

@@ -14,7 +14,7 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
-constexpr int32_t kPath = 1;
+constexpr int32_t kBrowserPath = 1;
 constexpr int32_t kSelector = 2;
 constexpr int32_t kPath2 = 3;
 constexpr int32_t kExtra1 = 4;
@@ -26,7 +26,7 @@ protected:
     SampleBrowserTest()
     {
         mSamplesManager = std::make_unique<TestSupport::FolderOnlySamplesManager>(Root());
-        TestSupport::TestParameter& path = mModel.AddParameter(kPath, "Path");
+        TestSupport::TestParameter& path = mModel.AddParameter(kBrowserPath, "Path");
         path.mIsData = true;
         path.mIsFilePath = true;
     }
@@ -66,9 +66,9 @@ protected:
         return Built<SampleBrowser>("SB", "browser");
     }
 
-    std::string PathValue(int32_t id = kPath) { return DataText(id); }
+    std::string PathValue(int32_t id = kBrowserPath) { return DataText(id); }
 
-    void SetPath(SampleBrowser& browser, const std::string& path, int32_t id = kPath)
+    void SetPath(SampleBrowser& browser, const std::string& path, int32_t id = kBrowserPath)
     {
         SetDataText(browser, id, path);
     }
@@ -264,7 +264,7 @@ TEST_F(SampleBrowserTest, SteppingGivesUpWhenNoBankHasSamples)
     TestSupport::SlotOf<void()>(browser, "LoadNext")();
     TestSupport::SlotOf<void()>(browser, "LoadPrevious")();
     EXPECT_EQ(PathValue(), "") << "nothing chosen";
-    EXPECT_TRUE(mModel.Parameter(kPath).mData.empty());
+    EXPECT_TRUE(mModel.Parameter(kBrowserPath).mData.empty());
 }
 
 TEST_F(SampleBrowserTest, LoadInSampleRootTakesABankAndASampleName)

@@ -12,7 +12,7 @@ namespace
 using Strings = std::vector<std::string>;
 
 constexpr uint32_t kInternal = 0x80000000u;
-constexpr int32_t kCutoff = 10;
+constexpr int32_t kComparedCutoff = 10;
 constexpr int32_t kResonance = 11;
 constexpr int32_t kSample = 12;
 constexpr auto kABView = static_cast<int32_t>(kInternal + 2);
@@ -31,7 +31,7 @@ class ABComparisonTest : public UiActionsFixture
 protected:
     ABComparisonTest()
     {
-        Add(kCutoff, "Cutoff", 0.25f, 0.5f);
+        Add(kComparedCutoff, "Cutoff", 0.25f, 0.5f);
         Add(kResonance, "Res", 0.7f, 0.1f);
         TestSupport::TestParameter& sample = mModel.AddParameter(kSample, "Sample");
         sample.mIsData = true;
@@ -139,8 +139,8 @@ TEST_F(ABComparisonTest, TheStateHoldsTheSavedParametersOfBothRangesThenTheViewP
     ASSERT_TRUE(BuildAB()) << Error();
     // The bypass switch (13), the meter value (14) and "GUI Size" are left out, the meter value
     // kept in presets (15) is in; the view parameter comes last.
-    EXPECT_EQ(Bound(), (std::vector<int32_t>{1, 2, 3, 4, 5, kCutoff, kResonance, kSample, 15, 16,
-                                             static_cast<int32_t>(kInternal),
+    EXPECT_EQ(Bound(), (std::vector<int32_t>{1, 2, 3, 4, 5, kComparedCutoff, kResonance, kSample,
+                                             15, 16, static_cast<int32_t>(kInternal),
                                              static_cast<int32_t>(kInternal + 3), kABView}));
     EXPECT_EQ(AB().GetABViewParamId(), kABView);
     EXPECT_EQ(AB().GetValuesA().count(13), 0u);
@@ -151,12 +151,12 @@ TEST_F(ABComparisonTest, TheStateHoldsTheSavedParametersOfBothRangesThenTheViewP
 TEST_F(ABComparisonTest, RangeEndsOfTheOtherKindGiveNoInternalRangeOrTheWholeHostOne)
 {
     ASSERT_TRUE(BuildAB("LastHost", "Cutoff")) << Error();
-    EXPECT_EQ(Bound(),
-              (std::vector<int32_t>{1, 2, 3, 4, 5, kCutoff, kResonance, kSample, 15, 16, kABView}));
+    EXPECT_EQ(Bound(), (std::vector<int32_t>{1, 2, 3, 4, 5, kComparedCutoff, kResonance, kSample,
+                                             15, 16, kABView}));
     // An internal end of the host range takes every host parameter, and only those that exist.
     ASSERT_TRUE(BuildAB("LastInternal", "LastInternal")) << Error();
-    EXPECT_EQ(Bound(), (std::vector<int32_t>{1, 2, 3, 4, 5, kCutoff, kResonance, kSample, 15, 16,
-                                             20, static_cast<int32_t>(kInternal),
+    EXPECT_EQ(Bound(), (std::vector<int32_t>{1, 2, 3, 4, 5, kComparedCutoff, kResonance, kSample,
+                                             15, 16, 20, static_cast<int32_t>(kInternal),
                                              static_cast<int32_t>(kInternal + 3), kABView}));
 }
 
@@ -164,7 +164,7 @@ TEST_F(ABComparisonTest, LoadingTheGuiRecordsOneDuplicationAndBothStatesEqualThe
 {
     ASSERT_TRUE(BuildAB()) << Error();
     EXPECT_EQ(mUndo.Names(), (Strings{"Duplicate A / B"}));
-    EXPECT_FLOAT_EQ(AB().GetValuesA().at(kCutoff), 0.25f);
+    EXPECT_FLOAT_EQ(AB().GetValuesA().at(kComparedCutoff), 0.25f);
     EXPECT_EQ(AB().GetValuesA(), AB().GetValuesB());
     const std::vector<uint8_t> data = AB().GetDataB(kSample);
     EXPECT_EQ(std::string(data.begin(), data.begin() + 4), std::string("abc\0", 4));
@@ -195,7 +195,7 @@ TEST_F(ABComparisonTest, SwitchingEqualStatesSendsOnlyTheDataAndIsOneStep)
 TEST_F(ABComparisonTest, ASwitchExchangesTheStatesAndItsOwnEchoesLeaveAAlone)
 {
     ASSERT_TRUE(BuildAB()) << Error();
-    Move(kCutoff, 0.9f);
+    Move(kComparedCutoff, 0.9f);
     MoveData(kSample, "xyz");
     // The parameter manager tells every listener of every write, the switch's own included.
     mModel.mOnChange = [this](int32_t id) { AB().UpdateViewFromModel(id); };
@@ -203,13 +203,13 @@ TEST_F(ABComparisonTest, ASwitchExchangesTheStatesAndItsOwnEchoesLeaveAAlone)
     Call<void()>("SwitchStates");
     mModel.mOnChange = nullptr;
     EXPECT_EQ(Writes(), (Strings{"SetValue 10 0.250000", "SetValueFromData 12 [61 62 63]"}));
-    EXPECT_FLOAT_EQ(AB().GetValuesA().at(kCutoff), 0.25f);
-    EXPECT_FLOAT_EQ(AB().GetValuesB().at(kCutoff), 0.9f);
+    EXPECT_FLOAT_EQ(AB().GetValuesA().at(kComparedCutoff), 0.25f);
+    EXPECT_FLOAT_EQ(AB().GetValuesB().at(kComparedCutoff), 0.9f);
     const std::vector<uint8_t> b = AB().GetDataB(kSample);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 3), "xyz");
     // Two switches restore the first state.
     Call<void()>("SwitchStates");
-    EXPECT_FLOAT_EQ(Value(kCutoff), 0.9f);
+    EXPECT_FLOAT_EQ(Value(kComparedCutoff), 0.9f);
     EXPECT_EQ(mModel.Parameter(kSample).mData, (std::vector<uint8_t>{'x', 'y', 'z'}));
 }
 
@@ -247,15 +247,15 @@ TEST_F(ABComparisonTest, DataValuesOfDifferentLengthsSurviveTwoSwitchesWhole)
 TEST_F(ABComparisonTest, UndoAndRedoOfASwitchSwitchAgainAndFlipTheView)
 {
     ASSERT_TRUE(BuildAB()) << Error();
-    Move(kCutoff, 0.9f);
+    Move(kComparedCutoff, 0.9f);
     Call<void()>("SwitchStates");
     ASSERT_EQ(mUndo.Names(), (Strings{"Duplicate A / B", "Switch A / B"}));
-    EXPECT_FLOAT_EQ(Value(kCutoff), 0.25f);
+    EXPECT_FLOAT_EQ(Value(kComparedCutoff), 0.25f);
     mUndo.Undo();
-    EXPECT_FLOAT_EQ(Value(kCutoff), 0.9f);
+    EXPECT_FLOAT_EQ(Value(kComparedCutoff), 0.9f);
     EXPECT_FLOAT_EQ(Value(kABView), 1.0f);
     mUndo.Redo();
-    EXPECT_FLOAT_EQ(Value(kCutoff), 0.25f);
+    EXPECT_FLOAT_EQ(Value(kComparedCutoff), 0.25f);
     EXPECT_FLOAT_EQ(Value(kABView), 0.0f);
     // Replaying recorded nothing new.
     EXPECT_EQ(mUndo.GetSize(), 2);
@@ -264,24 +264,24 @@ TEST_F(ABComparisonTest, UndoAndRedoOfASwitchSwitchAgainAndFlipTheView)
 TEST_F(ABComparisonTest, UndoingADuplicationBringsBackTheEarlierB)
 {
     ASSERT_TRUE(BuildAB()) << Error();
-    Move(kCutoff, 0.9f);
+    Move(kComparedCutoff, 0.9f);
     MoveData(kSample, "xyz");
     Call<void()>("DuplicateState");
-    EXPECT_FLOAT_EQ(AB().GetValuesB().at(kCutoff), 0.9f);
+    EXPECT_FLOAT_EQ(AB().GetValuesB().at(kComparedCutoff), 0.9f);
     mModel.mCalls.clear();
     mUndo.Undo();
-    EXPECT_FLOAT_EQ(AB().GetValuesB().at(kCutoff), 0.25f);
+    EXPECT_FLOAT_EQ(AB().GetValuesB().at(kComparedCutoff), 0.25f);
     const std::vector<uint8_t> b = AB().GetDataB(kSample);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 3), "abc");
     EXPECT_TRUE(Writes().empty());
     mUndo.Redo();
-    EXPECT_FLOAT_EQ(AB().GetValuesB().at(kCutoff), 0.9f);
+    EXPECT_FLOAT_EQ(AB().GetValuesB().at(kComparedCutoff), 0.9f);
 }
 
 TEST_F(ABComparisonTest, StepsOfARebuiltGuiDoNothing)
 {
     ASSERT_TRUE(BuildAB()) << Error();
-    Move(kCutoff, 0.9f);
+    Move(kComparedCutoff, 0.9f);
     Call<void()>("SwitchStates");
     // A new GUI (another size, another editor) replaces the comparison; the history stays.
     ASSERT_TRUE(Build({}, R"(<recorder title="R"/>)")) << Error();
@@ -290,7 +290,7 @@ TEST_F(ABComparisonTest, StepsOfARebuiltGuiDoNothing)
     mUndo.Undo();
     mUndo.Redo();
     EXPECT_TRUE(Writes().empty());
-    EXPECT_FLOAT_EQ(Value(kCutoff), 0.25f);
+    EXPECT_FLOAT_EQ(Value(kComparedCutoff), 0.25f);
 }
 
 TEST_F(ABComparisonTest, DataLongerThanTheBuffersIsLeftOutAndLoggedOnce)

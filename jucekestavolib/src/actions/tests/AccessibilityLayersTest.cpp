@@ -12,8 +12,6 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // Labels named by the list, 30 pixels apart in one column.
 std::string Labels(const Strings& names)
 {
@@ -269,14 +267,14 @@ TEST_F(AccessibilityLayersTest, DeclarationsNestKeepTheirOrderAndOnlyTheMainTree
 }
 
 // A GUI whose build fails, with the failure's text.
-struct FailureCase
+struct AccessibilityLayersFailureCase
 {
     const char* mName;
     const char* mActions;
     const char* mExpected;
 };
 
-const FailureCase kFailureCases[] = {
+const AccessibilityLayersFailureCase kAccessibilityLayersFailureCases[] = {
     {"widget without title",
      R"(<accessibilitylayer title="Main Layer"><smartcomponent name="x"/></accessibilitylayer>)",
      "Attribute (title) required not defined"},
@@ -307,8 +305,9 @@ const FailureCase kFailureCases[] = {
      "[AccessibilityLayersManager] Cycle in the parents of layer L3"},
 };
 
-class AccessibilityLayersFailureTest : public AccessibilityLayersTest,
-                                       public ::testing::WithParamInterface<FailureCase>
+class AccessibilityLayersFailureTest
+    : public AccessibilityLayersTest,
+      public ::testing::WithParamInterface<AccessibilityLayersFailureCase>
 {
 };
 
@@ -319,8 +318,8 @@ TEST_P(AccessibilityLayersFailureTest, TheBuildFailsWithTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Declarations, AccessibilityLayersFailureTest,
-                         ::testing::ValuesIn(kFailureCases),
-                         [](const ::testing::TestParamInfo<FailureCase>& row)
+                         ::testing::ValuesIn(kAccessibilityLayersFailureCases),
+                         [](const ::testing::TestParamInfo<AccessibilityLayersFailureCase>& row)
                          {
                              std::string name = row.param.mName;
                              std::replace(name.begin(), name.end(), ' ', '_');

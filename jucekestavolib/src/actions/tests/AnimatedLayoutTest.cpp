@@ -15,16 +15,16 @@ namespace
 {
 using ::testing::HasSubstr;
 
-int64_t gNow = 0;
+int64_t gAnimatedLayoutNow = 0;
 
 constexpr uint32_t kBackground = 0xFF000000u;
-constexpr uint32_t kColours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u};
+constexpr uint32_t kLayoutColours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u};
 
 // A label of width 50 at x, in colour i.
 std::string Label(const std::string& name, int x, int colour)
 {
     char text[16];
-    std::snprintf(text, sizeof(text), "#%08X", kColours[colour]);
+    std::snprintf(text, sizeof(text), "#%08X", kLayoutColours[colour]);
     return R"(<label title=")" + name + R"(" x=")" + std::to_string(x) +
            R"(" y="0" w="50" h="30" bg-color=")" + text + R"("/>)";
 }
@@ -41,8 +41,8 @@ class AnimatedLayoutTest : public UiActionsFixture
 protected:
     AnimatedLayoutTest()
     {
-        AnimationClock::SetSource([] { return gNow; });
-        gNow = 1'000'000'000;
+        AnimationClock::SetSource([] { return gAnimatedLayoutNow; });
+        gAnimatedLayoutNow = 1'000'000'000;
     }
 
     ~AnimatedLayoutTest() override
@@ -74,7 +74,7 @@ protected:
     // Advances the clock, then one tick.
     void Tick(int64_t milliseconds)
     {
-        gNow += milliseconds * 1'000'000;
+        gAnimatedLayoutNow += milliseconds * 1'000'000;
         mLayout->timerCallback();
     }
 
@@ -109,7 +109,7 @@ TEST_F(AnimatedLayoutTest, HidingTheMiddleLabelGlidesTheLastIntoItsPlace)
     EXPECT_EQ(C("C").getX(), 75);
     // What is seen halfway: the last label straddles the gap; the container keeps its width,
     // its background already the new one's.
-    EXPECT_EQ(PixelAt(80), kColours[2]);
+    EXPECT_EQ(PixelAt(80), kLayoutColours[2]);
     EXPECT_EQ(PixelAt(60), kBackground);
     EXPECT_EQ(C("L").getWidth(), 150);
     Tick(250);
@@ -122,7 +122,7 @@ TEST_F(AnimatedLayoutTest, HidingTheMiddleLabelGlidesTheLastIntoItsPlace)
     EXPECT_FALSE(mLayout->isTimerRunning());
     EXPECT_TRUE(mLayout->GetMoves().empty());
     EXPECT_EQ(C("A").getX(), 0);
-    EXPECT_EQ(PixelAt(75), kColours[2]);
+    EXPECT_EQ(PixelAt(75), kLayoutColours[2]);
     EXPECT_NE(PixelAt(130), kBackground);
 
     // Shown again: the container grows at once and the last label glides back.

@@ -16,15 +16,15 @@ namespace
 {
 using ::testing::HasSubstr;
 
-int64_t gNow = 0;
+int64_t gComponentAnimatorNow = 0;
 
 class ComponentAnimatorTest : public UiActionsFixture
 {
 protected:
     ComponentAnimatorTest()
     {
-        AnimationClock::SetSource([] { return gNow; });
-        gNow = 1'000'000'000;
+        AnimationClock::SetSource([] { return gComponentAnimatorNow; });
+        gComponentAnimatorNow = 1'000'000'000;
     }
 
     ~ComponentAnimatorTest() override
@@ -68,7 +68,7 @@ protected:
 
     void Tick(int64_t milliseconds)
     {
-        gNow += milliseconds * 1'000'000;
+        gComponentAnimatorNow += milliseconds * 1'000'000;
         mAnimator->timerCallback();
     }
 
@@ -110,7 +110,7 @@ TEST_F(ComponentAnimatorTest, AnimateSendsTheComponentToItsFinalPlaceAndBack)
     EXPECT_EQ(shot.getPixelAt(260, 10).getARGB(), 0xFFC03030u);
     EXPECT_EQ(shot.getPixelAt(60, 10).getARGB(), 0xFF000000u);
 
-    gNow += 2'000'000'000;
+    gComponentAnimatorNow += 2'000'000'000;
     Animate();
     RunOut();
     EXPECT_EQ(C("P").getX(), 40);

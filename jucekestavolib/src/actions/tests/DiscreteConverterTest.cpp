@@ -241,19 +241,19 @@ TEST_F(DiscreteConverterTest, AParameterConverterFollowsAndWritesItsParameter)
 }
 
 // Elements the converters refuse, and the text that says why.
-struct RefusedCase
+struct ConverterRefusedCase
 {
     std::string mElement;
     std::string mExpected;
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusedCase& refused)
+std::ostream& operator<<(std::ostream& out, const ConverterRefusedCase& refused)
 {
     return out << refused.mExpected;
 }
 
 class DiscreteConverterRefusals : public DiscreteConverterTest,
-                                  public ::testing::WithParamInterface<RefusedCase>
+                                  public ::testing::WithParamInterface<ConverterRefusedCase>
 {
 };
 
@@ -266,31 +266,33 @@ TEST_P(DiscreteConverterRefusals, SayWhy)
 INSTANTIATE_TEST_SUITE_P(
     Table, DiscreteConverterRefusals,
     ::testing::Values(
-        RefusedCase{R"(<discrete_param_converter title="C" type="double" param="WAVE"/>)",
-                    "have 3 discrete values but this not match to the component nb values (0)"},
-        RefusedCase{R"(<discrete_param_converter title="C" type="string" param="WAVE">)"
-                    R"(<child string="a"/><child ignore="1" string="b"/><child string="c"/>)"
-                    R"(</discrete_param_converter>)",
-                    "[discrete_param_converter] ignored child can't have a value.C"},
-        RefusedCase{R"(<discrete_signal_converter title="C" type="Strin"/>)",
-                    "[discrete_signal_converter] Unknown type Strin"},
-        RefusedCase{R"(<discrete_signal_converter title="C"/>)",
-                    "Attribute (type) required not defined"},
-        RefusedCase{R"(<discrete_signal_converter title="C" type="int">)"
-                    R"(<child int="4294967296"/></discrete_signal_converter>)",
-                    "attribute int too big"},
-        RefusedCase{R"(<discrete_signal_converter title="C" type="int">)"
-                    R"(<child int="-2147483649"/></discrete_signal_converter>)",
-                    "attribute int out of range"},
-        RefusedCase{R"(<discrete_signal_converter title="C" type="double">)"
-                    R"(<child double="1)" +
-                        std::string(309, '0') + R"("/></discrete_signal_converter>)",
-                    "attribute double too big"},
-        RefusedCase{R"(<discrete_signal_converter title="C" type="int_int">)"
-                    R"(<child int1="1"/></discrete_signal_converter>)",
-                    "Attribute (int2) required not defined"},
-        RefusedCase{R"(<discrete_param_converter title="C" type="int" param="CUTOFF"/>)",
-                    "should be discrete but isn't"}));
+        ConverterRefusedCase{
+            R"(<discrete_param_converter title="C" type="double" param="WAVE"/>)",
+            "have 3 discrete values but this not match to the component nb values (0)"},
+        ConverterRefusedCase{
+            R"(<discrete_param_converter title="C" type="string" param="WAVE">)"
+            R"(<child string="a"/><child ignore="1" string="b"/><child string="c"/>)"
+            R"(</discrete_param_converter>)",
+            "[discrete_param_converter] ignored child can't have a value.C"},
+        ConverterRefusedCase{R"(<discrete_signal_converter title="C" type="Strin"/>)",
+                             "[discrete_signal_converter] Unknown type Strin"},
+        ConverterRefusedCase{R"(<discrete_signal_converter title="C"/>)",
+                             "Attribute (type) required not defined"},
+        ConverterRefusedCase{R"(<discrete_signal_converter title="C" type="int">)"
+                             R"(<child int="4294967296"/></discrete_signal_converter>)",
+                             "attribute int too big"},
+        ConverterRefusedCase{R"(<discrete_signal_converter title="C" type="int">)"
+                             R"(<child int="-2147483649"/></discrete_signal_converter>)",
+                             "attribute int out of range"},
+        ConverterRefusedCase{R"(<discrete_signal_converter title="C" type="double">)"
+                             R"(<child double="1)" +
+                                 std::string(309, '0') + R"("/></discrete_signal_converter>)",
+                             "attribute double too big"},
+        ConverterRefusedCase{R"(<discrete_signal_converter title="C" type="int_int">)"
+                             R"(<child int1="1"/></discrete_signal_converter>)",
+                             "Attribute (int2) required not defined"},
+        ConverterRefusedCase{R"(<discrete_param_converter title="C" type="int" param="CUTOFF"/>)",
+                             "should be discrete but isn't"}));
 
 TEST_F(DiscreteConverterTest, AnIgnoredChildWithADoubleAndLongTextsAreAccepted)
 {

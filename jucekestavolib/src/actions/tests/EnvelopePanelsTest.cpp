@@ -15,10 +15,11 @@ namespace
 {
 using ::testing::HasSubstr;
 
-constexpr uint32_t kColours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u, 0xFFC0C030u, 0xFF30C0C0u};
+constexpr uint32_t kEnvelopePanelColours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u, 0xFFC0C030u,
+                                              0xFF30C0C0u};
 // The selector (items None, Env 1, Env 2), the two envelopes' panel parameters (three items),
 // the tab parameter (four items, the last one beyond the tabs) and the sync parameter.
-constexpr int32_t kSelector = 40;
+constexpr int32_t kPanelSelector = 40;
 constexpr int32_t kEnvelope1 = 41;
 constexpr int32_t kEnvelope2 = 42;
 constexpr int32_t kTab = 43;
@@ -29,7 +30,7 @@ class EnvelopePanelsTest : public UiActionsFixture
 protected:
     EnvelopePanelsTest()
     {
-        mModel.AddParameter(kSelector, "SEL").mItems = {"None", "Env 1", "Env 2"};
+        mModel.AddParameter(kPanelSelector, "SEL").mItems = {"None", "Env 1", "Env 2"};
         mModel.AddParameter(kEnvelope1, "E1").mItems = {"Left", "Middle", "Right"};
         mModel.AddParameter(kEnvelope2, "E2").mItems = {"Left", "Middle", "Right"};
         mModel.AddParameter(kTab, "TAB").mItems = {"Env", "Lfo", "Mseg", "Beyond"};
@@ -43,7 +44,7 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             char colour[16];
-            std::snprintf(colour, sizeof(colour), "#%08X", kColours[i]);
+            std::snprintf(colour, sizeof(colour), "#%08X", kEnvelopePanelColours[i]);
             text += R"(<smartcomponent title=")" + prefix + std::to_string(i) + R"(" x=")" +
                     std::to_string(i * 80) + R"(" y="0" w="80" h="100" bg-color=")" + colour +
                     R"("/>)";
@@ -109,7 +110,7 @@ protected:
 
 TEST_F(EnvelopePanelsTest, TheSelectedEnvelopesPanelIsShownAndTheOthersHidden)
 {
-    SetItem(kSelector, 2);
+    SetItem(kPanelSelector, 2);
     SetItem(kEnvelope1, 2);
     SetItem(kEnvelope2, 1);
     ASSERT_TRUE(Build(Area("Pa", 3), Manager(Panels(3)))) << Error();
@@ -122,7 +123,7 @@ TEST_F(EnvelopePanelsTest, TheSelectedEnvelopesPanelIsShownAndTheOthersHidden)
     // What the user sees: the middle panel alone.
     mRoot->setVisible(true);
     const juce::Image shot = Picture("envelope_panels.png");
-    EXPECT_EQ(shot.getPixelAt(120, 50).getARGB(), kColours[1]);
+    EXPECT_EQ(shot.getPixelAt(120, 50).getARGB(), kEnvelopePanelColours[1]);
     EXPECT_EQ(shot.getPixelAt(40, 50).getARGB(), 0u);
     EXPECT_EQ(shot.getPixelAt(200, 50).getARGB(), 0u);
 
@@ -134,12 +135,12 @@ TEST_F(EnvelopePanelsTest, TheSelectedEnvelopesPanelIsShownAndTheOthersHidden)
     ChangeItem("M", kEnvelope2, 2);
     EXPECT_EQ(Shown("Pa", 3), "001");
     // Envelope 1 selected: its parameter's panel, and now its changes count.
-    ChangeItem("M", kSelector, 1);
+    ChangeItem("M", kPanelSelector, 1);
     EXPECT_EQ(Shown("Pa", 3), "100");
     ChangeItem("M", kEnvelope1, 1);
     EXPECT_EQ(Shown("Pa", 3), "010");
     // Selector item 0: the selector's own item names the panel.
-    ChangeItem("M", kSelector, 0);
+    ChangeItem("M", kPanelSelector, 0);
     EXPECT_EQ(manager->GetSelectedEnvelope(), -1);
     EXPECT_EQ(Shown("Pa", 3), "100");
     // A parameter the manager does not hold.
@@ -149,14 +150,14 @@ TEST_F(EnvelopePanelsTest, TheSelectedEnvelopesPanelIsShownAndTheOthersHidden)
 
 TEST_F(EnvelopePanelsTest, TwoPanelsAreNeverShownOrHidden)
 {
-    SetItem(kSelector, 1);
+    SetItem(kPanelSelector, 1);
     SetItem(kEnvelope1, 1);
     ASSERT_TRUE(Build(Area("Pa", 3), Manager(Panels(2)))) << Error();
     Component("Pa1").setVisible(false);
     for (const int item : {0, 1, 2})
     {
         ChangeItem("M", kEnvelope1, item);
-        ChangeItem("M", kSelector, item);
+        ChangeItem("M", kPanelSelector, item);
         EXPECT_EQ(Shown("Pa", 3), "101");
     }
 }
@@ -188,8 +189,8 @@ TEST_F(EnvelopePanelsTest, TheManagerRefusesBadDeclarationsWithTheirTexts)
 TEST_F(EnvelopePanelsTest, BadInputToTheManagerAddressesNothingThatIsNotThere)
 {
     // A selector item beyond the envelopes; a panel without name is skipped (and logged).
-    mModel.Parameter(kSelector).mItems = {"None", "Env 1", "Env 2", "Env 3", "Env 4"};
-    SetItem(kSelector, 4);
+    mModel.Parameter(kPanelSelector).mItems = {"None", "Env 1", "Env 2", "Env 3", "Env 4"};
+    SetItem(kPanelSelector, 4);
     TestSupport::LogCapture capture;
     ASSERT_TRUE(Build(Area("Pa", 3), Manager(R"(<panel/><panel name="Pa0"/><other name="Pa1"/>
                                  <panel name="Pa1"/><panel name="Pa2"/>)",
@@ -204,7 +205,7 @@ TEST_F(EnvelopePanelsTest, BadInputToTheManagerAddressesNothingThatIsNotThere)
     ChangeItem("M", kEnvelope2, 2);
     EXPECT_EQ(Shown("Pa", 3), "111");
     // A deleted panel is skipped; the others still follow.
-    ChangeItem("M", kSelector, 2);
+    ChangeItem("M", kPanelSelector, 2);
     EXPECT_EQ(Shown("Pa", 3), "001");
     Component("Area").DeleteSmartChild(&Component("Pa2"));
     ChangeItem("M", kEnvelope2, 0);
@@ -258,7 +259,7 @@ TEST_F(EnvelopePanelsTest, TheSyncParameterPicksTheVariantOfTheThirdTab)
 
     mRoot->setVisible(true);
     const juce::Image shot = Picture("env_tabbed_group.png");
-    EXPECT_EQ(shot.getPixelAt(280, 50).getARGB(), kColours[3]);
+    EXPECT_EQ(shot.getPixelAt(280, 50).getARGB(), kEnvelopePanelColours[3]);
     EXPECT_EQ(shot.getPixelAt(200, 50).getARGB(), 0u);
 
     Change("E", kSync, 0.2f);

@@ -267,14 +267,14 @@ TEST_F(ExpressionTest, ABoolArgumentIsNeverConnected)
     EXPECT_EQ(Recorded().Take(), Strings{});
 }
 
-struct ErrorCase
+struct ExpressionErrorCase
 {
     const char* mName;
     const char* mActions;
     const char* mExpected;
 };
 
-const ErrorCase kErrorCases[] = {
+const ExpressionErrorCase kExpressionErrorCases[] = {
     {"type", R"x(<expression title="E" type="float" evaluate="1"/>)x",
      "[Expression] Invalid type float"},
     {"argument type",
@@ -322,7 +322,8 @@ const ErrorCase kErrorCases[] = {
      "[Expression] Cycle between expressions: A"},
 };
 
-class ExpressionErrorTest : public ExpressionTest, public ::testing::WithParamInterface<ErrorCase>
+class ExpressionErrorTest : public ExpressionTest,
+                            public ::testing::WithParamInterface<ExpressionErrorCase>
 {
 };
 
@@ -334,7 +335,7 @@ TEST_P(ExpressionErrorTest, ConfigurationErrorsFailTheBuild)
     EXPECT_EQ(Error(), GetParam().mExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExpressionErrorTest, ::testing::ValuesIn(kErrorCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ExpressionErrorTest, ::testing::ValuesIn(kExpressionErrorCases));
 
 TEST_F(ExpressionTest, AFailedEvaluationIsLoggedAndEmitsNothing)
 {

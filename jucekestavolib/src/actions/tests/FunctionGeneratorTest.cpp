@@ -16,7 +16,7 @@ namespace
 {
 using Values = std::vector<float>;
 
-constexpr int32_t kCutoff = 1;
+constexpr int32_t kGeneratedCutoff = 1;
 constexpr int32_t kPeriod = 6;
 // The log writes values with six decimals.
 constexpr float kLogged = 1.0e-6f;
@@ -47,7 +47,7 @@ protected:
             mGenerator->timerCallback();
         }
         Values values;
-        const std::string prefix = "SetValue " + std::to_string(kCutoff) + " ";
+        const std::string prefix = "SetValue " + std::to_string(kGeneratedCutoff) + " ";
         for (const std::string& call : mModel.mCalls)
         {
             if (call.rfind(prefix, 0) == 0)
@@ -74,13 +74,13 @@ protected:
     FunctionGenerator* mGenerator = nullptr;
 };
 
-struct RefusedCase
+struct GeneratorRefusedCase
 {
     const char* mAttributes;
     const char* mError;
 };
 
-const RefusedCase kRefused[] = {
+const GeneratorRefusedCase kRefused[] = {
     {R"(param="CUTOFF" increment-time="100" function-time="200" function-type="linear")",
      "Invalid increment time for this action"},
     {R"(param="CUTOFF" increment-time="0" function-time="1000" function-type="linear")",
@@ -117,7 +117,7 @@ const RefusedCase kRefused[] = {
 
 TEST_F(FunctionGeneratorTest, RefusesWhatItCannotGenerate)
 {
-    for (const RefusedCase& row : kRefused)
+    for (const GeneratorRefusedCase& row : kRefused)
     {
         EXPECT_FALSE(BuildGenerator(row.mAttributes)) << row.mAttributes;
         EXPECT_EQ(Error(), row.mError) << row.mAttributes;
@@ -144,7 +144,7 @@ TEST_F(FunctionGeneratorTest, ALinearRampClimbsOverElevenTicksThenRestarts)
     ExpectValues(Tick(11), expected);
     // The restarting tick goes back to the start, the next one is f(1).
     ExpectValues(Tick(2), {0.0f, 0.1f});
-    EXPECT_FLOAT_EQ(mModel.Parameter(kCutoff).mValue, 0.1f);
+    EXPECT_FLOAT_EQ(mModel.Parameter(kGeneratedCutoff).mValue, 0.1f);
 }
 
 TEST_F(FunctionGeneratorTest, EachWaveformStartsWhereItShould)

@@ -12,8 +12,6 @@ namespace
 {
 using ::testing::ElementsAre;
 
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // Group parameters of five items (none, groups 1 to 4), ids 40 .. 43.
 constexpr int32_t kFirstGroupParam = 40;
 
@@ -338,13 +336,13 @@ TEST_F(GroupDispatcherTest, DeletedMembersAreLeftAlone)
     EXPECT_EQ(OutlineAt(Picture("group_dispatcher_deleted.png"), 0).mColour, 0xFFEC9CF9u);
 }
 
-struct FailureCase
+struct GroupDispatcherFailureCase
 {
     const char* mNodes;
     const char* mError;
 };
 
-const FailureCase kFailures[] = {
+const GroupDispatcherFailureCase kGroupDispatcherFailures[] = {
     {R"(<node name="N"><component name="A"/></node>)",
      "[Group Dispatcher] G : The node N does not have a parameter "},
     {R"(<node name="N" param="NOSUCH"><component name="A"/></node>)",
@@ -356,7 +354,7 @@ const FailureCase kFailures[] = {
 };
 
 class GroupDispatcherFailureTest : public GroupDispatcherTest,
-                                   public ::testing::WithParamInterface<FailureCase>
+                                   public ::testing::WithParamInterface<GroupDispatcherFailureCase>
 {
 };
 
@@ -366,6 +364,7 @@ TEST_P(GroupDispatcherFailureTest, StopsTheBuildWithItsText)
     EXPECT_EQ(Error(), GetParam().mError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodes, GroupDispatcherFailureTest, ::testing::ValuesIn(kFailures));
+INSTANTIATE_TEST_SUITE_P(Nodes, GroupDispatcherFailureTest,
+                         ::testing::ValuesIn(kGroupDispatcherFailures));
 } // namespace
 } // namespace Kestavo::UiActionsTest

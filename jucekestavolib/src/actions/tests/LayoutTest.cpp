@@ -166,18 +166,18 @@ TEST_F(LayoutTest, ATabbedGroupReLaysOutThePageItsPageShows)
         << capture.Dump();
 }
 
-struct RefusedCase
+struct LayoutRefusedCase
 {
     const char* mName;
     std::string mLayout;
     const char* mError;
 };
 
-class LayoutRefusedTest : public LayoutTest, public ::testing::WithParamInterface<RefusedCase>
+class LayoutRefusedTest : public LayoutTest, public ::testing::WithParamInterface<LayoutRefusedCase>
 {
 };
 
-const RefusedCase kRefusedCases[] = {
+const LayoutRefusedCase kRefusedCases[] = {
     {"fixed width, vertical", LayoutOf({}, Item("A", R"(fixed-width="1")")),
      "Can't have items with fixed-width in a vertical layout. Prefer to use fixed-length instead "
      "of fixed-width or fixed-height."},
@@ -217,7 +217,7 @@ TEST_P(LayoutRefusedTest, TheBuildFailsWithTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutRefusedTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const ::testing::TestParamInfo<RefusedCase>& row)
+                         [](const ::testing::TestParamInfo<LayoutRefusedCase>& row)
                          {
                              std::string name = row.param.mName;
                              std::replace(name.begin(), name.end(), ' ', '_');

@@ -9,7 +9,7 @@ namespace Kestavo::UiActionsTest
 {
 namespace
 {
-constexpr int32_t kFirst = 40;
+constexpr int32_t kFirstLinked = 40;
 
 // The family "Link1" .. "Link3" (ids 40 .. 42) and a recorder "R" that hears "lcpd_updateparam".
 class LinkedComponentParamDispatcherTest : public UiActionsFixture
@@ -19,7 +19,7 @@ protected:
     {
         for (int32_t j = 1; j <= 3; ++j)
         {
-            mModel.AddParameter(kFirst + j - 1, "Link" + std::to_string(j) + "_v");
+            mModel.AddParameter(kFirstLinked + j - 1, "Link" + std::to_string(j) + "_v");
         }
     }
 
@@ -69,9 +69,9 @@ protected:
 
     void Set(float first, float second, float third)
     {
-        mModel.Parameter(kFirst).mValue = first;
-        mModel.Parameter(kFirst + 1).mValue = second;
-        mModel.Parameter(kFirst + 2).mValue = third;
+        mModel.Parameter(kFirstLinked).mValue = first;
+        mModel.Parameter(kFirstLinked + 1).mValue = second;
+        mModel.Parameter(kFirstLinked + 2).mValue = third;
     }
 
     float Value(int32_t id) { return mModel.Parameter(id).mValue; }
@@ -97,30 +97,30 @@ TEST_F(LinkedComponentParamDispatcherTest, LinkedParametersMoveByTheLeadersChang
     ASSERT_EQ(D().GetEntryCount(), 3u);
     for (size_t j = 0; j < 3; ++j)
     {
-        EXPECT_EQ(D().GetEntry(j).mParamId, kFirst + static_cast<int32_t>(j));
+        EXPECT_EQ(D().GetEntry(j).mParamId, kFirstLinked + static_cast<int32_t>(j));
     }
     Set(0.5f, 0.2f, 0.95f);
     // Without a leader nothing follows.
     Status(1, 1);
     Status(2, 1);
-    Call<void(int, float)>("lcpdParamChanged", kFirst, 0.6f);
+    Call<void(int, float)>("lcpdParamChanged", kFirstLinked, 0.6f);
     EXPECT_TRUE(Writes().empty());
-    EXPECT_FLOAT_EQ(Value(kFirst + 1), 0.2f);
+    EXPECT_FLOAT_EQ(Value(kFirstLinked + 1), 0.2f);
 
     Status(0, 3);
-    EXPECT_EQ(D().GetLeader(), kFirst);
+    EXPECT_EQ(D().GetLeader(), kFirstLinked);
     EXPECT_FLOAT_EQ(D().GetReference(), 0.5f);
-    Leader(kFirst, 0.6f);
-    EXPECT_NEAR(Value(kFirst + 1), 0.3f, 1e-6f);
-    EXPECT_FLOAT_EQ(Value(kFirst + 2), 1.0f);
+    Leader(kFirstLinked, 0.6f);
+    EXPECT_NEAR(Value(kFirstLinked + 1), 0.3f, 1e-6f);
+    EXPECT_FLOAT_EQ(Value(kFirstLinked + 2), 1.0f);
     EXPECT_EQ(Writes().size(), 2u);
     // Another id than the leader's is ignored; an unlinked parameter stays.
     mModel.mCalls.clear();
-    Call<void(int, float)>("lcpdParamChanged", kFirst + 1, 0.9f);
+    Call<void(int, float)>("lcpdParamChanged", kFirstLinked + 1, 0.9f);
     Status(2, 0);
-    Leader(kFirst, 0.7f);
-    EXPECT_NEAR(Value(kFirst + 1), 0.4f, 1e-6f);
-    EXPECT_FLOAT_EQ(Value(kFirst + 2), 1.0f);
+    Leader(kFirstLinked, 0.7f);
+    EXPECT_NEAR(Value(kFirstLinked + 1), 0.4f, 1e-6f);
+    EXPECT_FLOAT_EQ(Value(kFirstLinked + 2), 1.0f);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"SetValue 41 0.400000"}));
     EXPECT_TRUE(Recorded().Take().empty());
 }
@@ -131,18 +131,18 @@ TEST_F(LinkedComponentParamDispatcherTest, KeepDifferenceHoldsTheDistanceTheUser
     Set(0.5f, 0.2f, 0.0f);
     Status(0, 3);
     Status(1, 1);
-    EXPECT_NEAR(D().GetDifference(kFirst + 1), 0.3f, 1e-6f);
-    Leader(kFirst, 0.8f);
-    EXPECT_NEAR(Value(kFirst + 1), 0.5f, 1e-6f);
-    Leader(kFirst, 0.4f);
-    EXPECT_NEAR(Value(kFirst + 1), 0.1f, 1e-6f);
-    Move(kFirst + 1, 0.3f);
-    EXPECT_NEAR(D().GetDifference(kFirst + 1), 0.1f, 1e-6f);
-    Leader(kFirst, 0.9f);
-    EXPECT_NEAR(Value(kFirst + 1), 0.8f, 1e-6f);
+    EXPECT_NEAR(D().GetDifference(kFirstLinked + 1), 0.3f, 1e-6f);
+    Leader(kFirstLinked, 0.8f);
+    EXPECT_NEAR(Value(kFirstLinked + 1), 0.5f, 1e-6f);
+    Leader(kFirstLinked, 0.4f);
+    EXPECT_NEAR(Value(kFirstLinked + 1), 0.1f, 1e-6f);
+    Move(kFirstLinked + 1, 0.3f);
+    EXPECT_NEAR(D().GetDifference(kFirstLinked + 1), 0.1f, 1e-6f);
+    Leader(kFirstLinked, 0.9f);
+    EXPECT_NEAR(Value(kFirstLinked + 1), 0.8f, 1e-6f);
     // Linking again keeps the stored distance.
     Status(1, 1);
-    EXPECT_NEAR(D().GetDifference(kFirst + 1), 0.1f, 1e-6f);
+    EXPECT_NEAR(D().GetDifference(kFirstLinked + 1), 0.1f, 1e-6f);
 }
 
 TEST_F(LinkedComponentParamDispatcherTest, AbsoluteSignalModeSendsTheLeadersValueInsteadOfWriting)
@@ -154,10 +154,10 @@ TEST_F(LinkedComponentParamDispatcherTest, AbsoluteSignalModeSendsTheLeadersValu
     Status(1, 1);
     Status(2, 1);
     mModel.mCalls.clear();
-    Leader(kFirst, 0.6f);
+    Leader(kFirstLinked, 0.6f);
     EXPECT_EQ(Recorded().Take(), (std::vector<std::string>{"41,f0.600000"}));
     EXPECT_TRUE(Writes().empty());
-    EXPECT_FLOAT_EQ(Value(kFirst + 1), 0.2f);
+    EXPECT_FLOAT_EQ(Value(kFirstLinked + 1), 0.2f);
 }
 
 TEST_F(LinkedComponentParamDispatcherTest, PositionsOutsideTheFamilyAreLoggedAndIgnored)

@@ -259,14 +259,14 @@ TEST_F(MouseDispatcherTest, AfterTheMaskIsDeletedNoTargetIsCalled)
     mBuilder.reset();
 }
 
-struct ErrorCase
+struct MouseDispatcherErrorCase
 {
     const char* mName;
     const char* mAction;
     const char* mError;
 };
 
-const ErrorCase kErrorCases[] = {
+const MouseDispatcherErrorCase kMouseDispatcherErrorCases[] = {
     {"NoMask", R"(<mouse_dispatcher title="D"/>)", "Attribute (mask-name) required not defined"},
     {"UnknownMask", R"(<mouse_dispatcher title="D" mask-name="${MASK}"/>)",
      "Maskcomponent Nowhere not found for MouseDispatcher D"},
@@ -289,20 +289,21 @@ const ErrorCase kErrorCases[] = {
 };
 
 class MouseDispatcherErrorTest : public MouseDispatcherTest,
-                                 public ::testing::WithParamInterface<ErrorCase>
+                                 public ::testing::WithParamInterface<MouseDispatcherErrorCase>
 {
 };
 
 TEST_P(MouseDispatcherErrorTest, BadXmlFailsTheBuildWithItsMessage)
 {
-    const ErrorCase& row = GetParam();
+    const MouseDispatcherErrorCase& row = GetParam();
     EXPECT_FALSE(Build(R"(<recording title="A" x="0" y="0" w="10" h="10"/>)"
                        R"(<smartcomponent title="M" x="0" y="0" w="10" h="10"/>)",
                        row.mAction, R"(<string name="MASK" value="Nowhere"/>)"));
     EXPECT_EQ(Error(), row.mError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MouseDispatcherErrorTest, ::testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(Rows, MouseDispatcherErrorTest,
+                         ::testing::ValuesIn(kMouseDispatcherErrorCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 } // namespace
 } // namespace Kestavo::UiActionsTest

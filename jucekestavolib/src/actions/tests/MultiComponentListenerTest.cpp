@@ -12,7 +12,7 @@ namespace
 using Strings = std::vector<std::string>;
 
 // Three panels side by side in the box "Box", and a marker below them.
-const std::string kComponents = R"(
+const std::string kListenedComponents = R"(
     <smartcomponent title="Box" x="0" y="0" w="300" h="140" bg-color="#FF202020">
       <label title="Panel1" x="0" y="0" w="100" h="100" bg-color="#FFE04040" is-resizing="0"/>
       <label title="Panel2" x="100" y="0" w="100" h="100" bg-color="#FF40E040" is-resizing="0"/>
@@ -29,7 +29,7 @@ protected:
     // The listener "M" over these children, its signal connected to the recorder's "Int".
     bool BuildListener(const std::string& children, const std::string& more = {})
     {
-        return Build(kComponents,
+        return Build(kListenedComponents,
                      R"(<recorder title="R"/><multicomponentlistener title="M">)" + children +
                          R"(</multicomponentlistener>
                          <connect signal="sendfirstvisible" src="M" slot="Int" dest="R"/>)" +
@@ -204,19 +204,19 @@ TEST_F(MultiComponentListenerTest, GroupsListTheirPanelsInTheirOrder)
 }
 
 // A listener element's children and the exact text of its refusal.
-struct RefusalCase
+struct ListenerRefusalCase
 {
     const char* mName;
     std::string mChildren;
     std::string mExpected;
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& row)
+std::ostream& operator<<(std::ostream& out, const ListenerRefusalCase& row)
 {
     return out << row.mName;
 }
 
-const RefusalCase kRefusals[] = {
+const ListenerRefusalCase kListenerRefusals[] = {
     {"ComponentChild", R"(<component title="Panel1"/>)",
      "[MultiComponentListener] Unknown node component"},
     {"NoTitle", R"(<smartcomponent name="Panel1"/>)", "Attribute (title) required not defined"},
@@ -230,7 +230,7 @@ const RefusalCase kRefusals[] = {
 };
 
 class MultiRefusal : public MultiComponentListenerTest,
-                     public ::testing::WithParamInterface<RefusalCase>
+                     public ::testing::WithParamInterface<ListenerRefusalCase>
 {
 };
 
@@ -241,7 +241,7 @@ TEST_P(MultiRefusal, RefusesWithItsText)
     EXPECT_EQ(mBuilder->FindRegisteredAction("M"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, MultiRefusal, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Elements, MultiRefusal, ::testing::ValuesIn(kListenerRefusals),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(MultiComponentListenerTest, TitlesOfInvalidUtf8AreRefusedAsUnknown)

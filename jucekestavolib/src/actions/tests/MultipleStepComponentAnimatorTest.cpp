@@ -19,13 +19,13 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
-int64_t gNow = 0;
+int64_t gStepAnimatorNow = 0;
 
 constexpr int32_t kDisable = 10;
 constexpr int32_t kPosition = 11;
 constexpr int32_t kRangeDisable = 12;
 
-struct Rect
+struct StepRect
 {
     double x;
     double y;
@@ -33,12 +33,12 @@ struct Rect
     double h;
 };
 
-std::ostream& operator<<(std::ostream& out, const Rect& r)
+std::ostream& operator<<(std::ostream& out, const StepRect& r)
 {
     return out << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
 }
 
-bool Near(const Rect& a, const Rect& b)
+bool Near(const StepRect& a, const StepRect& b)
 {
     constexpr double kTolerance = 1.0e-3;
     return std::abs(a.x - b.x) < kTolerance && std::abs(a.y - b.y) < kTolerance &&
@@ -46,7 +46,7 @@ bool Near(const Rect& a, const Rect& b)
 }
 
 /** A "step" element; fractions of the root (400 x 300). */
-std::string Step(Rect from, Rect to, const std::string& extra = "time-ms=\"100\"")
+std::string Step(StepRect from, StepRect to, const std::string& extra = "time-ms=\"100\"")
 {
     char text[400];
     std::snprintf(text, sizeof(text),
@@ -63,11 +63,11 @@ const std::string kStepA = Step({0.1, 0.1, 0.1, 0.1}, {0.5, 0.1, 0.1, 0.1});
 const std::string kStepB = Step({0.6, 0.2, 0.1, 0.1}, {0.5, 0.5, 0.2, 0.2});
 const std::string kLabel = R"(<label title="P" x="40" y="30" w="40" h="30"/>)";
 
-const Rect kBounds{40, 30, 40, 30};
-const Rect kAFinal{200, 30, 40, 30};
-const Rect kBInitial{240, 60, 40, 30};
-const Rect kBMiddle{220, 105, 60, 45};
-const Rect kBFinal{200, 150, 80, 60};
+const StepRect kBounds{40, 30, 40, 30};
+const StepRect kAFinal{200, 30, 40, 30};
+const StepRect kBInitial{240, 60, 40, 30};
+const StepRect kBMiddle{220, 105, 60, 45};
+const StepRect kBFinal{200, 150, 80, 60};
 
 /** Saves a picture for a look: into VELTRANE_TEST_PICTURES when set, else nowhere. */
 void SavePicture(const juce::Image& image, const std::string& name)
@@ -88,8 +88,8 @@ class MultipleStepComponentAnimatorTest : public UiActionsFixture
 public:
     MultipleStepComponentAnimatorTest()
     {
-        AnimationClock::SetSource([] { return gNow; });
-        gNow = 1'000'000'000;
+        AnimationClock::SetSource([] { return gStepAnimatorNow; });
+        gStepAnimatorNow = 1'000'000'000;
         mModel.AddParameter(kDisable, "DIS");
         mModel.AddParameter(kPosition, "POS");
         mModel.AddParameter(kRangeDisable, "Disable1");
@@ -134,7 +134,7 @@ public:
 
     void Tick(int64_t ms)
     {
-        gNow += ms * 1'000'000;
+        gStepAnimatorNow += ms * 1'000'000;
         mAnimator->timerCallback();
     }
 
@@ -153,7 +153,7 @@ public:
     }
 
     // Where the component is shown: its bounds through its transform.
-    Rect Shown(const std::string& name = "P") const
+    StepRect Shown(const std::string& name = "P") const
     {
         const SmartComponent& component = Component(name);
         const juce::Rectangle<float> shown =
@@ -177,7 +177,7 @@ public:
 struct PlayTick
 {
     int64_t mMs;
-    Rect mShown;
+    StepRect mShown;
 };
 
 struct PlayCase
@@ -297,7 +297,7 @@ struct DirectionCase
     bool mOneWay;
     int mArgument;
     std::string mDirection;
-    Rect mShownAtRequest;
+    StepRect mShownAtRequest;
     bool mPlays;
 };
 
@@ -802,7 +802,7 @@ TEST_F(MultipleStepComponentAnimatorTest, AnIncludedSectionsAnimatorTakesTheIncl
 }
 
 // Build failures, each with its text.
-struct FailureCase
+struct StepAnimatorFailureCase
 {
     std::string mName;
     std::string mAttributes;
@@ -811,11 +811,11 @@ struct FailureCase
 };
 
 class AnimatorFailureTest : public MultipleStepComponentAnimatorTest,
-                            public ::testing::WithParamInterface<FailureCase>
+                            public ::testing::WithParamInterface<StepAnimatorFailureCase>
 {
 };
 
-const FailureCase kFailureCases[] = {
+const StepAnimatorFailureCase kStepAnimatorFailureCases[] = {
     {"UnknownRoot", R"(component="Nowhere")", "",
      "The Animator root component Nowhere has not been found."},
     {"RootNameTakenAsWritten", R"(component=" P")", "",
@@ -847,12 +847,12 @@ const FailureCase kFailureCases[] = {
 
 TEST_P(AnimatorFailureTest, FailsTheBuildWithItsText)
 {
-    const FailureCase& row = GetParam();
+    const StepAnimatorFailureCase& row = GetParam();
     EXPECT_FALSE(BuildAnimator(row.mAttributes, row.mChildren));
     EXPECT_THAT(Error(), ::testing::HasSubstr(row.mError));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AnimatorFailureTest, ::testing::ValuesIn(kFailureCases),
+INSTANTIATE_TEST_SUITE_P(Rows, AnimatorFailureTest, ::testing::ValuesIn(kStepAnimatorFailureCases),
                          [](const auto& row) { return row.param.mName; });
 
 TEST_F(MultipleStepComponentAnimatorTest, WhatItReadsOfAStep)

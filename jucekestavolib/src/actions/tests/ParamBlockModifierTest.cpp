@@ -83,7 +83,7 @@ TEST_F(ParamBlockModifierTest, BlockSizeAcceptsATemplateInsideItsBlockAndLimitsT
         << "Osc2Pitch, Osc2Wave (bytes) and Osc2Shape; Osc2Tail and Osc3Level untouched";
 }
 
-struct FailureCase
+struct ParamBlockModifierFailureCase
 {
     const char* mLabel;
     const char* mAttributes;
@@ -91,7 +91,7 @@ struct FailureCase
     const char* mError;
 };
 
-const FailureCase kFailures[] = {
+const ParamBlockModifierFailureCase kParamBlockModifierFailures[] = {
     {"NotTheFirstOfItsBlock", R"(block-start-param="Osc${BLOCK_IDX}Pitch" max-block="3")", "",
      "M: block-start-param 'Osc${BLOCK_IDX}Pitch' is not the first param of the block. There's "
      "at least one parameter before: 'Osc1Level'"},
@@ -142,21 +142,23 @@ const FailureCase kFailures[] = {
      "no parameter 206"},
 };
 
-class ParamBlockModifierFailureTest : public ParamBlockModifierTest,
-                                      public ::testing::WithParamInterface<FailureCase>
+class ParamBlockModifierFailureTest
+    : public ParamBlockModifierTest,
+      public ::testing::WithParamInterface<ParamBlockModifierFailureCase>
 {
 };
 
 TEST_P(ParamBlockModifierFailureTest, FailsTheBuildAndLeavesNoMacroBehind)
 {
-    const FailureCase& failure = GetParam();
+    const ParamBlockModifierFailureCase& failure = GetParam();
     ASSERT_FALSE(BuildModifier(failure.mAttributes, failure.mChildren));
     EXPECT_NE(Error().find(failure.mError), std::string::npos) << Error();
     EXPECT_FALSE(BlockIndexDefined());
     EXPECT_EQ(ActionAs<ParamBlockModifier>("M"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParamBlockModifierFailureTest, ::testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(Cases, ParamBlockModifierFailureTest,
+                         ::testing::ValuesIn(kParamBlockModifierFailures),
                          [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(ParamBlockModifierTest, AMacroAlreadyDefinedIsRefused)

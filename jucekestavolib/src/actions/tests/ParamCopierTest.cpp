@@ -11,9 +11,9 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
-constexpr int32_t kSelector = 60;
+constexpr int32_t kCopierSelector = 60;
 constexpr int32_t kIndex = 70;
-constexpr int32_t kFirst = 100;
+constexpr int32_t kFirstCopied = 100;
 
 // Four blocks of four parameters from id 100 with six ids skipped between blocks (100 .. 103,
 // 110 .. 113, 120 .. 123, 130 .. 133), parameter k of block b at 0.05 + b / 10 + k / 100, with
@@ -26,7 +26,7 @@ protected:
     {
         for (int32_t b = 0; b < 4; ++b)
         {
-            mModel.AddParameter(kSelector + b, "Sel" + std::to_string(b));
+            mModel.AddParameter(kCopierSelector + b, "Sel" + std::to_string(b));
             for (int32_t k = 0; k < 4; ++k)
             {
                 TestSupport::TestParameter& parameter =
@@ -41,7 +41,7 @@ protected:
         mPresets = &mUndoPresets;
     }
 
-    static int32_t Id(int32_t block, int32_t k) { return kFirst + block * 10 + k; }
+    static int32_t Id(int32_t block, int32_t k) { return kFirstCopied + block * 10 + k; }
 
     static float Initial(int32_t block, int32_t k)
     {
@@ -93,7 +93,7 @@ protected:
         int32_t b = 0;
         for (const float on : selectors)
         {
-            mModel.Parameter(kSelector + b++).mValue = on;
+            mModel.Parameter(kCopierSelector + b++).mValue = on;
         }
     }
 
@@ -122,7 +122,7 @@ TEST_F(ParamCopierTest, BlocksFollowEachOtherAfterTheJump)
     {
         EXPECT_EQ(C().GetEntry(static_cast<size_t>(4 + 2 * 4 + k)).mParamId, 120 + k);
     }
-    EXPECT_EQ(C().GetEntry(0).mParamId, kSelector);
+    EXPECT_EQ(C().GetEntry(0).mParamId, kCopierSelector);
     EXPECT_EQ(C().GetEntry(20).mParamId, kIndex);
 }
 

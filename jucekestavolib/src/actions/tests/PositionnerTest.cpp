@@ -18,7 +18,7 @@ constexpr int32_t kModeId = 20;
 
 // A panel "Parent" of 200 × 100 holding two labels: A at (10, 20) and B at (60, 20), both
 // 40 × 10. The recorder "R" sends the layout indices.
-const std::string kComponents = R"(
+const std::string kPositionedComponents = R"(
     <smartcomponent title="Parent" x="0" y="0" w="200" h="100" bg-color="#FF202020">
       <label title="A" x="10" y="20" w="40" h="10" bg-color="#FFE04040" is-resizing="0"/>
       <label title="B" x="60" y="20" w="40" h="10" bg-color="#FF40E040" is-resizing="0"/>
@@ -35,7 +35,7 @@ protected:
                           const std::string& constants = {})
     {
         const bool controlled = attributes.find("param=") != std::string::npos;
-        return Build(kComponents,
+        return Build(kPositionedComponents,
                      R"(<recorder title="R"/><positionner title="P" parent="Parent" )" +
                          attributes + ">" + children + "</positionner>" +
                          (controlled ? "" : R"(<connect signal="SendInt" src="R" slot="UseLayout"
@@ -67,7 +67,7 @@ protected:
 };
 
 // One layout table, one index sent, and where label A is afterwards.
-struct PlacementCase
+struct PositionnerPlacementCase
 {
     const char* mName;
     std::string mChildren;
@@ -78,7 +78,7 @@ struct PlacementCase
     bool mVisible;
 };
 
-std::ostream& operator<<(std::ostream& out, const PlacementCase& row)
+std::ostream& operator<<(std::ostream& out, const PositionnerPlacementCase& row)
 {
     return out << row.mName;
 }
@@ -86,7 +86,7 @@ std::ostream& operator<<(std::ostream& out, const PlacementCase& row)
 const std::string kTwoItemsOfOneLayout = R"(<layout name="L"><component name="A" x="100" y="50"/>
     </layout><layouts><item name="L"/><item name="L"/></layouts>)";
 
-const PlacementCase kPlacements[] = {
+const PositionnerPlacementCase kPositionnerPlacements[] = {
     {"MinusOneChangesNothing", kTwoItemsOfOneLayout, -1, false, {10, 20, 40, 10}, true},
     {"TheItemCountChangesNothing", kTwoItemsOfOneLayout, 2, false, {10, 20, 40, 10}, true},
     {"TheFirstOfTwoItemsOfOneLayoutAppliesIt",
@@ -178,13 +178,13 @@ const PlacementCase kPlacements[] = {
 };
 
 class PositionnerPlacement : public PositionnerTest,
-                             public ::testing::WithParamInterface<PlacementCase>
+                             public ::testing::WithParamInterface<PositionnerPlacementCase>
 {
 };
 
 TEST_P(PositionnerPlacement, PlacesTheComponentsOfTheLayoutAtTheIndex)
 {
-    const PlacementCase& row = GetParam();
+    const PositionnerPlacementCase& row = GetParam();
     ASSERT_TRUE(BuildPositionner(row.mChildren, {},
                                  R"(<double name="MARGIN" value="5"/><double name="ONE" value="1"/>
            <double name="ZERO" value="0.2"/>)"))
@@ -201,7 +201,7 @@ TEST_P(PositionnerPlacement, PlacesTheComponentsOfTheLayoutAtTheIndex)
     EXPECT_EQ(C("B").getBounds(), Rect(60, 20, 40, 10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PositionnerPlacement, ::testing::ValuesIn(kPlacements),
+INSTANTIATE_TEST_SUITE_P(Layouts, PositionnerPlacement, ::testing::ValuesIn(kPositionnerPlacements),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(PositionnerTest, ALayoutFollowsTheSizeTheParentHasWhenItIsApplied)
@@ -225,7 +225,7 @@ TEST_F(PositionnerTest, ALayoutFollowsTheSizeTheParentHasWhenItIsApplied)
 
 TEST_F(PositionnerTest, TheUseLayoutSlotIsMadeWhenAConnectionAsksForIt)
 {
-    ASSERT_TRUE(Build(kComponents, R"(<positionner title="P" parent="Parent">
+    ASSERT_TRUE(Build(kPositionedComponents, R"(<positionner title="P" parent="Parent">
         <layout name="L"><component name="A" x="0"/></layout><layouts><item name="L"/></layouts>
         </positionner>)"))
         << Error();
@@ -350,21 +350,21 @@ TEST_F(PositionnerTest, TheControlledPositionnerAppliesItsLayoutOnceTheGuiIsLoad
 }
 
 // A positioner element and the exact text its refusal gives.
-struct RefusalCase
+struct PositionnerRefusalCase
 {
     const char* mName;
     std::string mElement;
     std::string mExpected;
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& row)
+std::ostream& operator<<(std::ostream& out, const PositionnerRefusalCase& row)
 {
     return out << row.mName;
 }
 
 const std::string kTable = R"(<layouts><item name="L"/></layouts>)";
 
-const RefusalCase kRefusals[] = {
+const PositionnerRefusalCase kPositionnerRefusals[] = {
     {"NoParent", R"(<positionner title="P">)" + kTable + "</positionner>",
      "Attribute (parent) required not defined"},
     {"UnknownParent", R"(<positionner title="P" parent="Nobody">)" + kTable + "</positionner>",
@@ -425,14 +425,15 @@ const RefusalCase kRefusals[] = {
      "[Positionner] P : expected 3 layouts children"},
 };
 
-class PositionnerRefusal : public PositionnerTest, public ::testing::WithParamInterface<RefusalCase>
+class PositionnerRefusal : public PositionnerTest,
+                           public ::testing::WithParamInterface<PositionnerRefusalCase>
 {
 };
 
 TEST_P(PositionnerRefusal, RefusesWithItsText)
 {
-    const RefusalCase& row = GetParam();
-    EXPECT_FALSE(Build(kComponents, row.mElement));
+    const PositionnerRefusalCase& row = GetParam();
+    EXPECT_FALSE(Build(kPositionedComponents, row.mElement));
     const std::string error = Error();
     if (row.mExpected.back() == ' ' || row.mExpected.find(" : ") != std::string::npos)
     {
@@ -446,14 +447,14 @@ TEST_P(PositionnerRefusal, RefusesWithItsText)
     EXPECT_EQ(mBuilder->FindRegisteredAction("P"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, PositionnerRefusal, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Elements, PositionnerRefusal, ::testing::ValuesIn(kPositionnerRefusals),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 // GUI XML cannot build a component without width or height: the parent shrinks after the
 // build, and the factory reads elements against the build's context.
 TEST_F(PositionnerTest, AParentWithoutSizeIsRefusedOnlyWhenALayoutPlacesAComponent)
 {
-    ASSERT_TRUE(Build(kComponents, {})) << Error();
+    ASSERT_TRUE(Build(kPositionedComponents, {})) << Error();
     SShared& shared = mBuilder->GetShared();
     const auto placing = ParseXmlString(R"(<positionner title="P" parent="Parent">
         <layout name="L"><component name="A" x="5"/></layout>)" +

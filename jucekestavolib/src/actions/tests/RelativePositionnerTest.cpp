@@ -13,7 +13,7 @@ using Rect = juce::Rectangle<int>;
 // The target T (100 × 20 at (5, 5)), the reference Ref (200 × 30 at (10, 50)), a second
 // reference Ref2 (50 × 50 at (300, 200)) and the condition component Cond. None follows the
 // root's size.
-const std::string kComponents = R"(
+const std::string kRelativeComponents = R"(
     <label title="T" x="5" y="5" w="100" h="20" bg-color="#FFE04040" is-resizing="0"/>
     <label title="Ref" x="10" y="50" w="200" h="30" bg-color="#FF4040E0" is-resizing="0"/>
     <label title="Ref2" x="300" y="200" w="50" h="50" bg-color="#FF40E040" is-resizing="0"/>
@@ -25,7 +25,7 @@ protected:
     // A build of the positioner "RP" on T with these attributes and children.
     bool BuildRelative(const std::string& attributes, const std::string& children = {})
     {
-        return Build(kComponents,
+        return Build(kRelativeComponents,
                      R"(<relative-positionner title="RP" comp="T" )" + attributes + ">" + children +
                          "</relative-positionner>",
                      R"(<string name="REF" value="Ref"/>)");
@@ -61,7 +61,7 @@ protected:
 
 // One placement against Ref, the target's bounds once the GUI is loaded, and how far the target
 // moves when Ref moves by (7, 3).
-struct PlacementCase
+struct RelativePlacementCase
 {
     const char* mName;
     std::string mAttributes;
@@ -69,12 +69,12 @@ struct PlacementCase
     juce::Point<int> mFollow;
 };
 
-std::ostream& operator<<(std::ostream& out, const PlacementCase& row)
+std::ostream& operator<<(std::ostream& out, const RelativePlacementCase& row)
 {
     return out << row.mName;
 }
 
-const PlacementCase kPlacements[] = {
+const RelativePlacementCase kRelativePlacements[] = {
     {"TopWithoutOffset",
      R"(reference_comp="Ref" direction="top" offset="0")",
      {5, 30, 100, 20},
@@ -111,13 +111,13 @@ const PlacementCase kPlacements[] = {
 };
 
 class RelativePlacement : public RelativePositionnerTest,
-                          public ::testing::WithParamInterface<PlacementCase>
+                          public ::testing::WithParamInterface<RelativePlacementCase>
 {
 };
 
 TEST_P(RelativePlacement, GluesTheTargetToTheReference)
 {
-    const PlacementCase& row = GetParam();
+    const RelativePlacementCase& row = GetParam();
     ASSERT_TRUE(BuildRelative(row.mAttributes)) << Error();
     ASSERT_EQ(RP().GetEntries().size(), 1u);
     EXPECT_EQ(C("T").getBounds(), row.mExpected) << "placed once the GUI is loaded";
@@ -125,7 +125,7 @@ TEST_P(RelativePlacement, GluesTheTargetToTheReference)
     EXPECT_EQ(C("T").getBounds(), row.mExpected + row.mFollow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, RelativePlacement, ::testing::ValuesIn(kPlacements),
+INSTANTIATE_TEST_SUITE_P(Directions, RelativePlacement, ::testing::ValuesIn(kRelativePlacements),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(RelativePositionnerTest, TheReferencesSizeAndTheSlotPlaceAgain)
@@ -326,19 +326,19 @@ TEST_F(RelativePositionnerTest, AnOffsetBeyondTheIntRangeIsHeldAtItsEnd)
 }
 
 // A relative positioner element and the text its refusal gives.
-struct RefusalCase
+struct RelativeRefusalCase
 {
     const char* mName;
     std::string mElement;
     std::string mExpected;
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& row)
+std::ostream& operator<<(std::ostream& out, const RelativeRefusalCase& row)
 {
     return out << row.mName;
 }
 
-const RefusalCase kRefusals[] = {
+const RelativeRefusalCase kRelativeRefusals[] = {
     {"NoComp", R"(<relative-positionner title="RP" reference_comp="Ref"/>)",
      "Attribute (comp) required not defined"},
     {"UnknownComp", R"(<relative-positionner title="RP" comp="Nobody"/>)",
@@ -364,14 +364,14 @@ const RefusalCase kRefusals[] = {
 };
 
 class RelativeRefusal : public RelativePositionnerTest,
-                        public ::testing::WithParamInterface<RefusalCase>
+                        public ::testing::WithParamInterface<RelativeRefusalCase>
 {
 };
 
 TEST_P(RelativeRefusal, RefusesWithItsText)
 {
-    const RefusalCase& row = GetParam();
-    EXPECT_FALSE(Build(kComponents, row.mElement));
+    const RelativeRefusalCase& row = GetParam();
+    EXPECT_FALSE(Build(kRelativeComponents, row.mElement));
     EXPECT_NE(Error().find(row.mExpected), std::string::npos) << Error();
     if (row.mExpected.find("Invalid") == std::string::npos)
     {
@@ -380,7 +380,7 @@ TEST_P(RelativeRefusal, RefusesWithItsText)
     EXPECT_EQ(mBuilder->FindRegisteredAction("RP"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, RelativeRefusal, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Elements, RelativeRefusal, ::testing::ValuesIn(kRelativeRefusals),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(RelativePositionnerTest, APictureShowsTheTargetBelowTheReference)

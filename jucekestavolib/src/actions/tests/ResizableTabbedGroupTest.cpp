@@ -18,20 +18,9 @@ namespace
 using ::testing::HasSubstr;
 
 constexpr uint32_t kBaseColour = 0xFF404040u;
-constexpr uint32_t kPageColours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u};
+constexpr uint32_t kResizablePageColours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u};
 // The pages' sizes: each page differs in both directions.
 constexpr int kPageSizes[][2] = {{200, 50}, {150, 80}, {250, 120}};
-
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {x, y},
-        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
-}
 
 class ResizableTabbedGroupTest : public UiActionsFixture
 {
@@ -54,7 +43,7 @@ protected:
         for (int i = 0; i < 3; ++i)
         {
             char colour[16];
-            std::snprintf(colour, sizeof(colour), "#%08X", kPageColours[i]);
+            std::snprintf(colour, sizeof(colour), "#%08X", kResizablePageColours[i]);
             text += R"(<button title="B)" + std::to_string(i) + R"(" x=")" +
                     std::to_string(i * 60) +
                     R"(" y="0" w="60" h="20" bg-color="#FF303030" bg-active-color="#FFE0A040"/>)";
@@ -172,7 +161,7 @@ TEST_F(ResizableTabbedGroupTest, SlotsResizeAndClicksOnSeveralPagesDoNot)
     mRoot->setVisible(true);
     const juce::Image shot = Picture("resizable_tabbed_group.png");
     EXPECT_EQ(shot.getPixelAt(12, 35).getARGB(), kBaseColour);
-    EXPECT_EQ(shot.getPixelAt(100, 90).getARGB(), kPageColours[1]);
+    EXPECT_EQ(shot.getPixelAt(100, 90).getARGB(), kResizablePageColours[1]);
     EXPECT_EQ(shot.getPixelAt(167, 125).getARGB(), kBaseColour);
     EXPECT_EQ(shot.getPixelAt(172, 125).getARGB(), 0u);
     EXPECT_EQ(shot.getPixelAt(167, 132).getARGB(), 0u);

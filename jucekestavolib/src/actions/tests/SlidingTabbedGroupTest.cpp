@@ -23,8 +23,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Strings = std::vector<std::string>;
 
-constexpr uint32_t kPageColours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u, 0xFFC0C030u,
-                                     0xFF30C0C0u};
+constexpr uint32_t kSlidingPageColours[] = {0xFFC03030u, 0xFF30C030u, 0xFF3030C0u, 0xFFC0C030u,
+                                            0xFF30C0C0u};
 // The test parameter of the pages: PAGES (id 20), as many items as pages.
 constexpr int32_t kPagesId = 20;
 
@@ -89,7 +89,7 @@ protected:
         for (int i = 0; i < pages; ++i)
         {
             char colour[16];
-            std::snprintf(colour, sizeof(colour), "#%08X", kPageColours[i]);
+            std::snprintf(colour, sizeof(colour), "#%08X", kSlidingPageColours[i]);
             text += "<" + pageTag + R"( title="P)" + std::to_string(i) +
                     R"(" x="0" y="0" w="300" h="100" bg-color=")" + colour + R"("/>)";
         }
@@ -298,8 +298,8 @@ TEST_F(SlidingTabbedGroupTest, AHorizontalLinearSlideMovesBothPagesAndEndsOnTheE
     // What the user sees: the page left on the frame's left, the entered one coming in.
     mRoot->setVisible(true);
     const juce::Image shot = Picture("sliding_tabbed_group_mid.png");
-    EXPECT_EQ(shot.getPixelAt(100, 80).getARGB(), kPageColours[0]);
-    EXPECT_EQ(shot.getPixelAt(300, 80).getARGB(), kPageColours[1]);
+    EXPECT_EQ(shot.getPixelAt(100, 80).getARGB(), kSlidingPageColours[0]);
+    EXPECT_EQ(shot.getPixelAt(300, 80).getARGB(), kSlidingPageColours[1]);
     EXPECT_EQ(shot.getPixelAt(370, 80).getARGB(), 0u) << "clipped by the frame";
     EXPECT_EQ(shot.getPixelAt(90, 10).getARGB(), 0xFFE0A040u);
     EXPECT_EQ(shot.getPixelAt(30, 10).getARGB(), 0xFF303030u);
@@ -317,8 +317,8 @@ TEST_F(SlidingTabbedGroupTest, AHorizontalLinearSlideMovesBothPagesAndEndsOnTheE
     EXPECT_THAT(mSignals,
                 ElementsAre("SwitchVisible 0", "ChangeFinishedForComponent 0", "ChangeFinished"));
     const juce::Image end = Picture("sliding_tabbed_group_end.png");
-    EXPECT_EQ(end.getPixelAt(60, 35).getARGB(), kPageColours[1]);
-    EXPECT_EQ(end.getPixelAt(340, 125).getARGB(), kPageColours[1]);
+    EXPECT_EQ(end.getPixelAt(60, 35).getARGB(), kSlidingPageColours[1]);
+    EXPECT_EQ(end.getPixelAt(340, 125).getARGB(), kSlidingPageColours[1]);
 }
 
 TEST_F(SlidingTabbedGroupTest, AVerticalBackwardsSlideUsesTheHeightAndTheEasing)

@@ -64,17 +64,6 @@ std::string Message(const CException& error)
     return text.substr(0, text.rfind('('));
 }
 
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {x, y},
-        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
-}
-
 // Records the visibility requests of the components it watches ("P1 0" for a hide request).
 class VisibilitySpy : public ISmartComponentListener
 {

@@ -8,6 +8,7 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
+#include "TestXDisplay.h"
 #include "actions/AccessibilityLayersManager.h"
 #include "actions/UiActions.h"
 
@@ -40,6 +41,21 @@ public:
         SetAccessibilityLayers(std::make_unique<AccessibilityLayersManager>());
     }
 };
+
+// Xlib prepared as hosts do before the first window of these tests opens a connection.
+inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
+
+// A left-button mouse event at (x, y) of the component, from the main mouse source.
+inline juce::MouseEvent MouseAt(juce::Component& component, float x, float y)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
+}
 
 // Builds whole GUI documents from a temporary folder. The parameter model: CUTOFF (1,
 // continuous), WAVE (2, the items Saw, Square, Pulse), NAME (3, data "Strings" and three zero

@@ -53,7 +53,7 @@ private:
     std::vector<std::string>& mCalls;
 };
 
-constexpr int32_t kFirst = 30;
+constexpr int32_t kFirstViewLinked = 30;
 
 class ViewLinkedTest : public UiActionsFixture
 {
@@ -63,14 +63,15 @@ public:
         const float defaults[] = {0.05f, 0.1f, 0.15f};
         for (int32_t i = 0; i < 3; ++i)
         {
-            mModel.AddParameter(kFirst + i, "P" + std::to_string(i)).mDefault = defaults[i];
+            mModel.AddParameter(kFirstViewLinked + i, "P" + std::to_string(i)).mDefault =
+                defaults[i];
         }
         for (int32_t i = 0; i < 2; ++i)
         {
-            mModel.AddParameter(kFirst + 3 + i, "EIGHT" + std::to_string(i)).mItems = {
+            mModel.AddParameter(kFirstViewLinked + 3 + i, "EIGHT" + std::to_string(i)).mItems = {
                 "0", "1", "2", "3", "4", "5", "6", "7"};
         }
-        mModel.AddParameter(kFirst + 5, "ON");
+        mModel.AddParameter(kFirstViewLinked + 5, "ON");
         mPresets = &mLinkPresets;
     }
 
@@ -116,7 +117,7 @@ public:
 
     void Set(std::initializer_list<float> values)
     {
-        int32_t id = kFirst;
+        int32_t id = kFirstViewLinked;
         for (const float value : values)
         {
             mModel.Parameter(id++).mValue = value;
@@ -128,7 +129,7 @@ public:
         std::vector<float> values;
         for (int32_t i = 0; i < count; ++i)
         {
-            values.push_back(mModel.Parameter(kFirst + i).mValue);
+            values.push_back(mModel.Parameter(kFirstViewLinked + i).mValue);
         }
         return values;
     }
@@ -147,20 +148,20 @@ using Floats = std::vector<float>;
 TEST_F(ViewLinkedTest, NotifiedLinksCopyTheValueToEveryNotifiedParameter)
 {
     ASSERT_TRUE(BuildLink("view_linked", "")) << Error();
-    Move(kFirst + 1, 0.7f);
+    Move(kFirstViewLinked + 1, 0.7f);
     EXPECT_EQ(Values(), (Floats{0.7f, 0.7f, 0.7f}));
     EXPECT_TRUE(
         mLog.Contains("gui", LogLevel::Info, "Update view for param 31, (idx:1) on component L"))
         << mLog.Dump();
 
     Call<void(int, int)>("Parameter_NotifyIdx", 2, 0);
-    Move(kFirst, 0.2f);
+    Move(kFirstViewLinked, 0.2f);
     EXPECT_EQ(Values(), (Floats{0.2f, 0.2f, 0.7f})) << "the third no longer follows";
-    Move(kFirst + 2, 0.9f);
+    Move(kFirstViewLinked + 2, 0.9f);
     EXPECT_EQ(Values(), (Floats{0.2f, 0.2f, 0.9f})) << "nor leads";
 
     mLinkPresets.mLoading = true;
-    Move(kFirst, 0.4f);
+    Move(kFirstViewLinked, 0.4f);
     EXPECT_EQ(Values(), (Floats{0.4f, 0.2f, 0.9f})) << "nothing follows during a preset load";
 }
 
@@ -168,10 +169,10 @@ TEST_F(ViewLinkedTest, IncreasingLinksKeepTheListInOrder)
 {
     ASSERT_TRUE(BuildLink("view_linked", R"(mode="increasing")")) << Error();
     Set({0.2f, 0.5f, 0.8f});
-    Move(kFirst + 1, 0.9f);
+    Move(kFirstViewLinked + 1, 0.9f);
     EXPECT_EQ(Values(), (Floats{0.2f, 0.9f, 0.9f}));
     Set({0.2f, 0.5f, 0.8f});
-    Move(kFirst + 1, 0.1f);
+    Move(kFirstViewLinked + 1, 0.1f);
     EXPECT_EQ(Values(), (Floats{0.1f, 0.1f, 0.8f}));
 }
 
@@ -179,12 +180,12 @@ TEST_F(ViewLinkedTest, DiscreteIncreasingLinksCompareItems)
 {
     ASSERT_TRUE(BuildLink("view_linked", R"(mode="discrete-increasing")", {"EIGHT0", "EIGHT1"}))
         << Error();
-    mModel.Parameter(kFirst + 3).mValue = 2.0f / 7.0f;
-    mModel.Parameter(kFirst + 4).mValue = 4.0f / 7.0f;
-    Move(kFirst + 3, 6.0f / 7.0f);
-    EXPECT_EQ(mModel.Parameter(kFirst + 4).mValue, 0.75f);
-    Move(kFirst + 3, 1.0f / 7.0f);
-    EXPECT_EQ(mModel.Parameter(kFirst + 4).mValue, 0.75f) << "the second stays on item 6";
+    mModel.Parameter(kFirstViewLinked + 3).mValue = 2.0f / 7.0f;
+    mModel.Parameter(kFirstViewLinked + 4).mValue = 4.0f / 7.0f;
+    Move(kFirstViewLinked + 3, 6.0f / 7.0f);
+    EXPECT_EQ(mModel.Parameter(kFirstViewLinked + 4).mValue, 0.75f);
+    Move(kFirstViewLinked + 3, 1.0f / 7.0f);
+    EXPECT_EQ(mModel.Parameter(kFirstViewLinked + 4).mValue, 0.75f) << "the second stays on item 6";
 
     EXPECT_FALSE(BuildLink("view_linked", R"(mode="discrete-increasing")", {"P0", "EIGHT1"}));
     EXPECT_TRUE(Failed("Trying to use the discrete inscreasing mode with non discrete parameters"))
@@ -224,11 +225,12 @@ TEST_F(ViewLinkedTest, TheConditionMutesTheLinkAndTheSignalCarriesItsIndex)
                           R"(<multiple_params title="b" param="P1"/></view_linked>)"))
         << Error();
     Call<void(int, int)>("CheckLink", 3, 1);
-    Move(kFirst, 0.3f);
-    EXPECT_EQ(mModel.Parameter(kFirst + 1).mValue, 0.3f) << "another index changes nothing";
+    Move(kFirstViewLinked, 0.3f);
+    EXPECT_EQ(mModel.Parameter(kFirstViewLinked + 1).mValue, 0.3f)
+        << "another index changes nothing";
     Call<void(int, int)>("CheckLink", 4, 1);
-    Move(kFirst, 0.6f);
-    EXPECT_EQ(mModel.Parameter(kFirst + 1).mValue, 0.3f) << "muted";
+    Move(kFirstViewLinked, 0.6f);
+    EXPECT_EQ(mModel.Parameter(kFirstViewLinked + 1).mValue, 0.3f) << "muted";
     Call<void(int, int)>("CheckLink", 4, 0);
 
     ASSERT_TRUE(
@@ -249,17 +251,17 @@ TEST_F(ViewLinkedTest, TheControlParameterSwitchesTheLinkAfterTheUndoDirection)
                           R"(<multiple_params title="b" param="P1"/></view_linked_controlled>)"))
         << Error();
     auto& link = L<ViewLinkedControlled>();
-    EXPECT_EQ(link.GetControlParamId(), kFirst + 5);
-    EXPECT_EQ(link.GetLinkedIds(), (std::vector<int32_t>{kFirst, kFirst + 1}));
+    EXPECT_EQ(link.GetControlParamId(), kFirstViewLinked + 5);
+    EXPECT_EQ(link.GetLinkedIds(), (std::vector<int32_t>{kFirstViewLinked, kFirstViewLinked + 1}));
     EXPECT_TRUE(link.IsActive()) << "the control is not read at creation";
 
     mModel.mCalls.clear();
-    Move(kFirst + 5, 0.0f);
+    Move(kFirstViewLinked + 5, 0.0f);
     EXPECT_FALSE(link.IsActive());
     EXPECT_EQ(mModel.mCalls.front(), "SetReverseUndo 0");
-    Move(kFirst, 0.4f);
-    EXPECT_EQ(mModel.Parameter(kFirst + 1).mValue, 0.0f);
-    Move(kFirst + 5, 1.0f);
+    Move(kFirstViewLinked, 0.4f);
+    EXPECT_EQ(mModel.Parameter(kFirstViewLinked + 1).mValue, 0.0f);
+    Move(kFirstViewLinked + 5, 1.0f);
     EXPECT_TRUE(link.IsActive());
     EXPECT_EQ(Values(2), (Floats{0.4f, 0.4f})) << "switched on, the list follows its first";
     mModel.mPresetManager = nullptr;
@@ -312,36 +314,36 @@ TEST_F(ViewLinkedTest, AControlledLinksResettablePositionBeyondItsListIsIgnored)
                           R"(<multiple_params title="b" param="P1"/></view_linked_controlled>)"))
         << Error();
     Set({0.5f, 0.5f});
-    mModel.Parameter(kFirst + 5).mValue = 0.5f;
-    Move(kFirst + 5, 0.0f);
+    mModel.Parameter(kFirstViewLinked + 5).mValue = 0.5f;
+    Move(kFirstViewLinked + 5, 0.0f);
     EXPECT_EQ(Values(2), (Floats{0.05f, 0.5f}));
-    EXPECT_EQ(mModel.Parameter(kFirst + 5).mValue, 0.0f) << "the control keeps its value";
+    EXPECT_EQ(mModel.Parameter(kFirstViewLinked + 5).mValue, 0.0f) << "the control keeps its value";
 }
 
 TEST_F(ViewLinkedTest, GroupsCopyOrOffsetTheirMembers)
 {
     ASSERT_TRUE(BuildLink("view_linked_group", "")) << Error();
     Set({0.5f, 0.1f, 0.2f});
-    Move(kFirst, 0.3f);
+    Move(kFirstViewLinked, 0.3f);
     EXPECT_EQ(Values(), (Floats{0.3f, 0.1f, 0.2f})) << "every parameter starts in group 0";
     Call<void(int, int)>("ChangeGroupValue", 0, 1);
     Call<void(int, int)>("ChangeGroupValue", 2, 1);
     Call<void(int, int)>("ChangeGroupValue", -1, 1);
     Call<void(int, int)>("ChangeGroupValue", 3, 1);
-    Move(kFirst, 0.8f);
+    Move(kFirstViewLinked, 0.8f);
     EXPECT_EQ(Values(), (Floats{0.8f, 0.1f, 0.8f}));
     Call<void(int)>("SuspendLinks", 1);
-    Move(kFirst, 0.4f);
+    Move(kFirstViewLinked, 0.4f);
     EXPECT_EQ(Values(), (Floats{0.4f, 0.1f, 0.8f}));
 
     Set({0.2f, 0.0f, 0.9f});
     ASSERT_TRUE(BuildLink("view_linked_group", R"(mode="offset")")) << Error();
     Call<void(int, int)>("ChangeGroupValue", 0, 1);
     Call<void(int, int)>("ChangeGroupValue", 2, 1);
-    Move(kFirst, 0.4f);
+    Move(kFirstViewLinked, 0.4f);
     EXPECT_EQ(Values(), (Floats{0.4f, 0.0f, 1.0f}));
-    EXPECT_FLOAT_EQ(L<ViewLinkedGroup>().GetReference(kFirst + 2), 1.1f);
-    EXPECT_FLOAT_EQ(L<ViewLinkedGroup>().GetReference(kFirst), 0.4f);
+    EXPECT_FLOAT_EQ(L<ViewLinkedGroup>().GetReference(kFirstViewLinked + 2), 1.1f);
+    EXPECT_FLOAT_EQ(L<ViewLinkedGroup>().GetReference(kFirstViewLinked), 0.4f);
 }
 
 TEST_F(ViewLinkedTest, TheSuspendKeyHeldKeepsAChangeToItself)
@@ -350,10 +352,10 @@ TEST_F(ViewLinkedTest, TheSuspendKeyHeldKeepsAChangeToItself)
     Call<void(int, int)>("ChangeGroupValue", 0, 2);
     Call<void(int, int)>("ChangeGroupValue", 1, 2);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
-    Move(kFirst, 0.6f);
+    Move(kFirstViewLinked, 0.6f);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     EXPECT_EQ(Values(2), (Floats{0.6f, 0.0f}));
-    Move(kFirst, 0.7f);
+    Move(kFirstViewLinked, 0.7f);
     EXPECT_EQ(Values(2), (Floats{0.7f, 0.7f}));
 }
 } // namespace

@@ -37,16 +37,8 @@ using JuceKestavoLib::ProductTable;
 using TestSupport::PresetsRootBuilder;
 
 constexpr std::int32_t kThisInstrument = 12;
-constexpr std::int32_t kHost = 60;
+constexpr std::int32_t kHostInstrument = 60;
 constexpr const char* kStatusLine = "[SoundDesign] Status ";
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 /** Both lists in one, sorted. */
 Texts Join(Texts first, const Texts& second)
@@ -126,7 +118,7 @@ protected:
         mLibrary.mManager.mStateOf = [](const PresetData& loaded)
         {
             PresetData state = loaded;
-            const bool host = loaded.id.instrumentId == kHost;
+            const bool host = loaded.id.instrumentId == kHostInstrument;
             const Texts prefixes = host ? Texts{"", "_Slot1_", "_Slot2_"} : Texts{""};
             for (const std::string& prefix : prefixes)
                 for (int m = 1; m <= 4; ++m)
@@ -168,7 +160,7 @@ protected:
                 for (const auto& [parameter, value] : values)
                     preset.parameters[parameter] = value;
             },
-            kHost);
+            kHostInstrument);
     }
 
     /** A catalogue row of the bank whose file does not read. */
@@ -685,22 +677,23 @@ const ResetCase kResetCases[] = {
     {"SingleWithoutAMacro", kThisInstrument, false, std::nullopt, {}, 0, "", "", ""},
     {"SingleOneMacro", kThisInstrument, false, 2, kReloads, kThisInstrument, "12_4", "____",
      "____"},
-    {"SingleOneMacroInTheHostProduct", kHost, false, 2, kReloads, kHost, "____", "12_4", "____"},
+    {"SingleOneMacroInTheHostProduct", kHostInstrument, false, 2, kReloads, kHostInstrument, "____",
+     "12_4", "____"},
     {"TwoPartMultiWithoutAMacro",
-     kHost,
+     kHostInstrument,
      true,
      std::nullopt,
      {"load 0", "generate 1 all", "generate 2 all", "state"},
-     kHost,
+     kHostInstrument,
      "____",
      "____",
      "____"},
     {"TwoPartMultiOneMacro",
-     kHost,
+     kHostInstrument,
      true,
      1,
      {"load 0", "generate 1 1", "generate 2 1", "state"},
-     kHost,
+     kHostInstrument,
      "1_34",
      "1234",
      "1234"},
@@ -752,7 +745,7 @@ TEST_P(ResetPresetMacrosTest, RebuildsTheMacrosThroughThePlugIn)
     EXPECT_EQ(preset.id.name, "Pad");
     if (reset.mTwoPartMulti)
     {
-        EXPECT_EQ(preset.id.instrumentId, kHost);
+        EXPECT_EQ(preset.id.instrumentId, kHostInstrument);
         EXPECT_EQ(preset.parameters.at("_Slot1_Plug-in Value"), 0.5f);
         EXPECT_EQ(NamedMacros(preset, ""), "1234");
         EXPECT_EQ(preset.stringParameters.at("__Macro2_Name"), "New 2");
@@ -775,7 +768,7 @@ TEST_P(ResetPresetMacrosTest, RebuildsTheMacrosThroughThePlugIn)
 TEST_F(BatchEditTest, APlugInThatPlaysAnotherPresetRebuildsNothing)
 {
     // The host product's road on a plug-in that answers with a single of its own.
-    Controller tools(&mLibrary.mManager, kHost);
+    Controller tools(&mLibrary.mManager, kHostInstrument);
     mLibrary.mManager.mStateOf = [](const PresetData&)
     { return PresetsRootBuilder::MakePreset("Init", "Factory", true); };
     PresetData preset = PresetsRootBuilder::MakePreset("Pad", "Strings", true);
@@ -917,11 +910,11 @@ TEST_F(BatchEditTest, ConvertPresetsToMultiTurnsSinglesIntoHostMultisOnly)
     mController->ConvertPresetsToMulti();
     EXPECT_EQ(Status(), "1: Conversion Done");
     EXPECT_EQ(Files("Strings"), Texts{});
-    EXPECT_EQ(Files("Strings", kHost), (Texts{"A Pad", "B Pad"}));
-    EXPECT_EQ(Rows(), Join(RowsOf("Multis", {"Multi A"}, kHost),
-                           RowsOf("Strings", {"A Pad", "B Pad"}, kHost)));
-    const PresetData converted = Read(Place("Strings", "A Pad", kHost));
-    EXPECT_EQ(converted.id.instrumentId, kHost);
+    EXPECT_EQ(Files("Strings", kHostInstrument), (Texts{"A Pad", "B Pad"}));
+    EXPECT_EQ(Rows(), Join(RowsOf("Multis", {"Multi A"}, kHostInstrument),
+                           RowsOf("Strings", {"A Pad", "B Pad"}, kHostInstrument)));
+    const PresetData converted = Read(Place("Strings", "A Pad", kHostInstrument));
+    EXPECT_EQ(converted.id.instrumentId, kHostInstrument);
     EXPECT_EQ(converted.id.mode, JuceKestavoLib::PresetDataId::eMode_Multi);
     ASSERT_FALSE(converted.children.empty());
     EXPECT_EQ(converted.children.front().instrumentId, kThisInstrument);
@@ -955,8 +948,8 @@ TEST_F(BatchEditTest, DuplicateFXCopiesTheEffectBusesOfTheLastBase)
         std::find(statuses.begin(), statuses.end(), "0: Preset Solo must be an Calvenor preset"),
         statuses.end());
     EXPECT_EQ(Status(), "1: Duplicate FX from Base: OK");
-    EXPECT_EQ(Rows(), Join(Join(RowsOf("Other", {"Base"}, kHost),
-                                RowsOf("Multis", {"Base", "Target"}, kHost)),
+    EXPECT_EQ(Rows(), Join(Join(RowsOf("Other", {"Base"}, kHostInstrument),
+                                RowsOf("Multis", {"Base", "Target"}, kHostInstrument)),
                            RowsOf("Strings", {"Solo"})));
 
     mController->DuplicateFX("Missing");

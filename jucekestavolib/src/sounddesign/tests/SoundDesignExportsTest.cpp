@@ -415,16 +415,16 @@ TEST_P(PackHostsTest, TheProductsThatPlayThePack)
 const std::string kEditions = "    - slug: calvenor-2-intro\n      version: 7\n"
                               "    - slug: calvenor-2-lite\n      version: 7\n";
 const std::string kKeyboard = "    - slug: calvenor-keyboard\n      version: 7\n";
-const std::string kHost = "    - slug: calvenor-2\n      version: 7\n";
+const std::string kHostEntry = "    - slug: calvenor-2\n      version: 7\n";
 
 const HostsCase kHostsCases[] = {
     {"AllOfOneWholePackHost",
      {22, 22},
-     kHost + "    - slug: strata\n      version: 3\n" + kEditions + kKeyboard},
-    {"ThisInstrument", {12}, kHost + kEditions + kKeyboard},
-    {"OneNotOnTheKeyboard", {12, 4}, kHost + kEditions},
-    {"MixedHosts", {22, 66}, kHost + kEditions + kKeyboard},
-    {"OutsideTheTable", {105}, kHost + kEditions + kKeyboard},
+     kHostEntry + "    - slug: strata\n      version: 3\n" + kEditions + kKeyboard},
+    {"ThisInstrument", {12}, kHostEntry + kEditions + kKeyboard},
+    {"OneNotOnTheKeyboard", {12, 4}, kHostEntry + kEditions},
+    {"MixedHosts", {22, 66}, kHostEntry + kEditions + kKeyboard},
+    {"OutsideTheTable", {105}, kHostEntry + kEditions + kKeyboard},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackHostsTest, ::testing::ValuesIn(kHostsCases),

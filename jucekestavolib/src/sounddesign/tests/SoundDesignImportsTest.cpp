@@ -24,11 +24,11 @@ using JuceKestavoLib::ProductRow;
 using JuceKestavoLib::ProductTable;
 using TestSupport::PresetsRootBuilder;
 
-std::string gModulePath;
+std::string gImportsModulePath;
 
-std::string TestModulePath()
+std::string ImportsModulePath()
 {
-    return gModulePath;
+    return gImportsModulePath;
 }
 
 std::vector<TestSupport::FixturePreset> CommentLibrary()
@@ -51,8 +51,9 @@ protected:
     {
         // The development tree is a folder of the test's own: no sample description unless
         // a test writes one.
-        gModulePath = (mFiles.Path() / "tree/bundle/Contents/x86_64-linux/module.so").string();
-        JuceKestavoLib::SetModulePathSource(&TestModulePath);
+        gImportsModulePath =
+            (mFiles.Path() / "tree/bundle/Contents/x86_64-linux/module.so").string();
+        JuceKestavoLib::SetModulePathSource(&ImportsModulePath);
     }
 
     ~SoundDesignImportsTest() override { JuceKestavoLib::SetModulePathSource(nullptr); }

@@ -22,13 +22,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -365,5 +369,20 @@ inline std::vector<TestSupport::FixturePreset> BankLibrary()
     presets[4].mFactory = true;
     presets[4].mType = "Strings";
     return presets;
+}
+
+/** The whole file's bytes; empty when it cannot be read. */
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+/** The pixel's colour without its alpha, 0xRRGGBB. */
+inline std::uint32_t Rgb(const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt(x, y).getARGB() & 0xFFFFFFu;
 }
 } // namespace Kestavo::SoundDesignTest

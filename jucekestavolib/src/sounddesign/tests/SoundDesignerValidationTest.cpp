@@ -26,7 +26,8 @@ using JuceKestavoLib::PresetIssueKind;
 using JuceKestavoLib::PresetIssueList;
 
 /** A preset of the "Strings" factory bank that every rule accepts. */
-TestSupport::FixturePreset ValidPreset(const std::string& name, const std::string& bank = "Strings")
+TestSupport::FixturePreset ValidBankPreset(const std::string& name,
+                                           const std::string& bank = "Strings")
 {
     TestSupport::FixturePreset preset;
     preset.mName = name;
@@ -89,19 +90,11 @@ std::string Dump(const Controller& controller)
     return out;
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class ValidationTest : public ::testing::Test
 {
 protected:
     explicit ValidationTest(
-        std::vector<TestSupport::FixturePreset> presets = {ValidPreset("Ensemble")})
+        std::vector<TestSupport::FixturePreset> presets = {ValidBankPreset("Ensemble")})
         : mLibrary(presets)
     {
         mController->SetSpellChecker(nullptr);
@@ -248,7 +241,7 @@ TEST_F(ValidationTest, AFileCutBeforeTheCatalogueMetItIsReportedWithItsBank)
     // A fresh bank: a whole preset and a cut copy, both new to the catalogue at its next scan,
     // which refuses the cut one (no row) and keeps it among the files it refused.
     const std::vector<std::string> whole =
-        mLibrary.mLibrary.WriteTable({ValidPreset("Whole", "Fresh")});
+        mLibrary.mLibrary.WriteTable({ValidBankPreset("Whole", "Fresh")});
     const std::string bytes = ReadBytes(whole.front());
     const std::string cut = mLibrary.mLibrary.WriteText("Veltrane V2/Factory/Fresh/Cut",
                                                         bytes.substr(0, bytes.size() / 2));
@@ -336,7 +329,7 @@ TEST_F(ValidationTest, CancelStopsBetweenPresets)
 {
     std::vector<TestSupport::FixturePreset> many;
     for (int i = 0; i < 200; ++i)
-        many.push_back(ValidPreset("Ensemble " + std::to_string(1000 + i), "Large"));
+        many.push_back(ValidBankPreset("Ensemble " + std::to_string(1000 + i), "Large"));
     AddPresets(many);
     mController->mStopAfter = 5;
     mController->SelectPack("Large");
@@ -349,7 +342,7 @@ TEST_F(ValidationTest, CancelStopsBetweenPresets)
 
 TEST_F(ValidationTest, TheCommentIsSpellCheckedOnlyWithASpellChecker)
 {
-    TestSupport::FixturePreset typo = ValidPreset("Typo");
+    TestSupport::FixturePreset typo = ValidBankPreset("Typo");
     typo.mComment = "Warm strnigs.";
     AddPresets({typo});
     Validate("Strings");
@@ -511,14 +504,14 @@ class FixPresetTest : public ValidationTest
 {
 protected:
     FixPresetTest()
-        : ValidationTest({ValidPreset("Ensemble")})
+        : ValidationTest({ValidBankPreset("Ensemble")})
     {
     }
 
     /** A preset of the bank with a lower-case name and comment (kinds 0 and 5). */
     std::string AddLowerCase(const std::string& name, const std::string& bank = "Strings")
     {
-        TestSupport::FixturePreset preset = ValidPreset(name, bank);
+        TestSupport::FixturePreset preset = ValidBankPreset(name, bank);
         preset.mComment = "a soft pad.";
         return AddPresets({preset}).front();
     }
@@ -587,7 +580,7 @@ TEST_F(FixPresetTest, ABankRenameRemovesTheEmptiedBankFolderOnly)
 TEST_F(FixPresetTest, ARenameOntoAnotherPresetIsRefusedBeforeAnythingIsWritten)
 {
     const std::string old = AddLowerCase("soft pad");
-    const std::string other = AddPresets({ValidPreset("Soft Pad")}).front();
+    const std::string other = AddPresets({ValidBankPreset("Soft Pad")}).front();
     const std::string oldContent = ReadBytes(old);
     const std::string otherContent = ReadBytes(other);
     Validate("Strings");
@@ -642,7 +635,7 @@ TEST_F(FixPresetTest, FixAllStoresWhatItRepairedAndCountsThem)
     std::vector<TestSupport::FixturePreset> presets;
     for (const char* name : {"First Pad", "Second Pad", "Third Pad"})
     {
-        presets.push_back(ValidPreset(name));
+        presets.push_back(ValidBankPreset(name));
         presets.back().mComment = "A pad";
     }
     const std::vector<std::string> paths = AddPresets(presets);
@@ -669,9 +662,9 @@ TEST_F(FixPresetTest, FixAllStoresWhatItRepairedAndCountsThem)
     mController->FinishTask();
 
     // A repair that reports a failure is not stored by "Fix All".
-    const std::string live = AddPresets({ValidPreset("soft pad (live)")}).front();
+    const std::string live = AddPresets({ValidBankPreset("soft pad (live)")}).front();
     const std::string liveContent = ReadBytes(live);
-    AddPresets({ValidPreset("soft pad")});
+    AddPresets({ValidBankPreset("soft pad")});
     Validate("Strings");
     ASSERT_EQ(issuesOf(5).size(), 2u) << Dump(*mController);
     EXPECT_FALSE(mController->FixPresets(issuesOf(5)));
@@ -682,8 +675,8 @@ TEST_F(FixPresetTest, FixAllStoresWhatItRepairedAndCountsThem)
     mController->FinishTask();
 
     // CANCEL while the message loop runs between two fixes.
-    std::vector<TestSupport::FixturePreset> more = {ValidPreset("Fourth Pad"),
-                                                    ValidPreset("Fifth Pad")};
+    std::vector<TestSupport::FixturePreset> more = {ValidBankPreset("Fourth Pad"),
+                                                    ValidBankPreset("Fifth Pad")};
     more[0].mComment = more[1].mComment = "A pad";
     const std::vector<std::string> morePaths = AddPresets(more);
     Validate("Strings");

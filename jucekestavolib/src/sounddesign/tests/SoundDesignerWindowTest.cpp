@@ -37,11 +37,6 @@ using JuceKestavoLib::SoundDesignManager::ToolbarSoundDesigner;
 using Controller = JuceKestavoLib::SoundDesignManager::SoundDesignerModeController;
 
 /** 0xRRGGBB of a snapshot pixel. */
-std::uint32_t Rgb(const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt(x, y).getARGB() & 0xFFFFFFu;
-}
-
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 2)
 {
     for (int shift = 0; shift < 24; shift += 8)

@@ -36,11 +36,11 @@ using JuceKestavoLib::SoundDesignManager::SoundDesignerWindow;
 using JuceKestavoLib::SoundDesignManager::TabExport;
 using Request = TestSupport::ScriptedFileChooser::Request;
 
-std::string gModulePath;
+std::string gTabExportModulePath;
 
-std::string TestModulePath()
+std::string TabExportModulePath()
 {
-    return gModulePath;
+    return gTabExportModulePath;
 }
 
 /** The menu's items as "id text". */
@@ -62,8 +62,9 @@ protected:
         // Installs the window as the toolbar's.
         JuceKestavoLib::DeclarativeUI::CreatorCatalogue catalogue;
         JuceKestavoLib::RegisterSoundDesignWidgets(catalogue);
-        gModulePath = (mFiles.Path() / "tree/bundle/Contents/x86_64-linux/module.so").string();
-        JuceKestavoLib::SetModulePathSource(&TestModulePath);
+        gTabExportModulePath =
+            (mFiles.Path() / "tree/bundle/Contents/x86_64-linux/module.so").string();
+        JuceKestavoLib::SetModulePathSource(&TabExportModulePath);
         fs::create_directories(mExportFolder);
         mLibrary.mManager.SetSlotValue(Controller::kExportFolderSetting, 0, mExportFolder.string(),
                                        false);

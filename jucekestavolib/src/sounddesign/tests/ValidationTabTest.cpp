@@ -46,11 +46,6 @@ using JuceKestavoLib::SoundDesignManager::TabPresetValidator;
 using Controller = JuceKestavoLib::SoundDesignManager::SoundDesignerModeController;
 using Rect = juce::Rectangle<int>;
 
-std::uint32_t Rgb(const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt(x, y).getARGB() & 0xFFFFFFu;
-}
-
 juce::MouseEvent MouseOn(juce::Component& component, int clicks = 1,
                          juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
@@ -60,17 +55,10 @@ juce::MouseEvent MouseOn(juce::Component& component, int clicks = 1,
                             at, juce::Time::getCurrentTime(), clicks, false);
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 /** A factory preset of "Strings" that every rule accepts; `comment` changes its comment. */
-TestSupport::FixturePreset ValidPreset(const std::string& name,
-                                       const std::string& comment = "A warm ensemble of strings.")
+TestSupport::FixturePreset
+ValidCommentedPreset(const std::string& name,
+                     const std::string& comment = "A warm ensemble of strings.")
 {
     TestSupport::FixturePreset preset;
     preset.mName = name;
@@ -87,8 +75,8 @@ TestSupport::FixturePreset ValidPreset(const std::string& name,
 /** Two presets with a lower-case comment (kind 0), one with a lower-case name (kind 5). */
 std::vector<TestSupport::FixturePreset> TabLibrary()
 {
-    return {ValidPreset("Ensemble"), ValidPreset("First Pad", "a pad."),
-            ValidPreset("Second Pad", "a pad."), ValidPreset("soft pad")};
+    return {ValidCommentedPreset("Ensemble"), ValidCommentedPreset("First Pad", "a pad."),
+            ValidCommentedPreset("Second Pad", "a pad."), ValidCommentedPreset("soft pad")};
 }
 
 class ValidationTabTest : public ::testing::Test

@@ -22,10 +22,10 @@ using Strings = std::vector<std::string>;
 
 int64_t gNow = 0;
 
-constexpr int kFrames = 10;
+constexpr int kAnimationFrames = 10;
 
 // Opaque and different for every frame.
-juce::Colour FrameColour(int frame)
+juce::Colour AnimationFrameColour(int frame)
 {
     return juce::Colour(static_cast<uint8_t>(frame * 20), static_cast<uint8_t>(250 - frame * 20),
                         static_cast<uint8_t>(frame * 7), static_cast<uint8_t>(255));
@@ -40,10 +40,10 @@ protected:
         gNow = 1'000'000'000;
         KestavoImageManager::ReleaseInstance();
         Resources::GetInstance().AddNewResourcesPath(mTemp.Path().string() + "/img/");
-        for (int frame = 1; frame <= kFrames; ++frame)
+        for (int frame = 1; frame <= kAnimationFrames; ++frame)
         {
             juce::Image image(juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
-            image.clear(image.getBounds(), FrameColour(frame));
+            image.clear(image.getBounds(), AnimationFrameColour(frame));
             juce::MemoryOutputStream out;
             juce::PNGImageFormat().writeImageToStream(image, out);
             mTemp.Write(
@@ -111,14 +111,14 @@ protected:
 
     int Alpha() const { return juce::roundToInt(Target().getAlpha() * 255.0f); }
 
-    // The frame drawn as the target's background, 1 to kFrames, or 0 for none.
+    // The frame drawn as the target's background, 1 to kAnimationFrames, or 0 for none.
     int FrameShown() const
     {
         const juce::Image shot = Target().createComponentSnapshot({0, 0, 20, 20}, false);
         const juce::Colour pixel = shot.getPixelAt(1, 1);
-        for (int frame = 1; frame <= kFrames; ++frame)
+        for (int frame = 1; frame <= kAnimationFrames; ++frame)
         {
-            if (pixel == FrameColour(frame))
+            if (pixel == AnimationFrameColour(frame))
             {
                 return frame;
             }
@@ -245,8 +245,8 @@ TEST_F(AnimationTest, ResetStepAtEndFalseKeepsTheLastFrame)
     mAnimation->Trigger(true);
     RunToEnd();
     EXPECT_EQ(TakeSignals(), (Strings{"AnimationStarted", "AnimationLastStep", "AnimationEnded"}));
-    EXPECT_EQ(FrameShown(), kFrames);
-    EXPECT_EQ(mAnimation->GetStep(), kFrames);
+    EXPECT_EQ(FrameShown(), kAnimationFrames);
+    EXPECT_EQ(mAnimation->GetStep(), kAnimationFrames);
 }
 
 TEST_F(AnimationTest, LoopReplaysAtOnce)

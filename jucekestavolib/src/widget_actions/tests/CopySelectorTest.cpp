@@ -8,6 +8,7 @@
 #include "StandInUndoSystem.h"
 #include "actions/tests/UiActionsFixture.h"
 #include "widget_actions/WidgetActions.h"
+#include "widget_actions/tests/WidgetActionsTestSupport.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/DisplayWidgets.h"
 
@@ -40,24 +41,6 @@ public:
     Strings Take() { return std::exchange(mLog, {}); }
 
     Strings mLog;
-};
-
-class UndoPresets : public IPresetManager
-{
-public:
-    void AddListener(IListener*) override {}
-
-    void RemoveListener(IListener*) override {}
-
-    bool IsLoadingPreset() const override { return false; }
-
-    std::string GetInstrumentName(std::int32_t) const override { return {}; }
-
-    void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
-
-    IUndoSystem* GetUndoManager() const override { return mUndo; }
-
-    IUndoSystem* mUndo = nullptr;
 };
 
 class CopySelectorTest : public UiActionsFixture

@@ -81,17 +81,6 @@ Strings Rows(const juce::PopupMenu& menu)
     return rows;
 }
 
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {x, y},
-        juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-        juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-        juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
-        &component, now, {x, y}, now, 1, false);
-}
-
 // Press and release; a combo box sends its click at the press, which may delete it.
 void Click(juce::Component& component)
 {

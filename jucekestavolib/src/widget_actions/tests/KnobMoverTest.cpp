@@ -20,14 +20,14 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
-constexpr int32_t kLevel = 7;
-constexpr int kFrames = 8;
+constexpr int32_t kKnobLevel = 7;
+constexpr int kKnobFrames = 8;
 const juce::Colour kCursor(0xFF00FF00u);
 const juce::Colour kOverlay(0xFF000000u);
 const juce::Colour kLabel(0xFF2060E0u);
 
 // Opaque and different for every frame of the knob's strip.
-juce::Colour FrameColour(int frame)
+juce::Colour KnobFrameColour(int frame)
 {
     return juce::Colour(static_cast<uint8_t>(frame * 30), static_cast<uint8_t>(200 - frame * 20),
                         static_cast<uint8_t>(40 + frame), static_cast<uint8_t>(255));
@@ -53,12 +53,12 @@ class KnobMoverTest : public UiActionsFixture
 protected:
     KnobMoverTest()
     {
-        mModel.AddParameter(kLevel, "LEVEL").mValue = 1.0f;
+        mModel.AddParameter(kKnobLevel, "LEVEL").mValue = 1.0f;
         KestavoImageManager::ReleaseInstance();
         Resources::GetInstance().AddNewResourcesPath(mTemp.Path().string() + "/img/");
-        for (int frame = 1; frame <= kFrames; ++frame)
+        for (int frame = 1; frame <= kKnobFrames; ++frame)
         {
-            WritePng("img/knob_8" + std::to_string(frame) + ".png", FrameColour(frame));
+            WritePng("img/knob_8" + std::to_string(frame) + ".png", KnobFrameColour(frame));
         }
         WritePng("img/cursor.png", kCursor);
         mExtraWidgets = [](CreatorCatalogue& catalogue)
@@ -273,7 +273,7 @@ TEST_F(KnobMoverTest, StopLeavesTheOverlayFrozenAndAStartBeginsAgain)
 
     // A real widget that moved is followed by its copy at the next start.
     Component("K").setBounds(20, 30, 40, 40);
-    mModel.Parameter(kLevel).mValue = 0.0f;
+    mModel.Parameter(kKnobLevel).mValue = 0.0f;
     CallSlot("StartAnimation");
     EXPECT_TRUE(mMover->isTimerRunning());
     EXPECT_EQ(Copy(0).getBounds(), juce::Rectangle<int>(20, 30, 40, 40));
@@ -289,8 +289,8 @@ TEST_F(KnobMoverTest, TheCopiesDrawTheRealSlidersImagesAtTheirOwnPositions)
     const juce::Image start = Picture("show_start");
     // The knob's copy at 0.5: frame trunc(8 x 0.5) + 1 over the whole copy; the label's copy
     // still transparent over the overlay.
-    EXPECT_EQ(start.getPixelAt(11, 11), FrameColour(5));
-    EXPECT_EQ(start.getPixelAt(48, 48), FrameColour(5));
+    EXPECT_EQ(start.getPixelAt(11, 11), KnobFrameColour(5));
+    EXPECT_EQ(start.getPixelAt(48, 48), KnobFrameColour(5));
     EXPECT_EQ(start.getPixelAt(30, 70), kOverlay);
 
     const struct
@@ -317,7 +317,7 @@ TEST_F(KnobMoverTest, TheCopiesDrawTheRealSlidersImagesAtTheirOwnPositions)
         }
         LabelCopy().SetAlpha(1.0f, false);
         const juce::Image picture = Picture("at_" + std::to_string(row.mValue));
-        EXPECT_EQ(picture.getPixelAt(30, 30), FrameColour(row.mFrame));
+        EXPECT_EQ(picture.getPixelAt(30, 30), KnobFrameColour(row.mFrame));
         EXPECT_EQ(Span(picture, 20, 60, 159, kCursor), row.mHorizontal);
         int top = -1;
         int bottom = -1;

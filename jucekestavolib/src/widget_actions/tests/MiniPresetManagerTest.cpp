@@ -10,6 +10,7 @@
 #include "actions/tests/UiActionsFixture.h"
 #include "math/mapping/ValueRange.h"
 #include "widget_actions/WidgetActions.h"
+#include "widget_actions/tests/WidgetActionsTestSupport.h"
 #include "widgets/dialogs/DialogWidgets.h"
 #include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/FrameWidgets.h"
@@ -33,7 +34,7 @@ constexpr int32_t kSample = 23;
 constexpr int32_t kLoad = 24;
 constexpr int32_t kLoading = 25;
 constexpr int32_t kPanel = 26;
-constexpr int32_t kLevel = 27;
+constexpr int32_t kPresetLevel = 27;
 
 const char* const kPopup = R"(
     <message-popup title="MessagePopup" x="20" y="20" w="360" h="200" bg-color="#FF202428"
@@ -83,24 +84,6 @@ public:
     bool mEnabled = true;
 };
 
-class UndoPresets : public IPresetManager
-{
-public:
-    void AddListener(IListener*) override {}
-
-    void RemoveListener(IListener*) override {}
-
-    bool IsLoadingPreset() const override { return false; }
-
-    std::string GetInstrumentName(std::int32_t) const override { return {}; }
-
-    void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
-
-    IUndoSystem* GetUndoManager() const override { return mUndo; }
-
-    IUndoSystem* mUndo = nullptr;
-};
-
 std::string Bytes(const std::vector<uint8_t>& data)
 {
     return std::string(data.begin(), data.end());
@@ -147,7 +130,7 @@ protected:
         mModel.AddParameter(kLoading, "Loading");
         TestSupport::TestParameter& panel = mModel.AddParameter(kPanel, "Panel");
         panel.mItems = {"A", "B", "C"};
-        TestSupport::TestParameter& level = mModel.AddParameter(kLevel, "Level");
+        TestSupport::TestParameter& level = mModel.AddParameter(kPresetLevel, "Level");
         level.mValue = 0.7f;
         level.mDefault = 0.5f;
         level.mResetable = true;
@@ -636,16 +619,16 @@ TEST_F(MiniPresetManagerTest, KeysUnderConditionsAreSavedOnlyWhileTheyHoldAndAlw
     mBuilder->mPresets = &presets;
     Param(kFreq).mValue = 0.9f;
     CallSlot("LoadPreset", path);
-    EXPECT_EQ(Param(kLevel).mValue, 0.5f);
+    EXPECT_EQ(Param(kPresetLevel).mValue, 0.5f);
     EXPECT_TRUE(Param(kBlob).mData.empty());
     ASSERT_EQ(undo.mChanges.size(), 1u);
-    Param(kLevel).mValue = 0.1f;
+    Param(kPresetLevel).mValue = 0.1f;
     Param(kFreq).mValue = 0.3f;
     mModel.mCalls.clear();
     undo.mChanges[0].mUndo();
     EXPECT_EQ(Param(kFreq).mValue, 0.9f);
-    EXPECT_EQ(Param(kLevel).mValue, 0.1f) << "not in the snapshot";
-    EXPECT_TRUE(CallsOf(kLevel).empty());
+    EXPECT_EQ(Param(kPresetLevel).mValue, 0.1f) << "not in the snapshot";
+    EXPECT_TRUE(CallsOf(kPresetLevel).empty());
 }
 
 struct CreationCase

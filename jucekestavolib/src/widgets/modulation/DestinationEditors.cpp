@@ -4,6 +4,7 @@
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "widgets/modulation/ModulationCommon.h"
 
 #include <limits>
 
@@ -11,8 +12,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** The neutral amount: exactly this normalized value means no modulation. */
-constexpr float kNeutralAmount = 0.5f;
+using ModulationCommon::kNeutralAmount;
 } // namespace
 
 DestinationEditorWithSlots::DestinationEditorWithSlots(const XmlNode* node, const std::string& name,

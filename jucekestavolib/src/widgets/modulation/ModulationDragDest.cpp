@@ -6,6 +6,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/modulation/IDragSource.h"
+#include "widgets/modulation/ModulationCommon.h"
 #include "widgets/modulation/SourceEditorBase.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 
@@ -18,10 +19,7 @@ namespace
 {
 constexpr const char* kMouseIsOverGroup = "MouseIsOverGroup";
 
-IDragSource* DragSourceOf(const juce::DragAndDropTarget::SourceDetails& details)
-{
-    return dynamic_cast<IDragSource*>(details.sourceComponent.get());
-}
+using ModulationCommon::DragSourceOf;
 } // namespace
 
 ModulationDragDest::ModulationDragDest(DeclarativeUI::SmartComponent* owner, const XmlNode* node,

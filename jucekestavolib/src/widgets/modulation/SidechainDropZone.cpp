@@ -1,16 +1,14 @@
 #include "widgets/modulation/SidechainDropZone.h"
 
 #include "widgets/modulation/IDragSource.h"
+#include "widgets/modulation/ModulationCommon.h"
 #include "widgets/modulation/SourceEditorBase.h"
 
 namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-IDragSource* DragSourceOf(const juce::DragAndDropTarget::SourceDetails& details)
-{
-    return dynamic_cast<IDragSource*>(details.sourceComponent.get());
-}
+using ModulationCommon::DragSourceOf;
 } // namespace
 
 SidechainDropZone::SidechainDropZone(const std::string& name, SourceEditorBase* editor,

@@ -7,6 +7,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/modulation/IDragSource.h"
+#include "widgets/modulation/ModulationCommon.h"
 #include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/modulation/SidechainDropZone.h"
 #include "widgets/sliders/views/SoftKnob.h"
@@ -47,10 +48,7 @@ std::vector<uint32_t> ReadIndexList(const char* name, const XmlNode* node, const
     return indices;
 }
 
-IDragSource* DragSourceOf(const juce::DragAndDropTarget::SourceDetails& details)
-{
-    return dynamic_cast<IDragSource*>(details.sourceComponent.get());
-}
+using ModulationCommon::DragSourceOf;
 
 /** A size in pixels times the render scale, truncated. */
 int Scaled(float scale, int32_t size)

@@ -4,6 +4,7 @@
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/IParameterController.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "widgets/modulation/ModulationCommon.h"
 
 #include <limits>
 
@@ -11,8 +12,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** The neutral amount: exactly this normalized value means no modulation. */
-constexpr float kNeutralAmount = 0.5f;
+using ModulationCommon::kNeutralAmount;
 /** A new modulation's amount and a new sidechain's amount. */
 constexpr float kNewAmount = 0.625f;
 constexpr float kNewSidechainAmount = 0.75f;

@@ -42,8 +42,6 @@ using Kestavo::TestSupport::SlotOf;
 
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 using Clock = std::chrono::steady_clock;
 
 /** Runs the message loop until the condition holds or the time is up. */
@@ -61,13 +59,10 @@ bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-void Dispatch(int ms)
-{
-    DispatchUntil([] { return false; }, ms);
-}
+using Kestavo::FiltersTest::Dispatch;
 
 /** Paints over the editor's dark grey. */
-juce::Image Snapshot(juce::Component& component, const std::string& file)
+juce::Image EditorSnapshot(juce::Component& component, const std::string& file)
 {
     return FiltersTest::Snapshot(component, file, juce::Colour(0xff202020u));
 }
@@ -202,17 +197,9 @@ protected:
     std::unique_ptr<juce::Component> mWindow;
 };
 
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {},
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
-}
+using Kestavo::FiltersTest::MouseAt;
 
-void Click(juce::Component& component, float x = 20.0f, float y = 10.0f)
+void ClickAt(juce::Component& component, float x = 20.0f, float y = 10.0f)
 {
     component.mouseDown(MouseAt(component, x, y));
     component.mouseUp(MouseAt(component, x, y));
@@ -318,9 +305,9 @@ TEST_F(BrowserFiltersTest, AClickOpensTheEditorOverTheLabelAndEachKeyEndsTheEdit
     ToggleListener listener;
     button.AddListener(&listener);
     Show();
-    Snapshot(button, "editablebutton_closed.png");
+    EditorSnapshot(button, "editablebutton_closed.png");
 
-    Click(button);
+    ClickAt(button);
     TextBox* editor = button.GetEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getName(), "Item_textEditor");
@@ -331,7 +318,7 @@ TEST_F(BrowserFiltersTest, AClickOpensTheEditorOverTheLabelAndEachKeyEndsTheEdit
     EXPECT_TRUE(button.GetToggleState());
     const int afterOpen = listener.mChanges;
     EXPECT_GE(afterOpen, 1);
-    Snapshot(button, "editablebutton_editing.png");
+    EditorSnapshot(button, "editablebutton_editing.png");
 
     // Return keeps what is typed.
     editor->GetEditor().insertTextAtCaret("Brass");
@@ -341,10 +328,10 @@ TEST_F(BrowserFiltersTest, AClickOpensTheEditorOverTheLabelAndEachKeyEndsTheEdit
     EXPECT_TRUE(button.GetTextDisplay());
     EXPECT_FALSE(button.GetToggleState());
     EXPECT_GT(listener.mChanges, afterOpen);
-    Snapshot(button, "editablebutton_after_return.png");
+    EditorSnapshot(button, "editablebutton_after_return.png");
 
     // Escape brings the previous text back.
-    Click(button);
+    ClickAt(button);
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->GetEditor().getText(), "Brass");
     editor->GetEditor().insertTextAtCaret("Winds");
@@ -354,7 +341,7 @@ TEST_F(BrowserFiltersTest, AClickOpensTheEditorOverTheLabelAndEachKeyEndsTheEdit
     EXPECT_FALSE(button.GetToggleState());
 
     // Focus lost keeps what is typed (the box and then the button hear it, as from the editor).
-    Click(button);
+    ClickAt(button);
     editor->GetEditor().insertTextAtCaret("Keys");
     button.textEditorFocusLost(editor->GetEditor()); // as the editor tells its listeners
     EXPECT_EQ(button.GetText(), "Keys");
@@ -367,7 +354,7 @@ TEST_F(BrowserFiltersTest, TheEditorRefusesCharactersOutsideTheNameSetAndA33rdCh
 {
     auto& button = Build<EditableButton>(kEditableButton, "Item");
     Show();
-    Click(button);
+    ClickAt(button);
     juce::TextEditor& editor = button.GetEditor()->GetEditor();
     editor.insertTextAtCaret("a/b*c\xc3\x89 d");
     EXPECT_EQ(editor.getText(), "abc d");
@@ -386,7 +373,7 @@ TEST_F(BrowserFiltersTest, KeepTextDisplayWithALookWithoutTextLeavesTheLabelEmpt
         "Item");
     EXPECT_TRUE(button.GetKeepTextDisplay());
     Show();
-    Click(button);
+    ClickAt(button);
     button.GetEditor()->GetEditor().insertTextAtCaret("Lead");
     PressKey(button.GetEditor()->GetEditor(), juce::KeyPress::returnKey);
     EXPECT_EQ(button.GetText(), "");
@@ -400,10 +387,10 @@ TEST_F(BrowserFiltersTest, ANonEditableButtonIsAPlainToggle)
         "Item");
     EXPECT_FALSE(button.IsEditable());
     Show();
-    Click(button);
+    ClickAt(button);
     EXPECT_TRUE(button.GetToggleState());
     EXPECT_EQ(button.GetEditor(), nullptr);
-    Click(button);
+    ClickAt(button);
     EXPECT_FALSE(button.GetToggleState());
 }
 
@@ -411,11 +398,11 @@ TEST_F(BrowserFiltersTest, SwitchingEditingOffCommitsAndClosesAnOpenEditor)
 {
     auto& button = Build<EditableButton>(kEditableButton, "Item");
     Show();
-    Click(button);
+    ClickAt(button);
     ASSERT_TRUE(button.IsEditorOpen());
     button.SetEditable(false);
     EXPECT_FALSE(button.IsEditorOpen());
-    Click(button);
+    ClickAt(button);
     EXPECT_FALSE(button.IsEditorOpen());
 }
 
@@ -429,14 +416,14 @@ TEST_F(BrowserFiltersTest, AListenerMayDeleteTheButtonFromItsToggleNotification)
     ToggleListener listener;
     listener.mDeleteOnChange = &button;
     button->AddListener(&listener);
-    Click(*button); // the toggle deletes it before the editor would open
+    ClickAt(*button); // the toggle deletes it before the editor would open
     EXPECT_EQ(button, nullptr);
 
     button = std::make_unique<EditableButton>("Item", true);
     button->SetBackgroundColour(juce::Colours::grey);
     button->setBounds(0, 0, 200, 40);
     mRoot.addAndMakeVisible(button.get());
-    Click(*button);
+    ClickAt(*button);
     ASSERT_TRUE(button->IsEditorOpen());
     listener.mDeleteOnChange = &button;
     button->AddListener(&listener);
@@ -536,7 +523,7 @@ TEST_F(BrowserFiltersTest, TheDeleteButtonSitsAtTheRightEndAndLeavesItsClicksToT
     other.CreateDeleteButton("x");
     EXPECT_FLOAT_EQ(other.GetDeleteIconRatio(), 2.0f / 30.0f) << "f is 1 for another text";
 
-    const juce::Image image = Snapshot(button, "editablebutton_delete.png");
+    const juce::Image image = EditorSnapshot(button, "editablebutton_delete.png");
     // The cross is drawn in the label's white inside the delete button's square.
     int light = 0;
     for (int y = 6; y < 36; ++y)
@@ -640,7 +627,7 @@ TEST_F(BrowserFiltersTest, TypingQuicklyGivesOneSearchAfterTheDelayAndEmptinessA
     // JUCE's timer thread counts a new timer's first interval from its own last wake, so the
     // first expiry after an idle spell can come early: the bound is loose.
     EXPECT_GE(recorder.mAt.front(), 200) << "the delay runs from the last key";
-    Snapshot(bar, "smartsearchbar_typed.png");
+    EditorSnapshot(bar, "smartsearchbar_typed.png");
 
     recorder.mFired.clear();
     recorder.mFrom = Clock::now();

@@ -48,16 +48,8 @@ using Kestavo::TestSupport::SlotOf;
 
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
-void Dispatch(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-}
+using Kestavo::FiltersTest::Dispatch;
+using Kestavo::FiltersTest::kXlibPrepared;
 
 using Kestavo::FiltersTest::Snapshot;
 
@@ -82,13 +74,7 @@ using Kestavo::FiltersTest::Click;
 using Kestavo::FiltersTest::MouseAt;
 
 /** Every shared GUI needs the message popup. */
-const char* const kMessagePopup =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" visible="0">
-         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
-         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
-         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
-         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
-       </message-popup>)";
+using Kestavo::FiltersTest::kMessagePopup;
 
 /** A list whose matching names are given by the test. */
 class MatchingList : public SimpleFilledComponent

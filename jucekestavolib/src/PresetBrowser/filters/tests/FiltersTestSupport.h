@@ -1,13 +1,37 @@
 #pragma once
 
 #include "TestPictures.h"
+#include "TestXDisplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 
 namespace Kestavo::FiltersTest
 {
+// Xlib prepared as hosts do before the first window of these tests opens a connection.
+inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
+
+// The message popup the filled lists need, hidden.
+inline const char* const kMessagePopup =
+    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" visible="0">
+         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>)";
+
+/** Runs the message loop for the time given, in milliseconds. */
+inline void Dispatch(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    }
+}
+
 /**
  * Paints the component in software over a background and writes the picture as a PNG file of the
  * test's picture folder (TestPictures.h), to look at.

@@ -41,29 +41,14 @@ using TestSupport::SignalRecorder;
 
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
-void Dispatch(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-}
+using Kestavo::FiltersTest::Dispatch;
 
 using Kestavo::FiltersTest::Click;
 using Kestavo::FiltersTest::MouseAt;
 
 using Kestavo::FiltersTest::Snapshot;
 
-const char* const kMessagePopup =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" visible="0">
-         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
-         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
-         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
-         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
-       </message-popup>)";
+using Kestavo::FiltersTest::kMessagePopup;
 
 /** The chips strip as the browser wires it: its list's names arrive through FillItems. */
 class ChipsStrip : public SimpleFilledComponent, public IActiveFiltersView

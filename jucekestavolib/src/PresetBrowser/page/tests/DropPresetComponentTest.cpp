@@ -20,10 +20,6 @@ namespace
 constexpr uint32_t kHighlight = 0xFF00C040u;
 constexpr uint32_t kRest = 0xFF112233u;
 
-class DragWindow : public juce::Component, public juce::DragAndDropContainer
-{
-};
-
 /** A preset drag source that drags one entry without a file. */
 class PathlessSource : public juce::Component, public JuceKestavoLib::IPresetDragSource
 {

@@ -140,6 +140,11 @@ struct PageRecorder : PresetsResultList::IListener, PresetsResultListHeader::ILi
     std::vector<std::string> mToggles;
 };
 
+/** A window for the page to drag in: a drag starts only inside a DragAndDropContainer. */
+class DragWindow : public juce::Component, public juce::DragAndDropContainer
+{
+};
+
 class PageFixture : public ::testing::Test
 {
 protected:

@@ -116,7 +116,7 @@ std::string ViewerPageXml(bool withArtist = true)
 }
 
 /** A preset manager without a browser controller. */
-struct NoBrowserManager : JuceKestavoLib::IPresetManager
+struct NoBrowserViewerManager : JuceKestavoLib::IPresetManager
 {
     void AddListener(IListener*) override {}
 
@@ -838,7 +838,7 @@ TEST_F(PresetInfoViewerTest, MissingPartsFailWithTheirMessages)
     EXPECT_EQ(failure([&] { bare.UpdateAfterChildrenLoading(); }),
               "Mandatory component Preset Comments Editor not found");
 
-    NoBrowserManager manager;
+    NoBrowserViewerManager manager;
     EXPECT_EQ(failure([&] { PresetInfoViewer("Other", manager); }),
               "The preset Browser Controller hasn't been created yet");
 }

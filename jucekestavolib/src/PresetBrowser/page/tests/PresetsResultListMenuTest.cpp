@@ -204,10 +204,6 @@ TEST_F(PresetsResultListMenuTest, DeletionAsksFirstAndOkDeletesFilesAndRows)
     EXPECT_EQ(TextOf(popup.GetMessage()), "Are you sure you want to delete 1 preset?");
 }
 
-class DragWindow : public juce::Component, public juce::DragAndDropContainer
-{
-};
-
 TEST_F(PresetsResultListMenuTest, DragsSignalTheirCountAndHandThePresetsOver)
 {
     DragWindow window;
@@ -307,10 +303,10 @@ TEST_F(PresetsResultListMenuTest, AccessibleTitlesCountOrNameTheSelection)
 }
 
 /** A preset manager without a browser controller. */
-class NoBrowserManager : public JuceKestavoLib::PresetManagerBase
+class NoBrowserListManager : public JuceKestavoLib::PresetManagerBase
 {
 public:
-    NoBrowserManager()
+    NoBrowserListManager()
         : PresetManagerBase(nullptr)
     {
     }
@@ -318,7 +314,7 @@ public:
 
 TEST_F(PresetsResultListMenuTest, WithoutBrowserControllerTheListIsNotBuilt)
 {
-    NoBrowserManager manager;
+    NoBrowserListManager manager;
     SmartComponent root("R");
     TestSupport::TestUiBuilder builder(root, nullptr, &manager);
     JuceKestavoLib::RegisterBrowserPageWidgets(builder.GetCreatorCatalogue());

@@ -44,14 +44,16 @@ inline constexpr int32_t kSlotSource = 200;
 inline constexpr int32_t kSlotActivation = 300;
 inline constexpr int32_t kSourceOn = 400;
 // A row's sidechain: source selector (None, A, B, C) and amount.
-inline constexpr int32_t kScSource = 500;
-inline constexpr int32_t kScAmount = 501;
+inline constexpr int32_t kRowScSource = 500;
+inline constexpr int32_t kRowScAmount = 501;
 // The matrix of four sources by three destinations, block by block.
 inline constexpr int32_t kMatrixAmount = 1000;
 inline constexpr int32_t kMatrixActivated = 1100;
 inline constexpr int32_t kMatrixSourceOn = 1200;
 inline constexpr int32_t kMatrixNames = 1300; // items "X0", "X1", "X2"
 inline constexpr int32_t kPresetLoading = 1301;
+// The colours of sources A, B and C, as a source editor's attribute.
+inline constexpr const char* kSourceColours = R"(src-colors="#FFFF0000,#FF00FF00,#FF0000FF")";
 
 inline int32_t SlotId(int32_t first, int k, int j)
 {
@@ -225,8 +227,8 @@ protected:
             mModel.AddParameter(kSourceOn + i, "SrcOn" + std::to_string(i)).mValue = 1.0f;
             mModel.AddParameter(kMatrixSourceOn + i, "MSrcOn" + std::to_string(i)).mValue = 1.0f;
         }
-        mModel.AddParameter(kScSource, "ScSource").mItems = {"None", "A", "B", "C"};
-        mModel.AddParameter(kScAmount, "ScAmount").mValue = 0.25f;
+        mModel.AddParameter(kRowScSource, "ScSource").mItems = {"None", "A", "B", "C"};
+        mModel.AddParameter(kRowScAmount, "ScAmount").mValue = 0.25f;
         for (int n = 0; n < 12; ++n)
         {
             mModel.AddParameter(kMatrixAmount + n, "M" + std::to_string(n)).mValue = 0.5f;

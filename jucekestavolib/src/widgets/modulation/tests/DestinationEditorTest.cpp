@@ -225,7 +225,7 @@ TEST_F(DestinationEditorTest, RowsKeepTheReportedOrderAndASwitchWithoutActivatio
     EXPECT_THAT(editor.mAsked, ElementsAre(0));
 }
 
-struct PlaceCase
+struct DestinationPlaceCase
 {
     const char* mOwner;
     int32_t mOffset;
@@ -234,12 +234,12 @@ struct PlaceCase
 
 TEST_F(DestinationEditorTest, ThePopupSitsUnderItsOwnerInsideItsParent)
 {
-    const PlaceCase cases[] = {
+    const DestinationPlaceCase cases[] = {
         {R"(x="40" y="20" w="60" h="20")", 10, {50, 40}},
         {R"(x="5" y="100" w="60" h="30")", -20, {0, 130}},
         {R"(x="350" y="20" w="40" h="20")", 10, {200, 40}}, // 400 - 200
     };
-    for (const PlaceCase& row : cases)
+    for (const DestinationPlaceCase& row : cases)
     {
         SCOPED_TRACE(row.mOwner);
         Reset();
@@ -350,24 +350,24 @@ TEST_F(DestinationEditorTest, ASidechainRowShowsItsBarInTheSelectedSourcesColour
 {
     TestDestinationEditor& editor = BuildTestEditor(Row(1, true));
     DestinationModulationRow row = RowOf(100, 0);
-    row.mSidechainSourceParamId = kScSource;
-    row.mSidechainAmountParamId = kScAmount;
+    row.mSidechainSourceParamId = kRowScSource;
+    row.mSidechainAmountParamId = kRowScAmount;
     editor.mReported = {row};
     auto& bar = WidgetAs<SoftBar>("E Dest 1 Sidechain Amount");
     SmartComponent& border = Widget("E Dest 1 Sidechain Amount Border");
     const juce::Colour barColour = bar.GetForeground().GetColour();
     const juce::Colour borderColour = border.GetBorderPart().GetColour();
 
-    Write(kScSource, 0.0f);
+    Write(kRowScSource, 0.0f);
     ASSERT_TRUE(ShowAtOwner(editor));
-    EXPECT_EQ(BoundId("E Dest 1 Sidechain Source"), kScSource);
-    EXPECT_EQ(BoundId("E Dest 1 Sidechain Amount"), kScAmount);
+    EXPECT_EQ(BoundId("E Dest 1 Sidechain Source"), kRowScSource);
+    EXPECT_EQ(BoundId("E Dest 1 Sidechain Amount"), kRowScAmount);
     EXPECT_FALSE(bar.isVisible());
     EXPECT_FALSE(border.isVisible());
     EXPECT_EQ(bar.GetForeground().GetColour(), barColour) << "item 0 changes no colour";
     EXPECT_EQ(border.GetBorderPart().GetColour(), borderColour);
 
-    Write(kScSource, 2.0f / 3.0f); // item 2: source 1
+    Write(kRowScSource, 2.0f / 3.0f); // item 2: source 1
     editor.Refresh();
     EXPECT_TRUE(bar.isVisible());
     EXPECT_TRUE(border.isVisible());
@@ -376,7 +376,7 @@ TEST_F(DestinationEditorTest, ASidechainRowShowsItsBarInTheSelectedSourcesColour
     Picture("destination-editor-sidechain");
 
     // A drag on the selector updates the display at once.
-    Write(kScSource, 0.0f);
+    Write(kRowScSource, 0.0f);
     SmartComponent& selector = Widget("E Dest 1 Sidechain Source");
     editor.onSmartComponentMouseDrag(&selector, EventAt(selector, {2, 2}));
     EXPECT_FALSE(bar.isVisible());
@@ -391,18 +391,18 @@ TEST_F(DestinationEditorTest, WithoutItsSourceEditorTheSidechainKeepsItsColours)
     auto& editor = WidgetAs<TestDestinationEditor>("E");
     EXPECT_EQ(editor.GetSourceEditor(), nullptr) << "a component of another kind";
     DestinationModulationRow row = RowOf(100, 0);
-    row.mSidechainSourceParamId = kScSource;
-    row.mSidechainAmountParamId = kScAmount;
+    row.mSidechainSourceParamId = kRowScSource;
+    row.mSidechainAmountParamId = kRowScAmount;
     editor.mReported = {row};
     auto& bar = WidgetAs<SoftBar>("E Dest 1 Sidechain Amount");
     const juce::Colour barColour = bar.GetForeground().GetColour();
-    Write(kScSource, 1.0f);
+    Write(kRowScSource, 1.0f);
     ASSERT_TRUE(ShowAtOwner(editor));
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.GetForeground().GetColour(), barColour);
 }
 
-struct RefusalCase
+struct DestinationRefusalCase
 {
     std::string mXml;
     const char* mText;
@@ -412,7 +412,7 @@ TEST_F(DestinationEditorTest, GuiFaultsAreRefusedWithTheirTexts)
 {
     const std::string editor =
         R"(<testdestinationeditor title="E" x="0" y="0" w="200" h="100" nb-src="3" )";
-    const RefusalCase cases[] = {
+    const DestinationRefusalCase cases[] = {
         {editor + R"(nb-dest="1" dest-names="D0"><smartcomponent title="E Dest 1 Container")"
                   R"( x="0" y="0" w="10" h="10"><softbar title="E Dest 1 Amount" param="Amount0")"
                   R"( x="0" y="0" w="5" h="5"/></smartcomponent></testdestinationeditor>)",
@@ -432,7 +432,7 @@ TEST_F(DestinationEditorTest, GuiFaultsAreRefusedWithTheirTexts)
         {R"(<testdestinationeditor title="E" x="0" y="0" w="9" h="9" nb-dest="1"/>)",
          "Attribute (nb-src) required"},
     };
-    for (const RefusalCase& row : cases)
+    for (const DestinationRefusalCase& row : cases)
     {
         SCOPED_TRACE(row.mXml);
         EXPECT_THAT(BuildError(row.mXml), HasSubstr(row.mText));

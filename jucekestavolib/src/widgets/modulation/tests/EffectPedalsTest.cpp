@@ -16,11 +16,11 @@ namespace
 {
 using ::testing::HasSubstr;
 
-constexpr int32_t kOutput = 1;    // items "Direct", "Normal"
-constexpr int32_t kPedal = 2;     // items "None", "Wah", "Fuzz"
-constexpr int32_t kWidePedal = 3; // ten items
-constexpr int32_t kSlot = 10;     // slot k at kSlot + k: items "Empty", "E1" .. "E4"
-constexpr int32_t kWideSlot = 20; // ten items
+constexpr int32_t kOutput = 1;         // items "Direct", "Normal"
+constexpr int32_t kPedal = 2;          // items "None", "Wah", "Fuzz"
+constexpr int32_t kWidePedal = 3;      // ten items
+constexpr int32_t kPedalSlot = 10;     // slot k at kPedalSlot + k: items "Empty", "E1" .. "E4"
+constexpr int32_t kPedalWideSlot = 20; // ten items
 
 const juce::Colour kInColour(0xFFE04040u);
 const juce::Colour kLinkColour(0xFF40E040u);
@@ -35,11 +35,11 @@ protected:
         mModel.AddParameter(kOutput, "Output").mItems = {"Direct", "Normal"};
         mModel.AddParameter(kPedal, "Pedal").mItems = {"None", "Wah", "Fuzz"};
         mModel.AddParameter(kWidePedal, "WidePedal").mItems = std::vector<std::string>(10, "P");
-        mModel.AddParameter(kWideSlot, "WideSlot").mItems = std::vector<std::string>(10, "S");
+        mModel.AddParameter(kPedalWideSlot, "WideSlot").mItems = std::vector<std::string>(10, "S");
         for (int k = 1; k <= 4; ++k)
         {
-            mModel.AddParameter(kSlot + k, "Slot" + std::to_string(k)).mItems = {"Empty", "E1",
-                                                                                 "E2", "E3", "E4"};
+            mModel.AddParameter(kPedalSlot + k, "Slot" + std::to_string(k)).mItems = {
+                "Empty", "E1", "E2", "E3", "E4"};
         }
         WritePicture("in_1.png", kInColour);
         for (int i = 1; i <= 5; ++i)
@@ -109,7 +109,7 @@ protected:
         Store(kPedal, pedal);
         for (size_t k = 0; k < slots.size(); ++k)
         {
-            Store(kSlot + 1 + static_cast<int32_t>(k), slots[k]);
+            Store(kPedalSlot + 1 + static_cast<int32_t>(k), slots[k]);
         }
         WriteItem(kOutput, output);
     }
@@ -205,9 +205,9 @@ TEST_F(EffectPedalsTest, AnEffectSitsInOneSlotAtATime)
     Build(Chain(Params(4)));
     Show(1, 2, {2, 0, 0, 0});
     mModel.mCalls.clear();
-    WriteItem(kSlot + 3, 2);
-    EXPECT_EQ(ItemOf(kSlot + 1), 0);
-    EXPECT_EQ(ItemOf(kSlot + 3), 2);
+    WriteItem(kPedalSlot + 3, 2);
+    EXPECT_EQ(ItemOf(kPedalSlot + 1), 0);
+    EXPECT_EQ(ItemOf(kPedalSlot + 3), 2);
     EXPECT_EQ(ItemOf(kPedal), 2) << "the pedal takes no part";
     const auto& calls = mModel.mCalls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetValue 11 0.000000"), calls.end())
@@ -328,13 +328,13 @@ TEST_F(EffectPedalsTest, ItemsBeyondTheChildrenShowNothing)
                 R"(<smartcomponent title="Pedal 0" x="10" y="40" w="50" h="50"/>)"
                 R"(<smartcomponent title="Effect 0" x="0" y="45" w="40" h="40"/>)"));
     Store(kWidePedal, 9);
-    Store(kWideSlot, 9);
+    Store(kPedalWideSlot, 9);
     WriteItem(kOutput, 1);
     EXPECT_EQ(VisibleChildren(Pedals()).count("Pedal 0"), 0u);
     EXPECT_EQ(VisibleChildren(Pedals()).count("Effect 0"), 0u);
     EXPECT_EQ(VisibleCables(Pedals()), (Names{"In Cable 0:in_1.png", "Link Cable 0 to 1:link_1.png",
                                               "Out Cable 1:out_2.png"}));
-    WriteItem(kWideSlot, 3);
+    WriteItem(kPedalWideSlot, 3);
     WriteItem(kWidePedal, 0);
     EXPECT_EQ(VisibleChildren(Pedals()).count("Pedal 0"), 1u);
 }

@@ -61,8 +61,6 @@ public:
     float GetRenderScale() const override { return 2.0f; }
 };
 
-constexpr const char* kColours = R"(src-colors="#FFFF0000,#FF00FF00,#FF0000FF")";
-
 class ModulationDragTest : public DestinationEditorFixture
 {
 protected:
@@ -81,7 +79,7 @@ protected:
               editorName + R"(">)" + inside +
               R"(</modulation_drag_dest><testsourceeditor title="S" x="0" y="0" w="10" h="10")"
               R"( hide="1" nb-src="3" nb-dest="5" )" +
-              kColours +
+              kSourceColours +
               R"(><smartcomponent title="S Background" x="0" y="0" w="10" h="10")"
               R"( bg-color="#FF303030">)"
               R"(<softknob title="S Amount 1" param="Amount0" x="0" y="0" w="60" h="60"/>)"
@@ -303,8 +301,8 @@ TEST_F(ModulationDragTest, DraggingOverAZoneGivesTheModulationAProvisionalSidech
                            Entry(1, SlotId(kSlotAmount, 1, 0))};
     editor.mModulations[1].mHasSidechain = true;
     editor.mModulations[1].mSidechainSource = 0;
-    editor.mModulations[1].mSidechainAmountParam = kScAmount;
-    editor.mSidechainId = kScSource;
+    editor.mModulations[1].mSidechainAmountParam = kRowScAmount;
+    editor.mSidechainId = kRowScSource;
     TestDragSource drag(2);
     drag.mOver = &Dest();
     editor.mCreatedId.reset();
@@ -318,11 +316,11 @@ TEST_F(ModulationDragTest, DraggingOverAZoneGivesTheModulationAProvisionalSidech
 
     zone.itemDragEnter(Details(drag));
     EXPECT_THAT(editor.mCalls, ElementsAre("sidechain 0,2,2,none"));
-    EXPECT_EQ(editor.mPendingSidechain, kScSource);
+    EXPECT_EQ(editor.mPendingSidechain, kRowScSource);
     EXPECT_EQ(child.GetBackground().GetColour(), juce::Colour(0x800000FFu));
     zone.itemDragExit(Details(drag));
     EXPECT_THAT(editor.mCalls, ElementsAre("sidechain 0,2,2,none",
-                                           "remove sidechain " + std::to_string(kScSource)));
+                                           "remove sidechain " + std::to_string(kRowScSource)));
     EXPECT_FALSE(editor.mPendingSidechain);
     EXPECT_EQ(child.GetBackground().GetColour(), zone.GetZoneColour());
 
@@ -386,7 +384,7 @@ TEST_F(ModulationDragTest, ASidechainReservesSpaceOnEveryRowDuringADragAndOnlyOn
     editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0))};
     editor.mModulations[0].mHasSidechain = true;
     editor.mModulations[0].mSidechainSource = 1;
-    editor.mModulations[0].mSidechainAmountParam = kScAmount;
+    editor.mModulations[0].mSidechainAmountParam = kRowScAmount;
     editor.mCreatedId = SlotId(kSlotAmount, 1, 0);
     TestDragSource drag(2);
     drag.mOver = &Dest();

@@ -47,6 +47,8 @@ inline constexpr int32_t kSidechain = 1012; // None, A, B, C, X
 inline constexpr int32_t kScAmount = 1018;
 inline constexpr int32_t kScActivated = 1024;
 inline constexpr int32_t kAssigned = 1030; // one per destination
+// The manager's usual entries: the first amount and the current source and destination.
+inline const Strings kSelectors{"first-amount", "current-mod-src", "current-mod-dest"};
 
 // Whole GUI documents with a "modulationmanager" in their actions section, built by the real
 // builder with the modulation, basic and slider widgets. Parameter writes reach every other view

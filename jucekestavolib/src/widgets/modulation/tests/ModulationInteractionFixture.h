@@ -2,16 +2,13 @@
 
 #include "EditorShot.h"
 #include "ModulationFixture.h"
-#include "TestXDisplay.h"
+#include "ModulationTestDisplay.h"
 
 #include <string>
 #include <vector>
 
 namespace Kestavo::ModulationTest
 {
-/** Xlib as a host prepares it: the bare display has no window manager for JUCE's hints. */
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 /**
  * The usual section on the desktop, driven by the pointer's moves over its widgets and by left
  * and right clicks given to its window's peer, with the manager's menus read by a test chooser.

@@ -12,7 +12,6 @@ namespace Kestavo::ModulationTest
 {
 namespace
 {
-const Strings kSelectors{"first-amount", "current-mod-src", "current-mod-dest"};
 constexpr const char* kSources =
     R"(<src title="T0" amount="A0"/><src title="T1" amount="A1"/><src title="T2" amount="A2"/>)";
 
@@ -186,7 +185,7 @@ const std::string kStyleWithSource =
 const std::string kStyleWithDestination =
     R"(<predefined-style title="MS"><dest title="K1"/></predefined-style>)";
 
-const DescriptionRefusal kRefusals[] = {
+const DescriptionRefusal kDescriptionRefusals[] = {
     {"FourGroups", R"(<dest title="K0" group="1,2,3,4"/>)", "", "", kSelectors,
      "MM: dests are currently limited to 3 groups maximum."},
     {"ThousandsOfGroups", R"(<dest title="K0" group=")" + Repeated("1", 5000) + R"("/>)", "", "",
@@ -258,7 +257,7 @@ TEST_P(DescriptionRefusalTest, IsRefusedWithItsText)
     EXPECT_EQ(Error(), row.mExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DescriptionRefusalTest, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Rows, DescriptionRefusalTest, ::testing::ValuesIn(kDescriptionRefusals),
                          [](const ::testing::TestParamInfo<DescriptionRefusal>& row)
                          { return std::string(row.param.mName); });
 

@@ -268,7 +268,7 @@ void PrintTo(const DeclarationRefusal& row, std::ostream* out)
     *out << row.mName;
 }
 
-const std::vector<DeclarationRefusal> kRefusals{
+const std::vector<DeclarationRefusal> kDeclarationRefusals{
     {"SlotTypeDouble", R"(<slot title="Go" transfer-to-group="1" slot="Record" type="double"/>)",
      R"(MM: slot "type" must be "string", "int" or "void".)", true},
     {"SignalTypeString",
@@ -330,7 +330,8 @@ TEST_P(DeclarationRefusalTest, StopsTheBuildWithItsText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Declarations, DeclarationRefusalTest, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Declarations, DeclarationRefusalTest,
+                         ::testing::ValuesIn(kDeclarationRefusals),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(ModulationManagerGroupsTest, LongGroupTextsAreReadOrRefusedWithoutACrash)

@@ -14,13 +14,13 @@ namespace Kestavo::ModulationTest
 {
 namespace
 {
-const Strings kSelectors{"first-amount", "current-mod-src", "current-mod-dest"};
 const Strings kWithActivated{"first-amount", "current-mod-src", "current-mod-dest",
                              "first-activated"};
 const Strings kWithSidechains{
     "first-amount",    "current-mod-src",        "current-mod-dest",         "first-activated",
     "first-sidechain", "first-sidechain-amount", "first-sidechain-activated"};
-constexpr const char* kColours = R"(src-color-assigned="#FF00FF00" src-color-default="#FF0000FF" )";
+constexpr const char* kManagerColours =
+    R"(src-color-assigned="#FF00FF00" src-color-default="#FF0000FF" )";
 const juce::Colour kAssignedColour(0xFF00FF00u);
 const juce::Colour kDefaultColour(0xFF0000FFu);
 
@@ -123,7 +123,7 @@ TEST_F(ModulationManagerTest, PairIdsAndTheirRangeChecks)
     EXPECT_EQ(static_cast<uint32_t>(manager.GetParamId(internal, 1, 1)), 0x80000009u);
 }
 
-struct RefusalCase
+struct ConstructionRefusalCase
 {
     const char* mName;
     // The usual widgets and the manager's entries and children, edited by the row.
@@ -134,7 +134,7 @@ struct RefusalCase
     const char* mExpected;
 };
 
-void PrintTo(const RefusalCase& row, std::ostream* out)
+void PrintTo(const ConstructionRefusalCase& row, std::ostream* out)
 {
     *out << row.mName;
 }
@@ -144,7 +144,7 @@ std::string Same(std::string text)
     return text;
 }
 
-const RefusalCase kRefusals[] = {
+const ConstructionRefusalCase kConstructionRefusals[] = {
     {"SourceItemCount",
      Same,
      {"first-amount", "current-mod-dest"},
@@ -192,13 +192,13 @@ const RefusalCase kRefusals[] = {
 };
 
 class ConstructionRefusalTest : public ModulationManagerTest,
-                                public ::testing::WithParamInterface<RefusalCase>
+                                public ::testing::WithParamInterface<ConstructionRefusalCase>
 {
 };
 
 TEST_P(ConstructionRefusalTest, IsRefusedWithItsText)
 {
-    const RefusalCase& row = GetParam();
+    const ConstructionRefusalCase& row = GetParam();
     // The sources' second amount widget A1 is also the first source's: its signal is then
     // connected to the manager once already.
     EXPECT_FALSE(Build(row.mWidgets(Widgets()),
@@ -206,8 +206,8 @@ TEST_P(ConstructionRefusalTest, IsRefusedWithItsText)
     EXPECT_EQ(Error(), row.mExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ConstructionRefusalTest, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<RefusalCase>& row)
+INSTANTIATE_TEST_SUITE_P(Rows, ConstructionRefusalTest, ::testing::ValuesIn(kConstructionRefusals),
+                         [](const ::testing::TestParamInfo<ConstructionRefusalCase>& row)
                          { return std::string(row.param.mName); });
 
 TEST_F(ModulationManagerTest, StateOnValuesAreTheItemsOfTheirSourceOrDestination)
@@ -282,7 +282,7 @@ TEST_F(ModulationManagerTest, TheShownDestinationTintsTheTitlesByTheirAmountOnIt
     mModel.Parameter(kAmount + 1).mValue = 0.2f;                       // B on D0
     mModel.Parameter(kAmount + 3).mValue = 0.7f;                       // A on D1
     mModel.Parameter(kAmount + 5).mValue = std::nextafter(0.5f, 1.0f); // C on D1
-    ASSERT_TRUE(BuildSection(kSelectors, kColours)) << Error();
+    ASSERT_TRUE(BuildSection(kSelectors, kManagerColours)) << Error();
     EXPECT_EQ(CentreColour("T0"), kDefaultColour) << "no destination: the default colour";
 
     SelectDest(2);
@@ -325,7 +325,8 @@ TEST_F(ModulationManagerTest, AModulableButtonIsADestinationWithItsOwnNeutralAmo
         std::string(R"(<src title="T0" amount="A0"/><src title="T1" amount="A1"/>)") +
         R"(<src title="T2" amount="A2"/><dest title="K0" select="S0"/>)"
         R"(<dest title="MB" select="S1"/>)";
-    ASSERT_TRUE(Build(Widgets() + button, Manager(kSelectors, kColours, children))) << Error();
+    ASSERT_TRUE(Build(Widgets() + button, Manager(kSelectors, kManagerColours, children)))
+        << Error();
     auto& modulable = WidgetAs<ModulableButton>("MB");
 
     SelectSrc(2);
@@ -456,8 +457,8 @@ TEST_F(ModulationManagerTest, AssignedFlagsCountSidechainsOfKnownSources)
 
 TEST_F(ModulationManagerTest, AnAmountChangeRecoloursItsTitlesWhateverDestinationIsShown)
 {
-    ASSERT_TRUE(BuildSection(kSelectors, std::string(kColours) + R"(signal-assigned-to-dst="1")",
-                             {}, {}, true))
+    ASSERT_TRUE(BuildSection(
+        kSelectors, std::string(kManagerColours) + R"(signal-assigned-to-dst="1")", {}, {}, true))
         << Error();
     SelectDest(2);
     SelectDest(0);
@@ -550,9 +551,9 @@ TEST_F(ModulationManagerTest, WidgetsDeletedBeforeTheManagerAreSkipped)
                SourceSideWidgets() +
                R"(<label title="M0" x="0" y="250" w="20" h="20"/></smartcomponent>)";
     const std::string children = SourceSideSections() + R"(<misc title="M0" group="1"/>)";
-    ASSERT_TRUE(
-        Build(widgets, Manager(kWithSidechains, R"(hover-on-src="true" )" + std::string(kColours),
-                               children, false)))
+    ASSERT_TRUE(Build(widgets, Manager(kWithSidechains,
+                                       R"(hover-on-src="true" )" + std::string(kManagerColours),
+                                       children, false)))
         << Error();
     ModulationManager& manager = Manager();
     SelectSrc(1);

@@ -14,8 +14,6 @@ namespace
 {
 using ::testing::ElementsAre;
 
-constexpr const char* kColours = R"(src-colors="#FFFF0000,#FF00FF00,#FF0000FF")";
-
 class SourceEditorLayoutTest : public DestinationEditorFixture
 {
 protected:
@@ -45,7 +43,8 @@ protected:
         Build(Owner(owner) +
               R"(<testsourceeditor title="E" x="0" y="0" w="10" h="10" hide="1")"
               R"( nb-src="3" nb-dest="5" src-limit="6" )" +
-              std::string(kColours) + " " + attributes + ">" + content + "</testsourceeditor>");
+              std::string(kSourceColours) + " " + attributes + ">" + content +
+              "</testsourceeditor>");
         auto& editor = WidgetAs<TestSourceEditor>("E");
         WidgetAs<TestOwner>("O").mIndex = 2;
         return editor;
@@ -99,13 +98,13 @@ TEST_F(SourceEditorLayoutTest, TwoModulationsAndASidechainRow)
 
     editor.mModulations[0].mHasSidechain = true;
     editor.mModulations[0].mSidechainSource = 2;
-    editor.mModulations[0].mSidechainAmountParam = kScAmount;
+    editor.mModulations[0].mSidechainAmountParam = kRowScAmount;
     editor.Refresh();
     EXPECT_EQ(editor.getWidth(), 170);
     EXPECT_EQ(editor.getHeight(), 140);
     EXPECT_EQ(BoundsOf("E Sidechain 1"), juce::Rectangle<int>(25, 70, 30, 30));
     EXPECT_TRUE(Widget("E Sidechain 1").isVisible());
-    EXPECT_EQ(BoundId("E Sidechain 1"), kScAmount);
+    EXPECT_EQ(BoundId("E Sidechain 1"), kRowScAmount);
     EXPECT_EQ(WidgetAs<SoftKnob>("E Sidechain 1").GetForeground().GetColour(),
               juce::Colour(0xFF0000FFu))
         << "source 2's colour";
@@ -144,7 +143,7 @@ TEST_F(SourceEditorLayoutTest, RowsOfFourWithAPartialLastRowCentred)
     }
 }
 
-struct PlaceCase
+struct SourcePlaceCase
 {
     const char* mOwner;
     juce::Point<int> mExpected;
@@ -152,13 +151,13 @@ struct PlaceCase
 
 TEST_F(SourceEditorLayoutTest, ThePopupStaysInsideItsParentBesideItsOwner)
 {
-    const PlaceCase cases[] = {
+    const SourcePlaceCase cases[] = {
         {R"(x="200" y="20" w="60" h="20")", {145, 24}},
         {R"(x="380" y="20" w="20" h="20")", {230, 24}}, // 400 - 170
         {R"(x="0" y="20" w="20" h="20")", {0, 24}},
         {R"(x="200" y="250" w="60" h="20")", {145, 141}}, // above: 250 - 110 + 1
     };
-    for (const PlaceCase& row : cases)
+    for (const SourcePlaceCase& row : cases)
     {
         SCOPED_TRACE(row.mOwner);
         Reset();
@@ -187,7 +186,7 @@ TEST_F(SourceEditorLayoutTest, KnobColoursAndTooltips)
     editor.mModulations = Modulations(3);
     editor.mModulations[2].mHasSidechain = true;
     editor.mModulations[2].mSidechainSource = 7; // past the colours
-    editor.mModulations[2].mSidechainAmountParam = kScAmount;
+    editor.mModulations[2].mSidechainAmountParam = kRowScAmount;
     editor.mInactive = {1};
     ASSERT_TRUE(Show(editor));
     EXPECT_EQ(WidgetAs<SoftKnob>("E Amount 1").GetForeground().GetColour(),
@@ -232,7 +231,7 @@ TEST_F(SourceEditorLayoutTest, ThePointerOverAKnobHighlightsItsSources)
     editor.mModulations = Modulations(2);
     editor.mModulations[1].mHasSidechain = true;
     editor.mModulations[1].mSidechainSource = 2;
-    editor.mModulations[1].mSidechainAmountParam = kScAmount;
+    editor.mModulations[1].mSidechainAmountParam = kRowScAmount;
     ASSERT_TRUE(Show(editor));
     Strings seen;
     for (const char* name :

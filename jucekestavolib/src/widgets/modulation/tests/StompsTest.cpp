@@ -18,9 +18,9 @@ namespace
 using ::testing::HasSubstr;
 using Strings = std::vector<std::string>;
 
-constexpr int32_t kSlot = 30;      // slot s (from 1) at kSlot + s: items "A", "B", "C"
-constexpr int32_t kEmptySlot = 40; // slot s at kEmptySlot + s: "Empty", "A", "B", "C", "D"
-constexpr int32_t kWideSlot = 45;  // ten items
+constexpr int32_t kStompSlot = 30;     // slot s (from 1) at kStompSlot + s: items "A", "B", "C"
+constexpr int32_t kEmptySlot = 40;     // slot s at kEmptySlot + s: "Empty", "A", "B", "C", "D"
+constexpr int32_t kStompWideSlot = 45; // ten items
 constexpr int32_t kStartLoading = 50;
 constexpr int32_t kStopLoading = 51;
 constexpr int32_t kKnob = 60; // the knob of effect item j at kKnob + j
@@ -36,11 +36,12 @@ protected:
     {
         for (int s = 1; s <= 3; ++s)
         {
-            mModel.AddParameter(kSlot + s, "Stomp" + std::to_string(s)).mItems = {"A", "B", "C"};
+            mModel.AddParameter(kStompSlot + s, "Stomp" + std::to_string(s)).mItems = {"A", "B",
+                                                                                       "C"};
             mModel.AddParameter(kEmptySlot + s, "EStomp" + std::to_string(s)).mItems = {
                 "Empty", "A", "B", "C", "D"};
         }
-        mModel.AddParameter(kWideSlot, "WideStomp").mItems = std::vector<std::string>(10, "X");
+        mModel.AddParameter(kStompWideSlot, "WideStomp").mItems = std::vector<std::string>(10, "X");
         mModel.AddParameter(kStartLoading, "Start Loading Stomps");
         mModel.AddParameter(kStopLoading, "Stop Loading Stomps");
         for (int j = 0; j < 5; ++j)
@@ -119,19 +120,19 @@ protected:
 
 TEST_F(StompsTest, PuttingAnEffectIntoASlotSwapsItWithTheSlotThatHeldIt)
 {
-    Store(kSlot + 1, 0);
-    Store(kSlot + 2, 1);
-    Store(kSlot + 3, 2);
+    Store(kStompSlot + 1, 0);
+    Store(kStompSlot + 2, 1);
+    Store(kStompSlot + 3, 2);
     Build(Row(R"(nb-effects="3")", {"A", "B", "C"}));
     EXPECT_EQ(Slots().GetStartLoadingId(), kStartLoading);
     EXPECT_EQ(Slots().GetStopLoadingId(), kStopLoading);
     EXPECT_EQ(Slots().GetSlotList(0).size(), 3u);
 
     mModel.mCalls.clear();
-    WriteItem(kSlot + 1, 2);
-    EXPECT_EQ(ItemOf(kSlot + 1), 2);
-    EXPECT_EQ(ItemOf(kSlot + 2), 1);
-    EXPECT_EQ(ItemOf(kSlot + 3), 0) << "slot 3 takes slot 1's previous value";
+    WriteItem(kStompSlot + 1, 2);
+    EXPECT_EQ(ItemOf(kStompSlot + 1), 2);
+    EXPECT_EQ(ItemOf(kStompSlot + 2), 1);
+    EXPECT_EQ(ItemOf(kStompSlot + 3), 0) << "slot 3 takes slot 1's previous value";
     EXPECT_TRUE(Called("SetValue 33 0.000000")) << "without notification";
     EXPECT_EQ(Shown(), (Names{"Effect C 1", "Effect B 2", "Effect A 3"}));
     EXPECT_TRUE(IsOn("On C 1"));
@@ -143,36 +144,36 @@ TEST_F(StompsTest, PuttingAnEffectIntoASlotSwapsItWithTheSlotThatHeldIt)
     EXPECT_EQ(picture.getPixelAt(215, 50), kLookColours[0]);
 
     // Swapping back through the memory: slot 3 gets A's old place.
-    WriteItem(kSlot + 3, 2);
-    EXPECT_EQ(ItemOf(kSlot + 1), 0);
-    EXPECT_EQ(ItemOf(kSlot + 3), 2);
+    WriteItem(kStompSlot + 3, 2);
+    EXPECT_EQ(ItemOf(kStompSlot + 1), 0);
+    EXPECT_EQ(ItemOf(kStompSlot + 3), 2);
 }
 
 TEST_F(StompsTest, NoButtonIsSwitchedOnDuringALoad)
 {
-    Store(kSlot + 1, 0);
-    Store(kSlot + 2, 1);
-    Store(kSlot + 3, 2);
+    Store(kStompSlot + 1, 0);
+    Store(kStompSlot + 2, 1);
+    Store(kStompSlot + 3, 2);
     Build(Row(R"(nb-effects="3")", {"A", "B", "C"}));
 
     mModel.mBusy = true; // a preset load
-    WriteItem(kSlot + 1, 1);
+    WriteItem(kStompSlot + 1, 1);
     mModel.mBusy = false;
-    EXPECT_EQ(ItemOf(kSlot + 2), 0) << "the swap still happens";
+    EXPECT_EQ(ItemOf(kStompSlot + 2), 0) << "the swap still happens";
     EXPECT_FALSE(IsOn("On B 1"));
 
     Write(kStartLoading, 1.0f);
     EXPECT_TRUE(Slots().IsLoading());
-    WriteItem(kSlot + 2, 2);
-    EXPECT_EQ(ItemOf(kSlot + 3), 0);
+    WriteItem(kStompSlot + 2, 2);
+    EXPECT_EQ(ItemOf(kStompSlot + 3), 0);
     EXPECT_FALSE(IsOn("On C 2"));
     Write(kStopLoading, 1.0f);
     EXPECT_FALSE(Slots().IsLoading());
     EXPECT_EQ(Shown(), (Names{"Effect B 1", "Effect C 2", "Effect A 3"}));
 
-    WriteItem(kSlot + 3, 1);
+    WriteItem(kStompSlot + 3, 1);
     EXPECT_TRUE(IsOn("On B 3"));
-    EXPECT_EQ(ItemOf(kSlot + 1), 0);
+    EXPECT_EQ(ItemOf(kStompSlot + 1), 0);
 }
 
 TEST_F(StompsTest, EmptySlotsAreFilledAtTheEndOfAStompLoad)
@@ -246,7 +247,7 @@ TEST_F(StompsTest, ChildrenAreSortedByTheirLastDigit)
     {
         EXPECT_EQ(Slots().GetSlotList(s).size(), 3u);
     }
-    WriteItem(kSlot + 1, 1);
+    WriteItem(kStompSlot + 1, 1);
     for (const char* name : {"Effect4", "Effect0", "Box"})
     {
         EXPECT_TRUE(Widget(name).isVisible()) << name;
@@ -296,14 +297,14 @@ TEST_F(StompsTest, Refusals)
 
 TEST_F(StompsTest, ItemsBeyondTheSlotListsShowNothing)
 {
-    Store(kWideSlot, 0);
+    Store(kStompWideSlot, 0);
     std::string xml = R"(<stomps title="S" x="0" y="0" w="300" h="100" nb-effects="1">)"
                       R"(<multiple_params param="WideStomp"/>)" +
                       Looks(1, {"A", "B"}) + "</stomps>";
     Build(xml);
-    WriteItem(kWideSlot, 9);
+    WriteItem(kStompWideSlot, 9);
     EXPECT_TRUE(Shown().empty());
-    WriteItem(kWideSlot, 1);
+    WriteItem(kStompWideSlot, 1);
     EXPECT_EQ(Shown(), (Names{"Effect B 1"}));
     EXPECT_TRUE(IsOn("On B 1"));
 }

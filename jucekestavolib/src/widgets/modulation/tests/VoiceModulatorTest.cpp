@@ -17,8 +17,8 @@ using ::testing::HasSubstr;
 constexpr int32_t kVoice = 80;   // one parameter
 constexpr int32_t kSwitch = 100; // the list: ids 100 .. 103
 const juce::Colour kActive(0xFFFFD040u);
-const juce::Colour kColours[] = {juce::Colour(0xFF202020u), juce::Colour(0xFF802020u),
-                                 juce::Colour(0xFF202080u), juce::Colour(0xFF208020u)};
+const juce::Colour kVoiceColours[] = {juce::Colour(0xFF202020u), juce::Colour(0xFF802020u),
+                                      juce::Colour(0xFF202080u), juce::Colour(0xFF208020u)};
 
 class VoiceModulatorTest : public EffectChainFixture
 {
@@ -42,7 +42,7 @@ protected:
         {
             text += R"(<smartcomponent title="Voice )" + std::to_string(k) + R"(" x=")" +
                     std::to_string(50 * k) + R"(" y="0" w="40" h="40" fg-color="#)" +
-                    kColours[k].toDisplayString(true).toStdString() + R"("/>)";
+                    kVoiceColours[k].toDisplayString(true).toStdString() + R"("/>)";
         }
         Build(text + "</voicemodulator>");
         mRoot->addToDesktop(juce::ComponentPeer::windowIsTemporary);
@@ -111,7 +111,7 @@ TEST_F(VoiceModulatorTest, OneParameterLightsOneChildAtATime)
         EXPECT_EQ(ColourOf(c.mChild), kActive);
         for (int k = 0; k < c.mChild; ++k)
         {
-            EXPECT_EQ(ColourOf(k), kColours[k]) << k << " gets its own colour back";
+            EXPECT_EQ(ColourOf(k), kVoiceColours[k]) << k << " gets its own colour back";
         }
     }
     Picture("voicemodulator-lit");
@@ -119,7 +119,7 @@ TEST_F(VoiceModulatorTest, OneParameterLightsOneChildAtATime)
     EXPECT_EQ(Modulator().GetLightTimerInterval(), 300);
     ASSERT_TRUE(WaitFor([this] { return Lit().empty(); }));
     EXPECT_FALSE(Modulator().IsLightTimerRunning());
-    EXPECT_EQ(ColourOf(3), kColours[3]);
+    EXPECT_EQ(ColourOf(3), kVoiceColours[3]);
 }
 
 TEST_F(VoiceModulatorTest, AListLightsChildrenWhoseParametersReachOne)
@@ -146,7 +146,7 @@ TEST_F(VoiceModulatorTest, AListLightsChildrenWhoseParametersReachOne)
     EXPECT_EQ(Modulator().GetCurrentChild(), 3);
     Write(kSwitch + 1, 0.0f);
     EXPECT_EQ(Lit(), (std::vector<int>{2, 3}));
-    EXPECT_EQ(ColourOf(1), kColours[3]);
+    EXPECT_EQ(ColourOf(1), kVoiceColours[3]);
 }
 
 TEST_F(VoiceModulatorTest, LitChildrenTakeTheColourSavedLast)
@@ -156,8 +156,8 @@ TEST_F(VoiceModulatorTest, LitChildrenTakeTheColourSavedLast)
     Write(kSwitch + 2, 1.0f);
     ASSERT_EQ(Lit(), (std::vector<int>{1, 2}));
     ASSERT_TRUE(WaitFor([this] { return Lit().empty(); }));
-    EXPECT_EQ(ColourOf(1), kColours[2]);
-    EXPECT_EQ(ColourOf(2), kColours[2]);
+    EXPECT_EQ(ColourOf(1), kVoiceColours[2]);
+    EXPECT_EQ(ColourOf(2), kVoiceColours[2]);
 }
 
 TEST_F(VoiceModulatorTest, NothingLightsWhileHiddenOrWithoutChildren)

@@ -4,6 +4,7 @@
 // while it shows.
 
 #include "../DestinationEditorFixture.h"
+#include "../ModulationTestDisplay.h"
 #include "DeclarativeUI/mouseentergroup/MouseEnterGroup.h"
 #include "PointerGesture.h"
 #include "TestXDisplay.h"
@@ -14,8 +15,6 @@ namespace Kestavo::ModulationTest
 {
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 /** An owner as the drag sources are: the pointer entering its mouse group attaches the popup. */
 class HoverOwner : public TestOwner, public MouseEnterGroup
 {

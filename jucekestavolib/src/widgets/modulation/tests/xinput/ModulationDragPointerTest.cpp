@@ -5,6 +5,7 @@
 // into the open popup; the screen is grabbed while the pending knob shows.
 
 #include "../DestinationEditorFixture.h"
+#include "../ModulationTestDisplay.h"
 #include "PointerGesture.h"
 #include "TestXDisplay.h"
 #include "widgets/modulation/ModulationDragDest.h"
@@ -17,8 +18,6 @@ namespace Kestavo::ModulationTest
 {
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // The matrix's amounts: source s on destination d at 2000 + s + 3 d.
 constexpr int32_t kAmounts = 2000;
 constexpr int32_t kAmountOfSource1OnDest0 = kAmounts + 1;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "TestXDisplay.h"
+
+namespace Kestavo::ModulationTest
+{
+/** Xlib as a host prepares it: the bare display has no window manager for JUCE's hints. */
+inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
+} // namespace Kestavo::ModulationTest
