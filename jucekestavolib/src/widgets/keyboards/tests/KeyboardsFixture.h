@@ -14,6 +14,8 @@
 #include "widgets/keyboards/KeyboardWidgets.h"
 
 #include <gtest/gtest.h>
+#include <locale>
+#include <sstream>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <stdexcept>
 #include <string>
@@ -48,6 +50,22 @@ inline int KeyX(int note)
         whites += IsBlackKeyNote(n) ? 0 : 1;
     }
     return IsBlackKeyNote(note) ? whites * kWhiteWidth - kBlackWidth / 2 : whites * kWhiteWidth;
+}
+
+/** The two lists one after the other. */
+inline std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+/** A float as the log streams it. */
+inline std::string Streamed(float value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
 }
 
 inline juce::Colour UpColour(int note)
