@@ -295,7 +295,8 @@ TEST_F(ButtonTest, ADisabledImageButtonTintsItsStateImageAndOnlyAnImagelessOneGe
         plain.PaintDisabledOverlay(g);
     }
     EXPECT_EQ(overlay.getPixelAt(10, 10), kButtonBlue);
-    EXPECT_EQ(Snapshot(plain).getPixelAt(10, 10), kButtonBlue) << "its foreground takes the overlay";
+    EXPECT_EQ(Snapshot(plain).getPixelAt(10, 10), kButtonBlue)
+        << "its foreground takes the overlay";
 }
 
 TEST_F(ButtonTest, AMomentaryButtonHeldOnPaintsItsNormalDrawable)

@@ -18,7 +18,8 @@ class CircularButtonTest : public ButtonFixture
 protected:
     CircularButtonTest()
     {
-        mParameters.AddParameter(kCircularWaveId, "LfoWave").mItems = {"Sine", "Triangle", "Saw", "Square"};
+        mParameters.AddParameter(kCircularWaveId, "LfoWave").mItems = {"Sine", "Triangle", "Saw",
+                                                                       "Square"};
         mParameters.AddParameter(kDepthId, "Depth");
     }
 

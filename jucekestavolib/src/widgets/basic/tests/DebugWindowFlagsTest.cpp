@@ -78,7 +78,8 @@ class DebugWindowClickTest : public SliderTest::SliderFixture,
 protected:
     DebugWindowClickTest()
     {
-        mParameters.AddParameter(kFlagsWaveId, "Wave").mItems = {"Sine", "Triangle", "Saw", "Square"};
+        mParameters.AddParameter(kFlagsWaveId, "Wave").mItems = {"Sine", "Triangle", "Saw",
+                                                                 "Square"};
     }
 
     /** What the click may change: the toggle state, the bound value, the stepped value. */

@@ -25,7 +25,8 @@ protected:
     {
         mParameters.AddParameter(kPeakId, "PeakL");
         mParameters.AddParameter(kRightId, "PeakR");
-        mParameters.AddParameter(kClipModeId, "ClipMode").mItems = {"Fast", "Hold", "Medium", "Slow"};
+        mParameters.AddParameter(kClipModeId, "ClipMode").mItems = {"Fast", "Hold", "Medium",
+                                                                    "Slow"};
         WritePng("clip_on.png", juce::Colour(0xFFFF0000u), 10, 10);
         WritePng("clip_off.png", juce::Colour(0xFF202020u), 10, 10);
     }

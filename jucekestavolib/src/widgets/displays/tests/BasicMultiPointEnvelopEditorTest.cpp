@@ -190,7 +190,8 @@ protected:
         for (const std::string& role : roles)
         {
             TestSupport::TestParameter& parameter = mModel.AddParameter(id++, role);
-            if (role == BasicEditor::kPointCountName || role.find("Edited Point") != std::string::npos ||
+            if (role == BasicEditor::kPointCountName ||
+                role.find("Edited Point") != std::string::npos ||
                 role.find("Feedback Current Phase") != std::string::npos)
             {
                 parameter.mItems.assign(static_cast<size_t>(maxPoints), "item");
@@ -212,8 +213,8 @@ protected:
         }
         if (mModel.Lookup(BasicEditor::kPointCountName) != 0xFFFFFFFFu)
         {
-            mModel.Parameter(static_cast<int32_t>(mModel.Lookup(BasicEditor::kPointCountName))).mValue =
-                3.0f / static_cast<float>(maxPoints - 1);
+            mModel.Parameter(static_cast<int32_t>(mModel.Lookup(BasicEditor::kPointCountName)))
+                .mValue = 3.0f / static_cast<float>(maxPoints - 1);
         }
     }
 
@@ -234,7 +235,8 @@ protected:
     }
 
     // "E" at the root's origin, 400 x 200, points of 16 pixels.
-    BasicEditor& Build(const std::string& attributes, const Strings& names, const std::string& more = {})
+    BasicEditor& Build(const std::string& attributes, const Strings& names,
+                       const std::string& more = {})
     {
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
@@ -256,8 +258,12 @@ protected:
     // The standard editor: 4 of 8 points, the count, edited and added/removed roles.
     BasicEditor& BuildStandard(const std::string& attributes = {}, Strings extraRoles = {})
     {
-        Strings roles{BasicEditor::kPointCountName, "Env Edited Point", "Env Edited X",
-                      "Env Edited Y",          "Env Added Point",  "Env Removed Point"};
+        Strings roles{BasicEditor::kPointCountName,
+                      "Env Edited Point",
+                      "Env Edited X",
+                      "Env Edited Y",
+                      "Env Added Point",
+                      "Env Removed Point"};
         roles.insert(roles.end(), extraRoles.begin(), extraRoles.end());
         const Strings names = Parameters(8, roles);
         FourPoints();
@@ -503,8 +509,8 @@ TEST_F(BasicEnvelopeTest, AddingAndRemovingAPointAreOneUndoStepEach)
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "End keep"), 1);
     EXPECT_TRUE(InStep(writes, adding, "Env Added Point " + Text(3.0f / 7.0f)))
         << "(i + 1) / (max - 1)";
-    EXPECT_TRUE(
-        InStep(writes, adding, std::string(BasicEditor::kPointCountName) + " " + Text(4.0f / 7.0f)));
+    EXPECT_TRUE(InStep(writes, adding,
+                       std::string(BasicEditor::kPointCountName) + " " + Text(4.0f / 7.0f)));
     EXPECT_TRUE(InStep(writes, adding, "Point3X " + Text(150.0f / 400.0f)));
     EXPECT_TRUE(InStep(writes, adding, "Point5X " + Text(1.0f))) << "the values from it on";
     EXPECT_FALSE(Has(writes, "Point1X " + Text(0.0f))) << "nothing before it";

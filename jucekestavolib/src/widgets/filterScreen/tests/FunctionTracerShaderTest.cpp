@@ -154,7 +154,8 @@ protected:
         Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
                                                      "/resources/");
         mContent.setBounds(0, 0, kTracerWidth, kTracerHeight);
-        mWindow = std::make_unique<TestSupport::GLTestWindow>(mContent, kTracerWidth, kTracerHeight);
+        mWindow =
+            std::make_unique<TestSupport::GLTestWindow>(mContent, kTracerWidth, kTracerHeight);
         ASSERT_TRUE(mWindow->WaitForContext()) << mWindow->GetProblem();
         mContext.SetOpenGLContext(&mWindow->GetContext());
     }

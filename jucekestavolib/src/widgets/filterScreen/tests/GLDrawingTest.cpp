@@ -36,7 +36,8 @@ protected:
         Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
                                                      "/resources/");
         mContent.setBounds(0, 0, kDrawingWidth, kDrawingHeight);
-        mWindow = std::make_unique<TestSupport::GLTestWindow>(mContent, kDrawingWidth, kDrawingHeight);
+        mWindow =
+            std::make_unique<TestSupport::GLTestWindow>(mContent, kDrawingWidth, kDrawingHeight);
         ASSERT_TRUE(mWindow->WaitForContext()) << mWindow->GetProblem();
     }
 
@@ -83,8 +84,12 @@ TEST_F(GLDrawingTest, AConcaveShapeFillsThroughTheStencil)
     // An L: its notch (upper right of the bounding box) stays empty.
     const std::vector<float> outline{10, 10, 30, 10, 30, 40, 60, 40, 60, 60, 10, 60};
     const juce::Image pixels = Draw(
-        [&] {
-            StencilFill(outline, [] { FillRectangle({0, 0, kDrawingWidth, kDrawingHeight}, kDrawingRed); });
+        [&]
+        {
+            StencilFill(outline,
+                        [] {
+                            FillRectangle({0, 0, kDrawingWidth, kDrawingHeight}, kDrawingRed);
+                        });
         });
     EXPECT_EQ(pixels.getPixelAt(20, 20), kDrawingRed);
     EXPECT_EQ(pixels.getPixelAt(50, 50), kDrawingRed);
@@ -163,7 +168,10 @@ TEST_F(GLDrawingTest, APolylineBandLiesOutsideAClockwiseOutline)
     EXPECT_EQ(pixels.getPixelAt(60, 50).getAlpha(), 0) << "nothing inside";
     EXPECT_EQ(pixels.getPixelAt(60, 24).getAlpha(), 0) << "3 pixels wide";
 
-    const juce::Image none = Draw([&] { DrawPolylineBand({{30, 70}, {30, 30}}, kDrawingRed, kDrawingRed); });
+    const juce::Image none = Draw(
+        [&] {
+            DrawPolylineBand({{30, 70}, {30, 30}}, kDrawingRed, kDrawingRed);
+        });
     EXPECT_EQ(none.getPixelAt(28, 50).getAlpha(), 0) << "fewer than 3 points draw nothing";
 }
 

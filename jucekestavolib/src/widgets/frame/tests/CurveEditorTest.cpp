@@ -443,7 +443,8 @@ TEST_F(CurveEditorTest, ThePreviewIsDrawnInMagentaWhileDragging)
     // Index 4 of the preview is 0.5: around row 25 at x = 40 the 3 px stroke is opaque magenta.
     EXPECT_GT(CountColour(ScaledSnapshot(editor, 1), {36, 21, 9, 9}, 0xFFFF00FFu), 0);
     Release(editor, {0, 50}, {80, 0});
-    EXPECT_EQ(CountColour(ScaledSnapshot(editor, 1), {0, 0, kWidth, kCurveEditorHeight}, 0xFFFF00FFu), 0)
+    EXPECT_EQ(
+        CountColour(ScaledSnapshot(editor, 1), {0, 0, kWidth, kCurveEditorHeight}, 0xFFFF00FFu), 0)
         << "no preview after the release";
 }
 

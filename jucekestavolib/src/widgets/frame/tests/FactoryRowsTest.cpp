@@ -1,7 +1,7 @@
 #include "CException.h"
-#include "FrameTestSupport.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/components/MidiAssignable.h"
+#include "FrameTestSupport.h"
 #include "Midi/BasicMidiAssignmentManager.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"

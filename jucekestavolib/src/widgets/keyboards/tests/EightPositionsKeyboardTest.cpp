@@ -228,8 +228,9 @@ protected:
     juce::Image Shot() { return mRoot.createComponentSnapshot(mRoot.getLocalBounds()); }
 };
 
-constexpr const char* kEightPositionsMalformed = "EightPositionsKeyboard bitmap name not well formed : "
-                                   "key_up_MIDI_bounds_POSXSTART_POSXEND ";
+constexpr const char* kEightPositionsMalformed =
+    "EightPositionsKeyboard bitmap name not well formed : "
+    "key_up_MIDI_bounds_POSXSTART_POSXEND ";
 
 /** One folder of the folder rules: the standard folder "eight" of notes 60 .. 64, changed. */
 struct EightPositionsFolderCase
@@ -429,8 +430,9 @@ const EightPositionsDescriptionCase kEightPositionsDescriptionCases[] = {
      "the keys inactive due to a velocity < 0.5("},
 };
 
-class EightKeyboardDescriptions : public EightKeyboardTest,
-                                  public ::testing::WithParamInterface<EightPositionsDescriptionCase>
+class EightKeyboardDescriptions
+    : public EightKeyboardTest,
+      public ::testing::WithParamInterface<EightPositionsDescriptionCase>
 {
 };
 
@@ -832,7 +834,8 @@ TEST_F(EightKeyboardTest, AGlideRightOntoAHigherKeyChangesTheNoteAndTheReleaseFo
     EXPECT_TRUE(TakeCalls().empty());
     // Onto D, 80 rows down its 100.
     c.mouseDrag(At(c, 25, 80));
-    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(60), 0.0f), EightPositionsWrites(KeyId(62), VelocityValue(101))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(60), 0.0f),
+                                  EightPositionsWrites(KeyId(62), VelocityValue(101))));
     EXPECT_EQ(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).at(60).mPlayingNote, 62);
     EXPECT_EQ(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).at(60).mLastX, 25);
     EXPECT_TRUE(capture.Contains("gui_event", LogLevel::Notice, "Drag kbd - release note 60"));
@@ -840,7 +843,8 @@ TEST_F(EightKeyboardTest, AGlideRightOntoAHigherKeyChangesTheNoteAndTheReleaseFo
         capture.Contains("gui_event", LogLevel::Notice, "Drag event from 60 to 62(velo:101)"));
     // Back left onto C: a lower note while moving left.
     c.mouseDrag(At(c, 15, 70));
-    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(62), 0.0f), EightPositionsWrites(KeyId(60), VelocityValue(88))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(62), 0.0f),
+                                  EightPositionsWrites(KeyId(60), VelocityValue(88))));
     // Outside the keyboard: nothing under the pointer, nothing changes.
     c.mouseDrag(At(c, 30, 150));
     EXPECT_TRUE(TakeCalls().empty());
@@ -860,7 +864,8 @@ TEST_F(EightKeyboardTest, AGlideOnAScaledKeyboardFindsTheKeyUnderThePointer)
     TakeCalls();
     // At natural (25, 80), keyboard (50, 160): D's lower part.
     c.mouseDrag(At(c, 25, 80));
-    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(60), 0.0f), EightPositionsWrites(KeyId(62), VelocityValue(101))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(60), 0.0f),
+                                  EightPositionsWrites(KeyId(62), VelocityValue(101))));
     c.mouseUp(At(c, 25, 80));
     EXPECT_EQ(TakeCalls(), EightPositionsWrites(KeyId(62), 0.0f));
 }
@@ -895,7 +900,8 @@ TEST_F(EightKeyboardTest, WhereOverlappingPicturesMeetALowerNoteMovingRightItDoe
     EXPECT_TRUE(TakeCalls().empty());
     // On to E: a higher note to the right.
     dSharp.mouseDrag(At(dSharp, 50, 30));
-    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(63), 0.0f), EightPositionsWrites(KeyId(64), VelocityValue(38))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(63), 0.0f),
+                                  EightPositionsWrites(KeyId(64), VelocityValue(38))));
     dSharp.mouseUp(At(dSharp, 50, 30));
 }
 
@@ -915,10 +921,12 @@ TEST_F(EightKeyboardTest, BetweenBlackAndWhiteTheNoteChangesOnlyPastTheLastChang
     cSharp.mouseDrag(At(cSharp, 22, 15));
     EXPECT_TRUE(TakeCalls().empty());
     cSharp.mouseDrag(At(cSharp, 22, 45));
-    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(61), 0.0f), EightPositionsWrites(KeyId(62), VelocityValue(57))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(61), 0.0f),
+                                  EightPositionsWrites(KeyId(62), VelocityValue(57))));
     // Up from D onto C#: higher than at that change, C# again.
     cSharp.mouseDrag(At(cSharp, 23, 35));
-    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(62), 0.0f), EightPositionsWrites(KeyId(61), VelocityValue(74))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(62), 0.0f),
+                                  EightPositionsWrites(KeyId(61), VelocityValue(74))));
     cSharp.mouseUp(At(cSharp, 23, 35));
     TakeCalls();
 

@@ -99,8 +99,8 @@ protected:
     static std::string SelectorXml(const std::string& attributes, const std::string& params,
                                    const std::string& keys = R"(first-key="36" nb-keys="61")")
     {
-        return R"(<keyboardselector title="K" x="0" y="0" w="720" h="100" )" + keys + kKeyboardSelectorColours +
-               " " + attributes + ">" + params + "</keyboardselector>";
+        return R"(<keyboardselector title="K" x="0" y="0" w="720" h="100" )" + keys +
+               kKeyboardSelectorColours + " " + attributes + ">" + params + "</keyboardselector>";
     }
 
     KeyboardSelector& BuildSelector(const std::string& attributes = kMoreColours,
@@ -256,8 +256,9 @@ const KeyboardSelectorRefusalCase kRefusals[] = {
      "attribute black-height too big: 1.500000 (max 1.000000)"},
 };
 
-class KeyboardSelectorRefusalTest : public KeyboardSelectorTest,
-                                    public ::testing::WithParamInterface<KeyboardSelectorRefusalCase>
+class KeyboardSelectorRefusalTest
+    : public KeyboardSelectorTest,
+      public ::testing::WithParamInterface<KeyboardSelectorRefusalCase>
 {
 };
 

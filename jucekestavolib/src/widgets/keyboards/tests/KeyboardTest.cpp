@@ -55,7 +55,7 @@ KeyboardFolderCase Builds(const char* name, std::vector<std::string> extraFiles 
 }
 
 KeyboardFolderCase Refused(const char* name, std::vector<std::string> extraFiles, std::string error,
-                   std::vector<int> missingNotes = {}, int midiFirst = kFirstNote)
+                           std::vector<int> missingNotes = {}, int midiFirst = kFirstNote)
 {
     return {name,      std::move(extraFiles), std::move(missingNotes),
             midiFirst, std::move(error),      false};
@@ -92,7 +92,8 @@ const KeyboardFolderCase kKeyboardFolderCases[] = {
            {"\xff\xfe.png", "\x01_\x02_\x03_\x04.png", "key_up_6\x80_bounds_0_20.png", "__.png"}),
 };
 
-class KeyFolderRules : public KeyboardsFixture, public ::testing::WithParamInterface<KeyboardFolderCase>
+class KeyFolderRules : public KeyboardsFixture,
+                       public ::testing::WithParamInterface<KeyboardFolderCase>
 {
 };
 
@@ -146,7 +147,8 @@ TEST_P(KeyFolderRules, AreReadAsTheNamesSay)
     EXPECT_EQ(KeyboardTestAccess::GetKeys(keyboard).at(64).mPosXOff, KeyX(64));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboard, KeyFolderRules, ::testing::ValuesIn(kKeyboardFolderCases), NameOfRow());
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyFolderRules, ::testing::ValuesIn(kKeyboardFolderCases),
+                         NameOfRow());
 
 struct KeyboardDescriptionCase
 {
@@ -199,8 +201,8 @@ TEST_P(KeyboardDescriptions, AreRefusedWithTheirTexts)
     EXPECT_EQ(mBuilder.Find("K"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardDescriptions, ::testing::ValuesIn(kKeyboardDescriptionCases),
-                         NameOfRow());
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardDescriptions,
+                         ::testing::ValuesIn(kKeyboardDescriptionCases), NameOfRow());
 
 class KeyboardTest : public KeyboardsFixture
 {
@@ -428,7 +430,8 @@ const KeyboardVelocityCase kKeyboardVelocityCases[] = {
     {"BlackAtAQuarter", 63, 25.0f, 63.0f * (1.0f / 127.0f)},
 };
 
-class KeyVelocities : public KeyboardsFixture, public ::testing::WithParamInterface<KeyboardVelocityCase>
+class KeyVelocities : public KeyboardsFixture,
+                      public ::testing::WithParamInterface<KeyboardVelocityCase>
 {
 };
 
@@ -461,7 +464,8 @@ TEST_P(KeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
     EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboard, KeyVelocities, ::testing::ValuesIn(kKeyboardVelocityCases), NameOfRow());
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyVelocities, ::testing::ValuesIn(kKeyboardVelocityCases),
+                         NameOfRow());
 
 TEST_F(KeyboardTest, TheReturnKeyPlaysAWhiteOrBlackKeyAtFullVelocityAndReleasesIt)
 {
@@ -473,7 +477,9 @@ TEST_F(KeyboardTest, TheReturnKeyPlaysAWhiteOrBlackKeyAtFullVelocityAndReleasesI
         KeyboardKey& key = Key(note);
         EXPECT_TRUE(key.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
         const int32_t id = KeyId(note);
-        EXPECT_EQ(TakeCalls(), Joined(KeyboardWrites(id, "1.000000"), KeyboardWrites(id, "0.000000"))) << note;
+        EXPECT_EQ(TakeCalls(),
+                  Joined(KeyboardWrites(id, "1.000000"), KeyboardWrites(id, "0.000000")))
+            << note;
         EXPECT_EQ(mModel.Parameter(id).mValue, 0.0f);
         EXPECT_FALSE(key.GetToggleState());
         EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
@@ -528,8 +534,9 @@ TEST_F(KeyboardTest, AGlideOverWholeKeysChangesNoteAtEveryKeyBoundary)
     EXPECT_TRUE(TakeCalls().empty());
     // Onto C#, at 30 of its 100 pixels: the plain ratio, 38.
     c.mouseDrag(MouseAt(c, 16.0f, 30.0f));
-    EXPECT_EQ(TakeCalls(), Joined(KeyboardWrites(KeyId(60), "0.000000"),
-                                  KeyboardWrites(KeyId(61), FormatFixed(38.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(60), "0.000000"),
+                     KeyboardWrites(KeyId(61), FormatFixed(38.0f * (1.0f / 127.0f), 6))));
     const std::vector<TestSupport::LogLine> lines = capture.Lines();
     const auto at = [&lines](const std::string& text)
     {
@@ -547,11 +554,13 @@ TEST_F(KeyboardTest, AGlideOverWholeKeysChangesNoteAtEveryKeyBoundary)
     EXPECT_LT(move, static_cast<std::ptrdiff_t>(lines.size())) << capture.Dump();
     // Below C#'s picture on D, then on E: one change per key.
     c.mouseDrag(MouseAt(c, 25.0f, 80.0f));
-    EXPECT_EQ(TakeCalls(), Joined(KeyboardWrites(KeyId(61), "0.000000"),
-                                  KeyboardWrites(KeyId(62), FormatFixed(101.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(61), "0.000000"),
+                     KeyboardWrites(KeyId(62), FormatFixed(101.0f * (1.0f / 127.0f), 6))));
     c.mouseDrag(MouseAt(c, 45.0f, 80.0f));
-    EXPECT_EQ(TakeCalls(), Joined(KeyboardWrites(KeyId(62), "0.000000"),
-                                  KeyboardWrites(KeyId(64), FormatFixed(101.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(62), "0.000000"),
+                     KeyboardWrites(KeyId(64), FormatFixed(101.0f * (1.0f / 127.0f), 6))));
     EXPECT_TRUE(
         capture.Contains("gui_event", LogLevel::Notice, "Drag event from 60 to 64(velo:101)"));
     // Outside the keyboard: nothing under the pointer, nothing changes.
@@ -579,16 +588,18 @@ TEST_F(KeyboardTest, TwoPartKeysChangeToTheBlackKeyBesideOnlyAfterRisingPastTheM
     }
     // More than 10 pixels above the last recorded y: C# plays.
     c.mouseDrag(MouseAt(c, 18.0f, 39.0f));
-    EXPECT_EQ(TakeCalls(), Joined(KeyboardWrites(KeyId(60), "0.000000"),
-                                  KeyboardWrites(KeyId(61), FormatFixed(49.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(60), "0.000000"),
+                     KeyboardWrites(KeyId(61), FormatFixed(49.0f * (1.0f / 127.0f), 6))));
     EXPECT_EQ(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).at(60).mPlayingNote, 61);
     EXPECT_EQ(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).at(60).mLastY, 39);
     // Back down onto C's bottom part, more than 10 pixels lower: C again.
     c.mouseDrag(MouseAt(c, 18.0f, 48.0f));
     EXPECT_TRUE(TakeCalls().empty());
     c.mouseDrag(MouseAt(c, 10.0f, 70.0f));
-    EXPECT_EQ(TakeCalls(), Joined(KeyboardWrites(KeyId(61), "0.000000"),
-                                  KeyboardWrites(KeyId(60), FormatFixed(88.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(61), "0.000000"),
+                     KeyboardWrites(KeyId(60), FormatFixed(88.0f * (1.0f / 127.0f), 6))));
     c.mouseUp(MouseAt(c, 10.0f, 70.0f));
     EXPECT_EQ(TakeCalls(), KeyboardWrites(KeyId(60), "0.000000"));
     EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
@@ -597,8 +608,9 @@ TEST_F(KeyboardTest, TwoPartKeysChangeToTheBlackKeyBesideOnlyAfterRisingPastTheM
     c.mouseDown(MouseAt(c, 3.0f, 50.0f));
     TakeCalls();
     c.mouseDrag(MouseAt(c, 15.0f, 50.0f));
-    EXPECT_EQ(TakeCalls(), Joined(KeyboardWrites(KeyId(60), "0.000000"),
-                                  KeyboardWrites(KeyId(61), FormatFixed(63.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(60), "0.000000"),
+                     KeyboardWrites(KeyId(61), FormatFixed(63.0f * (1.0f / 127.0f), 6))));
 }
 
 TEST_F(KeyboardTest, ANoteWithoutAKeyOnlyLogs)

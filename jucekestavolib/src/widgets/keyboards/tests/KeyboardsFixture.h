@@ -14,9 +14,9 @@
 #include "widgets/keyboards/KeyboardWidgets.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <locale>
 #include <sstream>
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,7 +53,8 @@ inline int KeyX(int note)
 }
 
 /** The two lists one after the other. */
-inline std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b)
+inline std::vector<std::string> Joined(std::vector<std::string> a,
+                                       const std::vector<std::string>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;

@@ -431,7 +431,9 @@ TEST_F(SoftKeyboardTest, TheReturnKeyPlaysAKeyAtFullVelocity)
     {
         EXPECT_TRUE(SoftKey(index).keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
         const int32_t id = KeyId(60 + index);
-        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{SoftKeyWrite(id, 127), SoftKeyWrite(id, 0)})) << index;
+        EXPECT_EQ(TakeCalls(),
+                  (std::vector<std::string>{SoftKeyWrite(id, 127), SoftKeyWrite(id, 0)}))
+            << index;
         EXPECT_TRUE(Lit().empty());
     }
 }
@@ -448,17 +450,20 @@ TEST_F(SoftKeyboardTest, AGlideFollowsTheKeysHitTests)
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(KeyId(60), 101)});
     // Onto C# where its picture is opaque: C# plays, at the height relative to C.
     Drag(0, 35, 20);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{SoftKeyWrite(KeyId(60), 0), SoftKeyWrite(KeyId(61), 42)}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{SoftKeyWrite(KeyId(60), 0), SoftKeyWrite(KeyId(61), 42)}));
     EXPECT_EQ(Lit(), std::vector<int>{1});
     // C#'s transparent part over D: D wins.
     Drag(0, 45, 45);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{SoftKeyWrite(KeyId(61), 0), SoftKeyWrite(KeyId(62), 57)}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{SoftKeyWrite(KeyId(61), 0), SoftKeyWrite(KeyId(62), 57)}));
     // The same key again: nothing.
     Drag(0, 60, 70);
     EXPECT_TRUE(TakeCalls().empty());
     // C#'s transparent part over C: C wins.
     Drag(0, 30, 45);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{SoftKeyWrite(KeyId(62), 0), SoftKeyWrite(KeyId(60), 57)}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{SoftKeyWrite(KeyId(62), 0), SoftKeyWrite(KeyId(60), 57)}));
     // Off every key: the note stops, and nothing plays until a key is entered again.
     Drag(0, 30, 150);
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(KeyId(60), 0)});
@@ -617,18 +622,21 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, SoftKeyboardRefusalTest,
     ::testing::Values(
         SoftKeyboardRefusalCase{"NoKeys", R"(nb-keys="0" first-midi-note="60")",
-                    "Soft keyboard K: nb-keys must be between 1 and 128"},
+                                "Soft keyboard K: nb-keys must be between 1 and 128"},
         SoftKeyboardRefusalCase{"TooManyKeys", R"(nb-keys="129" first-midi-note="60")",
-                    "Soft keyboard K: nb-keys must be between 1 and 128"},
-        SoftKeyboardRefusalCase{"NoHandledKeys", R"(nb-keys="12" nb-keys-handled="0" first-midi-note="60")",
-                    "Soft keyboard K: nb-keys-handled must be between 1 and 128"},
+                                "Soft keyboard K: nb-keys must be between 1 and 128"},
+        SoftKeyboardRefusalCase{"NoHandledKeys",
+                                R"(nb-keys="12" nb-keys-handled="0" first-midi-note="60")",
+                                "Soft keyboard K: nb-keys-handled must be between 1 and 128"},
         SoftKeyboardRefusalCase{"TooManyHandledKeys",
-                    R"(nb-keys="12" nb-keys-handled="129" first-midi-note="60")",
-                    "Soft keyboard K: nb-keys-handled must be between 1 and 128"},
+                                R"(nb-keys="12" nb-keys-handled="129" first-midi-note="60")",
+                                "Soft keyboard K: nb-keys-handled must be between 1 and 128"},
         SoftKeyboardRefusalCase{"OnlyABlackKey", R"(nb-keys="1" first-midi-note="61")",
-                    "Soft keyboard K: the notes 61 .. 61 hold no white key"},
-        SoftKeyboardRefusalCase{"NoKeyCount", R"(first-midi-note="60")", "Attribute (nb-keys) required"},
-        SoftKeyboardRefusalCase{"NoFirstNote", R"(nb-keys="12")", "Attribute (first-midi-note) required"}),
+                                "Soft keyboard K: the notes 61 .. 61 hold no white key"},
+        SoftKeyboardRefusalCase{"NoKeyCount", R"(first-midi-note="60")",
+                                "Attribute (nb-keys) required"},
+        SoftKeyboardRefusalCase{"NoFirstNote", R"(nb-keys="12")",
+                                "Attribute (first-midi-note) required"}),
     NameOfRow());
 } // namespace
 } // namespace Kestavo::KeyboardsTest

@@ -402,7 +402,8 @@ TEST_P(CopyBlockComponentFailureTest, FailsTheBuild)
     EXPECT_NE(Error().find(GetParam().mError), std::string::npos) << Error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CopyBlockComponentFailureTest, ::testing::ValuesIn(kCopyBlockFailures),
+INSTANTIATE_TEST_SUITE_P(Cases, CopyBlockComponentFailureTest,
+                         ::testing::ValuesIn(kCopyBlockFailures),
                          [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(CopyBlockComponentTest, FiveBytesOfOrderFitSixBlocks)

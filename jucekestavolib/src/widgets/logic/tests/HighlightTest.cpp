@@ -734,7 +734,8 @@ const HighlightFailureCase kHighlightFailures[] = {
      "Mandatory component MessagePopup has wrong type."},
 };
 
-class HighlightFailureTest : public HighlightTest, public ::testing::WithParamInterface<HighlightFailureCase>
+class HighlightFailureTest : public HighlightTest,
+                             public ::testing::WithParamInterface<HighlightFailureCase>
 {
 };
 

@@ -188,7 +188,8 @@ TEST_F(EQSpectrumGLTest, ForceFilterAtTheRangeEndsDrawsAFlatLineAtZeroDecibels)
     eq.ComputeFilterResponse();
     const juce::Image resonant = Render(eq, "force_filter_resonant");
     const int corner = static_cast<int>(std::round(eq.FrequencyToX(2000.0f)));
-    EXPECT_LT(RowIn(resonant, corner, kEQSpectrumRed), RowOfDb(6.0f)) << "above +6 dB at the corner";
+    EXPECT_LT(RowIn(resonant, corner, kEQSpectrumRed), RowOfDb(6.0f))
+        << "above +6 dB at the corner";
     EXPECT_GT(RowIn(resonant, corner + 50, kEQSpectrumRed), RowOfDb(-5.0f)) << "cut an octave on";
 }
 
@@ -253,10 +254,13 @@ TEST_F(EQSpectrumGLTest, TheFillLiesBetweenItsTwoCurves)
         const float mid = (a + b) / 2.0f;
         if (std::abs(a - b) > 6.0f)
         {
-            EXPECT_TRUE(NearOpaque(pixels.getPixelAt(column, static_cast<int>(mid)), kEQSpectrumGreen));
+            EXPECT_TRUE(
+                NearOpaque(pixels.getPixelAt(column, static_cast<int>(mid)), kEQSpectrumGreen));
         }
-        EXPECT_FALSE(NearOpaque(pixels.getPixelAt(column, static_cast<int>(std::min(a, b)) - 6), kEQSpectrumGreen));
-        EXPECT_FALSE(NearOpaque(pixels.getPixelAt(column, static_cast<int>(std::max(a, b)) + 6), kEQSpectrumGreen));
+        EXPECT_FALSE(NearOpaque(pixels.getPixelAt(column, static_cast<int>(std::min(a, b)) - 6),
+                                kEQSpectrumGreen));
+        EXPECT_FALSE(NearOpaque(pixels.getPixelAt(column, static_cast<int>(std::max(a, b)) + 6),
+                                kEQSpectrumGreen));
     }
     CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", std::string("1,2"), 0);
     EXPECT_EQ(Count(Render(eq, "fill_removed"), kEQSpectrumGreen), 0);
@@ -275,7 +279,8 @@ TEST_F(EQSpectrumGLTest, DoubleCirclePointsAreTwoRingsIdleAndARingWithADiscWhenE
     const auto cyanAt = [&](const juce::Image& image, int band, int dx)
     {
         const juce::Point<float> at = PointOnScreen(eq, band);
-        return NearOpaque(image.getPixelAt(juce::roundToInt(at.x) + dx, juce::roundToInt(at.y)), kCyan);
+        return NearOpaque(image.getPixelAt(juce::roundToInt(at.x) + dx, juce::roundToInt(at.y)),
+                          kCyan);
     };
     // The bell, idle: rings of radius 14 and 8.
     for (const int dx : {-14, -8, 8, 14})
@@ -333,7 +338,8 @@ TEST_F(EQSpectrumGLTest, SimpleCirclesDarkenTheEditedPointWhileThePointerIsAway)
     const juce::Point<float> away(250.0f, 180.0f);
     eq.mouseMove(EventOn(eq, away, away, juce::ModifierKeys()));
     pixels = Render(eq, "simple_circle_away");
-    EXPECT_TRUE(NearOpaque(colourAt(pixels, high, 0), juce::Colour(0xFF404040u), 3)) << "half bright";
+    EXPECT_TRUE(NearOpaque(colourAt(pixels, high, 0), juce::Colour(0xFF404040u), 3))
+        << "half bright";
 
     // The band shape: up from the bottom at the high-pass, across at 80 % of the height, down
     // at the low-pass.

@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TracerGridCase{12, [](uint64_t i) { return i % 3 == 0 ? 1.0f : 0.35f; }},
                       TracerGridCase{16, [](uint64_t i) { return i % 4 == 0 ? 1.0f : 0.35f; }},
                       TracerGridCase{32, [](uint64_t i)
-                               { return i % 8 == 0 ? 1.0f : (i % 4 == 0 ? 0.675f : 0.35f); }},
+                                     { return i % 8 == 0 ? 1.0f : (i % 4 == 0 ? 0.675f : 0.35f); }},
                       TracerGridCase{8, [](uint64_t) { return 1.0f; }},
                       TracerGridCase{1, [](uint64_t) { return 1.0f; }},
                       TracerGridCase{20, [](uint64_t i) { return i % 8 == 0 ? 1.0f : 0.35f; }}));

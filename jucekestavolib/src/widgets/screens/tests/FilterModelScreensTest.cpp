@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, FilterModelRoleTest,
                          ::testing::Values(FilterModelRoleCase{"filterscreen_phaser", {"Order"}},
                                            FilterModelRoleCase{"filterscreen_tarvo", {"Mode"}},
                                            FilterModelRoleCase{"vezoridivevu_rivavov",
-                                                    {"Mode", "Width", "Width_Cont"}},
+                                                               {"Mode", "Width", "Width_Cont"}},
                                            FilterModelRoleCase{"filterscreen_orvex", {"Type"}}));
 
 // The phaser's notches lie where N phi is an odd multiple of pi: f / fc = cot((2j + 1) pi / 2N).
@@ -574,14 +574,15 @@ TEST_P(FilterModelDragTest, VerticalDragEditsTheScreensTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FilterModelDragTest,
-    ::testing::Values(FilterModelDragCase{"filterscreen_phaser", "Order", "ORDER", 0.5f, "ORDER"},
-                      FilterModelDragCase{"filterscreen_tarvo", "Mode", "MODE", 0.5f, "RES_CONT"},
-                      FilterModelDragCase{"filterscreen_orvex", "Type", "OTYPE", 0.5f, "RES_CONT"},
-                      FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.0f, nullptr},
-                      FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.2f, nullptr},
-                      FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.4f, "WIDTH_CONT"},
-                      FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.55f, "WIDTH_CONT"},
-                      FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.9f, nullptr}));
+    ::testing::Values(
+        FilterModelDragCase{"filterscreen_phaser", "Order", "ORDER", 0.5f, "ORDER"},
+        FilterModelDragCase{"filterscreen_tarvo", "Mode", "MODE", 0.5f, "RES_CONT"},
+        FilterModelDragCase{"filterscreen_orvex", "Type", "OTYPE", 0.5f, "RES_CONT"},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.0f, nullptr},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.2f, nullptr},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.4f, "WIDTH_CONT"},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.55f, "WIDTH_CONT"},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.9f, nullptr}));
 
 // Every screen with every role bound, every mode item, and each role at 0, 0.5 and 1 while the
 // others sit in the middle; also on a cutoff range that reaches 0 Hz. Each response is also

@@ -185,8 +185,8 @@ TEST_F(GLAnimatedImageTest, TheCacheKeepsEveryCachedImageAlive)
 TEST_F(GLAnimatedImageTest, TheImageSlotsAndTheGuiXmlImageReachTheWidget)
 {
     TestSupport::TempFolder folder;
-    for (const auto& [name, colour] :
-         {std::pair{"images/anim_a.png", kAnimatedRed}, std::pair{"images/anim_b.png", kAnimatedBlue}})
+    for (const auto& [name, colour] : {std::pair{"images/anim_a.png", kAnimatedRed},
+                                       std::pair{"images/anim_b.png", kAnimatedBlue}})
     {
         juce::Image image(juce::Image::ARGB, 40, 20, true, juce::SoftwareImageType());
         image.clear(image.getBounds(), colour);

@@ -128,8 +128,8 @@ constexpr const char* kLfoGreen = R"(fg-color="#FF00FF00" border-color="#FFFF000
 
 TEST_F(LfoShapeScreenGLTest, ARampIsDrawnAsARisingCurveWithItsZeroLine)
 {
-    LfoShapeScreen& screen =
-        BuildScreen(std::string(kLfoGreen) + R"(waveforms="Ramp" draw-glow="0" line-thickness="4")");
+    LfoShapeScreen& screen = BuildScreen(std::string(kLfoGreen) +
+                                         R"(waveforms="Ramp" draw-glow="0" line-thickness="4")");
     const juce::Image pixels = Render(screen, "ramp");
     ASSERT_TRUE(pixels.isValid());
     ASSERT_TRUE(mProgramFound) << "the tracer program compiled";
@@ -209,8 +209,9 @@ TEST_F(LfoShapeScreenGLTest, TheUniformsOfAFrame)
 
 TEST_F(LfoShapeScreenGLTest, PureSampleAndHoldWithoutDrawSnhDrawsOnlyLinePointAndFade)
 {
-    LfoShapeScreen& screen = BuildScreen(
-        std::string(kLfoGreen) + R"(waveforms="SampleAndHold" draw-snh="0" fade-color="#400000FF")");
+    LfoShapeScreen& screen =
+        BuildScreen(std::string(kLfoGreen) +
+                    R"(waveforms="SampleAndHold" draw-snh="0" fade-color="#400000FF")");
     SetRole(screen, LfoShapeScreen::kPhaseFeedback, 0.5f);
     SetRole(screen, LfoShapeScreen::kValueFeedback, 0.75f);
     const juce::Image pixels = Render(screen, "snh");
@@ -292,7 +293,8 @@ TEST_F(LfoShapeScreenGLTest, UnipolarPutsTheZeroLineBelowTheBandAndThePointOnIt)
 
 TEST_F(LfoShapeScreenGLTest, ThePointNeedsPointFeedbackAPhaseAndAWidth)
 {
-    LfoShapeScreen& screen = BuildScreen(std::string(kLfoGreen) + R"(feedback-type="vertical-bar")");
+    LfoShapeScreen& screen =
+        BuildScreen(std::string(kLfoGreen) + R"(feedback-type="vertical-bar")");
     SetRole(screen, LfoShapeScreen::kPhaseFeedback, 0.5f);
     screen.RebuildComposite();
     GLPoint point;

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoFiRefusalCase{"|jitter|", "jitter param not defined"},
                       LoFiRefusalCase{"|audio-input|", "audio-input param not defined"},
                       LoFiRefusalCase{"|post-filter-freq|audio-output|",
-                                  "audio-output param not defined"},
+                                      "audio-output param not defined"},
                       LoFiRefusalCase{"|post-filter-freq|", "post-filter-freq param not defined"}));
 
 TEST_F(LoFiFilterScreenTest, FieldsStartAtTheirDefaultsAndAttributesReplaceThem)

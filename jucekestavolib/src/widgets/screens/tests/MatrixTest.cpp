@@ -65,7 +65,9 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             const std::string colour = Colour(picture, 20 * i + 10, 10);
-            cells.push_back(colour == Name(kMatrixOn) ? "on" : colour == Name(kMatrixOff) ? "off" : colour);
+            cells.push_back(colour == Name(kMatrixOn)    ? "on"
+                            : colour == Name(kMatrixOff) ? "off"
+                                                         : colour);
         }
         return cells;
     }

@@ -69,8 +69,8 @@ void CallSlot(MultiBandEQ& eq, const std::string& name, const std::string& text)
     boost::any_cast<std::function<void(const std::string&)>>(entry.value)(text);
 }
 
-juce::MouseEvent BandEventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods, int clicks = 1)
+juce::MouseEvent BandEventOn(juce::Component& component, juce::Point<float> at,
+                             juce::Point<float> down, juce::ModifierKeys mods, int clicks = 1)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
@@ -870,7 +870,8 @@ std::ostream& operator<<(std::ostream& out, const MultiBandErrorCase& row)
     return out << row.mName;
 }
 
-class MultiBandEQErrors : public MultiBandEQTest, public ::testing::WithParamInterface<MultiBandErrorCase>
+class MultiBandEQErrors : public MultiBandEQTest,
+                          public ::testing::WithParamInterface<MultiBandErrorCase>
 {
 };
 

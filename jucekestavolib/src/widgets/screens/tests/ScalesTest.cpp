@@ -285,12 +285,14 @@ TEST_F(ScalesTest, TheCurveFollowsTheParameter)
 {
     DistortionScreen& screen = BuildDistortion(201, 101, 0.0f);
     // Drive 1: tanh(0.5) at x = -0.5 (column 150) gives y = 0.7311 h + lw - well below the top.
-    const std::vector<int> gentle = RowsOf(PaintScales(screen, "distortion_drive1"), 150, kScalesRed);
+    const std::vector<int> gentle =
+        RowsOf(PaintScales(screen, "distortion_drive1"), 150, kScalesRed);
     ASSERT_FALSE(gentle.empty());
     mModel.Parameter(8).mValue = 1.0f;
     screen.UpdateViewFromModel(8);
     // Drive 6: tanh(-3) is nearly -1, so the curve is nearly at the top.
-    const std::vector<int> steep = RowsOf(PaintScales(screen, "distortion_drive6"), 150, kScalesRed);
+    const std::vector<int> steep =
+        RowsOf(PaintScales(screen, "distortion_drive6"), 150, kScalesRed);
     ASSERT_FALSE(steep.empty());
     const double h = 101 - 3;
     const double x = 1.0 - 2.0 * 150.0 / 201.0;
@@ -656,7 +658,8 @@ TEST_F(ScalesTest, VelocitiesOutsideTheMidiRangePaintNothing)
     for (const auto& pair : pairs)
     {
         Select(viewer, pair[0], pair[1]);
-        EXPECT_EQ(CountNotClear(PaintScales(viewer, "velocity_none")), 0) << pair[0] << " " << pair[1];
+        EXPECT_EQ(CountNotClear(PaintScales(viewer, "velocity_none")), 0)
+            << pair[0] << " " << pair[1];
     }
     Select(viewer, 64, 64);
     EXPECT_GT(CountNotClear(PaintScales(viewer, "velocity_64")), 0);
@@ -703,7 +706,8 @@ TEST_F(ScalesTest, NotesTallerThanTheViewerLeaveTheTicksAtTheEdges)
         const VelocityViewer::Layout layout = viewer.ComputeLayout();
         EXPECT_GE(layout.mLowTickY, 0);
         EXPECT_LT(layout.mLowTickY, 60);
-        EXPECT_EQ(RowsOf(PaintScales(viewer, "velocity_tall"), 35, kScalesGreen).size(), 1u) << velocity;
+        EXPECT_EQ(RowsOf(PaintScales(viewer, "velocity_tall"), 35, kScalesGreen).size(), 1u)
+            << velocity;
     }
 }
 } // namespace

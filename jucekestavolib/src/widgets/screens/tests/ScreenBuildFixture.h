@@ -180,6 +180,7 @@ protected:
     TestSupport::LogCapture mLog;
     uint64_t mPosition = 0;
 };
+
 /** Mostly green: the spectrum's and the tracers' curves in the tests' colours. */
 inline bool IsGreen(juce::Colour c)
 {

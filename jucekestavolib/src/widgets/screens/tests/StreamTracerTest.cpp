@@ -319,10 +319,11 @@ INSTANTIATE_TEST_SUITE_P(
         StreamGridCase{"SecondsOnThreeHundredPixels", R"(x-grid-lines="1,2")", true, {100, 200}},
         StreamGridCase{"ConstantsInTheList", R"(x-grid-lines="0.5 * 3, 1 + 1")", true, {150, 200}},
         StreamGridCase{"ThickLinesRound",
-                 R"(x-grid-lines="1" grid-lines-thickness="2.6")",
-                 true,
-                 {100, 101, 102}},
-        StreamGridCase{"ThinLinesVanish", R"(x-grid-lines="1" grid-lines-thickness="0.4")", true, {}},
+                       R"(x-grid-lines="1" grid-lines-thickness="2.6")",
+                       true,
+                       {100, 101, 102}},
+        StreamGridCase{
+            "ThinLinesVanish", R"(x-grid-lines="1" grid-lines-thickness="0.4")", true, {}},
         StreamGridCase{"UnipolarValue", R"(y-grid-lines="0.5")", false, {100}},
         StreamGridCase{"BipolarValue", R"(y-grid-lines="0.5" bipolar="1")", false, {55}},
         StreamGridCase{"NoGrid", "", true, {}}),
@@ -385,56 +386,59 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, StreamTracerRefusalTest,
     ::testing::Values(
         StreamRefusalCase{"NoStream", Tracer(""), "T: You must specify at least one stream"},
-        StreamRefusalCase{"HalfPadding", Tracer(R"(nb-val-streams="1" y-relative-padding="0.5")"),
-                    "StreamFeedbackTracer: y-relative-padding attribute's value must be 0 <= x < "
-                    "0.5, but is 0.500000"},
-        StreamRefusalCase{"NegativePadding", Tracer(R"(nb-val-streams="1" y-relative-padding="-0.1")"),
-                    "attribute's value must be 0 <= x < 0.5"},
+        StreamRefusalCase{
+            "HalfPadding", Tracer(R"(nb-val-streams="1" y-relative-padding="0.5")"),
+            "StreamFeedbackTracer: y-relative-padding attribute's value must be 0 <= x < "
+            "0.5, but is 0.500000"},
+        StreamRefusalCase{"NegativePadding",
+                          Tracer(R"(nb-val-streams="1" y-relative-padding="-0.1")"),
+                          "attribute's value must be 0 <= x < 0.5"},
         StreamRefusalCase{"Average",
-                    Tracer(R"(nb-val-streams="1" ValStream0-value-computing-type="average")"),
-                    "StreamFeedbackTracer: Attribute ValStream0-value-computing-type - value "
-                    "'average' not expected."},
+                          Tracer(R"(nb-val-streams="1" ValStream0-value-computing-type="average")"),
+                          "StreamFeedbackTracer: Attribute ValStream0-value-computing-type - value "
+                          "'average' not expected."},
         StreamRefusalCase{"NoData",
-                    Tracer(R"(nb-val-streams="1")",
-                           R"(<multiple_params title="ValStream0" param="PLAIN"/>)"),
-                    "StreamFeedbackTracer : PLAIN param must be a stream data."},
+                          Tracer(R"(nb-val-streams="1")",
+                                 R"(<multiple_params title="ValStream0" param="PLAIN"/>)"),
+                          "StreamFeedbackTracer : PLAIN param must be a stream data."},
         StreamRefusalCase{"MissingEntry", Tracer(R"(nb-audio-streams="1" nb-val-streams="1")"),
-                    "T: Missing required parameter"},
+                          "T: Missing required parameter"},
         StreamRefusalCase{"UnknownEntry",
-                    Tracer(R"(nb-val-streams="1")",
-                           R"(<multiple_params title="ValStream0" param="STREAM"/>)"
-                           R"(<multiple_params title="ValStream1" param="STREAM2"/>)"),
-                    "T : unsupported parameter ValStream1"},
+                          Tracer(R"(nb-val-streams="1")",
+                                 R"(<multiple_params title="ValStream0" param="STREAM"/>)"
+                                 R"(<multiple_params title="ValStream1" param="STREAM2"/>)"),
+                          "T : unsupported parameter ValStream1"},
         StreamRefusalCase{"NoSeconds", Tracer(R"(nb-val-streams="1" nb-seconds-shown="0")"),
-                    "T: attribute nb-seconds-shown must be above 0"},
+                          "T: attribute nb-seconds-shown must be above 0"},
         StreamRefusalCase{"NegativeSeconds", Tracer(R"(nb-val-streams="1" nb-seconds-shown="-2")"),
-                    "T: attribute nb-seconds-shown must be above 0"},
+                          "T: attribute nb-seconds-shown must be above 0"},
         StreamRefusalCase{"MoreThanAMinute", Tracer(R"(nb-val-streams="1" nb-seconds-shown="61")"),
-                    "attribute nb-seconds-shown too big: 61.000000 (max 60.000000)"},
+                          "attribute nb-seconds-shown too big: 61.000000 (max 60.000000)"},
         StreamRefusalCase{"TooManyAudioStreams", Tracer(R"(nb-audio-streams="33")"),
-                    "attribute nb-audio-streams too big: 33 (max 32)"},
+                          "attribute nb-audio-streams too big: 33 (max 32)"},
         StreamRefusalCase{"TooManyValueStreams", Tracer(R"(nb-val-streams="100000000")"),
-                    "attribute nb-val-streams too big: 100000000 (max 32)"},
+                          "attribute nb-val-streams too big: 100000000 (max 32)"},
         StreamRefusalCase{"GridWord", Tracer(R"(nb-val-streams="1" x-grid-lines="1,abc")"),
-                    "StreamFeedbackTracer: attribute x-grid-lines: 'abc' is not a number"},
+                          "StreamFeedbackTracer: attribute x-grid-lines: 'abc' is not a number"},
         StreamRefusalCase{"GridHole", Tracer(R"(nb-val-streams="1" y-grid-lines="0.5,,1")"),
-                    "StreamFeedbackTracer: attribute y-grid-lines: '' is not a number"},
+                          "StreamFeedbackTracer: attribute y-grid-lines: '' is not a number"},
         StreamRefusalCase{"ThreeBands", Bands("3"), "B: You must have at least 4 bands"},
-        StreamRefusalCase{"TooManyBands", Bands("257"), "attribute nb-bands too big: 257 (max 256)"},
+        StreamRefusalCase{"TooManyBands", Bands("257"),
+                          "attribute nb-bands too big: 257 (max 256)"},
         StreamRefusalCase{"MissingBand", Bands("5"), "B: Missing required parameter"},
         StreamRefusalCase{"EnvelopeWithoutThreshold",
-                    R"(<env-follower-visualizer title="E" x="0" y="0" w="100" h="100">)"
-                    R"(<multiple_params title="audio-in" param="STREAM"/>)"
-                    R"(<multiple_params title="env-follower-out" param="STREAM2"/>)"
-                    R"(</env-follower-visualizer>)",
-                    "E: Missing required parameter"},
+                          R"(<env-follower-visualizer title="E" x="0" y="0" w="100" h="100">)"
+                          R"(<multiple_params title="audio-in" param="STREAM"/>)"
+                          R"(<multiple_params title="env-follower-out" param="STREAM2"/>)"
+                          R"(</env-follower-visualizer>)",
+                          "E: Missing required parameter"},
         StreamRefusalCase{"EnvelopeOnANumber",
-                    R"(<env-follower-visualizer title="E" x="0" y="0" w="100" h="100">)"
-                    R"(<multiple_params title="audio-in" param="PLAIN"/>)"
-                    R"(<multiple_params title="env-follower-out" param="STREAM2"/>)"
-                    R"(<multiple_params title="threshold" param="THRESH"/>)"
-                    R"(</env-follower-visualizer>)",
-                    "StreamFeedbackTracer : PLAIN param must be a stream data."}),
+                          R"(<env-follower-visualizer title="E" x="0" y="0" w="100" h="100">)"
+                          R"(<multiple_params title="audio-in" param="PLAIN"/>)"
+                          R"(<multiple_params title="env-follower-out" param="STREAM2"/>)"
+                          R"(<multiple_params title="threshold" param="THRESH"/>)"
+                          R"(</env-follower-visualizer>)",
+                          "StreamFeedbackTracer : PLAIN param must be a stream data."}),
     [](const ::testing::TestParamInfo<StreamRefusalCase>& row) { return row.param.mName; });
 
 TEST_F(StreamTracerTest, PaddingZeroAndOneStreamOfEachKindBuild)

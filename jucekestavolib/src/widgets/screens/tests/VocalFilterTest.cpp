@@ -119,7 +119,8 @@ struct VocalDragCase
     float mX, mY; // the dot, Y downwards
 };
 
-class VocalFilterDragTest : public VocalFilterTest, public ::testing::WithParamInterface<VocalDragCase>
+class VocalFilterDragTest : public VocalFilterTest,
+                            public ::testing::WithParamInterface<VocalDragCase>
 {
 };
 

@@ -19,7 +19,7 @@ constexpr int kSliderW = 20;
 constexpr int kSliderH = 40;
 
 juce::MouseEvent DrawerMouseAt(juce::Component& component, float x, float y,
-                         juce::Point<float> downAt = {-1.0f, -1.0f})
+                               juce::Point<float> downAt = {-1.0f, -1.0f})
 {
     const juce::Time when = juce::Time::getCurrentTime();
     const juce::Point<float> down = downAt.x < 0.0f ? juce::Point<float>(x, y) : downAt;
@@ -172,7 +172,7 @@ TEST_F(VostrelleWaveDrawerTest, SweepingWritesEverySliderPassedOver)
     for (int k = 1; k < 9; ++k)
     {
         drawer.mouseDrag(DrawerMouseAt(drawer, static_cast<float>(drawer.GetBaseX(k)) + 1.0f,
-                                 heights[static_cast<size_t>(k)], down));
+                                       heights[static_cast<size_t>(k)], down));
     }
     drawer.mouseUp(DrawerMouseAt(drawer, 400.0f, 180.0f, down));
     for (int k = 0; k < 9; ++k)
@@ -220,7 +220,8 @@ TEST_F(VostrelleWaveDrawerTest, PlainDoubleClickResetsOnlyTheNearestSlider)
     {
         drawer.SetValue(kFirstHarmonic + k, 0.9f, true);
     }
-    drawer.mouseDoubleClick(DrawerMouseAt(drawer, static_cast<float>(drawer.GetBaseX(5)) + 3.0f, 90.0f));
+    drawer.mouseDoubleClick(
+        DrawerMouseAt(drawer, static_cast<float>(drawer.GetBaseX(5)) + 3.0f, 90.0f));
     for (int k = 0; k < 9; ++k)
     {
         EXPECT_FLOAT_EQ(Value(k), k == 5 ? 0.25f : 0.9f) << k;

@@ -149,7 +149,8 @@ struct WaveformRoleCase
     int32_t mShape;
 };
 
-class WaveformRoleTest : public WaveformDisplayTest, public ::testing::WithParamInterface<WaveformRoleCase>
+class WaveformRoleTest : public WaveformDisplayTest,
+                         public ::testing::WithParamInterface<WaveformRoleCase>
 {
 };
 
@@ -164,9 +165,9 @@ TEST_P(WaveformRoleTest, WaveFormValueChoosesTheShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WaveformRoleTest,
-                         ::testing::Values(WaveformRoleCase{0.0f, 0}, WaveformRoleCase{0.2f, 0}, WaveformRoleCase{0.25f, 1},
-                                           WaveformRoleCase{0.5f, 2}, WaveformRoleCase{0.75f, 3},
-                                           WaveformRoleCase{1.0f, 4}));
+                         ::testing::Values(WaveformRoleCase{0.0f, 0}, WaveformRoleCase{0.2f, 0},
+                                           WaveformRoleCase{0.25f, 1}, WaveformRoleCase{0.5f, 2},
+                                           WaveformRoleCase{0.75f, 3}, WaveformRoleCase{1.0f, 4}));
 
 TEST_F(WaveformDisplayTest, HalfPhaseCenteredSawIsTheUncenteredSaw)
 {

@@ -11,10 +11,10 @@ using JuceKestavoLib::XYPad;
 // A 200 x 100 pad "P" with a 20 x 20 pin and its hover overlay; the entries and attributes
 // given.
 std::string XYPadXml(const std::string& attributes, const std::string& entries,
-                   const std::string& pin = R"(<smartcomponent title="P Pin" x="0" y="0" w="20"
+                     const std::string& pin = R"(<smartcomponent title="P Pin" x="0" y="0" w="20"
                        h="20" bg-color="#FFFF0000"><smartcomponent title="P Pin Hover" x="0"
                        y="0" w="20" h="20" bg-color="#FF00FF00" hide="1"/></smartcomponent>)",
-                   const std::string& size = R"(w="200" h="100")")
+                     const std::string& size = R"(w="200" h="100")")
 {
     return R"(<xypad title="P" x="0" y="0" )" + size + " " + attributes + ">" + entries + pin +
            "</xypad>";
@@ -230,10 +230,10 @@ TEST_F(XYPadTest, ThePinTakesNoClicksOfItsOwn)
 TEST_F(XYPadTest, APadOfThePinsSizeMapsTheMouseToZeroAndPlacesThePinAtTheOrigin)
 {
     Build(XYPadXml({}, kXY,
-                 R"(<smartcomponent title="P Pin" x="0" y="0" w="20" h="20">
+                   R"(<smartcomponent title="P Pin" x="0" y="0" w="20" h="20">
                       <smartcomponent title="P Pin Hover" x="0" y="0" w="20" h="20"/>
                     </smartcomponent>)",
-                 R"(w="20" h="20")"));
+                   R"(w="20" h="20")"));
     PutOnScreen();
     XYPad& pad = Built<XYPad>("P");
     mModel.Parameter(kPX).mValue = 0.5f;

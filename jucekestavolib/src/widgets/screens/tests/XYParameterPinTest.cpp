@@ -255,8 +255,8 @@ TEST_F(XYParameterPinTest, WithResetFromParentADoubleClickOnTheParentResetsEvery
         mModel.Parameter(id).mValue = 0.0f;
     }
     Build(PinPadXml(PinXml("Q", "QX", "QY", R"(reset-from-parent="1")") +
-                 PinXml("R", "PX", "PY", R"(reset-from-parent="1")") +
-                 PinXml("S", "PLOCK", "PLOCK")));
+                    PinXml("R", "PX", "PY", R"(reset-from-parent="1")") +
+                    PinXml("S", "PLOCK", "PLOCK")));
     PutOnScreen();
     auto& q = Built<XYParameterPin>("Q");
     auto& r = Built<XYParameterPin>("R");
