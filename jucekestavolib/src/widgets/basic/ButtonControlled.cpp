@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "widgets/basic/BasicWidgetHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-std::string ElementName(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
 /** trunc(n × x) within 0 .. n − 1; 0 without values. */
-int32_t IndexOf(float value, int32_t count)
+int32_t ButtonStateIndexOf(float value, int32_t count)
 {
     if (count <= 0)
     {
@@ -246,9 +242,10 @@ void ButtonControlled::ShowParameter()
     DeclarativeUI::IParameterController& controller = GetControllerChecked(0);
     const float value = Clamped(controller.GetValue());
     const auto count = static_cast<int32_t>(controller.GetItemCount());
-    const bool on = controller.IsDiscrete() && count > 0
-                        ? IndexOf(mStateOnValue, count) == IndexOf(value, count)
-                        : value > 0.0f;
+    const bool on =
+        controller.IsDiscrete() && count > 0
+            ? ButtonStateIndexOf(mStateOnValue, count) == ButtonStateIndexOf(value, count)
+            : value > 0.0f;
     if (on != GetToggleState())
     {
         if (DoubleSignal* signal = GetParameterValueChangedSignal())

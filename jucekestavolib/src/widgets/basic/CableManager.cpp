@@ -7,6 +7,7 @@
 #include "Preset/IUndoSystem.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/basic/BasicWidgetHelpers.h"
 #include "widgets/basic/CableInput.h"
 #include "widgets/basic/CableOutput.h"
 
@@ -20,12 +21,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kPrefix = "Cable Manager - ";
-
-int32_t ClampToInt(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 /** A required decimal integer of the element itself (leading digits; none gives 0). */
 int32_t ReadRequiredInteger(const XmlNode* node, std::string_view name)

@@ -5,6 +5,7 @@
 #include "DeclarativeUI/components/MidiAssignable.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "LogCategories.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
@@ -19,7 +20,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kGui = "gui";
 constexpr const char* kParameters = "parameters";
 
 std::vector<std::string> Split(std::string_view text, std::string_view separators)

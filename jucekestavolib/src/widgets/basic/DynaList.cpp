@@ -7,6 +7,7 @@
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "widgets/basic/BasicWidgetHelpers.h"
 #include "widgets/basic/Spinner.h"
 #include "widgets/containers/Shadower.h"
 #include "widgets/frame/ProgressBar.h"
@@ -25,15 +26,9 @@ namespace
 using DeclarativeUI::Flex;
 using DeclarativeUI::SmartComponent;
 
-constexpr int32_t kLargestInt = std::numeric_limits<int32_t>::max();
+constexpr int32_t kDynaListLargestInt = std::numeric_limits<int32_t>::max();
 /** A spinner turns 2 pi per period at one step every 20 ms: period = 40 pi / (step x 1000). */
 constexpr double kSpinnerStepTimesPeriod = 125.66370614359172;
-
-int32_t ClampToInt(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), kLargestInt));
-}
 
 /** The element itself when the name is its own, else the descendant of that name. */
 SmartComponent* FindInElement(SmartComponent& element, const std::string& name)
@@ -70,8 +65,8 @@ std::unique_ptr<DynaList> DynaList::Create(const XmlNode* node, const std::strin
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
     DynaListAttributes attributes;
     attributes.mTemplateComp = shared.GetRequiredAttribute("template-comp", node, style, name);
-    attributes.mPadding =
-        ReadOptionalNumberAttribute<int32_t>("padding", node, style, 0, kLargestInt, &constants);
+    attributes.mPadding = ReadOptionalNumberAttribute<int32_t>("padding", node, style, 0,
+                                                               kDynaListLargestInt, &constants);
     attributes.mInitialNbElem = ReadOptionalNumberAttribute<uint32_t>(
         "initial-nb-elem", node, style, 0u, static_cast<uint32_t>(kMaxElements), &constants);
     const XmlAttribute* display = GetAttributeFromNodeOrStyle("display", node, style);

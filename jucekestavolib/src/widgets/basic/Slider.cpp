@@ -29,7 +29,7 @@ using DeclarativeUI::IParameterController;
 
 namespace
 {
-constexpr int32_t kLargestInt = std::numeric_limits<int32_t>::max();
+constexpr int32_t kSliderLargestInt = std::numeric_limits<int32_t>::max();
 constexpr int32_t kSmallestInt = std::numeric_limits<int32_t>::min();
 
 /** Leading blanks and a "+" sign dropped: the number readers take neither. */
@@ -71,7 +71,7 @@ float ClampNormalized(float value)
 }
 
 /** trunc(count × x) within 0 .. count − 1; 0 without a count. */
-int32_t IndexOf(float x, int32_t count)
+int32_t SliderIndexOf(float x, int32_t count)
 {
     if (count <= 0)
     {
@@ -177,7 +177,7 @@ public:
     {
         const double truncated = std::trunc(value);
         if (!(truncated >= static_cast<double>(kSmallestInt) &&
-              truncated <= static_cast<double>(kLargestInt)))
+              truncated <= static_cast<double>(kSliderLargestInt)))
         {
             Fail(name, "is out of the integer range: " + FormatFixed(value, 0));
         }
@@ -604,7 +604,7 @@ const AttributeList& Slider::GetClassAttributeList()
                 {
                     changed(c, c.*member,
                             static_cast<int32_t>(
-                                std::clamp<int64_t>(value, kSmallestInt, kLargestInt)));
+                                std::clamp<int64_t>(value, kSmallestInt, kSliderLargestInt)));
                 });
         };
         list.AddIntAccessors<C>(
@@ -630,9 +630,10 @@ const AttributeList& Slider::GetClassAttributeList()
         addInt("cropping-max", &C::mCroppingMax, 0);
         list.AddIntAccessors<C>(
             "automatic-reset-ms", -1, [](const C& c) { return c.mResetTimer.mResetTime; },
-            [](C& c, int64_t value) {
+            [](C& c, int64_t value)
+            {
                 c.mResetTimer.mResetTime =
-                    static_cast<int32_t>(std::clamp<int64_t>(value, -1, kLargestInt));
+                    static_cast<int32_t>(std::clamp<int64_t>(value, -1, kSliderLargestInt));
             });
         list.AddFloatAccessors<C>(
             "origin", 0.0f, [](const C& c) { return c.mOrigin; },
@@ -672,7 +673,7 @@ float Slider::SnapToDiscreteSteps(float x)
 {
     if (mDiscreteSteps > 0)
     {
-        const int32_t index = IndexOf(x, GetController(-1).GetValueCount());
+        const int32_t index = SliderIndexOf(x, GetController(-1).GetValueCount());
         x = mDiscreteSteps == 1
                 ? 0.0f
                 : static_cast<float>(index) / static_cast<float>(mDiscreteSteps - 1);
@@ -687,7 +688,7 @@ float Slider::GetSnappedValue()
 
 int32_t Slider::FrameOf(float value) const
 {
-    return mImageCount > 0 ? IndexOf(value, mImageCount) + 1 : 1;
+    return mImageCount > 0 ? SliderIndexOf(value, mImageCount) + 1 : 1;
 }
 
 float Slider::FineRemainderOf(float plain) const
@@ -724,7 +725,7 @@ void Slider::SetNormalizedValue(float& value)
     const std::string name = getName().toStdString();
     if (mDiscreteSteps > 0)
     {
-        const int32_t index = IndexOf(value, mDiscreteSteps);
+        const int32_t index = SliderIndexOf(value, mDiscreteSteps);
         value = mDiscreteSteps == 1
                     ? 0.0f
                     : static_cast<float>(index) / static_cast<float>(mDiscreteSteps - 1);
@@ -816,9 +817,9 @@ void Slider::UpdateViewFromModel(int32_t)
                       else if (mDiscreteSteps > 0)
                       {
                           const std::vector<std::string> items = GetController(-1).GetItemNames();
-                          const int32_t index =
-                              IndexOf(value, static_cast<int32_t>(std::min<size_t>(
-                                                 items.size(), static_cast<size_t>(kLargestInt))));
+                          const int32_t index = SliderIndexOf(
+                              value, static_cast<int32_t>(std::min<size_t>(
+                                         items.size(), static_cast<size_t>(kSliderLargestInt))));
                           if (index < static_cast<int32_t>(items.size()) &&
                               GetText() != items[static_cast<size_t>(index)])
                           {
@@ -856,8 +857,9 @@ std::string Slider::GetWidgetValueText(int32_t id)
     if (mDiscreteSteps > 0)
     {
         const float value = SnapToDiscreteSteps(ClampNormalized(controller.GetValue()));
-        return std::to_string(static_cast<int64_t>(IndexOf(value, controller.GetValueCount())) +
-                              mDiscreteValueOffset);
+        return std::to_string(
+            static_cast<int64_t>(SliderIndexOf(value, controller.GetValueCount())) +
+            mDiscreteValueOffset);
     }
     const float plain = mValueRange.FromNormalized(ClampNormalized(controller.GetValue()));
     const int32_t fine = mFinePrecision != -1 ? mFinePrecision : mPrecision;

@@ -12,7 +12,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
+constexpr uint32_t kSliderUnsetColour = 0x00FFFFFFu;
 
 int32_t Trunc(double value)
 {
@@ -54,7 +54,7 @@ juce::Image Slider::GetFrameImage(const std::string& key, int32_t frame)
 juce::Colour Slider::GetHoverColour()
 {
     const FilledDrawable& hover = GetHoverLook().GetBackground();
-    return hover.HasOwnColour() ? hover.GetColour() : juce::Colour(kUnsetColour);
+    return hover.HasOwnColour() ? hover.GetColour() : juce::Colour(kSliderUnsetColour);
 }
 
 void Slider::TintImage(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area,
@@ -189,12 +189,12 @@ void Slider::DrawKnob(juce::Graphics& g, const std::string& key)
     g.setColour(GetBackground().GetColour());
     g.fillRect(bar);
     const juce::Colour foreground = GetForeground().GetColour();
-    if (foreground.getARGB() != kUnsetColour)
+    if (foreground.getARGB() != kSliderUnsetColour)
     {
         if (GetBackground().GetUseGradient())
         {
             g.setGradientFill(juce::ColourGradient(foreground, 0.0f, static_cast<float>(valueY),
-                                                   juce::Colour(kUnsetColour), 0.0f,
+                                                   juce::Colour(kSliderUnsetColour), 0.0f,
                                                    static_cast<float>(origin), false));
         }
         else
@@ -385,7 +385,7 @@ void Slider::DrawIcon(juce::Graphics& g, float value)
     g.setColour(GetBackground().GetColour());
     g.fillRect(0, 0, w, h);
     const juce::Colour foreground = GetForeground().GetColour();
-    if (foreground.getARGB() != kUnsetColour)
+    if (foreground.getARGB() != kSliderUnsetColour)
     {
         g.setColour(foreground);
         g.fillRect(x0, top, barWidth, length);

@@ -7,6 +7,7 @@
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
 #include "lookandfeel/TextInputFilter.h"
+#include "widgets/basic/BasicWidgetHelpers.h"
 #include "widgets/basic/TextBoxControlled.h"
 
 #include <charconv>
@@ -18,17 +19,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr juce::uint32 kUnsetColour = 0x00FFFFFFu;
-
-std::string ElementName(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
-bool IsNumberType(TextBoxDataType type)
-{
-    return type == TextBoxDataType::kDec || type == TextBoxDataType::kHex;
-}
+constexpr juce::uint32 kTextBoxUnsetColour = 0x00FFFFFFu;
 
 /** The length of the valid UTF-8 sequence at text[i], 0 when there is none. */
 size_t Utf8SequenceLength(std::string_view text, size_t i)
@@ -268,7 +259,7 @@ TextBoxAttributes TextBox::GetTextBoxAttribute(const XmlNode* node, DeclarativeU
             return;
         }
         const juce::Colour parsed = ParseColourAttribute(attribute, shared);
-        if (parsed.getARGB() == kUnsetColour)
+        if (parsed.getARGB() == kTextBoxUnsetColour)
         {
             KESTAVO_THROW(std::string("Cannot use transparentwhite colour for attribute ") + name +
                           " on component " + element + " as it is the default value");
@@ -379,16 +370,16 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
     SetTextColour(juce::Colour(0xFFFFFFFFu));
     SetBorderColour(juce::Colour(0xFFFFFFFFu));
 
-    if (attributes.mHighlightColour.getARGB() != kUnsetColour)
+    if (attributes.mHighlightColour.getARGB() != kTextBoxUnsetColour)
     {
         mEditor.setColour(juce::TextEditor::highlightColourId, attributes.mHighlightColour);
     }
-    if (attributes.mHighlightedTextColour.getARGB() != kUnsetColour)
+    if (attributes.mHighlightedTextColour.getARGB() != kTextBoxUnsetColour)
     {
         mEditor.setColour(juce::TextEditor::highlightedTextColourId,
                           attributes.mHighlightedTextColour);
     }
-    if (attributes.mFocusedBorderColour.getARGB() != kUnsetColour)
+    if (attributes.mFocusedBorderColour.getARGB() != kTextBoxUnsetColour)
     {
         mFocusedBorderColour = attributes.mFocusedBorderColour;
     }
@@ -462,7 +453,7 @@ void TextBox::UpdateAfterChildrenLoading()
     }
     if (!GetBorder())
     {
-        mNormalBorderColour = juce::Colour(kUnsetColour);
+        mNormalBorderColour = juce::Colour(kTextBoxUnsetColour);
         SetBorderColour(mNormalBorderColour);
     }
     else
@@ -760,7 +751,7 @@ void TextBox::ApplyStateColours(bool active)
     if (active)
     {
         SetBorderColour(mFocusedBorderColour);
-        const bool set = mFocusedBorderColour.getARGB() != kUnsetColour;
+        const bool set = mFocusedBorderColour.getARGB() != kTextBoxUnsetColour;
         mEditor.setColour(juce::CaretComponent::caretColourId,
                           set ? mFocusedBorderColour : GetTextPart().GetColour());
     }

@@ -29,6 +29,12 @@ enum class TextBoxDataType : int32_t
     kHex = 4,
 };
 
+/** Whether a text box of the type holds a number (decimal or hexadecimal). */
+inline bool IsNumberType(TextBoxDataType type)
+{
+    return type == TextBoxDataType::kDec || type == TextBoxDataType::kHex;
+}
+
 /** The attributes of a "textbox" element (and of the widgets that derive from it). */
 struct TextBoxAttributes
 {

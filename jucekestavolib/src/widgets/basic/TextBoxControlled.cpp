@@ -17,11 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-bool IsNumberType(TextBoxDataType type)
-{
-    return type == TextBoxDataType::kDec || type == TextBoxDataType::kHex;
-}
-
 /** A signed number in base 10, or 16 with an optional "0x", read into 64 bits and saturated;
     empty without digits. */
 std::optional<int64_t> ReadIndexText(std::string_view text, bool hex)

@@ -1,6 +1,7 @@
 #include "widgets/basic/TooltipManager.h"
 
 #include "CLog.h"
+#include "LogCategories.h"
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/Tooltip.h"
 #include "widgets/basic/WidgetLog.h"
@@ -15,7 +16,6 @@ using DeclarativeUI::ControlledParamInfo;
 using DeclarativeUI::IViewControlled;
 using DeclarativeUI::SmartComponent;
 
-constexpr const char* kGui = "gui";
 constexpr const char* kListenerName = "Tooltip_Listener";
 
 SmartComponent* TooltipContainerOf(SmartComponent* widget)

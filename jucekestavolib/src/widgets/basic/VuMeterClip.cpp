@@ -13,7 +13,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kClipLevel = 0.999f;
+constexpr float kVuMeterClipLevel = 0.999f;
 } // namespace
 
 VuMeterClip::VuMeterClip(const std::string& name,
@@ -143,7 +143,7 @@ void VuMeterClip::UpdateViewFromModel(int32_t id)
                 return;
             }
             const float level = GetController(mPeakParamId).GetValue();
-            if (level >= kClipLevel)
+            if (level >= kVuMeterClipLevel)
             {
                 stopTimer();
                 mLatched = true;

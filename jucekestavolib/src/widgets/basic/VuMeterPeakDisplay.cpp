@@ -14,7 +14,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kClipLevel = 0.999f;
+constexpr float kPeakDisplayClipLevel = 0.999f;
 
 std::vector<int32_t> BoundIds(const std::vector<int32_t>& levels, int32_t resetMode)
 {
@@ -154,7 +154,7 @@ void VuMeterPeakDisplay::UpdateViewFromModel(int32_t id)
                           return;
                       }
                       mShownValue = GetController(id).GetValue();
-                      if (mShownValue >= kClipLevel)
+                      if (mShownValue >= kPeakDisplayClipLevel)
                       {
                           stopTimer();
                           RefreshText();

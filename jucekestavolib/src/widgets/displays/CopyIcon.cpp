@@ -14,7 +14,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kClearColour = 0x00FFFFFFu;
+constexpr uint32_t kCopyIconClearColour = 0x00FFFFFFu;
 constexpr int32_t kStateActive = 3;
 
 /** "hover" and "show-on-copy": on only for the integer 1 ("true" is off). */
@@ -121,7 +121,7 @@ void CopyIcon::SetTooltips(const std::string& copy, const std::string& paste)
 juce::Colour CopyIcon::HoverColour()
 {
     const FilledDrawable& hover = GetHoverLook().GetBackground();
-    return hover.HasOwnColour() ? hover.GetColour() : juce::Colour(kClearColour);
+    return hover.HasOwnColour() ? hover.GetColour() : juce::Colour(kCopyIconClearColour);
 }
 
 CopyIconColours CopyIcon::PairOfState(int32_t state)

@@ -19,7 +19,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr uint32_t kClearColour = 0x00FFFFFFu;
+constexpr uint32_t kPartialSelectorClearColour = 0x00FFFFFFu;
 constexpr int32_t kStatusNormal = 0;
 constexpr int32_t kStatusSelected = 1;
 constexpr int32_t kStatusHovered = 2;
@@ -256,7 +256,7 @@ void PartialSelector::UpdateAfterChildrenLoading()
             }
             mItemActiveColours[i] = item->GetForeground().GetColour();
             mItemSelectedColours[i] = item->GetBackground().GetColour();
-            item->GetForeground().SetColour(juce::Colour(kClearColour));
+            item->GetForeground().SetColour(juce::Colour(kPartialSelectorClearColour));
         }
     }
     if (mFlashPartial)
@@ -334,7 +334,7 @@ void PartialSelector::UpdateItem(int32_t index)
     if (itemColours && index != active)
     {
         foreground.SetUseGradient(false);
-        foreground.SetColour(juce::Colour(kClearColour));
+        foreground.SetColour(juce::Colour(kPartialSelectorClearColour));
     }
     if (index == active)
     {

@@ -19,8 +19,8 @@ namespace
 constexpr float kStrokeWidth = 3.0f;
 constexpr float kGlowWidthPerSize = 50.0f;
 // Trails of the editor are 6 px wide, each older step 0.8 times as opaque as the one before.
-constexpr float kTrailWidth = 6.0f;
-constexpr float kTrailFade = 0.8f;
+constexpr float kCurveEditorTrailWidth = 6.0f;
+constexpr float kCurveEditorTrailFade = 0.8f;
 // The fill is alpha value x 0.3 opaque; disabled, the curve is drawn at 5 % (12.75 rounded).
 constexpr float kFillOpacityPerAlphaValue = 0.3f;
 constexpr juce::uint8 kDisabledAlpha = 13;
@@ -511,7 +511,7 @@ void CurveEditor::PaintSmartComponent(juce::Graphics& g)
     if (!isEnabled())
     {
         g.setColour(colour.withAlpha(kDisabledAlpha));
-        g.strokePath(mOutlinePath, juce::PathStrokeType(kTrailWidth * a));
+        g.strokePath(mOutlinePath, juce::PathStrokeType(kCurveEditorTrailWidth * a));
         g.fillPath(mFillPath);
         return;
     }
@@ -547,8 +547,8 @@ void CurveEditor::PaintSmartComponent(juce::Graphics& g)
         juce::Path shifted = trail;
         shifted.applyTransform(onEditorPoints);
         g.setColour(light.withAlpha(static_cast<juce::uint8>(alpha)));
-        g.strokePath(shifted, juce::PathStrokeType(kTrailWidth * a));
-        alpha = std::min(static_cast<int32_t>(std::lround(alpha * kTrailFade)), 255);
+        g.strokePath(shifted, juce::PathStrokeType(kCurveEditorTrailWidth * a));
+        alpha = std::min(static_cast<int32_t>(std::lround(alpha * kCurveEditorTrailFade)), 255);
     }
 }
 } // namespace Kestavo::JuceKestavoLib

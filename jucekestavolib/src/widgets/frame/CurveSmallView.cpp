@@ -19,8 +19,8 @@ namespace
 constexpr const char* kParametersCategory = "parameters";
 
 // Trails: 1.5 px, each older step 0.8 times as opaque as the one before.
-constexpr float kTrailWidth = 1.5f;
-constexpr float kTrailFade = 0.8f;
+constexpr float kSmallViewTrailWidth = 1.5f;
+constexpr float kSmallViewTrailFade = 0.8f;
 // The dot of a voice is 16 design pixels wide.
 constexpr float kDotRadius = 8.0f;
 // The light colour is the colour blended toward white: 255 - (255 - c) * 5/7.
@@ -536,9 +536,10 @@ void CurveSmallView::PaintSmartComponent(juce::Graphics& g)
         for (const juce::Path& trail : mTrailPaths)
         {
             g.setColour(mLightColour.withAlpha(static_cast<juce::uint8>(alpha)));
-            g.strokePath(trail, juce::PathStrokeType(kTrailWidth, juce::PathStrokeType::mitered,
-                                                     juce::PathStrokeType::butt));
-            alpha = std::min(static_cast<int32_t>(std::lround(alpha * kTrailFade)), 255);
+            g.strokePath(trail,
+                         juce::PathStrokeType(kSmallViewTrailWidth, juce::PathStrokeType::mitered,
+                                              juce::PathStrokeType::butt));
+            alpha = std::min(static_cast<int32_t>(std::lround(alpha * kSmallViewTrailFade)), 255);
         }
     }
     const juce::PathStrokeType line(1.0f);

@@ -1,5 +1,7 @@
 #include "widgets/frame/MessageManagerControlled.h"
 
+#include "widgets/frame/FrameWidgetHelpers.h"
+
 #include <utility>
 
 namespace Kestavo::JuceKestavoLib
@@ -10,12 +12,6 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-/** A data parameter's text: its bytes up to the first zero byte. */
-std::string TextOfData(const std::string& data)
-{
-    return data.substr(0, data.find('\0'));
-}
-
 bool EndsWithAt(const std::string& text)
 {
     return !text.empty() && text.back() == '@';

@@ -3,21 +3,12 @@
 #include "CException.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "widgets/frame/FrameWidgetHelpers.h"
 
 #include <limits>
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace
-{
-/** A data parameter's text: its bytes up to the first zero byte (texts are padded with zero
-    bytes to the parameter's fixed length). */
-std::string TextOfData(const std::string& data)
-{
-    return data.substr(0, data.find('\0'));
-}
-} // namespace
-
 template <class Bar>
 StatusBarControlled<Bar>::StatusBarControlled(
     const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,

@@ -27,7 +27,7 @@ using KeyboardCore::Saturate;
 using KeyboardCore::SaturatingTrunc;
 
 /** The pieces between the "_" of a name, empty ones dropped. */
-std::vector<std::string> SplitFields(const std::string& text)
+std::vector<std::string> SplitKeyPictureFields(const std::string& text)
 {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -174,7 +174,7 @@ void EightPositionsKeyboard::FillMapKeysInfos(const std::string& imagePath, int3
             continue;
         }
         const std::string directoryName = directory.path().filename().native();
-        const std::vector<std::string> directoryFields = SplitFields(directoryName);
+        const std::vector<std::string> directoryFields = SplitKeyPictureFields(directoryName);
         if (directoryFields.at(0) != "key")
         {
             CLog::Log(kGui, LogLevel::Error,
@@ -192,7 +192,8 @@ void EightPositionsKeyboard::FillMapKeysInfos(const std::string& imagePath, int3
             {
                 continue;
             }
-            const std::vector<std::string> fields = SplitFields(file.path().stem().native());
+            const std::vector<std::string> fields =
+                SplitKeyPictureFields(file.path().stem().native());
             const bool part = fields.size() >= 5 && fields[1] == "pos" && fields[3] == "x";
             const bool whole =
                 !part && fields.size() >= 4 && fields[0] == "pos" && fields[2] == "x";

@@ -13,7 +13,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 /** The largest size: pixels past any screen, still exact in the drawing's integers. */
-constexpr float kLargestSize = 100000.0f;
+constexpr float kRangeDisplayLargestSize = 100000.0f;
 /** Width of the cursor's bar before the render scale. */
 constexpr float kCursorBar = 3.0f;
 } // namespace
@@ -53,7 +53,7 @@ void FreePianoRollRangeDisplay<N>::ReadAttributes(const XmlNode* node, const Xml
     {
         // A negative size draws nothing, as none.
         value = std::max(ReadOptionalNumberAttribute<float>(attribute, node, style, value,
-                                                            kLargestSize, &constants),
+                                                            kRangeDisplayLargestSize, &constants),
                          0.0f);
     };
     size("range-height", mRangeHeight);

@@ -17,9 +17,9 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kLargestFloat = std::numeric_limits<float>::max();
+constexpr float kFreeVelocityRollLargestFloat = std::numeric_limits<float>::max();
 /** The largest dot size: pixels past any screen, still exact in the drawing's integers. */
-constexpr float kLargestSize = 100000.0f;
+constexpr float kFreeVelocityRollLargestSize = 100000.0f;
 /** Where the stems' gradient has faded out, as a fraction of the height. */
 constexpr float kGradientEnd = 0.9f;
 
@@ -80,12 +80,13 @@ void FreeVelocityRoll<N>::ReadAttributes(const XmlNode* node, const XmlNode* sty
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
     mDrawCircles = ReadBoolAttribute("notes-draw-circle", node, style, mDrawCircles, constants);
     mPrettyAlpha = ReadBoolAttribute("pretty-alpha", node, style, mPrettyAlpha, constants);
-    mPrettyAlphaAmount = ReadOptionalNumberAttribute<float>(
-        "pretty-alpha-amount", node, style, mPrettyAlphaAmount, kLargestFloat, &constants);
+    mPrettyAlphaAmount =
+        ReadOptionalNumberAttribute<float>("pretty-alpha-amount", node, style, mPrettyAlphaAmount,
+                                           kFreeVelocityRollLargestFloat, &constants);
     // A negative size draws nothing, as none.
     mNotesHeight =
         std::max(ReadOptionalNumberAttribute<float>("notes-height", node, style, mNotesHeight,
-                                                    kLargestSize, &constants),
+                                                    kFreeVelocityRollLargestSize, &constants),
                  0.0f);
 }
 

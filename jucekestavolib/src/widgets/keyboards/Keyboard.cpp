@@ -25,10 +25,10 @@ namespace
 using KeyboardCore::Saturate;
 using KeyboardCore::SaturatingTrunc;
 
-constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kKeyboardIntMax = std::numeric_limits<int32_t>::max();
 
 /** The pieces between every "_", empty ones included. */
-std::vector<std::string> SplitFields(const std::string& stem)
+std::vector<std::string> SplitKeyStemFields(const std::string& stem)
 {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -111,11 +111,11 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlNode* node, const std::strin
         KeyboardCore::ReadAttributes(node, "Keyboard", name, shared);
     const bool adjustSpacing = KeyboardCore::FlagAttribute(node, "adjust-spacing", shared);
     const int32_t minimalSpacing =
-        GetIntAttributeInRange("minimal-spacing", node, nullptr, 0, kIntMax);
+        GetIntAttributeInRange("minimal-spacing", node, nullptr, 0, kKeyboardIntMax);
     const XmlNode* style = shared.GetPredefinedStyle(node);
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
-    const int32_t dragMargin =
-        ReadOptionalNumberAttribute<int32_t>("drag-margin", node, style, 10, kIntMax, &constants);
+    const int32_t dragMargin = ReadOptionalNumberAttribute<int32_t>("drag-margin", node, style, 10,
+                                                                    kKeyboardIntMax, &constants);
     const bool only200pImages = ReadBoolAttribute("only-200p-images", node, style, true, constants);
     return std::make_unique<Keyboard>(name, read.mImagePath, read.mFirstParamId, read.mMidiFirst,
                                       read.mKeyCount, read.mScaleKeysPosX,
@@ -163,7 +163,7 @@ void Keyboard::LoadKeyImages(const std::string& imagePath, int32_t keyCount, boo
     for (const std::filesystem::path& file : files)
     {
         const std::string stem = file.stem().native();
-        const std::vector<std::string> fields = SplitFields(stem);
+        const std::vector<std::string> fields = SplitKeyStemFields(stem);
         if (fields.size() < 5)
         {
             continue;

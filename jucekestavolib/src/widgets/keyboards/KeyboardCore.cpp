@@ -18,7 +18,7 @@ namespace Kestavo::JuceKestavoLib::KeyboardCore
 {
 namespace
 {
-constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kKeyboardCoreIntMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 
 /** An attribute of the node itself, constants resolved; missing: the required-attribute text. */
@@ -99,7 +99,7 @@ void CheckKeyCount(const std::string& kind, const std::string& name, int32_t key
 
 int32_t Saturate(int64_t value)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, kIntMin, kIntMax));
+    return static_cast<int32_t>(std::clamp<int64_t>(value, kIntMin, kKeyboardCoreIntMax));
 }
 
 int32_t SaturatingTrunc(double value)
@@ -108,8 +108,8 @@ int32_t SaturatingTrunc(double value)
     {
         return 0;
     }
-    return static_cast<int32_t>(
-        std::clamp(std::trunc(value), static_cast<double>(kIntMin), static_cast<double>(kIntMax)));
+    return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(kIntMin),
+                                           static_cast<double>(kKeyboardCoreIntMax)));
 }
 
 void StackKeyParts(int32_t first, int32_t count,

@@ -24,12 +24,12 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kSource = "jucekestavolib/src/widgets/PianoRoll";
+constexpr const char* kPianoRollSource = "jucekestavolib/src/widgets/PianoRoll";
 constexpr uint64_t kFloatBytes = sizeof(float);
 
 [[noreturn]] void Refuse(const std::string& message, int line)
 {
-    throw CException(message, kSource, line);
+    throw CException(message, kPianoRollSource, line);
 }
 
 /** A count of the element: its leading decimal integer, 0 when it has none. */

@@ -13,15 +13,15 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kSource = "jucekestavolib/src/widgets/PianoRollWithFloatParams";
+constexpr const char* kFloatPianoRollSource = "jucekestavolib/src/widgets/PianoRollWithFloatParams";
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 /** The pitch of the voices a step does not use: above every row, so no note. */
 constexpr float kNoPitch = 1.0f;
-constexpr float kDefaultVelocity = 0.8f;
+constexpr float kFloatPianoRollDefaultVelocity = 0.8f;
 
 std::vector<std::string> CheckedNames(uint32_t rows, const FloatRollLayout& layout)
 {
-    FloatRollLayout::Check(rows, layout.mSteps, layout.mVoices, kSource);
+    FloatRollLayout::Check(rows, layout.mSteps, layout.mVoices, kFloatPianoRollSource);
     return layout.Names();
 }
 } // namespace
@@ -161,10 +161,10 @@ PianoRollWithFloatParams::PianoRollWithFloatParams(
             throw CException("Piano Roll : unable to find mandatory parameter : IsRunning, "
                              "PositionPointerCurrentStep, PositionPointerInStep, Pitch_S_x_Ix, "
                              "Length_S_x_Ix, and Velocity_S_x_Ix",
-                             kSource, __LINE__);
+                             kFloatPianoRollSource, __LINE__);
         }
     }
-    SizeOwnLayers(rows, layout.mSteps, kNoPitch, kDefaultVelocity);
+    SizeOwnLayers(rows, layout.mSteps, kNoPitch, kFloatPianoRollDefaultVelocity);
     RegisterSignal<void(int, int)>("CurentNoteChanged", &mCurentNoteChanged);
     RegisterEditedNoteSlot("[PianoRoll] ",
                            [this](int32_t step, int32_t voice) { SetEditedNote(step, voice); });
@@ -181,7 +181,7 @@ PianoRollWithFloatParams::Create(const XmlNode* node, const std::string& name,
     const int32_t rows = GetIntAttributeInRange("rows-count", node, style, 128, kMaxInt);
     const FloatRollLayout::Counts counts = FloatRollLayout::ReadCounts(node, style);
     const bool edit = ReadBoolAttribute("edit", node, style, false, shared.GetDoubleConstants());
-    const FloatRollLayout layout = FloatRollLayout::Checked(rows, counts, kSource);
+    const FloatRollLayout layout = FloatRollLayout::Checked(rows, counts, kFloatPianoRollSource);
     auto roll = std::make_unique<PianoRollWithFloatParams>(
         name, shared.GetParameterControllerGenerator(), params.mTitles, params.mIds,
         static_cast<uint32_t>(rows), layout, edit);
@@ -207,7 +207,7 @@ void PianoRollWithFloatParams::ReadStepFromParameters(uint32_t step)
         return;
     }
     const uint32_t rows = GetRows();
-    const float firstVelocity = ValueAt(mLayout.Velocity(step, 0), kDefaultVelocity);
+    const float firstVelocity = ValueAt(mLayout.Velocity(step, 0), kFloatPianoRollDefaultVelocity);
     const bool resetParam2 = GetAttributes().mResetParam2;
     for (uint32_t row = 0; row < rows; ++row)
     {

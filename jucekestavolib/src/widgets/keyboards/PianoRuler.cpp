@@ -15,8 +15,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
-constexpr float kLargestFloat = std::numeric_limits<float>::max();
+constexpr int32_t kRulerIntMax = std::numeric_limits<int32_t>::max();
+constexpr float kRulerLargestFloat = std::numeric_limits<float>::max();
 /** The hovered note's label is written at this alpha of the text colour. */
 constexpr uint8_t kHoveredAlpha = 204;
 
@@ -26,7 +26,7 @@ int32_t Trunc(double value)
     {
         return std::numeric_limits<int32_t>::min();
     }
-    return value < 2147483647.0 ? static_cast<int32_t>(value) : kIntMax;
+    return value < 2147483647.0 ? static_cast<int32_t>(value) : kRulerIntMax;
 }
 } // namespace
 
@@ -51,18 +51,18 @@ void PianoRuler::SetAttributes(const XmlNode* node, const XmlNode* style,
     {
         mZoomableName = shared.ResolveConstant(AttributeText(zoomable));
     }
-    const int32_t minimum = ReadOptionalNumberAttribute<int32_t>("minimum-midi-note", node, style,
-                                                                 mMinimumNote, kIntMax, &constants);
+    const int32_t minimum = ReadOptionalNumberAttribute<int32_t>(
+        "minimum-midi-note", node, style, mMinimumNote, kRulerIntMax, &constants);
     const int32_t count = ReadOptionalNumberAttribute<int32_t>("nb-notes", node, style, mNoteCount,
-                                                               kIntMax, &constants);
+                                                               kRulerIntMax, &constants);
     if (count < 1 || count > 128 || minimum < 0 || minimum + count > 128)
     {
         KESTAVO_THROW("PianoRuler " + getName().toStdString() + ": bad note range");
     }
     mMinimumNote = minimum;
     mNoteCount = count;
-    mMaxZoom = ReadOptionalNumberAttribute<float>("max-zoom", node, style, mMaxZoom, kLargestFloat,
-                                                  &constants);
+    mMaxZoom = ReadOptionalNumberAttribute<float>("max-zoom", node, style, mMaxZoom,
+                                                  kRulerLargestFloat, &constants);
     mBlackKeysColour =
         ReadColourAttributeOrDefault("black-keys-color", node, style, mBlackKeysColour, shared);
     mWhiteKeysColour =
@@ -105,30 +105,31 @@ void PianoRuler::mouseDown(const juce::MouseEvent& event)
 
 void PianoRuler::mouseDrag(const juce::MouseEvent& event)
 {
-    GuardCallback("mouseDrag",
-                  [this, &event]
-                  {
-                      const juce::Point<int> at = event.getScreenPosition();
-                      const int64_t dy = static_cast<int64_t>(at.y) - mLastMouseY;
-                      const int64_t dxLeft = static_cast<int64_t>(mLastMouseX) - at.x;
-                      mLastMouseX = at.x;
-                      mLastMouseY = at.y;
-                      ZoomableComponent* zoomable = mZoomable.getComponent();
-                      if (zoomable == nullptr)
-                      {
-                          return;
-                      }
-                      if (std::abs(dy) >= std::abs(dxLeft))
-                      {
-                          zoomable->ScrollBy(
-                              0, static_cast<int>(std::clamp<int64_t>(dy, -kIntMax, kIntMax)));
-                      }
-                      else
-                      {
-                          Zoom(static_cast<int32_t>(std::clamp<int64_t>(dxLeft, -kIntMax, kIntMax)),
-                               event.position.y);
-                      }
-                  });
+    GuardCallback(
+        "mouseDrag",
+        [this, &event]
+        {
+            const juce::Point<int> at = event.getScreenPosition();
+            const int64_t dy = static_cast<int64_t>(at.y) - mLastMouseY;
+            const int64_t dxLeft = static_cast<int64_t>(mLastMouseX) - at.x;
+            mLastMouseX = at.x;
+            mLastMouseY = at.y;
+            ZoomableComponent* zoomable = mZoomable.getComponent();
+            if (zoomable == nullptr)
+            {
+                return;
+            }
+            if (std::abs(dy) >= std::abs(dxLeft))
+            {
+                zoomable->ScrollBy(
+                    0, static_cast<int>(std::clamp<int64_t>(dy, -kRulerIntMax, kRulerIntMax)));
+            }
+            else
+            {
+                Zoom(static_cast<int32_t>(std::clamp<int64_t>(dxLeft, -kRulerIntMax, kRulerIntMax)),
+                     event.position.y);
+            }
+        });
 }
 
 void PianoRuler::Zoom(int32_t dxLeft, float y)

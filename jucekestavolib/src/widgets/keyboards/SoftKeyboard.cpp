@@ -19,7 +19,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kSoftKeyboardIntMax = std::numeric_limits<int32_t>::max();
 /** The image keys a key takes from its template. */
 constexpr const char* kKeyImages[] = {"bg-image", "active-bg-image", "hover-active-bg-image"};
 
@@ -70,7 +70,7 @@ void CheckWhiteKeys(const std::string& name, int32_t firstNote, int32_t keyCount
 int32_t RequiredInt(const char* name, const XmlNode* node, const XmlNode* style,
                     DeclarativeUI::SShared& shared)
 {
-    return ReadRequiredNumberAttribute<int32_t>(name, node, style, "", kIntMax,
+    return ReadRequiredNumberAttribute<int32_t>(name, node, style, "", kSoftKeyboardIntMax,
                                                 &shared.GetDoubleConstants());
 }
 
@@ -168,8 +168,9 @@ std::unique_ptr<SoftKeyboard> SoftKeyboardWithImages::Create(const XmlNode* node
     const XmlNode* style = shared.GetPredefinedStyle(node);
     const int32_t keyCount = RequiredInt("nb-keys", node, style, shared);
     CheckKeyCount(name, "nb-keys", keyCount);
-    const int32_t handled = ReadOptionalNumberAttribute<int32_t>(
-        "nb-keys-handled", node, style, keyCount, kIntMax, &shared.GetDoubleConstants());
+    const int32_t handled =
+        ReadOptionalNumberAttribute<int32_t>("nb-keys-handled", node, style, keyCount,
+                                             kSoftKeyboardIntMax, &shared.GetDoubleConstants());
     CheckKeyCount(name, "nb-keys-handled", handled);
     // The spacing divides by the white keys: a range without one is refused here, before any
     // controller is made.
@@ -198,9 +199,9 @@ void SoftKeyboard::SetAttributes(const XmlNode* node, const XmlNode* style,
     CheckWhiteKeys(name, firstNote, mNbKeys);
     mFirstMidiNote = firstNote;
     mFirstActiveMidiNote = ReadOptionalNumberAttribute<int32_t>(
-        "first-active-midi-note", node, style, mFirstMidiNote, kIntMax, &constants);
-    mStartNoteOffset = ReadOptionalNumberAttribute<int32_t>("start-note-offset", node, style,
-                                                            mStartNoteOffset, kIntMax, &constants);
+        "first-active-midi-note", node, style, mFirstMidiNote, kSoftKeyboardIntMax, &constants);
+    mStartNoteOffset = ReadOptionalNumberAttribute<int32_t>(
+        "start-note-offset", node, style, mStartNoteOffset, kSoftKeyboardIntMax, &constants);
     mStretch = ReadBoolAttribute("stretch", node, style, mStretch, constants);
 }
 
@@ -218,8 +219,9 @@ void SoftKeyboardWithImages::SetAttributes(const XmlNode* node, const XmlNode* s
         // A picture that cannot be loaded counts as size 0 below.
         (void)SetImage(key, path, true);
     }
-    mWhiteMargin = ReadOptionalNumberAttribute<int32_t>("white-margin", node, style, mWhiteMargin,
-                                                        kIntMax, &shared.GetDoubleConstants());
+    mWhiteMargin =
+        ReadOptionalNumberAttribute<int32_t>("white-margin", node, style, mWhiteMargin,
+                                             kSoftKeyboardIntMax, &shared.GetDoubleConstants());
 }
 
 std::string SoftKeyboard::WhiteTemplateName() const
@@ -465,7 +467,7 @@ int32_t SoftKeyboard::NoteOfKey(int32_t index) const
 {
     return static_cast<int32_t>(
         std::clamp<int64_t>(static_cast<int64_t>(mFirstMidiNote) + mStartNoteOffset + index,
-                            std::numeric_limits<int32_t>::min(), kIntMax));
+                            std::numeric_limits<int32_t>::min(), kSoftKeyboardIntMax));
 }
 
 int32_t SoftKeyboard::IndexOf(const DeclarativeUI::SmartComponent* component) const
@@ -490,8 +492,8 @@ int32_t SoftKeyboard::ParamIdOfKey(int32_t index)
     // would play another note. It plays nothing, and says so once.
     if (mLoggedOutside.insert(index).second)
     {
-        (void)GetParamIdFromIdx(static_cast<int32_t>(
-            std::clamp<int64_t>(position, std::numeric_limits<int32_t>::min(), kIntMax)));
+        (void)GetParamIdFromIdx(static_cast<int32_t>(std::clamp<int64_t>(
+            position, std::numeric_limits<int32_t>::min(), kSoftKeyboardIntMax)));
     }
     return -1;
 }

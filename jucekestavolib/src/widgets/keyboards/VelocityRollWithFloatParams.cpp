@@ -16,16 +16,17 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kSource = "jucekestavolib/src/widgets/VelocityRollWithFloatParams";
+constexpr const char* kVelocityRollSource =
+    "jucekestavolib/src/widgets/VelocityRollWithFloatParams";
 constexpr uint32_t kRows = 128;
-constexpr float kDefaultVelocity = 0.8f;
+constexpr float kVelocityRollDefaultVelocity = 0.8f;
 constexpr float kHighlightThickness = 2.0f;
 /** The thumb size whose value bounds give a highlighted slider's start point. */
 constexpr float kThumbSize = 2.0f;
 
 std::vector<std::string> CheckedNames(const FloatRollLayout& layout)
 {
-    FloatRollLayout::Check(kRows, layout.mSteps, layout.mVoices, kSource);
+    FloatRollLayout::Check(kRows, layout.mSteps, layout.mVoices, kVelocityRollSource);
     return layout.Names();
 }
 
@@ -67,10 +68,10 @@ VelocityRollWithFloatParams::VelocityRollWithFloatParams(
             throw CException("Velocity Roll : unable to find mandatory parameter : IsRunning, "
                              "PositionPointerCurrentStep, PositionPointerInStep, Pitch_Sx, "
                              "Length_Sx, and Velocity_Sx",
-                             kSource, __LINE__);
+                             kVelocityRollSource, __LINE__);
         }
     }
-    SizeOwnLayers(kRows, layout.mSteps, 1.0f, kDefaultVelocity);
+    SizeOwnLayers(kRows, layout.mSteps, 1.0f, kVelocityRollDefaultVelocity);
     RegisterSignal<void(int, int)>("CurentNoteChanged", &mCurentNoteChanged);
     RegisterEditedNoteSlot("[VelocityRoll] ",
                            [this](int32_t step, int32_t voice) { SetEditedNote(step, voice); });
@@ -96,7 +97,7 @@ VelocityRollWithFloatParams::Create(const XmlNode* node, const std::string& name
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
     const FloatRollLayout::Counts counts = FloatRollLayout::ReadCounts(node, style);
     const bool edit = ReadBoolAttribute("edit", node, style, false, shared.GetDoubleConstants());
-    const FloatRollLayout layout = FloatRollLayout::Checked(kRows, counts, kSource);
+    const FloatRollLayout layout = FloatRollLayout::Checked(kRows, counts, kVelocityRollSource);
     auto roll = std::make_unique<VelocityRollWithFloatParams>(
         name, shared.GetParameterControllerGenerator(), params.mTitles, params.mIds, layout, edit);
     roll->ReadAttributes(node, style, shared, layout.mVoices);
@@ -117,7 +118,7 @@ void VelocityRollWithFloatParams::UpdateAfterChildrenLoading()
                 FindChildByName(prefix + std::to_string(s) + "_I" + std::to_string(v), true));
             if (slider == nullptr)
             {
-                throw CException("Missing sliders", kSource, __LINE__);
+                throw CException("Missing sliders", kVelocityRollSource, __LINE__);
             }
             sliders.push_back(slider);
         }
@@ -161,7 +162,7 @@ void VelocityRollWithFloatParams::UpdateSlider(size_t index)
     }
     slider.ShowComponent();
     const juce::Colour colour =
-        GetVelocityColour(ValueAt(mLayout.Velocity(step, voice), kDefaultVelocity));
+        GetVelocityColour(ValueAt(mLayout.Velocity(step, voice), kVelocityRollDefaultVelocity));
     SetSliderAttribute(slider, "fader-color", AttributeValue(ArgbColour(colour)));
     const double width =
         static_cast<double>(length + 1) * 0.5 * getWidth() / static_cast<double>(mLayout.mSteps);

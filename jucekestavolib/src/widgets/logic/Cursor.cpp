@@ -14,7 +14,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kSource = "Kestavo::JuceKestavoLib::Cursor::SetAttributes";
+constexpr const char* kCursorSource = "Kestavo::JuceKestavoLib::Cursor::SetAttributes";
 constexpr const char* kSelectorSuffix = "_CursorSelector";
 
 // The centre c of an item of length size on a track from start to end, kept wholly inside it
@@ -95,13 +95,13 @@ void Cursor::SetAttributes(const XmlNode* node, DeclarativeUI::SShared& shared)
     {
         throw CException(name + ": you cannot use margin-top or margin-bottom attr if cursor drag "
                                 "direction is horizontal",
-                         kSource, __LINE__);
+                         kCursorSource, __LINE__);
     }
     if (!IsHorizontal() && (mMarginLeft > 0.0f || mMarginRight > 0.0f))
     {
         throw CException(name + ": you cannot use margin-left or margin-right attr if cursor drag "
                                 "direction is vertical",
-                         kSource, __LINE__);
+                         kCursorSource, __LINE__);
     }
     mThickness = number("cursor-thickness", mThickness);
     mCursorColour = colour("cursor-color", mCursorColour);

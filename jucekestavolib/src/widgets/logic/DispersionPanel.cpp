@@ -22,7 +22,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kSource = "Kestavo::JuceKestavoLib::DispersionPanel::DispersionPanel";
+constexpr const char* kDispersionPanelSource =
+    "Kestavo::JuceKestavoLib::DispersionPanel::DispersionPanel";
 constexpr const char* kValueSeparator = ", ";
 constexpr const char* kNameSeparator = " : ";
 
@@ -156,7 +157,7 @@ DispersionPanel::DispersionPanel(const std::string& name, int32_t voiceCount,
     {
         throw CException("[DispersionPanel] Dispersion panel must define a discrete parameter "
                          "named Dispersion_ParameterSelection",
-                         kSource, __LINE__);
+                         kDispersionPanelSource, __LINE__);
     }
     mTargetCount = GetEntry(mSelectionIndex).mController->GetItemCount();
     const size_t voices = static_cast<size_t>(std::max(voiceCount, 0));
@@ -167,7 +168,7 @@ DispersionPanel::DispersionPanel(const std::string& name, int32_t voiceCount,
             "[DispersionPanel] Dispersion panel must define as many parameter as the number of "
             "discrete value of Dispersion_ParameterSelection + 1. It can also defines nb-voices "
             "extra parameters for voice led feedbacks",
-            kSource, __LINE__);
+            kDispersionPanelSource, __LINE__);
     }
     const bool withLeds = voices > 0 && size == mTargetCount + 1 + voices;
 
@@ -241,7 +242,7 @@ std::unique_ptr<DispersionPanel> DispersionPanel::Create(const XmlNode* node,
     if (voices < 0)
     {
         throw CException(name + ": attribute nb-voices out of range: " + std::to_string(voices),
-                         kSource, __LINE__);
+                         kDispersionPanelSource, __LINE__);
     }
     std::vector<int32_t> ids = params.mIds;
     if (ids.empty() && params.mMainParamId != -1)

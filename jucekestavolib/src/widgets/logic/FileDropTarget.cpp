@@ -15,7 +15,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kSource = "jucekestavolib/src/widgets/FileDropTarget";
+constexpr const char* kFileDropTargetSource = "jucekestavolib/src/widgets/FileDropTarget";
 
 // The characters a wildcard handles specially.
 constexpr const char* kWildcardSpecials = "\\^.$()[]*+?/;";
@@ -83,7 +83,7 @@ FileDropTargetSettings ReadFileDropTargetSettings(const XmlNode* node,
     if (!wildcard.empty() && !regex.empty())
     {
         throw CException(prefix + "filedroptarget: pattern and regex are mutually exclusive.",
-                         kSource, __LINE__);
+                         kFileDropTargetSource, __LINE__);
     }
     if (!wildcard.empty())
     {
@@ -95,7 +95,7 @@ FileDropTargetSettings ReadFileDropTargetSettings(const XmlNode* node,
         {
             throw CException(prefix + "Bad wildcard in filedroptarget: \"" + wildcard +
                                  "\" : " + error.what(),
-                             kSource, __LINE__);
+                             kFileDropTargetSource, __LINE__);
         }
         settings.mHasFilter = true;
     }
@@ -109,7 +109,7 @@ FileDropTargetSettings ReadFileDropTargetSettings(const XmlNode* node,
         {
             throw CException(prefix + "Bad regex in filedroptarget: \"" + regex +
                                  "\" : " + error.what(),
-                             kSource, __LINE__);
+                             kFileDropTargetSource, __LINE__);
         }
         settings.mHasFilter = true;
     }

@@ -21,7 +21,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
+constexpr uint32_t kHighlightContainerUnsetColour = 0x00FFFFFFu;
 constexpr int32_t kAllCorners = 15;
 constexpr const char* kOverlayFallbackName = "SD Tips Overlay";
 /** Two native float32: lower, then upper bound. */
@@ -346,8 +346,8 @@ void HighlightContainer::UpdateAfterChildrenLoading()
             {
                 look.GetBorderPart().SetThickness(2.0f);
             }
-            look.SetBorderColour(juce::Colour(kUnsetColour));
-            mCompColour = kUnsetColour;
+            look.SetBorderColour(juce::Colour(kHighlightContainerUnsetColour));
+            mCompColour = kHighlightContainerUnsetColour;
         }
         else
         {
@@ -404,11 +404,12 @@ void HighlightContainer::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     if (auto* button = dynamic_cast<Button*>(label))
     {
         const juce::Colour inactive = button->GetTextColourInactive();
-        mLabelColour = inactive.getARGB() != kUnsetColour
+        mLabelColour = inactive.getARGB() != kHighlightContainerUnsetColour
                            ? inactive.getARGB()
                            : button->GetNormalLook().GetTextPart().GetColour().getARGB();
         const juce::Colour active = button->GetTextColourActive();
-        mLabelActiveColour = active.getARGB() != kUnsetColour ? active.getARGB() : mLabelColour;
+        mLabelActiveColour =
+            active.getARGB() != kHighlightContainerUnsetColour ? active.getARGB() : mLabelColour;
     }
     else
     {

@@ -12,7 +12,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
+constexpr uint32_t kHighlightOverlayUnsetColour = 0x00FFFFFFu;
 } // namespace
 
 HighlightOverlay::HighlightOverlay(const std::string& name, std::vector<std::string> ledNames)
@@ -97,12 +97,13 @@ void HighlightOverlay::SetOverlayColour(juce::Colour colour)
 
 juce::Colour HighlightOverlay::GetFillColour() const
 {
-    if (mOverlayColour.getARGB() != kUnsetColour)
+    if (mOverlayColour.getARGB() != kHighlightOverlayUnsetColour)
     {
         return mOverlayColour;
     }
     const juce::Colour drawable = GetBackground().GetColour();
-    return drawable.getARGB() != kUnsetColour ? drawable : juce::Colour(0x00000000u);
+    return drawable.getARGB() != kHighlightOverlayUnsetColour ? drawable
+                                                              : juce::Colour(0x00000000u);
 }
 
 void HighlightOverlay::PaintSmartComponent(juce::Graphics& g)

@@ -15,7 +15,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kBandsViewerPi = 3.14159265358979323846f;
 } // namespace
 
 CircularBandsViewer::CircularBandsViewer(const std::string& name,
@@ -37,7 +37,7 @@ CircularBandsViewer::CircularBandsViewer(const std::string& name,
     mBandAngles.resize(mBandCount);
     for (size_t j = 0; j < mBandCount; ++j)
     {
-        mBandAngles[j] = (2.0f * kPi / n) * static_cast<float>(j) + kPi / n;
+        mBandAngles[j] = (2.0f * kBandsViewerPi / n) * static_cast<float>(j) + kBandsViewerPi / n;
     }
 }
 
@@ -116,7 +116,7 @@ void CircularBandsViewer::BuildGeometry()
     const float m = std::min(width, height);
     const float rMax = 0.46f * m;
     const float rMin = 0.035f * m;
-    const float k = 4.0f / 3.0f * std::tan(kPi / (2.0f * static_cast<float>(n)));
+    const float k = 4.0f / 3.0f * std::tan(kBandsViewerPi / (2.0f * static_cast<float>(n)));
     mBandPoints.resize(n);
     std::vector<GLPoint> outgoing(n);
     std::vector<GLPoint> incoming(n);
@@ -132,10 +132,10 @@ void CircularBandsViewer::BuildGeometry()
         const GLPoint p{cx + std::sin(theta) * r, cy - std::cos(theta) * r};
         const float handle = k * r;
         mBandPoints[i] = p;
-        outgoing[i] = {p.x + handle * std::sin(theta + kPi / 2.0f),
-                       p.y - handle * std::cos(theta + kPi / 2.0f)};
-        incoming[i] = {p.x + handle * std::sin(theta - kPi / 2.0f),
-                       p.y - handle * std::cos(theta - kPi / 2.0f)};
+        outgoing[i] = {p.x + handle * std::sin(theta + kBandsViewerPi / 2.0f),
+                       p.y - handle * std::cos(theta + kBandsViewerPi / 2.0f)};
+        incoming[i] = {p.x + handle * std::sin(theta - kBandsViewerPi / 2.0f),
+                       p.y - handle * std::cos(theta - kBandsViewerPi / 2.0f)};
     }
     std::vector<CubicSegment> segments(n);
     for (size_t i = 0; i < n; ++i)
@@ -178,7 +178,7 @@ void CircularBandsViewer::RenderOpenGL()
                 [centre, width, height, rim, middle]
                 {
                     DrawArcBand(kGlowSegments, centre, std::min(width, height) * 0.5f, rim, 0.0f,
-                                middle, 0.0f, 2.0f * kPi);
+                                middle, 0.0f, 2.0f * kBandsViewerPi);
                 });
     if (mOutline.size() >= 6)
     {

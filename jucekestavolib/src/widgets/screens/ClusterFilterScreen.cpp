@@ -13,7 +13,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr unsigned kExponential = 4;
+constexpr unsigned kClusterExponential = 4;
 // The corners of the low/high-pass pair move apart by 5^(s) with s = 0.793 * 2 * spread + 0.014.
 constexpr float kCornerBase = 5.0f;
 constexpr float kCornerSpread = 1.586f;
@@ -62,10 +62,10 @@ ClusterFilterScreen::ClusterFilterScreen(const std::string& name,
                                          const std::vector<std::string>& titles,
                                          const std::vector<int32_t>& ids)
     : IFilterScreen(name, generator, {"Mode", "Spread", "NbFilters"}, titles, ids)
-    , mBandPassQRange(1.5f, 8.0f, kExponential, 5.0f)
-    , mLowHighPassQRange(1.5f, 5.0f, kExponential, 5.0f)
-    , mPeakQRange(1.5f, 8.0f, kExponential, 5.0f)
-    , mNotchQRange(1.0f, 8.0f, kExponential, 5.0f)
+    , mBandPassQRange(1.5f, 8.0f, kClusterExponential, 5.0f)
+    , mLowHighPassQRange(1.5f, 5.0f, kClusterExponential, 5.0f)
+    , mPeakQRange(1.5f, 8.0f, kClusterExponential, 5.0f)
+    , mNotchQRange(1.0f, 8.0f, kClusterExponential, 5.0f)
 {
     if (RoleId(kModeRole) == -1)
     {

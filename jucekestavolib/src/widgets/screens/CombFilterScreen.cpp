@@ -12,8 +12,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr unsigned kLinear = 1;
-constexpr float kTwoPi = 6.2831855f;
+constexpr unsigned kCombLinear = 1;
+constexpr float kCombTwoPi = 6.2831855f;
 } // namespace
 
 CombFilterScreen::CombFilterScreen(const std::string& name,
@@ -54,7 +54,7 @@ MappingTools::ValueRange CombFilterScreen::BoundRange(size_t controlRole, size_t
     if (RoleId(controlRole) == -1 && RoleId(shownRole) == -1)
     {
         // Not the range of whichever parameter happens to be bound first.
-        return MappingTools::ValueRange(0.0f, 1.0f, kLinear, 1.0f);
+        return MappingTools::ValueRange(0.0f, 1.0f, kCombLinear, 1.0f);
     }
     return CopyRange(controlRole, shownRole);
 }
@@ -90,7 +90,7 @@ void CombFilterScreen::ComputeResponse(const std::vector<float>& frequencies,
     const float f0 = mCombFrequency;
     for (size_t i = 0; i < frequencies.size() && i < values.size(); ++i)
     {
-        const float b = 2.0f * g * std::cos(kTwoPi * frequencies[i] / f0);
+        const float b = 2.0f * g * std::cos(kCombTwoPi * frequencies[i] / f0);
         // A comb frequency of 0 gives cos(inf), not a number: drawn at the bottom edge.
         values[i] = mFeedForward ? 10.0f * std::log10(1.0f + g * g + b)
                                  : 10.0f * std::log10(1.0f / (1.0f + g * g - b));

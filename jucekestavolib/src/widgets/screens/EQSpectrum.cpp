@@ -13,6 +13,7 @@
 #include "math/FloatToString.h"
 #include "math/mapping/ValueRange.h"
 #include "widgets/filterScreen/GLDrawing.h"
+#include "widgets/screens/ScreenGLHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr float kEQSpectrumFloatMax = std::numeric_limits<float>::max();
 // The easing of every fade: x squared.
 constexpr uint32_t kFadeEasing = 1;
 // The legend's scale is walked in whole decibels; beyond this the texts would not fit anyway.
@@ -42,27 +43,6 @@ constexpr std::array<const char*, 9> kForceEqTitles = {
 constexpr std::array<const char*, 4> kForceFilterTitles = {
     "Low Pass Frequency", "Low Pass Resonance", "High Pass Frequency", "High Pass Resonance"};
 constexpr std::array<const char*, 2> kSimpleTitles = {"High Pass Frequency", "Low Pass Frequency"};
-
-void SetGLColour(juce::Colour colour)
-{
-    using namespace juce::gl;
-    glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(),
-              colour.getFloatAlpha());
-}
-
-void DrawStrip(const std::vector<float>& strip, juce::Colour colour)
-{
-    using namespace juce::gl;
-    if (strip.size() < 6)
-    {
-        return;
-    }
-    SetGLColour(colour);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, strip.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
 
 // The stream number k of "Spectrum Stream k" (digits only); none when the rest is no number.
 std::optional<uint64_t> StreamNumber(const std::string& title)
@@ -457,8 +437,8 @@ void EQSpectrum::ReadAttributes(const XmlNode* node, const std::string& name,
     { return ReadBoolAttribute(attribute, node, style, current, constants); };
     const auto number = [&](const std::string& attribute, float current)
     {
-        return ReadOptionalNumberAttribute<float>(attribute, node, style, current, kFloatMax,
-                                                  &constants);
+        return ReadOptionalNumberAttribute<float>(attribute, node, style, current,
+                                                  kEQSpectrumFloatMax, &constants);
     };
     const auto colour = [&](const std::string& attribute, juce::Colour fallback)
     { return ReadColourAttributeOrDefault(attribute, node, style, fallback, shared); };
@@ -471,8 +451,8 @@ void EQSpectrum::ReadAttributes(const XmlNode* node, const std::string& name,
         filter.mColour = colour("filter-color" + suffix, juce::Colour(0xFFFFE4C4u));
         const std::string own = "filter-curve-thickness" + suffix;
         filter.mThickness = count > 1 && FindAttribute(node, own) != nullptr
-                                ? ReadOptionalNumberAttribute<float>(own, node, nullptr, 4.0f,
-                                                                     kFloatMax, &constants)
+                                ? ReadOptionalNumberAttribute<float>(
+                                      own, node, nullptr, 4.0f, kEQSpectrumFloatMax, &constants)
                                 : number("filter-curve-thickness", 4.0f);
         filter.mFillingAlpha = CheckAttributeMax("filter-use-filling-alpha" + suffix, node, style,
                                                  uint8_t{0}, uint8_t{255}, constants);

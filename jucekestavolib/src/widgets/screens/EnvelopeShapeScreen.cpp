@@ -19,7 +19,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kPi = 3.1415927f;
+constexpr float kEnvelopeShapePi = 3.1415927f;
 const std::vector<std::string> kRoleTitles = {"env-type", "env-param", "env-param-cont"};
 constexpr const char* kOrderErrorSuffix =
     " shape indexes separated by ',' in the shape-order attribute";
@@ -57,7 +57,7 @@ float AttackDecay(float u, float g)
 /** Raised-cosine ramp of the grain's shape 2 at u (u < p / 2). */
 float CosineRamp(float u, float p)
 {
-    return (std::sin(kPi * (2.0f * u / p - 1.0f) + 7.853982f) + 1.0f) / 2.0f;
+    return (std::sin(kEnvelopeShapePi * (2.0f * u / p - 1.0f) + 7.853982f) + 1.0f) / 2.0f;
 }
 
 /** The sinc's fade-in and fade-out over the first and last tenth. */
@@ -410,7 +410,7 @@ float GrainShapeScreen::Shape(int32_t index, float t, float p, float /*x*/, floa
             {
                 return 1.0f;
             }
-            const float l = (28.274334f * p + kPi) * h;
+            const float l = (28.274334f * p + kEnvelopeShapePi) * h;
             return std::sin(l + 31.415928f) * SincWindow(t) / l;
         }
         case 5:

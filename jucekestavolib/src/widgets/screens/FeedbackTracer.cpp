@@ -10,6 +10,7 @@
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/filterScreen/GLDrawing.h"
+#include "widgets/screens/ScreenGLHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,9 +24,9 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kProgram = "common/FeedbackTracer";
-constexpr const char* kDefaultProgram = "common/Default";
-constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr const char* kFeedbackTracerProgram = "common/FeedbackTracer";
+constexpr const char* kFeedbackTracerDefaultProgram = "common/Default";
+constexpr float kFeedbackTracerFloatMax = std::numeric_limits<float>::max();
 
 // Widgets pulse out of step: each draws its phase once from one generator per process.
 float DrawPhase()
@@ -43,11 +44,6 @@ juce::Colour ScaleAlpha(juce::Colour colour, float factor)
 bool IsMultiple(uint64_t i, uint64_t of)
 {
     return i % of == 0;
-}
-
-GLint Location(juce::OpenGLShaderProgram& program, const char* name)
-{
-    return juce::gl::glGetUniformLocation(program.getProgramID(), name);
 }
 } // namespace
 
@@ -84,8 +80,8 @@ void FeedbackTracer::ReadAttributes(const XmlNode* node, const std::string& name
     { return ReadBoolAttribute(attribute, node, style, current, constants); };
     const auto number = [&](const char* attribute, float current)
     {
-        return ReadOptionalNumberAttribute<float>(attribute, node, style, current, kFloatMax,
-                                                  &constants);
+        return ReadOptionalNumberAttribute<float>(attribute, node, style, current,
+                                                  kFeedbackTracerFloatMax, &constants);
     };
     const auto count = [&](const char* attribute, uint64_t current, uint64_t maximum)
     {
@@ -271,13 +267,14 @@ bool FeedbackTracer::AppendSamples(const float* samples, size_t count)
         }
         else if (mHistory.size() == 1)
         {
-            slope = kFloatMax;
+            slope = kFeedbackTracerFloatMax;
         }
         else
         {
             const FeedbackRun& last = mHistory.back();
             const FeedbackRun& previous = mHistory[mHistory.size() - 2];
-            slope = last.mCount > 0.0f ? (last.mValue - previous.mValue) / last.mCount : kFloatMax;
+            slope = last.mCount > 0.0f ? (last.mValue - previous.mValue) / last.mCount
+                                       : kFeedbackTracerFloatMax;
         }
         float anchor = mHistory.back().mValue;
         float run = 1.0f;
@@ -365,17 +362,18 @@ void FeedbackTracer::SetShaderUniforms(juce::OpenGLShaderProgram& program) const
 {
     using namespace juce::gl;
     const float u = GetLineWidth();
-    glUniform1f(Location(program, "time"), mElapsedSeconds + mPhase);
-    glUniform1f(Location(program, "thickness"), std::max(0.8f * u, 1.0f));
-    glUniform1f(Location(program, "glow_size"), GetRenderScale() * mGlowSize * 0.6f);
-    glUniform1i(Location(program, "white_right"), mPretty ? 1 : 0);
-    glUniform1i(Location(program, "curve_gradient_opacity"), mPrettyDoubleGradient ? 1 : 0);
-    glUniform1i(Location(program, "fill_with_alpha"), mWithAlpha ? 1 : 0);
-    glUniform1i(Location(program, "fill_gradient_opacity"), mWithAlphaDoubleGradient ? 1 : 0);
-    glUniform1i(Location(program, "pulse"), mPulse ? 1 : 0);
-    glUniform1i(Location(program, "bipolar"), mBipolar ? 1 : 0);
+    glUniform1f(UniformLocation(program, "time"), mElapsedSeconds + mPhase);
+    glUniform1f(UniformLocation(program, "thickness"), std::max(0.8f * u, 1.0f));
+    glUniform1f(UniformLocation(program, "glow_size"), GetRenderScale() * mGlowSize * 0.6f);
+    glUniform1i(UniformLocation(program, "white_right"), mPretty ? 1 : 0);
+    glUniform1i(UniformLocation(program, "curve_gradient_opacity"), mPrettyDoubleGradient ? 1 : 0);
+    glUniform1i(UniformLocation(program, "fill_with_alpha"), mWithAlpha ? 1 : 0);
+    glUniform1i(UniformLocation(program, "fill_gradient_opacity"),
+                mWithAlphaDoubleGradient ? 1 : 0);
+    glUniform1i(UniformLocation(program, "pulse"), mPulse ? 1 : 0);
+    glUniform1i(UniformLocation(program, "bipolar"), mBipolar ? 1 : 0);
     const juce::Colour c = mFeedbackColour;
-    glUniform4f(Location(program, "color"), c.getRed() / 255.0f, c.getGreen() / 255.0f,
+    glUniform4f(UniformLocation(program, "color"), c.getRed() / 255.0f, c.getGreen() / 255.0f,
                 c.getBlue() / 255.0f, c.getAlpha() / 255.0f);
 }
 
@@ -408,7 +406,7 @@ void FeedbackTracer::RenderOpenGL()
         return;
     }
     const size_t count = BuildVertices();
-    context->UseShaderProgram(kProgram);
+    context->UseShaderProgram(kFeedbackTracerProgram);
     juce::OpenGLShaderProgram* program = context->GetCurrentShaderProgram();
     if (program != nullptr)
     {
@@ -418,7 +416,7 @@ void FeedbackTracer::RenderOpenGL()
             mVertices, count, margin, {0.0f, 0.0f, width, height},
             [this](juce::OpenGLShaderProgram& current) { SetShaderUniforms(current); }, *program);
     }
-    context->UseShaderProgram(kDefaultProgram);
+    context->UseShaderProgram(kFeedbackTracerDefaultProgram);
 }
 
 juce::Colour FeedbackTracer::GridLineColour(uint64_t i) const

@@ -19,7 +19,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr float kGraduationFloatMax = std::numeric_limits<float>::max();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 
 /** The style's number for its name; -1 for any other text. */
@@ -91,9 +91,9 @@ void GraduationComponent::ReadRange(const XmlNode* node, const XmlNode* style,
         MappingTools::ValueRange range;
         range.SetMapping(holder);
         range.SetRange(ReadOptionalNumberAttribute<float>("mapping-min", node, style, 0.0f,
-                                                          kFloatMax, &constants),
+                                                          kGraduationFloatMax, &constants),
                        ReadOptionalNumberAttribute<float>("mapping-max", node, style, 1.0f,
-                                                          kFloatMax, &constants));
+                                                          kGraduationFloatMax, &constants));
         range.SetPrecision(-1);
         range.SetFinePrecision(-1);
         mRange = std::move(range);
@@ -116,8 +116,9 @@ void GraduationComponent::SetAttributes(const XmlNode* node, const XmlNode* styl
         return ReadOptionalNumberAttribute<int32_t>(name, node, style, current, kIntMax,
                                                     &constants);
     };
-    const auto number = [&](std::string_view name, float current) {
-        return ReadOptionalNumberAttribute<float>(name, node, style, current, kFloatMax,
+    const auto number = [&](std::string_view name, float current)
+    {
+        return ReadOptionalNumberAttribute<float>(name, node, style, current, kGraduationFloatMax,
                                                   &constants);
     };
 

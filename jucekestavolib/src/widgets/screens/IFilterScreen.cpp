@@ -7,6 +7,7 @@
 #include "graphics/FilledDrawable.h"
 #include "lookandfeel/ColourText.h"
 #include "widgets/frame/OpenGLRenderedSmartComponent.h"
+#include "widgets/screens/ScreenGLHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr float kFilterScreenFloatMax = std::numeric_limits<float>::max();
 // +-1.05 pi: the all-pass phase reaches +-pi and a little room shows its ends.
 constexpr float kPhaseLimit = 3.2986722f;
 constexpr float kDefaultLevelMin = -80.0f;
@@ -25,8 +26,8 @@ constexpr float kDefaultLevelMax = 60.0f;
 // The fill fades out from the top edge to this fraction of the height.
 constexpr float kFillFadeEnd = 0.15f;
 constexpr float kShadowSize = 30.0f;
-constexpr unsigned kLinear = 1;
-constexpr unsigned kExponential = 4;
+constexpr unsigned kFilterScreenLinear = 1;
+constexpr unsigned kFilterScreenExponential = 4;
 
 void SetProjection(float width, float height)
 {
@@ -34,25 +35,6 @@ void SetProjection(float width, float height)
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-}
-
-void SetColour(juce::Colour colour)
-{
-    juce::gl::glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(),
-                        colour.getFloatAlpha());
-}
-
-void DrawTriangleStrip(const std::vector<float>& strip)
-{
-    using namespace juce::gl;
-    if (strip.size() < 6)
-    {
-        return;
-    }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, strip.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
 }
 } // namespace
 
@@ -71,10 +53,10 @@ IFilterScreen::IFilterScreen(const std::string& name,
     : SmartComponent(name)
     , IViewControlledWithParamList(generator, this, RoleNames(ownNames),
                                    kBaseRoleCount + ownNames.size(), titles, ids)
-    , mCutoffRange(0.0f, 1.0f, kLinear, 1.0f)
-    , mResonanceRange(0.0f, 1.0f, kLinear, 1.0f)
-    , mLevelRange(kDefaultLevelMin, kDefaultLevelMax, kLinear, 1.0f)
-    , mPhaseRange(-kPhaseLimit, kPhaseLimit, kLinear, 1.0f)
+    , mCutoffRange(0.0f, 1.0f, kFilterScreenLinear, 1.0f)
+    , mResonanceRange(0.0f, 1.0f, kFilterScreenLinear, 1.0f)
+    , mLevelRange(kDefaultLevelMin, kDefaultLevelMax, kFilterScreenLinear, 1.0f)
+    , mPhaseRange(-kPhaseLimit, kPhaseLimit, kFilterScreenLinear, 1.0f)
 {
     mGlow.mSigma = 8.0f;
     mGlow.mMultiplier = 1.0f;
@@ -116,8 +98,8 @@ void IFilterScreen::ReadFilterScreenAttributes(const XmlNode* node, DeclarativeU
     { return ReadBoolAttribute(attribute, node, style, current, constants); };
     const auto number = [&](const char* attribute, float current)
     {
-        return ReadOptionalNumberAttribute<float>(attribute, node, style, current, kFloatMax,
-                                                  &constants);
+        return ReadOptionalNumberAttribute<float>(attribute, node, style, current,
+                                                  kFilterScreenFloatMax, &constants);
     };
 
     mDrawShadows = flag("draw-shadows", false);
@@ -137,7 +119,7 @@ void IFilterScreen::ReadFilterScreenAttributes(const XmlNode* node, DeclarativeU
     const bool defaultMapping = flag("default-cutoff-mapping", false);
     if (defaultMapping || (RoleId(kCutoffContRole) == -1 && RoleId(kCutoffRole) == -1))
     {
-        mCutoffRange = MappingTools::ValueRange(20.0f, 20000.0f, kExponential, 6.0f);
+        mCutoffRange = MappingTools::ValueRange(20.0f, 20000.0f, kFilterScreenExponential, 6.0f);
     }
     else
     {
@@ -158,7 +140,7 @@ void IFilterScreen::SetLevelRange(float min, float max)
     {
         return;
     }
-    mLevelRange = MappingTools::ValueRange(min, max, kLinear, 1.0f);
+    mLevelRange = MappingTools::ValueRange(min, max, kFilterScreenLinear, 1.0f);
 }
 
 float IFilterScreen::FrequencyAt(float position) const
@@ -315,10 +297,10 @@ void IFilterScreen::DrawFill(juce::Colour curve, float width, float height)
                 [&]
                 {
                     glBegin(GL_QUADS);
-                    SetColour(top);
+                    SetGLColour(top);
                     glVertex2f(0.0f, height);
                     glVertex2f(width, height);
-                    SetColour(faded);
+                    SetGLColour(faded);
                     glVertex2f(width, fadeEnd);
                     glVertex2f(0.0f, fadeEnd);
                     glEnd();
@@ -356,12 +338,12 @@ void IFilterScreen::RenderOpenGL()
                            [this, curve, width, height]
                            {
                                SetProjection(width, height);
-                               SetColour(curve);
+                               SetGLColour(curve);
                                DrawTriangleStrip(mGlowStrip);
                            });
         SetProjection(width, height);
     }
-    SetColour(curve);
+    SetGLColour(curve);
     DrawTriangleStrip(mLineStrip);
     if (mDrawShadows)
     {

@@ -13,6 +13,7 @@
 #include "math/mapping/ValueRange.h"
 #include "widgets/filterScreen/GLDrawing.h"
 #include "widgets/frame/OpenGLRenderedSmartComponent.h"
+#include "widgets/screens/ScreenGLHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,27 +24,22 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kProgram = "common/FunctionTracer";
-constexpr const char* kDefaultProgram = "common/Default";
-constexpr float kFloatMax = std::numeric_limits<float>::max();
-constexpr float kPi = 3.14159265358979323846f;
+constexpr const char* kLfoShapeProgram = "common/FunctionTracer";
+constexpr const char* kLfoShapeDefaultProgram = "common/Default";
+constexpr float kLfoShapeFloatMax = std::numeric_limits<float>::max();
+constexpr float kLfoShapePi = 3.14159265358979323846f;
 // Pixels of drag for the whole 0 to 1 range.
 constexpr float kPixelsPerRange = 600.0f;
-
-GLint Location(juce::OpenGLShaderProgram& program, const char* name)
-{
-    return juce::gl::glGetUniformLocation(program.getProgramID(), name);
-}
 
 bool IsSineOrTriangle(int32_t waveform)
 {
     return waveform == LfoShapeScreen::kSine || waveform == LfoShapeScreen::kTriangle;
 }
 
-void SetColour(juce::OpenGLShaderProgram& program, const char* name, juce::Colour c)
+void SetUniformColour(juce::OpenGLShaderProgram& program, const char* name, juce::Colour c)
 {
-    juce::gl::glUniform4f(Location(program, name), c.getRed() / 255.0f, c.getGreen() / 255.0f,
-                          c.getBlue() / 255.0f, c.getAlpha() / 255.0f);
+    juce::gl::glUniform4f(UniformLocation(program, name), c.getRed() / 255.0f,
+                          c.getGreen() / 255.0f, c.getBlue() / 255.0f, c.getAlpha() / 255.0f);
 }
 } // namespace
 
@@ -59,7 +55,7 @@ float LfoShapeScreen::WaveformValue(int32_t waveform, float x)
     switch (waveform)
     {
         case kSine:
-            return std::sin(2.0f * kPi * x - kPi / 2.0f);
+            return std::sin(2.0f * kLfoShapePi * x - kLfoShapePi / 2.0f);
         case kTriangle:
             return x > 0.5f ? 3.0f - 4.0f * x : 4.0f * x - 1.0f;
         case kSquare:
@@ -131,7 +127,7 @@ void LfoShapeScreen::SetAttributes(const XmlNode* node, const XmlNode* style,
     { return ReadBoolAttribute(attribute, node, style, current, constants); };
     const auto number = [&](const char* attribute, float current)
     {
-        return ReadBoundedFloatAttribute(attribute, node, style, constants, kFloatMax)
+        return ReadBoundedFloatAttribute(attribute, node, style, constants, kLfoShapeFloatMax)
             .value_or(current);
     };
     const auto colour = [&](const char* attribute, juce::Colour current)
@@ -526,23 +522,24 @@ void LfoShapeScreen::SetTracerUniforms(juce::OpenGLShaderProgram& program) const
     const float scale = GetRenderScale();
     const float x = GetTracePhase() * static_cast<float>(getWidth());
     const int feedbackCurve = mFeedbackType != kPoint ? 1 : 0;
-    glUniform1f(Location(program, "time"), mElapsedSeconds);
-    glUniform1i(Location(program, "looped"), 1);
-    glUniform1f(Location(program, "thickness"), 3.0f * scale);
-    glUniform1f(Location(program, "glow_size"), mGlow);
-    glUniform1i(Location(program, "fill_under_curve"), 1);
-    glUniform1i(Location(program, "alpha_fill"), 1);
-    glUniform1i(Location(program, "bipolar"), mUnipolar ? 0 : 1);
-    SetColour(program, "color", GetCurveColour());
-    glUniform1i(Location(program, "curve_feedback"), feedbackCurve);
-    glUniform1i(Location(program, "fill_feedback"), feedbackCurve);
-    glUniform1f(Location(program, "feedback_width"), mTraceWidth);
-    glUniform1f(Location(program, "feedback_x0"), x);
-    glUniform1f(Location(program, "feedback_x1"), x);
-    SetColour(program, "feedback_color", mFeedbackColour);
-    glUniform1i(Location(program, "feedback_type"), mFeedbackType == kPoint ? 0 : mFeedbackType);
-    glUniform1i(Location(program, "stereo"), 0);
-    glUniform1f(Location(program, "margin_bottom"),
+    glUniform1f(UniformLocation(program, "time"), mElapsedSeconds);
+    glUniform1i(UniformLocation(program, "looped"), 1);
+    glUniform1f(UniformLocation(program, "thickness"), 3.0f * scale);
+    glUniform1f(UniformLocation(program, "glow_size"), mGlow);
+    glUniform1i(UniformLocation(program, "fill_under_curve"), 1);
+    glUniform1i(UniformLocation(program, "alpha_fill"), 1);
+    glUniform1i(UniformLocation(program, "bipolar"), mUnipolar ? 0 : 1);
+    SetUniformColour(program, "color", GetCurveColour());
+    glUniform1i(UniformLocation(program, "curve_feedback"), feedbackCurve);
+    glUniform1i(UniformLocation(program, "fill_feedback"), feedbackCurve);
+    glUniform1f(UniformLocation(program, "feedback_width"), mTraceWidth);
+    glUniform1f(UniformLocation(program, "feedback_x0"), x);
+    glUniform1f(UniformLocation(program, "feedback_x1"), x);
+    SetUniformColour(program, "feedback_color", mFeedbackColour);
+    glUniform1i(UniformLocation(program, "feedback_type"),
+                mFeedbackType == kPoint ? 0 : mFeedbackType);
+    glUniform1i(UniformLocation(program, "stereo"), 0);
+    glUniform1f(UniformLocation(program, "margin_bottom"),
                 (static_cast<float>(getHeight()) - mBandHeight) / 2.0f);
 }
 
@@ -671,7 +668,7 @@ void LfoShapeScreen::RenderOpenGL()
     if (context != nullptr && mVertexCount > 0 &&
         !(mSampleAndHoldWeight == 1.0f && !mDrawSampleAndHold))
     {
-        context->UseShaderProgram(kProgram);
+        context->UseShaderProgram(kLfoShapeProgram);
         mTraceWidth = mFeedbackWidth < 0.0f ? width / 4.0f : scale * mFeedbackWidth;
         mGlow = mDrawGlow ? 6.0f * scale : 0.0f;
         const auto margin = static_cast<int32_t>(std::ceil(std::max(mGlow, 3.0f * scale)));
@@ -687,7 +684,7 @@ void LfoShapeScreen::RenderOpenGL()
                 [this](juce::OpenGLShaderProgram& current) { SetTracerUniforms(current); },
                 *program);
         }
-        context->UseShaderProgram(kDefaultProgram);
+        context->UseShaderProgram(kLfoShapeDefaultProgram);
     }
 
     if (GLPoint point; GetPointPosition(point))

@@ -7,6 +7,7 @@
 #include "Utils/XMLUtils.h"
 #include "widgets/filterScreen/GLDrawing.h"
 #include "widgets/filterScreen/GLGeometry.h"
+#include "widgets/screens/ScreenGLHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -18,33 +19,12 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr float kLoFiFloatMax = std::numeric_limits<float>::max();
 
 // The element's titles: the two streams first, then the own entries in OwnParam's order.
 constexpr std::array<const char*, 9> kTitles = {
     "audio-input",   "audio-output",    "freq",           "freq-cont",       "jitter",
     "pre-filter-on", "pre-filter-freq", "post-filter-on", "post-filter-freq"};
-
-void SetGLColour(juce::Colour colour)
-{
-    using namespace juce::gl;
-    glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(),
-              colour.getFloatAlpha());
-}
-
-void DrawStrip(const std::vector<float>& strip, juce::Colour colour)
-{
-    using namespace juce::gl;
-    if (strip.size() < 6)
-    {
-        return;
-    }
-    SetGLColour(colour);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, strip.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
 
 /** The colour with its alpha times k, to the nearest integer, at most 255. */
 juce::Colour ScaledAlpha(juce::Colour colour, float k)
@@ -108,11 +88,11 @@ void LoFiFilterScreen::ReadAttributes(const XmlNode* node, const std::string& na
     ReadAttributeWithStateVariants(mNyquistColour, "nyquist-color", node, style, shared,
                                    juce::Colour(0xFFFFFFFFu));
     mNyquistThickness = ReadOptionalNumberAttribute<float>("nyquist-thickness", node, style, 1.5f,
-                                                           kFloatMax, &constants);
+                                                           kLoFiFloatMax, &constants);
     ReadAttributeWithStateVariants(mCurveColour, "filter-curve-color", node, style, shared,
                                    juce::Colour(0xFF0000FFu));
     mCurveThickness = ReadOptionalNumberAttribute<float>("filter-curve-thickness", node, style,
-                                                         2.0f, kFloatMax, &constants);
+                                                         2.0f, kLoFiFloatMax, &constants);
 }
 
 float LoFiFilterScreen::OwnValue(OwnParam entry)

@@ -7,6 +7,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "widgets/screens/MsegParamIds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,20 +25,6 @@ int32_t EnvelopeCountOf(const std::string& text)
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
     return static_cast<int32_t>(
         std::clamp<long long>(value, 0, std::numeric_limits<int32_t>::max()));
-}
-
-// The parameters of the node: the main "param" first, then those of its lists.
-std::vector<int32_t> ReadIds(const XmlNode* node, const std::string& name,
-                             DeclarativeUI::SShared& shared)
-{
-    const DeclarativeUI::ParamAttributes attributes =
-        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    std::vector<int32_t> ids = attributes.mIds;
-    if (attributes.mMainParamId != -1 && (ids.empty() || ids.front() != attributes.mMainParamId))
-    {
-        ids.insert(ids.begin(), attributes.mMainParamId);
-    }
-    return ids;
 }
 
 const std::vector<int32_t>& CheckedIds(const std::vector<int32_t>& ids, int32_t envelopes)

@@ -9,6 +9,7 @@
 #include "Utils/XMLUtils.h"
 #include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/screens/MsegParamIds.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,23 +17,6 @@
 namespace Kestavo::JuceKestavoLib
 {
 using DeclarativeUI::SmartComponent;
-
-namespace
-{
-// The parameters of the node: the main "param" first, then those of its lists.
-std::vector<int32_t> ReadIds(const XmlNode* node, const std::string& name,
-                             DeclarativeUI::SShared& shared)
-{
-    const DeclarativeUI::ParamAttributes attributes =
-        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    std::vector<int32_t> ids = attributes.mIds;
-    if (attributes.mMainParamId != -1 && (ids.empty() || ids.front() != attributes.mMainParamId))
-    {
-        ids.insert(ids.begin(), attributes.mMainParamId);
-    }
-    return ids;
-}
-} // namespace
 
 MsegPresetBrowser::MsegPresetBrowser(const std::string& name,
                                      DeclarativeUI::IParameterControllerGenerator* generator,

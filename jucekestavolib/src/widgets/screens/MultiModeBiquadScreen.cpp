@@ -13,7 +13,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr int32_t kLastMode = 16;
-constexpr unsigned kExponential = 4;
+constexpr unsigned kBiquadExponential = 4;
 } // namespace
 
 const std::map<std::string, int32_t>& MultiModeBiquadScreen::ModeTable()
@@ -33,7 +33,7 @@ MultiModeBiquadScreen::MultiModeBiquadScreen(
     const std::vector<std::string>& titles, const std::vector<int32_t>& ids, bool withQ,
     bool slotModeOnly)
     : IFilterScreen(name, generator, {"Type", "Family", "Slope"}, titles, ids)
-    , mQRange(0.5f, 15.0f, kExponential, 5.0f)
+    , mQRange(0.5f, 15.0f, kBiquadExponential, 5.0f)
     , mWithQ(withQ)
     , mSlotModeOnly(slotModeOnly)
 {

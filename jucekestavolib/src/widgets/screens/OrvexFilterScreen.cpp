@@ -11,7 +11,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr unsigned kExponential = 4;
+constexpr unsigned kOrvexExponential = 4;
 } // namespace
 
 OrvexFilterScreen::OrvexFilterScreen(const std::string& name,
@@ -19,7 +19,7 @@ OrvexFilterScreen::OrvexFilterScreen(const std::string& name,
                                      const std::vector<std::string>& titles,
                                      const std::vector<int32_t>& ids)
     : IFilterScreen(name, generator, {"Type"}, titles, ids)
-    , mQRange(0.1f, 15.0f, kExponential, 5.0f)
+    , mQRange(0.1f, 15.0f, kOrvexExponential, 5.0f)
 {
 }
 

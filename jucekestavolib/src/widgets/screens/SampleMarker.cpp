@@ -8,6 +8,7 @@
 #include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/screens/ScreenGLHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +21,6 @@ namespace
 {
 constexpr uint32_t kNotSet = 0x00FFFFFFu;
 constexpr float kWinMargin = 1.5f; // pixels between markers that sit on each other
-
-void SetColour(juce::Colour c)
-{
-    juce::gl::glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
-}
 
 void FillRect(float x0, float y0, float x1, float y1)
 {
@@ -677,7 +673,7 @@ void SampleMarker::RenderOpenGL()
         {
             fill = juce::Colour(0xFFD3D3D3u).withAlpha(static_cast<juce::uint8>(51));
         }
-        SetColour(fill);
+        SetGLColour(fill);
         FillRect(0.0f, 0.0f, ScreenX(mPositions[kSampleStart]), height);
         FillRect(ScreenX(mPositions[kSampleEnd]), 0.0f, width, height);
     }
@@ -688,7 +684,7 @@ void SampleMarker::RenderOpenGL()
         const float x1 = ScreenX(mPositions[kLoopEnd]);
         if (x1 >= 0.0f && x0 <= width)
         {
-            SetColour(mLoopFillColour);
+            SetGLColour(mLoopFillColour);
             FillRect(x0, 0.0f, x1, height);
         }
     }
@@ -709,24 +705,24 @@ void SampleMarker::RenderOpenGL()
         {
             colour = colour.withAlpha(static_cast<juce::uint8>(102));
         }
-        SetColour(colour);
+        SetGLColour(colour);
         bar(ScreenX(mPositions[static_cast<size_t>(marker)]));
         FillTriangle(mShapes[static_cast<size_t>(marker)]);
     }
     if (mBottomLine)
     {
-        SetColour(mColours[kSampleStart]);
+        SetGLColour(mColours[kSampleStart]);
         FillRect(ScreenX(mPositions[kSampleStart]), height - f, ScreenX(mPositions[kSampleEnd]),
                  height);
     }
     if (GetParamList()[kTuneRole] != -1)
     {
-        SetColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(102)));
+        SetGLColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(102)));
         bar(ScreenX(mTune));
     }
     if (mPlayback != 0.0f && mPlayback != 1.0f)
     {
-        SetColour(mColours[kSampleStart].withAlpha(static_cast<juce::uint8>(204)));
+        SetGLColour(mColours[kSampleStart].withAlpha(static_cast<juce::uint8>(204)));
         bar(ScreenX(mPlayback));
     }
     AfterRender(width, height);

@@ -10,6 +10,7 @@
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
 #include "widgets/filterScreen/GLDrawing.h"
+#include "widgets/screens/ScreenGLHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kFloatMax = std::numeric_limits<float>::max();
-constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr float kSpectrumFloatMax = std::numeric_limits<float>::max();
+constexpr float kSpectrumTwoPi = 6.28318530717958647692f;
 // The auto scale never goes beyond these, and neither does the grid.
 constexpr float kLowestDb = -280.0f;
 constexpr float kHighestDb = 36.0f;
@@ -82,13 +83,6 @@ float SignedSum(const float* values, size_t count)
         sum += values[i];
     }
     return sum;
-}
-
-void SetGLColour(juce::Colour colour)
-{
-    using namespace juce::gl;
-    glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(),
-              colour.getFloatAlpha());
 }
 
 // A rectangle between two corners, whichever way round they are given.
@@ -187,8 +181,8 @@ std::unique_ptr<Spectrum> Spectrum::Create(const XmlNode* node, const std::strin
         KESTAVO_THROW(name + ": Stream parameter ID is mandatory.");
     }
     const XmlNode* style = shared.GetPredefinedStyle(node);
-    const float order = ReadOptionalNumberAttribute<float>("alpha-mapping-order", node, style, 4.0f,
-                                                           kFloatMax, &shared.GetDoubleConstants());
+    const float order = ReadOptionalNumberAttribute<float>(
+        "alpha-mapping-order", node, style, 4.0f, kSpectrumFloatMax, &shared.GetDoubleConstants());
     if (order == 0.0f)
     {
         KESTAVO_THROW(name + ": Exponential mapping can't have 0 order (not defined)");
@@ -221,8 +215,8 @@ void Spectrum::ReadAttributes(const XmlNode* node, const std::string& name,
     { return ReadBoolAttribute(attribute, node, style, current, constants); };
     const auto number = [&](const char* attribute, float current)
     {
-        return ReadOptionalNumberAttribute<float>(attribute, node, style, current, kFloatMax,
-                                                  &constants);
+        return ReadOptionalNumberAttribute<float>(attribute, node, style, current,
+                                                  kSpectrumFloatMax, &constants);
     };
     const auto given = [&](const char* attribute)
     { return GetAttributeFromNodeOrStyle(attribute, node, style) != nullptr; };
@@ -587,7 +581,7 @@ void Spectrum::SetSampleRate(float rate)
     const auto span = static_cast<float>(std::max<uint64_t>(n - 1, 1));
     for (uint64_t i = 0; i < n; ++i)
     {
-        mWindow[i] = 0.5f - 0.5f * std::cos(kTwoPi * static_cast<float>(i) / span);
+        mWindow[i] = 0.5f - 0.5f * std::cos(kSpectrumTwoPi * static_cast<float>(i) / span);
         sum += mWindow[i];
     }
     mWindowGain = sum > 0.0 ? static_cast<float>(static_cast<double>(n) / sum) : 1.0f;

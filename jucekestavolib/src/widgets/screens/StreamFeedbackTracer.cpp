@@ -10,6 +10,7 @@
 #include "lookandfeel/ColourText.h"
 #include "math/ArithmeticExpression.h"
 #include "widgets/filterScreen/GLDrawing.h"
+#include "widgets/screens/ScreenGLHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,33 +22,12 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kClass = "StreamFeedbackTracer";
-constexpr float kFloatMax = std::numeric_limits<float>::max();
-
-void SetGLColour(juce::Colour colour)
-{
-    using namespace juce::gl;
-    glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(),
-              colour.getFloatAlpha());
-}
+constexpr float kStreamTracerFloatMax = std::numeric_limits<float>::max();
 
 juce::Colour WithAlphaFactor(juce::Colour colour, float factor)
 {
     const float alpha = std::round(static_cast<float>(colour.getAlpha()) * factor);
     return colour.withAlpha(static_cast<juce::uint8>(std::clamp(alpha, 0.0f, 255.0f)));
-}
-
-void DrawTriangleStrip(const std::vector<float>& vertices, juce::Colour colour)
-{
-    using namespace juce::gl;
-    if (vertices.size() < 6)
-    {
-        return;
-    }
-    SetGLColour(colour);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vertices.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 /** One row pair of a vertical quad strip over the full width: colours at x = 0 and x = width. */
@@ -242,8 +222,8 @@ void StreamFeedbackTracer::ReadAttributes(const XmlNode* node, DeclarativeUI::SS
     const XmlNode* style = shared.GetPredefinedStyle(node);
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
     mBipolar = ReadBoolAttribute("bipolar", node, style, false, constants);
-    const float padding = ReadOptionalNumberAttribute<float>("y-relative-padding", node, style,
-                                                             0.05f, kFloatMax, &constants);
+    const float padding = ReadOptionalNumberAttribute<float>(
+        "y-relative-padding", node, style, 0.05f, kStreamTracerFloatMax, &constants);
     if (!(padding >= 0.0f && padding < 0.5f))
     {
         KESTAVO_THROW(std::string(kClass) + ": " + "y-relative-padding" +
@@ -254,7 +234,7 @@ void StreamFeedbackTracer::ReadAttributes(const XmlNode* node, DeclarativeUI::SS
     mGridColour = ReadColourAttributeOrDefault("grid-lines-color", node, style,
                                                juce::Colour(0xFFFFE4C4u), shared);
     mGridThickness = ReadOptionalNumberAttribute<float>("grid-lines-thickness", node, style, 1.0f,
-                                                        kFloatMax, &constants);
+                                                        kStreamTracerFloatMax, &constants);
     mXGrid = ReadNumberList("x-grid-lines", node, style, shared);
     mYGrid = ReadNumberList("y-grid-lines", node, style, shared);
     for (size_t s = 0; s < mStreams.size(); ++s)
@@ -278,8 +258,8 @@ void StreamFeedbackTracer::ReadStreamAttributes(size_t s, const XmlNode* node, c
     { return ReadBoolAttribute(prefix + suffix, node, style, current, constants); };
     const auto number = [&](const char* suffix, float current)
     {
-        return ReadOptionalNumberAttribute<float>(prefix + suffix, node, style, current, kFloatMax,
-                                                  &constants);
+        return ReadOptionalNumberAttribute<float>(prefix + suffix, node, style, current,
+                                                  kStreamTracerFloatMax, &constants);
     };
     const auto colour = [&](const char* suffix, juce::Colour current)
     { return ReadColourAttributeOrDefault(prefix + suffix, node, style, current, shared); };
@@ -686,7 +666,7 @@ void StreamFeedbackTracer::DrawAudioStream(const StreamState& stream, float widt
                 }
             });
     }
-    DrawTriangleStrip(stream.mOutline, stream.mLineColour);
+    DrawStrip(stream.mOutline, stream.mLineColour);
 }
 
 void StreamFeedbackTracer::DrawValueStream(const StreamState& stream, float width,
@@ -712,7 +692,7 @@ void StreamFeedbackTracer::DrawValueStream(const StreamState& stream, float widt
                 }
             });
     }
-    DrawTriangleStrip(stream.mCurve, stream.mColour);
+    DrawStrip(stream.mCurve, stream.mColour);
 }
 
 void StreamFeedbackTracer::DrawStreams(float width, float height)

@@ -14,7 +14,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTranceGateTwoPi = 6.2831853f;
 
 /** The ids of the roles, by position; ids beyond the roles are left out. */
 std::vector<int32_t> RoleIds(const std::vector<int32_t>& ids)
@@ -347,7 +347,7 @@ juce::Path TranceGateSequencerEditor::PieSegment(float from, float to) const
 
 void TranceGateSequencerEditor::RebuildShapes(bool linksOnly)
 {
-    const float angle = kTwoPi / static_cast<float>(mSegmentCount);
+    const float angle = kTranceGateTwoPi / static_cast<float>(mSegmentCount);
     if (!linksOnly)
     {
         float start = 0.0f;
@@ -458,7 +458,7 @@ int32_t TranceGateSequencerEditor::StepAtAngle(juce::Point<int> point) const
                              static_cast<float>(getHeight()) / 2.0f - static_cast<float>(point.y));
     if (angle < 0.0f)
     {
-        angle += kTwoPi;
+        angle += kTranceGateTwoPi;
     }
     for (int32_t i = 0; i < mSegmentCount; ++i)
     {

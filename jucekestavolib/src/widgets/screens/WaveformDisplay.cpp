@@ -18,7 +18,7 @@ namespace
 constexpr float kLineThickness = 6.0f; // pixels at the load height
 constexpr float kGlowWidth = 32.0f;    // pixels at the load height
 constexpr uint8_t kFillAlpha = 38;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kWaveformTwoPi = 6.283185307179586;
 
 double Wrapped(double t)
 {
@@ -94,7 +94,7 @@ std::vector<float> WaveformDisplay::Samples(int32_t shape, int32_t n, float phas
         switch (shape)
         {
             case kSine:
-                value = std::sin((centered ? kTwoPi : -kTwoPi) * t0);
+                value = std::sin((centered ? kWaveformTwoPi : -kWaveformTwoPi) * t0);
                 break;
             case kTriangle:
             {

@@ -11,7 +11,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr unsigned kLinear = 1;
+constexpr unsigned kZarizuvLinear = 1;
 // The corners lie 2^(width / 50) from the cutoff: a width of 50 is one octave.
 constexpr double kOctavesPerWidth = 0.02;
 // Ten times the plain fourth-power terms' slopes.
@@ -24,8 +24,8 @@ ZarizuvAzurodOduviz::ZarizuvAzurodOduviz(const std::string& name,
                                          const std::vector<int32_t>& ids)
     : IFilterScreen(name, generator, {"Mode", "Width", "Width_Cont"}, titles, ids)
     , mModeTable{{"eLP", kLowPass}, {"eHP", kHighPass}, {"eNotch", kNotch}, {"eBP", kBandPass}}
-    , mNotchWidthRange(5.0f, 50.0f, kLinear, 1.0f)
-    , mBandPassWidthRange(70.0f, 200.0f, kLinear, 1.0f)
+    , mNotchWidthRange(5.0f, 50.0f, kZarizuvLinear, 1.0f)
+    , mBandPassWidthRange(70.0f, 200.0f, kZarizuvLinear, 1.0f)
 {
     if (RoleId(kModeRole) == -1)
     {

@@ -20,8 +20,8 @@ using JuceKestavoLib::ToggleSwitchIButton;
 namespace
 {
 constexpr int kSoloId = 3;
-constexpr int kLevelId = 4;
-constexpr int kWaveId = 5;
+constexpr int kCompositionsLevelId = 4;
+constexpr int kCompositionsWaveId = 5;
 
 class ButtonCompositionsTest : public ButtonFixture
 {
@@ -30,13 +30,13 @@ protected:
     {
         JuceKestavoLib::RegisterFrameWidgets(mBuilder.GetCreatorCatalogue());
         mParameters.AddParameter(kSoloId, "Solo").mItems = {"Off", "On"};
-        mParameters.AddParameter(kLevelId, "Level");
+        mParameters.AddParameter(kCompositionsLevelId, "Level");
         SetWaveItems(4);
     }
 
     void SetWaveItems(int count)
     {
-        TestParameter& wave = mParameters.AddParameter(kWaveId, "Wave");
+        TestParameter& wave = mParameters.AddParameter(kCompositionsWaveId, "Wave");
         wave.mItems.clear();
         for (int i = 0; i < count; ++i)
         {
@@ -56,18 +56,18 @@ protected:
 
     int mBuilt = 0;
 
-    float& Wave() { return mParameters.Parameter(kWaveId).mValue; }
+    float& Wave() { return mParameters.Parameter(kCompositionsWaveId).mValue; }
 };
 
 // The knob of a 60 x 20 switch, 20 x 20, per position letters.
-struct SwitchCase
+struct CompositionsSwitchCase
 {
     const char* mAttributes;
     juce::Point<float> mInactive;
     juce::Point<float> mActive;
 };
 
-const SwitchCase kSwitchCases[] = {
+const CompositionsSwitchCase kCompositionsSwitchCases[] = {
     {"", {0.0f, 0.0f}, {40.0f, 0.0f}},
     {R"(switch-pos="a")", {0.0f, 0.0f}, {40.0f, 0.0f}},
     {R"(switch-pos="R" switch-active-pos="l")", {40.0f, 0.0f}, {0.0f, 0.0f}},
@@ -77,7 +77,7 @@ const SwitchCase kSwitchCases[] = {
 
 TEST_F(ButtonCompositionsTest, TheToggleSwitchKnobSitsAtTheSideOfEachState)
 {
-    for (const SwitchCase& row : kSwitchCases)
+    for (const CompositionsSwitchCase& row : kCompositionsSwitchCases)
     {
         auto& button = BuildButton<ToggleSwitchIButton>(
             std::string(R"(w="60" h="20" type="toggle-switch" param="Solo" bg-color="#FFFFFFFF" )"
@@ -314,21 +314,21 @@ TEST_F(ButtonCompositionsTest, AParameterChangeNeverMovesTheIncrementButton)
     for (const float value : {1.0f, 0.0f, 1.0f / 3.0f})
     {
         Wave() = value;
-        button.UpdateViewFromModel(kWaveId);
+        button.UpdateViewFromModel(kCompositionsWaveId);
         EXPECT_FALSE(button.GetToggleState()) << value;
     }
 }
 
 namespace
 {
-struct ErrorCase
+struct CompositionsErrorCase
 {
     int mItems;
     const char* mAttributes;
     const char* mError;
 };
 
-const ErrorCase kErrorCases[] = {
+const CompositionsErrorCase kErrorCases[] = {
     {4, R"(type="increment")", "[WithParamIncrement] B doesn't control any parameter."},
     {4, R"(type="increment" param="Level")",
      "[WithParamIncrement] B doesn't control a discrete parameter."},
@@ -353,7 +353,7 @@ const ErrorCase kErrorCases[] = {
 
 TEST_F(ButtonCompositionsTest, BadCompositionsAreRefusedWithTheirFeaturesTexts)
 {
-    for (const ErrorCase& row : kErrorCases)
+    for (const CompositionsErrorCase& row : kErrorCases)
     {
         SetWaveItems(row.mItems);
         EXPECT_EQ(BuildError(std::string(R"(<ibutton title="B" x="0" y="0" w="40" h="20" )") +

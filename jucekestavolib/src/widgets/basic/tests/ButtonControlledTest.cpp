@@ -13,7 +13,7 @@ using JuceKestavoLib::ButtonControlled;
 namespace
 {
 constexpr int kSwitchId = 5;
-constexpr int kLevelId = 6;
+constexpr int kButtonControlledLevelId = 6;
 
 class ButtonControlledTest : public ButtonFixture
 {
@@ -21,7 +21,7 @@ protected:
     ButtonControlledTest()
     {
         mParameters.AddParameter(kSwitchId, "Trumpet").mItems = {"Off", "Half", "On"};
-        mParameters.AddParameter(kLevelId, "Level");
+        mParameters.AddParameter(kButtonControlledLevelId, "Level");
     }
 
     ButtonControlled& BuildBound(const std::string& attributes, const std::string& param = "Level",
@@ -114,7 +114,7 @@ TEST_F(ButtonControlledTest, InvertShowsTheOffValueAsOnAndAClickWritesTheOnValue
     EXPECT_FALSE(button.GetToggleState());
     EXPECT_EQ(Edits(),
               (std::vector<std::string>{"BeginEdit 6", "SetValue 6 1.000000 notify", "EndEdit 6"}));
-    EXPECT_FLOAT_EQ(mParameters.Parameter(kLevelId).mValue, 1.0f);
+    EXPECT_FLOAT_EQ(mParameters.Parameter(kButtonControlledLevelId).mValue, 1.0f);
 }
 
 TEST_F(ButtonControlledTest, AClickWritesNothingWhenTheParameterHoldsTheStatesValue)
@@ -143,22 +143,22 @@ TEST_F(ButtonControlledTest, MidiOnlyNeverWritesButStillSendsTheValueSignal)
     ASSERT_FALSE(sent.empty());
     for (const auto& [id, value] : sent)
     {
-        EXPECT_EQ(id, kLevelId);
+        EXPECT_EQ(id, kButtonControlledLevelId);
         EXPECT_FLOAT_EQ(value, 1.0f);
     }
-    EXPECT_FLOAT_EQ(mParameters.Parameter(kLevelId).mValue, 0.0f);
+    EXPECT_FLOAT_EQ(mParameters.Parameter(kButtonControlledLevelId).mValue, 0.0f);
 }
 
 TEST_F(ButtonControlledTest, APressTakenByTheControllerNeitherTogglesNorWrites)
 {
     ButtonControlled& button = BuildBound("");
-    mParameters.Parameter(kLevelId).mTakesTouch = true;
+    mParameters.Parameter(kButtonControlledLevelId).mTakesTouch = true;
     mParameters.mCalls.clear();
     Click(button);
-    EXPECT_EQ(mParameters.Parameter(kLevelId).mTouches, 1);
+    EXPECT_EQ(mParameters.Parameter(kButtonControlledLevelId).mTouches, 1);
     EXPECT_FALSE(button.GetToggleState());
     EXPECT_TRUE(Edits().empty());
-    mParameters.Parameter(kLevelId).mTakesTouch = false;
+    mParameters.Parameter(kButtonControlledLevelId).mTakesTouch = false;
     Click(button);
     EXPECT_TRUE(button.GetToggleState());
     EXPECT_EQ(Edits(),
@@ -210,7 +210,7 @@ TEST_F(ButtonControlledTest, TheLearnOverlayFillsTheStateImagesAlpha)
     juce::Image round(juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
     round.clear({5, 5, 10, 10}, juce::Colour(0xFF000000u));
     WritePng("round.png", round);
-    mParameters.Parameter(kLevelId).mMidiAssignable = true;
+    mParameters.Parameter(kButtonControlledLevelId).mMidiAssignable = true;
     SmartComponent root("R");
     TestSupport::TestUiBuilder builder(root,
                                        &JuceKestavoLib::BasicMidiAssignmentManager::GetInstance());
@@ -221,9 +221,9 @@ TEST_F(ButtonControlledTest, TheLearnOverlayFillsTheStateImagesAlpha)
     auto* button = dynamic_cast<ButtonControlled*>(builder.Find("B"));
     ASSERT_NE(button, nullptr);
     const juce::Colour plain = Snapshot(*button).getPixelAt(10, 10);
-    button->GetMidiAssignable(kLevelId).SetMidiLearnMode(true);
+    button->GetMidiAssignable(kButtonControlledLevelId).SetMidiLearnMode(true);
     const juce::Image learning = Snapshot(*button);
     EXPECT_NE(learning.getPixelAt(10, 10), plain) << "tinted inside the image";
     EXPECT_EQ(learning.getPixelAt(2, 10).getAlpha(), 0) << "nothing outside its alpha";
-    button->GetMidiAssignable(kLevelId).SetMidiLearnMode(false);
+    button->GetMidiAssignable(kButtonControlledLevelId).SetMidiLearnMode(false);
 }

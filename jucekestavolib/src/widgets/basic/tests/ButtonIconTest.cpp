@@ -9,9 +9,9 @@ using namespace Kestavo::ButtonTest;
 
 namespace
 {
-const juce::Colour kRed(0xFFFF0000u);
-const juce::Colour kGreen(0xFF00FF00u);
-const juce::Colour kBlue(0xFF0000FFu);
+const juce::Colour kIconRed(0xFFFF0000u);
+const juce::Colour kIconGreen(0xFF00FF00u);
+const juce::Colour kIconBlue(0xFF0000FFu);
 
 // A Font Awesome glyph (U+F04B, play) as UTF-8.
 constexpr const char* kPlayGlyph = "\xEF\x81\x8B";
@@ -77,7 +77,7 @@ const IconErrorCase kIconErrors[] = {
     {R"(icon-fontsize="1/0")", "attribute icon-fontsize out of range: 1/0"},
 };
 
-struct SwitchCase
+struct IconSwitchCase
 {
     const char* mAttributes;
     juce::Rectangle<int> mOff;
@@ -85,7 +85,7 @@ struct SwitchCase
 };
 
 // A 60 × 20 button with a 20 × 20 knob: no margin is left.
-const SwitchCase kSwitchCases[] = {
+const IconSwitchCase kIconSwitchCases[] = {
     {"", {0, 0, 20, 20}, {40, 0, 20, 20}},
     {R"(switch-position="t" switch-position-active="b")", {0, 0, 20, 20}, {0, 0, 20, 20}},
     {R"(switch-position="tl" switch-position-active="a")", {0, 0, 20, 20}, {0, 0, 20, 20}},
@@ -158,8 +158,8 @@ TEST_F(ButtonIconTest, AnIconButtonHasItsLookUnlessTheNodeSaysOtherwise)
     Button& own = Build(R"(<icon-button title="C" x="0" y="0" w="100" h="30" icon-text="A"
         bg-color="#FF0000FF" disable-color="#FF00FF00"/>)",
                         "C");
-    EXPECT_EQ(own.GetBackground().GetColour(), kBlue);
-    EXPECT_EQ(own.GetDisabledOverlayColour(), kGreen);
+    EXPECT_EQ(own.GetBackground().GetColour(), kIconBlue);
+    EXPECT_EQ(own.GetDisabledOverlayColour(), kIconGreen);
 }
 
 TEST_F(ButtonIconTest, AButtonWithoutWidthKeepsItsIconInPixelsUntilItHasOne)
@@ -184,7 +184,7 @@ TEST_F(ButtonIconTest, AButtonWithoutWidthKeepsItsIconInPixelsUntilItHasOne)
 
 TEST_F(ButtonIconTest, TheSwitchKnobSitsAtTheSideOfItsState)
 {
-    for (const SwitchCase& row : kSwitchCases)
+    for (const IconSwitchCase& row : kIconSwitchCases)
     {
         SCOPED_TRACE(row.mAttributes);
         SmartComponent root("R");
@@ -195,9 +195,9 @@ TEST_F(ButtonIconTest, TheSwitchKnobSitsAtTheSideOfItsState)
                       R"(switch-color="#FFFF0000" )" + row.mAttributes + "/></gui>");
         auto* button = dynamic_cast<Button*>(builder.Find("B"));
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(Painted(Snapshot(*button), kRed), row.mOff);
+        EXPECT_EQ(Painted(Snapshot(*button), kIconRed), row.mOff);
         button->SetToggleState(true);
-        EXPECT_EQ(Painted(Snapshot(*button), kRed), row.mOn);
+        EXPECT_EQ(Painted(Snapshot(*button), kIconRed), row.mOn);
     }
 }
 
@@ -205,17 +205,17 @@ TEST_F(ButtonIconTest, TheSwitchFillFollowsItsColoursAndTheSlot)
 {
     Button& button = Build(R"(<button title="B" x="0" y="0" w="60" h="20" bg-color="#FF000000"
         switch="1" switch-w="20" switch-h="20" switch-color="#FFFF0000"/>)");
-    EXPECT_EQ(Snapshot(button).getPixelAt(10, 10), kRed) << "off without an inactive colour";
+    EXPECT_EQ(Snapshot(button).getPixelAt(10, 10), kIconRed) << "off without an inactive colour";
     Slot<void(const std::string&)>(button, "SetSwitchColor")("FF00FF00");
-    EXPECT_EQ(Snapshot(button).getPixelAt(10, 10), kGreen);
+    EXPECT_EQ(Snapshot(button).getPixelAt(10, 10), kIconGreen);
 
     Button& two = Build(R"(<button title="C" x="0" y="0" w="60" h="20" bg-color="#FF000000"
         switch="1" switch-w="20" switch-h="20" switch-color="#FFFF0000"
         switch-inactive-color="#FF0000FF" switch-shadow-radius="3"/>)",
                         "C");
-    EXPECT_EQ(Snapshot(two).getPixelAt(10, 10), kBlue);
+    EXPECT_EQ(Snapshot(two).getPixelAt(10, 10), kIconBlue);
     two.SetToggleState(true);
-    EXPECT_EQ(Snapshot(two).getPixelAt(50, 10), kRed);
+    EXPECT_EQ(Snapshot(two).getPixelAt(50, 10), kIconRed);
 
     EXPECT_EQ(BuildError(R"(<button title="D" x="0" y="0" w="60" h="20" switch="1"
         switch-position="q"/>)"),

@@ -9,9 +9,9 @@ using namespace Kestavo::ButtonTest;
 
 namespace
 {
-const juce::Colour kRed(0xFFFF0000u);
-const juce::Colour kGreen(0xFF00FF00u);
-const juce::Colour kBlue(0xFF0000FFu);
+const juce::Colour kButtonRed(0xFFFF0000u);
+const juce::Colour kButtonGreen(0xFF00FF00u);
+const juce::Colour kButtonBlue(0xFF0000FFu);
 const juce::Colour kWhite(0xFFFFFFFFu);
 
 class ButtonTest : public ButtonFixture
@@ -22,7 +22,7 @@ protected:
         for (const char* name : {"b/PlayOn.png", "b/PlayOff.png", "b/PlayHoverOn.png",
                                  "b/PlayHoverOff.png", "x.png", "hx.png"})
         {
-            WritePng(name, kRed);
+            WritePng(name, kButtonRed);
         }
     }
 };
@@ -113,7 +113,7 @@ TEST_F(ButtonTest, AMissingImageFailsAndTheOnImageGivesTheSize)
 {
     EXPECT_EQ(BuildError(R"(<button title="Play" x="0" y="0" img-on="none.png"/>)"),
               "Can't find image for button Play");
-    WritePng("big.png", kRed, 48, 30);
+    WritePng("big.png", kButtonRed, 48, 30);
     Button& button = Build(R"(<button title="B" x="5" y="6" img-on="big.png"/>)");
     EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(5, 6, 48, 30));
     Button& sized = Build(R"(<button title="C" x="0" y="0" w="20" img-on="big.png"/>)", "C");
@@ -222,8 +222,8 @@ TEST_F(ButtonTest, TheActiveTextAndTheActiveBackgroundShowWhenOn)
     Slot<void(const std::string&)>(button, "SetBackgroundColorActive")("ff00ff00");
     EXPECT_EQ(Snapshot(button).getPixelAt(1, 1), juce::Colour(0xFF000000u)) << "off: black";
     button.SetToggleState(true);
-    EXPECT_EQ(Snapshot(button).getPixelAt(1, 1), kGreen) << "on: green";
-    EXPECT_EQ(button.GetHoverLook().GetBackground().GetColour(), kGreen);
+    EXPECT_EQ(Snapshot(button).getPixelAt(1, 1), kButtonGreen) << "on: green";
+    EXPECT_EQ(button.GetHoverLook().GetBackground().GetColour(), kButtonGreen);
     button.SetToggleState(false);
     EXPECT_EQ(Snapshot(button).getPixelAt(1, 1), juce::Colour(0xFF000000u));
 }
@@ -259,7 +259,7 @@ TEST_F(ButtonTest, AnImagelessTransparentButtonIsNotHitAndAnImageIsHitByItsAlpha
     EXPECT_TRUE(filled.hitTest(5, 5));
     // An image whose left half is transparent.
     juce::Image half(juce::Image::ARGB, 20, 10, true, juce::SoftwareImageType());
-    half.clear({10, 0, 10, 10}, kRed);
+    half.clear({10, 0, 10, 10}, kButtonRed);
     WritePng("half.png", half);
     Button& image =
         Build(R"(<button title="D" x="0" y="0" w="40" h="20" img-off="half.png"/>)", "D");
@@ -270,14 +270,14 @@ TEST_F(ButtonTest, AnImagelessTransparentButtonIsNotHitAndAnImageIsHitByItsAlpha
 TEST_F(ButtonTest, ADisabledImageButtonTintsItsStateImageAndOnlyAnImagelessOneGetsTheFill)
 {
     juce::Image round(juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
-    round.clear({5, 5, 10, 10}, kRed);
+    round.clear({5, 5, 10, 10}, kButtonRed);
     WritePng("round.png", round);
-    WritePng("off.png", kRed);
+    WritePng("off.png", kButtonRed);
     Button& button = Build(R"(<button title="B" x="0" y="0" w="20" h="20" img-off="off.png"
         img-disable="round.png" disable-color="#FF0000FF"/>)");
     button.setEnabled(false);
     const juce::Image picture = Snapshot(button);
-    EXPECT_EQ(picture.getPixelAt(10, 10), kBlue) << "the disabled image's shape, tinted";
+    EXPECT_EQ(picture.getPixelAt(10, 10), kButtonBlue) << "the disabled image's shape, tinted";
     EXPECT_EQ(picture.getPixelAt(1, 1).getAlpha(), 0) << "outside its alpha nothing";
     juce::Image overlay(juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
     {
@@ -294,8 +294,9 @@ TEST_F(ButtonTest, ADisabledImageButtonTintsItsStateImageAndOnlyAnImagelessOneGe
         juce::Graphics g(overlay);
         plain.PaintDisabledOverlay(g);
     }
-    EXPECT_EQ(overlay.getPixelAt(10, 10), kBlue);
-    EXPECT_EQ(Snapshot(plain).getPixelAt(10, 10), kBlue) << "its foreground takes the overlay";
+    EXPECT_EQ(overlay.getPixelAt(10, 10), kButtonBlue);
+    EXPECT_EQ(Snapshot(plain).getPixelAt(10, 10), kButtonBlue)
+        << "its foreground takes the overlay";
 }
 
 TEST_F(ButtonTest, AMomentaryButtonHeldOnPaintsItsNormalDrawable)
@@ -303,11 +304,11 @@ TEST_F(ButtonTest, AMomentaryButtonHeldOnPaintsItsNormalDrawable)
     Button& button = Build(R"(<button title="B" x="0" y="0" w="20" h="20" monostable="1"
         bg-color="#FF00FF00" hover-bg-color="#FFFF0000"/>)");
     button.SetForcedHover(true);
-    EXPECT_EQ(Snapshot(button).getPixelAt(5, 5), kRed) << "hovered while off";
+    EXPECT_EQ(Snapshot(button).getPixelAt(5, 5), kButtonRed) << "hovered while off";
     button.mouseDown(MouseAt(button, 2, 2));
     ASSERT_TRUE(button.GetToggleState());
     EXPECT_EQ(&button.GetCurrentDrawable(), &button.GetNormalLook());
-    EXPECT_EQ(Snapshot(button).getPixelAt(5, 5), kGreen);
+    EXPECT_EQ(Snapshot(button).getPixelAt(5, 5), kButtonGreen);
     button.mouseUp(MouseAt(button, 2, 2));
 }
 
@@ -363,7 +364,7 @@ TEST_F(ButtonTest, TheButtonTableListsItsEntriesAfterTheSmartComponents)
     button.SetToggleState(true);
     table.At("bg-active-color")
         .mSetter(button, JuceKestavoLib::AttributeValue(JuceKestavoLib::ArgbColour(0xFF0000FFu)));
-    EXPECT_EQ(Snapshot(button).getPixelAt(5, 5), kBlue);
+    EXPECT_EQ(Snapshot(button).getPixelAt(5, 5), kButtonBlue);
     EXPECT_TRUE(table.At("monostable").mGetter(button).ToBool() == false);
 }
 

@@ -157,14 +157,15 @@ protected:
 
 /** A mouse event from the main source at (x, y) of the component, with modifiers. */
 inline juce::MouseEvent MouseAt(juce::Component& component, float x, float y,
-                                juce::ModifierKeys mods = {})
+                                juce::ModifierKeys mods = {}, int clicks = 1)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(
         juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
         juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, clicks,
+        false);
 }
 
 /** Press and release at the same point, with modifiers. */
@@ -175,12 +176,15 @@ inline void Click(juce::Component& component, float x = 2.0f, float y = 2.0f,
     component.mouseUp(MouseAt(component, x, y, mods));
 }
 
-/** Paints the component alone into a software image of its size. */
-inline juce::Image Snapshot(juce::Component& component)
+/** Paints a component and its children into a software image `scale` times its size. */
+inline juce::Image Snapshot(juce::Component& component, float scale = 1.0f)
 {
-    juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
+    juce::Image image(juce::Image::ARGB,
+                      static_cast<int>(static_cast<float>(component.getWidth()) * scale),
+                      static_cast<int>(static_cast<float>(component.getHeight()) * scale), true,
                       juce::SoftwareImageType());
     juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
     component.paintEntireComponent(g, true);
     return image;
 }

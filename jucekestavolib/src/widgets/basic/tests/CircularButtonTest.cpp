@@ -10,7 +10,7 @@ using JuceKestavoLib::CircularButton;
 
 namespace
 {
-constexpr int kWaveId = 8;
+constexpr int kCircularWaveId = 8;
 constexpr int kDepthId = 9;
 
 class CircularButtonTest : public ButtonFixture
@@ -18,7 +18,8 @@ class CircularButtonTest : public ButtonFixture
 protected:
     CircularButtonTest()
     {
-        mParameters.AddParameter(kWaveId, "LfoWave").mItems = {"Sine", "Triangle", "Saw", "Square"};
+        mParameters.AddParameter(kCircularWaveId, "LfoWave").mItems = {"Sine", "Triangle", "Saw",
+                                                                       "Square"};
         mParameters.AddParameter(kDepthId, "Depth");
     }
 
@@ -36,9 +37,9 @@ protected:
 
     int mBuilt = 0;
 
-    float Wave() { return mParameters.Parameter(kWaveId).mValue; }
+    float Wave() { return mParameters.Parameter(kCircularWaveId).mValue; }
 
-    void SetWave(float value) { mParameters.Parameter(kWaveId).mValue = value; }
+    void SetWave(float value) { mParameters.Parameter(kCircularWaveId).mValue = value; }
 };
 
 struct StepCase

@@ -140,7 +140,7 @@ TEST_F(ComboboxCustomTest, AnItemClickWritesClosesAndTellsTheItem)
     CallSlot<void(const std::string&)>(combobox, "OpenCustomComp", std::string("ignored"));
     ASSERT_TRUE(TheWindow().isVisible());
     TakeCalls();
-    Click(Button("W_Item4"));
+    LeftClick(Button("W_Item4"));
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"SetValue 1 0.750000 notify"}));
     EXPECT_FALSE(TheWindow().isVisible());
     EXPECT_FALSE(combobox.IsOpen());
@@ -152,7 +152,7 @@ TEST_F(ComboboxCustomTest, BackgroundClicksCloseUnlessCloseOnClickIsOff)
 {
     ComboboxCustom& closing = BuildCustom("");
     CallSlot<void()>(closing, "OpenCustomCompVoid");
-    Click(TheWindow());
+    LeftClick(TheWindow());
     EXPECT_FALSE(TheWindow().isVisible());
     EXPECT_FALSE(closing.IsOpen());
 
@@ -163,10 +163,10 @@ TEST_F(ComboboxCustomTest, BackgroundClicksCloseUnlessCloseOnClickIsOff)
                                  "K");
     EXPECT_FALSE(keeping.GetCloseOnClick());
     CallSlot<void()>(keeping, "OpenCustomCompVoid");
-    Click(TheWindow("V"));
+    LeftClick(TheWindow("V"));
     EXPECT_TRUE(TheWindow("V").isVisible());
     EXPECT_TRUE(keeping.IsOpen());
-    Click(Button("V_Close"));
+    LeftClick(Button("V_Close"));
     EXPECT_FALSE(TheWindow("V").isVisible());
     EXPECT_FALSE(keeping.IsOpen());
 }
@@ -176,7 +176,7 @@ TEST_F(ComboboxCustomTest, WithCloseOnDoubleClickASingleClickWritesAndKeepsItOpe
     ComboboxCustom& combobox = BuildCustom(R"(close-on-double-click="1")");
     CallSlot<void()>(combobox, "OpenCustomCompVoid");
     TakeCalls();
-    Click(Button("W_Item2"));
+    LeftClick(Button("W_Item2"));
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"SetValue 1 0.250000 notify"}));
     EXPECT_TRUE(TheWindow().isVisible());
     EXPECT_TRUE(combobox.IsOpen());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ButtonTestSupport.h"
 #include "CException.h"
 #include "PathTools.h"
 #include "Resources.h"
@@ -31,6 +32,9 @@
 
 namespace Kestavo::ComboboxTest
 {
+// The button tests' mouse events and pictures, so that the files of both kinds see one of each.
+using ButtonTest::MouseAt;
+using ButtonTest::Snapshot;
 using JuceKestavoLib::Combobox;
 using JuceKestavoLib::ComboboxCustom;
 using JuceKestavoLib::ComboboxView;
@@ -112,36 +116,11 @@ inline std::vector<std::string> Texts(const std::vector<MenuEntry>& entries)
     return texts;
 }
 
-/** A mouse event from the main source at (x, y) of the component, with modifiers. */
-inline juce::MouseEvent MouseAt(juce::Component& component, float x, float y,
-                                juce::ModifierKeys mods = {}, int clicks = 1)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, clicks,
-        false);
-}
-
-inline void Click(juce::Component& component)
+/** A left-button press and release at (2, 2). */
+inline void LeftClick(juce::Component& component)
 {
     component.mouseDown(MouseAt(component, 2.0f, 2.0f, juce::ModifierKeys::leftButtonModifier));
     component.mouseUp(MouseAt(component, 2.0f, 2.0f, juce::ModifierKeys::leftButtonModifier));
-}
-
-/** Paints a component and its children into a software image `scale` times its size. */
-inline juce::Image Snapshot(juce::Component& component, float scale = 1.0f)
-{
-    juce::Image image(juce::Image::ARGB,
-                      static_cast<int>(static_cast<float>(component.getWidth()) * scale),
-                      static_cast<int>(static_cast<float>(component.getHeight()) * scale), true,
-                      juce::SoftwareImageType());
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    component.paintEntireComponent(g, true);
-    return image;
 }
 
 /** Pixels whose colour is within 8 of `colour` in every channel, with alpha above 200, inside

@@ -19,7 +19,7 @@ using JuceKestavoLib::DeclarativeUI::ISmartComponentListener;
 namespace
 {
 using SliderTest::kLevelId;
-constexpr int kWaveId = 21;
+constexpr int kFlagsWaveId = 21;
 
 const juce::ModifierKeys kAlt(juce::ModifierKeys::altModifier |
                               juce::ModifierKeys::leftButtonModifier);
@@ -28,7 +28,7 @@ const juce::ModifierKeys kShift(juce::ModifierKeys::shiftModifier |
 const juce::ModifierKeys kPlain(juce::ModifierKeys::leftButtonModifier);
 
 /** Counts the clicks and drags the widget reports to its listeners. */
-class GestureCounter : public ISmartComponentListener
+class FlagsGestureCounter : public ISmartComponentListener
 {
 public:
     void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++mClicks; }
@@ -78,7 +78,8 @@ class DebugWindowClickTest : public SliderTest::SliderFixture,
 protected:
     DebugWindowClickTest()
     {
-        mParameters.AddParameter(kWaveId, "Wave").mItems = {"Sine", "Triangle", "Saw", "Square"};
+        mParameters.AddParameter(kFlagsWaveId, "Wave").mItems = {"Sine", "Triangle", "Saw",
+                                                                 "Square"};
     }
 
     /** What the click may change: the toggle state, the bound value, the stepped value. */
@@ -86,7 +87,7 @@ protected:
     {
         return std::to_string(button.GetToggleState()) + " " +
                std::to_string(mParameters.Parameter(kLevelId).mValue) + " " +
-               std::to_string(mParameters.Parameter(kWaveId).mValue);
+               std::to_string(mParameters.Parameter(kFlagsWaveId).mValue);
     }
 };
 } // namespace
@@ -97,7 +98,7 @@ TEST_P(DebugWindowClickTest, TheWidgetActsUnlessTheWindowTakesTheClick)
     JuceKestavoLib::Button& button = Build(row.mElement, "W");
     button.SetDebugMode(row.mDebugMode);
     button.SetDebugSelected(row.mDebugSelected);
-    GestureCounter counter;
+    FlagsGestureCounter counter;
     button.AddListener(&counter);
     const std::string before = State(button);
     Click(button, 2.0f, 2.0f, row.mMods);
@@ -129,7 +130,7 @@ TEST_F(DebugWindowSliderTest, AShiftDragOfTheSelectedKnobMovesNoValueAndReachesT
                     "fader");
     mParameters.Parameter(kLevelId).mValue = 0.4f;
     knob.UpdateViewFromModel(kLevelId);
-    GestureCounter counter;
+    FlagsGestureCounter counter;
     knob.AddListener(&counter);
     knob.SetDebugSelected(true);
     mParameters.mCalls.clear();

@@ -11,9 +11,9 @@ using ButtonTest::Snapshot;
 
 namespace
 {
-const juce::Colour kRed(0xFFFF0000u);
-const juce::Colour kBlue(0xFF0000FFu);
-const juce::Colour kGreen(0xFF00FF00u);
+const juce::Colour kSliderPaintRed(0xFFFF0000u);
+const juce::Colour kSliderPaintBlue(0xFF0000FFu);
+const juce::Colour kSliderPaintGreen(0xFF00FF00u);
 
 class SliderPaintTest : public SliderFixture
 {
@@ -41,7 +41,7 @@ protected:
     /** A cursor image: opaque green. */
     void WriteCursor(int width, int height)
     {
-        WritePng("images/cursor.png", kGreen, width, height);
+        WritePng("images/cursor.png", kSliderPaintGreen, width, height);
     }
 
     /** A strip whose frames are opaque in their middle and transparent (alpha `edge`) in a
@@ -66,21 +66,21 @@ TEST_F(SliderPaintTest, AKnobWithoutImageDrawsABarFromTheOriginAtLeastOnePixelHi
         R"(bg-color="#FF0000FF")");
     SetParameter(knob, kLevelId, 0.5f);
     juce::Image picture = Snapshot(knob);
-    EXPECT_EQ(picture.getPixelAt(10, 25), kRed);
-    EXPECT_EQ(picture.getPixelAt(10, 49), kRed);
+    EXPECT_EQ(picture.getPixelAt(10, 25), kSliderPaintRed);
+    EXPECT_EQ(picture.getPixelAt(10, 49), kSliderPaintRed);
     EXPECT_EQ(picture.getPixelAt(10, 50).getAlpha(), 0);
     EXPECT_EQ(picture.getPixelAt(10, 24).getAlpha(), 0);
 
     SetParameter(knob, kLevelId, 0.75f);
     picture = Snapshot(knob);
-    EXPECT_EQ(picture.getPixelAt(10, 25), kRed) << "value at the origin: one pixel";
+    EXPECT_EQ(picture.getPixelAt(10, 25), kSliderPaintRed) << "value at the origin: one pixel";
     EXPECT_EQ(picture.getPixelAt(10, 26).getAlpha(), 0);
 
     // A transparent-white foreground draws the background and the border only.
     knob.GetForeground().SetColour(juce::Colour(0x00FFFFFFu));
     SetParameter(knob, kLevelId, 0.5f);
     picture = Snapshot(knob);
-    EXPECT_EQ(picture.getPixelAt(10, 30), kBlue);
+    EXPECT_EQ(picture.getPixelAt(10, 30), kSliderPaintBlue);
 }
 
 TEST_F(SliderPaintTest, BarsFillFromTheOriginAndTheirInnerWidth)
@@ -119,7 +119,7 @@ TEST_F(SliderPaintTest, BarsFillFromTheOriginAndTheirInnerWidth)
                             R"(fg-color="#FFFF0000" bg-color="#FF0000FF" )" + row.mAttributes,
                         "fader", name);
         SetParameter(slider, kLevelId, row.mValue);
-        EXPECT_EQ(Span(ColumnsOf(Snapshot(slider), row.mRow, kRed)), row.mRed)
+        EXPECT_EQ(Span(ColumnsOf(Snapshot(slider), row.mRow, kSliderPaintRed)), row.mRed)
             << row.mAttributes << " at " << row.mValue << " row " << row.mRow;
     }
 }
@@ -136,8 +136,8 @@ TEST_F(SliderPaintTest, AVerticalFaderCursorShiftsAndCropsByItsAttributes)
     SetParameter(fader, kLevelId, 1.0f);
     const juce::Image picture = Snapshot(fader);
     EXPECT_EQ(picture.getPixelAt(9, 10).getAlpha(), 0);
-    EXPECT_EQ(picture.getPixelAt(11, 10), kGreen);
-    EXPECT_EQ(picture.getPixelAt(37, 10), kGreen);
+    EXPECT_EQ(picture.getPixelAt(11, 10), kSliderPaintGreen);
+    EXPECT_EQ(picture.getPixelAt(37, 10), kSliderPaintGreen);
     EXPECT_EQ(picture.getPixelAt(20, 30).getAlpha(), 0);
 
     // Twice the loaded height: the shift doubles; the cursor keeps the width's proportion.
@@ -182,7 +182,7 @@ TEST_F(SliderPaintTest, TheGhostDrawsAtHalfOpacityAndTheForegroundTints)
         BuildSlider(R"(x="0" y="0" w="20" h="20" param="Level" image="images/knob_8.png" )"
                     R"(fg-color="#FF00FF00")",
                     "knob", "T");
-    EXPECT_EQ(Snapshot(tinted).getPixelAt(10, 10), kGreen);
+    EXPECT_EQ(Snapshot(tinted).getPixelAt(10, 10), kSliderPaintGreen);
 }
 
 TEST_F(SliderPaintTest, TheLearnOverlayFillsTheFramesAlpha)
@@ -248,12 +248,12 @@ TEST_F(SliderPaintTest, ABarsGhostIsABandOfTheForegroundMadeContrasting)
     bar.OnParamValueChanged(kLevelId, 0.8f);
     const juce::Image picture = Snapshot(bar);
     const juce::Colour band = picture.getPixelAt(10, 30);
-    EXPECT_NE(band, kBlue) << "the ghost between 0.8 and the value";
-    EXPECT_NE(band, kRed);
+    EXPECT_NE(band, kSliderPaintBlue) << "the ghost between 0.8 and the value";
+    EXPECT_NE(band, kSliderPaintRed);
     EXPECT_GT(band.getRed(), band.getBlue()) << "half the foreground over the background";
-    EXPECT_EQ(picture.getPixelAt(10, 10), kBlue) << "above the ghost";
-    EXPECT_EQ(picture.getPixelAt(10, 60), kRed);
+    EXPECT_EQ(picture.getPixelAt(10, 10), kSliderPaintBlue) << "above the ghost";
+    EXPECT_EQ(picture.getPixelAt(10, 60), kSliderPaintRed);
 
     bar.OnParamValueChanged(kLevelId, -1.0f);
-    EXPECT_EQ(Snapshot(bar).getPixelAt(10, 30), kBlue) << "no ghost";
+    EXPECT_EQ(Snapshot(bar).getPixelAt(10, 30), kSliderPaintBlue) << "no ghost";
 }

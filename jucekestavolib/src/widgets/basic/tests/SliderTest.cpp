@@ -19,13 +19,13 @@ class SliderCreationTest : public SliderFixture
 {
 };
 
-struct ErrorCase
+struct SliderErrorCase
 {
     const char* mElement;
     const char* mError;
 };
 
-const ErrorCase kCreationErrors[] = {
+const SliderErrorCase kCreationErrors[] = {
     {R"(<knob title="S" param="Level" image="images/plain.png"/>)",
      "Attribute (image-nb) required not defined"},
     {R"(<knob title="S" param="Level" image="images/big_99999999999.png"/>)",
@@ -115,7 +115,7 @@ TEST_F(SliderCreationTest, BadElementsFailWithTheirMessages)
 {
     WriteStrip("images/knob_8", ".png", 8);
     WritePng("images/plain.png", juce::Colours::red);
-    for (const ErrorCase& row : kCreationErrors)
+    for (const SliderErrorCase& row : kCreationErrors)
     {
         EXPECT_EQ(BuildError(row.mElement), row.mError) << row.mElement;
     }
@@ -325,7 +325,7 @@ TEST_F(SliderDragTest, FadersJumpOnlyWhenThePressMissesTheCursor)
 namespace
 {
 /** Counts the clicked, drag and mouse-up notifications, and when the click came. */
-class GestureCounter : public JuceKestavoLib::DeclarativeUI::ISmartComponentListener
+class SliderGestureCounter : public JuceKestavoLib::DeclarativeUI::ISmartComponentListener
 {
 public:
     void onSmartComponentClicked(JuceKestavoLib::DeclarativeUI::SmartComponent*,
@@ -353,7 +353,7 @@ TEST_F(SliderDragTest, AnIgnoredDragChangesNothingButIsHeardAndTheClickComesWith
     Slider& slider = Fader();
     EXPECT_TRUE(slider.GetPressClick());
     EXPECT_FALSE(slider.IsDragIgnored());
-    GestureCounter counter;
+    SliderGestureCounter counter;
     slider.AddListener(&counter);
     slider.mouseDown(MouseAt(slider, 50, 150));
     EXPECT_EQ(counter.mClicks, 1);

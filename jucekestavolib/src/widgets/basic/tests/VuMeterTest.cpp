@@ -15,7 +15,7 @@ using JuceKestavoLib::VuMeterPeakDisplay;
 namespace
 {
 constexpr int kPeakId = 3;
-constexpr int kModeId = 4;
+constexpr int kClipModeId = 4;
 constexpr int kRightId = 5;
 
 class VuMeterTest : public ButtonFixture
@@ -25,7 +25,8 @@ protected:
     {
         mParameters.AddParameter(kPeakId, "PeakL");
         mParameters.AddParameter(kRightId, "PeakR");
-        mParameters.AddParameter(kModeId, "ClipMode").mItems = {"Fast", "Hold", "Medium", "Slow"};
+        mParameters.AddParameter(kClipModeId, "ClipMode").mItems = {"Fast", "Hold", "Medium",
+                                                                    "Slow"};
         WritePng("clip_on.png", juce::Colour(0xFFFF0000u), 10, 10);
         WritePng("clip_off.png", juce::Colour(0xFF202020u), 10, 10);
     }
@@ -58,8 +59,8 @@ protected:
 
     void SetMode(JuceKestavoLib::DeclarativeUI::IViewControlled& widget, int item)
     {
-        mParameters.Parameter(kModeId).mValue = static_cast<float>(item) / 4.0f + 0.01f;
-        widget.UpdateViewFromModel(kModeId);
+        mParameters.Parameter(kClipModeId).mValue = static_cast<float>(item) / 4.0f + 0.01f;
+        widget.UpdateViewFromModel(kClipModeId);
     }
 };
 } // namespace
@@ -68,7 +69,7 @@ TEST_F(VuMeterTest, WithResetModeHoldTheLightStaysUntilClickedOrReset)
 {
     VuMeterClip& clip = BuildClip();
     EXPECT_EQ(clip.GetPeakParamId(), kPeakId);
-    EXPECT_EQ(clip.GetResetModeParamId(), kModeId);
+    EXPECT_EQ(clip.GetResetModeParamId(), kClipModeId);
     SetMode(clip, 1);
     EXPECT_FALSE(clip.IsAutoReset());
     Set(clip, kPeakId, 1.0f);
@@ -191,7 +192,7 @@ TEST_F(VuMeterTest, TheReadoutWithoutUnitAndItsResetModes)
              <multiple_params title="L" param="PeakL"/></vumeterpeak>)",
         "P");
     EXPECT_FALSE(peak.GetDisplayDb());
-    EXPECT_EQ(peak.GetResetModeParamId(), kModeId);
+    EXPECT_EQ(peak.GetResetModeParamId(), kClipModeId);
     SetMode(peak, 2);
     EXPECT_TRUE(peak.IsAutoReset());
     Set(peak, kPeakId, 0.5f);

@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "DeclarativeUI/Signals/SignalConnector.h"
+#include "EnvelopeEditorTestSupport.h"
 #include "LogCapture.h"
 #include "Preset/IPresetManager.h"
 #include "StandInUndoSystem.h"
@@ -29,7 +30,8 @@ namespace
 {
 using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
-using Editor = BasicMultiPointEnvelopEditor;
+using EnvelopeEditorTest::EventOn;
+using BasicEditor = BasicMultiPointEnvelopEditor;
 using Strings = std::vector<std::string>;
 
 // The editors are shown in a window of a display without a window manager.
@@ -131,16 +133,6 @@ public:
     std::vector<juce::Rectangle<int>> mAreas;
 };
 
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                         int clicks = 1)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, clicks,
-                            at != down);
-}
-
 std::string Text(float value)
 {
     return juce::String(value, 6).toStdString();
@@ -198,7 +190,8 @@ protected:
         for (const std::string& role : roles)
         {
             TestSupport::TestParameter& parameter = mModel.AddParameter(id++, role);
-            if (role == Editor::kPointCountName || role.find("Edited Point") != std::string::npos ||
+            if (role == BasicEditor::kPointCountName ||
+                role.find("Edited Point") != std::string::npos ||
                 role.find("Feedback Current Phase") != std::string::npos)
             {
                 parameter.mItems.assign(static_cast<size_t>(maxPoints), "item");
@@ -218,10 +211,10 @@ protected:
             mModel.Parameter(100 + 2 * i).mValue = xs[i];
             mModel.Parameter(101 + 2 * i).mValue = ys[i];
         }
-        if (mModel.Lookup(Editor::kPointCountName) != 0xFFFFFFFFu)
+        if (mModel.Lookup(BasicEditor::kPointCountName) != 0xFFFFFFFFu)
         {
-            mModel.Parameter(static_cast<int32_t>(mModel.Lookup(Editor::kPointCountName))).mValue =
-                3.0f / static_cast<float>(maxPoints - 1);
+            mModel.Parameter(static_cast<int32_t>(mModel.Lookup(BasicEditor::kPointCountName)))
+                .mValue = 3.0f / static_cast<float>(maxPoints - 1);
         }
     }
 
@@ -242,7 +235,8 @@ protected:
     }
 
     // "E" at the root's origin, 400 x 200, points of 16 pixels.
-    Editor& Build(const std::string& attributes, const Strings& names, const std::string& more = {})
+    BasicEditor& Build(const std::string& attributes, const Strings& names,
+                       const std::string& more = {})
     {
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
@@ -251,9 +245,9 @@ protected:
         return Find("E");
     }
 
-    Editor& Find(const std::string& name)
+    BasicEditor& Find(const std::string& name)
     {
-        auto* editor = dynamic_cast<Editor*>(mBuilder->Find(name));
+        auto* editor = dynamic_cast<BasicEditor*>(mBuilder->Find(name));
         if (editor == nullptr)
         {
             throw std::runtime_error("no editor " + name);
@@ -262,10 +256,14 @@ protected:
     }
 
     // The standard editor: 4 of 8 points, the count, edited and added/removed roles.
-    Editor& BuildStandard(const std::string& attributes = {}, Strings extraRoles = {})
+    BasicEditor& BuildStandard(const std::string& attributes = {}, Strings extraRoles = {})
     {
-        Strings roles{Editor::kPointCountName, "Env Edited Point", "Env Edited X",
-                      "Env Edited Y",          "Env Added Point",  "Env Removed Point"};
+        Strings roles{BasicEditor::kPointCountName,
+                      "Env Edited Point",
+                      "Env Edited X",
+                      "Env Edited Y",
+                      "Env Added Point",
+                      "Env Removed Point"};
         roles.insert(roles.end(), extraRoles.begin(), extraRoles.end());
         const Strings names = Parameters(8, roles);
         FourPoints();
@@ -277,18 +275,18 @@ protected:
     float Value(const std::string& name) { return mModel.Parameter(Id(name)).mValue; }
 
     // The host sets a parameter and tells the editor.
-    void HostSets(Editor& editor, const std::string& name, float value)
+    void HostSets(BasicEditor& editor, const std::string& name, float value)
     {
         mModel.Parameter(Id(name)).mValue = value;
         editor.UpdateViewFromModel(Id(name));
     }
 
-    static juce::Point<int> Centre(const Editor& editor, int i)
+    static juce::Point<int> Centre(const BasicEditor& editor, int i)
     {
         return editor.mPoints[static_cast<size_t>(i)]->getBounds().getCentre();
     }
 
-    static int CentreY(const Editor& editor, int i)
+    static int CentreY(const BasicEditor& editor, int i)
     {
         const DraggablePoint& point = *editor.mPoints[static_cast<size_t>(i)];
         return point.getY() + point.getWidth() / 2;
@@ -297,7 +295,7 @@ protected:
     // P / 2 + (1 - y) x (h - P) for the 400 x 200 editor with points of 16.
     static int ExpectedCentreY(float y) { return static_cast<int>(8.0f + (1.0f - y) * 184.0f); }
 
-    static void DragPoint(Editor& editor, int i, int dx, int dy,
+    static void DragPoint(BasicEditor& editor, int i, int dx, int dy,
                           juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         DraggablePoint& point = *editor.mPoints[static_cast<size_t>(i)];
@@ -374,7 +372,7 @@ protected:
 
 TEST_F(BasicEnvelopeTest, TheParametersPlaceThePoints)
 {
-    Editor& editor = BuildStandard();
+    BasicEditor& editor = BuildStandard();
     ASSERT_EQ(editor.mPointCount, 4) << "item 3 of 8";
     const int xs[] = {0, 100, 200, 400};
     const float ys[] = {0.5f, 0.8f, 0.2f, 0.5f};
@@ -385,7 +383,7 @@ TEST_F(BasicEnvelopeTest, TheParametersPlaceThePoints)
     }
     HostSets(editor, "Point3Y", 0.9f);
     EXPECT_EQ(CentreY(editor, 2), ExpectedCentreY(0.9f));
-    HostSets(editor, Editor::kPointCountName, 5.0f / 7.0f);
+    HostSets(editor, BasicEditor::kPointCountName, 5.0f / 7.0f);
     EXPECT_EQ(editor.mPointCount, 6);
     Snapshot(mRoot, "six-points");
 }
@@ -405,7 +403,7 @@ TEST_F(BasicEnvelopeTest, APointCountNamedByItsEntrysTitleCountsThePoints)
         xml += "<multiple_params title=\"P" + std::to_string(i) + "\" param=\"" +
                names[static_cast<size_t>(i)] + "\"/>";
     }
-    xml += std::string("<multiple_params title=\"") + Editor::kPointCountName +
+    xml += std::string("<multiple_params title=\"") + BasicEditor::kPointCountName +
            "\" param=\"Curve2_Points\"/>";
     mBuilder.reset();
     mRoot.DeleteAllSmartChildren();
@@ -414,7 +412,7 @@ TEST_F(BasicEnvelopeTest, APointCountNamedByItsEntrysTitleCountsThePoints)
                     "widgets-scale=\"0.25\" segment-color=\"#FF40C0FF\" max-points=\"8\" "
                     "has-tension=\"0\">" +
                     xml + "</multisegment></gui>");
-    Editor& editor = Find("E");
+    BasicEditor& editor = Find("E");
     EXPECT_EQ(editor.mPointCount, 3);
     HostSets(editor, "Curve2_Points", 1.0f / 7.0f);
     EXPECT_EQ(editor.mPointCount, 2);
@@ -422,7 +420,7 @@ TEST_F(BasicEnvelopeTest, APointCountNamedByItsEntrysTitleCountsThePoints)
 
 TEST_F(BasicEnvelopeTest, WithALinkTheFirstPointFollowsTheLast)
 {
-    Editor& editor = BuildStandard("link-first-last=\"true\"");
+    BasicEditor& editor = BuildStandard("link-first-last=\"true\"");
     const size_t mark = mModel.mCalls.size();
     HostSets(editor, "Point4Y", 0.75f);
     EXPECT_FLOAT_EQ(editor.mYValues[0], 0.75f);
@@ -432,7 +430,7 @@ TEST_F(BasicEnvelopeTest, WithALinkTheFirstPointFollowsTheLast)
 
 TEST_F(BasicEnvelopeTest, AnEditedXOutsideTheNeighboursStopsOnTheNearerOne)
 {
-    Editor& editor = BuildStandard();
+    BasicEditor& editor = BuildStandard();
     HostSets(editor, "Env Edited Point", 1.0f / 8.0f + 0.01f);
     ASSERT_EQ(editor.mEditedPoint, 1);
     const size_t mark = mModel.mCalls.size();
@@ -454,7 +452,7 @@ TEST_F(BasicEnvelopeTest, AnEditedXOutsideTheNeighboursStopsOnTheNearerOne)
 
 TEST_F(BasicEnvelopeTest, NothingMovesFromTheEditedRolesWhileALoadIsInProgress)
 {
-    Editor& editor = BuildStandard();
+    BasicEditor& editor = BuildStandard();
     mModel.mBusy = true;
     HostSets(editor, "Env Edited Point", 2.0f / 8.0f + 0.01f);
     EXPECT_EQ(editor.mEditedPoint, 0);
@@ -475,7 +473,7 @@ TEST_F(BasicEnvelopeTest, DraggingAPointWritesItsParametersWithoutNotification)
     {
         SCOPED_TRACE(onMouseUp ? "set-value-on-mouse-up" : "while dragging");
         Reset();
-        Editor& editor = BuildStandard(onMouseUp ? "set-value-on-mouse-up=\"true\"" : "");
+        BasicEditor& editor = BuildStandard(onMouseUp ? "set-value-on-mouse-up=\"true\"" : "");
         DraggablePoint& point = *editor.mPoints[1];
         const juce::Point<float> centre = point.getLocalBounds().getCentre().toFloat();
         const juce::Point<float> to = centre + juce::Point<float>(20.0f, -30.0f);
@@ -498,7 +496,7 @@ TEST_F(BasicEnvelopeTest, DraggingAPointWritesItsParametersWithoutNotification)
 
 TEST_F(BasicEnvelopeTest, AddingAndRemovingAPointAreOneUndoStepEach)
 {
-    Editor& editor = BuildStandard();
+    BasicEditor& editor = BuildStandard();
     size_t mark = mModel.mCalls.size();
     const juce::Point<float> at(150.0f, 100.0f);
     editor.mouseDown(EventOn(editor, at, at));
@@ -511,8 +509,8 @@ TEST_F(BasicEnvelopeTest, AddingAndRemovingAPointAreOneUndoStepEach)
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "End keep"), 1);
     EXPECT_TRUE(InStep(writes, adding, "Env Added Point " + Text(3.0f / 7.0f)))
         << "(i + 1) / (max - 1)";
-    EXPECT_TRUE(
-        InStep(writes, adding, std::string(Editor::kPointCountName) + " " + Text(4.0f / 7.0f)));
+    EXPECT_TRUE(InStep(writes, adding,
+                       std::string(BasicEditor::kPointCountName) + " " + Text(4.0f / 7.0f)));
     EXPECT_TRUE(InStep(writes, adding, "Point3X " + Text(150.0f / 400.0f)));
     EXPECT_TRUE(InStep(writes, adding, "Point5X " + Text(1.0f))) << "the values from it on";
     EXPECT_FALSE(Has(writes, "Point1X " + Text(0.0f))) << "nothing before it";
@@ -542,7 +540,7 @@ TEST_F(BasicEnvelopeTest, AddingAndRemovingAPointAreOneUndoStepEach)
 // A write that throws ends the transaction the editor began.
 TEST_F(BasicEnvelopeTest, TheUndoStepIsClosedWhenAWriteFails)
 {
-    Editor& editor = BuildStandard();
+    BasicEditor& editor = BuildStandard();
     mModel.mOnChange = [](int32_t) { throw std::runtime_error("write refused"); };
     EXPECT_THROW(editor.OnPointInserted(1), std::runtime_error);
     mModel.mOnChange = nullptr;
@@ -555,7 +553,7 @@ TEST_F(BasicEnvelopeTest, TheUndoStepIsClosedWhenAWriteFails)
 
 TEST_F(BasicEnvelopeTest, ZeroFirstLastHoldsBothEnds)
 {
-    Editor& editor = BuildStandard("zero-first-last=\"true\"", {"Env Bipolar"});
+    BasicEditor& editor = BuildStandard("zero-first-last=\"true\"", {"Env Bipolar"});
     const juce::Point<int> first = Centre(editor, 0);
     const juce::Point<int> last = Centre(editor, 3);
     const size_t mark = mModel.mCalls.size();
@@ -608,7 +606,7 @@ class DoubleClickTest : public BasicEnvelopeTest,
 
 TEST_P(DoubleClickTest, ADoubleClickResetsTheHeight)
 {
-    Editor& editor = BuildStandard(GetParam().mAttributes);
+    BasicEditor& editor = BuildStandard(GetParam().mAttributes);
     DraggablePoint& point = *editor.mPoints[1];
     const juce::Point<float> centre = point.getLocalBounds().getCentre().toFloat();
     point.mouseDoubleClick(
@@ -624,12 +622,12 @@ INSTANTIATE_TEST_SUITE_P(Resets, DoubleClickTest,
 
 TEST_F(BasicEnvelopeTest, WithoutTensionsTheSegmentsAreStraightAndTakeNoClicks)
 {
-    Editor& editor = BuildStandard("has-tension=\"false\"");
+    BasicEditor& editor = BuildStandard("has-tension=\"false\"");
     ASSERT_EQ(editor.mSegments.size(), 3u);
     EXPECT_TRUE(editor.mTensionParams.empty());
     for (const auto& segment : editor.mSegments)
     {
-        EXPECT_NE(dynamic_cast<Editor::NotBendableSegment*>(segment.get()), nullptr);
+        EXPECT_NE(dynamic_cast<BasicEditor::NotBendableSegment*>(segment.get()), nullptr);
         bool self = true;
         bool children = true;
         segment->getInterceptsMouseClicks(self, children);
@@ -637,7 +635,7 @@ TEST_F(BasicEnvelopeTest, WithoutTensionsTheSegmentsAreStraightAndTakeNoClicks)
     }
     EXPECT_FLOAT_EQ(editor.GetModelTension(1), 0.5f);
     const size_t mark = mModel.mCalls.size();
-    Editor::BendableSegment& handle = *editor.mSegments[1];
+    BasicEditor::BendableSegment& handle = *editor.mSegments[1];
     const juce::Point<float> centre = handle.getLocalBounds().getCentre().toFloat();
     handle.mouseDown(EventOn(handle, centre, centre));
     handle.mouseDrag(EventOn(handle, centre + juce::Point<float>(0.0f, -40.0f), centre));
@@ -651,7 +649,7 @@ TEST_F(BasicEnvelopeTest, WithoutTensionsTheSegmentsAreStraightAndTakeNoClicks)
 
 TEST_F(BasicEnvelopeTest, TheSelectionTellsTheEndsAndTheLastPointItsPosition)
 {
-    Editor& editor = BuildStandard();
+    BasicEditor& editor = BuildStandard();
     StatusSource source;
     boost::signals2::signal<void()> ask;
     source.RegisterSignal<void()>("Ask", &ask);
@@ -694,7 +692,7 @@ TEST_F(BasicEnvelopeTest, TheSelectionTellsTheEndsAndTheLastPointItsPosition)
 
 TEST_F(BasicEnvelopeTest, TheScaleRoleZoomsTheCurveTowardsTheBottom)
 {
-    Editor& editor = BuildStandard({}, {"Env Scale"});
+    BasicEditor& editor = BuildStandard({}, {"Env Scale"});
     const float before = editor.DisplayY(1);
     HostSets(editor, "Env Scale", 0.75f);
     EXPECT_FLOAT_EQ(editor.mVerticalZoom, 0.5f);
@@ -708,17 +706,17 @@ TEST_F(BasicEnvelopeTest, TheScaleRoleZoomsTheCurveTowardsTheBottom)
 
 TEST_F(BasicEnvelopeTest, StatusChoosesTheModeOfTheEditorWithThatIndex)
 {
-    const Strings names = Parameters(8, {Editor::kPointCountName});
+    const Strings names = Parameters(8, {BasicEditor::kPointCountName});
     FourPoints();
     const std::string colours =
         "display-color=\"#FFFFC040\" hl-color=\"#FFFF4080\" alpha-multiplier=\"2\" ";
     mBuilder = std::make_unique<EnvelopeBuilder>(mRoot, mModel, &mPresets);
     mBuilder->Build("<gui>" + Element("A", colours + "max-points=\"8\" index=\"1\"", names) +
                     Element("B", colours + "max-points=\"8\" index=\"1 + 1\"", names) + "</gui>");
-    Editor& a = Find("A");
-    Editor& b = Find("B");
+    BasicEditor& a = Find("A");
+    BasicEditor& b = Find("B");
     StatusSource source;
-    for (Editor* editor : {&a, &b})
+    for (BasicEditor* editor : {&a, &b})
     {
         DeclarativeUI::SignalConnector connector(&source, editor);
         ASSERT_TRUE(connector.ConnectByName("Status", "Status"));
@@ -782,7 +780,7 @@ TEST_F(BasicEnvelopeTest, PointsSnapToTheGridWithinTheTolerance)
     {
         SCOPED_TRACE(std::string(c.mMagnetism) + " " + std::to_string(c.mTo));
         Reset();
-        Editor& editor =
+        BasicEditor& editor =
             BuildStandard(std::string("grid-size=\"16\" ") + c.mMagnetism, {"Env Snap To Grid"});
         HostSets(editor, "Env Snap To Grid", 1.0f);
         ASSERT_TRUE(editor.mSnapOn);
@@ -795,7 +793,7 @@ TEST_F(BasicEnvelopeTest, PointsSnapToTheGridWithinTheTolerance)
 
 TEST_F(BasicEnvelopeTest, EveryFourthGridLineIsStrongerExceptTheRightEdge)
 {
-    Editor& editor =
+    BasicEditor& editor =
         BuildStandard("grid-size=\"16\" border-color=\"#FFFFFFFF\"", {"Env Snap To Grid"});
     for (int i = 0; i < 4; ++i)
     {
@@ -822,7 +820,7 @@ TEST_F(BasicEnvelopeTest, EveryFourthGridLineIsStrongerExceptTheRightEdge)
 
 TEST_F(BasicEnvelopeTest, SetGridSizeChoosesTheColumns)
 {
-    Editor& editor = BuildStandard("grid-size=\"16\"", {"Env Snap To Grid"});
+    BasicEditor& editor = BuildStandard("grid-size=\"16\"", {"Env Snap To Grid"});
     StatusSource source;
     boost::signals2::signal<void(double, double)> grid;
     source.RegisterSignal<void(double, double)>("Grid", &grid);
@@ -846,7 +844,7 @@ TEST_F(BasicEnvelopeTest, ThePlayheadSitsOnTheCurveAndRepaintsOnlyItsMarkers)
     {
         SCOPED_TRACE(line ? "line" : "dot");
         Reset();
-        Editor& editor = BuildStandard(
+        BasicEditor& editor = BuildStandard(
             std::string("widgets-scale=\"1\" ") + (line ? "display-feedback-line=\"true\"" : ""),
             {"Env Feedback Current Phase", "Env Current Phase Position"});
         const juce::Colour segment(0xFF40C0FFu);
@@ -909,7 +907,7 @@ TEST_F(BasicEnvelopeTest, ThePlayheadSitsOnTheCurveAndRepaintsOnlyItsMarkers)
 
 TEST_F(BasicEnvelopeTest, OnePointIsRefusedByTheBuild)
 {
-    const Strings names = Parameters(2, {Editor::kPointCountName});
+    const Strings names = Parameters(2, {BasicEditor::kPointCountName});
     TestSupport::TempFolder folder;
     const std::string path =
         folder.Write("gui_xml/Main_gui.xml",
@@ -975,7 +973,7 @@ TEST_F(BasicEnvelopeTest, UnboundPositionsReadDefaultsAndAreNeverWritten)
     mModel.Parameter(Id("Point1Y")).mValue = 0.3f;
     mModel.Parameter(Id("Point2X")).mValue = 0.6f;
     TestSupport::LogCapture log;
-    Editor& editor = Build("max-points=\"4\" constrained-last-point=\"false\"", names);
+    BasicEditor& editor = Build("max-points=\"4\" constrained-last-point=\"false\"", names);
     ASSERT_EQ(editor.mPointCount, 2) << "no point count parameter: min points";
     EXPECT_FLOAT_EQ(editor.mYValues[1], 0.0f) << "point 1's y has no parameter";
     EXPECT_FLOAT_EQ(editor.GetModelTension(0), 0.0f);
@@ -1003,10 +1001,10 @@ TEST_F(BasicEnvelopeTest, UnboundPositionsReadDefaultsAndAreNeverWritten)
 TEST_F(BasicEnvelopeTest, ARoleWhereAPointWouldBeIsNoPoint)
 {
     // Two points' parameters, then the count where point 3's x would be, for four points.
-    Parameters(4, {Editor::kPointCountName});
-    const Strings names{"Point1X", "Point1Y", "Point2X", "Point2Y", Editor::kPointCountName};
-    mModel.Parameter(Id(Editor::kPointCountName)).mValue = 1.0f / 3.0f;
-    Editor& editor = Build("max-points=\"4\"", names);
+    Parameters(4, {BasicEditor::kPointCountName});
+    const Strings names{"Point1X", "Point1Y", "Point2X", "Point2Y", BasicEditor::kPointCountName};
+    mModel.Parameter(Id(BasicEditor::kPointCountName)).mValue = 1.0f / 3.0f;
+    BasicEditor& editor = Build("max-points=\"4\"", names);
     ASSERT_EQ(editor.mPointCount, 2);
     EXPECT_EQ(editor.mPointParams[4], -1);
     EXPECT_FLOAT_EQ(editor.GetModelPointX(2), 0.0f);
@@ -1016,18 +1014,18 @@ TEST_F(BasicEnvelopeTest, ARoleWhereAPointWouldBeIsNoPoint)
     editor.mouseUp(EventOn(editor, at, at));
     ASSERT_EQ(editor.mPointCount, 3);
     EXPECT_EQ(std::count(mModel.mCalls.begin() + static_cast<long>(mark), mModel.mCalls.end(),
-                         "SetValue " + std::to_string(Id(Editor::kPointCountName)) + " " +
+                         "SetValue " + std::to_string(Id(BasicEditor::kPointCountName)) + " " +
                              Text(2.0f / 3.0f)),
               1)
         << "the count is written as the count only";
-    EXPECT_FLOAT_EQ(Value(Editor::kPointCountName), 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ(Value(BasicEditor::kPointCountName), 2.0f / 3.0f);
 }
 
 TEST_F(BasicEnvelopeTest, PointsAddedFromTheModelStayHiddenBehindTheEditedEditor)
 {
-    Editor& editor = BuildStandard();
+    BasicEditor& editor = BuildStandard();
     editor.SetMode(1);
-    HostSets(editor, Editor::kPointCountName, 5.0f / 7.0f);
+    HostSets(editor, BasicEditor::kPointCountName, 5.0f / 7.0f);
     ASSERT_EQ(editor.mPointCount, 6);
     for (const auto& point : editor.mPoints)
     {
@@ -1039,7 +1037,7 @@ TEST_F(BasicEnvelopeTest, PointsAddedFromTheModelStayHiddenBehindTheEditedEditor
 
 TEST_F(BasicEnvelopeTest, RandomAmountsOutsideThePointsAndCountsBeyondThemAreBounded)
 {
-    Editor& editor = BuildStandard("show-random=\"true\"", {"RandX2", "RandY9", "RandX0"});
+    BasicEditor& editor = BuildStandard("show-random=\"true\"", {"RandX2", "RandY9", "RandX0"});
     // 16 point and 7 tension positions, 6 roles, then "RandX2": point 2's x amount, entry 2.
     EXPECT_EQ(editor.mRandomParams[2], 29);
     EXPECT_EQ(std::count(editor.mRandomParams.begin(), editor.mRandomParams.end(), -1),
@@ -1048,8 +1046,8 @@ TEST_F(BasicEnvelopeTest, RandomAmountsOutsideThePointsAndCountsBeyondThemAreBou
     HostSets(editor, "RandX2", 0.4f);
     EXPECT_FLOAT_EQ(editor.mRandomX[1], 0.4f);
     // Item 39 of a count parameter of 40 items would be past the lists.
-    mModel.Parameter(Id(Editor::kPointCountName)).mItems.assign(40, "item");
-    HostSets(editor, Editor::kPointCountName, 0.99f);
+    mModel.Parameter(Id(BasicEditor::kPointCountName)).mItems.assign(40, "item");
+    HostSets(editor, BasicEditor::kPointCountName, 0.99f);
     EXPECT_EQ(editor.mPointCount, 8);
 }
 
@@ -1059,7 +1057,7 @@ TEST_F(BasicEnvelopeTest, ZeroOrNegativeGridSizesDrawAndSnapNothing)
     {
         SCOPED_TRACE(size);
         Reset();
-        Editor& editor =
+        BasicEditor& editor =
             BuildStandard(std::string("grid-size=\"") + size + "\" border-color=\"#FFFFFFFF\"",
                           {"Env Snap To Grid"});
         HostSets(editor, "Env Snap To Grid", 1.0f);

@@ -1,4 +1,5 @@
 #include "CException.h"
+#include "EnvelopeEditorTestSupport.h"
 #include "LogCapture.h"
 #include "TestPictures.h"
 #include "TestUiBuilder.h"
@@ -20,7 +21,8 @@ namespace
 {
 using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
-using Editor = IMultiPointEnvelopeEditor;
+using EnvelopeEditorTest::EventOn;
+using EnvelopeEditor = IMultiPointEnvelopeEditor;
 
 // An editor over value lists of its own. Absolute x: pixel = W x value; with "x-relative" each x
 // is the distance from the previous point. y: P / 2 + (1 - value) x (h - P).
@@ -136,7 +138,7 @@ private:
     }
 };
 
-class VetoingListener : public Editor::EnvelopeListener
+class VetoingListener : public EnvelopeEditor::EnvelopeListener
 {
 public:
     bool PointRemoved(int index) override
@@ -148,18 +150,8 @@ public:
     std::vector<int> mAsked;
 };
 
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                         int clicks = 1)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, clicks,
-                            at != down);
-}
-
-constexpr juce::uint32 kGreen = 0xFF00FF00u;
-constexpr juce::uint32 kBlue = 0xFF0000FFu;
+constexpr juce::uint32 kEnvelopeGreen = 0xFF00FF00u;
+constexpr juce::uint32 kEnvelopeBlue = 0xFF0000FFu;
 
 class MultiPointEnvelopeEditorTest : public ::testing::Test
 {
@@ -205,7 +197,7 @@ protected:
     }
 
     // Presses point i, drags it by (dx, dy) and releases it.
-    static void DragPoint(Editor& editor, int i, int dx, int dy,
+    static void DragPoint(EnvelopeEditor& editor, int i, int dx, int dy,
                           juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         DraggablePoint& point = *editor.mPoints[static_cast<size_t>(i)];
@@ -216,10 +208,10 @@ protected:
         point.mouseUp(EventOn(point, to, centre, mods));
     }
 
-    static void DragHandle(Editor& editor, int segment, int dy,
+    static void DragHandle(EnvelopeEditor& editor, int segment, int dy,
                            juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
-        Editor::BendableSegment& handle = *editor.mSegments[static_cast<size_t>(segment)];
+        EnvelopeEditor::BendableSegment& handle = *editor.mSegments[static_cast<size_t>(segment)];
         const juce::Point<float> centre = handle.getLocalBounds().getCentre().toFloat();
         handle.mouseDown(EventOn(handle, centre, centre, mods));
         // In steps of at most 10 pixels, as a real drag reports them.
@@ -234,7 +226,7 @@ protected:
     }
 
     // The envelope alone (no points or handles), painted into an image of the editor's size.
-    static juce::Image PaintedEnvelope(Editor& editor)
+    static juce::Image PaintedEnvelope(EnvelopeEditor& editor)
     {
         juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
         juce::Graphics g(image);
@@ -432,7 +424,7 @@ TEST_F(MultiPointEnvelopeEditorTest, ADoubleClickResetsTheHeight)
 TEST_F(MultiPointEnvelopeEditorTest, HandlesBendWithinMaxTensionAndStraightenOnDoubleClick)
 {
     ListEnvelopeEditor& editor = Build("max-points=\"8\"");
-    Editor::BendableSegment& handle = *editor.mSegments[0];
+    EnvelopeEditor::BendableSegment& handle = *editor.mSegments[0];
     EXPECT_EQ(handle.getName(), "Segment 0");
     EXPECT_EQ(handle.getWidth(), 6);
     EXPECT_EQ(handle.getHeight(), 9);
@@ -451,7 +443,7 @@ TEST_F(MultiPointEnvelopeEditorTest, HandlesBendWithinMaxTensionAndStraightenOnD
     ListEnvelopeEditor& rigid = Build("max-points=\"8\" max-tension=\"0\"");
     // Dragged, double-clicked or left alone: no bend, and what a handle stores reads 0.
     DragHandle(rigid, 1, 300);
-    Editor::BendableSegment& last = *rigid.mSegments[2];
+    EnvelopeEditor::BendableSegment& last = *rigid.mSegments[2];
     const juce::Point<float> middle = last.getLocalBounds().getCentre().toFloat();
     last.mouseDoubleClick(EventOn(last, middle, middle, {}, 2));
     for (size_t i = 0; i < 3; ++i)
@@ -477,7 +469,7 @@ TEST_F(MultiPointEnvelopeEditorTest, TheSameMovementBendsOppositelyByWhichPointI
     DragHandle(editor, 2, 50, juce::ModifierKeys::rightButtonModifier);
     EXPECT_NEAR(std::fabs(editor.mSegments[2]->mBend), std::expm1(0.1f), 1e-4f);
     // The handle sits on the curve half-way between its points.
-    const Editor::BendableSegment& handle = *editor.mSegments[0];
+    const EnvelopeEditor::BendableSegment& handle = *editor.mSegments[0];
     EXPECT_EQ(handle.getX(), static_cast<int>(50.0f - 3.0f));
 }
 
@@ -497,7 +489,7 @@ TEST_F(MultiPointEnvelopeEditorTest, AHandleOutsideTheSegmentsIsNotMoved)
 TEST_F(MultiPointEnvelopeEditorTest, HandlesPaintTwoArrowsBrighterWhenHovered)
 {
     ListEnvelopeEditor& editor = Build("max-points=\"8\" widgets-scale=\"1\"");
-    Editor::BendableSegment& handle = *editor.mSegments[0];
+    EnvelopeEditor::BendableSegment& handle = *editor.mSegments[0];
     ASSERT_EQ(handle.getWidth(), 26);
     const juce::Image image = handle.createComponentSnapshot(handle.getLocalBounds(), true, 1.0f);
     SavePicture(image, "handle");
@@ -560,7 +552,7 @@ TEST_F(MultiPointEnvelopeEditorTest, BipolarFillsToTheMiddleLine)
     editor.RebuildPoints(false);
     const juce::Image image = PaintedEnvelope(editor);
     SavePicture(image, "bipolar");
-    EXPECT_EQ(image.getPixelAt(200, 100).getARGB(), kBlue) << "the 1-pixel middle line";
+    EXPECT_EQ(image.getPixelAt(200, 100).getARGB(), kEnvelopeBlue) << "the 1-pixel middle line";
     EXPECT_EQ(image.getPixelAt(200, 99).getBlue(), 0);
     EXPECT_NEAR(image.getPixelAt(200, 60).getAlpha(), 77, 1) << "filled above the line";
     EXPECT_EQ(image.getPixelAt(200, 140).getAlpha(), 0) << "nothing below";

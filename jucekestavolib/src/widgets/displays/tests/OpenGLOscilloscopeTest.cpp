@@ -22,11 +22,6 @@ bool IsCurve(juce::Colour c)
     return c.getAlpha() > 200 && c.getGreen() > 200 && c.getRed() < 140 && c.getBlue() > 150;
 }
 
-std::string Text(juce::Colour c)
-{
-    return c.toDisplayString(true).toStdString();
-}
-
 class OpenGLOscilloscopeTest : public ScopeFixture
 {
 protected:

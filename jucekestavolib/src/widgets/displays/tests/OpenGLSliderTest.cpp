@@ -25,11 +25,6 @@ bool Near(juce::Colour a, juce::Colour b, int tolerance = 3)
            std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
-std::string Text(juce::Colour c)
-{
-    return c.toDisplayString(true).toStdString();
-}
-
 /** The pixel at a radius (a fraction of the width) and angle (degrees, clockwise from +x on
     screen) around the knob's centre (W / 2, 0.53515625 W). */
 juce::Colour At(const juce::Image& pixels, float radius, float degrees)

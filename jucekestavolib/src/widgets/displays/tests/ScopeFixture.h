@@ -36,6 +36,12 @@ namespace Kestavo::ScopeTest
 // Windows on the display need it prepared before JUCE starts.
 inline const bool kScopeDisplayPrepared = TestSupport::PrepareTestDisplay();
 
+/** A colour as "AARRGGBB", for failure messages. */
+inline std::string Text(juce::Colour c)
+{
+    return c.toDisplayString(true).toStdString();
+}
+
 constexpr int32_t kStreamId = 5;
 constexpr int32_t kFrequenciesId = 6;
 constexpr int32_t kPlainId = 7;

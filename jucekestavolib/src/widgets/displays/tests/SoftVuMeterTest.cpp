@@ -17,9 +17,9 @@ using MappingTools::VuMeterCurve;
 
 namespace
 {
-const juce::Colour kGreen(0xFF00C000u);
+const juce::Colour kSoftVuGreen(0xFF00C000u);
 const juce::Colour kRed(0xFFE00000u);
-const juce::Colour kBlue(0xFF0000E0u);
+const juce::Colour kSoftVuBlue(0xFF0000E0u);
 const juce::Colour kBlack(0xFF000000u);
 
 class SoftVuMeterTest : public VuMeterFixture
@@ -53,7 +53,7 @@ TEST_F(SoftVuMeterTest, AZoneColoursTheBarAboveItsThresholdOnly)
     EXPECT_EQ(CountNear(half, kRed), 0);
     for (int y : {101, 150, 199})
     {
-        EXPECT_TRUE(Near(At(half, y), kGreen)) << y;
+        EXPECT_TRUE(Near(At(half, y), kSoftVuGreen)) << y;
     }
     for (int y : {0, 50, 98})
     {
@@ -70,7 +70,7 @@ TEST_F(SoftVuMeterTest, AZoneColoursTheBarAboveItsThresholdOnly)
     }
     for (int y : {edge + 2, 100, 199})
     {
-        EXPECT_TRUE(Near(At(full, y), kGreen)) << y;
+        EXPECT_TRUE(Near(At(full, y), kSoftVuGreen)) << y;
     }
 
     // A level exactly on the threshold stays in the lower zone.
@@ -78,7 +78,7 @@ TEST_F(SoftVuMeterTest, AZoneColoursTheBarAboveItsThresholdOnly)
     EXPECT_EQ(meter.GetShownLevel(), meter.GetColourZones()[0].mThreshold);
     const juce::Image on = Snapshot(meter, "softvumeter_on_threshold.png");
     EXPECT_EQ(CountNear(on, kRed), 0);
-    EXPECT_TRUE(Near(At(on, edge + 2), kGreen));
+    EXPECT_TRUE(Near(At(on, edge + 2), kSoftVuGreen));
 }
 
 TEST_F(SoftVuMeterTest, TheClippingColourTakesEverySegmentAtItsThreshold)
@@ -89,14 +89,14 @@ TEST_F(SoftVuMeterTest, TheClippingColourTakesEverySegmentAtItsThreshold)
     ASSERT_TRUE(meter.HasClippingZone());
     EXPECT_FLOAT_EQ(meter.GetClippingZone().mThreshold, 1.0f);
     Set(meter, 0.9f);
-    EXPECT_EQ(CountNear(Snapshot(meter), kBlue), 0) << "below 0 dB";
+    EXPECT_EQ(CountNear(Snapshot(meter), kSoftVuBlue), 0) << "below 0 dB";
     Set(meter, 1.0f);
     const juce::Image clipped = Snapshot(meter, "softvumeter_clipping.png");
-    EXPECT_EQ(CountNear(clipped, kGreen), 0);
+    EXPECT_EQ(CountNear(clipped, kSoftVuGreen), 0);
     EXPECT_EQ(CountNear(clipped, kRed), 0);
     for (int y : {1, 20, 100, 199})
     {
-        EXPECT_TRUE(Near(At(clipped, y), kBlue)) << y;
+        EXPECT_TRUE(Near(At(clipped, y), kSoftVuBlue)) << y;
     }
 }
 
@@ -317,7 +317,7 @@ TEST_F(SoftVuMeterTest, AWideGlowLeavesOnlyTheGlowAndTheBorder)
     EXPECT_FLOAT_EQ(meter.GetGlow(), 0.5f);
     Set(meter, 1.0f);
     const juce::Image image = Snapshot(meter, "softvumeter_glow.png");
-    EXPECT_EQ(CountNear(image, kGreen), 0) << "no bar";
+    EXPECT_EQ(CountNear(image, kSoftVuGreen), 0) << "no bar";
     EXPECT_EQ(CountNear(image, kBlack), 0) << "no bar background";
     EXPECT_GT(CountNear(image, juce::Colour(0xFFFFFF00u)), 100) << "the border";
     // The glow: the zone colour at half its alpha in the middle, transparent at the sides.
@@ -349,8 +349,8 @@ TEST_F(SoftVuMeterTest, AHorizontalInvertedBarGrowsFromTheRight)
         R"(bg-color="#FF000000"/>)");
     Set(meter, 0.25f);
     const juce::Image image = Snapshot(meter, "softvumeter_horizontal.png");
-    EXPECT_TRUE(Near(image.getPixelAt(190, 10), kGreen));
-    EXPECT_TRUE(Near(image.getPixelAt(160, 10), kGreen));
+    EXPECT_TRUE(Near(image.getPixelAt(190, 10), kSoftVuGreen));
+    EXPECT_TRUE(Near(image.getPixelAt(160, 10), kSoftVuGreen));
     EXPECT_TRUE(Near(image.getPixelAt(140, 10), kBlack));
     EXPECT_TRUE(Near(image.getPixelAt(10, 10), kBlack));
 }

@@ -22,11 +22,11 @@ using namespace juce::gl;
 
 namespace
 {
-constexpr int kWidth = 200;
-constexpr int kHeight = 100;
+constexpr int kTracerWidth = 200;
+constexpr int kTracerHeight = 100;
 constexpr const char* kProgram = "common/FunctionTracer";
-const juce::Colour kRed(0xFFFF0000u);
-const juce::Colour kBlue(0xFF0000FFu);
+const juce::Colour kTracerRed(0xFFFF0000u);
+const juce::Colour kTracerBlue(0xFF0000FFu);
 
 /** What a widget's uniform setter hands the program besides the chunk's own uniforms. */
 struct TracerUniforms
@@ -46,8 +46,8 @@ struct TracerUniforms
     int fillFeedback = 0;
     int feedbackType = 0;
     int stereo = 0;
-    juce::Colour colour = kRed;
-    juce::Colour feedbackColour = kBlue;
+    juce::Colour colour = kTracerRed;
+    juce::Colour feedbackColour = kTracerBlue;
 };
 
 void SetColour(juce::OpenGLShaderProgram& program, const char* name, juce::Colour colour)
@@ -85,7 +85,7 @@ void SetTracerUniforms(juce::OpenGLShaderProgram& program, const TracerUniforms&
 /** The pixel at OpenGL pixel (x, y), y up. */
 juce::Colour At(const juce::Image& image, int x, int y)
 {
-    return image.getPixelAt(x, kHeight - 1 - y);
+    return image.getPixelAt(x, kTracerHeight - 1 - y);
 }
 
 std::string Describe(juce::Colour colour)
@@ -129,7 +129,7 @@ int LargestDifference(const juce::Image& a, const juce::Image& b, int firstColum
                     if (worstX != nullptr && worstY != nullptr)
                     {
                         *worstX = x;
-                        *worstY = kHeight - 1 - y;
+                        *worstY = kTracerHeight - 1 - y;
                     }
                 }
             }
@@ -153,8 +153,9 @@ protected:
         setenv(kDataRootVariable, dataRoot.Path().c_str(), 0);
         Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
                                                      "/resources/");
-        mContent.setBounds(0, 0, kWidth, kHeight);
-        mWindow = std::make_unique<TestSupport::GLTestWindow>(mContent, kWidth, kHeight);
+        mContent.setBounds(0, 0, kTracerWidth, kTracerHeight);
+        mWindow =
+            std::make_unique<TestSupport::GLTestWindow>(mContent, kTracerWidth, kTracerHeight);
         ASSERT_TRUE(mWindow->WaitForContext()) << mWindow->GetProblem();
         mContext.SetOpenGLContext(&mWindow->GetContext());
     }
@@ -177,13 +178,13 @@ protected:
         const bool rendered = mWindow->RenderFrame(
             [&]
             {
-                glViewport(0, 0, kWidth, kHeight);
+                glViewport(0, 0, kTracerWidth, kTracerHeight);
                 glDisable(GL_SCISSOR_TEST);
                 glMatrixMode(GL_MODELVIEW);
                 glLoadIdentity();
                 glMatrixMode(GL_PROJECTION);
                 glLoadIdentity();
-                glOrtho(0.0, kWidth, 0.0, kHeight, -1.0, 1.0);
+                glOrtho(0.0, kTracerWidth, 0.0, kTracerHeight, -1.0, 1.0);
                 glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
                 glClear(GL_COLOR_BUFFER_BIT);
                 glEnable(GL_BLEND);
@@ -216,7 +217,7 @@ protected:
     /** The curve drawn through DrawCurveSegments over `bounds` with these uniforms. */
     juce::Image Curve(const std::string& picture, std::vector<GLPoint> points,
                       const TracerUniforms& uniforms, int32_t margin = 4,
-                      juce::Rectangle<float> bounds = {0.0f, 0.0f, kWidth, kHeight})
+                      juce::Rectangle<float> bounds = {0.0f, 0.0f, kTracerWidth, kTracerHeight})
     {
         const size_t count = points.size();
         return Frame(picture,
@@ -288,13 +289,13 @@ TEST_F(FunctionTracerShaderTest, ALineTakesItsColourAndItsGlowFadesWithTheDistan
 {
     TracerUniforms u;
     const juce::Image line = Curve("line", Horizontal(50), u);
-    EXPECT_EQ(At(line, 100, 50), kRed) << Describe(At(line, 100, 50));
+    EXPECT_EQ(At(line, 100, 50), kTracerRed) << Describe(At(line, 100, 50));
     EXPECT_EQ(At(line, 100, 55).getARGB(), 0u) << Describe(At(line, 100, 55));
     EXPECT_EQ(At(line, 100, 45).getARGB(), 0u) << Describe(At(line, 100, 45));
     // Thickness 4 about y = 50: rows 48 ... 51 are inside, 52 and 47 only touch the edge.
     for (const int y : {48, 49, 51})
     {
-        EXPECT_EQ(At(line, 100, y), kRed) << y;
+        EXPECT_EQ(At(line, 100, y), kTracerRed) << y;
     }
     EXPECT_EQ(At(line, 100, 52).getAlpha(), 0);
 
@@ -306,7 +307,7 @@ TEST_F(FunctionTracerShaderTest, ALineTakesItsColourAndItsGlowFadesWithTheDistan
 
     u.glowSize = 10.0f;
     const juce::Image glow = Curve("glow", Horizontal(50), u);
-    EXPECT_EQ(At(glow, 100, 50), kRed);
+    EXPECT_EQ(At(glow, 100, 50), kTracerRed);
     // Rows above the line and their mirror images below it (row 50 + k and 49 - k).
     int previous = 256;
     for (const int y : {54, 57, 60})
@@ -464,10 +465,10 @@ TEST_P(FunctionTracerSeamTest, ChunkSeamsDoNotShow)
         << "at " << worstX << ", " << worstY << Describe(At(pixels, worstX, worstY))
         << Describe(At(reference, worstX, worstY));
 
-    for (int x = 0; x < kWidth; ++x)
+    for (int x = 0; x < kTracerWidth; ++x)
     {
         int strongest = 0;
-        for (int y = 0; y < kHeight; ++y)
+        for (int y = 0; y < kTracerHeight; ++y)
         {
             strongest = std::max(strongest, static_cast<int>(At(pixels, x, y).getAlpha()));
         }
@@ -478,7 +479,7 @@ TEST_P(FunctionTracerSeamTest, ChunkSeamsDoNotShow)
     for (size_t i = 1; i < chunks.size(); ++i)
     {
         const int seam = static_cast<int>(std::floor(chunks[i].mOffsetX));
-        for (int y = 0; y < kHeight; ++y)
+        for (int y = 0; y < kTracerHeight; ++y)
         {
             const int left = At(pixels, seam - 1, y).getAlpha();
             const int middle = At(pixels, seam, y).getAlpha();
@@ -657,7 +658,7 @@ TEST_F(FunctionTracerShaderTest, TheSmoothScannerRisesTowardsItsPosition)
     EXPECT_GT(At(pixels, 118, 50).getBlue(), 230);
     for (const int x : {70, 79, 121, 150})
     {
-        EXPECT_EQ(At(pixels, x, 50), kRed) << x << Describe(At(pixels, x, 50));
+        EXPECT_EQ(At(pixels, x, 50), kTracerRed) << x << Describe(At(pixels, x, 50));
     }
 }
 
@@ -703,20 +704,20 @@ TEST_F(FunctionTracerShaderTest, InputsWithoutACurveOrWidthDrawNothingTheyDoNotA
                       const GLuint id = program.getProgramID();
                       glUniform1fv(glGetUniformLocation(id, "segments"), 128, segments.data());
                       glUniform1i(glGetUniformLocation(id, "nb_segments"), count);
-                      glUniform1f(glGetUniformLocation(id, "width"), kWidth);
-                      glUniform1f(glGetUniformLocation(id, "total_width"), kWidth);
-                      glUniform1f(glGetUniformLocation(id, "height"), kHeight);
+                      glUniform1f(glGetUniformLocation(id, "width"), kTracerWidth);
+                      glUniform1f(glGetUniformLocation(id, "total_width"), kTracerWidth);
+                      glUniform1f(glGetUniformLocation(id, "height"), kTracerHeight);
                       glUniform1f(glGetUniformLocation(id, "offset_x"), 0.0f);
                       SetTracerUniforms(program, u);
                       glBegin(GL_QUADS);
                       glTexCoord2f(0.0f, 0.0f);
                       glVertex2f(0.0f, 0.0f);
                       glTexCoord2f(0.0f, 1.0f);
-                      glVertex2f(0.0f, kHeight);
+                      glVertex2f(0.0f, kTracerHeight);
                       glTexCoord2f(1.0f, 1.0f);
-                      glVertex2f(kWidth, kHeight);
+                      glVertex2f(kTracerWidth, kTracerHeight);
                       glTexCoord2f(1.0f, 0.0f);
-                      glVertex2f(kWidth, 0.0f);
+                      glVertex2f(kTracerWidth, 0.0f);
                       glEnd();
                   });
         EXPECT_TRUE(IsEmpty(pixels)) << count;
@@ -771,13 +772,13 @@ TEST_F(FunctionTracerShaderTest, NothingIsDrawnOutsideTheQuad)
     u.feedbackType = 2;
     u.feedbackX0 = 160.0f;
     const std::vector<GLPoint> points{{50, 50}, {100, 50}, {150, 50}};
-    const juce::Image pixels = Curve("quad", points, u, 4, {0.0f, 0.0f, kWidth, 60.0f});
-    EXPECT_EQ(At(pixels, 100, 50), kRed);
+    const juce::Image pixels = Curve("quad", points, u, 4, {0.0f, 0.0f, kTracerWidth, 60.0f});
+    EXPECT_EQ(At(pixels, 100, 50), kTracerRed);
     EXPECT_GT(At(pixels, 100, 59).getAlpha(), 0) << "the glow up to the quad's top";
     EXPECT_GT(At(pixels, 153, 50).getAlpha(), 0) << "and to its right edge";
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < kTracerHeight; ++y)
     {
-        for (int x = 0; x < kWidth; ++x)
+        for (int x = 0; x < kTracerWidth; ++x)
         {
             if (x < 50 || x >= 154 || y >= 60)
             {
@@ -794,7 +795,7 @@ TEST_F(FunctionTracerShaderTest, CurvesOutsideTheHeightOrGoingBackStayContinuous
     u.marginBottom = 5.0f;
     // From below the window to above it: only the part inside shows, every row it crosses.
     const juce::Image steep = Curve("outside", {{0, -60}, {100, 50}, {200, 160}}, u);
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < kTracerHeight; ++y)
     {
         const int x = static_cast<int>(std::lround((static_cast<float>(y) + 60.5f) / 1.1f));
         EXPECT_EQ(At(steep, x, y).getAlpha(), 255) << x << ", " << y;
@@ -806,12 +807,12 @@ TEST_F(FunctionTracerShaderTest, CurvesOutsideTheHeightOrGoingBackStayContinuous
     const juce::Image vertical = Curve("vertical", {{0, 20}, {100, 20}, {100, 80}, {200, 80}}, u);
     for (int y = 20; y <= 80; ++y)
     {
-        EXPECT_EQ(At(vertical, 100, y), kRed) << y;
+        EXPECT_EQ(At(vertical, 100, y), kTracerRed) << y;
     }
     const juce::Image back = Curve("back", {{0, 30}, {120, 30}, {80, 70}, {200, 70}}, u);
     for (int y = 30; y <= 70; ++y)
     {
         const int x = 120 - (y - 30);
-        EXPECT_EQ(At(back, x, y), kRed) << x << ", " << y;
+        EXPECT_EQ(At(back, x, y), kTracerRed) << x << ", " << y;
     }
 }

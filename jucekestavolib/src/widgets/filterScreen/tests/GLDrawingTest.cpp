@@ -16,9 +16,9 @@ using namespace juce::gl;
 
 namespace
 {
-constexpr int kWidth = 120;
-constexpr int kHeight = 100;
-const juce::Colour kRed(0xFFFF0000u);
+constexpr int kDrawingWidth = 120;
+constexpr int kDrawingHeight = 100;
+const juce::Colour kDrawingRed(0xFFFF0000u);
 
 std::string Hex(juce::Colour colour)
 {
@@ -35,8 +35,9 @@ protected:
         setenv(kDataRootVariable, dataRoot.Path().c_str(), 0);
         Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) +
                                                      "/resources/");
-        mContent.setBounds(0, 0, kWidth, kHeight);
-        mWindow = std::make_unique<TestSupport::GLTestWindow>(mContent, kWidth, kHeight);
+        mContent.setBounds(0, 0, kDrawingWidth, kDrawingHeight);
+        mWindow =
+            std::make_unique<TestSupport::GLTestWindow>(mContent, kDrawingWidth, kDrawingHeight);
         ASSERT_TRUE(mWindow->WaitForContext()) << mWindow->GetProblem();
     }
 
@@ -50,14 +51,14 @@ protected:
         const bool rendered = mWindow->RenderFrame(
             [&]
             {
-                glViewport(0, 0, kWidth, kHeight);
+                glViewport(0, 0, kDrawingWidth, kDrawingHeight);
                 glDisable(GL_SCISSOR_TEST);
                 glDisable(GL_BLEND);
                 glMatrixMode(GL_MODELVIEW);
                 glLoadIdentity();
                 glMatrixMode(GL_PROJECTION);
                 glLoadIdentity();
-                glOrtho(0.0, kWidth, kHeight, 0.0, -1.0, 1.0);
+                glOrtho(0.0, kDrawingWidth, kDrawingHeight, 0.0, -1.0, 1.0);
                 glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
                 glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 draw();
@@ -83,11 +84,15 @@ TEST_F(GLDrawingTest, AConcaveShapeFillsThroughTheStencil)
     // An L: its notch (upper right of the bounding box) stays empty.
     const std::vector<float> outline{10, 10, 30, 10, 30, 40, 60, 40, 60, 60, 10, 60};
     const juce::Image pixels = Draw(
-        [&] {
-            StencilFill(outline, [] { FillRectangle({0, 0, kWidth, kHeight}, kRed); });
+        [&]
+        {
+            StencilFill(outline,
+                        [] {
+                            FillRectangle({0, 0, kDrawingWidth, kDrawingHeight}, kDrawingRed);
+                        });
         });
-    EXPECT_EQ(pixels.getPixelAt(20, 20), kRed);
-    EXPECT_EQ(pixels.getPixelAt(50, 50), kRed);
+    EXPECT_EQ(pixels.getPixelAt(20, 20), kDrawingRed);
+    EXPECT_EQ(pixels.getPixelAt(50, 50), kDrawingRed);
     EXPECT_EQ(pixels.getPixelAt(50, 20).getAlpha(), 0) << "the notch";
     EXPECT_EQ(pixels.getPixelAt(80, 50).getAlpha(), 0);
     GLboolean stencil = GL_TRUE;
@@ -100,11 +105,11 @@ TEST_F(GLDrawingTest, RingsEllipsesAndShades)
     const juce::Image pixels = Draw(
         [&]
         {
-            DrawRing({40, 40}, 20, 20, kRed, 4);
+            DrawRing({40, 40}, 20, 20, kDrawingRed, 4);
             FillEllipse({100, 20}, 8, 8, juce::Colours::lime);
         });
-    EXPECT_EQ(pixels.getPixelAt(40, 60), kRed) << "the ring starts at (cx, cy + r)";
-    EXPECT_EQ(pixels.getPixelAt(60, 40), kRed);
+    EXPECT_EQ(pixels.getPixelAt(40, 60), kDrawingRed) << "the ring starts at (cx, cy + r)";
+    EXPECT_EQ(pixels.getPixelAt(60, 40), kDrawingRed);
     EXPECT_EQ(pixels.getPixelAt(40, 40).getAlpha(), 0) << "hollow";
     EXPECT_EQ(pixels.getPixelAt(100, 20), juce::Colours::lime);
 
@@ -114,8 +119,8 @@ TEST_F(GLDrawingTest, RingsEllipsesAndShades)
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
-            FillRectangle({0, 0, kWidth, kHeight}, juce::Colours::white);
-            DrawInnerShade(kWidth, kHeight, 20, 20);
+            FillRectangle({0, 0, kDrawingWidth, kDrawingHeight}, juce::Colours::white);
+            DrawInnerShade(kDrawingWidth, kDrawingHeight, 20, 20);
         });
     EXPECT_LT(shaded.getPixelAt(0, 50).getRed(), 120)
         << "dark on the edge" << Hex(shaded.getPixelAt(0, 50));
@@ -128,7 +133,7 @@ TEST_F(GLDrawingTest, AQuadBandFillsBetweenItsPolylinesWithEachLinesColour)
     const std::vector<GLPoint> upper{{10, 20}, {60, 20}, {110, 20}};
     const std::vector<GLPoint> lower{{10, 60}, {60, 60}, {110, 60}};
     const juce::Colour blue(0xFF0000FFu);
-    const juce::Image pixels = Draw([&] { DrawQuadBand(upper, kRed, lower, blue); });
+    const juce::Image pixels = Draw([&] { DrawQuadBand(upper, kDrawingRed, lower, blue); });
     const juce::Colour nearUpper = pixels.getPixelAt(35, 22);
     const juce::Colour nearLower = pixels.getPixelAt(85, 58);
     EXPECT_GT(nearUpper.getRed(), 200) << Hex(nearUpper);
@@ -144,7 +149,7 @@ TEST_F(GLDrawingTest, AQuadBandFillsBetweenItsPolylinesWithEachLinesColour)
          {std::pair{upper, std::vector<GLPoint>{{10, 60}, {110, 60}}},
           std::pair{std::vector<GLPoint>{{10, 20}}, std::vector<GLPoint>{{10, 60}}}})
     {
-        const juce::Image none = Draw([&] { DrawQuadBand(a, kRed, b, blue); });
+        const juce::Image none = Draw([&] { DrawQuadBand(a, kDrawingRed, b, blue); });
         EXPECT_EQ(none.getPixelAt(60, 40).getAlpha(), 0);
     }
 }
@@ -153,7 +158,7 @@ TEST_F(GLDrawingTest, APolylineBandLiesOutsideAClockwiseOutline)
 {
     // A clockwise square (y grows downwards) from (30, 30) to (90, 70), closed.
     const std::vector<GLPoint> square{{30, 70}, {30, 30}, {90, 30}, {90, 70}, {30, 70}};
-    const juce::Image pixels = Draw([&] { DrawPolylineBand(square, kRed, kRed); });
+    const juce::Image pixels = Draw([&] { DrawPolylineBand(square, kDrawingRed, kDrawingRed); });
     for (const auto& [x, y] :
          {std::pair{28, 50}, std::pair{60, 28}, std::pair{91, 50}, std::pair{60, 71}})
     {
@@ -163,7 +168,10 @@ TEST_F(GLDrawingTest, APolylineBandLiesOutsideAClockwiseOutline)
     EXPECT_EQ(pixels.getPixelAt(60, 50).getAlpha(), 0) << "nothing inside";
     EXPECT_EQ(pixels.getPixelAt(60, 24).getAlpha(), 0) << "3 pixels wide";
 
-    const juce::Image none = Draw([&] { DrawPolylineBand({{30, 70}, {30, 30}}, kRed, kRed); });
+    const juce::Image none = Draw(
+        [&] {
+            DrawPolylineBand({{30, 70}, {30, 30}}, kDrawingRed, kDrawingRed);
+        });
     EXPECT_EQ(none.getPixelAt(28, 50).getAlpha(), 0) << "fewer than 3 points draw nothing";
 }
 

@@ -13,7 +13,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-const juce::Colour kUnset(kUnsetButtonColour);
 const juce::Colour kOpaqueBlack(0xFF000000u);
 
 bool EndsWithSvg(const std::string& path)
@@ -166,12 +165,12 @@ void Button::ApplyTextColours(bool state)
     {
         GetNormalLook().SetTextColour(state ? mTextColourActive : mTextColourInactive);
     }
-    if (mTextColourHover == kUnset)
+    if (mTextColourHover == kUnsetButtonColourValue)
     {
         return;
     }
     const bool enabled = isEnabled();
-    if (mTextColourHoverActive != kUnset && enabled && state)
+    if (mTextColourHoverActive != kUnsetButtonColourValue && enabled && state)
     {
         GetHoverLook().SetTextColour(mTextColourHoverActive);
     }
@@ -191,12 +190,12 @@ void Button::ApplyBorderColours(bool state)
     {
         GetNormalLook().SetBorderColour(state ? mBorderActive : mBorderInactive);
     }
-    if (mBorderHover == kUnset)
+    if (mBorderHover == kUnsetButtonColourValue)
     {
         return;
     }
     const bool enabled = isEnabled();
-    if (mBorderHoverActive != kUnset && enabled && state)
+    if (mBorderHoverActive != kUnsetButtonColourValue && enabled && state)
     {
         GetHoverLook().SetBorderColour(mBorderHoverActive);
     }
@@ -220,11 +219,12 @@ void Button::ApplyBackgroundColours(bool state)
     if (!mHoverCaptured)
     {
         const FilledDrawable& hover = GetHoverLook().GetBackground();
-        mSavedInactiveHover = hover.HasOwnColour() ? hover.GetColour() : kUnset;
+        mSavedInactiveHover = hover.HasOwnColour() ? hover.GetColour() : kUnsetButtonColourValue;
         mHoverCaptured = true;
     }
     const juce::Colour hover =
-        state ? (mHoverActiveColour != kUnset ? mHoverActiveColour : mBackgroundActive)
+        state ? (mHoverActiveColour != kUnsetButtonColourValue ? mHoverActiveColour
+                                                               : mBackgroundActive)
               : mSavedInactiveHover;
     SetHoverColour(hover);
 }
@@ -341,12 +341,13 @@ void Button::mouseEnter(const juce::MouseEvent& event)
     GuardCallback("mouseEnter",
                   [this, &event]
                   {
-                      if (mState ? mTextColourHoverActive != kUnset : mTextColourHover != kUnset)
+                      if (mState ? mTextColourHoverActive != kUnsetButtonColourValue
+                                 : mTextColourHover != kUnsetButtonColourValue)
                       {
                           ApplyTextColours(mState);
                           repaint();
                       }
-                      if ((mState ? mBorderHoverActive : mBorderHover) != kUnset)
+                      if ((mState ? mBorderHoverActive : mBorderHover) != kUnsetButtonColourValue)
                       {
                           ApplyBorderColours(mState);
                           repaint();
@@ -370,33 +371,34 @@ void Button::mouseEnter(const juce::MouseEvent& event)
 
 void Button::mouseExit(const juce::MouseEvent& event)
 {
-    GuardCallback(
-        "mouseExit",
-        [this, &event]
-        {
-            const juce::Image hoverOff = GetImageFromCache("img-hover-off");
-            const std::string hoverOffPath = GetImagePath("img-hover-off");
-            const FilledDrawable& hoverBackground = GetHoverLook().GetBackground();
-            if ((mState ? mTextColourHoverActive : mTextColourHover) != kUnset ||
-                (mState ? mBorderHoverActive : mBorderHover) != kUnset ||
-                (hoverBackground.HasOwnColour() && hoverBackground.GetColour() != kUnset) ||
-                (hoverOff.isValid() && hoverOff != GetImageFromCache("img-off")) ||
-                (EndsWithSvg(hoverOffPath) &&
-                 KestavoImageManager::GetInstance().GetDrawable(hoverOffPath) != nullptr))
-            {
-                repaint();
-            }
-            if (!mHoverText.empty())
-            {
-                const std::string& shown = mState ? mActiveText : mInactiveText;
-                if (!shown.empty())
-                {
-                    SetText(shown);
-                }
-                repaint();
-            }
-            SmartComponent::mouseExit(event);
-        });
+    GuardCallback("mouseExit",
+                  [this, &event]
+                  {
+                      const juce::Image hoverOff = GetImageFromCache("img-hover-off");
+                      const std::string hoverOffPath = GetImagePath("img-hover-off");
+                      const FilledDrawable& hoverBackground = GetHoverLook().GetBackground();
+                      if ((mState ? mTextColourHoverActive : mTextColourHover) !=
+                              kUnsetButtonColourValue ||
+                          (mState ? mBorderHoverActive : mBorderHover) != kUnsetButtonColourValue ||
+                          (hoverBackground.HasOwnColour() &&
+                           hoverBackground.GetColour() != kUnsetButtonColourValue) ||
+                          (hoverOff.isValid() && hoverOff != GetImageFromCache("img-off")) ||
+                          (EndsWithSvg(hoverOffPath) &&
+                           KestavoImageManager::GetInstance().GetDrawable(hoverOffPath) != nullptr))
+                      {
+                          repaint();
+                      }
+                      if (!mHoverText.empty())
+                      {
+                          const std::string& shown = mState ? mActiveText : mInactiveText;
+                          if (!shown.empty())
+                          {
+                              SetText(shown);
+                          }
+                          repaint();
+                      }
+                      SmartComponent::mouseExit(event);
+                  });
 }
 
 std::string Button::StateImageKey(bool state)
@@ -491,7 +493,7 @@ void Button::PaintDisabledOverlay(juce::Graphics& g)
     {
         return;
     }
-    if (!isEnabled() && GetDisabledOverlayColour() != kUnset)
+    if (!isEnabled() && GetDisabledOverlayColour() != kUnsetButtonColourValue)
     {
         GetNormalLook().FillWithColour(g, GetDisabledOverlayColour());
     }
@@ -582,17 +584,17 @@ std::unique_ptr<juce::AccessibilityHandler> Button::createAccessibilityHandler()
 void Button::UpdateAfterChildrenLoading()
 {
     mTextColourInactive = GetTextPart().GetColour();
-    if (mTextColourActive == kUnset)
+    if (mTextColourActive == kUnsetButtonColourValue)
     {
         mTextColourActive = mTextColourInactive;
     }
     mBackgroundInactive = GetBackground().GetColour();
-    if (mBackgroundActive == kUnset)
+    if (mBackgroundActive == kUnsetButtonColourValue)
     {
         mBackgroundActive = mBackgroundInactive;
     }
     mBorderInactive = GetBorderPart().GetColour();
-    if (mBorderActive == kUnset)
+    if (mBorderActive == kUnsetButtonColourValue)
     {
         mBorderActive = mBorderInactive;
     }
@@ -847,7 +849,7 @@ void Button::SetBackgroundColourActive(juce::Colour colour)
     if (mState)
     {
         SetBackgroundColour(colour);
-        SetHoverColour(mHoverActiveColour != kUnset ? mHoverActiveColour : colour);
+        SetHoverColour(mHoverActiveColour != kUnsetButtonColourValue ? mHoverActiveColour : colour);
     }
 }
 

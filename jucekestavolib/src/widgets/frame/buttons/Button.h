@@ -23,6 +23,8 @@ class SShared;
 
 /** Transparent white: the colour of a field or attribute that was not given. */
 inline constexpr uint32_t kUnsetButtonColour = 0x00FFFFFFu;
+/** The same as a colour, to compare a field with. */
+inline const juce::Colour kUnsetButtonColourValue{kUnsetButtonColour};
 
 /** What GetToggleAttribute reads of a button element and SetToggleAttributes applies. */
 struct ToggleAttributes

@@ -3,6 +3,7 @@
 #include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/frame/FrameWidgetHelpers.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <optional>
@@ -13,13 +14,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-const juce::Colour kUnset(kUnsetButtonColour);
-
-std::string ElementName(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
 /** The attribute's text with the builder's constants substituted; empty when absent. */
 std::optional<std::string> ResolvedText(const char* name, const XmlNode* node, const XmlNode* style,
                                         const DeclarativeUI::SShared& shared)
@@ -131,7 +125,7 @@ ToggleAttributes Button::GetToggleAttribute(const XmlNode* node, DeclarativeUI::
             return;
         }
         const juce::Colour parsed = ParseColourAttribute(attribute, shared);
-        if (parsed == kUnset)
+        if (parsed == kUnsetButtonColourValue)
         {
             KESTAVO_THROW(std::string("Cannot use transparentwhite colour for attribute ") + name +
                           " on component " + element + "as it is the default value");

@@ -6,6 +6,7 @@
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
+#include "widgets/frame/FrameWidgetHelpers.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <algorithm>
@@ -19,13 +20,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-const juce::Colour kUnset(kUnsetButtonColour);
 constexpr float kNoLimit = std::numeric_limits<float>::max();
-
-std::string ElementName(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
 
 bool Present(const char* name, const XmlNode* node, const XmlNode* style)
 {
@@ -287,7 +282,8 @@ juce::Colour Button::IconColour()
     juce::Colour colour = GetTextPart().GetColour();
     if (isEnabled())
     {
-        if (mTextColourHover != kUnset && IsHovered() && (!mTextColoursGiven || !mState))
+        if (mTextColourHover != kUnsetButtonColourValue && IsHovered() &&
+            (!mTextColoursGiven || !mState))
         {
             colour = mTextColourHover;
         }
@@ -581,7 +577,7 @@ void Button::AddIconAndSwitchEntries(AttributeList& list)
         [](B& b, juce::Colour colour)
         {
             b.mSwitch.mInactiveColour = colour;
-            b.mSwitch.mInactiveColourGiven = colour != kUnset;
+            b.mSwitch.mInactiveColourGiven = colour != kUnsetButtonColourValue;
             b.repaint();
         });
     list.AddFloatAccessors<B>(

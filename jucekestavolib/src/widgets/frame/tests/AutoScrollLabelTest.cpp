@@ -18,7 +18,7 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 namespace
 {
 // A text far wider than any label of these tests.
-constexpr const char* kLongText =
+constexpr const char* kAutoScrollLongText =
     "A description of the hovered control that runs well past the end of its label";
 
 // Auto-scroll labels built from GUI XML by the UI builder, with the frame widgets registered as
@@ -127,9 +127,9 @@ TEST_F(AutoScrollLabelTest, TheTextIsMeasuredWithItsBlanksInTheTextFont)
     EXPECT_FALSE(label.NeedsScrolling());
 
     // Every text set is measured again, and so is every layout.
-    label.SetText(kLongText);
+    label.SetText(kAutoScrollLongText);
     EXPECT_FLOAT_EQ(label.GetTextWidth(),
-                    font.getStringWidthFloat(" " + juce::String(kLongText) + " "));
+                    font.getStringWidthFloat(" " + juce::String(kAutoScrollLongText) + " "));
     EXPECT_TRUE(label.NeedsScrolling());
     label.setSize(2000, 20);
     EXPECT_FALSE(label.NeedsScrolling());
@@ -167,7 +167,7 @@ TEST_F(AutoScrollLabelTest, HoverScrollsAfterTheDelayOnePixelPerTickAndBack)
 {
     AutoScrollLabel& label =
         Build(std::string(R"(<autoscroll-label title="L" x="0" y="0" w="100" h="20" )") +
-              R"(scroll-period="60" scroll-delay="500" text=")" + kLongText + R"("/>)");
+              R"(scroll-period="60" scroll-delay="500" text=")" + kAutoScrollLongText + R"("/>)");
     label.setSize(WidthFor100PixelsLess(label), 20);
     const float excess = label.GetTextWidth() - static_cast<float>(label.getWidth());
     ASSERT_GE(excess, 100.0f);
@@ -239,7 +239,7 @@ TEST_F(AutoScrollLabelTest, WithoutReverseScrollTheTextStaysAtItsEndWhileHovered
 {
     AutoScrollLabel& label =
         Build(std::string(R"(<autoscroll-label title="L" x="0" y="0" w="100" h="20" )") +
-              R"(reverse-scroll="false" text=")" + kLongText + R"("/>)");
+              R"(reverse-scroll="false" text=")" + kAutoScrollLongText + R"("/>)");
     label.setSize(WidthFor100PixelsLess(label), 20);
     const float excess = label.GetTextWidth() - static_cast<float>(label.getWidth());
     label.mouseEnter(FrameTest::MouseAt(label, 5.0f, 5.0f));
@@ -256,7 +256,7 @@ TEST_F(AutoScrollLabelTest, TheTextIsPaintedWhereTheOffsetPutsIt)
     AutoScrollLabel& label = Build(
         std::string(
             R"(<autoscroll-label title="L" x="0" y="0" w="200" h="20" bg-color="#FF000000" )") +
-        R"(text-color="#FFFFFFFF" text-justify="l" text=")" + kLongText + R"("/>)");
+        R"(text-color="#FFFFFFFF" text-justify="l" text=")" + kAutoScrollLongText + R"("/>)");
     ASSERT_TRUE(label.NeedsScrolling());
     const juce::Image atStart = FrameTest::Snapshot(label);
     label.SetScrollOffset(-50.0f);
@@ -281,7 +281,7 @@ TEST_F(AutoScrollLabelTest, ScrollsOnRealTimers)
 {
     AutoScrollLabel& label =
         Build(std::string(R"(<autoscroll-label title="L" x="0" y="0" w="100" h="20" )") +
-              R"(scroll-period="10" scroll-delay="0" text=")" + kLongText + R"("/>)");
+              R"(scroll-period="10" scroll-delay="0" text=")" + kAutoScrollLongText + R"("/>)");
     label.StartScroll();
     const auto end = juce::Time::getMillisecondCounter() + 10000u;
     while (label.GetScrollOffset() > -3.0f && juce::Time::getMillisecondCounter() < end)

@@ -16,7 +16,7 @@ namespace
 // A 9-point curve in an editor of 80 x 100: x = mx / 40 - 1 and y = 1 - my / 50, so the mouse's
 // x / 10 is the curve index and the mouse at y 50 is the middle line.
 constexpr int kWidth = 80;
-constexpr int kHeight = 100;
+constexpr int kCurveEditorHeight = 100;
 constexpr float kInitial = 0.5f;
 
 std::string Editor(const std::string& attributes = "")
@@ -219,7 +219,7 @@ TEST_P(ToolTest, OneStrokePreviewsThenWritesAtTheRelease)
     SetData(kCurve, std::vector<float>(9, kInitial));
     auto& editor = Build<CurveEditor>(Editor());
     ASSERT_EQ(editor.getWidth(), kWidth);
-    ASSERT_EQ(editor.getHeight(), kHeight);
+    ASSERT_EQ(editor.getHeight(), kCurveEditorHeight);
     SetTool(editor, row.mTool);
     TakeCalls();
 
@@ -443,7 +443,8 @@ TEST_F(CurveEditorTest, ThePreviewIsDrawnInMagentaWhileDragging)
     // Index 4 of the preview is 0.5: around row 25 at x = 40 the 3 px stroke is opaque magenta.
     EXPECT_GT(CountColour(ScaledSnapshot(editor, 1), {36, 21, 9, 9}, 0xFFFF00FFu), 0);
     Release(editor, {0, 50}, {80, 0});
-    EXPECT_EQ(CountColour(ScaledSnapshot(editor, 1), {0, 0, kWidth, kHeight}, 0xFFFF00FFu), 0)
+    EXPECT_EQ(
+        CountColour(ScaledSnapshot(editor, 1), {0, 0, kWidth, kCurveEditorHeight}, 0xFFFF00FFu), 0)
         << "no preview after the release";
 }
 

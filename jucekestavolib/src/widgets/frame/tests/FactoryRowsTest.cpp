@@ -1,6 +1,7 @@
 #include "CException.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/components/MidiAssignable.h"
+#include "FrameTestSupport.h"
 #include "Midi/BasicMidiAssignmentManager.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
@@ -95,15 +96,6 @@ const CornerSizeCase kCornerSizeCases[] = {
 class LearnManager : public JuceKestavoLib::BasicMidiAssignmentManager
 {
 };
-
-juce::Image Snapshot(juce::Component& component)
-{
-    juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
-                      juce::SoftwareImageType());
-    juce::Graphics g(image);
-    component.paintEntireComponent(g, true);
-    return image;
-}
 } // namespace
 
 TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
@@ -261,18 +253,18 @@ TEST_F(FactoryRowsTest, BoundButtonRowTakesPartInMidiLearn)
     EXPECT_EQ(free->GetMidiAssignable().GetParent(), nullptr) << "an unbound button stays out";
 
     // While MIDI learn is on, the unassigned button is tinted with the overlay colour.
-    EXPECT_EQ(Snapshot(*button).getPixelAt(20, 10).getARGB(), 0xFF0000FFu);
+    EXPECT_EQ(FrameTest::Snapshot(*button).getPixelAt(20, 10).getARGB(), 0xFF0000FFu);
     learn.SetMidiLearnMode(true);
     const juce::Colour expected =
         juce::Colour(0xFF0000FFu)
             .overlaidWith(juce::Colour(JuceKestavoLib::MidiAssignable::kUnassignedOverlay));
-    const juce::Colour tinted = Snapshot(*button).getPixelAt(20, 10);
+    const juce::Colour tinted = FrameTest::Snapshot(*button).getPixelAt(20, 10);
     EXPECT_NEAR(tinted.getRed(), expected.getRed(), 2);
     EXPECT_NEAR(tinted.getGreen(), expected.getGreen(), 2);
     EXPECT_NEAR(tinted.getBlue(), expected.getBlue(), 2);
     EXPECT_EQ(tinted.getAlpha(), 0xFF);
     learn.SetMidiLearnMode(false);
-    EXPECT_EQ(Snapshot(*button).getPixelAt(20, 10).getARGB(), 0xFF0000FFu);
+    EXPECT_EQ(FrameTest::Snapshot(*button).getPixelAt(20, 10).getARGB(), 0xFF0000FFu);
 }
 
 TEST_F(FactoryRowsTest, ScaleCornerAdapterAnswersForTheBuilder)

@@ -171,7 +171,7 @@ constexpr const char* kProgressBarXml =
     return ::testing::AssertionSuccess();
 }
 
-int CountPixels(const juce::Image& image, juce::uint32 argb)
+int CountBarPixels(const juce::Image& image, juce::uint32 argb)
 {
     int count = 0;
     for (int y = 0; y < image.getHeight(); ++y)
@@ -193,7 +193,7 @@ TEST_F(StatusBarTest, AKnownProgressFillsItsSpanAndShowsThePercentage)
     EXPECT_FALSE(bar.isTimerRunning(IStatusBar::kPollTimer)) << "its own known progress";
     EXPECT_TRUE(ShowsSpan(bar, 0, 100));
     // The text is drawn on top of the fill.
-    EXPECT_GT(CountPixels(FrameTest::Snapshot(bar), kTextColour), 0);
+    EXPECT_GT(CountBarPixels(FrameTest::Snapshot(bar), kTextColour), 0);
 }
 
 TEST_F(StatusBarTest, AnIndeterminateAmountSweepsABlockAndPolls)
@@ -309,16 +309,16 @@ TEST_F(StatusBarTest, FullHideDrawsNothingWhileIdle)
         R"(<progressbar title="B" x="0" y="0" w="200" h="20" bg-color="#FF000000" fg-color="#FF00FF00"
                         full-hide="true"/>)");
     EXPECT_TRUE(hiding.GetFullHide());
-    EXPECT_EQ(CountPixels(FrameTest::Snapshot(hiding), 0u), 200 * 20);
+    EXPECT_EQ(CountBarPixels(FrameTest::Snapshot(hiding), 0u), 200 * 20);
     hiding.SetProgress(0.25, false);
     EXPECT_TRUE(ShowsSpan(hiding, 0, 50));
     hiding.HideStatus();
-    EXPECT_EQ(CountPixels(FrameTest::Snapshot(hiding), 0u), 200 * 20);
+    EXPECT_EQ(CountBarPixels(FrameTest::Snapshot(hiding), 0u), 200 * 20);
 
     auto& plain = Build<ProgressBar>(
         R"(<progressbar title="Plain" x="0" y="0" w="200" h="20" bg-color="#FF000000"/>)", "Plain");
     EXPECT_FALSE(plain.GetFullHide());
-    EXPECT_EQ(CountPixels(FrameTest::Snapshot(plain), kBackground), 200 * 20);
+    EXPECT_EQ(CountBarPixels(FrameTest::Snapshot(plain), kBackground), 200 * 20);
 }
 
 TEST_F(StatusBarTest, TheFillIsClippedToTheRoundedCorners)
@@ -691,7 +691,7 @@ TEST_F(StatusBarTest, TheCircularBarStrokesTheArcFromTwelveClockwise)
     EXPECT_EQ(RingPixel(image, 20.0f, 315.0f), kBackground) << "before twelve";
     EXPECT_EQ(RingPixel(image, 15.0f, 45.0f), kBackground) << "inside the stroke";
     EXPECT_EQ(RingPixel(image, 25.0f, 45.0f), kBackground) << "outside the stroke";
-    EXPECT_EQ(CountPixels(image, kTextColour), 0) << "no text with the arc";
+    EXPECT_EQ(CountBarPixels(image, kTextColour), 0) << "no text with the arc";
 
     // At render scale 2 radius and stroke double.
     JuceKestavoLib::GLRenderContext context;
@@ -707,8 +707,8 @@ TEST_F(StatusBarTest, TheCircularBarStrokesTheArcFromTwelveClockwise)
     double beyond = 1.5;
     bar.ShowStatus(&beyond, false, "Busy");
     const juce::Image text = FrameTest::Snapshot(bar);
-    EXPECT_GT(CountPixels(text, kTextColour), 0);
-    EXPECT_EQ(CountPixels(text, kFill), 0);
+    EXPECT_GT(CountBarPixels(text, kTextColour), 0);
+    EXPECT_EQ(CountBarPixels(text, kFill), 0);
 }
 
 // A bad size of the circular bar and the build's error.

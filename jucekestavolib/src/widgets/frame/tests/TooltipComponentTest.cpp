@@ -21,11 +21,11 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr int kHeight = 30;
+constexpr int kTooltipHeight = 30;
 constexpr juce::uint32 kBubble = 0xFF203080u;
 constexpr juce::uint32 kDefaultText = 0xFFFFFFFFu;
 constexpr juce::uint32 kRecordText = 0xFFFF0000u;
-constexpr const char* kLongText = "A value text far too wide for the room beside the widget";
+constexpr const char* kTooltipLongText = "A value text far too wide for the room beside the widget";
 
 ControlledParamInfo Record(const std::string& value, const std::string& raw = {},
                            const std::string& name = {},
@@ -68,7 +68,7 @@ protected:
         }
         mTooltip = std::make_unique<TooltipComponent>("Message Manager_Popup");
         mRoot.addChildComponent(*mTooltip);
-        mTooltip->setBounds(0, 0, 0, kHeight);
+        mTooltip->setBounds(0, 0, 0, kTooltipHeight);
         mTooltip->SetPopupBackgroundColour(juce::Colour(kBubble));
         mTooltip->SetDefaultTextColour(juce::Colour(kDefaultText));
         mTooltip->setVisible(true);
@@ -166,20 +166,20 @@ TEST_F(TooltipComponentTest, TheBubbleIsTwiceItsHeightOrTheTextWidePlusTheArrow)
     TooltipComponent& tooltip = Make();
     tooltip.ShowInfos({Record("a")});
     EXPECT_EQ(tooltip.getWidth(), 70) << "2h + h/3";
-    EXPECT_EQ(tooltip.getHeight(), kHeight) << "the owner sets the height";
+    EXPECT_EQ(tooltip.getHeight(), kTooltipHeight) << "the owner sets the height";
     EXPECT_FLOAT_EQ(tooltip.GetBubbleHeight(), 30.0f);
     EXPECT_FLOAT_EQ(tooltip.GetArrowWidth(), 10.0f);
     EXPECT_FLOAT_EQ(tooltip.GetArrowInset(), 10.0f);
     EXPECT_FLOAT_EQ(tooltip.GetRoundedCornersSize(), 4.5f);
 
-    tooltip.ShowInfos({Record(kLongText)});
+    tooltip.ShowInfos({Record(kTooltipLongText)});
     EXPECT_EQ(tooltip.getWidth(),
-              static_cast<int>(0.7f * 30.0f + TextWidth(kLongText) + 30.0f * 0.33333334f));
+              static_cast<int>(0.7f * 30.0f + TextWidth(kTooltipLongText) + 30.0f * 0.33333334f));
 
     // The same text again changes nothing: a bubble moved meanwhile stays where it is.
-    tooltip.setBounds(3, 4, 50, kHeight);
-    tooltip.ShowInfos({Record(kLongText)});
-    EXPECT_EQ(tooltip.getBounds(), juce::Rectangle<int>(3, 4, 50, kHeight));
+    tooltip.setBounds(3, 4, 50, kTooltipHeight);
+    tooltip.ShowInfos({Record(kTooltipLongText)});
+    EXPECT_EQ(tooltip.getBounds(), juce::Rectangle<int>(3, 4, 50, kTooltipHeight));
 }
 
 TEST_F(TooltipComponentTest, OfSeveralRecordsThePreferredOneShowsElseTheFirst)
@@ -200,7 +200,7 @@ TEST_F(TooltipComponentTest, NearTheRightEdgeTheBubbleGoesLeftAndStaysThereUntil
         Make(R"(<smartcomponent title="Edge" x="300" y="100" w="20" h="20"/>)");
     SmartComponent& edge = Widget("Edge");
     tooltip.AttachToComponent(&edge);
-    tooltip.ShowInfos({Record(kLongText)});
+    tooltip.ShowInfos({Record(kTooltipLongText)});
     const int wide = tooltip.getWidth();
     ASSERT_GT(326 + wide, 400) << "no room on the right";
     EXPECT_TRUE(tooltip.IsOnLeft());
@@ -251,7 +251,7 @@ bool IsClear(const juce::Image& image, int x, int y)
     return image.getPixelAt(x, y).getAlpha() == 0;
 }
 
-template <class Test> int CountPixels(const juce::Image& image, Test&& test)
+template <class Test> int CountTooltipPixels(const juce::Image& image, Test&& test)
 {
     int count = 0;
     for (int y = 0; y < image.getHeight(); ++y)
@@ -264,9 +264,9 @@ template <class Test> int CountPixels(const juce::Image& image, Test&& test)
     return count;
 }
 
-int CountPixels(const juce::Image& image, juce::uint32 argb)
+int CountTooltipPixels(const juce::Image& image, juce::uint32 argb)
 {
-    return CountPixels(image, [argb](juce::Colour c) { return c.getARGB() == argb; });
+    return CountTooltipPixels(image, [argb](juce::Colour c) { return c.getARGB() == argb; });
 }
 
 // Text pixels over the bubble (0x203080), anti-aliased: red ones, and white ones.
@@ -294,15 +294,15 @@ TEST_F(TooltipComponentTest, TheBubbleIsARoundedBodyWithTheArrowOnTheAttachedSid
     EXPECT_TRUE(IsBubble(image, w / 2, 2));
     EXPECT_TRUE(IsBubble(image, w - 3, 5));
     EXPECT_LT(image.getPixelAt(10, 0).getAlpha(), 128) << "rounded corner";
-    EXPECT_LT(image.getPixelAt(w - 1, kHeight - 1).getAlpha(), 128) << "rounded corner";
+    EXPECT_LT(image.getPixelAt(w - 1, kTooltipHeight - 1).getAlpha(), 128) << "rounded corner";
     // The arrow: its tip at mid-height on the left side, nothing above it.
     EXPECT_TRUE(IsBubble(image, 4, 15));
     EXPECT_TRUE(IsBubble(image, 9, 12));
     EXPECT_TRUE(IsClear(image, 2, 5));
     EXPECT_TRUE(IsClear(image, 9, 2));
     // The text in the record's colour.
-    EXPECT_GT(CountPixels(image, IsReddish), 0);
-    EXPECT_EQ(CountPixels(image, IsWhitish), 0);
+    EXPECT_GT(CountTooltipPixels(image, IsReddish), 0);
+    EXPECT_EQ(CountTooltipPixels(image, IsWhitish), 0);
 
     // On the left of a widget at the edge: the arrow on the right side, the body from x = 0.
     tooltip.AttachToComponent(&Widget("Edge"));
@@ -314,8 +314,8 @@ TEST_F(TooltipComponentTest, TheBubbleIsARoundedBodyWithTheArrowOnTheAttachedSid
     EXPECT_TRUE(IsBubble(image, left - 5, 15));
     EXPECT_TRUE(IsClear(image, left - 3, 5));
     // Without a colour of its own the record shows in the default colour.
-    EXPECT_GT(CountPixels(image, IsWhitish), 0);
-    EXPECT_EQ(CountPixels(image, IsReddish), 0);
+    EXPECT_GT(CountTooltipPixels(image, IsWhitish), 0);
+    EXPECT_EQ(CountTooltipPixels(image, IsReddish), 0);
 }
 
 TEST_F(TooltipComponentTest, AContainerShowsTheRecordInItsLabelsInPlaceOfTheBubble)
@@ -349,13 +349,13 @@ TEST_F(TooltipComponentTest, AContainerShowsTheRecordInItsLabelsInPlaceOfTheBubb
     EXPECT_EQ(tooltip.getPosition(), juce::Point<int>(71, 50 + 10 - 20));
     // No bubble: the container draws itself.
     const juce::Image image = FrameTest::Snapshot(tooltip);
-    EXPECT_EQ(CountPixels(image, kBubble), 0);
+    EXPECT_EQ(CountTooltipPixels(image, kBubble), 0);
     EXPECT_EQ(image.getPixelAt(60, 20).getARGB(), 0xFF0000FFu);
 
     // Back in text mode (at the height its owner gives it) the earlier text shows again in full.
     tooltip.SetContentComponent(nullptr);
     EXPECT_FALSE(box.isVisible());
-    tooltip.setSize(tooltip.getWidth(), kHeight);
+    tooltip.setSize(tooltip.getWidth(), kTooltipHeight);
     tooltip.ShowInfos({Record("Earlier")});
     EXPECT_EQ(tooltip.GetShownText(), "Earlier");
     EXPECT_EQ(tooltip.getWidth(),

@@ -106,31 +106,16 @@ juce::Image ShapePicture(const PictureShape& shape, juce::Colour colour)
 using ShapeRule = std::function<PictureShape(int note, bool lower, int position)>;
 
 /** The three calls of one key write. */
-std::vector<std::string> Write(int32_t id, float value)
+std::vector<std::string> EightPositionsWrites(int32_t id, float value)
 {
     const std::string number = std::to_string(id);
     return {"BeginEdit " + number, "SetValue " + number + " " + FormatFixed(value, 6) + " notify",
             "EndEdit " + number};
 }
 
-std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 float VelocityValue(int velocity)
 {
     return static_cast<float>(velocity) * (1.0f / 127.0f);
-}
-
-/** A float as the log streams it. */
-std::string Streamed(float value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
 }
 
 /** Writes the keyboard's corner of a picture, four times larger over grey, to
@@ -243,11 +228,12 @@ protected:
     juce::Image Shot() { return mRoot.createComponentSnapshot(mRoot.getLocalBounds()); }
 };
 
-constexpr const char* kMalformed = "EightPositionsKeyboard bitmap name not well formed : "
-                                   "key_up_MIDI_bounds_POSXSTART_POSXEND ";
+constexpr const char* kEightPositionsMalformed =
+    "EightPositionsKeyboard bitmap name not well formed : "
+    "key_up_MIDI_bounds_POSXSTART_POSXEND ";
 
 /** One folder of the folder rules: the standard folder "eight" of notes 60 .. 64, changed. */
-struct FolderCase
+struct EightPositionsFolderCase
 {
     const char* mName;
     /** Files added (a white key's picture each), relative to the folder. */
@@ -261,12 +247,12 @@ struct FolderCase
     std::string mError;
 };
 
-std::ostream& operator<<(std::ostream& out, const FolderCase& folderCase)
+std::ostream& operator<<(std::ostream& out, const EightPositionsFolderCase& folderCase)
 {
     return out << folderCase.mName;
 }
 
-const FolderCase kFolderCases[] = {
+const EightPositionsFolderCase kEightPositionsFolderCases[] = {
     {"AnEmptyInfoFileIsEnough", {}, {}, 0, false, ""},
     {"WithoutInfoTheFolderIsNotFound",
      {},
@@ -287,25 +273,25 @@ const FolderCase kFolderCases[] = {
      {},
      0,
      false,
-     std::string(kMalformed) + "{path}/key_62/side_x_1.png("},
+     std::string(kEightPositionsMalformed) + "{path}/key_62/side_x_1.png("},
     {"APositionAboveEightIsRefused",
      {"key_62/upper_pos_9_x_20.png"},
      {},
      0,
      false,
-     std::string(kMalformed) + "{path}/key_62/upper_pos_9_x_20.png("},
+     std::string(kEightPositionsMalformed) + "{path}/key_62/upper_pos_9_x_20.png("},
     {"APositionZeroIsRefused",
      {"key_61/pos_0_x_14.png"},
      {},
      0,
      false,
-     std::string(kMalformed) + "{path}/key_61/pos_0_x_14.png("},
+     std::string(kEightPositionsMalformed) + "{path}/key_61/pos_0_x_14.png("},
     {"ANegativePositionIsRefused",
      {"key_61/pos_-3_x_14.png"},
      {},
      0,
      false,
-     std::string(kMalformed) + "{path}/key_61/pos_-3_x_14.png("},
+     std::string(kEightPositionsMalformed) + "{path}/key_61/pos_-3_x_14.png("},
     {"AMissingNoteIsACountMismatch",
      {},
      {},
@@ -343,13 +329,13 @@ const FolderCase kFolderCases[] = {
 };
 
 class EightKeyFolderRules : public EightKeyboardTest,
-                            public ::testing::WithParamInterface<FolderCase>
+                            public ::testing::WithParamInterface<EightPositionsFolderCase>
 {
 };
 
 TEST_P(EightKeyFolderRules, AreReadAsTheNamesSay)
 {
-    const FolderCase& folderCase = GetParam();
+    const EightPositionsFolderCase& folderCase = GetParam();
     WriteEightFolder("eight");
     if (folderCase.mWithoutInfo)
     {
@@ -388,22 +374,22 @@ TEST_P(EightKeyFolderRules, AreReadAsTheNamesSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(EightPositionsKeyboard, EightKeyFolderRules,
-                         ::testing::ValuesIn(kFolderCases), NameOfRow());
+                         ::testing::ValuesIn(kEightPositionsFolderCases), NameOfRow());
 
-struct DescriptionCase
+struct EightPositionsDescriptionCase
 {
     const char* mName;
     std::string mElement;
     std::string mError;
 };
 
-std::ostream& operator<<(std::ostream& out, const DescriptionCase& description)
+std::ostream& operator<<(std::ostream& out, const EightPositionsDescriptionCase& description)
 {
     return out << description.mName;
 }
 
 // The folder "nofolder" exists nowhere: refusals of the count come before any scan.
-const DescriptionCase kDescriptionCases[] = {
+const EightPositionsDescriptionCase kEightPositionsDescriptionCases[] = {
     {"NegativeKeyCount",
      R"(<eight-positions-keyboard title="K" param="Key60" img-path="nofolder" midi-first="60"
          nb-keys="-1"/>)",
@@ -444,8 +430,9 @@ const DescriptionCase kDescriptionCases[] = {
      "the keys inactive due to a velocity < 0.5("},
 };
 
-class EightKeyboardDescriptions : public EightKeyboardTest,
-                                  public ::testing::WithParamInterface<DescriptionCase>
+class EightKeyboardDescriptions
+    : public EightKeyboardTest,
+      public ::testing::WithParamInterface<EightPositionsDescriptionCase>
 {
 };
 
@@ -462,7 +449,7 @@ TEST_P(EightKeyboardDescriptions, AreRefusedWithTheirTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(EightPositionsKeyboard, EightKeyboardDescriptions,
-                         ::testing::ValuesIn(kDescriptionCases), NameOfRow());
+                         ::testing::ValuesIn(kEightPositionsDescriptionCases), NameOfRow());
 
 TEST_F(EightKeyboardTest, AFolderThatIsNoKeyIsLoggedAndEndsTheScan)
 {
@@ -723,7 +710,7 @@ TEST_F(EightKeyboardTest, TheBringToFrontOrderPutsInnerUpperPartsOverTheirNeighb
     EXPECT_EQ(actual.back(), "K_62_Lower");
 }
 
-struct VelocityCase
+struct EightPositionsVelocityCase
 {
     const char* mName;
     std::string mAttributes;
@@ -734,12 +721,12 @@ struct VelocityCase
     int mVelocity;
 };
 
-std::ostream& operator<<(std::ostream& out, const VelocityCase& velocity)
+std::ostream& operator<<(std::ostream& out, const EightPositionsVelocityCase& velocity)
 {
     return out << velocity.mName;
 }
 
-const VelocityCase kVelocityCases[] = {
+const EightPositionsVelocityCase kEightPositionsVelocityCases[] = {
     {"WhiteAtTheTopWritesOne", "", 100, 60, false, 0, 1},
     {"WhiteAtItsBottomWritesFull", "", 100, 60, true, 100, 127},
     {"WhiteHalfWayDown", "", 100, 62, true, 50, 63},
@@ -750,13 +737,13 @@ const VelocityCase kVelocityCases[] = {
 };
 
 class EightKeyVelocities : public EightKeyboardTest,
-                           public ::testing::WithParamInterface<VelocityCase>
+                           public ::testing::WithParamInterface<EightPositionsVelocityCase>
 {
 };
 
 TEST_P(EightKeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
 {
-    const VelocityCase& velocity = GetParam();
+    const EightPositionsVelocityCase& velocity = GetParam();
     WriteEightFolder("eight");
     Build(EightXml("eight", velocity.mAttributes, 60, 5, kEightWidth, velocity.mHeight));
     TestSupport::LogCapture capture;
@@ -773,7 +760,7 @@ TEST_P(EightKeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
     const int32_t id = KeyId(velocity.mNote);
     const float value = VelocityValue(velocity.mVelocity);
     EXPECT_EQ(mModel.Parameter(id).mValue, value);
-    EXPECT_EQ(TakeCalls(), Write(id, value));
+    EXPECT_EQ(TakeCalls(), EightPositionsWrites(id, value));
     EXPECT_TRUE(loggedFirst);
     EXPECT_TRUE(capture.Contains("gui_event", LogLevel::Notice,
                                  "EightPositionsKeyboard key clicked, param:Key" +
@@ -782,13 +769,13 @@ TEST_P(EightKeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
         << capture.Dump();
     EXPECT_TRUE(Upper(velocity.mNote).GetToggleState());
     key.mouseUp(MouseAt(key, 6.0f, static_cast<float>(velocity.mY)));
-    EXPECT_EQ(TakeCalls(), Write(id, 0.0f));
+    EXPECT_EQ(TakeCalls(), EightPositionsWrites(id, 0.0f));
     EXPECT_FALSE(Upper(velocity.mNote).GetToggleState());
     EXPECT_TRUE(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EightPositionsKeyboard, EightKeyVelocities,
-                         ::testing::ValuesIn(kVelocityCases), NameOfRow());
+                         ::testing::ValuesIn(kEightPositionsVelocityCases), NameOfRow());
 
 TEST_F(EightKeyboardTest, TheFirstBlackPressReadsTheBlackKeysHeightFromItsPicture)
 {
@@ -817,7 +804,7 @@ TEST_F(EightKeyboardTest, TheFirstBlackPressReadsTheBlackKeysHeightFromItsPictur
     Upper(61).mouseDown(MouseAt(Upper(61), 6.0f, 15.0f));
     EXPECT_TRUE(EightPositionsKeyboardTestAccess::IsBlackKeyRatioKnown(keyboard));
     EXPECT_EQ(EightPositionsKeyboardTestAccess::GetBlackKeyRatio(keyboard), 0.5f);
-    EXPECT_EQ(TakeCalls(), Write(KeyId(61), VelocityValue(63)));
+    EXPECT_EQ(TakeCalls(), EightPositionsWrites(KeyId(61), VelocityValue(63)));
     Upper(61).mouseUp(MouseAt(Upper(61), 6.0f, 15.0f));
     // Read once: D#'s opaque picture changes nothing.
     Upper(63).mouseDown(MouseAt(Upper(63), 6.0f, 30.0f));
@@ -841,13 +828,14 @@ TEST_F(EightKeyboardTest, AGlideRightOntoAHigherKeyChangesTheNoteAndTheReleaseFo
         EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).at(60);
     EXPECT_EQ(entry.mLastX, 10);
     EXPECT_EQ(entry.mLastY, 80);
-    EXPECT_EQ(TakeCalls(), Write(KeyId(60), VelocityValue(101)));
+    EXPECT_EQ(TakeCalls(), EightPositionsWrites(KeyId(60), VelocityValue(101)));
     // Still on C: nothing.
     c.mouseDrag(At(c, 15, 80));
     EXPECT_TRUE(TakeCalls().empty());
     // Onto D, 80 rows down its 100.
     c.mouseDrag(At(c, 25, 80));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(60), 0.0f), Write(KeyId(62), VelocityValue(101))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(60), 0.0f),
+                                  EightPositionsWrites(KeyId(62), VelocityValue(101))));
     EXPECT_EQ(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).at(60).mPlayingNote, 62);
     EXPECT_EQ(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).at(60).mLastX, 25);
     EXPECT_TRUE(capture.Contains("gui_event", LogLevel::Notice, "Drag kbd - release note 60"));
@@ -855,13 +843,14 @@ TEST_F(EightKeyboardTest, AGlideRightOntoAHigherKeyChangesTheNoteAndTheReleaseFo
         capture.Contains("gui_event", LogLevel::Notice, "Drag event from 60 to 62(velo:101)"));
     // Back left onto C: a lower note while moving left.
     c.mouseDrag(At(c, 15, 70));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(62), 0.0f), Write(KeyId(60), VelocityValue(88))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(62), 0.0f),
+                                  EightPositionsWrites(KeyId(60), VelocityValue(88))));
     // Outside the keyboard: nothing under the pointer, nothing changes.
     c.mouseDrag(At(c, 30, 150));
     EXPECT_TRUE(TakeCalls().empty());
     // The release writes 0 through the sounding key and forgets the press.
     c.mouseUp(At(c, 30, 150));
-    EXPECT_EQ(TakeCalls(), Write(KeyId(60), 0.0f));
+    EXPECT_EQ(TakeCalls(), EightPositionsWrites(KeyId(60), 0.0f));
     EXPECT_TRUE(EightPositionsKeyboardTestAccess::GetPressedKeys(Eight()).empty());
 }
 
@@ -875,9 +864,10 @@ TEST_F(EightKeyboardTest, AGlideOnAScaledKeyboardFindsTheKeyUnderThePointer)
     TakeCalls();
     // At natural (25, 80), keyboard (50, 160): D's lower part.
     c.mouseDrag(At(c, 25, 80));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(60), 0.0f), Write(KeyId(62), VelocityValue(101))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(60), 0.0f),
+                                  EightPositionsWrites(KeyId(62), VelocityValue(101))));
     c.mouseUp(At(c, 25, 80));
-    EXPECT_EQ(TakeCalls(), Write(KeyId(62), 0.0f));
+    EXPECT_EQ(TakeCalls(), EightPositionsWrites(KeyId(62), 0.0f));
 }
 
 // D's upper picture, in front of both black keys, reaches over D# in its top 10 rows and leaves
@@ -910,7 +900,8 @@ TEST_F(EightKeyboardTest, WhereOverlappingPicturesMeetALowerNoteMovingRightItDoe
     EXPECT_TRUE(TakeCalls().empty());
     // On to E: a higher note to the right.
     dSharp.mouseDrag(At(dSharp, 50, 30));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(63), 0.0f), Write(KeyId(64), VelocityValue(38))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(63), 0.0f),
+                                  EightPositionsWrites(KeyId(64), VelocityValue(38))));
     dSharp.mouseUp(At(dSharp, 50, 30));
 }
 
@@ -930,10 +921,12 @@ TEST_F(EightKeyboardTest, BetweenBlackAndWhiteTheNoteChangesOnlyPastTheLastChang
     cSharp.mouseDrag(At(cSharp, 22, 15));
     EXPECT_TRUE(TakeCalls().empty());
     cSharp.mouseDrag(At(cSharp, 22, 45));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(61), 0.0f), Write(KeyId(62), VelocityValue(57))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(61), 0.0f),
+                                  EightPositionsWrites(KeyId(62), VelocityValue(57))));
     // Up from D onto C#: higher than at that change, C# again.
     cSharp.mouseDrag(At(cSharp, 23, 35));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(62), 0.0f), Write(KeyId(61), VelocityValue(74))));
+    EXPECT_EQ(TakeCalls(), Joined(EightPositionsWrites(KeyId(62), 0.0f),
+                                  EightPositionsWrites(KeyId(61), VelocityValue(74))));
     cSharp.mouseUp(At(cSharp, 23, 35));
     TakeCalls();
 

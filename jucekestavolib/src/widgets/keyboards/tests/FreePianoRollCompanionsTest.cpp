@@ -28,7 +28,7 @@ using JuceKestavoLib::FreePianoRollRangeDisplay1024;
 using JuceKestavoLib::FreeVelocityRoll1024;
 using Strings = std::vector<std::string>;
 
-constexpr float kStep = 10.0f;
+constexpr float kCompanionsStep = 10.0f;
 constexpr float kLaneHeight = 100.0f;
 
 std::string CompanionsXml(const std::string& laneAttributes = {},
@@ -221,15 +221,15 @@ TEST_F(FreePianoRollCompanionsTest, DraggingRaisesTheSelectedVelocitiesAndCommit
     BuildAll();
     Hold({Note(1.0f, 2.0f, 62, 1, 0, PianoRollNote::kSelected),
           Note(4.0f, 2.0f, 64, 100, 0, PianoRollNote::kSelected), Note(8.0f, 2.0f, 66, 50)});
-    Press(1.5f * kStep, LevelY(1));
-    Drag(1.5f * kStep, LevelY(1) - 10.0f);
+    Press(1.5f * kCompanionsStep, LevelY(1));
+    Drag(1.5f * kCompanionsStep, LevelY(1) - 10.0f);
     // 10 pixels of 100 are (int)(10 x 133.68 / 100) = 13 steps.
     EXPECT_EQ(mLane->GetPreviewNotes().notes[0].velocity, 14);
     EXPECT_EQ(mLane->GetPreviewNotes().notes[1].velocity, 113);
     EXPECT_EQ(mRoll->GetShownNotes().notes[1].velocity, 113) << "the roll previews it";
-    Drag(1.5f * kStep, LevelY(1) - kLaneHeight);
+    Drag(1.5f * kCompanionsStep, LevelY(1) - kLaneHeight);
     EXPECT_EQ(ImageWrites(), 0) << "nothing written while dragging";
-    Release(1.5f * kStep, LevelY(1) - kLaneHeight);
+    Release(1.5f * kCompanionsStep, LevelY(1) - kLaneHeight);
 
     EXPECT_EQ(ImageWrites(), 1);
     // The full height is 133 steps: 1 + 133 and 100 + 133 both stop at 127.
@@ -243,9 +243,9 @@ TEST_F(FreePianoRollCompanionsTest, DraggingRaisesTheSelectedVelocitiesAndCommit
     EXPECT_EQ(mRecorder->mSeen.back(), "127,127");
 
     // Downwards the velocities stop at 1.
-    Press(1.5f * kStep, LevelY(127));
-    Drag(1.5f * kStep, LevelY(127) + 3.0f * kLaneHeight);
-    Release(1.5f * kStep, LevelY(127) + 3.0f * kLaneHeight);
+    Press(1.5f * kCompanionsStep, LevelY(127));
+    Drag(1.5f * kCompanionsStep, LevelY(127) + 3.0f * kLaneHeight);
+    Release(1.5f * kCompanionsStep, LevelY(127) + 3.0f * kLaneHeight);
     EXPECT_EQ(mRoll->GetCurrentNotes().notes[0].velocity, 1);
     EXPECT_EQ(mRoll->GetCurrentNotes().notes[1].velocity, 1);
 }
@@ -255,16 +255,16 @@ TEST_F(FreePianoRollCompanionsTest, ClicksPlaceTheCursorOrSelectOneNoteWithItsWh
     BuildAll();
     Hold({Note(2.5f, 2.0f, 62, 80), Note(8.0f, 2.0f, 64, 40, 0, PianoRollNote::kSelected)});
 
-    Press(4.3f * kStep, 5.0f);
-    Release(4.3f * kStep, 5.0f);
+    Press(4.3f * kCompanionsStep, 5.0f);
+    Release(4.3f * kCompanionsStep, 5.0f);
     EXPECT_FLOAT_EQ(mRoll->GetRangeStart(), 4.0f);
     EXPECT_FLOAT_EQ(mRoll->GetRangeEnd(), 4.0f);
     EXPECT_EQ(mRoll->GetCurrentNotes().notes[0].flags, 0);
     EXPECT_EQ(mRoll->GetCurrentNotes().notes[1].flags, 0) << "deselected";
     EXPECT_FLOAT_EQ(mStrip->GetRangeStart(), 4.0f);
 
-    Press(3.0f * kStep, LevelY(80));
-    Release(3.0f * kStep, LevelY(80));
+    Press(3.0f * kCompanionsStep, LevelY(80));
+    Release(3.0f * kCompanionsStep, LevelY(80));
     EXPECT_TRUE(mRoll->GetCurrentNotes().notes[0].IsSelected());
     EXPECT_FALSE(mRoll->GetCurrentNotes().notes[1].IsSelected());
     EXPECT_FLOAT_EQ(mRoll->GetRangeStart(), 2.0f);
@@ -277,25 +277,25 @@ TEST_F(FreePianoRollCompanionsTest, ARubberBandSelectsByTheFirstTwentiethOfAStep
     BuildAll();
     Hold({Note(0.0f, 10.0f, 62, 64)});
     // Over the note's end only.
-    Press(8.5f * kStep, 90.0f);
-    Drag(11.5f * kStep, 40.0f);
+    Press(8.5f * kCompanionsStep, 90.0f);
+    Drag(11.5f * kCompanionsStep, 40.0f);
     EXPECT_TRUE(mLane->IsRubberBandOn());
     EXPECT_FALSE(mLane->GetPreviewNotes().notes[0].IsSelected());
     EXPECT_FLOAT_EQ(mRoll->GetRangeStart(), 9.0f);
     EXPECT_FLOAT_EQ(mRoll->GetRangeEnd(), 12.0f);
     const juce::Image band = PaintOf(*mLane);
-    EXPECT_EQ(band.getPixelAt(static_cast<int>(8.5f * kStep), 65), juce::Colours::white)
+    EXPECT_EQ(band.getPixelAt(static_cast<int>(8.5f * kCompanionsStep), 65), juce::Colours::white)
         << "the band's left edge";
-    Release(11.5f * kStep, 40.0f);
+    Release(11.5f * kCompanionsStep, 40.0f);
     EXPECT_FALSE(mRoll->GetCurrentNotes().notes[0].IsSelected());
     EXPECT_FALSE(mLane->IsRubberBandOn());
 
     // Over its start.
     Press(0.0f, 90.0f);
-    Drag(3.0f * kStep, 40.0f);
+    Drag(3.0f * kCompanionsStep, 40.0f);
     EXPECT_TRUE(mLane->GetPreviewNotes().notes[0].IsSelected());
     EXPECT_EQ(mRecorder->mSeen.back(), "64,64");
-    Release(3.0f * kStep, 40.0f);
+    Release(3.0f * kCompanionsStep, 40.0f);
     EXPECT_TRUE(mRoll->GetCurrentNotes().notes[0].IsSelected());
 }
 
@@ -309,10 +309,10 @@ TEST_F(FreePianoRollCompanionsTest, TheSelectedVelocityRangeFollowsNotesPressesA
     table.notes[1] = Note(4.0f, 2.0f, 64, 90, 0, PianoRollNote::kSelected);
     table.notes[2] = Note(8.0f, 2.0f, 66, 120);
     mRoll->SetNotes(table);
-    Press(1.5f * kStep, LevelY(30));
-    Drag(1.5f * kStep, LevelY(30) - 20.0f);
-    Release(1.5f * kStep, LevelY(30) - 20.0f);
-    Press(20.0f * kStep, 50.0f);
+    Press(1.5f * kCompanionsStep, LevelY(30));
+    Drag(1.5f * kCompanionsStep, LevelY(30) - 20.0f);
+    Release(1.5f * kCompanionsStep, LevelY(30) - 20.0f);
+    Press(20.0f * kCompanionsStep, 50.0f);
     // Notes told by the roll, a press, a drag step, the commit's notes, then the empty click's
     // press.
     EXPECT_EQ(mRecorder->mSeen, (Strings{"30,90", "30,90", "56,116", "56,116", "128,-1"}));
@@ -323,16 +323,16 @@ TEST_F(FreePianoRollCompanionsTest, HoveringANoteMarksItInTheRollAndDrawsItsStem
     BuildAll(R"(hovered-note-color="#FF00FF00" edited-note-color="#FFFFFF00" )"
              R"(pretty-alpha="1" pretty-alpha-color="#FF8080FF" pretty-alpha-amount="0.5")");
     Hold({Note(2.0f, 6.0f, 64, 90), Note(12.0f, 6.0f, 66, 40, 0, PianoRollNote::kSelected)});
-    mLane->mouseMove(At(4.0f * kStep, LevelY(90)));
+    mLane->mouseMove(At(4.0f * kCompanionsStep, LevelY(90)));
 
     const PianoRollNote& marked = mRoll->GetShownNotes().notes[0];
     EXPECT_EQ(marked.flags & 0x06, 0x06);
     EXPECT_EQ(mRoll->GetShownNotes().notes[1].flags & 0x06, 0);
     EXPECT_TRUE(mLane->getMouseCursor() ==
                 juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
-    mLane->mouseMove(At(25.0f * kStep, 5.0f));
+    mLane->mouseMove(At(25.0f * kCompanionsStep, 5.0f));
     EXPECT_TRUE(mLane->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
-    mLane->mouseMove(At(4.0f * kStep, LevelY(90)));
+    mLane->mouseMove(At(4.0f * kCompanionsStep, LevelY(90)));
 
     // The roll paints the marked note with its hue turned half round.
     const juce::Image roll = PaintOf(*mRoll);
@@ -403,7 +403,7 @@ TEST_P(FreePianoRollRangeStripTest, DrawsTheCursorTheRangeAndTheSelectedNotes)
     const juce::Colour note(0xFFFFFF00u);
 
     // The cursor: a bar up from the bottom, under a triangle pointing down at 4 + 4 pixels.
-    const int x = static_cast<int>(row.mStart * kStep);
+    const int x = static_cast<int>(row.mStart * kCompanionsStep);
     EXPECT_EQ(strip.getPixelAt(x, 18) == cursor, row.mCursor);
     EXPECT_EQ(strip.getPixelAt(x - 3, 4) == cursor, row.mCursor) << "the triangle's base";
     EXPECT_EQ(strip.getPixelAt(x - 3, 8), background) << "the triangle narrows";

@@ -21,7 +21,7 @@ using Strings = std::vector<std::string>;
 
 // A 320 x 128 roll of 32 steps and 16 rows from note 60: a step is 10 pixels, a row 8 (note 75 is
 // the top row).
-constexpr float kStep = 10.0f;
+constexpr float kEditingStep = 10.0f;
 constexpr float kRow = 8.0f;
 constexpr int kLowest = 60;
 
@@ -35,7 +35,7 @@ std::string EditingRollXml(const std::string& attributes = {})
 /** x of a step position. */
 float X(float step)
 {
-    return step * kStep;
+    return step * kEditingStep;
 }
 
 /** y of the middle of a note's row. */
@@ -464,7 +464,7 @@ TEST_F(FreePianoRollEditingTest, TheRubberBandTogglesTheNotesItTouchesAndIsWritt
             .replaceWithData(png.data(), png.size());
     }
     const juce::Rectangle<float> band = mRoll->GetRubberBand();
-    const int left = static_cast<int>(band.getX() * kStep);
+    const int left = static_cast<int>(band.getX() * kEditingStep);
     const int top = static_cast<int>((16.0f - band.getBottom()) * kRow);
     EXPECT_EQ(picture.getPixelAt(left + 1, top + 20), juce::Colours::white);
     EXPECT_EQ(picture.getPixelAt(left + 60, top + 1), juce::Colours::white);

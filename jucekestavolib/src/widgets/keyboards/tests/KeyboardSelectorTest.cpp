@@ -43,7 +43,7 @@ constexpr uint32_t kRootInactive = 0xFF00FFFFu;
 constexpr uint32_t kFading = 0xFFFF00FFu;
 
 /** The four key colours, and the pressed, root and fade ones. */
-constexpr const char* kColours =
+constexpr const char* kKeyboardSelectorColours =
     R"( white-inactive="#FF808080" white-active="#FFFFFFFF" black-inactive="#FF000000")"
     R"( black-active="#FF0000FF")";
 constexpr const char* kMoreColours =
@@ -99,8 +99,8 @@ protected:
     static std::string SelectorXml(const std::string& attributes, const std::string& params,
                                    const std::string& keys = R"(first-key="36" nb-keys="61")")
     {
-        return R"(<keyboardselector title="K" x="0" y="0" w="720" h="100" )" + keys + kColours +
-               " " + attributes + ">" + params + "</keyboardselector>";
+        return R"(<keyboardselector title="K" x="0" y="0" w="720" h="100" )" + keys +
+               kKeyboardSelectorColours + " " + attributes + ">" + params + "</keyboardselector>";
     }
 
     KeyboardSelector& BuildSelector(const std::string& attributes = kMoreColours,
@@ -218,7 +218,7 @@ protected:
 
 // Attributes -------------------------------------------------------------------------------------
 
-struct RefusalCase
+struct KeyboardSelectorRefusalCase
 {
     std::string mName;
     std::string mKeys;
@@ -227,12 +227,12 @@ struct RefusalCase
     std::string mError;
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& row)
+std::ostream& operator<<(std::ostream& out, const KeyboardSelectorRefusalCase& row)
 {
     return out << row.mName;
 }
 
-const RefusalCase kRefusals[] = {
+const KeyboardSelectorRefusalCase kRefusals[] = {
     {"CToCBuilds", R"(first-key="36" nb-keys="61")", "", kZoneParams, ""},
     {"LastKeyBlack", R"(first-key="36" nb-keys="62")", "", "", "K: last key must be white"},
     {"FirstKeyBlack", R"(first-key="37" nb-keys="60")", "", "", "K: first key must be white"},
@@ -256,14 +256,15 @@ const RefusalCase kRefusals[] = {
      "attribute black-height too big: 1.500000 (max 1.000000)"},
 };
 
-class KeyboardSelectorRefusalTest : public KeyboardSelectorTest,
-                                    public ::testing::WithParamInterface<RefusalCase>
+class KeyboardSelectorRefusalTest
+    : public KeyboardSelectorTest,
+      public ::testing::WithParamInterface<KeyboardSelectorRefusalCase>
 {
 };
 
 TEST_P(KeyboardSelectorRefusalTest, BuildsOrRefusesWithItsText)
 {
-    const RefusalCase& row = GetParam();
+    const KeyboardSelectorRefusalCase& row = GetParam();
     const std::string error = BuildError(SelectorXml(row.mAttributes, row.mParams, row.mKeys));
     if (row.mError.empty())
     {

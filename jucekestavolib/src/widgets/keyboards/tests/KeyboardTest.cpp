@@ -16,36 +16,21 @@ namespace
 using JuceKestavoLib::KeyboardTestAccess;
 using ::testing::StartsWith;
 
-/** A float as the log streams it. */
-std::string Streamed(float value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
-}
-
 /** The three calls of one key write. */
-std::vector<std::string> Write(int32_t id, const std::string& value)
+std::vector<std::string> KeyboardWrites(int32_t id, const std::string& value)
 {
     const std::string number = std::to_string(id);
     return {"BeginEdit " + number, "SetValue " + number + " " + value + " notify",
             "EndEdit " + number};
 }
 
-std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-constexpr const char* kMalformed =
+constexpr const char* kKeyboardMalformed =
     "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND ";
 constexpr const char* kMalformedPart =
     "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND_top ";
 
 /** One folder of the folder rules: the standard folder "keys" of notes 60 .. 72, changed. */
-struct FolderCase
+struct KeyboardFolderCase
 {
     const char* mName;
     /** Files added to the folder (a white key's picture each). */
@@ -59,34 +44,34 @@ struct FolderCase
     bool mFiveFieldsFor60 = false;
 };
 
-std::ostream& operator<<(std::ostream& out, const FolderCase& folderCase)
+std::ostream& operator<<(std::ostream& out, const KeyboardFolderCase& folderCase)
 {
     return out << folderCase.mName;
 }
 
-FolderCase Builds(const char* name, std::vector<std::string> extraFiles = {})
+KeyboardFolderCase Builds(const char* name, std::vector<std::string> extraFiles = {})
 {
     return {name, std::move(extraFiles), {}, kFirstNote, "", false};
 }
 
-FolderCase Refused(const char* name, std::vector<std::string> extraFiles, std::string error,
-                   std::vector<int> missingNotes = {}, int midiFirst = kFirstNote)
+KeyboardFolderCase Refused(const char* name, std::vector<std::string> extraFiles, std::string error,
+                           std::vector<int> missingNotes = {}, int midiFirst = kFirstNote)
 {
     return {name,      std::move(extraFiles), std::move(missingNotes),
             midiFirst, std::move(error),      false};
 }
 
-const FolderCase kFolderCases[] = {
+const KeyboardFolderCase kKeyboardFolderCases[] = {
     Builds("TwinPicturesMakeNote60"),
     Builds("StemsWithoutUnderscoreAreSkipped",
            {"readme.png", "key.png", "notes.txt", "a_b_c_d.png"}),
     {"AFiveFieldNameIsAccepted", {}, {}, kFirstNote, "", true},
     Refused("AFirstFieldOtherThanKeyIsRefused", {"kex_up_60_bounds_0_20.png"},
-            std::string(kMalformed) + "{path}/kex_up_60_bounds_0_20.png("),
+            std::string(kKeyboardMalformed) + "{path}/kex_up_60_bounds_0_20.png("),
     Refused("AFourthFieldOtherThanBoundsIsRefused", {"key_up_60_bound_0_20.png"},
-            std::string(kMalformed) + "{path}/key_up_60_bound_0_20.png("),
+            std::string(kKeyboardMalformed) + "{path}/key_up_60_bound_0_20.png("),
     Refused("AStateOtherThanUpOrDownIsRefused", {"key_left_60_bounds_0_20.png"},
-            std::string(kMalformed) + "{path}/key_left_60_bounds_0_20.png("),
+            std::string(kKeyboardMalformed) + "{path}/key_left_60_bounds_0_20.png("),
     Refused("ASeventhFieldOtherThanTopOrBottomIsRefused", {"key_up_60_bounds_0_20_side.png"},
             std::string(kMalformedPart) + "{path}/key_up_60_bounds_0_20_side.png("),
     // Outside the range even a wrong state is not read.
@@ -107,13 +92,14 @@ const FolderCase kFolderCases[] = {
            {"\xff\xfe.png", "\x01_\x02_\x03_\x04.png", "key_up_6\x80_bounds_0_20.png", "__.png"}),
 };
 
-class KeyFolderRules : public KeyboardsFixture, public ::testing::WithParamInterface<FolderCase>
+class KeyFolderRules : public KeyboardsFixture,
+                       public ::testing::WithParamInterface<KeyboardFolderCase>
 {
 };
 
 TEST_P(KeyFolderRules, AreReadAsTheNamesSay)
 {
-    const FolderCase& folderCase = GetParam();
+    const KeyboardFolderCase& folderCase = GetParam();
     for (int note = kFirstNote; note < kFirstNote + kKeyCount; ++note)
     {
         if (std::count(folderCase.mMissingNotes.begin(), folderCase.mMissingNotes.end(), note))
@@ -161,22 +147,23 @@ TEST_P(KeyFolderRules, AreReadAsTheNamesSay)
     EXPECT_EQ(KeyboardTestAccess::GetKeys(keyboard).at(64).mPosXOff, KeyX(64));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboard, KeyFolderRules, ::testing::ValuesIn(kFolderCases), NameOfRow());
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyFolderRules, ::testing::ValuesIn(kKeyboardFolderCases),
+                         NameOfRow());
 
-struct DescriptionCase
+struct KeyboardDescriptionCase
 {
     const char* mName;
     std::string mElement;
     std::string mError;
 };
 
-std::ostream& operator<<(std::ostream& out, const DescriptionCase& description)
+std::ostream& operator<<(std::ostream& out, const KeyboardDescriptionCase& description)
 {
     return out << description.mName;
 }
 
 // The folder "nokeys" exists nowhere: refusals of the count come before any scan.
-const DescriptionCase kDescriptionCases[] = {
+const KeyboardDescriptionCase kKeyboardDescriptionCases[] = {
     {"NegativeKeyCount", R"(<keyboard title="K" param="Key60" img-path="nokeys" midi-first="60"
          nb-keys="-1"/>)",
      "Keyboard K: nb-keys must be between 1 and 128("},
@@ -203,7 +190,7 @@ const DescriptionCase kDescriptionCases[] = {
 };
 
 class KeyboardDescriptions : public KeyboardsFixture,
-                             public ::testing::WithParamInterface<DescriptionCase>
+                             public ::testing::WithParamInterface<KeyboardDescriptionCase>
 {
 };
 
@@ -214,8 +201,8 @@ TEST_P(KeyboardDescriptions, AreRefusedWithTheirTexts)
     EXPECT_EQ(mBuilder.Find("K"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardDescriptions, ::testing::ValuesIn(kDescriptionCases),
-                         NameOfRow());
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardDescriptions,
+                         ::testing::ValuesIn(kKeyboardDescriptionCases), NameOfRow());
 
 class KeyboardTest : public KeyboardsFixture
 {
@@ -421,7 +408,7 @@ TEST_F(KeyboardTest, ADiscreteKeyParameterIsRefused)
     }
 }
 
-struct VelocityCase
+struct KeyboardVelocityCase
 {
     const char* mName;
     int mNote;
@@ -429,12 +416,12 @@ struct VelocityCase
     float mExpected;
 };
 
-std::ostream& operator<<(std::ostream& out, const VelocityCase& velocity)
+std::ostream& operator<<(std::ostream& out, const KeyboardVelocityCase& velocity)
 {
     return out << velocity.mName;
 }
 
-const VelocityCase kVelocityCases[] = {
+const KeyboardVelocityCase kKeyboardVelocityCases[] = {
     {"WhiteAtTheTopEdgePlaysOne", 60, 0.0f, 1.0f / 127.0f},
     {"WhiteAtTheBottomEdgePlaysFull", 60, 100.0f, 127.0f * (1.0f / 127.0f)},
     {"WhiteHalfWayDown", 62, 50.0f, 63.0f * (1.0f / 127.0f)},
@@ -443,13 +430,14 @@ const VelocityCase kVelocityCases[] = {
     {"BlackAtAQuarter", 63, 25.0f, 63.0f * (1.0f / 127.0f)},
 };
 
-class KeyVelocities : public KeyboardsFixture, public ::testing::WithParamInterface<VelocityCase>
+class KeyVelocities : public KeyboardsFixture,
+                      public ::testing::WithParamInterface<KeyboardVelocityCase>
 {
 };
 
 TEST_P(KeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
 {
-    const VelocityCase& velocity = GetParam();
+    const KeyboardVelocityCase& velocity = GetParam();
     WriteWholeKeys("keys");
     Build(KeyboardXml("keys"));
     TestSupport::LogCapture capture;
@@ -461,7 +449,7 @@ TEST_P(KeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
     key.mouseDown(MouseAt(key, 3.0f, velocity.mY));
     const int32_t id = KeyId(velocity.mNote);
     EXPECT_EQ(mModel.Parameter(id).mValue, velocity.mExpected);
-    EXPECT_EQ(TakeCalls(), Write(id, FormatFixed(velocity.mExpected, 6)));
+    EXPECT_EQ(TakeCalls(), KeyboardWrites(id, FormatFixed(velocity.mExpected, 6)));
     EXPECT_TRUE(loggedFirst);
     EXPECT_TRUE(capture.Contains("gui_event", LogLevel::Notice,
                                  "Keyboard key clicked, param:Key" +
@@ -471,12 +459,13 @@ TEST_P(KeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
     // A click never toggles the key by itself: its state is its parameter's.
     EXPECT_TRUE(key.GetToggleState());
     key.mouseUp(MouseAt(key, 3.0f, velocity.mY));
-    EXPECT_EQ(TakeCalls(), Write(id, "0.000000"));
+    EXPECT_EQ(TakeCalls(), KeyboardWrites(id, "0.000000"));
     EXPECT_FALSE(key.GetToggleState());
     EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboard, KeyVelocities, ::testing::ValuesIn(kVelocityCases), NameOfRow());
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyVelocities, ::testing::ValuesIn(kKeyboardVelocityCases),
+                         NameOfRow());
 
 TEST_F(KeyboardTest, TheReturnKeyPlaysAWhiteOrBlackKeyAtFullVelocityAndReleasesIt)
 {
@@ -488,7 +477,9 @@ TEST_F(KeyboardTest, TheReturnKeyPlaysAWhiteOrBlackKeyAtFullVelocityAndReleasesI
         KeyboardKey& key = Key(note);
         EXPECT_TRUE(key.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
         const int32_t id = KeyId(note);
-        EXPECT_EQ(TakeCalls(), Joined(Write(id, "1.000000"), Write(id, "0.000000"))) << note;
+        EXPECT_EQ(TakeCalls(),
+                  Joined(KeyboardWrites(id, "1.000000"), KeyboardWrites(id, "0.000000")))
+            << note;
         EXPECT_EQ(mModel.Parameter(id).mValue, 0.0f);
         EXPECT_FALSE(key.GetToggleState());
         EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
@@ -518,14 +509,14 @@ TEST_F(KeyboardTest, TheReleaseWritesZeroThroughTheSoundingKeyAlsoOutsideTheKeyb
     c.mouseDown(MouseAt(c, 5.0f, 80.0f));
     TakeCalls();
     c.mouseUp(MouseAt(c, 500.0f, 500.0f));
-    EXPECT_EQ(TakeCalls(), Write(KeyId(60), "0.000000"));
+    EXPECT_EQ(TakeCalls(), KeyboardWrites(KeyId(60), "0.000000"));
 
     // After a glide the sounding key is the one released.
     c.mouseDown(MouseAt(c, 5.0f, 80.0f));
     c.mouseDrag(MouseAt(c, 16.0f, 30.0f));
     TakeCalls();
     c.mouseUp(MouseAt(c, -40.0f, 300.0f));
-    EXPECT_EQ(TakeCalls(), Write(KeyId(61), "0.000000"));
+    EXPECT_EQ(TakeCalls(), KeyboardWrites(KeyId(61), "0.000000"));
     EXPECT_EQ(mModel.Parameter(KeyId(60)).mValue, 0.0f);
     EXPECT_EQ(mModel.Parameter(KeyId(61)).mValue, 0.0f);
 }
@@ -543,8 +534,9 @@ TEST_F(KeyboardTest, AGlideOverWholeKeysChangesNoteAtEveryKeyBoundary)
     EXPECT_TRUE(TakeCalls().empty());
     // Onto C#, at 30 of its 100 pixels: the plain ratio, 38.
     c.mouseDrag(MouseAt(c, 16.0f, 30.0f));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(60), "0.000000"),
-                                  Write(KeyId(61), FormatFixed(38.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(60), "0.000000"),
+                     KeyboardWrites(KeyId(61), FormatFixed(38.0f * (1.0f / 127.0f), 6))));
     const std::vector<TestSupport::LogLine> lines = capture.Lines();
     const auto at = [&lines](const std::string& text)
     {
@@ -562,11 +554,13 @@ TEST_F(KeyboardTest, AGlideOverWholeKeysChangesNoteAtEveryKeyBoundary)
     EXPECT_LT(move, static_cast<std::ptrdiff_t>(lines.size())) << capture.Dump();
     // Below C#'s picture on D, then on E: one change per key.
     c.mouseDrag(MouseAt(c, 25.0f, 80.0f));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(61), "0.000000"),
-                                  Write(KeyId(62), FormatFixed(101.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(61), "0.000000"),
+                     KeyboardWrites(KeyId(62), FormatFixed(101.0f * (1.0f / 127.0f), 6))));
     c.mouseDrag(MouseAt(c, 45.0f, 80.0f));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(62), "0.000000"),
-                                  Write(KeyId(64), FormatFixed(101.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(62), "0.000000"),
+                     KeyboardWrites(KeyId(64), FormatFixed(101.0f * (1.0f / 127.0f), 6))));
     EXPECT_TRUE(
         capture.Contains("gui_event", LogLevel::Notice, "Drag event from 60 to 64(velo:101)"));
     // Outside the keyboard: nothing under the pointer, nothing changes.
@@ -594,26 +588,29 @@ TEST_F(KeyboardTest, TwoPartKeysChangeToTheBlackKeyBesideOnlyAfterRisingPastTheM
     }
     // More than 10 pixels above the last recorded y: C# plays.
     c.mouseDrag(MouseAt(c, 18.0f, 39.0f));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(60), "0.000000"),
-                                  Write(KeyId(61), FormatFixed(49.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(60), "0.000000"),
+                     KeyboardWrites(KeyId(61), FormatFixed(49.0f * (1.0f / 127.0f), 6))));
     EXPECT_EQ(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).at(60).mPlayingNote, 61);
     EXPECT_EQ(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).at(60).mLastY, 39);
     // Back down onto C's bottom part, more than 10 pixels lower: C again.
     c.mouseDrag(MouseAt(c, 18.0f, 48.0f));
     EXPECT_TRUE(TakeCalls().empty());
     c.mouseDrag(MouseAt(c, 10.0f, 70.0f));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(61), "0.000000"),
-                                  Write(KeyId(60), FormatFixed(88.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(61), "0.000000"),
+                     KeyboardWrites(KeyId(60), FormatFixed(88.0f * (1.0f / 127.0f), 6))));
     c.mouseUp(MouseAt(c, 10.0f, 70.0f));
-    EXPECT_EQ(TakeCalls(), Write(KeyId(60), "0.000000"));
+    EXPECT_EQ(TakeCalls(), KeyboardWrites(KeyId(60), "0.000000"));
     EXPECT_TRUE(KeyboardTestAccess::GetPressedKeys(TheKeyboard()).empty());
 
     // More than 10 pixels sideways: C# at once.
     c.mouseDown(MouseAt(c, 3.0f, 50.0f));
     TakeCalls();
     c.mouseDrag(MouseAt(c, 15.0f, 50.0f));
-    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(60), "0.000000"),
-                                  Write(KeyId(61), FormatFixed(63.0f * (1.0f / 127.0f), 6))));
+    EXPECT_EQ(TakeCalls(),
+              Joined(KeyboardWrites(KeyId(60), "0.000000"),
+                     KeyboardWrites(KeyId(61), FormatFixed(63.0f * (1.0f / 127.0f), 6))));
 }
 
 TEST_F(KeyboardTest, ANoteWithoutAKeyOnlyLogs)
@@ -731,7 +728,7 @@ TEST_F(KeyboardTest, AKeyDeletedByOthersLeavesTheKeyboardPlayingTheRest)
     keyboard.setSize(200, 100);
     KeyboardKey& c = Key(60);
     c.mouseDown(MouseAt(c, 5.0f, 80.0f));
-    EXPECT_EQ(TakeCalls(), Write(KeyId(60), FormatFixed(101.0f * (1.0f / 127.0f), 6)));
+    EXPECT_EQ(TakeCalls(), KeyboardWrites(KeyId(60), FormatFixed(101.0f * (1.0f / 127.0f), 6)));
     // Building again brings the key back.
     keyboard.InitAsynchronouslyAtTheEnd();
     EXPECT_NE(KeyboardTestAccess::GetKeys(keyboard).at(62).mKey, nullptr);

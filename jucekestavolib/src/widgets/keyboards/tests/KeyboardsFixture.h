@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +50,23 @@ inline int KeyX(int note)
         whites += IsBlackKeyNote(n) ? 0 : 1;
     }
     return IsBlackKeyNote(note) ? whites * kWhiteWidth - kBlackWidth / 2 : whites * kWhiteWidth;
+}
+
+/** The two lists one after the other. */
+inline std::vector<std::string> Joined(std::vector<std::string> a,
+                                       const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+/** A float as the log streams it. */
+inline std::string Streamed(float value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
 }
 
 inline juce::Colour UpColour(int note)

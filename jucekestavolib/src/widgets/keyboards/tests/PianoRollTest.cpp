@@ -718,8 +718,9 @@ uint32_t Over(uint32_t below, uint32_t above, int alpha)
         .getARGB();
 }
 
-const std::string kColours = R"(steps-color="#FF102030" col-inactive-color="#FF0000C0" )"
-                             R"(track-length-color="#FF00C000" playback-line-color="#FFC00000")";
+const std::string kPianoRollColours =
+    R"(steps-color="#FF102030" col-inactive-color="#FF0000C0" )"
+    R"(track-length-color="#FF00C000" playback-line-color="#FFC00000")";
 
 // A roll of 8 steps x 4 rows on 160 x 40 unless said: a step is 20 pixels, a row 10; grid lines
 // lie on x = 0, 20, 40 ... and y = 0, 10, 20, 30; the track-length line on x = 159.
@@ -782,7 +783,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours,
+     kPianoRollColours,
      [](PianoRollTest& t) {
          t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}}));
      },
@@ -793,7 +794,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours + R"( show-param2-as-velocity="1")",
+     kPianoRollColours + R"( show-param2-as-velocity="1")",
      [](PianoRollTest& t)
      {
          t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}}));
@@ -806,7 +807,8 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours + R"( show-param2-as-velocity="1" show-param-in-step="1" show-param1-as-note="1")",
+     kPianoRollColours +
+         R"( show-param2-as-velocity="1" show-param-in-step="1" show-param1-as-note="1")",
      [](PianoRollTest& t)
      {
          t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}}));
@@ -820,7 +822,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours + R"( show-param-in-step="1")",
+     kPianoRollColours + R"( show-param-in-step="1")",
      [](PianoRollTest& t)
      {
          t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}, {{2, 2}, 2.0f}}));
@@ -833,7 +835,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours,
+     kPianoRollColours,
      [](PianoRollTest& t) {
          t.SetBlob(kState, t.Grid({{{0, 6}, 100.0f}}));
      },
@@ -844,7 +846,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours,
+     kPianoRollColours,
      nullptr,
      {{159, 5, kTrackLine}, {159, 35, kTrackLine}, {158, 5, kLight}},
      {{158, 5, kInactive}}},
@@ -853,7 +855,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours,
+     kPianoRollColours,
      [](PianoRollTest& t) {
          t.SetBlob(kLength, {8.0f, 4.0f, 8.0f, 8.0f});
      },
@@ -868,7 +870,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours,
+     kPianoRollColours,
      [](PianoRollTest& t)
      {
          t.SetBlob(kCurrentStep, {2.0f, 3.0f, -1.0f, 0.0f});
@@ -882,7 +884,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours,
+     kPianoRollColours,
      [](PianoRollTest& t) {
          t.SetBlob(kCurrentStep, {2.0f, 3.0f, -1.0f, 0.0f});
      },
@@ -893,7 +895,7 @@ const PictureRow kPictureRows[] = {
      8,
      160,
      40,
-     kColours,
+     kPianoRollColours,
      [](PianoRollTest& t)
      {
          t.SetBlob(kState, t.Grid({{{1, 2}, 2.0f}}));
@@ -947,7 +949,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PianoRollPictureTest, ::testing::ValuesIn(kPictur
 TEST_F(PianoRollTest, ANoteNameIsWrittenInTheTextColourInsideItsNote)
 {
     BuildRoll(All(), 4, 8,
-              kColours +
+              kPianoRollColours +
                   R"( show-param-in-step="1" show-param1-as-note="1" text-color="#FFFFFF00")",
               320, 80);
     SetBlob(kState, Grid({{{1, 2}, 3.0f}}));
@@ -975,8 +977,9 @@ TEST_F(PianoRollTest, ANoteNameIsWrittenInTheTextColourInsideItsNote)
 TEST_F(PianoRollTest, AFullRollShowsNotesNamesLengthsAndPlayheadsTogether)
 {
     BuildRoll(All(), 6, 16,
-              kColours + R"( show-param-in-step="1" show-param1-as-note="1" )"
-                         R"(show-param2-as-velocity="1" color-key-rows="1" text-color="#FFFFFF00")",
+              kPianoRollColours +
+                  R"( show-param-in-step="1" show-param1-as-note="1" )"
+                  R"(show-param2-as-velocity="1" color-key-rows="1" text-color="#FFFFFF00")",
               640, 180);
     SetNumber(kPoly, 1.0f);
     SetBlob(kState, Grid({{{0, 0}, 4.0f},

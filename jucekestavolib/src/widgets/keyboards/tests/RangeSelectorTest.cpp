@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerCase{1.0f, 1.0f, {{388, kShaded}, {389, kYellow}, {398, kYellow}, {399, kGreen}}},
         MarkerCase{0.0f, 0.0f, {{0, kYellow}, {9, kYellow}, {10, kShaded}}}));
 
-struct RefusalCase
+struct RangeSelectorRefusalCase
 {
     const char* mName;
     float mStart;
@@ -217,7 +217,7 @@ struct RefusalCase
     std::string mError;
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& refusal)
+std::ostream& operator<<(std::ostream& out, const RangeSelectorRefusalCase& refusal)
 {
     return out << refusal.mName;
 }
@@ -227,7 +227,7 @@ const std::string kPlainSelector =
          param-id-stop="Stop"><smartcomponent title="Z_Child" x="0" y="0" w="400" h="60"/>
        </rangeselector>)";
 
-const RefusalCase kRefusalCases[] = {
+const RangeSelectorRefusalCase kRefusalCases[] = {
     {"StartAboveOne", 1.2f, 1.2f, kPlainSelector, "Param Value should be normalized 1.2("},
     {"StartBelowZero", -0.5f, 0.5f, kPlainSelector, "Param Value should be normalized -0.5("},
     {"StopBelowStart", 0.5f, 0.25f, kPlainSelector, "Value param 2 is lower than value param 1("},
@@ -246,7 +246,7 @@ const RefusalCase kRefusalCases[] = {
 };
 
 class RangeSelectorRefusals : public RangeSelectorTest,
-                              public ::testing::WithParamInterface<RefusalCase>
+                              public ::testing::WithParamInterface<RangeSelectorRefusalCase>
 {
 };
 

@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 /** The write of a velocity: notified, without an edit gesture. */
-std::string Write(int32_t id, int velocity)
+std::string SoftKeyWrite(int32_t id, int velocity)
 {
     return "SetValue " + std::to_string(id) + " " +
            FormatFixed(static_cast<float>(velocity) * (1.0f / 127.0f), 6) + " notify";
@@ -402,10 +402,10 @@ TEST_P(SoftKeyboardPressTest, APressWritesItsHeightAndTheReleaseZero)
     (void)TakeCalls();
     const int32_t id = KeyId(60 + row.mKey);
     Press(row.mKey, 5, row.mY);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{Write(id, row.mVelocity)});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(id, row.mVelocity)});
     EXPECT_EQ(Lit(), std::vector<int>{row.mKey});
     Release(row.mKey);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{Write(id, 0)});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(id, 0)});
     EXPECT_TRUE(Lit().empty());
     EXPECT_TRUE(SoftKeyboardTestAccess::GetPlayingKeys(Soft()).empty());
 }
@@ -431,7 +431,9 @@ TEST_F(SoftKeyboardTest, TheReturnKeyPlaysAKeyAtFullVelocity)
     {
         EXPECT_TRUE(SoftKey(index).keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
         const int32_t id = KeyId(60 + index);
-        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{Write(id, 127), Write(id, 0)})) << index;
+        EXPECT_EQ(TakeCalls(),
+                  (std::vector<std::string>{SoftKeyWrite(id, 127), SoftKeyWrite(id, 0)}))
+            << index;
         EXPECT_TRUE(Lit().empty());
     }
 }
@@ -445,30 +447,33 @@ TEST_F(SoftKeyboardTest, AGlideFollowsTheKeysHitTests)
                          alpha-hit-test="1")"));
     (void)TakeCalls();
     Press(0, 10, 80);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{Write(KeyId(60), 101)});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(KeyId(60), 101)});
     // Onto C# where its picture is opaque: C# plays, at the height relative to C.
     Drag(0, 35, 20);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{Write(KeyId(60), 0), Write(KeyId(61), 42)}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{SoftKeyWrite(KeyId(60), 0), SoftKeyWrite(KeyId(61), 42)}));
     EXPECT_EQ(Lit(), std::vector<int>{1});
     // C#'s transparent part over D: D wins.
     Drag(0, 45, 45);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{Write(KeyId(61), 0), Write(KeyId(62), 57)}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{SoftKeyWrite(KeyId(61), 0), SoftKeyWrite(KeyId(62), 57)}));
     // The same key again: nothing.
     Drag(0, 60, 70);
     EXPECT_TRUE(TakeCalls().empty());
     // C#'s transparent part over C: C wins.
     Drag(0, 30, 45);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{Write(KeyId(62), 0), Write(KeyId(60), 57)}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{SoftKeyWrite(KeyId(62), 0), SoftKeyWrite(KeyId(60), 57)}));
     // Off every key: the note stops, and nothing plays until a key is entered again.
     Drag(0, 30, 150);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{Write(KeyId(60), 0)});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(KeyId(60), 0)});
     EXPECT_TRUE(Lit().empty());
     Drag(0, 30, 160);
     EXPECT_TRUE(TakeCalls().empty());
     Drag(0, 250, 90);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{Write(KeyId(71), 114)});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(KeyId(71), 114)});
     Release(0);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{Write(KeyId(71), 0)});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(KeyId(71), 0)});
     EXPECT_TRUE(Lit().empty());
 }
 
@@ -524,7 +529,7 @@ TEST_F(SoftKeyboardTest, AKeyOutsideTheParameterListWritesNothing)
         << log.Dump();
     // A key inside the list still plays.
     Press(9, 5, 100);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{Write(KeyId(69), 127)});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{SoftKeyWrite(KeyId(69), 127)});
 }
 
 TEST_F(SoftKeyboardTest, TheKeysFollowTheKeyboardsSizeThroughTheContainersScale)
@@ -579,26 +584,26 @@ TEST(MidiNoteNameTest, NamesTheNotesFromCMinus2ToG8)
 }
 
 /** Refused counts and ranges: nothing is made. */
-struct RefusalCase
+struct SoftKeyboardRefusalCase
 {
     const char* mName;
     const char* mAttributes;
     const char* mError;
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& row)
+std::ostream& operator<<(std::ostream& out, const SoftKeyboardRefusalCase& row)
 {
     return out << row.mName;
 }
 
 class SoftKeyboardRefusalTest : public SoftKeyboardTest,
-                                public ::testing::WithParamInterface<RefusalCase>
+                                public ::testing::WithParamInterface<SoftKeyboardRefusalCase>
 {
 };
 
 TEST_P(SoftKeyboardRefusalTest, IsRefusedBeforeAnyControllerIsMade)
 {
-    const RefusalCase& row = GetParam();
+    const SoftKeyboardRefusalCase& row = GetParam();
     (void)TakeCalls();
     const std::string error = BuildError(
         std::string(R"(<soft-keyboard title="K" x="0" y="0" w="280" h="100" param="Key60" )") +
@@ -616,19 +621,22 @@ TEST_P(SoftKeyboardRefusalTest, IsRefusedBeforeAnyControllerIsMade)
 INSTANTIATE_TEST_SUITE_P(
     Rows, SoftKeyboardRefusalTest,
     ::testing::Values(
-        RefusalCase{"NoKeys", R"(nb-keys="0" first-midi-note="60")",
-                    "Soft keyboard K: nb-keys must be between 1 and 128"},
-        RefusalCase{"TooManyKeys", R"(nb-keys="129" first-midi-note="60")",
-                    "Soft keyboard K: nb-keys must be between 1 and 128"},
-        RefusalCase{"NoHandledKeys", R"(nb-keys="12" nb-keys-handled="0" first-midi-note="60")",
-                    "Soft keyboard K: nb-keys-handled must be between 1 and 128"},
-        RefusalCase{"TooManyHandledKeys",
-                    R"(nb-keys="12" nb-keys-handled="129" first-midi-note="60")",
-                    "Soft keyboard K: nb-keys-handled must be between 1 and 128"},
-        RefusalCase{"OnlyABlackKey", R"(nb-keys="1" first-midi-note="61")",
-                    "Soft keyboard K: the notes 61 .. 61 hold no white key"},
-        RefusalCase{"NoKeyCount", R"(first-midi-note="60")", "Attribute (nb-keys) required"},
-        RefusalCase{"NoFirstNote", R"(nb-keys="12")", "Attribute (first-midi-note) required"}),
+        SoftKeyboardRefusalCase{"NoKeys", R"(nb-keys="0" first-midi-note="60")",
+                                "Soft keyboard K: nb-keys must be between 1 and 128"},
+        SoftKeyboardRefusalCase{"TooManyKeys", R"(nb-keys="129" first-midi-note="60")",
+                                "Soft keyboard K: nb-keys must be between 1 and 128"},
+        SoftKeyboardRefusalCase{"NoHandledKeys",
+                                R"(nb-keys="12" nb-keys-handled="0" first-midi-note="60")",
+                                "Soft keyboard K: nb-keys-handled must be between 1 and 128"},
+        SoftKeyboardRefusalCase{"TooManyHandledKeys",
+                                R"(nb-keys="12" nb-keys-handled="129" first-midi-note="60")",
+                                "Soft keyboard K: nb-keys-handled must be between 1 and 128"},
+        SoftKeyboardRefusalCase{"OnlyABlackKey", R"(nb-keys="1" first-midi-note="61")",
+                                "Soft keyboard K: the notes 61 .. 61 hold no white key"},
+        SoftKeyboardRefusalCase{"NoKeyCount", R"(first-midi-note="60")",
+                                "Attribute (nb-keys) required"},
+        SoftKeyboardRefusalCase{"NoFirstNote", R"(nb-keys="12")",
+                                "Attribute (first-midi-note) required"}),
     NameOfRow());
 } // namespace
 } // namespace Kestavo::KeyboardsTest

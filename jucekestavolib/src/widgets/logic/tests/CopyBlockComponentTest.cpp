@@ -81,7 +81,7 @@ private:
     std::vector<std::string>& mCalls;
 };
 
-class UndoPresets : public IPresetManager
+class CopyBlockPresets : public IPresetManager
 {
 public:
     void AddListener(IListener*) override {}
@@ -287,7 +287,7 @@ protected:
     TestSupport::TempFolder mTemp;
     TestSupport::TestParameterControllerGenerator mModel;
     UndoRecorder mUndo{mModel.mCalls};
-    UndoPresets mPresets;
+    CopyBlockPresets mPresets;
     std::vector<std::string> mSeen;
     std::unique_ptr<SmartComponent> mRoot;
     std::unique_ptr<LogicTestBuilder> mBuilder;
@@ -371,14 +371,14 @@ TEST_F(CopyBlockComponentTest, ABoundOrderMapsTheChoiceAndABadOrderIsTheIdentity
     EXPECT_EQ(mSeen.front(), "0,1") << "not an order: the chosen block itself";
 }
 
-struct FailureCase
+struct CopyBlockFailureCase
 {
     const char* mLabel;
     const char* mAttributes;
     const char* mError;
 };
 
-const FailureCase kFailures[] = {
+const CopyBlockFailureCase kCopyBlockFailures[] = {
     {"ItemNamesOneShort", R"(block-name="Osc" index="1" nb-blocks="4" menu-item-names="a;b;c")",
      "The number of item names (3) must be the same than the number of block (4)"},
     {"IndexNamesOneShort", R"(block-name="Osc" index="1" nb-blocks="3" index-names="a,b")",
@@ -392,7 +392,7 @@ const FailureCase kFailures[] = {
 };
 
 class CopyBlockComponentFailureTest : public CopyBlockComponentTest,
-                                      public ::testing::WithParamInterface<FailureCase>
+                                      public ::testing::WithParamInterface<CopyBlockFailureCase>
 {
 };
 
@@ -402,7 +402,8 @@ TEST_P(CopyBlockComponentFailureTest, FailsTheBuild)
     EXPECT_NE(Error().find(GetParam().mError), std::string::npos) << Error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CopyBlockComponentFailureTest, ::testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(Cases, CopyBlockComponentFailureTest,
+                         ::testing::ValuesIn(kCopyBlockFailures),
                          [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(CopyBlockComponentTest, FiveBytesOfOrderFitSixBlocks)

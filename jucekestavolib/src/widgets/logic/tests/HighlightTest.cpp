@@ -668,14 +668,14 @@ TEST_F(HighlightTest, TheEditorWithTipsShownPaintsHighlightsThroughTheOverlay)
     EXPECT_LT(border.getBlue(), 80);
 }
 
-struct FailureCase
+struct HighlightFailureCase
 {
     const char* mLabel;
     std::string mElements;
     std::string mError;
 };
 
-const FailureCase kFailures[] = {
+const HighlightFailureCase kHighlightFailures[] = {
     {"NoControl",
      std::string(kOverlay) + R"(<highlightcontainer title="X bg" x="0" y="0" w="10" h="10">)" +
          Entries() + "</highlightcontainer>",
@@ -734,7 +734,8 @@ const FailureCase kFailures[] = {
      "Mandatory component MessagePopup has wrong type."},
 };
 
-class HighlightFailureTest : public HighlightTest, public ::testing::WithParamInterface<FailureCase>
+class HighlightFailureTest : public HighlightTest,
+                             public ::testing::WithParamInterface<HighlightFailureCase>
 {
 };
 
@@ -743,7 +744,7 @@ TEST_P(HighlightFailureTest, TheBuildIsRefusedWithTheWidgetsText)
     EXPECT_THAT(BuildError(GetParam().mElements), ::testing::HasSubstr(GetParam().mError));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HighlightFailureTest, ::testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(Cases, HighlightFailureTest, ::testing::ValuesIn(kHighlightFailures),
                          [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(HighlightTest, HugeEditBoundsAndEmptyContainersLayTheButtonOutWithinRange)

@@ -45,7 +45,7 @@ using TestSupport::RecordingUndoSystem;
 const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** The preset manager the builder hands to the widgets: only its undo access matters. */
-class UndoPresets : public IPresetManager
+class UndoDisplayPresets : public IPresetManager
 {
 public:
     void AddListener(IListener*) override {}
@@ -197,7 +197,7 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI mGui;
     RecordingUndoSystem mHistory;
-    UndoPresets mPresets;
+    UndoDisplayPresets mPresets;
     SmartComponent mRoot{"Root"};
     std::unique_ptr<TestSupport::TestUiBuilder> mBuilder;
 };
@@ -464,7 +464,7 @@ TEST_F(UndoSystemDisplayTest, TheRowsBrightenFromTheOldestStateToTheNewest)
 
 TEST_F(UndoSystemDisplayTest, WithoutAnUndoHistoryNothingIsShownOrMoved)
 {
-    UndoPresets none;
+    UndoDisplayPresets none;
     for (IPresetManager* presets :
          {static_cast<IPresetManager*>(nullptr), static_cast<IPresetManager*>(&none)})
     {

@@ -12,7 +12,7 @@ namespace Kestavo::ScreensTest
 {
 namespace
 {
-struct PictureCase
+struct CombFormantPictureCase
 {
     const char* mName;
     const char* mTag;
@@ -22,7 +22,7 @@ struct PictureCase
 };
 
 class CombFormantClusterGLTest : public CombFormantClusterFixture,
-                                 public ::testing::WithParamInterface<PictureCase>
+                                 public ::testing::WithParamInterface<CombFormantPictureCase>
 {
 protected:
     void TearDown() override { mWindow.reset(); }
@@ -66,7 +66,7 @@ protected:
 
 TEST_P(CombFormantClusterGLTest, CurveIsDrawnWhereTheResponseLies)
 {
-    const PictureCase& row = GetParam();
+    const CombFormantPictureCase& row = GetParam();
     std::string params;
     for (const auto& [role, id] : row.mRoles)
     {
@@ -128,39 +128,42 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, CombFormantClusterGLTest,
     ::testing::Values(
         // Feedback teeth every 1000 Hz (0.25 of 0 .. 4000 Hz), g = 0.99 * 0.8.
-        PictureCase{"comb",
-                    "filterscreen_comb",
-                    R"(with-q="true" dB-scale-min="-20" dB-scale-max="20" freq-min="200")",
-                    {{"Freq", 40}, {"Freq_Cont", 41}, {"Gain", 42}, {"FeedFwd", 44}},
-                    {{40, 0.25f}, {42, 0.8f}, {44, 0.1f}}},
-        PictureCase{"comb_feedforward",
-                    "filterscreen_comb",
-                    R"(dB-scale-min="-30" dB-scale-max="10")",
-                    {{"Freq", 40}, {"Gain", 42}, {"FeedFwd", 44}},
-                    {{40, 0.4f}, {42, 0.7f}, {44, 0.5f}}},
+        CombFormantPictureCase{
+            "comb",
+            "filterscreen_comb",
+            R"(with-q="true" dB-scale-min="-20" dB-scale-max="20" freq-min="200")",
+            {{"Freq", 40}, {"Freq_Cont", 41}, {"Gain", 42}, {"FeedFwd", 44}},
+            {{40, 0.25f}, {42, 0.8f}, {44, 0.1f}}},
+        CombFormantPictureCase{"comb_feedforward",
+                               "filterscreen_comb",
+                               R"(dB-scale-min="-30" dB-scale-max="10")",
+                               {{"Freq", 40}, {"Gain", 42}, {"FeedFwd", 44}},
+                               {{40, 0.4f}, {42, 0.7f}, {44, 0.5f}}},
         // The first vowel, shift 1, Q 1: formants at 650, 1080, 2650 and 2900 Hz.
-        PictureCase{"formant",
-                    "filterscreen_formant",
-                    R"(dB-scale-min="-40" dB-scale-max="25")",
-                    {{"FreqShift", 45}, {"Q", 47}, {"Vowel", 49}},
-                    {{45, 0.25f}, {47, 0.25f}, {49, 0.0f}}},
+        CombFormantPictureCase{"formant",
+                               "filterscreen_formant",
+                               R"(dB-scale-min="-40" dB-scale-max="25")",
+                               {{"FreqShift", 45}, {"Q", 47}, {"Vowel", 49}},
+                               {{45, 0.25f}, {47, 0.25f}, {49, 0.0f}}},
         // Three band-passes at 1000 / 3, 1000 and 3000 Hz.
-        PictureCase{
+        CombFormantPictureCase{
             "cluster_bandpass",
             "filterscreen_cluster",
             "",
             {{"Cutoff", 53}, {"Resonance", 32}, {"Mode", 50}, {"Spread", 51}, {"NbFilters", 52}},
             {{53, 0.5f}, {32, 0.6f}, {50, 2.5f / 8.0f}, {51, 1.0f}, {52, 2.5f / 7.0f}}},
-        PictureCase{"cluster_notch",
-                    "filterscreen_cluster",
-                    "",
-                    {{"Cutoff", 53}, {"Resonance", 32}, {"Spread", 51}, {"NbFilters", 52}},
-                    {{53, 0.5f}, {32, 0.3f}, {51, 0.6f}, {52, 1.5f / 7.0f}}},
-        PictureCase{"cluster_lowhighpass",
-                    "filterscreen_cluster",
-                    "",
-                    {{"Cutoff", 53}, {"Resonance", 32}, {"Mode", 50}, {"Spread", 51}},
-                    {{53, 0.5f}, {32, 0.8f}, {50, 4.5f / 8.0f}, {51, 0.5f}}}),
-    [](const ::testing::TestParamInfo<PictureCase>& param) { return param.param.mName; });
+        CombFormantPictureCase{
+            "cluster_notch",
+            "filterscreen_cluster",
+            "",
+            {{"Cutoff", 53}, {"Resonance", 32}, {"Spread", 51}, {"NbFilters", 52}},
+            {{53, 0.5f}, {32, 0.3f}, {51, 0.6f}, {52, 1.5f / 7.0f}}},
+        CombFormantPictureCase{"cluster_lowhighpass",
+                               "filterscreen_cluster",
+                               "",
+                               {{"Cutoff", 53}, {"Resonance", 32}, {"Mode", 50}, {"Spread", 51}},
+                               {{53, 0.5f}, {32, 0.8f}, {50, 4.5f / 8.0f}, {51, 0.5f}}}),
+    [](const ::testing::TestParamInfo<CombFormantPictureCase>& param)
+    { return param.param.mName; });
 } // namespace
 } // namespace Kestavo::ScreensTest

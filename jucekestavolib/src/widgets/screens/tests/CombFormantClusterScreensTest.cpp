@@ -7,7 +7,7 @@ namespace Kestavo::ScreensTest
 {
 namespace
 {
-struct DragCase
+struct CombFormantDragCase
 {
     const char* mName;
     const char* mTag;
@@ -17,7 +17,7 @@ struct DragCase
 };
 
 class CombFormantClusterDragTest : public CombFormantClusterFixture,
-                                   public ::testing::WithParamInterface<DragCase>
+                                   public ::testing::WithParamInterface<CombFormantDragCase>
 {
 protected:
     /** Presses at (100, 100), drags by (dx, dy) a pixel at a time and releases. */
@@ -39,7 +39,7 @@ protected:
 
 TEST_P(CombFormantClusterDragTest, DragsEditTheScreensOwnTargetsOnly)
 {
-    const DragCase& row = GetParam();
+    const CombFormantDragCase& row = GetParam();
     std::string params;
     for (const auto& [role, id] : row.mRoles)
     {
@@ -82,40 +82,40 @@ TEST_P(CombFormantClusterDragTest, DragsEditTheScreensOwnTargetsOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CombFormantClusterDragTest,
-                         ::testing::Values(DragCase{"Comb",
-                                                    "filterscreen_comb",
-                                                    {{"Cutoff_Cont", 31},
-                                                     {"Resonance_Cont", 33},
-                                                     {"Freq", 40},
-                                                     {"Freq_Cont", 41},
-                                                     {"Gain", 42},
-                                                     {"Gain_Cont", 43}},
-                                                    41,
-                                                    43},
-                                           DragCase{"Formant",
-                                                    "filterscreen_formant",
-                                                    {{"Cutoff_Cont", 31},
-                                                     {"Resonance_Cont", 33},
-                                                     {"FreqShift", 45},
-                                                     {"FreqShift_Cont", 46},
-                                                     {"Q", 47},
-                                                     {"Q_Cont", 48}},
-                                                    46,
-                                                    48},
-                                           DragCase{"Cluster",
-                                                    "filterscreen_cluster",
-                                                    {{"Cutoff", 30},
-                                                     {"Cutoff_Cont", 31},
-                                                     {"Resonance", 32},
-                                                     {"Resonance_Cont", 33},
-                                                     {"Spread", 51}},
-                                                    31,
-                                                    33}),
-                         [](const ::testing::TestParamInfo<DragCase>& param)
+                         ::testing::Values(CombFormantDragCase{"Comb",
+                                                               "filterscreen_comb",
+                                                               {{"Cutoff_Cont", 31},
+                                                                {"Resonance_Cont", 33},
+                                                                {"Freq", 40},
+                                                                {"Freq_Cont", 41},
+                                                                {"Gain", 42},
+                                                                {"Gain_Cont", 43}},
+                                                               41,
+                                                               43},
+                                           CombFormantDragCase{"Formant",
+                                                               "filterscreen_formant",
+                                                               {{"Cutoff_Cont", 31},
+                                                                {"Resonance_Cont", 33},
+                                                                {"FreqShift", 45},
+                                                                {"FreqShift_Cont", 46},
+                                                                {"Q", 47},
+                                                                {"Q_Cont", 48}},
+                                                               46,
+                                                               48},
+                                           CombFormantDragCase{"Cluster",
+                                                               "filterscreen_cluster",
+                                                               {{"Cutoff", 30},
+                                                                {"Cutoff_Cont", 31},
+                                                                {"Resonance", 32},
+                                                                {"Resonance_Cont", 33},
+                                                                {"Spread", 51}},
+                                                               31,
+                                                               33}),
+                         [](const ::testing::TestParamInfo<CombFormantDragCase>& param)
                          { return param.param.mName; });
 
 // A screen, its attributes and its roles; an item role sweeps every item too.
-struct SweepCase
+struct CombFormantSweepCase
 {
     const char* mName;
     const char* mTag;
@@ -124,13 +124,13 @@ struct SweepCase
 };
 
 class CombFormantClusterSweepTest : public CombFormantClusterFixture,
-                                    public ::testing::WithParamInterface<SweepCase>
+                                    public ::testing::WithParamInterface<CombFormantSweepCase>
 {
 };
 
 TEST_P(CombFormantClusterSweepTest, EveryModeAndRoleDrawsOnlyFiniteVertices)
 {
-    const SweepCase& row = GetParam();
+    const CombFormantSweepCase& row = GetParam();
     std::string params;
     std::vector<std::vector<float>> levels;
     for (const auto& [role, id] : row.mRoles)
@@ -190,23 +190,23 @@ TEST_P(CombFormantClusterSweepTest, EveryModeAndRoleDrawsOnlyFiniteVertices)
 INSTANTIATE_TEST_SUITE_P(
     Screens, CombFormantClusterSweepTest,
     ::testing::Values(
-        SweepCase{"Comb",
-                  "filterscreen_comb",
-                  "",
-                  {{"Cutoff", 30}, {"Freq", 40}, {"Gain", 42}, {"FeedFwd", 44}}},
-        SweepCase{"CombWithQ",
-                  "filterscreen_comb",
-                  R"(with-q="true" adaptative-y-axis="true")",
-                  {{"Freq_Cont", 41}, {"Freq", 40}, {"Gain", 42}, {"FeedFwd", 44}}},
-        SweepCase{"Formant",
-                  "filterscreen_formant",
-                  "",
-                  {{"Cutoff", 30}, {"FreqShift", 45}, {"Q", 47}, {"Vowel", 49}}},
-        SweepCase{
+        CombFormantSweepCase{"Comb",
+                             "filterscreen_comb",
+                             "",
+                             {{"Cutoff", 30}, {"Freq", 40}, {"Gain", 42}, {"FeedFwd", 44}}},
+        CombFormantSweepCase{"CombWithQ",
+                             "filterscreen_comb",
+                             R"(with-q="true" adaptative-y-axis="true")",
+                             {{"Freq_Cont", 41}, {"Freq", 40}, {"Gain", 42}, {"FeedFwd", 44}}},
+        CombFormantSweepCase{"Formant",
+                             "filterscreen_formant",
+                             "",
+                             {{"Cutoff", 30}, {"FreqShift", 45}, {"Q", 47}, {"Vowel", 49}}},
+        CombFormantSweepCase{
             "Cluster",
             "filterscreen_cluster",
             "",
             {{"Cutoff", 30}, {"Resonance", 32}, {"Mode", 50}, {"Spread", 51}, {"NbFilters", 52}}}),
-    [](const ::testing::TestParamInfo<SweepCase>& param) { return param.param.mName; });
+    [](const ::testing::TestParamInfo<CombFormantSweepCase>& param) { return param.param.mName; });
 } // namespace
 } // namespace Kestavo::ScreensTest

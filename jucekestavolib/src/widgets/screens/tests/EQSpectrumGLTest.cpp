@@ -14,16 +14,16 @@ namespace
 using JuceKestavoLib::EQSpectrum;
 using JuceKestavoLib::EQSpectrumTestAccess;
 
-bool Near(juce::Colour c, juce::Colour target, int tolerance = 12)
+bool NearOpaque(juce::Colour c, juce::Colour target, int tolerance = 12)
 {
     return std::abs(c.getRed() - target.getRed()) <= tolerance &&
            std::abs(c.getGreen() - target.getGreen()) <= tolerance &&
            std::abs(c.getBlue() - target.getBlue()) <= tolerance && c.getAlpha() > 200;
 }
 
-const juce::Colour kRed(0xFFFF0000u);
-const juce::Colour kBlue(0xFF0000FFu);
-const juce::Colour kGreen(0xFF00FF00u);
+const juce::Colour kEQSpectrumRed(0xFFFF0000u);
+const juce::Colour kEQSpectrumBlue(0xFF0000FFu);
+const juce::Colour kEQSpectrumGreen(0xFF00FF00u);
 const juce::Colour kCyan(0xFF00FFFFu);
 
 // No grid, so that only the filter drawing is in the frame.
@@ -85,7 +85,7 @@ protected:
         int count = 0;
         for (int y = 0; y < image.getHeight(); ++y)
         {
-            if (Near(image.getPixelAt(x, y), colour))
+            if (NearOpaque(image.getPixelAt(x, y), colour))
             {
                 sum += static_cast<float>(y);
                 ++count;
@@ -101,7 +101,7 @@ protected:
         {
             for (int x = 0; x < image.getWidth(); ++x)
             {
-                count += Near(image.getPixelAt(x, y), colour) ? 1 : 0;
+                count += NearOpaque(image.getPixelAt(x, y), colour) ? 1 : 0;
             }
         }
         return count;
@@ -137,7 +137,7 @@ TEST_F(EQSpectrumGLTest, TheForceEqCurveIsDrawnWhereItsResponsePutsIt)
         float sum = 0.0f;
         for (int column = 0; column < kWidth; ++column)
         {
-            if (Near(pixels.getPixelAt(column, y), kRed))
+            if (NearOpaque(pixels.getPixelAt(column, y), kEQSpectrumRed))
             {
                 sum += static_cast<float>(column);
                 ++count;
@@ -158,7 +158,7 @@ TEST_F(EQSpectrumGLTest, TheForceEqCurveIsDrawnWhereItsResponsePutsIt)
     int checked = 0;
     for (int column = 2; column < kWidth - 2; column += 7)
     {
-        const float row = RowIn(pixels, column, kRed);
+        const float row = RowIn(pixels, column, kEQSpectrumRed);
         if (row < 0.0f)
         {
             continue; // under a band point
@@ -178,7 +178,7 @@ TEST_F(EQSpectrumGLTest, ForceFilterAtTheRangeEndsDrawsAFlatLineAtZeroDecibels)
     ASSERT_TRUE(pixels.isValid());
     for (int column = 40; column < kWidth - 40; column += 10)
     {
-        EXPECT_NEAR(RowIn(pixels, column, kRed), RowOfDb(0.0f), 0.6f) << column;
+        EXPECT_NEAR(RowIn(pixels, column, kEQSpectrumRed), RowOfDb(0.0f), 0.6f) << column;
     }
 
     // A resonant low-pass at 2 kHz: a peak above 0 dB, then the slope down.
@@ -188,8 +188,9 @@ TEST_F(EQSpectrumGLTest, ForceFilterAtTheRangeEndsDrawsAFlatLineAtZeroDecibels)
     eq.ComputeFilterResponse();
     const juce::Image resonant = Render(eq, "force_filter_resonant");
     const int corner = static_cast<int>(std::round(eq.FrequencyToX(2000.0f)));
-    EXPECT_LT(RowIn(resonant, corner, kRed), RowOfDb(6.0f)) << "above +6 dB at the corner";
-    EXPECT_GT(RowIn(resonant, corner + 50, kRed), RowOfDb(-5.0f)) << "cut an octave on";
+    EXPECT_LT(RowIn(resonant, corner, kEQSpectrumRed), RowOfDb(6.0f))
+        << "above +6 dB at the corner";
+    EXPECT_GT(RowIn(resonant, corner + 50, kEQSpectrumRed), RowOfDb(-5.0f)) << "cut an octave on";
 }
 
 TEST_F(EQSpectrumGLTest, FeedbackCurvesAreDrawnOnlyWhenValidAndOneValuePerPixel)
@@ -200,22 +201,22 @@ TEST_F(EQSpectrumGLTest, FeedbackCurvesAreDrawnOnlyWhenValidAndOneValuePerPixel)
     SendCurve(eq, kCurve2, std::vector<float>(500, 0.0f));
     juce::Image pixels = Render(eq, "feedback");
     ASSERT_TRUE(pixels.isValid());
-    EXPECT_EQ(Count(pixels, kRed), 0) << "a mean of 100 dB";
+    EXPECT_EQ(Count(pixels, kEQSpectrumRed), 0) << "a mean of 100 dB";
     for (int column = 10; column < kWidth; column += 50)
     {
-        EXPECT_NEAR(RowIn(pixels, column, kBlue), RowOfDb(0.0f), 0.6f) << column;
+        EXPECT_NEAR(RowIn(pixels, column, kEQSpectrumBlue), RowOfDb(0.0f), 0.6f) << column;
     }
 
     // The engine has not seen the new width yet.
     SendCurve(eq, kCurve2, std::vector<float>(499, 0.0f));
     pixels = Render(eq, "feedback_width");
-    EXPECT_EQ(Count(pixels, kBlue), 0);
+    EXPECT_EQ(Count(pixels, kEQSpectrumBlue), 0);
 
     // Hidden, it is not drawn; shown again, it fades in from transparent.
     SendCurve(eq, kCurve2, std::vector<float>(500, 0.0f));
     CallSlot<void(int, int)>(eq, "DisplayFilter", 2, 0);
     pixels = Render(eq, "feedback_hidden");
-    EXPECT_EQ(Count(pixels, kBlue), 0);
+    EXPECT_EQ(Count(pixels, kEQSpectrumBlue), 0);
     CallSlot<void(int, int)>(eq, "DisplayFilter", 2, 1);
     ASSERT_TRUE(EQSpectrumTestAccess::GetFilterFade(eq, 1).IsRunning());
     // A 1-step fade: the transparent start, then the colour (the slot's own redraw may have
@@ -227,7 +228,7 @@ TEST_F(EQSpectrumGLTest, FeedbackCurvesAreDrawnOnlyWhenValidAndOneValuePerPixel)
     }
     EXPECT_FALSE(EQSpectrumTestAccess::GetFilterFade(eq, 1).IsRunning());
     pixels = Render(eq, "feedback_shown");
-    EXPECT_GT(Count(pixels, kBlue), 400) << "faded in";
+    EXPECT_GT(Count(pixels, kEQSpectrumBlue), 400) << "faded in";
 }
 
 TEST_F(EQSpectrumGLTest, TheFillLiesBetweenItsTwoCurves)
@@ -253,13 +254,16 @@ TEST_F(EQSpectrumGLTest, TheFillLiesBetweenItsTwoCurves)
         const float mid = (a + b) / 2.0f;
         if (std::abs(a - b) > 6.0f)
         {
-            EXPECT_TRUE(Near(pixels.getPixelAt(column, static_cast<int>(mid)), kGreen));
+            EXPECT_TRUE(
+                NearOpaque(pixels.getPixelAt(column, static_cast<int>(mid)), kEQSpectrumGreen));
         }
-        EXPECT_FALSE(Near(pixels.getPixelAt(column, static_cast<int>(std::min(a, b)) - 6), kGreen));
-        EXPECT_FALSE(Near(pixels.getPixelAt(column, static_cast<int>(std::max(a, b)) + 6), kGreen));
+        EXPECT_FALSE(NearOpaque(pixels.getPixelAt(column, static_cast<int>(std::min(a, b)) - 6),
+                                kEQSpectrumGreen));
+        EXPECT_FALSE(NearOpaque(pixels.getPixelAt(column, static_cast<int>(std::max(a, b)) + 6),
+                                kEQSpectrumGreen));
     }
     CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", std::string("1,2"), 0);
-    EXPECT_EQ(Count(Render(eq, "fill_removed"), kGreen), 0);
+    EXPECT_EQ(Count(Render(eq, "fill_removed"), kEQSpectrumGreen), 0);
 }
 
 TEST_F(EQSpectrumGLTest, DoubleCirclePointsAreTwoRingsIdleAndARingWithADiscWhenEdited)
@@ -275,7 +279,8 @@ TEST_F(EQSpectrumGLTest, DoubleCirclePointsAreTwoRingsIdleAndARingWithADiscWhenE
     const auto cyanAt = [&](const juce::Image& image, int band, int dx)
     {
         const juce::Point<float> at = PointOnScreen(eq, band);
-        return Near(image.getPixelAt(juce::roundToInt(at.x) + dx, juce::roundToInt(at.y)), kCyan);
+        return NearOpaque(image.getPixelAt(juce::roundToInt(at.x) + dx, juce::roundToInt(at.y)),
+                          kCyan);
     };
     // The bell, idle: rings of radius 14 and 8.
     for (const int dx : {-14, -8, 8, 14})
@@ -324,24 +329,25 @@ TEST_F(EQSpectrumGLTest, SimpleCirclesDarkenTheEditedPointWhileThePointerIsAway)
 
     juce::Image pixels = Render(eq, "simple_circle_over");
     ASSERT_TRUE(pixels.isValid());
-    EXPECT_TRUE(Near(colourAt(pixels, high, 0), juce::Colour(0xFF808080u), 3)) << "over it";
-    EXPECT_TRUE(Near(colourAt(pixels, high, 16), juce::Colour(0xFFFF00FFu))) << "its ring";
+    EXPECT_TRUE(NearOpaque(colourAt(pixels, high, 0), juce::Colour(0xFF808080u), 3)) << "over it";
+    EXPECT_TRUE(NearOpaque(colourAt(pixels, high, 16), juce::Colour(0xFFFF00FFu))) << "its ring";
     // The other point: a disc of 9 in the points' colour.
-    EXPECT_TRUE(Near(colourAt(pixels, low, 7), kCyan));
-    EXPECT_FALSE(Near(colourAt(pixels, low, 12), kCyan));
+    EXPECT_TRUE(NearOpaque(colourAt(pixels, low, 7), kCyan));
+    EXPECT_FALSE(NearOpaque(colourAt(pixels, low, 12), kCyan));
 
     const juce::Point<float> away(250.0f, 180.0f);
     eq.mouseMove(EventOn(eq, away, away, juce::ModifierKeys()));
     pixels = Render(eq, "simple_circle_away");
-    EXPECT_TRUE(Near(colourAt(pixels, high, 0), juce::Colour(0xFF404040u), 3)) << "half bright";
+    EXPECT_TRUE(NearOpaque(colourAt(pixels, high, 0), juce::Colour(0xFF404040u), 3))
+        << "half bright";
 
     // The band shape: up from the bottom at the high-pass, across at 80 % of the height, down
     // at the low-pass.
     const int across = juce::roundToInt((high.x + low.x) / 2.0f);
-    EXPECT_NEAR(RowIn(pixels, across, kRed), high.y, 1.0f);
-    EXPECT_TRUE(Near(pixels.getPixelAt(juce::roundToInt(high.x), 150), kRed));
-    EXPECT_TRUE(Near(pixels.getPixelAt(juce::roundToInt(low.x), 150), kRed));
-    EXPECT_FALSE(Near(pixels.getPixelAt(across, 150), kRed));
+    EXPECT_NEAR(RowIn(pixels, across, kEQSpectrumRed), high.y, 1.0f);
+    EXPECT_TRUE(NearOpaque(pixels.getPixelAt(juce::roundToInt(high.x), 150), kEQSpectrumRed));
+    EXPECT_TRUE(NearOpaque(pixels.getPixelAt(juce::roundToInt(low.x), 150), kEQSpectrumRed));
+    EXPECT_FALSE(NearOpaque(pixels.getPixelAt(across, 150), kEQSpectrumRed));
 }
 } // namespace
 } // namespace Kestavo::ScreensTest

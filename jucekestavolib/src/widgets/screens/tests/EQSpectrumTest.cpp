@@ -763,7 +763,7 @@ TEST_F(EQSpectrumTest, BandPointsFollowTheirParameters)
     EXPECT_EQ(BuildForceEq().GetBandCount(), 3);
 }
 
-struct ErrorCase
+struct EQSpectrumErrorCase
 {
     const char* mName;
     std::string mElement;
@@ -771,7 +771,7 @@ struct ErrorCase
 };
 
 class EQSpectrumErrorTest : public EQSpectrumFixture,
-                            public ::testing::WithParamInterface<ErrorCase>
+                            public ::testing::WithParamInterface<EQSpectrumErrorCase>
 {
 };
 
@@ -792,7 +792,7 @@ std::string Replace(std::string params, const std::string& from, const std::stri
     return params.replace(params.find(from), from.size(), to);
 }
 
-const ErrorCase kErrorCases[] = {
+const EQSpectrumErrorCase kEQSpectrumErrorCases[] = {
     {"FeedbackTooFew",
      EQSpectrumFixture::EqXml("feedback", R"(nb-filter-feedbacks="3")",
                               EQSpectrumFixture::kFeedbackParams),
@@ -880,8 +880,8 @@ const ErrorCase kErrorCases[] = {
      "Spectrum : PLAIN param must be a stream data."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, EQSpectrumErrorTest, ::testing::ValuesIn(kErrorCases),
-                         [](const ::testing::TestParamInfo<ErrorCase>& row)
+INSTANTIATE_TEST_SUITE_P(Cases, EQSpectrumErrorTest, ::testing::ValuesIn(kEQSpectrumErrorCases),
+                         [](const ::testing::TestParamInfo<EQSpectrumErrorCase>& row)
                          { return row.param.mName; });
 
 TEST_F(EQSpectrumTest, AnotherCurveTypeMakesNoWidget)

@@ -18,11 +18,11 @@ namespace
 using JuceKestavoLib::FeedbackTracer;
 using JuceKestavoLib::FeedbackTracerTestAccess;
 
-int64_t gClockNs = 1000000000;
+int64_t gTracerClockNs = 1000000000;
 
-int64_t TestClock()
+int64_t TracerTestClock()
 {
-    return gClockNs;
+    return gTracerClockNs;
 }
 
 /** The uniforms of the tracer's program as the last frame left them. */
@@ -40,7 +40,7 @@ struct ReadUniforms
 class FeedbackTracerGLTest : public FeedbackTracerFixture
 {
 protected:
-    FeedbackTracerGLTest() { JuceKestavoLib::AnimationClock::SetSource(&TestClock); }
+    FeedbackTracerGLTest() { JuceKestavoLib::AnimationClock::SetSource(&TracerTestClock); }
 
     ~FeedbackTracerGLTest() override { JuceKestavoLib::AnimationClock::SetSource(nullptr); }
 
@@ -127,14 +127,6 @@ protected:
     bool mProgramFound = false;
 };
 
-bool Near(juce::Colour actual, juce::Colour expected, int tolerance = 3)
-{
-    return std::abs(actual.getRed() - expected.getRed()) <= tolerance &&
-           std::abs(actual.getGreen() - expected.getGreen()) <= tolerance &&
-           std::abs(actual.getBlue() - expected.getBlue()) <= tolerance &&
-           std::abs(actual.getAlpha() - expected.getAlpha()) <= tolerance;
-}
-
 // Half of a history of 64 at 0.75: the curve runs at mid height (rows 99 and 100 from the top)
 // from x0 = 250 to the right edge.
 constexpr const char* kHalfHistory = R"(feedback-color="#FF00FF00" pretty="0" line-thickness="4" )"
@@ -188,7 +180,7 @@ TEST_F(FeedbackTracerGLTest, TheUniformsOfAFrame)
         BuildTracer(R"(feedback-color="#80336699" glow-size="5" line-thickness="1" bipolar="1"
                        line-thickness-relative-to-width="0" pulse="1")");
     PushFloats(tracer, std::vector<float>(16, 0.5f));
-    gClockNs += 250000000;
+    gTracerClockNs += 250000000;
     Render(tracer, "uniforms");
     ASSERT_TRUE(mProgramFound);
     EXPECT_NEAR(mUniforms.mTime, 0.25f + FeedbackTracerTestAccess::GetPhase(tracer), 1e-5f)

@@ -203,7 +203,7 @@ TEST_F(FeedbackTracerTest, FloatBlocksAreReadAsWholeFiniteFloats)
     EXPECT_EQ(FeedbackTracerTestAccess::GetHistory(tracer).back().mValue, 0.25f);
 }
 
-struct GridCase
+struct TracerGridCase
 {
     uint64_t mCount;
     // The alpha factor of each vertical line 0 .. N.
@@ -211,13 +211,13 @@ struct GridCase
 };
 
 class FeedbackTracerGridTest : public FeedbackTracerFixture,
-                               public ::testing::WithParamInterface<GridCase>
+                               public ::testing::WithParamInterface<TracerGridCase>
 {
 };
 
 TEST_P(FeedbackTracerGridTest, VerticalLinesTakeTheirAlphaFromTheirPlace)
 {
-    const GridCase& row = GetParam();
+    const TracerGridCase& row = GetParam();
     SCOPED_TRACE(row.mCount);
     // 482 x 202: the lines lie on whole pixels (W' = 480, H' = 200).
     FeedbackTracer& tracer =
@@ -255,13 +255,13 @@ TEST_P(FeedbackTracerGridTest, VerticalLinesTakeTheirAlphaFromTheirPlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, FeedbackTracerGridTest,
-    ::testing::Values(GridCase{12, [](uint64_t i) { return i % 3 == 0 ? 1.0f : 0.35f; }},
-                      GridCase{16, [](uint64_t i) { return i % 4 == 0 ? 1.0f : 0.35f; }},
-                      GridCase{32, [](uint64_t i)
-                               { return i % 8 == 0 ? 1.0f : (i % 4 == 0 ? 0.675f : 0.35f); }},
-                      GridCase{8, [](uint64_t) { return 1.0f; }},
-                      GridCase{1, [](uint64_t) { return 1.0f; }},
-                      GridCase{20, [](uint64_t i) { return i % 8 == 0 ? 1.0f : 0.35f; }}));
+    ::testing::Values(TracerGridCase{12, [](uint64_t i) { return i % 3 == 0 ? 1.0f : 0.35f; }},
+                      TracerGridCase{16, [](uint64_t i) { return i % 4 == 0 ? 1.0f : 0.35f; }},
+                      TracerGridCase{32, [](uint64_t i)
+                                     { return i % 8 == 0 ? 1.0f : (i % 4 == 0 ? 0.675f : 0.35f); }},
+                      TracerGridCase{8, [](uint64_t) { return 1.0f; }},
+                      TracerGridCase{1, [](uint64_t) { return 1.0f; }},
+                      TracerGridCase{20, [](uint64_t i) { return i % 8 == 0 ? 1.0f : 0.35f; }}));
 
 TEST_F(FeedbackTracerTest, AGridCountOfZeroDrawsNoLinesButTheBorders)
 {

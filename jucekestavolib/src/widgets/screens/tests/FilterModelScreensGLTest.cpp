@@ -14,11 +14,11 @@ namespace
 {
 using JuceKestavoLib::IFilterScreen;
 
-constexpr const char* kColours =
+constexpr const char* kFilterModelColours =
     R"(fg-color="#FFFF0000" bg-color="#FF00FF00" alpha-color="#FF0000FF" line-thickness="2" )";
 
 /** One screen on the cutoff 967.6 Hz, its setting, and where its curve must be drawn. */
-struct PictureCase
+struct FilterModelPictureCase
 {
     const char* mName;
     const char* mTag;
@@ -103,7 +103,7 @@ TEST_F(FilterModelScreensGLTest, EachModelsCurveIsDrawnAtItsResponse)
     const std::string range = R"(dB-scale-min="-60" dB-scale-max="20" )";
     // The list's nearest samples to a notch lie some 50 dB down: a notch screen ends at -40.
     const std::string notchRange = R"(dB-scale-min="-40" dB-scale-max="20" )";
-    const std::vector<PictureCase> rows{
+    const std::vector<FilterModelPictureCase> rows{
         {"phaser_4_stages",
          "filterscreen_phaser",
          notchRange,
@@ -156,12 +156,12 @@ TEST_F(FilterModelScreensGLTest, EachModelsCurveIsDrawnAtItsResponse)
          {},
          false},
     };
-    for (const PictureCase& row : rows)
+    for (const FilterModelPictureCase& row : rows)
     {
         SCOPED_TRACE(row.mName);
         mModel.Parameter(kRes).mValue = 0.0f;
         IFilterScreen& screen = BuildScreen<IFilterScreen>(
-            row.mTag, std::string(kColours) + row.mAttributes,
+            row.mTag, std::string(kFilterModelColours) + row.mAttributes,
             Param("Cutoff", "CUTOFF") + Param("Resonance", "RES") + row.mParams);
         row.mSetting(screen);
         const juce::Image pixels = Render(screen, row.mName);

@@ -53,7 +53,7 @@ void ExpectFiniteGeometry(const IFilterScreen& screen)
 }
 
 /** A press at (100, 100) and drags to each position in turn, then the release. */
-void Drag(IFilterScreen& screen, const std::vector<juce::Point<float>>& positions)
+void DragFilterScreen(IFilterScreen& screen, const std::vector<juce::Point<float>>& positions)
 {
     const juce::MouseEvent press =
         JuceKestavoLib::DeclarativeUI::SmartComponent::SynthesizedMouseEvent().withNewPosition(
@@ -70,20 +70,20 @@ class FilterModelScreensTest : public FilterModelScreensFixture
 {
 };
 
-struct RoleCase
+struct FilterModelRoleCase
 {
     const char* mTag;
     std::vector<const char*> mOwnRoles;
 };
 
 class FilterModelRoleTest : public FilterModelScreensFixture,
-                            public ::testing::WithParamInterface<RoleCase>
+                            public ::testing::WithParamInterface<FilterModelRoleCase>
 {
 };
 
 TEST_P(FilterModelRoleTest, OwnRolesFollowTheBaseFourAndOthersFailTheBuild)
 {
-    const RoleCase& row = GetParam();
+    const FilterModelRoleCase& row = GetParam();
     // Each role title binds its entry, in the order of the list.
     std::vector<std::string> roles{"Cutoff", "Cutoff_Cont", "Resonance", "Resonance_Cont"};
     roles.insert(roles.end(), row.mOwnRoles.begin(), row.mOwnRoles.end());
@@ -106,11 +106,11 @@ TEST_P(FilterModelRoleTest, OwnRolesFollowTheBaseFourAndOthersFailTheBuild)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FilterModelRoleTest,
-                         ::testing::Values(RoleCase{"filterscreen_phaser", {"Order"}},
-                                           RoleCase{"filterscreen_tarvo", {"Mode"}},
-                                           RoleCase{"vezoridivevu_rivavov",
-                                                    {"Mode", "Width", "Width_Cont"}},
-                                           RoleCase{"filterscreen_orvex", {"Type"}}));
+                         ::testing::Values(FilterModelRoleCase{"filterscreen_phaser", {"Order"}},
+                                           FilterModelRoleCase{"filterscreen_tarvo", {"Mode"}},
+                                           FilterModelRoleCase{"vezoridivevu_rivavov",
+                                                               {"Mode", "Width", "Width_Cont"}},
+                                           FilterModelRoleCase{"filterscreen_orvex", {"Type"}}));
 
 // The phaser's notches lie where N phi is an odd multiple of pi: f / fc = cot((2j + 1) pi / 2N).
 struct PhaserCase
@@ -526,7 +526,7 @@ TEST_F(FilterModelScreensTest, OrvexFullResonanceRisesOutOfTheTopTowardsTheCutof
 }
 
 // The vertical drag target of each screen and mode; the horizontal one is always "Cutoff_Cont".
-struct DragCase
+struct FilterModelDragCase
 {
     const char* mTag;
     const char* mModeRole;
@@ -536,13 +536,13 @@ struct DragCase
 };
 
 class FilterModelDragTest : public FilterModelScreensFixture,
-                            public ::testing::WithParamInterface<DragCase>
+                            public ::testing::WithParamInterface<FilterModelDragCase>
 {
 };
 
 TEST_P(FilterModelDragTest, VerticalDragEditsTheScreensTarget)
 {
-    const DragCase& row = GetParam();
+    const FilterModelDragCase& row = GetParam();
     const std::vector<const char*> watched{"CUTOFF_CONT", "RES_CONT", row.mModeParam, "WIDTH_CONT"};
     for (const char* name : watched)
     {
@@ -558,7 +558,7 @@ TEST_P(FilterModelDragTest, VerticalDragEditsTheScreensTarget)
     IFilterScreen& screen = BuildScreen<IFilterScreen>(row.mTag, "", params);
     screen.UpdateViewFromModel(Id(row.mModeParam));
     // 20 pixels up lock the vertical axis, 30 more add 30 / 750.
-    Drag(screen, {{100.0f, 80.0f}, {100.0f, 50.0f}});
+    DragFilterScreen(screen, {{100.0f, 80.0f}, {100.0f, 50.0f}});
     for (const char* name : watched)
     {
         SCOPED_TRACE(name);
@@ -568,25 +568,26 @@ TEST_P(FilterModelDragTest, VerticalDragEditsTheScreensTarget)
         EXPECT_NEAR(mModel.Parameter(Id(name)).mValue, before + (target ? 0.04f : 0.0f), 1e-5);
     }
     // 40 pixels right: "Cutoff_Cont" in every screen.
-    Drag(screen, {{120.0f, 100.0f}, {160.0f, 100.0f}});
+    DragFilterScreen(screen, {{120.0f, 100.0f}, {160.0f, 100.0f}});
     EXPECT_NEAR(mModel.Parameter(kCutoffCont).mValue, 0.5f + 40.0f / 750.0f, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FilterModelDragTest,
-    ::testing::Values(DragCase{"filterscreen_phaser", "Order", "ORDER", 0.5f, "ORDER"},
-                      DragCase{"filterscreen_tarvo", "Mode", "MODE", 0.5f, "RES_CONT"},
-                      DragCase{"filterscreen_orvex", "Type", "OTYPE", 0.5f, "RES_CONT"},
-                      DragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.0f, nullptr},
-                      DragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.2f, nullptr},
-                      DragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.4f, "WIDTH_CONT"},
-                      DragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.55f, "WIDTH_CONT"},
-                      DragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.9f, nullptr}));
+    ::testing::Values(
+        FilterModelDragCase{"filterscreen_phaser", "Order", "ORDER", 0.5f, "ORDER"},
+        FilterModelDragCase{"filterscreen_tarvo", "Mode", "MODE", 0.5f, "RES_CONT"},
+        FilterModelDragCase{"filterscreen_orvex", "Type", "OTYPE", 0.5f, "RES_CONT"},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.0f, nullptr},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.2f, nullptr},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.4f, "WIDTH_CONT"},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.55f, "WIDTH_CONT"},
+        FilterModelDragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.9f, nullptr}));
 
 // Every screen with every role bound, every mode item, and each role at 0, 0.5 and 1 while the
 // others sit in the middle; also on a cutoff range that reaches 0 Hz. Each response is also
 // computed once more under an allocation counter.
-struct SweepCase
+struct FilterModelSweepCase
 {
     const char* mTag;
     std::vector<std::pair<const char*, const char*>> mRoles; // (title, parameter)
@@ -595,13 +596,13 @@ struct SweepCase
 };
 
 class FilterModelSweepTest : public FilterModelScreensFixture,
-                             public ::testing::WithParamInterface<SweepCase>
+                             public ::testing::WithParamInterface<FilterModelSweepCase>
 {
 };
 
 TEST_P(FilterModelSweepTest, EveryVertexHandedToTheStripsIsFinite)
 {
-    const SweepCase& row = GetParam();
+    const FilterModelSweepCase& row = GetParam();
     // The second pass puts the base roles on 0 .. 10: cutoffs down to 0 Hz, resonances above 1.
     for (const bool wide : {false, true})
     {
@@ -663,14 +664,14 @@ TEST_P(FilterModelSweepTest, EveryVertexHandedToTheStripsIsFinite)
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FilterModelSweepTest,
-    ::testing::Values(SweepCase{"filterscreen_phaser", {{"Order", "ORDER"}}, "ORDER", 4},
-                      SweepCase{"filterscreen_tarvo", {{"Mode", "MODE"}}, "MODE", 5},
-                      SweepCase{
+    ::testing::Values(FilterModelSweepCase{"filterscreen_phaser", {{"Order", "ORDER"}}, "ORDER", 4},
+                      FilterModelSweepCase{"filterscreen_tarvo", {{"Mode", "MODE"}}, "MODE", 5},
+                      FilterModelSweepCase{
                           "vezoridivevu_rivavov",
                           {{"Mode", "DMODE"}, {"Width", "WIDTH"}, {"Width_Cont", "WIDTH_CONT"}},
                           "DMODE",
                           6},
-                      SweepCase{"filterscreen_orvex", {{"Type", "OTYPE"}}, "OTYPE", 3}));
+                      FilterModelSweepCase{"filterscreen_orvex", {{"Type", "OTYPE"}}, "OTYPE", 3}));
 
 TEST_F(FilterModelScreensTest, PhaserSlotCountsOfAnySizeDrawWithoutAllocatingByThem)
 {

@@ -65,13 +65,13 @@ protected:
     std::unique_ptr<TestSupport::GLTestWindow> mWindow;
 };
 
-constexpr const char* kColours =
+constexpr const char* kFilterScreenColours =
     R"(fg-color="#FFFF0000" bg-color="#FF00FF00" alpha-color="#FF0000FF" line-thickness="2" )";
 
 TEST_F(FilterScreenGLTest, ZeroLineCurveAndFill)
 {
     TestFilterScreen& screen =
-        BuildTest(std::string(kColours) + R"(dB-scale-min="-60" dB-scale-max="40")");
+        BuildTest(std::string(kFilterScreenColours) + R"(dB-scale-min="-60" dB-scale-max="40")");
     // The left half a ramp from -50 to +30 dB, the right half below the range.
     screen.mResponse = [](size_t i, float) -> float
     { return i < 500 ? -50.0f + 80.0f * static_cast<float>(i) / 500.0f : -100.0f; };
@@ -136,8 +136,8 @@ TEST_F(FilterScreenGLTest, FillAlphaFadesFromTheTopEdge)
     for (const Row2& row : {Row2{"0.4", 102}, Row2{"1.5", 255}, Row2{"-0.2", 0}})
     {
         SCOPED_TRACE(row.mAmount);
-        TestFilterScreen& screen =
-            BuildTest(std::string(kColours) + R"(pretty-alpha-amount=")" + row.mAmount + "\"");
+        TestFilterScreen& screen = BuildTest(std::string(kFilterScreenColours) +
+                                             R"(pretty-alpha-amount=")" + row.mAmount + "\"");
         // The whole curve on the top edge of the range.
         screen.mResponse = [](size_t, float) { return 60.0f; };
         const juce::Image pixels = Render(screen, std::string("alpha_") + row.mAmount);
@@ -159,7 +159,8 @@ TEST_F(FilterScreenGLTest, FillAlphaFadesFromTheTopEdge)
 
 TEST_F(FilterScreenGLTest, ShadowsDarkenTheEdgesAndTheGlowSurvivesAContextChange)
 {
-    TestFilterScreen& shaded = BuildTest(std::string(kColours) + R"(draw-shadows="true")");
+    TestFilterScreen& shaded =
+        BuildTest(std::string(kFilterScreenColours) + R"(draw-shadows="true")");
     shaded.mResponse = [](size_t, float) { return -100.0f; };
     const juce::Image shadows = Render(shaded, "shadows");
     ASSERT_TRUE(shadows.isValid());
@@ -168,8 +169,8 @@ TEST_F(FilterScreenGLTest, ShadowsDarkenTheEdgesAndTheGlowSurvivesAContextChange
     EXPECT_LT(corner.getRed() + corner.getGreen() + corner.getBlue(), 10);
     EXPECT_EQ(shadows.getPixelAt(250, 100).getAlpha(), 0) << "the middle stays clear";
 
-    TestFilterScreen& glowing =
-        BuildTest(std::string(kColours) + R"(draw-glow="true" pretty-alpha-amount="0")");
+    TestFilterScreen& glowing = BuildTest(std::string(kFilterScreenColours) +
+                                          R"(draw-glow="true" pretty-alpha-amount="0")");
     glowing.mResponse = [](size_t, float) { return -10.0f; };
     const juce::Image glow = Render(glowing, "glow");
     ASSERT_TRUE(glow.isValid());

@@ -27,10 +27,10 @@ juce::Image MakeFrame(juce::Colour top, juce::Colour bottom)
     return image;
 }
 
-const juce::Colour kRed(0xFFFF0000u);
-const juce::Colour kBlue(0xFF0000FFu);
-const juce::Colour kGreen(0xFF00FF00u);
-const juce::Colour kWhite(0xFFFFFFFFu);
+const juce::Colour kAnimatedRed(0xFFFF0000u);
+const juce::Colour kAnimatedBlue(0xFF0000FFu);
+const juce::Colour kAnimatedGreen(0xFF00FF00u);
+const juce::Colour kAnimatedWhite(0xFFFFFFFFu);
 
 class GLAnimatedImageTest : public ScreenBuildFixture
 {
@@ -75,16 +75,16 @@ TEST_F(GLAnimatedImageTest, AlternatingFramesUploadEachFrameOnce)
     GLAnimatedImage& animated = BuildImage();
     ASSERT_TRUE(animated.NeedsGLRepaint());
     ASSERT_TRUE(Open());
-    const juce::Image first = MakeFrame(kRed, kBlue);
-    const juce::Image second = MakeFrame(kGreen, kWhite);
+    const juce::Image first = MakeFrame(kAnimatedRed, kAnimatedBlue);
+    const juce::Image second = MakeFrame(kAnimatedGreen, kAnimatedWhite);
     animated.SetBackgroundImage(first, false);
     juce::Image pixels = Rendered();
     EXPECT_EQ(animated.GetTextureCount(), 1u);
     // Upright over the component's bounds, at full opacity.
-    EXPECT_EQ(pixels.getPixelAt(110, 52), kRed);
-    EXPECT_EQ(pixels.getPixelAt(138, 58), kRed);
-    EXPECT_EQ(pixels.getPixelAt(110, 62), kBlue);
-    EXPECT_EQ(pixels.getPixelAt(101, 69), kBlue);
+    EXPECT_EQ(pixels.getPixelAt(110, 52), kAnimatedRed);
+    EXPECT_EQ(pixels.getPixelAt(138, 58), kAnimatedRed);
+    EXPECT_EQ(pixels.getPixelAt(110, 62), kAnimatedBlue);
+    EXPECT_EQ(pixels.getPixelAt(101, 69), kAnimatedBlue);
     for (const auto& [x, y] :
          {std::pair{99, 55}, std::pair{140, 55}, std::pair{120, 49}, std::pair{120, 70}})
     {
@@ -93,16 +93,16 @@ TEST_F(GLAnimatedImageTest, AlternatingFramesUploadEachFrameOnce)
 
     animated.SetBackgroundImage(second, false);
     pixels = Rendered();
-    EXPECT_EQ(pixels.getPixelAt(110, 52), kGreen);
-    EXPECT_EQ(pixels.getPixelAt(110, 62), kWhite);
+    EXPECT_EQ(pixels.getPixelAt(110, 52), kAnimatedGreen);
+    EXPECT_EQ(pixels.getPixelAt(110, 62), kAnimatedWhite);
     EXPECT_EQ(animated.GetTextureCount(), 2u);
     EXPECT_EQ(animated.GetUploadCount(), 2u);
     for (int round = 0; round < 3; ++round)
     {
         animated.SetBackgroundImage(first, false);
-        EXPECT_EQ(Rendered().getPixelAt(110, 52), kRed);
+        EXPECT_EQ(Rendered().getPixelAt(110, 52), kAnimatedRed);
         animated.SetBackgroundImage(second, false);
-        EXPECT_EQ(Rendered().getPixelAt(110, 52), kGreen);
+        EXPECT_EQ(Rendered().getPixelAt(110, 52), kAnimatedGreen);
     }
     EXPECT_EQ(animated.GetTextureCount(), 2u) << "no new texture after the first round";
     EXPECT_EQ(animated.GetUploadCount(), 2u);
@@ -112,8 +112,8 @@ TEST_F(GLAnimatedImageTest, AResizeAnInvalidatingChangeAndTheContextsEndEmptyThe
 {
     GLAnimatedImage& animated = BuildImage();
     ASSERT_TRUE(Open());
-    const juce::Image first = MakeFrame(kRed, kBlue);
-    const juce::Image second = MakeFrame(kGreen, kWhite);
+    const juce::Image first = MakeFrame(kAnimatedRed, kAnimatedBlue);
+    const juce::Image second = MakeFrame(kAnimatedGreen, kAnimatedWhite);
     animated.SetBackgroundImage(first, false);
     Rendered();
     animated.SetBackgroundImage(second, false);
@@ -129,7 +129,7 @@ TEST_F(GLAnimatedImageTest, AResizeAnInvalidatingChangeAndTheContextsEndEmptyThe
     EXPECT_EQ(animated.GetTextureCount(), 1u);
     EXPECT_EQ(animated.GetUploadCount(), 3u) << "the current image again";
     EXPECT_FALSE(animated.IsCacheStale());
-    EXPECT_EQ(wide.getPixelAt(175, 52), kGreen) << "over the new bounds";
+    EXPECT_EQ(wide.getPixelAt(175, 52), kAnimatedGreen) << "over the new bounds";
 
     animated.SetBackgroundImage(second, true);
     EXPECT_TRUE(animated.IsCacheStale()) << "the same image, invalidated";
@@ -144,7 +144,7 @@ TEST_F(GLAnimatedImageTest, AResizeAnInvalidatingChangeAndTheContextsEndEmptyThe
 TEST_F(GLAnimatedImageTest, WithoutAnImageOrAContextNothingIsDrawn)
 {
     GLAnimatedImage& animated = BuildImage();
-    animated.SetBackgroundImage(MakeFrame(kRed, kBlue), false);
+    animated.SetBackgroundImage(MakeFrame(kAnimatedRed, kAnimatedBlue), false);
     animated.RenderOpenGL(); // the message thread has no current context
     EXPECT_EQ(animated.GetTextureCount(), 0u);
     EXPECT_EQ(animated.GetUploadCount(), 0u);
@@ -171,11 +171,11 @@ TEST_F(GLAnimatedImageTest, TheCacheKeepsEveryCachedImageAlive)
 {
     GLAnimatedImage& animated = BuildImage();
     ASSERT_TRUE(Open());
-    juce::Image first = MakeFrame(kRed, kBlue);
+    juce::Image first = MakeFrame(kAnimatedRed, kAnimatedBlue);
     juce::ImagePixelData* pixels = first.getPixelData();
     animated.SetBackgroundImage(first, false);
     Rendered();
-    animated.SetBackgroundImage(MakeFrame(kGreen, kWhite), false);
+    animated.SetBackgroundImage(MakeFrame(kAnimatedGreen, kAnimatedWhite), false);
     Rendered();
     // Our handle and the cache's: a freed image's address can never come back with its texture.
     EXPECT_EQ(pixels->getReferenceCount(), 2);
@@ -185,8 +185,8 @@ TEST_F(GLAnimatedImageTest, TheCacheKeepsEveryCachedImageAlive)
 TEST_F(GLAnimatedImageTest, TheImageSlotsAndTheGuiXmlImageReachTheWidget)
 {
     TestSupport::TempFolder folder;
-    for (const auto& [name, colour] :
-         {std::pair{"images/anim_a.png", kRed}, std::pair{"images/anim_b.png", kBlue}})
+    for (const auto& [name, colour] : {std::pair{"images/anim_a.png", kAnimatedRed},
+                                       std::pair{"images/anim_b.png", kAnimatedBlue}})
     {
         juce::Image image(juce::Image::ARGB, 40, 20, true, juce::SoftwareImageType());
         image.clear(image.getBounds(), colour);
@@ -204,18 +204,18 @@ TEST_F(GLAnimatedImageTest, TheImageSlotsAndTheGuiXmlImageReachTheWidget)
         auto* animated = dynamic_cast<GLAnimatedImage*>(mBuilder->Find("A"));
         ASSERT_NE(animated, nullptr);
         ASSERT_TRUE(animated->GetImage().isValid()) << "the GUI XML's image";
-        EXPECT_EQ(animated->GetImage().getPixelAt(5, 5), kRed);
+        EXPECT_EQ(animated->GetImage().getPixelAt(5, 5), kAnimatedRed);
 
         JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
         ASSERT_TRUE(animated->GetSlot("SetBackgroundImage", entry));
         const auto slot = boost::any_cast<std::function<void(const std::string&)>>(entry.value);
         slot("images/anim_b.png");
         ASSERT_TRUE(animated->GetImage().isValid());
-        EXPECT_EQ(animated->GetImage().getPixelAt(5, 5), kBlue) << "the slot's frame";
+        EXPECT_EQ(animated->GetImage().getPixelAt(5, 5), kAnimatedBlue) << "the slot's frame";
         ASSERT_TRUE(Open());
-        EXPECT_EQ(Rendered().getPixelAt(110, 60), kBlue);
+        EXPECT_EQ(Rendered().getPixelAt(110, 60), kAnimatedBlue);
         slot("images/anim_a.png");
-        EXPECT_EQ(Rendered().getPixelAt(110, 60), kRed);
+        EXPECT_EQ(Rendered().getPixelAt(110, 60), kAnimatedRed);
         EXPECT_EQ(animated->GetTextureCount(), 2u);
         slot("");
         EXPECT_FALSE(animated->GetImage().isValid()) << "the image removed";

@@ -18,11 +18,11 @@ using JuceKestavoLib::GLPoint;
 using JuceKestavoLib::LfoShapeScreen;
 using JuceKestavoLib::LfoShapeScreenTestAccess;
 
-int64_t gClockNs = 5000000000;
+int64_t gLfoClockNs = 5000000000;
 
-int64_t TestClock()
+int64_t LfoTestClock()
 {
-    return gClockNs;
+    return gLfoClockNs;
 }
 
 class LfoShapeScreenGLTest : public LfoShapeScreenFixture
@@ -31,7 +31,7 @@ protected:
     LfoShapeScreenGLTest()
     {
         mRoot.setSize(600, 200);
-        JuceKestavoLib::AnimationClock::SetSource(&TestClock);
+        JuceKestavoLib::AnimationClock::SetSource(&LfoTestClock);
     }
 
     ~LfoShapeScreenGLTest() override { JuceKestavoLib::AnimationClock::SetSource(nullptr); }
@@ -124,20 +124,12 @@ protected:
     bool mProgramFound = false;
 };
 
-constexpr const char* kGreen = R"(fg-color="#FF00FF00" border-color="#FFFF0000" )";
-
-bool Near(juce::Colour actual, juce::Colour expected, int tolerance = 3)
-{
-    return std::abs(actual.getRed() - expected.getRed()) <= tolerance &&
-           std::abs(actual.getGreen() - expected.getGreen()) <= tolerance &&
-           std::abs(actual.getBlue() - expected.getBlue()) <= tolerance &&
-           std::abs(actual.getAlpha() - expected.getAlpha()) <= tolerance;
-}
+constexpr const char* kLfoGreen = R"(fg-color="#FF00FF00" border-color="#FFFF0000" )";
 
 TEST_F(LfoShapeScreenGLTest, ARampIsDrawnAsARisingCurveWithItsZeroLine)
 {
-    LfoShapeScreen& screen =
-        BuildScreen(std::string(kGreen) + R"(waveforms="Ramp" draw-glow="0" line-thickness="4")");
+    LfoShapeScreen& screen = BuildScreen(std::string(kLfoGreen) +
+                                         R"(waveforms="Ramp" draw-glow="0" line-thickness="4")");
     const juce::Image pixels = Render(screen, "ramp");
     ASSERT_TRUE(pixels.isValid());
     ASSERT_TRUE(mProgramFound) << "the tracer program compiled";
@@ -170,7 +162,7 @@ TEST_F(LfoShapeScreenGLTest, ARampIsDrawnAsARisingCurveWithItsZeroLine)
 TEST_F(LfoShapeScreenGLTest, TheUniformsOfAFrame)
 {
     LfoShapeScreen& screen =
-        BuildScreen(std::string(kGreen) + R"(feedback-color="#80336699" feedback-width="-1")");
+        BuildScreen(std::string(kLfoGreen) + R"(feedback-color="#80336699" feedback-width="-1")");
     SetRole(screen, LfoShapeScreen::kPhaseFeedback, 0.25f);
     Render(screen, "uniforms");
     ASSERT_TRUE(mProgramFound);
@@ -197,11 +189,11 @@ TEST_F(LfoShapeScreenGLTest, TheUniformsOfAFrame)
     EXPECT_EQ(u.mStereo, 0);
     EXPECT_EQ(u.mMarginBottom, 20.0f);
 
-    gClockNs += 250000000;
+    gLfoClockNs += 250000000;
     RenderAgain("uniforms2");
     EXPECT_NEAR(LfoShapeScreenTestAccess::GetElapsedSeconds(screen), 0.25f, 1e-6f);
 
-    LfoShapeScreen& other = BuildScreen(std::string(kGreen) +
+    LfoShapeScreen& other = BuildScreen(std::string(kLfoGreen) +
                                         R"(draw-glow="0" unipolar="1" feedback-width="10"
                                            feedback-type="smooth-scanner")");
     SetRole(other, LfoShapeScreen::kPhaseFeedback, 0.5f);
@@ -217,8 +209,9 @@ TEST_F(LfoShapeScreenGLTest, TheUniformsOfAFrame)
 
 TEST_F(LfoShapeScreenGLTest, PureSampleAndHoldWithoutDrawSnhDrawsOnlyLinePointAndFade)
 {
-    LfoShapeScreen& screen = BuildScreen(
-        std::string(kGreen) + R"(waveforms="SampleAndHold" draw-snh="0" fade-color="#400000FF")");
+    LfoShapeScreen& screen =
+        BuildScreen(std::string(kLfoGreen) +
+                    R"(waveforms="SampleAndHold" draw-snh="0" fade-color="#400000FF")");
     SetRole(screen, LfoShapeScreen::kPhaseFeedback, 0.5f);
     SetRole(screen, LfoShapeScreen::kValueFeedback, 0.75f);
     const juce::Image pixels = Render(screen, "snh");
@@ -279,7 +272,7 @@ TEST_F(LfoShapeScreenGLTest, TheFadeRampAtOneCoversTheLowerRightTriangle)
 TEST_F(LfoShapeScreenGLTest, UnipolarPutsTheZeroLineBelowTheBandAndThePointOnIt)
 {
     LfoShapeScreen& screen =
-        BuildScreen(std::string(kGreen) + R"(waveforms="SampleAndHold" unipolar="1")");
+        BuildScreen(std::string(kLfoGreen) + R"(waveforms="SampleAndHold" unipolar="1")");
     SetRole(screen, LfoShapeScreen::kPhaseFeedback, 0.5f);
     const float scale = screen.GetRenderScale();
     for (const auto& [value, y] : {std::pair{0.5f, 20.0f}, std::pair{1.0f, 180.0f}})
@@ -300,17 +293,18 @@ TEST_F(LfoShapeScreenGLTest, UnipolarPutsTheZeroLineBelowTheBandAndThePointOnIt)
 
 TEST_F(LfoShapeScreenGLTest, ThePointNeedsPointFeedbackAPhaseAndAWidth)
 {
-    LfoShapeScreen& screen = BuildScreen(std::string(kGreen) + R"(feedback-type="vertical-bar")");
+    LfoShapeScreen& screen =
+        BuildScreen(std::string(kLfoGreen) + R"(feedback-type="vertical-bar")");
     SetRole(screen, LfoShapeScreen::kPhaseFeedback, 0.5f);
     screen.RebuildComposite();
     GLPoint point;
     EXPECT_FALSE(LfoShapeScreenTestAccess::GetPointPosition(screen, point)) << "not point feedback";
 
-    LfoShapeScreen& still = BuildScreen(kGreen);
+    LfoShapeScreen& still = BuildScreen(kLfoGreen);
     still.RebuildComposite();
     EXPECT_FALSE(LfoShapeScreenTestAccess::GetPointPosition(still, point)) << "phase feedback 0";
 
-    LfoShapeScreen& narrow = BuildScreen(kGreen);
+    LfoShapeScreen& narrow = BuildScreen(kLfoGreen);
     SetRole(narrow, LfoShapeScreen::kPhaseFeedback, 0.5f);
     narrow.setSize(0, 200);
     const juce::Image pixels = Render(narrow, "zero_width");

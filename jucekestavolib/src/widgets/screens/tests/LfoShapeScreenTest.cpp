@@ -325,7 +325,7 @@ TEST_F(LfoShapeScreenTest, BrokenValuesStayInsideTheListAndTables)
     EXPECT_EQ(LfoShapeScreenTestAccess::GetVertices(empty).size(), LfoShapeScreen::kVertexPadding);
 }
 
-juce::MouseEvent MouseAt(LfoShapeScreen& screen, float x, float y)
+juce::MouseEvent LfoMouseAt(LfoShapeScreen& screen, float x, float y)
 {
     return juce::MouseEvent(
         juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {},
@@ -336,16 +336,16 @@ juce::MouseEvent MouseAt(LfoShapeScreen& screen, float x, float y)
 }
 
 /** Presses at (300, 100), drags through the points and releases at the last. */
-void Drag(LfoShapeScreen& screen, const std::vector<juce::Point<float>>& points)
+void DragLfoScreen(LfoShapeScreen& screen, const std::vector<juce::Point<float>>& points)
 {
-    screen.mouseDown(MouseAt(screen, 300.0f, 100.0f));
+    screen.mouseDown(LfoMouseAt(screen, 300.0f, 100.0f));
     for (const juce::Point<float>& p : points)
     {
-        screen.mouseDrag(MouseAt(screen, p.x, p.y));
+        screen.mouseDrag(LfoMouseAt(screen, p.x, p.y));
     }
     const juce::Point<float> last =
         points.empty() ? juce::Point<float>{300.0f, 100.0f} : points.back();
-    screen.mouseUp(MouseAt(screen, last.x, last.y));
+    screen.mouseUp(LfoMouseAt(screen, last.x, last.y));
 }
 
 TEST_F(LfoShapeScreenTest, DragsEditShapeVerticallyAndSymmetryHorizontally)
@@ -361,7 +361,7 @@ TEST_F(LfoShapeScreenTest, DragsEditShapeVerticallyAndSymmetryHorizontally)
         up.push_back({300.0f, 84.0f - 10.0f * static_cast<float>(step)});
     }
     mModel.mCalls.clear();
-    Drag(screen, up);
+    DragLfoScreen(screen, up);
     EXPECT_NEAR(mModel.Parameter(shapeEdit).mValue, 1.0f, 1e-5f);
     EXPECT_EQ(mModel.Parameter(symmetryEdit).mValue, 0.0f);
     const auto count = [&](const std::string& call)
@@ -371,12 +371,12 @@ TEST_F(LfoShapeScreenTest, DragsEditShapeVerticallyAndSymmetryHorizontally)
 
     // Less than 16 pixels on both axes: nothing.
     mModel.Parameter(shapeEdit).mValue = 0.5f;
-    Drag(screen, {{315.0f, 85.0f}, {285.0f, 115.0f}});
+    DragLfoScreen(screen, {{315.0f, 85.0f}, {285.0f, 115.0f}});
     EXPECT_EQ(mModel.Parameter(shapeEdit).mValue, 0.5f);
     EXPECT_EQ(mModel.Parameter(symmetryEdit).mValue, 0.0f);
 
     // Right: 16 to choose the axis, then 60 more.
-    Drag(screen, {{316.0f, 100.0f}, {376.0f, 100.0f}});
+    DragLfoScreen(screen, {{316.0f, 100.0f}, {376.0f, 100.0f}});
     EXPECT_NEAR(mModel.Parameter(symmetryEdit).mValue, 0.1f, 1e-5f);
     EXPECT_EQ(mModel.Parameter(shapeEdit).mValue, 0.5f);
 }
@@ -391,7 +391,7 @@ TEST_F(LfoShapeScreenTest, ADisabledScreenIgnoresDragsUnlessAskedNot)
         screen.setEnabled(false);
         const int32_t shapeEdit = Id(LfoShapeScreen::kShapeEdit);
         mModel.Parameter(shapeEdit).mValue = 0.0f;
-        Drag(screen, {{300.0f, 80.0f}, {300.0f, 20.0f}});
+        DragLfoScreen(screen, {{300.0f, 80.0f}, {300.0f, 20.0f}});
         EXPECT_NEAR(mModel.Parameter(shapeEdit).mValue, react ? 0.1f : 0.0f, 1e-5f);
     }
 }
@@ -399,11 +399,11 @@ TEST_F(LfoShapeScreenTest, ADisabledScreenIgnoresDragsUnlessAskedNot)
 TEST_F(LfoShapeScreenTest, ADragWithoutParametersDoesNothingAndAnUnboundRoleEditsTheFirst)
 {
     LfoShapeScreen& none = BuildScreen("", "");
-    Drag(none, {{300.0f, 80.0f}, {300.0f, 20.0f}});
+    DragLfoScreen(none, {{300.0f, 80.0f}, {300.0f, 20.0f}});
 
     LfoShapeScreen& screen = BuildScreen("", R"(<multiple_params title="Shape" param="SHAPE"/>)");
     mModel.Parameter(Id(LfoShapeScreen::kShape)).mValue = 0.0f;
-    Drag(screen, {{300.0f, 80.0f}, {300.0f, 20.0f}});
+    DragLfoScreen(screen, {{300.0f, 80.0f}, {300.0f, 20.0f}});
     EXPECT_NEAR(mModel.Parameter(Id(LfoShapeScreen::kShape)).mValue, 0.1f, 1e-5f);
 }
 } // namespace
@@ -481,7 +481,7 @@ TEST_F(LfoShapeListTest, ADragStepsAListShapeByWholeItemsInOneGesture)
             moved = std::min(moved + 10, std::abs(pixels));
             points.push_back({300.0f, 84.0f - static_cast<float>(pixels > 0 ? moved : -moved)});
         }
-        Drag(screen, points);
+        DragLfoScreen(screen, points);
     };
     const auto count = [&](const std::string& call)
     { return std::count(mModel.mCalls.begin(), mModel.mCalls.end(), call); };

@@ -18,14 +18,14 @@ using JuceKestavoLib::SpectrumTestAccess;
 
 using LoFiFilterScreenTest = LoFiFilterScreenFixture;
 
-struct RefusalCase
+struct LoFiRefusalCase
 {
     const char* mWithout;
     const char* mError;
 };
 
 class LoFiFilterScreenRefusalTest : public LoFiFilterScreenFixture,
-                                    public ::testing::WithParamInterface<RefusalCase>
+                                    public ::testing::WithParamInterface<LoFiRefusalCase>
 {
 };
 
@@ -36,11 +36,11 @@ TEST_P(LoFiFilterScreenRefusalTest, TheFirstMissingTitleIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoFiFilterScreenRefusalTest,
-    ::testing::Values(RefusalCase{"|jitter|", "jitter param not defined"},
-                      RefusalCase{"|audio-input|", "audio-input param not defined"},
-                      RefusalCase{"|post-filter-freq|audio-output|",
-                                  "audio-output param not defined"},
-                      RefusalCase{"|post-filter-freq|", "post-filter-freq param not defined"}));
+    ::testing::Values(LoFiRefusalCase{"|jitter|", "jitter param not defined"},
+                      LoFiRefusalCase{"|audio-input|", "audio-input param not defined"},
+                      LoFiRefusalCase{"|post-filter-freq|audio-output|",
+                                      "audio-output param not defined"},
+                      LoFiRefusalCase{"|post-filter-freq|", "post-filter-freq param not defined"}));
 
 TEST_F(LoFiFilterScreenTest, FieldsStartAtTheirDefaultsAndAttributesReplaceThem)
 {

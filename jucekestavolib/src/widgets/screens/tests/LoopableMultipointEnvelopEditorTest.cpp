@@ -1,6 +1,7 @@
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 
 #include "CException.h"
+#include "EnvelopeEditorTestSupport.h"
 #include "LogCapture.h"
 #include "TestParameterController.h"
 #include "TestPictures.h"
@@ -26,6 +27,7 @@ namespace
 {
 using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
+using EnvelopeEditorTest::EventOn;
 using Editor = LoopableMultipointEnvelopEditor;
 using Strings = std::vector<std::string>;
 
@@ -40,16 +42,6 @@ constexpr int kPinSide = 14;
 constexpr int32_t kFirstRole = 200;
 const juce::Colour kLoopColour(0xFF2040FFu);
 const juce::Colour kPinColour(0xFFFFE000u);
-
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                         int clicks = 1)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, clicks,
-                            at != down);
-}
 
 class LoopBuilder : public TestSupport::TestUiBuilder
 {

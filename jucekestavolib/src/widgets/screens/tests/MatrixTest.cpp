@@ -14,10 +14,10 @@ namespace
 using JuceKestavoLib::MatrixHighlight;
 using JuceKestavoLib::MatrixLine;
 
-const juce::Colour kOn(0xFF20C020u);
-const juce::Colour kOff(0xFFC02020u);
+const juce::Colour kMatrixOn(0xFF20C020u);
+const juce::Colour kMatrixOff(0xFFC02020u);
 const juce::Colour kEdge(0xFF2020FFu);
-const juce::Colour kGrid(0xFF606060u);
+const juce::Colour kMatrixGrid(0xFF606060u);
 const juce::Colour kCross(0xFFFFFF00u);
 
 constexpr int32_t kRow1 = 20;
@@ -29,11 +29,6 @@ std::string Colour(const juce::Image& image, int x, int y)
 {
     const juce::Colour colour = image.getPixelAt(x, y);
     return colour.getAlpha() == 0 ? "none" : colour.toDisplayString(true).toStdString();
-}
-
-std::string Name(juce::Colour colour)
-{
-    return colour.toDisplayString(true).toStdString();
 }
 
 class MatrixTest : public BitEditorFixture
@@ -50,8 +45,8 @@ protected:
     /** "<prefix>On.png" and "<prefix>Off.png", size x size, their last pixel column kEdge. */
     void WriteCells(const std::string& prefix, int size)
     {
-        WriteImage(prefix + "On.png", size, kOn, kEdge);
-        WriteImage(prefix + "Off.png", size, kOff, kEdge);
+        WriteImage(prefix + "On.png", size, kMatrixOn, kEdge);
+        WriteImage(prefix + "Off.png", size, kMatrixOff, kEdge);
     }
 
     /** One line "L" of 24 columns at the root's origin, 20 high and w wide, on ROW1. */
@@ -70,7 +65,9 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             const std::string colour = Colour(picture, 20 * i + 10, 10);
-            cells.push_back(colour == Name(kOn) ? "on" : colour == Name(kOff) ? "off" : colour);
+            cells.push_back(colour == Name(kMatrixOn)    ? "on"
+                            : colour == Name(kMatrixOff) ? "off"
+                                                         : colour);
         }
         return cells;
     }
@@ -221,7 +218,7 @@ TEST_F(MatrixTest, TheLastColumnsImageIsCutAtTheRightEdge)
     EXPECT_EQ(Colour(picture, 60, 10), Name(kEdge));
     for (int x = 80; x < 100; ++x)
     {
-        EXPECT_EQ(Colour(picture, x, 10), Name(kOff)) << x;
+        EXPECT_EQ(Colour(picture, x, 10), Name(kMatrixOff)) << x;
     }
     EXPECT_EQ(Colour(picture, 100, 10), "none");
 }
@@ -322,10 +319,10 @@ TEST_F(MatrixTest, TheCrossHairFollowsTheMouseOverALineAndFadesWhenTheMouseLeave
 
     // The grid alone: column lines to the last row's centre, row lines through the centres.
     juce::Image picture = Picture("matrix_grid");
-    EXPECT_EQ(Colour(picture, 110, 50), Name(kGrid));
-    EXPECT_EQ(Colour(picture, 130, 50), Name(kGrid));
+    EXPECT_EQ(Colour(picture, 110, 50), Name(kMatrixGrid));
+    EXPECT_EQ(Colour(picture, 130, 50), Name(kMatrixGrid));
     EXPECT_EQ(Colour(picture, 120, 50), "none");
-    EXPECT_EQ(Colour(picture, 490, 110), Name(kGrid));
+    EXPECT_EQ(Colour(picture, 490, 110), Name(kMatrixGrid));
     EXPECT_EQ(Colour(picture, 110, 300), "none");
 
     MoveTo({300, 350});
@@ -340,9 +337,9 @@ TEST_F(MatrixTest, TheCrossHairFollowsTheMouseOverALineAndFadesWhenTheMouseLeave
         EXPECT_EQ(Colour(picture, x, 50), Name(kCross)) << x;
     }
     EXPECT_EQ(Colour(picture, 107, 50), "none");
-    EXPECT_EQ(Colour(picture, 130, 50), Name(kGrid));
+    EXPECT_EQ(Colour(picture, 130, 50), Name(kMatrixGrid));
     EXPECT_EQ(Colour(picture, 490, 110), Name(kCross));
-    EXPECT_EQ(Colour(picture, 490, 10), Name(kGrid));
+    EXPECT_EQ(Colour(picture, 490, 10), Name(kMatrixGrid));
     // Down to the last line's centre, under its image.
     EXPECT_EQ(Colour(picture, 110, 150), Name(kCross));
     EXPECT_EQ(Colour(picture, 110, 250), "none");
@@ -350,9 +347,9 @@ TEST_F(MatrixTest, TheCrossHairFollowsTheMouseOverALineAndFadesWhenTheMouseLeave
     MoveTo({550, 450});
     EXPECT_FALSE(highlight.GetHovered());
     picture = Picture("matrix_left");
-    EXPECT_EQ(Colour(picture, 110, 50), Name(kGrid));
-    EXPECT_EQ(Colour(picture, 490, 110), Name(kGrid));
-    EXPECT_EQ(Colour(picture, 490, 10), Name(kGrid));
+    EXPECT_EQ(Colour(picture, 110, 50), Name(kMatrixGrid));
+    EXPECT_EQ(Colour(picture, 490, 110), Name(kMatrixGrid));
+    EXPECT_EQ(Colour(picture, 490, 10), Name(kMatrixGrid));
 }
 
 TEST_F(MatrixTest, LinesIndentedInTheHighlightPickTheColumnUnderTheMouse)

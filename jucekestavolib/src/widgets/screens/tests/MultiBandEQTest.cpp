@@ -35,7 +35,7 @@ const ValueRange kQRange(0.1f, 2.0f, 1, 0.0f);
 
 constexpr juce::uint32 kBackground = 0xFF000000u;
 constexpr juce::uint32 kForeground = 0xFFFF0000u;
-constexpr juce::uint32 kGrid = 0xFF4080FFu;
+constexpr juce::uint32 kBandGrid = 0xFF4080FFu;
 
 // Band b (from 0) has the parameters 100 + 10 b + role: "F<b>", "G<b>", "Q<b>", "A<b>".
 int32_t FreqId(int b)
@@ -69,8 +69,8 @@ void CallSlot(MultiBandEQ& eq, const std::string& name, const std::string& text)
     boost::any_cast<std::function<void(const std::string&)>>(entry.value)(text);
 }
 
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         juce::ModifierKeys mods, int clicks = 1)
+juce::MouseEvent BandEventOn(juce::Component& component, juce::Point<float> at,
+                             juce::Point<float> down, juce::ModifierKeys mods, int clicks = 1)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
@@ -218,9 +218,9 @@ protected:
     static void Drag(DraggablePoint& point, float dx, float dy, juce::ModifierKeys mods)
     {
         const juce::Point<float> down(10.0f, 10.0f);
-        point.mouseDown(EventOn(point, down, down, mods));
-        point.mouseDrag(EventOn(point, down + juce::Point<float>(dx, dy), down, mods));
-        point.mouseUp(EventOn(point, down + juce::Point<float>(dx, dy), down, mods));
+        point.mouseDown(BandEventOn(point, down, down, mods));
+        point.mouseDrag(BandEventOn(point, down + juce::Point<float>(dx, dy), down, mods));
+        point.mouseUp(BandEventOn(point, down + juce::Point<float>(dx, dy), down, mods));
     }
 
     juce::ScopedJuceInitialiser_GUI mGui;
@@ -460,12 +460,12 @@ TEST_F(MultiBandEQTest, TheGridFollowsTheDecadesOfTheLogarithmicAxis)
     MultiBandEQTestAccess::GetPoint(eq, 0).setVisible(false);
     const juce::Image picture = Picture(eq);
     const int decade = static_cast<int>(decades[1]);
-    EXPECT_EQ(picture.getPixelAt(decade, 10).getARGB(), kGrid);
+    EXPECT_EQ(picture.getPixelAt(decade, 10).getARGB(), kBandGrid);
     const juce::Colour half = picture.getPixelAt(static_cast<int>(grid[0]), 10);
     EXPECT_NEAR(half.getBlue(), 0xFF / 2, 2);
     EXPECT_NEAR(half.getGreen(), 0x80 / 2, 2);
     EXPECT_EQ(picture.getPixelAt(static_cast<int>(grid[0]) + 2, 10).getARGB(), kBackground);
-    EXPECT_EQ(picture.getPixelAt(decade + 3, 150).getARGB(), kGrid);
+    EXPECT_EQ(picture.getPixelAt(decade + 3, 150).getARGB(), kBandGrid);
     EXPECT_EQ(picture.getPixelAt(decade + 3, 147).getARGB(), kBackground);
     EXPECT_EQ(picture.getPixelAt(decade + 3, 153).getARGB(), kBackground);
 }
@@ -572,7 +572,7 @@ TEST_P(MultiBandEQQ, RightDragsAndTheWheelChangeQTheWayTheGainSays)
         juce::MouseWheelDetails wheel{};
         wheel.deltaY = row.mAmount;
         wheel.isReversed = row.mReversed;
-        point.mouseWheelMove(EventOn(point, {10.0f, 10.0f}, {10.0f, 10.0f}, {}), wheel);
+        point.mouseWheelMove(BandEventOn(point, {10.0f, 10.0f}, {10.0f, 10.0f}, {}), wheel);
     }
     else
     {
@@ -609,13 +609,13 @@ TEST_F(MultiBandEQTest, AWheelStepOrADoubleClickDuringADragKeepsEveryParameterIn
     DraggablePoint& point = MultiBandEQTestAccess::GetPoint(eq, 0);
     const juce::Point<float> down(10.0f, 10.0f);
     mModel.mCalls.clear();
-    point.mouseDown(EventOn(point, down, down, kLeft));
+    point.mouseDown(BandEventOn(point, down, down, kLeft));
     juce::MouseWheelDetails wheel{};
     wheel.deltaY = 0.1f;
-    point.mouseWheelMove(EventOn(point, down, down, kLeft), wheel);
-    point.mouseDoubleClick(EventOn(point, down, down, kLeft, 2));
-    point.mouseDrag(EventOn(point, down + juce::Point<float>(5.0f, 0.0f), down, kLeft));
-    point.mouseUp(EventOn(point, down, down, kLeft));
+    point.mouseWheelMove(BandEventOn(point, down, down, kLeft), wheel);
+    point.mouseDoubleClick(BandEventOn(point, down, down, kLeft, 2));
+    point.mouseDrag(BandEventOn(point, down + juce::Point<float>(5.0f, 0.0f), down, kLeft));
+    point.mouseUp(BandEventOn(point, down, down, kLeft));
     std::vector<std::string> edits;
     for (const std::string& call : mModel.mCalls)
     {
@@ -635,7 +635,7 @@ TEST_F(MultiBandEQTest, ADoubleClickResetsTheGainOntoTheMiddleLineAndKeepsTheFre
     DraggablePoint& point = MultiBandEQTestAccess::GetPoint(eq, 0);
     const float frequency = MultiBandEQTestAccess::GetBand(eq, 0).GetFrequency();
     ASSERT_LT(Centre(point).y, 100);
-    point.mouseDoubleClick(EventOn(point, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft, 2));
+    point.mouseDoubleClick(BandEventOn(point, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft, 2));
     EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetBand(eq, 0).GetGain(), 0.0f);
     EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetBand(eq, 0).GetFrequency(), frequency);
     EXPECT_FLOAT_EQ(mModel.Parameter(GainId(0)).mValue, 0.5f);
@@ -656,8 +656,8 @@ TEST_F(MultiBandEQTest, APressWritesTheEditedBandAndMarksOnlyThatPoint)
     EXPECT_FALSE(MultiBandEQTestAccess::GetPoint(eq, 1).IsSelected());
     mModel.mCalls.clear();
     DraggablePoint& second = MultiBandEQTestAccess::GetPoint(eq, 1);
-    second.mouseDown(EventOn(second, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft));
-    second.mouseUp(EventOn(second, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft));
+    second.mouseDown(BandEventOn(second, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft));
+    second.mouseUp(BandEventOn(second, {10.0f, 10.0f}, {10.0f, 10.0f}, kLeft));
     EXPECT_FLOAT_EQ(mModel.Parameter(kEditedBandId).mValue, 1.0f);
     EXPECT_THAT(mModel.mCalls, ::testing::Contains("SetValue 90 1.000000"));
     EXPECT_FALSE(MultiBandEQTestAccess::GetPoint(eq, 0).IsSelected());
@@ -857,7 +857,7 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const ::testing::TestParamInfo<FillCase>& row) { return row.param.mName; });
 
-struct ErrorCase
+struct MultiBandErrorCase
 {
     std::string mName;
     std::string mChildren;
@@ -865,18 +865,19 @@ struct ErrorCase
     std::string mError;
 };
 
-std::ostream& operator<<(std::ostream& out, const ErrorCase& row)
+std::ostream& operator<<(std::ostream& out, const MultiBandErrorCase& row)
 {
     return out << row.mName;
 }
 
-class MultiBandEQErrors : public MultiBandEQTest, public ::testing::WithParamInterface<ErrorCase>
+class MultiBandEQErrors : public MultiBandEQTest,
+                          public ::testing::WithParamInterface<MultiBandErrorCase>
 {
 };
 
 TEST_P(MultiBandEQErrors, ConfigurationErrorsAreRefusedWithTheirTexts)
 {
-    const ErrorCase& row = GetParam();
+    const MultiBandErrorCase& row = GetParam();
     EXPECT_EQ(BuildError(row.mChildren, row.mAttributes), row.mError);
 }
 
@@ -885,7 +886,7 @@ const std::string kPeak0 = R"(<band type="Peak"><multiple_params title="Freq" pa
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, MultiBandEQErrors,
-    ::testing::ValuesIn(std::vector<ErrorCase>{
+    ::testing::ValuesIn(std::vector<MultiBandErrorCase>{
         {"SixParameters",
          R"(<band type="Peak"><multiple_params title="Freq" param="F0"/>
             <multiple_params title="Gain" param="G0"/><multiple_params title="Q" param="Q0"/>
@@ -913,14 +914,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"UnknownRole", kPeak0 + R"(<multiple_params title="Bands" param="EB"/>)", "",
          "E : unsupported parameter Bands"},
     }),
-    [](const ::testing::TestParamInfo<ErrorCase>& row) { return row.param.mName; });
+    [](const ::testing::TestParamInfo<MultiBandErrorCase>& row) { return row.param.mName; });
 
 TEST_F(MultiBandEQTest, NumericAttributesAreExpressionsWithTheEvaluatorsErrors)
 {
     MultiBandEQ& eq = BuildEq(kPeak0, R"(line-thickness="1.5 * 2" pretty-alpha-amount="0.4")");
     EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetLineThickness(eq), 3.0f);
     EXPECT_FLOAT_EQ(MultiBandEQTestAccess::GetFillAlpha(eq), 0.4f);
-    EXPECT_EQ(MultiBandEQTestAccess::GetGridColour(eq).getARGB(), kGrid);
+    EXPECT_EQ(MultiBandEQTestAccess::GetGridColour(eq).getARGB(), kBandGrid);
     for (const char* attribute : {"line-thickness", "pretty-alpha-amount"})
     {
         SCOPED_TRACE(attribute);

@@ -25,7 +25,7 @@ using JuceKestavoLib::ZoomRuler;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 /** A mouse event from the main source at (x, y) of the component. */
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y, int clicks = 1)
+juce::MouseEvent RulerMouseAt(juce::Component& component, float x, float y, int clicks = 1)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     const juce::Point<float> at(x, y);
@@ -39,11 +39,11 @@ juce::MouseEvent MouseAt(juce::Component& component, float x, float y, int click
 /** The same point of the parent as an event of the (moving) ruler. */
 juce::MouseEvent ParentMouse(juce::Component& ruler, int parentX, int y)
 {
-    return MouseAt(ruler, static_cast<float>(parentX - ruler.getX()), static_cast<float>(y));
+    return RulerMouseAt(ruler, static_cast<float>(parentX - ruler.getX()), static_cast<float>(y));
 }
 
 /** The component's software picture; kept as a PNG under $RULER_PNG_DIR when that is set. */
-juce::Image Paint(juce::Component& component, const std::string& keepAs = {})
+juce::Image PaintRuler(juce::Component& component, const std::string& keepAs = {})
 {
     juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
                       juce::SoftwareImageType());
@@ -151,7 +151,7 @@ TEST_F(RulerTest, ZoomRulerLabelsEveryTickOfAFullWindowAtStepFive)
         std::to_string(size) + R"("/>)");
     ASSERT_EQ(ruler.GetLabelWidth(), 50);
     EXPECT_EQ(ZoomRuler::ChooseSteps(50.0, 20.0), std::make_pair(5.0, 10.0));
-    const juce::Image image = Paint(ruler, "zoomruler");
+    const juce::Image image = PaintRuler(ruler, "zoomruler");
     // Ticks 10 pixels long (height / 4) at 0 and 100; nothing between them in the tick rows.
     EXPECT_TRUE(IsLit(image, 0, 5));
     EXPECT_TRUE(IsLit(image, 100, 9));
@@ -177,7 +177,7 @@ TEST_F(RulerTest, ZoomRulerTicksOfAPannedWindowStayOnTheStepGrid)
         std::to_string(size) + R"("/>)");
     ruler.NewZoom(0.6, 0.06);
     EXPECT_EQ(ZoomRuler::ChooseSteps(50.0, 20.0 / 3.0), std::make_pair(5.0, 10.0));
-    const juce::Image image = Paint(ruler, "zoomruler-panned");
+    const juce::Image image = PaintRuler(ruler, "zoomruler-panned");
     const auto column = [](double value) { return static_cast<int>((value - 6.0) * 20.0 / 3.0); };
     // Labelled ticks (10 pixels long) at 10, 20 .. 60, short ones (6) at 15, 25 .. 65.
     for (int value = 10; value <= 65; value += 5)
@@ -208,9 +208,9 @@ TEST_F(RulerTest, ZoomRulerZoomsAroundTheMiddleOnlyWithAMaximumFactor)
                                 (withFactor ? R"(max-zoom-factor="512")" : "") + "/>");
         Recorder recorder;
         recorder.Connect(ruler);
-        ruler.mouseDown(MouseAt(ruler, 100, 10));
-        ruler.mouseDrag(MouseAt(ruler, 100, 20));
-        ruler.mouseUp(MouseAt(ruler, 100, 20));
+        ruler.mouseDown(RulerMouseAt(ruler, 100, 10));
+        ruler.mouseDrag(RulerMouseAt(ruler, 100, 20));
+        ruler.mouseUp(RulerMouseAt(ruler, 100, 20));
         if (withFactor)
         {
             EXPECT_NEAR(ruler.GetStart(), 1.0 / 22.0, 1e-12);
@@ -237,18 +237,18 @@ TEST_F(RulerTest, ZoomRulerPansWithinTheRangeAndFollowsWithoutSignal)
     recorder.Connect(ruler);
     ruler.NewZoom(0.5, 0.0);
     // Dragging right pans left: already at start 0, nothing moves.
-    ruler.mouseDown(MouseAt(ruler, 50, 10));
-    ruler.mouseDrag(MouseAt(ruler, 90, 11));
+    ruler.mouseDown(RulerMouseAt(ruler, 50, 10));
+    ruler.mouseDrag(RulerMouseAt(ruler, 90, 11));
     EXPECT_EQ(ruler.GetStart(), 0.0);
     EXPECT_EQ(ruler.GetEnd(), 0.5);
     // Dragging left by 40 pixels of a half window pans by 0.1.
-    ruler.mouseDrag(MouseAt(ruler, 50, 11));
+    ruler.mouseDrag(RulerMouseAt(ruler, 50, 11));
     EXPECT_NEAR(ruler.GetStart(), 0.1, 1e-12);
     EXPECT_NEAR(ruler.GetEnd(), 0.6, 1e-12);
     // A zoom-out step of 100 pixels or more does nothing.
-    ruler.mouseDrag(MouseAt(ruler, 50, -100));
+    ruler.mouseDrag(RulerMouseAt(ruler, 50, -100));
     EXPECT_NEAR(ruler.GetStart(), 0.1, 1e-12);
-    ruler.mouseUp(MouseAt(ruler, 50, -100));
+    ruler.mouseUp(RulerMouseAt(ruler, 50, -100));
     const size_t emitted = recorder.mZooms.size();
     TestSupport::SlotOf<void(double, double)>(ruler, "NewZoom")(0.5, 0.25);
     EXPECT_EQ(ruler.GetStart(), 0.25);
@@ -258,7 +258,7 @@ TEST_F(RulerTest, ZoomRulerPansWithinTheRangeAndFollowsWithoutSignal)
     EXPECT_EQ(recorder.mZooms.size(), emitted);
     TestSupport::SlotOf<void()>(ruler, "ResetZoom")();
     ruler.NewZoom(0.5, 0.25);
-    ruler.mouseDoubleClick(MouseAt(ruler, 10, 10, 2));
+    ruler.mouseDoubleClick(RulerMouseAt(ruler, 10, 10, 2));
     ASSERT_EQ(recorder.mZooms.size(), emitted + 2);
     EXPECT_EQ(recorder.mZooms[emitted], std::make_pair(1.0, 0.0));
     EXPECT_EQ(recorder.mZooms[emitted + 1], std::make_pair(1.0, 0.0));
@@ -274,13 +274,13 @@ TEST_F(RulerTest, ZoomRulerPaintsOnlyTheFillWithoutAScale)
          {std::string(R"( max-value="0"/>)"), std::string(R"( max-value="1000000000000"/>)")})
     {
         auto& ruler = BuildOne<ZoomRuler>(element + case_);
-        const juce::Image image = Paint(ruler);
+        const juce::Image image = PaintRuler(ruler);
         EXPECT_EQ(LitInRect(image, image.getBounds()), 0) << case_;
         EXPECT_EQ(image.getPixelAt(10, 30).getARGB(), 0xFF000000u) << case_;
     }
     auto& ruler = BuildOne<ZoomRuler>(element + "/>");
     ruler.NewZoom(0.0, 0.5);
-    EXPECT_EQ(LitInRect(Paint(ruler), {0, 0, 200, 40}), 0);
+    EXPECT_EQ(LitInRect(PaintRuler(ruler), {0, 0, 200, 40}), 0);
 }
 
 TEST_F(RulerTest, ZoomRulerPublishesItsWindowWhenLoadedAndWhenTheGuiIsReady)
@@ -431,12 +431,12 @@ TEST_F(RulerTest, TimeRulerScrollsWithTheTrackpadAndZoomsWithMagnify)
     recorder.Connect(ruler);
     juce::MouseWheelDetails wheel{};
     wheel.deltaX = -0.1f;
-    ruler.mouseWheelMove(MouseAt(ruler, 10, 10), wheel);
+    ruler.mouseWheelMove(RulerMouseAt(ruler, 10, 10), wheel);
     EXPECT_EQ(ruler.getX(), -30);
     ASSERT_EQ(recorder.mZooms.size(), 1u);
     EXPECT_EQ(recorder.mZooms[0], std::make_pair(0.5, 30.0 / 800.0));
     ruler.SetViewLength(1.0f);
-    ruler.mouseMagnify(MouseAt(ruler, 100, 10), 2.0f);
+    ruler.mouseMagnify(RulerMouseAt(ruler, 100, 10), 2.0f);
     EXPECT_EQ(ruler.GetZoom(), 2.0f);
     EXPECT_EQ(ruler.getX(), -100); // the point under x 100 stays under it
 }
@@ -450,7 +450,7 @@ TEST_F(RulerTest, TimeRulerDoubleClickResetsOrDelegates)
         ruler.ApplyZoom(4.0f);
         Recorder recorder;
         recorder.Connect(ruler, true);
-        ruler.mouseDoubleClick(MouseAt(ruler, 10, 10, 2));
+        ruler.mouseDoubleClick(RulerMouseAt(ruler, 10, 10, 2));
         if (delegated)
         {
             EXPECT_EQ(recorder.mOrder, (std::vector<std::string>{"AutoZoomReset", "ZoomChanged"}));
@@ -466,14 +466,14 @@ TEST_F(RulerTest, TimeRulerDoubleClickResetsOrDelegates)
 TEST_F(RulerTest, TimeRulerPaintsLabelsAndOnlyTheStripWithoutLength)
 {
     auto& ruler = BuildOne<TimeRuler>(std::string(kTimeRuler) + "/>");
-    EXPECT_GT(LitInRect(Paint(ruler, "timeruler"), {0, 0, 400, 40}), 0);
+    EXPECT_GT(LitInRect(PaintRuler(ruler, "timeruler"), {0, 0, 400, 40}), 0);
     EXPECT_EQ(TimeRuler::FormatTickValue(2.0), "2");
     EXPECT_EQ(TimeRuler::FormatTickValue(0.5), "0.50");
     EXPECT_EQ(TimeRuler::FormatTickValue(0.125), "0.125");
     for (const double length : {0.0, 1e12})
     {
         TestSupport::SlotOf<void(double)>(ruler, "SetMaxValue")(length);
-        const juce::Image image = Paint(ruler);
+        const juce::Image image = PaintRuler(ruler);
         EXPECT_EQ(LitInRect(image, image.getBounds()), 0) << length;
         EXPECT_EQ(image.getPixelAt(5, 5).getARGB(), 0xFF000000u) << length;
     }
@@ -518,7 +518,7 @@ TEST_F(RulerTest, SyncedRulerShowsFinerLabelsAsItZooms)
              resolution="16" bg-color="#FF000000" fg-color="#FFFFFFFF" text-fontsize=")" +
         std::to_string(size) + R"("/>)");
     EXPECT_EQ(ruler.GetLabelVisibility(), (std::array<bool, 5>{true, false, false, false, false}));
-    Paint(ruler, "syncedtimeruler");
+    PaintRuler(ruler, "syncedtimeruler");
     ruler.ApplyZoom(4.0f);
     EXPECT_EQ(ruler.getWidth(), 1600);
     EXPECT_EQ(ruler.GetLabelVisibility(), (std::array<bool, 5>{true, true, false, false, false}));
@@ -564,7 +564,7 @@ TEST_F(RulerTest, SyncedRulerDrawsGridLinesBelowTheStripInTheLevelsAlphas)
              resolution="32" bg-color="#FF000000" fg-color="#FFFFFFFF"/>)");
     ruler.ApplyZoom(4.0f);
     ASSERT_EQ(ruler.GetTickVisibility(), (std::array<bool, 5>{true, true, false, true, true}));
-    const juce::Image image = Paint(ruler, "syncedtimeruler-grid");
+    const juce::Image image = PaintRuler(ruler, "syncedtimeruler-grid");
     const double px = 1600.0 / 32.0;
     for (int tick = 1; tick < 32; ++tick)
     {
@@ -584,7 +584,7 @@ TEST_F(RulerTest, SyncedRulerKeepsEveryFourthBarNumberWhenBarsAreHidden)
     EXPECT_FALSE(ruler.GetLabelVisibility()[0]);
     ruler.setBounds(0, 0, 1200, 60);
     EXPECT_FALSE(ruler.GetLabelVisibility()[0]);
-    const juce::Image image = Paint(ruler, "syncedtimeruler-bars");
+    const juce::Image image = PaintRuler(ruler, "syncedtimeruler-bars");
     const double px = 1200.0 / 1024.0;
     const int offset = 10;
     for (int bar = 0; bar < 64; bar += 4)
@@ -625,11 +625,11 @@ TEST_F(RulerTest, SyncableRulerShowsPlainTimeUntilItsParameterSyncs)
              resolution="4" bg-color="#FF000000" fg-color="#FFFFFFFF">
              <multiple_params param="SYNC"/></syncedtimeruler>)");
     EXPECT_FALSE(ruler.IsSynced());
-    const juce::Image plain = Paint(ruler, "syncable-plain");
+    const juce::Image plain = PaintRuler(ruler, "syncable-plain");
     sync.mValue = 1.0f;
     ruler.UpdateViewFromModel(21);
     EXPECT_TRUE(ruler.IsSynced());
-    const juce::Image synced = Paint(ruler, "syncable-synced");
+    const juce::Image synced = PaintRuler(ruler, "syncable-synced");
     // The plain axis has no lines below the strip, the synced one does.
     EXPECT_EQ(LitInRect(plain, {0, 31, 400, 29}), 0);
     EXPECT_GT(synced.getPixelAt(50, 50).getAlpha(), 0);
@@ -637,7 +637,7 @@ TEST_F(RulerTest, SyncableRulerShowsPlainTimeUntilItsParameterSyncs)
     auto& time = BuildOne<TimeRuler>(
         R"(<timeruler title="R" x="0" y="0" w="400" h="60" ruler_height="30" max_time="8"
              bg-color="#FF000000" fg-color="#FFFFFFFF"/>)");
-    const juce::Image reference = Paint(time);
+    const juce::Image reference = PaintRuler(time);
     int differing = 0;
     for (int y = 0; y < 60; ++y)
     {
@@ -708,8 +708,8 @@ TEST_F(RulerTest, SyncableRulerWithoutResolutionKeepsThePlainAxisAndSaysSoOnce)
              bg-color="#FF000000" fg-color="#FFFFFFFF">
              <multiple_params param="SYNC2"/></syncedtimeruler>)");
     EXPECT_TRUE(ruler.IsSynced());
-    const juce::Image first = Paint(ruler);
-    Paint(ruler);
+    const juce::Image first = PaintRuler(ruler);
+    PaintRuler(ruler);
     // Plain numbers in the strip, nothing below it.
     EXPECT_GT(LitInRect(first, {0, 0, 400, 30}), 0);
     EXPECT_EQ(LitInRect(first, {0, 31, 400, 29}), 0);

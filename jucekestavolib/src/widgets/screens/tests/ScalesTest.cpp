@@ -23,14 +23,14 @@ using JuceKestavoLib::GLRenderContext;
 using JuceKestavoLib::GraduationComponent;
 using JuceKestavoLib::VelocityViewer;
 
-const juce::Colour kBlue(0xFF0000FFu);
-const juce::Colour kRed(0xFFFF0000u);
-const juce::Colour kGreen(0xFF00FF00u);
-const juce::Colour kWhite(0xFFFFFFFFu);
+const juce::Colour kScalesBlue(0xFF0000FFu);
+const juce::Colour kScalesRed(0xFFFF0000u);
+const juce::Colour kScalesGreen(0xFF00FF00u);
+const juce::Colour kScalesWhite(0xFFFFFFFFu);
 
 /** The component's software picture; kept over a dark grey, 3 times larger, as a PNG under
     $SCALES_PNG_DIR when that is set. */
-juce::Image Paint(juce::Component& component, const std::string& keepAs)
+juce::Image PaintScales(juce::Component& component, const std::string& keepAs)
 {
     juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
                       juce::SoftwareImageType());
@@ -233,14 +233,14 @@ TEST_F(ScalesTest, TheDistortionCurveRunsFromTheBottomLeftToTheTopRightOverAClea
     DistortionScreen& screen = BuildDistortion(201, 101, 1.0f);
     EXPECT_FALSE(screen.GetRepaintsOnMouseActivity());
     EXPECT_EQ(screen.GetLineWidth(), 3.0f);
-    const juce::Image picture = Paint(screen, "distortion");
+    const juce::Image picture = PaintScales(screen, "distortion");
 
     // The curve's ends: y = h + lw at the left (half clipped by the bottom edge), lw at the
     // right, where it is flat and the stroke one line width high.
-    const std::vector<int> left = RowsOf(picture, 1, kRed);
+    const std::vector<int> left = RowsOf(picture, 1, kScalesRed);
     ASSERT_FALSE(left.empty());
     EXPECT_GE(left.front(), 98);
-    const std::vector<int> right = RowsOf(picture, 199, kRed);
+    const std::vector<int> right = RowsOf(picture, 199, kScalesRed);
     ASSERT_FALSE(right.empty());
     EXPECT_NEAR(0.5 * (right.front() + right.back()), 3.0, 1.0);
     EXPECT_NEAR(RedCoverage(picture, 199), 3.0f, 0.2f);
@@ -254,9 +254,9 @@ TEST_F(ScalesTest, TheDistortionCurveRunsFromTheBottomLeftToTheTopRightOverAClea
         EXPECT_TRUE(IsClear(picture, 99 + i, 20)) << i;
         EXPECT_TRUE(IsClear(picture, 20, 49 + i)) << i;
     }
-    EXPECT_TRUE(Is(picture, 98, 20, kBlue));
-    EXPECT_TRUE(Is(picture, 102, 20, kBlue));
-    EXPECT_TRUE(Is(picture, 150, 80, kBlue));
+    EXPECT_TRUE(Is(picture, 98, 20, kScalesBlue));
+    EXPECT_TRUE(Is(picture, 102, 20, kScalesBlue));
+    EXPECT_TRUE(Is(picture, 150, 80, kScalesBlue));
 }
 
 TEST_F(ScalesTest, UnderARenderScaleOfTwoTheCrossAndTheStrokeAreSixPixelsWide)
@@ -268,9 +268,9 @@ TEST_F(ScalesTest, UnderARenderScaleOfTwoTheCrossAndTheStrokeAreSixPixelsWide)
     screen.setSize(screen.getWidth() + 1, screen.getHeight());
     screen.setSize(200, 100);
     EXPECT_EQ(screen.GetLineWidth(), 6.0f);
-    const juce::Image picture = Paint(screen, "distortion_scale2");
+    const juce::Image picture = PaintScales(screen, "distortion_scale2");
     EXPECT_NEAR(RedCoverage(picture, 198), 6.0f, 0.2f);
-    EXPECT_EQ(RowsOf(picture, 198, kRed), (std::vector<int>{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(RowsOf(picture, 198, kScalesRed), (std::vector<int>{3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(CountClearInRow(picture, 20), 6);
     EXPECT_EQ(CountClearInColumn(picture, 20), 6);
     for (int i = 0; i < 6; ++i)
@@ -285,12 +285,14 @@ TEST_F(ScalesTest, TheCurveFollowsTheParameter)
 {
     DistortionScreen& screen = BuildDistortion(201, 101, 0.0f);
     // Drive 1: tanh(0.5) at x = -0.5 (column 150) gives y = 0.7311 h + lw - well below the top.
-    const std::vector<int> gentle = RowsOf(Paint(screen, "distortion_drive1"), 150, kRed);
+    const std::vector<int> gentle =
+        RowsOf(PaintScales(screen, "distortion_drive1"), 150, kScalesRed);
     ASSERT_FALSE(gentle.empty());
     mModel.Parameter(8).mValue = 1.0f;
     screen.UpdateViewFromModel(8);
     // Drive 6: tanh(-3) is nearly -1, so the curve is nearly at the top.
-    const std::vector<int> steep = RowsOf(Paint(screen, "distortion_drive6"), 150, kRed);
+    const std::vector<int> steep =
+        RowsOf(PaintScales(screen, "distortion_drive6"), 150, kScalesRed);
     ASSERT_FALSE(steep.empty());
     const double h = 101 - 3;
     const double x = 1.0 - 2.0 * 150.0 / 201.0;
@@ -472,10 +474,10 @@ TEST_P(GraduationJustifyTest, VerticalTicksFollowTheTextsJustification)
     const int y = static_cast<int>(graduation.GetMainGraduations()[1].mPosition);
     EXPECT_EQ(y, 60);
     const juce::Image picture =
-        Paint(graduation, std::string("graduation_justify_") + row.mJustify);
-    EXPECT_EQ(Is(picture, 3, y, kGreen), row.mTickLeft);
-    EXPECT_EQ(Is(picture, 56, y, kGreen), row.mTickRight);
-    EXPECT_TRUE(Is(picture, 3, y + 1, kGreen) == row.mTickLeft) << "2 pixels high";
+        PaintScales(graduation, std::string("graduation_justify_") + row.mJustify);
+    EXPECT_EQ(Is(picture, 3, y, kScalesGreen), row.mTickLeft);
+    EXPECT_EQ(Is(picture, 56, y, kScalesGreen), row.mTickRight);
+    EXPECT_TRUE(Is(picture, 3, y + 1, kScalesGreen) == row.mTickLeft) << "2 pixels high";
     // The label "0.500" (14 pixels high, centred on the tick) lies after a left tick, before a
     // right one, in the middle when centred.
     int textLeft = 60;
@@ -484,7 +486,7 @@ TEST_P(GraduationJustifyTest, VerticalTicksFollowTheTextsJustification)
     {
         for (int dy = -7; dy <= 7; ++dy)
         {
-            if (Is(picture, x, y + dy, kWhite))
+            if (Is(picture, x, y + dy, kScalesWhite))
             {
                 textLeft = std::min(textLeft, x);
                 textRight = std::max(textRight, x);
@@ -516,11 +518,11 @@ TEST_F(ScalesTest, WithoutAGraduationColourTheTicksTakeTheTextColour)
         BuildGraduation(R"(graduation-step="0.5" style="left-to-right" text-color="#FFFF0000"
                            draw-text="0")",
                         100, 20);
-    EXPECT_EQ(graduation.GetGraduationColour(), kRed);
-    const juce::Image picture = Paint(graduation, "graduation_horizontal");
+    EXPECT_EQ(graduation.GetGraduationColour(), kScalesRed);
+    const juce::Image picture = PaintScales(graduation, "graduation_horizontal");
     // Horizontal ticks: 1 x 2 pixels at the top edge.
-    EXPECT_TRUE(Is(picture, 50, 0, kRed));
-    EXPECT_TRUE(Is(picture, 50, 1, kRed));
+    EXPECT_TRUE(Is(picture, 50, 0, kScalesRed));
+    EXPECT_TRUE(Is(picture, 50, 1, kScalesRed));
     EXPECT_TRUE(IsClear(picture, 50, 2));
     EXPECT_TRUE(IsClear(picture, 25, 0));
 }
@@ -531,14 +533,14 @@ TEST_F(ScalesTest, HorizontalLabelsAreCentredUnderTheirTicks)
         R"(graduation-step="0.5" style="left-to-right" graduation-color="#FF00FF00"
            text-color="#FFFFFFFF" text-fontsize="12")",
         200, 30);
-    const juce::Image picture = Paint(graduation, "graduation_labels");
+    const juce::Image picture = PaintScales(graduation, "graduation_labels");
     int left = 200;
     int right = -1;
     for (int x = 60; x < 140; ++x)
     {
         for (int y = 2; y < 30; ++y)
         {
-            if (Is(picture, x, y, kWhite))
+            if (Is(picture, x, y, kScalesWhite))
             {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -549,18 +551,18 @@ TEST_F(ScalesTest, HorizontalLabelsAreCentredUnderTheirTicks)
     EXPECT_NEAR(0.5 * (left + right), 100.0, 2.0) << "\"0.500\" under the middle tick";
 }
 
-struct ErrorCase
+struct ScalesErrorCase
 {
     const char* mAttributes;
     const char* mMessage;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os)
+void PrintTo(const ScalesErrorCase& c, std::ostream* os)
 {
     *os << c.mAttributes;
 }
 
-const ErrorCase kErrorCases[] = {
+const ScalesErrorCase kScalesErrorCases[] = {
     {R"(param="PLAIN" mapping-min="0")",
      "Graduation component G: can't define mapping-type, mapping-min or mapping-max if param is "
      "defined."},
@@ -573,7 +575,7 @@ const ErrorCase kErrorCases[] = {
      "Graduation component G: sub-graduation-step must not be 0."},
 };
 
-class GraduationErrorTest : public ScalesTest, public ::testing::WithParamInterface<ErrorCase>
+class GraduationErrorTest : public ScalesTest, public ::testing::WithParamInterface<ScalesErrorCase>
 {
 };
 
@@ -585,7 +587,7 @@ TEST_P(GraduationErrorTest, RefusesTheAttributes)
     EXPECT_NE(error.find(GetParam().mMessage), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GraduationErrorTest, ::testing::ValuesIn(kErrorCases));
+INSTANTIATE_TEST_SUITE_P(Table, GraduationErrorTest, ::testing::ValuesIn(kScalesErrorCases));
 
 TEST_F(ScalesTest, TextsThatAreNoNumberAndUnknownCurvesFailWithTheirReadersErrors)
 {
@@ -605,7 +607,7 @@ TEST_F(ScalesTest, AWalkOfTooManyStepsDrawsNothingAndLogsOnce)
     EXPECT_TRUE(graduation.GetSubGraduations().empty());
     graduation.setSize(60, 90);
     EXPECT_EQ(mLog.Count("more than 4096 graduation steps"), 1u) << mLog.Dump();
-    EXPECT_EQ(CountNotClear(Paint(graduation, "graduation_too_many")), 0);
+    EXPECT_EQ(CountNotClear(PaintScales(graduation, "graduation_too_many")), 0);
     // Many sub ticks per step count too.
     const GraduationComponent& fine =
         BuildGraduation(R"(graduation-step="0.1" sub-graduation-step="0.0000001")");
@@ -628,20 +630,20 @@ TEST_F(ScalesTest, AVelocitysTickSitsOnItsShareOfTheScale)
     EXPECT_EQ(viewer.GetNotesHeight(), 21.0f);
     Select(viewer, 1, 1);
     EXPECT_EQ(viewer.GetLowVelocity(), 1);
-    juce::Image picture = Paint(viewer, "velocity_1");
-    EXPECT_EQ(RowsOf(picture, 35, kGreen), std::vector<int>{148 - 11});
-    EXPECT_EQ(ColumnsOf(picture, 137, kGreen).front(), 32) << "the right fifth";
-    EXPECT_EQ(ColumnsOf(picture, 137, kGreen).back(), 39);
+    juce::Image picture = PaintScales(viewer, "velocity_1");
+    EXPECT_EQ(RowsOf(picture, 35, kScalesGreen), std::vector<int>{148 - 11});
+    EXPECT_EQ(ColumnsOf(picture, 137, kScalesGreen).front(), 32) << "the right fifth";
+    EXPECT_EQ(ColumnsOf(picture, 137, kScalesGreen).back(), 39);
     Select(viewer, 127, 127);
-    picture = Paint(viewer, "velocity_127");
-    EXPECT_EQ(RowsOf(picture, 35, kGreen), std::vector<int>{11});
+    picture = PaintScales(viewer, "velocity_127");
+    EXPECT_EQ(RowsOf(picture, 35, kScalesGreen), std::vector<int>{11});
     // Its label, centred at the bottom of a label box at the top.
     int lowest = -1;
     for (int y = 0; y < 148; ++y)
     {
         for (int x = 0; x < 40; ++x)
         {
-            lowest = Is(picture, x, y, kWhite) ? y : lowest;
+            lowest = Is(picture, x, y, kScalesWhite) ? y : lowest;
         }
     }
     const VelocityViewer::Layout layout = viewer.ComputeLayout();
@@ -656,10 +658,11 @@ TEST_F(ScalesTest, VelocitiesOutsideTheMidiRangePaintNothing)
     for (const auto& pair : pairs)
     {
         Select(viewer, pair[0], pair[1]);
-        EXPECT_EQ(CountNotClear(Paint(viewer, "velocity_none")), 0) << pair[0] << " " << pair[1];
+        EXPECT_EQ(CountNotClear(PaintScales(viewer, "velocity_none")), 0)
+            << pair[0] << " " << pair[1];
     }
     Select(viewer, 64, 64);
-    EXPECT_GT(CountNotClear(Paint(viewer, "velocity_64")), 0);
+    EXPECT_GT(CountNotClear(PaintScales(viewer, "velocity_64")), 0);
 }
 
 TEST_F(ScalesTest, CloseVelocitiesPushTheirLabelsApart)
@@ -672,7 +675,7 @@ TEST_F(ScalesTest, CloseVelocitiesPushTheirLabelsApart)
     // Each label moves by half the shortfall, rounded toward 0.
     EXPECT_GE(layout.mLowLabelY - layout.mHighLabelY, layout.mLabelHeight - 1);
     EXPECT_EQ(layout.mLowTickY - layout.mHighTickY, 1) << "the ticks stay";
-    Paint(viewer, "velocity_64_65");
+    PaintScales(viewer, "velocity_64_65");
 }
 
 TEST_F(ScalesTest, RangeLabelsStayInsideTheViewer)
@@ -683,7 +686,7 @@ TEST_F(ScalesTest, RangeLabelsStayInsideTheViewer)
     EXPECT_EQ(top.mHighLabelY, 0) << "moved down";
     EXPECT_GE(top.mLowLabelY - top.mHighLabelY, top.mLabelHeight - 1)
         << "the low label moved by the same amount";
-    Paint(viewer, "velocity_126_127");
+    PaintScales(viewer, "velocity_126_127");
 
     Select(viewer, 1, 2);
     const VelocityViewer::Layout bottom = viewer.ComputeLayout();
@@ -691,7 +694,7 @@ TEST_F(ScalesTest, RangeLabelsStayInsideTheViewer)
     EXPECT_LE(bottom.mLowLabelY + bottom.mLabelHeight, 147) << "moved up";
     EXPECT_GE(bottom.mLowLabelY + bottom.mLabelHeight, 146);
     EXPECT_GE(bottom.mLowLabelY - bottom.mHighLabelY, bottom.mLabelHeight - 1);
-    Paint(viewer, "velocity_1_2");
+    PaintScales(viewer, "velocity_1_2");
 }
 
 TEST_F(ScalesTest, NotesTallerThanTheViewerLeaveTheTicksAtTheEdges)
@@ -703,7 +706,8 @@ TEST_F(ScalesTest, NotesTallerThanTheViewerLeaveTheTicksAtTheEdges)
         const VelocityViewer::Layout layout = viewer.ComputeLayout();
         EXPECT_GE(layout.mLowTickY, 0);
         EXPECT_LT(layout.mLowTickY, 60);
-        EXPECT_EQ(RowsOf(Paint(viewer, "velocity_tall"), 35, kGreen).size(), 1u) << velocity;
+        EXPECT_EQ(RowsOf(PaintScales(viewer, "velocity_tall"), 35, kScalesGreen).size(), 1u)
+            << velocity;
     }
 }
 } // namespace

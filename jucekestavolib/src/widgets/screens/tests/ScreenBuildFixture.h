@@ -180,4 +180,45 @@ protected:
     TestSupport::LogCapture mLog;
     uint64_t mPosition = 0;
 };
+
+/** Mostly green: the spectrum's and the tracers' curves in the tests' colours. */
+inline bool IsGreen(juce::Colour c)
+{
+    return c.getGreen() > 150 && c.getRed() < 100 && c.getBlue() < 100;
+}
+
+/** Mostly red. */
+inline bool IsRed(juce::Colour c)
+{
+    return c.getRed() > 150 && c.getGreen() < 100 && c.getBlue() < 100;
+}
+
+/** The pixels of the image that pass the test. */
+inline int CountPixels(const juce::Image& image, bool (*test)(juce::Colour))
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            count += test(image.getPixelAt(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+/** Every channel, alpha included, within the tolerance. */
+inline bool Near(juce::Colour actual, juce::Colour expected, int tolerance = 3)
+{
+    return std::abs(actual.getRed() - expected.getRed()) <= tolerance &&
+           std::abs(actual.getGreen() - expected.getGreen()) <= tolerance &&
+           std::abs(actual.getBlue() - expected.getBlue()) <= tolerance &&
+           std::abs(actual.getAlpha() - expected.getAlpha()) <= tolerance;
+}
+
+/** A colour as "AARRGGBB", for failure messages. */
+inline std::string Name(juce::Colour colour)
+{
+    return colour.toDisplayString(true).toStdString();
+}
 } // namespace Kestavo::ScreensTest

@@ -15,29 +15,6 @@ using JuceKestavoLib::SpectrumTestAccess;
 
 constexpr float kSineHz = 341.0f * 48000.0f / 16384.0f;
 
-bool IsGreen(juce::Colour c)
-{
-    return c.getGreen() > 150 && c.getRed() < 100 && c.getBlue() < 100;
-}
-
-bool IsRed(juce::Colour c)
-{
-    return c.getRed() > 150 && c.getGreen() < 100 && c.getBlue() < 100;
-}
-
-int CountPixels(const juce::Image& image, bool (*test)(juce::Colour))
-{
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            count += test(image.getPixelAt(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 /** The first row from the top holding a pixel that passes, and the mean x of those pixels; -1
     when none does. */
 std::pair<int, float> TopmostRow(const juce::Image& image, bool (*test)(juce::Colour))

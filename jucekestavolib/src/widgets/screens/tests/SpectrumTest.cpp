@@ -365,13 +365,14 @@ TEST_F(SpectrumTest, ColourSlotsTakeHexadecimalTextAndIgnoreIndexesOutsideTheStr
         << "the drawables' default";
 }
 
-struct ErrorCase
+struct SpectrumErrorCase
 {
     const char* mElement;
     const char* mError;
 };
 
-class SpectrumErrorTest : public ScreenBuildFixture, public ::testing::WithParamInterface<ErrorCase>
+class SpectrumErrorTest : public ScreenBuildFixture,
+                          public ::testing::WithParamInterface<SpectrumErrorCase>
 {
 };
 
@@ -385,37 +386,40 @@ TEST_P(SpectrumErrorTest, ConfigurationErrorsNameTheWidget)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpectrumErrorTest,
     ::testing::Values(
-        ErrorCase{SPECTRUM(""), "S: Stream parameter ID is mandatory."},
-        ErrorCase{SPECTRUM(R"(param="STREAM" alpha-mapping-order="0")"),
-                  "S: Exponential mapping can't have 0 order (not defined)"},
-        ErrorCase{SPECTRUM(R"(param="PLAIN")"), "Spectrum : PLAIN param must be a stream data."},
-        ErrorCase{SPECTRUM(R"(param="STREAM" window-size-samples="1000")"),
-                  "S: Parameter window-size-samples must be a power of two."},
-        ErrorCase{SPECTRUM(R"(param="STREAM" window-size-samples="0")"),
-                  "S: Parameter window-size-samples must be a power of two."},
-        ErrorCase{SPECTRUM(R"(param="STREAM" frequency-axis="octaves")"),
-                  "S: Parameter frequency-axis has unknown value: octaves. Can only be log or "
-                  "lin"},
-        ErrorCase{SPECTRUM(R"(param="STREAM" display-mode="bars")"),
-                  "S: Parameter display-mode has unknown value: bars. Can only be curve, "
-                  "curve-gradient or gradient"},
-        ErrorCase{SPECTRUM(R"(param="STREAM" hop-size-ms="10" overlap-factor="2")"),
-                  "S: hop-size and overlap-factor are exclusive."},
-        ErrorCase{SPECTRUM(R"(param="STREAM" db-lines-interval="0")"),
-                  "S: Attribute db-lines-interval has value: 0. Should be > 0 "},
+        SpectrumErrorCase{SPECTRUM(""), "S: Stream parameter ID is mandatory."},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" alpha-mapping-order="0")"),
+                          "S: Exponential mapping can't have 0 order (not defined)"},
+        SpectrumErrorCase{SPECTRUM(R"(param="PLAIN")"),
+                          "Spectrum : PLAIN param must be a stream data."},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" window-size-samples="1000")"),
+                          "S: Parameter window-size-samples must be a power of two."},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" window-size-samples="0")"),
+                          "S: Parameter window-size-samples must be a power of two."},
+        SpectrumErrorCase{
+            SPECTRUM(R"(param="STREAM" frequency-axis="octaves")"),
+            "S: Parameter frequency-axis has unknown value: octaves. Can only be log or "
+            "lin"},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" display-mode="bars")"),
+                          "S: Parameter display-mode has unknown value: bars. Can only be curve, "
+                          "curve-gradient or gradient"},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" hop-size-ms="10" overlap-factor="2")"),
+                          "S: hop-size and overlap-factor are exclusive."},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" db-lines-interval="0")"),
+                          "S: Attribute db-lines-interval has value: 0. Should be > 0 "},
         // Bad input: bounded sizes, hops that always move on, an axis that is not empty.
-        ErrorCase{SPECTRUM(R"(param="STREAM" window-size-samples="131072")"),
-                  "attribute window-size-samples too big: 131072 (max 65536)"},
-        ErrorCase{SPECTRUM(R"(param="STREAM" overlap-factor="0.5")"),
-                  "S: attribute overlap-factor must be at least 1"},
-        ErrorCase{SPECTRUM(R"(param="STREAM" overlap-factor="0")"),
-                  "S: attribute overlap-factor must be at least 1"},
-        ErrorCase{SPECTRUM(R"(param="STREAM" hop-size-ms="0")"),
-                  "S: attribute hop-size-ms must be above 0"},
-        ErrorCase{SPECTRUM(R"(param="STREAM" hop-size-ms="-4")"),
-                  "S: attribute hop-size-ms must be above 0"},
-        ErrorCase{SPECTRUM(R"(param="STREAM" min-frequency="5000" max-frequency="5000")"),
-                  "S: min-frequency (5000.000000) must be below max-frequency (5000.000000)"}));
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" window-size-samples="131072")"),
+                          "attribute window-size-samples too big: 131072 (max 65536)"},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" overlap-factor="0.5")"),
+                          "S: attribute overlap-factor must be at least 1"},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" overlap-factor="0")"),
+                          "S: attribute overlap-factor must be at least 1"},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" hop-size-ms="0")"),
+                          "S: attribute hop-size-ms must be above 0"},
+        SpectrumErrorCase{SPECTRUM(R"(param="STREAM" hop-size-ms="-4")"),
+                          "S: attribute hop-size-ms must be above 0"},
+        SpectrumErrorCase{
+            SPECTRUM(R"(param="STREAM" min-frequency="5000" max-frequency="5000")"),
+            "S: min-frequency (5000.000000) must be below max-frequency (5000.000000)"}));
 
 #undef SPECTRUM
 

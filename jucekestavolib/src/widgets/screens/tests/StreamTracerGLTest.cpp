@@ -17,16 +17,6 @@ using JuceKestavoLib::EnvFollowerVisualizer;
 using JuceKestavoLib::StreamFeedbackTracer;
 using JuceKestavoLib::StreamFeedbackTracerTestAccess;
 
-bool IsGreen(juce::Colour c)
-{
-    return c.getGreen() > 150 && c.getRed() < 100 && c.getBlue() < 100;
-}
-
-bool IsRed(juce::Colour c)
-{
-    return c.getRed() > 150 && c.getGreen() < 100 && c.getBlue() < 100;
-}
-
 /** The rows from the top of column x whose pixel passes. */
 std::vector<int> RowsIn(const juce::Image& image, int x, bool (*test)(juce::Colour))
 {
@@ -39,19 +29,6 @@ std::vector<int> RowsIn(const juce::Image& image, int x, bool (*test)(juce::Colo
         }
     }
     return rows;
-}
-
-int CountPixels(const juce::Image& image, bool (*test)(juce::Colour))
-{
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            count += test(image.getPixelAt(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 class StreamTracerGLTest : public StreamTracerFixture

@@ -265,7 +265,7 @@ TEST_F(StreamTracerTest, SlotsClearTheHistoriesAndHideAStream)
 }
 
 /** One grid case: the painted rows or columns in the grid colour. */
-struct GridCase
+struct StreamGridCase
 {
     const char* mName;
     const char* mAttributes;
@@ -274,13 +274,13 @@ struct GridCase
 };
 
 class StreamTracerGridTest : public StreamTracerFixture,
-                             public ::testing::WithParamInterface<GridCase>
+                             public ::testing::WithParamInterface<StreamGridCase>
 {
 };
 
 TEST_P(StreamTracerGridTest, TheGridIsPaintedWhereTheLayoutPutsIt)
 {
-    const GridCase& row = GetParam();
+    const StreamGridCase& row = GetParam();
     StreamFeedbackTracer& tracer =
         BuildTracer(300,
                     std::string(R"(nb-seconds-shown="3" nb-val-streams="1" )"
@@ -316,17 +316,18 @@ TEST_P(StreamTracerGridTest, TheGridIsPaintedWhereTheLayoutPutsIt)
 INSTANTIATE_TEST_SUITE_P(
     Lines, StreamTracerGridTest,
     ::testing::Values(
-        GridCase{"SecondsOnThreeHundredPixels", R"(x-grid-lines="1,2")", true, {100, 200}},
-        GridCase{"ConstantsInTheList", R"(x-grid-lines="0.5 * 3, 1 + 1")", true, {150, 200}},
-        GridCase{"ThickLinesRound",
-                 R"(x-grid-lines="1" grid-lines-thickness="2.6")",
-                 true,
-                 {100, 101, 102}},
-        GridCase{"ThinLinesVanish", R"(x-grid-lines="1" grid-lines-thickness="0.4")", true, {}},
-        GridCase{"UnipolarValue", R"(y-grid-lines="0.5")", false, {100}},
-        GridCase{"BipolarValue", R"(y-grid-lines="0.5" bipolar="1")", false, {55}},
-        GridCase{"NoGrid", "", true, {}}),
-    [](const ::testing::TestParamInfo<GridCase>& row) { return row.param.mName; });
+        StreamGridCase{"SecondsOnThreeHundredPixels", R"(x-grid-lines="1,2")", true, {100, 200}},
+        StreamGridCase{"ConstantsInTheList", R"(x-grid-lines="0.5 * 3, 1 + 1")", true, {150, 200}},
+        StreamGridCase{"ThickLinesRound",
+                       R"(x-grid-lines="1" grid-lines-thickness="2.6")",
+                       true,
+                       {100, 101, 102}},
+        StreamGridCase{
+            "ThinLinesVanish", R"(x-grid-lines="1" grid-lines-thickness="0.4")", true, {}},
+        StreamGridCase{"UnipolarValue", R"(y-grid-lines="0.5")", false, {100}},
+        StreamGridCase{"BipolarValue", R"(y-grid-lines="0.5" bipolar="1")", false, {55}},
+        StreamGridCase{"NoGrid", "", true, {}}),
+    [](const ::testing::TestParamInfo<StreamGridCase>& row) { return row.param.mName; });
 
 TEST_F(StreamTracerTest, TheUnipolarCurveOfAGridValueStandsPaddingBelowItsLine)
 {
@@ -342,7 +343,7 @@ TEST_F(StreamTracerTest, TheUnipolarCurveOfAGridValueStandsPaddingBelowItsLine)
 }
 
 /** One refused build and the start of its message (without the source). */
-struct RefusalCase
+struct StreamRefusalCase
 {
     const char* mName;
     std::string mElement;
@@ -350,7 +351,7 @@ struct RefusalCase
 };
 
 class StreamTracerRefusalTest : public StreamTracerFixture,
-                                public ::testing::WithParamInterface<RefusalCase>
+                                public ::testing::WithParamInterface<StreamRefusalCase>
 {
 };
 
@@ -384,58 +385,61 @@ std::string Bands(const std::string& count)
 INSTANTIATE_TEST_SUITE_P(
     Errors, StreamTracerRefusalTest,
     ::testing::Values(
-        RefusalCase{"NoStream", Tracer(""), "T: You must specify at least one stream"},
-        RefusalCase{"HalfPadding", Tracer(R"(nb-val-streams="1" y-relative-padding="0.5")"),
-                    "StreamFeedbackTracer: y-relative-padding attribute's value must be 0 <= x < "
-                    "0.5, but is 0.500000"},
-        RefusalCase{"NegativePadding", Tracer(R"(nb-val-streams="1" y-relative-padding="-0.1")"),
-                    "attribute's value must be 0 <= x < 0.5"},
-        RefusalCase{"Average",
-                    Tracer(R"(nb-val-streams="1" ValStream0-value-computing-type="average")"),
-                    "StreamFeedbackTracer: Attribute ValStream0-value-computing-type - value "
-                    "'average' not expected."},
-        RefusalCase{"NoData",
-                    Tracer(R"(nb-val-streams="1")",
-                           R"(<multiple_params title="ValStream0" param="PLAIN"/>)"),
-                    "StreamFeedbackTracer : PLAIN param must be a stream data."},
-        RefusalCase{"MissingEntry", Tracer(R"(nb-audio-streams="1" nb-val-streams="1")"),
-                    "T: Missing required parameter"},
-        RefusalCase{"UnknownEntry",
-                    Tracer(R"(nb-val-streams="1")",
-                           R"(<multiple_params title="ValStream0" param="STREAM"/>)"
-                           R"(<multiple_params title="ValStream1" param="STREAM2"/>)"),
-                    "T : unsupported parameter ValStream1"},
-        RefusalCase{"NoSeconds", Tracer(R"(nb-val-streams="1" nb-seconds-shown="0")"),
-                    "T: attribute nb-seconds-shown must be above 0"},
-        RefusalCase{"NegativeSeconds", Tracer(R"(nb-val-streams="1" nb-seconds-shown="-2")"),
-                    "T: attribute nb-seconds-shown must be above 0"},
-        RefusalCase{"MoreThanAMinute", Tracer(R"(nb-val-streams="1" nb-seconds-shown="61")"),
-                    "attribute nb-seconds-shown too big: 61.000000 (max 60.000000)"},
-        RefusalCase{"TooManyAudioStreams", Tracer(R"(nb-audio-streams="33")"),
-                    "attribute nb-audio-streams too big: 33 (max 32)"},
-        RefusalCase{"TooManyValueStreams", Tracer(R"(nb-val-streams="100000000")"),
-                    "attribute nb-val-streams too big: 100000000 (max 32)"},
-        RefusalCase{"GridWord", Tracer(R"(nb-val-streams="1" x-grid-lines="1,abc")"),
-                    "StreamFeedbackTracer: attribute x-grid-lines: 'abc' is not a number"},
-        RefusalCase{"GridHole", Tracer(R"(nb-val-streams="1" y-grid-lines="0.5,,1")"),
-                    "StreamFeedbackTracer: attribute y-grid-lines: '' is not a number"},
-        RefusalCase{"ThreeBands", Bands("3"), "B: You must have at least 4 bands"},
-        RefusalCase{"TooManyBands", Bands("257"), "attribute nb-bands too big: 257 (max 256)"},
-        RefusalCase{"MissingBand", Bands("5"), "B: Missing required parameter"},
-        RefusalCase{"EnvelopeWithoutThreshold",
-                    R"(<env-follower-visualizer title="E" x="0" y="0" w="100" h="100">)"
-                    R"(<multiple_params title="audio-in" param="STREAM"/>)"
-                    R"(<multiple_params title="env-follower-out" param="STREAM2"/>)"
-                    R"(</env-follower-visualizer>)",
-                    "E: Missing required parameter"},
-        RefusalCase{"EnvelopeOnANumber",
-                    R"(<env-follower-visualizer title="E" x="0" y="0" w="100" h="100">)"
-                    R"(<multiple_params title="audio-in" param="PLAIN"/>)"
-                    R"(<multiple_params title="env-follower-out" param="STREAM2"/>)"
-                    R"(<multiple_params title="threshold" param="THRESH"/>)"
-                    R"(</env-follower-visualizer>)",
-                    "StreamFeedbackTracer : PLAIN param must be a stream data."}),
-    [](const ::testing::TestParamInfo<RefusalCase>& row) { return row.param.mName; });
+        StreamRefusalCase{"NoStream", Tracer(""), "T: You must specify at least one stream"},
+        StreamRefusalCase{
+            "HalfPadding", Tracer(R"(nb-val-streams="1" y-relative-padding="0.5")"),
+            "StreamFeedbackTracer: y-relative-padding attribute's value must be 0 <= x < "
+            "0.5, but is 0.500000"},
+        StreamRefusalCase{"NegativePadding",
+                          Tracer(R"(nb-val-streams="1" y-relative-padding="-0.1")"),
+                          "attribute's value must be 0 <= x < 0.5"},
+        StreamRefusalCase{"Average",
+                          Tracer(R"(nb-val-streams="1" ValStream0-value-computing-type="average")"),
+                          "StreamFeedbackTracer: Attribute ValStream0-value-computing-type - value "
+                          "'average' not expected."},
+        StreamRefusalCase{"NoData",
+                          Tracer(R"(nb-val-streams="1")",
+                                 R"(<multiple_params title="ValStream0" param="PLAIN"/>)"),
+                          "StreamFeedbackTracer : PLAIN param must be a stream data."},
+        StreamRefusalCase{"MissingEntry", Tracer(R"(nb-audio-streams="1" nb-val-streams="1")"),
+                          "T: Missing required parameter"},
+        StreamRefusalCase{"UnknownEntry",
+                          Tracer(R"(nb-val-streams="1")",
+                                 R"(<multiple_params title="ValStream0" param="STREAM"/>)"
+                                 R"(<multiple_params title="ValStream1" param="STREAM2"/>)"),
+                          "T : unsupported parameter ValStream1"},
+        StreamRefusalCase{"NoSeconds", Tracer(R"(nb-val-streams="1" nb-seconds-shown="0")"),
+                          "T: attribute nb-seconds-shown must be above 0"},
+        StreamRefusalCase{"NegativeSeconds", Tracer(R"(nb-val-streams="1" nb-seconds-shown="-2")"),
+                          "T: attribute nb-seconds-shown must be above 0"},
+        StreamRefusalCase{"MoreThanAMinute", Tracer(R"(nb-val-streams="1" nb-seconds-shown="61")"),
+                          "attribute nb-seconds-shown too big: 61.000000 (max 60.000000)"},
+        StreamRefusalCase{"TooManyAudioStreams", Tracer(R"(nb-audio-streams="33")"),
+                          "attribute nb-audio-streams too big: 33 (max 32)"},
+        StreamRefusalCase{"TooManyValueStreams", Tracer(R"(nb-val-streams="100000000")"),
+                          "attribute nb-val-streams too big: 100000000 (max 32)"},
+        StreamRefusalCase{"GridWord", Tracer(R"(nb-val-streams="1" x-grid-lines="1,abc")"),
+                          "StreamFeedbackTracer: attribute x-grid-lines: 'abc' is not a number"},
+        StreamRefusalCase{"GridHole", Tracer(R"(nb-val-streams="1" y-grid-lines="0.5,,1")"),
+                          "StreamFeedbackTracer: attribute y-grid-lines: '' is not a number"},
+        StreamRefusalCase{"ThreeBands", Bands("3"), "B: You must have at least 4 bands"},
+        StreamRefusalCase{"TooManyBands", Bands("257"),
+                          "attribute nb-bands too big: 257 (max 256)"},
+        StreamRefusalCase{"MissingBand", Bands("5"), "B: Missing required parameter"},
+        StreamRefusalCase{"EnvelopeWithoutThreshold",
+                          R"(<env-follower-visualizer title="E" x="0" y="0" w="100" h="100">)"
+                          R"(<multiple_params title="audio-in" param="STREAM"/>)"
+                          R"(<multiple_params title="env-follower-out" param="STREAM2"/>)"
+                          R"(</env-follower-visualizer>)",
+                          "E: Missing required parameter"},
+        StreamRefusalCase{"EnvelopeOnANumber",
+                          R"(<env-follower-visualizer title="E" x="0" y="0" w="100" h="100">)"
+                          R"(<multiple_params title="audio-in" param="PLAIN"/>)"
+                          R"(<multiple_params title="env-follower-out" param="STREAM2"/>)"
+                          R"(<multiple_params title="threshold" param="THRESH"/>)"
+                          R"(</env-follower-visualizer>)",
+                          "StreamFeedbackTracer : PLAIN param must be a stream data."}),
+    [](const ::testing::TestParamInfo<StreamRefusalCase>& row) { return row.param.mName; });
 
 TEST_F(StreamTracerTest, PaddingZeroAndOneStreamOfEachKindBuild)
 {

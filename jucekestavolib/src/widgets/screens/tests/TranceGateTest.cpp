@@ -24,8 +24,8 @@ constexpr int32_t kCurrent = 33;
 constexpr int32_t kRotateLeft = 34;
 constexpr int32_t kRotateRight = 35;
 
-const juce::Colour kOff(0xFF202020u);
-const juce::Colour kOn(0xFF2040E0u);
+const juce::Colour kTranceGateOff(0xFF202020u);
+const juce::Colour kTranceGateOn(0xFF2040E0u);
 const juce::Colour kHover(0xFF20E0E0u);
 const juce::Colour kHoverOn(0xFFE020E0u);
 const juce::Colour kCurrentOn(0xFFE0E020u);
@@ -36,11 +36,6 @@ const juce::Colour kBelow(0xFF406040u);
 constexpr float kCentreX = 300.0f;
 constexpr float kCentreY = 250.0f;
 constexpr float kMidRadius = 178.0f;
-
-std::string Name(juce::Colour colour)
-{
-    return colour.toDisplayString(true).toStdString();
-}
 
 /** Counts the presses that reach a component. */
 struct PressCounter : ISmartComponentListener
@@ -257,7 +252,7 @@ TEST_F(TranceGateTest, DraggingClockwiseFromAnOnStepTiesTheStepsAndDraggingBackR
     const juce::Image tied = Picture("trance_tied");
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(Name(tied.getPixelAt(Gap(i).x, Gap(i).y)), Name(kOn)) << i;
+        EXPECT_EQ(Name(tied.getPixelAt(Gap(i).x, Gap(i).y)), Name(kTranceGateOn)) << i;
     }
     EXPECT_EQ(Name(tied.getPixelAt(Gap(3).x, Gap(3).y)), Name(kBelow));
     // The mouse is over step 3, drawn in the hover colour of an on step.
@@ -438,7 +433,7 @@ TEST_F(TranceGateTest, DuplicatingSixteenStepsGivesThirtyTwoWithoutATieAcrossThe
     EXPECT_FALSE(gate.GetStepRecords()[0].mGateShape.isEmpty());
     EXPECT_FALSE(gate.GetStepRecords()[16].mGateShape.isEmpty());
     EXPECT_EQ(ColourAt(Gap(15)), Name(kBelow));
-    EXPECT_EQ(ColourAt(Gap(14)), Name(kOn));
+    EXPECT_EQ(ColourAt(Gap(14)), Name(kTranceGateOn));
 
     SetLength(17);
     TranceGateSequencerEditor& longer = BuildGate();
@@ -512,11 +507,11 @@ TEST_F(TranceGateTest, TheStepsArePaintedInTheirColoursAndTheCurrentStepOverThem
     EXPECT_EQ(gate.GetCurrentStep(), 8);
     juce::Image picture = Picture("trance_current");
     const auto colour = [&](juce::Point<int> at) { return Name(picture.getPixelAt(at.x, at.y)); };
-    EXPECT_EQ(colour(Step(0)), Name(kOn));
-    EXPECT_EQ(colour(Gap(0)), Name(kOn));
-    EXPECT_EQ(colour(Gap(1)), Name(kOn));
+    EXPECT_EQ(colour(Step(0)), Name(kTranceGateOn));
+    EXPECT_EQ(colour(Gap(0)), Name(kTranceGateOn));
+    EXPECT_EQ(colour(Gap(1)), Name(kTranceGateOn));
     EXPECT_EQ(colour(Gap(2)), Name(kBelow));
-    EXPECT_EQ(colour(Step(5)), Name(kOff));
+    EXPECT_EQ(colour(Step(5)), Name(kTranceGateOff));
     EXPECT_EQ(colour(Step(8)), Name(kCurrentOn));
     // The ring's centre and its corners show what lies below.
     EXPECT_EQ(colour({300, 250}), Name(kBelow));
@@ -528,12 +523,12 @@ TEST_F(TranceGateTest, TheStepsArePaintedInTheirColoursAndTheCurrentStepOverThem
     EXPECT_EQ(gate.GetHoveredStep(), 5);
     picture = Picture("trance_hover");
     EXPECT_EQ(colour(Step(9)), Name(kCurrentOff));
-    EXPECT_EQ(colour(Step(8)), Name(kOn));
+    EXPECT_EQ(colour(Step(8)), Name(kTranceGateOn));
     EXPECT_EQ(colour(Step(5)), Name(kHover));
     MoveTo(Step(1));
     EXPECT_EQ(ColourAt(Step(1)), Name(kHoverOn));
     // The arc it belongs to keeps its colour around the hovered step.
-    EXPECT_EQ(ColourAt(Step(0)), Name(kOn));
+    EXPECT_EQ(ColourAt(Step(0)), Name(kTranceGateOn));
 
     // Leaving the ring ends the hover; a current step below 0 highlights nothing.
     MoveTo({300, 250});
@@ -541,8 +536,8 @@ TEST_F(TranceGateTest, TheStepsArePaintedInTheirColoursAndTheCurrentStepOverThem
     mModel.Parameter(kCurrent).mValue = -1.0f;
     gate.UpdateViewFromModel(kCurrent);
     picture = Picture();
-    EXPECT_EQ(colour(Step(9)), Name(kOff));
-    EXPECT_EQ(colour(Step(1)), Name(kOn));
+    EXPECT_EQ(colour(Step(9)), Name(kTranceGateOff));
+    EXPECT_EQ(colour(Step(1)), Name(kTranceGateOn));
 }
 
 TEST_F(TranceGateTest, TheHoverColourOfOnStepsDefaultsToTheHoverColourAndSlotsSetColours)

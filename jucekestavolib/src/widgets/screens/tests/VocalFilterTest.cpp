@@ -111,7 +111,7 @@ protected:
     std::unique_ptr<PresetsScreenUiBuilder> mPresetBuilder;
 };
 
-struct DragCase
+struct VocalDragCase
 {
     const char* mLabel;
     const char* mSize;
@@ -119,13 +119,14 @@ struct DragCase
     float mX, mY; // the dot, Y downwards
 };
 
-class VocalFilterDragTest : public VocalFilterTest, public ::testing::WithParamInterface<DragCase>
+class VocalFilterDragTest : public VocalFilterTest,
+                            public ::testing::WithParamInterface<VocalDragCase>
 {
 };
 
 // Inside the circle of radius sqrt(cx cy) the dot is under the mouse; from outside it is pulled
 // onto the circle along the line from the centre.
-const DragCase kDragCases[] = {
+const VocalDragCase kDragCases[] = {
     {"inside", R"(w="200" h="200")", 120.0f, 60.0f, 0.6f, 0.3f},
     {"far right", R"(w="200" h="200")", 900.0f, 100.0f, 1.0f, 0.5f},
     {"far up left", R"(w="200" h="200")", -500.0f, -500.0f,
@@ -137,7 +138,7 @@ const DragCase kDragCases[] = {
 
 TEST_P(VocalFilterDragTest, ADragPutsTheDotUnderTheMouseOrOnTheCircle)
 {
-    const DragCase& c = GetParam();
+    const VocalDragCase& c = GetParam();
     VocalFilterComponentXY& filter = BuildFilter(c.mSize);
     mModel.mCalls.clear();
     Press(10.0f, 50.0f);
@@ -162,7 +163,7 @@ TEST_P(VocalFilterDragTest, ADragPutsTheDotUnderTheMouseOrOnTheCircle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VocalFilterDragTest, ::testing::ValuesIn(kDragCases),
-                         LabelName<DragCase>);
+                         LabelName<VocalDragCase>);
 
 TEST_F(VocalFilterTest, InitCurrentXYMovesACentredDotOnceAndNeverDuringAPresetLoad)
 {

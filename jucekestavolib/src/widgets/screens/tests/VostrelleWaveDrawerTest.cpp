@@ -18,8 +18,8 @@ using JuceKestavoLib::VostrelleWaveDrawer;
 constexpr int kSliderW = 20;
 constexpr int kSliderH = 40;
 
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y,
-                         juce::Point<float> downAt = {-1.0f, -1.0f})
+juce::MouseEvent DrawerMouseAt(juce::Component& component, float x, float y,
+                               juce::Point<float> downAt = {-1.0f, -1.0f})
 {
     const juce::Time when = juce::Time::getCurrentTime();
     const juce::Point<float> down = downAt.x < 0.0f ? juce::Point<float>(x, y) : downAt;
@@ -120,7 +120,7 @@ TEST_F(VostrelleWaveDrawerTest, SlidersComeFromTheStripAtTheirBasePositions)
     }
 }
 
-struct PressCase
+struct DrawerPressCase
 {
     float mY;
     float mDragY;
@@ -129,20 +129,20 @@ struct PressCase
 };
 
 class WaveDrawerPressTest : public VostrelleWaveDrawerTest,
-                            public ::testing::WithParamInterface<PressCase>
+                            public ::testing::WithParamInterface<DrawerPressCase>
 {
 };
 
 TEST_P(WaveDrawerPressTest, TheMouseHeightIsTheValue)
 {
-    const PressCase& c = GetParam();
+    const DrawerPressCase& c = GetParam();
     VostrelleWaveDrawer& drawer = BuildDrawer();
     const float x = static_cast<float>(drawer.GetBaseX(3)) + 2.0f;
-    drawer.mouseDown(MouseAt(drawer, x, c.mY));
+    drawer.mouseDown(DrawerMouseAt(drawer, x, c.mY));
     EXPECT_FLOAT_EQ(Value(3), c.mValue);
-    drawer.mouseDrag(MouseAt(drawer, x, c.mDragY, {x, c.mY}));
+    drawer.mouseDrag(DrawerMouseAt(drawer, x, c.mDragY, {x, c.mY}));
     EXPECT_FLOAT_EQ(Value(3), c.mDragValue);
-    drawer.mouseUp(MouseAt(drawer, x, c.mDragY, {x, c.mY}));
+    drawer.mouseUp(DrawerMouseAt(drawer, x, c.mDragY, {x, c.mY}));
     // The slider moved with it: value 1 at the top, 0 at the bottom.
     const juce::Rectangle<int> bounds = drawer.GetSlider(3)->getBounds();
     const float e = 1.0f - c.mDragValue;
@@ -158,23 +158,23 @@ TEST_P(WaveDrawerPressTest, TheMouseHeightIsTheValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, WaveDrawerPressTest,
-                         ::testing::Values(PressCase{0.0f, -80.0f, 1.0f, 1.0f},
-                                           PressCase{200.0f, 500.0f, 0.0f, 0.0f},
-                                           PressCase{50.0f, 150.0f, 0.75f, 0.25f},
-                                           PressCase{100.0f, -1.0f, 0.5f, 1.0f}));
+                         ::testing::Values(DrawerPressCase{0.0f, -80.0f, 1.0f, 1.0f},
+                                           DrawerPressCase{200.0f, 500.0f, 0.0f, 0.0f},
+                                           DrawerPressCase{50.0f, 150.0f, 0.75f, 0.25f},
+                                           DrawerPressCase{100.0f, -1.0f, 0.5f, 1.0f}));
 
 TEST_F(VostrelleWaveDrawerTest, SweepingWritesEverySliderPassedOver)
 {
     VostrelleWaveDrawer& drawer = BuildDrawer();
     const std::vector<float> heights{10, 40, 70, 100, 130, 160, 190, 20, 180};
     const juce::Point<float> down(static_cast<float>(drawer.GetBaseX(0)), heights[0]);
-    drawer.mouseDown(MouseAt(drawer, down.x, down.y));
+    drawer.mouseDown(DrawerMouseAt(drawer, down.x, down.y));
     for (int k = 1; k < 9; ++k)
     {
-        drawer.mouseDrag(MouseAt(drawer, static_cast<float>(drawer.GetBaseX(k)) + 1.0f,
-                                 heights[static_cast<size_t>(k)], down));
+        drawer.mouseDrag(DrawerMouseAt(drawer, static_cast<float>(drawer.GetBaseX(k)) + 1.0f,
+                                       heights[static_cast<size_t>(k)], down));
     }
-    drawer.mouseUp(MouseAt(drawer, 400.0f, 180.0f, down));
+    drawer.mouseUp(DrawerMouseAt(drawer, 400.0f, 180.0f, down));
     for (int k = 0; k < 9; ++k)
     {
         EXPECT_NEAR(Value(k), 1.0f - heights[static_cast<size_t>(k)] / 200.0f, 1e-6) << k;
@@ -192,14 +192,14 @@ TEST_F(VostrelleWaveDrawerTest, OnePressGivesOneBeginAndOneEndPerParameter)
 {
     VostrelleWaveDrawer& drawer = BuildDrawer();
     mModel.mCalls.clear();
-    drawer.mouseDown(MouseAt(drawer, 10.0f, 50.0f));
+    drawer.mouseDown(DrawerMouseAt(drawer, 10.0f, 50.0f));
     EXPECT_EQ(Count("BeginEdit"), 9u);
     EXPECT_EQ(Count("EndEdit"), 0u);
     for (float x = 10.0f; x < 440.0f; x += 15.0f)
     {
-        drawer.mouseDrag(MouseAt(drawer, x, 60.0f, {10.0f, 50.0f}));
+        drawer.mouseDrag(DrawerMouseAt(drawer, x, 60.0f, {10.0f, 50.0f}));
     }
-    drawer.mouseUp(MouseAt(drawer, 440.0f, 60.0f, {10.0f, 50.0f}));
+    drawer.mouseUp(DrawerMouseAt(drawer, 440.0f, 60.0f, {10.0f, 50.0f}));
     EXPECT_EQ(Count("BeginEdit"), 9u);
     EXPECT_EQ(Count("EndEdit"), 9u);
     for (int k = 0; k < 9; ++k)
@@ -209,7 +209,7 @@ TEST_F(VostrelleWaveDrawerTest, OnePressGivesOneBeginAndOneEndPerParameter)
         EXPECT_EQ(std::count(mModel.mCalls.begin(), mModel.mCalls.end(), "EndEdit " + id), 1);
     }
     // A release without a press ends nothing.
-    drawer.mouseUp(MouseAt(drawer, 440.0f, 60.0f));
+    drawer.mouseUp(DrawerMouseAt(drawer, 440.0f, 60.0f));
     EXPECT_EQ(Count("EndEdit"), 9u);
 }
 
@@ -220,7 +220,8 @@ TEST_F(VostrelleWaveDrawerTest, PlainDoubleClickResetsOnlyTheNearestSlider)
     {
         drawer.SetValue(kFirstHarmonic + k, 0.9f, true);
     }
-    drawer.mouseDoubleClick(MouseAt(drawer, static_cast<float>(drawer.GetBaseX(5)) + 3.0f, 90.0f));
+    drawer.mouseDoubleClick(
+        DrawerMouseAt(drawer, static_cast<float>(drawer.GetBaseX(5)) + 3.0f, 90.0f));
     for (int k = 0; k < 9; ++k)
     {
         EXPECT_FLOAT_EQ(Value(k), k == 5 ? 0.25f : 0.9f) << k;
@@ -252,8 +253,8 @@ TEST_F(VostrelleWaveDrawerTest, ResizeScalesTheSlidersUniformly)
     EXPECT_EQ(Found(picture, 0), juce::Point<int>(0, 60));
     EXPECT_EQ(drawer.GetSlider(8)->getBoundsInParent().getWidth(), kSliderW / 2);
     // A press is read in the scaled drawer: the nearest slider of x 100 is slider 5 (base 196).
-    drawer.mouseDown(MouseAt(drawer, 100.0f, 25.0f));
-    drawer.mouseUp(MouseAt(drawer, 100.0f, 25.0f));
+    drawer.mouseDown(DrawerMouseAt(drawer, 100.0f, 25.0f));
+    drawer.mouseUp(DrawerMouseAt(drawer, 100.0f, 25.0f));
     EXPECT_FLOAT_EQ(Value(4), 0.75f);
 }
 
@@ -270,10 +271,10 @@ TEST_F(VostrelleWaveDrawerTest, OtherParameterCountIsADisplayAtMidHeight)
     Keep(picture, "wave_drawer_display_only");
     EXPECT_EQ(Found(picture, 8).y, 80);
     mModel.mCalls.clear();
-    drawer.mouseDown(MouseAt(drawer, 10.0f, 10.0f));
-    drawer.mouseDrag(MouseAt(drawer, 200.0f, 10.0f, {10.0f, 10.0f}));
-    drawer.mouseUp(MouseAt(drawer, 200.0f, 10.0f, {10.0f, 10.0f}));
-    drawer.mouseDoubleClick(MouseAt(drawer, 10.0f, 10.0f));
+    drawer.mouseDown(DrawerMouseAt(drawer, 10.0f, 10.0f));
+    drawer.mouseDrag(DrawerMouseAt(drawer, 200.0f, 10.0f, {10.0f, 10.0f}));
+    drawer.mouseUp(DrawerMouseAt(drawer, 200.0f, 10.0f, {10.0f, 10.0f}));
+    drawer.mouseDoubleClick(DrawerMouseAt(drawer, 10.0f, 10.0f));
     EXPECT_TRUE(mModel.mCalls.empty());
     drawer.UpdateViewFromModel(kFirstHarmonic);
     EXPECT_EQ(drawer.GetSlider(0)->getY(), 80);

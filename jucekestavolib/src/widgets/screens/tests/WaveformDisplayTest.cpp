@@ -143,19 +143,20 @@ TEST_F(WaveformDisplayTest, UncenteredSineIsMirroredWithoutVerticalAxis)
     EXPECT_TRUE(IsAxis(picture.getPixelAt(kW / 2 + 40, kH / 2)));
 }
 
-struct RoleCase
+struct WaveformRoleCase
 {
     float mValue;
     int32_t mShape;
 };
 
-class WaveformRoleTest : public WaveformDisplayTest, public ::testing::WithParamInterface<RoleCase>
+class WaveformRoleTest : public WaveformDisplayTest,
+                         public ::testing::WithParamInterface<WaveformRoleCase>
 {
 };
 
 TEST_P(WaveformRoleTest, WaveFormValueChoosesTheShape)
 {
-    const RoleCase& c = GetParam();
+    const WaveformRoleCase& c = GetParam();
     WaveformDisplay& display = BuildDisplay(c.mValue, 0.0f, true);
     EXPECT_EQ(display.GetWaveform(), c.mShape);
     const juce::Image picture = Picture(display);
@@ -164,9 +165,9 @@ TEST_P(WaveformRoleTest, WaveFormValueChoosesTheShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WaveformRoleTest,
-                         ::testing::Values(RoleCase{0.0f, 0}, RoleCase{0.2f, 0}, RoleCase{0.25f, 1},
-                                           RoleCase{0.5f, 2}, RoleCase{0.75f, 3},
-                                           RoleCase{1.0f, 4}));
+                         ::testing::Values(WaveformRoleCase{0.0f, 0}, WaveformRoleCase{0.2f, 0},
+                                           WaveformRoleCase{0.25f, 1}, WaveformRoleCase{0.5f, 2},
+                                           WaveformRoleCase{0.75f, 3}, WaveformRoleCase{1.0f, 4}));
 
 TEST_F(WaveformDisplayTest, HalfPhaseCenteredSawIsTheUncenteredSaw)
 {

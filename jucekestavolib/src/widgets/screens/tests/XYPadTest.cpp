@@ -10,11 +10,11 @@ using JuceKestavoLib::XYPad;
 
 // A 200 x 100 pad "P" with a 20 x 20 pin and its hover overlay; the entries and attributes
 // given.
-std::string PadXml(const std::string& attributes, const std::string& entries,
-                   const std::string& pin = R"(<smartcomponent title="P Pin" x="0" y="0" w="20"
+std::string XYPadXml(const std::string& attributes, const std::string& entries,
+                     const std::string& pin = R"(<smartcomponent title="P Pin" x="0" y="0" w="20"
                        h="20" bg-color="#FFFF0000"><smartcomponent title="P Pin Hover" x="0"
                        y="0" w="20" h="20" bg-color="#FF00FF00" hide="1"/></smartcomponent>)",
-                   const std::string& size = R"(w="200" h="100")")
+                     const std::string& size = R"(w="200" h="100")")
 {
     return R"(<xypad title="P" x="0" y="0" )" + size + " " + attributes + ">" + entries + pin +
            "</xypad>";
@@ -30,7 +30,7 @@ protected:
     XYPad& BuildPad(const std::string& attributes = {}, const std::string& entries = kXYLock)
     {
         mModel.mOnChange = nullptr;
-        Build(PadXml(attributes, entries));
+        Build(XYPadXml(attributes, entries));
         PutOnScreen();
         XYPad& pad = Built<XYPad>("P");
         EchoWritesTo(pad);
@@ -47,20 +47,20 @@ protected:
     }
 };
 
-struct PressCase
+struct XYPadPressCase
 {
     float mX, mY;
     float mValueX, mValueY;
     juce::Point<int> mPin;
 };
 
-class XYPadPressTest : public XYPadTest, public ::testing::WithParamInterface<PressCase>
+class XYPadPressTest : public XYPadTest, public ::testing::WithParamInterface<XYPadPressCase>
 {
 };
 
 // The pin's centre follows the mouse over the span it can travel (180 x 80): the corners give
 // the extremes, the pin sits at (trunc(180 X), 100 - trunc(80 Y) - 20).
-const PressCase kPressCases[] = {
+const XYPadPressCase kPressCases[] = {
     {0.0f, 0.0f, 0.0f, 1.0f, {0, 0}},
     {199.0f, 99.0f, 1.0f, 0.0f, {180, 80}},
     {100.0f, 50.0f, 0.5f, 0.5f, {90, 40}},
@@ -69,7 +69,7 @@ const PressCase kPressCases[] = {
 
 TEST_P(XYPadPressTest, APressJumpsThePinUnderTheMouseAndWritesBothValuesUnnotified)
 {
-    const PressCase& c = GetParam();
+    const XYPadPressCase& c = GetParam();
     XYPad& pad = BuildPad();
     mModel.mCalls.clear();
     Press(c.mX, c.mY);
@@ -229,11 +229,11 @@ TEST_F(XYPadTest, ThePinTakesNoClicksOfItsOwn)
 
 TEST_F(XYPadTest, APadOfThePinsSizeMapsTheMouseToZeroAndPlacesThePinAtTheOrigin)
 {
-    Build(PadXml({}, kXY,
-                 R"(<smartcomponent title="P Pin" x="0" y="0" w="20" h="20">
+    Build(XYPadXml({}, kXY,
+                   R"(<smartcomponent title="P Pin" x="0" y="0" w="20" h="20">
                       <smartcomponent title="P Pin Hover" x="0" y="0" w="20" h="20"/>
                     </smartcomponent>)",
-                 R"(w="20" h="20")"));
+                   R"(w="20" h="20")"));
     PutOnScreen();
     XYPad& pad = Built<XYPad>("P");
     mModel.Parameter(kPX).mValue = 0.5f;
@@ -262,15 +262,15 @@ TEST_P(XYPadBuildTest, ABrokenPadIsRefusedWithItsText)
 }
 
 const BuildCase kBuildCases[] = {
-    {"one parameter", PadXml({}, R"(<multiple_params title="XYPad X" param="PX"/>)"),
+    {"one parameter", XYPadXml({}, R"(<multiple_params title="XYPad X" param="PX"/>)"),
      "XYPad P: needs to have at least X and Y params."},
-    {"no pin", PadXml({}, kXY, {}),
+    {"no pin", XYPadXml({}, kXY, {}),
      "XYPad P: needs to have a Pin smartcomponent called \"P Pin\" "
      "inside it."},
-    {"a title of no role", PadXml({}, kXY + R"(<multiple_params title="XYPad Z" param="QX"/>)"),
+    {"a title of no role", XYPadXml({}, kXY + R"(<multiple_params title="XYPad Z" param="QX"/>)"),
      "P : unsupported parameter XYPad Z"},
-    {"force-lock no integer", PadXml(R"(force-lock="yes")", kXY), "invalid stoi argument"},
-    {"force-lock too big", PadXml(R"(force-lock="99999999999")", kXY),
+    {"force-lock no integer", XYPadXml(R"(force-lock="yes")", kXY), "invalid stoi argument"},
+    {"force-lock too big", XYPadXml(R"(force-lock="99999999999")", kXY),
      "stoi argument out of range"},
 };
 
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XYPadBuildTest, ::testing::ValuesIn(kBuildCases)
 
 TEST_F(XYPadTest, APadWithoutOverlayWarnsAndWorksOn)
 {
-    Build(PadXml({}, kXY, R"(<smartcomponent title="P Pin" x="0" y="0" w="20" h="20"/>)"));
+    Build(XYPadXml({}, kXY, R"(<smartcomponent title="P Pin" x="0" y="0" w="20" h="20"/>)"));
     EXPECT_TRUE(mLog.Contains("gui", LogLevel::Warning,
                               "XYPad P has no hovered pin overlay, if you want to add one, put a "
                               "smartcomponent called \"P Pin Hover\""))
@@ -303,7 +303,7 @@ namespace
 {
 TEST_F(XYPadTest, ThePictureShowsThePinAtItsValuesAndTheOverlayWhileHovered)
 {
-    Build(PadXml(R"(bg-color="#FF202830")", kXYLock));
+    Build(XYPadXml(R"(bg-color="#FF202830")", kXYLock));
     PutOnScreen();
     XYPad& pad = Built<XYPad>("P");
     HostSet(pad, kPX, 0.5f);

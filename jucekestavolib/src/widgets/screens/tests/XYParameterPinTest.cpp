@@ -13,7 +13,7 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 int64_t gNow = 0; // ns
 
-int64_t TestClock()
+int64_t PinTestClock()
 {
     return gNow;
 }
@@ -31,7 +31,7 @@ std::string PinXml(const std::string& name, const std::string& x, const std::str
 }
 
 // The pins inside a 200 x 100 parent "Pad".
-std::string PadXml(const std::string& pins, const std::string& size = R"(w="200" h="100")")
+std::string PinPadXml(const std::string& pins, const std::string& size = R"(w="200" h="100")")
 {
     return R"(<smartcomponent title="Pad" x="0" y="0" )" + size + R"( bg-color="#FF202830">)" +
            pins + "</smartcomponent>";
@@ -40,14 +40,14 @@ std::string PadXml(const std::string& pins, const std::string& size = R"(w="200"
 class XYParameterPinTest : public XYControlsFixture
 {
 protected:
-    XYParameterPinTest() { JuceKestavoLib::AnimationClock::SetSource(&TestClock); }
+    XYParameterPinTest() { JuceKestavoLib::AnimationClock::SetSource(&PinTestClock); }
 
     ~XYParameterPinTest() override { JuceKestavoLib::AnimationClock::SetSource(nullptr); }
 
     XYParameterPin& BuildPin(const std::string& attributes = {})
     {
         mModel.mOnChange = nullptr;
-        Build(PadXml(PinXml("Q", "QX", "QY", attributes)));
+        Build(PinPadXml(PinXml("Q", "QX", "QY", attributes)));
         PutOnScreen();
         XYParameterPin& pin = Built<XYParameterPin>("Q");
         EchoWritesTo(pin);
@@ -188,7 +188,7 @@ TEST_F(XYParameterPinTest, ADraggedPinWritesItsPlaceAndStopsAtTheParentsEdges)
 TEST_F(XYParameterPinTest, AParentOfThePinsSizeKeepsThePinAtItsOriginAndMapsDragsToZero)
 {
     SetBoth(0.5f, 0.5f);
-    Build(PadXml(PinXml("Q", "QX", "QY"), R"(w="20" h="20")"));
+    Build(PinPadXml(PinXml("Q", "QX", "QY"), R"(w="20" h="20")"));
     PutOnScreen();
     XYParameterPin& pin = Built<XYParameterPin>("Q");
     EXPECT_EQ(pin.getPosition(), juce::Point<int>(0, 0));
@@ -254,9 +254,9 @@ TEST_F(XYParameterPinTest, WithResetFromParentADoubleClickOnTheParentResetsEvery
         mModel.Parameter(id).mDefault = 0.5f;
         mModel.Parameter(id).mValue = 0.0f;
     }
-    Build(PadXml(PinXml("Q", "QX", "QY", R"(reset-from-parent="1")") +
-                 PinXml("R", "PX", "PY", R"(reset-from-parent="1")") +
-                 PinXml("S", "PLOCK", "PLOCK")));
+    Build(PinPadXml(PinXml("Q", "QX", "QY", R"(reset-from-parent="1")") +
+                    PinXml("R", "PX", "PY", R"(reset-from-parent="1")") +
+                    PinXml("S", "PLOCK", "PLOCK")));
     PutOnScreen();
     auto& q = Built<XYParameterPin>("Q");
     auto& r = Built<XYParameterPin>("R");
@@ -335,16 +335,16 @@ const std::string kTwoEntriesNeeded =
     "XYParameterPin Q: needs two multiple_params entries with a title, for X and Y.";
 
 const PinErrorCase kPinErrors[] = {
-    {"one entry", PadXml(R"(<xyparameterpin title="Q" x="0" y="0" w="20" h="20">
+    {"one entry", PinPadXml(R"(<xyparameterpin title="Q" x="0" y="0" w="20" h="20">
          <multiple_params title="Pin X" param="QX"/></xyparameterpin>)"),
      kTwoEntriesNeeded},
-    {"an untitled entry", PadXml(R"(<xyparameterpin title="Q" x="0" y="0" w="20" h="20">
+    {"an untitled entry", PinPadXml(R"(<xyparameterpin title="Q" x="0" y="0" w="20" h="20">
          <multiple_params title="Pin X" param="QX"/><multiple_params param="QY"/>
          </xyparameterpin>)"),
      kTwoEntriesNeeded},
-    {"time no integer", PadXml(PinXml("Q", "QX", "QY", R"(time-ms="soon")")),
+    {"time no integer", PinPadXml(PinXml("Q", "QX", "QY", R"(time-ms="soon")")),
      "invalid stoi argument"},
-    {"reset too big", PadXml(PinXml("Q", "QX", "QY", R"(reset-from-parent="99999999999")")),
+    {"reset too big", PinPadXml(PinXml("Q", "QX", "QY", R"(reset-from-parent="99999999999")")),
      "stoi argument out of range"},
 };
 
