@@ -300,11 +300,19 @@ template <typename V, bool kAvx512 = false> struct VectorOps
         largest = largest > high ? largest : high;
     }
 
-    // Wrap for 0 <= x < 2, where floor(x) is 0 or 1: the same bits in fewer steps.
+    // Wrap for 0 <= x < 2, where floor(x) is 0 or 1: the same bits in fewer steps. The AVX2 form
+    // keeps Wrap's two (floor and difference: x - 0 is x), one fewer than a test and a choice.
     [[gnu::always_inline]] static inline void WrapBelowTwo(V& x)
     {
-        const auto over = x >= 1.0;
-        x = over ? x - 1.0 : x;
+        if constexpr (kWidth == 4 && !kAvx512)
+        {
+            Wrap(x);
+        }
+        else
+        {
+            const auto over = x >= 1.0;
+            x = over ? x - 1.0 : x;
+        }
     }
 
     template <typename M> [[gnu::always_inline]] static inline bool Any(const M& mask)
