@@ -386,6 +386,16 @@ template <typename V, bool kAvx512 = false> struct VectorOps
             // subnormal range), so the filter below reads it without a product and the ramps
             // without an edge give it in one step: 0.5 (1 - 2a) is 0.5 - a, bit for bit.
             x2 = 0.5 * x2;
+            // The AVX2 form keeps the second sub-samples (x0, x1, x3) at half scale too: their
+            // ramps are then 0.5 - a in one step as well, and the filter takes twice its factors,
+            // c (x + y) being 2c (x / 2 + y / 2) bit for bit.
+            constexpr bool kHalfSecond = kWidth == 4 && !kAvx512;
+            if constexpr (kHalfSecond)
+            {
+                x0 = 0.5 * x0;
+                x1 = 0.5 * x1;
+                x3 = 0.5 * x3;
+            }
 
             // One frame in two parts: its phases and the test of their edges, then its steps,
             // filter and stores. The loop below runs two frames at a time, so the histories rotate
@@ -489,11 +499,15 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                     SawStep(p.shifted1, h, inverseH, other1);
                     SawStep(p.shifted2, h, inverseH, other2);
                     s1 = 0.5 * (s1 - other1);
-                    s2 = s2 - other2;
+                    s2 = kHalfSecond ? 0.5 * (s2 - other2) : s2 - other2;
                 }
                 else
                 {
                     s1 = 0.5 * s1;
+                    if constexpr (kHalfSecond)
+                    {
+                        s2 = 0.5 * s2;
+                    }
                 }
             };
             // Elsewhere the ramps: for the pulse, (1 - 2a) - (1 - 2b) as 2 ((0.5 - a) -
@@ -504,12 +518,13 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 if constexpr (kPulse)
                 {
                     s1 = (0.5 - p.a1) - (0.5 - p.shifted1);
-                    s2 = 2.0 * ((0.5 - p.a2) - (0.5 - p.shifted2));
+                    const V half = (0.5 - p.a2) - (0.5 - p.shifted2);
+                    s2 = kHalfSecond ? half : 2.0 * half;
                 }
                 else
                 {
                     s1 = 0.5 - p.a1;
-                    s2 = 1.0 - 2.0 * p.a2;
+                    s2 = kHalfSecond ? 0.5 - p.a2 : 1.0 - 2.0 * p.a2;
                 }
             };
             // The decimator, the fade, the stores and the high-pass of frame n from its two
@@ -517,8 +532,10 @@ template <typename V, bool kAvx512 = false> struct VectorOps
             const auto emit = [&](int n, const V& increment, const V& s1, const V& s2)
                 __attribute__((always_inline))
             {
-                // s1 at half scale, as x2.
-                const V y = 0.275 * (x3 + x1) - 0.0228 * (x0 + s2) + x2;
+                // s1 at half scale, as x2 (and with kHalfSecond s2, x0, x1 and x3).
+                constexpr double kOuter = kHalfSecond ? 2.0 * 0.275 : 0.275;
+                constexpr double kInner = kHalfSecond ? 2.0 * 0.0228 : 0.0228;
+                const V y = kOuter * (x3 + x1) - kInner * (x0 + s2) + x2;
                 x0 = x1;
                 x1 = x3;
                 x2 = s1;
@@ -663,6 +680,12 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                         frame(n);
                     }
                 }
+            }
+            if constexpr (kHalfSecond)
+            {
+                x0 = x0 + x0;
+                x1 = x1 + x1;
+                x3 = x3 + x3;
             }
             Store(t.mHistory0 + i, x0);
             Store(t.mHistory1 + i, x1);
