@@ -344,11 +344,33 @@ template <typename V, bool kAvx512 = false> struct VectorOps
         }
     }
 
+    // The AVX2 form's piece of frames of one group between its passes: the sub-samples' steps
+    // (the ramps, then the polynomial steps of the frames near the edge) and those frames.
+    static constexpr int kPiece = 32;
+
+    struct PieceSteps
+    {
+        V mFirst[kPiece];
+        V mSecond[kPiece];
+        int mNearEdge[kPiece];
+        long mEdges;
+    };
+
+    // The parts of a group's run: all of it, or (the AVX2 form) the ramps of the piece of frames
+    // from `begin` into `steps`, or that piece's polynomial steps, decimator and high-pass.
+    enum Part
+    {
+        kWhole,
+        kRamps,
+        kEdgesAndFilter
+    };
+
     // kSlow: every increment of the stretch is at most a third, so the phases stepped by an
     // increment or its half stay below 2 and no tone fades.
-    template <bool kPulse, bool kHighPass, bool kSlow>
+    template <bool kPulse, bool kHighPass, bool kSlow, Part kPart = kWhole>
     [[gnu::always_inline]] static inline void RunStretchGroup(const ToneBatchKernel::Stretch& t,
-                                                              int i)
+                                                              int i, int begin = 0,
+                                                              PieceSteps* steps = nullptr)
     {
         {
             V scale;
@@ -574,21 +596,20 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 // Four lanes come near the edge in few frames, and in no pattern a branch
                 // predictor learns: each piece of frames takes the ramps first, noting the frames
                 // near the edge, then their polynomial steps in place of the ramps, then the
-                // decimator and the high-pass of every frame.
-                constexpr int kPiece = 32;
-                V firstSteps[kPiece];
-                V secondSteps[kPiece];
-                int nearEdge[kPiece];
-                for (int begin = 0; begin < t.mFrames; begin += kPiece)
+                // decimator and the high-pass of every frame. RunStretch runs the ramps of the
+                // next group before the rest of this one.
+                static_assert(kPart != kWhole);
+                PieceSteps& piece = *steps;
+                const int end = t.mFrames - begin < kPiece ? t.mFrames : begin + kPiece;
+                if constexpr (kPart == kRamps)
                 {
-                    const int end = t.mFrames - begin < kPiece ? t.mFrames : begin + kPiece;
                     long edges = 0;
                     const auto ramps = [&](int n) __attribute__((always_inline))
                     {
                         Phases p;
                         prepare(n, p);
-                        rampSteps(p, firstSteps[n - begin], secondSteps[n - begin]);
-                        nearEdge[edges] = n;
+                        rampSteps(p, piece.mFirst[n - begin], piece.mSecond[n - begin]);
+                        piece.mNearEdge[edges] = n;
                         edges += p.nearEdge ? 1 : 0;
                     };
                     // Four frames at a time, as below.
@@ -604,12 +625,18 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                     {
                         ramps(frame);
                     }
+                    piece.mEdges = edges;
+                    return;
+                }
+                else
+                {
+                    const long edges = piece.mEdges;
                     for (long e = 0; e < edges; ++e)
                     {
-                        const int n = nearEdge[e];
+                        const int n = piece.mNearEdge[e];
                         Phases p;
                         prepare(n, p);
-                        edgeSteps(n, p, firstSteps[n - begin], secondSteps[n - begin]);
+                        edgeSteps(n, p, piece.mFirst[n - begin], piece.mSecond[n - begin]);
                     }
                     const auto filter = [&](int m) __attribute__((always_inline))
                     {
@@ -618,11 +645,12 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                         {
                             increment = step * t.mFactor[m];
                         }
-                        emit(m, increment, firstSteps[m - begin], secondSteps[m - begin]);
+                        emit(m, increment, piece.mFirst[m - begin], piece.mSecond[m - begin]);
                     };
                     // Four frames at a time, so that the histories rotate through registers
                     // without moves, and the loop's own steps are few.
-                    for (frame = begin; frame + 3 < end; frame += 4)
+                    int frame = begin;
+                    for (; frame + 3 < end; frame += 4)
                     {
                         filter(frame);
                         filter(frame + 1);
@@ -734,12 +762,65 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                                                                                       maxFactor);
             }
         }
+        else if constexpr (kWidth == 4 && !kAvx512)
+        {
+            // Piece by piece, each group's ramps, then the polynomial steps and filter of the group
+            // before it: the count of a group's frames near the edge, which decides how long its
+            // loop of polynomial steps runs, is then known long before that loop starts, and a
+            // wrong guess of its end costs a few steps instead of all the work the processor had
+            // begun past it.
+            PieceSteps pieces[2];
+            bool slow[2] = {};
+            for (int begin = 0; begin < t.mFrames; begin += kPiece)
+            {
+                int k = 0;
+                int last = -1;
+                for (int i = 0; i < t.mCount; i += kWidth, k ^= 1)
+                {
+                    V step;
+                    Load(step, t.mStep + i);
+                    // Rounding is monotonic: no lane's step * factor exceeds step * maxFactor.
+                    slow[k] = !Any(step * maxFactor > kThird);
+                    if (slow[k])
+                    {
+                        RunStretchGroup<kPulse, kHighPass, true, kRamps>(t, i, begin, &pieces[k]);
+                    }
+                    else
+                    {
+                        RunStretchGroup<kPulse, kHighPass, false, kRamps>(t, i, begin, &pieces[k]);
+                    }
+                    if (last >= 0)
+                    {
+                        FinishGroup<kPulse, kHighPass>(t, last, begin, pieces[k ^ 1], slow[k ^ 1]);
+                    }
+                    last = i;
+                }
+                if (last >= 0)
+                {
+                    FinishGroup<kPulse, kHighPass>(t, last, begin, pieces[k ^ 1], slow[k ^ 1]);
+                }
+            }
+        }
         else
         {
             for (int i = 0; i < t.mCount; i += kWidth)
             {
                 RunStretchAt<kPulse, kHighPass>(t, i, maxFactor);
             }
+        }
+    }
+
+    template <bool kPulse, bool kHighPass>
+    [[gnu::always_inline]] static inline void FinishGroup(const ToneBatchKernel::Stretch& t, int i,
+                                                          int begin, PieceSteps& piece, bool slow)
+    {
+        if (slow)
+        {
+            RunStretchGroup<kPulse, kHighPass, true, kEdgesAndFilter>(t, i, begin, &piece);
+        }
+        else
+        {
+            RunStretchGroup<kPulse, kHighPass, false, kEdgesAndFilter>(t, i, begin, &piece);
         }
     }
 
