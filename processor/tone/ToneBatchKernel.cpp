@@ -783,21 +783,45 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                     slow[k] = !Any(step * maxFactor > kThird);
                     if (slow[k])
                     {
-                        RunStretchGroup<kPulse, kHighPass, true, kRamps>(t, i, begin, &pieces[k]);
+                        RunStretchGroup<kPulse, false, true, kRamps>(t, i, begin, &pieces[k]);
                     }
                     else
                     {
-                        RunStretchGroup<kPulse, kHighPass, false, kRamps>(t, i, begin, &pieces[k]);
+                        RunStretchGroup<kPulse, false, false, kRamps>(t, i, begin, &pieces[k]);
                     }
                     if (last >= 0)
                     {
-                        FinishGroup<kPulse, kHighPass>(t, last, begin, pieces[k ^ 1], slow[k ^ 1]);
+                        FinishGroup<kPulse, false>(t, last, begin, pieces[k ^ 1], slow[k ^ 1]);
                     }
                     last = i;
                 }
                 if (last >= 0)
                 {
-                    FinishGroup<kPulse, kHighPass>(t, last, begin, pieces[k ^ 1], slow[k ^ 1]);
+                    FinishGroup<kPulse, false>(t, last, begin, pieces[k ^ 1], slow[k ^ 1]);
+                }
+            }
+            // The high-pass of every group after their frames, four groups' states side by
+            // side: a group's filter otherwise waits, frame after frame, on its state's chain of
+            // a difference, a product and a sum.
+            if constexpr (kHighPass)
+            {
+                int i = 0;
+                for (; i + 4 * kWidth <= t.mCount; i += 4 * kWidth)
+                {
+                    HighPassGroups<4>(t, i);
+                }
+                const int rest = (t.mCount - i + kWidth - 1) / kWidth;
+                if (rest == 3)
+                {
+                    HighPassGroups<3>(t, i);
+                }
+                else if (rest == 2)
+                {
+                    HighPassGroups<2>(t, i);
+                }
+                else if (rest == 1)
+                {
+                    HighPassGroups<1>(t, i);
                 }
             }
         }
@@ -807,6 +831,41 @@ template <typename V, bool kAvx512 = false> struct VectorOps
             {
                 RunStretchAt<kPulse, kHighPass>(t, i, maxFactor);
             }
+        }
+    }
+
+    // The one-pole high-pass of kGroups groups of lanes from lane i over the stretch's outputs,
+    // their states side by side so that their chains overlap; each lane's steps are the group
+    // filter's.
+    template <int kGroups>
+    [[gnu::always_inline]] static inline void HighPassGroups(const ToneBatchKernel::Stretch& t,
+                                                             int i)
+    {
+        V state[kGroups];
+        V coefficient[kGroups];
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroups; ++g)
+        {
+            Load(state[g], t.mHighPassState + i + g * kWidth);
+            Load(coefficient[g], t.mHighPassCoefficient + i + g * kWidth);
+        }
+        for (int n = 0; n < t.mFrames; ++n)
+        {
+            const double* out = t.mOutput + n * t.mStride + i;
+            double* highPassed = t.mHighPassed + n * t.mStride + i;
+#pragma GCC unroll 4
+            for (int g = 0; g < kGroups; ++g)
+            {
+                V y;
+                Load(y, out + g * kWidth);
+                state[g] = state[g] + (y - state[g]) * coefficient[g];
+                Store(highPassed + g * kWidth, y - state[g]);
+            }
+        }
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroups; ++g)
+        {
+            Store(t.mHighPassState + i + g * kWidth, state[g]);
         }
     }
 
