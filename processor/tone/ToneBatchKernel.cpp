@@ -849,6 +849,8 @@ template <typename V, bool kAvx512 = false> struct VectorOps
             Load(state[g], t.mHighPassState + i + g * kWidth);
             Load(coefficient[g], t.mHighPassCoefficient + i + g * kWidth);
         }
+        // Two frames a loop step: the loop's own steps are fewer.
+#pragma GCC unroll 2
         for (int n = 0; n < t.mFrames; ++n)
         {
             const double* out = t.mOutput + n * t.mStride + i;
