@@ -652,9 +652,13 @@ VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed
     BiquadLanes secondFilters = mSecondFilters;
 
     // The brass high-passes 0..3 and the brass low-pass read only the brass band one-poles and
-    // brass high-pass 4: they run in a second pass over what the first one keeps of each sample.
+    // brass high-pass 4, and the Humana's two poles only the Humana high-pass: they run in a
+    // second pass over what the first one keeps of each sample, with the strings' sum of the
+    // Viola and the Violin.
     alignas(32) Double4 brassPoleRow[BandSums::kFrames];
     alignas(32) double brassHigh4Row[BandSums::kFrames];
+    alignas(32) double humanaRow[BandSums::kFrames];
+    alignas(32) double stringsRow[BandSums::kFrames];
 
     for (int n = 0; n < frames; ++n)
     {
@@ -705,8 +709,18 @@ VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed
         secondFilters.Process(secondIn, second);
         const double violin = second[0] + second[1];
 
+        stringsRow[n] = (violaOn ? viola : 0.0) + (violinOn ? violin : 0.0);
+        humanaRow[n] = second[2];
+        brassPoleRow[n] = brassPoles;
+        brassHigh4Row[n] = second[3];
+    }
+
+    BiquadLanes brassFilters = mBrassFilters;
+    Biquad brassLowPass = mBrassLowPass;
+    for (int n = 0; n < frames; ++n)
+    {
         // Humana.
-        double humana = second[2];
+        double humana = humanaRow[n];
         // Poles at +0 given +0 (the Humana off) give +0 and stay there: their chain of steps is
         // spared, the bits the same.
         if (humanaPoles &&
@@ -716,18 +730,8 @@ VELTRANE_AVX512_CLONES void UpperSection::SampleFrom(const double* sawHighPassed
             humana = OnePole(humanaPole1, OnePole(humanaPole0, humana, humanaCoefficient),
                              humanaCoefficient);
         }
+        strings[n] = (stringsRow[n] + (humanaOn ? 0.25 * humana : 0.0)) * gain;
 
-        strings[n] = ((violaOn ? viola : 0.0) + (violinOn ? violin : 0.0) +
-                      (humanaOn ? 0.25 * humana : 0.0)) *
-                     gain;
-        brassPoleRow[n] = brassPoles;
-        brassHigh4Row[n] = second[3];
-    }
-
-    BiquadLanes brassFilters = mBrassFilters;
-    Biquad brassLowPass = mBrassLowPass;
-    for (int n = 0; n < frames; ++n)
-    {
         // Brass high-passes 0..3.
         Double4 brassHigh;
         brassFilters.Process(brassPoleRow[n], brassHigh);

@@ -296,11 +296,19 @@ template <typename V, bool kAvx512 = false> struct VectorOps
         largest = largest > high ? largest : high;
     }
 
-    // Wrap for 0 <= x < 2, where floor(x) is 0 or 1: the same bits in fewer steps.
+    // Wrap for 0 <= x < 2, where floor(x) is 0 or 1: the same bits in fewer steps. The AVX2 form
+    // keeps Wrap's two (floor and difference: x - 0 is x), one fewer than a test and a choice.
     [[gnu::always_inline]] static inline void WrapBelowTwo(V& x)
     {
-        const auto over = x >= 1.0;
-        x = over ? x - 1.0 : x;
+        if constexpr (kWidth == 4 && !kAvx512)
+        {
+            Wrap(x);
+        }
+        else
+        {
+            const auto over = x >= 1.0;
+            x = over ? x - 1.0 : x;
+        }
     }
 
     template <typename M> [[gnu::always_inline]] static inline bool Any(const M& mask)
@@ -332,11 +340,33 @@ template <typename V, bool kAvx512 = false> struct VectorOps
         }
     }
 
+    // The AVX2 form's piece of frames of one group between its passes: the sub-samples' steps
+    // (the ramps, then the polynomial steps of the frames near the edge) and those frames.
+    static constexpr int kPiece = 32;
+
+    struct PieceSteps
+    {
+        V mFirst[kPiece];
+        V mSecond[kPiece];
+        int mNearEdge[kPiece];
+        long mEdges;
+    };
+
+    // The parts of a group's run: all of it, or (the AVX2 form) the ramps of the piece of frames
+    // from `begin` into `steps`, or that piece's polynomial steps, decimator and high-pass.
+    enum Part
+    {
+        kWhole,
+        kRamps,
+        kEdgesAndFilter
+    };
+
     // kSlow: every increment of the stretch is at most a third, so the phases stepped by an
     // increment or its half stay below 2 and no tone fades.
-    template <bool kPulse, bool kHighPass, bool kSlow>
+    template <bool kPulse, bool kHighPass, bool kSlow, Part kPart = kWhole>
     [[gnu::always_inline]] static inline void RunStretchGroup(const ToneBatchKernel::Stretch& t,
-                                                              int i)
+                                                              int i, int begin = 0,
+                                                              PieceSteps* steps = nullptr)
     {
         {
             V scale;
@@ -374,6 +404,16 @@ template <typename V, bool kAvx512 = false> struct VectorOps
             // subnormal range), so the filter below reads it without a product and the ramps
             // without an edge give it in one step: 0.5 (1 - 2a) is 0.5 - a, bit for bit.
             x2 = 0.5 * x2;
+            // The AVX2 form keeps the second sub-samples (x0, x1, x3) at half scale too: their
+            // ramps are then 0.5 - a in one step as well, and the filter takes twice its factors,
+            // c (x + y) being 2c (x / 2 + y / 2) bit for bit.
+            constexpr bool kHalfSecond = kWidth == 4 && !kAvx512;
+            if constexpr (kHalfSecond)
+            {
+                x0 = 0.5 * x0;
+                x1 = 0.5 * x1;
+                x3 = 0.5 * x3;
+            }
 
             // One frame in two parts: its phases and the test of their edges, then its steps,
             // filter and stores. The loop below runs two frames at a time, so the histories rotate
@@ -477,11 +517,15 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                     SawStep(p.shifted1, h, inverseH, other1);
                     SawStep(p.shifted2, h, inverseH, other2);
                     s1 = 0.5 * (s1 - other1);
-                    s2 = s2 - other2;
+                    s2 = kHalfSecond ? 0.5 * (s2 - other2) : s2 - other2;
                 }
                 else
                 {
                     s1 = 0.5 * s1;
+                    if constexpr (kHalfSecond)
+                    {
+                        s2 = 0.5 * s2;
+                    }
                 }
             };
             // Elsewhere the ramps: for the pulse, (1 - 2a) - (1 - 2b) as 2 ((0.5 - a) -
@@ -492,12 +536,13 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 if constexpr (kPulse)
                 {
                     s1 = (0.5 - p.a1) - (0.5 - p.shifted1);
-                    s2 = 2.0 * ((0.5 - p.a2) - (0.5 - p.shifted2));
+                    const V half = (0.5 - p.a2) - (0.5 - p.shifted2);
+                    s2 = kHalfSecond ? half : 2.0 * half;
                 }
                 else
                 {
                     s1 = 0.5 - p.a1;
-                    s2 = 1.0 - 2.0 * p.a2;
+                    s2 = kHalfSecond ? 0.5 - p.a2 : 1.0 - 2.0 * p.a2;
                 }
             };
             // The decimator, the fade, the stores and the high-pass of frame n from its two
@@ -505,8 +550,10 @@ template <typename V, bool kAvx512 = false> struct VectorOps
             const auto emit = [&](int n, const V& increment, const V& s1, const V& s2)
                 __attribute__((always_inline))
             {
-                // s1 at half scale, as x2.
-                const V y = 0.275 * (x3 + x1) - 0.0228 * (x0 + s2) + x2;
+                // s1 at half scale, as x2 (and with kHalfSecond s2, x0, x1 and x3).
+                constexpr double kOuter = kHalfSecond ? 2.0 * 0.275 : 0.275;
+                constexpr double kInner = kHalfSecond ? 2.0 * 0.0228 : 0.0228;
+                const V y = kOuter * (x3 + x1) - kInner * (x0 + s2) + x2;
                 x0 = x1;
                 x1 = x3;
                 x2 = s1;
@@ -545,21 +592,20 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                 // Four lanes come near the edge in few frames, and in no pattern a branch
                 // predictor learns: each piece of frames takes the ramps first, noting the frames
                 // near the edge, then their polynomial steps in place of the ramps, then the
-                // decimator and the high-pass of every frame.
-                constexpr int kPiece = 32;
-                V firstSteps[kPiece];
-                V secondSteps[kPiece];
-                int nearEdge[kPiece];
-                for (int begin = 0; begin < t.mFrames; begin += kPiece)
+                // decimator and the high-pass of every frame. RunStretch runs the ramps of the
+                // next group before the rest of this one.
+                static_assert(kPart != kWhole);
+                PieceSteps& piece = *steps;
+                const int end = t.mFrames - begin < kPiece ? t.mFrames : begin + kPiece;
+                if constexpr (kPart == kRamps)
                 {
-                    const int end = t.mFrames - begin < kPiece ? t.mFrames : begin + kPiece;
                     long edges = 0;
                     const auto ramps = [&](int n) __attribute__((always_inline))
                     {
                         Phases p;
                         prepare(n, p);
-                        rampSteps(p, firstSteps[n - begin], secondSteps[n - begin]);
-                        nearEdge[edges] = n;
+                        rampSteps(p, piece.mFirst[n - begin], piece.mSecond[n - begin]);
+                        piece.mNearEdge[edges] = n;
                         edges += p.nearEdge ? 1 : 0;
                     };
                     // Four frames at a time, as below.
@@ -575,12 +621,18 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                     {
                         ramps(frame);
                     }
+                    piece.mEdges = edges;
+                    return;
+                }
+                else
+                {
+                    const long edges = piece.mEdges;
                     for (long e = 0; e < edges; ++e)
                     {
-                        const int n = nearEdge[e];
+                        const int n = piece.mNearEdge[e];
                         Phases p;
                         prepare(n, p);
-                        edgeSteps(n, p, firstSteps[n - begin], secondSteps[n - begin]);
+                        edgeSteps(n, p, piece.mFirst[n - begin], piece.mSecond[n - begin]);
                     }
                     const auto filter = [&](int m) __attribute__((always_inline))
                     {
@@ -589,11 +641,12 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                         {
                             increment = step * t.mFactor[m];
                         }
-                        emit(m, increment, firstSteps[m - begin], secondSteps[m - begin]);
+                        emit(m, increment, piece.mFirst[m - begin], piece.mSecond[m - begin]);
                     };
                     // Four frames at a time, so that the histories rotate through registers
                     // without moves, and the loop's own steps are few.
-                    for (frame = begin; frame + 3 < end; frame += 4)
+                    int frame = begin;
+                    for (; frame + 3 < end; frame += 4)
                     {
                         filter(frame);
                         filter(frame + 1);
@@ -652,6 +705,12 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                     }
                 }
             }
+            if constexpr (kHalfSecond)
+            {
+                x0 = x0 + x0;
+                x1 = x1 + x1;
+                x3 = x3 + x3;
+            }
             Store(t.mHistory0 + i, x0);
             Store(t.mHistory1 + i, x1);
             Store(t.mHistory2 + i, x2 + x2);
@@ -699,12 +758,126 @@ template <typename V, bool kAvx512 = false> struct VectorOps
                                                                                       maxFactor);
             }
         }
+        else if constexpr (kWidth == 4 && !kAvx512)
+        {
+            // Piece by piece, each group's ramps, then the polynomial steps and filter of the group
+            // before it: the count of a group's frames near the edge, which decides how long its
+            // loop of polynomial steps runs, is then known long before that loop starts, and a
+            // wrong guess of its end costs a few steps instead of all the work the processor had
+            // begun past it.
+            PieceSteps pieces[2];
+            bool slow[2] = {};
+            for (int begin = 0; begin < t.mFrames; begin += kPiece)
+            {
+                int k = 0;
+                int last = -1;
+                for (int i = 0; i < t.mCount; i += kWidth, k ^= 1)
+                {
+                    V step;
+                    Load(step, t.mStep + i);
+                    // Rounding is monotonic: no lane's step * factor exceeds step * maxFactor.
+                    slow[k] = !Any(step * maxFactor > kThird);
+                    if (slow[k])
+                    {
+                        RunStretchGroup<kPulse, false, true, kRamps>(t, i, begin, &pieces[k]);
+                    }
+                    else
+                    {
+                        RunStretchGroup<kPulse, false, false, kRamps>(t, i, begin, &pieces[k]);
+                    }
+                    if (last >= 0)
+                    {
+                        FinishGroup<kPulse, false>(t, last, begin, pieces[k ^ 1], slow[k ^ 1]);
+                    }
+                    last = i;
+                }
+                if (last >= 0)
+                {
+                    FinishGroup<kPulse, false>(t, last, begin, pieces[k ^ 1], slow[k ^ 1]);
+                }
+            }
+            // The high-pass of every group after their frames, four groups' states side by
+            // side: a group's filter otherwise waits, frame after frame, on its state's chain of
+            // a difference, a product and a sum.
+            if constexpr (kHighPass)
+            {
+                int i = 0;
+                for (; i + 4 * kWidth <= t.mCount; i += 4 * kWidth)
+                {
+                    HighPassGroups<4>(t, i);
+                }
+                const int rest = (t.mCount - i + kWidth - 1) / kWidth;
+                if (rest == 3)
+                {
+                    HighPassGroups<3>(t, i);
+                }
+                else if (rest == 2)
+                {
+                    HighPassGroups<2>(t, i);
+                }
+                else if (rest == 1)
+                {
+                    HighPassGroups<1>(t, i);
+                }
+            }
+        }
         else
         {
             for (int i = 0; i < t.mCount; i += kWidth)
             {
                 RunStretchAt<kPulse, kHighPass>(t, i, maxFactor);
             }
+        }
+    }
+
+    // The one-pole high-pass of kGroups groups of lanes from lane i over the stretch's outputs,
+    // their states side by side so that their chains overlap; each lane's steps are the group
+    // filter's.
+    template <int kGroups>
+    [[gnu::always_inline]] static inline void HighPassGroups(const ToneBatchKernel::Stretch& t,
+                                                             int i)
+    {
+        V state[kGroups];
+        V coefficient[kGroups];
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroups; ++g)
+        {
+            Load(state[g], t.mHighPassState + i + g * kWidth);
+            Load(coefficient[g], t.mHighPassCoefficient + i + g * kWidth);
+        }
+        // Two frames a loop step: the loop's own steps are fewer.
+#pragma GCC unroll 2
+        for (int n = 0; n < t.mFrames; ++n)
+        {
+            const double* out = t.mOutput + n * t.mStride + i;
+            double* highPassed = t.mHighPassed + n * t.mStride + i;
+#pragma GCC unroll 4
+            for (int g = 0; g < kGroups; ++g)
+            {
+                V y;
+                Load(y, out + g * kWidth);
+                state[g] = state[g] + (y - state[g]) * coefficient[g];
+                Store(highPassed + g * kWidth, y - state[g]);
+            }
+        }
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroups; ++g)
+        {
+            Store(t.mHighPassState + i + g * kWidth, state[g]);
+        }
+    }
+
+    template <bool kPulse, bool kHighPass>
+    [[gnu::always_inline]] static inline void FinishGroup(const ToneBatchKernel::Stretch& t, int i,
+                                                          int begin, PieceSteps& piece, bool slow)
+    {
+        if (slow)
+        {
+            RunStretchGroup<kPulse, kHighPass, true, kEdgesAndFilter>(t, i, begin, &piece);
+        }
+        else
+        {
+            RunStretchGroup<kPulse, kHighPass, false, kEdgesAndFilter>(t, i, begin, &piece);
         }
     }
 
