@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
@@ -25,7 +26,9 @@ constexpr int kToneBatchLanes = 1024; // a multiple of ToneBatchKernel::kLanePad
 // Counts of whole groups of eight lanes, of groups of eight and a last one of four, and (for
 // Render, whose count need not be padded) one whose last group of four has padding lanes.
 constexpr int kCounts[] = {kToneBatchLanes, kToneBatchLanes - 4, kToneBatchLanes - 3};
-constexpr int kStretchCounts[] = {kToneBatchLanes, kToneBatchLanes - 4};
+// The stretch's high-pass takes four groups of lanes at a time: counts that leave none, three,
+// two and one group after them, and the bass's two lanes (one group, half of it padding).
+constexpr int kStretchCounts[] = {kToneBatchLanes, kToneBatchLanes - 4, 40, 4, 2};
 
 using Testing::Bits;
 
@@ -304,7 +307,7 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
     // the upper octaves past it.
     for (double factorScale : {0.25, 1.0, 4.0})
     {
-        for (int batch = 0; batch < 8; ++batch)
+        for (int batch = 0; batch < 4 * static_cast<int>(std::size(kStretchCounts)); ++batch)
         {
             const bool pulse = (batch & 1) != 0;
             const bool highPass = (batch & 2) != 0;
@@ -323,6 +326,10 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
                 }
                 for (std::size_t at = 0; at < scalar.mOutput.size(); ++at)
                 {
+                    if (static_cast<int>(at % kToneBatchLanes) >= count)
+                    {
+                        continue; // a padding lane: what a form leaves there is its own
+                    }
                     ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
                         << form.mName << " factor " << factorScale << " pulse " << pulse
                         << " count " << count << " near edges " << nearEdges << " frames " << frames
@@ -332,11 +339,15 @@ TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
                         ASSERT_EQ(Bits(scalar.mHighPassed[at]), Bits(wide.mHighPassed[at]));
                     }
                 }
+                const auto lanes = [count](const std::vector<double>& values)
+                { return std::vector<double>(values.begin(), values.begin() + count); };
                 for (int k = 0; k < 4; ++k)
                 {
-                    EXPECT_EQ(scalar.mHistory[k], wide.mHistory[k]) << form.mName;
+                    EXPECT_EQ(lanes(scalar.mHistory[k]), lanes(wide.mHistory[k]))
+                        << form.mName << " count " << count;
                 }
-                EXPECT_EQ(scalar.mState, wide.mState) << form.mName;
+                EXPECT_EQ(lanes(scalar.mState), lanes(wide.mState))
+                    << form.mName << " count " << count;
             }
         }
     }
