@@ -19,7 +19,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 /** The multi preset of the host product, whose parts are presets of other instruments. */
-constexpr std::int32_t kHostMultiInstrumentId = 60;
+constexpr std::int32_t kPlaylistHostMultiId = 60;
 constexpr const char* kUserPack = "User";
 
 void LogMissingCopy(const std::string& fullPath)
@@ -398,11 +398,11 @@ bool PlaylistFile::ConvertPresetToPlaylistPreset(PresetData& preset, const std::
     MakePlaylistCopyIdentity(identity);
     // A copy is nobody's liked preset yet.
     identity.isFavorite = false;
-    if (identity.instrumentId == kHostMultiInstrumentId)
+    if (identity.instrumentId == kPlaylistHostMultiId)
     {
         for (PresetDataId& part : preset.children)
             MakePlaylistCopyIdentity(part);
-        if (instrumentId != kHostMultiInstrumentId)
+        if (instrumentId != kPlaylistHostMultiId)
         {
             CLog::Log(kPlaylistsCategory, LogLevel::Warning, "[Playlist] Convert preset ",
                       identity.name, " from a (by mistake) Calvenor preset to a ", mData.instrument,
@@ -410,7 +410,7 @@ bool PlaylistFile::ConvertPresetToPlaylistPreset(PresetData& preset, const std::
             preset.ConvertCalvenorSlotToPluginSingle(1, true);
         }
     }
-    else if (instrumentId == kHostMultiInstrumentId)
+    else if (instrumentId == kPlaylistHostMultiId)
     {
         preset.ConvertPresetToCalvenorSlot(1, PresetDataId::eMode_Single);
         preset.SetDefaultFxSelectors();

@@ -21,9 +21,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
 /** The multi preset of the host product, whose parts are presets of other instruments. */
-constexpr std::uint32_t kHostMultiInstrumentId = 60;
+constexpr std::uint32_t kContentHostMultiId = 60;
 /** Draws of a new uuid before the last one is taken as it is; a clash is one in 2^64. */
 constexpr int kUuidDraws = 8;
 
@@ -294,8 +293,8 @@ std::size_t PlaylistFile::AddPresetFilesToSong(JsonData::Song& song,
             if (PresetData::ReadPresetId(fullPath, identity,
                                          PresetData::eRead_CheckAgainstFileSystem |
                                              PresetData::eRead_UpdateDerived) &&
-                identity.instrumentId == kHostMultiInstrumentId &&
-                GetInstrumentName(kHostMultiInstrumentId, true) != mData.instrument)
+                identity.instrumentId == kContentHostMultiId &&
+                GetInstrumentName(kContentHostMultiId, true) != mData.instrument)
             {
                 PresetData preset;
                 ConvertPresetToPlaylistPreset(preset, file.path, file.path);

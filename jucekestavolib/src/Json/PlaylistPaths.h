@@ -14,6 +14,10 @@ namespace Kestavo::JuceKestavoLib
  * other name changes nothing.
  */
 
+/** The form of a copy's uuid (its folder's name): each "%" a random hexadecimal digit
+    (FillRandomHex). */
+inline constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
+
 /**
  * Whether a playlist entry's path, joined to the presets root text with its "." and ".." steps
  * resolved (a "\" read as "/"), lies strictly inside `folder`, the playlist's folder, and so

@@ -1,5 +1,6 @@
 #include "Midi/MidiConfigManager.h"
 #include "Midi/MidiLog.h"
+#include "Midi/MidiXmlNodes.h"
 #include "PathTools.h"
 
 #include <utility>
@@ -8,23 +9,12 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
+constexpr const char* kMidiFilesCategory = "midi";
 constexpr const char* kExceptionCategory = "description";
-
-std::string_view ValueOf(const XmlAttribute* attribute)
-{
-    return {attribute->value(), attribute->value_size()};
-}
-
-bool IsElement(const XmlNode* node, std::string_view name)
-{
-    return node->type() == rapidxml::node_element &&
-           std::string_view(node->name(), node->name_size()) == name;
-}
 
 void LogOpenError(const std::string& path)
 {
-    KESTAVO_MIDI_LOG(kCategory, LogLevel::Error,
+    KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error,
                      " Error on opening XML file : filename_plug_prefmidi = ", path);
 }
 
@@ -203,7 +193,7 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool fromContro
             }
             if (!IsLayoutName(config.GetName()))
             {
-                KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, "The factory midi config ",
+                KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error, "The factory midi config ",
                                  config.GetName(),
                                  " is not recognized as one of the expected layout");
                 return false;
@@ -273,8 +263,8 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool factory)
     const bool loaded = LoadMIDIConfigs(path, false, ParamNameResolver(), !factory);
     if (factory && !loaded)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, "Failed to load factory MIDI Config on file ",
-                         path);
+        KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error,
+                         "Failed to load factory MIDI Config on file ", path);
     }
     return loaded;
 }
@@ -285,7 +275,7 @@ bool MidiConfigManager::LoadFallbackMIDIConfigs(const std::string& path,
     const bool loaded = LoadMIDIConfigs(path, true, resolver, mergeOnly);
     if (!loaded)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error,
+        KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error,
                          "Failed to load controller MIDI Config on file ", path);
     }
     return loaded;
@@ -314,7 +304,7 @@ bool MidiConfigManager::WriteSetDocument(const std::string& path, bool fallbackS
     XmlNode* root = CreateXmlDocument(&document);
     if (root == nullptr)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, " Error on opening XML document.");
+        KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error, " Error on opening XML document.");
         return false;
     }
     AppendXmlAttribute(document, root, "version", "2");
@@ -350,11 +340,11 @@ bool MidiConfigManager::WriteSetDocument(const std::string& path, bool fallbackS
             WriteMidiConfigNode(document, root, config, true);
         }
     }
-    if (path.empty() || !mFileGuard.PrepareWrite(path, kCategory) ||
+    if (path.empty() || !mFileGuard.PrepareWrite(path, kMidiFilesCategory) ||
         !SaveXmlDocument(path, &document))
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, " Failed to save midi config pref on file ",
-                         path);
+        KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error,
+                         " Failed to save midi config pref on file ", path);
         return false;
     }
     return true;
@@ -474,13 +464,14 @@ bool MidiConfigManager::ExportCurrentMIDIConfigOnFile(const std::string& path,
         XmlNode* root = CreateXmlDocument(&document);
         if (root == nullptr)
         {
-            KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, " Error on opening XML document.");
+            KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error,
+                             " Error on opening XML document.");
             return false;
         }
         WriteMidiConfigNode(document, root, copy, false);
         if (path.empty() || !SaveXmlDocument(path, &document))
         {
-            KESTAVO_MIDI_LOG(kCategory, LogLevel::Error,
+            KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error,
                              " Failed to save midi config pref on file ", path);
             return false;
         }
@@ -511,7 +502,7 @@ bool MidiConfigManager::SetStateString(const std::string& text)
     }
     catch (const std::exception& error)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error,
+        KESTAVO_MIDI_LOG(kMidiFilesCategory, LogLevel::Error,
                          "The MIDI configuration of the state is unreadable : ", error.what());
         return false;
     }

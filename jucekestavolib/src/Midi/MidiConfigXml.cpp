@@ -1,6 +1,7 @@
 #include "Midi/MidiConfigXml.h"
 
 #include "Midi/MidiLog.h"
+#include "Midi/MidiXmlNodes.h"
 #include "StringTools.h"
 #include "math/FloatToString.h"
 
@@ -12,7 +13,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "midi";
+constexpr const char* kMidiXmlCategory = "midi";
 
 constexpr std::array<std::pair<std::string_view, int32_t>, 6> kTakeoverWords = {{
     {"none", kTakeoverNone},
@@ -22,17 +23,6 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 6> kTakeoverWords = {
     {"knob", kTakeoverKnob},
     {"global", kTakeoverGlobal},
 }};
-
-std::string_view ValueOf(const XmlAttribute* attribute)
-{
-    return {attribute->value(), attribute->value_size()};
-}
-
-bool IsElement(const XmlNode* node, std::string_view name)
-{
-    return node->type() == rapidxml::node_element &&
-           std::string_view(node->name(), node->name_size()) == name;
-}
 
 /** The attribute as C's atoi reads it, or `fallback` when absent. */
 int32_t IntAttribute(const XmlNode* node, std::string_view name, int32_t fallback)
@@ -112,7 +102,7 @@ void ReadAssignment(const XmlNode* node, MidiAssignmentConfig& config,
     AssignmentAttributes a = ReadAssignmentAttributes(node);
     if (a.paramName && a.hasParamId)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error,
+        KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error,
                          " Can't have both 'param' and 'paramid' attributes.");
         return;
     }
@@ -120,57 +110,59 @@ void ReadAssignment(const XmlNode* node, MidiAssignmentConfig& config,
     {
         if (!resolver)
         {
-            KESTAVO_MIDI_LOG(kCategory, LogLevel::Error,
+            KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error,
                              "Can't use a param name in that context. Please use paramid instead.");
             return;
         }
         a.paramId = resolver(*a.paramName);
         if (a.paramId == -1)
         {
-            KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, "Can't load param name ", *a.paramName);
+            KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error, "Can't load param name ",
+                             *a.paramName);
             return;
         }
     }
     const std::optional<int32_t> takeover = TakeoverModeFromWord(a.takeoverWord);
     if (!takeover)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, " Unknown takeover mode : ", a.takeoverWord);
+        KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error,
+                         " Unknown takeover mode : ", a.takeoverWord);
         return;
     }
     if (a.controller >= 0 && a.rpn >= 0)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error,
+        KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error,
                          " Error : We cannot have CC and RPN/NRPN assigned to the same param");
         return;
     }
     // Numbers outside MIDI's ranges would make keys that stand for other controllers.
     if (a.controller < -1 || a.controller >= MidiAssignmentConfig::kNbControllersPerChannel)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, " Error : CC ", a.controller,
+        KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error, " Error : CC ", a.controller,
                          " is out of range (0 to 129); the assignment is skipped.");
         return;
     }
     if (a.channel < -1 || a.channel >= MidiAssignmentConfig::kNbChannels)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, " Error : channel ", a.channel,
+        KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error, " Error : channel ", a.channel,
                          " is out of range (0 to 15); the assignment is skipped.");
         return;
     }
     if (a.rpn < -1 || a.rpn >= MidiAssignmentConfig::kNbRpnNumbers)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, " Error : RPN/NRPN ", a.rpn,
+        KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error, " Error : RPN/NRPN ", a.rpn,
                          " is out of range (0 to 16383); the assignment is skipped.");
         return;
     }
     if (a.controller == 0 || a.controller == 32)
     {
-        KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, " Error : CC ", a.controller,
+        KESTAVO_MIDI_LOG(kMidiXmlCategory, LogLevel::Error, " Error : CC ", a.controller,
                          " is used internally for playlist/song selection. Please use another CC");
     }
     if (a.controller >= 120)
     {
         KESTAVO_MIDI_LOG(
-            kCategory, LogLevel::Error,
+            kMidiXmlCategory, LogLevel::Error,
             " Error : CC >= 120 are used internally for VST3 Program Changes. Please use another "
             "CC.");
     }

@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "PathTools.h"
+#include "Preset/ArchiveClass.h"
 #include "Preset/ArchiveException.h"
 #include "Resources.h"
 
@@ -12,7 +13,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr std::string_view kSignature = "serialization::archive";
 constexpr std::uint8_t kLibraryVersion = 10;
 /** Flags byte bit of an archive whose integers are big-endian. */
 constexpr std::uint8_t kBigEndianFlag = 0x40;
@@ -86,9 +86,9 @@ private:
 
 void ReadRecord(PortableReader& reader, AudioSample& sample)
 {
-    if (reader.Integer(8) != static_cast<std::int64_t>(kSignature.size()))
+    if (reader.Integer(8) != static_cast<std::int64_t>(kArchiveSignature.size()))
         throw ArchiveException(ArchiveException::Code::InvalidSignature);
-    for (const char expected : kSignature)
+    for (const char expected : kArchiveSignature)
         if (reader.Byte() != static_cast<std::uint8_t>(expected))
             throw ArchiveException(ArchiveException::Code::InvalidSignature);
     const std::int64_t libraryVersion = reader.Integer(2);
@@ -161,8 +161,8 @@ std::string SerializeAudioSample(const AudioSample& sample)
 {
     std::string out;
     out.reserve(300);
-    PutPortable(out, static_cast<std::int64_t>(kSignature.size()));
-    out.append(kSignature);
+    PutPortable(out, static_cast<std::int64_t>(kArchiveSignature.size()));
+    out.append(kArchiveSignature);
     PutPortable(out, kLibraryVersion);
     out.push_back('\0'); // flags
     PutPortable(out, 0); // tracking

@@ -24,7 +24,6 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char* kCategory = "preset";
-constexpr size_t kPackNameMaxBytes = 24;
 constexpr std::streamsize kReadChunk = 8192;
 
 std::string Slashed(const fs::path& path)
@@ -171,7 +170,7 @@ void ImportPreset(const std::string& entryName, const std::string& bytes,
 
     PresetTextRules::Trim(preset.id.pack);
     PresetTextRules::Trim(preset.id.name);
-    preset.id.pack = PresetTextRules::CutUtf8(preset.id.pack, kPackNameMaxBytes);
+    preset.id.pack = PresetTextRules::CutUtf8(preset.id.pack, PresetConstants::kPackNameMaxBytes);
     if (preset.id.pack.empty() || preset.id.name.empty())
     {
         return;

@@ -3,6 +3,7 @@
 #include "Vocabulary/CatalogueRepairTable.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -49,6 +50,9 @@ inline constexpr const char* kKeySampleDuration = "SampleDuration";
 inline constexpr char kCharacteristicGroupSeparator = ';';
 inline constexpr char kCharacteristicKeySeparator = ',';
 inline constexpr char kCharacteristicWordSeparator = '|';
+
+/** The longest pack name a preset keeps, in bytes of UTF-8. */
+inline constexpr std::size_t kPackNameMaxBytes = 24;
 
 /** The 74 characters allowed in a preset name. */
 inline constexpr std::string_view kAllowedNameCharacters =

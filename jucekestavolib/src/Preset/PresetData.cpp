@@ -2,6 +2,7 @@
 
 #include "Preset/PresetArchive.h"
 #include "Preset/PresetLog.h"
+#include "Preset/PresetProducts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,6 @@ namespace
 {
 /** Parameter values closer than this are equal. */
 constexpr float kParameterTolerance = 0.00001f;
-
-bool IsTwoPartProduct(std::int32_t instrumentId)
-{
-    return instrumentId == 1 || instrumentId == 50 || instrumentId == 60;
-}
 
 void LogMissingChild(std::int32_t part, std::size_t count)
 {

@@ -5,6 +5,7 @@
 #include "Preset/PresetDataParseHelper.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLog.h"
+#include "Preset/PresetProducts.h"
 #include "Preset/SafeFileWrite.h"
 #include "QuotedPath.h"
 #include "RegularFile.h"
@@ -16,11 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-bool IsTwoPartProduct(std::int32_t instrumentId)
-{
-    return instrumentId == 1 || instrumentId == 50 || instrumentId == 60;
-}
-
 bool PathExists(const std::filesystem::path& path)
 {
     std::error_code error;

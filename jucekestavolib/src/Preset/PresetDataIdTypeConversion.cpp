@@ -42,7 +42,7 @@ bool KeepsBrassSubtype(std::int32_t instrumentId)
 // instrument that product models.
 constexpr const char* kProduct23Subtype = "Clavinet";
 
-bool Contains(const std::vector<std::string>& words, std::string_view word)
+bool ContainsWord(const std::vector<std::string>& words, std::string_view word)
 {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
@@ -178,7 +178,7 @@ void DeriveFromLegacy(PresetDataId& id)
     }
     else if (legacy == "Keys")
     {
-        id.subtype = Contains(words, "Funky") ? "Plucked Keys" : "Classic Synth Keys";
+        id.subtype = ContainsWord(words, "Funky") ? "Plucked Keys" : "Classic Synth Keys";
     }
     else if (legacy == "Organ")
     {
@@ -190,7 +190,7 @@ void DeriveFromLegacy(PresetDataId& id)
         {
             id.subtype = "Arpeggio";
         }
-        else if (Contains(words, "Noise"))
+        else if (ContainsWord(words, "Noise"))
         {
             id.subtype = "Noise Sequence";
         }
@@ -263,8 +263,8 @@ bool PresetDataId::UpgradeTypes()
 
         if (subtype == "Ambient Pad")
         {
-            subtype =
-                Contains(legacyCharacteristics, "Soundtrack") ? "Atmosphere" : "Classic Synth Pad";
+            subtype = ContainsWord(legacyCharacteristics, "Soundtrack") ? "Atmosphere"
+                                                                        : "Classic Synth Pad";
         }
     }
 
@@ -276,7 +276,7 @@ bool PresetDataId::UpgradeTypes()
             std::string group = "Characteristics";
             for (const auto& [groupName, allowed] : groups)
             {
-                if (Contains(allowed, word))
+                if (ContainsWord(allowed, word))
                 {
                     group = groupName;
                     break;
@@ -321,7 +321,7 @@ bool PresetDataId::FilterCharacteristics()
         std::vector<std::string> kept;
         for (const std::string& word : words)
         {
-            if (Contains(allowed->second, word))
+            if (ContainsWord(allowed->second, word))
             {
                 kept.push_back(word);
             }
@@ -335,7 +335,7 @@ bool PresetDataId::FixTypeFromSubtype()
 {
     for (const auto& [candidate, subtypes] : PresetCatalogues::Current().TypesFor(instrumentId))
     {
-        if (candidate != type && Contains(subtypes, subtype))
+        if (candidate != type && ContainsWord(subtypes, subtype))
         {
             type = candidate;
             return true;

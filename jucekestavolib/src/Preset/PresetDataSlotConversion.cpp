@@ -5,6 +5,7 @@
 #include "Preset/PresetLog.h"
 #include "Preset/PresetMappingValue.h"
 #include "Preset/PresetPartNames.h"
+#include "Preset/PresetProducts.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 #include "Vocabulary/ProductTable.h"
 
@@ -70,13 +71,6 @@ void SetPartMembers(PresetDataId& id, unsigned slot, const PresetDataId& part)
         id.variationIndexPart2 = part.variationIndex;
         id.instrumentVersionPart2 = part.instrumentVersion;
     }
-}
-
-bool IsCompleteHostMulti(const PresetDataId& id)
-{
-    return id.mode == PresetDataId::eMode_Multi &&
-           (id.instrumentId == kEarlierHostProduct || id.instrumentId == kHostProduct) &&
-           id.instrumentPart1 != 0 && id.instrumentPart2 != 0;
 }
 
 /** Slots 1 and 2 of a two-part preset take a part; slot 0 and higher ones are refused with a

@@ -1,4 +1,5 @@
 #include "Preset/PresetData.h"
+#include "Preset/PresetProducts.h"
 #include "Preset/PresetVersions.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 
@@ -28,13 +29,6 @@ std::string VariationParameterName(const InstrumentVariation& variation, std::in
     if (part == 2)
         return "_Slot2_" + variation.parameterName;
     return variation.parameterName;
-}
-
-bool IsCompleteHostMulti(const PresetDataId& identity)
-{
-    return identity.mode == PresetDataId::eMode_Multi &&
-           (identity.instrumentId == 1 || identity.instrumentId == 60) &&
-           identity.instrumentPart1 != 0 && identity.instrumentPart2 != 0;
 }
 } // namespace
 

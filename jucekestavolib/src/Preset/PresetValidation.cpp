@@ -22,7 +22,6 @@ namespace
 using namespace PresetIssueKinds;
 
 constexpr std::int32_t kRunningProductCategory = 6; // this instrument; not an effect
-constexpr size_t kPackNameMaxBytes = 24;
 constexpr size_t kCommentMinBytes = 20;
 
 PresetTextRuleConfig& ConfigStorage()
@@ -31,7 +30,7 @@ PresetTextRuleConfig& ConfigStorage()
     return config;
 }
 
-bool Contains(const std::vector<std::string>& list, const std::string& word)
+bool ListContains(const std::vector<std::string>& list, const std::string& word)
 {
     return std::find(list.begin(), list.end(), word) != list.end();
 }
@@ -102,11 +101,11 @@ void CheckTextRules(PresetIssueList& errors, PresetIssueList& warnings, PresetDa
     {
         AssignPresetFilePath(errors, kForbiddenWord, name, preset);
     }
-    if (pack.size() > kPackNameMaxBytes)
+    if (pack.size() > PresetConstants::kPackNameMaxBytes)
     {
         // Appended step by step: GCC 12 misreads the inlined chain of string additions as an
         // overflow (GCC bug 105651).
-        std::string message = std::to_string(kPackNameMaxBytes);
+        std::string message = std::to_string(PresetConstants::kPackNameMaxBytes);
         message += " characters max for instrument ";
         message += GetInstrumentBaseName(static_cast<std::uint32_t>(std::max(id.instrumentId, 0)));
         AssignPresetFilePath(errors, kPackNameLength, message, preset);
@@ -171,7 +170,7 @@ void CheckMacroRanges(PresetIssueList& warnings, const PresetData& preset, int p
 bool PackAccepted(const std::string& pack, const std::set<std::string>& extra,
                   const std::vector<std::string>& accepted)
 {
-    return extra.count(pack) != 0 || Contains(accepted, pack);
+    return extra.count(pack) != 0 || ListContains(accepted, pack);
 }
 
 } // namespace
@@ -274,7 +273,7 @@ void CheckPresetCommonRules(PresetIssueList& errors, PresetIssueList& warnings, 
         {
             const bool templateWithoutSubtype = id.subtype.empty() && id.type == "Template";
             if (!templateWithoutSubtype &&
-                (id.subtype.empty() || !Contains(type->second, id.subtype)))
+                (id.subtype.empty() || !ListContains(type->second, id.subtype)))
             {
                 AssignPresetFilePath(errors, kSubtype,
                                      "Invalid SubType " + id.subtype + " [Type:" + id.type +
@@ -312,7 +311,7 @@ void CheckPresetCommonRules(PresetIssueList& errors, PresetIssueList& warnings, 
             for (const std::string& word : words)
             {
                 anyWord = true;
-                if (allowed == characteristics.end() || !Contains(allowed->second, word))
+                if (allowed == characteristics.end() || !ListContains(allowed->second, word))
                 {
                     AssignPresetFilePath(errors, kStyles, group + "|" + word + " for file " + file,
                                          preset);
@@ -370,7 +369,7 @@ void CheckPresetCommonRules(PresetIssueList& errors, PresetIssueList& warnings, 
             AssignPresetFilePath(errors, kPack, packText, preset);
         }
     }
-    else if (!Contains(acceptedPackNames, id.pack))
+    else if (!ListContains(acceptedPackNames, id.pack))
     {
         AssignPresetFilePath(errors, kPack, packText, preset);
         changed = true;
@@ -446,8 +445,9 @@ bool RemoveUnauthorisedCharacteristics(PresetDataId& identity,
         std::vector<std::string>& words = group->second;
         const auto kept =
             std::remove_if(words.begin(), words.end(),
-                           [&](const std::string& word)
-                           { return table == allowed.end() || !Contains(table->second, word); });
+                           [&](const std::string& word) {
+                               return table == allowed.end() || !ListContains(table->second, word);
+                           });
         removed = removed || kept != words.end();
         words.erase(kept, words.end());
         group = words.empty() ? identity.characteristics.erase(group) : std::next(group);

@@ -11,7 +11,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr std::string_view kSignature = "serialization::archive";
 // No number of these archives needs more characters; a longer run is a damaged token.
 constexpr std::size_t kMaxNumberToken = 40;
 // Bytes of a text are taken in chunks of this size, so memory follows the input actually present.
@@ -40,10 +39,10 @@ TextArchiveReader::TextArchiveReader(std::istream& in)
 {
     MeasureInput();
     // The signature is a text; its length is checked before any of its bytes are taken.
-    if (ReadUnsigned() != kSignature.size())
+    if (ReadUnsigned() != kArchiveSignature.size())
         throw ArchiveException(ArchiveException::Code::InvalidSignature);
     std::streambuf* buffer = mIn.rdbuf();
-    char signature[kSignature.size() + 1];
+    char signature[kArchiveSignature.size() + 1];
     const auto wanted = static_cast<std::streamsize>(sizeof(signature));
     const std::streamsize got = buffer->sgetn(signature, wanted);
     mConsumed += static_cast<std::uint64_t>(got < 0 ? 0 : got);
@@ -52,7 +51,7 @@ TextArchiveReader::TextArchiveReader(std::istream& in)
         mIn.setstate(std::ios::eofbit | std::ios::failbit);
         Fail();
     }
-    if (std::string_view(signature + 1, kSignature.size()) != kSignature)
+    if (std::string_view(signature + 1, kArchiveSignature.size()) != kArchiveSignature)
         throw ArchiveException(ArchiveException::Code::InvalidSignature);
     const std::uint64_t libraryVersion = ReadUnsigned();
     if (libraryVersion > kMaxLibraryVersion)

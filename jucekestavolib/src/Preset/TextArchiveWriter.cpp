@@ -6,15 +6,10 @@
 
 namespace Kestavo::JuceKestavoLib
 {
-namespace
-{
-constexpr std::string_view kSignature = "serialization::archive";
-} // namespace
-
 TextArchiveWriter::TextArchiveWriter(std::ostream& out)
     : mOut(out)
 {
-    WriteText(kSignature);
+    WriteText(kArchiveSignature);
     WriteUnsigned(kLibraryVersion);
 }
 

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "Tutorials/LayoutFlag.h"
 #include "Tutorials/TutorialAction.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
@@ -23,7 +24,6 @@ namespace
 {
 using DeclarativeUI::SmartComponent;
 
-constexpr const char* kRoutingHelp = "Routing Help";
 constexpr const char* kUnknownHost = "Unknown Host";
 // juce::Justification::left.
 constexpr int32_t kLeft = 1;
@@ -57,23 +57,6 @@ void ApplyStyle(SmartComponent& line, const TutoTextStyle& style, float scale)
     text.SetTextCase(style.mUppercase ? TextDrawable::kCaseUpper : TextDrawable::kCaseNone);
     text.SetJustification(kLeft);
 }
-
-// Clears the flag however the layout ends.
-struct LayoutFlag
-{
-    explicit LayoutFlag(bool& flag)
-        : mFlag(flag)
-    {
-        mFlag = true;
-    }
-
-    ~LayoutFlag() { mFlag = false; }
-
-    LayoutFlag(const LayoutFlag&) = delete;
-    LayoutFlag& operator=(const LayoutFlag&) = delete;
-
-    bool& mFlag;
-};
 } // namespace
 
 TutoListComponent::TutoListComponent(const std::string& name)
@@ -219,7 +202,7 @@ void TutoListComponent::SetCategory(const std::string& name, const std::vector<s
     category.mHeader->SetText(name);
     category.mHeader->GetTextPart().SetJustification(kLeft);
     category.mHeader->setVisible(shown);
-    if (name != kRoutingHelp)
+    if (name != TutorialAction::kRoutingHelpCategory)
     {
         for (const std::string& tutorial : names)
         {

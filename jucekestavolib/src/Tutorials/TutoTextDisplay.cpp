@@ -1,6 +1,7 @@
 #include "Tutorials/TutoTextDisplay.h"
 
 #include "DeclarativeUI/core/SShared.h"
+#include "Tutorials/LayoutFlag.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/TextDrawable.h"
 #include "lookandfeel/AFont.h"
@@ -43,23 +44,6 @@ int32_t TruncatedSpace(double value)
     constexpr double kLimit = static_cast<double>(std::numeric_limits<int32_t>::max());
     return static_cast<int32_t>(std::trunc(std::clamp(value, -kLimit, kLimit)));
 }
-
-// Clears the flag however the layout ends.
-struct LayoutFlag
-{
-    explicit LayoutFlag(bool& flag)
-        : mFlag(flag)
-    {
-        mFlag = true;
-    }
-
-    ~LayoutFlag() { mFlag = false; }
-
-    LayoutFlag(const LayoutFlag&) = delete;
-    LayoutFlag& operator=(const LayoutFlag&) = delete;
-
-    bool& mFlag;
-};
 } // namespace
 
 TutoTextDisplay::TutoTextDisplay(const std::string& name)

@@ -55,7 +55,6 @@ constexpr const char* kUpdateText =
 constexpr const char* kLaunchWarning =
     "Launching tutorial will override your current preset. Make sure you have saved your "
     "modifications before continuing.";
-constexpr const char* kRoutingHelp = "Routing Help";
 // A preset load as a browser click asks for it.
 constexpr int32_t kPresetLoadFlags = 3;
 
@@ -616,7 +615,7 @@ void TutorialAction::RefillRoutingHelp()
     }
     for (const auto& [category, names] : GroupTutosByCategory())
     {
-        if (category == kRoutingHelp)
+        if (category == kRoutingHelpCategory)
         {
             mList->SetCategory(category, names);
         }

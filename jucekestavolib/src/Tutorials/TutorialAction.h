@@ -56,6 +56,8 @@ public:
     /** The kinds of the internal signals of slot calls, in their table order. */
     static constexpr size_t kPreSignalKindCount = 11;
     static constexpr const char* kPreActionPrefix = "__Internal_PreAction";
+    /** The category of the routing help tutorials. */
+    static constexpr const char* kRoutingHelpCategory = "Routing Help";
 
     struct Settings
     {

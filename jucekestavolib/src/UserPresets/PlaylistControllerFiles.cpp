@@ -18,7 +18,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
 constexpr const char* kPasteTag = "[PlaylistController::PasteCopiedElements] ";
 
 /** Removes the folder when nothing is in it (a uuid folder whose copy failed). */

@@ -29,9 +29,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kImportTag = "[PlaylistController::Import] ";
+constexpr const char* kPlaylistImportTag = "[PlaylistController::Import] ";
 constexpr const char* kLegacyTag = "[PlaylistController::ImportLegacy] ";
-constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
 /** Instrument key 60 asks for the known files of every instrument. */
 /** A playlist archive holds one playlist's JSON file and its preset files, each of which its
     reader takes up to 16 MiB: the caps of its extraction into the presets root's tmp folder. */
@@ -161,13 +160,13 @@ bool PlaylistController::ImportAndWait(const std::string& path)
                        }
                        catch (const std::exception& error)
                        {
-                           CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Import of ",
-                                     path, " failed : ", error.what());
+                           CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
+                                     "Import of ", path, " failed : ", error.what());
                        }
                        catch (...)
                        {
-                           CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Import of ",
-                                     path, " failed with an unknown exception");
+                           CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
+                                     "Import of ", path, " failed with an unknown exception");
                        }
                        return false;
                    });
@@ -201,8 +200,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     options.mRefuseLinks = true;
     if (!ConfinedZipExtractor::Extract(archive, importFolder, options, error, names))
     {
-        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Couldn't unzip : ", path,
-                  " to ", importFolder.generic_string(), " : ", error);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
+                  "Couldn't unzip : ", path, " to ", importFolder.generic_string(), " : ", error);
         return false;
     }
 
@@ -223,18 +222,18 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         const fs::path topFolder = importFolder / top;
         if (!IsSafePathComponent(top) || !IsFolder(topFolder))
         {
-            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                       "Couldn't unzip to : ", QuotedPath(topFolder));
             return false;
         }
-        CLog::Log(kPlaylistsCategory, LogLevel::Warning, kImportTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Warning, kPlaylistImportTag,
                   "Playlist filename has been changed from ", top, " to ", stem);
         if (ExtensionOf(top) == ExtensionOf(kPlaylistExtension))
         {
             const std::string legacyName = top.substr(0, top.size() - ExtensionOf(top).size());
             if (!IsSafePathComponent(legacyName))
             {
-                CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+                CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                           "Couldn't unzip to : ", QuotedPath(topFolder));
                 return false;
             }
@@ -249,7 +248,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         std::error_code code;
         if (!fs::is_regular_file(fs::symlink_status(unpackedJson, code)))
         {
-            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                       "The playlist doesn't contain any JSON file : ", QuotedPath(unpackedJson));
             return false;
         }
@@ -260,7 +259,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     const bool renamed = finalName != playlistName;
     if (!IsSafePathComponent(finalName))
     {
-        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                   "Couldn't unzip to : ", QuotedPath(destination / finalName));
         return false;
     }
@@ -272,7 +271,7 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         if (fs::exists(fs::symlink_status(playlistFolder, code)))
         {
             // Another import took the name since MakeUniqueName: never merge into its folder.
-            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                       "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string(),
                       " : ", "the target exists");
             return false;
@@ -280,14 +279,14 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         fs::rename(unpacked, playlistFolder, code);
         if (code)
         {
-            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                       "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string(),
                       " : ", code.message());
             return false;
         }
         if (!fs::exists(fs::symlink_status(playlistFolder, code)))
         {
-            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                       "Failed to rename  : ", unpacked.string(), " to ", playlistFolder.string());
             return false;
         }
@@ -305,14 +304,14 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
         fs::rename(oldJson, json, code);
         if (code)
         {
-            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                       "Failed to rename  : ", oldJson.string(), " to ", json.string(), " : ",
                       code.message());
             return false;
         }
         if (!fs::exists(fs::symlink_status(json, code)))
         {
-            CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+            CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                       "Failed to rename  : ", oldJson.string(), " to ", json.string());
             return false;
         }
@@ -321,13 +320,13 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     nlohmann::json document;
     if (!ReadJsonDocument(json.string(), document, error))
     {
-        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                   "Failed to load : ", json.string(), " : ", error);
         return false;
     }
     if (!document.is_object() || !document.contains("instrument"))
     {
-        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                   "Invalid Json file : ", QuotedPath(json));
         return false;
     }
@@ -336,8 +335,8 @@ bool PlaylistController::ImportInNewThread(const std::string& path)
     {
         const std::string text =
             instrument.is_string() ? instrument.get<std::string>() : instrument.dump();
-        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag, "Wrong instrument : ", text,
-                  " | ", instrumentName);
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
+                  "Wrong instrument : ", text, " | ", instrumentName);
         return false;
     }
 
@@ -373,7 +372,7 @@ bool PlaylistController::ProcessPresetsFromImport()
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kPlaylistsCategory, LogLevel::Error, kImportTag,
+        CLog::Log(kPlaylistsCategory, LogLevel::Error, kPlaylistImportTag,
                   "Failed to processPresetsFiles : ", error.what());
         return false;
     }

@@ -23,7 +23,6 @@ constexpr const char* kParseTag = "[ImportLegacyCalvenorV::ParseFromFile] ";
 constexpr const char* kMoveTag = "[ImportLegacyCalvenorV::UpdatePathPresetToMove] ";
 constexpr const char* kCopyTag = "[ImportLegacyCalvenorV::CopyPlaylists] ";
 constexpr const char* kClearTag = "[ImportLegacyCalvenorV::ClearPath] ";
-constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
 /** Ids of the product table whose folders may hold playlists. */
 constexpr std::uint32_t kProductIds = 105;
 /** Far beyond any real collision: a bound on MakeUniqueName's counter. */

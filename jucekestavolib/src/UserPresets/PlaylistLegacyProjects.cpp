@@ -31,7 +31,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kImportTag = "[ImportLegacyCalvenorV] ";
+constexpr const char* kLegacyImportTag = "[ImportLegacyCalvenorV] ";
 constexpr const char* kListTag = " [ImportLegacyCalvenorV::GetAvailableProjectsCalvenorV] ";
 constexpr const char* kUnzipTag = " [ImportLegacyCalvenorV::UnzipAndRenameProject] ";
 constexpr const char* kBackupTag = "[ImportLegacyCalvenorV::BackupFolder] ";
@@ -358,14 +358,14 @@ bool PlaylistLegacyImporter::ImportLegacyCalvenorV(LegacyPlaylistMap& result)
         // The name becomes a folder here and in the user presets folder.
         if (!IsSafePathComponent(name))
         {
-            CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Project \"", name,
+            CLog::Log(kInitCategory, LogLevel::Error, kLegacyImportTag, "Project \"", name,
                       "\" skipped: its name is no single file name");
             continue;
         }
         const fs::path archive = fs::u8path(projects) / (name + kExtension);
         if (!fs::exists(fs::symlink_status(archive, code)))
         {
-            CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Can't load project ", name,
+            CLog::Log(kInitCategory, LogLevel::Error, kLegacyImportTag, "Can't load project ", name,
                       ". File not found: ", archive.generic_string());
             continue;
         }
@@ -383,8 +383,8 @@ bool PlaylistLegacyImporter::ImportLegacyCalvenorV(LegacyPlaylistMap& result)
             const std::string concertFile = concertFolder + "/" + kConcertFile;
             if (!fs::exists(fs::symlink_status(fs::u8path(concertFile), code)))
             {
-                CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Can't find ", kConcertFile,
-                          " For project: ", archive.generic_string());
+                CLog::Log(kInitCategory, LogLevel::Error, kLegacyImportTag, "Can't find ",
+                          kConcertFile, " For project: ", archive.generic_string());
                 continue;
             }
             std::vector<LegacyPlaylist> playlists;
@@ -402,7 +402,7 @@ bool PlaylistLegacyImporter::ImportLegacyCalvenorV(LegacyPlaylistMap& result)
         }
         catch (const std::exception& error)
         {
-            CLog::Log(kInitCategory, LogLevel::Error, kImportTag, "Project ", name,
+            CLog::Log(kInitCategory, LogLevel::Error, kLegacyImportTag, "Project ", name,
                       " skipped: ", error.what());
         }
     }

@@ -17,7 +17,7 @@ const CatalogueRepairTable& Builtin()
 }
 
 // The tables are built while the module loads, before any thread reads them.
-[[maybe_unused]] const bool kBuiltAtLoad =
+[[maybe_unused]] const bool kRepairTablesBuiltAtLoad =
     (InstrumentFactoryBanks(), FxFactoryBanks(), Builtin(), true);
 } // namespace
 

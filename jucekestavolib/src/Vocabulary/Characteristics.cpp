@@ -155,7 +155,8 @@ const CharacteristicCatalogue& FxCharacteristics()
 namespace
 {
 // Both tables are built while the module loads, before any thread reads them.
-[[maybe_unused]] const bool kBuiltAtLoad = (InstrumentCharacteristics(), FxCharacteristics(), true);
+[[maybe_unused]] const bool kCharacteristicsBuiltAtLoad =
+    (InstrumentCharacteristics(), FxCharacteristics(), true);
 } // namespace
 
 const CharacteristicCatalogue& GetCharacteristicTable(std::int32_t instrumentId)

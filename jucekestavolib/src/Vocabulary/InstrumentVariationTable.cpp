@@ -9,7 +9,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-std::atomic<const InstrumentVariationTable::Map*> gOverride{nullptr};
+std::atomic<const InstrumentVariationTable::Map*> gVariationOverride{nullptr};
 } // namespace
 
 const InstrumentVariationTable::Map& InstrumentVariationTable::Builtin()
@@ -20,7 +20,7 @@ const InstrumentVariationTable::Map& InstrumentVariationTable::Builtin()
 
 const InstrumentVariationTable::Map& InstrumentVariationTable::Current()
 {
-    const Map* installed = gOverride.load(std::memory_order_acquire);
+    const Map* installed = gVariationOverride.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : Builtin();
 }
 
@@ -44,12 +44,12 @@ std::int32_t InstrumentVariationTable::IndexFromValue(std::size_t count, float v
 }
 
 InstrumentVariationTable::ScopedOverride::ScopedOverride(const Map& table)
-    : mPrevious(gOverride.exchange(&table, std::memory_order_acq_rel))
+    : mPrevious(gVariationOverride.exchange(&table, std::memory_order_acq_rel))
 {
 }
 
 InstrumentVariationTable::ScopedOverride::~ScopedOverride()
 {
-    gOverride.store(mPrevious, std::memory_order_release);
+    gVariationOverride.store(mPrevious, std::memory_order_release);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -98,7 +98,8 @@ const NameMap& LegacyCharacteristicRenames()
 namespace
 {
 // The tables are built while the module loads, before any thread reads them.
-[[maybe_unused]] const bool kBuiltAtLoad = (LegacyTypeRenames(), LegacySubtypesByCharacteristic(),
-                                            SubtypeRenames(), LegacyCharacteristicRenames(), true);
+[[maybe_unused]] const bool kLegacyTablesBuiltAtLoad =
+    (LegacyTypeRenames(), LegacySubtypesByCharacteristic(), SubtypeRenames(),
+     LegacyCharacteristicRenames(), true);
 } // namespace
 } // namespace Kestavo::JuceKestavoLib

@@ -18,7 +18,7 @@ PresetCatalogues& Storage()
 }
 
 // The catalogues are built while the module loads, before any thread reads them.
-[[maybe_unused]] const bool kBuiltAtLoad = (Storage(), true);
+[[maybe_unused]] const bool kCataloguesBuiltAtLoad = (Storage(), true);
 
 } // namespace
 

@@ -12,7 +12,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-std::atomic<const ProductTable*> gOverride{nullptr};
+std::atomic<const ProductTable*> gProductOverride{nullptr};
 
 /** Products whose full name never carries the version number. */
 constexpr std::uint32_t kUnversionedIds[] = {15, 22, 48, 60, 66, 71, 77, 78, 82, 84, 86, 96, 101};
@@ -38,18 +38,18 @@ const ProductTable& ProductTable::Builtin()
 
 const ProductTable& ProductTable::Current()
 {
-    const ProductTable* installed = gOverride.load(std::memory_order_acquire);
+    const ProductTable* installed = gProductOverride.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : Builtin();
 }
 
 ProductTable::ScopedOverride::ScopedOverride(const ProductTable& table)
-    : mPrevious(gOverride.exchange(&table, std::memory_order_acq_rel))
+    : mPrevious(gProductOverride.exchange(&table, std::memory_order_acq_rel))
 {
 }
 
 ProductTable::ScopedOverride::~ScopedOverride()
 {
-    gOverride.store(mPrevious, std::memory_order_release);
+    gProductOverride.store(mPrevious, std::memory_order_release);
 }
 
 const ProductRow* ProductTable::Find(std::uint32_t id) const

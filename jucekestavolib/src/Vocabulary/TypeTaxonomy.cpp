@@ -88,7 +88,7 @@ const TypeCatalogue& FxTypes()
 namespace
 {
 // Both tables are built while the module loads, before any thread reads them.
-[[maybe_unused]] const bool kBuiltAtLoad = (InstrumentTypes(), FxTypes(), true);
+[[maybe_unused]] const bool kTypesBuiltAtLoad = (InstrumentTypes(), FxTypes(), true);
 } // namespace
 
 const TypeCatalogue& GetTypeTaxonomy(std::int32_t instrumentId)

@@ -82,7 +82,7 @@ const std::unordered_map<ValidationErrorType, std::string>& ValidationFixDescrip
 namespace
 {
 // Both tables are built while the module loads, before any thread reads them.
-[[maybe_unused]] const bool kBuiltAtLoad =
+[[maybe_unused]] const bool kValidationTextsBuiltAtLoad =
     (ValidationErrorMessages(), ValidationFixDescriptions(), true);
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "Utils/XMLUtils.h"
+#include "graphics/DrawableNodeName.h"
 #include "graphics/FlagText.h"
 #include "graphics/Gradient.h"
 #include "lookandfeel/AFont.h"
@@ -27,11 +28,6 @@ class NoRepaint : public IDrawable::RepaintHandler
 public:
     void RequestRepaint(IDrawable&) override {}
 };
-
-std::string NodeName(const XmlNode* element)
-{
-    return std::string(element->name(), element->name_size());
-}
 
 bool HasPositiveSize(juce::Rectangle<float> rectangle)
 {

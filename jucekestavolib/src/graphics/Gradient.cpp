@@ -24,7 +24,7 @@ const DoubleConstantMap& NoConstants()
     return empty;
 }
 
-std::string NodeName(const XmlNode* element)
+std::string GradientNodeName(const XmlNode* element)
 {
     return element != nullptr ? std::string(element->name(), element->name_size()) : std::string();
 }
@@ -84,7 +84,7 @@ bool ReadSwitch(std::string_view name, std::string_view prefix, const XmlNode* e
     {
         return false;
     }
-    return GetAttributeValue(attribute, NodeName(element), context.GetDoubleConstants());
+    return GetAttributeValue(attribute, GradientNodeName(element), context.GetDoubleConstants());
 }
 
 std::string SixDecimals(float value)

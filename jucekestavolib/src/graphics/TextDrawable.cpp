@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "Utils/XMLUtils.h"
+#include "graphics/DrawableNodeName.h"
 #include "graphics/FlagText.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
@@ -46,11 +47,6 @@ char ToUpperC(char c)
 char ToLowerC(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string NodeName(const XmlNode* element)
-{
-    return std::string(element->name(), element->name_size());
 }
 
 // The number of lines of an arrangement: the distinct whole-number glyph tops.

@@ -24,8 +24,8 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kMidi = "midi";
-constexpr int32_t kControllerCount = 130;
-constexpr int32_t kChannelCount = 16;
+constexpr int32_t kToolbarControllerCount = 130;
+constexpr int32_t kToolbarChannelCount = 16;
 
 // The rows of the controller model list the controller selector must offer, in row order.
 constexpr std::array<size_t, 10> kExpectedModelRows = {0, 5, 6, 7, 8, 9, 10, 11, 12, 13};
@@ -408,9 +408,9 @@ void KestavoToolbarMidiConfig::Send(const AssignmentDataRecord& record)
 
 void KestavoToolbarMidiConfig::ClearPublishedAssignments()
 {
-    for (int32_t cc = 0; cc < kControllerCount; ++cc)
+    for (int32_t cc = 0; cc < kToolbarControllerCount; ++cc)
     {
-        for (int32_t channel = 0; channel < kChannelCount; ++channel)
+        for (int32_t channel = 0; channel < kToolbarChannelCount; ++channel)
         {
             const MidiAssignmentInfo info = mManager->GetAssignment(cc, channel, false);
             if (info.found && info.paramId != -1)
@@ -426,9 +426,9 @@ void KestavoToolbarMidiConfig::ClearPublishedAssignments()
 
 void KestavoToolbarMidiConfig::PublishAssignments()
 {
-    for (int32_t cc = 0; cc < kControllerCount; ++cc)
+    for (int32_t cc = 0; cc < kToolbarControllerCount; ++cc)
     {
-        for (int32_t channel = 0; channel < kChannelCount; ++channel)
+        for (int32_t channel = 0; channel < kToolbarChannelCount; ++channel)
         {
             const MidiAssignmentInfo info = mManager->GetAssignment(cc, channel, false);
             if (info.found && info.paramId != -1)
@@ -617,9 +617,9 @@ void KestavoToolbarMidiConfig::AddConfigSection(ConfigMenu& menu, bool factory)
 
 void KestavoToolbarMidiConfig::ShowConfigMenu()
 {
-    for (int32_t cc = 0; cc < kControllerCount; ++cc)
+    for (int32_t cc = 0; cc < kToolbarControllerCount; ++cc)
     {
-        for (int32_t channel = 0; channel < kChannelCount; ++channel)
+        for (int32_t channel = 0; channel < kToolbarChannelCount; ++channel)
         {
             const MidiAssignmentInfo info = mManager->GetAssignment(cc, channel, false);
             if (info.found && info.paramId != -1)

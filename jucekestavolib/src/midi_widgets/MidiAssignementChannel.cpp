@@ -6,7 +6,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr int32_t kChannelCount = 16;
+constexpr int32_t kMenuChannelCount = 16;
 
 /** The parameter and range that (cc, channel) has in the set: {id or -1, lo, hi}. */
 struct HeldAssignment
@@ -58,7 +58,7 @@ void MidiAssignementChannel::mouseUp(const juce::MouseEvent& event)
         return;
     }
     juce::PopupMenu menu;
-    for (int item = 1; item <= kChannelCount; ++item)
+    for (int item = 1; item <= kMenuChannelCount; ++item)
     {
         menu.addItem(item, juce::String(item));
     }
@@ -67,7 +67,7 @@ void MidiAssignementChannel::mouseUp(const juce::MouseEvent& event)
         mChooser != nullptr ? *mChooser : DeclarativeUI::MenuChooser();
     const int chosen = chooser ? chooser(menu) : DeclarativeUI::ShowMenuModally(menu, this);
     // The editor may have closed while the menu was open.
-    if (self == nullptr || chosen < 1 || chosen > kChannelCount)
+    if (self == nullptr || chosen < 1 || chosen > kMenuChannelCount)
     {
         return;
     }

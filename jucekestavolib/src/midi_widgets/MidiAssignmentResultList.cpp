@@ -19,8 +19,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr int32_t kChannelCount = MidiAssignmentConfig::kNbChannels;
-constexpr int32_t kControllerCount = MidiAssignmentConfig::kNbControllersPerChannel;
+constexpr int32_t kListedChannelCount = MidiAssignmentConfig::kNbChannels;
+constexpr int32_t kListedControllerCount = MidiAssignmentConfig::kNbControllersPerChannel;
 constexpr int32_t kMinColumn = 3;
 constexpr int32_t kMaxColumn = 4;
 constexpr juce::uint32 kInvisibleBar = 0x00FFFFFFu;
@@ -210,9 +210,9 @@ void MidiAssignmentResultList::RebuildRows()
     const bool fallbackSet = IsFallbackSet();
     const MidiAssignmentConfig& config = mManager->GetCurrentConfig(fallbackSet);
     std::vector<MidiAssignmentRow> rows;
-    for (int32_t channel = 0; channel < kChannelCount; ++channel)
+    for (int32_t channel = 0; channel < kListedChannelCount; ++channel)
     {
-        for (int32_t cc = 0; cc < kControllerCount; ++cc)
+        for (int32_t cc = 0; cc < kListedControllerCount; ++cc)
         {
             if (!config.HasCCAssignment(cc, channel) ||
                 (fallbackSet && !config.IsCCEditable(cc, channel)))

@@ -9,7 +9,7 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
 {
 namespace
 {
-const juce::Colour kBackground(0xFF1B1B20u);
+const juce::Colour kContentBackground(0xFF1B1B20u);
 const juce::Colour kNewStepColour(0xFF008000u);
 const juce::Colour kMoveColour(0xFF00008Bu);
 constexpr int kItemHeight = 35;
@@ -50,7 +50,7 @@ ContentWindow::~ContentWindow()
 
 void ContentWindow::paint(juce::Graphics& g)
 {
-    g.fillAll(kBackground);
+    g.fillAll(kContentBackground);
 }
 
 void ContentWindow::resized()

@@ -14,7 +14,7 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
+constexpr const char* kStepControllerCategory = "gui";
 constexpr const char* kNewTitle = "No Title";
 
 std::string ValueOf(const XmlAttribute& attribute)
@@ -207,7 +207,7 @@ void StepController::ReadTexts()
         const std::optional<int32_t> kind = FindTutoBlockKind(*style);
         if (!kind.has_value())
         {
-            CLog::Log(kGuiCategory, LogLevel::Warning,
+            CLog::Log(kStepControllerCategory, LogLevel::Warning,
                       "[StepController::StepController] Style not found : ", *style);
             continue;
         }
@@ -273,7 +273,7 @@ void StepController::ReadSignals()
         }
         else
         {
-            CLog::Log(kGuiCategory, LogLevel::Warning,
+            CLog::Log(kStepControllerCategory, LogLevel::Warning,
                       "[StepController::StepController] slot not found : ", *slot);
         }
     }
@@ -329,7 +329,7 @@ void StepController::WriteComponentsAndListeners(XmlDoc& document)
         const std::string slotName = GetTutoSignalSlotName(slot);
         if (slotName.empty())
         {
-            CLog::Log(kGuiCategory, LogLevel::Warning,
+            CLog::Log(kStepControllerCategory, LogLevel::Warning,
                       "[StepController::WriteComponentsAndListeners] Slot not found : ", slot);
             continue;
         }
@@ -346,7 +346,7 @@ void StepController::WriteComponentsAndListeners(XmlDoc& document)
         if (styleName.empty())
         {
             CLog::Log(
-                kGuiCategory, LogLevel::Warning,
+                kStepControllerCategory, LogLevel::Warning,
                 "[StepController::WriteComponentsAndListeners] Style not found : ", text.mKind);
             continue;
         }

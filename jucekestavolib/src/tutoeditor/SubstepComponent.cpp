@@ -9,7 +9,7 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
 {
 namespace
 {
-const juce::Colour kRemoveColour(0xFF8B0000u);
+const juce::Colour kSubstepRemoveColour(0xFF8B0000u);
 } // namespace
 
 SubstepComponent::SubstepComponent(size_t index, TutoEditorController& controller)
@@ -30,7 +30,7 @@ SubstepComponent::SubstepComponent(size_t index, TutoEditorController& controlle
     mStyle.addListener(this);
     addAndMakeVisible(mStyle);
     mRemove.setButtonText(ToJuceString("Remove"));
-    mRemove.setColour(juce::TextButton::buttonColourId, kRemoveColour);
+    mRemove.setColour(juce::TextButton::buttonColourId, kSubstepRemoveColour);
     mRemove.setLookAndFeel(&mLook);
     mRemove.addListener(this);
     addAndMakeVisible(mRemove);

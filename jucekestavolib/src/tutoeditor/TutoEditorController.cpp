@@ -25,7 +25,7 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
+constexpr const char* kEditorControllerCategory = "gui";
 // The instrument whose name the tutorial presets folder carries.
 constexpr uint32_t kOwnProductId = 12;
 // A word's last character that is punctuation, not part of the word.
@@ -163,7 +163,8 @@ void TutoEditorController::LoadTutoFromName(const std::string& name)
 {
     if (mTutoAction == nullptr)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "[LoadTutoFromName] mTutoAction is null");
+        CLog::Log(kEditorControllerCategory, LogLevel::Error,
+                  "[LoadTutoFromName] mTutoAction is null");
         return;
     }
     mTutoIndex = static_cast<uint8_t>(mTutoAction->GetTutoIdFromName(name) & 0xFF);
@@ -217,8 +218,8 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
     }
     if (root == nullptr)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "[LoadTutoFromPath] Failed to load tutorial", path,
-                  " : ", failure);
+        CLog::Log(kEditorControllerCategory, LogLevel::Error,
+                  "[LoadTutoFromPath] Failed to load tutorial", path, " : ", failure);
         return;
     }
     mTutoPath = path;
@@ -251,8 +252,8 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
         }
         catch (const std::exception& e)
         {
-            CLog::Log(kGuiCategory, LogLevel::Error, "[LoadTutoFromPath] Failed to load tutorial",
-                      path, " : ", e.what());
+            CLog::Log(kEditorControllerCategory, LogLevel::Error,
+                      "[LoadTutoFromPath] Failed to load tutorial", path, " : ", e.what());
         }
     }
     mIsTutoLoaded = true;

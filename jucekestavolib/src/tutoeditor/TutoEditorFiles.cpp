@@ -25,7 +25,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kLogCategory = "TutoEditor";
+constexpr const char* kFilesLogCategory = "TutoEditor";
 
 [[noreturn]] void ThrowFileError(const std::string& operation, const fs::path& path,
                                  const std::string& reason, std::errc code = std::errc::io_error)
@@ -113,7 +113,7 @@ std::string TutoEditorController::OwnCopyPath() const
             return (own / relative).string();
         }
     }
-    CLog::Log(kLogCategory, LogLevel::Error,
+    CLog::Log(kFilesLogCategory, LogLevel::Error,
               "[SaveTuto] Not below a tutorials folder, not written : ", mTutoPath);
     return {};
 }
@@ -185,7 +185,7 @@ void TutoEditorController::DeleteTuto()
         }
         else
         {
-            CLog::Log(kLogCategory, LogLevel::Warning,
+            CLog::Log(kFilesLogCategory, LogLevel::Warning,
                       "[DeleteTuto] A shipped tutorial's file stays : ", mTutoPath);
         }
     }
@@ -245,7 +245,7 @@ void TutoEditorController::ExportTutos(const std::string& folder, bool all)
     {
         if (!IsSafePathComponent(tutorial.mName) || !readable(tutorial.mPath))
         {
-            CLog::Log(kLogCategory, LogLevel::Warning,
+            CLog::Log(kFilesLogCategory, LogLevel::Warning,
                       "[ExportTutos] Not exported : ", tutorial.mPath);
             continue;
         }
@@ -264,7 +264,7 @@ void TutoEditorController::ExportTutos(const std::string& folder, bool all)
             }
             else if (!entry.is_directory())
             {
-                CLog::Log(kLogCategory, LogLevel::Info,
+                CLog::Log(kFilesLogCategory, LogLevel::Info,
                           "[ExportTutos] Not a preset file : ", entry.path().string());
             }
         }
@@ -277,7 +277,7 @@ void TutoEditorController::ExportTutos(const std::string& folder, bool all)
     zip::FolderArchiveRequest request;
     request.mFolder = export_;
     request.mTarget = export_.string() + ".zip";
-    request.mLogCategory = kLogCategory;
+    request.mLogCategory = kFilesLogCategory;
     request.mLogTag = "[ExportTutos]";
     std::string reason;
     if (!zip::WriteFolderArchive(request, reason))
@@ -345,7 +345,7 @@ void TutoEditorController::BackupTutorials()
         }
         else
         {
-            CLog::Log(kLogCategory, LogLevel::Info,
+            CLog::Log(kFilesLogCategory, LogLevel::Info,
                       "[BackupTutorials] Left in place : ", entry.path().string());
             continue;
         }

@@ -20,7 +20,7 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
 {
 namespace
 {
-constexpr const char* kLogCategory = "TutoEditor";
+constexpr const char* kToolbarLogCategory = "TutoEditor";
 const juce::Colour kMenuColour(0xFF00008Bu);
 const juce::Colour kMigrationColour(0xFF008B8Bu);
 const juce::Colour kSaveColour(0xFF008000u);
@@ -163,7 +163,7 @@ template <class Operation> bool TutoEditorToolbar::Guarded(const char* what, Ope
     }
     catch (const std::exception& e)
     {
-        CLog::Log(kLogCategory, LogLevel::Error, "[", what, "] ", e.what());
+        CLog::Log(kToolbarLogCategory, LogLevel::Error, "[", what, "] ", e.what());
         mTitle.setText(ToJuceString(e.what()), juce::dontSendNotification);
         return false;
     }
@@ -295,7 +295,7 @@ void TutoEditorToolbar::ApplyMenuChoice(int id)
     const int position = id - kLoadFirst;
     if (position < 0 || static_cast<size_t>(position) >= names.size())
     {
-        CLog::Log(kLogCategory, LogLevel::Error, "[ButtonClicked] id ", id, " not found");
+        CLog::Log(kToolbarLogCategory, LogLevel::Error, "[ButtonClicked] id ", id, " not found");
         return;
     }
     const std::string name = names[static_cast<size_t>(position)];
@@ -393,15 +393,15 @@ void TutoEditorToolbar::ParseTutorials(KestavoDialog& dialog, std::chrono::milli
     std::string reason;
     if (!TutorialParser::IsTrustedProgram(program, reason))
     {
-        CLog::Log(kLogCategory, LogLevel::Error, "[ParseTutorials] Parser refused : ", program,
-                  " : ", reason);
+        CLog::Log(kToolbarLogCategory, LogLevel::Error,
+                  "[ParseTutorials] Parser refused : ", program, " : ", reason);
         dialog.SetDescription(kParserNotFound + program, -1);
         return;
     }
     if (!TutorialParser::IsPrivateFile(token, reason))
     {
-        CLog::Log(kLogCategory, LogLevel::Error, "[ParseTutorials] Token file refused : ", token,
-                  " : ", reason);
+        CLog::Log(kToolbarLogCategory, LogLevel::Error,
+                  "[ParseTutorials] Token file refused : ", token, " : ", reason);
         dialog.SetDescription(kTokenNotPrivate + token, -1);
         return;
     }
@@ -418,7 +418,7 @@ void TutoEditorToolbar::ParseTutorials(KestavoDialog& dialog, std::chrono::milli
     catch (const std::exception& e)
     {
         // Without the backup the parser would write over the tutorials: it is not started.
-        CLog::Log(kLogCategory, LogLevel::Error, "[BackupTutorials] ", e.what());
+        CLog::Log(kToolbarLogCategory, LogLevel::Error, "[BackupTutorials] ", e.what());
         dialog.SetDescription(e.what(), -1);
         return;
     }
@@ -426,8 +426,8 @@ void TutoEditorToolbar::ParseTutorials(KestavoDialog& dialog, std::chrono::milli
     // Files the backup left (it moves them only when a tutorial is among them) do not count as
     // the parser's.
     const auto before = TutorialParser::RegularFiles(output);
-    CLog::Log(kLogCategory, LogLevel::Info, "[ParseTutorials] Running ", program, " -id ", id,
-              " -o ", output);
+    CLog::Log(kToolbarLogCategory, LogLevel::Info, "[ParseTutorials] Running ", program, " -id ",
+              id, " -o ", output);
     TutorialParser::RunProgram(program, {"-id", id, "-o", output, "-token", token}, timeLimit);
     const auto after = TutorialParser::RegularFiles(output);
     const bool wrote =
@@ -470,7 +470,7 @@ void TutoEditorToolbar::Migrate()
         catch (const std::exception& e)
         {
             count.mUnread.push_back(name);
-            CLog::Log(kLogCategory, LogLevel::Error, "[Migration] ", name, " : ", e.what());
+            CLog::Log(kToolbarLogCategory, LogLevel::Error, "[Migration] ", name, " : ", e.what());
         }
     }
     CLog::Log("gui", LogLevel::Info, "Migration", "End migration of all tuto");
@@ -619,9 +619,10 @@ void TutoEditorToolbar::MigrateOne(const std::string& name, MigrationCount& coun
     std::string error = folderError.message();
     if (target.empty() || folderError ||
         !ConfinedLibraryPath::WriteFile(mController.GetOwnTutorialsFolder(), target, text, ".xml",
-                                        "Migration", error, kLogCategory))
+                                        "Migration", error, kToolbarLogCategory))
     {
-        CLog::Log(kLogCategory, LogLevel::Error, "[Migration] Not written : ", path, " : ", error);
+        CLog::Log(kToolbarLogCategory, LogLevel::Error, "[Migration] Not written : ", path, " : ",
+                  error);
         count.mUnread.push_back(name);
         return;
     }

@@ -18,7 +18,7 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
 {
 namespace
 {
-const juce::Colour kBackground(0xFF27272Du);
+const juce::Colour kStepEditorBackground(0xFF27272Du);
 const juce::Colour kAddTextColour(0xFF008000u);
 const juce::Colour kModeColour(0xFF00008Bu);
 constexpr int kRowHeight = 30;
@@ -101,7 +101,7 @@ TutoStepEditor::~TutoStepEditor()
 
 void TutoStepEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(kBackground);
+    g.fillAll(kStepEditorBackground);
 }
 
 void TutoStepEditor::resized()

@@ -10,10 +10,10 @@ namespace Kestavo::JuceKestavoLib::TutoEditor
 {
 namespace
 {
-const juce::Colour kBackground(0xFF27272Du);
+const juce::Colour kStepItemBackground(0xFF27272Du);
 const juce::Colour kCurrentOutline(0xFF007491u);
 const juce::Colour kHover(0xFF47474Du);
-const juce::Colour kRemoveColour(0xFF8B0000u);
+const juce::Colour kStepRemoveColour(0xFF8B0000u);
 } // namespace
 
 TutoStepItem::TutoStepItem(TutoEditorController& controller, int position, const std::string& title,
@@ -34,8 +34,8 @@ TutoStepItem::TutoStepItem(TutoEditorController& controller, int position, const
         addAndMakeVisible(*label);
     }
     mRemove.setButtonText(ToJuceString("Remove"));
-    mRemove.setColour(juce::TextButton::buttonColourId, kRemoveColour);
-    mRemove.setColour(juce::TextButton::buttonOnColourId, kRemoveColour);
+    mRemove.setColour(juce::TextButton::buttonColourId, kStepRemoveColour);
+    mRemove.setColour(juce::TextButton::buttonOnColourId, kStepRemoveColour);
     mRemove.setLookAndFeel(&mRemoveLook);
     mRemove.addListener(this);
     addAndMakeVisible(mRemove);
@@ -64,7 +64,7 @@ void TutoStepItem::resized()
 
 void TutoStepItem::paintButton(juce::Graphics& g, bool, bool)
 {
-    g.fillAll(kBackground);
+    g.fillAll(kStepItemBackground);
     if (mHovered)
     {
         g.fillAll(kHover);

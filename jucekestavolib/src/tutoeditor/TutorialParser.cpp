@@ -20,7 +20,7 @@ namespace Kestavo::JuceKestavoLib::TutoEditor::TutorialParser
 {
 namespace
 {
-constexpr const char* kLogCategory = "TutoEditor";
+constexpr const char* kParserLogCategory = "TutoEditor";
 constexpr std::chrono::milliseconds kPollPeriod{10};
 
 bool OwnedByUserOrRoot(const struct stat& info)
@@ -180,7 +180,7 @@ void RunProgram(const std::string& program, const std::vector<std::string>& argu
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
     {
-        CLog::Log(kLogCategory, LogLevel::Error, "[ParseTutorials] Could not start ", program,
+        CLog::Log(kParserLogCategory, LogLevel::Error, "[ParseTutorials] Could not start ", program,
                   " : ", std::strerror(spawned));
         return;
     }
@@ -191,7 +191,7 @@ void RunProgram(const std::string& program, const std::vector<std::string>& argu
     {
         if (std::chrono::steady_clock::now() >= deadline)
         {
-            CLog::Log(kLogCategory, LogLevel::Error, "[ParseTutorials] ", program,
+            CLog::Log(kParserLogCategory, LogLevel::Error, "[ParseTutorials] ", program,
                       " still running after ", timeLimit.count(), " ms: killed");
             break;
         }

@@ -25,7 +25,7 @@ namespace
 {
 constexpr const char* kPlaylists = "playlists";
 
-template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept
+template <class Body> void GuardPlaylistSlot(const char* slot, Body&& body) noexcept
 {
     try
     {
@@ -139,12 +139,14 @@ void PlaylistComponent::RegisterSignalsAndSlots()
     RegisterSignal<void()>("RenamePlaylist", &mRenamePlaylist);
     RegisterSignal<void()>("DeletePlaylist", &mDeletePlaylist);
     RegisterSignal<void()>("ExportPlaylist", &mExportPlaylist);
-    RegisterSlot<void()>("DeleteSelectedPresets", [this]
-                         { GuardSlot("DeleteSelectedPresets", [this] { DeleteCurrentEntry(); }); });
-    RegisterSlot<void()>("CreateNewSong",
-                         [this] { GuardSlot("CreateNewSong", [this] { ShowNewSongPopup(); }); });
-    RegisterSlot<void()>("PlaylistMenuClicked", [this]
-                         { GuardSlot("PlaylistMenuClicked", [this] { ShowPlaylistMenu(); }); });
+    RegisterSlot<void()>(
+        "DeleteSelectedPresets",
+        [this] { GuardPlaylistSlot("DeleteSelectedPresets", [this] { DeleteCurrentEntry(); }); });
+    RegisterSlot<void()>("CreateNewSong", [this]
+                         { GuardPlaylistSlot("CreateNewSong", [this] { ShowNewSongPopup(); }); });
+    RegisterSlot<void()>(
+        "PlaylistMenuClicked",
+        [this] { GuardPlaylistSlot("PlaylistMenuClicked", [this] { ShowPlaylistMenu(); }); });
 }
 
 void PlaylistComponent::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
@@ -796,7 +798,7 @@ std::int32_t PlaylistComponent::RowTop(std::int32_t index) const
 void PlaylistComponent::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
                                                   const juce::MouseEvent& event)
 {
-    GuardSlot("DragItems", [this, component, &event] { DragItems(component, event); });
+    GuardPlaylistSlot("DragItems", [this, component, &event] { DragItems(component, event); });
 }
 
 void PlaylistComponent::DragItems(DeclarativeUI::SmartComponent* row, const juce::MouseEvent& event)
@@ -963,22 +965,22 @@ void PlaylistComponent::itemDropped(const SourceDetails& details)
 {
     const juce::Component::SafePointer<PlaylistComponent> self(this);
     mPlaylistFlagB = true;
-    GuardSlot("itemDropped",
-              [this, &self, &details]
-              {
-                  Signals::Emit(&mItemDropped);
-                  if (self == nullptr)
-                      return;
-                  juce::Component* sourceComponent = details.sourceComponent.get();
-                  if (sourceComponent == this)
-                  {
-                      const std::int32_t i = GetSnappedDropIndex(details);
-                      if (i >= -1)
-                          MoveDraggedItems(i);
-                  }
-                  else if (auto* source = dynamic_cast<IPresetDragSource*>(sourceComponent))
-                      InsertDroppedPresets(details, *source);
-              });
+    GuardPlaylistSlot("itemDropped",
+                      [this, &self, &details]
+                      {
+                          Signals::Emit(&mItemDropped);
+                          if (self == nullptr)
+                              return;
+                          juce::Component* sourceComponent = details.sourceComponent.get();
+                          if (sourceComponent == this)
+                          {
+                              const std::int32_t i = GetSnappedDropIndex(details);
+                              if (i >= -1)
+                                  MoveDraggedItems(i);
+                          }
+                          else if (auto* source = dynamic_cast<IPresetDragSource*>(sourceComponent))
+                              InsertDroppedPresets(details, *source);
+                      });
     if (self == nullptr)
         return;
     itemDragExit(details);

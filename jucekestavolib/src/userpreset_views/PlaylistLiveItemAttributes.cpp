@@ -15,8 +15,8 @@ namespace
 /** Left-aligned, vertically centred (juce::Justification::centredLeft). */
 constexpr std::int32_t kItemJustification = 33;
 
-void ReadColour(const char* name, const XmlNode* node, const XmlNode* style,
-                const DeclarativeUI::SShared& shared, std::uint32_t& member)
+void ReadItemColour(const char* name, const XmlNode* node, const XmlNode* style,
+                    const DeclarativeUI::SShared& shared, std::uint32_t& member)
 {
     if (const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style))
         member = ParseColourAttribute(attribute, shared).getARGB();
@@ -28,10 +28,10 @@ void PlaylistLiveItemAttributes::ReadAttributes(const XmlNode* node, Declarative
     if (node == nullptr)
         return;
     const XmlNode* style = shared.GetPredefinedStyle(node);
-    ReadColour("item-text-color-active", node, style, shared, textColourActive);
-    ReadColour("item-text-color-inactive", node, style, shared, textColourInactive);
-    ReadColour("item-bg-color-active", node, style, shared, backgroundColourActive);
-    ReadColour("item-hover-color", node, style, shared, hoverColour);
+    ReadItemColour("item-text-color-active", node, style, shared, textColourActive);
+    ReadItemColour("item-text-color-inactive", node, style, shared, textColourInactive);
+    ReadItemColour("item-bg-color-active", node, style, shared, backgroundColourActive);
+    ReadItemColour("item-hover-color", node, style, shared, hoverColour);
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
     constexpr std::int32_t kNoMaximum = std::numeric_limits<std::int32_t>::max();
     itemHeight = ReadOptionalNumberAttribute<std::int32_t>("item-height", node, style, itemHeight,

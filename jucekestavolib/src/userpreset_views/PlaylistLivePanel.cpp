@@ -21,7 +21,7 @@ namespace
 constexpr const char* kNoBrowserController =
     "The preset Browser Controller hasn't been created yet";
 
-template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept
+template <class Body> void GuardLivePanelSlot(const char* slot, Body&& body) noexcept
 {
     try
     {
@@ -98,32 +98,33 @@ void PlaylistLivePanel::RegisterSignalsAndSlots()
     RegisterSignal<void(int)>("stage-view-requested", &mStageViewRequested);
     RegisterSlot<void(int)>(
         "stage-view-shown", [this](int shown)
-        { GuardSlot("stage-view-shown", [this, shown] { StageViewShown(shown != 0); }); });
-    RegisterSlot<void()>("previous-preset", [this]
-                         { GuardSlot("previous-preset", [this] { SelectPreviousEntry(); }); });
+        { GuardLivePanelSlot("stage-view-shown", [this, shown] { StageViewShown(shown != 0); }); });
+    RegisterSlot<void()>(
+        "previous-preset",
+        [this] { GuardLivePanelSlot("previous-preset", [this] { SelectPreviousEntry(); }); });
     RegisterSlot<void()>(
         "next-preset",
-        [this] { GuardSlot("next-preset", [this] { mController->SelectNextPreset(); }); });
+        [this] { GuardLivePanelSlot("next-preset", [this] { mController->SelectNextPreset(); }); });
     RegisterSlot<void()>("previous-song",
                          [this]
                          {
-                             GuardSlot("previous-song",
-                                       [this]
-                                       {
-                                           if (mShownSong > 0)
-                                               ShowSong(mShownSong - 1, true);
-                                       });
+                             GuardLivePanelSlot("previous-song",
+                                                [this]
+                                                {
+                                                    if (mShownSong > 0)
+                                                        ShowSong(mShownSong - 1, true);
+                                                });
                          });
     RegisterSlot<void()>("next-song",
                          [this]
                          {
-                             GuardSlot("next-song",
-                                       [this]
-                                       {
-                                           if (static_cast<std::size_t>(mShownSong) + 1 <
-                                               mController->songs.size())
-                                               ShowSong(mShownSong + 1, true);
-                                       });
+                             GuardLivePanelSlot("next-song",
+                                                [this]
+                                                {
+                                                    if (static_cast<std::size_t>(mShownSong) + 1 <
+                                                        mController->songs.size())
+                                                        ShowSong(mShownSong + 1, true);
+                                                });
                          });
 }
 
@@ -367,8 +368,8 @@ void PlaylistLivePanel::ShowEntryAsync(int index)
         [self, song, preset]
         {
             if (self != nullptr)
-                GuardSlot("ScrollToSongAndPreset",
-                          [&self, song, preset] { self->ScrollToSongAndPreset(song, preset); });
+                GuardLivePanelSlot("ScrollToSongAndPreset", [&self, song, preset]
+                                   { self->ScrollToSongAndPreset(song, preset); });
         });
 }
 
@@ -469,36 +470,36 @@ void PlaylistLivePanel::ShowPlaylistMenu()
 void PlaylistLivePanel::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                                 const juce::MouseEvent& /*event*/)
 {
-    GuardSlot("click",
-              [this, component]
-              {
-                  if (component != nullptr && component == mChooserButton)
-                  {
-                      ShowPlaylistMenu();
-                      return;
-                  }
-                  if (auto* preset = dynamic_cast<PresetLiveComponent*>(component))
-                  {
-                      mController->SelectSongPreset(preset->mSongPosition, preset->mPresetPosition,
-                                                    false);
-                      return;
-                  }
-                  for (std::size_t k = 0; k < mSongButtons.size(); ++k)
-                  {
-                      if (mSongButtons[k].get() != component)
-                          continue;
-                      const juce::Component::SafePointer<PlaylistLivePanel> self(this);
-                      const auto index = static_cast<std::int32_t>(k);
-                      juce::MessageManager::callAsync(
-                          [self, index]
-                          {
-                              if (self != nullptr)
-                                  GuardSlot("ShowSong",
-                                            [&self, index] { self->ShowSong(index, true); });
-                          });
-                      return;
-                  }
-              });
+    GuardLivePanelSlot("click",
+                       [this, component]
+                       {
+                           if (component != nullptr && component == mChooserButton)
+                           {
+                               ShowPlaylistMenu();
+                               return;
+                           }
+                           if (auto* preset = dynamic_cast<PresetLiveComponent*>(component))
+                           {
+                               mController->SelectSongPreset(preset->mSongPosition,
+                                                             preset->mPresetPosition, false);
+                               return;
+                           }
+                           for (std::size_t k = 0; k < mSongButtons.size(); ++k)
+                           {
+                               if (mSongButtons[k].get() != component)
+                                   continue;
+                               const juce::Component::SafePointer<PlaylistLivePanel> self(this);
+                               const auto index = static_cast<std::int32_t>(k);
+                               juce::MessageManager::callAsync(
+                                   [self, index]
+                                   {
+                                       if (self != nullptr)
+                                           GuardLivePanelSlot("ShowSong", [&self, index]
+                                                              { self->ShowSong(index, true); });
+                                   });
+                               return;
+                           }
+                       });
 }
 
 void PlaylistLivePanel::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)

@@ -23,7 +23,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept
+template <class Body> void GuardMenuSlot(const char* slot, Body&& body) noexcept
 {
     try
     {
@@ -118,23 +118,23 @@ void PlaylistsMenu::RegisterSignalsAndSlots()
                          [this]
                          {
                              if (mController != nullptr)
-                                 GuardSlot("RenameCurrentPlaylist", [this]
-                                           { ShowRenamePopup(mController->currentPlaylist); });
+                                 GuardMenuSlot("RenameCurrentPlaylist", [this]
+                                               { ShowRenamePopup(mController->currentPlaylist); });
                          });
     RegisterSlot<void()>("DeleteCurrentPlaylist",
                          [this]
                          {
                              if (mController != nullptr)
-                                 GuardSlot("DeleteCurrentPlaylist",
-                                           [this] { ConfirmDelete(mController->currentPlaylist); });
+                                 GuardMenuSlot("DeleteCurrentPlaylist", [this]
+                                               { ConfirmDelete(mController->currentPlaylist); });
                          });
     RegisterSlot<void()>(
         "ExportCurrentPlaylist",
         [this]
         {
             if (mController != nullptr)
-                GuardSlot("ExportCurrentPlaylist",
-                          [this] { ExportPlaylist(RowOf(mController->currentPlaylist)); });
+                GuardMenuSlot("ExportCurrentPlaylist",
+                              [this] { ExportPlaylist(RowOf(mController->currentPlaylist)); });
         });
     // The result list tells of its drag's end from its mouse-up, before the drag's own drop
     // reaches this menu: the hover is cleared afterwards, or a drop on a row would find none.
@@ -689,50 +689,50 @@ void PlaylistsMenu::itemDropped(const SourceDetails& details)
     {
         const PlaylistRow playlist = row->mPlaylist;
         const std::string description = details.description.toString().toStdString();
-        GuardSlot("itemDropped",
-                  [&]
-                  {
-                      if (dynamic_cast<PlaylistComponent*>(sourceComponent) != nullptr &&
-                          description == PlaylistComponent::kDragDescription &&
-                          !mController->UsesFixedSlots())
+        GuardMenuSlot("itemDropped",
+                      [&]
                       {
-                          std::vector<PlaylistSongRecord> songs;
-                          mController->LoadSongs(playlist.name, songs);
-                          if (songs.empty())
+                          if (dynamic_cast<PlaylistComponent*>(sourceComponent) != nullptr &&
+                              description == PlaylistComponent::kDragDescription &&
+                              !mController->UsesFixedSlots())
                           {
-                              std::string error;
-                              if (!mController->AddSong(playlist, mController->MakeNewSongName(),
-                                                        error, true))
-                                  ShowInfoPopup("Error", error);
+                              std::vector<PlaylistSongRecord> songs;
+                              mController->LoadSongs(playlist.name, songs);
+                              if (songs.empty())
+                              {
+                                  std::string error;
+                                  if (!mController->AddSong(
+                                          playlist, mController->MakeNewSongName(), error, true))
+                                      ShowInfoPopup("Error", error);
+                              }
+                              mController->PasteCopiedElements(-2, playlist.name);
+                              if (playlist.name == mController->currentPlaylist)
+                                  mController->PlaylistModified(playlist.name);
                           }
-                          mController->PasteCopiedElements(-2, playlist.name);
-                          if (playlist.name == mController->currentPlaylist)
-                              mController->PlaylistModified(playlist.name);
-                      }
-                      else if (description == PresetsResultList::kDragDescription)
-                      {
-                          std::vector<DraggedPreset> dragged;
-                          if (source->mDraggedEntriesFilled)
+                          else if (description == PresetsResultList::kDragDescription)
                           {
-                              dragged = std::move(source->mDraggedEntries);
-                              source->mDraggedEntries.clear();
-                              source->mDraggedEntriesFilled = false;
+                              std::vector<DraggedPreset> dragged;
+                              if (source->mDraggedEntriesFilled)
+                              {
+                                  dragged = std::move(source->mDraggedEntries);
+                                  source->mDraggedEntries.clear();
+                                  source->mDraggedEntriesFilled = false;
+                              }
+                              else
+                                  dragged = source->GetDraggedPresets();
+                              std::vector<PlaylistPresetToAdd> presets;
+                              for (DraggedPreset& preset : dragged)
+                              {
+                                  if (mPresetManager != nullptr)
+                                      mPresetManager->LogUsageEvent("Preset", "DropInPlaylist",
+                                                                    preset.mPreset.id.ToJson(), 1);
+                                  presets.push_back({std::move(preset.mPreset),
+                                                     std::filesystem::path(preset.mPath)});
+                              }
+                              if (!presets.empty())
+                                  mController->AddPresets(presets, playlist, -1);
                           }
-                          else
-                              dragged = source->GetDraggedPresets();
-                          std::vector<PlaylistPresetToAdd> presets;
-                          for (DraggedPreset& preset : dragged)
-                          {
-                              if (mPresetManager != nullptr)
-                                  mPresetManager->LogUsageEvent("Preset", "DropInPlaylist",
-                                                                preset.mPreset.id.ToJson(), 1);
-                              presets.push_back(
-                                  {std::move(preset.mPreset), std::filesystem::path(preset.mPath)});
-                          }
-                          if (!presets.empty())
-                              mController->AddPresets(presets, playlist, -1);
-                      }
-                  });
+                      });
     }
     mDropHoverActive = false;
     mDragSource = nullptr;

@@ -24,7 +24,7 @@ namespace
 {
 constexpr const char* kLiked = "Liked";
 
-template <class Body> void GuardSlot(const char* slot, Body&& body) noexcept
+template <class Body> void GuardTagsSlot(const char* slot, Body&& body) noexcept
 {
     try
     {
@@ -172,39 +172,39 @@ void TagsListComponent::RegisterSignalsAndSlots()
     RegisterSlot<void()>("ExitTagsMode",
                          [this]
                          {
-                             GuardSlot("ExitTagsMode",
-                                       [this]
-                                       {
-                                           mTags->SetSelectedTagName({});
-                                           PostRefresh();
-                                       });
+                             GuardTagsSlot("ExitTagsMode",
+                                           [this]
+                                           {
+                                               mTags->SetSelectedTagName({});
+                                               PostRefresh();
+                                           });
                          });
-    RegisterSlot<void()>("ToggleEditMode",
-                         [this]
-                         {
-                             GuardSlot("ToggleEditMode",
-                                       [this]
-                                       {
-                                           mTags->SetEditMode(!mTags->IsEditMode());
-                                           Signals::Emit(
-                                               &mSetEditButtonText,
-                                               std::string(mTags->IsEditMode() ? "Done" : "Edit"));
-                                           mTags->ReloadTags();
-                                           mTags->PostToView([](TagsController::IView& view)
-                                                             { view.RebuildItems(true); });
-                                           if (PresetBrowserController* browser = Browser())
-                                               browser->BuildTagCategory();
-                                       });
-                         });
+    RegisterSlot<void()>(
+        "ToggleEditMode",
+        [this]
+        {
+            GuardTagsSlot("ToggleEditMode",
+                          [this]
+                          {
+                              mTags->SetEditMode(!mTags->IsEditMode());
+                              Signals::Emit(&mSetEditButtonText,
+                                            std::string(mTags->IsEditMode() ? "Done" : "Edit"));
+                              mTags->ReloadTags();
+                              mTags->PostToView([](TagsController::IView& view)
+                                                { view.RebuildItems(true); });
+                              if (PresetBrowserController* browser = Browser())
+                                  browser->BuildTagCategory();
+                          });
+        });
     RegisterSlot<void()>("ShouldHideEditButton",
                          [this]
                          {
-                             GuardSlot("ShouldHideEditButton",
-                                       [this]
-                                       {
-                                           if (!mTags->IsEditMode())
-                                               Signals::Emit(&mHideEditButton);
-                                       });
+                             GuardTagsSlot("ShouldHideEditButton",
+                                           [this]
+                                           {
+                                               if (!mTags->IsEditMode())
+                                                   Signals::Emit(&mHideEditButton);
+                                           });
                          });
 }
 

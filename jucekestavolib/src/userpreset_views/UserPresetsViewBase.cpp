@@ -18,8 +18,8 @@ namespace
 constexpr std::int32_t kDraggingLineHeight = 3;
 constexpr std::uint32_t kUndefinedColour = 0x00FFFFFFu;
 
-bool ReadColour(const char* name, const XmlNode* node, const XmlNode* style,
-                const DeclarativeUI::SShared& shared, std::uint32_t& member)
+bool ReadViewColour(const char* name, const XmlNode* node, const XmlNode* style,
+                    const DeclarativeUI::SShared& shared, std::uint32_t& member)
 {
     const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style);
     if (attribute == nullptr)
@@ -63,16 +63,16 @@ void UserPresetsViewBase::ReadAttributes(UserPresetsViewBase& view, const XmlNod
     if (const XmlAttribute* attribute =
             GetAttributeFromNodeOrStyle("minimum-height-component", node, style))
         view.mMinimumHeightComponentName = shared.SubstituteConstants(AttributeText(attribute));
-    ReadColour("item-hover-color", node, style, shared, view.mItemHoverColour);
-    ReadColour("item-active-color", node, style, shared, view.mItemActiveColour);
+    ReadViewColour("item-hover-color", node, style, shared, view.mItemHoverColour);
+    ReadViewColour("item-active-color", node, style, shared, view.mItemActiveColour);
     view.mTextColourHoverSet =
-        ReadColour("text-color-hover", node, style, shared, view.mTextColourHover) ||
+        ReadViewColour("text-color-hover", node, style, shared, view.mTextColourHover) ||
         view.mTextColourHoverSet;
     view.mTextColourActiveSet =
-        ReadColour("text-color-active", node, style, shared, view.mTextColourActive) ||
+        ReadViewColour("text-color-active", node, style, shared, view.mTextColourActive) ||
         view.mTextColourActiveSet;
-    ReadColour("text-color-grey", node, style, shared, view.mTextColourGrey);
-    ReadColour("separator-color", node, style, shared, view.mSeparatorColour);
+    ReadViewColour("text-color-grey", node, style, shared, view.mTextColourGrey);
+    ReadViewColour("separator-color", node, style, shared, view.mSeparatorColour);
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
     if (const XmlAttribute* attribute = GetAttributeFromNodeOrStyle("item-h", node, style))
     {

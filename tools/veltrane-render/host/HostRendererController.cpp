@@ -173,7 +173,8 @@ std::optional<ParamId> HostRendererController::GetReservedInternalParamId(std::u
     return GetParamIdByName(mInstrumentId, slot, "MIDI Channel");
 }
 
-void HostRendererController::SetParamValue(ParamId id, const ParamValue& value, std::int32_t)
+void HostRendererController::SetParamValue(ParamId id, const Kestavo::ParamValue& value,
+                                           std::int32_t)
 {
     if (value.IsFloat())
     {

@@ -21,7 +21,7 @@ constexpr const char* kResultRow =
     "SELECT 9, 'Pad', 'Strings', 'Bank', 42, '/p/Pad', 'Ann', 'Bank', 'Warm', 'Veltrane V2', 42, "
     "12, 1, 1, 1, 3, NULL, 60, 61, NULL, 2, '2', '1', '4', 1, 'Artist', 1";
 
-std::uint64_t Now()
+std::uint64_t StatusTimeNow()
 {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                           std::chrono::system_clock::now().time_since_epoch())
@@ -133,7 +133,7 @@ TEST(CatalogueResultsTest, StatusValuesAndTheirExchangeBetweenInstances)
     EXPECT_EQ(value, "");
     EXPECT_EQ(timestamp, 0u);
 
-    const std::uint64_t before = Now();
+    const std::uint64_t before = StatusTimeNow();
     value = "1";
     LogCapture capture;
     EXPECT_EQ(first.ExchangeStatus(value, timestamp), SQLITE_OK);
@@ -149,7 +149,7 @@ TEST(CatalogueResultsTest, StatusValuesAndTheirExchangeBetweenInstances)
     EXPECT_EQ(second->ExchangeStatus(value, timestamp), SQLITE_OK);
     EXPECT_EQ(value, "1");
     EXPECT_GE(timestamp, before);
-    EXPECT_LE(timestamp, Now());
+    EXPECT_LE(timestamp, StatusTimeNow());
     value = "1";
     EXPECT_EQ(first.ExchangeStatus(value, timestamp), SQLITE_OK);
     EXPECT_EQ(value, "0");

@@ -20,7 +20,7 @@ using Rows = CatalogueFixture::Rows;
 
 namespace
 {
-std::int64_t Now()
+std::int64_t PlaylistTimeNow()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -145,7 +145,7 @@ TEST_F(CatalogueTagsTest, TagsOfPresetsByPath)
 
 TEST_F(CatalogueTagsTest, PlaylistsOfAnInstrumentInTheirOrder)
 {
-    const std::int64_t before = Now();
+    const std::int64_t before = PlaylistTimeNow();
     Model().InsertPlaylist("Live's", "12", 1);
     Model().InsertPlaylist("Studio", "12", 0);
     Model().InsertPlaylist("Live's", "60", 0);
@@ -155,7 +155,7 @@ TEST_F(CatalogueTagsTest, PlaylistsOfAnInstrumentInTheirOrder)
     const std::int64_t stored =
         std::stoll(mCatalogue.Scalar("SELECT last_change FROM Playlists_V2 WHERE name = 'Studio'"));
     EXPECT_GE(stored, before);
-    EXPECT_LE(stored, Now());
+    EXPECT_LE(stored, PlaylistTimeNow());
 
     // A second insert of one name and instrument keeps the row and its change time.
     mRaw.Exec("UPDATE Playlists_V2 SET last_change = '5'");

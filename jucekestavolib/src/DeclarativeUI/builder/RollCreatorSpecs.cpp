@@ -9,14 +9,14 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr int32_t kMaximum = 2147483647;
+constexpr int32_t kRollNumberMaximum = 2147483647;
 constexpr int64_t kNoteCount = 128;
 
 int32_t ReadNumber(const char* attribute, const XmlNode* node, int32_t defaultValue,
                    const SShared& shared, const XmlNode* style = nullptr)
 {
-    return ReadOptionalNumberAttribute<int32_t>(attribute, node, style, defaultValue, kMaximum,
-                                                &shared.GetDoubleConstants());
+    return ReadOptionalNumberAttribute<int32_t>(attribute, node, style, defaultValue,
+                                                kRollNumberMaximum, &shared.GetDoubleConstants());
 }
 
 ParamListSpec ReadParams(const XmlNode* node, const std::string& name, SShared& shared,

@@ -1,6 +1,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/Signals/SignalConnector.h"
+#include "DeclarativeUI/builder/BuildTimingTicks.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
@@ -38,15 +39,6 @@ bool Connect(Signals* signals, Slots& slots, const std::string& signal, const st
 {
     KESTAVO_THROW(prefix + "Cannot connect signal " + signal + " from component  (" + source +
                   ") to slot " + slot + " for component (" + destination + ")");
-}
-
-// 100-nanosecond ticks since start.
-int64_t TicksSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                                start)
-               .count() /
-           100;
 }
 } // namespace
 

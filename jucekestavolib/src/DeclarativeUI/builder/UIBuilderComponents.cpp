@@ -1,6 +1,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "CTiming.h"
+#include "DeclarativeUI/builder/BuildTimingTicks.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
@@ -44,15 +45,6 @@ template <size_t N>
 bool Contains(const std::array<std::string_view, N>& list, std::string_view text)
 {
     return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-int64_t TicksSince(std::chrono::steady_clock::time_point start)
-{
-    // 100-nanosecond ticks, the unit of the timing records.
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                                start)
-               .count() /
-           100;
 }
 
 // An empty component in place of something a secondary slot leaves out.

@@ -13,7 +13,7 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
+constexpr const char* kViewControlledCategory = "gui";
 
 std::string UnsignedText(int32_t value)
 {
@@ -451,7 +451,7 @@ int32_t IViewControlled::GetParamIdFromIdx(int32_t index)
     {
         return mEntries[static_cast<size_t>(index)]->mParamId;
     }
-    KESTAVO_SIGNALS_LOG(kGuiCategory, LogLevel::Error, "Cannot find index ", index,
+    KESTAVO_SIGNALS_LOG(kViewControlledCategory, LogLevel::Error, "Cannot find index ", index,
                         " on the parameter controller list (size:", mEntries.size(), ")");
     return -1;
 }
@@ -465,7 +465,8 @@ int32_t IViewControlled::GetParamIdxFromId(int32_t id)
             return static_cast<int32_t>(i);
         }
     }
-    KESTAVO_SIGNALS_LOG(kGuiCategory, LogLevel::Error, "Cannot find param id ", UnsignedText(id),
+    KESTAVO_SIGNALS_LOG(kViewControlledCategory, LogLevel::Error, "Cannot find param id ",
+                        UnsignedText(id),
                         " on the parameter controller list (size:", mEntries.size(), ")");
     return -1;
 }

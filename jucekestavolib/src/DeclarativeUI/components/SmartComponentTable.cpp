@@ -11,7 +11,7 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
-constexpr const char* kGuiCategory = "gui";
+constexpr const char* kSmartTableCategory = "gui";
 
 bool IsUpper(char c)
 {
@@ -281,14 +281,14 @@ void SmartComponent::CallGenericSlot(const std::string& slotName, const std::str
     const AttributeEntry* entry = GetAttributeList().Find(attribute);
     if (entry == nullptr)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "Slot ", slotName, ": attribute '", attribute,
-                  "' not found in component ", getName().toStdString());
+        CLog::Log(kSmartTableCategory, LogLevel::Error, "Slot ", slotName, ": attribute '",
+                  attribute, "' not found in component ", getName().toStdString());
         return;
     }
     if ((entry->mFlags & kAttributeReadOnly) != 0)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "Slot ", slotName, ": attribute '", attribute,
-                  "' is read only in component ", getName().toStdString());
+        CLog::Log(kSmartTableCategory, LogLevel::Error, "Slot ", slotName, ": attribute '",
+                  attribute, "' is read only in component ", getName().toStdString());
         return;
     }
     entry->mSetter(*this, value);
@@ -335,13 +335,13 @@ bool SmartComponent::CreateAttributeSlot(const std::string& name)
     const AttributeEntry* entry = GetAttributeList().Find(attribute);
     if (entry == nullptr)
     {
-        CLog::Log(kGuiCategory, LogLevel::Warning, "Slot ", name, ": attribute '", attribute,
+        CLog::Log(kSmartTableCategory, LogLevel::Warning, "Slot ", name, ": attribute '", attribute,
                   "' not found in component '", getName().toStdString(), "'");
         return false;
     }
     if ((entry->mFlags & kAttributeReadOnly) != 0)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "Slot ", name, ": attribute '", attribute,
+        CLog::Log(kSmartTableCategory, LogLevel::Error, "Slot ", name, ": attribute '", attribute,
                   "' is read only in component '", getName().toStdString(), "'");
         return false;
     }

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "DeclarativeUI/core/XmlNodeNames.h"
 #include "Utils/SubstituteConstantsInString.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"
@@ -49,16 +50,6 @@ struct Source
 };
 
 constexpr const char* kLetterError = "Can't use letters in array node because it would go after Z.";
-
-std::string_view NodeName(const XmlNode* node)
-{
-    return {node->name(), node->name_size()};
-}
-
-bool IsElement(const XmlNode* node)
-{
-    return node->type() == rapidxml::node_element;
-}
 
 [[noreturn]] void ThrowRangeTooLarge(const XmlNode* array)
 {

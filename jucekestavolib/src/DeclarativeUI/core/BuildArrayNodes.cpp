@@ -5,6 +5,7 @@
 #include "CTiming.h"
 #include "DeclarativeUI/core/ArrayExpansion.h"
 #include "DeclarativeUI/core/ComponentTemplateDefinition.h"
+#include "DeclarativeUI/core/XmlNodeNames.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"
@@ -21,16 +22,6 @@ namespace
 {
 constexpr const char* kArrayRefusal =
     "<array> and <replace> nodes are not supported in this context. Use <for> instead.";
-
-std::string_view NodeName(const XmlNode* node)
-{
-    return {node->name(), node->name_size()};
-}
-
-bool IsElement(const XmlNode* node)
-{
-    return node->type() == rapidxml::node_element;
-}
 
 bool HasChildElement(const XmlNode* node, std::string_view name)
 {

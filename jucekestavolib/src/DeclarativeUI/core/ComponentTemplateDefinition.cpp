@@ -4,6 +4,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "DeclarativeUI/core/XmlNodeNames.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"
 
@@ -17,11 +18,6 @@ namespace
 constexpr int kDoubleTable = 0;
 constexpr int kStringTable = 1;
 constexpr int kColourTable = 2;
-
-std::string_view NodeName(const XmlNode* node)
-{
-    return {node->name(), node->name_size()};
-}
 
 std::string_view AttributeName(const XmlAttribute* attribute)
 {

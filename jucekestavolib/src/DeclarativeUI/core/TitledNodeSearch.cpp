@@ -4,6 +4,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/ComponentTemplateDefinition.h"
+#include "DeclarativeUI/core/XmlNodeNames.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 namespace
 {
 constexpr int kMaxIncludeDepth = 16;
-
-bool IsElement(const XmlNode* node)
-{
-    return node->type() == rapidxml::node_element;
-}
 
 std::string_view ElementName(const XmlNode* node)
 {

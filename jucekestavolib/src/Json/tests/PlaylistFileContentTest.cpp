@@ -27,7 +27,7 @@ using Rows = CatalogueFixture::Rows;
 
 namespace
 {
-constexpr const char* kInstrument = "Veltrane V2";
+constexpr const char* kContentInstrument = "Veltrane V2";
 
 bool IsUuid(const std::string& text)
 {
@@ -108,7 +108,7 @@ protected:
 
     std::filesystem::path Folder(const std::string& playlist = "Live") const
     {
-        return mFiles.mCatalogue.PresetsRoot() / kInstrument / "Playlists" / playlist;
+        return mFiles.mCatalogue.PresetsRoot() / kContentInstrument / "Playlists" / playlist;
     }
 
     std::string FilePath(const std::string& playlist = "Live") const
@@ -123,8 +123,8 @@ protected:
 
     std::string WritePlaylistFile(const std::string& playlist, const std::string& text)
     {
-        return Catalogue().Folder().Write(std::string("preset/") + kInstrument + "/Playlists/" +
-                                              playlist + "/" + playlist + ".json",
+        return Catalogue().Folder().Write(std::string("preset/") + kContentInstrument +
+                                              "/Playlists/" + playlist + "/" + playlist + ".json",
                                           text);
     }
 
@@ -172,7 +172,7 @@ protected:
     PlaylistFile MakeLive()
     {
         mSources = mFiles.WriteFixturePresets();
-        PlaylistFile live("Live", kInstrument, &mFiles);
+        PlaylistFile live("Live", kContentInstrument, &mFiles);
         JsonData::Song* a = live.AddSong("A", -1);
         EXPECT_TRUE(live.AddPreset(mSources[0], *a, -1));
         EXPECT_TRUE(live.AddPreset(mSources[1], *a, -1));
@@ -207,7 +207,7 @@ protected:
 
 TEST_F(PlaylistFileContentTest, AddSongMakesTheFolderAndTheRow)
 {
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     JsonData::Song* intro = live.AddSong("Intro", -1);
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->idx, 0);
@@ -233,7 +233,7 @@ TEST_F(PlaylistFileContentTest, AddSongMakesTheFolderAndTheRow)
 TEST_F(PlaylistFileContentTest, TheFirstPresetOfAnEmptyPlaylistGoesIntoSongOne)
 {
     mSources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     ASSERT_TRUE(live.AddPresetToSong(mSources[0], "Missing", 3));
     ASSERT_EQ(live.GetData().songs.size(), 1u);
     const JsonData::Song first = live.GetData().songs[0];
@@ -265,7 +265,7 @@ TEST_F(PlaylistFileContentTest, TheFirstPresetOfAnEmptyPlaylistGoesIntoSongOne)
 TEST_F(PlaylistFileContentTest, ANewSongNameSkipsTheNamesTheCatalogueHolds)
 {
     mSources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     live.AddSong("Song 1", -1);
     live.AddSong("Song 3", -1);
     // The editor dropped both songs; their rows stay.
@@ -283,7 +283,7 @@ TEST_F(PlaylistFileContentTest, TheBrowserControllerNamesNewSongs)
 {
     NamingCatalogue files;
     const std::vector<std::string> sources = files.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &files);
+    PlaylistFile live("Live", kContentInstrument, &files);
     ASSERT_EQ(live.AddPresetsToLastSong({{PresetData(), sources[0]}, {PresetData(), sources[1]}}),
               2u);
     ASSERT_EQ(files.mAsked.size(), 1u);
@@ -291,7 +291,7 @@ TEST_F(PlaylistFileContentTest, TheBrowserControllerNamesNewSongs)
     ASSERT_EQ(live.GetData().songs.size(), 1u);
     EXPECT_EQ(live.GetData().songs[0].name, "Encore");
     EXPECT_EQ(Names(live.GetData().songs[0]), (std::vector<std::string>{"Pad", "Lead"}));
-    EXPECT_TRUE(std::filesystem::is_directory(files.mCatalogue.PresetsRoot() / kInstrument /
+    EXPECT_TRUE(std::filesystem::is_directory(files.mCatalogue.PresetsRoot() / kContentInstrument /
                                               "Playlists" / "Live" / "Encore"));
 
     // With songs, the last one takes them.
@@ -326,7 +326,7 @@ TEST_P(PlaylistPresetPositionTest, ANewPresetTakesItsPositionAndTheLaterOnesMove
 {
     const PositionCase& row = GetParam();
     mSources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     JsonData::Song* song = live.AddSong("A", -1);
     for (int index = 0; index < 3; ++index)
         ASSERT_TRUE(live.AddPreset(mSources[index], *song, -1));
@@ -350,7 +350,7 @@ TEST_F(PlaylistFileContentTest, TheSamePresetTwiceGivesTwoCopiesAndLeavesTheLibr
 {
     mSources = mFiles.WriteFixturePresets();
     const std::string before = TempFolder::Read(mSources[0]);
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     JsonData::Song* song = live.AddSong("A", -1);
     ASSERT_TRUE(live.AddPreset(mSources[0], *song, -1));
     ASSERT_TRUE(live.AddPreset(mSources[0], *song, -1));
@@ -377,7 +377,7 @@ TEST_F(PlaylistFileContentTest, TheSamePresetTwiceGivesTwoCopiesAndLeavesTheLibr
 
 TEST_F(PlaylistFileContentTest, APresetThatCannotBeReadIsNotAdded)
 {
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     JsonData::Song* song = live.AddSong("A", -1);
     const std::string broken = Catalogue().Folder().Write("preset/Veltrane V2/User/B/Broken", "x");
     const std::int64_t rows = Catalogue().Count("Preset_Id");
@@ -394,7 +394,7 @@ TEST_F(PlaylistFileContentTest, APresetThatCannotBeReadIsNotAdded)
 TEST_F(PlaylistFileContentTest, APresetThatCannotBeWrittenIsNotAdded)
 {
     mSources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     // A file where the song's folder should be: no copy can be made inside it.
     const std::string blocker =
         Catalogue().Folder().Write("preset/Veltrane V2/Playlists/Live/Blocked", "x");
@@ -433,7 +433,7 @@ TEST_F(PlaylistFileContentTest, RenameSongMovesTheFolderAndTheCopiesPathsFollow)
               (Rows{{"Live", "Opener", "0", song.presets[0].uuid, "Pad"},
                     {"Live", "Opener", "1", song.presets[1].uuid, "Lead"},
                     {"Live", "B", "0", live.GetData().songs[1].presets[0].uuid, "Bass"}}));
-    PlaylistFile again("Live", kInstrument, &mFiles);
+    PlaylistFile again("Live", kContentInstrument, &mFiles);
     EXPECT_EQ(again.GetData(), live.GetData());
 }
 
@@ -514,7 +514,7 @@ TEST_F(PlaylistFileContentTest, DeleteSongRemovesItsCopiesRowAndFolder)
 TEST_F(PlaylistFileContentTest, SongNamesWithQuotesAndWildcardsAreBound)
 {
     mSources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     const std::string odd = "It's 100%_\"done\" now";
     // A control character makes no file name: such a song is never made.
     EXPECT_EQ(live.AddSong("two\nlines", -1), nullptr);
@@ -793,7 +793,7 @@ TEST_F(PlaylistFileContentTest, DuplicateCopiesEverySongAndPresetUnderNewUuids)
     const JsonData::Playlist& original = live.GetData();
     const JsonData::Playlist& duplicate = copy->GetData();
     EXPECT_EQ(duplicate.name, "Live Copy");
-    EXPECT_EQ(duplicate.instrument, kInstrument);
+    EXPECT_EQ(duplicate.instrument, kContentInstrument);
     EXPECT_EQ(duplicate.idx, 1);
     ASSERT_EQ(duplicate.songs.size(), original.songs.size());
     std::set<std::string> uuids;
@@ -837,7 +837,7 @@ TEST_F(PlaylistFileContentTest, DuplicateCopiesEverySongAndPresetUnderNewUuids)
     EXPECT_EQ(rows, expectedRows);
     EXPECT_EQ(TempFolder::Read(FilePath()), sourceFile);
     EXPECT_EQ(Listing(Folder()), sourceFolder);
-    PlaylistFile again("Live Copy", kInstrument, &mFiles);
+    PlaylistFile again("Live Copy", kContentInstrument, &mFiles);
     EXPECT_EQ(again.GetData(), duplicate);
 }
 
@@ -845,7 +845,7 @@ TEST_F(PlaylistFileContentTest, DuplicateRegistersItsCopiesInOneTransaction)
 {
     RecordingCatalogue files;
     const std::vector<std::string> sources = files.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &files);
+    PlaylistFile live("Live", kContentInstrument, &files);
     JsonData::Song* song = live.AddSong("A", -1);
     ASSERT_TRUE(live.AddPreset(sources[0], *song, -1));
     ASSERT_TRUE(live.AddPreset(sources[1], *song, -1));
@@ -865,7 +865,7 @@ TEST_F(PlaylistFileContentTest, DuplicateOntoAnExistingPlaylistChangesNothing)
 {
     PlaylistFile live = MakeLive();
     live.Save(true);
-    PlaylistFile other("Other", kInstrument, &mFiles);
+    PlaylistFile other("Other", kContentInstrument, &mFiles);
     other.Save(true);
     const Snapshot before = Take();
     LogCapture capture;
@@ -878,7 +878,7 @@ TEST_F(PlaylistFileContentTest, DuplicateOntoAnExistingPlaylistChangesNothing)
 
 namespace
 {
-const char* const kInvalidNames[] = {"", ".", "..", "a/b", "a\\b"};
+const char* const kInvalidContentNames[] = {"", ".", "..", "a/b", "a\\b"};
 
 class PlaylistContentNameTest : public PlaylistFileContentTest,
                                 public ::testing::WithParamInterface<const char*>
@@ -915,7 +915,7 @@ TEST_P(PlaylistContentNameTest, AnInvalidNameChangesNothing)
         << capture.Dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PlaylistContentNameTest, ::testing::ValuesIn(kInvalidNames));
+INSTANTIATE_TEST_SUITE_P(Names, PlaylistContentNameTest, ::testing::ValuesIn(kInvalidContentNames));
 
 TEST_F(PlaylistFileContentTest, ASongWithAnInvalidNameFromAFileIsNeverATarget)
 {
@@ -923,7 +923,7 @@ TEST_F(PlaylistFileContentTest, ASongWithAnInvalidNameFromAFileIsNeverATarget)
     WritePlaylistFile(
         "Live",
         R"({"idx":0,"instrument":"Veltrane V2","name":"Live","songs":[{"idx":0,"name":"..","presets":[]}],"version":2})");
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     const Snapshot before = Take();
     EXPECT_FALSE(live.AddPresetToSong(mSources[0], "..", -1));
     EXPECT_EQ(live.AddPresetsToLastSong({{PresetData(), mSources[1]}}), 0u);
@@ -932,7 +932,8 @@ TEST_F(PlaylistFileContentTest, ASongWithAnInvalidNameFromAFileIsNeverATarget)
     EXPECT_EQ(live.GetData().songs.size(), 1u);
     EXPECT_TRUE(live.GetData().songs[0].presets.empty());
     EXPECT_EQ(Take(), before);
-    EXPECT_TRUE(std::filesystem::exists(Catalogue().PresetsRoot() / kInstrument / "Playlists"));
+    EXPECT_TRUE(
+        std::filesystem::exists(Catalogue().PresetsRoot() / kContentInstrument / "Playlists"));
 }
 
 TEST_F(PlaylistFileContentTest, NothingIsMovedRenamedOrDeletedThroughAnEntryLeavingTheFolder)
@@ -976,7 +977,7 @@ TEST_F(PlaylistFileContentTest, NothingIsMovedRenamedOrDeletedThroughAnEntryLeav
 TEST_F(PlaylistFileContentTest, ASongFolderLinkedElsewhereTakesNoCopy)
 {
     mSources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kContentInstrument, &mFiles);
     TempFolder outside;
     std::filesystem::create_directories(Folder());
     std::filesystem::create_directory_symlink(outside.Path(), Folder() / "Linked");
@@ -991,7 +992,7 @@ TEST_F(PlaylistFileContentTest, APlaylistWithAnInvalidNameTakesNoSongOrPreset)
 {
     mSources = mFiles.WriteFixturePresets();
     const Snapshot before = Take();
-    PlaylistFile inert("../Live", kInstrument, &mFiles);
+    PlaylistFile inert("../Live", kContentInstrument, &mFiles);
     LogCapture capture;
     EXPECT_EQ(inert.AddSong("A", -1), nullptr);
     EXPECT_FALSE(inert.AddPresetToSong(mSources[0], "A", -1));

@@ -24,7 +24,7 @@ using Rows = CatalogueFixture::Rows;
 
 namespace
 {
-constexpr const char* kInstrument = "Veltrane V2";
+constexpr const char* kPlaylistInstrument = "Veltrane V2";
 
 class PlaylistFileTest : public ::testing::Test
 {
@@ -33,7 +33,7 @@ protected:
 
     std::filesystem::path Folder(const std::string& playlist) const
     {
-        return mFiles.mCatalogue.PresetsRoot() / kInstrument / "Playlists" / playlist;
+        return mFiles.mCatalogue.PresetsRoot() / kPlaylistInstrument / "Playlists" / playlist;
     }
 
     std::string FilePath(const std::string& playlist) const
@@ -43,8 +43,8 @@ protected:
 
     std::string WritePlaylistFile(const std::string& playlist, const std::string& text)
     {
-        return Catalogue().Folder().Write(std::string("preset/") + kInstrument + "/Playlists/" +
-                                              playlist + "/" + playlist + ".json",
+        return Catalogue().Folder().Write(std::string("preset/") + kPlaylistInstrument +
+                                              "/Playlists/" + playlist + "/" + playlist + ".json",
                                           text);
     }
 
@@ -89,13 +89,13 @@ protected:
 
 TEST_F(PlaylistFileTest, APlaylistWithoutFileGetsTheNextRowAndNoFile)
 {
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     EXPECT_TRUE(live.GetDocument().is_null());
     EXPECT_FALSE(std::filesystem::exists(FilePath("Live")));
     EXPECT_EQ(live.GetData().name, "Live");
-    EXPECT_EQ(live.GetData().instrument, kInstrument);
+    EXPECT_EQ(live.GetData().instrument, kPlaylistInstrument);
     EXPECT_EQ(live.GetData().version, 2);
-    PlaylistFile studio("Studio", kInstrument, &mFiles);
+    PlaylistFile studio("Studio", kPlaylistInstrument, &mFiles);
     EXPECT_EQ(studio.GetData().idx, 1);
     // Another instrument counts its own playlists.
     PlaylistFile other("Other", GetInstrumentName(60, true), &mFiles);
@@ -110,11 +110,11 @@ TEST_F(PlaylistFileTest, APlaylistWithoutFileGetsTheNextRowAndNoFile)
 
 TEST_F(PlaylistFileTest, AVersionOneFileGetsThePositionAndIsWrittenAsVersionTwo)
 {
-    PlaylistFile first("First", kInstrument, &mFiles);
+    PlaylistFile first("First", kPlaylistInstrument, &mFiles);
     WritePlaylistFile(
         "Old",
         R"({"instrument":"Veltrane V2","name":"Old","songs":[{"idx":0,"name":"Intro","presets":[]}],"version":1})");
-    PlaylistFile old("Old", kInstrument, &mFiles);
+    PlaylistFile old("Old", kPlaylistInstrument, &mFiles);
     EXPECT_EQ(old.GetData().idx, 1);
     EXPECT_EQ(Catalogue().Scalar("SELECT idx FROM Playlists_V2 WHERE name = 'Old'"), "1");
     EXPECT_EQ(Catalogue().Query("SELECT name, idx FROM Playlist_Songs"), (Rows{{"Intro", "0"}}));
@@ -128,7 +128,7 @@ TEST_F(PlaylistFileTest, AVersionTwoFileKeepsItsPosition)
 {
     WritePlaylistFile(
         "Kept", R"({"idx":5,"instrument":"Veltrane V2","name":"Kept","songs":[],"version":2})");
-    PlaylistFile kept("Kept", kInstrument, &mFiles);
+    PlaylistFile kept("Kept", kPlaylistInstrument, &mFiles);
     EXPECT_EQ(kept.GetData().idx, 5);
     EXPECT_EQ(Catalogue().Scalar("SELECT idx FROM Playlists_V2 WHERE name = 'Kept'"), "5");
 }
@@ -137,9 +137,9 @@ TEST_F(PlaylistFileTest, TheFileNameAndTheGivenInstrumentWin)
 {
     WritePlaylistFile(
         "Live", R"({"idx":0,"instrument":"Other Synth","name":"Renamed","songs":[],"version":2})");
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     EXPECT_EQ(live.GetData().name, "Live");
-    EXPECT_EQ(live.GetData().instrument, kInstrument);
+    EXPECT_EQ(live.GetData().instrument, kPlaylistInstrument);
     live.Save(false);
     EXPECT_EQ(TempFolder::Read(FilePath("Live")),
               R"({"idx":0,"instrument":"Veltrane V2","name":"Live","songs":[],"version":2})");
@@ -150,8 +150,8 @@ TEST_F(PlaylistFileTest, ConstructingTwiceAddsNoRow)
     WritePlaylistFile(
         "Live",
         R"({"idx":0,"instrument":"Veltrane V2","name":"Live","songs":[{"idx":0,"name":"A","presets":[]},{"idx":1,"name":"B","presets":[]}],"version":2})");
-    PlaylistFile once("Live", kInstrument, &mFiles);
-    PlaylistFile twice("Live", kInstrument, &mFiles);
+    PlaylistFile once("Live", kPlaylistInstrument, &mFiles);
+    PlaylistFile twice("Live", kPlaylistInstrument, &mFiles);
     EXPECT_EQ(once.GetPlaylistKey(), twice.GetPlaylistKey());
     EXPECT_EQ(Catalogue().Count("Playlists_V2"), 1);
     EXPECT_EQ(Catalogue().Query("SELECT name, idx FROM Playlist_Songs ORDER BY idx"),
@@ -161,7 +161,7 @@ TEST_F(PlaylistFileTest, ConstructingTwiceAddsNoRow)
 TEST_F(PlaylistFileTest, SaveMirrorsTheEntriesAndLogsTheSave)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     AddCopy(live, "Song 1", sources[0], "0a1b-2c3d-4e5f-6a7b");
     AddCopy(live, "Song 1", sources[1], "1111-2222-3333-4444");
     AddCopy(live, "Song 2", sources[2], "5555-6666-7777-8888");
@@ -172,7 +172,7 @@ TEST_F(PlaylistFileTest, SaveMirrorsTheEntriesAndLogsTheSave)
     EXPECT_EQ(PlaylistPresetRows(), (Rows{{"Pad", "Song 1", "0", "0a1b-2c3d-4e5f-6a7b"},
                                           {"Lead", "Song 1", "1", "1111-2222-3333-4444"},
                                           {"Bass", "Song 2", "0", "5555-6666-7777-8888"}}));
-    PlaylistFile again("Live", kInstrument, &mFiles);
+    PlaylistFile again("Live", kPlaylistInstrument, &mFiles);
     EXPECT_EQ(again.GetData(), live.GetData());
     ASSERT_EQ(again.GetData().songs.size(), 2u);
     EXPECT_EQ(again.GetData().songs[0].presets[0].path,
@@ -182,7 +182,7 @@ TEST_F(PlaylistFileTest, SaveMirrorsTheEntriesAndLogsTheSave)
 TEST_F(PlaylistFileTest, ADeletedCopyIsDroppedAndTheSongRenumbered)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     const std::string first = AddCopy(live, "Song 1", sources[0], "aaaa-0000-0000-0001");
     AddCopy(live, "Song 1", sources[1], "aaaa-0000-0000-0002");
     AddCopy(live, "Song 1", sources[2], "aaaa-0000-0000-0003");
@@ -192,7 +192,7 @@ TEST_F(PlaylistFileTest, ADeletedCopyIsDroppedAndTheSongRenumbered)
 
     std::filesystem::remove(first);
     LogCapture capture;
-    PlaylistFile again("Live", kInstrument, &mFiles);
+    PlaylistFile again("Live", kPlaylistInstrument, &mFiles);
     again.Save(true);
     EXPECT_TRUE(capture.Contains(
         "playlists", LogLevel::Error,
@@ -215,7 +215,7 @@ TEST_F(PlaylistFileTest, ADeletedCopyIsDroppedAndTheSongRenumbered)
 TEST_F(PlaylistFileTest, UpdateDatabaseWithoutPresetsLeavesNoRows)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     AddCopy(live, "Song 1", sources[0], "0a1b-2c3d-4e5f-6a7b");
     ASSERT_TRUE(live.UpdateDatabase());
     ASSERT_EQ(Catalogue().Count("Playlist_Presets"), 1);
@@ -226,7 +226,7 @@ TEST_F(PlaylistFileTest, UpdateDatabaseWithoutPresetsLeavesNoRows)
 
 TEST_F(PlaylistFileTest, SetIndexChangesTheDataAndTheRowOnly)
 {
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     live.SetIndex(4);
     EXPECT_EQ(live.GetData().idx, 4);
     EXPECT_EQ(Catalogue().Scalar("SELECT idx FROM Playlists_V2 WHERE name = 'Live'"), "4");
@@ -236,7 +236,7 @@ TEST_F(PlaylistFileTest, SetIndexChangesTheDataAndTheRowOnly)
 TEST_F(PlaylistFileTest, RenameMovesTheFolderAndTheCopiesPathsFollow)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     const std::string copy = AddCopy(live, "Song 1", sources[0], "0a1b-2c3d-4e5f-6a7b");
     live.Save(true);
     const std::string key = Catalogue().Model().GetPresetKeyFromPath(copy);
@@ -257,14 +257,14 @@ TEST_F(PlaylistFileTest, RenameMovesTheFolderAndTheCopiesPathsFollow)
     live.Save(true);
     EXPECT_TRUE(std::filesystem::exists(FilePath("Gig")));
     EXPECT_EQ(PlaylistPresetRows(), (Rows{{"Pad", "Song 1", "0", "0a1b-2c3d-4e5f-6a7b"}}));
-    PlaylistFile gig("Gig", kInstrument, &mFiles);
+    PlaylistFile gig("Gig", kPlaylistInstrument, &mFiles);
     EXPECT_EQ(gig.GetData().songs[0].presets[0].path,
               "/Veltrane V2/Playlists/Gig/Song 1/0a1b-2c3d-4e5f-6a7b/Pad");
 }
 
 TEST_F(PlaylistFileTest, RenameOntoAnExistingFolderChangesNothing)
 {
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     live.Save(true);
     std::filesystem::create_directories(Folder("Taken"));
     LogCapture capture;
@@ -278,7 +278,7 @@ TEST_F(PlaylistFileTest, RenameOntoAnExistingFolderChangesNothing)
 TEST_F(PlaylistFileTest, AUserSourceBecomesAUserCopyOfThePlaylist)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     const std::string copy = (Folder("Live") / "Song 1/0000-0000-0000-0001/Pad").generic_string();
     PresetData preset;
     ASSERT_TRUE(live.ConvertPresetToPlaylistPreset(preset, sources[0], copy));
@@ -295,7 +295,7 @@ TEST_F(PlaylistFileTest, AUserSourceBecomesAUserCopyOfThePlaylist)
 TEST_F(PlaylistFileTest, AFactorySourceKeepsItsOrigin)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     const std::string copy = (Folder("Live") / "Song 1/0000-0000-0000-0002/Choir").generic_string();
     PresetData preset;
     ASSERT_TRUE(live.ConvertPresetToPlaylistPreset(preset, sources[3], copy));
@@ -318,7 +318,7 @@ TEST_F(PlaylistFileTest, AMultiPresetPutInThisInstrumentsPlaylistBecomesItsSingl
     single.id.pack = "Strings";
     ASSERT_EQ(single.id.instrumentId, 60);
     const std::string source = mFiles.WritePreset(single, "Veltrane V2/User/Strings/Pad");
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     const std::string copy = (Folder("Live") / "Song 1/0000-0000-0000-0003/Pad").generic_string();
     LogCapture capture;
     PresetData preset;
@@ -354,7 +354,7 @@ TEST_F(PlaylistFileTest, ASinglePresetPutInAMultiPlaylistBecomesItsFirstPart)
 
 TEST_F(PlaylistFileTest, AnUnreadableSourceWritesNothing)
 {
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     const std::string source = Catalogue().Folder().Write("preset/Veltrane V2/User/B/Broken", "x");
     const std::string copy =
         (Folder("Live") / "Song 1/0000-0000-0000-0005/Broken").generic_string();
@@ -369,11 +369,11 @@ TEST_F(PlaylistFileTest, AnUnreadableSourceWritesNothing)
 TEST_F(PlaylistFileTest, DeleteRemovesEveryCopyTheRowsAndTheFolder)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     AddCopy(live, "Song 1", sources[0], "aaaa-0000-0000-0001");
     AddCopy(live, "Song 2", sources[1], "aaaa-0000-0000-0002");
     live.Save(true);
-    PlaylistFile other("Other", kInstrument, &mFiles);
+    PlaylistFile other("Other", kPlaylistInstrument, &mFiles);
     AddCopy(other, "Song 1", sources[2], "bbbb-0000-0000-0001");
     other.Save(true);
     const std::int64_t presetRows = Catalogue().Count("Preset_Id");
@@ -390,7 +390,7 @@ TEST_F(PlaylistFileTest, DeleteRemovesEveryCopyTheRowsAndTheFolder)
 
 TEST_F(PlaylistFileTest, DeleteNeverFollowsALinkInsideTheFolder)
 {
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     live.Save(true);
     TempFolder outside;
     const std::string kept = outside.Write("keep/file", "x");
@@ -402,7 +402,7 @@ TEST_F(PlaylistFileTest, DeleteNeverFollowsALinkInsideTheFolder)
 
 TEST_F(PlaylistFileTest, FindPresetByUuidLooksThroughTheSongsInOrder)
 {
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     live.GetData().songs = {{"A", 0, {{"One", "1111-0000-0000-0000", "/x/One", 0}}},
                             {"B",
                              1,
@@ -417,19 +417,19 @@ TEST_F(PlaylistFileTest, FindPresetByUuidLooksThroughTheSongsInOrder)
 TEST_F(PlaylistFileTest, UuidsWithQuotesAndWildcardsAreBound)
 {
     const std::vector<std::string> sources = mFiles.WriteFixturePresets();
-    PlaylistFile live("It's 100%_live", kInstrument, &mFiles);
+    PlaylistFile live("It's 100%_live", kPlaylistInstrument, &mFiles);
     const std::string uuid = "a'b%c_d\"e f";
     AddCopy(live, "Song 'one'", sources[0], uuid);
     live.Save(true);
     EXPECT_EQ(PlaylistPresetRows(), (Rows{{"Pad", "Song 'one'", "0", uuid}}));
     EXPECT_EQ(Catalogue().Query("SELECT name FROM Playlists_V2"), (Rows{{"It's 100%_live"}}));
-    PlaylistFile again("It's 100%_live", kInstrument, &mFiles);
+    PlaylistFile again("It's 100%_live", kPlaylistInstrument, &mFiles);
     EXPECT_EQ(again.FindPresetByUuid(uuid)->name, "Pad");
 }
 
 namespace
 {
-const char* const kInvalidNames[] = {"", ".", "..", "a/b", "a\\b"};
+const char* const kInvalidPlaylistNames[] = {"", ".", "..", "a/b", "a\\b"};
 
 class PlaylistFileNameTest : public PlaylistFileTest,
                              public ::testing::WithParamInterface<const char*>
@@ -442,7 +442,7 @@ TEST_P(PlaylistFileNameTest, AnInvalidPlaylistNameChangesNothing)
     const std::string name = GetParam();
     EXPECT_FALSE(IsSafePathComponent(name));
     {
-        PlaylistFile file(name, kInstrument, &mFiles);
+        PlaylistFile file(name, kPlaylistInstrument, &mFiles);
         EXPECT_TRUE(file.GetPlaylistKey().empty());
         EXPECT_FALSE(file.UpdateDatabase());
         file.Save(true);
@@ -450,9 +450,9 @@ TEST_P(PlaylistFileNameTest, AnInvalidPlaylistNameChangesNothing)
         file.Delete();
     }
     EXPECT_EQ(Catalogue().Count("Playlists_V2"), 0);
-    EXPECT_FALSE(std::filesystem::exists(Catalogue().PresetsRoot() / kInstrument));
+    EXPECT_FALSE(std::filesystem::exists(Catalogue().PresetsRoot() / kPlaylistInstrument));
 
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     live.Save(true);
     EXPECT_FALSE(live.Rename(name));
     EXPECT_TRUE(std::filesystem::exists(FilePath("Live")));
@@ -461,7 +461,7 @@ TEST_P(PlaylistFileNameTest, AnInvalidPlaylistNameChangesNothing)
               1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PlaylistFileNameTest, ::testing::ValuesIn(kInvalidNames));
+INSTANTIATE_TEST_SUITE_P(Names, PlaylistFileNameTest, ::testing::ValuesIn(kInvalidPlaylistNames));
 
 TEST_F(PlaylistFileTest, AnInvalidInstrumentNameChangesNothing)
 {
@@ -492,7 +492,7 @@ TEST_F(PlaylistFileTest, EntriesLeavingTheFolderAreDroppedAndNothingIsDeletedThr
         R"({"idx":4,"name":"Pad","path":"/Veltrane V2/Playlists/Live","uuid":"0000-0000-0000-0005"})"
         R"(]}],"version":2})");
     LogCapture capture;
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     live.Save(true);
     EXPECT_EQ(capture.Count("[PlaylistFile::CheckPresets] Couldn't find preset key or file : "), 5u)
         << capture.Dump();
@@ -571,7 +571,7 @@ TEST_F(PlaylistFileTest, RenameMovesNothingThroughAnEntryLeavingTheFolder)
         R"({"idx":0,"name":"Pad","path":"/Veltrane V2/Playlists/Live/../../User/Strings/Pad","uuid":"0000-0000-0000-0001"},)"
         R"({"idx":1,"name":"Pad","path":"/Veltrane V2/Playlists/Live/x/y/Pad","uuid":".."})"
         R"(]}],"version":2})");
-    PlaylistFile live("Live", kInstrument, &mFiles);
+    PlaylistFile live("Live", kPlaylistInstrument, &mFiles);
     ASSERT_TRUE(live.Rename("Gig"));
     EXPECT_FALSE(std::filesystem::exists(Folder("Gig") / "Live.json"));
     EXPECT_TRUE(std::filesystem::exists(sources[0]));

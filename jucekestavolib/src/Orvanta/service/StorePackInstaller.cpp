@@ -28,21 +28,21 @@ constexpr mode_t kFolderMode = 0755;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
 /** Closes a descriptor when it goes. */
-struct FileDescriptor
+struct PackFileDescriptor
 {
-    explicit FileDescriptor(int value)
+    explicit PackFileDescriptor(int value)
         : fd(value)
     {
     }
 
-    ~FileDescriptor()
+    ~PackFileDescriptor()
     {
         if (fd >= 0)
             ::close(fd);
     }
 
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    PackFileDescriptor(const PackFileDescriptor&) = delete;
+    PackFileDescriptor& operator=(const PackFileDescriptor&) = delete;
 
     int fd;
 };
@@ -59,7 +59,7 @@ std::runtime_error SystemError(const std::string& what)
  */
 void CopyPlainFile(const fs::path& source, const fs::path& target)
 {
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    PackFileDescriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (in.fd < 0)
         throw SystemError(source.string());
     struct stat info = {};
@@ -70,7 +70,7 @@ void CopyPlainFile(const fs::path& source, const fs::path& target)
 
     // A short name of its own: the target's name may already be as long as names can be.
     const fs::path partial = target.parent_path() / (".partial-" + FillRandomHex("%%%%%%%%%%%%"));
-    FileDescriptor out(
+    PackFileDescriptor out(
         ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
     if (out.fd < 0)
         throw SystemError(partial.string());

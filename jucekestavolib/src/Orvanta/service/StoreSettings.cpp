@@ -14,11 +14,11 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-struct FileDescriptor
+struct SettingsFileDescriptor
 {
     int mFd = -1;
 
-    ~FileDescriptor()
+    ~SettingsFileDescriptor()
     {
         if (mFd >= 0)
             ::close(mFd);
@@ -29,7 +29,7 @@ struct FileDescriptor
 bool ReadCheckedFile(const std::string& path, bool rootMayOwn, std::size_t maxBytes,
                      std::string& text, mode_t& mode, std::string& reason)
 {
-    FileDescriptor file;
+    SettingsFileDescriptor file;
     file.mFd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (file.mFd < 0)
     {

@@ -265,7 +265,7 @@ TEST(IPresetParamWrapperTest, StampsPartsAndTheirSubSlots)
 
 namespace
 {
-struct VersionCase
+struct SavedVersionCase
 {
     const char* mTitle;
     std::int32_t mProduct;
@@ -273,19 +273,19 @@ struct VersionCase
     bool mSupported;
 };
 
-void PrintTo(const VersionCase& c, std::ostream* os)
+void PrintTo(const SavedVersionCase& c, std::ostream* os)
 {
     *os << c.mTitle;
 }
 
-class PresetVersionTest : public ::testing::TestWithParam<VersionCase>
+class PresetVersionTest : public ::testing::TestWithParam<SavedVersionCase>
 {
 };
 } // namespace
 
 TEST_P(PresetVersionTest, OnlyTheFirstTwoNumbersCompare)
 {
-    const VersionCase& c = GetParam();
+    const SavedVersionCase& c = GetParam();
     RecordingWrapper wrapper(nullptr);
     PresetData preset;
     preset.id.instrumentId = 12;
@@ -294,18 +294,18 @@ TEST_P(PresetVersionTest, OnlyTheFirstTwoNumbersCompare)
     EXPECT_EQ(IsPresetVersionSupported(preset, c.mProduct, wrapper), c.mSupported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, PresetVersionTest,
-                         ::testing::Values(VersionCase{"newer_minor", 12, "2.14", false},
-                                           VersionCase{"newer_patch", 12, "2.13.9", true},
-                                           VersionCase{"same", 12, "2.13.4.6366", true},
-                                           VersionCase{"older", 12, "1.99", true},
-                                           VersionCase{"newer_major", 12, "3.0.0.0.0.0", false},
-                                           VersionCase{"empty", 12, "", true},
-                                           VersionCase{"not_numeric", 12, "abc.def", true},
-                                           VersionCase{"many_dots", 12, "2.13........", true},
-                                           VersionCase{"huge_numbers", 12, "99999999999999.1",
-                                                       true},
-                                           VersionCase{"any_product_0", 0, "99.0", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Versions, PresetVersionTest,
+    ::testing::Values(SavedVersionCase{"newer_minor", 12, "2.14", false},
+                      SavedVersionCase{"newer_patch", 12, "2.13.9", true},
+                      SavedVersionCase{"same", 12, "2.13.4.6366", true},
+                      SavedVersionCase{"older", 12, "1.99", true},
+                      SavedVersionCase{"newer_major", 12, "3.0.0.0.0.0", false},
+                      SavedVersionCase{"empty", 12, "", true},
+                      SavedVersionCase{"not_numeric", 12, "abc.def", true},
+                      SavedVersionCase{"many_dots", 12, "2.13........", true},
+                      SavedVersionCase{"huge_numbers", 12, "99999999999999.1", true},
+                      SavedVersionCase{"any_product_0", 0, "99.0", true}));
 
 TEST(IPresetParamWrapperTest, HostProductChecksEachPart)
 {

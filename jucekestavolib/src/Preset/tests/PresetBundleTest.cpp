@@ -28,7 +28,7 @@ fs::path PacksFolder()
     return Kestavo::Resources::GetInstance().GetPackImagesFolder();
 }
 
-PresetData MakePreset(const std::string& name, const std::string& pack, bool factory = false)
+PresetData MakeBundlePreset(const std::string& name, const std::string& pack, bool factory = false)
 {
     PresetData preset;
     preset.id.name = name;
@@ -92,8 +92,8 @@ TEST_F(PresetBundleTest, RoundTripWithPackImageAndAdditionalFile)
     const fs::path sample = mFolder.Path() / "source" / "bow.wav";
     WriteBytes(sample, std::string("RIFF\0\0\0\0WAVE", 12));
 
-    std::vector<PresetData> presets = {MakePreset("Warm", "Pads", true),
-                                       MakePreset("Airy", "Pads")};
+    std::vector<PresetData> presets = {MakeBundlePreset("Warm", "Pads", true),
+                                       MakeBundlePreset("Airy", "Pads")};
     const std::vector<PresetData> originals = presets;
     const fs::path zipPath = mFolder.Path() / "out" / "bundle.zip";
     const ExportResult result = Export(zipPath, presets,
@@ -150,11 +150,11 @@ TEST_F(PresetBundleTest, RoundTripWithPackImageAndAdditionalFile)
 
 TEST_F(PresetBundleTest, ImportAppendsToTheCallersList)
 {
-    std::vector<PresetData> presets = {MakePreset("Warm", "Pads")};
+    std::vector<PresetData> presets = {MakeBundlePreset("Warm", "Pads")};
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
     ASSERT_TRUE(Export(zipPath, presets, {}).success);
 
-    std::vector<PresetData> list = {MakePreset("Existing", "Mine")};
+    std::vector<PresetData> list = {MakeBundlePreset("Existing", "Mine")};
     std::vector<PresetDataId> failed;
     EXPECT_TRUE(Import(zipPath, list, failed, {}, mFolder.Path() / "files"));
     ASSERT_EQ(list.size(), 2u);
@@ -164,12 +164,12 @@ TEST_F(PresetBundleTest, ImportAppendsToTheCallersList)
 
 TEST_F(PresetBundleTest, HostSinglePresetGoesOutAsItsPart)
 {
-    PresetData host = MakePreset("Layer", "Pads");
+    PresetData host = MakeBundlePreset("Layer", "Pads");
     host.id.instrumentId = 60;
     host.id.mode = PresetDataId::eMode_Single;
     host.children.resize(2);
     host.childParts.resize(2);
-    host.children[0] = MakePreset("Inner", "Pads").id;
+    host.children[0] = MakeBundlePreset("Inner", "Pads").id;
     host.parameters = {{"_Slot1_Cello", 0.5f}, {"Global", 1.0f}};
     std::vector<PresetData> presets = {host};
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
@@ -187,7 +187,8 @@ TEST_F(PresetBundleTest, HostSinglePresetGoesOutAsItsPart)
 
 TEST_F(PresetBundleTest, DuplicatePresetIsDroppedWithAWarning)
 {
-    std::vector<PresetData> presets = {MakePreset("Warm", "Pads"), MakePreset("Warm", "Pads")};
+    std::vector<PresetData> presets = {MakeBundlePreset("Warm", "Pads"),
+                                       MakeBundlePreset("Warm", "Pads")};
     presets[1].parameters["Cello"] = 0.9f;
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
     LogCapture capture;
@@ -219,7 +220,8 @@ TEST_F(PresetBundleTest, FailedExportKeepsTheExistingBundle)
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
     WriteBytes(zipPath, "previous bundle");
 
-    std::vector<PresetData> presets = {MakePreset("Warm", "Pads"), MakePreset("../Escape", "Pads")};
+    std::vector<PresetData> presets = {MakeBundlePreset("Warm", "Pads"),
+                                       MakeBundlePreset("../Escape", "Pads")};
     const ExportResult result = Export(zipPath, presets, {});
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message, "Cannot export preset ../Escape");
@@ -236,7 +238,7 @@ TEST_F(PresetBundleTest, FailedExportKeepsTheExistingBundle)
 TEST_F(PresetBundleTest, FolderThatCannotBeCreatedIsAFailure)
 {
     WriteBytes(mFolder.Path() / "plain-file", "x");
-    std::vector<PresetData> presets = {MakePreset("Warm", "Pads")};
+    std::vector<PresetData> presets = {MakeBundlePreset("Warm", "Pads")};
     const ExportResult result =
         Export(mFolder.Path() / "plain-file" / "sub" / "b.zip", presets, {});
     EXPECT_FALSE(result.success);
@@ -245,7 +247,7 @@ TEST_F(PresetBundleTest, FolderThatCannotBeCreatedIsAFailure)
 
 TEST_F(PresetBundleTest, MissingAdditionalFileIsLeftOut)
 {
-    std::vector<PresetData> presets = {MakePreset("Warm", "Pads")};
+    std::vector<PresetData> presets = {MakeBundlePreset("Warm", "Pads")};
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
     LogCapture capture;
     ASSERT_TRUE(Export(zipPath, presets,
@@ -286,7 +288,7 @@ TEST_F(PresetBundleTest, PackIsTrimmedThenCutWithoutSplittingACharacter)
     for (const Case& c : cases)
     {
         const fs::path zipPath = mFolder.Path() / "bundle.zip";
-        WriteBundle(zipPath, MakePreset("Warm", c.pack), {});
+        WriteBundle(zipPath, MakeBundlePreset("Warm", c.pack), {});
         std::vector<PresetData> imported;
         std::vector<PresetDataId> failed;
         EXPECT_TRUE(Import(zipPath, imported, failed, {}, mFolder.Path() / "files"));
@@ -298,7 +300,7 @@ TEST_F(PresetBundleTest, PackIsTrimmedThenCutWithoutSplittingACharacter)
 TEST_F(PresetBundleTest, EntryWithoutNameAfterTrimIsSkipped)
 {
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
-    WriteBundle(zipPath, MakePreset(" \t ", "Pads"), {});
+    WriteBundle(zipPath, MakeBundlePreset(" \t ", "Pads"), {});
     std::vector<PresetData> imported;
     std::vector<PresetDataId> failed;
     EXPECT_TRUE(Import(zipPath, imported, failed, {}, mFolder.Path() / "files"));
@@ -321,7 +323,7 @@ TEST_F(PresetBundleTest, TruncatedBundleChangesNothing)
     WriteBytes(PacksFolder() / "Pads.png", image);
     const fs::path sample = mFolder.Path() / "bow.wav";
     WriteBytes(sample, "sample bytes");
-    std::vector<PresetData> presets = {MakePreset("Warm", "Pads")};
+    std::vector<PresetData> presets = {MakeBundlePreset("Warm", "Pads")};
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
     ASSERT_TRUE(Export(zipPath, presets,
                        [&](const PresetData&, std::vector<SampleFileEntry>& files) {
@@ -335,7 +337,7 @@ TEST_F(PresetBundleTest, TruncatedBundleChangesNothing)
     for (const size_t length : {bytes.size() - 1, bytes.size() - 22, bytes.size() / 2, size_t{40}})
     {
         WriteBytes(zipPath, bytes.substr(0, length));
-        std::vector<PresetData> imported = {MakePreset("Existing", "Mine")};
+        std::vector<PresetData> imported = {MakeBundlePreset("Existing", "Mine")};
         std::vector<PresetDataId> failed;
         EXPECT_THROW(Import(zipPath, imported, failed, {}, files), Kestavo::CException) << length;
         EXPECT_EQ(imported.size(), 1u);
@@ -371,7 +373,7 @@ TEST_P(PresetBundleEscapeTest, ImportNeverWritesOutsideTheTargetFolder)
     fs::create_directory_symlink(outside, root / "link");
 
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
-    WriteBundle(zipPath, MakePreset("Warm", "Pads"),
+    WriteBundle(zipPath, MakeBundlePreset("Warm", "Pads"),
                 {FileToImport{GetParam().path(root, outside), "escaped bytes"}});
 
     std::vector<PresetData> imported;
@@ -404,7 +406,7 @@ TEST_F(PresetBundleTest, AbsolutePathInsideTheTargetIsWritten)
 {
     const fs::path root = mFolder.Path() / "target";
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
-    WriteBundle(zipPath, MakePreset("Warm", "Pads"),
+    WriteBundle(zipPath, MakeBundlePreset("Warm", "Pads"),
                 {FileToImport{root / "Samples" / "a.wav", "a"}, FileToImport{"B/b.wav", "b"}});
     std::vector<PresetData> imported;
     std::vector<PresetDataId> failed;
@@ -418,7 +420,7 @@ TEST_F(PresetBundleTest, HandlerSeesAndChangesTheFiles)
 {
     const fs::path root = mFolder.Path() / "target";
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
-    WriteBundle(zipPath, MakePreset("Warm", "Pads"),
+    WriteBundle(zipPath, MakeBundlePreset("Warm", "Pads"),
                 {FileToImport{"A/a.wav", "a"}, FileToImport{"A/drop.wav", "d"}});
     std::vector<PresetData> imported;
     std::vector<PresetDataId> failed;
@@ -444,7 +446,7 @@ TEST_F(PresetBundleTest, FileThatCannotBeWrittenSendsThePresetToFailed)
     fs::create_directories(root);
     WriteBytes(root / "Blocked", "a plain file where a folder is needed");
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
-    WriteBundle(zipPath, MakePreset("Warm", "Pads"), {FileToImport{"Blocked/a.wav", "a"}});
+    WriteBundle(zipPath, MakeBundlePreset("Warm", "Pads"), {FileToImport{"Blocked/a.wav", "a"}});
     std::vector<PresetData> imported;
     std::vector<PresetDataId> failed;
     LogCapture capture;

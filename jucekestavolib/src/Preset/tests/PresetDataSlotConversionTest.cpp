@@ -26,7 +26,7 @@ std::string Int(std::int32_t value)
     return PresetMappingValue::Write(value);
 }
 
-std::int32_t IntOf(const std::string& bytes)
+std::int32_t MappedInt(const std::string& bytes)
 {
     return PresetMappingValue::Read(bytes).value_or(-12345);
 }
@@ -185,16 +185,16 @@ TEST(PresetDataSlotConversionTest, WrapIntoSlot2)
     EXPECT_EQ(preset.id.instrumentPart1, 0);
     EXPECT_EQ(preset.parameters,
               (std::map<std::string, float>{{"_Slot2_Cello", 0.25f}, {"_Slot2_Violin", 0.75f}}));
-    EXPECT_EQ(IntOf(preset.stringParameters.at("_Slot2___HW_Mapped__0")), 23);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("_Slot2___HW_Mapped__1")), 19);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("_Slot2___HW_Mapped__0")), 23);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("_Slot2___HW_Mapped__1")), 19);
     EXPECT_EQ(preset.stringParameters.count("_Slot2___HW_Mapped__2"), 0u);
     EXPECT_EQ(preset.stringParameters.at("_Slot2___Macro1_Name"), "Bloom");
 
     // Extracting slot 2 again takes the offset back off.
     ASSERT_TRUE(preset.ConvertCalvenorSlotToPluginSingle(2, false));
     EXPECT_EQ(preset.id, single);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__HW_Mapped__0")), 3);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__HW_Mapped__1")), -1);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__HW_Mapped__0")), 3);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__HW_Mapped__1")), -1);
 }
 
 TEST(PresetDataSlotConversionTest, WrapIntoSlot1KeepsMappingsAndChildren)
@@ -202,7 +202,7 @@ TEST(PresetDataSlotConversionTest, WrapIntoSlot1KeepsMappingsAndChildren)
     PresetData preset = Single();
     preset.children.resize(3);
     ASSERT_TRUE(preset.ConvertPresetToCalvenorSlot(1, PresetDataId::eMode_Single));
-    EXPECT_EQ(IntOf(preset.stringParameters.at("_Slot1___HW_Mapped__0")), 3);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("_Slot1___HW_Mapped__0")), 3);
     EXPECT_EQ(preset.stringParameters.at("_Slot1___HW_Mapped__2"), std::string("\x01\x02", 2));
     EXPECT_EQ(preset.childParts[0].size(), 3u);
     EXPECT_EQ(preset.id.instrumentPart1, 12);
@@ -214,8 +214,8 @@ TEST(PresetDataSlotConversionTest, ExtractSlot2KeepsOnlyItsNames)
     ASSERT_TRUE(preset.ConvertCalvenorSlotToPluginSingle(2, false));
     EXPECT_EQ(preset.id.name, "Part Two");
     EXPECT_EQ(preset.parameters, (std::map<std::string, float>{{"Cutoff", 0.1f}}));
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__HW_Mapped__0")), 3);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__HW_Mapped__1")), -1);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__HW_Mapped__0")), 3);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__HW_Mapped__1")), -1);
     EXPECT_EQ(preset.stringParameters.size(), 2u);
 }
 
@@ -240,7 +240,7 @@ TEST(PresetDataSlotConversionTest, ReplaceCopiesMappingsUnchanged)
         PresetData preset = HostMulti();
         ASSERT_TRUE(preset.ReplaceCalvenorSlotWithPluginSingle(Single(11, "Organ"), slot));
         const std::string prefix = "_Slot" + std::to_string(slot) + "_";
-        EXPECT_EQ(IntOf(preset.stringParameters.at(prefix + "__HW_Mapped__0")), 3);
+        EXPECT_EQ(MappedInt(preset.stringParameters.at(prefix + "__HW_Mapped__0")), 3);
         EXPECT_EQ(preset.children[slot - 1].name, "Organ");
         EXPECT_EQ(slot == 1 ? preset.id.instrumentPart1 : preset.id.instrumentPart2, 11);
         EXPECT_FLOAT_EQ(preset.parameters.at(prefix + "Cello"), 0.25f);
@@ -452,14 +452,14 @@ TEST(PresetMacroParametersTest, RebaseMappedIndices)
                                {"__Mapped__5", Int(20)}, {"__Mapped__6", Int(-1)},
                                {"__Mapped__7", Int(10)}, {"Other", Int(12)}};
     preset.RebaseMappedIndices(10, 19);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__3")),
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__Mapped__3")),
               static_cast<std::int32_t>(0x80000002u));
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__4")), 9);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__5")), 20);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__6")), -1);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__7")),
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__Mapped__4")), 9);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__Mapped__5")), 20);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__Mapped__6")), -1);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("__Mapped__7")),
               static_cast<std::int32_t>(0x80000000u));
-    EXPECT_EQ(IntOf(preset.stringParameters.at("Other")), 12);
+    EXPECT_EQ(MappedInt(preset.stringParameters.at("Other")), 12);
 }
 
 struct EditorCase
@@ -502,9 +502,9 @@ TEST(MacroMappingEditorTest, RemapAndShift)
         preset.stringParameters["_Slot1_Macro1_Mapped3"] = Int(static_cast<std::int32_t>(c.before));
         MacroMappingEditor editor(preset, "_Slot1_");
         c.edit(editor);
-        EXPECT_EQ(
-            static_cast<std::uint32_t>(IntOf(preset.stringParameters.at("_Slot1_Macro1_Mapped3"))),
-            c.after)
+        EXPECT_EQ(static_cast<std::uint32_t>(
+                      MappedInt(preset.stringParameters.at("_Slot1_Macro1_Mapped3"))),
+                  c.after)
             << c.label;
     }
 }

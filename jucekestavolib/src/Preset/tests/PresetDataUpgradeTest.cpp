@@ -18,14 +18,14 @@ using Kestavo::TestSupport::LogCapture;
 using Characteristics = std::map<std::string, std::vector<std::string>>;
 using Words = std::vector<std::string>;
 
-constexpr std::uint32_t kBit = 0x80000000u;
+constexpr std::uint32_t kMappedHighBit = 0x80000000u;
 
 std::string Int(std::uint32_t value)
 {
     return PresetMappingValue::Write(static_cast<std::int32_t>(value));
 }
 
-std::uint32_t IntOf(const std::string& bytes)
+std::uint32_t MappedUnsigned(const std::string& bytes)
 {
     return static_cast<std::uint32_t>(PresetMappingValue::Read(bytes).value_or(0));
 }
@@ -555,14 +555,15 @@ const UpgradeCase kUpgradeCases[] = {
          PresetData p = Preset(75, "0.90.1.2234");
          p.stringParameters["Macro1_Mapped3"] = Int(95);
          p.stringParameters["Macro1_Mapped4"] = Int(90);
-         p.stringParameters["Macro4_Mapped36"] = Int(kBit | 7);
+         p.stringParameters["Macro4_Mapped36"] = Int(kMappedHighBit | 7);
          return p;
      },
      [](const PresetData& p)
      {
-         EXPECT_EQ(IntOf(p.stringParameters.at("Macro1_Mapped3")), 100u);
-         EXPECT_EQ(IntOf(p.stringParameters.at("Macro1_Mapped4")), 90u);
-         EXPECT_EQ(IntOf(p.stringParameters.at("Macro4_Mapped36")), (kBit | 7) + 5);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("Macro1_Mapped3")), 100u);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("Macro1_Mapped4")), 90u);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("Macro4_Mapped36")),
+                   (kMappedHighBit | 7) + 5);
          EXPECT_EQ(p.id.instrumentVersion, "0.90.2");
      }},
     {"destinations_68",
@@ -575,21 +576,21 @@ const UpgradeCase kUpgradeCases[] = {
      },
      [](const PresetData& p)
      {
-         EXPECT_EQ(IntOf(p.stringParameters.at("Macro2_Mapped1")), 138u);
-         EXPECT_EQ(IntOf(p.stringParameters.at("Macro2_Mapped2")), 91u);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("Macro2_Mapped1")), 138u);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("Macro2_Mapped2")), 91u);
      }},
     {"destinations_36",
      []
      {
          PresetData p = Preset(36, "1.4.0");
-         p.stringParameters["Macro4_Mapped1"] = Int(kBit | 11032);
-         p.stringParameters["Macro4_Mapped2"] = Int(kBit | 11030);
+         p.stringParameters["Macro4_Mapped1"] = Int(kMappedHighBit | 11032);
+         p.stringParameters["Macro4_Mapped2"] = Int(kMappedHighBit | 11030);
          return p;
      },
      [](const PresetData& p)
      {
-         EXPECT_EQ(IntOf(p.stringParameters.at("Macro4_Mapped1")), kBit | 22);
-         EXPECT_EQ(IntOf(p.stringParameters.at("Macro4_Mapped2")), kBit | 20);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("Macro4_Mapped1")), kMappedHighBit | 22);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("Macro4_Mapped2")), kMappedHighBit | 20);
      }},
     {"destinations_of_part_1",
      []
@@ -609,8 +610,8 @@ const UpgradeCase kUpgradeCases[] = {
      },
      [](const PresetData& p)
      {
-         EXPECT_EQ(IntOf(p.stringParameters.at("_Slot1_Macro1_Mapped1")), 100u);
-         EXPECT_EQ(IntOf(p.stringParameters.at("Macro1_Mapped1")), 95u);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("_Slot1_Macro1_Mapped1")), 100u);
+         EXPECT_EQ(MappedUnsigned(p.stringParameters.at("Macro1_Mapped1")), 95u);
          EXPECT_EQ(p.children[0].instrumentVersion, "0.90.2");
          EXPECT_EQ(p.id.instrumentVersionPart1, "0.90.2");
      }},
@@ -621,7 +622,8 @@ const UpgradeCase kUpgradeCases[] = {
          p.stringParameters["__Mapped__0"] = Int(370);
          return p;
      },
-     [](const PresetData& p) { EXPECT_EQ(IntOf(p.stringParameters.at("__Mapped__0")), kBit | 1); }},
+     [](const PresetData& p)
+     { EXPECT_EQ(MappedUnsigned(p.stringParameters.at("__Mapped__0")), kMappedHighBit | 1); }},
     {"mapping_rebase_not_for_factory",
      []
      {
@@ -629,7 +631,8 @@ const UpgradeCase kUpgradeCases[] = {
          p.stringParameters["__Mapped__0"] = Int(370);
          return p;
      },
-     [](const PresetData& p) { EXPECT_EQ(IntOf(p.stringParameters.at("__Mapped__0")), 370u); }},
+     [](const PresetData& p)
+     { EXPECT_EQ(MappedUnsigned(p.stringParameters.at("__Mapped__0")), 370u); }},
     {"effect_mix_doubled",
      []
      {
@@ -706,17 +709,17 @@ TEST(PresetUpgradeTest, DestinationShiftIsAppliedOnceAcrossSaveAndLoad)
     PresetData preset = Preset(75, "0.90.1");
     preset.stringParameters["Macro1_Mapped3"] = Int(95);
     preset.NormalizeAfterLoad();
-    ASSERT_EQ(IntOf(preset.stringParameters.at("Macro1_Mapped3")), 100u);
+    ASSERT_EQ(MappedUnsigned(preset.stringParameters.at("Macro1_Mapped3")), 100u);
 
     // Saved as a file and read back the way the preset loaders read it.
     const auto path = folder.Path() / "Test";
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
     PresetData loaded;
     ASSERT_TRUE(PresetData::ReadPresetFile(path, loaded, PresetData::eRead_UpdateDerived));
-    EXPECT_EQ(IntOf(loaded.stringParameters.at("Macro1_Mapped3")), 100u);
+    EXPECT_EQ(MappedUnsigned(loaded.stringParameters.at("Macro1_Mapped3")), 100u);
 
     loaded.NormalizeAfterLoad();
-    EXPECT_EQ(IntOf(loaded.stringParameters.at("Macro1_Mapped3")), 100u);
+    EXPECT_EQ(MappedUnsigned(loaded.stringParameters.at("Macro1_Mapped3")), 100u);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-PresetData MakePreset(const std::string& name, const std::string& pack)
+PresetData MakeFilePreset(const std::string& name, const std::string& pack)
 {
     PresetData preset;
     preset.id.name = name;
@@ -70,7 +70,7 @@ TEST(PresetFilesTest, WriteThenReadGivesAnEqualPreset)
 {
     TempFolder temp;
     const fs::path path = temp.Path() / "Veltrane V2" / "User" / "Pads" / "Warm";
-    PresetData preset = MakePreset("Warm", "Pads");
+    PresetData preset = MakeFilePreset("Warm", "Pads");
     LogCapture capture;
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset)) << capture.Dump();
     EXPECT_TRUE(
@@ -87,7 +87,7 @@ TEST(PresetFilesTest, OverwritingReplacesTheFileAndKeepsItsMode)
 {
     TempFolder temp;
     const fs::path path = temp.Path() / "User" / "Pads" / "Warm";
-    PresetData first = MakePreset("Warm", "Pads");
+    PresetData first = MakeFilePreset("Warm", "Pads");
     ASSERT_TRUE(PresetData::WritePresetFile(path, first));
     ::chmod(path.c_str(), 0640);
     PresetData second = first;
@@ -114,7 +114,7 @@ TEST(PresetFilesTest, AFailedWriteKeepsWhatWasThere)
     // A folder where the preset file should be: nothing may replace it.
     const fs::path path = temp.Path() / "User" / "Pads" / "Warm";
     fs::create_directories(path / "inside");
-    PresetData preset = MakePreset("Warm", "Pads");
+    PresetData preset = MakeFilePreset("Warm", "Pads");
     LogCapture capture;
     EXPECT_FALSE(PresetData::WritePresetFile(path, preset));
     EXPECT_TRUE(capture.Contains(
@@ -131,7 +131,7 @@ TEST(PresetFilesTest, ReadOnlyFileIsNotOverwritten)
         GTEST_SKIP() << "run as root, whom a read-only file does not stop";
     TempFolder temp;
     const fs::path path = temp.Path() / "User" / "Pads" / "Warm";
-    PresetData preset = MakePreset("Warm", "Pads");
+    PresetData preset = MakeFilePreset("Warm", "Pads");
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
     const std::string before = TempFolder::Read(path);
     ::chmod(path.c_str(), 0444);
@@ -145,7 +145,7 @@ TEST(PresetFilesTest, ReadOnlyFileIsNotOverwritten)
 TEST(PresetFilesTest, EmptyPathAndMissingNamesAreRefused)
 {
     TempFolder temp;
-    PresetData preset = MakePreset("Warm", "");
+    PresetData preset = MakeFilePreset("Warm", "");
     LogCapture capture;
     EXPECT_FALSE(PresetData::WritePresetFile("", preset));
     EXPECT_TRUE(capture.Contains("Couldn't write preset file, empty path"));
@@ -163,13 +163,13 @@ TEST(PresetFilesTest, SaveToFileStaysInsideTheRoot)
 {
     TempFolder temp;
     const fs::path root = temp.Path() / "root";
-    PresetData escaping = MakePreset("..", "Pads");
+    PresetData escaping = MakeFilePreset("..", "Pads");
     EXPECT_FALSE(escaping.SaveToFile(root.string()));
-    PresetData slashed = MakePreset("Warm", "../../outside");
+    PresetData slashed = MakeFilePreset("Warm", "../../outside");
     EXPECT_FALSE(slashed.SaveToFile(root.string()));
     EXPECT_EQ(CountEntries(temp.Path()), 0u);
 
-    PresetData good = MakePreset("Warm", "Pads");
+    PresetData good = MakeFilePreset("Warm", "Pads");
     good.id.isFactory = true;
     ASSERT_TRUE(good.SaveToFile(root.string()));
     EXPECT_TRUE(fs::is_regular_file(root / "Factory" / "Pads" / "Warm"));
@@ -179,7 +179,7 @@ TEST(PresetFilesTest, IdentityIsCorrectedFromThePlaceWithoutRewritingTheFile)
 {
     TempFolder temp;
     const fs::path path = temp.Path() / "Veltrane V2" / "User" / "Pads" / "Warm";
-    PresetData preset = MakePreset("Cold", "Leads");
+    PresetData preset = MakeFilePreset("Cold", "Leads");
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
     const std::string bytes = TempFolder::Read(path);
 
@@ -207,7 +207,7 @@ TEST(PresetFilesTest, FactoryFavouriteLivesInTheSideFile)
     const fs::path path = temp.Path() / "Veltrane" / "Factory" / "Dezoviv Ezirizi" / "Brass";
     EXPECT_EQ(PresetData::GetFactoryEditInfoPath(path),
               temp.Path() / "FactoryEdit" / "Veltrane" / "Factory" / "Factory" / "Brass.info");
-    PresetData preset = MakePreset("Brass", "Dezoviv Ezirizi");
+    PresetData preset = MakeFilePreset("Brass", "Dezoviv Ezirizi");
     preset.id.isFactory = true;
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
     const std::string bytes = TempFolder::Read(path);
@@ -235,7 +235,7 @@ TEST(PresetFilesTest, FactoryFavouriteLivesInTheSideFile)
 TEST(PresetFilesTest, MissingAndDamagedFilesAreReportedAndLeaveTheTargetAlone)
 {
     TempFolder temp;
-    PresetData target = MakePreset("Keep", "Me");
+    PresetData target = MakeFilePreset("Keep", "Me");
     LogCapture capture;
     const fs::path missing = temp.Path() / "missing";
     EXPECT_FALSE(PresetData::ReadPresetFile(missing, target, 0));
@@ -273,7 +273,7 @@ TEST(PresetFilesTest, FifosEmptyAndOversizedFilesAreRefusedUnread)
     };
     for (const auto& [path, reason] : cases)
     {
-        PresetData preset = MakePreset("Keep", "Me");
+        PresetData preset = MakeFilePreset("Keep", "Me");
         PresetDataId id;
         EXPECT_TRUE(Kestavo::TestSupport::ReturnsWithoutAWriter(
             fifo.string(),
@@ -295,7 +295,7 @@ TEST(PresetFilesTest, ReadingFillsAMissingVariationIndex)
     InstrumentVariationTable::ScopedOverride installed(table);
     TempFolder temp;
     const fs::path path = temp.Path() / "User" / "Pads" / "Warm";
-    PresetData preset = MakePreset("Warm", "Pads");
+    PresetData preset = MakeFilePreset("Warm", "Pads");
     preset.id.variationIndex = -1;
     preset.parameters["Model"] = 0.5f;
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
@@ -308,7 +308,7 @@ TEST(PresetFilesTest, ReadingAHostPresetFillsThePartFields)
 {
     TempFolder temp;
     const fs::path path = temp.Path() / "User" / "Multi" / "Layer";
-    PresetData preset = MakePreset("Layer", "Multi");
+    PresetData preset = MakeFilePreset("Layer", "Multi");
     preset.id.instrumentId = 60;
     preset.id.mode = PresetDataId::eMode_Multi;
     preset.children.resize(2);
@@ -361,7 +361,7 @@ TEST(PresetFilesTest, ALinkedPresetFileStaysALink)
 {
     TempFolder temp;
     const fs::path real = temp.Path() / "elsewhere" / "Warm";
-    PresetData preset = MakePreset("Warm", "Pads");
+    PresetData preset = MakeFilePreset("Warm", "Pads");
     ASSERT_TRUE(PresetData::WritePresetFile(real, preset));
     const fs::path link = temp.Path() / "User" / "Pads" / "Warm";
     fs::create_directories(link.parent_path());

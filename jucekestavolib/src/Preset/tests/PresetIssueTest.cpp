@@ -7,7 +7,7 @@ namespace
 {
 using namespace Kestavo::JuceKestavoLib;
 
-PresetData MakePreset(const std::string& name)
+PresetData MakeIssuePreset(const std::string& name)
 {
     PresetData preset;
     preset.id.name = name;
@@ -20,14 +20,14 @@ TEST(PresetIssueTest, UpdatingAFixedIssueRewritesTheOtherKindsOfTheSameFile)
 {
     PresetIssueList list;
     list.presetsRoot = "/root";
-    const PresetData warm = MakePreset("Warm");
+    const PresetData warm = MakeIssuePreset("Warm");
     PresetIssue fixed = AssignPresetFilePath(list, 3, "bracket", warm);
-    AssignPresetFilePath(list, 3, "bracket", MakePreset("Cold"));
+    AssignPresetFilePath(list, 3, "bracket", MakeIssuePreset("Cold"));
     AssignPresetFilePath(list, 7, "variation", warm);
-    AssignPresetFilePath(list, 7, "variation", MakePreset("Cold"));
+    AssignPresetFilePath(list, 7, "variation", MakeIssuePreset("Cold"));
     EXPECT_EQ(fixed.reportedPath, "/root/Veltrane V2/User/Pads/Warm");
 
-    fixed.preset = MakePreset("Warm (2)");
+    fixed.preset = MakeIssuePreset("Warm (2)");
     fixed.displayPath = "/root/Veltrane V2/User/Pads/Warm (2)";
     UpdatePresetIssue(list, fixed);
 
@@ -45,8 +45,8 @@ TEST(PresetIssueTest, UpdatingAFixedIssueRewritesTheOtherKindsOfTheSameFile)
 TEST(PresetIssueTest, RemovingTheOnlyIssueOfAKindRemovesTheKind)
 {
     PresetIssueList list;
-    const PresetIssue issue = AssignPresetFilePath(list, 5, "case", MakePreset("Warm"));
-    AssignPresetFilePath(list, 9, "favorite", MakePreset("Warm"));
+    const PresetIssue issue = AssignPresetFilePath(list, 5, "case", MakeIssuePreset("Warm"));
+    AssignPresetFilePath(list, 9, "favorite", MakeIssuePreset("Warm"));
 
     PresetIssue unknown = issue;
     unknown.reportedPath = "elsewhere";

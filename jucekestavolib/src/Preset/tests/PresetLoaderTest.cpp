@@ -79,8 +79,8 @@ ProductTable TableWithSupportedMajorTwo()
     return ProductTable(std::move(rows), ProductCatalogueData::ShortNames());
 }
 
-PresetData MakePreset(const std::string& name, const std::string& pack, std::int32_t instrument,
-                      const std::string& version)
+PresetData MakeLoaderPreset(const std::string& name, const std::string& pack,
+                            std::int32_t instrument, const std::string& version)
 {
     PresetData preset;
     preset.id.name = name;
@@ -94,7 +94,7 @@ PresetData MakePreset(const std::string& name, const std::string& pack, std::int
 /** A host preset (instrument 60) whose part 1 is instrument `inner`. */
 PresetData MakeHostPreset(std::int32_t inner, std::int32_t playlist)
 {
-    PresetData preset = MakePreset("Outer", "OuterBank", 60, "1.0");
+    PresetData preset = MakeLoaderPreset("Outer", "OuterBank", 60, "1.0");
     preset.id.mode = PresetDataId::eMode_Multi;
     preset.id.playlistPreset = playlist;
     PresetDataId part;
@@ -151,8 +151,8 @@ TEST(PresetLoaderProductTable, EveryRowReadsTheMajorVersionTheTreeWrites)
 
 TEST_F(PresetLoaderTest, AMissingWholePresetIsNotFoundAndChangesNothing)
 {
-    mManager.mCurrent = MakePreset("Current", "Mine", 12, "2.0");
-    PresetData preset = MakePreset("Kept", "Bank", 12, "2.0");
+    mManager.mCurrent = MakeLoaderPreset("Current", "Mine", 12, "2.0");
+    PresetData preset = MakeLoaderPreset("Kept", "Bank", 12, "2.0");
     const std::string path = (mTemp.Path() / "Nowhere" / "Gone").string();
     LogCapture capture;
     EXPECT_EQ(mLoader.InitPresetToLoad(Request(path), preset, true), PresetLoader::kNotFound);
@@ -191,7 +191,7 @@ TEST_F(PresetLoaderTest, AFileThatCannotBeReadIsRefusedWithAnEmptyPreset)
     fs::create_directories(mTemp.Path() / "Pads" / "Folder");
     for (const std::string& path : {garbage, (mTemp.Path() / "Pads" / "Folder").string()})
     {
-        PresetData preset = MakePreset("Kept", "Bank", 12, "2.0");
+        PresetData preset = MakeLoaderPreset("Kept", "Bank", 12, "2.0");
         LogCapture capture;
         EXPECT_EQ(mLoader.InitPresetToLoad(Request(path), preset, false), PresetLoader::kRefused)
             << path;
@@ -204,7 +204,7 @@ TEST_F(PresetLoaderTest, AFileThatCannotBeReadIsRefusedWithAnEmptyPreset)
 
 namespace
 {
-struct VersionCase
+struct LoaderVersionCase
 {
     std::string mVersion;
     std::int32_t mInstrument;
@@ -212,20 +212,20 @@ struct VersionCase
     std::string mLog; // "" when the load passes
 };
 
-std::ostream& operator<<(std::ostream& out, const VersionCase& row)
+std::ostream& operator<<(std::ostream& out, const LoaderVersionCase& row)
 {
     return out << '"' << row.mVersion << "\" of " << row.mInstrument;
 }
 
 class PresetLoaderVersionTest : public PresetLoaderTest,
-                                public ::testing::WithParamInterface<VersionCase>
+                                public ::testing::WithParamInterface<LoaderVersionCase>
 {
 };
 
 const char* const kUnparsable =
     "Error while checking if the current plugin's version is compatible with the preset's version";
 
-const VersionCase kVersionCases[] = {
+const LoaderVersionCase kVersionCases[] = {
     {"3.1.0", 12, PresetLoader::kRefused, "Error instrument preset version mismatch: 3 > 2"},
     {"2.9", 12, PresetLoader::kLoaded, ""},
     {"2.13.4.6366", 12, PresetLoader::kLoaded, ""},
@@ -242,8 +242,8 @@ const VersionCase kVersionCases[] = {
 
 TEST_P(PresetLoaderVersionTest, TheMajorVersionIsCheckedAgainstTheProductTable)
 {
-    const VersionCase& row = GetParam();
-    const std::string path = Write(MakePreset("Warm", "Pads", row.mInstrument, row.mVersion));
+    const LoaderVersionCase& row = GetParam();
+    const std::string path = Write(MakeLoaderPreset("Warm", "Pads", row.mInstrument, row.mVersion));
     PresetData preset;
     LogCapture capture;
     EXPECT_EQ(mLoader.InitPresetToLoad(Request(path, 0, row.mInstrument), preset, false),
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, PresetLoaderVersionTest, ::testing::ValuesIn(
 
 TEST_F(PresetLoaderTest, AForbiddenInstrumentIsRefused)
 {
-    PresetData described = MakePreset("Warm", "Pads", 12, "2.0");
+    PresetData described = MakeLoaderPreset("Warm", "Pads", 12, "2.0");
     PresetDataId part;
     part.instrumentId = 12;
     described.children.push_back(part);
@@ -278,7 +278,7 @@ TEST_F(PresetLoaderTest, AForbiddenInstrumentIsRefused)
     EXPECT_TRUE(mLoader.HasForbiddenInstrument(described));
 
     mLoader.ForbidInstrument(12);
-    const std::string path = Write(MakePreset("Warm", "Pads", 12, "2.0"));
+    const std::string path = Write(MakeLoaderPreset("Warm", "Pads", 12, "2.0"));
     PresetData preset;
     LogCapture capture;
     EXPECT_EQ(mLoader.InitPresetToLoad(Request(path), preset, false), PresetLoader::kRefused);
@@ -311,7 +311,7 @@ TEST_F(PresetLoaderTest, APlaylistHostPresetLoadedIntoASingleProductBecomesItsPa
 
 TEST_F(PresetLoaderTest, ASinglePresetLoadedIntoTheHostBecomesItsPartOne)
 {
-    const std::string path = Write(MakePreset("Warm", "Pads", 12, "2.0"));
+    const std::string path = Write(MakeLoaderPreset("Warm", "Pads", 12, "2.0"));
     PresetData whole;
     ASSERT_EQ(mLoader.InitPresetToLoad(Request(path, 0, 60), whole, false), PresetLoader::kLoaded);
     EXPECT_EQ(whole.id.instrumentId, 60);
@@ -335,10 +335,10 @@ TEST_F(PresetLoaderTest, AWholePresetThatPassesIsRecordedAsOpenedWithSlashes)
 {
     // A backslash is an ordinary file name character here; the catalogue keys use "/".
     const fs::path path = mTemp.Path() / "Pads" / "Wa\\rm";
-    PresetData written = MakePreset("Wa\\rm", "Pads", 12, "2.0");
+    PresetData written = MakeLoaderPreset("Wa\\rm", "Pads", 12, "2.0");
     ASSERT_TRUE(PresetData::WritePresetFile(path, written));
 
-    PresetData first = MakePreset("First", "Pads", 12, "2.0");
+    PresetData first = MakeLoaderPreset("First", "Pads", 12, "2.0");
     const std::string firstPath = Write(first);
     PresetData loaded;
     ASSERT_EQ(mLoader.InitPresetToLoad(Request(firstPath), loaded, false), PresetLoader::kLoaded);
@@ -359,9 +359,9 @@ TEST_F(PresetLoaderTest, AWholePresetThatPassesIsRecordedAsOpenedWithSlashes)
 
 TEST_F(PresetLoaderTest, HandingOverChecksTheIdentityAndTellsListenersOfSynchronousLoads)
 {
-    PresetData noBank = MakePreset("Warm", "", 12, "2.0");
+    PresetData noBank = MakeLoaderPreset("Warm", "", 12, "2.0");
     EXPECT_FALSE(mLoader.LoadCheckedPreset(Request("/some/path"), noBank));
-    PresetData preset = MakePreset("Warm", "Pads", 12, "2.0");
+    PresetData preset = MakeLoaderPreset("Warm", "Pads", 12, "2.0");
     EXPECT_FALSE(mLoader.LoadCheckedPreset(Request(""), preset));
     EXPECT_TRUE(mManager.mCalls.empty());
 
@@ -408,7 +408,7 @@ public:
 TEST_F(PresetLoaderTest, LoadPresetPreparesTheWrapperThenRefusesAPresetWithoutName)
 {
     PreparingWrapper wrapper(&mManager);
-    PresetData unnamed = MakePreset("", "Pads", 12, "2.0");
+    PresetData unnamed = MakeLoaderPreset("", "Pads", 12, "2.0");
     LogCapture capture;
     EXPECT_FALSE(PresetLoader::LoadPreset(unnamed, 0, wrapper, true, 0));
     EXPECT_EQ(wrapper.mEvents, std::vector<std::string>{"SelectStateParameters"});

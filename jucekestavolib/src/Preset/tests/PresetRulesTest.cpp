@@ -98,7 +98,7 @@ TEST(PresetRulesTest, AllowedNameCharacters)
     EXPECT_EQ(PresetConstants::LoaderModeFromText("bogus"), 2);
 }
 
-struct VersionCase
+struct TwoPartVersionCase
 {
     const char* a;
     const char* b;
@@ -107,12 +107,12 @@ struct VersionCase
 };
 
 // The case as ctest and failure messages name it.
-void PrintTo(const VersionCase& c, std::ostream* os)
+void PrintTo(const TwoPartVersionCase& c, std::ostream* os)
 {
     *os << c.a << " over " << c.b;
 }
 
-class TwoPartVersionTest : public ::testing::TestWithParam<VersionCase>
+class TwoPartVersionTest : public ::testing::TestWithParam<TwoPartVersionCase>
 {
 };
 
@@ -123,13 +123,15 @@ TEST_P(TwoPartVersionTest, StrictlyGreater)
     EXPECT_EQ(capture.Count("Invalid version string : "), GetParam().warnings) << capture.Dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TwoPartVersionTest,
-    ::testing::Values(VersionCase{"1.10", "1.9", true, 0}, VersionCase{"2.0", "10.0", false, 0},
-                      VersionCase{"1.2.3", "1.2", false, 0}, VersionCase{"abc", "1.0", false, 0},
-                      VersionCase{"x.y", "1.0", false, 1}, VersionCase{"", "", false, 0},
-                      VersionCase{"3.-1", "3.-2", true, 0},
-                      VersionCase{"99999999999.1", "0.5", false, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, TwoPartVersionTest,
+                         ::testing::Values(TwoPartVersionCase{"1.10", "1.9", true, 0},
+                                           TwoPartVersionCase{"2.0", "10.0", false, 0},
+                                           TwoPartVersionCase{"1.2.3", "1.2", false, 0},
+                                           TwoPartVersionCase{"abc", "1.0", false, 0},
+                                           TwoPartVersionCase{"x.y", "1.0", false, 1},
+                                           TwoPartVersionCase{"", "", false, 0},
+                                           TwoPartVersionCase{"3.-1", "3.-2", true, 0},
+                                           TwoPartVersionCase{"99999999999.1", "0.5", false, 0}));
 
 TEST(PresetRulesTest, InvalidVersionWarningNamesTheText)
 {

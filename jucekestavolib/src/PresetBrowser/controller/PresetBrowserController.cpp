@@ -17,8 +17,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kPopulationStatus = "DBUpdate";
-constexpr int kTimerId = 0;
 
 /** |a - b| without wrapping round. */
 std::uint64_t Distance(std::uint64_t a, std::uint64_t b)

@@ -160,6 +160,8 @@ class PresetBrowserController : public juce::MultiTimer,
                                 public IPresetBrowserMidiTarget
 {
 public:
+    /** The catalogue status row that marks a population: "1" while one runs. */
+    static constexpr const char* kPopulationStatus = "DBUpdate";
     /** The "DBUpdate" mark of a population that ran to its end. */
     static constexpr const char* kPopulationComplete = "0";
     /** The "DBUpdate" mark of a catalogue that still needs a fill (as a catalogue that never had
@@ -169,6 +171,8 @@ public:
     static constexpr std::uint64_t kAbandonedPopulationSeconds = 120;
     /** A background start-up skips the population another instance ended this recently. */
     static constexpr std::uint64_t kRecentPopulationSeconds = 10;
+    /** The controller's one timer (its MultiTimer id). */
+    static constexpr int kTimerId = 0;
     /** Timer 0 while another instance populates, or when the status exchange failed. */
     static constexpr int kWaitingTimerMs = 500;
     /** Timer 0 while this instance populates in the background. */

@@ -2,6 +2,7 @@
 #include "Preset/IOutputHWManager.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
+#include "PresetBrowser/controller/PlaylistMode.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "UserPresets/IPlaylistsMenu.h"
 
@@ -25,12 +26,6 @@ constexpr std::int32_t kPlaylistKind = 10;
 /** The eight type buttons' types, by code 1 to 8. */
 constexpr const char* kTypeCodes[] = {"Piano", "Electric Piano", "Organ",    "Pad",
                                       "Bass",  "Lead",           "Sequence", "Keys"};
-
-bool PlaylistModeOn(const PresetBrowserController& controller)
-{
-    return controller.mPlaylistController != nullptr &&
-           controller.mPlaylistController->menuShowsCurrent;
-}
 
 std::string CurrentSongName(const PlaylistController& playlist)
 {

@@ -7,6 +7,7 @@
 #include "Preset/PresetLoadRequest.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/IPresetToolbarView.h"
+#include "PresetBrowser/controller/PlaylistMode.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Vocabulary/ProductTable.h"
 
@@ -24,12 +25,6 @@ constexpr std::int32_t kCursorDownKey = 65576;
 constexpr std::int32_t kCursorUpKey = 65574;
 /** An accumulated encoder fraction of at least this much (either way) makes one step. */
 constexpr float kFractionStepThreshold = 0.55f;
-
-bool PlaylistModeOn(const PresetBrowserController& controller)
-{
-    return controller.mPlaylistController != nullptr &&
-           controller.mPlaylistController->menuShowsCurrent;
-}
 
 /** The identity a playlist entry's preset record names. */
 PresetDataId PlaylistEntryIdentity(const PlaylistPresetRecord& preset)

@@ -11,8 +11,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr int kTimerId = 0;
-
 /** Browse nodes whose announcement tells how many presets they show. */
 bool ShowsResultCount(std::int32_t kind)
 {

@@ -34,7 +34,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kPresetCategory = "preset";
-constexpr const char* kPopulationStatus = "DBUpdate";
 constexpr const char* kPopulationComplete = PresetBrowserController::kPopulationComplete;
 constexpr const char* kPopulationIncomplete = PresetBrowserController::kPopulationIncomplete;
 constexpr const char* kUpdateCounterStatus = "UpdateCounter";

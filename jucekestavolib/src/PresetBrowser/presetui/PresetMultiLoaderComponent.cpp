@@ -7,6 +7,7 @@
 #include "Preset/IUndoSystem.h"
 #include "Preset/PresetPartNames.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
+#include "PresetBrowser/presetui/MultiLoaderDecimal.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "Utils/XMLUtils.h"
@@ -24,11 +25,6 @@ namespace
 using DeclarativeUI::SmartComponent;
 
 constexpr const char* kUnit = "PresetMultiLoaderComponent";
-
-std::string Decimal(std::int64_t value)
-{
-    return std::to_string(value);
-}
 
 bool IsEnabledEntry(const MultiLoaderRow& entry)
 {

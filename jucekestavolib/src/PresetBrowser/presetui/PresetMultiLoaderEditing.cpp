@@ -5,6 +5,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Preset/IUndoSystem.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
+#include "PresetBrowser/presetui/MultiLoaderDecimal.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
@@ -19,11 +20,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 using DeclarativeUI::SmartComponent;
-
-std::string Decimal(std::int64_t value)
-{
-    return std::to_string(value);
-}
 
 /** The preset manager as the base manager with its parameter wrapper: the wrapper's own
     refusal (CException) without one. */

@@ -34,9 +34,9 @@ using TutoTest::ExpectNear;
 using Zone = TutoFocusComponent::Zone;
 using Label = TutoFocusComponent::Label;
 
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
+const bool kFocusDisplayPrepared = TestSupport::PrepareTestDisplay();
 
-const juce::Colour kContent(0xFF808080);
+const juce::Colour kFocusContent(0xFF808080);
 const juce::Colour kKeyboard(0xFF2040C0);
 
 std::string Gui(const std::string& overlayAttributes)
@@ -56,8 +56,9 @@ std::string Gui(const std::string& overlayAttributes)
            overlayAttributes + "/></gui>";
 }
 
-Zone MakeZone(const std::string& name, juce::Rectangle<int> design, const std::string& parent = {},
-              SmartComponent* parentComponent = nullptr, int offsetY = 0)
+Zone MakeFocusZone(const std::string& name, juce::Rectangle<int> design,
+                   const std::string& parent = {}, SmartComponent* parentComponent = nullptr,
+                   int offsetY = 0)
 {
     Zone zone;
     zone.mName = name;
@@ -134,10 +135,10 @@ TEST_F(TutoFocusComponentTest, AStepWithoutZonesDimsEverythingAndSwallowsClicks)
 {
     TutoFocusComponent& overlay = Build();
     const juce::Image shot = Shot("focus-empty.png");
-    ExpectNear(shot.getPixelAt(100, 100), Dimmed(kContent), "viewport");
+    ExpectNear(shot.getPixelAt(100, 100), Dimmed(kFocusContent), "viewport");
     // The keyboard's own background takes the dim colour while the overlay is shown.
-    ExpectNear(shot.getPixelAt(450, 390), Dimmed(Dimmed(kContent)), "keyboard");
-    ExpectNear(shot.getPixelAt(550, 100), kContent, "side panel undimmed");
+    ExpectNear(shot.getPixelAt(450, 390), Dimmed(Dimmed(kFocusContent)), "keyboard");
+    ExpectNear(shot.getPixelAt(550, 100), kFocusContent, "side panel undimmed");
     EXPECT_TRUE(overlay.hitTest(100, 100));
     EXPECT_TRUE(overlay.hitTest(450, 200));
     EXPECT_FALSE(overlay.hitTest(550, 100)) << "side panel";
@@ -174,32 +175,33 @@ TEST_F(TutoFocusComponentTest, HolesKeepFourPixelsOffTheEdges)
 TEST_F(TutoFocusComponentTest, AHoleShowsTheContentInsideAnOutlineOfTheFocusColour)
 {
     TutoFocusComponent& overlay = Build(R"(viewport="View" focus-color="#FFFF0000")");
-    overlay.SetStepZones({MakeZone("A", {100, 100, 100, 60})}, {});
+    overlay.SetStepZones({MakeFocusZone("A", {100, 100, 100, 60})}, {});
     EXPECT_TRUE(overlay.GetHoles().containsRectangle({100, 100, 100, 60}));
     ASSERT_EQ(overlay.GetOutlinePolylines().size(), 1u);
     const juce::Image shot = Shot("focus-hole.png");
-    ExpectNear(shot.getPixelAt(150, 130), kContent, "inside");
+    ExpectNear(shot.getPixelAt(150, 130), kFocusContent, "inside");
     ExpectNear(shot.getPixelAt(98, 130), juce::Colours::red, "left band");
     ExpectNear(shot.getPixelAt(150, 161), juce::Colours::red, "bottom band");
-    ExpectNear(shot.getPixelAt(94, 130), Dimmed(kContent), "beyond the band");
+    ExpectNear(shot.getPixelAt(94, 130), Dimmed(kFocusContent), "beyond the band");
     // The corner is rounded: its very corner pixel outside the arc stays dimmed.
-    ExpectNear(shot.getPixelAt(97, 97), Dimmed(kContent), "rounded corner");
+    ExpectNear(shot.getPixelAt(97, 97), Dimmed(kFocusContent), "rounded corner");
     EXPECT_FALSE(overlay.hitTest(150, 130));
     EXPECT_TRUE(overlay.hitTest(90, 130));
 
-    overlay.SetStepZones({MakeZone("A", {100, 100, 100, 60}), MakeZone("B", {200, 120, 50, 60})},
-                         {});
+    overlay.SetStepZones(
+        {MakeFocusZone("A", {100, 100, 100, 60}), MakeFocusZone("B", {200, 120, 50, 60})}, {});
     EXPECT_EQ(overlay.GetOutlinePolylines().size(), 1u) << "touching zones share one outline";
-    overlay.SetStepZones({MakeZone("A", {100, 100, 100, 60}), MakeZone("B", {250, 120, 50, 60})},
-                         {});
+    overlay.SetStepZones(
+        {MakeFocusZone("A", {100, 100, 100, 60}), MakeFocusZone("B", {250, 120, 50, 60})}, {});
     EXPECT_EQ(overlay.GetOutlinePolylines().size(), 2u);
 }
 
 TEST_F(TutoFocusComponentTest, NamedZonesTallerThanTheBadgeGetOne)
 {
     TutoFocusComponent& overlay = Build();
-    overlay.SetStepZones({MakeZone("1", {100, 100, 100, 60}), MakeZone("2", {100, 200, 100, 40}),
-                          MakeZone("", {250, 100, 100, 60})},
+    overlay.SetStepZones({MakeFocusZone("1", {100, 100, 100, 60}),
+                          MakeFocusZone("2", {100, 200, 100, 40}),
+                          MakeFocusZone("", {250, 100, 100, 60})},
                          {});
     EXPECT_FLOAT_EQ(overlay.GetLabelSize(), 40.0f);
     auto badges = overlay.GetBadges();
@@ -214,7 +216,8 @@ TEST_F(TutoFocusComponentTest, NamedZonesTallerThanTheBadgeGetOne)
     EXPECT_TRUE(overlay.GetOnlyCurrentZone());
     EXPECT_TRUE(overlay.GetBadges().empty()) << "no current zone";
     EXPECT_FALSE(overlay.hitTest(450, 320)) << "the popup is clickable";
-    ExpectNear(Shot("focus-popup.png").getPixelAt(450, 320), kContent, "the popup is undimmed");
+    ExpectNear(Shot("focus-popup.png").getPixelAt(450, 320), kFocusContent,
+               "the popup is undimmed");
 }
 
 struct BadgeCase
@@ -240,7 +243,7 @@ TEST_P(TutoBadgeTest, ABadgeFitsItsNameAndSitsBesideItsZone)
 {
     TutoFocusComponent& overlay = Build();
     const BadgeCase& row = GetParam();
-    overlay.SetStepZones({MakeZone(row.mName, row.mZone)}, {});
+    overlay.SetStepZones({MakeFocusZone(row.mName, row.mZone)}, {});
     const auto badges = overlay.GetBadges();
     ASSERT_EQ(badges.size(), 1u);
     const juce::Rectangle<float> badge = badges[0].second;
@@ -282,8 +285,9 @@ TEST_F(TutoFocusComponentTest, HoveringALabelledZoneShowsItsLabels)
     Label placed;
     placed.mDesign = {250, 150, 100, 30};
     placed.mText = "There";
-    overlay.SetStepZones({MakeZone("A", {100, 10, 100, 60}), MakeZone("B", {100, 150, 100, 60})},
-                         {{"A", {free}}, {"B", {placed}}});
+    overlay.SetStepZones(
+        {MakeFocusZone("A", {100, 10, 100, 60}), MakeFocusZone("B", {100, 150, 100, 60})},
+        {{"A", {free}}, {"B", {placed}}});
     EXPECT_FALSE(overlay.GetShowLabels());
     EXPECT_FALSE(overlay.hitTest(150, 40)) << "the zone is a hole";
     EXPECT_TRUE(overlay.GetShowLabels());
@@ -304,9 +308,9 @@ TEST_F(TutoFocusComponentTest, ScrollingTheViewportMovesTheZonesWithIt)
 {
     TutoFocusComponent& overlay = Build();
     SmartComponent& box = Find("Box");
-    overlay.SetStepZones(
-        {MakeZone("A", {100, 150, 100, 60}), MakeZone("Boxed", {420, 0, 60, 200}, "Box", &box, 30)},
-        {});
+    overlay.SetStepZones({MakeFocusZone("A", {100, 150, 100, 60}),
+                          MakeFocusZone("Boxed", {420, 0, 60, 200}, "Box", &box, 30)},
+                         {});
     View().GetViewport().setViewPosition(0, 100);
     overlay.UpdateFocusLayout();
     EXPECT_EQ(overlay.GetZones()[0].mScaled.getY(), 50);
@@ -322,7 +326,7 @@ TEST_F(TutoFocusComponentTest, ScrollingTheViewportMovesTheZonesWithIt)
 TEST_F(TutoFocusComponentTest, TheViewportsScrollSignalRunsTheLayout)
 {
     TutoFocusComponent& overlay = Build();
-    overlay.SetStepZones({MakeZone("A", {100, 150, 100, 60})}, {});
+    overlay.SetStepZones({MakeFocusZone("A", {100, 150, 100, 60})}, {});
     EXPECT_EQ(overlay.GetViewport(), &View());
     View().GetViewport().setViewPosition(0, 40);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
@@ -400,11 +404,12 @@ TEST_F(TutoFocusComponentTest, FocusedComponentsAreHolesAndDropOutWhenDeleted)
 TEST_F(TutoFocusComponentTest, ZonesOffTheOverlayOrEmptyGiveNoHole)
 {
     TutoFocusComponent& overlay = Build();
-    std::vector<Zone> zones{MakeZone("Out", {2000, 2000, 50, 50}), MakeZone("Zero", {10, 10, 0, 0}),
-                            MakeZone("Neg", {10, 10, -20, 30})};
+    std::vector<Zone> zones{MakeFocusZone("Out", {2000, 2000, 50, 50}),
+                            MakeFocusZone("Zero", {10, 10, 0, 0}),
+                            MakeFocusZone("Neg", {10, 10, -20, 30})};
     for (int i = 0; i < 3000; ++i)
     {
-        zones.push_back(MakeZone("Z", {(i * 7) % 380, 10 + (i * 13) % 250, 5, 5}));
+        zones.push_back(MakeFocusZone("Z", {(i * 7) % 380, 10 + (i * 13) % 250, 5, 5}));
     }
     overlay.SetStepZones(zones, {});
     EXPECT_FALSE(overlay.GetHoles().isEmpty());

@@ -28,7 +28,7 @@ using JuceKestavoLib::TutoContentBlock;
 using JuceKestavoLib::TutoTextDisplay;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
+const bool kTextDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 constexpr const char* kLongText =
     "The filter shapes the ensemble: turn the cutoff down for a darker sound, then open it "

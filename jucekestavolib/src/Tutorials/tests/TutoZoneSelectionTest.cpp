@@ -32,9 +32,9 @@ using TutoTest::ExpectNear;
 using Area = TutoZoneSelection::ZoneArea;
 using Mode = TutoZoneSelection::DragMode;
 
-const juce::Colour kContent(0xFF808080);
+const juce::Colour kZoneContent(0xFF808080);
 
-TutoZone MakeZone(juce::Rectangle<int> displayed, const std::string& id = {})
+TutoZone MakeTutoZone(juce::Rectangle<int> displayed, const std::string& id = {})
 {
     TutoZone zone;
     zone.mRectangle = displayed;
@@ -236,14 +236,14 @@ TEST_F(TutoZoneSelectionTest, APressAndReleaseAtOnePointMakesNoZone)
 TEST_F(TutoZoneSelectionTest, EdgesResizeAndTheBodyMovesTheZone)
 {
     TutoZoneSelection& selection = Build();
-    selection.SetZones({MakeZone({100, 100, 80, 60})});
+    selection.SetZones({MakeTutoZone({100, 100, 80, 60})});
     // 3 pixels above the top edge, inside the width.
     Gesture({{140, 97}, {140, 120}, {140, 200}});
     EXPECT_EQ(selection.GetZones()[0].mScaledRectangle, juce::Rectangle<int>(100, 203, 80, 0))
         << "past the bottom: h stays 0 while y follows";
     EXPECT_EQ(selection.GetDragMode(), Mode::kNone);
 
-    selection.SetZones({MakeZone({100, 100, 80, 60})});
+    selection.SetZones({MakeTutoZone({100, 100, 80, 60})});
 
     const struct
     {
@@ -270,7 +270,7 @@ TEST_F(TutoZoneSelectionTest, EdgesResizeAndTheBodyMovesTheZone)
 TEST_F(TutoZoneSelectionTest, TheCursorTestsTheLeftEdgeBeforeTheTopOneAndThePressTheOtherWay)
 {
     TutoZoneSelection& selection = Build();
-    selection.SetZones({MakeZone({100, 100, 80, 60})});
+    selection.SetZones({MakeTutoZone({100, 100, 80, 60})});
 
     const struct
     {
@@ -321,7 +321,7 @@ TEST_F(TutoZoneSelectionTest, TheAreasFollowTheScrollAndHugeZonesDoNotOverflow)
                                         0, Area::kRightEdge, {-5, -100}));
 
     TutoZoneSelection& selection = Build();
-    selection.SetZones({MakeZone(huge), MakeZone({-5000, -5000, -100, 99999999})});
+    selection.SetZones({MakeTutoZone(huge), MakeTutoZone({-5000, -5000, -100, 99999999})});
     Gesture({{1, 1}, {2000000000, 2000000000}});
     for (int i = 0; i < 3; ++i)
     {
@@ -333,7 +333,7 @@ TEST_F(TutoZoneSelectionTest, TheAreasFollowTheScrollAndHugeZonesDoNotOverflow)
 TEST_F(TutoZoneSelectionTest, TheMenuGivesIdsRemovesIdsAndDeletesZones)
 {
     TutoZoneSelection& selection = Build();
-    selection.SetZones({MakeZone({10, 10, 100, 50}), MakeZone({10, 100, 100, 50})});
+    selection.SetZones({MakeTutoZone({10, 10, 100, 50}), MakeTutoZone({10, 100, 100, 50})});
     const juce::Point<int> second(60, 125);
     mAnswer = "7";
     Gesture({second}, juce::ModifierKeys::rightButtonModifier);
@@ -343,7 +343,7 @@ TEST_F(TutoZoneSelectionTest, TheMenuGivesIdsRemovesIdsAndDeletesZones)
     const juce::Image shot = Shot("zones-id.png");
     ExpectNear(shot.getPixelAt(12, 102), juce::Colours::red, "id square");
     ExpectNear(shot.getPixelAt(10 + 38, 102), juce::Colours::red, "40 pixels wide");
-    ExpectNear(shot.getPixelAt(10 + 45, 130), kContent, "inside the zone, beside the square");
+    ExpectNear(shot.getPixelAt(10 + 45, 130), kZoneContent, "inside the zone, beside the square");
     bool black = false;
     for (int x = 10; x < 50 && !black; ++x)
     {
@@ -378,7 +378,7 @@ TEST_F(TutoZoneSelectionTest, TheMenuGivesIdsRemovesIdsAndDeletesZones)
 TEST_F(TutoZoneSelectionTest, ADismissedMenuGoesOnWithTheNextZoneUnderThePress)
 {
     TutoZoneSelection& selection = Build();
-    selection.SetZones({MakeZone({10, 10, 100, 100}), MakeZone({50, 50, 100, 100})});
+    selection.SetZones({MakeTutoZone({10, 10, 100, 100}), MakeTutoZone({50, 50, 100, 100})});
     mAnswer = "";
     Gesture({{80, 80}}, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(mMenusShown, 2);
@@ -388,17 +388,17 @@ TEST_F(TutoZoneSelectionTest, ADismissedMenuGoesOnWithTheNextZoneUnderThePress)
 TEST_F(TutoZoneSelectionTest, ZonesReplacedOrTheWidgetDeletedMeanwhileEndTheEdit)
 {
     TutoZoneSelection& selection = Build();
-    selection.SetZones({MakeZone({10, 10, 100, 50}), MakeZone({10, 100, 100, 50})});
+    selection.SetZones({MakeTutoZone({10, 10, 100, 50}), MakeTutoZone({10, 100, 100, 50})});
     // Another step selected while the menu is open: the choice is not applied.
     mAnswer = "Delete";
-    mDuringMenu = [&] { selection.SetZones({MakeZone({200, 200, 10, 10})}); };
+    mDuringMenu = [&] { selection.SetZones({MakeTutoZone({200, 200, 10, 10})}); };
     Gesture({{60, 125}}, juce::ModifierKeys::rightButtonModifier);
     mDuringMenu = nullptr;
     ASSERT_EQ(selection.GetZones().size(), 1u);
     EXPECT_EQ(selection.GetZones()[0].mScaledRectangle, juce::Rectangle<int>(200, 200, 10, 10));
 
     // Another step selected in the middle of a move.
-    selection.SetZones({MakeZone({10, 10, 100, 50})});
+    selection.SetZones({MakeTutoZone({10, 10, 100, 50})});
     const juce::Point<int> down(60, 30);
     const auto left = juce::ModifierKeys::leftButtonModifier;
     selection.mouseDown(Event(down, left, down));
@@ -409,7 +409,7 @@ TEST_F(TutoZoneSelectionTest, ZonesReplacedOrTheWidgetDeletedMeanwhileEndTheEdit
     EXPECT_TRUE(selection.GetZones().empty());
 
     // The widget deleted from its own menu.
-    selection.SetZones({MakeZone({10, 10, 100, 50})});
+    selection.SetZones({MakeTutoZone({10, 10, 100, 50})});
     mDuringMenu = [&] { mRoot.DeleteAllSmartChildren(); };
     selection.mouseDown(Event({60, 30}, juce::ModifierKeys::rightButtonModifier, {60, 30}));
     mSelection = nullptr;
@@ -421,32 +421,33 @@ TEST_F(TutoZoneSelectionTest, EverythingButTheZonesIsDimmedAndTheZonesHaveRedEdg
     juce::Image shot = Shot("zones-none.png");
     for (const juce::Point<int> at : {juce::Point<int>(5, 5), {200, 150}, {350, 290}})
     {
-        ExpectNear(shot.getPixelAt(at.x, at.y), Dimmed(kContent), at.toString().toStdString());
+        ExpectNear(shot.getPixelAt(at.x, at.y), Dimmed(kZoneContent), at.toString().toStdString());
     }
     EXPECT_TRUE(selection.ComputePicture().mEdges.empty());
 
-    selection.SetZones({MakeZone({100, 150, 100, 60})});
+    selection.SetZones({MakeTutoZone({100, 150, 100, 60})});
     shot = Shot("zones-one.png");
-    ExpectNear(shot.getPixelAt(150, 180), kContent, "inside");
+    ExpectNear(shot.getPixelAt(150, 180), kZoneContent, "inside");
     ExpectNear(shot.getPixelAt(150, 150), juce::Colours::red, "top edge");
     ExpectNear(shot.getPixelAt(150, 210), juce::Colours::red, "bottom edge");
     ExpectNear(shot.getPixelAt(100, 180), juce::Colours::red, "left edge");
     ExpectNear(shot.getPixelAt(200, 180), juce::Colours::red, "right edge");
-    ExpectNear(shot.getPixelAt(150, 146), Dimmed(kContent), "above the band");
+    ExpectNear(shot.getPixelAt(150, 146), Dimmed(kZoneContent), "above the band");
 
     View().GetViewport().setViewPosition(0, 100);
     shot = Shot("zones-scrolled.png");
     ExpectNear(shot.getPixelAt(150, 50), juce::Colours::red, "100 pixels higher");
-    ExpectNear(shot.getPixelAt(150, 80), kContent, "inside, scrolled");
-    ExpectNear(shot.getPixelAt(150, 180), Dimmed(kContent), "where it was");
+    ExpectNear(shot.getPixelAt(150, 80), kZoneContent, "inside, scrolled");
+    ExpectNear(shot.getPixelAt(150, 180), Dimmed(kZoneContent), "where it was");
 }
 
 TEST_F(TutoZoneSelectionTest, ThePictureIsClippedToTheWidgetWhateverTheZones)
 {
     TutoZoneSelection& selection = Build();
-    selection.SetZones(
-        {MakeZone({-100, -100, 50, 50}), MakeZone({350, 250, 2147483647, 2147483647}),
-         MakeZone({-2147483647 - 1, 20, 2147483647, -40}), MakeZone({50, 2147483600, 10, 10})});
+    selection.SetZones({MakeTutoZone({-100, -100, 50, 50}),
+                        MakeTutoZone({350, 250, 2147483647, 2147483647}),
+                        MakeTutoZone({-2147483647 - 1, 20, 2147483647, -40}),
+                        MakeTutoZone({50, 2147483600, 10, 10})});
     const TutoZoneSelection::Picture picture = selection.ComputePicture();
     const juce::Rectangle<int> bounds(0, 0, 400, 300);
     juce::RectangleList<int> dimmed;
@@ -510,7 +511,7 @@ TEST_F(TutoZoneSelectionTest, TheViewportIsAZoomableOrNone)
 TEST_F(TutoZoneSelectionTest, AViewportTornDownFirstLeavesTheSelectionWithoutIt)
 {
     TutoZoneSelection& selection = Build();
-    selection.SetZones({MakeZone({10, 10, 50, 50})});
+    selection.SetZones({MakeTutoZone({10, 10, 50, 50})});
     View().GetViewport().setViewPosition(0, 40);
     mRoot.DeleteSmartChild(&View());
     EXPECT_EQ(selection.GetViewport(), nullptr);

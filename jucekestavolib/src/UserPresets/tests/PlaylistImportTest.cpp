@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "PathTools.h"
 #include "PlaylistControllerTestSupport.h"
+#include "PlaylistTestFiles.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "PresetsRootBuilder.h"
@@ -37,7 +38,7 @@ using Songs = std::vector<std::pair<std::string, std::vector<std::string>>>;
     test file of this binary may have set it first). */
 constexpr const char* kInstrument = "Veltrane V2";
 
-constexpr const char* kMakeArchive = R"(import os, sys, zipfile
+constexpr const char* kMakeImportArchive = R"(import os, sys, zipfile
 mode, archive = sys.argv[1], sys.argv[2]
 def patch(old, new):
     data = open(archive, 'rb').read()
@@ -87,12 +88,6 @@ elif mode == 'deepjson':
     with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED) as z:
         z.writestr('Gig/Gig.json', '[' * 10000 + ']' * 10000)
 )";
-
-std::string Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 /** A browser controller that records the scan the import asks for. */
 class RecordingBrowser : public PresetBrowserController
@@ -156,7 +151,7 @@ protected:
         fs::create_directories(mUser);
         mBrowser = std::make_unique<RecordingBrowser>((mUser / "db.db3").string(), &mManager,
                                                       std::vector<std::string>{kInstrument});
-        std::ofstream(mScripts.Path() / "make.py") << kMakeArchive;
+        std::ofstream(mScripts.Path() / "make.py") << kMakeImportArchive;
         // The preset manager's temporary preset file: no import may take it away.
         fs::create_directories(mUser / "tmp");
         std::ofstream(mUser / "tmp" / "Edited.kpreset") << "temporary";
@@ -525,7 +520,7 @@ TEST_F(PlaylistImportTest, BrokenArchivesFailAndLeaveNothing)
 }
 
 /** A hostile archive made by the script's mode, and what the import logs. */
-struct HostileCase
+struct ImportHostileCase
 {
     const char* mode;
     const char* argument;
@@ -534,7 +529,7 @@ struct HostileCase
 
 TEST_F(PlaylistImportTest, HostileArchivesFailWithOneLineAndWriteNothingOutside)
 {
-    const std::vector<HostileCase> cases = {
+    const std::vector<ImportHostileCase> cases = {
         {"entry", "../x", "Couldn't unzip : "}, {"entry", "/x", "Couldn't unzip : "},
         {"entry", "..", "Couldn't unzip : "},   {"entry", "../", "Couldn't unzip : "},
         {"entry", "", "Couldn't unzip : "},     {"entry", "Gig/../../x", "Couldn't unzip : "},
@@ -543,7 +538,7 @@ TEST_F(PlaylistImportTest, HostileArchivesFailWithOneLineAndWriteNothingOutside)
         {"bigjson", "", "Couldn't unzip : "},   {"deepjson", "", "Failed to load : "},
     };
     fs::create_directories(Playlists());
-    for (const HostileCase& hostile : cases)
+    for (const ImportHostileCase& hostile : cases)
     {
         SCOPED_TRACE(std::string(hostile.mode) + " " + hostile.argument);
         const fs::path archive = mOut.Path() / "Gig.kplst";

@@ -4,6 +4,7 @@
 
 #include "LogCapture.h"
 #include "PathTools.h"
+#include "PlaylistTestFiles.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "PresetsRootBuilder.h"
@@ -27,12 +28,6 @@ namespace fs = std::filesystem;
 
 /** The user presets folder lives in a data root of this test process, set before anything
     reads the environment. */
-std::string Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class PlaylistLegacyImporterTest : public ::testing::Test
 {
 protected:

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "PathTools.h"
 #include "PlaylistControllerTestSupport.h"
+#include "PlaylistTestFiles.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "PresetsRootBuilder.h"
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 
 /** One data root for the test process, set before anything reads the environment (another
     test file of this binary may have set it first). */
-constexpr const char* kMakeArchive = R"(import os, sys, zipfile
+constexpr const char* kMakeLegacyArchive = R"(import os, sys, zipfile
 mode, archive = sys.argv[1], sys.argv[2]
 def patch(old, new):
     data = open(archive, 'rb').read()
@@ -74,12 +75,6 @@ elif mode == 'crc':
     patch(b'HELLOWORLDHELLOWORLD', b'HELLOWORLDHELLOWORLE')
 )";
 
-std::string Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 /** Relative path -> bytes of every regular file below the folder (links not followed). */
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
@@ -117,7 +112,7 @@ protected:
         fs::create_directories(mUser);
         mBrowser = std::make_unique<PresetBrowserController>((mUser / "db.db3").string(), &mManager,
                                                              std::vector<std::string>{kInstrument});
-        std::ofstream(mScripts.Path() / "make.py") << kMakeArchive;
+        std::ofstream(mScripts.Path() / "make.py") << kMakeLegacyArchive;
     }
 
     ~PlaylistLegacyProjectsTest() override
@@ -456,7 +451,7 @@ TEST_F(PlaylistLegacyProjectsTest, ALinkInTheFolderIsNeitherArchivedNorFollowed)
     EXPECT_NE(listing.mOutput.find("projects/Show.kplst"), std::string::npos);
 }
 
-struct HostileCase
+struct LegacyHostileCase
 {
     const char* label;
     const char* mode;
@@ -465,7 +460,7 @@ struct HostileCase
     const char* logged;
 };
 
-const HostileCase kHostile[] = {
+const LegacyHostileCase kHostile[] = {
     {"parent", "entry", "../x", "../x"},
     {"absolute", "entry", "/abs/x", "/abs/x"},
     {"inner parent", "entry", "a/../../x", "a/../../x"},
@@ -478,13 +473,13 @@ const HostileCase kHostile[] = {
 };
 
 class HostileArchiveTest : public PlaylistLegacyProjectsTest,
-                           public ::testing::WithParamInterface<HostileCase>
+                           public ::testing::WithParamInterface<LegacyHostileCase>
 {
 };
 
 TEST_P(HostileArchiveTest, NothingLeavesTheFolderAndTheOthersImport)
 {
-    const HostileCase& hostile = GetParam();
+    const LegacyHostileCase& hostile = GetParam();
     WriteMarker();
     WriteProject("Good", {{"Set", {"Deep"}}});
     WriteHostile("Bad", hostile.mode, hostile.argument);

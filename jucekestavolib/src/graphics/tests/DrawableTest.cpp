@@ -8,6 +8,7 @@
 
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
+using Kestavo::GraphicsTest::Element;
 using Kestavo::GraphicsTest::MessageOf;
 
 namespace
@@ -60,11 +61,6 @@ int AlphaSumOfRow(const juce::Image& image, int y, int fromX, int toX)
         sum += image.getPixelAt(x, y).getAlpha();
     }
     return sum;
-}
-
-std::unique_ptr<XmlDocument> Element(const std::string& attributes)
-{
-    return ParseXmlString("<e " + attributes + "/>");
 }
 } // namespace
 

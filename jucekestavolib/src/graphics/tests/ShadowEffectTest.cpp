@@ -11,15 +11,11 @@
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
 using Kestavo::GraphicsTest::BlankImage;
+using Kestavo::GraphicsTest::Element;
 using Kestavo::GraphicsTest::MessageOf;
 
 namespace
 {
-std::unique_ptr<XmlDocument> Element(const std::string& attributes)
-{
-    return ParseXmlString("<e " + attributes + "/>");
-}
-
 juce::Image SingleChannel(int width, int height)
 {
     return juce::Image(juce::Image::SingleChannel, width, height, true, juce::SoftwareImageType());

@@ -4,9 +4,11 @@
 #include "PathTools.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "xml_tools.h"
 
 #include <cstdlib>
 #include <juce_graphics/juce_graphics.h>
+#include <memory>
 #include <string>
 
 namespace Kestavo::GraphicsTest
@@ -38,5 +40,11 @@ inline void UseBuiltResources()
 inline juce::Image BlankImage(int width, int height)
 {
     return juce::Image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+}
+
+// A document of one element "e" with the given attributes text.
+inline std::unique_ptr<XmlDocument> Element(const std::string& attributes)
+{
+    return ParseXmlString("<e " + attributes + "/>");
 }
 } // namespace Kestavo::GraphicsTest

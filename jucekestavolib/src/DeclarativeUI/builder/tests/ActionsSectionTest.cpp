@@ -65,13 +65,13 @@ TEST_F(ActionsSectionTest, PlainConnectionsReachComponentsAndActionsAndSendFromA
     EXPECT_EQ(Error(), "'Nobody' not found in components and actions.");
 }
 
-struct FailureCase
+struct ActionsFailureCase
 {
     const char* mActions;
     const char* mMessage;
 };
 
-const FailureCase kFailures[] = {
+const ActionsFailureCase kActionsFailures[] = {
     {R"(<foo title="n"/>)", "Actions - Node not existing foo title = n"},
     {R"(<recorder title="A"/>)", "Name already used for component A."},
     {R"(<recorder title="R"/><recorder title="R"/>)", "ComponentListener R already found."},
@@ -96,7 +96,7 @@ const FailureCase kFailures[] = {
 
 TEST_F(ActionsSectionTest, FailuresNameTheirElement)
 {
-    for (const FailureCase& row : kFailures)
+    for (const ActionsFailureCase& row : kActionsFailures)
     {
         EXPECT_FALSE(BuildActions(row.mActions)) << row.mActions;
         EXPECT_EQ(Error(), row.mMessage) << row.mActions;

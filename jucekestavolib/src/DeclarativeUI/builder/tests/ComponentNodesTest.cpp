@@ -8,14 +8,14 @@ class ComponentNodesTest : public BuilderFixture
 {
 };
 
-struct FailureCase
+struct ComponentNodeFailureCase
 {
     const char* mWhat;
     const char* mComponents;
     const char* mMessage; // part of the error text
 };
 
-const FailureCase kFailures[] = {
+const ComponentNodeFailureCase kComponentNodeFailures[] = {
     {"a title used twice",
      R"(<label title="K"@/><smartcomponent title="S"@><label title="K"@/></smartcomponent>)",
      ": Component K already found."},
@@ -30,7 +30,7 @@ const FailureCase kFailures[] = {
 
 TEST_F(ComponentNodesTest, Failures)
 {
-    for (const FailureCase& row : kFailures)
+    for (const ComponentNodeFailureCase& row : kComponentNodeFailures)
     {
         mBuilder.reset();
         mRoot = std::make_unique<SmartComponent>("Root");

@@ -24,8 +24,8 @@ namespace
 const std::string kShadowed = R"(x="100" y="80" w="40" h="20" fx1="drop-shadow"
     fx1-drop-shadow-color="#ff000000" fx1-drop-shadow-radius="6" fx1-drop-shadow-offset="4,6")";
 
-std::string Component(const std::string& title, const std::string& attributes,
-                      const std::string& children = "")
+std::string EffectsComponentXml(const std::string& title, const std::string& attributes,
+                                const std::string& children = "")
 {
     return "<component title=\"" + title + "\" " + attributes + ">" + children + "</component>";
 }
@@ -62,8 +62,9 @@ protected:
 
 TEST_F(ComponentEffectsTest, ADropShadowFallsRightOfAndBelowItsComponent)
 {
-    Build(Component("c", kShadowed) +
-          Component("w", R"(x="100" y="140" w="40" h="20" bg-color="#ffffffff" fx1="drop-shadow"
+    Build(EffectsComponentXml("c", kShadowed) +
+          EffectsComponentXml(
+              "w", R"(x="100" y="140" w="40" h="20" bg-color="#ffffffff" fx1="drop-shadow"
               fx1-drop-shadow-radius="6" fx1-drop-shadow-offset="4,6")"));
     const juce::Image image = PaintToImage(mRoot);
     EXPECT_EQ(MaxAlpha(image, {100, 80, 40, 20}), 0) << "nothing under the component itself";
@@ -88,7 +89,7 @@ TEST_F(ComponentEffectsTest, AtRenderScale2TheOffsetAndRadiusDouble)
 {
     GLRenderContext context;
     context.SetRenderScale(2.0f);
-    Build(Component("c", kShadowed));
+    Build(EffectsComponentXml("c", kShadowed));
     SmartComponent& c = Get("c");
     c.SetGLContext(&context);
     c.UpdatePaintBoundsSiblings();
@@ -105,7 +106,7 @@ TEST_F(ComponentEffectsTest, AtRenderScale2TheOffsetAndRadiusDouble)
 
 TEST_F(ComponentEffectsTest, TheUnionOfTheBoundsWhenTheShadowLiesBeside)
 {
-    Build(Component("c", R"(x="100" y="80" w="40" h="20" fx1="drop-shadow"
+    Build(EffectsComponentXml("c", R"(x="100" y="80" w="40" h="20" fx1="drop-shadow"
         fx1-drop-shadow-radius="2" fx1-drop-shadow-offset="10,0")"));
     EXPECT_EQ(Effect("c", 0)->GetPaintedBounds(Get("c")), juce::Rectangle<int>(108, 78, 44, 24));
     EXPECT_EQ(Get("c").GetPaintBounds(), juce::Rectangle<int>(100, 78, 52, 24));
@@ -137,7 +138,8 @@ const SilentRow kSilentRows[] = {
 TEST_P(SilentEffectsTest, EffectsThatPaintNothing)
 {
     const SilentRow& row = GetParam();
-    Build(Component("c", std::string(row.mAttributes) + R"( x="100" y="80" w="40" h="20")"));
+    Build(EffectsComponentXml("c",
+                              std::string(row.mAttributes) + R"( x="100" y="80" w="40" h="20")"));
     ASSERT_NE(Get("c").GetEffectStack(), nullptr);
     EXPECT_EQ(Get("c").GetEffectStack()->Size(), row.mEffects);
     EXPECT_EQ(MaxAlpha(PaintToImage(mRoot), mRoot.getLocalBounds()), 0);
@@ -155,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SilentEffectsTest, ::testing::ValuesIn(kSilentRow
 
 TEST_F(ComponentEffectsTest, ShadowsOfAComponentWithoutAreaDrawNothing)
 {
-    Build(Component("c", kShadowed) +
-          Component("i", R"(x="20" y="20" w="40" h="20" rounded-corners-size="6"
+    Build(EffectsComponentXml("c", kShadowed) +
+          EffectsComponentXml("i", R"(x="20" y="20" w="40" h="20" rounded-corners-size="6"
               fx1="inner-shadow" fx1-inner-shadow-radius="6" fx2="dual-inner-shadow"
               fx2-dual-inner-shadow-radius="6")"));
     Get("c").setSize(0, 0);
@@ -167,9 +169,10 @@ TEST_F(ComponentEffectsTest, ShadowsOfAComponentWithoutAreaDrawNothing)
 TEST_F(ComponentEffectsTest, TheStackFollowsFx1Fx2UntilTheFirstEmptyOne)
 {
     const std::string bounds = R"(x="0" y="0" w="20" h="20" )";
-    Build(Component("none", bounds + R"(fx2="drop-shadow")") +
-          Component("stops", bounds + R"(fx1="drop-shadow" fx2="" fx3="inner-shadow")") +
-          Component("three", bounds + R"(fx1="inner-shadow" fx1-inner-shadow-over-children="1"
+    Build(EffectsComponentXml("none", bounds + R"(fx2="drop-shadow")") +
+          EffectsComponentXml("stops", bounds + R"(fx1="drop-shadow" fx2="" fx3="inner-shadow")") +
+          EffectsComponentXml("three",
+                              bounds + R"(fx1="inner-shadow" fx1-inner-shadow-over-children="1"
               fx2="dual-inner-shadow" fx2-use-cache="0" fx2-on="false"
               fx2-dual-inner-shadow-color="#80112233" fx2-dual-inner-shadow-radius="3"
               fx2-dual-inner-shadow-offset="1,2" fx2-dual-inner-shadow-over-children="0"
@@ -236,13 +239,14 @@ TEST_F(ComponentEffectsTest, AnInnerShadowDarkensJustInsideTheBorderOutline)
         xml.replace(xml.find('%'), 1, name);
         return xml;
     };
-    Build(Component("i", R"(x="20" y="20" w="60" h="40" bg-color="#ffffffff"
+    Build(
+        EffectsComponentXml("i", R"(x="20" y="20" w="60" h="40" bg-color="#ffffffff"
               border-thickness="3" border-color="#ffff0000" )" +
-                             inner) +
-          Component("under", R"(x="120" y="20" w="60" h="40" )" + inner, childNamed("u")) +
-          Component("over",
-                    R"(x="200" y="20" w="60" h="40" fx1-inner-shadow-over-children="1" )" + inner,
-                    childNamed("o")));
+                                     inner) +
+        EffectsComponentXml("under", R"(x="120" y="20" w="60" h="40" )" + inner, childNamed("u")) +
+        EffectsComponentXml(
+            "over", R"(x="200" y="20" w="60" h="40" fx1-inner-shadow-over-children="1" )" + inner,
+            childNamed("o")));
     const juce::Image image = PaintToImage(mRoot);
     EXPECT_EQ(image.getPixelAt(21, 40), juce::Colours::red) << "the border itself stays";
     const juce::Colour inside = image.getPixelAt(23, 40);
@@ -262,11 +266,12 @@ TEST_F(ComponentEffectsTest, ARoundedOutlineUsesThePathFormWithOrWithoutApproxim
 {
     const std::string shadow = R"( w="60" h="40" rounded-corners-size="10" bg-color="#ffffffff"
         fx1="drop-shadow" fx1-drop-shadow-radius="5" fx1-drop-shadow-offset="3,4")";
-    Build(Component("a", R"(x="20" y="20")" + shadow) +
-          Component("p", R"(x="160" y="20" fx1-drop-shadow-allow-approximation="0")" + shadow) +
-          Component("ra", R"(x="20" y="110" w="60" h="40" fx1="drop-shadow"
+    Build(EffectsComponentXml("a", R"(x="20" y="20")" + shadow) +
+          EffectsComponentXml("p", R"(x="160" y="20" fx1-drop-shadow-allow-approximation="0")" +
+                                       shadow) +
+          EffectsComponentXml("ra", R"(x="20" y="110" w="60" h="40" fx1="drop-shadow"
               fx1-drop-shadow-radius="5" fx1-drop-shadow-offset="3,4")") +
-          Component("rp", R"(x="160" y="110" w="60" h="40" fx1="drop-shadow"
+          EffectsComponentXml("rp", R"(x="160" y="110" w="60" h="40" fx1="drop-shadow"
               fx1-drop-shadow-radius="5" fx1-drop-shadow-offset="3,4"
               fx1-drop-shadow-allow-approximation="0")"));
     ASSERT_EQ(Get("a").GetOutline().mKind, JuceKestavoLib::DrawableShape::PathShape);
@@ -290,8 +295,8 @@ TEST_F(ComponentEffectsTest, ARoundedOutlineUsesThePathFormWithOrWithoutApproxim
 
 TEST_F(ComponentEffectsTest, TheCachedImageIsReusedUntilTheComponentMovesOrResizes)
 {
-    Build(Component("c", kShadowed) +
-          Component("live", R"(x="20" y="20" w="40" h="20" fx1="drop-shadow"
+    Build(EffectsComponentXml("c", kShadowed) +
+          EffectsComponentXml("live", R"(x="20" y="20" w="40" h="20" fx1="drop-shadow"
               fx1-drop-shadow-radius="6" fx1-use-cache="0")"));
     ComponentFX* effect = Effect("c", 0);
     ASSERT_TRUE(effect->GetUseCache()) << "caching by default";
@@ -320,7 +325,8 @@ TEST_F(ComponentEffectsTest, TheCachedImageIsReusedUntilTheComponentMovesOrResiz
 
 TEST_F(ComponentEffectsTest, CopyAppearanceFromCopiesTheStackOntoTheTarget)
 {
-    Build(Component("source", std::string(kShadowed) + R"( fx1-drop-shadow-allow-approximation="0"
+    Build(EffectsComponentXml("source",
+                              std::string(kShadowed) + R"( fx1-drop-shadow-allow-approximation="0"
         fx2="inner-shadow" fx2-inner-shadow-color="#ff334455" fx2-inner-shadow-radius="3"
         fx2-inner-shadow-offset="-1,2" fx2-inner-shadow-over-children="1" fx2-use-cache="0"
         fx2-on="0")"));
@@ -375,7 +381,7 @@ TEST_F(ComponentEffectsTest, RefusedDeclarationsFailTheComponent)
     for (const auto& [attributes, message] : cases)
     {
         const std::string error =
-            BuildError(Component("bad", R"(x="0" y="0" w="10" h="10" )" + attributes));
+            BuildError(EffectsComponentXml("bad", R"(x="0" y="0" w="10" h="10" )" + attributes));
         EXPECT_NE(error.find(message), std::string::npos) << attributes << "\n" << error;
         EXPECT_EQ(mBuilder.Find("bad"), nullptr) << "nothing half-built stays: " << attributes;
     }

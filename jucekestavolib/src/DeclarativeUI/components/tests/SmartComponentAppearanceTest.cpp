@@ -13,8 +13,8 @@ namespace
 {
 using AppearanceTest = UiBuildTest;
 
-std::string Component(const std::string& attributes, const std::string& name = "n",
-                      const std::string& children = {})
+std::string AppearanceComponentXml(const std::string& attributes, const std::string& name = "n",
+                                   const std::string& children = {})
 {
     return R"(<component title=")" + name + R"(" x="10" y="20" w="100" h="50" )" + attributes +
            (children.empty() ? "/>" : ">" + children + "</component>");
@@ -25,20 +25,23 @@ TEST_F(AppearanceTest, HoverImageDefaultsToTheBackgroundAndHoverBgImageWins)
     WritePng("a.png", 4, 4);
     WritePng("b.png", 4, 4);
     WritePng("c.png", 4, 4);
-    Build(Component(R"(bg-image="a.png")", "only") +
-          Component(R"(bg-image="a.png" hover-bg-image="b.png" bg-image-hover="c.png")", "both") +
-          Component(R"(bg-image="NO_IMAGE")", "none"));
+    Build(AppearanceComponentXml(R"(bg-image="a.png")", "only") +
+          AppearanceComponentXml(
+              R"(bg-image="a.png" hover-bg-image="b.png" bg-image-hover="c.png")", "both") +
+          AppearanceComponentXml(R"(bg-image="NO_IMAGE")", "none"));
     EXPECT_EQ(Get("only").GetImagePath("bg-image-hover"), Get("only").GetImagePath("bg-image"));
     EXPECT_TRUE(Get("both").GetImagePath("bg-image-hover").ends_with("b.png"))
         << Get("both").GetImagePath("bg-image-hover");
     EXPECT_EQ(Get("none").GetImagePath("bg-image"), "NO_IMAGE");
-    EXPECT_TRUE(StartsWith(BuildError(Component(R"(bg-image="a.png" bg-image-hover="x.png")")),
-                           "Can't find background image hover x.png for component n"));
+    EXPECT_TRUE(
+        StartsWith(BuildError(AppearanceComponentXml(R"(bg-image="a.png" bg-image-hover="x.png")")),
+                   "Can't find background image hover x.png for component n"));
 }
 
 TEST_F(AppearanceTest, BackgroundImageMarginsBeyondTheSizeAreIgnored)
 {
-    Build(Component(R"(bg-image-margin-x="120" bg-image-margin-y="20" bg-image-corners="1")"));
+    Build(AppearanceComponentXml(
+        R"(bg-image-margin-x="120" bg-image-margin-y="20" bg-image-corners="1")"));
     EXPECT_EQ(Get("n").GetBackgroundImageMarginX(), 0.0f);
     EXPECT_EQ(Get("n").GetBackgroundImageMarginY(), 20.0f);
     EXPECT_TRUE(Get("n").GetBackgroundImageCorner());
@@ -46,10 +49,10 @@ TEST_F(AppearanceTest, BackgroundImageMarginsBeyondTheSizeAreIgnored)
 
 TEST_F(AppearanceTest, HoverColourReadsTheHoverLookAndRepaintsOnMouseActivity)
 {
-    Build(Component(R"(hover-color="#ff102030" bg-disable-color="#ff000011"
+    Build(AppearanceComponentXml(R"(hover-color="#ff102030" bg-disable-color="#ff000011"
                        text-disable-color="#ff000022" border-disable-color="#ff000033"
                        disable-color="#80000044" opengl-overlay-color="#40000055")") +
-          Component("", "plain"));
+          AppearanceComponentXml("", "plain"));
     SmartComponent& n = Get("n");
     EXPECT_EQ(n.GetHoverLook().GetBackground().GetColour(), juce::Colour(0xff102030u));
     EXPECT_TRUE(n.GetRepaintsOnMouseActivity());
@@ -81,14 +84,15 @@ TEST_F(AppearanceTest, RotationTurnsAboutTheCentreInTheParent)
 TEST_F(AppearanceTest, ClippingExcludedRegionNoiseAndFitFailures)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {Component(R"(clip-children="1" excluded-region="0,0,1,1")"),
+        {AppearanceComponentXml(R"(clip-children="1" excluded-region="0,0,1,1")"),
          "n: excluded-region and clip-children are incompatible"},
-        {Component(R"(bg-noise="1")"), "Attribute (bg-noise-texture) required not defined"},
-        {Component(R"(fit-height-to-text="1" fit-width-to-text="1")"),
+        {AppearanceComponentXml(R"(bg-noise="1")"),
+         "Attribute (bg-noise-texture) required not defined"},
+        {AppearanceComponentXml(R"(fit-height-to-text="1" fit-width-to-text="1")"),
          "n: fit-height-to-text and fit-width-to-text are incompatible"},
-        {Component(R"(fit-height-to-text="1" ellipsize="1")"),
+        {AppearanceComponentXml(R"(fit-height-to-text="1" ellipsize="1")"),
          "n: fit-height-to-text=\"1\" is not compatible with ellipsize=\"1\""},
-        {Component(R"(tooltip-container="Nowhere")"),
+        {AppearanceComponentXml(R"(tooltip-container="Nowhere")"),
          "The tooltip container Nowhere has not been found."},
     };
     for (const auto& [xml, message] : cases)
@@ -101,9 +105,10 @@ TEST_F(AppearanceTest, ClippingExcludedRegionNoiseAndFitFailures)
 TEST_F(AppearanceTest, ClippingAndNoiseSettings)
 {
     WritePng("noise.png", 8, 8);
-    Build(Component(R"(clip-children="1" clip-inside-borders="true")", "clip") +
-          Component(R"(bg-noise="0" bg-noise-alpha="abc")", "quiet") +
-          Component(R"(bg-noise="1" bg-noise-texture="noise.png" bg-noise-alpha="0.25")", "noisy"));
+    Build(AppearanceComponentXml(R"(clip-children="1" clip-inside-borders="true")", "clip") +
+          AppearanceComponentXml(R"(bg-noise="0" bg-noise-alpha="abc")", "quiet") +
+          AppearanceComponentXml(
+              R"(bg-noise="1" bg-noise-texture="noise.png" bg-noise-alpha="0.25")", "noisy"));
     EXPECT_TRUE(Get("clip").GetClipChildren());
     EXPECT_TRUE(Get("clip").GetClipInsideBorders());
     EXPECT_FALSE(Get("quiet").GetNoise()) << "nothing else is read while bg-noise is off";
@@ -114,8 +119,8 @@ TEST_F(AppearanceTest, ClippingAndNoiseSettings)
 
 TEST_F(AppearanceTest, FrontDrawablesOfTheGraphicsElement)
 {
-    Build(Component("", "n",
-                    R"(<graphics><drawable title="d" x="0" y="0" w="PW/2" h="PH"/>
+    Build(AppearanceComponentXml("", "n",
+                                 R"(<graphics><drawable title="d" x="0" y="0" w="PW/2" h="PH"/>
                                  <line title="l" x1="0" y1="0" x2="1" y2="1"/>
                                  <drawable-image title="i"/></graphics>)"));
     const auto& front = Get("n").GetFrontDrawables();
@@ -125,12 +130,12 @@ TEST_F(AppearanceTest, FrontDrawablesOfTheGraphicsElement)
     EXPECT_EQ(front[0]->GetRepaintHandler(), &Get("n"));
 
     const std::pair<std::string, std::string> failures[] = {
-        {Component("", "r", R"(<graphics><rect title="T"/></graphics>)"),
+        {AppearanceComponentXml("", "r", R"(<graphics><rect title="T"/></graphics>)"),
          "Unknown drawable type : rect for drawable T"},
-        {Component("", "u", R"(<graphics><drawable x="0"/></graphics>)"),
+        {AppearanceComponentXml("", "u", R"(<graphics><drawable x="0"/></graphics>)"),
          "Attribute (title) required not defined"},
-        {Component("", "p",
-                   R"(<graphics><drawable title="d" x="PXB" y="0" w="1" h="1"/></graphics>)"),
+        {AppearanceComponentXml(
+             "", "p", R"(<graphics><drawable title="d" x="PXB" y="0" w="1" h="1"/></graphics>)"),
          "Unknown constant: PXB"},
     };
     for (const auto& [xml, message] : failures)
@@ -146,7 +151,7 @@ TEST_F(AppearanceTest, FrontDrawablesOfTheGraphicsElement)
 
 TEST_F(AppearanceTest, LookAndFeelElementGivesTheComponentItsOwn)
 {
-    Build(Component("", "n", "<lookandfeel/>"));
+    Build(AppearanceComponentXml("", "n", "<lookandfeel/>"));
     SmartComponent& n = Get("n");
     ASSERT_NE(n.GetOwnLookAndFeel(), nullptr);
     EXPECT_EQ(&n.getLookAndFeel(), n.GetOwnLookAndFeel());
@@ -156,11 +161,11 @@ using BehaviourTest = UiBuildTest;
 
 TEST_F(BehaviourTest, TooltipDefaultsAndContainer)
 {
-    Build(Component("", "plain") +
-          Component(R"(tooltip="Hello" tooltip-delay-ms="20" tooltip-offset-x="3"
+    Build(AppearanceComponentXml("", "plain") +
+          AppearanceComponentXml(R"(tooltip="Hello" tooltip-delay-ms="20" tooltip-offset-x="3"
                        tooltip-offset-x-left="4" tooltip-offset-y="5" tooltip-on-left="1"
                        tooltip-container="plain")",
-                    "tip"));
+                                 "tip"));
     const auto& plain = Get("plain").GetTooltip();
     EXPECT_EQ(plain.mDelayMs, 350);
     EXPECT_EQ(plain.mOffsetX, 1);
@@ -179,15 +184,17 @@ TEST_F(BehaviourTest, TooltipDefaultsAndContainer)
 
 TEST_F(BehaviourTest, HideAndHostedSwitches)
 {
-    Build(Component(R"(hide="0")", "shown") + Component(R"(hide="1")", "hidden") +
-          Component(R"(hide="PW-100")", "wide") + Component(R"(hide-if-hosted="1")", "local"));
+    Build(AppearanceComponentXml(R"(hide="0")", "shown") +
+          AppearanceComponentXml(R"(hide="1")", "hidden") +
+          AppearanceComponentXml(R"(hide="PW-100")", "wide") +
+          AppearanceComponentXml(R"(hide-if-hosted="1")", "local"));
     EXPECT_TRUE(Get("shown").isVisible());
     EXPECT_FALSE(Get("hidden").isVisible());
     EXPECT_FALSE(Get("wide").isVisible()) << "the parent is 300 wide";
     EXPECT_TRUE(Get("local").isVisible()) << "not hosted";
 
     mBuilder.GetShared().SetHosted(true);
-    Build(Component(R"(hide-if-hosted="1" disable-if-hosted="true")", "hosted"));
+    Build(AppearanceComponentXml(R"(hide-if-hosted="1" disable-if-hosted="true")", "hosted"));
     EXPECT_FALSE(Get("hosted").isVisible());
     EXPECT_FALSE(Get("hosted").isEnabled());
 }
@@ -195,12 +202,14 @@ TEST_F(BehaviourTest, HideAndHostedSwitches)
 TEST_F(BehaviourTest, MouseAndEnablement)
 {
     mBuilder.GetShared().SetStringConstant("OFF", "1");
-    Build(Component(R"(intercept-mouse="0")", "deaf") +
-          Component(R"(intercept-mouse="0" allow-click-on-children="1")", "parent") +
-          Component(R"(alpha-hit-test="0" alpha-hit-test-threshold="abc")", "everywhere") +
-          Component(R"(disable="OFF" react-to-mouse-when-disabled="1" url="https://example.org")",
-                    "disabled") +
-          Component(R"(bring-to-front-on-click="1")", "front"));
+    Build(AppearanceComponentXml(R"(intercept-mouse="0")", "deaf") +
+          AppearanceComponentXml(R"(intercept-mouse="0" allow-click-on-children="1")", "parent") +
+          AppearanceComponentXml(R"(alpha-hit-test="0" alpha-hit-test-threshold="abc")",
+                                 "everywhere") +
+          AppearanceComponentXml(
+              R"(disable="OFF" react-to-mouse-when-disabled="1" url="https://example.org")",
+              "disabled") +
+          AppearanceComponentXml(R"(bring-to-front-on-click="1")", "front"));
     bool self = true;
     bool children = true;
     Get("deaf").getInterceptsMouseClicks(self, children);
@@ -219,8 +228,9 @@ TEST_F(BehaviourTest, MouseAndEnablement)
 
 TEST_F(BehaviourTest, PopupPositionIsTwoIntegers)
 {
-    Build(Component(R"(popup-position="+5,-3")", "signs") +
-          Component(R"(popup-position="10,20")", "plain") + Component("", "unset"));
+    Build(AppearanceComponentXml(R"(popup-position="+5,-3")", "signs") +
+          AppearanceComponentXml(R"(popup-position="10,20")", "plain") +
+          AppearanceComponentXml("", "unset"));
     EXPECT_EQ(Get("signs").GetPopupPosition(), std::make_pair(5, -3));
     EXPECT_EQ(Get("plain").GetPopupPosition(), std::make_pair(10, 20));
     EXPECT_EQ(Get("unset").GetPopupPosition().first, SmartComponent::kPopupPositionUnset);
@@ -240,14 +250,14 @@ TEST_F(BehaviourTest, PopupPositionIsTwoIntegers)
     for (const auto& [text, message] : cases)
     {
         const std::string error =
-            BuildError(Component(std::string("popup-position=\"") + text + "\""));
+            BuildError(AppearanceComponentXml(std::string("popup-position=\"") + text + "\""));
         EXPECT_TRUE(StartsWith(error, *message)) << text << "\n" << error;
     }
 }
 
 TEST_F(BehaviourTest, FitHeightOnASingleLineOnlySetsItsFlag)
 {
-    Build(Component(R"(text="Hi" fit-height-to-text="1")"));
+    Build(AppearanceComponentXml(R"(text="Hi" fit-height-to-text="1")"));
     EXPECT_TRUE(Get("n").GetFitHeightToText());
     EXPECT_FALSE(Get("n").GetFitWidthToText());
     EXPECT_EQ(Get("n").getHeight(), 50);

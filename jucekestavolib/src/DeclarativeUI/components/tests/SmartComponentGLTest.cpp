@@ -10,7 +10,7 @@ using namespace juce::gl;
 
 namespace
 {
-const juce::Colour kRed(0xFFFF0000u);
+const juce::Colour kGLRed(0xFFFF0000u);
 
 /** Draws red over the upper half of its own viewport. */
 class UpperHalfChild : public SmartComponent
@@ -69,7 +69,7 @@ TEST_F(SmartComponentGLTest, OpenGLChildrenDrawInTheirOwnRectangle)
     juce::Image pixels;
     ASSERT_TRUE(mWindow->RenderFrame([&] { pixels = mWindow->ReadPixels(); }));
     EXPECT_GT(mChild->mRenders.load(), 0);
-    EXPECT_EQ(pixels.getPixelAt(50, 15), kRed) << "upper half of the child";
+    EXPECT_EQ(pixels.getPixelAt(50, 15), kGLRed) << "upper half of the child";
     EXPECT_EQ(pixels.getPixelAt(50, 45).getAlpha(), 0) << "its lower half";
     EXPECT_EQ(pixels.getPixelAt(5, 15).getAlpha(), 0) << "outside the child";
     EXPECT_EQ(mRoot.mRenderContext.GetClipDepth(), 0u) << "every push popped";
@@ -91,7 +91,7 @@ TEST_F(SmartComponentGLTest, ASnapshotShowsTheOpenGLChildUpright)
     const juce::Image snapshot = mRoot.GetSnapshotImage();
     ASSERT_TRUE(snapshot.isValid());
     EXPECT_EQ(snapshot.getWidth(), 100);
-    EXPECT_EQ(snapshot.getPixelAt(50, 15), kRed) << Hex(snapshot.getPixelAt(50, 15));
+    EXPECT_EQ(snapshot.getPixelAt(50, 15), kGLRed) << Hex(snapshot.getPixelAt(50, 15));
     EXPECT_EQ(snapshot.getPixelAt(50, 45).getAlpha(), 0) << "upright: the lower half is empty";
     EXPECT_EQ(snapshot.getPixelAt(5, 75).getAlpha(), 0);
 

@@ -17,9 +17,9 @@ using namespace Kestavo::SmartTest;
 namespace
 {
 const juce::Colour kGrey(0xFF808080u);
-const juce::Colour kBlue(0xFF0000FFu);
-const juce::Colour kGreen(0xFF00FF00u);
-const juce::Colour kRed(0xFFFF0000u);
+const juce::Colour kBoundsBlue(0xFF0000FFu);
+const juce::Colour kBoundsGreen(0xFF00FF00u);
+const juce::Colour kBoundsRed(0xFFFF0000u);
 const juce::Colour kYellow(0xFFFFFF00u);
 
 // The body (60, 30, 40, 40) inside a grey parent; its child (65, 35, 10, 10) is yellow.
@@ -138,14 +138,14 @@ TEST_P(SmartComponentPaintBoundsTest, TheBodyAndWhatItPaintsAroundItShow)
     SmartComponent& body = BuildBody(row);
     ASSERT_TRUE(body.IsPaintedBySiblings()) << "the paint bounds reach outside the bounds";
     ASSERT_TRUE(body.IsPaintedWithoutOpenGL()) << "no OpenGL context is bound to the root";
-    const juce::Colour around = row.mHalo ? kGreen : kGrey;
+    const juce::Colour around = row.mHalo ? kBoundsGreen : kGrey;
     if (row.mFrozen)
     {
         body.SetFrozen(true);
     }
 
     juce::Image image = Paint(row.mPreparation);
-    EXPECT_EQ(Pixel(image, kCentre), Hex(kBlue)) << "the body";
+    EXPECT_EQ(Pixel(image, kCentre), Hex(kBoundsBlue)) << "the body";
     EXPECT_EQ(Pixel(image, kChild), Hex(kYellow)) << "its child";
     EXPECT_TRUE(IsAbout(image, kRightOfBody, around)) << Pixel(image, kRightOfBody);
     EXPECT_TRUE(IsAbout(image, kBelowBody, around)) << Pixel(image, kBelowBody);
@@ -160,14 +160,14 @@ TEST_P(SmartComponentPaintBoundsTest, TheBodyAndWhatItPaintsAroundItShow)
     EXPECT_GT(snapshot.getHeight(), 40);
 
     // What shows now is the snapshot: a new colour waits for the thaw.
-    body.SetBackgroundColour(kRed);
+    body.SetBackgroundColour(kBoundsRed);
     image = Paint(row.mPreparation);
-    EXPECT_EQ(Pixel(image, kCentre), Hex(kBlue)) << "still the snapshot";
+    EXPECT_EQ(Pixel(image, kCentre), Hex(kBoundsBlue)) << "still the snapshot";
     EXPECT_TRUE(IsAbout(image, kRightOfBody, around)) << Pixel(image, kRightOfBody);
 
     body.SetFrozen(false);
     image = Paint(row.mPreparation);
-    EXPECT_EQ(Pixel(image, kCentre), Hex(kRed)) << "the live body";
+    EXPECT_EQ(Pixel(image, kCentre), Hex(kBoundsRed)) << "the live body";
     EXPECT_TRUE(IsAbout(image, kRightOfBody, around)) << Pixel(image, kRightOfBody);
     EXPECT_FALSE(body.GetSnapshotImage().isValid()) << "dropped by the live paint";
 }
@@ -183,9 +183,9 @@ TEST(SmartComponentPaintBounds, AJuceAlphaFadeReachesTheHalo)
     SmartComponent parent("P");
     parent.setBounds(0, 0, 200, 100);
     SmartComponent* glowing = AddChild(parent, "glowing", {60, 30, 40, 40});
-    glowing->SetBackgroundColour(kBlue);
+    glowing->SetBackgroundColour(kBoundsBlue);
     auto stack = std::make_unique<JuceKestavoLib::DeclarativeUI::ComponentFXStack>();
-    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kBehindContent, 10, kGreen));
+    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kBehindContent, 10, kBoundsGreen));
     glowing->SetEffectStack(std::move(stack));
 
     // As JUCE's animator fades a component: straight through juce::Component.
@@ -197,7 +197,7 @@ TEST(SmartComponentPaintBounds, AJuceAlphaFadeReachesTheHalo)
 
     glowing->juce::Component::setAlpha(1.0f);
     image = PaintToImage(parent);
-    EXPECT_EQ(image.getPixelAt(kRightOfBody.x, kRightOfBody.y), kGreen);
+    EXPECT_EQ(image.getPixelAt(kRightOfBody.x, kRightOfBody.y), kBoundsGreen);
     EXPECT_EQ(glowing->GetLowerSibling()->getAlpha(), 1.0f);
     EXPECT_EQ(glowing->GetUpperSibling()->getAlpha(), 1.0f);
 }

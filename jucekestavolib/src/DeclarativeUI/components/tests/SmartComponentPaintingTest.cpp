@@ -15,9 +15,9 @@ using Kestavo::JuceKestavoLib::KestavoImageManager;
 
 namespace
 {
-const juce::Colour kRed(0xFFFF0000u);
-const juce::Colour kGreen(0xFF00FF00u);
-const juce::Colour kBlue(0xFF0000FFu);
+const juce::Colour kPaintRed(0xFFFF0000u);
+const juce::Colour kPaintGreen(0xFF00FF00u);
+const juce::Colour kPaintBlue(0xFF0000FFu);
 
 class SmartComponentPaintingTest : public ::testing::Test
 {
@@ -54,17 +54,17 @@ bool IsTransparent(const juce::Image& image, int x, int y)
 
 TEST_F(SmartComponentPaintingTest, BackgroundImageMarginsAndStateKeys)
 {
-    WritePng("normal.png", kRed);
-    WritePng("hover.png", kGreen);
-    WritePng("disabled.png", kBlue);
+    WritePng("normal.png", kPaintRed);
+    WritePng("hover.png", kPaintGreen);
+    WritePng("disabled.png", kPaintBlue);
     SmartComponent component("C");
     component.setBounds(0, 0, 100, 40);
     ASSERT_TRUE(component.SetImage("bg-image", "normal.png", true));
     component.SetBackgroundImageLayout(false, 5.0f, 3.0f);
 
     juce::Image image = PaintToImage(component);
-    EXPECT_EQ(image.getPixelAt(10, 6), kRed);
-    EXPECT_EQ(image.getPixelAt(89, 33), kRed);
+    EXPECT_EQ(image.getPixelAt(10, 6), kPaintRed);
+    EXPECT_EQ(image.getPixelAt(89, 33), kPaintRed);
     EXPECT_TRUE(IsTransparent(image, 9, 20));
     EXPECT_TRUE(IsTransparent(image, 90, 20));
     EXPECT_TRUE(IsTransparent(image, 50, 5));
@@ -97,7 +97,7 @@ TEST_F(SmartComponentPaintingTest, BackgroundImageMarginsAndStateKeys)
 
     SmartComponent sized("S");
     sized.setBounds(0, 0, 0, 50);
-    WritePng("thirty.png", kRed, 30, 40);
+    WritePng("thirty.png", kPaintRed, 30, 40);
     ASSERT_TRUE(sized.SetImage("image", "thirty.png", true));
     sized.FitSizeToContent("image");
     EXPECT_EQ(sized.getBounds(), juce::Rectangle<int>(0, 0, 30, 50));
@@ -111,34 +111,34 @@ TEST_F(SmartComponentPaintingTest, SvgIsRecolouredOnlyForTheLowerCaseExtension)
     mFolder.Write("upper.SVG", svg);
     SmartComponent component("C");
     component.setBounds(0, 0, 40, 40);
-    component.SetTextColour(kRed);
+    component.SetTextColour(kPaintRed);
     ASSERT_TRUE(component.SetImage("bg-image", "icon.svg", true));
     juce::Image image = PaintToImage(component);
-    EXPECT_EQ(image.getPixelAt(20, 20), kRed) << Hex(image.getPixelAt(20, 20));
+    EXPECT_EQ(image.getPixelAt(20, 20), kPaintRed) << Hex(image.getPixelAt(20, 20));
     image = PaintToImage(component);
-    EXPECT_EQ(image.getPixelAt(20, 20), kRed) << "the shared drawable keeps its own colour";
+    EXPECT_EQ(image.getPixelAt(20, 20), kPaintRed) << "the shared drawable keeps its own colour";
 
     ASSERT_TRUE(component.SetImage("bg-image", "upper.SVG", true));
     image = PaintToImage(component);
-    EXPECT_NE(image.getPixelAt(20, 20), kRed) << "a bitmap, not a recoloured drawable";
+    EXPECT_NE(image.getPixelAt(20, 20), kPaintRed) << "a bitmap, not a recoloured drawable";
 }
 
 TEST_F(SmartComponentPaintingTest, ExcludedRegionLeavesChildrenAlone)
 {
     SmartComponent parent("P");
     parent.setBounds(0, 0, 100, 100);
-    parent.SetBackgroundColour(kBlue);
+    parent.SetBackgroundColour(kPaintBlue);
     parent.SetOutlined(true);
     parent.SetExcludedRegion({0.25f, 0.25f, 0.5f, 0.5f});
     SmartComponent* child = AddChild(parent, "child", {40, 40, 10, 10});
-    child->SetBackgroundColour(kGreen);
+    child->SetBackgroundColour(kPaintGreen);
 
     const juce::Image image = PaintToImage(parent);
-    EXPECT_EQ(image.getPixelAt(10, 10), kBlue);
+    EXPECT_EQ(image.getPixelAt(10, 10), kPaintBlue);
     EXPECT_TRUE(IsTransparent(image, 30, 30));
     EXPECT_TRUE(IsTransparent(image, 74, 74));
-    EXPECT_EQ(image.getPixelAt(75, 75), kBlue);
-    EXPECT_EQ(image.getPixelAt(45, 45), kGreen) << "children paint inside the excluded region";
+    EXPECT_EQ(image.getPixelAt(75, 75), kPaintBlue);
+    EXPECT_EQ(image.getPixelAt(45, 45), kPaintGreen) << "children paint inside the excluded region";
 }
 
 TEST_F(SmartComponentPaintingTest, HighlightsAndTheDebugOutline)
@@ -156,7 +156,7 @@ TEST_F(SmartComponentPaintingTest, HighlightsAndTheDebugOutline)
     highlighted.setBounds(0, 0, 50, 50);
     highlighted.SetHighlighted(true);
     image = PaintToImage(highlighted);
-    EXPECT_EQ(image.getPixelAt(1, 25), kRed);
+    EXPECT_EQ(image.getPixelAt(1, 25), kPaintRed);
     EXPECT_EQ(image.getPixelAt(25, 25).getAlpha(), 0x33);
 
     for (const char* name : {"RootWindow", "Other"})
@@ -174,8 +174,8 @@ TEST_F(SmartComponentPaintingTest, AFrozenComponentsChildrenPaintNothing)
     SmartComponent parent("P");
     parent.setBounds(0, 0, 50, 50);
     SmartComponent* child = AddChild(parent, "child", {0, 0, 50, 50});
-    child->SetBackgroundColour(kGreen);
-    EXPECT_EQ(PaintToImage(parent).getPixelAt(25, 25), kGreen);
+    child->SetBackgroundColour(kPaintGreen);
+    EXPECT_EQ(PaintToImage(parent).getPixelAt(25, 25), kPaintGreen);
 
     parent.SetFrozen(true);
     EXPECT_TRUE(child->IsPaintedFromSnapshot());
@@ -188,7 +188,7 @@ TEST_F(SmartComponentPaintingTest, AFrozenComponentsChildrenPaintNothing)
     EXPECT_TRUE(IsTransparent(alone, 25, 25)) << "also when it is repainted on its own";
 
     parent.SetFrozen(false);
-    EXPECT_EQ(PaintToImage(parent).getPixelAt(25, 25), kGreen);
+    EXPECT_EQ(PaintToImage(parent).getPixelAt(25, 25), kPaintGreen);
     EXPECT_TRUE(parent.IsSnapshotPending());
 }
 
@@ -200,18 +200,18 @@ TEST_F(SmartComponentPaintingTest, ChildrenAreClippedToTheAncestorsPath)
     parent.SetRoundedCornersSize(40.0f);
     parent.SetClipChildren(true, false);
     SmartComponent* child = AddChild(parent, "child", {0, 0, 100, 100});
-    child->SetBackgroundColour(kGreen);
+    child->SetBackgroundColour(kPaintGreen);
     SmartComponent* grandChild = AddChild(*child, "grandchild", {0, 0, 100, 100});
-    grandChild->SetBackgroundColour(kRed);
+    grandChild->SetBackgroundColour(kPaintRed);
 
     juce::Image image = PaintToImage(parent);
     EXPECT_TRUE(IsTransparent(image, 2, 2)) << "outside the rounded corner";
-    EXPECT_EQ(image.getPixelAt(50, 50), kRed);
-    EXPECT_EQ(image.getPixelAt(50, 1), kRed);
+    EXPECT_EQ(image.getPixelAt(50, 50), kPaintRed);
+    EXPECT_EQ(image.getPixelAt(50, 1), kPaintRed);
 
     parent.SetClipChildren(false, false);
     image = PaintToImage(parent);
-    EXPECT_EQ(image.getPixelAt(2, 2), kRed);
+    EXPECT_EQ(image.getPixelAt(2, 2), kPaintRed);
 }
 
 TEST_F(SmartComponentPaintingTest, AHaloOutsideTheBoundsSurvivesASiblingsRepaint)
@@ -221,7 +221,7 @@ TEST_F(SmartComponentPaintingTest, AHaloOutsideTheBoundsSurvivesASiblingsRepaint
     SmartComponent* glowing = AddChild(parent, "glowing", {50, 30, 40, 40});
     SmartComponent* neighbour = AddChild(parent, "neighbour", {95, 30, 40, 40});
     auto stack = std::make_unique<JuceKestavoLib::DeclarativeUI::ComponentFXStack>();
-    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kBehindContent, 10, kGreen));
+    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kBehindContent, 10, kPaintGreen));
     glowing->SetEffectStack(std::move(stack));
 
     EXPECT_EQ(glowing->GetPaintBounds(), juce::Rectangle<int>(40, 20, 60, 60));
@@ -233,8 +233,8 @@ TEST_F(SmartComponentPaintingTest, AHaloOutsideTheBoundsSurvivesASiblingsRepaint
     EXPECT_FALSE(clicks || childClicks) << "the siblings never take the mouse";
 
     juce::Image image = PaintToImage(parent);
-    EXPECT_EQ(image.getPixelAt(44, 50), kGreen) << "outside the component's own bounds";
-    EXPECT_EQ(image.getPixelAt(97, 50), kGreen);
+    EXPECT_EQ(image.getPixelAt(44, 50), kPaintGreen) << "outside the component's own bounds";
+    EXPECT_EQ(image.getPixelAt(97, 50), kPaintGreen);
     EXPECT_TRUE(IsTransparent(image, 101, 50));
 
     // The neighbour repaints its own area: the halo under it is painted again.
@@ -245,7 +245,7 @@ TEST_F(SmartComponentPaintingTest, AHaloOutsideTheBoundsSurvivesASiblingsRepaint
         g.reduceClipRegion(dirty);
         parent.paintEntireComponent(g, true);
     }
-    EXPECT_EQ(image.getPixelAt(97, 50), kGreen);
+    EXPECT_EQ(image.getPixelAt(97, 50), kPaintGreen);
 
     // The siblings follow geometry, z-order and visibility.
     glowing->setBounds(60, 30, 40, 40);
@@ -269,18 +269,18 @@ TEST_F(SmartComponentPaintingTest, EffectPositionsAndActivation)
 {
     SmartComponent component("C");
     component.setBounds(0, 0, 20, 20);
-    component.SetBackgroundColour(kBlue);
+    component.SetBackgroundColour(kPaintBlue);
     auto stack = std::make_unique<JuceKestavoLib::DeclarativeUI::ComponentFXStack>();
-    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kBehindContent, 0, kRed));
-    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kOverContent, 0, kGreen));
-    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kOverChildren, 0, kRed));
+    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kBehindContent, 0, kPaintRed));
+    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kOverContent, 0, kPaintGreen));
+    stack->Add(std::make_unique<HaloEffect>(ComponentFX::kOverChildren, 0, kPaintRed));
     component.SetEffectStack(std::move(stack));
     ComponentFX* over = component.GetEffectStack()->Get(2);
 
     over->SetActive(false);
-    EXPECT_EQ(PaintToImage(component).getPixelAt(10, 10), kGreen) << "over the look";
+    EXPECT_EQ(PaintToImage(component).getPixelAt(10, 10), kPaintGreen) << "over the look";
     over->SetActive(true);
-    EXPECT_EQ(PaintToImage(component).getPixelAt(10, 10), kRed) << "over the children";
+    EXPECT_EQ(PaintToImage(component).getPixelAt(10, 10), kPaintRed) << "over the children";
 
     const auto third = SlotOf<void(int32_t)>(component, "ActivateComponentFX_3");
     ASSERT_TRUE(third);
@@ -323,23 +323,24 @@ class BackgroundImageMarginTest : public SmartComponentPaintingTest,
 TEST_P(BackgroundImageMarginTest, MarginsAreClampedToTheSize)
 {
     const MarginCase& row = GetParam();
-    WritePng("red.png", kRed, 8, 8);
+    WritePng("red.png", kPaintRed, 8, 8);
     SmartComponent component("C");
     component.setBounds(0, 0, 40, 40);
     ASSERT_TRUE(component.SetImage("bg-image", "red.png", true));
     component.SetBackgroundImageLayout(false, row.mMargin, row.mMargin);
 
     const juce::Image image = PaintToImage(component);
-    EXPECT_EQ(image.getPixelAt(20, 20) == kRed, row.mCentreRed) << Hex(image.getPixelAt(20, 20));
-    EXPECT_EQ(image.getPixelAt(1, 1) == kRed, row.mCornerRed) << Hex(image.getPixelAt(1, 1));
+    EXPECT_EQ(image.getPixelAt(20, 20) == kPaintRed, row.mCentreRed)
+        << Hex(image.getPixelAt(20, 20));
+    EXPECT_EQ(image.getPixelAt(1, 1) == kPaintRed, row.mCornerRed) << Hex(image.getPixelAt(1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Margins, BackgroundImageMarginTest, ::testing::ValuesIn(kMarginCases));
 
 TEST_F(SmartComponentPaintingTest, TheImageSlotsRouteTheKeysImageAndFramesReplaceIt)
 {
-    WritePng("normal.png", kRed);
-    WritePng("other.png", kGreen);
+    WritePng("normal.png", kPaintRed);
+    WritePng("other.png", kPaintGreen);
     SmartComponent component("C");
     component.setBounds(0, 0, 100, 40);
     component.SetBackgroundImageLayout(false, 5.0f, 3.0f);
@@ -350,15 +351,15 @@ TEST_F(SmartComponentPaintingTest, TheImageSlotsRouteTheKeysImageAndFramesReplac
     // The key's own image, routed through SetBackgroundImage, keeps its margins.
     slot("normal.png");
     juce::Image image = PaintToImage(component);
-    EXPECT_EQ(image.getPixelAt(10, 6), kRed);
+    EXPECT_EQ(image.getPixelAt(10, 6), kPaintRed);
     EXPECT_TRUE(IsTransparent(image, 2, 20));
 
     // An animation's frame is painted over the whole bounds in its place, until it is taken away.
     juce::Image frame(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
-    frame.clear(frame.getBounds(), kBlue);
+    frame.clear(frame.getBounds(), kPaintBlue);
     component.SetBackgroundImage(frame, false);
     image = PaintToImage(component);
-    EXPECT_EQ(image.getPixelAt(2, 20), kBlue);
+    EXPECT_EQ(image.getPixelAt(2, 20), kPaintBlue);
     component.SetBackgroundImage(juce::Image(), false);
     EXPECT_TRUE(IsTransparent(PaintToImage(component), 2, 20));
 
@@ -366,6 +367,6 @@ TEST_F(SmartComponentPaintingTest, TheImageSlotsRouteTheKeysImageAndFramesReplac
     component.SetBackgroundImage(frame, false);
     slot("other.png");
     image = PaintToImage(component);
-    EXPECT_EQ(image.getPixelAt(10, 6), kGreen);
+    EXPECT_EQ(image.getPixelAt(10, 6), kPaintGreen);
     EXPECT_TRUE(IsTransparent(image, 2, 20));
 }

@@ -10,11 +10,11 @@
 using namespace Kestavo::JuceKestavoLib;
 using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
-using Names = std::vector<std::string>;
+using CatalogueNames = std::vector<std::string>;
 
 namespace
 {
-PresetPackInfo Pack(std::int32_t id, std::string name, PackGenres genres = {})
+PresetPackInfo CataloguePack(std::int32_t id, std::string name, PackGenres genres = {})
 {
     PresetPackInfo pack;
     pack.mProductId = id;
@@ -35,12 +35,12 @@ protected:
         : mController(std::make_unique<OrvantaController>(mCatalogue.CataloguePath(), &mManager,
                                                           std::vector<std::string>{"Veltrane V2"}))
     {
-        PresetPackInfo strings = Pack(10, "Strings Deluxe", {{"Orchestral", {"Chamber"}}});
-        PresetPackInfo baseline = Pack(11, "Warm Pads", {{"Ambient", {"Drone"}}});
+        PresetPackInfo strings = CataloguePack(10, "Strings Deluxe", {{"Orchestral", {"Chamber"}}});
+        PresetPackInfo baseline = CataloguePack(11, "Warm Pads", {{"Ambient", {"Drone"}}});
         baseline.mBaseline = "Lush strings and pads";
-        PresetPackInfo described = Pack(12, "Cinematic", {{"Orchestral", {"Epic"}}});
+        PresetPackInfo described = CataloguePack(12, "Cinematic", {{"Orchestral", {"Epic"}}});
         described.mDescription = "Huge hits with a STRINGS section";
-        PresetPackInfo promo = Pack(13, "Promo Keys", {{"Ambient", {"Drone"}}});
+        PresetPackInfo promo = CataloguePack(13, "Promo Keys", {{"Ambient", {"Drone"}}});
         promo.mDiscount = "20%";
         mController->UpdatePurchasablePacks({strings, baseline, described, promo});
         Exec("UPDATE Purchasable_Packs SET owned=1 WHERE product_id=11");
@@ -56,7 +56,7 @@ protected:
     void Exec(const std::string& sql) { ASSERT_EQ(mController->mModel.mCatalogue.execute(sql), 0); }
 
     /** The refresh's calls on the view, the list lookups left out. */
-    Names Refresh(bool force)
+    CatalogueNames Refresh(bool force)
     {
         mView.mCalls.clear();
         mController->RefreshCatalogue(force);
@@ -72,16 +72,18 @@ TEST_F(OrvantaControllerCatalogueTest, SearchRanksByTheFirstMatchingField)
 {
     OrvantaController& store = *mController;
     Peer(store).mSearchText = "strings";
-    const Names calls = Refresh(false);
-    EXPECT_EQ(Peer(store).mAllPacks.mItems, (Names{"Strings Deluxe", "Warm Pads", "Cinematic"}));
-    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (Names{"Warm Pads"}));
+    const CatalogueNames calls = Refresh(false);
+    EXPECT_EQ(Peer(store).mAllPacks.mItems,
+              (CatalogueNames{"Strings Deluxe", "Warm Pads", "Cinematic"}));
+    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (CatalogueNames{"Warm Pads"}));
     for (PurchasablePacksController* list :
          {&Peer(store).mAllPacks, &Peer(store).mLibraryPacks, &Peer(store).mFreePacks})
         EXPECT_EQ(list->mOrderTerm, " search_found ASC");
     EXPECT_EQ(Peer(store).mPromosPacks.mOrderTerm, "");
-    EXPECT_EQ(calls, (Names{"StoreInitializing(0)", "UpdateCartSummary(0,----)", "ShowPromos(0)",
-                            "SetCollectionMode(1,1)", "ShowNoResults(0)", "NoResultsMessage()",
-                            "SetPackPresetRows(0)", "UpdateNewPacksBadges()"}));
+    EXPECT_EQ(calls,
+              (CatalogueNames{"StoreInitializing(0)", "UpdateCartSummary(0,----)", "ShowPromos(0)",
+                              "SetCollectionMode(1,1)", "ShowNoResults(0)", "NoResultsMessage()",
+                              "SetPackPresetRows(0)", "UpdateNewPacksBadges()"}));
 
     SqlQuery condition;
     SqlQuery column;
@@ -102,12 +104,12 @@ TEST_F(OrvantaControllerCatalogueTest, SearchesThatFindNothingAndClearing)
     for (const std::string& text : awkward)
     {
         Peer(store).mSearchText = text;
-        const Names calls = Refresh(false);
+        const CatalogueNames calls = Refresh(false);
         EXPECT_TRUE(Peer(store).mAllPacks.mItems.empty()) << text;
-        EXPECT_EQ(mView.CallsStartingWith("ShowNoResults"), (Names{"ShowNoResults(1)"}));
+        EXPECT_EQ(mView.CallsStartingWith("ShowNoResults"), (CatalogueNames{"ShowNoResults(1)"}));
         EXPECT_EQ(mView.CallsStartingWith("NoResultsMessage"),
-                  (Names{"NoResultsMessage(No results found for \"" + text + "\")"}));
-        EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (Names{"ShowPromos(0)"}));
+                  (CatalogueNames{"NoResultsMessage(No results found for \"" + text + "\")"}));
+        EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (CatalogueNames{"ShowPromos(0)"}));
     }
 
     Peer(store).mSearchText.clear();
@@ -115,12 +117,13 @@ TEST_F(OrvantaControllerCatalogueTest, SearchesThatFindNothingAndClearing)
     for (PurchasablePacksController* list :
          {&Peer(store).mAllPacks, &Peer(store).mLibraryPacks, &Peer(store).mFreePacks})
         EXPECT_EQ(list->mOrderTerm, "");
-    EXPECT_EQ(mView.CallsStartingWith("ShowNoResults"), (Names{"ShowNoResults(0)"}));
-    EXPECT_EQ(mView.CallsStartingWith("NoResultsMessage"), (Names{"NoResultsMessage()"}));
+    EXPECT_EQ(mView.CallsStartingWith("ShowNoResults"), (CatalogueNames{"ShowNoResults(0)"}));
+    EXPECT_EQ(mView.CallsStartingWith("NoResultsMessage"), (CatalogueNames{"NoResultsMessage()"}));
     // Nothing searched, no genre and a promotion: the promotions show.
-    EXPECT_EQ(Peer(store).mPromosPacks.mItems, (Names{"Promo Keys"}));
-    EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (Names{"ShowPromos(1)"}));
-    EXPECT_EQ(mView.CallsStartingWith("SetCollectionMode"), (Names{"SetCollectionMode(1,0)"}));
+    EXPECT_EQ(Peer(store).mPromosPacks.mItems, (CatalogueNames{"Promo Keys"}));
+    EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (CatalogueNames{"ShowPromos(1)"}));
+    EXPECT_EQ(mView.CallsStartingWith("SetCollectionMode"),
+              (CatalogueNames{"SetCollectionMode(1,0)"}));
 }
 
 TEST_F(OrvantaControllerCatalogueTest, GenresNarrowPromotionsAndAllPacksOnly)
@@ -129,42 +132,43 @@ TEST_F(OrvantaControllerCatalogueTest, GenresNarrowPromotionsAndAllPacksOnly)
     store.RefreshCatalogue(true);
     Peer(store).mGenresFilter.SetSelection({"Orchestral"}, false);
     Refresh(false);
-    EXPECT_EQ(Peer(store).mAllPacks.mItems, (Names{"Cinematic", "Strings Deluxe"}));
+    EXPECT_EQ(Peer(store).mAllPacks.mItems, (CatalogueNames{"Cinematic", "Strings Deluxe"}));
     EXPECT_TRUE(Peer(store).mPromosPacks.mItems.empty());
-    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (Names{"Warm Pads"}));
-    EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (Names{"ShowPromos(0)"}));
+    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (CatalogueNames{"Warm Pads"}));
+    EXPECT_EQ(mView.CallsStartingWith("ShowPromos"), (CatalogueNames{"ShowPromos(0)"}));
 
     // A genre whose packs are all gone: the results section still shows.
-    store.UpdatePurchasablePacks({Pack(13, "Promo Keys", {{"Ambient", {"Drone"}}})});
+    store.UpdatePurchasablePacks({CataloguePack(13, "Promo Keys", {{"Ambient", {"Drone"}}})});
     Peer(store).mGenresFilter.mItems.push_back("Orchestral");
     Peer(store).mGenresFilter.SetSelection({"Orchestral"}, false);
     Refresh(false);
     EXPECT_TRUE(Peer(store).mAllPacks.mItems.empty());
-    EXPECT_EQ(mView.CallsStartingWith("SetCollectionMode"), (Names{"SetCollectionMode(1,0)"}));
+    EXPECT_EQ(mView.CallsStartingWith("SetCollectionMode"),
+              (CatalogueNames{"SetCollectionMode(1,0)"}));
 }
 
 TEST_F(OrvantaControllerCatalogueTest, BeforeTheFirstOpeningAndWhilePopulating)
 {
     OrvantaController& store = *mController;
     Peer(store).mStoreOpenedOnce = false;
-    EXPECT_EQ(Refresh(true), (Names{"StoreInitializing(0)", "UpdateNewPacksBadges()"}));
+    EXPECT_EQ(Refresh(true), (CatalogueNames{"StoreInitializing(0)", "UpdateNewPacksBadges()"}));
     EXPECT_EQ(Peer(store).mAllPacks.mItems.size(), 4u);
     EXPECT_TRUE(Peer(store).mLibraryPacks.mItems.empty());
 
     Peer(store).mStoreOpenedOnce = true;
     store.mPopulating = true;
-    EXPECT_EQ(Refresh(true), (Names{"StoreInitializing(1)", "ShowPromos(0)",
-                                    "SetCollectionMode(0,0)", "UpdateNewPacksBadges()"}));
+    EXPECT_EQ(Refresh(true), (CatalogueNames{"StoreInitializing(1)", "ShowPromos(0)",
+                                             "SetCollectionMode(0,0)", "UpdateNewPacksBadges()"}));
     EXPECT_TRUE(Peer(store).mLibraryPacks.mItems.empty());
     store.mPopulating = false;
 
     // Not showing and not forced: only the all-packs list and the preset list.
     mView.mShowing = false;
-    EXPECT_EQ(Refresh(false),
-              (Names{"StoreInitializing(0)", "SetPackPresetRows(0)", "UpdateNewPacksBadges()"}));
+    EXPECT_EQ(Refresh(false), (CatalogueNames{"StoreInitializing(0)", "SetPackPresetRows(0)",
+                                              "UpdateNewPacksBadges()"}));
     EXPECT_TRUE(Peer(store).mLibraryPacks.mItems.empty());
     EXPECT_FALSE(Refresh(true).empty());
-    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (Names{"Warm Pads"}));
+    EXPECT_EQ(Peer(store).mLibraryPacks.mItems, (CatalogueNames{"Warm Pads"}));
 }
 
 TEST_F(OrvantaControllerCatalogueTest, EveryRefreshAfterTheFirstOpeningRecountsTheBadges)
@@ -174,7 +178,8 @@ TEST_F(OrvantaControllerCatalogueTest, EveryRefreshAfterTheFirstOpeningRecountsT
     const std::vector<std::function<void()>> refreshes = {
         [&store]
         {
-            store.UpdatePurchasablePacks({Pack(10, "Strings Deluxe"), Pack(14, "New Arrival")});
+            store.UpdatePurchasablePacks(
+                {CataloguePack(10, "Strings Deluxe"), CataloguePack(14, "New Arrival")});
             store.OnCatalogueUpdated();
         },
         [&store] { store.AddToCart(14); },
@@ -222,7 +227,7 @@ TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
 
     mView.mCalls.clear();
     store.UpdatePackPresetList();
-    EXPECT_EQ(mView.mCalls, (Names{"SetPackPresetRows(0)"}));
+    EXPECT_EQ(mView.mCalls, (CatalogueNames{"SetPackPresetRows(0)"}));
 
     Peer(store).mAllPacks.SetSelection({"Strings Deluxe"}, false);
     store.UpdatePackPresetList();
@@ -239,7 +244,7 @@ TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
 
     const auto names = [&]
     {
-        Names result;
+        CatalogueNames result;
         for (const auto& row : mView.mRows)
             result.push_back(row.mName);
         return result;
@@ -249,7 +254,7 @@ TEST_F(OrvantaControllerCatalogueTest, PackPresetListRowsAndOrder)
     {
         std::int32_t column;
         bool ascending;
-        Names expected;
+        CatalogueNames expected;
     };
 
     const Case cases[] = {

@@ -34,7 +34,7 @@ public:
     std::vector<std::string> mDemoUrls;
 };
 
-PresetPackInfo Pack(std::int32_t id, std::string name)
+PresetPackInfo PlainPack(std::int32_t id, std::string name)
 {
     PresetPackInfo pack;
     pack.mProductId = id;
@@ -153,9 +153,9 @@ public:
 TEST_F(OrvantaControllerPacksTest, LookupsInTheShortRecords)
 {
     OrvantaController& store = *mController;
-    PresetPackInfo free = Pack(11, "Bob's Free");
+    PresetPackInfo free = PlainPack(11, "Bob's Free");
     free.mIsFree = true;
-    store.UpdatePurchasablePacks({Pack(10, "Alpha"), free});
+    store.UpdatePurchasablePacks({PlainPack(10, "Alpha"), free});
     Exec("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id=10");
     store.LoadPackShortInfos();
 
@@ -182,7 +182,7 @@ TEST_F(OrvantaControllerPacksTest, LookupsInTheShortRecords)
 TEST_F(OrvantaControllerPacksTest, LookupsDuringTheReloadAnswerNeutral)
 {
     OrvantaController& store = *mController;
-    PresetPackInfo alpha = Pack(10, "Alpha");
+    PresetPackInfo alpha = PlainPack(10, "Alpha");
     alpha.mIsFree = true;
     store.UpdatePurchasablePacks({alpha});
     store.LoadPackShortInfos();
@@ -203,10 +203,10 @@ TEST_F(OrvantaControllerPacksTest, LookupsDuringTheReloadAnswerNeutral)
 TEST_F(OrvantaControllerPacksTest, OwnershipCartDemoSongAndComment)
 {
     OrvantaController& store = *mController;
-    PresetPackInfo alpha = Pack(10, "Alpha");
+    PresetPackInfo alpha = PlainPack(10, "Alpha");
     alpha.mDemoSongs = {{"Intro", "intro.mp3", "", "https://example.invalid/alpha'1.mp3"},
                         {"Second", "second.mp3", "", "https://example.invalid/alpha2.mp3"}};
-    store.UpdatePurchasablePacks({alpha, Pack(11, "Beta")});
+    store.UpdatePurchasablePacks({alpha, PlainPack(11, "Beta")});
     mManager.mOwned = {11};
     EXPECT_TRUE(store.IsPackOwned(11));
     EXPECT_FALSE(store.IsPackOwned(10));
@@ -230,9 +230,9 @@ TEST_F(OrvantaControllerPacksTest, OwnershipCartDemoSongAndComment)
     EXPECT_EQ(store.GetPresetComment(mCatalogue.PresetPath("Alpha/Other.vpreset")), "");
 
     // Genre lookups with quotes in the names.
-    PresetPackInfo rock = Pack(12, "Rock");
+    PresetPackInfo rock = PlainPack(12, "Rock");
     rock.mGenres = {{"Rock 'n' Roll", {"Bob's Blues"}}};
-    store.UpdatePurchasablePacks({alpha, Pack(11, "Beta"), rock});
+    store.UpdatePurchasablePacks({alpha, PlainPack(11, "Beta"), rock});
     EXPECT_EQ(store.GetGenreOfSubgenre("Bob's Blues"), std::optional<std::string>("Rock 'n' Roll"));
     EXPECT_EQ(store.GetSubgenresOfGenre("Rock 'n' Roll"),
               (std::vector<std::string>{"Bob's Blues"}));
@@ -241,7 +241,7 @@ TEST_F(OrvantaControllerPacksTest, OwnershipCartDemoSongAndComment)
 TEST_F(OrvantaControllerPacksTest, DescriptionFileChecks)
 {
     OrvantaController& store = *mController;
-    store.UpdatePurchasablePacks({Pack(10, "Alpha"), Pack(11, "Beta")});
+    store.UpdatePurchasablePacks({PlainPack(10, "Alpha"), PlainPack(11, "Beta")});
     store.LoadPackShortInfos();
 
     // Downloaded copies: missing flag counts as no preview; no JSON counts as no preview.
@@ -306,10 +306,10 @@ TEST_F(OrvantaControllerPacksTest, UnsafePackNamesTouchNoFile)
 TEST_F(OrvantaControllerPacksTest, PackStates)
 {
     OrvantaController& store = *mController;
-    PresetPackInfo free = Pack(12, "Free");
+    PresetPackInfo free = PlainPack(12, "Free");
     free.mIsFree = true;
-    store.UpdatePurchasablePacks(
-        {Pack(10, "Installed"), Pack(11, "Owned"), free, Pack(13, "Carted"), Pack(14, "Sale")});
+    store.UpdatePurchasablePacks({PlainPack(10, "Installed"), PlainPack(11, "Owned"), free,
+                                  PlainPack(13, "Carted"), PlainPack(14, "Sale")});
     Exec("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id=13");
     AddFactoryPresets(501, "Installed", {mCatalogue.PresetPath("Installed/One.vpreset")});
     WriteText(InstalledFile("Installed"), R"({"version":"1"})");
@@ -340,7 +340,7 @@ TEST_F(OrvantaControllerPacksTest, PackStates)
 TEST_F(OrvantaControllerPacksTest, CurrentPackStateByPageState)
 {
     OrvantaController& store = *mController;
-    store.UpdatePurchasablePacks({Pack(10, "Alpha")});
+    store.UpdatePurchasablePacks({PlainPack(10, "Alpha")});
     store.LoadPackShortInfos();
     Peer(store).mCurrentPack.mProductId = 10;
     Peer(store).mSelectedPackName = "Alpha";
@@ -391,7 +391,7 @@ TEST_F(OrvantaControllerPacksTest, CurrentPackStateByPageState)
 TEST_F(OrvantaControllerPacksTest, SetPackStateTellsTheListsAndThePackPage)
 {
     OrvantaController& store = *mController;
-    store.UpdatePurchasablePacks({Pack(10, "Alpha"), Pack(11, "Beta")});
+    store.UpdatePurchasablePacks({PlainPack(10, "Alpha"), PlainPack(11, "Beta")});
     store.LoadPackShortInfos();
 
     struct PacksView : Support::RecordingFilledComponent, IPurchasablePacksView
@@ -529,15 +529,15 @@ TEST_F(OrvantaControllerPacksTest, TheBrowsersResultListShowsHiddenPresetsOfTheO
             names.push_back(result.id.name);
         return names;
     };
-    using Names = std::vector<std::string>;
+    using ShownNames = std::vector<std::string>;
     Support::RecordingStoreView view;
     store.SetStoreComponent(&view);
-    EXPECT_EQ(shown(), (Names{"Shown Pad"})) << "closed";
+    EXPECT_EQ(shown(), (ShownNames{"Shown Pad"})) << "closed";
     Peer(store).mStoreOpen = true;
     ASSERT_TRUE(store.IsStoreViewOpen());
-    EXPECT_EQ(shown(), (Names{"Preview Pad", "Shown Pad"})) << "open";
+    EXPECT_EQ(shown(), (ShownNames{"Preview Pad", "Shown Pad"})) << "open";
     Peer(store).mStoreOpen = false;
-    EXPECT_EQ(shown(), (Names{"Shown Pad"})) << "closed again";
+    EXPECT_EQ(shown(), (ShownNames{"Shown Pad"})) << "closed again";
     mController.reset();
 }
 
@@ -548,7 +548,7 @@ TEST_F(OrvantaControllerPacksTest, CartCountTotalAndOwnedPacks)
     for (const auto& [id, name] : std::vector<std::pair<int, std::string>>{
              {10, "Zulu"}, {11, "Alpha"}, {12, "Mike"}, {13, "Bob's"}})
     {
-        packs.push_back(Pack(id, name));
+        packs.push_back(PlainPack(id, name));
         packs.back().mPrice = "$9.99";
     }
     store.UpdatePurchasablePacks(packs);

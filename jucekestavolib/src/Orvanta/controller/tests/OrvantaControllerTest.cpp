@@ -15,14 +15,14 @@
 using namespace Kestavo::JuceKestavoLib;
 using Peer = OrvantaControllerTestAccess;
 namespace Support = Kestavo::TestSupport;
-using Names = std::vector<std::string>;
+using ListedNames = std::vector<std::string>;
 
 namespace
 {
 using Support::RecordingPackPage;
 using Support::RecordingStoreView;
 
-PresetPackInfo Pack(std::int32_t id, std::string name, PackGenres genres = {})
+PresetPackInfo ListedPack(std::int32_t id, std::string name, PackGenres genres = {})
 {
     PresetPackInfo pack;
     pack.mProductId = id;
@@ -53,7 +53,7 @@ protected:
 
     /** The names the list's item query gives, in its order (the store queries its packs as "pp").
      */
-    Names ListNames(PurchasablePacksController& list)
+    ListedNames ListNames(PurchasablePacksController& list)
     {
         const SqlQuery query = list.BuildItemsQuery(SqlQuery(), SqlQuery(), "pp", SqlQuery(), "");
         list.LoadItems(query, true);
@@ -94,7 +94,8 @@ TEST_F(OrvantaControllerTest, ListsAsConstructed)
 TEST_F(OrvantaControllerTest, PackConditions)
 {
     OrvantaController& store = *mController;
-    store.UpdatePurchasablePacks({Pack(12, "Alpha"), Pack(40, "Bob's Pack"), Pack(41, "Other")});
+    store.UpdatePurchasablePacks(
+        {ListedPack(12, "Alpha"), ListedPack(40, "Bob's Pack"), ListedPack(41, "Other")});
     RecordingStoreView view;
     store.SetStoreComponent(&view);
     Peer(store).mStoreOpen = true;
@@ -124,20 +125,21 @@ TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
         pack.mIssuedOn = boost::gregorian::date(year, 1, 1);
         return pack;
     };
-    PresetPackInfo discounted = dated(Pack(1, "Discounted"), 2020);
+    PresetPackInfo discounted = dated(ListedPack(1, "Discounted"), 2020);
     discounted.mDiscount = "20%";
-    PresetPackInfo free = dated(Pack(2, "Free now"), 2021);
+    PresetPackInfo free = dated(ListedPack(2, "Free now"), 2021);
     free.mIsCurrentlyFree = true;
     free.mIsFree = true;
-    PresetPackInfo cheaper = dated(Pack(3, "Cheaper"), 2022);
+    PresetPackInfo cheaper = dated(ListedPack(3, "Cheaper"), 2022);
     cheaper.mPrice = "$5";
-    PresetPackInfo full = dated(Pack(4, "Full price"), 2023);
+    PresetPackInfo full = dated(ListedPack(4, "Full price"), 2023);
     store.UpdatePurchasablePacks({discounted, free, cheaper, full});
 
-    EXPECT_EQ(ListNames(Peer(store).mPromosPacks), (Names{"Cheaper", "Free now", "Discounted"}));
+    EXPECT_EQ(ListNames(Peer(store).mPromosPacks),
+              (ListedNames{"Cheaper", "Free now", "Discounted"}));
     EXPECT_EQ(ListNames(Peer(store).mAllPacks),
-              (Names{"Full price", "Cheaper", "Free now", "Discounted"}));
-    EXPECT_EQ(ListNames(Peer(store).mFreePacks), (Names{"Free now"}));
+              (ListedNames{"Full price", "Cheaper", "Free now", "Discounted"}));
+    EXPECT_EQ(ListNames(Peer(store).mFreePacks), (ListedNames{"Free now"}));
     EXPECT_EQ(Peer(store).mAllPacks.mStorePackIds.at("Cheaper"), 3);
 
     PurchasablePacksController fullPrice;
@@ -145,11 +147,11 @@ TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
                                        std::to_string(store.GetInstrumentId())},
                    &store);
     fullPrice.mKind = PurchasablePacksController::FullPrice;
-    EXPECT_EQ(ListNames(fullPrice), (Names{"Full price"}));
+    EXPECT_EQ(ListNames(fullPrice), (ListedNames{"Full price"}));
 
     mController->mModel.mCatalogue.execute(
         SqlQuery("UPDATE Purchasable_Packs SET in_cart=1 WHERE product_id IN (1, 4)"));
-    EXPECT_EQ(ListNames(Peer(store).mCartPacks), (Names{"Discounted", "Full price"}));
+    EXPECT_EQ(ListNames(Peer(store).mCartPacks), (ListedNames{"Discounted", "Full price"}));
     EXPECT_NE(Peer(store)
                   .mCartPacks.BuildItemsQuery({}, {}, "pp", {}, "")
                   .GetText()
@@ -167,13 +169,13 @@ TEST_F(OrvantaControllerTest, ListQueriesAndOrders)
 TEST_F(OrvantaControllerTest, GenresAndSubgenres)
 {
     OrvantaController& store = *mController;
-    store.UpdatePurchasablePacks({Pack(1, "One", {{"Ambient", {"Drone", "Space"}}}),
-                                  Pack(2, "Two", {{"Rock", {"Grunge"}}})});
+    store.UpdatePurchasablePacks({ListedPack(1, "One", {{"Ambient", {"Drone", "Space"}}}),
+                                  ListedPack(2, "Two", {{"Rock", {"Grunge"}}})});
     const std::string drone = mCatalogue.Scalar("SELECT key_id FROM SubGenres WHERE name='Drone'");
     const std::string grunge =
         mCatalogue.Scalar("SELECT key_id FROM SubGenres WHERE name='Grunge'");
     const std::string ambient = mCatalogue.Scalar("SELECT key_id FROM Genres WHERE name='Ambient'");
-    EXPECT_EQ(store.GetSubgenresOfGenre("Ambient"), (Names{"Drone", "Space"}));
+    EXPECT_EQ(store.GetSubgenresOfGenre("Ambient"), (ListedNames{"Drone", "Space"}));
     EXPECT_EQ(store.GetGenreOfSubgenre("Grunge").value_or(""), "Rock");
     EXPECT_FALSE(store.GetGenreOfSubgenre("None").has_value());
 
@@ -195,22 +197,22 @@ TEST_F(OrvantaControllerTest, GenresAndSubgenres)
     EXPECT_EQ(Condition(genres, " OR ", joins).GetText(),
               "(sg.genre_id=" + ambient + " OR ppg.subgenre_id=" + grunge + ")");
     Peer(store).mSubgenresFilter.RefreshComponents();
-    EXPECT_EQ(subgenreList.LastFill(), (Names{"Drone", "Space", "Grunge"}));
+    EXPECT_EQ(subgenreList.LastFill(), (ListedNames{"Drone", "Space", "Grunge"}));
 
     // Another genre chosen alone drops the old subgenres without a refresh of the catalogue.
     const int refreshes = Peer(store).mCatalogueRefreshes;
     genres.ToggleItem("Rock", false, false);
     EXPECT_TRUE(subgenres.GetSelection().empty());
     EXPECT_EQ(Peer(store).mCatalogueRefreshes, refreshes);
-    EXPECT_EQ(genres.GetSelection(), (Names{"Rock"}));
+    EXPECT_EQ(genres.GetSelection(), (ListedNames{"Rock"}));
 
     // A genre click that notifies refreshes the catalogue.
     genres.ToggleItem("Ambient", false, true);
     EXPECT_EQ(Peer(store).mCatalogueRefreshes, refreshes + 1);
 
-    Names unsorted{"Zeta", "Alpha"};
+    ListedNames unsorted{"Zeta", "Alpha"};
     genres.SortItems(unsorted);
-    EXPECT_EQ(unsorted, (Names{"Zeta", "Alpha"}));
+    EXPECT_EQ(unsorted, (ListedNames{"Zeta", "Alpha"}));
     Peer(store).mSubgenresFilter.RemoveFilledComponent(&subgenreList);
     subgenreList.SetFilterController(nullptr);
 }
@@ -297,7 +299,7 @@ TEST_F(OrvantaControllerTest, StoreComponentHandsOverItsPackPage)
 TEST_F(OrvantaControllerTest, PackListSelectionKeepsTheActiveList)
 {
     OrvantaController& store = *mController;
-    store.UpdatePurchasablePacks({Pack(12, "Alpha")});
+    store.UpdatePurchasablePacks({ListedPack(12, "Alpha")});
     Peer(store).mAllPacks.SetSelection({"Alpha"}, false);
     Peer(store).mFreePacks.SetSelection({"Alpha"}, true);
     EXPECT_EQ(Peer(store).mActivePacks, &Peer(store).mFreePacks);

@@ -213,7 +213,7 @@ TEST_F(BrowserLoadingTest, PathsThatDoNotExistAreFoundBelowThePresetsRootOnly)
     }
 }
 
-struct StepCase
+struct LoadingStepCase
 {
     std::int32_t start;
     std::int32_t count;
@@ -223,7 +223,7 @@ struct StepCase
 TEST_F(BrowserLoadingTest, StepsWrapAroundTheRows)
 {
     MakeRows();
-    const StepCase kCases[] = {
+    const LoadingStepCase kCases[] = {
         {9, 1, 0},
         {0, -1, 9},
         {1, -3, 8},
@@ -233,7 +233,7 @@ TEST_F(BrowserLoadingTest, StepsWrapAroundTheRows)
         {3, std::numeric_limits<std::int32_t>::min(), 5},
         {3, std::numeric_limits<std::int32_t>::max(), 0},
     };
-    for (const StepCase& current : kCases)
+    for (const LoadingStepCase& current : kCases)
     {
         SCOPED_TRACE(std::to_string(current.start) + " " + std::to_string(current.count));
         mController->mStepFraction = 0.0f;

@@ -86,7 +86,7 @@ TEST_F(ResultNavigationTest, AnEmptyListMovesNowhere)
     EXPECT_EQ(controller->SelectPreviousResult(true), -1);
 }
 
-struct StepCase
+struct ResultStepCase
 {
     const char* label;
     /** Row current before the step; -1: a preset none of the rows holds. */
@@ -98,7 +98,7 @@ struct StepCase
     int current;
 };
 
-constexpr StepCase kStepCases[] = {
+constexpr ResultStepCase kStepCases[] = {
     {"NextInTheMiddle", 0, true, false, 1, 1},
     {"NextAtTheLastRowWithoutWrap", 2, true, false, -1, 2},
     {"NextAtTheLastRowWraps", 2, true, true, 0, 0},
@@ -109,13 +109,14 @@ constexpr StepCase kStepCases[] = {
     {"PreviousFromAPresetNotAmongTheRows", -1, false, false, 0, 0},
 };
 
-class ResultStepTest : public ResultNavigationTest, public ::testing::WithParamInterface<StepCase>
+class ResultStepTest : public ResultNavigationTest,
+                       public ::testing::WithParamInterface<ResultStepCase>
 {
 };
 
 TEST_P(ResultStepTest, StepsThroughTheRows)
 {
-    const StepCase& param = GetParam();
+    const ResultStepCase& param = GetParam();
     auto controller = MakeNavigationController();
     RecordingBrowserView view;
     controller->mBrowserView = &view;

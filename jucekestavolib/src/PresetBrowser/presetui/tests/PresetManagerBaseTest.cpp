@@ -166,7 +166,7 @@ struct RecordingListener : IPresetManager::IListener
     std::atomic<int> mCount{0};
 };
 
-PresetDataId Identity(const std::string& name, std::int32_t instrument)
+PresetDataId BankIdentity(const std::string& name, std::int32_t instrument)
 {
     PresetDataId identity;
     identity.name = name;
@@ -226,11 +226,11 @@ TEST_F(PresetManagerBaseTest, AWorkerThreadsNotificationArrivesOnTheMessageThrea
 TEST_F(PresetManagerBaseTest, APartNotificationCarriesTheValuesCurrentAtDelivery)
 {
     mManager.AddListener(&mListener);
-    mManager.mNotifiedPartId = Identity("Early", 12);
+    mManager.mNotifiedPartId = BankIdentity("Early", 12);
     mManager.mNotifiedPart = 1;
     std::thread worker([&] { mManager.PostNotification(0); });
     worker.join();
-    mManager.mNotifiedPartId = Identity("Late", 12);
+    mManager.mNotifiedPartId = BankIdentity("Late", 12);
     mManager.mNotifiedPart = 2;
     mManager.mNotifiedSubIndex = 3;
     Dispatch([&] { return mListener.mCount.load() > 0; });
@@ -323,7 +323,7 @@ TEST_F(PresetManagerBaseTest, AnEmptyPathGoesUnderTheUserPresetsFolder)
 {
     // The resources read the data root again for this test's own: the folder is below it.
     TestSupport::ScopedDataRoot root;
-    PresetData preset(Identity("Glass", 12));
+    PresetData preset(BankIdentity("Glass", 12));
     mManager.AddListener(&mListener);
     mManager.mModified = true;
     mManager.SetCurrentPreset(preset, "", 0);
@@ -341,16 +341,16 @@ TEST_F(PresetManagerBaseTest, AnEmptyPathGoesUnderTheUserPresetsFolder)
 
 TEST_F(PresetManagerBaseTest, AMultiPresetIntoSlot2OfASinglePresetMakesItMulti)
 {
-    PresetData single(Identity("Solo", 12));
+    PresetData single(BankIdentity("Solo", 12));
     single.parameters = {{"Violin", 0.3f}};
     mManager.SetCurrentPreset(single, "/presets/Solo", 0);
     mManager.mModified = true;
 
-    PresetData multi(Identity("Duo", 60));
+    PresetData multi(BankIdentity("Duo", 60));
     multi.id.mode = PresetDataId::eMode_Multi;
-    multi.children = {Identity("First", 12), Identity("Second", 12)};
+    multi.children = {BankIdentity("First", 12), BankIdentity("Second", 12)};
     multi.children[1].variationIndex = 3;
-    multi.childParts = {{}, {Identity("Sub", 12)}};
+    multi.childParts = {{}, {BankIdentity("Sub", 12)}};
     multi.parameters = {{"_Slot2_Violin", 0.9f}};
     mManager.SetCurrentPreset(multi, "/presets/Duo", 2);
 
@@ -374,9 +374,9 @@ TEST_F(PresetManagerBaseTest, AMultiPresetIntoSlot2OfASinglePresetMakesItMulti)
 
 TEST_F(PresetManagerBaseTest, SelectingAPartBeyondTheLastOnePostsNothing)
 {
-    PresetData multi(Identity("Duo", 60));
+    PresetData multi(BankIdentity("Duo", 60));
     multi.id.mode = PresetDataId::eMode_Multi;
-    multi.children = {Identity("First", 12), Identity("Second", 12)};
+    multi.children = {BankIdentity("First", 12), BankIdentity("Second", 12)};
     mManager.SetCurrentPreset(multi, "/p", 0);
 
     mManager.SelectPresetPart(0, 2, -1); // no listener: nothing recorded
@@ -410,10 +410,10 @@ class PartOutOfRangeTest : public PresetManagerBaseTest,
 
 TEST_P(PartOutOfRangeTest, ChangesNothingAndPostsNothing)
 {
-    PresetData multi(Identity("Duo", 60));
+    PresetData multi(BankIdentity("Duo", 60));
     multi.id.mode = PresetDataId::eMode_Multi;
-    multi.children = {Identity("First", 12), Identity("Second", 12)};
-    multi.childParts = {{Identity("Sub", 12)}, {}};
+    multi.children = {BankIdentity("First", 12), BankIdentity("Second", 12)};
+    multi.childParts = {{BankIdentity("Sub", 12)}, {}};
     mManager.SetCurrentPreset(multi, "/p", 0);
     mManager.AddListener(&mListener);
     const PresetData before = mManager.mCurrentPreset;
@@ -448,10 +448,10 @@ INSTANTIATE_TEST_SUITE_P(Parts, PartOutOfRangeTest, ::testing::ValuesIn(kOutOfRa
 
 TEST_F(PresetManagerBaseTest, RenamingAPartMarksThePresetModified)
 {
-    PresetData multi(Identity("Duo", 60));
+    PresetData multi(BankIdentity("Duo", 60));
     multi.id.mode = PresetDataId::eMode_Multi;
-    multi.children = {Identity("First", 12), Identity("Second", 12)};
-    multi.childParts = {{Identity("Sub", 12)}, {}};
+    multi.children = {BankIdentity("First", 12), BankIdentity("Second", 12)};
+    multi.childParts = {{BankIdentity("Sub", 12)}, {}};
     mManager.SetCurrentPreset(multi, "/p", 0);
     EXPECT_EQ(mManager.GetModifiedMarker(), "");
     mManager.AddListener(&mListener);
@@ -472,7 +472,7 @@ TEST_F(PresetManagerBaseTest, RenamingAPartMarksThePresetModified)
 
 TEST_F(PresetManagerBaseTest, AMultiHostKindWrapsASinglePresetAsItsFirstPart)
 {
-    PresetDataId single = Identity("Solo", 12);
+    PresetDataId single = BankIdentity("Solo", 12);
     single.instrumentVersion = "2.13";
     single.calvenorVersionLast = "1.4";
     mManager.SetCurrentPresetId(single, 50);
@@ -486,7 +486,7 @@ TEST_F(PresetManagerBaseTest, AMultiHostKindWrapsASinglePresetAsItsFirstPart)
     EXPECT_EQ(current.children[0], single);
     EXPECT_EQ(current.children[1], PresetDataId());
 
-    mManager.SetCurrentPresetId(Identity("Other", 13), 12); // not a multi host: copied as is
+    mManager.SetCurrentPresetId(BankIdentity("Other", 13), 12); // not a multi host: copied as is
     EXPECT_EQ(current.id.instrumentId, 13);
     EXPECT_EQ(current.children.size(), 2u);
 }
@@ -505,11 +505,11 @@ class TurnMultiToSingleTest : public PresetManagerBaseTest,
 
 TEST_P(TurnMultiToSingleTest, TheStayingPartNamesThePreset)
 {
-    PresetData multi(Identity("Duo", 60));
+    PresetData multi(BankIdentity("Duo", 60));
     multi.id.mode = PresetDataId::eMode_Multi;
     for (std::size_t i = 0; i < GetParam().mParts; ++i)
     {
-        multi.children.push_back(Identity("Part " + std::to_string(i + 1), 12));
+        multi.children.push_back(BankIdentity("Part " + std::to_string(i + 1), 12));
     }
     multi.parameters = {{"_Slot1_Violin", 0.25f}, {"_Slot2_Violin", 0.5f}};
     mManager.SetCurrentPreset(multi, "/p", 0);
@@ -536,7 +536,7 @@ TEST_F(PresetManagerBaseTest, ConvertingSlot1ToMultiSetsTheDualPartMarkOnlyWhenC
     mManager.AddListener(&mListener);
     for (const bool markBefore : {false, true})
     {
-        PresetData host(Identity("Host", 60));
+        PresetData host(BankIdentity("Host", 60));
         host.id.instrumentPart1 = 12;
         host.id.instrumentPart2 = 13;
         host.id.partFlag2 = markBefore;
@@ -553,7 +553,7 @@ TEST_F(PresetManagerBaseTest, ConvertingSlot1ToMultiSetsTheDualPartMarkOnlyWhenC
     }
     EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Notice, "Convert Single On Slot 1 To Multi"));
 
-    PresetData half(Identity("Half", 60));
+    PresetData half(BankIdentity("Half", 60));
     half.id.instrumentPart1 = 12;
     mManager.SetCurrentPreset(half, "/p", 0);
     mManager.ConvertSingleOnSlot1ToMulti();
@@ -566,7 +566,7 @@ protected:
     void SetUp() override
     {
         mManager.mUndo = &mUndo;
-        PresetData single(Identity("Pluck", 13));
+        PresetData single(BankIdentity("Pluck", 13));
         mManager.SetCurrentPreset(single, "/p", 0);
     }
 
@@ -629,7 +629,7 @@ TEST_F(ConversionTest, AnOpenTransactionIsNeitherOpenedNorClosed)
 TEST_F(ConversionTest, ASinglePresetFileLoadsIntoAPart)
 {
     TestSupport::TempFolder folder;
-    PresetData file(Identity("Bright Pluck", 13));
+    PresetData file(BankIdentity("Bright Pluck", 13));
     file.parameters = {{"Voice1_Cut", 0.4f}, {"Voice1_Res", 0.6f}, {"Voice2_Cut", 0.1f}};
     mManager.mBrowserFile = folder.Path() / "Bright Pluck";
     ASSERT_TRUE(PresetData::WritePresetFile(mManager.mBrowserFile, file));
@@ -650,7 +650,7 @@ TEST_F(ConversionTest, ASinglePresetFileLoadsIntoAPart)
     // Nothing read: false, nothing changed.
     mUndoLog.clear();
     mManager.mBrowserFile = folder.Path() / "missing";
-    EXPECT_FALSE(mManager.LoadSinglePresetIntoSlot(Identity("Gone", 13), 0, 3));
+    EXPECT_FALSE(mManager.LoadSinglePresetIntoSlot(BankIdentity("Gone", 13), 0, 3));
     EXPECT_EQ(mManager.mCurrentPreset.children[3].name, "Pluck");
     EXPECT_EQ(mUndoLog, (EventLog{"Begin Single 4 Load : Gone", "End false"}));
 }
@@ -659,7 +659,7 @@ TEST_F(ConversionTest, WithoutAWrapperTheLoadThrowsAndTheTransactionEnds)
 {
     try
     {
-        mManager.LoadSinglePresetIntoSlot(Identity("Any", 13), -1, 1);
+        mManager.LoadSinglePresetIntoSlot(BankIdentity("Any", 13), -1, 1);
         FAIL() << "no exception";
     }
     catch (const CException& error)
@@ -684,10 +684,10 @@ TEST_F(PresetManagerBaseTest, TheTableDefaultsAndTheWrapperQueries)
     EXPECT_FALSE(mManager.GetAuxiliaryFlag());
     mManager.SetAuxiliaryFlag(true);
     EXPECT_TRUE(mManager.GetAuxiliaryFlag());
-    PresetDataId factory = Identity("F", 12);
+    PresetDataId factory = BankIdentity("F", 12);
     factory.isFactory = true;
     EXPECT_FALSE(mManager.CanOverwritePreset(factory));
-    EXPECT_TRUE(mManager.CanOverwritePreset(Identity("U", 12)));
+    EXPECT_TRUE(mManager.CanOverwritePreset(BankIdentity("U", 12)));
     EXPECT_EQ(mManager.mBankImageFileName, "__Bank_Image");
     EXPECT_EQ(mManager.mNotifiedSubIndex, -1);
 
@@ -780,8 +780,8 @@ TEST_F(PresetManagerBaseTest, ACatalogueChangeRefiltersTheBrowserShowingEveryPre
 TEST_F(PresetManagerBaseTest, LoadingNothingIntoAPartRemovesItAndTellsThePart)
 {
     mManager.AddListener(&mListener);
-    mManager.mCurrentPreset = PresetData(Identity("", 60));
-    mManager.mCurrentPreset.children = {Identity("One", 12), Identity("Two", 12)};
+    mManager.mCurrentPreset = PresetData(BankIdentity("", 60));
+    mManager.mCurrentPreset.children = {BankIdentity("One", 12), BankIdentity("Two", 12)};
     mManager.mCurrentPreset.childParts.assign(2, {});
     PresetLoader loader(mManager);
     PresetLoadRequest request;

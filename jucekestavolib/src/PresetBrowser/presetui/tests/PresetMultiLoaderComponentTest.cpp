@@ -239,7 +239,8 @@ void Click(juce::Component& component)
     component.mouseUp(MouseAt(component, 2.0f, 2.0f));
 }
 
-PresetDataId Identity(const std::string& name, std::int32_t mode = PresetDataId::eMode_Single)
+PresetDataId StringsIdentity(const std::string& name,
+                             std::int32_t mode = PresetDataId::eMode_Single)
 {
     PresetDataId identity;
     identity.name = name;
@@ -276,8 +277,8 @@ protected:
     {
         std::vector<PresetDataId> parts;
         for (const std::string& name : names)
-            parts.push_back(Identity(name));
-        mManager.SetCurrent(Identity("Ensemble", PresetDataId::eMode_Multi), 0, parts);
+            parts.push_back(StringsIdentity(name));
+        mManager.SetCurrent(StringsIdentity("Ensemble", PresetDataId::eMode_Multi), 0, parts);
     }
 
     /** Builds the loader with the rows' XML (and the popups) and records its signals. */
@@ -478,7 +479,7 @@ TEST_F(PresetMultiLoaderComponentTest, ARowChildDeletedFirstIsForgotten)
 
 TEST_F(PresetMultiLoaderComponentTest, ASingleCurrentPresetPutsEveryRowInGroupZero)
 {
-    mManager.SetCurrent(Identity("Solo"));
+    mManager.SetCurrent(StringsIdentity("Solo"));
     PresetMultiLoaderComponent* multi = BuildThree();
     ASSERT_NE(multi, nullptr);
     Refresh();
@@ -490,7 +491,7 @@ TEST_F(PresetMultiLoaderComponentTest, ASingleCurrentPresetPutsEveryRowInGroupZe
     EXPECT_EQ(LoaderTexts(*multi), (Texts{"Solo", "Solo", "Solo"}));
 }
 
-struct GroupCase
+struct LoaderGroupCase
 {
     const char* mLabel;
     bool mGroupLabels;
@@ -500,7 +501,7 @@ struct GroupCase
     States mStates;
 };
 
-const GroupCase kGroupCases[] = {
+const LoaderGroupCase kLoaderGroupCases[] = {
     {"SameNamesShareAGroup",
      true,
      {"A", "B", "A"},
@@ -528,13 +529,13 @@ const GroupCase kGroupCases[] = {
 };
 
 class MultiLoaderGroupTest : public PresetMultiLoaderComponentTest,
-                             public ::testing::WithParamInterface<GroupCase>
+                             public ::testing::WithParamInterface<LoaderGroupCase>
 {
 };
 
 TEST_P(MultiLoaderGroupTest, RowsAreGroupedByTheirPresetNames)
 {
-    const GroupCase& c = GetParam();
+    const LoaderGroupCase& c = GetParam();
     SetParts(c.mParts);
     RowParts parts;
     parts.mLabel = c.mGroupLabels;
@@ -549,14 +550,14 @@ TEST_P(MultiLoaderGroupTest, RowsAreGroupedByTheirPresetNames)
     EXPECT_EQ(multi->GetCurrentGroup(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MultiLoaderGroupTest, ::testing::ValuesIn(kGroupCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiLoaderGroupTest, ::testing::ValuesIn(kLoaderGroupCases),
                          [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(PresetMultiLoaderComponentTest, WithoutPartIdentitiesTheRowsAreDisabledAndHidden)
 {
     PresetMultiLoaderComponent* multi = BuildThree();
     ASSERT_NE(multi, nullptr);
-    mManager.SetCurrent(Identity("Ensemble", PresetDataId::eMode_Multi));
+    mManager.SetCurrent(StringsIdentity("Ensemble", PresetDataId::eMode_Multi));
     Refresh();
     for (const MultiLoaderRow& row : multi->GetRows())
     {
@@ -609,7 +610,7 @@ TEST_F(PresetMultiLoaderComponentTest, ALoaderChoiceLoadsThePresetIntoEveryRowOf
 
     // A complete multi chosen as a whole (the filter list's part -1) loads nothing.
     mManager.mLog.clear();
-    third.GetPresetMenu().mSelectedPreset = Identity("Duo", PresetDataId::eMode_Multi);
+    third.GetPresetMenu().mSelectedPreset = StringsIdentity("Duo", PresetDataId::eMode_Multi);
     third.GetPresetMenu().mSelectedPart = -1;
     Slot<void(const std::string&)>(*multi, "presetchanged")("PresetMultiLoader_Preset_Single3");
     EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Error,
@@ -625,7 +626,7 @@ TEST_F(PresetMultiLoaderComponentTest, ALoadThatThrowsClosesItsUndoStepAndIsLogg
     PresetMultiLoaderComponent* multi = BuildThree();
     ASSERT_NE(multi, nullptr);
     mManager.mLoadFails = true;
-    multi->GetRows()[1].loader->SetPreset(Identity("C"), false);
+    multi->GetRows()[1].loader->SetPreset(StringsIdentity("C"), false);
     EXPECT_NO_THROW(Slot<void(const std::string&)>(*multi, "presetchanged")(
         "PresetMultiLoader_Preset_Single2"));
     EXPECT_EQ(mUndo.mTransactions, (Texts{"Begin Group 2 Load : C reverse", "End false"}));
@@ -656,18 +657,18 @@ TEST_F(PresetMultiLoaderComponentTest, PreviousAndNextStepThroughTheMenuEntries)
     EXPECT_NE(menu.mSelectedPreset.name, "B");
 
     // The entries of a menu: A, B, the twelve parts of the multi preset Duo, E.
-    const PresetDataId duo = Identity("Duo", PresetDataId::eMode_Multi);
-    menu.mEntries = {{Identity("A"), 0}, {Identity("B"), 0}};
+    const PresetDataId duo = StringsIdentity("Duo", PresetDataId::eMode_Multi);
+    menu.mEntries = {{StringsIdentity("A"), 0}, {StringsIdentity("B"), 0}};
     for (std::int32_t part = 0; part < 12; ++part) // instrument 13 has twelve parts
         menu.mEntries.push_back({duo, part});
-    menu.mEntries.push_back({Identity("E"), 0});
+    menu.mEntries.push_back({StringsIdentity("E"), 0});
     menu.mInstrumentFilter = 13;
 
     // Previous on the first entry and next on the last do nothing.
     mManager.mLog.clear();
-    row.loader->SetPreset(Identity("A"), false);
+    row.loader->SetPreset(StringsIdentity("A"), false);
     Click(*row.previousButton);
-    row.loader->SetPreset(Identity("E"), false);
+    row.loader->SetPreset(StringsIdentity("E"), false);
     Click(*row.nextButton);
     EXPECT_TRUE(mManager.mLog.empty());
 
@@ -690,7 +691,7 @@ TEST_F(PresetMultiLoaderComponentTest, PreviousAndNextStepThroughTheMenuEntries)
     {
         mManager.mLog.clear();
         const std::string from = step.mFrom;
-        row.loader->SetPreset(from == "Duo" ? duo : Identity(from), false);
+        row.loader->SetPreset(from == "Duo" ? duo : StringsIdentity(from), false);
         menu.mSelectedPart = 5;
         Click(step.mNext ? *row.nextButton : *row.previousButton);
         EXPECT_EQ(menu.mSelectedPreset.name, step.mTo) << step.mFrom << step.mNext;
@@ -1015,7 +1016,7 @@ TEST_F(PresetMultiLoaderComponentTest, TheSaveButtonPreparesTheSavePopupForTheRo
     multi->GetRows()[1].loader->SetText("Edited");
     for (const auto& [name, pack] : {std::pair{"", "User"}, {"Mine", ""}})
     {
-        PresetDataId chosen = Identity(name);
+        PresetDataId chosen = StringsIdentity(name);
         chosen.pack = pack;
         mSavePopup->mListener->OnPresetSave(chosen, true);
     }
@@ -1067,7 +1068,7 @@ TEST_F(PresetMultiLoaderComponentTest, ASaveWithoutWrapperIsLoggedAtThePopupsCal
     PresetMultiLoaderComponent* multi = BuildThree();
     ASSERT_NE(multi, nullptr);
     Click(*multi->GetRows()[0].saveButton);
-    PresetDataId chosen = Identity("Mine");
+    PresetDataId chosen = StringsIdentity("Mine");
     chosen.pack = "User";
     EXPECT_NO_THROW(mSavePopup->mListener->OnPresetSave(chosen, true));
     EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Error, "mPresetParamWrapper"));
@@ -1089,7 +1090,7 @@ TEST_F(PresetMultiLoaderComponentTest, APartModifiedNoticeMarksTheGroupOnce)
 
     // The text ends with the marker already: no second name signal.
     modified(0);
-    multi->OnPresetPartChanged(Identity("A"), 0, 2);
+    multi->OnPresetPartChanged(StringsIdentity("A"), 0, 2);
     EXPECT_EQ(mNames, Texts{"A*"});
 
     // Another group than the current one: marked, no signal; rows that are none: nothing.
@@ -1169,10 +1170,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiLoaderMissingTest, ::testing::ValuesIn(kMis
 TEST_F(PresetMultiLoaderComponentTest, ASecondarySlotBindsThePartsSubSlots)
 {
     PresetData current;
-    current.id = Identity("Host", PresetDataId::eMode_Multi);
+    current.id = StringsIdentity("Host", PresetDataId::eMode_Multi);
     current.id.instrumentId = 60;
-    current.children = {Identity("First", PresetDataId::eMode_Multi), Identity("Second")};
-    current.childParts = {{Identity("X"), Identity("Y")}, {}};
+    current.children = {StringsIdentity("First", PresetDataId::eMode_Multi),
+                        StringsIdentity("Second")};
+    current.childParts = {{StringsIdentity("X"), StringsIdentity("Y")}, {}};
     mManager.SetCurrentPreset(current, "/tmp/none", 0);
     PresetMultiLoaderAttributes attributes;
     attributes.mNbChild = 2;

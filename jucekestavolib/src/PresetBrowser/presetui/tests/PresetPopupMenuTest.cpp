@@ -103,7 +103,7 @@ const ItemView& At(const ItemView& root, const std::vector<std::string>& path)
     return *node;
 }
 
-PresetDataId Identity(const std::string& name, std::int32_t instrument, std::int32_t mode = 0)
+PresetDataId MenuIdentity(const std::string& name, std::int32_t instrument, std::int32_t mode = 0)
 {
     PresetDataId id;
     id.name = name;
@@ -150,8 +150,8 @@ class ReferenceFilterTest : public PresetPopupMenuTest,
 TEST_P(ReferenceFilterTest, TheFiltersComeFromTheReferenceIdentity)
 {
     const ReferenceCase& row = GetParam();
-    mManager.SetCurrent(Identity("Current", row.mInstrument), row.mPart,
-                        {Identity("Part", row.mPartInstrument)});
+    mManager.SetCurrent(MenuIdentity("Current", row.mInstrument), row.mPart,
+                        {MenuIdentity("Part", row.mPartInstrument)});
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
     EXPECT_EQ(menu.mInstrumentFilter, 60);
     EXPECT_EQ(menu.mModeFilter, 2);
@@ -172,9 +172,9 @@ TEST_F(PresetPopupMenuTest, ThePacksMenuListsFactoryThenUserPacksWithTheSelected
     mCatalogue.Add("Wide", "Alpha", true, "Pad");
     mCatalogue.Add("Mine", "Alpha", false, "Pad");
     mCatalogue.Add("Gone", "Hidden", true, "Pad").playlistPreset = 1;
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
-    menu.mSelectedPreset = Identity("Wide", 12);
+    menu.mSelectedPreset = MenuIdentity("Wide", 12);
     menu.mSelectedPreset.pack = "Alpha";
     menu.mSelectedPreset.isFactory = true;
 
@@ -206,7 +206,7 @@ TEST_F(PresetPopupMenuTest, ThePacksMenuListsFactoryThenUserPacksWithTheSelected
 
 TEST_F(PresetPopupMenuTest, AnEmptyCatalogueGivesAnEmptyMenu)
 {
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
     const juce::PopupMenu built = menu.BuildPopupMenu(PresetPopupMenu::eKind_Packs);
     EXPECT_FALSE(built.containsAnyActiveItems());
@@ -238,7 +238,7 @@ TEST_P(MultiPresetTest, AMultiPresetIsASubMenuOfItsPartsOnlyInModeSingle)
     const MultiCase& row = GetParam();
     mCatalogue.Add("Duo", "Host", true, "Pad", 60, 1);
     mCatalogue.Add("Solo", "Host", true, "Pad", 60, 0);
-    mManager.SetCurrent(Identity("Current", 60));
+    mManager.SetCurrent(MenuIdentity("Current", 60));
     PresetPopupMenu menu(&mManager, row.mMode, row.mDisplayMultiChild);
     const ItemView root = Read(menu.BuildPopupMenu(PresetPopupMenu::eKind_Types));
     const ItemView& all = At(root, {"All Presets"});
@@ -284,7 +284,7 @@ TEST_F(PresetPopupMenuTest, AMultiPresetOfAnInstrumentWithoutPartsIsADisabledSub
 {
     mCatalogue.Add("Duo", "Own", true, "Pad", 12, 1);
     mCatalogue.Add("Solo", "Own", true, "Pad", 12, 0);
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_Single, true);
     const ItemView root = Read(menu.BuildPopupMenu(PresetPopupMenu::eKind_Types));
     const ItemView& duo = At(root, {"All Presets", "Duo"});
@@ -299,9 +299,9 @@ TEST_F(PresetPopupMenuTest, AnEmptyNameTakesANumberWithoutItemAndLaterItemsStayI
     mCatalogue.Add("First", "P", true, "Pad");
     mCatalogue.Add("", "P", true, "Pad");
     mCatalogue.Add("Third", "P", true, "Pad");
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
-    menu.mSelectedPreset = Identity("Kept", 12);
+    menu.mSelectedPreset = MenuIdentity("Kept", 12);
     menu.mSelectedPart = 4;
 
     EXPECT_EQ(menu.ShowPopupMenu(PresetPopupMenu::eKind_Types, false), -1);
@@ -329,7 +329,7 @@ TEST_F(PresetPopupMenuTest, TypeLabelsSortByteWiseUnlessTheOrderIsKept)
     mCatalogue.Add("B", "P", true, "bass");
     mCatalogue.Add("C", "P", true, "Pad");
     mCatalogue.Add("A", "P", true, "Lead");
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
     menu.mShowFilterMenu = false;
 
@@ -350,7 +350,7 @@ TEST_F(PresetPopupMenuTest, TypesExpandIntoTheirSubtypes)
 
     mCatalogue.Add("W", "P", true, "Pad").subtype = "Warm Pad";
     mCatalogue.Add("L", "P", true, "Lead");
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
     menu.mShowFilterMenu = false;
     menu.mSubtypeTypes = {"Pad", "Absent"};
@@ -377,7 +377,7 @@ TEST_F(PresetPopupMenuTest, EverySubtypeShownAndTemplateHasNone)
     mCatalogue.Add("T", "P", true, "Template").subtype = "Init";
     mCatalogue.Add("B", "P", true, "Pad").subtype = "Bright Pad";
     mCatalogue.Add("C", "P", true, "Pad").subtype = "Choir";
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
     menu.mShowFilterMenu = false;
     menu.ConfigureTypeMenu(true, "", false);
@@ -391,14 +391,14 @@ TEST_F(PresetPopupMenuTest, TheFilterSectionListsTheResultRowsWithPartMinusOne)
 {
     mCatalogue.Add("A", "P", true, "Pad");
     PresetResultRow result;
-    result.id = Identity("R1", 12);
+    result.id = MenuIdentity("R1", 12);
     mCatalogue.mResultRows.push_back(result);
-    result.id = Identity("", 12);
+    result.id = MenuIdentity("", 12);
     mCatalogue.mResultRows.push_back(result);
-    result.id = Identity("R3", 12);
+    result.id = MenuIdentity("R3", 12);
     mCatalogue.mResultRows.push_back(result);
     mCatalogue.mActiveFilters = true;
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
 
     const ItemView root = Read(menu.BuildPopupMenu(PresetPopupMenu::eKind_Types));
@@ -417,14 +417,14 @@ TEST_F(PresetPopupMenuTest, TheFilterSectionListsTheResultRowsWithPartMinusOne)
     EXPECT_EQ(menu.mFilterEntryCount, 0);
 }
 
-struct GroupCase
+struct TypeMenuGroupCase
 {
     const char* mLabel;
     const char* mText;
     std::vector<std::pair<std::string, std::vector<std::string>>> mGroups;
 };
 
-const GroupCase kGroupCases[] = {
+const TypeMenuGroupCase kTypeMenuGroupCases[] = {
     {"GroupsAndDefaults",
      "Warm+Pad[Dark[Bright;Lead|Soft;Hard",
      {{"Warm+Pad", {"Dark", "Bright"}}, {"Lead", {"Soft", "Hard"}}}},
@@ -435,7 +435,7 @@ const GroupCase kGroupCases[] = {
 };
 
 class ConfigureTypeMenuTest : public PresetPopupMenuTest,
-                              public ::testing::WithParamInterface<GroupCase>
+                              public ::testing::WithParamInterface<TypeMenuGroupCase>
 {
 };
 
@@ -453,7 +453,7 @@ TEST_P(ConfigureTypeMenuTest, TheGroupTextIsParsed)
     EXPECT_EQ(groups, GetParam().mGroups);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConfigureTypeMenuTest, ::testing::ValuesIn(kGroupCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigureTypeMenuTest, ::testing::ValuesIn(kTypeMenuGroupCases),
                          [](const auto& testCase) { return std::string(testCase.param.mLabel); });
 
 TEST_F(PresetPopupMenuTest, CharacteristicGroupsReplaceTheTypeEntries)
@@ -463,7 +463,7 @@ TEST_F(PresetPopupMenuTest, CharacteristicGroupsReplaceTheTypeEntries)
     mCatalogue.Add("WarmOnly", "P", true, "Pad").characteristics["Characteristics"] = {"Warm"};
     mCatalogue.Add("Leader", "P", true, "Lead").characteristics["Characteristics"] = {"Lead",
                                                                                       "Soft"};
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
     menu.mShowFilterMenu = false;
     menu.ConfigureTypeMenu(false, "Warm+Pad[Dark[Bright;Lead|Soft;Hard", false);
@@ -484,7 +484,7 @@ TEST_F(PresetPopupMenuTest, CharacteristicGroupsReplaceTheTypeEntries)
 TEST_F(PresetPopupMenuTest, AChoiceIsRecordedAndLoggedAndAnUnknownNumberGivesZero)
 {
     mCatalogue.Add("Solo", "Zeta", true, "Lead");
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
 
     menu.mChooser = [](const juce::PopupMenu&) { return 99; };
@@ -539,7 +539,7 @@ TEST_F(PresetPopupMenuTest, CatalogueTextsAreLabelsOnly)
                    "P", true, "Pad");
     mCatalogue.Add(longName, "P", true, "Pad");
     mCatalogue.Add("Caf\xC3\xA9", "P", true, "Pad");
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
 
     const ItemView all =
@@ -559,7 +559,7 @@ TEST_F(PresetPopupMenuTest, ThousandsOfPresetsMakeOneEntryPerItemAndOneReadPerSu
         mCatalogue.Add("Preset " + std::to_string(i), i % 2 == 0 ? "Even" : "Odd", true,
                        i % 3 == 0 ? "Pad" : "Lead");
     }
-    mManager.SetCurrent(Identity("Current", 12));
+    mManager.SetCurrent(MenuIdentity("Current", 12));
     PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
     EXPECT_EQ(menu.ShowPopupMenu(PresetPopupMenu::eKind_Packs, false), -1);
     // All Packs, Even and Odd: each its All Presets list and its two type lists.

@@ -1,3 +1,4 @@
+#include "InputPopupTestSupport.h"
 #include "LogCapture.h"
 #include "PresetBrowser/save/BrowserCombobox.h"
 #include "PresetBrowser/save/BrowserSaveWidgets.h"
@@ -18,6 +19,7 @@ namespace Kestavo
 {
 namespace
 {
+using InputPopupTest::Click;
 using JuceKestavoLib::BrowserCombobox;
 using JuceKestavoLib::BrowserComboboxMessagePopup;
 using JuceKestavoLib::ITextInputPopup;
@@ -79,19 +81,6 @@ void RegisterFamilies(JuceKestavoLib::DeclarativeUI::CreatorCatalogue& catalogue
 {
     JuceKestavoLib::RegisterBrowserSaveWidgets(catalogue);
     JuceKestavoLib::RegisterInputPopupWidgets(catalogue);
-}
-
-void Click(juce::Component& component)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    const juce::Point<float> at{2.0f, 2.0f};
-    const juce::MouseEvent event(
-        juce::Desktop::getInstance().getMainMouseSource(), at, {},
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, at, now, 1, false);
-    component.mouseDown(event);
-    component.mouseUp(event);
 }
 
 void RunFor(int milliseconds)

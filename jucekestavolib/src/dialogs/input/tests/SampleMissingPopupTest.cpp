@@ -1,5 +1,6 @@
 #include "dialogs/input/SampleMissingPopup.h"
 
+#include "InputPopupTestSupport.h"
 #include "LogCapture.h"
 #include "MemorySamplesManager.h"
 #include "ScriptedFileChooser.h"
@@ -22,6 +23,7 @@ namespace Kestavo
 {
 namespace
 {
+using InputPopupTest::Click;
 using JuceKestavoLib::JoinWildcardPatterns;
 using JuceKestavoLib::SampleMissingPopup;
 using JuceKestavoLib::SampleStatus;
@@ -56,19 +58,6 @@ TEST_P(JoinWildcardPatternsTest, JoinsEachItemAfterAStar)
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinWildcardPatternsTest, ::testing::ValuesIn(kJoinCases),
                          [](const auto& row) { return std::string(row.param.mName); });
-
-void Click(juce::Component& component)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    const juce::Point<float> at{2.0f, 2.0f};
-    const juce::MouseEvent event(
-        juce::Desktop::getInstance().getMainMouseSource(), at, {},
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, at, now, 1, false);
-    component.mouseDown(event);
-    component.mouseUp(event);
-}
 
 /**
  * The popup built from inline GUI XML at a width of 1200 (top part 120 high, bottom part 240),

@@ -329,13 +329,13 @@ TEST_F(ComponentFlasherTest, NumbersOfAnySizeGiveBoundedCountsAndAPeriod)
     EXPECT_EQ(Colour("L"), 0xFFFFFFFFu);
 }
 
-struct FailureCase
+struct FlasherFailureCase
 {
     const char* mFlasher;
     const char* mError;
 };
 
-const FailureCase kFailures[] = {
+const FlasherFailureCase kFlasherFailures[] = {
     {R"(<component-flasher title="F"><smartcomponent flash-type="bg-color"/></component-flasher>)",
      "Attribute (title) required not defined"},
     {R"(<component-flasher title="F"><smartcomponent title="L"/></component-flasher>)",
@@ -359,7 +359,7 @@ const FailureCase kFailures[] = {
 };
 
 class ComponentFlasherFailureTest : public ComponentFlasherTest,
-                                    public ::testing::WithParamInterface<FailureCase>
+                                    public ::testing::WithParamInterface<FlasherFailureCase>
 {
 };
 
@@ -369,7 +369,7 @@ TEST_P(ComponentFlasherFailureTest, StopsTheBuildWithItsText)
     EXPECT_THAT(Error(), ::testing::EndsWith(GetParam().mError));
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodes, ComponentFlasherFailureTest, ::testing::ValuesIn(kFailures));
+INSTANTIATE_TEST_SUITE_P(Nodes, ComponentFlasherFailureTest, ::testing::ValuesIn(kFlasherFailures));
 
 TEST_F(ComponentFlasherTest, AddComponentIgnoresNullAndAttributesThatAreNoWritableColour)
 {

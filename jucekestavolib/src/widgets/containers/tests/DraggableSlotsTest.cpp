@@ -274,14 +274,14 @@ TEST_F(DraggableSlotsTest, WithHandlesOnlyAHandleDragsAndAReleaseEndsTheDragging
     EXPECT_FALSE(a.IsDragging()) << "a release on the slot ends it too";
 }
 
-struct FailureCase
+struct SlotsFailureCase
 {
     const char* mName;
     const char* mDocument;
     const char* mError;
 };
 
-const FailureCase kFailures[] = {
+const SlotsFailureCase kSlotsFailures[] = {
     {"NoParameter", R"(<draggable_slot_container title="S" x="0" y="0" w="200" h="50"/>)",
      "DraggableSlotContainer: missing mandatory parameter (processing order)."},
     {"FirstIsNotData",
@@ -319,7 +319,7 @@ const FailureCase kFailures[] = {
 };
 
 class DraggableSlotsFailureTest : public DraggableSlotsTest,
-                                  public ::testing::WithParamInterface<FailureCase>
+                                  public ::testing::WithParamInterface<SlotsFailureCase>
 {
 };
 
@@ -330,12 +330,12 @@ TEST_P(DraggableSlotsFailureTest, TheBuildStopsWithTheReason)
     EXPECT_THAT(Error(), HasSubstr(GetParam().mError));
 }
 
-std::string FailureName(const ::testing::TestParamInfo<FailureCase>& row)
+std::string FailureName(const ::testing::TestParamInfo<SlotsFailureCase>& row)
 {
     return row.param.mName;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DraggableSlotsFailureTest, ::testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(Cases, DraggableSlotsFailureTest, ::testing::ValuesIn(kSlotsFailures),
                          FailureName);
 
 TEST_F(DraggableSlotsTest, TheSecondReadingTakesTheStyleAndAVerticalContainerIsAColumn)

@@ -4,6 +4,7 @@
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
 #include "EditorShot.h"
 #include "TestXDisplay.h"
+#include "XInputTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,7 @@ using Kestavo::JuceKestavoLib::DeclarativeUI::SShared;
 
 namespace
 {
-/** Runs the message loop until the condition holds or the time is up. */
-bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-        {
-            return false;
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Kestavo::XInputTest::DispatchUntil;
 
 /** Lets pending asynchronous deliveries run. */
 void Settle()

@@ -6,6 +6,7 @@
 #include "EditorShot.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
+#include "XInputTestSupport.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -15,20 +16,9 @@
 namespace
 {
 using Kestavo::JuceKestavoLib::DeclarativeUI::OpenFileDialogBox;
+using Kestavo::XInputTest::DispatchUntil;
 
 const bool kXPrepared = Kestavo::TestSupport::PrepareTestDisplay();
-
-bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
 
 /** The first text editor below the component (the browser's name field). */
 juce::TextEditor* FindEditor(juce::Component& parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "TestXDisplay.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "widgets/dialogs/KestavoDialog.h"
 #include "widgets/dialogs/TempDialog.h"
@@ -21,6 +22,9 @@ namespace Kestavo::DialogTest
 {
 using JuceKestavoLib::KestavoDialog;
 using JuceKestavoLib::TempDialog;
+
+// The dialogs open windows: Xlib thread-safe and its errors non-fatal before the first one.
+inline const bool kXPrepared = TestSupport::PrepareTestDisplay();
 
 /**
  * Runs its steps one per timer tick, in order, from the message loop (a modal run's loop

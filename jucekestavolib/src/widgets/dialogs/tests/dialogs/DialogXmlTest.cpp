@@ -18,8 +18,6 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 namespace
 {
-const bool kXPrepared = TestSupport::PrepareTestDisplay();
-
 // Dialogs built from GUI XML by the UI builder's widget factory, with the dialog library's
 // creators registered as the editor registers them.
 class DialogXmlTest : public ::testing::Test

@@ -15,8 +15,6 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 namespace
 {
-const bool kXPrepared = TestSupport::PrepareTestDisplay();
-
 bool AnswerTrue(KestavoDialog&)
 {
     return true;

@@ -13,8 +13,6 @@ using JuceKestavoLib::OkCancelDialog;
 
 namespace
 {
-const bool kXPrepared = TestSupport::PrepareTestDisplay();
-
 class OkCancelDialogTest : public ::testing::Test
 {
 protected:

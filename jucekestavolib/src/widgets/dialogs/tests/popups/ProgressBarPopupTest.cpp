@@ -37,7 +37,7 @@ std::string ProgressXml(const std::string& name = "Load ProgressBarPopup", bool 
     return xml + "</progressbar-popup></gui>";
 }
 
-juce::MouseEvent MouseAt(juce::Component& component)
+juce::MouseEvent MouseNearCorner(juce::Component& component)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     const juce::Point<float> at{2.0f, 2.0f};
@@ -48,10 +48,10 @@ juce::MouseEvent MouseAt(juce::Component& component)
         juce::MouseInputSource::defaultTiltY, &component, &component, now, at, now, 1, false);
 }
 
-void Click(juce::Component& component)
+void ClickNearCorner(juce::Component& component)
 {
-    component.mouseDown(MouseAt(component));
-    component.mouseUp(MouseAt(component));
+    component.mouseDown(MouseNearCorner(component));
+    component.mouseUp(MouseNearCorner(component));
 }
 
 class ProgressBarPopupTest : public ::testing::Test
@@ -108,7 +108,7 @@ TEST_F(ProgressBarPopupTest, CancelMarksThePopupCallsTheFunctionAndClosesIt)
     popup.OpenComponent();
     EXPECT_TRUE(popup.isVisible());
     EXPECT_FALSE(popup.IsCancelled());
-    Click(*slot.mButton);
+    ClickNearCorner(*slot.mButton);
     EXPECT_TRUE(popup.IsCancelled());
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(popup.isVisible());
@@ -118,7 +118,7 @@ TEST_F(ProgressBarPopupTest, CancelMarksThePopupCallsTheFunctionAndClosesIt)
     EXPECT_EQ(slot.mButton->GetText(), "Cancel");
     popup.SetCancelFunction({});
     popup.OpenComponent();
-    Click(*slot.mButton);
+    ClickNearCorner(*slot.mButton);
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(cancels, 1);
 }
