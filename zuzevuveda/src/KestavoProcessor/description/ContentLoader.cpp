@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "CTiming.h"
+#include "KestavoProcessor/description/ContentXmlText.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
@@ -20,17 +21,6 @@ namespace
 constexpr int64_t kReservedVstCount = 94;
 constexpr int64_t kReservedVstCountPrimary = 94 + 2080;
 constexpr int64_t kMandatoryInternalCount = 63;
-
-std::string_view NodeName(const XmlNode* node)
-{
-    return {node->name(), node->name_size()};
-}
-
-std::string AttributeText(const XmlAttribute* attribute)
-{
-    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size())
-                                : std::string();
-}
 
 // A count read from the description: an expression truncated toward zero, refused when it is no
 // number or beyond what the description may hold.
