@@ -6,12 +6,12 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "KestavoProcessor/ProcessLog.h"
 #include "KestavoProcessor/ScopedFlushDenormals.h"
+#include "KestavoProcessor/SteadyClock.h"
 #include "PerfCounters.h"
 #include "PerfLogger.h"
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
@@ -48,13 +48,6 @@ const std::vector<std::string>& CounterNames()
         "process",    "slot0",    "slot1",      "slot2",      "slot0'",      "slot1'",     "slot2'",
         "audio wait", "callback", "slot1 wait", "slot2 wait", "slot1 sleep", "slot2 sleep"};
     return names;
-}
-
-std::int64_t Now() noexcept
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 void Pause() noexcept
@@ -174,7 +167,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state) noexce
     mPerfCounters->Stop(kCallback);
     mPerfCounters->Start(kCallback);
     mPerfCounters->Start(kProcess);
-    const std::int64_t start = Now();
+    const std::int64_t start = SteadyNanoseconds();
 
     if (frames > kMaxFrames)
     {
@@ -219,7 +212,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state) noexce
     first.lastFrames = frames;
 
     mPerfCounters->Stop(kProcess);
-    const std::int64_t elapsed = Now() - start;
+    const std::int64_t elapsed = SteadyNanoseconds() - start;
     if (frames > 0)
     {
         const float load = static_cast<float>(static_cast<double>(elapsed) * 1e-9 * mSampleRate /
@@ -972,9 +965,9 @@ std::int64_t PlugInsMixer::RunSlotEngine(MixerRecord& record) noexcept
 {
     const std::size_t counter = (record.isOutgoing ? kSlot0Outgoing : kSlot0) + record.slot;
     mPerfCounters->Start(counter);
-    const std::int64_t start = Now();
+    const std::int64_t start = SteadyNanoseconds();
     record.handler->Process(record.processData.get());
-    const std::int64_t elapsed = Now() - start;
+    const std::int64_t elapsed = SteadyNanoseconds() - start;
     mPerfCounters->Stop(counter);
     const std::int64_t engineFrames =
         static_cast<std::int64_t>(record.handler->GetRebufferizer().GetBlocksThisCall()) *
