@@ -4,6 +4,7 @@
 #include "Midi/ControllerActionsReader.h"
 #include "Midi/JuceMidiOutputPortFactory.h"
 #include "Midi/MidiConfigManager.h"
+#include "Midi/MidiXmlReading.h"
 #include "Midi/SingleMidiOutputPortFactory.h"
 #include "Params/ParamInterface.h"
 #include "PathTools.h"
@@ -43,11 +44,6 @@ XmlNode* OpenDescription(const std::string& path, XmlDoc& document, std::string&
         return nullptr;
     }
     return OpenXmlRootNode(path, document, buffer);
-}
-
-bool HasChild(const XmlNode* node, const char* name)
-{
-    return FindChildElement(node, name) != nullptr;
 }
 
 std::string AttributeText(const XmlAttribute* attribute)
