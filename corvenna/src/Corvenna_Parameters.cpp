@@ -32,7 +32,7 @@ std::string FileExtension()
     return std::strcmp(kHostedPluginKind, "vst") == 0 ? "so" : kHostedPluginKind;
 }
 
-void RestartLoggingFromConf()
+void RestartParametersLoggingFromConf()
 {
     Resources& resources = Resources::GetInstance();
     std::string folder;
@@ -112,7 +112,7 @@ Corvenna_Parameters::Corvenna_Parameters()
     AddLiveInstance();
     try
     {
-        RestartLoggingFromConf();
+        RestartParametersLoggingFromConf();
         LogBundleInfo();
     }
     catch (...)
