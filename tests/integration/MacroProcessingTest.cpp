@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "DescriptionRig.h"
 #include "MappingTestSupport.h"
+#include "ShippedResources.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ using Kestavo::TestSupport::AllocationCounter;
 namespace
 {
 constexpr int32_t kProduct = 12;
-const std::string kResources = std::string(VELTRANE_SOURCE_DIR) + "/data/resources";
 
 // The processor host's controller: the audio-side mapping hooks go to the mapping manager, with
 // the processor host's value mirrors as the values of the block.
