@@ -23,7 +23,6 @@ namespace Kestavo::Corvenna
 {
 namespace
 {
-constexpr const char* kFakeHostCategory = "fakehost";
 constexpr AAX_CTypeID kStateChunkID = kProductCode;
 constexpr AAX_CFieldIndex kBypassField = 0;
 

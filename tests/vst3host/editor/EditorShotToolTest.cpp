@@ -5,6 +5,7 @@
 #include "../Vst3HostFixture.h"
 #include "BuildPath.h"
 #include "OwnXServer.h"
+#include "ShippedLayout.h"
 
 #include <algorithm>
 #include <chrono>

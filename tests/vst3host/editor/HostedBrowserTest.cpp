@@ -9,6 +9,7 @@
 #include "HostedEditorSupport.h"
 #include "PluginEditorWindow.h"
 #include "Preset/PresetData.h"
+#include "ShippedLayout.h"
 
 #include <chrono>
 #include <cmath>

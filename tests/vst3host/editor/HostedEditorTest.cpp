@@ -8,6 +8,7 @@
 #include "OwnXServer.h"
 #include "PluginEditorWindow.h"
 #include "Preset/PresetData.h"
+#include "ShippedLayout.h"
 
 #include <algorithm>
 #include <array>

@@ -6,6 +6,7 @@
 #include "EditorShot.h"
 #include "HostedEditorSupport.h"
 #include "PluginEditorWindow.h"
+#include "ShippedLayout.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -25,7 +25,7 @@ using Steinberg::Vst::ProcessData;
 
 namespace
 {
-constexpr std::size_t kChannelFrames = PlugInsMixer::kMaxFrames;
+constexpr std::size_t kMixerChannelFrames = PlugInsMixer::kMaxFrames;
 constexpr std::size_t kPrivateRecords = 4; // records 1, 2, 3 and silence
 
 // Counters, in this order.
@@ -72,7 +72,7 @@ PlugInsMixer::PlugInsMixer(PlugInsManager* manager, ProcessDataManager* processD
     : mScratch(ProcessDataWithBuffers::Lists::None)
     , mProcessDataManager(processDataManager)
     , mManager(manager)
-    , mAudio(std::make_unique_for_overwrite<float[]>(kPrivateRecords * 2 * kChannelFrames))
+    , mAudio(std::make_unique_for_overwrite<float[]>(kPrivateRecords * 2 * kMixerChannelFrames))
     , mPerfCounters(PerfLogger::Register(CounterNames()))
 {
     using Lists = ProcessDataWithBuffers::Lists;
@@ -92,7 +92,7 @@ PlugInsMixer::PlugInsMixer(PlugInsManager* manager, ProcessDataManager* processD
 
 void PlugInsMixer::WritePrivatePair(std::size_t record) noexcept
 {
-    std::fill_n(PrivateBuffer(record, 0), 2 * kChannelFrames, 0.0f);
+    std::fill_n(PrivateBuffer(record, 0), 2 * kMixerChannelFrames, 0.0f);
 }
 
 void PlugInsMixer::TouchSlotRecords()
@@ -124,7 +124,7 @@ PlugInsMixer::~PlugInsMixer()
 float* PlugInsMixer::PrivateBuffer(std::size_t record, std::size_t channel) noexcept
 {
     // Records 1 to 3 own pairs 0 to 2; "record" 4 is the silent pair.
-    return mAudio.get() + ((record - 1) * 2 + channel) * kChannelFrames;
+    return mAudio.get() + ((record - 1) * 2 + channel) * kMixerChannelFrames;
 }
 
 void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<std::uint32_t> maxBlockSize)
