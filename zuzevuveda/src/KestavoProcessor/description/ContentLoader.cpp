@@ -47,8 +47,8 @@ int64_t EvaluateCount(const std::string& text, const ContentParsingContext& cont
 }
 
 // "firstblock": any 32-bit integer.
-int32_t EvaluateInt32(const std::string& text, const ContentParsingContext& context,
-                      const std::string& what)
+int32_t EvaluateBlockInt32(const std::string& text, const ContentParsingContext& context,
+                           const std::string& what)
 {
     const double value = std::trunc(EvaluateExpression(text, context));
     if (!(value >= static_cast<double>(INT32_MIN) && value <= static_cast<double>(INT32_MAX)))
@@ -574,7 +574,7 @@ BlockAttributes ReadBlockAttributes(const XmlNode* block, const ContentParsingCo
     if (const XmlAttribute* attribute = FindAttribute(block, "firstblock"))
     {
         a.mFirstNumber =
-            EvaluateInt32(AttributeText(attribute), context, "firstblock in block " + a.mName);
+            EvaluateBlockInt32(AttributeText(attribute), context, "firstblock in block " + a.mName);
     }
     if (const XmlAttribute* attribute = FindAttribute(block, "underscore"))
     {
