@@ -33,7 +33,7 @@ void PrintTrace(const char* format)
     std::fflush(stdout);
 }
 
-void RestartLoggingFromConf()
+void RestartDescribeLoggingFromConf()
 {
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialized();
@@ -220,7 +220,7 @@ AAX_Result GetEffectDescriptions(AAX_ICollection* collection)
         return AAX_ERROR_NULL_OBJECT;
     }
     PrintTrace(" Entry point on our plugin %s \n");
-    RestartLoggingFromConf();
+    RestartDescribeLoggingFromConf();
 
     AAX_Result result = AAX_SUCCESS;
     AAX_IEffectDescriptor* effect = collection->NewDescriptor();

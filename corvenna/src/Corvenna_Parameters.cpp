@@ -23,7 +23,6 @@ namespace Kestavo::Corvenna
 {
 namespace
 {
-constexpr const char* kFakeHostCategory = "fakehost";
 constexpr AAX_CTypeID kStateChunkID = kProductCode;
 constexpr AAX_CFieldIndex kBypassField = 0;
 
@@ -32,7 +31,7 @@ std::string FileExtension()
     return std::strcmp(kHostedPluginKind, "vst") == 0 ? "so" : kHostedPluginKind;
 }
 
-void RestartLoggingFromConf()
+void RestartParametersLoggingFromConf()
 {
     Resources& resources = Resources::GetInstance();
     std::string folder;
@@ -112,7 +111,7 @@ Corvenna_Parameters::Corvenna_Parameters()
     AddLiveInstance();
     try
     {
-        RestartLoggingFromConf();
+        RestartParametersLoggingFromConf();
         LogBundleInfo();
     }
     catch (...)

@@ -7,6 +7,7 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
+#include "ShippedResources.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -18,9 +19,6 @@ namespace
 {
 using namespace Kestavo;
 using namespace Kestavo::JuceKestavoLib;
-
-constexpr int32_t kInstrumentId = 12;
-const std::string kResources = std::string(VELTRANE_SOURCE_DIR) + "/data/resources";
 
 class FactoryManager : public BasicMidiAssignmentManager
 {

@@ -21,8 +21,8 @@ using namespace Veltrane::Render;
 
 namespace
 {
-constexpr float kRate = 48000.0f;
-constexpr std::int32_t kEngineBlock = 32;
+constexpr float kHandlerRate = 48000.0f;
+constexpr std::int32_t kHandlerEngineBlock = 32;
 
 // Renders the timeline through a handler in host blocks of `hostFrames`.
 void RenderThroughHandler(PlugInHandler& handler, const EventTimeline& timeline,
@@ -38,8 +38,8 @@ void RenderThroughHandler(PlugInHandler& handler, const EventTimeline& timeline,
     host.mProcessingMode = 1; // offline, as the render tool
     host.mTempo = 120.0f;
     host.mTransportPlaying = 1;
-    host.mTransportSampleRate = kRate;
-    host.mSampleRate = kRate;
+    host.mTransportSampleRate = kHandlerRate;
+    host.mSampleRate = kHandlerRate;
     for (std::size_t first = 0; first < totalFrames; first += static_cast<std::size_t>(hostFrames))
     {
         const auto frames = static_cast<std::int32_t>(
@@ -50,7 +50,7 @@ void RenderThroughHandler(PlugInHandler& handler, const EventTimeline& timeline,
         host.mInputEventCount = 0;
         for (; next < events.size(); ++next)
         {
-            const long long frame = std::llround(events[next].mTime * kRate);
+            const long long frame = std::llround(events[next].mTime * kHandlerRate);
             if (frame >= static_cast<long long>(first) + frames)
             {
                 break;
@@ -90,7 +90,7 @@ TEST(HandlerRenderTest, HandlerRendersTheSameSamplesAsTheRenderTool)
             const std::time_t before = std::time(nullptr);
             module.emplace();
             std::string error;
-            ASSERT_TRUE(module->Open(VELTRANE_PROCESSOR_MODULE, kRate, error)) << error;
+            ASSERT_TRUE(module->Open(VELTRANE_PROCESSOR_MODULE, kHandlerRate, error)) << error;
             factories = LoadProcessorFactories(VELTRANE_PROCESSOR_MODULE, holder);
             ASSERT_NE(factories.mProcessorFactory, nullptr);
             handler.emplace("veltrane", 1, factories.mProcessorFactory.get(), nullptr);
@@ -100,7 +100,7 @@ TEST(HandlerRenderTest, HandlerRendersTheSameSamplesAsTheRenderTool)
             }
         }
         ASSERT_TRUE(handler->Initialize(false));
-        const float rate = kRate;
+        const float rate = kHandlerRate;
         ASSERT_TRUE(handler->SetUpProcessing(&rate));
 
         std::string error;
@@ -114,21 +114,21 @@ TEST(HandlerRenderTest, HandlerRendersTheSameSamplesAsTheRenderTool)
 
         std::vector<float> expectedLeft;
         std::vector<float> expectedRight;
-        Renderer::Render(*module, timeline, seconds, kRate, expectedLeft, expectedRight);
+        Renderer::Render(*module, timeline, seconds, kHandlerRate, expectedLeft, expectedRight);
         std::vector<float> left;
         std::vector<float> right;
-        RenderThroughHandler(*handler, timeline, hostFrames, expectedLeft.size() + kEngineBlock,
-                             left, right);
+        RenderThroughHandler(*handler, timeline, hostFrames,
+                             expectedLeft.size() + kHandlerEngineBlock, left, right);
 
         EXPECT_GT(Renderer::Measure(expectedLeft).mRmsDb, -40.0);
-        for (std::size_t i = 0; i < kEngineBlock; ++i)
+        for (std::size_t i = 0; i < kHandlerEngineBlock; ++i)
         {
             ASSERT_EQ(left[i], 0.0f);
         }
         for (std::size_t i = 0; i < expectedLeft.size(); ++i)
         {
-            ASSERT_EQ(left[i + kEngineBlock], expectedLeft[i]) << "frame " << i;
-            ASSERT_EQ(right[i + kEngineBlock], expectedRight[i]) << "frame " << i;
+            ASSERT_EQ(left[i + kHandlerEngineBlock], expectedLeft[i]) << "frame " << i;
+            ASSERT_EQ(right[i + kHandlerEngineBlock], expectedRight[i]) << "frame " << i;
         }
         handler.reset();
     }

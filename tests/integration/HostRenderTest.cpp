@@ -37,7 +37,7 @@ namespace
 {
 constexpr double kRate = 48000.0;
 // Descriptions load once per process: each test takes an instrument id of its own.
-constexpr std::int32_t kInstrument = 9012;
+constexpr std::int32_t kHostRenderInstrument = 9012;
 constexpr std::size_t kEngineBlock = 32;
 
 HostRenderer::Options HostOptions(std::int32_t instrument, std::int32_t blockFrames = 512)
@@ -177,7 +177,8 @@ TEST(HostRenderTest, HostAndEngineRenderTheSameSamplesOneEngineBlockLater)
             }
             const std::time_t before = std::time(nullptr);
             host.emplace();
-            ASSERT_TRUE(host->Open(HostOptions(kInstrument + block, block), error)) << error;
+            ASSERT_TRUE(host->Open(HostOptions(kHostRenderInstrument + block, block), error))
+                << error;
             plain.emplace();
             ASSERT_TRUE(plain->Open(VELTRANE_PROCESSOR_MODULE, static_cast<float>(kRate), error));
             sameSecond = std::time(nullptr) == before;
@@ -243,7 +244,7 @@ TEST(HostRenderTest, WithoutTheEngineModuleTheHostPlaysSilenceAndLogsOnce)
 {
     LogCapture capture;
     HostRenderer host;
-    HostRenderer::Options options = HostOptions(kInstrument + 1);
+    HostRenderer::Options options = HostOptions(kHostRenderInstrument + 1);
     options.mEnginePath = "/nonexistent/folder/veltraneProcessor.so";
     std::string error;
     ASSERT_TRUE(host.Open(options, error)) << error;
@@ -302,7 +303,7 @@ TEST(HostRenderTest, TheMixerNeverAllocatesInABlock)
 {
     HostRenderer host;
     std::string error;
-    ASSERT_TRUE(host.Open(HostOptions(kInstrument + 2), error)) << error;
+    ASSERT_TRUE(host.Open(HostOptions(kHostRenderInstrument + 2), error)) << error;
     Block block;
     SlotTransitionState state;
     block.mHost.numSamples = 4096;
@@ -326,7 +327,7 @@ TEST(HostRenderTest, ATransitionFadesTheOldEngineOutWithoutAClick)
     HostRenderer host;
     std::string error;
     // A closed filter makes the strings smooth, so that a cut would stand out as a step.
-    HostRenderer::Options options = HostOptions(kInstrument + 3);
+    HostRenderer::Options options = HostOptions(kHostRenderInstrument + 3);
     options.mSettings.emplace_back("VcfCutoff", 0.1f);
     options.mSettings.emplace_back("VcfEnv", 0.0f);
     ASSERT_TRUE(host.Open(options, error)) << error;
@@ -369,10 +370,10 @@ TEST(HostRenderTest, ATransitionFadesTheOldEngineOutWithoutAClick)
     run(40); // a sustained chord on the first engine
 
     manager.LockSlotFromUI(true, 0);
-    ASSERT_TRUE(
-        manager.PutProcessorInstanceInSlot(manager.GetPreloadedPlugInSlot(0), 0, kInstrument + 3));
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.GetPreloadedPlugInSlot(0), 0,
+                                                   kHostRenderInstrument + 3));
     manager.BindVst3AndEngineParameters(manager.GetPreloadedPlugInSlot(0), false, 0,
-                                        kInstrument + 3);
+                                        kHostRenderInstrument + 3);
     // The new engine stays silent: what is heard after the switch is the old one fading.
     PlugInHandler& fresh = *manager.GetPreloadedPlugInSlot(0).handler;
     fresh.GetProcessor()->SetParameter(

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "DescriptionRig.h"
 #include "MappingTestSupport.h"
+#include "ShippedResources.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,8 +17,7 @@ using Kestavo::TestSupport::AllocationCounter;
 
 namespace
 {
-constexpr int32_t kProduct = 12;
-const std::string kResources = std::string(VELTRANE_SOURCE_DIR) + "/data/resources";
+constexpr int32_t kMacroProduct = 12;
 
 // The processor host's controller: the audio-side mapping hooks go to the mapping manager, with
 // the processor host's value mirrors as the values of the block.
@@ -65,11 +65,11 @@ protected:
         BindDescriptionOnce(*mHandler);
 
         // The message side: the shipped instrument with its default macros.
-        mValues.UseInstrument(0, &InstrumentParamDescArray::Find(kInstrument), kProduct);
-        mPresets.mPreset.id.instrumentId = kProduct;
-        ASSERT_TRUE(mMapping.Init(&mPresets, kProduct, kResources));
+        mValues.UseInstrument(0, &InstrumentParamDescArray::Find(kInstrument), kMacroProduct);
+        mPresets.mPreset.id.instrumentId = kMacroProduct;
+        ASSERT_TRUE(mMapping.Init(&mPresets, kMacroProduct, kResources));
         mValues.SetMappingManager(&mMapping);
-        mMapping.InitializeSlot(0, kProduct);
+        mMapping.InitializeSlot(0, kMacroProduct);
         mMapping.SwapSlotState(0);
         mMapping.SetReloadEnabled(true);
         mMapping.ReloadSlots(0);

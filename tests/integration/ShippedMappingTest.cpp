@@ -5,6 +5,7 @@
 #include "MappingTestSupport.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
+#include "ShippedResources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +18,6 @@ using Kestavo::TestSupport::LogCapture;
 
 namespace
 {
-constexpr int32_t kInstrumentId = 12;
-const std::string kResources = std::string(VELTRANE_SOURCE_DIR) + "/data/resources";
 
 class ShippedMappingTest : public ::testing::Test
 {

@@ -27,7 +27,7 @@ using namespace Kestavo::ZuzevuvEda;
 
 // An instrument id and a file name of this suite's own: a description is read once per process
 // and file name, and other suites of this binary read the shipped file as instrument 12.
-constexpr int32_t kInstrumentId = 112;
+constexpr int32_t kSuiteInstrumentId = 112;
 const std::string kDescription =
     std::string(VELTRANE_SOURCE_DIR) + "/data/resources/./veltrane_vst3.xml";
 
@@ -101,7 +101,7 @@ protected:
         // Other suites of this process register processors of their own.
         ProcessorDescriptors::ReleaseInstance();
         TestSupport::LogCapture capture(LogLevel::Error);
-        ContentLoader loader(kInstrumentId, true, HostType::Unknown);
+        ContentLoader loader(kSuiteInstrumentId, true, HostType::Unknown);
         sState = loader.Load(kDescription);
         sErrors = capture.Dump();
         sMainProcessorPath = ProcessorDescriptors::GetInstance().GetMainProcessor().mLibraryPath;
@@ -109,7 +109,7 @@ protected:
 
     static const InstrumentParamDesc& Set()
     {
-        return InstrumentParamDescArray::Find(kInstrumentId);
+        return InstrumentParamDescArray::Find(kSuiteInstrumentId);
     }
 
     // The transmitted descriptors that drive each engine name.
@@ -227,7 +227,7 @@ TEST_F(VeltraneDescriptionTest, ADefaultFactoryPresetNeedsNoRepair)
     using namespace Kestavo::JuceKestavoLib;
     PresetData preset;
     preset.id.name = "Init";
-    preset.id.instrumentId = kInstrumentId;
+    preset.id.instrumentId = kSuiteInstrumentId;
     preset.id.isFactory = true;
     for (const ParamSaveKind kind : {ParamSaveKind::Vst, ParamSaveKind::InternalFloat})
     {
@@ -293,7 +293,7 @@ TEST_F(VeltraneDescriptionTest, DumpMatchesTheGoldenFile)
 {
     TestSupport::TempFolder folder;
     const std::string dump = folder.File("parameters.xml");
-    ASSERT_TRUE(WriteParametersXml(dump, kInstrumentId));
+    ASSERT_TRUE(WriteParametersXml(dump, kSuiteInstrumentId));
     const std::string golden = TestSupport::TempFolder::Read(std::string(VELTRANE_TEST_DATA_DIR) +
                                                              "/veltrane_vst3.parameters.xml");
     EXPECT_EQ(TestSupport::TempFolder::Read(dump), golden);

@@ -226,3 +226,5 @@ long AllocationFailure::Refused() const
     return tRefused;
 }
 } // namespace Kestavo::TestSupport
+
+#undef VELTRANE_REPLACE_MALLOC

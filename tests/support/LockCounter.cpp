@@ -201,3 +201,6 @@ bool LockCounter::CountsLocks()
     return VELTRANE_COUNT_LOCKS != 0;
 }
 } // namespace Kestavo::TestSupport
+
+#undef VELTRANE_EXPORTED
+#undef VELTRANE_COUNT_LOCKS

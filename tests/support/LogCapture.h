@@ -56,6 +56,10 @@ public:
 
     void Clear();
 
+    /** Delivers the messages a realtime thread logged so far (CLog queues them until a flush),
+        so that a capture sees them. */
+    static void FlushRealtime() { CLog::GetInstance().FlushRealtime(); }
+
     /** Called with each message as it is captured, on the thread that logs it (under the
         capture's lock: it must not log itself); empty for none. Set it before the code runs. */
     void SetOnMessage(std::function<void(const LogLine&)> onMessage);

@@ -21,7 +21,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr double kRate = 48000.0;
+constexpr double kPlayRate = 48000.0;
 constexpr double kChordEnd = 2.6;
 constexpr const char* kChord[] = {"48@0-2.6", "60@0-2.6", "64@0-2.6", "67@0-2.6"};
 
@@ -58,9 +58,9 @@ VeltranePluginRequest MakeRequest(const std::vector<VeltranePluginEvent>& events
 {
     VeltranePluginRequest request;
     request.mBundle = VELTRANE_BUNDLE_DIR;
-    request.mSampleRate = kRate;
+    request.mSampleRate = kPlayRate;
     request.mBlockFrames = 512;
-    request.mFrames = static_cast<std::int64_t>(seconds * kRate);
+    request.mFrames = static_cast<std::int64_t>(seconds * kPlayRate);
     request.mEvents = events.data();
     request.mEventCount = events.size();
     return request;
@@ -105,8 +105,8 @@ std::vector<float> ReadWavLeft(const std::string& path)
 
 double RmsDb(const std::vector<float>& x, double from, double to)
 {
-    const auto first = static_cast<size_t>(from * kRate);
-    const auto last = std::min(x.size(), static_cast<size_t>(to * kRate));
+    const auto first = static_cast<size_t>(from * kPlayRate);
+    const auto last = std::min(x.size(), static_cast<size_t>(to * kPlayRate));
     double sum = 0.0;
     for (size_t i = first; i < last; ++i)
     {
@@ -131,9 +131,10 @@ std::vector<double> BandsDb(const std::vector<float>& x, double from, double to,
         int count = 0;
         for (double f = centre / half; f <= centre * half; f += centre * 0.05)
         {
-            const double w = 2.0 * M_PI * f / kRate;
-            for (auto start = static_cast<size_t>(from * kRate);
-                 start + 4096 <= std::min(x.size(), static_cast<size_t>(to * kRate)); start += 4096)
+            const double w = 2.0 * M_PI * f / kPlayRate;
+            for (auto start = static_cast<size_t>(from * kPlayRate);
+                 start + 4096 <= std::min(x.size(), static_cast<size_t>(to * kPlayRate));
+                 start += 4096)
             {
                 double s1 = 0.0;
                 double s2 = 0.0;
@@ -646,10 +647,10 @@ namespace
  */
 double MiddleShare(const std::vector<float>& x, double from, double to)
 {
-    const auto window = static_cast<size_t>(0.01 * kRate);
+    const auto window = static_cast<size_t>(0.01 * kPlayRate);
     std::vector<double> levels;
-    for (auto at = static_cast<size_t>(from * kRate);
-         at + window <= std::min(x.size(), static_cast<size_t>(to * kRate)); at += window)
+    for (auto at = static_cast<size_t>(from * kPlayRate);
+         at + window <= std::min(x.size(), static_cast<size_t>(to * kPlayRate)); at += window)
     {
         double sum = 0.0;
         for (size_t i = at; i < at + window; ++i)

@@ -22,7 +22,7 @@ namespace
 {
 using TestSupport::LogCapture;
 
-struct RecordingHostServices : AAX_IHostServices
+struct AssertRecordingHostServices : AAX_IHostServices
 {
     AAX_Result HandleAssertFailure(const char*, int32_t, const char* condition) override
     {
@@ -117,7 +117,7 @@ TEST(CorvennaParametersTest, ADestructorWithoutPluginLogsOnlyItsEntry)
 
 TEST(CorvennaParametersTest, ResetFieldDataPlantsThePrivateBlock)
 {
-    RecordingHostServices services;
+    AssertRecordingHostServices services;
     AAX_SetHostServices(&services);
     Corvenna_Parameters parameters;
 

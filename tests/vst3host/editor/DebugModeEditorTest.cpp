@@ -4,6 +4,7 @@
 
 #include "../Vst3HostFixture.h"
 #include "EditorShot.h"
+#include "HostedEditorSupport.h"
 #include "PluginEditorWindow.h"
 
 #include <filesystem>
@@ -23,13 +24,6 @@ using Render::ColoursMatch;
 using Render::EditorShot;
 using Render::PluginEditorWindow;
 using Render::ShotImage;
-
-// Xlib must be thread-safe and its errors non-fatal before JUCE opens the display.
-const bool kXlibPrepared = []
-{
-    EditorShot::PrepareXlib();
-    return true;
-}();
 
 // The filter's "Cutoff" knob of the shipped editor at 100 %: its centre, and its 40-pixel bounds'
 // left edge, where the debug highlight's outline is drawn.

@@ -5,6 +5,7 @@
 #include "../Vst3HostFixture.h"
 #include "BuildPath.h"
 #include "OwnXServer.h"
+#include "ShippedLayout.h"
 
 #include <algorithm>
 #include <chrono>
@@ -497,27 +498,10 @@ constexpr EditorSize kEditorSizes[] = {{"75%", 900, 506, "100%"},
                                        {"150%", 1800, 1012, "200%"},
                                        {"200%", 2400, 1350, "200%"}};
 constexpr uint32_t kPanelColour = 0x191b1f; // PANEL
-constexpr double kMargin = 24;
-constexpr double kGap = 16;
-constexpr double kRowGap = 12;
-constexpr double kPad = 20;
-constexpr double kRow1Y = 96 + kRowGap;
-constexpr double kRow1H = 248;
-constexpr double kRow2Y = kRow1Y + kRow1H + kRowGap;
-constexpr double kRow2H = 324;
-constexpr double kRow3Y = kRow2Y + kRow2H + kRowGap;
 constexpr double kBassRight = kMargin + 2.6 * 100 + 2 * kPad;
-// The LFO strip's cells; Performance, Filter and Arpeggiator share the rest in 11 cells.
-constexpr double kCellLfo = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
-constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad - 5 * kCellLfo) / 11;
 constexpr double kFilterRight = kMargin + 8 * kCell2 + 5 * kCellLfo + 3 * 2 * kPad + 2 * kGap;
 constexpr double kCell3 = (2400 - 2 * kMargin - kGap - 2 * 2 * kPad) / 22;
 constexpr double kFx1Right = kMargin + 11 * kCell3 + 2 * kPad;
-constexpr double kKeysY = kRow3Y + kRow2H + kRowGap;
-constexpr double kKeysTop = kKeysY + 52;
-constexpr double kWhiteW = 57;
-constexpr double kWhiteH = 1350 - kRowGap - kKeysY - 52 - 16;
-constexpr double kKeysX = 2400 - kMargin - kPad - 29 * kWhiteW - 8 + 4;
 
 /** A free stretch of panel at 200 %: [mLeft, mRight) x [mTop, mBottom). */
 struct FreeArea
@@ -527,10 +511,11 @@ struct FreeArea
 
 // The gaps between Bass and Upper, Filter and Arpeggiator, the two effects, and between the
 // first two rows.
-constexpr FreeArea kFreeAreas[] = {{kBassRight, kRow1Y + 80, kBassRight + kGap, kRow1Y + 180},
-                                   {kFilterRight, kRow2Y + 100, kFilterRight + kGap, kRow2Y + 200},
-                                   {kFx1Right, kRow3Y + 100, kFx1Right + kGap, kRow3Y + 200},
-                                   {1100, kRow1Y + kRow1H, 1300, kRow1Y + kRow1H + kRowGap}};
+constexpr FreeArea kFreeAreas[] = {
+    {kBassRight, kRow1Y + 80, kBassRight + kGap, kRow1Y + 180},
+    {kFilterRight, kRow2Y + 100, kFilterRight + kGap, kRow2Y + 200},
+    {kFx1Right, kRow3Y + 100, kFx1Right + kGap, kRow3Y + 200},
+    {1100, kRow1Y + kRow1Height, 1300, kRow1Y + kRow1Height + kRowGap}};
 
 struct Mean
 {
@@ -616,8 +601,8 @@ struct KeyPoint
 KeyPoint WhiteKeyCentre(int slot, int width)
 {
     const double scale = width / 2400.0;
-    return {static_cast<int>((kKeysX + slot * kWhiteW + (kWhiteW - 2) / 2) * scale),
-            static_cast<int>((kKeysTop + 0.8 * kWhiteH) * scale)};
+    return {static_cast<int>((kKeysX + slot * kWhiteWidth + (kWhiteWidth - 2) / 2) * scale),
+            static_cast<int>((kKeysTop + 0.8 * kWhiteHeight) * scale)};
 }
 
 /** The patch around that point in a picture of the editor. */

@@ -6,8 +6,10 @@
 
 #include "../Vst3HostFixture.h"
 #include "EditorShot.h"
+#include "HostedEditorSupport.h"
 #include "PluginEditorWindow.h"
 #include "Preset/PresetData.h"
+#include "ShippedLayout.h"
 
 #include <chrono>
 #include <cmath>
@@ -31,17 +33,9 @@ using Render::EditorShot;
 using Render::PluginEditorWindow;
 using Render::ShotImage;
 
-const bool kXlibPrepared = []
-{
-    EditorShot::PrepareXlib();
-    return true;
-}();
-
 constexpr uint32_t kKnobCentre = 0x2b2e34; // KNOB_CENTER: only the front panel's knobs have it
-constexpr double kPanelWidth = 2400;       // the layout's measures are written at 200 %
 
 // Places of the page and the top bar at 200 % (veltrane_constants.xml).
-constexpr double kTopHeight = 96;
 constexpr double kBrowseX = 620 + 22;
 // The toolbar: Browse, the name, the heart, Previous and Next.
 constexpr double kNameLeft = 620 + 44 + 12;
@@ -71,19 +65,6 @@ constexpr double kSecondBankX = kFirstBankX + kBankItemWidth + 8;
 constexpr double kInfoX = kRightX + (2400 - 24 - kRightX - 760 - 16) + 16;
 constexpr double kInfoNameX = kInfoX + 20 + 124 + 114;
 constexpr double kInfoNameY = kTopHeight + 12 + 44 + 16 + 40 + 48 + 200 + 20 + 64 + 22;
-
-juce::AudioProcessorParameter* ParameterNamed(juce::AudioPluginInstance& instance,
-                                              const juce::String& name)
-{
-    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
-    {
-        if (parameter->getName(100) == name)
-        {
-            return parameter;
-        }
-    }
-    return nullptr;
-}
 
 /** How many pixels below the top bar have the colour of the knobs' centres. */
 int CountKnobPixels(const ShotImage& image)

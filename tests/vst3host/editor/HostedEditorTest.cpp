@@ -4,9 +4,11 @@
 
 #include "../Vst3HostFixture.h"
 #include "EditorShot.h"
+#include "HostedEditorSupport.h"
 #include "OwnXServer.h"
 #include "PluginEditorWindow.h"
 #include "Preset/PresetData.h"
+#include "ShippedLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -37,13 +39,6 @@ using Render::ColoursMatch;
 using Render::EditorShot;
 using Render::PluginEditorWindow;
 using Render::ShotImage;
-
-// Xlib must be thread-safe and its errors non-fatal before JUCE opens the display.
-const bool kXlibPrepared = []
-{
-    EditorShot::PrepareXlib();
-    return true;
-}();
 
 constexpr uint32_t kBackground = 0x336699;
 constexpr uint32_t kBlock = 0xcc3300;
@@ -307,35 +302,16 @@ constexpr int At100(double measure)
     return static_cast<int>(measure / 2.0);
 }
 
-// Layout constants of the shipped GUI at 200 % (veltrane_constants.xml).
-constexpr double kMargin = 24;
-constexpr double kGap = 16;
-constexpr double kRowGap = 12;
-constexpr double kTopHeight = 96;
-constexpr double kRow1Y = kTopHeight + kRowGap;
-constexpr double kRow1Height = 248;
-constexpr double kRow2Y = kRow1Y + kRow1Height + kRowGap;
-constexpr double kRow2Height = 324;
-constexpr double kPad = 20;
 constexpr double kLine1 = 52;
 constexpr double kKnob = 80;
-// The LFO strip's cells; the other strips of the modulation row share the rest in 11 cells.
-constexpr double kCellLfo = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
-constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad - 5 * kCellLfo) / 11;
 constexpr double kPerformanceWidth = 4 * kCell2 + 2 * kPad;
 constexpr double kLfoWidth = 5 * kCellLfo + 2 * kPad;
 constexpr double kFilterX = kMargin + kPerformanceWidth + kGap + kLfoWidth + kGap;
 constexpr double kMasterX = 2400 - kMargin - 52 - 40 - 72;
-constexpr double kRow3Y = kRow2Y + kRow2Height + kRowGap;
-constexpr double kKeysY = kRow3Y + kRow2Height + kRowGap;
-constexpr double kKeysTop = kKeysY + 52;
-constexpr double kWhiteHeight = 1350 - kRowGap - kKeysY - 52 - 16;
 constexpr double kCell1 = 100;
 constexpr double kButtonLine = 52;
 constexpr double kButtonHeight = 44;
 constexpr double kMasterKnob = 72;
-constexpr double kWhiteWidth = 57;
-constexpr double kKeysX = 2400 - kMargin - kPad - 29 * kWhiteWidth - 8 + 4;
 constexpr double kWheelPitch = 76;
 constexpr double kWheelHeight = 176;
 constexpr double kSelectorHeight = 40;
@@ -538,19 +514,6 @@ struct HeardParameter : juce::AudioProcessorParameter::Listener
     int mBegins = 0;
     int mEnds = 0;
 };
-
-juce::AudioProcessorParameter* ParameterNamed(juce::AudioPluginInstance& instance,
-                                              const juce::String& name)
-{
-    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
-    {
-        if (parameter->getName(100) == name)
-        {
-            return parameter;
-        }
-    }
-    return nullptr;
-}
 
 /** A press at `from`, a drag of `dy` pixels in steps, and the release. */
 void Drag(const EditorShot& shot, PanelPoint from, int dy)
@@ -2168,8 +2131,8 @@ constexpr double kHistoryRowsY = kTopHeight + 8 + 52 + 8;
 constexpr double kHistoryRow = 44;
 constexpr uint32_t kShippedRowActive = 0x454b57; // POPUP_BUTTON: the current state's row
 // Effect 1's mix knob, first column of its second line.
-constexpr double kCell3 = (2400 - 2 * kMargin - kGap - 2 * 2 * kPad - 2 * 36) / 22;
-constexpr PanelPoint kFx1MixCentre = At100(kMargin + kPad + kCell3 / 2, kRow3Y + 188 + kKnob / 2);
+constexpr double kFxCell3 = (2400 - 2 * kMargin - kGap - 2 * 2 * kPad - 2 * 36) / 22;
+constexpr PanelPoint kFx1MixCentre = At100(kMargin + kPad + kFxCell3 / 2, kRow3Y + 188 + kKnob / 2);
 
 TEST_F(HostedEditorTest, TheUndoButtonsTakeAnEditBackAndTheHistoryListsIt)
 {

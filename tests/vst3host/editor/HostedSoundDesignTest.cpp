@@ -4,7 +4,9 @@
 
 #include "../Vst3HostFixture.h"
 #include "EditorShot.h"
+#include "HostedEditorSupport.h"
 #include "PluginEditorWindow.h"
+#include "ShippedLayout.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,15 +30,7 @@ using Render::EditorShot;
 using Render::PluginEditorWindow;
 using Render::ShotImage;
 
-// Xlib must be thread-safe and its errors non-fatal before JUCE opens the display.
-const bool kXlibPrepared = []
-{
-    EditorShot::PrepareXlib();
-    return true;
-}();
-
 // The layout's measures are written at 200 %: the preset toolbar's settings button.
-constexpr double kPanelWidth = 2400;
 constexpr double kSettingsButtonX = 2400 - 24 - 52 - 38 + 18;
 constexpr double kSettingsButtonY = (96 - 44) / 2.0 + 4 + 18;
 

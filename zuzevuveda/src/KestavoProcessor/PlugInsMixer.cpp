@@ -6,12 +6,12 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "KestavoProcessor/ProcessLog.h"
 #include "KestavoProcessor/ScopedFlushDenormals.h"
+#include "KestavoProcessor/SteadyClock.h"
 #include "PerfCounters.h"
 #include "PerfLogger.h"
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
@@ -25,7 +25,7 @@ using Steinberg::Vst::ProcessData;
 
 namespace
 {
-constexpr std::size_t kChannelFrames = PlugInsMixer::kMaxFrames;
+constexpr std::size_t kMixerChannelFrames = PlugInsMixer::kMaxFrames;
 constexpr std::size_t kPrivateRecords = 4; // records 1, 2, 3 and silence
 
 // Counters, in this order.
@@ -50,13 +50,6 @@ const std::vector<std::string>& CounterNames()
     return names;
 }
 
-std::int64_t Now() noexcept
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void Pause() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -79,7 +72,7 @@ PlugInsMixer::PlugInsMixer(PlugInsManager* manager, ProcessDataManager* processD
     : mScratch(ProcessDataWithBuffers::Lists::None)
     , mProcessDataManager(processDataManager)
     , mManager(manager)
-    , mAudio(std::make_unique_for_overwrite<float[]>(kPrivateRecords * 2 * kChannelFrames))
+    , mAudio(std::make_unique_for_overwrite<float[]>(kPrivateRecords * 2 * kMixerChannelFrames))
     , mPerfCounters(PerfLogger::Register(CounterNames()))
 {
     using Lists = ProcessDataWithBuffers::Lists;
@@ -99,7 +92,7 @@ PlugInsMixer::PlugInsMixer(PlugInsManager* manager, ProcessDataManager* processD
 
 void PlugInsMixer::WritePrivatePair(std::size_t record) noexcept
 {
-    std::fill_n(PrivateBuffer(record, 0), 2 * kChannelFrames, 0.0f);
+    std::fill_n(PrivateBuffer(record, 0), 2 * kMixerChannelFrames, 0.0f);
 }
 
 void PlugInsMixer::TouchSlotRecords()
@@ -131,7 +124,7 @@ PlugInsMixer::~PlugInsMixer()
 float* PlugInsMixer::PrivateBuffer(std::size_t record, std::size_t channel) noexcept
 {
     // Records 1 to 3 own pairs 0 to 2; "record" 4 is the silent pair.
-    return mAudio.get() + ((record - 1) * 2 + channel) * kChannelFrames;
+    return mAudio.get() + ((record - 1) * 2 + channel) * kMixerChannelFrames;
 }
 
 void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<std::uint32_t> maxBlockSize)
@@ -174,7 +167,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state) noexce
     mPerfCounters->Stop(kCallback);
     mPerfCounters->Start(kCallback);
     mPerfCounters->Start(kProcess);
-    const std::int64_t start = Now();
+    const std::int64_t start = SteadyNanoseconds();
 
     if (frames > kMaxFrames)
     {
@@ -219,7 +212,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state) noexce
     first.lastFrames = frames;
 
     mPerfCounters->Stop(kProcess);
-    const std::int64_t elapsed = Now() - start;
+    const std::int64_t elapsed = SteadyNanoseconds() - start;
     if (frames > 0)
     {
         const float load = static_cast<float>(static_cast<double>(elapsed) * 1e-9 * mSampleRate /
@@ -972,9 +965,9 @@ std::int64_t PlugInsMixer::RunSlotEngine(MixerRecord& record) noexcept
 {
     const std::size_t counter = (record.isOutgoing ? kSlot0Outgoing : kSlot0) + record.slot;
     mPerfCounters->Start(counter);
-    const std::int64_t start = Now();
+    const std::int64_t start = SteadyNanoseconds();
     record.handler->Process(record.processData.get());
-    const std::int64_t elapsed = Now() - start;
+    const std::int64_t elapsed = SteadyNanoseconds() - start;
     mPerfCounters->Stop(counter);
     const std::int64_t engineFrames =
         static_cast<std::int64_t>(record.handler->GetRebufferizer().GetBlocksThisCall()) *

@@ -28,7 +28,6 @@ namespace
 {
 constexpr std::int64_t kMidiControllerParameters = 16 * 130;
 constexpr float kRelativeCentre = 0.503937f; // 64 / 127
-constexpr std::uint32_t kNoParameter = static_cast<std::uint32_t>(-1);
 
 // The paired engine index of a parameter both engines of a slot take.
 std::optional<std::uint32_t> PairedIndex(const ParameterDescriptors& descriptor)

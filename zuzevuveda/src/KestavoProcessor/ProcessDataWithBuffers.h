@@ -9,6 +9,9 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+// The id of no parameter: what a parameter change list holds where it has no change.
+inline constexpr std::uint32_t kNoParameter = static_cast<std::uint32_t>(-1);
+
 /**
  * A process record that owns fixed storage for every list it points at, allocated once at
  * construction, so that it can be filled and processed on the audio thread without allocation.

@@ -1,9 +1,9 @@
 #include "KestavoProcessor/RealtimeLogLine.h"
 
 #include "CLog.h"
+#include "KestavoProcessor/SteadyClock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace Kestavo::ZuzevuvEda
@@ -12,17 +12,11 @@ namespace
 {
 constexpr std::int64_t kInterval = 1000000000; // ns between two messages of one limiter
 
-std::int64_t Now() noexcept
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 } // namespace
 
 bool RealtimeLogLimiter::Allow() noexcept
 {
-    const std::int64_t now = Now();
+    const std::int64_t now = SteadyNanoseconds();
     std::int64_t next = mNextAllowed.load(std::memory_order_relaxed);
     if (now >= next &&
         mNextAllowed.compare_exchange_strong(next, now + kInterval, std::memory_order_relaxed))

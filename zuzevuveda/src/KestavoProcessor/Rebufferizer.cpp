@@ -14,7 +14,6 @@ using namespace Processor;
 
 namespace
 {
-constexpr std::uint32_t kNoParameter = static_cast<std::uint32_t>(-1);
 constexpr std::int32_t kMaxEngineBlock = 4095;
 
 std::int32_t Count(std::int32_t count)

@@ -1,6 +1,7 @@
 #include "Macros/ParamEditUndoRecorder.h"
 
 #include "Macros/ParamMappingMgr.h"
+#include "Macros/ParamMappingMgrParts.h"
 
 #include <stdexcept>
 #include <utility>
@@ -9,7 +10,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
 constexpr int32_t kAnalysableVoicesProcessor = 26;
 constexpr int32_t kStepSequencerProcessor = 22;
 

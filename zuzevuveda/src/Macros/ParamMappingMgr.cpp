@@ -8,6 +8,7 @@
 #include "Macros/IMappingController.h"
 #include "Macros/IMappingPresetSide.h"
 #include "Macros/IMappingWidget.h"
+#include "Macros/ParamMappingMgrParts.h"
 #include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
@@ -23,11 +24,6 @@ constexpr const char* kWatchedNames[] = {"MIDI Assign",     "MidiControllerName"
                                          "MapAssignModeOn", "MapControllerTab",
                                          "Macro Edited",    "CurrentMapAssignTargetParamId"};
 
-std::string CutTrailingDigits(const std::string& text)
-{
-    const size_t last = text.find_last_not_of("0123456789");
-    return last == std::string::npos ? text : text.substr(0, last + 1);
-}
 } // namespace
 
 ParamMappingMgr::ParamMappingMgr(IMappingController& controller)

@@ -6,6 +6,7 @@
 #include "Macros/IMappingController.h"
 #include "Macros/MappingContribution.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Macros/ParamMappingMgrParts.h"
 
 #include <algorithm>
 
@@ -13,11 +14,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-template <typename List> ParamId At(const List& list, size_t i)
-{
-    return i < list.size() ? list[i] : kNoTarget;
-}
-
 bool InSlotZero(ParamId id)
 {
     return (id & kInternalParamBit) == 0 && id < kParamSlotStride;

@@ -9,6 +9,7 @@
 #include "Macros/IMappingWidget.h"
 #include "Macros/IUndoHistory.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Macros/ParamMappingMgrParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-template <typename List> ParamId At(const List& list, size_t i)
-{
-    return i < list.size() ? list[i] : kNoTarget;
-}
-
 std::string MacroFamilyName(size_t macro)
 {
     return "Macro" + std::to_string(macro + 1) + "_Mapped";

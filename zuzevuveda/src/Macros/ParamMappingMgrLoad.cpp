@@ -9,6 +9,7 @@
 #include "Macros/IMappingWidget.h"
 #include "Macros/MappingTextNumbers.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Macros/ParamMappingMgrParts.h"
 #include "Vocabulary/ProductTable.h"
 #include "math/ArithmeticExpression.h"
 
@@ -64,10 +65,6 @@ const JuceKestavoLib::PresetData& EmptyPreset()
     return empty;
 }
 
-template <typename List> ParamId At(const List& list, size_t i)
-{
-    return i < list.size() ? list[i] : kNoTarget;
-}
 } // namespace
 
 float ParamMappingMgr::EvaluateFormula(const std::string& text, float fallback,

@@ -10,6 +10,7 @@
 #include "Macros/IUndoHistory.h"
 #include "Macros/MappingContribution.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Macros/ParamMappingMgrParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +20,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
-
-template <typename List> ParamId At(const List& list, size_t i)
-{
-    return i < list.size() ? list[i] : kNoTarget;
-}
-
 bool IsTargetSource(int32_t source)
 {
     return source == 0 || source == MappingSource::kEngine || source == MappingSource::kMidiInput ||

@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "Macros/IMappingController.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Macros/ParamMappingMgrParts.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetMappingValue.h"
 
@@ -14,11 +15,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-template <typename List> ParamId At(const List& list, size_t i)
-{
-    return i < list.size() ? list[i] : kNoTarget;
-}
-
 std::string SlotPrefix(uint32_t slot)
 {
     return slot == 0 ? std::string() : "_Slot" + std::to_string(slot) + "_";

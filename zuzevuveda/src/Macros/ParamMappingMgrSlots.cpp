@@ -8,6 +8,7 @@
 #include "Macros/IMappingController.h"
 #include "Macros/IMappingPresetSide.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Macros/ParamMappingMgrParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +18,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
-
-std::string CutTrailingDigits(const std::string& text)
-{
-    const size_t last = text.find_last_not_of("0123456789");
-    return last == std::string::npos ? text : text.substr(0, last + 1);
-}
-
 bool IsBuiltInFamily(const std::string& name)
 {
     return name == "__Mapped__" || name == "__HW_Mapped__";

@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "Midi/IHardwareControllerHost.h"
+#include "Midi/MidiXmlReading.h"
 #include "Midi/OutputMidiManager.h"
 #include "Params/ParamInterface.h"
 #include "StringTools.h"
@@ -23,11 +24,6 @@ std::string Text(const XmlAttribute* attribute)
 bool Has(const XmlNode* node, const char* attribute)
 {
     return FindAttribute(node, attribute) != nullptr;
-}
-
-bool HasChild(const XmlNode* node, const char* name)
-{
-    return FindChildElement(node, name) != nullptr;
 }
 
 std::string Keyword(OutputActionType type)

@@ -4,6 +4,7 @@
 #include "Midi/ControllerActionsReader.h"
 #include "Midi/JuceMidiOutputPortFactory.h"
 #include "Midi/MidiConfigManager.h"
+#include "Midi/MidiXmlReading.h"
 #include "Midi/SingleMidiOutputPortFactory.h"
 #include "Params/ParamInterface.h"
 #include "PathTools.h"
@@ -45,11 +46,6 @@ XmlNode* OpenDescription(const std::string& path, XmlDoc& document, std::string&
     return OpenXmlRootNode(path, document, buffer);
 }
 
-bool HasChild(const XmlNode* node, const char* name)
-{
-    return FindChildElement(node, name) != nullptr;
-}
-
 std::string AttributeText(const XmlAttribute* attribute)
 {
     return std::string(attribute->value(), attribute->value_size());
@@ -75,7 +71,7 @@ std::vector<std::string> AllValues(const XmlNode* node, std::string_view name)
     return values;
 }
 
-void ReadBool(const XmlNode* node, const char* name, const char* nodeName, bool& value)
+void ReadControllerFlag(const XmlNode* node, const char* name, const char* nodeName, bool& value)
 {
     if (const XmlAttribute* attribute = FindAttribute(node, name))
     {
@@ -481,7 +477,7 @@ void OutputMidiManager::ParseControllerNodes(const XmlNode* root, const std::str
             KESTAVO_THROW(context + " : outputname is not supported on the main <controller> node. "
                                     "Please use one <device> node per inputname/outputname pair.");
         }
-        ReadBool(node, "substr", "controller", description.mSubstr);
+        ReadControllerFlag(node, "substr", "controller", description.mSubstr);
         if (const XmlAttribute* patch = FindAttribute(node, "patchid_setvalues"))
         {
             description.mPatchIdSetValues = ReadAutoBaseInt(AttributeText(patch));
@@ -543,9 +539,10 @@ void OutputMidiManager::ParseControllerNodes(const XmlNode* root, const std::str
                                     "to have a <device> node for each outputname + inputname).");
         }
 
-        ReadBool(node, "openoutput", "controller", description.mOpenOutput);
-        ReadBool(node, "synth", "controller", description.mSynth);
-        ReadBool(node, "sleep_between_messages", "controller", description.mSleepBetweenMessages);
+        ReadControllerFlag(node, "openoutput", "controller", description.mOpenOutput);
+        ReadControllerFlag(node, "synth", "controller", description.mSynth);
+        ReadControllerFlag(node, "sleep_between_messages", "controller",
+                           description.mSleepBetweenMessages);
         if (const XmlAttribute* forward = FindAttribute(node, "midiforward"))
         {
             const std::string value = AttributeText(forward);

@@ -2,18 +2,10 @@
 
 namespace Kestavo
 {
-namespace
-{
-float DefaultAsFloat(const ParameterDescriptors& descriptor)
-{
-    return descriptor.mDefaultValue.IsData() ? 0.0f : descriptor.mDefaultValue.GetFloat();
-}
-} // namespace
-
 InternalParam::InternalParam(const ParameterDescriptors& descriptor, ParamId id,
                              ParameterNotifier* notifier)
     : BaseParameter(id, descriptor.display_name, descriptor.mIsList, descriptor.mItemList,
-                    descriptor.unit, DefaultAsFloat(descriptor), notifier)
+                    descriptor.unit, descriptor.DefaultAsFloat(), notifier)
 {
     mValue = descriptor.mDefaultValue;
 }

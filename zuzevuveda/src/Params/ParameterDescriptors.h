@@ -154,5 +154,11 @@ struct ParameterDescriptors
 
     // Inserts an entry after every entry of a lower or equal version.
     void AddVersionedEntry(VersionedEntry entry);
+
+    // The default as a float: 0 for a data parameter.
+    float DefaultAsFloat() const
+    {
+        return mDefaultValue.IsData() ? 0.0f : mDefaultValue.GetFloat();
+    }
 };
 } // namespace Kestavo

@@ -66,11 +66,6 @@ std::string DisplayUnit(const std::string& unit)
     return unit;
 }
 
-float DefaultAsFloat(const ParameterDescriptors& descriptor)
-{
-    return descriptor.mDefaultValue.IsData() ? 0.0f : descriptor.mDefaultValue.GetFloat();
-}
-
 Steinberg::int32 StepCount(const ParameterDescriptors& descriptor)
 {
     const auto itemCount = static_cast<int64_t>(descriptor.GetItemList().GetCount());
@@ -81,7 +76,7 @@ Steinberg::int32 StepCount(const ParameterDescriptors& descriptor)
 VstParam::VstParam(const ParameterDescriptors& descriptor, ParamId id, uint32_t vstFlags,
                    ParameterNotifier* notifier)
     : BaseParameter(id, descriptor.display_name, descriptor.mIsList, descriptor.mItemList,
-                    descriptor.unit, DefaultAsFloat(descriptor), notifier)
+                    descriptor.unit, descriptor.DefaultAsFloat(), notifier)
     , mRange(descriptor.mapping)
     // The host's range is 0 to 1: a default outside it (-1, "unknown") is reported as 0.
     , mNormalized(std::clamp(mDefaultValue, 0.0f, 1.0f))

@@ -21,7 +21,6 @@ constexpr const char* kCompleteMarker = "--complete";
 constexpr const char* kAutocompletionError = "Error: internal autocompletion error.";
 constexpr const char* kNoMessageManager =
     "Error: Can't execute command: message manager not created.";
-constexpr const char* kPreActionSignal = "__Internal_PreAction";
 /** How long the listener waits for the message thread at a time before it looks again. */
 constexpr std::chrono::milliseconds kReplyWaitSlice{10};
 

@@ -48,6 +48,8 @@ public:
     static constexpr int32_t kOwnInstrumentId = 12;
     /** Processor slots with a parameter-name set of their own. */
     static constexpr std::size_t kNameSetCount = 3;
+    /** The signal the interface commands run before they make a component act. */
+    static constexpr const char* kPreActionSignal = "__Internal_PreAction";
 
     /** The tokens of one request; token 0 is the command name. */
     class Tokens

@@ -26,8 +26,6 @@ namespace
 {
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
-constexpr const char* kPreActionSignal = "__Internal_PreAction";
-
 /** The hover flag and the repaint the mouse-over handling makes with it. */
 void SetHover(SmartComponent& component, bool hover)
 {

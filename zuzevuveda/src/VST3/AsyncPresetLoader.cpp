@@ -4,6 +4,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "VST3/BaseController.h"
+#include "VST3/MultiCapableInstruments.h"
 
 #include <chrono>
 #include <optional>
@@ -19,10 +20,6 @@ namespace
 {
 thread_local bool tLoaderThread = false;
 
-constexpr bool IsMultiCapable(std::int32_t instrumentId)
-{
-    return instrumentId == 1 || instrumentId == 50 || instrumentId == 60;
-}
 } // namespace
 
 AsyncPresetLoader::AsyncPresetLoader(JuceKestavoLib::IPresetManager& manager,

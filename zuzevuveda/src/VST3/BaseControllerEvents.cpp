@@ -16,6 +16,7 @@
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
+#include "VST3/BaseControllerInternals.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/HardwareBrowsing.h"
 #include "VST3/HardwareEvents.h"
@@ -43,7 +44,7 @@ using Steinberg::Vst::kLatencyChanged;
 using Steinberg::Vst::kMidiCCAssignmentChanged;
 
 constexpr uint32_t kNotFound = std::numeric_limits<uint32_t>::max();
-constexpr uint32_t kKeyCount = 128;
+constexpr uint32_t kMidiKeyCount = 128;
 // The device link is given back this long after the lock is released.
 constexpr int kLockReleaseDelayMs = 50;
 constexpr int32_t kLockDisplayLinked = 2;
@@ -155,12 +156,6 @@ bool Is(const ControllerServices& services, const ReservedName& name, ParamId id
 {
     const std::optional<ParamId> found = IdOf(services, name);
     return found.has_value() && *found == id;
-}
-
-/** The float of a value; 0 for a data value. */
-float FloatOf(const ParamValue& value)
-{
-    return value.IsFloat() ? value.GetFloat() : 0.0f;
 }
 
 /** x truncated toward zero and clamped to [low, high]; low for NaN. */
@@ -343,7 +338,7 @@ void HardwareEvents::Dispatch(ParamId id, const ParamValue& value, int32_t sourc
         return;
     }
     if (const std::optional<ParamId> firstKey = IdOf(mServices, KeyboardNote1());
-        firstKey && id >= *firstKey && id - *firstKey < kKeyCount)
+        firstKey && id >= *firstKey && id - *firstKey < kMidiKeyCount)
     {
         const auto note = static_cast<uint8_t>(id - *firstKey);
         const bool pressed = FloatOf(value) > 0.0f;

@@ -17,6 +17,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "VST3/BaseController.h"
+#include "VST3/BaseControllerInternals.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/HardwareBrowsing.h"
 #include "VST3/InternalParamNames.h"
@@ -41,19 +42,11 @@ using JuceKestavoLib::PresetStep;
 
 constexpr float kEncoderCentre = 64.0f / 127.0f;
 constexpr int kValidateLongPressMs = 1000;
-constexpr const char* kEventCategory = "HW";
 // The kind of a multi preset: the selection's part kind stands for it.
 constexpr int32_t kMultiKind = 60;
 // Hosts that link the hardware device themselves.
 constexpr int32_t kHostKindLinksItself1 = 7;
 constexpr int32_t kHostKindLinksItself2 = 11;
-constexpr uint32_t kMidiControllerNameIndex = 8; // reserved internal "MidiControllerName"
-
-/** The float of a value: 0 for data. */
-float FloatOf(const ParamValue& value)
-{
-    return value.IsFloat() ? value.GetFloat() : 0.0f;
-}
 
 /** Whether an encoder or button value can be read as one: finite and within 0 to 1. */
 bool IsControlValue(float value)
@@ -778,7 +771,7 @@ void BaseController::RefreshBrowserView()
 void BaseController::StoreMidiControllerName(const std::string& name, int32_t source)
 {
     if (const std::optional<ParamId> stored =
-            GetReservedInternalParamId(kMidiControllerNameIndex, 0))
+            GetReservedInternalParamId(N::kSystemMidiControllerName, 0))
     {
         // The name as bytes, zero-padded or cut to the parameter's size. Written only when it
         // differs: a restored state that already holds it is not a change of the preset.

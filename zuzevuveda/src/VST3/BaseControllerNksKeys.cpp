@@ -16,7 +16,7 @@ namespace
 {
 namespace N = InternalParamNames;
 
-constexpr int kKeyCount = 128;
+constexpr int kNksKeyCount = 128;
 constexpr uint8_t kZoneLow = 1;
 constexpr uint8_t kZoneHigh = 6;
 constexpr uint8_t kZoneThird = 10;
@@ -35,7 +35,7 @@ void BaseController::UpdateNKSKeyColors(int32_t id)
     // Keys from `first` up to, not including, `end`, in ascending order.
     const auto colour = [this](int first, int end, uint8_t code)
     {
-        for (int key = std::max(first, 0); key < std::min(end, kKeyCount); ++key)
+        for (int key = std::max(first, 0); key < std::min(end, kNksKeyCount); ++key)
         {
             mNksPages.GetNotifier().SendKeyValue(static_cast<uint8_t>(key), code);
         }
@@ -57,7 +57,7 @@ void BaseController::UpdateNKSKeyColors(int32_t id)
     }
     if (const auto noteColour = param(N::kNoteColor1);
         noteColour && !all && static_cast<int64_t>(id) >= static_cast<int64_t>(*noteColour) &&
-        static_cast<int64_t>(id) < static_cast<int64_t>(*noteColour) + kKeyCount)
+        static_cast<int64_t>(id) < static_cast<int64_t>(*noteColour) + kNksKeyCount)
     {
         const int key = id - static_cast<int32_t>(*noteColour);
         mNksPages.GetNotifier().SendKeyValue(
@@ -70,13 +70,14 @@ void BaseController::UpdateNKSKeyColors(int32_t id)
     {
         if (splitPoint && value(splitMode) != 0.0f)
         {
-            const int split = static_cast<int>(value(splitPoint) * static_cast<float>(kKeyCount));
+            const int split =
+                static_cast<int>(value(splitPoint) * static_cast<float>(kNksKeyCount));
             colour(0, split, kZoneLow);
-            colour(split, kKeyCount, kZoneHigh);
+            colour(split, kNksKeyCount, kZoneHigh);
         }
         else
         {
-            colour(0, kKeyCount, kPlays);
+            colour(0, kNksKeyCount, kPlays);
         }
         return;
     }
@@ -95,7 +96,7 @@ void BaseController::UpdateNKSKeyColors(int32_t id)
         {
             colour(21, 109, kPlays);
         }
-        colour(109, kKeyCount, kSilent);
+        colour(109, kNksKeyCount, kSilent);
         return;
     }
     const auto midiMode = param(N::kMidiMode);
@@ -109,7 +110,7 @@ void BaseController::UpdateNKSKeyColors(int32_t id)
     const long mode = std::lround(value(midiMode) * 4.0f);
     if (mode == 1)
     {
-        colour(0, kKeyCount, kSilent);
+        colour(0, kNksKeyCount, kSilent);
         // Both as unsigned 8-bit numbers: a split at 0 reads 255.
         int lower = static_cast<uint8_t>(std::lround(value(lowerSplit) * 129.0f) - 1);
         int upper = static_cast<uint8_t>(std::lround(value(upperSplit) * 129.0f) - 1);
@@ -134,19 +135,19 @@ void BaseController::UpdateNKSKeyColors(int32_t id)
     {
         case 0:
         case 4:
-            colour(0, kKeyCount, kSilent);
+            colour(0, kNksKeyCount, kSilent);
             colour(36, 85, kZoneHigh);
             break;
         case 2:
-            colour(0, kKeyCount, kSilent);
+            colour(0, kNksKeyCount, kSilent);
             colour(36, 49, kZoneThird);
             break;
         case 3:
-            colour(0, kKeyCount, kSilent);
+            colour(0, kNksKeyCount, kSilent);
             colour(36, 85, kZoneLow);
             break;
         default:
-            colour(0, kKeyCount, kPlays);
+            colour(0, kNksKeyCount, kPlays);
             break;
     }
 }

@@ -14,6 +14,7 @@
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
+#include "VST3/BaseControllerInternals.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/PartControls.h"
@@ -32,15 +33,9 @@ namespace
 namespace N = InternalParamNames;
 
 constexpr int kMapTabLongPressMs = 1000;
-constexpr const char* kEventCategory = "HW";
 constexpr const char* kTabNames[] = {"Live", "Part 1", "Part 2"};
 constexpr float kKeyPressed = 100.0f / 127.0f;
 constexpr uint32_t kNoteCount = 128;
-
-float FloatOf(const ParamValue& value)
-{
-    return value.IsFloat() ? value.GetFloat() : 0.0f;
-}
 
 /** The mandatory parameter of that name in slot 0; none when the instrument lacks it. */
 std::optional<ParamId> MandatoryId(const ControllerServices& services, std::string_view name)

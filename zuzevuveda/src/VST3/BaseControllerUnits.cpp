@@ -16,7 +16,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 constexpr uint32_t kProgramChangeIndex = 3; // "VST_ProgramChange_0", 16 ids
-constexpr int32 kMidiChannels = 16;
+constexpr int32 kUnitMidiChannels = 16;
 constexpr int32 kProgramsPerList = 128;
 constexpr UnitID kFirstSectionUnit = 17;
 
@@ -124,7 +124,7 @@ void BaseController::BuildUnits()
 
     if (const auto first = GetReservedVstParamId(kProgramChangeIndex, 0))
     {
-        for (int32 c = 0; c < kMidiChannels; ++c)
+        for (int32 c = 0; c < kUnitMidiChannels; ++c)
         {
             const UnitID unitId = c + 1;
             const std::string channel = std::to_string(c + 1);
@@ -168,7 +168,8 @@ void BaseController::BuildUnits()
 tresult PLUGIN_API BaseController::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex,
                                                 int32 channel, UnitID& unitId)
 {
-    if (type == kEvent && dir == kInput && busIndex == 0 && channel >= 0 && channel < kMidiChannels)
+    if (type == kEvent && dir == kInput && busIndex == 0 && channel >= 0 &&
+        channel < kUnitMidiChannels)
     {
         unitId = channel + 1;
         return kResultOk;

@@ -55,6 +55,7 @@ inline constexpr std::size_t kSystemMidiAssignmentChanged = 4;
 inline constexpr std::size_t kSystemMidiChannel = 5;
 inline constexpr std::size_t kSystemGuiVisible = 14;
 inline constexpr std::size_t kSystemMidiController = 7;
+inline constexpr std::size_t kSystemMidiControllerName = 8;
 inline constexpr std::size_t kSystemPluginHostType = 15;
 inline constexpr std::size_t kSystemEnableAccessibility = 20;
 inline constexpr std::size_t kSystemGlobalInputMidiChannel = 24;

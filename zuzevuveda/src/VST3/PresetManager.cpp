@@ -19,6 +19,7 @@
 #include "VST3/BaseController.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JuceMessageThread.h"
+#include "VST3/MultiCapableInstruments.h"
 #include "VST3/PresetParamWrapper.h"
 #include "Vocabulary/ProductTable.h"
 #include "actions/SampleExportHelper.h"
@@ -44,11 +45,6 @@ using JuceKestavoLib::PresetLoadRequest;
 
 namespace
 {
-constexpr bool IsMultiCapable(std::int32_t instrumentId)
-{
-    return instrumentId == 1 || instrumentId == 50 || instrumentId == 60;
-}
-
 std::int64_t WallClockTicks()
 {
     using namespace std::chrono;

@@ -5,6 +5,7 @@
 #include "Params/ParameterDescriptors.h"
 #include "Preset/PresetData.h"
 #include "VST3/BaseController.h"
+#include "VST3/MultiCapableInstruments.h"
 #include "VST3/VersionnedPresetConverter.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ using JuceKestavoLib::PresetData;
 
 namespace
 {
-constexpr bool IsMultiCapable(std::int32_t instrumentId)
-{
-    return instrumentId == 1 || instrumentId == 50 || instrumentId == 60;
-}
-
 /** The first three dot-separated numbers of a version text; missing ones read 0. */
 ParamVersion ParseVersion(const std::string& text)
 {

@@ -28,7 +28,7 @@ using namespace JuceKestavoLib::DeclarativeUI;
 
 namespace
 {
-[[noreturn]] void ThrowNoRootNode()
+[[noreturn]] void ThrowNoActionsRootNode()
 {
     KESTAVO_THROW("Node (rootnode) required not defined ");
 }
@@ -73,7 +73,7 @@ void ActionsFileReader::ReadActionsFile(const ActionSlotContext& slot, const std
         }
         if (root == nullptr)
         {
-            ThrowNoRootNode();
+            ThrowNoActionsRootNode();
         }
 
         DescriptorParameterControllerGenerator generator(mController);
@@ -261,7 +261,7 @@ void ActionsFileReader::ReadInclude(const XmlNode* element, const ActionSlotCont
     }
     if (root == nullptr)
     {
-        ThrowNoRootNode();
+        ThrowNoActionsRootNode();
     }
     ActionFileParsingHelper::ParseActionConstants(root, shared, includes);
     BuildActions(slot, root, shared, includes);

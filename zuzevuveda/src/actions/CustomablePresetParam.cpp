@@ -16,7 +16,7 @@ using namespace JuceKestavoLib::DeclarativeUI;
 
 namespace
 {
-constexpr uint32_t kWalk = BuildArrayOption::kNumericAsDouble;
+constexpr uint32_t kCustomableWalk = BuildArrayOption::kNumericAsDouble;
 
 // The last child of that name counts; none or an unknown name in the last gives kNoParamId.
 ParamId ReadLastParam(const XmlNode* element, std::string_view tag, const ParamIdResolver& resolver,
@@ -27,7 +27,7 @@ ParamId ReadLastParam(const XmlNode* element, std::string_view tag, const ParamI
         element, shared, tag,
         [&](const XmlNode* child)
         { id = ActionFileParsingHelper::ReadParamId(child, "name", resolver, shared); },
-        kWalk);
+        kCustomableWalk);
     return id;
 }
 
@@ -53,7 +53,7 @@ std::vector<float> ReadPresetEntries(const XmlNode* preset, SShared& shared)
                 "value", value, nullptr, "", std::numeric_limits<float>::max(),
                 &shared.GetDoubleConstants()));
         },
-        kWalk);
+        kCustomableWalk);
     return entries;
 }
 
@@ -94,7 +94,7 @@ CustomablePresetParam::Create(const XmlNode* element, const ParamIdResolver& res
             }
             action->mGroupedIds.push_back(id);
         },
-        kWalk);
+        kCustomableWalk);
     action->mLockId = ReadLastParam(element, "lock_param", resolver, shared);
     BuildArrayNodes(
         element, shared, "preset",
@@ -108,7 +108,7 @@ CustomablePresetParam::Create(const XmlNode* element, const ParamIdResolver& res
             }
             action->mPresets.push_back(std::move(entries));
         },
-        kWalk);
+        kCustomableWalk);
 
     for (const ParamId id : action->mGroupedIds)
     {

@@ -16,7 +16,7 @@ using namespace JuceKestavoLib::DeclarativeUI;
 
 namespace
 {
-constexpr uint32_t kWalk = BuildArrayOption::kNumericAsDouble;
+constexpr uint32_t kResetWalk = BuildArrayOption::kNumericAsDouble;
 
 double Evaluate(const XmlAttribute* attribute, const SShared& shared)
 {
@@ -237,9 +237,9 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const XmlNode* element, std::
                 child, shared, "param",
                 [&](const XmlNode* param)
                 { ReadParam(param, resolver, controller, shared, *target); },
-                kWalk);
+                kResetWalk);
         },
-        kWalk);
+        kResetWalk);
     if (reseter->mItems.size() != names.size())
     {
         KESTAVO_THROW("[ParamReseter] Number of child:  " + std::to_string(reseter->mItems.size()) +

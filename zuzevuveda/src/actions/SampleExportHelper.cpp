@@ -68,7 +68,7 @@ uint64_t LeadingDigits(std::string_view text)
     return value;
 }
 
-[[noreturn]] void ThrowNoRootNode()
+[[noreturn]] void ThrowNoExportRootNode()
 {
     KESTAVO_THROW("Node (rootnode) required not defined ");
 }
@@ -300,7 +300,7 @@ void SampleExportHelper::ReadActionElement(const XmlNode* element)
     }
     if (root == nullptr)
     {
-        ThrowNoRootNode();
+        ThrowNoExportRootNode();
     }
     ActionFileParsingHelper::ParseActionConstants(root, mShared, mIncludes);
     SampleExportHelper included(mShared, mProductId, mIncludes);

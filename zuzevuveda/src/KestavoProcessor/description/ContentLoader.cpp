@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "CTiming.h"
+#include "KestavoProcessor/description/ContentXmlText.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
@@ -20,17 +21,6 @@ namespace
 constexpr int64_t kReservedVstCount = 94;
 constexpr int64_t kReservedVstCountPrimary = 94 + 2080;
 constexpr int64_t kMandatoryInternalCount = 63;
-
-std::string_view NodeName(const XmlNode* node)
-{
-    return {node->name(), node->name_size()};
-}
-
-std::string AttributeText(const XmlAttribute* attribute)
-{
-    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size())
-                                : std::string();
-}
 
 // A count read from the description: an expression truncated toward zero, refused when it is no
 // number or beyond what the description may hold.
@@ -57,8 +47,8 @@ int64_t EvaluateCount(const std::string& text, const ContentParsingContext& cont
 }
 
 // "firstblock": any 32-bit integer.
-int32_t EvaluateInt32(const std::string& text, const ContentParsingContext& context,
-                      const std::string& what)
+int32_t EvaluateBlockInt32(const std::string& text, const ContentParsingContext& context,
+                           const std::string& what)
 {
     const double value = std::trunc(EvaluateExpression(text, context));
     if (!(value >= static_cast<double>(INT32_MIN) && value <= static_cast<double>(INT32_MAX)))
@@ -584,7 +574,7 @@ BlockAttributes ReadBlockAttributes(const XmlNode* block, const ContentParsingCo
     if (const XmlAttribute* attribute = FindAttribute(block, "firstblock"))
     {
         a.mFirstNumber =
-            EvaluateInt32(AttributeText(attribute), context, "firstblock in block " + a.mName);
+            EvaluateBlockInt32(AttributeText(attribute), context, "firstblock in block " + a.mName);
     }
     if (const XmlAttribute* attribute = FindAttribute(block, "underscore"))
     {

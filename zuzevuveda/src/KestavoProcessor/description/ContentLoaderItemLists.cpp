@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "KestavoProcessor/description/ContentLoader.h"
+#include "KestavoProcessor/description/ContentXmlText.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Version.h"
 
@@ -18,18 +19,7 @@ namespace
 {
 constexpr size_t kMaxItemTextSize = 256;
 
-std::string Text(const XmlAttribute* attribute)
-{
-    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size())
-                                : std::string();
-}
-
-std::string_view NodeName(const XmlNode* node)
-{
-    return {node->name(), node->name_size()};
-}
-
-[[noreturn]] void ThrowRequired(std::string_view name)
+[[noreturn]] void ThrowItemListAttributeRequired(std::string_view name)
 {
     KESTAVO_THROW("Attribute (" + std::string(name) + ") required not defined");
 }
@@ -48,12 +38,12 @@ ParamItemList* FindNamedList(const ContentParsingContext& context, const XmlNode
     const XmlAttribute* name = FindAttribute(reference, "name");
     if (name == nullptr)
     {
-        ThrowRequired("name");
+        ThrowItemListAttributeRequired("name");
     }
-    const auto found = context.mItemLists.find(Text(name));
+    const auto found = context.mItemLists.find(AttributeText(name));
     if (found == context.mItemLists.end())
     {
-        KESTAVO_THROW("Item List " + Text(name) + " not existing");
+        KESTAVO_THROW("Item List " + AttributeText(name) + " not existing");
     }
     return found->second;
 }
@@ -154,17 +144,19 @@ ParamItemList* GetPrecomputedFromToList(ParamItemList* list, const XmlNode* elem
     std::string key;
     if (to != nullptr)
     {
-        first =
-            CheckedInt32(std::trunc(EvaluateExpression(Text(from), context)), contextName, "from");
-        last = CheckedInt32(std::trunc(EvaluateExpression(Text(to), context)), contextName, "to");
+        first = CheckedInt32(std::trunc(EvaluateExpression(AttributeText(from), context)),
+                             contextName, "from");
+        last = CheckedInt32(std::trunc(EvaluateExpression(AttributeText(to), context)), contextName,
+                            "to");
         count = CheckedItemCount(std::abs(static_cast<double>(last) - first) + 1.0, contextName);
         key = "__From" + std::to_string(first) + "_To" + std::to_string(last);
     }
     else
     {
-        start = static_cast<float>(EvaluateExpression(Text(from), context));
-        increment = step != nullptr ? EvaluateExpression(Text(step), context) : 1.0;
-        count = CheckedItemCount(std::trunc(EvaluateExpression(Text(nb), context)), contextName);
+        start = static_cast<float>(EvaluateExpression(AttributeText(from), context));
+        increment = step != nullptr ? EvaluateExpression(AttributeText(step), context) : 1.0;
+        count = CheckedItemCount(std::trunc(EvaluateExpression(AttributeText(nb), context)),
+                                 contextName);
         if (!std::isfinite(start) || !std::isfinite(increment))
         {
             KESTAVO_THROW(contextName + ": 'from' and 'step' must be numbers.");
@@ -182,7 +174,7 @@ ParamItemList* GetPrecomputedFromToList(ParamItemList* list, const XmlNode* elem
                   std::to_string(count);
         }
     }
-    const std::string prefix = Text(text);
+    const std::string prefix = AttributeText(text);
     const std::string cacheKey = prefix.empty() ? key : prefix + "_" + key;
 
     const auto cached = context.mItemLists.find(cacheKey);
@@ -208,7 +200,7 @@ ParamItemList* GetPrecomputedFromToList(ParamItemList* list, const XmlNode* elem
         KESTAVO_THROW(contextName + ": the list would hold more than " +
                       std::to_string(kMaxItemCount) + " items.");
     }
-    int32_t value = firstValue != nullptr ? std::atoi(Text(firstValue).c_str()) : counter;
+    int32_t value = firstValue != nullptr ? std::atoi(AttributeText(firstValue).c_str()) : counter;
     target->mTexts.reserve(target->mTexts.size() + count);
     target->mProcessorValues.reserve(target->mProcessorValues.size() + count);
     if (to != nullptr)
@@ -283,9 +275,9 @@ void ReadListChildren(const XmlNode* element, ParamItemList& list, ContentParsin
             const XmlAttribute* text = FindAttribute(child, "text");
             if (text == nullptr)
             {
-                ThrowRequired("text");
+                ThrowItemListAttributeRequired("text");
             }
-            const std::string itemText = Text(text);
+            const std::string itemText = AttributeText(text);
             if (itemText.size() > kMaxItemTextSize)
             {
                 KESTAVO_THROW("Item too long " + itemText);
@@ -301,7 +293,7 @@ void ReadListChildren(const XmlNode* element, ParamItemList& list, ContentParsin
             if (processorValue != nullptr)
             {
                 list.mAutoValues = false;
-                const double number = ReadLeadingNumber(Text(processorValue));
+                const double number = ReadLeadingNumber(AttributeText(processorValue));
                 const bool fits = number >= static_cast<double>(INT32_MIN) &&
                                   number <= static_cast<double>(INT32_MAX);
                 value = fits ? static_cast<int32_t>(number) : 0;
@@ -326,7 +318,7 @@ void ReadListChildren(const XmlNode* element, ParamItemList& list, ContentParsin
             list.mProcessorValues.push_back(value);
             if (needValues && !list.mAutoValues && processorValue == nullptr)
             {
-                ThrowRequired("processorvalue");
+                ThrowItemListAttributeRequired("processorvalue");
             }
             ++counter;
         }
@@ -406,10 +398,10 @@ void ContentLoader::ReadParamItems(const XmlNode* element, ContentParsingContext
             const XmlAttribute* version = FindAttribute(child, "version");
             if (version == nullptr)
             {
-                ThrowRequired("version");
+                ThrowItemListAttributeRequired("version");
             }
-            const Version parsed =
-                ParseVersion(SubstituteStringConstants(Text(version), context.mStringConstants));
+            const Version parsed = ParseVersion(
+                SubstituteStringConstants(AttributeText(version), context.mStringConstants));
             VersionedEntry entry;
             entry.mVersion = {parsed.mMajor, parsed.mMinor, parsed.mPatch};
             if (!descriptor.mVersionedEntries.empty() &&
@@ -436,7 +428,7 @@ void ContentLoader::ReadParamItems(const XmlNode* element, ContentParsingContext
         descriptor.mDefaultValue.SetFloat(0.0f);
         return;
     }
-    const double value = std::trunc(EvaluateExpression(Text(defaultItem), context));
+    const double value = std::trunc(EvaluateExpression(AttributeText(defaultItem), context));
     if (!(value >= 0.0 && value < static_cast<double>(count)))
     {
         std::ostringstream shown;

@@ -3,6 +3,7 @@
 
 #include "CLog.h"
 #include "KestavoProcessor/description/ContentLoader.h"
+#include "KestavoProcessor/description/ContentXmlText.h"
 #include "KestavoProcessor/description/ParameterAttributeCodes.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/ProcessorDescriptors.h"
@@ -118,12 +119,6 @@ static_assert(kParameterAttributeNames[kTriggerTransition] == "trigger_transitio
 constexpr const std::array<std::string_view, kAttrCount>& kAttrNames = kParameterAttributeNames;
 
 using Attrs = std::array<const XmlAttribute*, kAttrCount>;
-
-std::string AttributeText(const XmlAttribute* attribute)
-{
-    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size())
-                                : std::string();
-}
 
 // The known attributes of one "param" element, looked up by name once.
 class ParamAttributes

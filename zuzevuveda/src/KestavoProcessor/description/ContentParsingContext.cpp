@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "KestavoProcessor/description/ContentLoader.h"
+#include "KestavoProcessor/description/ContentXmlText.h"
 #include "Params/InstrumentParamDesc.h"
 #include "StringTools.h"
 #include "math/ArithmeticExpression.h"
@@ -30,17 +31,6 @@ std::string PathForMessage(const std::filesystem::path& path)
         }
     }
     return text;
-}
-
-std::string AttributeText(const XmlAttribute* attribute)
-{
-    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size())
-                                : std::string();
-}
-
-std::string_view NodeName(const XmlNode* node)
-{
-    return {node->name(), node->name_size()};
 }
 
 [[noreturn]] void ThrowTooLong(std::string_view owner)

@@ -33,10 +33,6 @@ struct ProbeHandler
     PlugInHandler mHandler;
 };
 
-void Flush()
-{
-    CLog::GetInstance().FlushRealtime();
-}
 } // namespace
 
 // Bytes of the engine's record that reach the handler's copy, by record version, and where the
@@ -135,7 +131,7 @@ TEST(PlugInHandlerTest, ScalesDiscreteValuesBothWays)
             probe.mHandler.ScaleIProcessorValueToParam(descriptor, row.mEngine, row.mStepCount),
             row.mBack)
             << row.mEngine;
-        Flush();
+        LogCapture::FlushRealtime();
         EXPECT_EQ(capture.Contains("parameters", LogLevel::Error, "wrong value to map"), !row.mOk);
     }
 
@@ -240,7 +236,7 @@ TEST(PlugInHandlerTest, PacketForAnUndeclaredIdNamesTheMapSize)
     ParameterChange packet{};
     LogCapture capture;
     EXPECT_FALSE(probe.mHandler.CreateParameterPacket(descriptor, 0.5f, &packet));
-    Flush();
+    LogCapture::FlushRealtime();
     EXPECT_TRUE(capture.Contains(
         "internal", LogLevel::Error,
         "processor param id 7 (Ghost) not found on audio engine (map size is 3) 'probe'"))
@@ -278,7 +274,7 @@ TEST(PlugInHandlerTest, EngineLogLevelsAndLifecycleMessages)
     {
         LogCapture capture;
         probe.mHandler.LogMessage("engine says hello", engineLevel);
-        Flush();
+        LogCapture::FlushRealtime();
         EXPECT_TRUE(capture.Contains("external", level, "engine says hello")) << engineLevel;
     }
 

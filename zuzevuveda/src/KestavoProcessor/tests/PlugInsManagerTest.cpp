@@ -8,23 +8,19 @@
 
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;
+using Kestavo::HostTest::kMainEngine;
+using Kestavo::HostTest::kOtherEngine;
 using Kestavo::HostTest::SlotsRig;
 using Kestavo::TestSupport::LogCapture;
 
-namespace
-{
-const std::string kMain = "fixture_engine_v6";
-const std::string kOther = "fixture_engine_v9";
-} // namespace
-
 TEST(PlugInsManagerTest, OneProcessorMakesOneSlotTwoMakeThree)
 {
-    SlotsRig one({kMain});
+    SlotsRig one({kMainEngine});
     EXPECT_EQ(one.mManager.GetSlotCount(), 1u);
     ASSERT_NE(one.mManager.GetPlayingHandler(0), nullptr) << "the main engine plays in slot 0";
     EXPECT_EQ(one.mManager.GetPlayingHandler(1), nullptr);
 
-    SlotsRig two({kMain, kOther});
+    SlotsRig two({kMainEngine, kOtherEngine});
     EXPECT_EQ(two.mManager.GetSlotCount(), 3u);
     EXPECT_NE(two.mManager.GetPlayingHandler(0), nullptr);
     EXPECT_EQ(two.mManager.GetPlayingHandler(1), nullptr);
@@ -34,7 +30,7 @@ TEST(PlugInsManagerTest, OneProcessorMakesOneSlotTwoMakeThree)
 
 TEST(PlugInsManagerTest, PlacesTakeTheRateAndTheBlockSizeLimit)
 {
-    SlotsRig rig({kMain});
+    SlotsRig rig({kMainEngine});
     PlugInsManager& manager = rig.mManager;
     PluginSlot& place = manager.GetPlugInSlot(0);
     manager.SetProcessingSetUp(96000.0f, 512u);
@@ -53,7 +49,7 @@ TEST(PlugInsManagerTest, PlacesTakeTheRateAndTheBlockSizeLimit)
 // made after it is told at once.
 TEST(PlugInsManagerTest, EnginesAreToldOnlyTheHostsRate)
 {
-    SlotsRig rig({kMain, kOther});
+    SlotsRig rig({kMainEngine, kOtherEngine});
     PlugInsManager& manager = rig.mManager;
     PluginSlot& playing = manager.GetPlugInSlot(0);
     ASSERT_TRUE(playing.HasEngine());
@@ -75,7 +71,7 @@ TEST(PlugInsManagerTest, EnginesAreToldOnlyTheHostsRate)
 
 TEST(PlugInsManagerTest, PuttingThePlacesEngineAgainCreatesNothingAndMinusOneEmptiesIt)
 {
-    SlotsRig rig({kMain, kOther});
+    SlotsRig rig({kMainEngine, kOtherEngine});
     PlugInsManager& manager = rig.mManager;
     PluginSlot& place = manager.GetPreloadedPlugInSlot(1);
     ASSERT_TRUE(manager.PutProcessorInstanceInSlot(place, 1, 0));
@@ -95,16 +91,16 @@ TEST(PlugInsManagerTest, PuttingThePlacesEngineAgainCreatesNothingAndMinusOneEmp
 
 TEST(PlugInsManagerTest, DiscardedEnginesAreDestroyedOnTheCollectorThread)
 {
-    SlotsRig rig({kMain, kOther});
+    SlotsRig rig({kMainEngine, kOtherEngine});
     PlugInsManager& manager = rig.mManager;
-    const int before = rig.DestroyedEngines(kOther);
+    const int before = rig.DestroyedEngines(kOtherEngine);
     // Swap: a prepared engine of the other processor, then an engine of the main one replaces it.
     PluginSlot& place = manager.GetPreloadedPlugInSlot(2);
     ASSERT_TRUE(manager.PutProcessorInstanceInSlot(place, 1, 0));
     ASSERT_TRUE(manager.PutProcessorInstanceInSlot(place, 0, 12));
     ASSERT_TRUE(rig.WaitForCollector(1));
-    EXPECT_EQ(rig.DestroyedEngines(kOther), before + 1);
-    EXPECT_EQ(rig.LastDestroyThread(kOther), "PluginGC");
+    EXPECT_EQ(rig.DestroyedEngines(kOtherEngine), before + 1);
+    EXPECT_EQ(rig.LastDestroyThread(kOtherEngine), "PluginGC");
 
     // Eviction: the cache drops the engines beyond its settings.
     manager.SetCacheSettings({{1, {2, 2}}}, 4);
@@ -112,8 +108,8 @@ TEST(PlugInsManagerTest, DiscardedEnginesAreDestroyedOnTheCollectorThread)
     manager.SetCacheSettings({{1, {0, 0}}}, 4);
     EXPECT_EQ(manager.GetCachedEngineCount(), 0u);
     ASSERT_TRUE(rig.WaitForCollector(3));
-    EXPECT_EQ(rig.DestroyedEngines(kOther), before + 3);
-    EXPECT_EQ(rig.LastDestroyThread(kOther), "PluginGC");
+    EXPECT_EQ(rig.DestroyedEngines(kOtherEngine), before + 3);
+    EXPECT_EQ(rig.LastDestroyThread(kOtherEngine), "PluginGC");
 }
 
 TEST(PlugInsManagerTest, EngineCacheFollowsItsSettings)
@@ -136,7 +132,7 @@ TEST(PlugInsManagerTest, EngineCacheFollowsItsSettings)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.mCase);
-        SlotsRig rig({kMain, kOther});
+        SlotsRig rig({kMainEngine, kOtherEngine});
         rig.mManager.SetCacheSettings({{1, {row.mMinimum, row.mMaximum}}}, row.mCapacity);
         EXPECT_EQ(rig.mManager.GetCachedEngineCount(), row.mCached);
         EXPECT_EQ(rig.mManager.CountEnginesOf(1), row.mCached);
@@ -145,7 +141,7 @@ TEST(PlugInsManagerTest, EngineCacheFollowsItsSettings)
 
 TEST(PlugInsManagerTest, MainEnginesAreKeptEvenBeyondTheCapacity)
 {
-    SlotsRig rig({kMain, kOther});
+    SlotsRig rig({kMainEngine, kOtherEngine});
     PlugInsManager& manager = rig.mManager;
     manager.SetCacheSettings({}, 1);
     PluginSlot spare;
@@ -159,7 +155,7 @@ TEST(PlugInsManagerTest, MainEnginesAreKeptEvenBeyondTheCapacity)
 
 TEST(PlugInsManagerTest, EvictOldestSkipsProcessorsAtTheirMinimum)
 {
-    SlotsRig rig({kMain, kOther});
+    SlotsRig rig({kMainEngine, kOtherEngine});
     PlugInsManager& manager = rig.mManager;
     // Cached, oldest first: one engine of processor 1 (its minimum), then one of processor 0.
     manager.SetCacheSettings({{1, {1, 1}}}, 8);
@@ -177,7 +173,7 @@ TEST(PlugInsManagerTest, EvictOldestSkipsProcessorsAtTheirMinimum)
 
 TEST(PlugInsManagerTest, TransitionsNeedAnEmptyOutgoingPlaceAndAPreparedEngine)
 {
-    SlotsRig rig({kMain});
+    SlotsRig rig({kMainEngine});
     PlugInsManager& manager = rig.mManager;
     EXPECT_FALSE(manager.StartTransition(0)) << "nothing prepared";
     PlugInHandler* first = manager.GetPlayingHandler(0);

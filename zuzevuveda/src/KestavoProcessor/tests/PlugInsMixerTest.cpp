@@ -16,6 +16,8 @@
 
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;
+using Kestavo::HostTest::kMainEngine;
+using Kestavo::HostTest::kOtherEngine;
 using Kestavo::HostTest::MixerRig;
 using Kestavo::HostTest::ProbeEngine;
 using Kestavo::TestSupport::AllocationCounter;
@@ -23,20 +25,13 @@ using Kestavo::TestSupport::LogCapture;
 
 namespace
 {
-const std::string kMain = "fixture_engine_v6";
-const std::string kOther = "fixture_engine_v9";
 constexpr std::int32_t kDelay = 16; // the fixture engines' block: the rebufferizer's delay
-
-void Flush()
-{
-    CLog::GetInstance().FlushRealtime();
-}
 } // namespace
 
 TEST(PlugInsMixerTest, RefusesBlocksBeyond4096FramesAndLogsTheRate)
 {
     LogCapture capture;
-    MixerRig rig({kMain});
+    MixerRig rig({kMainEngine});
     EXPECT_TRUE(capture.Contains("init", LogLevel::Notice,
                                  "PlugInsMixer : set sample rate to 48000.000000"));
     EXPECT_EQ(rig.mMixer.GetPollPeriod(), 1440);
@@ -46,7 +41,7 @@ TEST(PlugInsMixerTest, RefusesBlocksBeyond4096FramesAndLogsTheRate)
     rig.mMixer.SetSampleRate(48000.0f, std::nullopt);
     EXPECT_FALSE(rig.Run(4097));
     EXPECT_EQ(rig.mOut[0][0], -1.0f) << "nothing ran";
-    Flush();
+    LogCapture::FlushRealtime();
     EXPECT_TRUE(capture.Contains("process", LogLevel::Error,
                                  "PlugInsMixer : the requested buffer period is too high : 4097"));
     EXPECT_TRUE(rig.Run(4096));
@@ -58,7 +53,7 @@ TEST(PlugInsMixerTest, HostBlocksBeyond4096FramesAreSplitNotLost)
     // The same input through one block of 10000 frames (split) and through blocks of 500.
     const auto render = [](bool split)
     {
-        MixerRig rig({kMain});
+        MixerRig rig({kMainEngine});
         std::vector<float> rendered;
         for (std::size_t i = 0; i < 8192; ++i)
         {
@@ -97,7 +92,7 @@ TEST(PlugInsMixerTest, HostBlocksBeyond4096FramesAreSplitNotLost)
 
 TEST(PlugInsMixerTest, AFadeOfAQuarterWithStepsOfOneHundredthEndsAfter25Frames)
 {
-    MixerRig rig({kMain});
+    MixerRig rig({kMainEngine});
     std::fill(rig.mIn[0].begin(), rig.mIn[0].end(), 1.0f);
     std::fill(rig.mIn[1].begin(), rig.mIn[1].end(), 1.0f);
     ASSERT_TRUE(rig.Run(64)); // past the rebufferizer's delay
@@ -120,7 +115,7 @@ TEST(PlugInsMixerTest, AFadeOfAQuarterWithStepsOfOneHundredthEndsAfter25Frames)
 
 TEST(PlugInsMixerTest, ABusySlotIsSkippedAndOneSlotNeverUsesTheSlotThread)
 {
-    MixerRig rig({kMain});
+    MixerRig rig({kMainEngine});
     rig.mMixer.SetSlotThreadEnabled(true);
     EXPECT_FALSE(rig.mMixer.IsSlotThreadEnabled()) << "one slot";
     ProbeEngine& engine = MixerRig::Engine(*rig.mManager.GetPlayingHandler(0));
@@ -139,7 +134,7 @@ TEST(PlugInsMixerTest, ABusySlotIsSkippedAndOneSlotNeverUsesTheSlotThread)
 
 TEST(PlugInsMixerTest, PlayBothSendsTheOldEngineOnlyNoteOffsAndFadesItWhenTheyEnd)
 {
-    MixerRig rig({kMain});
+    MixerRig rig({kMainEngine});
     rig.mState.mode = 2;
     rig.mState.fadeStepB = 0.001f;
     PlugInHandler* old = rig.mManager.GetPlayingHandler(0);
@@ -191,7 +186,7 @@ TEST(PlugInsMixerTest, PlayBothSendsTheOldEngineOnlyNoteOffsAndFadesItWhenTheyEn
 TEST(PlugInsMixerTest, PlayBothWithTheNewEngineBusyPlaysTheOldOneAloneOverWhatTheHostLeft)
 {
     // The engines pass their input through: each adds 1 to the block once past its delay.
-    MixerRig rig({kMain});
+    MixerRig rig({kMainEngine});
     std::fill(rig.mIn[0].begin(), rig.mIn[0].end(), 1.0f);
     std::fill(rig.mIn[1].begin(), rig.mIn[1].end(), 1.0f);
     rig.mState.mode = 2;
@@ -223,7 +218,7 @@ TEST(PlugInsMixerTest, PlayBothWithTheNewEngineBusyPlaysTheOldOneAloneOverWhatTh
 
 TEST(PlugInsMixerTest, PostsTheLoadTwiceASecondAndPollsReportedParameters)
 {
-    MixerRig rig({kMain});
+    MixerRig rig({kMainEngine});
     ASSERT_TRUE(rig.mManager.BindVst3AndEngineParameters(rig.mManager.GetPlugInSlot(0), false, 0,
                                                          rig.mInstrumentId));
     rig.mMixer.SetLoadParameterId(1234);
@@ -252,7 +247,7 @@ TEST(PlugInsMixerTest, SlotsOneAndTwoFeedSlotZeroWithOrWithoutTheSlotThread)
 {
     const auto render = [](bool threaded)
     {
-        MixerRig rig({kMain, kOther});
+        MixerRig rig({kMainEngine, kOtherEngine});
         for (std::size_t i = 0; i < 8192; ++i)
         {
             rig.mIn[0][i] = static_cast<float>(i);
@@ -284,7 +279,7 @@ TEST(PlugInsMixerTest, SlotsOneAndTwoFeedSlotZeroWithOrWithoutTheSlotThread)
 
 TEST(PlugInsMixerTest, TransportStartsAskForATakeoverResetThroughAFlag)
 {
-    MixerRig rig({kMain});
+    MixerRig rig({kMainEngine});
     using Steinberg::Vst::ProcessContext;
 
     struct Row
@@ -338,7 +333,7 @@ public:
 TEST(PlugInsMixerTest, ABackgroundLoadIsTimedWithoutAllocatingAndReportedFromTheMessageSide)
 {
     TimingRecorder timings;
-    MixerRig rig({kOther}, true, &timings); // an engine whose Info version reports loading
+    MixerRig rig({kOtherEngine}, true, &timings); // an engine whose Info version reports loading
     PlugInHandler* handler = rig.mManager.GetPlugInSlot(0).handler.get();
     ASSERT_NE(handler, nullptr);
     ASSERT_GE(handler->GetInfo().mInfoVersion, 7);
@@ -402,7 +397,7 @@ TEST(PlugInsMixerTest, EachHostBlockPushesOneRecordWhileTheRecorderIsEnabledAndA
     constexpr const char* kFull = "PlugInsMixer: Statistics queue is full.";
     LogCapture capture;
     BlockRecorder recorder;
-    MixerRig rig({kMain});
+    MixerRig rig({kMainEngine});
     MixerRig::Engine(*rig.mManager.GetPlayingHandler(0)).mRecordBlocks = false;
     rig.mMixer.SetStatisticsSink(&recorder);
     ASSERT_TRUE(rig.Run(64)); // the first block sizes what the slot keeps
@@ -448,10 +443,10 @@ TEST(PlugInsMixerTest, EachHostBlockPushesOneRecordWhileTheRecorderIsEnabledAndA
     {
         ASSERT_TRUE(rig.Run(64));
     }
-    MixerRig second({kMain});
+    MixerRig second({kMainEngine});
     second.mMixer.SetStatisticsSink(&recorder);
     ASSERT_TRUE(second.Run(64));
-    Flush();
+    LogCapture::FlushRealtime();
     EXPECT_EQ(recorder.mTaken, frames.size());
     EXPECT_EQ(capture.Count(kFull), 1u) << capture.Dump();
     EXPECT_TRUE(capture.Contains("process", LogLevel::Warning, kFull));

@@ -29,10 +29,6 @@ protected:
     }
 };
 
-void Flush()
-{
-    CLog::GetInstance().FlushRealtime();
-}
 } // namespace
 
 TEST_F(ProcessDataBlockTest, AutomationPointsBecomeChangesAtTheirOffsets)
@@ -93,7 +89,7 @@ TEST_F(ProcessDataBlockTest, TooManyHostEventsAreCutAtTheRecordsCapacity)
     }
     LogCapture capture;
     ASSERT_TRUE(RunBlock());
-    Flush();
+    LogCapture::FlushRealtime();
     EXPECT_EQ(mRecord.mInputEventCount, 1024);
     EXPECT_TRUE(
         capture.Contains("process", LogLevel::Error,
@@ -198,7 +194,7 @@ TEST_F(ProcessDataBlockTest, FeedbackChannelsFillTheirStreams)
     mRecord.mFeedbackChannelCount = 2;
     LogCapture capture;
     ASSERT_TRUE(mManager.TearDownKestavoProcessData(mRecord, mHost, 0, *mHandler, true));
-    Flush();
+    LogCapture::FlushRealtime();
     EXPECT_TRUE(
         capture.Contains("param", LogLevel::Error, "Too many feedback streams in the engine"));
     EXPECT_EQ(mManager.GetFeedbackStreams(0)[0]->Read(read, 100), 0u);

@@ -21,10 +21,6 @@ class ProcessDataManagerTest : public DescriptionRig
 {
 };
 
-void Flush()
-{
-    CLog::GetInstance().FlushRealtime();
-}
 } // namespace
 
 TEST_F(ProcessDataManagerTest, NoteParametersBecomeNotesOfTheirSlots)
@@ -124,7 +120,7 @@ TEST_F(ProcessDataManagerTest, ParametersNoEngineHasAreNotPushed)
             << name;
     }
     EXPECT_TRUE(mManager.GetSlotQueues(0).mParamInputQueue.IsEmpty());
-    Flush();
+    LogCapture::FlushRealtime();
     for (const auto& line : capture.Lines())
     {
         EXPECT_LT(line.mLevel, LogLevel::Error) << line.mText;
@@ -207,7 +203,7 @@ TEST_F(ProcessDataManagerTest, FullOutputRingKeepsTheRestInTheRecord)
     fill(200);
     LogCapture capture;
     ASSERT_TRUE(mManager.TearDownKestavoProcessData(mRecord, mHost, 0, *mHandler, true));
-    Flush();
+    LogCapture::FlushRealtime();
     EXPECT_TRUE(capture.Contains("parameters", LogLevel::Error,
                                  "No more space available in the parameter output queue"));
     EXPECT_TRUE(mManager.IsOutputOverflowing(0));

@@ -49,10 +49,6 @@ struct Rig
     HostBlock mHost;
 };
 
-void Flush()
-{
-    CLog::GetInstance().FlushRealtime();
-}
 } // namespace
 
 // Whatever the host's block size, the engine's output reaches the host exactly one engine block
@@ -202,7 +198,7 @@ TEST(RebufferizerTest, EngineOutputBeyondTheHostListsIsDroppedAndCounted)
         rig.mEngine->mOutputEventsPerBlock = 1100;
         LogCapture capture;
         ASSERT_TRUE(rig.Run(64));
-        Flush();
+        LogCapture::FlushRealtime();
         EXPECT_EQ(rig.mHost.mRecord.mOutputEventCount, 1024);
         EXPECT_TRUE(capture.Contains(
             "", LogLevel::Error,
@@ -215,7 +211,7 @@ TEST(RebufferizerTest, EngineOutputBeyondTheHostListsIsDroppedAndCounted)
         LogCapture capture;
         ASSERT_TRUE(rig.Run(64));
         ASSERT_TRUE(rig.Run(32));
-        Flush();
+        LogCapture::FlushRealtime();
         EXPECT_TRUE(capture.Contains(
             "", LogLevel::Error,
             "Failed to push parameters from engine, queue is full. 4 packets lost."))
@@ -235,7 +231,7 @@ TEST(RebufferizerTest, RefusesHostBlocksThatBreakAPromise)
         wide.Begin(32);
         LogCapture capture;
         EXPECT_FALSE(rig.mHandler.Process(&wide.mRecord));
-        Flush();
+        LogCapture::FlushRealtime();
         EXPECT_TRUE(capture.Contains("process", LogLevel::Error,
                                      "Data input (3) bigger than rebufferizer init (2)"));
         EXPECT_TRUE(rig.mEngine->mBlocks.empty());
@@ -245,7 +241,7 @@ TEST(RebufferizerTest, RefusesHostBlocksThatBreakAPromise)
         ASSERT_TRUE(rig.mHandler.SetStandaloneBlockSize(256));
         LogCapture capture;
         EXPECT_FALSE(rig.Run(128));
-        Flush();
+        LogCapture::FlushRealtime();
         EXPECT_TRUE(capture.Contains(
             "process", LogLevel::Error,
             "Standalone error: called setUpProcessing with a buffer size of 256, but called "

@@ -78,6 +78,11 @@ private:
     std::int32_t mInstrumentId;
 };
 
+// The fixture engine modules the tests name: the one a description makes its main processor, and
+// a second one.
+inline const std::string kMainEngine = "fixture_engine_v6";
+inline const std::string kOtherEngine = "fixture_engine_v9";
+
 inline std::string FixtureFolder()
 {
     return VELTRANE_FIXTURE_MODULE_DIR;

@@ -30,10 +30,10 @@ using TestSupport::DescribedParams;
 using TestSupport::TempFolder;
 
 constexpr int32_t kVolume = 7;
-constexpr int32_t kMode = 8;
+constexpr int32_t kReaderMode = 8;
 constexpr int32_t kFive = 9;
 constexpr int32_t kLight = 11;
-constexpr ParamId kDisplay = 0x80000010u;
+constexpr ParamId kReaderDisplay = 0x80000010u;
 
 /** A refusal's text without the "(file:line)" that CException appends. */
 std::string Message(std::string text)
@@ -59,10 +59,10 @@ protected:
         mSharedRoots.emplace("XDG_DATA_DIRS", mShared.Path().string());
         mDataRoot.emplace("VELTRANE_DATA_ROOT", std::nullopt);
         mParams.Add("Volume", kVolume);
-        mParams.Add("Mode", kMode, {"A", "B", "C", "D"});
+        mParams.Add("Mode", kReaderMode, {"A", "B", "C", "D"});
         mParams.Add("Five", kFive, {"1", "2", "3", "4", "5"});
         mParams.Add("Light", kLight, {"off", "on", "high"});
-        mParams.Add("Hardware Display", kDisplay);
+        mParams.Add("Hardware Display", kReaderDisplay);
     }
 
     /** Loads the controller; "" when it reads, else the refusal's text. */
@@ -428,7 +428,7 @@ TEST_F(ControllerActionsReaderTest, GroupsShareTheirTypeAndIndexWithParamAndCont
     ASSERT_EQ(description.mOnCloseActions.size(), 1u);
     EXPECT_EQ(description.mOnCloseActions[0].mIndex, 0);
     // An index on a set_property action is kept in 8 bits.
-    EXPECT_EQ(description.mParamActions.at(kMode).mIndex, 300 % 256);
+    EXPECT_EQ(description.mParamActions.at(kReaderMode).mIndex, 300 % 256);
 }
 
 TEST_F(ControllerActionsReaderTest, TransmitFlags)
@@ -472,7 +472,7 @@ TEST_F(ControllerActionsReaderTest, ItemsAndDiscreteValues)
         R"(<action type="set_value" version="1" param="Mode"><item all_items_off="1"/>
                <item itemid="4"/><item itemid="6"/><item itemid="7"/>
                <multiple_item itemid="9"/></action>)",
-        kMode);
+        kReaderMode);
     EXPECT_THAT(listed.mItemIds, ElementsAre(0u, 4u, 6u, 7u));
     EXPECT_FALSE(listed.mUseMultipleItems);
     EXPECT_EQ(listed.mItemId, -1);

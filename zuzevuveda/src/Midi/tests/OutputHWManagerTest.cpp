@@ -172,7 +172,7 @@ private:
     int32_t Find(const std::string& name) const { return Lookup()(name); }
 };
 
-std::string Bytes(std::initializer_list<int> bytes)
+std::string ByteText(std::initializer_list<int> bytes)
 {
     std::string text;
     for (int byte : bytes)
@@ -182,7 +182,7 @@ std::string Bytes(std::initializer_list<int> bytes)
     return text;
 }
 
-const char* const kControllers = R"(<rootnode><defaultcontroller name="Other"/>
+const char* const kManagerControllers = R"(<rootnode><defaultcontroller name="Other"/>
     <controller name="Pellino 3" midiname="Pellino 3 MIDI">
         <action type="lcd" version="2" param="Hardware Display"/>
     </controller>
@@ -191,10 +191,11 @@ const char* const kControllers = R"(<rootnode><defaultcontroller name="Other"/>
     <controller name="Other" midiname="Other MIDI"/>
 </rootnode>)";
 
-const std::map<std::string, std::string> kDevices{{"Pellino 3", "Pellino 3 MIDI"},
-                                                  {"Tessaro Essential mk3", "Essential MIDI"},
-                                                  {"Tessaro mk3", "Tessaro mk3 MIDI"},
-                                                  {"Other", "Other MIDI"}};
+const std::map<std::string, std::string> kManagerDevices{
+    {"Pellino 3", "Pellino 3 MIDI"},
+    {"Tessaro Essential mk3", "Essential MIDI"},
+    {"Tessaro mk3", "Tessaro mk3 MIDI"},
+    {"Other", "Other MIDI"}};
 
 /** The manager on a recording controller, with the real output MIDI manager and a recording
     port behind it; its timers are stepped through their callbacks. */
@@ -244,7 +245,7 @@ protected:
                                                                  "Pellino 3 MIDI", "Essential MIDI",
                                                                  "Tessaro mk3 MIDI", "Other MIDI"};
                                                          });
-        mText = kControllers;
+        mText = kManagerControllers;
         mDocument.parse<0>(mText.data());
         EXPECT_TRUE(mOutput->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml",
                                                  mHost.Lookup()));
@@ -257,8 +258,8 @@ protected:
     {
         std::string input;
         std::string output;
-        const int32_t opened = mOutput->SetCurrentController(mOutput->FindController(name),
-                                                             {kDevices.at(name)}, input, output);
+        const int32_t opened = mOutput->SetCurrentController(
+            mOutput->FindController(name), {kManagerDevices.at(name)}, input, output);
         ASSERT_EQ(opened, 1) << name;
         ASSERT_EQ(mOutput->GetCurrentControllerName(), name);
         mFactory->Clear();
@@ -280,8 +281,8 @@ protected:
     static std::string PlainMessage(const std::string& name, const std::string& value, int control,
                                     int byte)
     {
-        return Bytes({1}) + name + Bytes({0, 2}) + value +
-               Bytes({0, 3, 0, 4, 'c', control, byte, ';', 0});
+        return ByteText({1}) + name + ByteText({0, 2}) + value +
+               ByteText({0, 3, 0, 4, 'c', control, byte, ';', 0});
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -447,7 +448,7 @@ TEST_F(OutputHWManagerTest, ANameLosesItsZeroBytesAndAnyControlNumberIsOnlyCompa
         EXPECT_EQ(OutputHWManagerTestAccess::GetParameterName(*mManager), "Resonance");
         const std::string message = OutputHWManagerTestAccess::GetParameterMessage(*mManager);
         EXPECT_EQ(mHost.DisplayWrites(), std::vector<std::string>{message});
-        EXPECT_EQ(message.substr(message.size() - 5), Bytes({'c', control & 0xFF, 127, ';', 0}));
+        EXPECT_EQ(message.substr(message.size() - 5), ByteText({'c', control & 0xFF, 127, ';', 0}));
     }
 }
 
@@ -506,8 +507,8 @@ TEST_F(OutputHWManagerTest, TheEntryLevelKeyboardGetsTemplateMessages)
         mManager->OnParameterChanged(kResonance, 1.0f, 20, test.mKnob, true);
         const std::string value = FloatToString(1.0, 0);
         EXPECT_EQ(OutputHWManagerTestAccess::GetParameterMessage(*mManager),
-                  Bytes({test.mKnob ? 20 : 21, 1}) + test.mShown + Bytes({0, 2}) + value +
-                      Bytes({0, 3, 127, 0}));
+                  ByteText({test.mKnob ? 20 : 21, 1}) + test.mShown + ByteText({0, 2}) + value +
+                      ByteText({0, 3, 127, 0}));
     }
 }
 

@@ -43,7 +43,7 @@ using TestSupport::LogCapture;
 
 constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
 
-constexpr ParamId kDisplay = MakeInternalParamId(0, 1);
+constexpr ParamId kScreenDisplay = MakeInternalParamId(0, 1);
 constexpr ParamId kPartLED = MakeInternalParamId(0, 2);
 constexpr ParamId kTab = MakeInternalParamId(0, 3);
 constexpr ParamId kLow1 = MakeInternalParamId(0, 4);
@@ -76,7 +76,7 @@ public:
 
     void SetHardwareParamValue(ParamId id, const ParamValue& value) override
     {
-        if (id == kDisplay)
+        if (id == kScreenDisplay)
         {
             mTexts.emplace_back(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
         }
@@ -150,14 +150,14 @@ private:
     int32_t Find(const std::string& name) const { return Lookup()(name); }
 };
 
-std::string Bytes(const MidiBytes& bytes)
+std::string TextOf(const MidiBytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Fields(const std::map<int32_t, std::string>& fields)
 {
-    return Bytes(EncodeScreenFields(fields));
+    return TextOf(EncodeScreenFields(fields));
 }
 
 PresetData Preset(const std::string& name, const std::string& type, const std::string& subtype,
@@ -172,7 +172,7 @@ PresetData Preset(const std::string& name, const std::string& type, const std::s
     return PresetData(identity);
 }
 
-const char* const kControllers = R"(<rootnode><defaultcontroller name="Other"/>
+const char* const kScreenControllers = R"(<rootnode><defaultcontroller name="Other"/>
     <controller name="Pellino 3" midiname="Pellino 3 MIDI"/>
     <controller name="Tessaro Essential mk3" midiname="Essential MIDI"/>
     <controller name="Tessaro mk3" midiname="Tessaro mk3 MIDI"/>
@@ -180,11 +180,11 @@ const char* const kControllers = R"(<rootnode><defaultcontroller name="Other"/>
     <controller name="Quiet" midiname="Quiet MIDI"><flags dont_display_like_animation="1"/></controller>
 </rootnode>)";
 
-const std::map<std::string, std::string> kDevices{{"Pellino 3", "Pellino 3 MIDI"},
-                                                  {"Tessaro Essential mk3", "Essential MIDI"},
-                                                  {"Tessaro mk3", "Tessaro mk3 MIDI"},
-                                                  {"Other", "Other MIDI"},
-                                                  {"Quiet", "Quiet MIDI"}};
+const std::map<std::string, std::string> kScreenDevices{{"Pellino 3", "Pellino 3 MIDI"},
+                                                        {"Tessaro Essential mk3", "Essential MIDI"},
+                                                        {"Tessaro mk3", "Tessaro mk3 MIDI"},
+                                                        {"Other", "Other MIDI"},
+                                                        {"Quiet", "Quiet MIDI"}};
 
 /** The manager on the recording controller with a browser controller on a real catalogue of
     three presets of this instrument. */
@@ -193,9 +193,9 @@ class OutputHWScreensTest : public TestSupport::BrowserCatalogueTest
 protected:
     OutputHWScreensTest()
     {
-        mHost.Add("Hardware Display", kDisplay);
+        mHost.Add("Hardware Display", kScreenDisplay);
         const std::string empty(1024, '\0');
-        mHost.Describe(kDisplay).mDefaultValue = ParamValue(empty.data(), empty.size());
+        mHost.Describe(kScreenDisplay).mDefaultValue = ParamValue(empty.data(), empty.size());
         mHost.Add("HardwarePartLEDControl", kPartLED, {"0", "1", "2", "3", "4", "5", "6"});
         mHost.Add("MapControllerTab", kTab);
         mHost.Add("Slot1_LowNote", kLow1);
@@ -224,13 +224,14 @@ protected:
                                                          []
                                                          {
                                                              std::vector<std::string> names;
-                                                             for (const auto& device : kDevices)
+                                                             for (const auto& device :
+                                                                  kScreenDevices)
                                                              {
                                                                  names.push_back(device.second);
                                                              }
                                                              return names;
                                                          });
-        mText = kControllers;
+        mText = kScreenControllers;
         mDocument.parse<0>(mText.data());
         EXPECT_TRUE(mOutput->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml",
                                                  mHost.Lookup()));
@@ -242,8 +243,8 @@ protected:
     {
         std::string input;
         std::string output;
-        ASSERT_EQ(mOutput->SetCurrentController(mOutput->FindController(name), {kDevices.at(name)},
-                                                input, output),
+        ASSERT_EQ(mOutput->SetCurrentController(mOutput->FindController(name),
+                                                {kScreenDevices.at(name)}, input, output),
                   1)
             << name;
     }
@@ -404,7 +405,7 @@ TEST_F(OutputHWScreensTest, TheEntryLevelPresetScreenPicksItsTemplateByFilePath)
 {
     Select("Tessaro Essential mk3");
     mHost.mCurrent = Preset("Amber", "Pad", "Warm");
-    const std::string top = Bytes(EncodeTitledText(0, ""));
+    const std::string top = TextOf(EncodeTitledText(0, ""));
 
     struct Case
     {
@@ -463,7 +464,7 @@ TEST_F(OutputHWScreensTest, TheEntryLevelFilterLineShowsTheIconsOfItemAndCategor
     }
     ASSERT_GE(mHost.mTexts.size(), 2u);
     EXPECT_EQ(mHost.mTexts[0], OutputHWManager::EncodeTemplate(27, {{1, "Pad"}, {3, "\x21"}}));
-    EXPECT_EQ(mHost.mTexts[1], Bytes(EncodeTitledText(4, "Bass")));
+    EXPECT_EQ(mHost.mTexts[1], TextOf(EncodeTitledText(4, "Bass")));
 }
 
 TEST_F(OutputHWScreensTest, SplitAndRangesTexts)
@@ -493,7 +494,7 @@ TEST_F(OutputHWScreensTest, SplitAndRangesTexts)
         mHost.mTexts.clear();
         mManager->ShowSplitAndRanges(c.mBoundary, c.mEditing);
         ASSERT_GE(mHost.mTexts.size(), 2u) << c.mTop;
-        EXPECT_EQ(mHost.mTexts[1], Bytes(EncodeTitledText(0, c.mTop)));
+        EXPECT_EQ(mHost.mTexts[1], TextOf(EncodeTitledText(0, c.mTop)));
         const auto byte = [](int v) { return std::string(1, static_cast<char>(v)); };
         EXPECT_EQ(mHost.mTexts[0],
                   OutputHWManager::EncodeTemplate(29, {{1, byte(c.mL1)},
@@ -509,7 +510,7 @@ TEST_F(OutputHWScreensTest, SplitAndRangesTexts)
 TEST_F(OutputHWScreensTest, AMissingRangeParameterSendsOnlyTheSoftButtons)
 {
     ScreenHost host;
-    host.Add("Hardware Display", kDisplay);
+    host.Add("Hardware Display", kScreenDisplay);
     host.Add("Slot1_LowNote", kLow1);
     OutputHWManager manager(&host, mOutput.get());
     Select("Tessaro Essential mk3");
@@ -549,7 +550,7 @@ TEST_F(OutputHWScreensTest, SplitPointChannelOctaveAndTransposeTexts)
     mManager->ShowPartOctave(1);
     ASSERT_FALSE(mHost.mTexts.empty());
     EXPECT_EQ(mHost.mTexts[0], OutputHWManager::EncodeTemplate(30, {{1, "Octave"}, {2, "0"}}));
-    EXPECT_EQ(mHost.mTexts[1], Bytes(EncodeTitledText(0, "Editing part 1")));
+    EXPECT_EQ(mHost.mTexts[1], TextOf(EncodeTitledText(0, "Editing part 1")));
 }
 
 TEST_F(OutputHWScreensTest, LikedShowsItsTextThenThePresetScreenReturns)
@@ -1084,7 +1085,7 @@ TEST_F(OutputHWScreensTest, TheSoftButtonsTextCarriesTheCurrentStatesButtons)
         {
             mManager->timerCallback(OutputHWManager::kHeldTextsTimer); // the 33 ms limit
         }
-        const std::string text = Bytes(EncodeButtonLabels(labels));
+        const std::string text = TextOf(EncodeButtonLabels(labels));
         return std::find(mHost.mTexts.begin(), mHost.mTexts.end(), text) != mHost.mTexts.end();
     };
     TQRL3Browser& browser = OutputHWManagerTestAccess::GetEntryBrowser(*mManager);

@@ -39,16 +39,16 @@ std::vector<std::string>& Events()
     return events;
 }
 
-void RecordingExecutor(IMidiOutputPort&, const OutputAction& action, const ParamValue& value,
-                       OutputMidiManager&)
+void EventRecordingExecutor(IMidiOutputPort&, const OutputAction& action, const ParamValue& value,
+                            OutputMidiManager&)
 {
     Events().push_back("execute " + std::string(GetOutputActionTypeRow(action.mType).mKeyword) +
                        " " + std::to_string(value.GetFloat()));
 }
 
-OutputActionExecutor RecordingLookup(OutputActionType type, int32_t version)
+OutputActionExecutor EventRecordingLookup(OutputActionType type, int32_t version)
 {
-    return IsOutputActionSupported(type, version) ? &RecordingExecutor : nullptr;
+    return IsOutputActionSupported(type, version) ? &EventRecordingExecutor : nullptr;
 }
 
 /** A plug-in controller that records what the manager tells it, in order. */
@@ -115,7 +115,7 @@ public:
 constexpr ParamId kP = 3;
 constexpr ParamId kQ = 4;
 
-const char* const kControllers = R"(
+const char* const kHostControllers = R"(
     <controller name="Tessaro mk3" midiname="Tessaro mk3 MIDI" substr="1">
         <action type="connect" version="3" init="1" itemid="1"/>
         <action type="connect" version="3" on_close="1" itemid="0"/>
@@ -141,8 +141,8 @@ protected:
         mFactory = factory.get();
         mManager = std::make_unique<OutputMidiManager>(&mHost, std::move(factory));
         OutputMidiManagerTestAccess::SetDeviceNameSource(*mManager, [this] { return mDevices; });
-        OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &RecordingLookup);
-        mText = std::string("<rootnode><defaultcontroller name=\"Generic\"/>") + kControllers +
+        OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &EventRecordingLookup);
+        mText = std::string("<rootnode><defaultcontroller name=\"Generic\"/>") + kHostControllers +
                 "</rootnode>";
         mDocument.parse<0>(mText.data());
         EXPECT_TRUE(mManager->LoadMIDIControllers(mDocument.first_node("rootnode"), "k.xml",

@@ -21,7 +21,7 @@ namespace
 {
 using IPC::Testing::Answer;
 using IPC::Testing::RuntimeDirectoryTest;
-using TestSupport::ConsoleTestClient;
+using Kestavo::TestSupport::ConsoleTestClient;
 using namespace RemoteTesting;
 
 /** A controller that has none of its parts: enough for the frame, which reads none of them. */

@@ -41,7 +41,7 @@ bool IsRpnController(int32_t cc)
 }
 
 const char* const kNoBrowser = "The preset Browser Controller hasn't been created yet";
-constexpr ParamId kNoParam = static_cast<ParamId>(-1);
+constexpr ParamId kNoMidiParam = static_cast<ParamId>(-1);
 } // namespace
 
 ControllerMidi::ControllerMidi(Host& host, JuceKestavoLib::MidiConfigManager& midiConfigs)
@@ -145,7 +145,8 @@ tresult ControllerMidi::GetMidiControllerAssignment(Steinberg::int32 busIndex,
             const JuceKestavoLib::MidiAssignmentInfo assigned =
                 mMidiConfigs.GetAssignment(midiCC, channel, true);
             const auto target = static_cast<ParamId>(assigned.paramId);
-            if (assigned.found && target != kNoParam && (target & ~kInternalParamBit) < 1000000 &&
+            if (assigned.found && target != kNoMidiParam &&
+                (target & ~kInternalParamBit) < 1000000 &&
                 !mHost.IsMidiAssignArmed(std::memory_order_seq_cst))
             {
                 const ParameterDescriptors& descriptor = mHost.Descriptor(target);
@@ -210,7 +211,7 @@ tresult ControllerMidi::HandleMidiControllerEvent(ParamId tag, double value)
     }
     const auto writeHelper = [this, tag](double helperValue)
     {
-        if (tag == kNoParam)
+        if (tag == kNoMidiParam)
         {
             return;
         }
@@ -259,9 +260,9 @@ tresult ControllerMidi::HandleMidiControllerEvent(ParamId tag, double value)
                 (cc == 6 ? mMidiRPN.mDataMsb : mMidiRPN.mDataLsb) = v;
                 if (const std::optional<MidiRpnEvent> event = mMidiRPN.CreateMessage())
                 {
-                    ParamId id = kNoParam;
+                    ParamId id = kNoMidiParam;
                     ParamValue rpnValue(0.0f);
-                    if (mHost.MidiRpnToParam(id, rpnValue, *event) && id != kNoParam)
+                    if (mHost.MidiRpnToParam(id, rpnValue, *event) && id != kNoMidiParam)
                     {
                         mHost.SetParamValue(ChangeSource::kMidiRpn, id, rpnValue);
                         return kResultOk;
@@ -440,7 +441,7 @@ bool ControllerMidi::MidiRpnToParam(ParamId& id, ParamValue& value, const MidiRp
 
 bool ControllerMidi::ProgramChangeToPreset(ParamId id, float value, int32_t channelFilter)
 {
-    if (id == kNoParam || IsInternalParamId(id) || GetSlotOfParamId(id) != 0 ||
+    if (id == kNoMidiParam || IsInternalParamId(id) || GetSlotOfParamId(id) != 0 ||
         (mHost.Descriptor(id).mVstFlags & VstParamFlags::kProgramChange) == 0)
     {
         return false;

@@ -14,6 +14,7 @@
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/HostDetection.h"
+#include "VST3/InternalParamNames.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/StateStream.h"
 
@@ -40,7 +41,6 @@ constexpr const char* kStageViewKey = "__STATE__RESERVED__STAGE_VIEW";
 constexpr const char* kMidiConfigKey = "__STATE__RESERVED__MIDICONFIG";
 constexpr const char* kStateName = "STATE";
 constexpr int32_t kFlStudioDetectionCode = 15;
-constexpr uint32_t kMidiControllerNameIndex = 8;
 
 void StateTrace(int line, const char* function)
 {
@@ -421,7 +421,8 @@ bool ControllerState::ApplyRestoredState()
     if (!mHost.IsStandaloneHost())
     {
         std::string stored;
-        if (const auto id = mHost.ReservedInternalParamId(kMidiControllerNameIndex, 0))
+        if (const auto id =
+                mHost.ReservedInternalParamId(InternalParamNames::kSystemMidiControllerName, 0))
         {
             const uint8_t* bytes = nullptr;
             size_t size = 0;

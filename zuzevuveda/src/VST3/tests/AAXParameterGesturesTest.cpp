@@ -18,7 +18,7 @@ namespace
 {
 using JuceKestavoLib::DeclarativeUI::IViewControlled;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
-using TestSupport::TestParameterControllerGenerator;
+using Kestavo::TestSupport::TestParameterControllerGenerator;
 
 class BoundWidget : public SmartComponent, public IViewControlled
 {
@@ -46,7 +46,7 @@ public:
 TEST(AAXParameterGesturesTest, BoundWidgetsReachTheHostOthersDoNot)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    TestSupport::LogCapture capture;
+    Kestavo::TestSupport::LogCapture capture;
     TestParameterControllerGenerator generator;
     generator.AddParameter(7, "Cutoff");
     BoundWidget bound(&generator, {7});

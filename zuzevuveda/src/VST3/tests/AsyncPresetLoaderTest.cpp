@@ -75,7 +75,7 @@ private:
 };
 
 /** A step of a case: queue an asynchronous request for a preset and part, or a sync one. */
-struct Step
+struct LoaderStep
 {
     const char* mName;
     std::int32_t mPart;
@@ -85,7 +85,7 @@ struct Step
 struct LoaderCase
 {
     const char* mTitle;
-    std::vector<Step> mQueued; // while the worker is held
+    std::vector<LoaderStep> mQueued; // while the worker is held
     std::vector<std::string> mExpected;
 };
 
@@ -133,7 +133,7 @@ TEST_P(AsyncPresetLoaderTest, LoadsTheNewestRequestOfEachPart)
     const LoaderCase& c = GetParam();
     AsyncPresetLoader loader(mManager, nullptr);
     AsyncPresetLoaderTestAccess::HoldWorker(loader, true);
-    for (const Step& step : c.mQueued)
+    for (const LoaderStep& step : c.mQueued)
     {
         loader.RequestLoad(Request(PresetFile(step.mName), step.mPart, step.mAsync));
     }

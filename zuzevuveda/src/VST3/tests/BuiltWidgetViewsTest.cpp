@@ -2,6 +2,7 @@
 // the parametric EQ's frequency labels, the parameter records of a bound view and of a knob,
 // and a block modifier whose groups do not fit their blocks.
 #include "ControllerFixture.h"
+#include "EditorShots.h"
 #include "GUI/JucedUIBuilder.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
@@ -87,20 +88,6 @@ std::string ParamEq(int frequencyLines)
          <multiple_params param="PhaserRate1"/><multiple_params param="VcfAttack"/>
          <multiple_params param="Crescendo"/>
        </param-eq>)";
-}
-
-/** Writes a picture to $VELTRANE_SHOT_DIR/fileName when that variable names a folder. */
-void KeepShot(const juce::Image& picture, const juce::String& fileName)
-{
-    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
-    if (shots == nullptr)
-    {
-        return;
-    }
-    const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
-    target.deleteFile();
-    juce::FileOutputStream out(target);
-    juce::PNGImageFormat().writeImageToStream(picture, out);
 }
 
 /** The EQ's own picture, its points left out. */

@@ -160,7 +160,7 @@ TEST(ShippedControllersFile, DescribesEveryModel)
 }
 
 /** A controller that drives the hardware through this plug-in's output MIDI manager. */
-class HardwareController : public TestController
+class DescriptionsHardwareController : public TestController
 {
 public:
     using TestController::TestController;
@@ -233,10 +233,10 @@ protected:
     }
 
     /** Starts a controller on the copy; it must load. */
-    HardwareController* Start()
+    DescriptionsHardwareController* Start()
     {
         auto* controller =
-            new HardwareController(mFolder.File("Contents/Resources/veltrane_vst3.so"));
+            new DescriptionsHardwareController(mFolder.File("Contents/Resources/veltrane_vst3.so"));
         controller->GetSlotPreferences(0).SetUserFolder(mFolder.File("user"));
         EXPECT_EQ(BaseControllerTestAccess::GetParamXmlPath(*controller),
                   mFolder.File("Contents/Resources/veltrane_vst3.xml"));
@@ -247,7 +247,7 @@ protected:
         return controller;
     }
 
-    static void Stop(HardwareController* controller)
+    static void Stop(DescriptionsHardwareController* controller)
     {
         controller->terminate();
         controller->release();
@@ -263,7 +263,7 @@ TEST_F(DamagedControllersTest, ABrokenControllersFileLeavesNoHardwareControllers
 {
     mFolder.Write("Contents/Resources/controllers/controllers.prefmidi.xml",
                   "<rootnode><defaultcontroller name=\"A\"/><controller name=\"A\"");
-    HardwareController* controller = Start();
+    DescriptionsHardwareController* controller = Start();
     EXPECT_EQ(BaseControllerTestAccess::GetControllersMidiPrefsPath(*controller),
               ControllersPath());
     EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
@@ -284,7 +284,7 @@ TEST_F(DamagedControllersTest, ABrokenInstrumentFileInTheSharedFolderLeavesNoHar
     fs::create_directories(mFolder.Path() / "Contents/Resources/controllers");
     fs::copy_file(kShippedControllers, ControllersPath());
     WriteInstrumentFile("<rootnode><controller name=\"Own\"/></rootnode>");
-    HardwareController* controller = Start();
+    DescriptionsHardwareController* controller = Start();
     EXPECT_TRUE(
         mCapture.Contains("midi", LogLevel::Error,
                           "The hardware controllers were not read from " + ControllersPath()));
@@ -298,7 +298,7 @@ TEST_F(DamagedControllersTest, AMalformedInstrumentFileInTheSharedFolderLeavesNo
     fs::create_directories(mFolder.Path() / "Contents/Resources/controllers");
     fs::copy_file(kShippedControllers, ControllersPath());
     WriteInstrumentFile("<rootnode><controller");
-    HardwareController* controller = Start();
+    DescriptionsHardwareController* controller = Start();
     EXPECT_TRUE(mCapture.Contains("midi", LogLevel::Error,
                                   "The controller names were not read from " + ControllersPath()));
     EXPECT_EQ(ControllerItems(*controller), std::vector<std::string>{"None"});
@@ -311,7 +311,7 @@ TEST_F(DamagedControllersTest, TheShippedFileDescribesTheControllersOfThePlugIn)
 {
     fs::create_directories(mFolder.Path() / "Contents/Resources/controllers");
     fs::copy_file(kShippedControllers, ControllersPath());
-    HardwareController* controller = Start();
+    DescriptionsHardwareController* controller = Start();
     ASSERT_NE(controller->Manager(), nullptr);
     EXPECT_EQ(OutputMidiManagerTestAccess::GetControllers(*controller->Manager()).size(), 16u)
         << mCapture.Dump();

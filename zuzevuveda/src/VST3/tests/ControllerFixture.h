@@ -4,6 +4,8 @@
 #include "LogCapture.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "VST3/BaseControllerTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +98,18 @@ private:
     ParameterDescriptors& mDescriptor;
     ParameterDescriptors mSaved;
 };
+
+/** The preset browser's controller of a controller's preset manager; none before it exists. */
+inline JuceKestavoLib::PresetBrowserController* BrowserOf(BaseController& controller)
+{
+    auto* manager = dynamic_cast<JuceKestavoLib::PresetManagerBase*>(controller.GetPresetManager());
+    return manager != nullptr ? manager->GetPresetBrowserController() : nullptr;
+}
+
+/** The id of a parameter of the shipped description by name; kNoParam for an unknown name. */
+inline ParamId ShippedParamId(std::string_view name)
+{
+    return GetParamIdByName(BaseController::kOwnInstrumentId, 0, name)
+        .value_or(BaseController::kNoParam);
+}
 } // namespace Kestavo::ZuzevuvEda::TestSupport

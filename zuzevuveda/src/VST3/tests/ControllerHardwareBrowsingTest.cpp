@@ -61,7 +61,7 @@ const std::string kHighBytes = "Caf\xC3\xA9 \xFF";
 
 /** The browser controller of the plug-in with the two answers a part-aware browser gives
     otherwise, and the announcements it would hand the screen reader. */
-class RecordingBrowser : public PresetBrowserController
+class HardwareRecordingBrowser : public PresetBrowserController
 {
 public:
     using PresetBrowserController::PresetBrowserController;
@@ -127,7 +127,8 @@ public:
     {
         auto* manager = dynamic_cast<JuceKestavoLib::PresetManagerBase*>(GetPresetManager());
         ASSERT_NE(manager, nullptr);
-        auto browser = std::make_unique<RecordingBrowser>(mCataloguePath, manager, instrumentNames);
+        auto browser =
+            std::make_unique<HardwareRecordingBrowser>(mCataloguePath, manager, instrumentNames);
         mRecordingBrowser = browser.get();
         browser->mCatalogueExisted = false;
         manager->SetPresetBrowserController(std::move(browser));
@@ -138,7 +139,7 @@ public:
     std::string mCataloguePath;
     std::unique_ptr<RecordingOutputMidiManager> mMidiManager;
     std::unique_ptr<RecordingOutputHWManager> mHardwareManager;
-    RecordingBrowser* mRecordingBrowser = nullptr;
+    HardwareRecordingBrowser* mRecordingBrowser = nullptr;
 };
 
 /** The five presets of the catalogue: user presets, so a like is written into the file. */
@@ -401,7 +402,7 @@ protected:
     Kestavo::TestSupport::LogCapture mCapture;
     FakeHost mHost;
     BrowseController* mController = nullptr;
-    RecordingBrowser* mBrowser = nullptr;
+    HardwareRecordingBrowser* mBrowser = nullptr;
     RecordingOutputMidiManager* mMidi = nullptr;
     RecordingOutputHWManager* mHardware = nullptr;
     RecordingBrowserView mView;

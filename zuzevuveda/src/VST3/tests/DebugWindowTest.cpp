@@ -37,22 +37,22 @@ using JuceKestavoLib::Debug::DebugController;
 using JuceKestavoLib::DeclarativeUI::DebugWindow;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
-const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys kAlt(juce::ModifierKeys::altModifier |
-                              juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys kLeftButton(juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys kAltLeftButton(juce::ModifierKeys::altModifier |
+                                        juce::ModifierKeys::leftButtonModifier);
 
 /** A mouse event from the main source at (x, y) of the component. */
-juce::MouseEvent MouseAt(juce::Component& on, float x, float y, juce::ModifierKeys mods)
+juce::MouseEvent MouseEventAt(juce::Component& on, float x, float y, juce::ModifierKeys mods)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods, 0.0f,
                             0.0f, 0.0f, 0.0f, 0.0f, &on, &on, now, {x, y}, now, 1, false);
 }
 
-void Click(juce::Component& on, juce::ModifierKeys mods = kLeft)
+void ClickWith(juce::Component& on, juce::ModifierKeys mods = kLeftButton)
 {
-    on.mouseDown(MouseAt(on, 2.0f, 2.0f, mods));
-    on.mouseUp(MouseAt(on, 2.0f, 2.0f, mods));
+    on.mouseDown(MouseEventAt(on, 2.0f, 2.0f, mods));
+    on.mouseUp(MouseEventAt(on, 2.0f, 2.0f, mods));
 }
 
 /** The "debug" mode file in the data root of the test program, removed at the end. */
@@ -272,15 +272,15 @@ TEST_F(DebugWindowTest, AnAltClickSelectsWithoutTogglingAndShowsTheWidgetInBothE
     auto& toggle = dynamic_cast<Button&>(Widget("Toggle"));
     ASSERT_TRUE(
         mController->SetParamValue(ChangeSource::kController, Id("VcfCutoff"), ParamValue(0.5f)));
-    Click(toggle);
+    ClickWith(toggle);
     EXPECT_TRUE(toggle.GetToggleState()) << "a plain click toggles";
-    Click(toggle);
+    ClickWith(toggle);
     ASSERT_FALSE(toggle.GetToggleState());
 
     mBuilder->OpenDebugWindow(false);
     DebugController& controller = Controller();
     const juce::Image before = toggle.createComponentSnapshot(toggle.getLocalBounds());
-    Click(toggle, kAlt);
+    ClickWith(toggle, kAltLeftButton);
     EXPECT_FALSE(toggle.GetToggleState()) << "an Alt+click selects, it does not toggle";
     EXPECT_EQ(controller.GetSelection(), &toggle);
     EXPECT_TRUE(toggle.IsDebugSelected());
@@ -303,7 +303,7 @@ TEST_F(DebugWindowTest, AnAltClickSelectsWithoutTogglingAndShowsTheWidgetInBothE
 
     // Another widget: the highlight and both editors move at once.
     SmartComponent& knob = Widget("Knob");
-    Click(knob, kAlt);
+    ClickWith(knob, kAltLeftButton);
     EXPECT_EQ(controller.GetSelection(), &knob);
     EXPECT_FALSE(toggle.IsDebugSelected());
     EXPECT_TRUE(knob.IsDebugSelected());
@@ -318,7 +318,7 @@ TEST_F(DebugWindowTest, AnAltClickSelectsWithoutTogglingAndShowsTheWidgetInBothE
         << "selecting the knob leaves its value";
 
     // Alt+click on the selected widget clears the selection, 20 ms later.
-    Click(knob, kAlt);
+    ClickWith(knob, kAltLeftButton);
     EXPECT_EQ(controller.GetSelection(), &knob) << "not inside the click";
     EXPECT_TRUE(WaitUntil([&] { return controller.GetSelection() == nullptr; }));
     EXPECT_FALSE(knob.IsDebugSelected());
@@ -331,7 +331,7 @@ TEST_F(DebugWindowTest, TheMoverAppliesTypedBoundsAndLogsAnExpressionError)
     BuildPanel();
     mBuilder->OpenDebugWindow(false);
     SmartComponent& block = Widget("Block");
-    Click(block, kAlt);
+    ClickWith(block, kAltLeftButton);
     JuceKestavoLib::Debug::SmartComponentMover& mover = Controller().GetMover();
     // Return reaches the text editor's listeners from the message loop.
     const auto type = [&](const char* row, const char* text, const std::function<bool()>& done)
@@ -357,7 +357,7 @@ TEST_F(DebugWindowTest, TheParamEditorKeepsTheFirstDisplayNameOfAParameter)
 {
     BuildPanel();
     mBuilder->OpenDebugWindow(false);
-    Click(Widget("Knob"), kAlt);
+    ClickWith(Widget("Knob"), kAltLeftButton);
     JuceKestavoLib::Debug::SmartComponentParamEditor& editor = Controller().GetParamEditor();
     juce::TextEditor& display = editor.FindRow("display_name")->GetEditor();
     editor.FindRow("display_name")->SetRowText("Brightness");
@@ -369,11 +369,11 @@ TEST_F(DebugWindowTest, TheParamEditorKeepsTheFirstDisplayNameOfAParameter)
     ASSERT_TRUE(Settle());
     editor.Refresh();
     EXPECT_EQ(ParamRow("display_name"), "Brightness");
-    Click(Widget("Block"), kAlt);
+    ClickWith(Widget("Block"), kAltLeftButton);
     EXPECT_EQ(ParamRow("param"), "");
     EXPECT_EQ(ParamRow("val"), "");
     EXPECT_EQ(ParamRow("display_name"), "");
-    Click(Widget("Knob"), kAlt);
+    ClickWith(Widget("Knob"), kAltLeftButton);
     EXPECT_EQ(ParamRow("display_name"), "Brightness");
 }
 
@@ -385,10 +385,10 @@ TEST_F(DebugWindowTest, TheRepaintZonesFollowTheToggleAndTheRootsFlag)
     mBuilder->OpenDebugWindow(false);
     Button& repaint = Controller().GetRepaintButton();
     EXPECT_TRUE(repaint.GetToggleState()) << "the toggle shows the root's flag";
-    Click(repaint);
+    ClickWith(repaint);
     EXPECT_FALSE(repaint.GetToggleState());
     EXPECT_FALSE(root.GetShowRepaints());
-    Click(repaint);
+    ClickWith(repaint);
     EXPECT_TRUE(root.GetShowRepaints());
 
     // On, each repaint of the root gets a zone of random hue over it.
@@ -403,18 +403,18 @@ TEST_F(DebugWindowTest, TheWidgetEditorButtonOpensOneWindowThatItsCloseButtonDel
     BuildPanel();
     mBuilder->OpenDebugWindow(false);
     DebugController& controller = Controller();
-    Click(controller.GetWidgetEditorButton());
+    ClickWith(controller.GetWidgetEditorButton());
     JuceKestavoLib::Debug::WidgetEditorWindow* editor = controller.GetWidgetEditorWindow();
     ASSERT_NE(editor, nullptr);
-    Click(controller.GetWidgetEditorButton());
+    ClickWith(controller.GetWidgetEditorButton());
     EXPECT_EQ(controller.GetWidgetEditorWindow(), editor) << "one window";
     editor->closeButtonPressed();
     EXPECT_EQ(controller.GetWidgetEditorWindow(), nullptr);
-    Click(controller.GetWidgetEditorButton());
+    ClickWith(controller.GetWidgetEditorButton());
     EXPECT_NE(controller.GetWidgetEditorWindow(), nullptr) << "a new one";
 
     // A selection while it is open is handed to it; the editor closed with the window open.
-    Click(Widget("Knob"), kAlt);
+    ClickWith(Widget("Knob"), kAltLeftButton);
     mBuilder->CloseDebugWindow();
 }
 
@@ -423,7 +423,7 @@ TEST_F(DebugWindowTest, DeletingTheSelectedWidgetLeavesBothEditorsWithoutATarget
     BuildPanel();
     mBuilder->OpenDebugWindow(false);
     DebugController& controller = Controller();
-    Click(Widget("Block"), kAlt);
+    ClickWith(Widget("Block"), kAltLeftButton);
     ASSERT_EQ(controller.GetMover().GetTarget(), &Widget("Block"));
     // The panel's children built anew, as a rebuild of the parent does.
     Widget("Panel").DeleteAllSmartChildren();
@@ -432,7 +432,7 @@ TEST_F(DebugWindowTest, DeletingTheSelectedWidgetLeavesBothEditorsWithoutATarget
     EXPECT_EQ(controller.GetParamEditor().GetTarget(), nullptr);
     EXPECT_EQ(MoverRow("title"), "");
 
-    Click(Widget("Toggle"), kAlt);
+    ClickWith(Widget("Toggle"), kAltLeftButton);
     EXPECT_EQ(controller.GetSelection(), &Widget("Toggle")) << "the next Alt+click selects";
     EXPECT_EQ(MoverRow("title"), "Toggle");
 
@@ -458,7 +458,7 @@ TEST_F(DebugWindowTest, RebuildBuildsTheEditorAgainAndTheWindowComesBackWhereItW
     EXPECT_EQ(controller.GetRebuildTarget(), view);
     // Watched, not compared by address: the new root is often made where the old one was.
     const juce::Component::SafePointer<JucedViewComp> oldRoot(mController->GetRootViewComp());
-    Click(controller.GetRebuildButton());
+    ClickWith(controller.GetRebuildButton());
     // The rebuild runs from the view's timer, which deletes the window first.
     ASSERT_TRUE(WaitUntil(
         [&]
@@ -490,9 +490,9 @@ TEST_F(DebugWindowTest, TheLogLevelPanelActsAtThePressOfItsButton)
     panel.GetCategoryRow().SetRowText("gui");
     panel.GetLevelRow().SetRowText("debug");
     Button& update = panel.GetUpdateButton();
-    update.mouseDown(MouseAt(update, 2.0f, 2.0f, kLeft));
+    update.mouseDown(MouseEventAt(update, 2.0f, 2.0f, kLeftButton));
     EXPECT_EQ(CLog::GetInstance().GetCategoryLevels().at("gui"), LogLevel::Debug);
-    update.mouseUp(MouseAt(update, 2.0f, 2.0f, kLeft));
+    update.mouseUp(MouseEventAt(update, 2.0f, 2.0f, kLeftButton));
     CLog::GetInstance().SetCategoryLevel("gui",
                                          gui != levels.end() ? gui->second : LogLevel::Warning);
 }

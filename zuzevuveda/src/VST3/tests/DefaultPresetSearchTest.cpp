@@ -33,7 +33,7 @@ std::string Featured(std::initializer_list<const char*> paths)
     return text + "</rootnode>\n";
 }
 
-std::string Find(const TestSupport::TempFolder& root, const std::string& variant)
+std::string Find(const Kestavo::TestSupport::TempFolder& root, const std::string& variant)
 {
     return FindDefaultPresetPath(kProduct, root.Path().string(), kFeatured, variant);
 }
@@ -54,7 +54,7 @@ std::string PresetBytes(const std::string& name, const std::string& pack)
 
 TEST(DefaultPresetSearchTest, FeaturedItemsAreChosenByProductAndBank)
 {
-    TestSupport::TempFolder root;
+    Kestavo::TestSupport::TempFolder root;
     root.Write(std::string(kProduct) + "/" + kFeatured,
                Featured({"Other Synth/Factory/Stereo/Pad", "Veltrane V2/Factory/Mono/Thin",
                          "Veltrane V2/Factory/Stereo/Wide"}));
@@ -66,7 +66,7 @@ TEST(DefaultPresetSearchTest, FeaturedItemsAreChosenByProductAndBank)
 
 TEST(DefaultPresetSearchTest, ItemPathsBelowTheRootBeginWithTheSeparator)
 {
-    TestSupport::TempFolder root;
+    Kestavo::TestSupport::TempFolder root;
     root.Write(std::string(kProduct) + "/" + kFeatured,
                Featured({"/Other Synth/Factory/Stereo/Pad", "/Veltrane V2/Factory/Mono/Thin",
                          "/Veltrane V2/Factory/Stereo/../../../../outside",
@@ -80,7 +80,7 @@ TEST(DefaultPresetSearchTest, ItemPathsBelowTheRootBeginWithTheSeparator)
 
 TEST(DefaultPresetSearchTest, TheShippedPresetsGiveTheDefaultPreset)
 {
-    TestSupport::TempFolder root;
+    Kestavo::TestSupport::TempFolder root;
     fs::copy(fs::path(VELTRANE_SOURCE_DIR) / "data/presets", root.Path(),
              fs::copy_options::recursive);
     const std::string path = Find(root, "");
@@ -92,7 +92,7 @@ TEST(DefaultPresetSearchTest, TheShippedPresetsGiveTheDefaultPreset)
 
 TEST(DefaultPresetSearchTest, WithoutAFittingItemTheFactoryBankGivesItsFirstFile)
 {
-    TestSupport::TempFolder root;
+    Kestavo::TestSupport::TempFolder root;
     root.Write(std::string(kProduct) + "/Factory/Mono/.hidden", "x");
     root.Write(std::string(kProduct) + "/Factory/Mono/Thin", PresetBytes("Thin", "Mono"));
     // Without a featured list there is no bank search at all.
@@ -111,7 +111,7 @@ TEST(DefaultPresetSearchTest, WithoutAFittingItemTheFactoryBankGivesItsFirstFile
 
 TEST(DefaultPresetSearchTest, TheUsersOwnDefaultWinsForEveryBank)
 {
-    TestSupport::TempFolder root;
+    Kestavo::TestSupport::TempFolder root;
     root.Write(std::string(kProduct) + "/" + kFeatured, Featured({"Veltrane V2/Factory/Mono/T"}));
     const std::string user = JuceKestavoLib::GetDefaultPresetPath("");
     ASSERT_FALSE(user.empty());
@@ -131,7 +131,7 @@ TEST(DefaultPresetSearchTest, TheUsersOwnDefaultWinsForEveryBank)
 
 TEST(DefaultPresetSearchTest, BadListsAndFilesAreRefusedWithAReason)
 {
-    TestSupport::TempFolder root;
+    Kestavo::TestSupport::TempFolder root;
     Kestavo::TestSupport::LogCapture capture;
     JuceKestavoLib::PresetData preset;
     preset.id.name = "kept";

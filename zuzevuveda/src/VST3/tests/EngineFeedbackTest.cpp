@@ -15,7 +15,7 @@ namespace
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-constexpr int32 kBlock = 256;
+constexpr int32 kFeedbackBlock = 256;
 
 using TestSupport::DescriptorChange;
 
@@ -29,7 +29,7 @@ protected:
         {
             return;
         }
-        ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
+        ProcessSetup setup{kRealtime, kSample32, kFeedbackBlock, 48000.0};
         ASSERT_EQ(mController->setupProcessing(setup), kResultOk);
         mController->setActive(true);
         mManager = mController->GetPlugInsManager();
@@ -72,9 +72,9 @@ TEST_F(EngineFeedbackTest, EngineValuesReachTheParametersWithinTwoTicks)
     mController->AddParamListener(id, &heard);
 
     // The host automates the engine directly: only the engine knows the new value.
-    TestSupport::StereoBlock block(kBlock);
+    TestSupport::StereoBlock block(kFeedbackBlock);
     block.mChanges.Add(id, 0, 0.75);
-    ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk);
+    ASSERT_EQ(mController->process(block.Data(kFeedbackBlock)), kResultOk);
     block.mChanges.Clear();
     EXPECT_EQ(mController->GetParamValue(id), 0.25f);
 
@@ -84,7 +84,7 @@ TEST_F(EngineFeedbackTest, EngineValuesReachTheParametersWithinTwoTicks)
     {
         for (int b = 0; b < 4; ++b)
         {
-            ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk);
+            ASSERT_EQ(mController->process(block.Data(kFeedbackBlock)), kResultOk);
         }
         Tick();
         reached = mController->GetParamValue(id) == 0.75f;
@@ -96,7 +96,7 @@ TEST_F(EngineFeedbackTest, EngineValuesReachTheParametersWithinTwoTicks)
     {
         for (int b = 0; b < 4; ++b)
         {
-            mController->process(block.Data(kBlock));
+            mController->process(block.Data(kFeedbackBlock));
         }
         Tick();
     }
@@ -136,7 +136,7 @@ TEST_F(EngineFeedbackTest, StreamsAreHandedToTheParametersThatNameThem)
     duplicate.Commit();
     EXPECT_THROW(mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0), CException);
     // setupProcessing reports it and goes on.
-    ProcessSetup setup{kRealtime, kSample32, kBlock, 44100.0};
+    ProcessSetup setup{kRealtime, kSample32, kFeedbackBlock, 44100.0};
     EXPECT_EQ(mController->setupProcessing(setup), kResultOk);
     EXPECT_TRUE(
         mCapture.Contains("parameters", LogLevel::Error,

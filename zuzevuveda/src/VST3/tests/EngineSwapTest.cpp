@@ -24,7 +24,7 @@ namespace
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-constexpr int32 kBlock = 256;
+constexpr int32 kSwapBlock = 256;
 /** What a host's output buffer holds before a block: never part of the sound. */
 constexpr float kLeftByHost = 0.5f;
 
@@ -38,7 +38,7 @@ protected:
         {
             return;
         }
-        ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
+        ProcessSetup setup{kRealtime, kSample32, kSwapBlock, 48000.0};
         ASSERT_EQ(mController->setupProcessing(setup), kResultOk);
         mController->setActive(true);
         mManager = mController->GetPlugInsManager();
@@ -105,7 +105,7 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
         mManager->GetCachedEngineCount() + mManager->GetCollector().GetDestroyedCount();
 
     constexpr size_t kMaxBlocks = 4000;
-    std::vector<float> output(kMaxBlocks * kBlock, 0.0f);
+    std::vector<float> output(kMaxBlocks * kSwapBlock, 0.0f);
     std::atomic<size_t> blocks{0};
     std::atomic<size_t> failures{0};
     std::atomic<bool> stop{false};
@@ -113,7 +113,7 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
     std::thread audio(
         [&]
         {
-            TestSupport::StereoBlock block(kBlock);
+            TestSupport::StereoBlock block(kSwapBlock);
             while (!stop.load() && blocks.load() < kMaxBlocks)
             {
                 block.mEvents.mEvents.clear();
@@ -128,12 +128,13 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
                         block.mEvents.NoteOff(pitch);
                     }
                 }
-                if (mController->process(block.Data(kBlock)) != kResultOk)
+                if (mController->process(block.Data(kSwapBlock)) != kResultOk)
                 {
                     ++failures;
                 }
-                std::copy_n(block.mLeft.begin(), kBlock,
-                            output.begin() + static_cast<std::ptrdiff_t>(blocks.load() * kBlock));
+                std::copy_n(block.mLeft.begin(), kSwapBlock,
+                            output.begin() +
+                                static_cast<std::ptrdiff_t>(blocks.load() * kSwapBlock));
                 blocks.fetch_add(1);
                 // About real time, so the message thread sees the blocks go by.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -186,10 +187,10 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
     // No click beyond the fade: the largest step between samples after the swap stays in the
     // range of the steps before it (both engines sound together for a while), and no block is
     // silent while the notes are held.
-    const size_t settled = 100 * kBlock;
-    const size_t swapAt = swapBlock * kBlock;
-    const size_t end = released * kBlock;
-    ASSERT_GT(end, swapAt + 10 * kBlock);
+    const size_t settled = 100 * kSwapBlock;
+    const size_t swapAt = swapBlock * kSwapBlock;
+    const size_t end = released * kSwapBlock;
+    ASSERT_GT(end, swapAt + 10 * kSwapBlock);
     float stepBefore = 0.0f;
     for (size_t i = settled + 1; i < swapAt; ++i)
     {
@@ -204,8 +205,8 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
     EXPECT_LE(stepAfter, stepBefore * 3.0f + 1e-3f);
     for (size_t b = swapBlock; b < released; ++b)
     {
-        std::vector<float> one(output.begin() + static_cast<std::ptrdiff_t>(b * kBlock),
-                               output.begin() + static_cast<std::ptrdiff_t>((b + 1) * kBlock));
+        std::vector<float> one(output.begin() + static_cast<std::ptrdiff_t>(b * kSwapBlock),
+                               output.begin() + static_cast<std::ptrdiff_t>((b + 1) * kSwapBlock));
         EXPECT_GT(TestSupport::Rms(one, 0, one.size()), 0.0) << "block " << b;
     }
 }
@@ -214,8 +215,8 @@ TEST_F(EngineSwapTest, ARareHostTimesOutAndTheSwapCompletesLater)
 {
     mManager->SetTransitionKind(2);
     Prepare();
-    TestSupport::StereoBlock block(kBlock);
-    ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk); // marks the host processing
+    TestSupport::StereoBlock block(kSwapBlock);
+    ASSERT_EQ(mController->process(block.Data(kSwapBlock)), kResultOk); // marks the host processing
     BaseControllerTestAccess::SetSlotEngineChanged(*mController, 0, true);
     mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
     EXPECT_TRUE(
@@ -225,7 +226,7 @@ TEST_F(EngineSwapTest, ARareHostTimesOutAndTheSwapCompletesLater)
     // The next block takes the request up; blocks and the release timer finish it.
     for (int i = 0; i < 2000 && mController->GetSlotTransition(0).mSwapState.load() != 0; ++i)
     {
-        ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk);
+        ASSERT_EQ(mController->process(block.Data(kSwapBlock)), kResultOk);
         mController->ReleaseSwappedEngines();
     }
     EXPECT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 0);
@@ -239,8 +240,8 @@ TEST_F(EngineSwapTest, AFadeOutWaitsForTheAudioThreadOrGivesUp)
     EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 0);
 
     // A host that stops after one block: the request stays and the wait ends after 100 ms.
-    TestSupport::StereoBlock block(kBlock);
-    mController->process(block.Data(kBlock));
+    TestSupport::StereoBlock block(kSwapBlock);
+    mController->process(block.Data(kSwapBlock));
     const auto start = std::chrono::steady_clock::now();
     mController->FadeOutSlotAndWait(0);
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -250,7 +251,7 @@ TEST_F(EngineSwapTest, AFadeOutWaitsForTheAudioThreadOrGivesUp)
     // Blocks fade the slot out (5 ms) and mark it faded.
     for (int i = 0; i < 20; ++i)
     {
-        mController->process(block.Data(kBlock));
+        mController->process(block.Data(kSwapBlock));
     }
     EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 3);
 }
@@ -259,8 +260,9 @@ TEST_F(EngineSwapTest, LockingSlotZeroLocksEverySlotAndReReadsMultiCore)
 {
     mController->LockSlotsFromUI(true, 0);
     EXPECT_EQ(mManager->GetSlotLock(0).GetValue(), SlotLock::kOther);
-    TestSupport::StereoBlock block(kBlock);
-    EXPECT_EQ(mController->process(block.Data(kBlock)), kResultOk) << "a locked slot is skipped";
+    TestSupport::StereoBlock block(kSwapBlock);
+    EXPECT_EQ(mController->process(block.Data(kSwapBlock)), kResultOk)
+        << "a locked slot is skipped";
     const auto multiCore = mController->GetMandatoryParamId(18, 0);
     if (multiCore)
     {
@@ -294,8 +296,8 @@ TEST_F(EngineSwapTest, WithoutATransitionKindALoadKeepsTheEngineAndOnlyWaitsForT
 {
     mManager->SetTransitionKind(0);
     PlugInHandler* old = Playing();
-    TestSupport::StereoBlock block(kBlock);
-    ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk); // the host processes
+    TestSupport::StereoBlock block(kSwapBlock);
+    ASSERT_EQ(mController->process(block.Data(kSwapBlock)), kResultOk); // the host processes
     ASSERT_TRUE(
         mController->GetPresetManager()->RequestPresetLoad(PresetOf(*mController, "Kind0", 0.7f)));
     EXPECT_EQ(Playing(), old);
@@ -331,8 +333,8 @@ TEST_F(EngineSwapTest, ARequestOnTheMessageThreadDiscardsThePreparedEngineFirst)
     PlugInHandler* old = Playing();
     ASSERT_NE(Prepare(), nullptr);
     const size_t kept = KeptEngines(*mManager);
-    TestSupport::StereoBlock block(kBlock);
-    ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk);
+    TestSupport::StereoBlock block(kSwapBlock);
+    ASSERT_EQ(mController->process(block.Data(kSwapBlock)), kResultOk);
     ASSERT_TRUE(mController->GetPresetManager()->RequestPresetLoad(
         PresetOf(*mController, "Discard", 0.4f)));
     EXPECT_EQ(Playing(), old);
@@ -354,7 +356,7 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     const size_t kept = KeptEngines(*mManager);
 
     constexpr size_t kMaxBlocks = 4000;
-    std::vector<float> output(kMaxBlocks * kBlock, 0.0f);
+    std::vector<float> output(kMaxBlocks * kSwapBlock, 0.0f);
     std::atomic<size_t> blocks{0};
     std::atomic<size_t> failures{0};
     std::atomic<bool> stop{false};
@@ -363,7 +365,7 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     std::thread audio(
         [&]
         {
-            TestSupport::StereoBlock block(kBlock);
+            TestSupport::StereoBlock block(kSwapBlock);
             std::optional<Kestavo::TestSupport::AllocationCounter> counter;
             while (!stop.load() && blocks.load() < kMaxBlocks)
             {
@@ -386,12 +388,13 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
                 // A host hands buffers holding anything: every frame is the plug-in's to write.
                 std::fill(block.mLeft.begin(), block.mLeft.end(), kLeftByHost);
                 std::fill(block.mRight.begin(), block.mRight.end(), kLeftByHost);
-                if (mController->process(block.Data(kBlock)) != kResultOk)
+                if (mController->process(block.Data(kSwapBlock)) != kResultOk)
                 {
                     ++failures;
                 }
-                std::copy_n(block.mLeft.begin(), kBlock,
-                            output.begin() + static_cast<std::ptrdiff_t>(blocks.load() * kBlock));
+                std::copy_n(block.mLeft.begin(), kSwapBlock,
+                            output.begin() +
+                                static_cast<std::ptrdiff_t>(blocks.load() * kSwapBlock));
                 blocks.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -476,9 +479,9 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     EXPECT_EQ(KeptEngines(*mManager), kept + 1) << "the outgoing engine, once, never freed here";
 
     // No click: the largest step after the load stays in the range of the steps before it.
-    const size_t settled = 100 * kBlock;
-    const size_t loadAt = loadBlock * kBlock;
-    const size_t end = released * kBlock;
+    const size_t settled = 100 * kSwapBlock;
+    const size_t loadAt = loadBlock * kSwapBlock;
+    const size_t end = released * kSwapBlock;
     float stepBefore = 0.0f;
     for (size_t i = settled + 1; i < loadAt; ++i)
     {
@@ -500,14 +503,14 @@ TEST_F(EngineSwapTest, ALoadFromAnotherThreadExchangesTheEngineAtABlockBoundaryW
     for (size_t i = settled + 2; i < end; ++i)
     {
         const float bend = std::fabs(output[i] - 2.0f * output[i - 1] + output[i - 2]);
-        if (i % kBlock >= 2)
+        if (i % kSwapBlock >= 2)
         {
             bendWithin = std::max(bendWithin, bend);
         }
         else if (i >= loadAt && bend > bendAtBoundaries)
         {
             bendAtBoundaries = bend;
-            worstBoundary = i / kBlock;
+            worstBoundary = i / kSwapBlock;
         }
     }
     EXPECT_GT(bendWithin, 0.0f);

@@ -137,7 +137,7 @@ private:
 };
 
 /** A standalone host that keeps every message as (kind, bytes). */
-class RecordingStandaloneHost : public IStandaloneHostListener
+class EventsStandaloneHost : public IStandaloneHostListener
 {
 public:
     void OnStandaloneHostMessage(int32_t kind, const void* data, size_t size) override
@@ -472,7 +472,7 @@ TEST_F(HardwareEventsTest, TheGlobalInputChannelWaitsForTheStandaloneHost)
 {
     Set("GlobalInputMidiChannel", Item(3, 17), ChangeSource::kController);
     Set("GlobalInputMidiChannel", Item(5, 17), ChangeSource::kHost);
-    RecordingStandaloneHost host;
+    EventsStandaloneHost host;
     mController->SetStandaloneHost(&host);
     EXPECT_EQ(host.OfKind(14), (std::vector<std::vector<uint8_t>>{{5}}));
     // Attached, the next change reaches it at once.

@@ -12,6 +12,7 @@
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
+#include "EditorShots.h"
 #include "GLTestWindow.h"
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoProcessor/ProcessDataManager.h"
@@ -2158,31 +2159,6 @@ std::string ReadText(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-/** Writes a picture to $VELTRANE_SHOT_DIR/fileName when that variable names a folder, to be
-    looked at by eye; without it the tests write nothing. */
-void KeepShot(const juce::Image& picture, const juce::String& fileName)
-{
-    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
-    if (shots == nullptr)
-    {
-        return;
-    }
-    const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
-    target.deleteFile();
-    juce::FileOutputStream out(target);
-    juce::PNGImageFormat().writeImageToStream(picture, out);
-}
-
-/** The component painted whole over black: the test roots paint nothing of their own. */
-juce::Image PaintOnBlack(juce::Component& component)
-{
-    juce::Image shot(juce::Image::RGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g(shot);
-    g.fillAll(juce::Colours::black);
-    component.paintEntireComponent(g, false);
-    return shot;
 }
 
 /** A snapshot over black, for pictures whose transparent parts should read as background. */

@@ -175,9 +175,11 @@ protected:
     Kestavo::TestSupport::TempFolder mFolder;
 };
 
-constexpr auto kLeft = juce::ModifierKeys::leftButtonModifier;
-constexpr auto kShift = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier;
-constexpr auto kCtrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+constexpr auto kLeftClick = juce::ModifierKeys::leftButtonModifier;
+constexpr auto kShiftClick =
+    juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier;
+constexpr auto kCtrlClick =
+    juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
 
 struct ClickCase
 {
@@ -274,16 +276,18 @@ TEST_F(MacroContentPanelTest, ClicksSelectRowsAsATableOfSequencesSays)
     panel->RefreshDestinations();
     const std::vector<ClickCase> cases = {
         {"plain click leaves only the clicked row",
-         {{1, kLeft}, {2, kCtrl}, {3, kLeft}},
+         {{1, kLeftClick}, {2, kCtrlClick}, {3, kLeftClick}},
          {false, false, true, false}},
         {"a plain click on the selected row toggles it off",
-         {{3, kLeft}, {1, kCtrl}, {2, kCtrl}, {3, kLeft}},
+         {{3, kLeftClick}, {1, kCtrlClick}, {2, kCtrlClick}, {3, kLeftClick}},
          {false, false, false, false}},
         {"shift selects the range from the anchor",
-         {{1, kLeft}, {4, kShift}},
+         {{1, kLeftClick}, {4, kShiftClick}},
          {true, true, true, true}},
-        {"shift upward from the anchor", {{3, kLeft}, {2, kShift}}, {false, true, true, false}},
-        {"ctrl adds a row", {{1, kLeft}, {3, kCtrl}}, {true, false, true, false}},
+        {"shift upward from the anchor",
+         {{3, kLeftClick}, {2, kShiftClick}},
+         {false, true, true, false}},
+        {"ctrl adds a row", {{1, kLeftClick}, {3, kCtrlClick}}, {true, false, true, false}},
     };
     for (const ClickCase& row : cases)
     {
@@ -305,7 +309,7 @@ TEST_F(MacroContentPanelTest, ClicksSelectRowsAsATableOfSequencesSays)
     {
         r.mButton->SetToggleState(false);
     }
-    Click(*panel->GetRows()[0].mButton, juce::ModifierKeys(kLeft));
+    Click(*panel->GetRows()[0].mButton, juce::ModifierKeys(kLeftClick));
     const juce::KeyPress selectAll('a', juce::ModifierKeys::ctrlModifier, 'a');
     EXPECT_TRUE(panel->keyPressed(selectAll));
     EXPECT_EQ(Selection(*panel), std::vector<bool>(4, false));
@@ -421,7 +425,7 @@ TEST_F(MacroContentPanelTest, TheAddDestinationToggleStartsAndEndsAssignMode)
         opened.clear();
         closed = 0;
         panel->setVisible(true);
-        Click(add, juce::ModifierKeys(kLeft));
+        Click(add, juce::ModifierKeys(kLeftClick));
         EXPECT_TRUE(add.GetToggleState());
         EXPECT_TRUE(Manager().IsMapAssignMode());
         EXPECT_FLOAT_EQ(mController->GetParamValue(assign), 1.0f);
@@ -429,7 +433,7 @@ TEST_F(MacroContentPanelTest, TheAddDestinationToggleStartsAndEndsAssignMode)
         switch (end)
         {
             case End::Click:
-                Click(add, juce::ModifierKeys(kLeft));
+                Click(add, juce::ModifierKeys(kLeftClick));
                 break;
             case End::Slot:
                 CallSlot(*panel, "QuitAssignMode");
@@ -568,8 +572,8 @@ TEST_F(MacroContentPanelTest, DraggingAnEnvelopePointIsOneGestureOnTheRowMinimum
     auto event = [&](juce::Component& on)
     {
         return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                                juce::ModifierKeys(kLeft), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
-                                now, at, now, 1, false);
+                                juce::ModifierKeys(kLeftClick), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on,
+                                &on, now, at, now, 1, false);
     };
     const auto minimum = static_cast<int32_t>(Family()->minValueIds[1]);
     mController->SetUndoActive(true, true);

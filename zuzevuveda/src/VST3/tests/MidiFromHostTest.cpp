@@ -465,7 +465,7 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 /** The controller as Ableton Live loads it directly. */
-class LiveController : public TestSupport::TestController
+class MidiLiveController : public TestSupport::TestController
 {
 protected:
     std::string GetHostExecutablePath() const override { return "/opt/Ableton/Live 11 Suite"; }
@@ -475,7 +475,7 @@ protected:
 TEST_F(MidiFromHostTest, AbletonLiveLoadedDirectlyIsNotAskedToRefreshItsMapping)
 {
     TestSupport::FakeHost live("Live");
-    auto* controller = new LiveController();
+    auto* controller = new MidiLiveController();
     ASSERT_EQ(controller->initialize(live.AsContext()), kResultOk);
     controller->setComponentHandler(&live);
     ASSERT_EQ(controller->GetHostKind(), HostKind::kAbletonLive);

@@ -31,7 +31,7 @@ std::string Utf16(const char16* text)
     return result;
 }
 
-std::string Bytes(const TUID id)
+std::string TuidBytes(const TUID id)
 {
     return std::string(id, sizeof(TUID));
 }
@@ -124,7 +124,7 @@ TEST(ModuleEntryTest, FactoryDescribesTheInstrumentAndItsCompatibilityClass)
     ASSERT_TRUE(factory3);
     PClassInfo2 info;
     ASSERT_EQ(factory3->getClassInfo2(0, &info), kResultOk);
-    EXPECT_EQ(Bytes(info.cid), "vtsKVASIVel2Proc");
+    EXPECT_EQ(TuidBytes(info.cid), "vtsKVASIVel2Proc");
     EXPECT_STREQ(info.category, "Audio Module Class");
     EXPECT_STREQ(info.name, "Veltrane V2");
     EXPECT_EQ(info.cardinality, PClassInfo::kManyInstances);
@@ -203,7 +203,7 @@ TEST(ModuleEntryTest, CompatibilityObjectAnswersOnlyItsInterfaces)
     EXPECT_EQ(compatibility->queryInterface(Vst::IAudioProcessor::iid, &object), kNoInterface);
     EXPECT_EQ(object, nullptr);
 
-    TestSupport::LogCapture capture;
+    Kestavo::TestSupport::LogCapture capture;
     EXPECT_EQ(compatibility->getCompatibilityJSON(nullptr), kResultFalse);
     EXPECT_TRUE(capture.Contains("parameters", LogLevel::Error,
                                  "[VST2 -> VST3] Failed to open the stream"));
@@ -216,7 +216,7 @@ TEST(ModuleEntryTest, CompatibilityObjectAnswersOnlyItsInterfaces)
 
 TEST(ModuleEntryTest, ThrowingCreateFunctionGivesNoInstance)
 {
-    TestSupport::LogCapture capture;
+    Kestavo::TestSupport::LogCapture capture;
     auto* factory = new PluginFactory(PFactoryInfo("v", "u", "e", 16), nullptr);
     const TUID id = {'t', 'h', 'r', 'o', 'w', 's'};
     factory->RegisterClass(PClassInfo2(id, 1, "Audio Module Class", "x", 0, "", "", "", ""),

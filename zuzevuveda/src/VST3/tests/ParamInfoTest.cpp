@@ -18,6 +18,7 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 using namespace Steinberg;
+using TestSupport::ShippedParamId;
 
 /** A host that counts the restart requests it receives. */
 class RestartCountingHost : public TestSupport::FakeHost
@@ -78,16 +79,11 @@ protected:
     std::unique_ptr<ScopedMessageThreadAccess> mAccess;
 };
 
-ParamId Id(std::string_view name)
-{
-    return GetParamIdByName(BaseController::kOwnInstrumentId, 0, name)
-        .value_or(BaseController::kNoParam);
-}
 } // namespace
 
 TEST_F(ParamInfoTest, ATitleChangeReachesTheHostOnce)
 {
-    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId cutoff = ShippedParamId("VcfCutoff");
     ASSERT_FALSE(IsInternalParamId(cutoff));
     const std::string original = HostTitle(cutoff);
     ASSERT_FALSE(original.empty());
@@ -109,7 +105,7 @@ TEST_F(ParamInfoTest, ATitleChangeReachesTheHostOnce)
     EXPECT_EQ(mHost.mRestarts.size(), 2u);
 
     // Internal parameters are not the host's: renamed without a restart request.
-    const ParamId channel = Id("MIDI Channel");
+    const ParamId channel = ShippedParamId("MIDI Channel");
     ASSERT_TRUE(IsInternalParamId(channel));
     mController->SetParamTitle(channel, "Channel");
     EXPECT_EQ(mController->FindParamOrNull(channel)->GetName(), "Channel");
@@ -123,7 +119,7 @@ TEST_F(ParamInfoTest, ATitleChangeReachesTheHostOnce)
 
 TEST_F(ParamInfoTest, WhatAnInstanceChangesIsReadByItsHostAlone)
 {
-    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId cutoff = ShippedParamId("VcfCutoff");
     ASSERT_FALSE(IsInternalParamId(cutoff));
     auto* other = new TestSupport::TestController();
     RestartCountingHost otherHost;
@@ -162,7 +158,7 @@ TEST_F(ParamInfoTest, WhatAnInstanceChangesIsReadByItsHostAlone)
 
 TEST_F(ParamInfoTest, AHostThreadReadsWholeTitlesWhileTheyAreRenamed)
 {
-    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId cutoff = ShippedParamId("VcfCutoff");
     const std::string original = HostTitle(cutoff);
     // Longer than a string's inline buffer, so that a rename replaces its storage.
     const std::string renamed = "The brightness of the whole filter section";
@@ -207,7 +203,7 @@ TEST_F(ParamInfoTest, ReadsOutsideTheHostListAreRefused)
     EXPECT_EQ(mController->getParameterInfo(count - 1, info), kResultOk);
     EXPECT_EQ(info.id, static_cast<Vst::ParamID>(count - 1));
 
-    const ParamId channel = Id("MIDI Channel");
+    const ParamId channel = ShippedParamId("MIDI Channel");
     ASSERT_TRUE(IsInternalParamId(channel));
     for (const Vst::ParamID tag : {static_cast<Vst::ParamID>(count), MakeVstParamId(1, 0),
                                    static_cast<Vst::ParamID>(channel), Vst::ParamID{0xFFFFFFFFu}})
@@ -242,7 +238,7 @@ TEST_F(ParamInfoTest, ReadsOfNoParameterAndOfAnInternalFloat)
     EXPECT_EQ(mController->GetParamValueAndModified(MakeVstParamId(3, 0), modified), -1.0f);
     EXPECT_TRUE(modified);
 
-    const ParamId channel = Id("MIDI Channel");
+    const ParamId channel = ShippedParamId("MIDI Channel");
     ASSERT_TRUE(IsInternalParamId(channel));
     std::int32_t size = 0;
     const void* data = nullptr;

@@ -66,7 +66,7 @@ bool HasMagenta(const juce::Image& picture)
     return false;
 }
 
-juce::Image PaintOnBlack(juce::Component& component)
+juce::Image SelectorShotOnBlack(juce::Component& component)
 {
     juce::Image shot(juce::Image::RGB, component.getWidth(), component.getHeight(), true);
     juce::Graphics g(shot);
@@ -130,7 +130,7 @@ TEST_F(ParamSelectorTest, TheArrowIsDrawnOnlyWithAColourOnADefinedClickableParam
         {
             selector->SetParamDefinedFlag(false);
         }
-        const juce::Image picture = PaintOnBlack(*selector);
+        const juce::Image picture = SelectorShotOnBlack(*selector);
         EXPECT_EQ(HasMagenta(picture), row.mArrow);
         if (row.mArrow)
         {

@@ -18,15 +18,10 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 using namespace Steinberg;
+using TestSupport::BrowserOf;
 
 constexpr const char* kPlaylistKey = "__STATE__RESERVED__PL";
 constexpr const char* kUuidKey = "__STATE__RESERVED__PL__UUID";
-
-JuceKestavoLib::PresetBrowserController* BrowserOf(BaseController& controller)
-{
-    auto* manager = dynamic_cast<JuceKestavoLib::PresetManagerBase*>(controller.GetPresetManager());
-    return manager != nullptr ? manager->GetPresetBrowserController() : nullptr;
-}
 
 class PlaylistStateTest : public TestSupport::ControllerFixture
 {

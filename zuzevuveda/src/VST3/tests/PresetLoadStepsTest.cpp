@@ -52,9 +52,9 @@ namespace fs = std::filesystem;
 using JuceKestavoLib::PresetData;
 using Kestavo::TestSupport::RecordingOutputHWManager;
 
-constexpr int64_t kMs = 1000000;
+constexpr int64_t kStepsClockMs = 1000000;
 
-std::string ReadText(const std::string& path)
+std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -109,7 +109,7 @@ protected:
     void SetUp() override
     {
         const std::string resources = std::string(VELTRANE_BUNDLE_DIR) + "/Contents/Resources";
-        std::string description = ReadText(resources + "/veltrane_vst3.xml");
+        std::string description = ReadFileBytes(resources + "/veltrane_vst3.xml");
         const size_t internal = description.find("<internal>");
         ASSERT_NE(internal, std::string::npos);
         description.insert(internal + 10, R"(
@@ -117,7 +117,7 @@ protected:
         <param name="TestSample" transmittedtoprocessor="0" datasize="290"/>
         <param name="TestSamplePath" transmittedtoprocessor="0" savedinpreset="0" datasize="256"/>)");
         mBundle.Write("Contents/Resources/veltrane_vst3.xml", description);
-        std::string actions = ReadText(resources + "/veltrane_vst3_actions.xml");
+        std::string actions = ReadFileBytes(resources + "/veltrane_vst3_actions.xml");
         const size_t end = actions.rfind("</rootnode>");
         ASSERT_NE(end, std::string::npos);
         actions.insert(end, R"(<preset_parameters_lock lock="VerbLock">
@@ -192,7 +192,7 @@ protected:
         return path;
     }
 
-    void At(int64_t ms) { mNow = kStart + ms * kMs; }
+    void At(int64_t ms) { mNow = kStart + ms * kStepsClockMs; }
 
     std::vector<std::string> ShownPresets()
     {
@@ -207,7 +207,7 @@ protected:
         return shown;
     }
 
-    static constexpr int64_t kStart = 1000000 * kMs;
+    static constexpr int64_t kStart = 1000000 * kStepsClockMs;
     int64_t mNow = kStart;
     OwnDescriptions mOwnDescriptions;
     Kestavo::TestSupport::LogCapture mCapture;

@@ -22,7 +22,7 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr int kBlock = 256;
+constexpr int kPreviewBlock = 256;
 
 /** Serves https addresses from local files: "https://previews.test/<name>" is <folder>/<name>. */
 class LocalFileSource : public IPreviewStreamSource
@@ -94,7 +94,7 @@ protected:
     {
         auto player = std::make_unique<PreviewStreamPlayer>(
             std::make_unique<LocalFileSource>(sFolder->Path().string(), &mOpened));
-        player->Prepare(kBlock);
+        player->Prepare(kPreviewBlock);
         return player;
     }
 
@@ -111,13 +111,13 @@ protected:
                                    std::vector<std::vector<float>>* keep = nullptr,
                                    float fill = 0.0f)
     {
-        std::vector<std::vector<float>> buffers(channels, std::vector<float>(kBlock, fill));
+        std::vector<std::vector<float>> buffers(channels, std::vector<float>(kPreviewBlock, fill));
         std::vector<float*> outputs;
         for (auto& buffer : buffers)
         {
             outputs.push_back(buffer.data());
         }
-        player.MixInto(outputs.data(), channels, kBlock);
+        player.MixInto(outputs.data(), channels, kPreviewBlock);
         std::vector<double> energy;
         for (const auto& buffer : buffers)
         {
@@ -199,7 +199,7 @@ TEST_F(PreviewStreamPlayerTest, MonoOutputsHearBothChannelsAtHalfLevel)
         std::vector<std::vector<float>> narrow;
         Mix(*stereo, 2, &wide);
         Mix(*mono, 1, &narrow);
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < kPreviewBlock; ++i)
         {
             ASSERT_NEAR(narrow[0][i], 0.5f * (wide[0][i] + wide[1][i]), 1e-6f)
                 << "block " << block << " sample " << i;
@@ -275,11 +275,11 @@ TEST_F(PreviewStreamPlayerTest, StartsFromTwoThreadsWhileTheAudioThreadMixesDoNo
     std::thread audio(
         [&]
         {
-            std::vector<float> left(kBlock), right(kBlock);
+            std::vector<float> left(kPreviewBlock), right(kPreviewBlock);
             float* outputs[2] = {left.data(), right.data()};
             while (!stop.load())
             {
-                player->MixInto(outputs, 2, kBlock);
+                player->MixInto(outputs, 2, kPreviewBlock);
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });

@@ -14,7 +14,7 @@ namespace
 {
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
-constexpr const char* kInstrument = "SlotInstrument";
+constexpr const char* kSlotInstrumentName = "SlotInstrument";
 
 // The slot GUI: a specific toolbar of width toolbarWidth and height toolbarHeight (children
 // reaching x = 130, or none), the settings panel, and optionally the two colour constants.
@@ -96,8 +96,8 @@ protected:
 TEST_F(SlotViewsTest, AToolbarAsWideAsItsPlaceMovesThere)
 {
     JucedViewComp& root = MainGui();
-    WriteSlotGui(kInstrument, SlotGui(200, 40, true, true));
-    ASSERT_TRUE(mController->BuildSlotUI(1, kInstrument, false, false)) << mCapture.Dump();
+    WriteSlotGui(kSlotInstrumentName, SlotGui(200, 40, true, true));
+    ASSERT_TRUE(mController->BuildSlotUI(1, kSlotInstrumentName, false, false)) << mCapture.Dump();
     SmartComponent* place = root.FindChildByName("Slot 1 Toolbar_Specific", true);
     SmartComponent* toolbar = place->FindChildByName("Toolbar_Specific", false);
     ASSERT_NE(toolbar, nullptr);
@@ -141,9 +141,9 @@ TEST_F(SlotViewsTest, ToolbarPlacementEdgeCases)
         SCOPED_TRACE(row.mName);
         mCapture.Clear();
         JucedViewComp& root = MainGui(row.mPlaceHeight);
-        WriteSlotGui(kInstrument,
+        WriteSlotGui(kSlotInstrumentName,
                      SlotGui(row.mToolbarWidth, row.mToolbarHeight, row.mChildren, true));
-        EXPECT_EQ(mController->BuildSlotUI(1, kInstrument, false, false), row.mResult);
+        EXPECT_EQ(mController->BuildSlotUI(1, kSlotInstrumentName, false, false), row.mResult);
         SmartComponent* place = root.FindChildByName("Slot 1 Toolbar_Specific", true);
         SmartComponent* toolbar = place->FindChildByName("Toolbar_Specific", false);
         ASSERT_NE(toolbar, nullptr);
@@ -158,8 +158,8 @@ TEST_F(SlotViewsTest, ToolbarPlacementEdgeCases)
 TEST_F(SlotViewsTest, AMissingColourConstantIsLoggedAndSkipsTheColours)
 {
     MainGui();
-    WriteSlotGui(kInstrument, SlotGui(200, 40, true, false));
-    EXPECT_TRUE(mController->BuildSlotUI(1, kInstrument, false, false));
+    WriteSlotGui(kSlotInstrumentName, SlotGui(200, 40, true, false));
+    EXPECT_TRUE(mController->BuildSlotUI(1, kSlotInstrumentName, false, false));
     EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Error, "BROWSER_SPEC_COLOR_1"));
 }
 
@@ -180,15 +180,15 @@ TEST_F(SlotViewsTest, BrokenOrMissingSlotGuisAnswerFalse)
     EXPECT_FALSE(mController->BuildSlotUI(1, "Missing", false, false));
     // The main GUI keeps working.
     EXPECT_NE(root.FindChildByName("Slot 1 Toolbar_Specific", true), nullptr);
-    WriteSlotGui(kInstrument, SlotGui(200, 40, true, true));
-    EXPECT_TRUE(mController->BuildSlotUI(1, kInstrument, false, false));
+    WriteSlotGui(kSlotInstrumentName, SlotGui(200, 40, true, true));
+    EXPECT_TRUE(mController->BuildSlotUI(1, kSlotInstrumentName, false, false));
 }
 
 TEST_F(SlotViewsTest, AMainGuiWithoutSlotViewBuildsNothing)
 {
     MainGui(40, false);
-    WriteSlotGui(kInstrument, SlotGui(200, 40, true, true));
-    EXPECT_FALSE(mController->BuildSlotUI(1, kInstrument, false, false));
+    WriteSlotGui(kSlotInstrumentName, SlotGui(200, 40, true, true));
+    EXPECT_FALSE(mController->BuildSlotUI(1, kSlotInstrumentName, false, false));
     EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Error,
                                   "The GUI file does not contain any instrument View"));
 }
@@ -196,8 +196,8 @@ TEST_F(SlotViewsTest, AMainGuiWithoutSlotViewBuildsNothing)
 TEST_F(SlotViewsTest, UnloadingGivesThePiecesBackAndLeavesNothingConnected)
 {
     JucedViewComp& root = MainGui();
-    WriteSlotGui(kInstrument, SlotGui(200, 40, true, true));
-    ASSERT_TRUE(mController->BuildSlotUI(1, kInstrument, false, false));
+    WriteSlotGui(kSlotInstrumentName, SlotGui(200, 40, true, true));
+    ASSERT_TRUE(mController->BuildSlotUI(1, kSlotInstrumentName, false, false));
     SmartComponent* b1 = mController->GetUIBuilder(1).FindRegisteredComponent("b1");
     ASSERT_NE(b1, nullptr);
     int pings = 0;
@@ -226,8 +226,8 @@ TEST_F(SlotViewsTest, UnloadingGivesThePiecesBackAndLeavesNothingConnected)
 TEST_F(SlotViewsTest, AMissingSlotViewKeepsTheBuilder)
 {
     JucedViewComp& root = MainGui();
-    WriteSlotGui(kInstrument, SlotGui(200, 40, true, true));
-    ASSERT_TRUE(mController->BuildSlotUI(1, kInstrument, false, false));
+    WriteSlotGui(kSlotInstrumentName, SlotGui(200, 40, true, true));
+    ASSERT_TRUE(mController->BuildSlotUI(1, kSlotInstrumentName, false, false));
     SmartComponent* view = root.FindChildByName("Slot 1 View", true);
     root.DeleteSmartChild(view);
     mController->UnloadSlotUI(1, true);

@@ -23,6 +23,7 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 using namespace Steinberg;
+using TestSupport::ShippedParamId;
 
 std::string PreferencesPath()
 {
@@ -47,11 +48,6 @@ public:
     PreferencesFile& operator=(const PreferencesFile&) = delete;
 };
 
-ParamId Id(std::string_view name)
-{
-    return GetParamIdByName(BaseController::kOwnInstrumentId, 0, name)
-        .value_or(BaseController::kNoParam);
-}
 } // namespace
 
 TEST(StartupTest, InitializeRunsItsStepsInOrder)
@@ -170,13 +166,14 @@ TEST(StartupTest, PreferenceParametersComeBackFromThePreferencesFile)
     ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
     {
         ScopedMessageThreadAccess access;
-        EXPECT_FLOAT_EQ(controller->GetParamValue(Id("MIDI Channel")), 1.0f);
+        EXPECT_FLOAT_EQ(controller->GetParamValue(ShippedParamId("MIDI Channel")), 1.0f);
         // 17 channel names: a value of 1.0 is the last index, not one past it.
         EXPECT_EQ(controller->GetMidiChannelIndex(), 16);
         // Not a preference parameter: the preset's value stays.
-        EXPECT_NE(controller->GetParamValue(Id("VcfCutoff")), 0.1f);
+        EXPECT_NE(controller->GetParamValue(ShippedParamId("VcfCutoff")), 0.1f);
 
-        controller->SetParamValue(ChangeSource::kController, Id("MIDI Channel"), ParamValue(0.5f));
+        controller->SetParamValue(ChangeSource::kController, ShippedParamId("MIDI Channel"),
+                                  ParamValue(0.5f));
     }
     controller->terminate();
 

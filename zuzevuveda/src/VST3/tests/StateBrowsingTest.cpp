@@ -23,20 +23,15 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 using namespace Steinberg;
+using TestSupport::BrowserOf;
 namespace fs = std::filesystem;
 
 constexpr const char* kLikedKey = "__STATE__RESERVED__LIKED";
 constexpr const char* kStageViewKey = "__STATE__RESERVED__STAGE_VIEW";
 constexpr const char* kBank = "Browsing State Bank";
 
-JuceKestavoLib::PresetBrowserController* BrowserOf(BaseController& controller)
-{
-    auto* manager = dynamic_cast<JuceKestavoLib::PresetManagerBase*>(controller.GetPresetManager());
-    return manager != nullptr ? manager->GetPresetBrowserController() : nullptr;
-}
-
 /** A controller whose hardware manager records what it is shown. */
-class HardwareController : public TestSupport::TestController
+class BrowsingHardwareController : public TestSupport::TestController
 {
 public:
     std::unique_ptr<JuceKestavoLib::IOutputHWManager> CreateOutputHWManager() override
@@ -309,7 +304,7 @@ TEST_F(BrowsingStateTest, WithoutABrowserTheSoundIsRestoredAndTheBrowsingEntries
 TEST_F(BrowsingStateTest, TheHardwareIsShownTheRestoredPresetOncePerRestore)
 {
     const std::string chunk = ChunkWith({});
-    auto other = owned(new HardwareController());
+    auto other = owned(new BrowsingHardwareController());
     ASSERT_EQ(other->initialize(mHost.AsContext()), kResultOk);
     ASSERT_NE(other->mHardware, nullptr);
     JuceKestavoLib::PresetData read;

@@ -34,7 +34,7 @@ std::string ReadAll(IBStream& stream)
 }
 
 /** A stream holding exactly these bytes, positioned at its start. */
-IPtr<MemoryStream> StreamOf(const std::string& bytes)
+IPtr<MemoryStream> StreamOfBytes(const std::string& bytes)
 {
     auto stream = owned(new MemoryStream());
     int32 written = 0;
@@ -181,7 +181,7 @@ TEST_P(StatePendingTest, TheHostStateWinsOverAPresetStillLoading)
                   "Load 'Clicked' Step 1 Async");
     }
 
-    auto stream = StreamOf(state);
+    auto stream = StreamOfBytes(state);
     EXPECT_EQ(mController->setState(stream), kResultOk) << mCapture.Dump();
     EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.5f);
     EXPECT_EQ(Manager().GetCurrentPreset()->id.name, stateName);
@@ -219,7 +219,7 @@ TEST_F(StateChunkTest, AStateThatCannotBeAppliedIsRefusedAndChangesNothing)
     mController->SetParamValue(ChangeSource::kController, Id("Violin"), ParamValue(0.5f));
     JuceKestavoLib::PresetData newer;
     {
-        auto stream = StreamOf(StateWithCutoff(0.8f));
+        auto stream = StreamOfBytes(StateWithCutoff(0.8f));
         ASSERT_EQ(mController->readState(stream, newer), kResultOk);
     }
     newer.id.instrumentVersion = "2.14.0"; // saved by a newer version of the plug-in
@@ -328,7 +328,7 @@ TEST_F(StateChunkTest, AStateGoesBackIntoAFreshControllerWhole)
     auto other = owned(new TestSupport::TestController());
     ASSERT_EQ(other->initialize(mHost.AsContext()), kResultOk);
     EXPECT_NE(other->GetParamValue(Id("VcfCutoff")), 0.2f);
-    auto stream = StreamOf(state);
+    auto stream = StreamOfBytes(state);
     ASSERT_EQ(other->setState(stream), kResultOk) << mCapture.Dump();
     EXPECT_TRUE(other->IsStateRestored());
     for (int32 i = 0; i < mController->getParameterCount(); ++i)
@@ -354,7 +354,7 @@ TEST_F(StateChunkTest, APresetWithoutBankIsSavedAsState)
 {
     mController->SetPresetManager(std::make_unique<MinimalPresetManager>(
         [](const JuceKestavoLib::PresetData&) { return true; }));
-    auto stream = StreamOf(StateWithCutoff(0.3f));
+    auto stream = StreamOfBytes(StateWithCutoff(0.3f));
     JuceKestavoLib::PresetData read;
     ASSERT_EQ(mController->readState(stream, read), kResultOk);
     EXPECT_EQ(read.id.name, "STATE");
@@ -390,7 +390,7 @@ TEST_F(StateChunkTest, TheStateIsFoundWhereHostsPutIt)
     for (const Row& row : rows)
     {
         mController->SetParamValue(ChangeSource::kController, Id("VcfCutoff"), ParamValue(0.5f));
-        auto stream = StreamOf(row.bytes);
+        auto stream = StreamOfBytes(row.bytes);
         EXPECT_EQ(mController->setState(stream), row.result) << row.name;
         EXPECT_FLOAT_EQ(Cutoff(), row.cutoff) << row.name;
     }
@@ -405,7 +405,7 @@ TEST_F(StateChunkTest, DamagedOrForeignStreamsChangeNothing)
     std::string huge = state;
     JuceKestavoLib::PresetData parsed;
     {
-        auto stream = StreamOf(state);
+        auto stream = StreamOfBytes(state);
         ASSERT_EQ(mController->readState(stream, parsed), kResultOk);
     }
     const std::string firstKey = parsed.parameters.begin()->first;
@@ -438,7 +438,7 @@ TEST_F(StateChunkTest, DamagedOrForeignStreamsChangeNothing)
     for (const Row& row : rows)
     {
         mCapture.Clear();
-        auto stream = StreamOf(row.bytes);
+        auto stream = StreamOfBytes(row.bytes);
         EXPECT_EQ(mController->setState(stream), row.result) << row.name;
         EXPECT_FLOAT_EQ(Cutoff(), 0.5f) << row.name;
         if (row.logged != nullptr)

@@ -15,7 +15,7 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr int64_t kMs = 1000000;
+constexpr int64_t kUndoClockMs = 1000000;
 
 /** Parameters as plain values, and a preset side with a browser that loads from its files. */
 class FakeTarget : public IUndoTarget
@@ -85,7 +85,7 @@ public:
     bool mBrowser = true;
 };
 
-class CountingListener : public IUndoSystem::Listener
+class CountingUndoListener : public IUndoSystem::Listener
 {
 public:
     void OnUndoSystemChanged() override { ++mCalls; }
@@ -109,7 +109,7 @@ protected:
     /** Records id going from its current value to value, at time `at` ms. */
     void Edit(int64_t at, ParamId id, float value)
     {
-        mNow = kStart + at * kMs;
+        mNow = kStart + at * kUndoClockMs;
         const auto found = mTarget.mValues.find(id);
         const ParamValue old = found != mTarget.mValues.end() ? found->second : ParamValue(0.0f);
         mTarget.mValues[id] = ParamValue(value);
@@ -117,7 +117,7 @@ protected:
             std::make_unique<ParameterUndoableChange>(id, old, ParamValue(value), mTarget));
     }
 
-    void At(int64_t at) { mNow = kStart + at * kMs; }
+    void At(int64_t at) { mNow = kStart + at * kUndoClockMs; }
 
     float Value(ParamId id) { return mTarget.mValues[id].GetFloat(); }
 
@@ -131,7 +131,7 @@ protected:
         }
     }
 
-    static constexpr int64_t kStart = 1000000 * kMs; // well past every window
+    static constexpr int64_t kStart = 1000000 * kUndoClockMs; // well past every window
     int64_t mNow = kStart;
     std::deque<std::function<void()>> mPosted;
     FakeTarget mTarget;
@@ -446,7 +446,7 @@ TEST_F(UndoSystemTest, AFailedPresetStepLeavesTheHistoryUsable)
 
 TEST_F(UndoSystemTest, AChangeThatIsNotReadyIsRetriedFromTheMessageLoop)
 {
-    CountingListener listener;
+    CountingUndoListener listener;
     mUndo.mListeners.insert(&listener);
     int attempts = 0;
     mUndo.AddLambdaChange([] { return true; }, [&attempts] { return ++attempts == 3; }, "Slow");
@@ -471,7 +471,7 @@ TEST_F(UndoSystemTest, AContinuationAfterDestructionDoesNothing)
         UndoSystem undo([this] { return mNow; },
                         [&posted](std::function<void()> f) { posted.push_back(std::move(f)); });
         undo.AddLambdaChange([] { return true; }, [] { return false; }, "Never");
-        mNow += 1000 * kMs;
+        mNow += 1000 * kUndoClockMs;
         undo.Undo();
         ASSERT_EQ(posted.size(), 1u);
     }
@@ -494,7 +494,7 @@ TEST_F(UndoSystemTest, TheHistoryIsBounded)
 
 TEST_F(UndoSystemTest, ListenersAreToldOnceEach)
 {
-    CountingListener listener;
+    CountingUndoListener listener;
     mUndo.mListeners.insert(&listener);
     mUndo.mListeners.insert(&listener);
     Edit(0, 1, 0.5f);

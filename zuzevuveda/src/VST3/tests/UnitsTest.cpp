@@ -9,7 +9,7 @@ namespace
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-std::string Text(const String128 text)
+std::string String128Text(const String128 text)
 {
     return Utf16ToUtf8(reinterpret_cast<const char16_t*>(text));
 }
@@ -22,7 +22,7 @@ TEST_F(UnitsTest, SixteenChannelsHaveAUnitAndAListOf128Programs)
     UnitInfo root{};
     ASSERT_EQ(mController->getUnitInfo(0, root), kResultTrue);
     EXPECT_EQ(root.id, kRootUnitId);
-    EXPECT_EQ(Text(root.name), "Root");
+    EXPECT_EQ(String128Text(root.name), "Root");
 
     ASSERT_EQ(mController->getProgramListCount(), 16);
     for (int32 channel = 1; channel <= 16; ++channel)
@@ -31,18 +31,18 @@ TEST_F(UnitsTest, SixteenChannelsHaveAUnitAndAListOf128Programs)
         ASSERT_EQ(mController->getUnitInfo(channel, unit), kResultTrue);
         EXPECT_EQ(unit.id, channel);
         EXPECT_EQ(unit.parentUnitId, kRootUnitId);
-        EXPECT_EQ(Text(unit.name), "Program Ch" + std::to_string(channel));
+        EXPECT_EQ(String128Text(unit.name), "Program Ch" + std::to_string(channel));
         EXPECT_EQ(unit.programListId, channel - 1);
 
         ProgramListInfo list{};
         ASSERT_EQ(mController->getProgramListInfo(channel - 1, list), kResultTrue);
-        EXPECT_EQ(Text(list.name), "ProgramList Ch" + std::to_string(channel));
+        EXPECT_EQ(String128Text(list.name), "ProgramList Ch" + std::to_string(channel));
         EXPECT_EQ(list.programCount, 128);
         String128 name{};
         for (int32 program = 0; program < 128; ++program)
         {
             ASSERT_EQ(mController->getProgramName(list.id, program, name), kResultTrue);
-            EXPECT_EQ(Text(name), "ProgramChange " + std::to_string(program + 1));
+            EXPECT_EQ(String128Text(name), "ProgramChange " + std::to_string(program + 1));
         }
         EXPECT_EQ(mController->getProgramName(list.id, 128, name), kResultFalse);
         EXPECT_EQ(mController->getProgramName(list.id, -1, name), kResultFalse);
@@ -100,7 +100,7 @@ TEST_F(UnitsTest, SectionsAndGroupsBecomeUnitsAfterTheProgramUnits)
         ASSERT_EQ(mController->getUnitInfo(unitIndex++, unit), kResultTrue);
         EXPECT_EQ(unit.id, expected++);
         EXPECT_EQ(unit.parentUnitId, kRootUnitId);
-        EXPECT_EQ(Text(unit.name), section.mName);
+        EXPECT_EQ(String128Text(unit.name), section.mName);
         const UnitID sectionUnit = unit.id;
         for (const BaseController::NksGroup& group : section.mGroups)
         {
@@ -109,7 +109,7 @@ TEST_F(UnitsTest, SectionsAndGroupsBecomeUnitsAfterTheProgramUnits)
             {
                 ASSERT_EQ(mController->getUnitInfo(unitIndex++, unit), kResultTrue);
                 EXPECT_EQ(unit.parentUnitId, sectionUnit);
-                EXPECT_EQ(Text(unit.name), group.mName);
+                EXPECT_EQ(String128Text(unit.name), group.mName);
                 parameterUnit = expected++;
             }
             for (const auto& [id, name] : group.mParameters)

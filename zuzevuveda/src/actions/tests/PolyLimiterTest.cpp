@@ -8,7 +8,7 @@ using namespace Kestavo::ZuzevuvEda::Testing;
 
 namespace
 {
-constexpr uint32_t kProduct = 12; // "Veltrane V2"
+constexpr uint32_t kLimiterProduct = 12; // "Veltrane V2"
 
 class PolyLimiterTest : public ActionTest
 {
@@ -42,7 +42,7 @@ protected:
                                        R"(><instrument name="Veltrane V2" )" + attributes + ">" +
                                        children + "</instrument></poly_limiter></rootnode>");
         EXPECT_EQ(error, "");
-        mLimiters[0]->SetPolyphony(kProduct, false);
+        mLimiters[0]->SetPolyphony(kLimiterProduct, false);
         return *mLimiters[0];
     }
 
@@ -155,7 +155,7 @@ TEST_F(PolyLimiterTest, ReservedParametersAndPresetValues)
     EXPECT_EQ(Value("PolyMaxAllowedCPU"), 1.0f);
     EXPECT_EQ(Value("Scaled"), 0.25f);
     EXPECT_EQ(Value("ScaledList"), 0.5f);
-    limiter.SetPolyphony(kProduct, true);
+    limiter.SetPolyphony(kLimiterProduct, true);
     EXPECT_EQ(Value("PolyLimiter"), 0.125f);
     EXPECT_EQ(Value("ScaledList"), 1.0f);
 }
@@ -190,7 +190,7 @@ TEST_F(PolyLimiterTest, Refusals)
               "");
     try
     {
-        mLimiters[0]->SetPolyphony(kProduct, false);
+        mLimiters[0]->SetPolyphony(kLimiterProduct, false);
         FAIL();
     }
     catch (const CException& error)

@@ -13,8 +13,6 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
-constexpr const char* kMidiCategory = "midi";
-
 constexpr std::array<std::pair<std::string_view, TQR3SysexButton::Style>, 5> kStyles{{
     {"folded", TQR3SysexButton::kFolded},
     {"active", TQR3SysexButton::kActive},

@@ -230,3 +230,5 @@ FAKE_EXPORT bool FakeSingleMidiOut_NotifyFromThread(int32_t handle, bool portSta
     pthread_join(thread, nullptr);
     return true;
 }
+
+#undef FAKE_EXPORT

@@ -9,6 +9,7 @@
 #include "PointerGesture.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
+#include "XPrepared.h"
 #include "debug/DebugController.h"
 #include "debug/SmartComponentMover.h"
 
@@ -23,11 +24,9 @@ using JuceKestavoLib::Debug::DebugController;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using Kestavo::TestSupport::PointerGesture;
 
-const bool kXPrepared = Kestavo::TestSupport::PrepareTestDisplay();
-
 // X keycodes of the server's default map.
-constexpr uint32_t kShift = 50;
-constexpr uint32_t kAlt = 64;
+constexpr uint32_t kShiftKeycode = 50;
+constexpr uint32_t kAltKeycode = 64;
 constexpr uint32_t kUp = 111;
 constexpr uint32_t kLeft = 113;
 constexpr uint32_t kRight = 114;
@@ -113,7 +112,7 @@ protected:
     bool DragBy(SmartComponent& widget, int dx, int dy, bool shift, juce::Point<int> expected)
     {
         const juce::Point<int> from = Centre(widget);
-        bool ok = (!shift || mGesture->Key(kShift, true)) && mGesture->MoveTo(from) &&
+        bool ok = (!shift || mGesture->Key(kShiftKeycode, true)) && mGesture->MoveTo(from) &&
                   mGesture->Button(1, true);
         constexpr int kSteps = 10;
         for (int i = 1; i <= kSteps; ++i)
@@ -125,7 +124,7 @@ protected:
         }
         ok = PointerGesture::WaitFor([&] { return widget.getPosition() == expected; }) && ok;
         ok = mGesture->Button(1, false) && ok;
-        return (!shift || mGesture->Key(kShift, false)) && ok;
+        return (!shift || mGesture->Key(kShiftKeycode, false)) && ok;
     }
 
     SmartComponent mRoot{"Root"};
@@ -140,14 +139,14 @@ TEST_F(DebugWindowPointerTest, ShiftDragsKeysAndTheParentsLayoutMoveTheSelectedW
     ASSERT_TRUE(mGesture->IsReady());
     SmartComponent& block = Widget("Block");
     SmartComponent& panel = Widget("Panel");
-    ASSERT_TRUE(ClickWith(kAlt, block));
+    ASSERT_TRUE(ClickWith(kAltKeycode, block));
     ASSERT_TRUE(PointerGesture::WaitFor([&] { return Controller().GetSelection() == &block; }));
 
     // The arrow keys do nothing before a Shift+mouse-down gave the mover the keys.
     ASSERT_TRUE(TypeKey(kRight));
     EXPECT_EQ(block.getPosition(), juce::Point<int>(100, 100));
 
-    ASSERT_TRUE(ClickWith(kShift, block));
+    ASSERT_TRUE(ClickWith(kShiftKeycode, block));
     JuceKestavoLib::Debug::SmartComponentMover& mover = Controller().GetMover();
     ASSERT_TRUE(PointerGesture::WaitFor([&] { return mover.hasKeyboardFocus(false); }))
         << "the mover takes the keys";
@@ -180,7 +179,7 @@ TEST_F(DebugWindowPointerTest, AShiftDraggedKnobMovesAndItsParameterStays)
 {
     ASSERT_TRUE(mGesture->IsReady());
     SmartComponent& knob = Widget("Knob");
-    ASSERT_TRUE(ClickWith(kAlt, knob));
+    ASSERT_TRUE(ClickWith(kAltKeycode, knob));
     ASSERT_TRUE(PointerGesture::WaitFor([&] { return Controller().GetSelection() == &knob; }));
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VcfCutoff")), 0.5f) << "the Alt+click";
     mHost.TakeCalls();

@@ -30,8 +30,6 @@ namespace
 using JuceKestavoLib::Performance::FrameStatistics;
 using JuceKestavoLib::Performance::IPerformanceManager;
 
-constexpr const char* kX11 = "X11EmbedWindowID";
-
 class EditorFrameStatisticsTest : public ::testing::Test
 {
 protected:

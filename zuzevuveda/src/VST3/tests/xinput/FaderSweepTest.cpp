@@ -8,6 +8,7 @@
 #include "PointerGesture.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
+#include "XPrepared.h"
 #include "widget_actions/ClickAndDragSelector.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@ namespace
 {
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using Kestavo::TestSupport::PointerGesture;
-
-const bool kXPrepared = Kestavo::TestSupport::PrepareTestDisplay();
 
 class FaderSweepTest : public ControllerFixture
 {

@@ -25,8 +25,6 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 {
 namespace
 {
-constexpr const char* kX11 = "X11EmbedWindowID";
-
 /** The standalone host's controller, recording the computer keyboard's notes. */
 class NoteController : public TestController
 {

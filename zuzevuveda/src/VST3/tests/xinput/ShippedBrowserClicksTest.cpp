@@ -75,12 +75,11 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using Veltrane::Render::EditorShot;
 using Veltrane::Render::ShotImage;
 
-constexpr const char* kX11 = "X11EmbedWindowID";
 // The editor at "200%" is its design size; every other size a fraction of it.
 constexpr int kDesignWidth = 2400;
 
-const juce::Colour kControl(0xFF30343B);      // CONTROL: an item's background
-const juce::Colour kMenuActive(0xFF3B4048);   // MENU_ACTIVE: a selected row's background
+const juce::Colour kControlBackground(0xFF30343B); // CONTROL: an item's background
+const juce::Colour kMenuActive(0xFF3B4048);        // MENU_ACTIVE: a selected row's background
 const juce::Colour kReadout(0xFFF5B041);      // READOUT: a chosen characteristic, a selected bank
 const juce::Colour kControlHover(0xFF3B4048); // CONTROL_HOVER: a hovered item's background
 
@@ -554,7 +553,7 @@ TEST_F(ShippedBrowserClicksTest, AResizeWhileThePageIsOpenLaysTheChipsOutAgain)
         const juce::Rectangle<int> onScreen = OnScreen(*chip);
         EXPECT_TRUE(strip.contains(onScreen)) << onScreen.toString() << " in " << strip.toString();
         EXPECT_FALSE(onScreen.intersects(filters)) << "not over the filters' column";
-        EXPECT_GT(CountColour(*picture, onScreen, kControl), onScreen.getWidth())
+        EXPECT_GT(CountColour(*picture, onScreen, kControlBackground), onScreen.getWidth())
             << "the chip paints its background where it is";
     }
 }
@@ -580,7 +579,7 @@ TEST_F(ShippedBrowserClicksTest, AChipShownAfterARemovalDrawsItsCrossAndItsText)
         {
             const juce::Rectangle<int> square = OnScreen(*cross);
             counts.mCross = square.getWidth() * square.getHeight() -
-                            CountColour(picture, square, kControl) -
+                            CountColour(picture, square, kControlBackground) -
                             CountColour(picture, square, kControlHover);
             counts.mText = -CountColour(picture, square, text);
         }
@@ -1393,7 +1392,7 @@ TEST_P(SubtypeChipsTest, EverySubtypeChipHasItsBackgroundAndThePagesTextSize)
             ++chips;
             EXPECT_FLOAT_EQ(chip->GetTextPart().GetFontSize(), textSize);
             const juce::Rectangle<int> onScreen = OnScreen(*chip);
-            EXPECT_GT(CountColour(*picture, onScreen.reduced(2), kControl),
+            EXPECT_GT(CountColour(*picture, onScreen.reduced(2), kControlBackground),
                       onScreen.getWidth() * onScreen.getHeight() / 3)
                 << "the chip paints its background at " << onScreen.toString();
             const float text =

@@ -30,8 +30,6 @@ namespace
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kX11 = "X11EmbedWindowID";
-
 // X keycodes of the server's default map.
 constexpr uint32_t kEscape = 9;
 constexpr uint32_t kTab = 23;

@@ -24,6 +24,7 @@
 #include "ToolRun.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
+#include "XPrepared.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -53,8 +54,6 @@ using JuceKestavoLib::PresetInfoViewer;
 using JuceKestavoLib::TextBox;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using Kestavo::TestSupport::PointerGesture;
-
-const bool kXPrepared = Kestavo::TestSupport::PrepareTestDisplay();
 
 // X keycodes of the server's default map.
 constexpr uint32_t kBackSpace = 22;

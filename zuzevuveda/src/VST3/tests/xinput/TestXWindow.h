@@ -4,6 +4,9 @@
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
+// The platform type a host names when it attaches an editor to a window of its X server.
+inline constexpr const char* kX11 = "X11EmbedWindowID";
+
 /**
  * A top-level window of the test's own on the suite's X server, as a host makes the parent of an
  * editor, with XTest input. Xlib stays inside its source file (its macros clash with JUCE's

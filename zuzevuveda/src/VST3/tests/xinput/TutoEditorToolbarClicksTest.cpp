@@ -6,6 +6,7 @@
 #include "PointerGesture.h"
 #include "TestXDisplay.h"
 #include "TutoEditorTestSupport.h"
+#include "XPrepared.h"
 #include "tutoeditor/ContentWindow.h"
 #include "tutoeditor/TutoEditorToolbar.h"
 #include "tutoeditor/TutoEditorWindow.h"
@@ -24,8 +25,6 @@ using JuceKestavoLib::KestavoDialog;
 using JuceKestavoLib::TutoEditor::TutoEditorToolbar;
 using JuceKestavoLib::TutoEditor::TutoEditorWindow;
 using Kestavo::TestSupport::PointerGesture;
-
-const bool kXPrepared = Kestavo::TestSupport::PrepareTestDisplay();
 
 class TutoEditorToolbarClicksTest : public TutoEditorFixture,
                                     public ::testing::WithParamInterface<int>

@@ -47,7 +47,7 @@ using Kestavo::TestSupport::PointerGesture;
 using Veltrane::Render::ShotImage;
 
 constexpr uint32_t kContentColour = 0x3080C0u;
-constexpr uint32_t kRed = 0xFF0000u;
+constexpr uint32_t kZoneRed = 0xFF0000u;
 constexpr int kTolerance = 3;
 // The longest wait for a pointer motion while a drag redraws the zones.
 constexpr int kDragFrameCapMs = 10000;
@@ -306,10 +306,10 @@ TEST_F(TutoZoneSelectionScreenTest, ARealDragDrawsAZoneThatStaysBrightInsideRedE
     EXPECT_EQ(mZones->GetZones()[0].mScaledRectangle, juce::Rectangle<int>(10, 10, 100, 50));
     shot = Settled("zones-screen-drawn.png");
     EXPECT_TRUE(ColourNear(shot, 60, 35, kContentColour)) << "inside";
-    EXPECT_TRUE(ColourNear(shot, 60, 10, kRed)) << "top edge";
-    EXPECT_TRUE(ColourNear(shot, 60, 60, kRed)) << "bottom edge";
-    EXPECT_TRUE(ColourNear(shot, 10, 35, kRed)) << "left edge";
-    EXPECT_TRUE(ColourNear(shot, 110, 35, kRed)) << "right edge";
+    EXPECT_TRUE(ColourNear(shot, 60, 10, kZoneRed)) << "top edge";
+    EXPECT_TRUE(ColourNear(shot, 60, 60, kZoneRed)) << "bottom edge";
+    EXPECT_TRUE(ColourNear(shot, 10, 35, kZoneRed)) << "left edge";
+    EXPECT_TRUE(ColourNear(shot, 110, 35, kZoneRed)) << "right edge";
     EXPECT_TRUE(ColourNear(shot, 60, 6, DimmedColour(kContentColour))) << "above the edge";
     EXPECT_TRUE(ColourNear(shot, 200, 150, DimmedColour(kContentColour))) << "elsewhere";
 
@@ -329,8 +329,8 @@ TEST_F(TutoZoneSelectionScreenTest, ZoneIdsAreSquaresWithTheIdAndDeleteRemovesTh
     ASSERT_EQ(mZones->GetZones().size(), 1u);
     EXPECT_EQ(mZones->GetZones()[0].mName, "7");
     ShotImage shot = Settled("zones-screen-id.png");
-    EXPECT_TRUE(ColourNear(shot, 103, 83, kRed)) << "the square's corner";
-    EXPECT_TRUE(ColourNear(shot, 138, 118, kRed)) << "40 pixels on";
+    EXPECT_TRUE(ColourNear(shot, 103, 83, kZoneRed)) << "the square's corner";
+    EXPECT_TRUE(ColourNear(shot, 138, 118, kZoneRed)) << "40 pixels on";
     EXPECT_TRUE(ColourNear(shot, 145, 125, kContentColour)) << "the zone beside the square";
     EXPECT_TRUE(HasDarkPixel(shot, {100, 80, 40, 40})) << "the black 7";
 
@@ -358,7 +358,7 @@ TEST_F(TutoZoneSelectionScreenTest, TheTopEdgeFollowsThePointerPastTheBottomAndT
     zone.mRectangle = zone.mScaledRectangle = {50, 150, 120, 60};
     mZones->SetZones({zone});
     ShotImage shot = Settled();
-    EXPECT_TRUE(ColourNear(shot, 110, 150, kRed));
+    EXPECT_TRUE(ColourNear(shot, 110, 150, kZoneRed));
     // The wheel over the zone selection scrolls the viewport under it.
     ASSERT_TRUE(mGesture->MoveTo(On(200, 100)));
     for (int i = 0; i < 40 && View().GetViewport().getViewPositionY() < 100; ++i)
@@ -376,7 +376,7 @@ TEST_F(TutoZoneSelectionScreenTest, TheTopEdgeFollowsThePointerPastTheBottomAndT
     View().GetViewport().setViewPosition(0, 100);
     ASSERT_EQ(mZones->GetScrollPosition(), 100);
     shot = Settled("zones-screen-scrolled.png");
-    EXPECT_TRUE(ColourNear(shot, 110, 50, kRed)) << "the top edge 100 pixels higher";
+    EXPECT_TRUE(ColourNear(shot, 110, 50, kZoneRed)) << "the top edge 100 pixels higher";
     EXPECT_TRUE(ColourNear(shot, 110, 80, kContentColour)) << "inside, scrolled";
     EXPECT_TRUE(ColourNear(shot, 110, 150, DimmedColour(kContentColour))) << "where it was";
 }
@@ -522,9 +522,9 @@ TEST_F(ShippedEditorZonesTest, ZonesAroundTwoControlsLeaveThemBrightInTheDimmedP
                                                DimmedColour(before.At(far.x, far.y)), kTolerance))
         << juce::String::toHexString(int(after.At(far.x, far.y)));
     EXPECT_TRUE(Veltrane::Render::ColoursMatch(after.At(first.getCentreX(), first.getBottom()),
-                                               kRed, kTolerance));
-    EXPECT_TRUE(Veltrane::Render::ColoursMatch(after.At(first.getX() + 2, first.getY() + 2), kRed,
-                                               kTolerance))
+                                               kZoneRed, kTolerance));
+    EXPECT_TRUE(Veltrane::Render::ColoursMatch(after.At(first.getX() + 2, first.getY() + 2),
+                                               kZoneRed, kTolerance))
         << "the id square";
 }
 } // namespace

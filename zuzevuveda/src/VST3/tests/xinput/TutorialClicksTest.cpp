@@ -11,6 +11,7 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutorialAction.h"
+#include "XPrepared.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,6 @@ using JuceKestavoLib::TutoListComponent;
 using JuceKestavoLib::TutorialAction;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using Kestavo::TestSupport::PointerGesture;
-
-const bool kXPrepared = Kestavo::TestSupport::PrepareTestDisplay();
 
 class TutorialClicksTest : public ControllerFixture
 {

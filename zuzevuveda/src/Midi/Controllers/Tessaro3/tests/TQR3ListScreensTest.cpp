@@ -32,7 +32,9 @@ namespace
 using JuceKestavoLib::FilterInfo;
 using JuceKestavoLib::PresetBrowserController;
 using Testing::BrowserJournal;
+using Testing::Encoder;
 using Testing::SlotOf;
+using Testing::Turn;
 using TestSupport::LogCapture;
 using Names = std::vector<std::string>;
 
@@ -44,16 +46,6 @@ public:
 
     PresetBrowserController* mBrowser = nullptr;
 };
-
-HardwareEvent Turn(int32_t steps, float remainder = 0.0f)
-{
-    return HardwareEvent{HardwareEvent::BrowseStep{steps, remainder}};
-}
-
-HardwareEvent Encoder(bool pressed)
-{
-    return HardwareEvent{HardwareEvent::Validate{pressed}};
-}
 
 HardwareEvent BackButton(bool pressed)
 {

@@ -18,7 +18,9 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
+using Testing::Encoder;
 using Testing::SlotOf;
+using Testing::Turn;
 using TestSupport::HexBytes;
 using Messages = std::vector<std::string>;
 using Changes = std::vector<std::pair<size_t, size_t>>;
@@ -41,16 +43,6 @@ public:
 
     std::vector<size_t> mSelections;
 };
-
-HardwareEvent Turn(int32_t steps)
-{
-    return HardwareEvent{HardwareEvent::BrowseStep{steps, 0.0f}};
-}
-
-HardwareEvent Encoder(bool pressed)
-{
-    return HardwareEvent{HardwareEvent::Validate{pressed}};
-}
 
 class TQR3ListViewTest : public ::testing::Test, protected Testing::ScreenFixture
 {

@@ -22,6 +22,18 @@
 
 namespace Kestavo::ZuzevuvEda::Testing
 {
+/** The encoder turned by whole steps, and the fraction of a step left over. */
+inline HardwareEvent Turn(int32_t steps, float remainder = 0.0f)
+{
+    return HardwareEvent{HardwareEvent::BrowseStep{steps, remainder}};
+}
+
+/** The encoder pressed or released. */
+inline HardwareEvent Encoder(bool pressed)
+{
+    return HardwareEvent{HardwareEvent::Validate{pressed}};
+}
+
 class StandInBrowser : public IControllerBrowser
 {
 public:
