@@ -23,10 +23,19 @@ void LogFolderListError(const std::string& text)
     CLog::Log("internal", LogLevel::Error, text);
 }
 
+/** "lead, the file's name, tail", appended step by step: GCC 12 misreads the inlined chain of
+    string additions as an overflow (GCC bug 105651). */
+void LogFolderListError(const char* lead, const char* tail)
+{
+    std::string text = lead;
+    text += SampleFolderList::kFileName;
+    text += tail;
+    LogFolderListError(text);
+}
+
 void LogFolderListCorrupt()
 {
-    LogFolderListError(std::string("Cannot parse ") + SampleFolderList::kFileName +
-                       " file. File is corupted.");
+    LogFolderListError("Cannot parse ", " file. File is corupted.");
 }
 
 /** The file parsed with its declaration kept; null (logged) when it is missing, too large, does
@@ -94,7 +103,7 @@ bool WriteFolderList(const std::string& file, const XmlDoc& document)
     std::string error;
     if (!SafeFileWrite::WriteWhole(std::filesystem::path(file), text, error))
     {
-        LogFolderListError(std::string("Cannot write ") + SampleFolderList::kFileName + " file.");
+        LogFolderListError("Cannot write ", " file.");
         CLog::Log("sample", LogLevel::Error, "Writing ", QuotedPath(file), " failed: ", error);
         return false;
     }
@@ -167,7 +176,7 @@ bool SampleFolderList::Add(const std::string& path) const
         root = CreateXmlDocument(&document->mDocument);
         if (root == nullptr)
         {
-            LogFolderListError(std::string("Error on creating ") + kFileName + " file.");
+            LogFolderListError("Error on creating ", " file.");
             return false;
         }
     }

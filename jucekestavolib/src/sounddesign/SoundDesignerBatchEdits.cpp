@@ -33,6 +33,16 @@ std::string CountsText(std::size_t created, std::size_t replaced, std::size_t to
     return "(Presets :" + std::to_string(created) + " created, " + std::to_string(replaced) +
            " replaced, " + std::to_string(total - replaced - created) + " left)";
 }
+
+/** "Error when loading preset NAME", appended step by step: GCC 12 misreads the inlined chain of
+    string additions as an overflow (GCC bug 105651). */
+std::string FailedLoading(const std::string& name)
+{
+    std::string text = kLoadingFailed;
+    text += ' ';
+    text += name;
+    return text;
+}
 } // namespace
 
 bool SoundDesignerModeController::ReadCataloguePreset(const PresetDataId& identity,
@@ -98,9 +108,8 @@ void SoundDesignerModeController::RunBatchEdit(const BatchEdit& batch,
         {
             CLog::Log(kPresetCategory, LogLevel::Error, "[SoundDesign] ", kLoadingFailed, " ",
                       identity.name, ": ", path);
-            SetStatus(kError, batch.mStopOnFailure
-                                  ? std::string(kLoadingFailed) + " " + identity.name
-                                  : std::string(kLoadingFailed));
+            SetStatus(kError, batch.mStopOnFailure ? FailedLoading(identity.name)
+                                                   : std::string(kLoadingFailed));
             if (batch.mStopOnFailure)
             {
                 return;
@@ -334,7 +343,7 @@ bool SoundDesignerModeController::ResetPresetMacros(PresetData& preset,
         {
             preset.ConvertCalvenorSlotToPluginSingle(1, false);
         }
-        SetStatus(kError, std::string(kLoadingFailed) + " " + preset.id.name);
+        SetStatus(kError, FailedLoading(preset.id.name));
         return false;
     };
     if (mPresetManager == nullptr || !mPresetManager->ApplyControllerState(preset, 0))
