@@ -8,9 +8,10 @@
 # Any two sources of a target may share a batch, so each source keeps what it defines for itself
 # under names of its own: a helper, constant or test case at namespace scope that only one file
 # uses is named for that file (or the thing it tests), never a bare `kCategory` or `Case` that the
-# next file of the batch might define too; a macro a source defines is undefined at its end; a
-# using-directive at file scope opens only the tree's own namespaces, whose names are unique.
-# Where two sources meet anyway the batch fails to compile, naming both.
+# next file of the batch might define too, or spell meaning a header's (an inner namespace's name
+# hides an outer one's without a word from the compiler); a macro a source defines is undefined at
+# its end; a using-directive at file scope opens only the tree's own namespaces, whose names are
+# unique. Where two sources clash the batch fails to compile, naming both.
 #
 # - veltrane_add_library, veltrane_add_module, veltrane_add_tool and veltrane_add_tests register
 #   their targets; veltrane_apply_unity_builds(), called once every target exists, batches them.
