@@ -11,7 +11,7 @@ namespace Kestavo::Processor
 namespace
 {
 
-constexpr double kSr = 44100.0;
+constexpr double kAnalogSr = 44100.0;
 
 AnalogDelay MakeDelay(double time, double feedback, double depth = 0.0, double tone = 0.0)
 {
@@ -22,12 +22,12 @@ AnalogDelay MakeDelay(double time, double feedback, double depth = 0.0, double t
     delay.SetTone(tone);
     delay.SetRate(0.5);
     delay.SetMix(1.0);
-    delay.Prepare(kSr);
+    delay.Prepare(kAnalogSr);
     delay.Reset();
     return delay;
 }
 
-void Render(AnalogDelay& delay, std::vector<float>& left, std::vector<float>& right)
+void RenderAnalog(AnalogDelay& delay, std::vector<float>& left, std::vector<float>& right)
 {
     Testing::RunInBlocks(delay, left, right);
 }
@@ -63,7 +63,7 @@ TEST_P(AnalogDelayEchoTest, FirstEchoComesAtTheDelayTime)
     std::vector<float> left(impulse + static_cast<std::size_t>(samples) + 64, 0.0f);
     std::vector<float> right(left.size(), 0.0f);
     left[impulse] = 1.0f;
-    Render(*delay, left, right);
+    RenderAnalog(*delay, left, right);
 
     const auto echoFrom = impulse + static_cast<std::size_t>(samples) - 4;
     for (std::size_t i = impulse; i < echoFrom; ++i)
@@ -104,7 +104,7 @@ TEST_P(AnalogDelayRateTest, TheLongestTimeFitsTheLineSizedForTheRate)
     std::vector<float> left(impulse + static_cast<std::size_t>(samples) + 64, 0.0f);
     std::vector<float> right(left.size(), 0.0f);
     left[impulse] = 1.0f;
-    Render(*delay, left, right);
+    RenderAnalog(*delay, left, right);
     const auto echoFrom = impulse + static_cast<std::size_t>(samples) - 4;
     for (std::size_t i = impulse; i < echoFrom; ++i)
     {
@@ -124,14 +124,14 @@ TEST(AnalogDelayTest, ANewRateGivesALineOfItsSizeThatStartsSilent)
     std::vector<float> left(8820, 0.0f);
     std::vector<float> right(left.size(), 0.0f);
     left[2000] = 1.0f;
-    Render(*delay, left, right);
+    RenderAnalog(*delay, left, right);
     ASSERT_GT(left[6410], 0.5f);
 
     ASSERT_TRUE(delay->Prepare(96000.0));
     EXPECT_EQ(delay->GetRingLast(), AnalogDelay::RingLastFor(96000.0));
     std::vector<float> silentLeft(96000, 0.0f);
     std::vector<float> silentRight(silentLeft.size(), 0.0f);
-    Render(*delay, silentLeft, silentRight);
+    RenderAnalog(*delay, silentLeft, silentRight);
     EXPECT_EQ(Testing::Peak(silentLeft), 0.0);
 }
 
@@ -146,7 +146,7 @@ TEST(AnalogDelayTest, DepthSwingsTheDelayDownByUpToAboutTenPercent)
     {
         left[i] = 1.0f;
     }
-    Render(*delay, left, right);
+    RenderAnalog(*delay, left, right);
 
     double shortest = base;
     double longest = 0.0;
@@ -170,7 +170,7 @@ TEST(AnalogDelayTest, EchoesDecayByTheFeedback)
     std::vector<float> left(impulse + 4410 * 5 + 16, 0.0f);
     std::vector<float> right(left.size(), 0.0f);
     left[impulse] = 0.5f;
-    Render(*delay, left, right);
+    RenderAnalog(*delay, left, right);
     double previous = left[impulse + 4410];
     EXPECT_NEAR(previous, 0.5, 0.01);
     for (int echo = 2; echo <= 5; ++echo)
@@ -191,8 +191,9 @@ TEST(AnalogDelayTest, InputFadesInAfterAReset)
         std::vector<float> left(k + 4410 + 8, 0.0f);
         std::vector<float> right(left.size(), 0.0f);
         left[k] = 0.5f;
-        Render(*delay, left, right);
-        const double expected = 0.5 * (1.0 - std::exp(-303.0303 * static_cast<double>(k) / kSr));
+        RenderAnalog(*delay, left, right);
+        const double expected =
+            0.5 * (1.0 - std::exp(-303.0303 * static_cast<double>(k) / kAnalogSr));
         EXPECT_NEAR(left[k + 4410], expected, 2e-3 * 0.5) << k;
     }
 }
@@ -204,13 +205,13 @@ TEST(AnalogDelayTest, ToneTakesLowsOutOfEachPass)
     for (double tone : {0.0, 1.0})
     {
         auto delay = std::make_unique<AnalogDelay>(MakeDelay(0.05, 1.0, 0.0, tone));
-        std::vector<float> left(static_cast<std::size_t>(kSr), 0.0f);
+        std::vector<float> left(static_cast<std::size_t>(kAnalogSr), 0.0f);
         for (std::size_t i = 0; i < 2205; ++i)
         {
-            left[i] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265 * 100.0 * i / kSr));
+            left[i] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265 * 100.0 * i / kAnalogSr));
         }
         std::vector<float> right(left.size(), 0.0f);
-        Render(*delay, left, right);
+        RenderAnalog(*delay, left, right);
         levels.push_back(Testing::Rms(left, left.size() - 2205));
     }
     EXPECT_GT(levels[0], 0.15);

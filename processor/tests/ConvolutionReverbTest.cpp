@@ -44,7 +44,7 @@ void FillSlot(ImpulseResponseSlot& slot, int length, int channels, unsigned seed
     }
 }
 
-Stereo Render(ConvolutionReverb& reverb, const Stereo& input, int blockSize = kEngineBlock)
+Stereo RenderReverb(ConvolutionReverb& reverb, const Stereo& input, int blockSize = kEngineBlock)
 {
     const int frames = static_cast<int>(input.left.size());
     Stereo output{std::vector<float>(input.left.size()), std::vector<float>(input.left.size())};
@@ -133,7 +133,7 @@ TEST_P(ConvolutionReverbImpulse, ImpulseGivesTheResponseFromLagZero)
                  std::vector<float>(static_cast<std::size_t>(frames), 0.0f)};
     input.left[0] = 1.0f;
     input.right[0] = 1.0f;
-    const Stereo out = Render(reverb, input);
+    const Stereo out = RenderReverb(reverb, input);
     for (int ch = 0; ch < 2; ++ch)
     {
         const std::vector<float>& y = ch == 0 ? out.left : out.right;
@@ -177,7 +177,7 @@ TEST_P(ConvolutionReverbRandom, MatchesADoublePrecisionDirectConvolution)
     reverb.SetThreadingAllowed(c.realTime);
     Select(reverb, slot);
     const Stereo input = StereoNoise(21000, 5u, c.identicalInputs);
-    const Stereo out = Render(reverb, input, c.blockSize);
+    const Stereo out = RenderReverb(reverb, input, c.blockSize);
     const int right = c.responseChannels == 2 ? 1 : 0;
     EXPECT_LE(
         RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 21000),
@@ -210,7 +210,7 @@ TEST(ConvolutionReverb, InputsTurningIdenticalAndBackStayExact)
     {
         input.left[n] = input.right[n] = 0.0f; // silence
     }
-    const Stereo out = Render(reverb, input);
+    const Stereo out = RenderReverb(reverb, input);
     EXPECT_LE(
         RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 40000),
         2e-6);
@@ -230,8 +230,8 @@ TEST(ConvolutionReverb, StereoResponseWithIdenticalChannelsBehavesAsMono)
     Select(a, stereo);
     Select(b, mono);
     const Stereo input = StereoNoise(12000, 3u);
-    const Stereo outA = Render(a, input);
-    const Stereo outB = Render(b, input);
+    const Stereo outA = RenderReverb(a, input);
+    const Stereo outB = RenderReverb(b, input);
     EXPECT_EQ(outA.left, outB.left);
     EXPECT_EQ(outA.right, outB.right);
 }
@@ -246,8 +246,8 @@ TEST(ConvolutionReverb, RealTimeAndOfflineRendersAgree)
     Select(realTime, slot);
     Select(offline, slot);
     const Stereo input = StereoNoise(60000, 2u);
-    const Stereo a = Render(realTime, input);
-    const Stereo b = Render(offline, input);
+    const Stereo a = RenderReverb(realTime, input);
+    const Stereo b = RenderReverb(offline, input);
     double worst = 0.0;
     double peak = 0.0;
     for (std::size_t n = 0; n < a.left.size(); ++n)
@@ -300,7 +300,7 @@ TEST(ConvolutionReverb, StageLayoutsFollowTheSegmentRule)
     Select(other, empty);
     same(other.DescribeStages(), {{0, 0, 0}});
     const Stereo input = StereoNoise(100, 1u);
-    const Stereo out = Render(other, input);
+    const Stereo out = RenderReverb(other, input);
     EXPECT_EQ(out.left, input.left); // an empty response passes the input through
 }
 
@@ -310,10 +310,10 @@ TEST(ConvolutionReverb, ResetStartsFromSilence)
     FillSlot(slot, 30000, 2, 6u);
     ConvolutionReverb reverb;
     Select(reverb, slot);
-    Render(reverb, StereoNoise(20000, 1u));
+    RenderReverb(reverb, StereoNoise(20000, 1u));
     reverb.Reset();
     const Stereo silence{std::vector<float>(40000, 0.0f), std::vector<float>(40000, 0.0f)};
-    const Stereo out = Render(reverb, silence);
+    const Stereo out = RenderReverb(reverb, silence);
     for (std::size_t n = 0; n < out.left.size(); ++n)
     {
         ASSERT_EQ(out.left[n], 0.0f) << n;
@@ -329,16 +329,16 @@ TEST(ConvolutionReverb, ChangingTheModelClearsTheTail)
     FillSlot(second, 20000, 1, 7u);
     ConvolutionReverb reverb;
     Select(reverb, first);
-    Render(reverb, StereoNoise(10000, 1u));
+    RenderReverb(reverb, StereoNoise(10000, 1u));
     reverb.SelectModel(second);
     // Until the new model is ready, and afterwards, nothing of the old tail comes out.
     const Stereo silence{std::vector<float>(kEngineBlock, 0.0f),
                          std::vector<float>(kEngineBlock, 0.0f)};
-    const Stereo out = Render(reverb, silence);
+    const Stereo out = RenderReverb(reverb, silence);
     EXPECT_EQ(out.left, silence.left);
     ASSERT_TRUE(reverb.WaitUntilReady(10s));
-    const Stereo later =
-        Render(reverb, Stereo{std::vector<float>(30000, 0.0f), std::vector<float>(30000, 0.0f)});
+    const Stereo later = RenderReverb(
+        reverb, Stereo{std::vector<float>(30000, 0.0f), std::vector<float>(30000, 0.0f)});
     for (float x : later.left)
     {
         ASSERT_EQ(x, 0.0f);
@@ -404,7 +404,7 @@ TEST(ConvolutionReverb, OnDemandSamplesAreMadeByTheWorkerOrLeaveTheSlotEmpty)
         Stereo impulse{std::vector<float>(30000, 0.0f), std::vector<float>(30000, 0.0f)};
         impulse.left[0] = 1.0f;
         impulse.right[0] = 1.0f;
-        const Stereo out = Render(reverb, impulse);
+        const Stereo out = RenderReverb(reverb, impulse);
         if (fails)
         {
             // Empty, as a model that failed at the rate change: no response, the input as it is.
@@ -523,7 +523,7 @@ TEST(ConvolutionReverb, WithoutAWorkerTheWholeResponseStaysInTheHead)
     EXPECT_EQ(stages.back().offset, 4096);
     EXPECT_EQ(stages.back().fftSize, 8192);
     const Stereo input = StereoNoise(25000, 4u);
-    const Stereo out = Render(reverb, input);
+    const Stereo out = RenderReverb(reverb, input);
     EXPECT_LE(RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), 20000), 25000),
               2e-6);
 }
@@ -617,7 +617,7 @@ TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
     FillSlot(slot, length, 2, 17u);
     ConvolutionReverb reverb;
     Select(reverb, slot);
-    Render(reverb, StereoNoise(10000, 18u));
+    RenderReverb(reverb, StereoNoise(10000, 18u));
     reverb.HoldTail(true); // the worker does not even follow the Reset
     reverb.SetTailWaitBudget(std::chrono::microseconds(0));
     reverb.Reset();
@@ -661,11 +661,11 @@ TEST(ConvolutionReverb, AWorkerFarBehindSilencesTheReverbUntilItHasRoomThenStart
     FillSlot(slot, length, 2, 23u);
     ConvolutionReverb reverb;
     Select(reverb, slot);
-    Render(reverb, StereoNoise(5000, 24u));
+    RenderReverb(reverb, StereoNoise(5000, 24u));
     reverb.HoldTail(true);
     reverb.SetTailWaitBudget(std::chrono::microseconds(0));
     const Stereo held = StereoNoise(50000, 25u);
-    const Stereo heldOut = Render(reverb, held);
+    const Stereo heldOut = RenderReverb(reverb, held);
     // The ring holds 32768 frames: the overflow comes within them.
     for (int n = 33000; n < 50000; ++n)
     {
@@ -676,7 +676,7 @@ TEST(ConvolutionReverb, AWorkerFarBehindSilencesTheReverbUntilItHasRoomThenStart
     ASSERT_TRUE(reverb.WaitUntilReady(10s));
     reverb.SetTailWaitBudget(std::chrono::seconds(5));
     const Stereo input = StereoNoise(30000, 26u);
-    const Stereo out = Render(reverb, input);
+    const Stereo out = RenderReverb(reverb, input);
     EXPECT_LE(
         RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 30000),
         2e-6);
@@ -697,7 +697,7 @@ TEST(ConvolutionReverb, DestroyedWhileTheWorkerRuns)
     {
         ConvolutionReverb reverb;
         Select(reverb, slot);
-        Render(reverb, StereoNoise(4096 * 3 + 100, 1u));
+        RenderReverb(reverb, StereoNoise(4096 * 3 + 100, 1u));
         reverb.SelectModel(slot); // a preparation in flight at destruction
     }
 }

@@ -35,8 +35,8 @@ std::unique_ptr<DigitalDelay> MakeSynced(int ratioIndex, double feedback = 0.0)
     return delay;
 }
 
-void Render(DigitalDelay& delay, std::vector<float>& left, std::vector<float>& right, double sr,
-            double tempo, int block = 32)
+void RenderDigital(DigitalDelay& delay, std::vector<float>& left, std::vector<float>& right,
+                   double sr, double tempo, int block = 32)
 {
     delay.Prepare(sr);
     delay.SetTempo(tempo);
@@ -64,7 +64,7 @@ TEST_P(DigitalDelaySyncTest, SyncedEchoFallsOnTheBeatDivision)
     std::vector<float> right(left.size(), 0.0f);
     left[impulse] = 1.0f;
     right[impulse] = 1.0f;
-    Render(*delay, left, right, sr, tempo);
+    RenderDigital(*delay, left, right, sr, tempo);
     EXPECT_DOUBLE_EQ(delay->GetCurrentDelay(0), static_cast<double>(echo));
     for (auto* side : {&left, &right})
     {
@@ -93,7 +93,7 @@ TEST(DigitalDelayTest, NonFiniteTempoNeverReachesTheTarget)
         auto delay = MakeSynced(11);
         std::vector<float> left(64, 0.0f);
         std::vector<float> right(64, 0.0f);
-        Render(*delay, left, right, 48000.0, tempo);
+        RenderDigital(*delay, left, right, 48000.0, tempo);
         // The tempo stays at its last good value, 120 beats per minute.
         EXPECT_DOUBLE_EQ(delay->GetCurrentDelay(0), 24000.0) << tempo;
         EXPECT_TRUE(Testing::AllFinite(left));
@@ -108,7 +108,7 @@ TEST(DigitalDelayTest, FreeTimeAtTheLongestIsClampedBelowTheLine)
     delay.SetMix(1.0);
     std::vector<float> left(64, 0.0f);
     std::vector<float> right(64, 0.0f);
-    Render(delay, left, right, 96000.0, 120.0);
+    RenderDigital(delay, left, right, 96000.0, 120.0);
     EXPECT_DOUBLE_EQ(delay.GetCurrentDelay(0), 96000.0 - 32.0);
 }
 
@@ -125,7 +125,7 @@ TEST(DigitalDelayTest, PingPongSendsTheFirstEchoRight)
     std::vector<float> left(4000, 0.0f);
     std::vector<float> right(left.size(), 0.0f);
     left[impulse] = 1.0f;
-    Render(delay, left, right, 44100.0, 120.0);
+    RenderDigital(delay, left, right, 44100.0, 120.0);
     const double d = delay.GetCurrentDelay(1);
     ASSERT_NEAR(d, 400.0, 1e-3);
 
@@ -180,7 +180,7 @@ TEST_P(DigitalDelayLoopTest, TailDecaysAtFullFeedback)
     std::vector<float> right = left;
     const double inputRms =
         Testing::Rms(std::vector<float>(left.begin(), left.begin() + seconds(0.5)));
-    Render(delay, left, right, sr, 120.0);
+    RenderDigital(delay, left, right, sr, 120.0);
 
     // RMS of both channels over each second of the tail.
     std::vector<double> perSecond;
@@ -225,7 +225,7 @@ TEST(DigitalDelayTest, EchoesDecayByTheLoopGain)
         std::vector<float> left(impulse + 24000 * 5 + 10, 0.0f);
         std::vector<float> right(left.size(), 0.0f);
         left[impulse] = 0.25f;
-        Render(*delay, left, right, 48000.0, 120.0);
+        RenderDigital(*delay, left, right, 48000.0, 120.0);
         for (int echo = 2; echo <= 5; ++echo)
         {
             const double current = left[impulse + 24000 * static_cast<std::size_t>(echo)];
@@ -244,7 +244,7 @@ TEST(DigitalDelayTest, LinkMakesLineTwoFollowLineOne)
     delay.SetMix(1.0);
     std::vector<float> left(64, 0.0f);
     std::vector<float> right(64, 0.0f);
-    Render(delay, left, right, 44100.0, 120.0);
+    RenderDigital(delay, left, right, 44100.0, 120.0);
     EXPECT_DOUBLE_EQ(delay.GetCurrentDelay(1), delay.GetCurrentDelay(0));
     EXPECT_NEAR(delay.GetCurrentDelay(0), std::exp(0.6) * 2289.692 - 1889.6919, 1e-6);
 }
@@ -263,7 +263,7 @@ TEST(DigitalDelayTest, DampingSoftensTheHighsOfTheEcho)
             left[i] = static_cast<float>(0.2 * std::sin(2.0 * 3.14159265 * 6000.0 * i / 48000.0));
         }
         std::vector<float> right = left;
-        Render(*delay, left, right, 48000.0, 120.0);
+        RenderDigital(*delay, left, right, 48000.0, 120.0);
         levels.push_back(Testing::Rms(left, 30000));
     }
     EXPECT_NEAR(levels[1] / levels[0], 0.45, 0.03);
@@ -277,7 +277,7 @@ TEST(DigitalDelayTest, InputFadesInAfterAReset)
         std::vector<float> left(k + 24000 + 8, 0.0f);
         std::vector<float> right(left.size(), 0.0f);
         left[k] = 0.5f;
-        Render(*delay, left, right, 48000.0, 120.0);
+        RenderDigital(*delay, left, right, 48000.0, 120.0);
         const double gain = 1.0 - std::exp(-303.0303 * static_cast<double>(k) / 48000.0);
         EXPECT_NEAR(left[k + 24000], 0.6 * 0.5 * gain, 1e-3) << k;
     }
@@ -332,7 +332,7 @@ TEST(DigitalDelayTest, GlideKeepsTheEchoContinuous)
         left[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265 * 200.0 * i / sr));
     }
     std::vector<float> right = left;
-    Render(delay, left, right, sr, 120.0);
+    RenderDigital(delay, left, right, sr, 120.0);
     delay.SetTime(0, 0.2);
     std::vector<float> more(static_cast<std::size_t>(sr));
     for (std::size_t i = 0; i < more.size(); ++i)
@@ -340,7 +340,7 @@ TEST(DigitalDelayTest, GlideKeepsTheEchoContinuous)
         more[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265 * 200.0 * (i + sr) / sr));
     }
     std::vector<float> moreRight = more;
-    Render(delay, more, moreRight, sr, 120.0);
+    RenderDigital(delay, more, moreRight, sr, 120.0);
     // A 200 Hz sine of amplitude 0.3 at twice the pitch changes by at most 0.017 per sample.
     for (std::size_t i = 1; i < more.size(); ++i)
     {

@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, EnsembleLineTest,
                                            EnsembleLineCase{384000.0, 2048, 1324.8}));
 
 // Runs the ensemble in 32-frame sub-blocks over a mono voice signal.
-void Render(Ensemble& ensemble, const std::vector<float>& voice, double amount,
-            std::vector<float>& left, std::vector<float>& right)
+void RenderEnsemble(Ensemble& ensemble, const std::vector<float>& voice, double amount,
+                    std::vector<float>& left, std::vector<float>& right)
 {
     left = voice;
     right.assign(voice.size(), 0.0f);
@@ -60,7 +60,7 @@ TEST(EnsembleTest, MonoOutputHasLeftEqualToRightBitForBit)
         ASSERT_TRUE(ensemble.Prepare(44100.0));
         ensemble.SetStereo(false);
         std::vector<float> left, right;
-        Render(ensemble, WhiteNoise(44100, 0.5f), amount, left, right);
+        RenderEnsemble(ensemble, WhiteNoise(44100, 0.5f), amount, left, right);
         EXPECT_EQ(0, std::memcmp(left.data(), right.data(), left.size() * sizeof(float)));
     }
 }
@@ -71,7 +71,7 @@ TEST(EnsembleTest, StereoOutputSpreadsTheTaps)
     ASSERT_TRUE(ensemble.Prepare(44100.0));
     ensemble.SetStereo(true);
     std::vector<float> left, right;
-    Render(ensemble, WhiteNoise(44100, 0.5f), 1.0, left, right);
+    RenderEnsemble(ensemble, WhiteNoise(44100, 0.5f), 1.0, left, right);
     double difference = 0.0;
     for (std::size_t i = 0; i < left.size(); ++i)
     {
@@ -89,7 +89,7 @@ TEST(EnsembleTest, MixFollowsTheWetDryLaw)
     ASSERT_TRUE(reference.Prepare(48000.0));
     const auto voice = WhiteNoise(4800, 0.5f);
     std::vector<float> left, right;
-    Render(mixed, voice, 0.5, left, right);
+    RenderEnsemble(mixed, voice, 0.5, left, right);
     for (std::size_t i = 0; i < voice.size(); ++i)
     {
         const auto t = reference.ProcessSample(voice[i]);
@@ -106,7 +106,7 @@ TEST(EnsembleTest, ConstantInputGivesNoOutputOnceTheHighPassSettles)
         ASSERT_TRUE(ensemble.Prepare(44100.0));
         ensemble.SetStereo(stereo);
         std::vector<float> left, right;
-        Render(ensemble, std::vector<float>(88200, 0.8f), 1.0, left, right);
+        RenderEnsemble(ensemble, std::vector<float>(88200, 0.8f), 1.0, left, right);
         for (std::size_t i = 44100; i < left.size(); ++i)
         {
             ASSERT_LT(std::fabs(left[i]), 1e-6) << i;
@@ -302,9 +302,9 @@ TEST(EnsembleTest, ClearedUnitIsSilentForSilence)
     Ensemble ensemble;
     ASSERT_TRUE(ensemble.Prepare(44100.0));
     std::vector<float> left, right;
-    Render(ensemble, WhiteNoise(4410, 0.5f), 1.0, left, right);
+    RenderEnsemble(ensemble, WhiteNoise(4410, 0.5f), 1.0, left, right);
     ensemble.Reset();
-    Render(ensemble, std::vector<float>(256, 0.0f), 1.0, left, right);
+    RenderEnsemble(ensemble, std::vector<float>(256, 0.0f), 1.0, left, right);
     EXPECT_EQ(Testing::Peak(left), 0.0);
     EXPECT_EQ(Testing::Peak(right), 0.0);
 }
@@ -317,7 +317,7 @@ TEST(EnsembleTest, FailedAllocationPassesTheVoiceSignal)
     ensemble.SetStereo(true);
     const auto voice = WhiteNoise(512, 0.5f);
     std::vector<float> left, right;
-    Render(ensemble, voice, 1.0, left, right);
+    RenderEnsemble(ensemble, voice, 1.0, left, right);
     EXPECT_EQ(left, voice);
     EXPECT_EQ(right, voice);
 }

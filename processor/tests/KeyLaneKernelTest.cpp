@@ -28,7 +28,7 @@ constexpr int kKeyLanes = KeyLaneKernel::kMaxCount - 2;
 constexpr int kGroup = 4;
 constexpr int kPadded = KeyLaneKernel::PaddedCount(kKeyLanes);
 constexpr int kSlots = kPadded; // the rows' length: any lane may read its own slot
-constexpr int kFrames = 32;
+constexpr int kLaneFrames = 32;
 
 // Where the kernel writes output o of lane i at sample n.
 std::size_t OutputAt(int o, int i, int n)
@@ -45,9 +45,9 @@ struct Keys
 {
     static constexpr int kFields = 13;
     std::vector<double> mField[kFields];
-    std::vector<double> mSawHighPassed = std::vector<double>(kSlots * kFrames);
-    std::vector<double> mSawOutput = std::vector<double>(kSlots * kFrames);
-    std::vector<double> mPulseOutput = std::vector<double>(kSlots * kFrames);
+    std::vector<double> mSawHighPassed = std::vector<double>(kSlots * kLaneFrames);
+    std::vector<double> mSawOutput = std::vector<double>(kSlots * kLaneFrames);
+    std::vector<double> mPulseOutput = std::vector<double>(kSlots * kLaneFrames);
     std::vector<int> mSlot[3];
     std::vector<double> mOutput = std::vector<double>(
         KeyLaneKernel::kMaxFrames * KeyLaneKernel::kOutputCount * KeyLaneKernel::kRowLanes);
@@ -200,7 +200,7 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
         // stretches of every length, some reading one row throughout.
         for (int round = 0; round < 40; ++round)
         {
-            const int frames = 1 + round * 13 % kFrames;
+            const int frames = 1 + round * 13 % kLaneFrames;
             const int stride = round % 5 == 0 ? 0 : kSlots;
             KeyLaneKernel::RunStretchScalar(scalar.Stretch(frames, 0, stride, count), settings);
             if (!form.mForm(wide.Stretch(frames, 0, stride, count), settings))
@@ -253,8 +253,8 @@ TEST(KeyLaneKernelTest, AStretchGivesTheBitsOfItsSamplesOneByOne)
                                            0.6,    0.0063,  true,   true,   true};
     Keys whole(9);
     Keys single(9);
-    KeyLaneKernel::RunStretch(whole.Stretch(kFrames, 0, kSlots), settings);
-    for (int n = 0; n < kFrames; ++n)
+    KeyLaneKernel::RunStretch(whole.Stretch(kLaneFrames, 0, kSlots), settings);
+    for (int n = 0; n < kLaneFrames; ++n)
     {
         KeyLaneKernel::RunStretch(single.Stretch(1, n, kSlots), settings);
         for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)

@@ -16,7 +16,7 @@ namespace
 {
 
 // Normalized value that decodes to a channel setting (-1 = all, 0..15).
-float Channel(int channel)
+float ChannelValue(int channel)
 {
     return (static_cast<float>(channel + 1) + 0.5f) / 17.0f;
 }
@@ -125,9 +125,9 @@ TEST_P(RoutingTest, NoteReachesTheExpectedSections)
 {
     const RoutingCase& c = GetParam();
     Driver d;
-    d.Set(kMidiCh, Channel(c.mMidiChannel));
-    d.Set(kUpperCh, Channel(c.mUpperChannel));
-    d.Set(kBassCh, Channel(c.mBassChannel));
+    d.Set(kMidiCh, ChannelValue(c.mMidiChannel));
+    d.Set(kUpperCh, ChannelValue(c.mUpperChannel));
+    d.Set(kBassCh, ChannelValue(c.mBassChannel));
     d.Set(kSplitMode, c.mSplit ? 1.0f : 0.0f);
     d.Set(kBassSplit, SplitKey(c.mSplitKey));
     d.Set(kUpperTranspose, Transpose(c.mUpperTranspose));

@@ -17,8 +17,8 @@ namespace
 using Testing::Rms;
 using Testing::WhiteNoise;
 
-void Render(Phaser& phaser, std::vector<float>& left, std::vector<float>& right, double sr,
-            double tempo, int block = 32)
+void RenderPhaser(Phaser& phaser, std::vector<float>& left, std::vector<float>& right, double sr,
+                  double tempo, int block = 32)
 {
     phaser.Prepare(sr);
     phaser.SetTempo(tempo);
@@ -49,7 +49,7 @@ TEST_P(PhaserAllPassTest, WithoutDepthOrFeedbackNoiseKeepsItsLevel)
     auto right = WhiteNoise(left.size(), 0.5f, 4);
     const double inLeft = Rms(left, 4096);
     const double inRight = Rms(right, 4096);
-    Render(phaser, left, right, sr, 120.0);
+    RenderPhaser(phaser, left, right, sr, 120.0);
     if (dual)
     {
         // Both chains in series on the sum of the channels.
@@ -90,7 +90,7 @@ double MeasureSweepPeriod(double tempo, double ratioValue, double expectedPeriod
         left[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 700.0 * i / sr));
     }
     std::vector<float> right = left;
-    Render(phaser, left, right, sr, tempo);
+    RenderPhaser(phaser, left, right, sr, tempo);
 
     // Level per 32-frame block after a second of settling, then its autocorrelation.
     std::vector<double> envelope;
@@ -178,8 +178,8 @@ TEST(PhaserTest, NonFiniteTempoNeverReachesTheSweep)
         auto right = left;
         auto badLeft = left;
         auto badRight = right;
-        Render(reference, left, right, 44100.0, 120.0);
-        Render(tested, badLeft, badRight, 44100.0, tempo);
+        RenderPhaser(reference, left, right, 44100.0, 120.0);
+        RenderPhaser(tested, badLeft, badRight, 44100.0, tempo);
         EXPECT_EQ(badLeft, left) << tempo;
         EXPECT_EQ(badRight, right) << tempo;
         EXPECT_TRUE(Testing::AllFinite(badLeft));
@@ -204,8 +204,8 @@ TEST(PhaserTest, FeedbackFadesInAfterAReset)
     auto right = left;
     auto fedLeft = left;
     auto fedRight = right;
-    Render(plain, left, right, 44100.0, 120.0);
-    Render(fed, fedLeft, fedRight, 44100.0, 120.0);
+    RenderPhaser(plain, left, right, 44100.0, 120.0);
+    RenderPhaser(fed, fedLeft, fedRight, 44100.0, 120.0);
     EXPECT_EQ(fedLeft[0], left[0]);
     EXPECT_EQ(fedLeft[1], left[1]);
     EXPECT_NE(fedLeft[2], left[2]);
@@ -234,7 +234,7 @@ TEST(PhaserTest, WithoutDepthTheRateDoesNotMatter)
         phaser.SetMix(0.7);
         auto left = WhiteNoise(44100, 0.5f, 9);
         auto right = WhiteNoise(44100, 0.5f, 10);
-        Render(phaser, left, right, 44100.0, 120.0);
+        RenderPhaser(phaser, left, right, 44100.0, 120.0);
         left.insert(left.end(), right.begin(), right.end());
         outputs.push_back(left);
     }
@@ -252,7 +252,7 @@ TEST(PhaserTest, DualModeFeedsBothSidesTheSameSignal)
     phaser.SetMix(1.0);
     auto left = WhiteNoise(4096, 0.5f, 1);
     auto right = WhiteNoise(4096, 0.5f, 2);
-    Render(phaser, left, right, 44100.0, 120.0);
+    RenderPhaser(phaser, left, right, 44100.0, 120.0);
     EXPECT_EQ(left, right);
 }
 

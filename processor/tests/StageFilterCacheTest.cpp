@@ -123,7 +123,7 @@ TEST(StageFilterCache, AFailedBuildKeepsNothingAndTheNextRequestBuildsAgain)
 
 using Testing::Stereo;
 
-Stereo Render(ConvolutionReverb& reverb, int frames)
+Stereo RenderSharedReverb(ConvolutionReverb& reverb, int frames)
 {
     std::mt19937 random(11u);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -206,8 +206,8 @@ TEST(StageFilterCache, BanksOnTwoThreadsAtOnceShareEveryStageFilter)
         EXPECT_NE(ownStages[i].filter, stages0[i].filter) << i;
     }
     const int frames = 32 * 4096; // three seconds, in whole blocks
-    const Stereo sharedOut = Render(banks[1]->Reverb(), frames);
-    const Stereo ownOut = Render(ownReverb, frames);
+    const Stereo sharedOut = RenderSharedReverb(banks[1]->Reverb(), frames);
+    const Stereo ownOut = RenderSharedReverb(ownReverb, frames);
     EXPECT_EQ(sharedOut.left, ownOut.left);
     EXPECT_EQ(sharedOut.right, ownOut.right);
 }

@@ -81,7 +81,7 @@ public:
     std::vector<std::pair<std::string, std::vector<Change>>> mSteps;
 };
 
-class Presets : public IPresetManager
+class LocalPresets : public IPresetManager
 {
 public:
     void AddListener(IListener*) override {}
@@ -119,12 +119,12 @@ public:
     Strings mSeen;
 };
 
-constexpr int32_t kAttack = 1;
+constexpr int32_t kAttackParam = 1;
 constexpr int32_t kDecay = 2;
 constexpr int32_t kWave = 3;
 constexpr int32_t kTable = 4;
 constexpr int32_t kSample = 5;
-constexpr int32_t kName = 6;
+constexpr int32_t kNameParam = 6;
 constexpr int32_t kQuiet = 7;
 constexpr int32_t kRelease = 8;
 
@@ -139,7 +139,7 @@ protected:
         ::setenv("VELTRANE_DATA_ROOT", (mTemp.Path() / "data").c_str(), 1);
         Resources::ReleaseInstance();
         for (auto [id, name] :
-             {std::pair{kAttack, "ATTACK"}, {kDecay, "DECAY"}, std::pair{kRelease, "RELEASE"}})
+             {std::pair{kAttackParam, "ATTACK"}, {kDecay, "DECAY"}, std::pair{kRelease, "RELEASE"}})
         {
             TestSupport::TestParameter& parameter = mModel.AddParameter(id, name);
             parameter.mValue = 0.25f;
@@ -155,7 +155,7 @@ protected:
         sample.mIsData = true;
         sample.mIsFilePath = true;
         sample.mDataLength = 256;
-        TestSupport::TestParameter& name = mModel.AddParameter(kName, "NAME");
+        TestSupport::TestParameter& name = mModel.AddParameter(kNameParam, "NAME");
         name.mIsData = true;
         name.mDataLength = 16;
         name.mData.assign(16, 0);
@@ -312,7 +312,7 @@ protected:
     TestSupport::TempFolder mTemp;
     TestSupport::TestParameterControllerGenerator mModel;
     TransactionUndo mUndo;
-    Presets mPresets;
+    LocalPresets mPresets;
     std::map<int32_t, std::pair<float, std::vector<uint8_t>>> mLast;
     std::unique_ptr<SmartComponent> mRoot;
     std::unique_ptr<TestSupport::ActionsTestBuilder> mBuilder;
@@ -379,7 +379,7 @@ TEST_F(LocalPresetManagerTest, ALoadIsOneUndoStepThatRestoresEveryValue)
     Strings signals;
     OnLoading([&](int on) { signals.push_back(std::to_string(on)); });
     ASSERT_TRUE(M().LoadPreset(0, 0)) << M().GetErrorText();
-    EXPECT_FLOAT_EQ(Value(kAttack), 0.75f);
+    EXPECT_FLOAT_EQ(Value(kAttackParam), 0.75f);
     EXPECT_FLOAT_EQ(Value(kDecay), 0.125f);
     EXPECT_FLOAT_EQ(Value(kWave), 0.5f);
     EXPECT_THAT(Data(kTable), ElementsAre(10, 11, 12, 13));
@@ -388,12 +388,12 @@ TEST_F(LocalPresetManagerTest, ALoadIsOneUndoStepThatRestoresEveryValue)
     EXPECT_THAT(mUndo.mLog, ElementsAre("Begin Load Warm reverse=0", "End"));
     EXPECT_THAT(mPresets.mFlagLog, ElementsAre("on", "off"));
     EXPECT_THAT(signals, ElementsAre("1", "0"));
-    EXPECT_EQ(DataText(kName), "Warm");
+    EXPECT_EQ(DataText(kNameParam), "Warm");
     EXPECT_THAT(M().GetCurrentPresetNames(), ElementsAre("Warm", ""));
     EXPECT_FALSE(M().IsLoading());
 
     mUndo.Undo(mModel);
-    EXPECT_FLOAT_EQ(Value(kAttack), 0.25f);
+    EXPECT_FLOAT_EQ(Value(kAttackParam), 0.25f);
     EXPECT_FLOAT_EQ(Value(kDecay), 0.25f);
     EXPECT_FLOAT_EQ(Value(kWave), 1.0f);
     EXPECT_FLOAT_EQ(Value(kRelease), 0.25f);
@@ -448,7 +448,7 @@ TEST_F(LocalPresetManagerTest, BadFilesSetNothing)
             << c.mName;
         EXPECT_EQ(M().GetLastError(), c.mError) << c.mName;
         EXPECT_TRUE(mModel.mCalls.empty()) << c.mName;
-        EXPECT_FLOAT_EQ(Value(kAttack), 0.25f) << c.mName;
+        EXPECT_FLOAT_EQ(Value(kAttackParam), 0.25f) << c.mName;
         EXPECT_FALSE(M().IsLoading());
     }
     EXPECT_TRUE(mUndo.mLog.empty());
@@ -465,8 +465,8 @@ TEST_F(LocalPresetManagerTest, RecordsOutsideTheListAreIgnoredAndBadValuesRefuse
     ASSERT_TRUE(BuildStandard()) << Error();
     TestSupport::LogCapture log;
     ASSERT_TRUE(M().LoadPreset(0, 0));
-    EXPECT_FLOAT_EQ(Value(kAttack), 0.25f); // "1e999" is no finite number
-    EXPECT_FLOAT_EQ(Value(kDecay), 0.25f);  // nor is "nan"
+    EXPECT_FLOAT_EQ(Value(kAttackParam), 0.25f); // "1e999" is no finite number
+    EXPECT_FLOAT_EQ(Value(kDecay), 0.25f);       // nor is "nan"
     // The record without "id" stands at its ordinal, 5: RELEASE.
     EXPECT_FLOAT_EQ(Value(kRelease), 0.75f);
     // Bad Base64: nothing decoded, brought to the parameter's size.
@@ -492,7 +492,7 @@ TEST_F(LocalPresetManagerTest, ALoadDuringALoadChangesNothing)
         });
     ASSERT_TRUE(M().LoadPreset(0, 0));
     EXPECT_FALSE(nested);
-    EXPECT_FLOAT_EQ(Value(kAttack), 0.75f);
+    EXPECT_FLOAT_EQ(Value(kAttackParam), 0.75f);
     EXPECT_EQ(M().GetCurrentPresetIndex(), 0u);
 }
 
@@ -538,11 +538,11 @@ TEST_F(LocalPresetManagerTest, ASaveWritesTheFileFormatAndIsListed)
         "\t<param param-name=\"RELEASE\" mapped-value=\"0.250000\" id=\"5\" value=\"0.250000\"/>\n"
         "</rootnode>\n\n");
     EXPECT_THAT(M().GetUserNames(), ElementsAre("Bright \"1\" \xC3\xA9"));
-    EXPECT_EQ(DataText(kName), "Bright \"1\" \xC3\xA9");
+    EXPECT_EQ(DataText(kNameParam), "Bright \"1\" \xC3\xA9");
     // Saved values come back.
-    mModel.Parameter(kAttack).mValue = 0.9f;
+    mModel.Parameter(kAttackParam).mValue = 0.9f;
     ASSERT_TRUE(M().LoadPreset(0, 0)) << M().GetErrorText();
-    EXPECT_FLOAT_EQ(Value(kAttack), 0.25f);
+    EXPECT_FLOAT_EQ(Value(kAttackParam), 0.25f);
 }
 
 TEST_F(LocalPresetManagerTest, NumbersAreWrittenAndReadInTheCLocaleWhateverTheHostSets)
@@ -551,7 +551,7 @@ TEST_F(LocalPresetManagerTest, NumbersAreWrittenAndReadInTheCLocaleWhateverTheHo
     WriteText(Factory() / "Half.lpst", PresetText({{"0", "0.500000"}}));
     ASSERT_TRUE(BuildStandard()) << Error();
     ASSERT_TRUE(M().LoadPreset(0, 1));
-    EXPECT_FLOAT_EQ(Value(kAttack), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kAttackParam), 0.5f);
     ASSERT_TRUE(M().SavePreset("Half", 1, false));
     EXPECT_THAT(ReadText(User() / "Half.lpst"), HasSubstr(R"(<param id="0" value="0.500000"/>)"));
 }
@@ -678,7 +678,7 @@ TEST_F(LocalPresetManagerTest, SlotsStepThroughThePresetsOfTheCurrentTarget)
     Call<void()>("LoadPrevious");
     EXPECT_EQ(M().GetCurrentPresetIndex(), 2u);
     EXPECT_EQ(M().GetCurrentTarget(), 1u);
-    EXPECT_FLOAT_EQ(Value(kAttack), 0.3f);
+    EXPECT_FLOAT_EQ(Value(kAttackParam), 0.3f);
     Call<void()>("LoadNext");
     EXPECT_EQ(M().GetCurrentPresetIndex(), 0u);
     Call<void()>("LoadNext");
@@ -717,8 +717,8 @@ TEST_F(LocalPresetManagerTest, NameChangesReachEveryHandler)
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->mManager, &M());
     const std::string name = "Glass";
-    mModel.Parameter(kName).mData.assign(name.begin(), name.end());
-    M().UpdateViewFromModel(kName);
+    mModel.Parameter(kNameParam).mData.assign(name.begin(), name.end());
+    M().UpdateViewFromModel(kNameParam);
     EXPECT_THAT(first->mSeen, ElementsAre("1:Glass"));
     EXPECT_THAT(second->mSeen, ElementsAre("1:Glass"));
     EXPECT_THAT(M().GetCurrentPresetNames(), ElementsAre("", "Glass"));

@@ -68,7 +68,7 @@ const std::string kFileBrowserPopups =
     FileBrowserPopupChildren("MessagePopup") + "</message-popup>";
 
 /** ATTRS: the browser's attributes; PARAMS: its bound parameters. */
-const std::string kBrowser =
+const std::string kFileBrowser =
     R"(<MCBFileBrowser title="Files" x="0" y="0" w="640" h="300" zoomable-component="Zoom"
            list-container="Lists" list-template="ListTemplate" item-template="Item"
            animation-duration-ms="0" ATTRS>
@@ -87,7 +87,7 @@ const std::string kBrowser =
          </MCBBrowsertextitem>
        </MCBFileBrowser>)";
 
-std::string Replace(std::string text, const std::map<std::string, std::string>& values)
+std::string FillTemplate(std::string text, const std::map<std::string, std::string>& values)
 {
     for (const auto& [key, value] : values)
     {
@@ -175,7 +175,8 @@ protected:
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<FileBrowserBuilder>(mRoot, mModel);
         mBuilder->Build("<gui>" + kFileBrowserPopups +
-                        Replace(kBrowser, {{"ATTRS", attributes}, {"PARAMS", params}}) + "</gui>");
+                        FillTemplate(kFileBrowser, {{"ATTRS", attributes}, {"PARAMS", params}}) +
+                        "</gui>");
         auto* browser = dynamic_cast<MCBFileBrowser*>(mBuilder->Find("Files"));
         if (browser == nullptr)
         {

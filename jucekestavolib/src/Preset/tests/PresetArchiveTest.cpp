@@ -18,7 +18,7 @@ using namespace Kestavo::JuceKestavoLib;
 
 namespace
 {
-std::string Write(PresetData& preset)
+std::string WriteArchive(PresetData& preset)
 {
     std::ostringstream out;
     preset.SaveToArchiveStream(out);
@@ -115,14 +115,14 @@ TEST(PresetArchiveTest, WorkedExampleIsWrittenByteForByte)
 {
     PresetData preset;
     preset.parameters["A"] = 0.5f;
-    EXPECT_EQ(Write(preset), WorkedExample());
+    EXPECT_EQ(WriteArchive(preset), WorkedExample());
 }
 
 TEST(PresetArchiveTest, OutputIsTheSameUnderAGermanLocale)
 {
     PresetData preset = RichPreset();
     PresetData copy = preset;
-    const std::string reference = Write(copy);
+    const std::string reference = WriteArchive(copy);
     ASSERT_NE(reference.find(" 0.33333334"), std::string::npos);
 
     KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8", LC_ALL, true);
@@ -159,7 +159,7 @@ TEST_P(PresetArchiveFloatTest, FloatsUseEightSignificantDigits)
 {
     PresetData preset;
     preset.parameters["A"] = GetParam().value;
-    const std::string text = Write(preset);
+    const std::string text = WriteArchive(preset);
     const std::string expected = std::string(" 1 A ") + GetParam().text + " 0 0\n";
     ASSERT_GE(text.size(), expected.size());
     EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
@@ -181,7 +181,7 @@ TEST(PresetArchiveTest, NonFiniteValuesBecomeZeroInTheObject)
     PresetData preset;
     preset.parameters["N"] = std::numeric_limits<float>::quiet_NaN();
     preset.parameters["I"] = -std::numeric_limits<float>::infinity();
-    Write(preset);
+    WriteArchive(preset);
     EXPECT_EQ(preset.parameters.at("N"), 0.0f);
     EXPECT_EQ(preset.parameters.at("I"), 0.0f);
 }
@@ -189,7 +189,7 @@ TEST(PresetArchiveTest, NonFiniteValuesBecomeZeroInTheObject)
 TEST(PresetArchiveTest, RoundTripKeepsEveryArchivedMember)
 {
     PresetData preset = RichPreset();
-    const std::string text = Write(preset);
+    const std::string text = WriteArchive(preset);
     const PresetData back = Read(text);
     EXPECT_FALSE(back != preset);
     const PresetDataId& id = back.id;
@@ -224,7 +224,7 @@ TEST(PresetArchiveTest, OnlyTheFirstIdentityCarriesClassInformation)
 {
     PresetData preset;
     preset.children.resize(2);
-    const std::string text = Write(preset);
+    const std::string text = WriteArchive(preset);
     // Each default identity is "0  0  0 0  7 Unknown"; only the preset's own is preceded by 0 7.
     const std::string identity = "0  0  0 0  7 Unknown";
     EXPECT_NE(text.find("0 7 0 7 " + identity), std::string::npos);
@@ -244,10 +244,10 @@ TEST(PresetArchiveTest, MetadataFollowsTheTypedMembersWhenWritten)
     preset.id.playlistPreset = -2;
     preset.id.instrumentPart1 = 0;
     preset.id.instrumentVersionPart1 = "1.0";
-    Write(preset);
+    WriteArchive(preset);
     EXPECT_TRUE(preset.id.metadata.empty());
 
-    const PresetData back = Read(Write(preset));
+    const PresetData back = Read(WriteArchive(preset));
     EXPECT_EQ(back.id.playlistPreset, 0);
     EXPECT_EQ(back.id.instrumentVersionPart1, "");
     EXPECT_EQ(back.id.artist, "");

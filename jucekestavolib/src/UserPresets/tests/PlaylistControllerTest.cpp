@@ -16,7 +16,7 @@ using namespace Kestavo::TestSupport;
 
 namespace
 {
-std::vector<std::string> Names(const std::vector<PlaylistRow>& rows)
+std::vector<std::string> PlaylistNames(const std::vector<PlaylistRow>& rows)
 {
     std::vector<std::string> names;
     for (const PlaylistRow& row : rows)
@@ -25,7 +25,7 @@ std::vector<std::string> Names(const std::vector<PlaylistRow>& rows)
 }
 
 /** "H name" for a header, "P name" for a preset entry. */
-std::vector<std::string> Lines(const std::vector<PlaylistEntry>& entries)
+std::vector<std::string> EntryLines(const std::vector<PlaylistEntry>& entries)
 {
     std::vector<std::string> lines;
     for (const PlaylistEntry& entry : entries)
@@ -61,7 +61,7 @@ TEST_F(PlaylistControllerTest, TheControllerNeedsItsBrowserController)
     auto made = mBrowser->CreatePlaylistController();
     EXPECT_EQ(made->browser, mBrowser.get());
     EXPECT_TRUE(made->localPlaylists);
-    EXPECT_EQ(Names(made->playlists), std::vector<std::string>{"Gig"});
+    EXPECT_EQ(PlaylistNames(made->playlists), std::vector<std::string>{"Gig"});
 }
 
 TEST_F(PlaylistControllerTest, PlaylistsLoadInPositionOrderAndEntriesSongBySong)
@@ -76,7 +76,8 @@ TEST_F(PlaylistControllerTest, PlaylistsLoadInPositionOrderAndEntriesSongBySong)
            "('Other', 40, 0, '0')");
 
     PlaylistController& controller = Controller();
-    EXPECT_EQ(Names(controller.playlists), (std::vector<std::string>{"Rehearsal", "Tour", "Gig"}));
+    EXPECT_EQ(PlaylistNames(controller.playlists),
+              (std::vector<std::string>{"Rehearsal", "Tour", "Gig"}));
     EXPECT_EQ(controller.GetPlaylist(2), (PlaylistRow{"Gig", 2}));
     {
         LogCapture capture;
@@ -89,7 +90,7 @@ TEST_F(PlaylistControllerTest, PlaylistsLoadInPositionOrderAndEntriesSongBySong)
     EXPECT_FALSE(controller.PlaylistExists("Other"));
 
     controller.BuildEntries("Gig", controller.songs, controller.entries);
-    EXPECT_EQ(Lines(controller.entries),
+    EXPECT_EQ(EntryLines(controller.entries),
               (std::vector<std::string>{"H Intro", "P Pad", "H Finale", "P Lead", "P Bass"}));
     const PlaylistPresetRecord& bass = controller.entries[4].preset;
     EXPECT_EQ(bass.position, 1);
@@ -105,7 +106,7 @@ TEST_F(PlaylistControllerTest, PlaylistsLoadInPositionOrderAndEntriesSongBySong)
     // A preset whose type row is missing is not listed.
     Change("UPDATE Preset_Id SET type_v2 = 99999 WHERE name = 'Lead'");
     controller.BuildEntries("Gig", controller.songs, controller.entries);
-    EXPECT_EQ(Lines(controller.entries),
+    EXPECT_EQ(EntryLines(controller.entries),
               (std::vector<std::string>{"H Intro", "P Pad", "H Finale", "P Bass"}));
 
     controller.currentPlaylist = "Rehearsal";
@@ -167,7 +168,8 @@ TEST_F(PlaylistControllerTest, SettingTheCurrentPlaylistRebuildsAndTellsTheMenuL
     EXPECT_EQ(controller.current, -1);
     EXPECT_EQ(controller.focused, 2);
     EXPECT_EQ(controller.currentUuid, "none-of-them");
-    EXPECT_EQ(Lines(controller.entries), (std::vector<std::string>{"H Intro", "P Pad", "P Lead"}));
+    EXPECT_EQ(EntryLines(controller.entries),
+              (std::vector<std::string>{"H Intro", "P Pad", "P Lead"}));
     ASSERT_EQ(mManager.mEvents.size(), 1u);
     EXPECT_EQ(mManager.mEvents[0].category, "Playlist");
     EXPECT_EQ(mManager.mEvents[0].event, "Set");
@@ -237,12 +239,12 @@ TEST_F(PlaylistControllerTest, BadNamesAreBoundAndNumbersThatAreNoneReadZero)
     for (const std::string& name : names)
         MakePlaylist(name, {{name, {"Pad"}}});
     PlaylistController& controller = Controller();
-    EXPECT_EQ(Names(controller.playlists), names);
+    EXPECT_EQ(PlaylistNames(controller.playlists), names);
     for (const std::string& name : names)
     {
         EXPECT_TRUE(controller.PlaylistExists(name)) << name;
         controller.BuildEntries(name, controller.songs, controller.entries);
-        EXPECT_EQ(Lines(controller.entries), (std::vector<std::string>{"H " + name, "P Pad"}))
+        EXPECT_EQ(EntryLines(controller.entries), (std::vector<std::string>{"H " + name, "P Pad"}))
             << name;
     }
     EXPECT_FALSE(controller.PlaylistExists("Bob's"));
@@ -280,7 +282,7 @@ TEST_F(PlaylistControllerTest, OrphanRowsGoOnThePopulationsWorkerWhileTheMessage
     }
     worker.get();
     controller.LoadPlaylistRows();
-    EXPECT_EQ(Names(controller.playlists), (std::vector<std::string>{"Gig", "Kept"}));
+    EXPECT_EQ(PlaylistNames(controller.playlists), (std::vector<std::string>{"Gig", "Kept"}));
     EXPECT_EQ(mCatalogue.Scalar("SELECT COUNT(*) FROM Playlist_Songs s LEFT JOIN Playlists_V2 p "
                                 "ON s.playlist_key = p.key_id WHERE p.key_id IS NULL"),
               "0");

@@ -36,7 +36,7 @@ using Songs = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 /** One data root for the test process, set before anything reads the environment (another
     test file of this binary may have set it first). */
-constexpr const char* kInstrument = "Veltrane V2";
+constexpr const char* kImportInstrument = "Veltrane V2";
 
 constexpr const char* kMakeImportArchive = R"(import os, sys, zipfile
 mode, archive = sys.argv[1], sys.argv[2]
@@ -150,7 +150,7 @@ protected:
         Clean();
         fs::create_directories(mUser);
         mBrowser = std::make_unique<RecordingBrowser>((mUser / "db.db3").string(), &mManager,
-                                                      std::vector<std::string>{kInstrument});
+                                                      std::vector<std::string>{kImportInstrument});
         std::ofstream(mScripts.Path() / "make.py") << kMakeImportArchive;
         // The preset manager's temporary preset file: no import may take it away.
         fs::create_directories(mUser / "tmp");
@@ -182,13 +182,14 @@ protected:
 
     std::string Source(const std::string& name)
     {
-        return PresetsRootBuilder(mUser).Write(std::string(kInstrument) + "/User/Mine/" + name,
+        return PresetsRootBuilder(mUser).Write(std::string(kImportInstrument) + "/User/Mine/" +
+                                                   name,
                                                PresetsRootBuilder::MakePreset(name, "Mine", false));
     }
 
     void MakePlaylist(const std::string& name, const Songs& songs)
     {
-        PlaylistFile file(name, kInstrument, mBrowser.get());
+        PlaylistFile file(name, kImportInstrument, mBrowser.get());
         for (const auto& [songName, presets] : songs)
         {
             ASSERT_NE(file.AddSong(songName, -1), nullptr) << songName;
@@ -205,7 +206,7 @@ protected:
         file.Save(true);
     }
 
-    fs::path Playlists() const { return mUser / kInstrument / "Playlists"; }
+    fs::path Playlists() const { return mUser / kImportInstrument / "Playlists"; }
 
     fs::path Folder(const std::string& name) const { return Playlists() / name; }
 
@@ -389,7 +390,8 @@ TEST_F(PlaylistImportTest, AFreeNameImportsWithItsUuidsAndTheScanRegistersIt)
     LogCapture capture;
     ASSERT_TRUE(Controller().ImportAndWait(archive.string())) << capture.Dump();
     EXPECT_EQ(Entries("Gig"), original);
-    EXPECT_EQ(mBrowser->mScanned, std::vector<std::string>{(mUser / kInstrument).generic_string()});
+    EXPECT_EQ(mBrowser->mScanned,
+              std::vector<std::string>{(mUser / kImportInstrument).generic_string()});
     EXPECT_EQ(PlaylistRowCount("Gig", "Playlists_V2"), 1);
     EXPECT_EQ(PlaylistRowCount("Gig", "Playlist_Presets"), 3);
     const auto names = Controller().GetPlaylistNames();
@@ -631,7 +633,7 @@ TEST_F(PlaylistImportTest, ALegacyPackageBecomesAPlaylistEachTime)
         SCOPED_TRACE(name);
         LogCapture capture;
         ASSERT_TRUE(Controller().ImportAndWait(archive.string())) << capture.Dump();
-        PlaylistFile file(name, kInstrument, mBrowser.get());
+        PlaylistFile file(name, kImportInstrument, mBrowser.get());
         const auto& songs = file.GetData().songs;
         ASSERT_EQ(songs.size(), 2u);
         EXPECT_EQ(songs[0].name, "Intro");
@@ -677,7 +679,7 @@ TEST_F(PlaylistImportTest, TwoImportsAtOnceKeepEachOthersFiles)
     // catalogue and one presets root.
     auto& first = Controller();
     RecordingBrowser otherBrowser((mUser / "db.db3").string(), &mManager,
-                                  std::vector<std::string>{kInstrument});
+                                  std::vector<std::string>{kImportInstrument});
     PlaylistController second(otherBrowser.mModel, &mManager, &otherBrowser, true);
     // Both tasks have started before either goes on.
     std::atomic<int> started{0};

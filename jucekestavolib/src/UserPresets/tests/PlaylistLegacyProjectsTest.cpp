@@ -76,7 +76,7 @@ elif mode == 'crc':
 )";
 
 /** Relative path -> bytes of every regular file below the folder (links not followed). */
-std::map<std::string, std::string> Snapshot(const fs::path& folder)
+std::map<std::string, std::string> FolderSnapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     std::error_code code;
@@ -210,11 +210,11 @@ protected:
 TEST_F(PlaylistLegacyProjectsTest, WithoutTheMarkerNothingIsTouched)
 {
     WriteProject("Show", {{"Verse", {"Lush"}}});
-    const auto before = Snapshot(mData);
+    const auto before = FolderSnapshot(mData);
     LegacyPlaylistMap map;
     EXPECT_TRUE(PlaylistLegacyImporter::ImportLegacyCalvenorV(map));
     EXPECT_TRUE(map.empty());
-    EXPECT_EQ(Snapshot(mData), before);
+    EXPECT_EQ(FolderSnapshot(mData), before);
     EXPECT_TRUE(fs::exists(Projects() / "Show.kplst"));
 }
 
@@ -257,7 +257,7 @@ TEST_F(PlaylistLegacyProjectsTest, ProjectsBecomePlaylistsOnceWithABackupOfTheFo
     WriteProject("Partial", {{"One", {"!Junk", "Good"}}, {"Two", {"!Other"}}});
     std::ofstream(Projects() / "...kplst") << "dots";
     std::ofstream(Projects() / ".kplst") << "empty name";
-    const auto before = Snapshot(Projects());
+    const auto before = FolderSnapshot(Projects());
 
     LogCapture capture;
     Populate();
@@ -331,7 +331,7 @@ TEST_F(PlaylistLegacyProjectsTest, ProjectsBecomePlaylistsOnceWithABackupOfTheFo
     ASSERT_EQ(RunTool("unzip", "-q '" + backup.string() + "' -d '" + unpacked.Path().string() + "'")
                   .mStatus,
               0);
-    auto restored = Snapshot(unpacked.Path() / "projects");
+    auto restored = FolderSnapshot(unpacked.Path() / "projects");
     for (const auto& [name, bytes] : before)
     {
         ASSERT_EQ(restored.count(name), 1u) << name;
@@ -340,23 +340,23 @@ TEST_F(PlaylistLegacyProjectsTest, ProjectsBecomePlaylistsOnceWithABackupOfTheFo
     EXPECT_EQ(restored.count("Demo Playlist.kplst"), 1u);
 
     // A second start finds no marker and imports nothing.
-    const auto after = Snapshot(mData);
+    const auto after = FolderSnapshot(mData);
     LegacyPlaylistMap again;
     EXPECT_TRUE(PlaylistLegacyImporter::ImportLegacyCalvenorV(again));
     EXPECT_TRUE(again.empty());
-    EXPECT_EQ(Snapshot(mData), after);
+    EXPECT_EQ(FolderSnapshot(mData), after);
 }
 
 TEST_F(PlaylistLegacyProjectsTest, ThePopulationTaskImportsUnlessStopped)
 {
     WriteMarker();
     WriteProject("Show", {{"Verse", {"Lush"}}});
-    const auto before = Snapshot(Projects());
+    const auto before = FolderSnapshot(Projects());
     mBrowser->mPlaylistController =
         std::make_unique<PlaylistController>(mBrowser->mModel, &mManager, mBrowser.get(), true);
     mBrowser->mStopRequested = true;
     mBrowser->populateDatabase();
-    EXPECT_EQ(Snapshot(Projects()), before) << "a stop skips the import";
+    EXPECT_EQ(FolderSnapshot(Projects()), before) << "a stop skips the import";
 
     mBrowser->mStopRequested = false;
     mBrowser->Init(true);
@@ -387,7 +387,7 @@ TEST_F(PlaylistLegacyProjectsTest, ABackupCutShortKeepsEveryProjectAndTheNextSta
     WriteMarker();
     WriteProject("Show", {{"Verse", {"Lush"}}});
     WriteProject("Gig", {{"Set", {"Deep"}}});
-    const auto before = Snapshot(Projects());
+    const auto before = FolderSnapshot(Projects());
     int entries = 0;
     PlaylistLegacyImporter::backupEntryWritten = [&entries](const std::string&)
     {
@@ -402,7 +402,7 @@ TEST_F(PlaylistLegacyProjectsTest, ABackupCutShortKeepsEveryProjectAndTheNextSta
     EXPECT_TRUE(capture.Contains("init", LogLevel::Error,
                                  "[ImportLegacyCalvenorV::BackupFolder] Couldn't archive : \n" +
                                      (mData / "ProjectsBackup.zip").string()));
-    EXPECT_EQ(Snapshot(Projects()), before) << "the folder and every archive byte for byte";
+    EXPECT_EQ(FolderSnapshot(Projects()), before) << "the folder and every archive byte for byte";
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(mData))
         left.push_back(entry.path().filename().string());

@@ -10,8 +10,8 @@ using namespace Kestavo::JuceKestavoLib;
 
 namespace
 {
-bool Lists(const CharacteristicCatalogue& table, const std::string& category,
-           const std::string& word)
+bool IsListed(const CharacteristicCatalogue& table, const std::string& category,
+              const std::string& word)
 {
     const auto found = table.find(category);
     return found != table.end() &&
@@ -66,7 +66,8 @@ class WordTest : public ::testing::TestWithParam<WordCase>
 
 TEST_P(WordTest, ExactWords)
 {
-    EXPECT_EQ(Lists(GetParam().table(), GetParam().category, GetParam().word), GetParam().listed);
+    EXPECT_EQ(IsListed(GetParam().table(), GetParam().category, GetParam().word),
+              GetParam().listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -47,7 +47,8 @@ std::string Panels()
 }
 
 // Three pages, B<i> over P<i>, page 0 active at start.
-std::string Group(const std::string& attributes = {}, const std::string& defaults = R"(idx="0")")
+std::string TabbedGroupXml(const std::string& attributes = {},
+                           const std::string& defaults = R"(idx="0")")
 {
     return R"(<tabbed_group title="G" )" + attributes + R"(>
           <controller control="B0" component="P0"/>
@@ -181,7 +182,7 @@ protected:
 
 TEST_F(TabbedGroupTest, AClickSwitchesThePagesAndEmitsTheFourSignalsInOrder)
 {
-    ASSERT_TRUE(BuildGroup(Group())) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml())) << Error();
     EXPECT_EQ(Shown(), "100");
     EXPECT_EQ(Toggles(), "100");
     mSignals.clear();
@@ -270,7 +271,7 @@ TEST_F(TabbedGroupTest, OnePageIsASwitchWithItsOffComponent)
 
 TEST_F(TabbedGroupTest, PreviousPageAndAllOffIndex)
 {
-    ASSERT_TRUE(BuildGroup(Group())) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml())) << Error();
     mGroup->SetActive(2, false);
     mGroup->SetActive(0, false);
     EXPECT_EQ(mGroup->GetPrevious(), 2);
@@ -282,7 +283,7 @@ TEST_F(TabbedGroupTest, PreviousPageAndAllOffIndex)
     EXPECT_EQ(Shown(), "001");
     EXPECT_TRUE(mSignals.empty());
 
-    ASSERT_TRUE(BuildGroup(Group(R"(all-off-idx="0")"))) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml(R"(all-off-idx="0")"))) << Error();
     Click(ButtonAt(1));
     EXPECT_EQ(Shown(), "010");
     mSignals.clear();
@@ -295,7 +296,7 @@ TEST_F(TabbedGroupTest, PreviousPageAndAllOffIndex)
 
 TEST_F(TabbedGroupTest, BringToFrontCloseInsteadOfOpenAndMouseEntry)
 {
-    ASSERT_TRUE(BuildGroup(Group(R"(bring-to-front="1")"))) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml(R"(bring-to-front="1")"))) << Error();
     EXPECT_EQ(Shown(), "111");
     for (const int page : {2, 0, 1})
     {
@@ -306,7 +307,7 @@ TEST_F(TabbedGroupTest, BringToFrontCloseInsteadOfOpenAndMouseEntry)
         EXPECT_EQ(mRoot->getIndexOfChildComponent(&panel), mRoot->getNumChildComponents() - 1);
     }
 
-    ASSERT_TRUE(BuildGroup(Group(R"(close-instead-of-open="true")"))) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml(R"(close-instead-of-open="true")"))) << Error();
     EXPECT_EQ(Shown(), "011");
     mGroup->SetActive(1, false);
     EXPECT_EQ(Shown(), "101");
@@ -317,10 +318,10 @@ TEST_F(TabbedGroupTest, BringToFrontCloseInsteadOfOpenAndMouseEntry)
     EXPECT_TRUE(ButtonAt(2).isVisible());
     EXPECT_TRUE(Component("P2").isVisible());
 
-    EXPECT_FALSE(BuildGroup(Group(R"(bring-to-front="1" close-instead-of-open="1")")));
+    EXPECT_FALSE(BuildGroup(TabbedGroupXml(R"(bring-to-front="1" close-instead-of-open="1")")));
     EXPECT_EQ(Error(), "Attributes bring-to-front and close-instead-of-open are exclusives");
 
-    ASSERT_TRUE(BuildGroup(Group(R"(select-on-mouse-entry="1")"))) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml(R"(select-on-mouse-entry="1")"))) << Error();
     ButtonAt(2).mouseEnter(MouseAt(ButtonAt(2), 5, 5));
     EXPECT_EQ(Shown(), "001");
     Click(ButtonAt(1));
@@ -329,7 +330,7 @@ TEST_F(TabbedGroupTest, BringToFrontCloseInsteadOfOpenAndMouseEntry)
 
 TEST_F(TabbedGroupTest, PageSlotsAndInvalidIndexes)
 {
-    ASSERT_TRUE(BuildGroup(Group())) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml())) << Error();
     for (const char* name :
          {"HidePage_0", "HidePage_2", "SetActivePage_2", "SetActivePage_B2", "AllVisible",
           "SetActive", "HidePage", "ShowPage", "SetPrevious", "ResetActive"})
@@ -377,7 +378,7 @@ TEST_F(TabbedGroupTest, PageSlotsAndInvalidIndexes)
 TEST_F(TabbedGroupTest, ASlotThatThrowsIsLoggedAndTheClickStillSwitches)
 {
     // G's page changes drive H, which has two pages: page 2 is no page of H.
-    ASSERT_TRUE(BuildGroup(Group() + R"(<tabbed_group title="H">
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml() + R"(<tabbed_group title="H">
           <controller component="Q0"/><controller component="Q1"/></tabbed_group>
         <connect signal="SwitchVisible" src="G" slot="SetActive" dest="H"/>
         <connect signal="ChangeFinished" src="G" slot="Void" dest="R"/>)",
@@ -411,7 +412,7 @@ TEST_F(TabbedGroupControlledTest, TheParameterAndThePageFollowEachOther)
 {
     // WAVE is at 1/2: item 1 of Saw, Square, Pulse.
     mModel.Parameter(2).mDefault = 1.0f;
-    ASSERT_TRUE(BuildGroup(Group({}, R"(param="WAVE")") +
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml({}, R"(param="WAVE")") +
                            R"(<connect signal="SwitchVisible" src="G" slot="Int" dest="R"/>)"))
         << Error();
     ASSERT_NE(dynamic_cast<TabbedGroupControlled*>(mGroup), nullptr);
@@ -464,7 +465,7 @@ TEST_F(TabbedGroupControlledTest, ADefaultComponentActivatesItsPageByThePlainRul
 {
     // WAVE is on item 1; the "default" names the third page's panel, whose page the plain
     // group's own activation shows (the controlled one would go back to the parameter's page).
-    ASSERT_TRUE(BuildGroup(Group({}, R"(param="WAVE" component="P2")"))) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml({}, R"(param="WAVE" component="P2")"))) << Error();
     EXPECT_EQ(Shown(), "001");
     EXPECT_EQ(Toggles(), "001");
     const Strings calls = TakeCalls();
@@ -537,7 +538,7 @@ TEST_F(TabbedGroupControlledTest, TheItemCountMustFitThePages)
         EXPECT_EQ(Message(error), "Parameter used for tabbed group 'G' with 2 elements should "
                                   "have 2 items instead of 3");
     }
-    ASSERT_TRUE(BuildGroup(Group({}, R"(param="WAVE")"))) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml({}, R"(param="WAVE")"))) << Error();
     EXPECT_NO_THROW(mGroup->CheckConsistency());
 }
 
@@ -546,7 +547,7 @@ TEST_F(TabbedGroupTest, DeletingAWatchedComponentDropsEveryPage)
     for (const char* name : {"B1", "P2"})
     {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(BuildGroup(Group())) << Error();
+        ASSERT_TRUE(BuildGroup(TabbedGroupXml())) << Error();
         SmartComponent& component = Component(name);
         mRoot->DeleteSmartChild(&component);
         EXPECT_EQ(mGroup->GetTabCount(), 0u);
@@ -577,9 +578,9 @@ TEST_F(TabbedGroupTest, BadInputIsBuiltOrRefusedWithItsText)
     EXPECT_THAT(Error(), HasSubstr("Mandatory component  P1 not found."));
 
     // "all-off-idx" that is no number reads 0.
-    ASSERT_TRUE(BuildGroup(Group(R"(all-off-idx="first")"))) << Error();
+    ASSERT_TRUE(BuildGroup(TabbedGroupXml(R"(all-off-idx="first")"))) << Error();
     EXPECT_EQ(mGroup->GetAllOffIdx(), 0);
-    EXPECT_FALSE(BuildGroup(Group(R"(select-on-mouse-entry="yes")")));
+    EXPECT_FALSE(BuildGroup(TabbedGroupXml(R"(select-on-mouse-entry="yes")")));
     EXPECT_THAT(Error(), HasSubstr("Invalid argument for attribute select-on-mouse-entry"));
 
     // Thousands of pages.

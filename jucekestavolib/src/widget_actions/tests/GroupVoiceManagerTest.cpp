@@ -58,7 +58,7 @@ public:
 
 // The rows of a menu: "[header]", "---", or "id text" (with " (off)" when disabled and " (x)"
 // when ticked).
-Strings Rows(const juce::PopupMenu& menu)
+Strings MenuRows(const juce::PopupMenu& menu)
 {
     Strings rows;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
@@ -82,7 +82,7 @@ Strings Rows(const juce::PopupMenu& menu)
 }
 
 // Press and release; a combo box sends its click at the press, which may delete it.
-void Click(juce::Component& component)
+void ClickBox(juce::Component& component)
 {
     const juce::Component::SafePointer<juce::Component> alive(&component);
     component.mouseDown(MouseAt(component, 2.0f, 2.0f));
@@ -148,7 +148,7 @@ protected:
         mManager->SetPopupRunner(
             [this](juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
             {
-                mMenus.push_back(Rows(menu));
+                mMenus.push_back(MenuRows(menu));
                 mMenuTargets.push_back(options.getTargetComponent());
                 return mAnswer ? mAnswer() : mChoice;
             });
@@ -225,7 +225,7 @@ TEST_F(GroupVoiceManagerTest, ANewGroupStartsAsACopyOfTheEditedOne)
 
     TestSupport::LogCapture log;
     mChoice = 5;
-    Click(Box(1));
+    ClickBox(Box(1));
     ASSERT_EQ(mMenus.size(), 1u);
     EXPECT_EQ(mMenus[0], (Strings{"[Assign To]", "1 G1", "3 G3", "---", "5 Create New group"}));
     EXPECT_EQ(mMenuTargets[0], &Box(1)) << "the menu hangs from the voice's combo box";
@@ -240,7 +240,7 @@ TEST_F(GroupVoiceManagerTest, ANewGroupStartsAsACopyOfTheEditedOne)
 
     // The next free group is the lowest one.
     mChoice = 5;
-    Click(Box(3));
+    ClickBox(Box(3));
     EXPECT_EQ(mMenus[1],
               (Strings{"[Assign To]", "1 G1", "2 G2", "3 G3", "---", "5 Create New group"}));
     EXPECT_EQ(mRecording.mCopies, (Copies{{0, 1}, {1, 3}}));
@@ -279,7 +279,7 @@ TEST_F(GroupVoiceManagerTest, TheMenuListsTheUsedGroupsAfterThePrefix)
         ASSERT_TRUE(BuildVoices(row.mGroups, row.mAttributes, {},
                                 R"(<double name="NB" value="2"/><string name="P" value="X"/>)"))
             << Error();
-        Click(Box(0));
+        ClickBox(Box(0));
         ASSERT_EQ(mMenus.size(), 1u) << row.mAttributes;
         EXPECT_EQ(mMenus[0], row.mRows) << row.mAttributes;
     }
@@ -290,7 +290,7 @@ TEST_F(GroupVoiceManagerTest, TheLargestVoiceCountCostsNothingByItself)
     // Nothing is sized by the count: the largest one whose "Create New group" id fits an int.
     ASSERT_TRUE(BuildVoices({0, 0, 2, 0}, R"(nb-voices="2147483646")")) << Error();
     mChoice = 2147483647;
-    Click(Box(1));
+    ClickBox(Box(1));
     ASSERT_EQ(mMenus.size(), 1u);
     EXPECT_EQ(mMenus[0],
               (Strings{"[Assign To]", "1 G1", "3 G3", "---", "2147483647 Create New group"}));
@@ -307,7 +307,7 @@ TEST_F(GroupVoiceManagerTest, ChoosingAGroupMovesTheVoiceAndDismissingChangesNot
     TestSupport::LogCapture log;
     mModel.mCalls.clear();
     mChoice = 0;
-    Click(Box(1));
+    ClickBox(Box(1));
     EXPECT_TRUE(log.Contains("gui", LogLevel::Notice, "Assign Voice 1 to group -1")) << log.Dump();
     EXPECT_EQ(Groups(), (std::vector<int>{0, 0, 2, 0}));
     EXPECT_EQ(Writes(), Strings{});
@@ -315,7 +315,7 @@ TEST_F(GroupVoiceManagerTest, ChoosingAGroupMovesTheVoiceAndDismissingChangesNot
     EXPECT_EQ(mManager->GetCurrentEditedGroup(), 0);
 
     mChoice = 3;
-    Click(Box(1));
+    ClickBox(Box(1));
     EXPECT_TRUE(log.Contains("gui", LogLevel::Notice, "Assign Voice 1 to group 2")) << log.Dump();
     EXPECT_EQ(Writes(), Strings{"SetValue 11 0.500000 notify"});
     EXPECT_EQ(Groups(), (std::vector<int>{0, 2, 2, 0}));
@@ -330,12 +330,12 @@ TEST_F(GroupVoiceManagerTest, AnEditButtonMakesItsVoicesGroupTheEditedOne)
     ASSERT_TRUE(BuildVoices({0, 2, 2, 1}, R"(nb-voices="4")")) << Error();
     EXPECT_EQ(Recorded().Take(), Strings{"0"});
     EXPECT_EQ(Lit(), (std::vector<bool>{true, false, false, false}));
-    Click(Edit(2));
+    ClickBox(Edit(2));
     EXPECT_EQ(mManager->GetCurrentEditedGroup(), 2);
     EXPECT_EQ(Lit(), (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(Recorded().Take(), Strings{"2"});
     // Clicking a lit button keeps it lit.
-    Click(Edit(1));
+    ClickBox(Edit(1));
     EXPECT_EQ(Lit(), (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(Recorded().Take(), Strings{"2"});
     EXPECT_TRUE(mMenus.empty());
@@ -363,11 +363,11 @@ TEST_F(GroupVoiceManagerTest, TheBoundParameterChoosesTheEditedGroupAndIsNeverWr
     EXPECT_EQ(Recorded().Take(), Strings{}) << "the same value changes nothing";
 
     // Neither an edit button nor a menu choice writes the bound parameter.
-    Click(Edit(3));
+    ClickBox(Edit(3));
     mChoice = 1;
-    Click(Box(1));
+    ClickBox(Box(1));
     mChoice = 5;
-    Click(Box(2));
+    ClickBox(Box(2));
     EXPECT_EQ(Recorded().Take(), (Strings{"1", "0", "3"}));
     for (const std::string& write : Writes())
     {
@@ -463,7 +463,7 @@ TEST_F(GroupVoiceManagerTest, CreationErrors)
     EXPECT_TRUE(log.Contains("Remove Listeners for widget C4 : M_Listener")) << log.Dump();
     SmartComponent* fifth = mRoot->FindChildByName("C4", true);
     ASSERT_NE(fifth, nullptr);
-    Click(*fifth);
+    ClickBox(*fifth);
 }
 
 TEST_F(GroupVoiceManagerTest, ARefusedCopyLeavesTheVoiceAndTheEditedGroup)
@@ -474,7 +474,7 @@ TEST_F(GroupVoiceManagerTest, ARefusedCopyLeavesTheVoiceAndTheEditedGroup)
     TestSupport::LogCapture log;
     mModel.mCalls.clear();
     mChoice = 5;
-    Click(Box(1));
+    ClickBox(Box(1));
     EXPECT_EQ(mRecording.mCopies, (Copies{{0, 1}}));
     EXPECT_TRUE(log.Contains("gui", LogLevel::Error,
                              "You need to define a mPresetParamWrapper to use this function"))
@@ -490,7 +490,7 @@ TEST_F(GroupVoiceManagerTest, WithoutPresetManagerANewGroupCopiesNothing)
     mPresets = nullptr;
     ASSERT_TRUE(BuildVoices({0, 0, 2, 0}, R"(nb-voices="4")")) << Error();
     mChoice = 5;
-    Click(Box(2));
+    ClickBox(Box(2));
     EXPECT_EQ(Groups(), (std::vector<int>{0, 0, 1, 0}));
     EXPECT_EQ(mManager->GetCurrentEditedGroup(), 1);
     EXPECT_EQ(mRecording.mCopies, Copies{});
@@ -501,14 +501,14 @@ TEST_F(GroupVoiceManagerTest, ADeletedComponentEndsEveryVoice)
     ASSERT_TRUE(BuildVoices({0, 0, 2, 0}, R"(nb-voices="4")")) << Error();
     Delete("E2");
     EXPECT_TRUE(mManager->GetVoices().empty());
-    Click(Box(0));
+    ClickBox(Box(0));
     EXPECT_TRUE(mMenus.empty()) << "no voice is left to assign";
     Recorded().Take();
     mManager->onAllGUILoaded();
     EXPECT_EQ(Recorded().Take(), Strings{"0"}) << "the edited group stays";
     // Destroying the manager leaves the remaining components without it.
     mBuilder.reset();
-    Click(*mRoot->FindChildByName("C1", true));
+    ClickBox(*mRoot->FindChildByName("C1", true));
 }
 
 TEST_F(GroupVoiceManagerTest, NothingIsAssignedToAVoiceGoneWhileItsMenuWasOpen)
@@ -524,7 +524,7 @@ TEST_F(GroupVoiceManagerTest, NothingIsAssignedToAVoiceGoneWhileItsMenuWasOpen)
             Delete(gone);
             return 5;
         };
-        Click(Box(1));
+        ClickBox(Box(1));
         mAnswer = nullptr;
         EXPECT_TRUE(log.Contains("gui", LogLevel::Warning,
                                  "GroupVoiceManager : voice 1 was removed while its menu was open"))
@@ -543,7 +543,7 @@ TEST_F(GroupVoiceManagerTest, NothingIsAssignedToAVoiceGoneWhileItsMenuWasOpen)
         mRoot.reset();
         return 5;
     };
-    Click(*box);
+    ClickBox(*box);
     EXPECT_EQ(mRecording.mCopies, Copies{});
 }
 } // namespace

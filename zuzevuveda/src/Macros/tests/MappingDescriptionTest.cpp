@@ -22,7 +22,7 @@ struct Loaded
     std::string error; // empty when the load did not throw
 };
 
-Loaded Load(const std::string& xml)
+Loaded LoadDescription(const std::string& xml)
 {
     Loaded loaded;
     const Xml document(xml);
@@ -52,12 +52,12 @@ TEST(MappingDescriptionTest, ForWithoutBoundFailsInsideADestAndIsSkippedAtTopLev
 {
     {
         LogCapture capture;
-        const Loaded inside = Load(
+        const Loaded inside = LoadDescription(
             R"(<e><dest name="A"><for from="1"><condition if="1" param="B"/></for></dest></e>)");
         EXPECT_EQ(inside.error, kBadFor);
     }
     LogCapture capture;
-    const Loaded top = Load(R"(<e><dest name="A"/><for to="3">
+    const Loaded top = LoadDescription(R"(<e><dest name="A"/><for to="3">
         <display param="X" display_name="Y" cond_param="Z" cond_discrete_value="0"/></for></e>)");
     EXPECT_EQ(top.error, "");
     EXPECT_TRUE(top.result);
@@ -79,8 +79,9 @@ class ForRangeTest : public ::testing::TestWithParam<ForCase>
 TEST_P(ForRangeTest, ExpandsConditionsWithTheirIndexes)
 {
     const ForCase& row = GetParam();
-    const Loaded loaded = Load(std::string(R"(<e><dest name="A"><for )") + row.loop +
-                               R"(><condition if="Osc IDX2 Level IDX" param="P" value="0.5"/>
+    const Loaded loaded =
+        LoadDescription(std::string(R"(<e><dest name="A"><for )") + row.loop +
+                        R"(><condition if="Osc IDX2 Level IDX" param="P" value="0.5"/>
                                </for></dest></e>)");
     ASSERT_EQ(loaded.error, "");
     std::vector<std::string> found;
@@ -104,18 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MappingDescriptionTest, BadIdx2AndHugeRangesAreRefused)
 {
-    const Loaded expression = Load(
+    const Loaded expression = LoadDescription(
         R"(<e><dest name="A"><for from="1" to="2" idx2="IDX 2"><condition if="1" param="B"/>
         </for></dest></e>)");
     EXPECT_NE(expression.error.find("Unknown character or missing operator"), std::string::npos)
         << expression.error;
-    const Loaded huge = Load(
+    const Loaded huge = LoadDescription(
         R"(<e><dest name="A"><for from="-2147483648" to="2147483647"><condition if="1"
         param="B"/></for></dest></e>)");
     EXPECT_NE(huge.error.find("longer than 4096 steps"), std::string::npos) << huge.error;
-    const Loaded number = Load(R"(<e><dest name="A"><for from="x" to="2"/></dest></e>)");
+    const Loaded number = LoadDescription(R"(<e><dest name="A"><for from="x" to="2"/></dest></e>)");
     EXPECT_EQ(number.error, "invalid stoi argument");
-    const Loaded range = Load(R"(<e><dest name="A"><for from="1" to="99999999999"/></dest></e>)");
+    const Loaded range =
+        LoadDescription(R"(<e><dest name="A"><for from="1" to="99999999999"/></dest></e>)");
     EXPECT_EQ(range.error, "stoi argument out of range");
 }
 
@@ -140,7 +142,7 @@ TEST_P(EnvelopeStepTest, ThirtyOneStepsFitAndThirtyTwoDoNot)
         xml += "<condition if=\"1\" param=\"B\"" + row.condition + "/>";
     }
     xml += "</dest></e>";
-    const Loaded loaded = Load(xml);
+    const Loaded loaded = LoadDescription(xml);
     if (row.fails)
     {
         EXPECT_EQ(loaded.error, "Does not support more than 31 steps (e.g 32 points) on "
@@ -222,7 +224,8 @@ TEST(MappingDescriptionTest, ConditionalTargetKeepsOnlyTheFirstTestOfEachParamet
 
 TEST(MappingDescriptionTest, DestinationTargetsComeInOrderWithInheritedEnvelopes)
 {
-    const Loaded loaded = Load(R"(<e><dest name="A" if="1" param="Own" min="0.1" max="0.9">
+    const Loaded loaded =
+        LoadDescription(R"(<e><dest name="A" if="1" param="Own" min="0.1" max="0.9">
         <condition if="1" param="First"/>
         <condition if="1" param="Second" min="0.3"/>
         <layout name="Keyboard" param="B"/></dest></e>)");
@@ -237,9 +240,9 @@ TEST(MappingDescriptionTest, DestinationTargetsComeInOrderWithInheritedEnvelopes
     ASSERT_EQ(d.layouts.size(), 1u);
     EXPECT_EQ(d.layouts[0].param, "B");
 
-    EXPECT_EQ(Load(R"(<e><dest name="A"><layout name="K"/></dest></e>)").error,
+    EXPECT_EQ(LoadDescription(R"(<e><dest name="A"><layout name="K"/></dest></e>)").error,
               "Attribute (param) required not defined");
-    EXPECT_EQ(Load(R"(<e><dest selectable="1"/></e>)").error,
+    EXPECT_EQ(LoadDescription(R"(<e><dest selectable="1"/></e>)").error,
               "Attribute (name) required not defined");
 }
 
@@ -255,7 +258,7 @@ class DiscreteOrderTest : public ::testing::TestWithParam<OrderCase>
 
 TEST_P(DiscreteOrderTest, StepsComeBeforeContinuousDestinations)
 {
-    const Loaded loaded = Load(GetParam().xml);
+    const Loaded loaded = LoadDescription(GetParam().xml);
     EXPECT_EQ(loaded.error == "[Mapping] Cannot define a discrete parameter after a continuous "
                               "parameter on mapping",
               GetParam().fails)
@@ -272,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MappingDescriptionTest, TablesComeFromTheirElementsAndTheDestinations)
 {
-    const Loaded loaded = Load(R"(<e>
+    const Loaded loaded = LoadDescription(R"(<e>
         <display param="P1" display_name="One"/>
         <display param="P2" display_name="Two" cond_param="Mode" cond_discrete_value="3"/>
         <display param="P3"/>

@@ -35,7 +35,7 @@ struct Executed
     }
 };
 
-std::vector<Executed>& Record()
+std::vector<Executed>& RecordedActions()
 {
     static std::vector<Executed> record;
     return record;
@@ -44,7 +44,8 @@ std::vector<Executed>& Record()
 void RecordingExecutor(IMidiOutputPort&, const OutputAction& action, const ParamValue& value,
                        OutputMidiManager&)
 {
-    Record().push_back({action.mType, action.mParamId, value.IsFloat() ? value.GetFloat() : -1.0f});
+    RecordedActions().push_back(
+        {action.mType, action.mParamId, value.IsFloat() ? value.GetFloat() : -1.0f});
 }
 
 /** Every pair of the vocabulary has the recording executor. */
@@ -75,7 +76,7 @@ protected:
             mParams.Add(names[id], static_cast<ParamId>(id));
             mParams.SetValue(static_cast<ParamId>(id), ParamValue(0.125f * static_cast<float>(id)));
         }
-        Record().clear();
+        RecordedActions().clear();
     }
 
     void Load(const std::string& actions, bool sleepBetweenMessages = false)
@@ -149,7 +150,7 @@ TEST_F(ExecuteActionTest, RefusalsAreLoggedAndSendNothing)
         LogCapture capture;
         mManager.ExecuteAction(test.mAction, ParamValue(0.5f));
         EXPECT_TRUE(capture.Contains("midi", LogLevel::Error, test.mLine)) << capture.Dump();
-        EXPECT_TRUE(Record().empty());
+        EXPECT_TRUE(RecordedActions().empty());
         EXPECT_FALSE(OutputMidiManagerTestAccess::GetLastSentValue(mManager, kP1).has_value());
     }
 }
@@ -159,22 +160,22 @@ TEST_F(ExecuteActionTest, TheExecutorRunsAndTheValueIsKept)
     Load("");
     mManager.ExecuteAction(Action(OutputActionType::SetValue, 2, kP7), ParamValue(0.25f));
     mManager.ExecuteAction(Action(OutputActionType::Connect, 3), ParamValue(1.0f));
-    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::SetValue, kP7, 0.25f},
-                                               {OutputActionType::Connect, -1, 1.0f}}));
+    EXPECT_EQ(RecordedActions(), (std::vector<Executed>{{OutputActionType::SetValue, kP7, 0.25f},
+                                                        {OutputActionType::Connect, -1, 1.0f}}));
     EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, kP7), ParamValue(0.25f));
     EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, -1), ParamValue(1.0f));
 
     // Without a port nothing runs.
     OutputMidiManagerTestAccess::SetPort(mManager, nullptr);
     mManager.ExecuteAction(Action(OutputActionType::SetValue, 2, kP1), ParamValue(0.5f));
-    EXPECT_EQ(Record().size(), 2u);
+    EXPECT_EQ(RecordedActions().size(), 2u);
 }
 
 TEST_F(ExecuteActionTest, SendCurrentValuesResendsTheValueActionsOnly)
 {
     Load(kEveryType);
     mManager.ExecuteAction(Current().mParamActions.at(8), ParamValue(1.0f));
-    std::vector<Executed> sent = Record();
+    std::vector<Executed> sent = RecordedActions();
     std::sort(sent.begin(), sent.end(),
               [](const Executed& a, const Executed& b) { return a.mParamId < b.mParamId; });
     EXPECT_EQ(sent, (std::vector<Executed>{{OutputActionType::SetValue, 1, 0.125f},
@@ -188,20 +189,20 @@ TEST_F(ExecuteActionTest, PacedResendsOneParameterPerTick)
 {
     Load(kEveryType, true);
     mManager.ResendAllToCurrentController();
-    EXPECT_TRUE(Record().empty());
+    EXPECT_TRUE(RecordedActions().empty());
     EXPECT_EQ(OutputMidiManagerTestAccess::PendingCount(mManager), 4u);
     LogCapture capture;
     for (size_t tick = 1; tick <= 4; ++tick)
     {
         mManager.timerCallback();
-        EXPECT_EQ(Record().size(), tick);
+        EXPECT_EQ(RecordedActions().size(), tick);
         EXPECT_EQ(OutputMidiManagerTestAccess::PendingCount(mManager), 4u - tick);
     }
     EXPECT_TRUE(capture.Contains("midi", LogLevel::Info,
                                  "[OutputMidi] Processing ASYNC param 4 with value 0.500000"))
         << capture.Dump();
     mManager.timerCallback();
-    EXPECT_EQ(Record().size(), 4u);
+    EXPECT_EQ(RecordedActions().size(), 4u);
 }
 
 TEST_F(ExecuteActionTest, AllPendingParametersInOneTickWithoutSleeping)
@@ -212,7 +213,7 @@ TEST_F(ExecuteActionTest, AllPendingParametersInOneTickWithoutSleeping)
         OutputMidiManagerTestAccess::AddPending(mManager, id, ParamValue(0.5f));
     }
     mManager.timerCallback();
-    EXPECT_EQ(Record().size(), 5u);
+    EXPECT_EQ(RecordedActions().size(), 5u);
     EXPECT_EQ(OutputMidiManagerTestAccess::PendingCount(mManager), 0u);
 }
 
@@ -225,8 +226,8 @@ TEST_F(ExecuteActionTest, OnlyIfChangedSkipsTheValueLastExecuted)
     mManager.timerCallback();
     OutputMidiManagerTestAccess::AddPending(mManager, kP1, ParamValue(0.75f));
     mManager.timerCallback();
-    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::SetValue, kP1, 0.5f},
-                                               {OutputActionType::SetValue, kP1, 0.75f}}));
+    EXPECT_EQ(RecordedActions(), (std::vector<Executed>{{OutputActionType::SetValue, kP1, 0.5f},
+                                                        {OutputActionType::SetValue, kP1, 0.75f}}));
 }
 
 TEST_F(ExecuteActionTest, InitActionsWithOneAndOnCloseActionsWithZero)
@@ -236,9 +237,9 @@ TEST_F(ExecuteActionTest, InitActionsWithOneAndOnCloseActionsWithZero)
             <action type="connect" version="3" on_close="1" itemid="0"/>)");
     mManager.RunInitActions(Current());
     mManager.RunOnCloseActions(Current());
-    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 1.0f},
-                                               {OutputActionType::SetValue, -1, 1.0f},
-                                               {OutputActionType::Connect, -1, 0.0f}}));
+    EXPECT_EQ(RecordedActions(), (std::vector<Executed>{{OutputActionType::Connect, -1, 1.0f},
+                                                        {OutputActionType::SetValue, -1, 1.0f},
+                                                        {OutputActionType::Connect, -1, 0.0f}}));
 }
 
 TEST_F(ExecuteActionTest, TheProductExecutorsOfRpnSendNothing)
@@ -302,7 +303,7 @@ TEST_F(NotificationTest, SourcesAndTransmitFlags)
     {
         SCOPED_TRACE(std::to_string(test.mParam) + " from source " + std::to_string(test.mSource));
         mManager.timerCallback(); // sends what the case before queued
-        Record().clear();
+        RecordedActions().clear();
         mNow += 1'000'000'000;
         value += 0.01f;
         Notify(test.mParam, value, test.mSource);
@@ -310,7 +311,7 @@ TEST_F(NotificationTest, SourcesAndTransmitFlags)
         EXPECT_EQ(OutputMidiManagerTestAccess::GetLastSentValue(mManager, test.mParam) ==
                       ParamValue(value),
                   test.mRecorded);
-        EXPECT_TRUE(Record().empty()); // nothing is sent from the notification itself
+        EXPECT_TRUE(RecordedActions().empty()); // nothing is sent from the notification itself
     }
 }
 
@@ -350,10 +351,10 @@ TEST_F(NotificationTest, AsyncKeepsTheLastValueOnly)
                              {2, 0.3f}, {kP1, 0.1f}, {kP1, 0.2f}, {kP1, 0.3f}}));
     // The timer then sends the queued values of the one tick (no sleeping between messages).
     mManager.timerCallback();
-    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::SetValue, 2, 0.3f},
-                                               {OutputActionType::SetValue, kP1, 0.1f},
-                                               {OutputActionType::SetValue, kP1, 0.2f},
-                                               {OutputActionType::SetValue, kP1, 0.3f}}));
+    EXPECT_EQ(RecordedActions(), (std::vector<Executed>{{OutputActionType::SetValue, 2, 0.3f},
+                                                        {OutputActionType::SetValue, kP1, 0.1f},
+                                                        {OutputActionType::SetValue, kP1, 0.2f},
+                                                        {OutputActionType::SetValue, kP1, 0.3f}}));
 }
 
 /**
@@ -372,7 +373,7 @@ protected:
         mManager = std::make_unique<OutputMidiManager>(nullptr, std::move(factory));
         OutputMidiManagerTestAccess::SetDeviceNameSource(*mManager, [this] { return mDevices; });
         OutputMidiManagerTestAccess::SetExecutorLookup(*mManager, &RecordingLookup);
-        Record().clear();
+        RecordedActions().clear();
     }
 
     void Load(const std::string& controllers)
@@ -420,20 +421,20 @@ TEST_F(ControllerChoiceTest, TheLastMatchingDeviceWins)
     EXPECT_EQ(mManager->GetInputDeviceName(), "Tessaro mk3 MIDI 2");
     EXPECT_EQ(OutputMidiManagerTestAccess::GetRequestedOutputName(*mManager), "Tessaro mk3 MIDI 2");
     EXPECT_EQ(mManager->GetCurrentControllerName(), "Tessaro mk3");
-    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 1.0f}}));
+    EXPECT_EQ(RecordedActions(), (std::vector<Executed>{{OutputActionType::Connect, -1, 1.0f}}));
 }
 
 TEST_F(ControllerChoiceTest, NothingToOpenClosesThePortAndRunsNoInitAction)
 {
     Load(kTessaro);
     ASSERT_EQ(Select("Tessaro mk3"), 1);
-    Record().clear();
+    RecordedActions().clear();
     mFactory->Clear();
     EXPECT_EQ(Select("Closed"), 2);
     EXPECT_EQ(mFactory->Count(TestSupport::MidiPortCall::Close), 1u);
     EXPECT_EQ(mManager->GetOpenPort(), nullptr);
     // The controller left had its on_close action; the new one none of its init actions.
-    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 0.0f}}));
+    EXPECT_EQ(RecordedActions(), (std::vector<Executed>{{OutputActionType::Connect, -1, 0.0f}}));
 
     mDevices.clear();
     EXPECT_EQ(Select("Tessaro mk3"), 2);
@@ -450,14 +451,14 @@ TEST_F(ControllerChoiceTest, ARefusedDeviceIsLogged)
         "midi", LogLevel::Error,
         "OutputMidiManager::SetMidiOutput Tessaro mk3 MIDI 2 Failed to open device"));
     EXPECT_EQ(mManager->GetOpenPort(), nullptr);
-    EXPECT_TRUE(Record().empty());
+    EXPECT_TRUE(RecordedActions().empty());
 }
 
 TEST_F(ControllerChoiceTest, ReselectingKeepsTheDevicesAndClosesBeforeItOpens)
 {
     Load(kTessaro);
     ASSERT_EQ(Select("Tessaro mk3", "Tessaro mk3 MIDI", "Tessaro mk3 MIDI"), 1);
-    Record().clear();
+    RecordedActions().clear();
     mFactory->Clear();
     EXPECT_EQ(Select("Tessaro mk3"), 1);
     EXPECT_EQ(mManager->GetConfiguredOutputPortName(), "Tessaro mk3 MIDI");
@@ -465,8 +466,8 @@ TEST_F(ControllerChoiceTest, ReselectingKeepsTheDevicesAndClosesBeforeItOpens)
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().mKind, TestSupport::MidiPortCall::Close);
     EXPECT_EQ(mFactory->Calls().back().mPortIndex, 1);
-    EXPECT_EQ(Record(), (std::vector<Executed>{{OutputActionType::Connect, -1, 0.0f},
-                                               {OutputActionType::Connect, -1, 1.0f}}));
+    EXPECT_EQ(RecordedActions(), (std::vector<Executed>{{OutputActionType::Connect, -1, 0.0f},
+                                                        {OutputActionType::Connect, -1, 1.0f}}));
 }
 
 TEST_F(ControllerChoiceTest, FindMidiDevicesListsEveryMatchingPair)

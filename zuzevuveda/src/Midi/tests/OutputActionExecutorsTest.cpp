@@ -49,7 +49,7 @@ Bytes Concat(std::initializer_list<Bytes> parts)
 }
 
 /** One row: the action, the manager's patch ids, the value, and every message sent. */
-struct Row
+struct ExecutorRow
 {
     const char* mName;
     OutputAction mAction;
@@ -59,12 +59,12 @@ struct Row
     std::vector<Bytes> mSent;
 };
 
-std::vector<Row> Rows()
+std::vector<ExecutorRow> Rows()
 {
     using T = OutputActionType;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<Row> rows;
+    std::vector<ExecutorRow> rows;
     {
         OutputAction on = Make(T::SetValue, 2, 5);
         on.mOnValue = 100;
@@ -316,7 +316,7 @@ protected:
         OutputMidiManagerTestAccess::SetPort(mManager, mFactory.OpenPortByIndex(0));
     }
 
-    std::vector<Bytes> Run(const Row& row)
+    std::vector<Bytes> Run(const ExecutorRow& row)
     {
         mFactory.Clear();
         OutputMidiManagerTestAccess::SetPatchIds(mManager, row.mPv, row.mPg);
@@ -333,7 +333,7 @@ protected:
 
 TEST_F(OutputActionExecutorsTest, TheBytesOfEveryExecutor)
 {
-    for (const Row& row : Rows())
+    for (const ExecutorRow& row : Rows())
     {
         const std::vector<Bytes> sent = Run(row);
         EXPECT_EQ(sent, row.mSent) << row.mName << "\n"

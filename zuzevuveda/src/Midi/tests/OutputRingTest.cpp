@@ -213,7 +213,7 @@ using TestSupport::RecordingMidiOutputPortFactory;
  * worker waits and be missed: the next block wakes it again. The tests wake on every poll, as the
  * blocks would.
  */
-template <typename Condition> bool WaitFor(Condition condition)
+template <typename Condition> bool RingWaitFor(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition())
@@ -247,7 +247,7 @@ TEST_F(OutputWorkerTest, DrainsTheParameterQueueOnceWoken)
             mManager->AddParameterPacketOnAudioMidiOutputQueue(OutputParameterChange{i, 0, 0.5f}));
     }
     mManager->WakeOutputWorkerIfQueued();
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(RingWaitFor(
         [&]
         {
             const bool pushed = mManager->AddParameterPacketOnAudioMidiOutputQueue(
@@ -264,7 +264,7 @@ TEST_F(OutputWorkerTest, ForwardsQueuedNotesToThePort)
     ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, 1, 1, 3));
     ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 0, 0, 1, 3));
     ASSERT_TRUE(mManager->SendAllNotesOffOnAudioMidiOutputQueue(3));
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(RingWaitFor(
         [&]
         {
             mManager->WakeOutputWorkerIfQueued();
@@ -279,7 +279,7 @@ TEST_F(OutputWorkerTest, ANoteWithoutAPortIsDroppedWithALog)
 {
     LogCapture capture;
     ASSERT_TRUE(mManager->AddMidiNoteOnAudioMidiOutputQueue(60, 100, 1, 1, 0));
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(RingWaitFor(
         [&]
         {
             mManager->WakeOutputWorkerIfQueued();
@@ -322,7 +322,7 @@ TEST_F(OutputWorkerTest, AudioThreadPushesAgainstTheWorker)
             allocations = counter.Count();
         });
     audio.join();
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(RingWaitFor(
         [&]
         {
             mManager->WakeOutputWorkerIfQueued();

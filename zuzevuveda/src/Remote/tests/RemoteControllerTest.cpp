@@ -103,7 +103,7 @@ TEST_F(RemoteControllerTest, TokensSplitAtSpacesOutsideQuotesWithTheFourEscapes)
     EXPECT_EQ(error, "unknown escape sequence");
 }
 
-void ExpectReplies(RemoteController& console, const std::vector<ExecuteCase>& cases)
+void ExpectConsoleReplies(RemoteController& console, const std::vector<ExecuteCase>& cases)
 {
     for (const ExecuteCase& row : cases)
     {
@@ -122,7 +122,7 @@ void ExpectReplies(RemoteController& console, const std::vector<ExecuteCase>& ca
 TEST_F(RemoteControllerTest, ExecuteAnswersTheFramesTexts)
 {
     RemoteController console(&mHost, RemoteController::kConsoleName);
-    ExpectReplies(console, FrameCases());
+    ExpectConsoleReplies(console, FrameCases());
 }
 
 TEST_F(RemoteControllerTest, PerfWithoutPerformanceManagerSaysSo)
@@ -162,16 +162,17 @@ TEST_F(RemoteControllerTest, PresetCommandsWithoutPresetManagerSaySo)
 TEST_F(RemoteControllerTest, WithoutControllerCommandsHaveNoAccessAndCompletionsAnswerNothing)
 {
     RemoteController console(nullptr, RemoteController::kConsoleName);
-    ExpectReplies(console, {
-                               {"help", "Error: no access to controller."},
-                               {"zz", "Error: no access to controller."},
-                               {" ", "Error: empty command"},
-                               {"help x\\", "Error: can't parse command: cannot end with escape"},
-                               {"HE --complete 0", "help"},
-                               {"--complete 0", Joined(kNames)},
-                               {"help --complete 1", ""},
-                               {"set --complete", kAutocompletion},
-                           });
+    ExpectConsoleReplies(console,
+                         {
+                             {"help", "Error: no access to controller."},
+                             {"zz", "Error: no access to controller."},
+                             {" ", "Error: empty command"},
+                             {"help x\\", "Error: can't parse command: cannot end with escape"},
+                             {"HE --complete 0", "help"},
+                             {"--complete 0", Joined(kNames)},
+                             {"help --complete 1", ""},
+                             {"set --complete", kAutocompletion},
+                         });
 }
 
 TEST_F(RemoteControllerTest, TheRegistryHoldsTheThirtySixCommandsAndHelpListsThemInByteOrder)
@@ -308,7 +309,7 @@ TEST_F(RemoteControllerTest, RequestsOfAnyBytesGetAReplyText)
         {"help --complete -2147483649", kAutocompletion},
         {"help --complete 1 --complete 1 --complete 1", ""},
     };
-    ExpectReplies(console, cases);
+    ExpectConsoleReplies(console, cases);
     RemoteController::Tokens tokens;
     std::string error;
     ASSERT_TRUE(RemoteController::Tokenize(spaced, tokens, error));

@@ -137,7 +137,7 @@ class BuiltWidgetGestureTest : public BuiltWidgetsTest,
 {
 };
 
-template <class Widget> Widget& Named(JucedUIBuilder& builder, const std::string& name)
+template <class Widget> Widget& NamedWidget(JucedUIBuilder& builder, const std::string& name)
 {
     auto* widget = dynamic_cast<Widget*>(builder.FindRegisteredComponent(name));
     if (widget == nullptr)
@@ -160,7 +160,7 @@ const GestureRow kGestureRows[] = {
      {"VcfCutoff", "VcfRes"},
      [](BuiltWidgetsTest&, JucedUIBuilder& builder)
      {
-         Drag(Named<JuceKestavoLib::XYPad>(builder, "T"), {100.0f, 50.0f},
+         Drag(NamedWidget<JuceKestavoLib::XYPad>(builder, "T"), {100.0f, 50.0f},
               {{120.0f, 40.0f}, {150.0f, 30.0f}});
      }},
     {"XYParameterPin",
@@ -174,7 +174,7 @@ const GestureRow kGestureRows[] = {
      {"VcfCutoff", "VcfRes"},
      [](BuiltWidgetsTest&, JucedUIBuilder& builder)
      {
-         Drag(Named<JuceKestavoLib::XYParameterPin>(builder, "T"), {5.0f, 5.0f},
+         Drag(NamedWidget<JuceKestavoLib::XYParameterPin>(builder, "T"), {5.0f, 5.0f},
               {{25.0f, 0.0f}, {45.0f, -10.0f}});
      }},
     {"VocalFilterPad",
@@ -185,7 +185,7 @@ const GestureRow kGestureRows[] = {
      {"VcfCutoff", "VcfRes"},
      [](BuiltWidgetsTest&, JucedUIBuilder& builder)
      {
-         Drag(Named<JuceKestavoLib::VocalFilterComponentXY>(builder, "T"), {100.0f, 100.0f},
+         Drag(NamedWidget<JuceKestavoLib::VocalFilterComponentXY>(builder, "T"), {100.0f, 100.0f},
               {{120.0f, 90.0f}, {140.0f, 80.0f}});
      }},
     {"SampleMarkers",
@@ -200,7 +200,7 @@ const GestureRow kGestureRows[] = {
      {"VcfRes"},
      [](BuiltWidgetsTest&, JucedUIBuilder& builder)
      {
-         auto& markers = Named<JuceKestavoLib::SampleMarker>(builder, "T");
+         auto& markers = NamedWidget<JuceKestavoLib::SampleMarker>(builder, "T");
          using Marker = JuceKestavoLib::SampleMarker;
          const juce::Point<float> end(
              markers.ScreenX(SampleMarkerTestAccess::GetPosition(markers, Marker::kSampleEnd)),
@@ -222,7 +222,7 @@ const GestureRow kGestureRows[] = {
      {"LfoDelay"},
      [](BuiltWidgetsTest&, JucedUIBuilder& builder)
      {
-         auto& editor = Named<JuceKestavoLib::BasicMultiPointEnvelopEditor>(builder, "T");
+         auto& editor = NamedWidget<JuceKestavoLib::BasicMultiPointEnvelopEditor>(builder, "T");
          ASSERT_EQ(editor.mPoints.size(), 2u);
          Drag(*editor.mPoints[1], {5.0f, 5.0f}, {{5.0f, -5.0f}, {5.0f, -15.0f}});
      }},
@@ -237,7 +237,7 @@ const GestureRow kGestureRows[] = {
      {"LfoDelay"},
      [](BuiltWidgetsTest&, JucedUIBuilder& builder)
      {
-         auto& editor = Named<JuceKestavoLib::BasicMultiPointEnvelopEditor>(builder, "T");
+         auto& editor = NamedWidget<JuceKestavoLib::BasicMultiPointEnvelopEditor>(builder, "T");
          ASSERT_EQ(editor.mPoints.size(), 2u);
          Drag(*editor.mPoints[1], {5.0f, 5.0f}, {{5.0f, -5.0f}, {5.0f, -15.0f}});
      }},
@@ -265,7 +265,7 @@ const GestureRow kGestureRows[] = {
      {"VcfAttack", "VcfRelease", "TremDepth", "BassSus", "UpperSus", "Fx1Mix"},
      [](BuiltWidgetsTest&, JucedUIBuilder& builder)
      {
-         auto& mixer = Named<JuceKestavoLib::EnvelopeMixer>(builder, "T");
+         auto& mixer = NamedWidget<JuceKestavoLib::EnvelopeMixer>(builder, "T");
          Drag(mixer, {58.5f, 58.5f}, {{64.5f, 46.5f}, {70.5f, 34.5f}});
      }},
 };

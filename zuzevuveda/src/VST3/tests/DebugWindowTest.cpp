@@ -192,7 +192,7 @@ protected:
 };
 
 /** The colour a fill of `over` at alpha 51 makes over `under`, as the highlight paints it. */
-juce::Colour Highlighted(juce::Colour under)
+juce::Colour HighlightedColour(juce::Colour under)
 {
     return under.overlaidWith(juce::Colour(0x33FF0000u));
 }
@@ -294,7 +294,7 @@ TEST_F(DebugWindowTest, AnAltClickSelectsWithoutTogglingAndShowsTheWidgetInBothE
     // The highlight: a red fill at alpha 51 inside a 3-pixel red outline.
     const juce::Image after = toggle.createComponentSnapshot(toggle.getLocalBounds());
     const juce::Colour centreBefore = before.getPixelAt(30, 15);
-    EXPECT_TRUE(Near(after.getPixelAt(30, 15), Highlighted(centreBefore)))
+    EXPECT_TRUE(Near(after.getPixelAt(30, 15), HighlightedColour(centreBefore)))
         << after.getPixelAt(30, 15).toDisplayString(true) << " over "
         << centreBefore.toDisplayString(true);
     EXPECT_TRUE(Near(after.getPixelAt(0, 15), juce::Colour(0xFFFF0000u)))

@@ -33,7 +33,7 @@ std::string Featured(std::initializer_list<const char*> paths)
     return text + "</rootnode>\n";
 }
 
-std::string Find(const Kestavo::TestSupport::TempFolder& root, const std::string& variant)
+std::string FindDefault(const Kestavo::TestSupport::TempFolder& root, const std::string& variant)
 {
     return FindDefaultPresetPath(kProduct, root.Path().string(), kFeatured, variant);
 }
@@ -58,9 +58,9 @@ TEST(DefaultPresetSearchTest, FeaturedItemsAreChosenByProductAndBank)
     root.Write(std::string(kProduct) + "/" + kFeatured,
                Featured({"Other Synth/Factory/Stereo/Pad", "Veltrane V2/Factory/Mono/Thin",
                          "Veltrane V2/Factory/Stereo/Wide"}));
-    EXPECT_EQ(Find(root, ""), "Veltrane V2/Factory/Mono/Thin");
-    EXPECT_EQ(Find(root, "Mono"), "Veltrane V2/Factory/Mono/Thin");
-    EXPECT_EQ(Find(root, "Stereo"), "Veltrane V2/Factory/Stereo/Wide");
+    EXPECT_EQ(FindDefault(root, ""), "Veltrane V2/Factory/Mono/Thin");
+    EXPECT_EQ(FindDefault(root, "Mono"), "Veltrane V2/Factory/Mono/Thin");
+    EXPECT_EQ(FindDefault(root, "Stereo"), "Veltrane V2/Factory/Stereo/Wide");
     EXPECT_EQ(FindDefaultPresetPath("", root.Path().string(), kFeatured, ""), "");
 }
 
@@ -71,11 +71,11 @@ TEST(DefaultPresetSearchTest, ItemPathsBelowTheRootBeginWithTheSeparator)
                Featured({"/Other Synth/Factory/Stereo/Pad", "/Veltrane V2/Factory/Mono/Thin",
                          "/Veltrane V2/Factory/Stereo/../../../../outside",
                          "/Veltrane V2/Factory/Stereo/Wide"}));
-    EXPECT_EQ(Find(root, "Mono"), "Veltrane V2/Factory/Mono/Thin");
-    EXPECT_EQ(Find(root, "Stereo"), "Veltrane V2/Factory/Stereo/Wide");
+    EXPECT_EQ(FindDefault(root, "Mono"), "Veltrane V2/Factory/Mono/Thin");
+    EXPECT_EQ(FindDefault(root, "Stereo"), "Veltrane V2/Factory/Stereo/Wide");
     // Only one leading separator is the root's.
     root.Write(std::string(kProduct) + "/" + kFeatured, Featured({"//Veltrane V2/Factory/Mono/T"}));
-    EXPECT_EQ(Find(root, "Mono"), "");
+    EXPECT_EQ(FindDefault(root, "Mono"), "");
 }
 
 TEST(DefaultPresetSearchTest, TheShippedPresetsGiveTheDefaultPreset)
@@ -83,7 +83,7 @@ TEST(DefaultPresetSearchTest, TheShippedPresetsGiveTheDefaultPreset)
     Kestavo::TestSupport::TempFolder root;
     fs::copy(fs::path(VELTRANE_SOURCE_DIR) / "data/presets", root.Path(),
              fs::copy_options::recursive);
-    const std::string path = Find(root, "");
+    const std::string path = FindDefault(root, "");
     EXPECT_EQ(path, "Veltrane V2/Factory/Factory/Default");
     JuceKestavoLib::PresetData preset;
     ASSERT_TRUE(LoadDefaultPresetFile(path, root.Path().string(), preset));
@@ -96,15 +96,15 @@ TEST(DefaultPresetSearchTest, WithoutAFittingItemTheFactoryBankGivesItsFirstFile
     root.Write(std::string(kProduct) + "/Factory/Mono/.hidden", "x");
     root.Write(std::string(kProduct) + "/Factory/Mono/Thin", PresetBytes("Thin", "Mono"));
     // Without a featured list there is no bank search at all.
-    EXPECT_EQ(Find(root, "Mono"), "");
+    EXPECT_EQ(FindDefault(root, "Mono"), "");
 
     root.Write(std::string(kProduct) + "/" + kFeatured, Featured({"Veltrane V2/Factory/Stereo/W"}));
-    EXPECT_EQ(Find(root, "Mono"), "Veltrane V2/Factory/Mono/Thin");
-    EXPECT_EQ(Find(root, "Factory"), "");
+    EXPECT_EQ(FindDefault(root, "Mono"), "Veltrane V2/Factory/Mono/Thin");
+    EXPECT_EQ(FindDefault(root, "Factory"), "");
 
     // The relative path is read under the root.
     JuceKestavoLib::PresetData preset;
-    ASSERT_TRUE(LoadDefaultPresetFile(Find(root, "Mono"), root.Path().string(), preset));
+    ASSERT_TRUE(LoadDefaultPresetFile(FindDefault(root, "Mono"), root.Path().string(), preset));
     EXPECT_EQ(preset.id.name, "Thin");
     EXPECT_FLOAT_EQ(preset.parameters.at("VcfCutoff"), 0.25f);
 }
@@ -121,7 +121,7 @@ TEST(DefaultPresetSearchTest, TheUsersOwnDefaultWinsForEveryBank)
     }
     for (const char* variant : {"", "Mono", "Stereo"})
     {
-        EXPECT_EQ(Find(root, variant), user) << variant;
+        EXPECT_EQ(FindDefault(root, variant), user) << variant;
     }
     JuceKestavoLib::PresetData preset;
     EXPECT_TRUE(LoadDefaultPresetFile(user, root.Path().string(), preset));
@@ -139,13 +139,13 @@ TEST(DefaultPresetSearchTest, BadListsAndFilesAreRefusedWithAReason)
     // A path that would leave the presets folder is passed over.
     root.Write(std::string(kProduct) + "/" + kFeatured,
                Featured({"Veltrane V2/Factory/Mono/../../../../outside"}));
-    EXPECT_EQ(Find(root, ""), "");
+    EXPECT_EQ(FindDefault(root, ""), "");
 
     root.Write(std::string(kProduct) + "/" + kFeatured, Featured({nullptr}));
-    EXPECT_THROW(Find(root, ""), std::runtime_error);
+    EXPECT_THROW(FindDefault(root, ""), std::runtime_error);
 
     root.Write(std::string(kProduct) + "/" + kFeatured, "<rootnode><item path=");
-    EXPECT_EQ(Find(root, ""), "");
+    EXPECT_EQ(FindDefault(root, ""), "");
 
     EXPECT_FALSE(LoadDefaultPresetFile("", root.Path().string(), preset));
     EXPECT_TRUE(capture.Contains("init", LogLevel::Error,

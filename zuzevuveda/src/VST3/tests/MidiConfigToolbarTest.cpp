@@ -67,7 +67,7 @@ std::vector<MenuEntry> ReadMenu(const juce::PopupMenu& menu)
     return entries;
 }
 
-std::string ReadFile(const fs::path& path)
+std::string ReadUserFile(const fs::path& path)
 {
     std::ifstream in(path);
     std::stringstream text;
@@ -264,7 +264,7 @@ TEST_F(MidiConfigToolbarTest, AnEditStarsTheNameAndSaveAsStoresItAsAUserConfigur
     EXPECT_FALSE(mToolbar->GetSavePopup()->isVisible());
     EXPECT_EQ(NameShown(), "Mine");
     EXPECT_TRUE(mController->HasConfig({"Mine", false}));
-    EXPECT_THAT(ReadFile(UserFile()), ::testing::HasSubstr("\"Mine\""));
+    EXPECT_THAT(ReadUserFile(UserFile()), ::testing::HasSubstr("\"Mine\""));
 
     Learn("VcfRes", 31);
     EXPECT_EQ(NameShown(), "Mine*");
@@ -424,7 +424,7 @@ TEST_F(MidiConfigToolbarTest, DeleteAsksThenSelectsTheControllersConfiguration)
     EXPECT_EQ(PopupMessage(), "Are you sure you want to delete this config?");
     ClickPopupButton("Ok");
     EXPECT_FALSE(mController->HasConfig({"Mine", false}));
-    EXPECT_THAT(ReadFile(UserFile()), ::testing::Not(::testing::HasSubstr("\"Mine\"")));
+    EXPECT_THAT(ReadUserFile(UserFile()), ::testing::Not(::testing::HasSubstr("\"Mine\"")));
     EXPECT_EQ(mController->GetCurrentMidiConfigName(), "Generic");
     EXPECT_EQ(NameShown(), "Generic");
 }

@@ -20,7 +20,7 @@ using TestSupport::RecordingListener;
 namespace N = InternalParamNames;
 
 /** The preset browser's MIDI side, recording what it is asked. */
-class RecordingBrowser : public JuceKestavoLib::IPresetBrowserMidiTarget
+class RecordingMidiBrowser : public JuceKestavoLib::IPresetBrowserMidiTarget
 {
 public:
     void OnMidiEvent() override { ++mEvents; }
@@ -44,7 +44,7 @@ public:
 class BrowsingPresetManager : public MinimalPresetManager
 {
 public:
-    explicit BrowsingPresetManager(RecordingBrowser* browser)
+    explicit BrowsingPresetManager(RecordingMidiBrowser* browser)
         : MinimalPresetManager([](const JuceKestavoLib::PresetData&) { return true; })
         , mBrowser(browser)
     {
@@ -60,7 +60,7 @@ public:
         mEvents.push_back(category + "/" + name);
     }
 
-    RecordingBrowser* mBrowser;
+    RecordingMidiBrowser* mBrowser;
     std::vector<std::string> mEvents;
 };
 
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RpnTest, ::testing::ValuesIn(kRpnRows),
 
 TEST_F(MidiFromHostTest, BankSelectChoosesPlaylistAndSongAndProgramChangesChoosePresets)
 {
-    RecordingBrowser browser;
+    RecordingMidiBrowser browser;
     auto presets = std::make_unique<BrowsingPresetManager>(&browser);
     BrowsingPresetManager* manager = presets.get();
     mController->SetPresetManager(std::move(presets));

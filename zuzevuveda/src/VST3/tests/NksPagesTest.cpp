@@ -98,7 +98,7 @@ const char* const kMidiConfigs = R"(<?xml version="1.0" encoding="utf-8"?>
 </rootnode>
 )";
 
-std::string ReadFile(const std::string& path)
+std::string ReadNksFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -199,7 +199,7 @@ protected:
     void WriteBundle()
     {
         std::string description =
-            ReadFile(std::string(VELTRANE_BUNDLE_DIR) + "/Contents/Resources/veltrane_vst3.xml");
+            ReadNksFile(std::string(VELTRANE_BUNDLE_DIR) + "/Contents/Resources/veltrane_vst3.xml");
         // The MIDI-controller parameters stay (the controller needs them); the rest goes.
         const size_t begin = description.find("<vst>");
         const size_t end = description.find("<!-- MIDI controllers:");
@@ -539,7 +539,7 @@ TEST_F(NksPagesTest, TheTextExportWritesThePagesOnTheDesktopAndShowsThemAsAMenu)
                                  "=== Env\n"
                                  "----- 11 Amount\n"
                                  "----- 12 Decay\n";
-    EXPECT_EQ(ReadFile((desktop / "Veltrane V2_NKS2.txt").string()), expected);
+    EXPECT_EQ(ReadNksFile((desktop / "Veltrane V2_NKS2.txt").string()), expected);
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(desktop))
     {

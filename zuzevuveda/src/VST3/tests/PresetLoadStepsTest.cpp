@@ -62,7 +62,7 @@ std::string ReadFileBytes(const std::string& path)
     return text.str();
 }
 
-bool WaitFor(const std::function<bool()>& done)
+bool WaitForLoadSteps(const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < deadline)
@@ -287,7 +287,7 @@ TEST_F(PresetLoadStepsTest, ALockedValueStaysThroughAnAsynchronousLoadAndMarksTh
         ASSERT_TRUE(Manager().LoadPresetFile(path, 0, true));
         mAccess.reset();
         bool shown = false;
-        const bool completed = WaitFor(
+        const bool completed = WaitForLoadSteps(
             [&]
             {
                 const ScopedMessageThreadAccess access;
@@ -564,8 +564,8 @@ TEST_F(PresetLoadStepsTest, ARequestWaitsForTheLoadStillPendingThenCompletesAfte
 
     // A's completion waits for the message thread, which the test holds.
     ASSERT_TRUE(Manager().LoadPresetFile(a, 0, true));
-    ASSERT_TRUE(
-        WaitFor([&] { return loader.GetCurrentRequest().mPath == a && !loader.IsLoading(); }));
+    ASSERT_TRUE(WaitForLoadSteps(
+        [&] { return loader.GetCurrentRequest().mPath == a && !loader.IsLoading(); }));
     std::atomic<bool> returned{false};
     bool requested = false;
     std::thread other(
@@ -580,7 +580,7 @@ TEST_F(PresetLoadStepsTest, ARequestWaitsForTheLoadStillPendingThenCompletesAfte
     EXPECT_NE(mController->GetParamValue(Id("VcfCutoff")), 0.7f);
 
     mAccess.reset();
-    const bool completed = WaitFor(
+    const bool completed = WaitForLoadSteps(
         [&]
         {
             if (!returned.load())
@@ -655,7 +655,7 @@ TEST_F(PresetLoadStepsTest, AThrowingStepDropsTheLoadsUndoStepAndTheLoadCanBeMad
         {
             ASSERT_TRUE(Manager().LoadPresetFile(path, 0, true));
             mAccess.reset();
-            const bool ended = WaitFor(
+            const bool ended = WaitForLoadSteps(
                 [&]
                 {
                     const ScopedMessageThreadAccess access;

@@ -447,7 +447,7 @@ TEST_F(PresetManagerTest, ADoubleClickOnAValidationLineLoadsItsPresetIntoThePlug
 }
 
 /** A text parameter as the plug-in keeps it, without the zeros that fill its field. */
-std::string Text(const PresetData& preset, const std::string& name)
+std::string ParamText(const PresetData& preset, const std::string& name)
 {
     return preset.stringParameters.at(name).c_str();
 }
@@ -474,10 +474,10 @@ TEST_F(PresetManagerTest, TheSoundDesignMacroResetRebuildsAPresetsMacrosThroughT
     EXPECT_EQ(reset.id.instrumentId, 12);
     EXPECT_EQ(reset.id.name, "Reset Me");
     EXPECT_FLOAT_EQ(reset.parameters.at("Violin"), 0.125f);
-    EXPECT_EQ(Text(reset, "__Macro1_Name"), "Brightness");
+    EXPECT_EQ(ParamText(reset, "__Macro1_Name"), "Brightness");
     EXPECT_FLOAT_EQ(reset.parameters.at("Macro1_Amount1"), amount);
     EXPECT_EQ(reset.stringParameters.count("Macro1_Mapped1"), 1u);
-    EXPECT_EQ(Text(reset, "__Macro2_Name"), "Kept");
+    EXPECT_EQ(ParamText(reset, "__Macro2_Name"), "Kept");
     EXPECT_FLOAT_EQ(reset.parameters.at("Macro2_Amount1"), 0.0625f);
 
     // Without a choice a single preset only loses its macros: nothing is loaded.

@@ -13,7 +13,7 @@ namespace
 {
 using namespace Steinberg;
 
-IPtr<MemoryStream> StreamOf(size_t size)
+IPtr<MemoryStream> SizedStream(size_t size)
 {
     auto stream = owned(new MemoryStream());
     std::string bytes(size, '\0');
@@ -96,7 +96,7 @@ TEST_F(RuntimeServicesTest, APortFailureIsLoggedAndShownWhenTheEditorOpens)
 
 TEST_F(RuntimeServicesTest, AStreamDumpCopiesFromThePositionAndPutsItBack)
 {
-    auto stream = StreamOf(100);
+    auto stream = SizedStream(100);
     stream->seek(10, IBStream::kIBSeekSet, nullptr);
     BaseController::DumpStateStream(stream, "debug_stream.bin");
     EXPECT_EQ(std::filesystem::file_size(DumpFile("debug_stream.bin")), 90u);
@@ -113,7 +113,7 @@ TEST_F(RuntimeServicesTest, AStreamDumpCopiesFromThePositionAndPutsItBack)
     }
     EXPECT_EQ(files, 1u);
 
-    auto empty = StreamOf(0);
+    auto empty = SizedStream(0);
     BaseController::DumpStateStream(empty, "debug_empty.bin");
     EXPECT_TRUE(mCapture.Contains("state", LogLevel::Error, "Error when writing file to stream"));
     EXPECT_FALSE(std::filesystem::exists(DumpFile("debug_empty.bin")));
@@ -124,7 +124,7 @@ TEST_F(RuntimeServicesTest, DumpsAreWrittenOnlyAtDebugLevel)
     {
         // "state" from info up: no file, the stream untouched, errors still logged.
         Kestavo::TestSupport::LogCapture infoOnly(LogLevel::Info);
-        auto stream = StreamOf(50);
+        auto stream = SizedStream(50);
         stream->seek(5, IBStream::kIBSeekSet, nullptr);
         BaseController::DumpStateStream(stream, "debug_info.bin");
         EXPECT_FALSE(std::filesystem::exists(DumpFile("debug_info.bin")));

@@ -75,7 +75,7 @@ const char* kOutside = R"(<root syntax_version="2">
 
 /** The plug-in GUI of the tests: what the advanced panel loads and the previews build with.
     The builder refuses an include that leaves the resources folder; the search reads it. */
-std::string MainGui(bool withOutside = false)
+std::string EditorMainGui(bool withOutside = false)
 {
     const std::string outside =
         withOutside ? R"(<xmlfile_component title="Far" filename="../outside.xml"/>)" : "";
@@ -116,7 +116,7 @@ juce::MouseEvent EventOn(juce::Component& on,
 }
 
 /** Mouse press and release on the component, as JUCE hands a click over. */
-void Click(juce::Component& on, int modifiers = juce::ModifierKeys::leftButtonModifier)
+void ClickWidget(juce::Component& on, int modifiers = juce::ModifierKeys::leftButtonModifier)
 {
     on.mouseDown(EventOn(on, modifiers));
     on.mouseUp(EventOn(on, modifiers));
@@ -137,7 +137,7 @@ protected:
         fs::copy_file(kBundleResources / WidgetEditorWindow::kGuiFile,
                       mResources / WidgetEditorWindow::kGuiFile);
         mGuiFile = resources.GetProductName() + "_gui.xml";
-        mFolder.Write("res/" + mGuiFile, MainGui());
+        mFolder.Write("res/" + mGuiFile, EditorMainGui());
         mFolder.Write("res/gui_xml/test_styles.xml", kStyles);
         mFolder.Write("res/gui_xml/test_extra.xml", kInclude);
         mFolder.Write("outside.xml", kOutside);
@@ -232,12 +232,12 @@ TEST_F(WidgetEditorTest, TheWindowOpensCentredOnTheCatalogAndItsButtonsSwitchPan
     EXPECT_FALSE(side.isVisible());
 
     side.setVisible(true);
-    Click(*editor.GetAdvancedButton());
+    ClickWidget(*editor.GetAdvancedButton());
     EXPECT_TRUE(advanced.isVisible());
     EXPECT_FALSE(catalog.isVisible());
     EXPECT_FALSE(side.isVisible());
     side.setVisible(true);
-    Click(*editor.GetTemplatesButton());
+    ClickWidget(*editor.GetTemplatesButton());
     EXPECT_TRUE(catalog.isVisible());
     EXPECT_FALSE(advanced.isVisible());
     EXPECT_FALSE(side.isVisible());
@@ -363,13 +363,13 @@ TEST_F(WidgetEditorTest, AWidgetComesWithItsStylesAndTheirParents)
 
     Load("Triple");
     ASSERT_EQ(panel.GetStyles().size(), 3u);
-    Click(*panel.GetPreviousButton());
+    ClickWidget(*panel.GetPreviousButton());
     EXPECT_EQ(panel.GetStyleIndex(), 0u) << "previous at the first";
-    Click(*panel.GetNextButton());
-    Click(*panel.GetNextButton());
+    ClickWidget(*panel.GetNextButton());
+    ClickWidget(*panel.GetNextButton());
     EXPECT_EQ(panel.GetStyleIndex(), 2u);
     EXPECT_NE(EditorText(*panel.GetStyleEditor()).find("title=\"C\""), std::string::npos);
-    Click(*panel.GetNextButton());
+    ClickWidget(*panel.GetNextButton());
     EXPECT_EQ(panel.GetStyleIndex(), 2u) << "next at the last";
 }
 
@@ -390,7 +390,7 @@ TEST_F(WidgetEditorTest, ReturnPreviewsTheEditedTextsAndEraseEmptiesThePanel)
 {
     Load("Solo");
     WidgetEditorAdvancedPanel& panel = Panel();
-    Click(*panel.GetNextButton());
+    ClickWidget(*panel.GetNextButton());
     const std::string first = panel.GetStyles()[0];
     panel.GetStyleEditor()->GetEditor().setText(
         JuceKestavoLib::ToJuceString("<predefined-style title=\"P\" fontsize=\"30\"/>\n"));
@@ -410,7 +410,7 @@ TEST_F(WidgetEditorTest, ReturnPreviewsTheEditedTextsAndEraseEmptiesThePanel)
     EXPECT_EQ(panel.GetPreviewer().GetBuilder(), before);
     EXPECT_EQ(area.getNumChildComponents(), 2) << "the preview stays";
 
-    Click(*panel.GetEraseButton());
+    ClickWidget(*panel.GetEraseButton());
     EXPECT_EQ(EditorText(*panel.GetComponentEditor()), "");
     EXPECT_EQ(EditorText(*panel.GetStyleEditor()), "");
     EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), "");
@@ -473,7 +473,7 @@ TEST_F(WidgetEditorTest, ASaveRewritesThatElementAloneInItsFile)
         EXPECT_FALSE(panel.Save(false)) << text;
         EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(main), now) << text;
     }
-    mFolder.Write("res/" + mGuiFile, MainGui(true));
+    mFolder.Write("res/" + mGuiFile, EditorMainGui(true));
     Load("Outside");
     ASSERT_EQ(panel.GetComponentFileLabel()->GetText(), "../outside.xml");
     const std::string outside =
@@ -487,7 +487,7 @@ TEST_F(WidgetEditorTest, ASaveRewritesThatElementAloneInItsFile)
 TEST_F(WidgetEditorTest, ASaveReachesTheSourceTheRebuildCopiesOverTheFile)
 {
     const fs::path main = mResources / mGuiFile;
-    const std::string source = mFolder.Write("source_gui.xml", MainGui());
+    const std::string source = mFolder.Write("source_gui.xml", EditorMainGui());
     const std::string list = Resources::GetInstance().GetUserDataFolder() + "tmp/xml_files.txt";
     fs::create_directories(fs::path(list).parent_path());
     Kestavo::TestSupport::TempFolder::Read(main);
@@ -514,9 +514,9 @@ TEST_F(WidgetEditorTest, ACopyListSourceIsWrittenOnlyAsAnXmlFileInItsOwnFolder)
     // Three sources land on the file: an .xml file, a text file and a link in the list's folder
     // to a file elsewhere. Only the first takes the edit; the others are named in the status.
     const fs::path main = mResources / mGuiFile;
-    const std::string good = mFolder.Write("sources/good_gui.xml", MainGui());
-    const std::string text = mFolder.Write("sources/notes.txt", MainGui());
-    const std::string elsewhere = mFolder.Write("elsewhere/far_gui.xml", MainGui());
+    const std::string good = mFolder.Write("sources/good_gui.xml", EditorMainGui());
+    const std::string text = mFolder.Write("sources/notes.txt", EditorMainGui());
+    const std::string elsewhere = mFolder.Write("elsewhere/far_gui.xml", EditorMainGui());
     const fs::path link = mFolder.Path() / "sources" / "link_gui.xml";
     fs::create_symlink(elsewhere, link);
     const std::string list = Resources::GetInstance().GetUserDataFolder() + "tmp/xml_files.txt";
@@ -538,8 +538,8 @@ TEST_F(WidgetEditorTest, ACopyListSourceIsWrittenOnlyAsAnXmlFileInItsOwnFolder)
     { return Kestavo::TestSupport::TempFolder::Read(path); };
     EXPECT_NE(read(main).find("x=\"44\""), std::string::npos);
     EXPECT_NE(read(good).find("x=\"44\""), std::string::npos);
-    EXPECT_EQ(read(text), MainGui()) << "not a GUI XML file";
-    EXPECT_EQ(read(elsewhere), MainGui()) << "not written through the link";
+    EXPECT_EQ(read(text), EditorMainGui()) << "not a GUI XML file";
+    EXPECT_EQ(read(elsewhere), EditorMainGui()) << "not written through the link";
     EXPECT_TRUE(fs::is_symlink(link));
     const std::string status = panel.GetStatusText();
     EXPECT_EQ(status.find("Saved into " + mGuiFile + ", but not into the copy list's source"), 0u)
@@ -797,7 +797,7 @@ TEST_F(WidgetEditorTest, TheCatalogPagesEightTilesAndGoesBackToTheCategories)
     EXPECT_FALSE(catalog.GetBackButton()->isVisible());
     EXPECT_FALSE(catalog.GetNextButton()->isVisible());
 
-    Click(*tiles[0]);
+    ClickWidget(*tiles[0]);
     EXPECT_EQ(VisibleTiles(catalog).size(), 8u);
     EXPECT_TRUE(catalog.GetNextButton()->isVisible());
     EXPECT_FALSE(catalog.GetPreviousButton()->isVisible());
@@ -805,14 +805,14 @@ TEST_F(WidgetEditorTest, TheCatalogPagesEightTilesAndGoesBackToTheCategories)
     const int width = catalog.GetContainer()->getWidth();
     EXPECT_EQ(VisibleTiles(catalog)[0]->getWidth(), width / 4 - 20);
 
-    Click(*catalog.GetNextButton());
+    ClickWidget(*catalog.GetNextButton());
     EXPECT_EQ(VisibleTiles(catalog).size(), 2u);
     EXPECT_TRUE(catalog.GetPreviousButton()->isVisible());
     EXPECT_FALSE(catalog.GetNextButton()->isVisible());
-    Click(*catalog.GetNextButton());
+    ClickWidget(*catalog.GetNextButton());
     EXPECT_EQ(catalog.GetPage(), 1) << "not past the last page";
 
-    Click(*catalog.GetBackButton());
+    ClickWidget(*catalog.GetBackButton());
     EXPECT_EQ(VisibleTiles(catalog).size(), 1u);
     EXPECT_FALSE(catalog.GetBackButton()->isVisible());
 }
@@ -832,8 +832,8 @@ TEST_F(WidgetEditorTest, ATemplateTileOpensItsTextsInTheAdvancedPanel)
     Load("Lone");
     auto& catalog = *window.GetEditor()->GetCatalogPanel();
     WidgetEditorAdvancedPanel& panel = Panel();
-    Click(*window.GetEditor()->GetTemplatesButton());
-    Click(*VisibleTiles(catalog).at(0));
+    ClickWidget(*window.GetEditor()->GetTemplatesButton());
+    ClickWidget(*VisibleTiles(catalog).at(0));
     std::vector<JuceKestavoLib::Debug::WidgetTemplateComponent*> tiles = VisibleTiles(catalog);
     ASSERT_EQ(tiles.size(), 3u);
     const int side = catalog.GetContainer()->getWidth() / 3 - 20;
@@ -845,7 +845,7 @@ TEST_F(WidgetEditorTest, ATemplateTileOpensItsTextsInTheAdvancedPanel)
     EXPECT_EQ(tiles[0]->GetTitle()->GetText(), "knob");
     EXPECT_NE(tiles[0]->GetPreviewer()->GetBuilder()->FindRegisteredComponent("TplKnob"), nullptr);
 
-    Click(*tiles[0]);
+    ClickWidget(*tiles[0]);
     EXPECT_TRUE(panel.GetPanelComponent().isVisible());
     EXPECT_FALSE(catalog.GetPanelComponent().isVisible());
     EXPECT_EQ(EditorText(*panel.GetComponentEditor()).rfind("<softknob title=\"TplKnob\"", 0), 0u);
@@ -922,7 +922,7 @@ TEST_F(WidgetEditorTest, AnAltClickInTheEditorShowsTheWidgetInTheOpenWidgetEdito
     EXPECT_FALSE(window->isAlwaysOnTop());
     SmartComponent* knob = builder.FindRegisteredComponent("Knob");
     ASSERT_NE(knob, nullptr);
-    Click(*knob, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    ClickWidget(*knob, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
     WidgetEditorAdvancedPanel& panel = *window->GetEditor()->GetAdvancedPanel();
     EXPECT_EQ(panel.GetComponentFileLabel()->GetText(), mGuiFile);
     EXPECT_EQ(EditorText(*panel.GetComponentEditor()).rfind("<softknob title=\"Knob\"", 0), 0u);

@@ -50,13 +50,13 @@ std::vector<TestSupport::FixturePreset> BankPresets()
             Preset("Tuba", "Brass", false, "Brass"), Preset("Piano", "Factory", true, "Keys")};
 }
 
-std::string TextOf(const JuceKestavoLib::DeclarativeUI::SmartComponent* component)
+std::string BankTextOf(const JuceKestavoLib::DeclarativeUI::SmartComponent* component)
 {
     return component == nullptr ? "<none>" : component->GetText();
 }
 
 /** A PNG of that size: each pixel's red is its x, its green its y (both modulo 256). */
-void WritePng(const fs::path& path, int width, int height)
+void WriteBankPng(const fs::path& path, int width, int height)
 {
     juce::Image image(juce::Image::ARGB, width, height, false);
     for (int y = 0; y < height; ++y)
@@ -269,7 +269,7 @@ TEST_F(BankListTest, FactoryBanksOpenNoMenuAndUserBanksOfferTheirOperations)
     EXPECT_FALSE(List().IsFactoryBank("Brass"));
 
     // "Delete image" once the bank's image exists.
-    WritePng(ImageOf("Brass"), 10, 10);
+    WriteBankPng(ImageOf("Brass"), 10, 10);
     EXPECT_TRUE(RightClick(List(), "Brass"));
     EXPECT_EQ(MenuTexts(), (Texts{"Delete bank Brass", "Rename bank Brass", "Export bank Brass",
                                   "Import image", "Delete image"}));
@@ -315,7 +315,7 @@ TEST_F(BankListTest, WithoutATextInputPopupThereIsNoRenameEntry)
 TEST_F(BankListTest, DeletingABankAsksFirstAndOkRemovesItsPresetsAndImage)
 {
     Build();
-    WritePng(ImageOf("Strings"), 8, 8);
+    WriteBankPng(ImageOf("Strings"), 8, 8);
     const std::vector<std::string> paths = mPage.Paths();
     TestSupport::LogCapture log;
 
@@ -324,8 +324,8 @@ TEST_F(BankListTest, DeletingABankAsksFirstAndOkRemovesItsPresetsAndImage)
         << log.Dump();
     EXPECT_EQ(List().GetBankAwaitingDeletion(), "Strings");
     EXPECT_TRUE(Popup().isVisible());
-    EXPECT_EQ(TextOf(Popup().GetTitleIcon()), JuceKestavoLib::IMessagePopup::kDeleteGlyph);
-    EXPECT_EQ(TextOf(Popup().GetMessage()),
+    EXPECT_EQ(BankTextOf(Popup().GetTitleIcon()), JuceKestavoLib::IMessagePopup::kDeleteGlyph);
+    EXPECT_EQ(BankTextOf(Popup().GetMessage()),
               "Are you sure you want to delete bank Strings ? This will delete any presets it "
               "contains. This process cannot be undone.");
 
@@ -365,7 +365,7 @@ TEST_F(BankListTest, DeletingABankAsksFirstAndOkRemovesItsPresetsAndImage)
 TEST_F(BankListTest, RenamingGoesThroughTheTextPopupAndTheSaveTargetCheck)
 {
     Build();
-    WritePng(ImageOf("Brass"), 8, 8);
+    WriteBankPng(ImageOf("Brass"), 8, 8);
     EXPECT_TRUE(RightClick(List(), "Brass", "Rename bank Brass"));
     TestSupport::TestTextInputPopup& popup = TextInput();
     EXPECT_EQ(popup.mShows, 1);
@@ -404,9 +404,9 @@ TEST_F(BankListTest, ARefusedNameShowsTheReasonAndChangesNothing)
         Popup().setVisible(false);
         EXPECT_TRUE(List().RenameBank("Brass", c.mName));
         EXPECT_TRUE(Popup().isVisible()) << c.mName;
-        EXPECT_EQ(TextOf(Popup().GetTitle()), "Operation canceled");
-        EXPECT_NE(TextOf(Popup().GetMessage()).find(c.mMessage), std::string::npos)
-            << TextOf(Popup().GetMessage());
+        EXPECT_EQ(BankTextOf(Popup().GetTitle()), "Operation canceled");
+        EXPECT_NE(BankTextOf(Popup().GetMessage()).find(c.mMessage), std::string::npos)
+            << BankTextOf(Popup().GetMessage());
         EXPECT_TRUE(Popup().GetMessage()->isVisible());
         EXPECT_EQ(Popup().GetButtonSlot(0).mButton->GetText(), "Ok");
         EXPECT_FALSE(Popup().GetButtonSlot(1).mButton->isVisible());
@@ -453,8 +453,8 @@ TEST_F(BankListTest, AnImportedImageIsItsCentredSquareAndReplacesTheShownOne)
     Build();
     mPage.Controller().mPacksController.SetSelection({"Brass"}, false);
     const fs::path source = fs::path(mSources.Path()) / "wide.png";
-    WritePng(source, 300, 200);
-    WritePng(ImageOf("Brass"), 20, 20);
+    WriteBankPng(source, 300, 200);
+    WriteBankPng(ImageOf("Brass"), 20, 20);
     // The grid shows the old image first, so the caches hold it.
     const std::string shown = Grid().GetItemImagePath("Brass", false, true);
     EXPECT_EQ(fs::path(shown), ImageOf("Brass"));
@@ -501,7 +501,7 @@ TEST_F(BankListTest, AnImportedImageIsItsCentredSquareAndReplacesTheShownOne)
 TEST_F(BankListTest, FilesThatAreNoUsableImageChangeNothing)
 {
     Build();
-    WritePng(ImageOf("Brass"), 20, 20);
+    WriteBankPng(ImageOf("Brass"), 20, 20);
     const auto before = fs::file_size(ImageOf("Brass"));
     const fs::path folder = mSources.Path();
     std::ofstream(folder / "text.png") << "not an image at all";
@@ -525,7 +525,7 @@ TEST_F(BankListTest, FilesThatAreNoUsableImageChangeNothing)
     }
     // A write that fails (its temporary file gone before the rename) keeps the old image, and
     // leaves no file of its own beside it.
-    WritePng(folder / "good.png", 30, 30);
+    WriteBankPng(folder / "good.png", 30, 30);
     gImagesFolder = ImageOf("Brass").parent_path();
     JuceKestavoLib::SafeFileWrite::SetBeforeRenameHook(&RemoveTemporaryFiles);
     {
@@ -549,7 +549,7 @@ TEST_F(BankListTest, BankNamesThatAreNoSafeComponentNeverMakeAnImagePath)
 {
     Build();
     const fs::path source = fs::path(mSources.Path()) / "square.png";
-    WritePng(source, 16, 16);
+    WriteBankPng(source, 16, 16);
     for (const std::string& name :
          {std::string(), std::string("."), std::string(".."), std::string("../Brass"),
           std::string("a\\b"), std::string("a\0b", 3)})

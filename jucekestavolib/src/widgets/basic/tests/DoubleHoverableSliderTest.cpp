@@ -6,9 +6,9 @@
 
 using namespace Kestavo;
 using namespace Kestavo::SliderTest;
-using ButtonTest::Snapshot;
 using JuceKestavoLib::DoubleSlider;
 using JuceKestavoLib::HoverableSlider;
+using Kestavo::ButtonTest::Snapshot;
 
 namespace
 {

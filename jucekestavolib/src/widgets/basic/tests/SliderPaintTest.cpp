@@ -7,7 +7,7 @@
 
 using namespace Kestavo;
 using namespace Kestavo::SliderTest;
-using ButtonTest::Snapshot;
+using Kestavo::ButtonTest::Snapshot;
 
 namespace
 {

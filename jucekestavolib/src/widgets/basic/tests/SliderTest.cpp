@@ -246,9 +246,9 @@ TEST_F(SliderDragTest, AStepOverrideMovesOneStepPerTenthOfTheRange)
 
     // Two steps: a click without movement toggles.
     steps(2);
-    ButtonTest::Click(slider, 50, 100);
+    Kestavo::ButtonTest::Click(slider, 50, 100);
     EXPECT_FLOAT_EQ(Value(kLevelId), 0.0f);
-    ButtonTest::Click(slider, 50, 100);
+    Kestavo::ButtonTest::Click(slider, 50, 100);
     EXPECT_FLOAT_EQ(Value(kLevelId), 1.0f);
 
     // Counts below 1 other than -1 would divide by 0 or -1: the override goes off.
@@ -385,7 +385,7 @@ TEST_F(SliderDragTest, TheEditSpansPressToReleaseAndAssignmentModesChangeNothing
     auto steps = ButtonFixture::Slot<void(int)>(slider, "SetNbDiscretizationSteps");
     steps(2);
     Drag(slider, {50, 150}, {{50, 50}});
-    ButtonTest::Click(slider, 50, 50);
+    Kestavo::ButtonTest::Click(slider, 50, 50);
     EXPECT_FLOAT_EQ(Value(kLevelId), 0.3f) << "neither drag nor toggle";
     EXPECT_EQ(mParameters.Parameter(kLevelId).mTouches, 2);
 }
@@ -440,7 +440,7 @@ TEST_F(SliderDragTest, TheResetGlidesToTheDefaultInTenTicks)
     Slider& slider = Fader(R"(automatic-reset-ms="100")");
     mParameters.Parameter(kLevelId).mValue = 1.0f;
     mParameters.mCalls.clear();
-    ButtonTest::Click(slider, 50, 50);
+    Kestavo::ButtonTest::Click(slider, 50, 50);
     EXPECT_TRUE(slider.GetResetTimer().isTimerRunning());
     for (int i = 0; i < 200 && slider.GetResetTimer().isTimerRunning(); ++i)
     {
@@ -484,7 +484,7 @@ TEST_P(SliderShortResetTest, AShortResetTakesItsStepsAtTheirIntervals)
     Slider& slider = Fader(row.mDuration);
     mParameters.Parameter(kLevelId).mValue = 1.0f;
     mParameters.mCalls.clear();
-    ButtonTest::Click(slider, 50, 50);
+    Kestavo::ButtonTest::Click(slider, 50, 50);
     auto& timer = slider.GetResetTimer();
     for (const int interval : row.mIntervals)
     {
@@ -643,7 +643,7 @@ TEST_F(SliderModelTest, AStripShowsTheFrameOfTheValueAndRepaintsOnlyOnAChange)
     Slider& slider =
         BuildSlider(R"(x="0" y="0" w="20" h="20" param="Level" image="images/knob_64.png")");
     EXPECT_EQ(slider.GetCurrentFrame(), 33);
-    EXPECT_EQ(ButtonTest::Snapshot(slider).getPixelAt(10, 10), FrameColour(33));
+    EXPECT_EQ(Kestavo::ButtonTest::Snapshot(slider).getPixelAt(10, 10), FrameColour(33));
     const int32_t repaints = slider.GetRepaintRequestCount();
     SetParameter(slider, kLevelId, 0.51f);
     EXPECT_EQ(slider.GetRepaintRequestCount(), repaints) << "the same frame";

@@ -23,13 +23,13 @@ namespace
 // Parameter entries by role: entry k is "E<k>" (id 10 + k).
 constexpr size_t kAttack = 0;
 constexpr size_t kDecay = 1;
-constexpr size_t kSustain = 2;
+constexpr size_t kAdsrSustain = 2;
 constexpr size_t kRelease = 3;
 constexpr size_t kDelay = 4;
 constexpr size_t kAttackCurve = 5;
 constexpr size_t kReleaseCurve = 7;
 constexpr size_t kReleaseLevel = 10;
-constexpr size_t kPhase = 11;
+constexpr size_t kAdsrPhase = 11;
 constexpr size_t kAmplitudeStart = 12;
 constexpr size_t kFeedbackPosition = 13;
 
@@ -37,7 +37,7 @@ constexpr size_t kFeedbackPosition = 13;
 using Roles = std::map<size_t, std::string>;
 
 const Roles kRequired = {
-    {kAttack, "attack"}, {kDecay, "decay"}, {kSustain, "sustain"}, {kRelease, "release"}};
+    {kAttack, "attack"}, {kDecay, "decay"}, {kAdsrSustain, "sustain"}, {kRelease, "release"}};
 
 Roles With(Roles roles, const Roles& more)
 {
@@ -62,7 +62,7 @@ std::string Envelope(const std::string& attributes, const Roles& roles = kRequir
 }
 
 template <class... Args>
-void CallSlot(SmartComponent& component, const std::string& name, Args... args)
+void CallEnvelopeSlot(SmartComponent& component, const std::string& name, Args... args)
 {
     RegistryEntry entry;
     ASSERT_TRUE(component.GetSlot(name, entry)) << name;
@@ -96,8 +96,8 @@ protected:
             mParameters.Parameter(IdOf(entry)).mRange =
                 MappingTools::ValueRange(0.0f, 1.0f, 1, 1.0f);
         }
-        mParameters.Parameter(IdOf(kPhase)).mItems = {"off",   "delay",   "attack",
-                                                      "decay", "sustain", "release"};
+        mParameters.Parameter(IdOf(kAdsrPhase)).mItems = {"off",   "delay",   "attack",
+                                                          "decay", "sustain", "release"};
     }
 
     ADSREnvelope& BuildEnvelope(const std::string& attributes, const Roles& roles = kRequired,
@@ -123,7 +123,7 @@ TEST_F(ADSREnvelopeTest, TheTimesShareThreeSlotsAndTheLevelsSetTheHeights)
 {
     Value(kAttack) = 1.0f;
     Value(kDecay) = 0.5f;
-    Value(kSustain) = 0.5f;
+    Value(kAdsrSustain) = 0.5f;
     Value(kRelease) = 1.0f;
     auto& envelope = BuildEnvelope("");
     EXPECT_EQ(envelope.GetAttributeList().GetName(), "adsrenvelope");
@@ -160,7 +160,7 @@ TEST_F(ADSREnvelopeTest, ATimeRangeOfTwoSecondsScalesTheSlotByItsPlainMaximum)
 
 TEST_F(ADSREnvelopeTest, ABipolarEnvelopeWithoutDelayStartsItsAttackHalfTheHeightIn)
 {
-    Value(kSustain) = 0.5f;
+    Value(kAdsrSustain) = 0.5f;
     auto& envelope = BuildEnvelope(R"(bipolar="1")");
     EXPECT_TRUE(envelope.IsBipolar());
     EXPECT_EQ(Centre(envelope, 1).x, 50);
@@ -318,13 +318,13 @@ TEST_F(ADSREnvelopeTest, TheStatusSlotReachesOnlyTheWidgetOfItsIndex)
     auto& none = dynamic_cast<ADSREnvelope&>(*mBuilder.Find("None"));
     for (ADSREnvelope* envelope : {&one, &two, &none})
     {
-        CallSlot(*envelope, "adsrenvelope_status", 0, 2);
+        CallEnvelopeSlot(*envelope, "adsrenvelope_status", 0, 2);
     }
     EXPECT_EQ(one.GetStatus(), 2);
     EXPECT_EQ(two.GetStatus(), 3);
     EXPECT_EQ(none.GetStatus(), 3);
     EXPECT_FALSE(one.GetPointAt(3).isVisible());
-    CallSlot(none, "adsrenvelope_status", -2, 1);
+    CallEnvelopeSlot(none, "adsrenvelope_status", -2, 1);
     EXPECT_EQ(none.GetStatus(), 1);
 
     // 0 sends it behind its siblings, 1 to 3 forward; 7 changes no order but hides the points.
@@ -361,7 +361,7 @@ TEST_F(ADSREnvelopeTest, StatusThreeSendsTheRightEdgeOfTheLastPoint)
     const float expected = 132.0f * (1.0f / 300.0f) / (600.0f * (1.0f / 300.0f));
     EXPECT_EQ(sent[0], static_cast<double>(expected));
     EXPECT_FLOAT_EQ(envelope.GetLastPointPosition(), 132.0f / 600.0f);
-    CallSlot(envelope, "LastPtPositionAsked");
+    CallEnvelopeSlot(envelope, "LastPtPositionAsked");
     EXPECT_EQ(sent.size(), 2u);
 
     // A last point whose left edge is not above 0 sends 0.3 (and no extent).
@@ -373,7 +373,7 @@ TEST_F(ADSREnvelopeTest, StatusThreeSendsTheRightEdgeOfTheLastPoint)
     EXPECT_EQ(envelope.GetLastPointPosition(), 0.0f);
     // Status 1 sends nothing.
     envelope.SetStatus(1);
-    CallSlot(envelope, "LastPtPositionAsked");
+    CallEnvelopeSlot(envelope, "LastPtPositionAsked");
     EXPECT_EQ(sent.size(), 3u);
 
     // Without a parent: 0.3 and an extent of 0, never a quotient by zero.
@@ -425,7 +425,7 @@ TEST_F(ADSREnvelopeTest, TheColourSlotsColourThePointsAndTheHandlesOfTheBoundCur
     mParameters.Parameter(IdOf(kReleaseCurve)).mRange =
         MappingTools::ValueRange(-5.0f, 5.0f, 1, 1.0f);
     Value(kAttack) = 1.0f;
-    Value(kSustain) = 0.5f;
+    Value(kAdsrSustain) = 0.5f;
     Value(kAttackCurve) = 0.6f;
     Value(kReleaseCurve) = 0.5f;
     auto& envelope =
@@ -497,7 +497,7 @@ TEST_P(ADSREnvelopeFailureTest, TheBuildFailsWithTheTextAndLeavesNothingAttached
 }
 
 const std::vector<std::pair<size_t, std::string>> kRequiredRoles = {
-    {kAttack, "attack"}, {kDecay, "decay"}, {kSustain, "sustain"}, {kRelease, "release"}};
+    {kAttack, "attack"}, {kDecay, "decay"}, {kAdsrSustain, "sustain"}, {kRelease, "release"}};
 
 std::vector<std::pair<size_t, std::string>>
 RequiredAnd(std::vector<std::pair<size_t, std::string>> more)
@@ -536,7 +536,7 @@ TEST_F(ADSREnvelopeTest, ValuesThatAreNoNumbersGiveZeroAndKeepThePointInside)
     mParameters.Parameter(IdOf(kDecay)).mRange = MappingTools::ValueRange(0.0f, 0.0f, 1, 1.0f);
     Value(kAttack) = std::numeric_limits<float>::quiet_NaN();
     Value(kDecay) = 1.0f;
-    Value(kSustain) = std::numeric_limits<float>::quiet_NaN();
+    Value(kAdsrSustain) = std::numeric_limits<float>::quiet_NaN();
     Value(kRelease) = 1.0f;
     auto& envelope = BuildEnvelope("");
     EXPECT_EQ(envelope.GetRoleValue(ADSREnvelope::kAttack), 0.0f);
@@ -550,8 +550,8 @@ TEST_F(ADSREnvelopeTest, ValuesThatAreNoNumbersGiveZeroAndKeepThePointInside)
 
 TEST_F(ADSREnvelopeTest, TheDiscretePhaseCountsItsStagesFromTheAttackWithoutDelay)
 {
-    Value(kPhase) = 0.4f; // item 2 of 6
-    auto& envelope = BuildEnvelope("", With(kRequired, {{kPhase, "feedback_current_phase"}}));
+    Value(kAdsrPhase) = 0.4f; // item 2 of 6
+    auto& envelope = BuildEnvelope("", With(kRequired, {{kAdsrPhase, "feedback_current_phase"}}));
     EXPECT_FLOAT_EQ(envelope.GetRoleValue(ADSREnvelope::kFeedbackCurrentPhase), 3.0f);
 }
 
@@ -675,7 +675,7 @@ TEST_P(ADSREnvelopeFillTest, TheFillBelowTheCurveTakesItsAlphaFromTheStatus)
     const FillCase& row = GetParam();
     Value(kAttack) = 1.0f;
     Value(kDecay) = 1.0f;
-    Value(kSustain) = 1.0f;
+    Value(kAdsrSustain) = 1.0f;
     auto& envelope = BuildEnvelope(std::string(R"(fg-color="#FFFFFFFF" hl-color="#FFFFFFFF" )"
                                                R"(draw-glow="0" line-thickness="1" )") +
                                    row.mAttributes);
@@ -716,7 +716,7 @@ TEST_F(ADSREnvelopeTest, ACurvedSegmentNarrowerThanAPixelAddsNothing)
     mParameters.Parameter(IdOf(kReleaseCurve)).mRange =
         MappingTools::ValueRange(-10.0f, 10.0f, 1, 1.0f);
     Value(kReleaseCurve) = 0.75f;
-    Value(kSustain) = 0.5f;
+    Value(kAdsrSustain) = 0.5f;
     // A sustain of 10.5 pixels and a release of 0.6: the release spans half a pixel.
     Value(kRelease) = 0.6f / 96.5f;
     auto& envelope = BuildEnvelope(R"(sustain-style="line" sustain-size="0.105")",
@@ -749,11 +749,11 @@ TEST_F(ADSREnvelopeTest, CurvesThatOverflowGiveSamplesAtTheEndLevel)
 TEST_F(ADSREnvelopeTest, ThePhasePositionPutsTheMarkerAlongItsStage)
 {
     Value(kAttack) = 1.0f;
-    Value(kPhase) = 0.2f; // item 1: the attack without a delay
+    Value(kAdsrPhase) = 0.2f; // item 1: the attack without a delay
     Value(kFeedbackPosition) = 0.5f;
     auto& envelope =
         BuildEnvelope(R"(fg-color="#FFFFFFFF" fill-below="0" draw-glow="0" line-thickness="1")",
-                      With(kRequired, {{kPhase, "feedback_current_phase"},
+                      With(kRequired, {{kAdsrPhase, "feedback_current_phase"},
                                        {kFeedbackPosition, "feedback_phase_position"}}));
     const std::optional<juce::Point<float>> marker =
         envelope.GetFeedbackMarker(envelope.BuildEnvelopeSamples());
@@ -766,7 +766,7 @@ TEST_F(ADSREnvelopeTest, ThePhasePositionPutsTheMarkerAlongItsStage)
     EXPECT_EQ(picture.getPixelAt(50, 82).getAlpha(), 0);
 
     // No stage: no marker, the feedback position stays at (0, 0).
-    Change(envelope, kPhase, 0.0f);
+    Change(envelope, kAdsrPhase, 0.0f);
     EXPECT_FALSE(envelope.GetFeedbackMarker(envelope.BuildEnvelopeSamples()).has_value());
     envelope.BuildCurveVertices();
     EXPECT_EQ(envelope.GetFeedbackPosition(), juce::Point<float>(0.0f, 0.0f));
@@ -779,11 +779,11 @@ TEST_F(ADSREnvelopeTest, TheFeedbackLevelOnACurvedDecayPutsTheMarkerAtTheCrossin
     Value(kAttack) = 0.5f;
     Value(kDecay) = 1.0f;
     Value(kDecayCurve) = 0.25f; // -5
-    Value(kSustain) = 0.0f;
-    Value(kPhase) = 0.4f; // item 2: the decay
+    Value(kAdsrSustain) = 0.0f;
+    Value(kAdsrPhase) = 0.4f; // item 2: the decay
     Value(kAmplitudeStart) = 0.5f;
     auto& envelope = BuildEnvelope("", With(kRequired, {{kDecayCurve, "dec_curve"},
-                                                        {kPhase, "feedback_current_phase"},
+                                                        {kAdsrPhase, "feedback_current_phase"},
                                                         {kAmplitudeStart, "feedback_value"}}));
     const ADSREnvelopeSamples samples = envelope.BuildEnvelopeSamples();
     ASSERT_TRUE(samples.mCrossing);
@@ -806,10 +806,10 @@ TEST_F(ADSREnvelopeTest, AFeedbackLevelOnTheFlatSustainStandsAtItsStart)
 {
     Value(kAttack) = 0.5f;
     Value(kDecay) = 0.5f;
-    Value(kSustain) = 0.5f;
-    Value(kPhase) = 0.6f; // item 3: the sustain
+    Value(kAdsrSustain) = 0.5f;
+    Value(kAdsrPhase) = 0.6f; // item 3: the sustain
     Value(kAmplitudeStart) = 0.25f;
-    auto& envelope = BuildEnvelope("", With(kRequired, {{kPhase, "feedback_current_phase"},
+    auto& envelope = BuildEnvelope("", With(kRequired, {{kAdsrPhase, "feedback_current_phase"},
                                                         {kAmplitudeStart, "feedback_value"}}));
     const std::optional<juce::Point<float>> marker =
         envelope.GetFeedbackMarker(envelope.BuildEnvelopeSamples());
@@ -859,7 +859,7 @@ TEST_F(ADSREnvelopeTest, AnUnlinkedDragWritesTheTimeAndTheLevelAsOneGestureEach)
 {
     Value(kAttack) = 0.5f;
     Value(kDecay) = 0.5f;
-    Value(kSustain) = 0.5f;
+    Value(kAdsrSustain) = 0.5f;
     auto& envelope = BuildEnvelope("");
     DraggablePoint& point = envelope.GetPointAt(3);
     MouseCounter listener;
@@ -874,7 +874,7 @@ TEST_F(ADSREnvelopeTest, AnUnlinkedDragWritesTheTimeAndTheLevelAsOneGestureEach)
     envelope.RemoveListener(&listener);
     // Point 3 went 20 right and 42 up: decay 0.7, sustain (100 - 24) / 68.
     EXPECT_NEAR(Value(kDecay), 0.7f, 1e-5f);
-    EXPECT_NEAR(Value(kSustain), 76.0f / 68.0f > 1.0f ? 1.0f : 76.0f / 68.0f, 1e-5f);
+    EXPECT_NEAR(Value(kAdsrSustain), 76.0f / 68.0f > 1.0f ? 1.0f : 76.0f / 68.0f, 1e-5f);
     EXPECT_EQ(Centre(envelope, 3).x, 120);
     EXPECT_EQ(listener.mDrags, 2);
     EXPECT_EQ(listener.mUps, 1);
@@ -887,7 +887,7 @@ TEST_F(ADSREnvelopeTest, AnUnlinkedDragWritesTheTimeAndTheLevelAsOneGestureEach)
         }
     }
     const std::string decay = std::to_string(IdOf(kDecay));
-    const std::string sustain = std::to_string(IdOf(kSustain));
+    const std::string sustain = std::to_string(IdOf(kAdsrSustain));
     const std::vector<std::string> expected = {"BeginEdit " + decay, "BeginEdit " + sustain,
                                                "EndEdit " + decay, "EndEdit " + sustain};
     EXPECT_EQ(gestures, expected);
@@ -991,11 +991,11 @@ TEST_F(ADSREnvelopeTest, TheActiveEnvelopeIsDrawnWithItsGlowFillAndHandles)
         MappingTools::ValueRange(-10.0f, 10.0f, 1, 1.0f);
     Value(kAttack) = 0.4f;
     Value(kDecay) = 0.5f;
-    Value(kSustain) = 0.6f;
+    Value(kAdsrSustain) = 0.6f;
     Value(kRelease) = 0.8f;
     Value(kAttackCurve) = 0.35f;
     Value(kReleaseCurve) = 0.7f;
-    Value(kPhase) = 0.4f;
+    Value(kAdsrPhase) = 0.4f;
     Value(kFeedbackPosition) = 0.3f;
     auto& envelope = BuildEnvelope(
         R"(bg-color="#FF181C24" fg-color="#FF50C0FF" grid-color="#40FFFFFF" horizontal-grid="16" )"
@@ -1003,7 +1003,7 @@ TEST_F(ADSREnvelopeTest, TheActiveEnvelopeIsDrawnWithItsGlowFillAndHandles)
         R"(pt-color="#FFFFFFFF" sustain-style="line" sustain-size="0.3")",
         With(kRequired, {{kAttackCurve, "att_curve"},
                          {kReleaseCurve, "rel_curve"},
-                         {kPhase, "feedback_current_phase"},
+                         {kAdsrPhase, "feedback_current_phase"},
                          {kFeedbackPosition, "feedback_phase_position"}}));
     const juce::Image picture = Snapshot(envelope);
     KeepShot(picture, "adsrenvelope-active.png");

@@ -45,7 +45,7 @@ juce::MouseEvent EventAt(juce::Component& component, juce::Point<float> at, juce
                             0.0f, 0.0f, 0.0f, &component, &component, now, at, now, 1, false);
 }
 
-std::string Curve(const std::vector<std::pair<float, float>>& points)
+std::string CurveText(const std::vector<std::pair<float, float>>& points)
 {
     std::string text = R"(<?xml version="1.0" encoding="utf-8"?><rootnode>)";
     for (const auto& [x, y] : points)
@@ -72,11 +72,11 @@ protected:
         Resources::ReleaseInstance();
         Resources::GetInstance().SetResourcesFolder((mFolder.Path() / "resources").string());
         mFolder.Write("resources/vel_profiles/Factory/Hard.vel",
-                      Curve({{0.0f, 0.0f}, {0.4f, 0.2f}, {0.75f, 0.5f}, {1.0f, 1.0f}}));
+                      CurveText({{0.0f, 0.0f}, {0.4f, 0.2f}, {0.75f, 0.5f}, {1.0f, 1.0f}}));
         mFolder.Write("resources/vel_profiles/Factory/Linear.vel",
-                      Curve({{0.0f, 0.0f}, {1.0f, 1.0f}}));
+                      CurveText({{0.0f, 0.0f}, {1.0f, 1.0f}}));
         mUser = Resources::GetInstance().GetUserDataFolder() + "vel_profiles/User/";
-        WriteUser("Mine.vel", Curve({{0.0f, 0.1f}, {0.5f, 0.6f}, {1.0f, 0.9f}}));
+        WriteUser("Mine.vel", CurveText({{0.0f, 0.1f}, {0.5f, 0.6f}, {1.0f, 0.9f}}));
         for (int i = 0; i <= 136; ++i)
         {
             mModel.AddParameter(kFirstId + i, "V" + std::to_string(i));
@@ -261,7 +261,7 @@ TEST_F(BrowsableVelocityEditorTest, APressOnAUserCurvesCrossDeletesItAndTheMenuC
     OpenWith(*widget, {PressAt(2, 0.95f)});
     ASSERT_EQ(mShown.size(), 1u);
     EXPECT_EQ(widget->GetCurrentName(), "Linear");
-    WriteUser("Mine.vel", Curve({{0.0f, 0.1f}, {0.5f, 0.6f}, {1.0f, 0.9f}}));
+    WriteUser("Mine.vel", CurveText({{0.0f, 0.1f}, {0.5f, 0.6f}, {1.0f, 0.9f}}));
     OpenWith(*widget, {PressAt(3, 0.5f)});
     EXPECT_EQ(widget->GetCurrentName(), "Mine");
     EXPECT_EQ(widget->GetEditor()->GetPointCount(), 3u);
@@ -341,7 +341,7 @@ TEST_F(BrowsableVelocityEditorTest, ACurveSavedLoadedAndSavedAgainKeepsItsBytes)
     for (size_t r = 0; r < rows.size(); ++r)
     {
         SCOPED_TRACE(r);
-        WriteUser("Row.vel", Curve(rows[r]));
+        WriteUser("Row.vel", CurveText(rows[r]));
         BrowsableVelocityEditor* widget = Build();
         ASSERT_NE(widget, nullptr);
         DeprecatedVelocityCurveEditor& editor = *widget->GetEditor();
@@ -391,7 +391,7 @@ TEST_F(BrowsableVelocityEditorTest, ACurveWithMorePointsThanTheEditorHoldsIsLogg
     {
         twelve.emplace_back(static_cast<float>(i) / 11.0f, 0.5f);
     }
-    WriteUser("Long.vel", Curve(twelve));
+    WriteUser("Long.vel", CurveText(twelve));
     BrowsableVelocityEditor* widget = Build();
     ASSERT_NE(widget, nullptr);
     OpenWith(*widget, {Pick(2)});

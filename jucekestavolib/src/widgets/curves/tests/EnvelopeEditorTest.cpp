@@ -227,23 +227,24 @@ TEST_P(EnvelopePrecisionTest, TheDragFollowsThePointerByThePrecisionChosenAtTheP
     EXPECT_NEAR(Value(4), 0.6f + moved.y / row.mDivisor, 1e-4f);
 }
 
-const juce::ModifierKeys kLeft = juce::ModifierKeys::leftButtonModifier;
-const juce::ModifierKeys kCtrl(juce::ModifierKeys::leftButtonModifier |
-                               juce::ModifierKeys::ctrlModifier);
-const juce::ModifierKeys kRight = juce::ModifierKeys::rightButtonModifier;
+const juce::ModifierKeys kLeftButton = juce::ModifierKeys::leftButtonModifier;
+const juce::ModifierKeys kCtrlButton(juce::ModifierKeys::leftButtonModifier |
+                                     juce::ModifierKeys::ctrlModifier);
+const juce::ModifierKeys kRightButton = juce::ModifierKeys::rightButtonModifier;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnvelopePrecisionTest,
     ::testing::Values(
-        PrecisionCase{"Default", "", kLeft, kLeft, 1.0f, false},
-        PrecisionCase{"CtrlAtThePress", "", kCtrl, kLeft, 5.0f, false},
-        PrecisionCase{"RightButton", "", kRight, kRight, 5.0f, false},
-        PrecisionCase{"CtrlOnlyDuringTheDrag", "", kLeft, kCtrl, 1.0f, false},
+        PrecisionCase{"Default", "", kLeftButton, kLeftButton, 1.0f, false},
+        PrecisionCase{"CtrlAtThePress", "", kCtrlButton, kLeftButton, 5.0f, false},
+        PrecisionCase{"RightButton", "", kRightButton, kRightButton, 5.0f, false},
+        PrecisionCase{"CtrlOnlyDuringTheDrag", "", kLeftButton, kCtrlButton, 1.0f, false},
         PrecisionCase{"OwnPrecisions", R"(mouse-precision="-2" mouse-precision-finetune="-10")",
-                      kCtrl, kCtrl, 10.0f, false},
-        PrecisionCase{"ZeroIsTheDefault", R"(mouse-precision="0")", kLeft, kLeft, 1.0f, true},
-        PrecisionCase{"NoNumberIsTheDefault", R"(mouse-precision-finetune="fine")", kCtrl, kLeft,
-                      5.0f, true}),
+                      kCtrlButton, kCtrlButton, 10.0f, false},
+        PrecisionCase{"ZeroIsTheDefault", R"(mouse-precision="0")", kLeftButton, kLeftButton, 1.0f,
+                      true},
+        PrecisionCase{"NoNumberIsTheDefault", R"(mouse-precision-finetune="fine")", kCtrlButton,
+                      kLeftButton, 5.0f, true}),
     [](const ::testing::TestParamInfo<PrecisionCase>& row) { return row.param.mName; });
 
 TEST_F(EnvelopeEditorTest, DragsOutOfTheWindowClampAndPointZeroNeverMovesInTime)

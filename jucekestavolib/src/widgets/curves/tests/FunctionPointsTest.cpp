@@ -117,8 +117,8 @@ public:
     Strings mCalls;
 };
 
-juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
-                         int clicks = 1)
+juce::MouseEvent PointEventOn(juce::Component& component, juce::Point<float> at,
+                              juce::Point<float> down, int clicks = 1)
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
@@ -697,11 +697,11 @@ TEST_F(FunctionPointsTest, DraggingASegmentHandleBendsItAndDoubleClickResets)
     Build({{0.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 0.5f}}, false);
     BendableSegment& segment = *Model()[0].mSegment;
     const juce::Point<float> down(10.0f, 10.0f);
-    segment.mouseDown(EventOn(segment, down, down));
-    segment.mouseDrag(EventOn(segment, down.translated(0.0f, -5.0f), down));
+    segment.mouseDown(PointEventOn(segment, down, down));
+    segment.mouseDrag(PointEventOn(segment, down.translated(0.0f, -5.0f), down));
     // The left point stands lower than the right one on the screen.
     EXPECT_NEAR(segment.GetCurve(), std::expm1(-0.1f), 1e-5f);
-    segment.mouseDoubleClick(EventOn(segment, down, down, 2));
+    segment.mouseDoubleClick(PointEventOn(segment, down, down, 2));
     EXPECT_EQ(segment.GetCurve(), 0.0f);
     EXPECT_EQ(mOwner->mCalls, (Strings{"dragged 0", "apply 0", "update 0", "reset 0"}));
 }

@@ -14,8 +14,8 @@ namespace
 constexpr int kCurveWidth = 220;
 constexpr int kCurveHeight = 200;
 
-std::string Curve(const std::string& attributes = R"(line-color="#FFFFFFFF")", size_t entries = 4,
-                  const std::vector<size_t>& unresolved = {})
+std::string CurveXml(const std::string& attributes = R"(line-color="#FFFFFFFF")",
+                     size_t entries = 4, const std::vector<size_t>& unresolved = {})
 {
     return R"(<modulation-curve title="C" x="0" y="0" w="220" h="200" )" + attributes + ">" +
            Entries(entries, unresolved) + "</modulation-curve>";
@@ -58,7 +58,7 @@ protected:
 TEST_F(ModulationCurveTest, APressAboveTheStartHandleWritesItsUnclampedValueAndTheDragClamps)
 {
     SetCurve(1.0f, {0.5f, 0.5f}, 0.0f);
-    auto& curve = Build<ModulationCurve>(Curve());
+    auto& curve = Build<ModulationCurve>(CurveXml());
     const juce::Point<float> at = PointerOf(0.0f, 1.05f);
     Press(curve, at);
     ASSERT_EQ(curve.GetGrabbedHandle(), 1);
@@ -87,7 +87,7 @@ TEST_P(ModulationHandleTest, EndHandlesMoveOnlyVerticallyAndTheMiddleOneBothWays
 {
     const HandleCase& row = GetParam();
     SetCurve(0.2f, {0.4f, 0.6f}, 0.8f);
-    auto& curve = Build<ModulationCurve>(Curve());
+    auto& curve = Build<ModulationCurve>(CurveXml());
     const juce::Point<float> handle = curve.GetHandle(row.mHandle);
     const juce::Point<float> from = PointerOf(handle.x, handle.y);
     const juce::Point<float> to = PointerOf(handle.x + row.mBy.x, handle.y + row.mBy.y);
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModulationHandleTest,
 TEST_F(ModulationCurveTest, AMiddlePointOnTheLineBetweenTheEndsDrawsAStraightLine)
 {
     SetCurve(0.2f, {0.5f, 0.5f}, 0.8f);
-    auto& curve = Build<ModulationCurve>(Curve());
+    auto& curve = Build<ModulationCurve>(CurveXml());
     const juce::Image picture = Snapshot(curve);
     KeepShot(picture, "modulation-curve-straight.png");
     const juce::Point<float> a = curve.ToPixel(0.0f, 0.2f).toFloat();
@@ -174,7 +174,7 @@ TEST_F(ModulationCurveTest, TheCurveIsDrawnOverTheBackgroundAndTheArrows)
 {
     SetCurve(0.1f, {0.9f, 0.1f}, 0.9f);
     auto& curve = Build<ModulationCurve>(
-        Curve(R"(line-color="#FFFFC040" background-color="#FF202830" arrow-color="#FF8090A0")"));
+        CurveXml(R"(line-color="#FFFFC040" background-color="#FF202830" arrow-color="#FF8090A0")"));
     const juce::Image picture = Snapshot(curve);
     KeepShot(picture, "modulation-curve.png");
     EXPECT_EQ(picture.getPixelAt(200, 190), juce::Colour(0xFF202830u));
@@ -198,9 +198,10 @@ TEST_F(ModulationCurveTest, TheCurveIsDrawnOverTheBackgroundAndTheArrows)
 
 TEST_F(ModulationCurveTest, ShortListsAreRefusedAndUnresolvedEntriesReadZeroAndStayUnwritten)
 {
-    EXPECT_EQ(BuildError(Curve(R"(line-color="#FFFFFFFF")", 3)), "C: 3 parameters bound, 4 needed");
+    EXPECT_EQ(BuildError(CurveXml(R"(line-color="#FFFFFFFF")", 3)),
+              "C: 3 parameters bound, 4 needed");
     SetCurve(0.2f, {0.4f, 0.6f}, 0.8f);
-    auto& curve = Build<ModulationCurve>(Curve(R"(line-color="#FFFFFFFF")", 4, {2}));
+    auto& curve = Build<ModulationCurve>(CurveXml(R"(line-color="#FFFFFFFF")", 4, {2}));
     EXPECT_FLOAT_EQ(curve.GetHandle(2).y, 0.0f);
     const juce::Point<float> from = PointerOf(0.4f, 0.0f);
     const juce::Point<float> to = PointerOf(0.5f, 0.2f);
@@ -219,7 +220,7 @@ TEST_F(ModulationCurveTest, ShortListsAreRefusedAndUnresolvedEntriesReadZeroAndS
 TEST_F(ModulationCurveTest, ADisabledCurveIgnoresTheMouse)
 {
     SetCurve(0.2f, {0.4f, 0.6f}, 0.8f);
-    auto& curve = Build<ModulationCurve>(Curve());
+    auto& curve = Build<ModulationCurve>(CurveXml());
     curve.setEnabled(false);
     const juce::Point<float> at = PointerOf(0.0f, 0.2f);
     Press(curve, at);

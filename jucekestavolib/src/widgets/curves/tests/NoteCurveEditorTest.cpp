@@ -39,7 +39,7 @@ constexpr int32_t kTable = 2001;
 // sits at trunc(8 + 284 y).
 constexpr int kNoteWidth = 508;
 constexpr int kNoteHeight = 300;
-const juce::Colour kSegment(0xFF40C0FFu);
+const juce::Colour kSegmentColour(0xFF40C0FFu);
 const juce::Colour kText(0xFFFFFF00u);
 
 int NoteCentreY(float y)
@@ -47,7 +47,7 @@ int NoteCentreY(float y)
     return static_cast<int>(8.0f + 284.0f * y);
 }
 
-struct Record
+struct NoteRecord
 {
     int32_t mCount;
     std::vector<float> mX;
@@ -55,7 +55,7 @@ struct Record
     std::vector<float> mCurves;
 };
 
-Bytes Encode(const Record& record)
+Bytes Encode(const NoteRecord& record)
 {
     Bytes bytes(NoteEditor::kRecordSize, 0);
     const auto put = [&bytes](size_t offset, uint32_t word)
@@ -145,7 +145,7 @@ protected:
         mRoot.DeleteAllSmartChildren();
     }
 
-    void SetRecord(const Record& record) { mModel.Parameter(kCurve).mData = Encode(record); }
+    void SetRecord(const NoteRecord& record) { mModel.Parameter(kCurve).mData = Encode(record); }
 
     static std::string Element(const std::string& attributes, bool withTable)
     {
@@ -495,7 +495,7 @@ TEST_F(NoteCurveEditorTest, APlayedNoteGlowsAndFadesOverTwentyTicks)
     // ((5 - 4) x 20)^2 x 0.0001 = 0.04 of the colour, nothing beyond.
     for (const int y : {20, 292})
     {
-        EXPECT_EQ(picture.getPixelAt(x0, y), kSegment) << y;
+        EXPECT_EQ(picture.getPixelAt(x0, y), kSegmentColour) << y;
         const juce::Colour outer = picture.getPixelAt(x0 + 4, y);
         EXPECT_NEAR(outer.getBlue(), 255 * 10 / 255, 2) << y;
         EXPECT_EQ(picture.getPixelAt(x0 + 5, y), juce::Colours::black) << y;

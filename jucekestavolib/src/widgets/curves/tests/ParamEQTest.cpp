@@ -40,7 +40,7 @@ public:
     }
 };
 
-juce::Point<int> Centre(const juce::Component& point)
+juce::Point<int> EqPointCentre(const juce::Component& point)
 {
     return {point.getX() + point.getWidth() / 2, point.getY() + point.getWidth() / 2};
 }
@@ -251,7 +251,7 @@ TEST_F(ParamEQTest, PointsFollowTheirBandsAndDisabledBandsHide)
     DraggablePoint& point = eq.GetPoint(2);
     EXPECT_TRUE(point.isVisible());
     const auto x = static_cast<int>(eq.GetResponse().FrequencyToX(661.677));
-    EXPECT_EQ(Centre(point), juce::Point<int>(x, 1 + 30));
+    EXPECT_EQ(EqPointCentre(point), juce::Point<int>(x, 1 + 30));
     EXPECT_FALSE(eq.GetResponse().GetCurvePath() == flat);
 
     HostSets(eq, 10, 0.0f);
@@ -267,7 +267,7 @@ TEST_F(ParamEQTest, ALeftDragSetsFrequencyAndGainInOneGestureEach)
     ParamEQ& eq = Build();
     HostSets(eq, 6, 1.0f);
     DraggablePoint& point = eq.GetPoint(1);
-    const juce::Point<int> start = Centre(point);
+    const juce::Point<int> start = EqPointCentre(point);
     ASSERT_EQ(start.y, 61);
     mModel.mCalls.clear();
 
@@ -278,8 +278,8 @@ TEST_F(ParamEQTest, ALeftDragSetsFrequencyAndGainInOneGestureEach)
     EXPECT_FLOAT_EQ(Value(4), 1.0f) << "+20 dB";
     const double expected = eq.GetResponse().XToBandValue(start.x + 40, 1);
     EXPECT_NEAR(Value(3), expected, 1e-6);
-    EXPECT_EQ(Centre(point).y, 1) << "the point sits at the top margin";
-    EXPECT_NEAR(Centre(point).x, start.x + 40, 1);
+    EXPECT_EQ(EqPointCentre(point).y, 1) << "the point sits at the top margin";
+    EXPECT_NEAR(EqPointCentre(point).x, start.x + 40, 1);
 
     const Strings edits = Calls("BeginEdit");
     EXPECT_EQ(edits, (Strings{"BeginEdit " + Entry(3), "BeginEdit " + Entry(4)}));
@@ -300,7 +300,7 @@ TEST_F(ParamEQTest, ALeftDragSetsFrequencyAndGainInOneGestureEach)
     // The curve's peak is drawn near +20 dB, five sixths of the way up the plot.
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
     KeepShotOnBlack(picture, "param-eq-peak.png");
-    const int column = Centre(point).x;
+    const int column = EqPointCentre(point).x;
     int top = -1;
     for (int y = 0; y < picture.getHeight() && top < 0; ++y)
     {
@@ -400,7 +400,7 @@ TEST_F(ParamEQTest, UnboundRolesKeepTheirStartValuesAndAreNeverWritten)
     EXPECT_FLOAT_EQ(shelf.mGain, 0.6f);
     EXPECT_FLOAT_EQ(eq.GetResponse().GetBand(1).mQ, 0.5f);
     // (1 - 0.6) x 120 is 47.99999 in single precision.
-    EXPECT_EQ(Centre(eq.GetPoint(4)).y, 1 + static_cast<int>((1.0f - 0.6f) * 120.0f));
+    EXPECT_EQ(EqPointCentre(eq.GetPoint(4)).y, 1 + static_cast<int>((1.0f - 0.6f) * 120.0f));
     mModel.mCalls.clear();
 
     Drag(eq.GetPoint(4), -30, 20, juce::ModifierKeys::leftButtonModifier);
@@ -419,7 +419,7 @@ TEST_F(ParamEQTest, TheGridIsDrawnInTheColourAtAlpha51AndTheCurveWithoutColourIs
     HostSets(eq, 6, 1.0f);
     HostSets(eq, 4, 1.0f);
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
-    const int column = Centre(eq.GetPoint(1)).x;
+    const int column = EqPointCentre(eq.GetPoint(1)).x;
     // The point paints itself (its fill keeps an alpha of its own): left out here.
     const juce::Rectangle<int> point = eq.GetPoint(1).getBounds();
     int maxAlpha = 0;

@@ -133,7 +133,7 @@ public:
     std::vector<juce::Rectangle<int>> mAreas;
 };
 
-std::string Text(float value)
+std::string ValueText(float value)
 {
     return juce::String(value, 6).toStdString();
 }
@@ -425,7 +425,7 @@ TEST_F(BasicEnvelopeTest, WithALinkTheFirstPointFollowsTheLast)
     HostSets(editor, "Point4Y", 0.75f);
     EXPECT_FLOAT_EQ(editor.mYValues[0], 0.75f);
     EXPECT_EQ(CentreY(editor, 0), ExpectedCentreY(0.75f));
-    EXPECT_TRUE(Has(WritesSince(mark), "Point1Y " + Text(0.75f))) << "written, not notified";
+    EXPECT_TRUE(Has(WritesSince(mark), "Point1Y " + ValueText(0.75f))) << "written, not notified";
 }
 
 TEST_F(BasicEnvelopeTest, AnEditedXOutsideTheNeighboursStopsOnTheNearerOne)
@@ -438,8 +438,8 @@ TEST_F(BasicEnvelopeTest, AnEditedXOutsideTheNeighboursStopsOnTheNearerOne)
     EXPECT_FLOAT_EQ(editor.mXValues[1], 0.5f) << "the right neighbour";
     EXPECT_EQ(Centre(editor, 1).x, 200);
     const Strings writes = WritesSince(mark);
-    EXPECT_TRUE(Has(writes, "Env Edited X " + Text(0.25f))) << "written back first";
-    EXPECT_TRUE(Has(writes, "Point2X " + Text(0.5f)));
+    EXPECT_TRUE(Has(writes, "Env Edited X " + ValueText(0.25f))) << "written back first";
+    EXPECT_TRUE(Has(writes, "Point2X " + ValueText(0.5f)));
     HostSets(editor, "Env Edited X", 0.3f);
     EXPECT_FLOAT_EQ(editor.mXValues[1], 0.3f) << "within";
     // Point 2 between 0.3 and 1: a value left of point 1 stops on it.
@@ -481,11 +481,11 @@ TEST_F(BasicEnvelopeTest, DraggingAPointWritesItsParametersWithoutNotification)
         point.mouseDown(EventOn(point, centre, centre));
         point.mouseDrag(EventOn(point, to, centre));
         const Strings dragged = WritesSince(mark);
-        EXPECT_EQ(Has(dragged, "Point2X " + Text(0.3f)), !onMouseUp);
+        EXPECT_EQ(Has(dragged, "Point2X " + ValueText(0.3f)), !onMouseUp);
         point.mouseUp(EventOn(point, to, centre));
         const Strings released = WritesSince(mark);
-        EXPECT_TRUE(Has(released, "Point2X " + Text(0.3f)));
-        EXPECT_TRUE(Has(released, "Point2Y " + Text(editor.mYValues[1])));
+        EXPECT_TRUE(Has(released, "Point2X " + ValueText(0.3f)));
+        EXPECT_TRUE(Has(released, "Point2Y " + ValueText(editor.mYValues[1])));
         EXPECT_FLOAT_EQ(editor.mYValues[1], 1.0f - (44.0f - 30.0f - 8.0f) / 184.0f);
         for (const std::string& call : mModel.mCalls)
         {
@@ -507,13 +507,13 @@ TEST_F(BasicEnvelopeTest, AddingAndRemovingAPointAreOneUndoStepEach)
     EXPECT_EQ(writes.front(), adding);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), adding), 1);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "End keep"), 1);
-    EXPECT_TRUE(InStep(writes, adding, "Env Added Point " + Text(3.0f / 7.0f)))
+    EXPECT_TRUE(InStep(writes, adding, "Env Added Point " + ValueText(3.0f / 7.0f)))
         << "(i + 1) / (max - 1)";
     EXPECT_TRUE(InStep(writes, adding,
-                       std::string(BasicEditor::kPointCountName) + " " + Text(4.0f / 7.0f)));
-    EXPECT_TRUE(InStep(writes, adding, "Point3X " + Text(150.0f / 400.0f)));
-    EXPECT_TRUE(InStep(writes, adding, "Point5X " + Text(1.0f))) << "the values from it on";
-    EXPECT_FALSE(Has(writes, "Point1X " + Text(0.0f))) << "nothing before it";
+                       std::string(BasicEditor::kPointCountName) + " " + ValueText(4.0f / 7.0f)));
+    EXPECT_TRUE(InStep(writes, adding, "Point3X " + ValueText(150.0f / 400.0f)));
+    EXPECT_TRUE(InStep(writes, adding, "Point5X " + ValueText(1.0f))) << "the values from it on";
+    EXPECT_FALSE(Has(writes, "Point1X " + ValueText(0.0f))) << "nothing before it";
 
     mark = mModel.mCalls.size();
     DragPoint(editor, 2, 0, 0, juce::ModifierKeys::rightButtonModifier);
@@ -522,8 +522,8 @@ TEST_F(BasicEnvelopeTest, AddingAndRemovingAPointAreOneUndoStepEach)
     const std::string removing = "Begin E : Removing Point";
     EXPECT_EQ(std::count(writes.begin(), writes.end(), removing), 1);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "End keep"), 1);
-    EXPECT_TRUE(InStep(writes, removing, "Env Removed Point " + Text(3.0f / 7.0f)));
-    EXPECT_TRUE(InStep(writes, removing, "Point4X " + Text(1.0f)));
+    EXPECT_TRUE(InStep(writes, removing, "Env Removed Point " + ValueText(3.0f / 7.0f)));
+    EXPECT_TRUE(InStep(writes, removing, "Point4X " + ValueText(1.0f)));
 
     // Inside a transaction that is already open, no step of its own.
     mUndo.mOpen = true;
@@ -534,7 +534,7 @@ TEST_F(BasicEnvelopeTest, AddingAndRemovingAPointAreOneUndoStepEach)
     writes = WritesSince(mark);
     EXPECT_FALSE(Has(writes, "Begin E : Adding Point"));
     EXPECT_FALSE(Has(writes, "End keep"));
-    EXPECT_TRUE(Has(writes, "Env Added Point " + Text(3.0f / 7.0f)));
+    EXPECT_TRUE(Has(writes, "Env Added Point " + ValueText(3.0f / 7.0f)));
 }
 
 // A write that throws ends the transaction the editor began.
@@ -1015,7 +1015,7 @@ TEST_F(BasicEnvelopeTest, ARoleWhereAPointWouldBeIsNoPoint)
     ASSERT_EQ(editor.mPointCount, 3);
     EXPECT_EQ(std::count(mModel.mCalls.begin() + static_cast<long>(mark), mModel.mCalls.end(),
                          "SetValue " + std::to_string(Id(BasicEditor::kPointCountName)) + " " +
-                             Text(2.0f / 3.0f)),
+                             ValueText(2.0f / 3.0f)),
               1)
         << "the count is written as the count only";
     EXPECT_FLOAT_EQ(Value(BasicEditor::kPointCountName), 2.0f / 3.0f);

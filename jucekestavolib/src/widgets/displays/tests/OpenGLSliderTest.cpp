@@ -17,7 +17,7 @@ const juce::Colour kDisc(0xFFE0A020u);
 const juce::Colour kDark(OpenGLSlider::kDarkColour);
 const juce::Colour kRing(OpenGLSlider::kRingColour);
 
-bool Near(juce::Colour a, juce::Colour b, int tolerance = 3)
+bool NearSliderColour(juce::Colour a, juce::Colour b, int tolerance = 3)
 {
     return std::abs(a.getRed() - b.getRed()) <= tolerance &&
            std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
@@ -27,7 +27,7 @@ bool Near(juce::Colour a, juce::Colour b, int tolerance = 3)
 
 /** The pixel at a radius (a fraction of the width) and angle (degrees, clockwise from +x on
     screen) around the knob's centre (W / 2, 0.53515625 W). */
-juce::Colour At(const juce::Image& pixels, float radius, float degrees)
+juce::Colour SliderPixelAt(const juce::Image& pixels, float radius, float degrees)
 {
     const float angle = degrees * kPi / 180.0f;
     const float cx = kSize / 2.0f;
@@ -89,26 +89,32 @@ TEST_P(OpenGLSliderValueTest, ThePointerAndTheValueArcFollowTheValue)
 
     // The pointer spans 7.2 degrees from the value angle, 0 at its start and 1 at its end.
     const float pointer = row.mPointerDegrees + 7.2f * (0.5f - row.mValue);
-    EXPECT_TRUE(Near(At(pixels, 0.27f, pointer), kDisc)) << Text(At(pixels, 0.27f, pointer));
-    EXPECT_TRUE(Near(At(pixels, 0.35f, pointer), kDisc)) << Text(At(pixels, 0.35f, pointer));
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.27f, pointer), kDisc))
+        << Text(SliderPixelAt(pixels, 0.27f, pointer));
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.35f, pointer), kDisc))
+        << Text(SliderPixelAt(pixels, 0.35f, pointer));
     for (const float degrees : row.mArcDegrees)
     {
-        EXPECT_TRUE(Near(At(pixels, 0.34f, degrees), kDisc))
-            << degrees << " " << Text(At(pixels, 0.34f, degrees));
+        EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.34f, degrees), kDisc))
+            << degrees << " " << Text(SliderPixelAt(pixels, 0.34f, degrees));
     }
     for (const float degrees : row.mDarkDegrees)
     {
-        EXPECT_TRUE(Near(At(pixels, 0.34f, degrees), kDark))
-            << degrees << " " << Text(At(pixels, 0.34f, degrees));
+        EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.34f, degrees), kDark))
+            << degrees << " " << Text(SliderPixelAt(pixels, 0.34f, degrees));
     }
     // The ring away from the pointer, the lighter segment over the gap and the end dots.
-    EXPECT_TRUE(Near(At(pixels, 0.22f, 200.0f), kDark)) << Text(At(pixels, 0.22f, 200.0f));
-    EXPECT_TRUE(Near(At(pixels, 0.27f, 90.0f), kRing)) << Text(At(pixels, 0.27f, 90.0f));
-    EXPECT_TRUE(Near(pixels.getPixelAt(31, 117), kDisc)) << Text(pixels.getPixelAt(31, 117));
-    EXPECT_TRUE(Near(pixels.getPixelAt(96, 117), kDisc)) << Text(pixels.getPixelAt(96, 117));
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.22f, 200.0f), kDark))
+        << Text(SliderPixelAt(pixels, 0.22f, 200.0f));
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.27f, 90.0f), kRing))
+        << Text(SliderPixelAt(pixels, 0.27f, 90.0f));
+    EXPECT_TRUE(NearSliderColour(pixels.getPixelAt(31, 117), kDisc))
+        << Text(pixels.getPixelAt(31, 117));
+    EXPECT_TRUE(NearSliderColour(pixels.getPixelAt(96, 117), kDisc))
+        << Text(pixels.getPixelAt(96, 117));
     // The centre dot of a bipolar knob above the ring.
     const juce::Colour top = pixels.getPixelAt(64, 5);
-    EXPECT_EQ(Near(top, kDisc), row.mBipolar) << Text(top);
+    EXPECT_EQ(NearSliderColour(top, kDisc), row.mBipolar) << Text(top);
     EXPECT_EQ(pixels.getPixelAt(2, 64).getAlpha(), 0) << "no frame";
 }
 
@@ -125,12 +131,15 @@ TEST_F(OpenGLSliderTest, MidiLearnTintsTheColoursHalfWayAndFramesTheSelectedKnob
     const juce::Colour opaque = overlay.withAlpha(static_cast<juce::uint8>(255));
     juce::Image pixels = RenderFrame(knob);
     ASSERT_TRUE(pixels.isValid());
-    EXPECT_TRUE(Near(At(pixels, 0.22f, 330.0f), kDark.interpolatedWith(opaque, 0.5f)))
-        << Text(At(pixels, 0.22f, 330.0f));
-    EXPECT_TRUE(Near(At(pixels, 0.27f, 90.0f), kRing.interpolatedWith(opaque, 0.5f)))
-        << Text(At(pixels, 0.27f, 90.0f));
-    EXPECT_TRUE(Near(At(pixels, 0.35f, 200.0f), kDisc.interpolatedWith(opaque, 0.5f)))
-        << Text(At(pixels, 0.35f, 200.0f));
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.22f, 330.0f),
+                                 kDark.interpolatedWith(opaque, 0.5f)))
+        << Text(SliderPixelAt(pixels, 0.22f, 330.0f));
+    EXPECT_TRUE(
+        NearSliderColour(SliderPixelAt(pixels, 0.27f, 90.0f), kRing.interpolatedWith(opaque, 0.5f)))
+        << Text(SliderPixelAt(pixels, 0.27f, 90.0f));
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.35f, 200.0f),
+                                 kDisc.interpolatedWith(opaque, 0.5f)))
+        << Text(SliderPixelAt(pixels, 0.35f, 200.0f));
     EXPECT_EQ(pixels.getPixelAt(0, 64).getAlpha(), 0) << "no frame before it is selected";
     EXPECT_EQ(knob.GetLastLearnColour(), overlay);
     EXPECT_FALSE(knob.GetLastFrameFlag());
@@ -143,7 +152,7 @@ TEST_F(OpenGLSliderTest, MidiLearnTintsTheColoursHalfWayAndFramesTheSelectedKnob
          {juce::Point<int>(0, 64), juce::Point<int>(1, 64), juce::Point<int>(64, 0),
           juce::Point<int>(127, 64), juce::Point<int>(64, 127)})
     {
-        EXPECT_TRUE(Near(pixels.getPixelAt(edge.x, edge.y), juce::Colour(0xFF000000u)))
+        EXPECT_TRUE(NearSliderColour(pixels.getPixelAt(edge.x, edge.y), juce::Colour(0xFF000000u)))
             << edge.x << ", " << edge.y << " " << Text(pixels.getPixelAt(edge.x, edge.y));
     }
     EXPECT_EQ(pixels.getPixelAt(4, 64).getAlpha(), 0) << "the frame stays at the edge";
@@ -151,7 +160,7 @@ TEST_F(OpenGLSliderTest, MidiLearnTintsTheColoursHalfWayAndFramesTheSelectedKnob
 
     learn.SetMidiLearnMode(false);
     pixels = RenderFrame(knob);
-    EXPECT_TRUE(Near(At(pixels, 0.27f, 90.0f), kRing)) << "untinted again";
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.27f, 90.0f), kRing)) << "untinted again";
     EXPECT_EQ(pixels.getPixelAt(1, 64).getAlpha(), 0);
 }
 
@@ -165,8 +174,10 @@ TEST_F(OpenGLSliderTest, ItDragsAndSnapsAsAKnobAndTheModelRedrawsIt)
     knob.UpdateViewFromModel(kKnobId);
     const juce::Image pixels = RenderFrame(knob);
     ASSERT_TRUE(pixels.isValid());
-    EXPECT_TRUE(Near(At(pixels, 0.27f, 270.0f), kDisc)) << Text(At(pixels, 0.27f, 270.0f));
-    EXPECT_TRUE(Near(At(pixels, 0.34f, 300.0f), kDark)) << "the arc ends at the step";
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.27f, 270.0f), kDisc))
+        << Text(SliderPixelAt(pixels, 0.27f, 270.0f));
+    EXPECT_TRUE(NearSliderColour(SliderPixelAt(pixels, 0.34f, 300.0f), kDark))
+        << "the arc ends at the step";
 }
 } // namespace
 } // namespace Kestavo::ScopeTest

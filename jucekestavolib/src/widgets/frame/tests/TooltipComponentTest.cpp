@@ -27,9 +27,9 @@ constexpr juce::uint32 kDefaultText = 0xFFFFFFFFu;
 constexpr juce::uint32 kRecordText = 0xFFFF0000u;
 constexpr const char* kTooltipLongText = "A value text far too wide for the room beside the widget";
 
-ControlledParamInfo Record(const std::string& value, const std::string& raw = {},
-                           const std::string& name = {},
-                           juce::uint32 colour = TooltipComponent::kNoColour, int flags = 0)
+ControlledParamInfo InfoRecord(const std::string& value, const std::string& raw = {},
+                               const std::string& name = {},
+                               juce::uint32 colour = TooltipComponent::kNoColour, int flags = 0)
 {
     ControlledParamInfo record;
     record.mValueText = value;
@@ -151,12 +151,12 @@ TEST_F(TooltipComponentTest, OnlyAMarkerFileSwitchesTheTooltipModeOnAndTheNameAn
         // Nothing is ever written there.
         EXPECT_EQ(std::filesystem::symlink_status(Marker()).type(), before);
 
-        tooltip.ShowInfos({Record("0.5 kHz", "0.500000", "Cutoff")});
+        tooltip.ShowInfos({InfoRecord("0.5 kHz", "0.500000", "Cutoff")});
         EXPECT_EQ(tooltip.GetShownText(),
                   row.mTooltipMode ? "0.5 kHz [Cutoff:0.500000]" : "0.5 kHz");
         EXPECT_EQ(tooltip.GetText(), tooltip.GetShownText());
         // A plain text (no raw value) never gets brackets.
-        tooltip.ShowInfos({Record("Opens the browser")});
+        tooltip.ShowInfos({InfoRecord("Opens the browser")});
         EXPECT_EQ(tooltip.GetShownText(), "Opens the browser");
     }
 }
@@ -164,7 +164,7 @@ TEST_F(TooltipComponentTest, OnlyAMarkerFileSwitchesTheTooltipModeOnAndTheNameAn
 TEST_F(TooltipComponentTest, TheBubbleIsTwiceItsHeightOrTheTextWidePlusTheArrow)
 {
     TooltipComponent& tooltip = Make();
-    tooltip.ShowInfos({Record("a")});
+    tooltip.ShowInfos({InfoRecord("a")});
     EXPECT_EQ(tooltip.getWidth(), 70) << "2h + h/3";
     EXPECT_EQ(tooltip.getHeight(), kTooltipHeight) << "the owner sets the height";
     EXPECT_FLOAT_EQ(tooltip.GetBubbleHeight(), 30.0f);
@@ -172,22 +172,23 @@ TEST_F(TooltipComponentTest, TheBubbleIsTwiceItsHeightOrTheTextWidePlusTheArrow)
     EXPECT_FLOAT_EQ(tooltip.GetArrowInset(), 10.0f);
     EXPECT_FLOAT_EQ(tooltip.GetRoundedCornersSize(), 4.5f);
 
-    tooltip.ShowInfos({Record(kTooltipLongText)});
+    tooltip.ShowInfos({InfoRecord(kTooltipLongText)});
     EXPECT_EQ(tooltip.getWidth(),
               static_cast<int>(0.7f * 30.0f + TextWidth(kTooltipLongText) + 30.0f * 0.33333334f));
 
     // The same text again changes nothing: a bubble moved meanwhile stays where it is.
     tooltip.setBounds(3, 4, 50, kTooltipHeight);
-    tooltip.ShowInfos({Record(kTooltipLongText)});
+    tooltip.ShowInfos({InfoRecord(kTooltipLongText)});
     EXPECT_EQ(tooltip.getBounds(), juce::Rectangle<int>(3, 4, 50, kTooltipHeight));
 }
 
 TEST_F(TooltipComponentTest, OfSeveralRecordsThePreferredOneShowsElseTheFirst)
 {
     TooltipComponent& tooltip = Make();
-    tooltip.ShowInfos({Record("first"), Record("second", {}, {}, TooltipComponent::kNoColour, 1)});
+    tooltip.ShowInfos(
+        {InfoRecord("first"), InfoRecord("second", {}, {}, TooltipComponent::kNoColour, 1)});
     EXPECT_EQ(tooltip.GetShownText(), "second");
-    tooltip.ShowInfos({Record("one"), Record("two")});
+    tooltip.ShowInfos({InfoRecord("one"), InfoRecord("two")});
     EXPECT_EQ(tooltip.GetShownText(), "one");
     // An empty list changes nothing.
     tooltip.ShowInfos({});
@@ -200,7 +201,7 @@ TEST_F(TooltipComponentTest, NearTheRightEdgeTheBubbleGoesLeftAndStaysThereUntil
         Make(R"(<smartcomponent title="Edge" x="300" y="100" w="20" h="20"/>)");
     SmartComponent& edge = Widget("Edge");
     tooltip.AttachToComponent(&edge);
-    tooltip.ShowInfos({Record(kTooltipLongText)});
+    tooltip.ShowInfos({InfoRecord(kTooltipLongText)});
     const int wide = tooltip.getWidth();
     ASSERT_GT(326 + wide, 400) << "no room on the right";
     EXPECT_TRUE(tooltip.IsOnLeft());
@@ -210,7 +211,7 @@ TEST_F(TooltipComponentTest, NearTheRightEdgeTheBubbleGoesLeftAndStaysThereUntil
     EXPECT_EQ(tooltip.getY(), 100 + 1 + 10 - 15);
 
     // A shorter value would fit on the right (326 + 70 <= 400): the bubble stays on the left.
-    tooltip.ShowInfos({Record("a")});
+    tooltip.ShowInfos({InfoRecord("a")});
     EXPECT_TRUE(tooltip.IsOnLeft());
     EXPECT_EQ(tooltip.getX(), 300 - 5 + 1 - 70);
 
@@ -228,7 +229,7 @@ TEST_F(TooltipComponentTest, OnLeftWithRoomOnTheRightStillGoesLeftAndAPopupPosit
         <smartcomponent title="Placed" x="50" y="60" w="20" h="20" popup-position="7,-4"
                         tooltip-on-left="1"/>)");
     tooltip.AttachToComponent(&Widget("Left"));
-    tooltip.ShowInfos({Record("a")});
+    tooltip.ShowInfos({InfoRecord("a")});
     EXPECT_TRUE(tooltip.IsOnLeft());
     EXPECT_EQ(tooltip.getX(), 100 - 5 + 3 - 70);
     EXPECT_EQ(tooltip.getY(), 100 + 10 - 15);
@@ -236,7 +237,7 @@ TEST_F(TooltipComponentTest, OnLeftWithRoomOnTheRightStillGoesLeftAndAPopupPosit
     // Without a container the popup position (× the render scale, 1 here) from the widget's
     // corner places the top-left corner, whatever the side.
     tooltip.AttachToComponent(&Widget("Placed"));
-    tooltip.ShowInfos({Record("bb")});
+    tooltip.ShowInfos({InfoRecord("bb")});
     EXPECT_EQ(tooltip.getPosition(), juce::Point<int>(57, 56));
 }
 
@@ -286,7 +287,7 @@ TEST_F(TooltipComponentTest, TheBubbleIsARoundedBodyWithTheArrowOnTheAttachedSid
         <smartcomponent title="Middle" x="100" y="100" w="20" h="20"/>
         <smartcomponent title="Edge" x="370" y="100" w="20" h="20"/>)");
     tooltip.AttachToComponent(&Widget("Middle"));
-    tooltip.ShowInfos({Record("Cutoff 1.2 kHz", {}, {}, kRecordText)});
+    tooltip.ShowInfos({InfoRecord("Cutoff 1.2 kHz", {}, {}, kRecordText)});
     ASSERT_FALSE(tooltip.IsOnLeft());
     juce::Image image = FrameTest::Snapshot(tooltip);
     const int w = image.getWidth();
@@ -306,7 +307,7 @@ TEST_F(TooltipComponentTest, TheBubbleIsARoundedBodyWithTheArrowOnTheAttachedSid
 
     // On the left of a widget at the edge: the arrow on the right side, the body from x = 0.
     tooltip.AttachToComponent(&Widget("Edge"));
-    tooltip.ShowInfos({Record("Resonance 40 %")});
+    tooltip.ShowInfos({InfoRecord("Resonance 40 %")});
     ASSERT_TRUE(tooltip.IsOnLeft());
     image = FrameTest::Snapshot(tooltip);
     const int left = image.getWidth();
@@ -330,8 +331,8 @@ TEST_F(TooltipComponentTest, AContainerShowsTheRecordInItsLabelsInPlaceOfTheBubb
     SmartComponent& box = Widget("Box");
     SmartComponent& knob = Widget("Knob");
     tooltip.AttachToComponent(&knob);
-    tooltip.ShowInfos({Record("Earlier")});
-    ControlledParamInfo record = Record("1.2 kHz");
+    tooltip.ShowInfos({InfoRecord("Earlier")});
+    ControlledParamInfo record = InfoRecord("1.2 kHz");
     record.mTitle = "Cutoff";
     tooltip.SetContentComponent(&box);
     tooltip.ShowInfos({record});
@@ -356,7 +357,7 @@ TEST_F(TooltipComponentTest, AContainerShowsTheRecordInItsLabelsInPlaceOfTheBubb
     tooltip.SetContentComponent(nullptr);
     EXPECT_FALSE(box.isVisible());
     tooltip.setSize(tooltip.getWidth(), kTooltipHeight);
-    tooltip.ShowInfos({Record("Earlier")});
+    tooltip.ShowInfos({InfoRecord("Earlier")});
     EXPECT_EQ(tooltip.GetShownText(), "Earlier");
     EXPECT_EQ(tooltip.getWidth(),
               static_cast<int>(std::max(60.0f, 21.0f + TextWidth("Earlier")) + 10.0f));
@@ -382,7 +383,7 @@ TEST_F(TooltipComponentTest, ComponentsDeletedByTheTreeCountAsNone)
 
     EXPECT_FALSE(tooltip.IsContentMode());
     EXPECT_EQ(tooltip.GetAttachedComponent(), nullptr);
-    tooltip.ShowInfos({Record("a")});
+    tooltip.ShowInfos({InfoRecord("a")});
     EXPECT_EQ(tooltip.getX(), 0 + 0 + 5 + 1) << "placed as without a widget";
 
     // The gone container's entry is dropped when met; a new one of that name takes its place.
@@ -403,7 +404,7 @@ TEST_F(TooltipComponentTest, HugeTextsInvalidBytesAndHugeOffsetsStayInsideIntege
                         tooltip-offset-y="2147483647"/>)");
     tooltip.AttachToComponent(&Widget("Far"));
     const std::string huge(100 * 1024, 'W');
-    tooltip.ShowInfos({Record(huge)});
+    tooltip.ShowInfos({InfoRecord(huge)});
     EXPECT_EQ(tooltip.GetShownText(), huge);
     EXPECT_EQ(tooltip.getWidth(),
               static_cast<int>(std::min(0.7f * 30.0f + TextWidth(huge) + 10.0f,
@@ -414,7 +415,7 @@ TEST_F(TooltipComponentTest, HugeTextsInvalidBytesAndHugeOffsetsStayInsideIntege
 
     // Bytes that are no UTF-8 show as JUCE decodes them.
     const std::string invalid = "\xff\xfe\xc3 x \xe2\x82";
-    tooltip.ShowInfos({Record(invalid)});
+    tooltip.ShowInfos({InfoRecord(invalid)});
     EXPECT_EQ(tooltip.GetShownText(), invalid);
     EXPECT_GE(tooltip.getWidth(), 70);
     tooltip.setTopLeftPosition(0, 0);

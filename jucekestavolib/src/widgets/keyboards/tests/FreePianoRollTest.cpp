@@ -24,7 +24,7 @@ namespace
 using JuceKestavoLib::FreePianoRollColours;
 using Strings = std::vector<std::string>;
 
-std::string RollXml(const std::string& attributes = {}, int steps = 32)
+std::string FreeRollXml(const std::string& attributes = {}, int steps = 32)
 {
     return R"(<freepianoroll title="Roll" x="0" y="0" w="320" h="240" rows-count="24" )"
            R"(min-midi-note="60" track-max-length=")" +
@@ -38,7 +38,7 @@ protected:
 
     FreePianoRoll1024& BuildRoll(const std::string& attributes = {}, int steps = 32)
     {
-        Build(RollXml(attributes, steps));
+        Build(FreeRollXml(attributes, steps));
         auto* roll = dynamic_cast<FreePianoRoll1024*>(mBuilder.Find("Roll"));
         if (roll == nullptr)
         {
@@ -261,12 +261,13 @@ TEST_F(FreePianoRollTest, PitchesOutsideTheRowsAreKeptAndDrawnClipped)
 TEST_F(FreePianoRollTest, AnotherDataSizeOrABadRowCountRefusesTheRoll)
 {
     mModel.Parameter(kNotesId).mDataLength = 12288;
-    EXPECT_EQ(BuildError(RollXml()).rfind(
-                  "data param must be size of 12292 because you have specified 1024 notes, you "
-                  "can change it with the attribute 'nb-notes'.",
-                  0),
-              0u)
-        << BuildError(RollXml());
+    EXPECT_EQ(
+        BuildError(FreeRollXml())
+            .rfind("data param must be size of 12292 because you have specified 1024 notes, you "
+                   "can change it with the attribute 'nb-notes'.",
+                   0),
+        0u)
+        << BuildError(FreeRollXml());
     mModel.Parameter(kNotesId).mDataLength = static_cast<int32_t>(kImageSize);
     EXPECT_EQ(BuildError(R"(<freepianoroll title="Roll" x="0" y="0" w="320" h="240" )"
                          R"(rows-count="0">)" +
@@ -332,7 +333,7 @@ protected:
     }
 
     /** The roll, the recorder "R" and its "SendVoid" connected to `slot` of the roll. */
-    FreePianoRoll1024* Build(const std::string& slot, const std::string& roll = RollXml(),
+    FreePianoRoll1024* Build(const std::string& slot, const std::string& roll = FreeRollXml(),
                              const std::string& styles = {})
     {
         const std::string path = TestSupport::WriteGuiDocument(
@@ -553,7 +554,7 @@ TEST_F(FreePianoRollDocumentTest, TheNumbersAndColoursComeFromThePredefinedStyle
 TEST_F(FreePianoRollDocumentTest, TheHoveredNoteSignalIsMadeWhenSomethingConnectsToIt)
 {
     const std::string path = TestSupport::WriteGuiDocument(
-        mFolder, RollXml(),
+        mFolder, FreeRollXml(),
         R"(<recorder title="R"/><connect src="Roll" signal="HoveredNote" slot="Int" dest="R"/>)");
     ASSERT_TRUE(mBuilder.BuildUI(path, std::string(), std::string(), false, nullptr))
         << mBuilder.GetErrorText();
@@ -658,7 +659,7 @@ TEST_F(FreePianoRollTest, ACompanionOutlivingItsRollIsDetached)
         TestSupport::TestUiBuilder builder(root);
         JuceKestavoLib::RegisterKeyboardWidgets(builder.GetCreatorCatalogue());
         builder.SetParameterModel(mModel);
-        builder.Build("<gui>" + RollXml() + "</gui>");
+        builder.Build("<gui>" + FreeRollXml() + "</gui>");
         auto* roll = dynamic_cast<FreePianoRoll1024*>(builder.Find("Roll"));
         ASSERT_NE(roll, nullptr);
         roll->AddListener(companion);

@@ -60,15 +60,16 @@ const char* const kPopup = R"(
       <ibutton title="MessagePopup Buttons 2" x="140" y="120" w="100" h="24"/>
     </message-popup>)";
 
-std::string Entry(const std::string& title, const std::string& param)
+std::string HighlightEntry(const std::string& title, const std::string& param)
 {
     return R"(<multiple_params title=")" + title + R"(" param=")" + param + R"("/>)";
 }
 
 std::string Entries(const std::string& region = "Region")
 {
-    return Entry("highlight-on", "On") + Entry("highlight-edit", "Edit") +
-           Entry("highlight-hover", "Hover") + Entry("highlighted-region", region);
+    return HighlightEntry("highlight-on", "On") + HighlightEntry("highlight-edit", "Edit") +
+           HighlightEntry("highlight-hover", "Hover") +
+           HighlightEntry("highlighted-region", region);
 }
 
 std::vector<uint8_t> Bytes(float lower, float upper)
@@ -168,7 +169,7 @@ protected:
               knobAttributes + ">" + Entries("Panel") +
               R"(<softknob title="Cutoff" param="Cutoff" x="10" y="10" w="100" h="100" )"
               R"(type="highlight" fg-color="#FF0000FF" bg-color="#FF808080">)" +
-              Entry("highlighted-region", "Region") +
+              HighlightEntry("highlighted-region", "Region") +
               R"(</softknob></highlightcontainer>)"
               R"(<label title="Cutoff Text" x="10" y="135" w="120" h="20" text="Cutoff" )"
               R"(text-color="#FFA0A0A0"/>)"
@@ -720,17 +721,19 @@ const HighlightFailureCase kHighlightFailures[] = {
          R"(</highlightcontainer>)",
      "HighlightContainer: H needs multiple_params"},
     {"MenuWithoutButton",
-     R"(<highlightmenu title="M" x="0" y="0" w="10" h="10">)" + Entry("highlight-on", "On") +
-         Entry("highlight-edit", "Edit") + Entry("highlight-hover", "Hover") + "</highlightmenu>",
+     R"(<highlightmenu title="M" x="0" y="0" w="10" h="10">)" +
+         HighlightEntry("highlight-on", "On") + HighlightEntry("highlight-edit", "Edit") +
+         HighlightEntry("highlight-hover", "Hover") + "</highlightmenu>",
      "Attribute (button) required not defined"},
     {"MenuWithAnUnboundEntry",
      R"(<highlightmenu title="M" x="0" y="0" w="10" h="10" button="B">)" +
-         Entry("highlight-on", "On") + Entry("highlight-hover", "Hover") + "</highlightmenu>",
+         HighlightEntry("highlight-on", "On") + HighlightEntry("highlight-hover", "Hover") +
+         "</highlightmenu>",
      "M: Missing required parameter ."},
     {"MenuWithAnotherPopup",
      R"(<component title="MessagePopup" x="0" y="0" w="10" h="10"/><highlightmenu title="M" x="0" y="0" w="10" h="10" button="B">)" +
-         Entry("highlight-on", "On") + Entry("highlight-edit", "Edit") +
-         Entry("highlight-hover", "Hover") + "</highlightmenu>",
+         HighlightEntry("highlight-on", "On") + HighlightEntry("highlight-edit", "Edit") +
+         HighlightEntry("highlight-hover", "Hover") + "</highlightmenu>",
      "Mandatory component MessagePopup has wrong type."},
 };
 
@@ -878,8 +881,8 @@ protected:
         Build((withPopup ? std::string(kPopup) : std::string()) +
               R"(<highlightmenu title="Tips" x="10" y="10" w="60" h="20" text="Tips" )"
               R"(button="Hover Button">)" +
-              Entry("highlight-on", "On") + Entry("highlight-edit", "Edit") +
-              Entry("highlight-hover", "Hover") + "</highlightmenu>" +
+              HighlightEntry("highlight-on", "On") + HighlightEntry("highlight-edit", "Edit") +
+              HighlightEntry("highlight-hover", "Hover") + "</highlightmenu>" +
               R"(<button title="Hover Button" x="100" y="10" w="60" h="20" bg-color="#FF404040"/>)"
               R"(<button title="Other" x="200" y="10" w="60" h="20" bg-color="#FF404040"/>)" +
               extra);
@@ -1036,8 +1039,8 @@ TEST_F(HighlightMenuTest, AMenuWithoutItsHoverButtonBuildsWithoutPreview)
 {
     Build(std::string(kPopup) +
           R"(<highlightmenu title="Tips" x="0" y="0" w="60" h="20" button="Gone">)" +
-          Entry("highlight-on", "On") + Entry("highlight-edit", "Edit") +
-          Entry("highlight-hover", "Hover") + "</highlightmenu>");
+          HighlightEntry("highlight-on", "On") + HighlightEntry("highlight-edit", "Edit") +
+          HighlightEntry("highlight-hover", "Hover") + "</highlightmenu>");
     EXPECT_EQ(Menu().GetHoverButton(), nullptr);
     EXPECT_NE(Menu().GetMessagePopup(), nullptr);
 }

@@ -14,8 +14,6 @@ namespace
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr const char* kSourceColours = R"(src-colors="#FFFF0000,#FF00FF00,#FF0000FF")";
-
 class DestinationEditorTest : public DestinationEditorFixture
 {
 protected:

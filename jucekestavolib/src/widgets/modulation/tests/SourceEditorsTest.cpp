@@ -22,8 +22,8 @@ constexpr int32_t kActivations = 2100;
 constexpr int32_t kSidechains = 2200;
 constexpr int32_t kSidechainAmounts = 2300;
 constexpr int32_t kSidechainActivations = 2400;
-constexpr int32_t kCurrentSrc = 2500;
-constexpr int32_t kCurrentDest = 2501; // three items: two destinations
+constexpr int32_t kEditorsCurrentSrc = 2500;
+constexpr int32_t kEditorsCurrentDest = 2501; // three items: two destinations
 constexpr int32_t kNineItems = 2502;
 // One destination of three slots over four sources (selectors of five items).
 constexpr int32_t kWideAmount = 3000;
@@ -43,8 +43,8 @@ protected:
             mModel.AddParameter(kSidechainAmounts + n, "MScA" + i).mValue = 0.5f;
             mModel.AddParameter(kSidechainActivations + n, "MScOn" + i).mValue = 0.0f;
         }
-        mModel.AddParameter(kCurrentSrc, "CurSrc").mItems = {"0", "1", "2", "3"};
-        mModel.AddParameter(kCurrentDest, "CurDest").mItems = {"0", "1", "2"};
+        mModel.AddParameter(kEditorsCurrentSrc, "CurSrc").mItems = {"0", "1", "2", "3"};
+        mModel.AddParameter(kEditorsCurrentDest, "CurDest").mItems = {"0", "1", "2"};
         mModel.AddParameter(kNineItems, "Nine").mItems = {"a", "b", "c", "d", "e",
                                                           "f", "g", "h", "i"};
         for (int j = 0; j < 3; ++j)
@@ -230,14 +230,14 @@ TEST_F(SourceEditorsTest, AMatrixWithACurrentSourceAboveZeroHidesAndStaysInert)
     Write(kAmounts + 1, 0.8f); // source 1 on destination 0
     editor.SetOwner(&owner);
     ASSERT_TRUE(WaitFor([&editor] { return editor.isVisible(); }));
-    Write(kCurrentSrc, 1.0f / 3.0f);
+    Write(kEditorsCurrentSrc, 1.0f / 3.0f);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(editor.mRefreshSuppressed);
     editor.Refresh();
     EXPECT_FALSE(editor.isVisible()) << "inert";
-    Write(kCurrentDest, 0.0f);
+    Write(kEditorsCurrentDest, 0.0f);
     EXPECT_TRUE(editor.mRefreshSuppressed) << "the source is still above 0";
-    Write(kCurrentSrc, 0.0f);
+    Write(kEditorsCurrentSrc, 0.0f);
     EXPECT_FALSE(editor.mRefreshSuppressed);
     editor.Refresh();
     EXPECT_TRUE(editor.isVisible());

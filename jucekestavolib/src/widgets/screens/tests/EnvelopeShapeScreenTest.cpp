@@ -42,7 +42,7 @@ double AttackDecay(double u, double g)
                     : (std::exp((1.0 - (u - 0.25) * (4.0 / 3.0)) * g) - 1.0) / (std::exp(g) - 1.0);
 }
 
-double Ramp(double t, double a, const std::function<double(double)>& ramp)
+double PiecewiseRamp(double t, double a, const std::function<double(double)>& ramp)
 {
     if (t < a)
     {
@@ -64,12 +64,13 @@ const std::vector<Formula> kGrainFormulas = {
         return t > a ? (t - 1.0) / (a - 1.0) : t / a;
     },
     [](double t, double p, double, double)
-    { return Ramp(t, 0.5 * p, [p](double u) { return u / (0.5 * p); }); },
+    { return PiecewiseRamp(t, 0.5 * p, [p](double u) { return u / (0.5 * p); }); },
     [](double t, double p, double, double)
     {
-        return Ramp(t, 0.5 * p,
-                    [p](double u)
-                    { return (std::sin(M_PI * (2.0 * u / p - 1.0) + 2.5 * M_PI) + 1.0) / 2.0; });
+        return PiecewiseRamp(
+            t, 0.5 * p,
+            [p](double u)
+            { return (std::sin(M_PI * (2.0 * u / p - 1.0) + 2.5 * M_PI) + 1.0) / 2.0; });
     },
     [](double t, double p, double, double)
     {
@@ -112,7 +113,7 @@ const std::vector<Formula> kGateFormulas = {
     [](double t, double p, double, double)
     {
         const double l = (1.0 - p) * 0.4 + 0.1;
-        return Ramp(t, l, [l](double u) { return u / l; });
+        return PiecewiseRamp(t, l, [l](double u) { return u / l; });
     },
     [](double, double p, double x, double w)
     {

@@ -36,8 +36,8 @@ const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 // 400 x 200 with points of 16 pixels (widgets-scale 0.25): a level's centre is
 // 8 + (1 - y) x 184; pins of trunc(200 x 0.07) = 14.
-constexpr int kWidth = 400;
-constexpr int kHeight = 200;
+constexpr int kLoopableWidth = 400;
+constexpr int kLoopableHeight = 200;
 constexpr int kPinSide = 14;
 constexpr int32_t kFirstRole = 200;
 const juce::Colour kLoopColour(0xFF2040FFu);
@@ -136,7 +136,8 @@ protected:
             role("Env Display Sust Point", 2, setup.mDisplay ? 1.0f : 0.0f);
         }
         std::string xml = "<gui><" + setup.mTag + " title=\"E\" x=\"0\" y=\"0\" w=\"" +
-                          std::to_string(kWidth) + "\" h=\"" + std::to_string(kHeight) +
+                          std::to_string(kLoopableWidth) + "\" h=\"" +
+                          std::to_string(kLoopableHeight) +
                           "\" segment-color=\"#FF40C0FF\" widgets-scale=\"0.25\" max-points=\"" +
                           std::to_string(max) + "\" loop-color=\"#FF2040FF\" " +
                           "pin-color=\"#FFFFE000\" " + setup.mAttributes + ">";

@@ -62,7 +62,7 @@ constexpr int32_t kEditedBandId = 90;
 constexpr int32_t kScaleId = 91;
 constexpr int32_t kFourItemsId = 92;
 
-void CallSlot(MultiBandEQ& eq, const std::string& name, const std::string& text)
+void CallEqSlot(MultiBandEQ& eq, const std::string& name, const std::string& text)
 {
     JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
     ASSERT_TRUE(eq.GetSlot(name, entry)) << name;
@@ -764,7 +764,7 @@ TEST_F(MultiBandEQTest, ThePointsColourSlotColoursEveryPointAndRefusesOtherTexts
     SetBand(0, 200.0f, 0.0f, 0.7f);
     SetBand(1, 5000.0f, 0.0f, 0.7f);
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak") + BandXml(1, "Peak"), R"(pt-color="#FFFFFFFF")");
-    CallSlot(eq, "SetPointsColor", std::string("ff00ff00"));
+    CallEqSlot(eq, "SetPointsColor", std::string("ff00ff00"));
     EXPECT_EQ(eq.mPointStyle.mColour, 0xFF00FF00u);
     for (size_t i = 0; i < 2; ++i)
     {
@@ -782,8 +782,8 @@ TEST_F(MultiBandEQTest, ThePointsColourSlotColoursEveryPointAndRefusesOtherTexts
     {
         SCOPED_TRACE(text);
         mLog.Clear();
-        CallSlot(eq, "SetPointsColor", text);
-        CallSlot(eq, "SetAlphaColor", text);
+        CallEqSlot(eq, "SetPointsColor", text);
+        CallEqSlot(eq, "SetAlphaColor", text);
         EXPECT_EQ(MultiBandEQTestAccess::GetPoint(eq, 0).GetStyle().mColour, 0xFF00FF00u);
         EXPECT_EQ(MultiBandEQTestAccess::GetFillColour(eq).getARGB(),
                   MultiBandEQ::kUnsetFillColour);
@@ -821,7 +821,7 @@ TEST_P(MultiBandEQFill, TheFillFadesFromTheEdgesToClearAtTheMiddle)
     MultiBandEQ& eq = BuildEq(BandXml(0, "Peak"), row.mAttributes);
     if (!row.mSlot.empty())
     {
-        CallSlot(eq, "SetAlphaColor", row.mSlot);
+        CallEqSlot(eq, "SetAlphaColor", row.mSlot);
     }
     EXPECT_EQ(MultiBandEQTestAccess::GetEffectiveFillColour(eq).getARGB(), row.mColour);
     EXPECT_EQ(MultiBandEQTestAccess::GetEdgeFillAlpha(eq), row.mEdgeAlpha);

@@ -20,7 +20,7 @@ using TestSupport::LogCapture;
 using TestSupport::SliderFixture;
 
 /** A 20 x 100 vertical fader slider on Cutoff with the attributes added. */
-std::string Fader(const std::string& attributes)
+std::string FaderXml(const std::string& attributes)
 {
     return R"(<slider title="F" type="fader" param="Cutoff" x="0" y="0" w="20" h="100" )" +
            attributes + "/>";
@@ -31,7 +31,7 @@ class SliderFaderTest : public ::testing::Test
 protected:
     ISlider& Make(const std::string& attributes)
     {
-        ISlider* slider = mBench.Build(Fader(attributes));
+        ISlider* slider = mBench.Build(FaderXml(attributes));
         EXPECT_NE(slider, nullptr);
         return *slider;
     }
@@ -79,7 +79,7 @@ TEST_P(SliderFaderRefusalTest, FailsTheElementWithItsMessage)
     mBench.WritePng("t.png", juce::Colour(kRed), 20, 8);
     mBench.WritePng("big.png", juce::Colour(kRed), 20, 9);
     LogCapture log;
-    EXPECT_EQ(mBench.Build(Fader(GetParam().mAttributes)), nullptr);
+    EXPECT_EQ(mBench.Build(FaderXml(GetParam().mAttributes)), nullptr);
     EXPECT_TRUE(log.Contains("gui", LogLevel::Error, GetParam().mMessage)) << log.Dump();
 }
 
@@ -249,7 +249,7 @@ TEST_F(SliderFaderTest, DiscreteVerticalSlidersGetAHalfPixelPerHeightSensitivity
     EXPECT_EQ(sensitivity(modeFader + R"( follow-mouse="1"/>)"), 1000.0f);
     EXPECT_EQ(sensitivity(modeFader + "/>", juce::ModifierKeys(juce::ModifierKeys::ctrlModifier)),
               1000.0f);
-    EXPECT_EQ(sensitivity(Fader(R"(fader-size="10")")), 1000.0f) << "continuous";
+    EXPECT_EQ(sensitivity(FaderXml(R"(fader-size="10")")), 1000.0f) << "continuous";
     // A slider without height has no pixel scale.
     ISlider* flat = mBench.Build(modeFader + "/>");
     ASSERT_NE(flat, nullptr);

@@ -41,12 +41,12 @@ std::string RandomEntries()
            R"(<multiple_params title="other" param="Other"/>)";
 }
 
-bool IsGreen(juce::Colour colour)
+bool IsFaderGreen(juce::Colour colour)
 {
     return colour.getGreen() > 200 && colour.getRed() < 60 && colour.getBlue() < 60;
 }
 
-bool IsBlue(juce::Colour colour)
+bool IsFaderBlue(juce::Colour colour)
 {
     return colour.getBlue() > 200 && colour.getRed() < 60 && colour.getGreen() < 60;
 }
@@ -98,7 +98,7 @@ protected:
         int count = 0;
         for (int y = 0; y < image.getHeight(); ++y)
         {
-            if (IsGreen(image.getPixelAt(15, y)))
+            if (IsFaderGreen(image.getPixelAt(15, y)))
             {
                 sum += static_cast<float>(y);
                 ++count;
@@ -117,7 +117,7 @@ protected:
         int rows = 0;
         for (int y = 0; y < image.getHeight(); ++y)
         {
-            rows += IsBlue(image.getPixelAt(15, y)) ? 1 : 0;
+            rows += IsFaderBlue(image.getPixelAt(15, y)) ? 1 : 0;
         }
         return rows;
     }
@@ -224,7 +224,7 @@ TEST_F(WithFaderRandomTest, TheRangeCoversTheThumbsAtTheValueLessAndPlusTheAmoun
     // Thumbs at 0.3 (rows 63 .. 72) and 0.7 (rows 27 .. 36): the range spans rows 27 .. 72.
     for (int y : {27, 29, 40, 60, 72})
     {
-        EXPECT_TRUE(IsBlue(image.getPixelAt(15, y))) << y;
+        EXPECT_TRUE(IsFaderBlue(image.getPixelAt(15, y))) << y;
     }
     for (int y : {0, 25, 74, 99})
     {
@@ -247,14 +247,14 @@ TEST_F(WithFaderRandomTest, AHorizontalBarDrawsTheRangeAlongItsAxis)
     // 0.7 (centre x 68).
     for (int x : {28, 40, 60, 72})
     {
-        EXPECT_TRUE(IsBlue(image.getPixelAt(x, 10))) << x;
+        EXPECT_TRUE(IsFaderBlue(image.getPixelAt(x, 10))) << x;
     }
     for (int x : {10, 90})
     {
-        EXPECT_FALSE(IsBlue(image.getPixelAt(x, 10))) << x;
+        EXPECT_FALSE(IsFaderBlue(image.getPixelAt(x, 10))) << x;
     }
     EXPECT_EQ(image.getPixelAt(50, 10).getARGB(), 0xFFFF0000u);
-    EXPECT_TRUE(IsGreen(image.getPixelAt(68, 10)));
+    EXPECT_TRUE(IsFaderGreen(image.getPixelAt(68, 10)));
 }
 
 TEST_F(WithFaderRandomTest, ADiscretePaintedParameterSnapsTheLineToItsItems)

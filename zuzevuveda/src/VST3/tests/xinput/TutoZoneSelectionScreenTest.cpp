@@ -52,7 +52,7 @@ constexpr int kTolerance = 3;
 // The longest wait for a pointer motion while a drag redraws the zones.
 constexpr int kDragFrameCapMs = 10000;
 
-bool Pump(const std::function<bool()>& done, int timeoutMs = 20000)
+bool PumpZones(const std::function<bool()>& done, int timeoutMs = 20000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
     while (!done())
@@ -208,10 +208,10 @@ protected:
         mView->setVisible(true);
         AttachSubtree(*mRoot);
         mRoot->AttachToGLContext();
-        ASSERT_TRUE(Pump([&] { return mCapture.Contains("Found OpenGl version"); }))
+        ASSERT_TRUE(PumpZones([&] { return mCapture.Contains("Found OpenGl version"); }))
             << mCapture.Dump();
         ASSERT_NE(mRoot->GetOpenGLContext(), nullptr);
-        ASSERT_TRUE(Pump(
+        ASSERT_TRUE(PumpZones(
             [&]
             {
                 mRoot->repaint();
@@ -230,7 +230,7 @@ protected:
         {
             mRoot->ReleaseGLContext();
         }
-        Pump([] { return false; }, 50);
+        PumpZones([] { return false; }, 50);
         mView.reset();
         mBuilder.reset();
         mRoot.reset();
@@ -252,11 +252,11 @@ protected:
         std::optional<ShotImage> last;
         std::optional<ShotImage> current;
         const juce::Rectangle<int> area = mZones->getScreenBounds();
-        Pump(
+        PumpZones(
             [&]
             {
                 mRoot->repaint();
-                Pump([] { return false; }, 100);
+                PumpZones([] { return false; }, 100);
                 last = std::move(current);
                 current = mGesture->GetShot().Grab(area.getX(), area.getY(), area.getWidth(),
                                                    area.getHeight());
@@ -408,7 +408,7 @@ protected:
         ASSERT_EQ(mView->attached(mParent->AsParent(), "X11EmbedWindowID"), Steinberg::kResultOk);
         mBuilder = &mController->GetUIBuilder(0);
         ASSERT_EQ(mBuilder->GetErrorText(), "");
-        ASSERT_TRUE(Pump(
+        ASSERT_TRUE(PumpZones(
             [&]
             {
                 SmartComponent* knob = mBuilder->FindRegisteredComponent("Knob_VcfCutoff");
@@ -441,11 +441,11 @@ protected:
         std::optional<ShotImage> last;
         std::optional<ShotImage> current;
         const juce::Rectangle<int> area = root.getScreenBounds();
-        Pump(
+        PumpZones(
             [&]
             {
                 root.repaint();
-                Pump([] { return false; }, 150);
+                PumpZones([] { return false; }, 150);
                 last = std::move(current);
                 current = mShot.Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
                 return current.has_value() && last.has_value() && *current == *last;

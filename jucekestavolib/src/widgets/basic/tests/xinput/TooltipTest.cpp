@@ -66,7 +66,7 @@ std::string Replace(std::string text, const std::string& what, const std::string
 }
 
 /** Saves a picture for a look: into VELTRANE_TEST_PICTURES when set, else nowhere. */
-void SavePicture(const juce::Image& image, const std::string& name)
+void SaveTooltipPicture(const juce::Image& image, const std::string& name)
 {
     const char* folder = std::getenv("VELTRANE_TEST_PICTURES");
     if (folder == nullptr)
@@ -251,7 +251,7 @@ TEST_F(TooltipTest, EnteringAWidgetShowsABubbleSizedByItsTextNextToIt)
     const juce::Rectangle<int> pad = Find("Pad")->getScreenBounds();
     EXPECT_TRUE(bubble->getScreenBounds().expanded(40).intersects(pad));
     const juce::Image picture = bubble->createComponentSnapshot(bubble->getLocalBounds());
-    SavePicture(picture, "tooltip-bubble.png");
+    SaveTooltipPicture(picture, "tooltip-bubble.png");
     // The text is drawn: light pixels inside the dark bubble.
     int light = 0;
     for (int y = 0; y < picture.getHeight(); ++y)
@@ -325,7 +325,8 @@ TEST_F(TooltipTest, AnyTextLaysOutWithinTheBubblesWidth)
     }
     bubble.ShowAt(Find("Pad"), texts.back());
     EXPECT_GT(bubble.GetLayout().getNumLines(), 1);
-    SavePicture(bubble.createComponentSnapshot(bubble.getLocalBounds()), "tooltip-bubble-long.png");
+    SaveTooltipPicture(bubble.createComponentSnapshot(bubble.getLocalBounds()),
+                       "tooltip-bubble-long.png");
 }
 
 // The manager's rules, through the bubble
@@ -431,7 +432,7 @@ TEST_F(TooltipTest, TextTipsGoToTheMessageBarAndItsPopupAfterTheWidgetsDelay)
     EXPECT_EQ(bar.GetPopup().GetShownText(), "Cutoff");
     // The row is drawn in the bar's popup text colour, beside the pad.
     const juce::Image picture = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
-    SavePicture(picture, "tooltip-bar.png");
+    SaveTooltipPicture(picture, "tooltip-bar.png");
     const juce::Rectangle<int> pad = Find("Pad")->getBounds();
     EXPECT_GE(bar.GetPopup().getX(), pad.getRight());
     EXPECT_TRUE(bar.GetPopup().getBounds().getVerticalRange().intersects(pad.getVerticalRange()));
@@ -477,7 +478,7 @@ TEST_F(TooltipTest, AComboBoxClickHidesTheTipAndThePopupButLeavesTheMessageBarSh
     ASSERT_TRUE(RunUntil([&] { return bar.GetPopup().isVisible(); }));
     EXPECT_EQ(bar.GetPopup().GetShownText(), "Resonance");
     const juce::Image picture = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
-    SavePicture(picture, "tooltip-bar-after-combo.png");
+    SaveTooltipPicture(picture, "tooltip-bar-after-combo.png");
 }
 
 TEST_F(TooltipTest, BubbleAndMessageBarStillRefuseToGoTogether)
@@ -546,7 +547,8 @@ TEST_F(TooltipTest, ThePopupSwitchSendsTheValueRecordsToThePopup)
     ASSERT_EQ(Params().GetPopupRows().size(), 1u);
     EXPECT_EQ(Params().GetPopupRows()[0].mValueText, "440 Hz");
     EXPECT_NE(bar.GetPopup().GetShownText().find("440 Hz"), std::string::npos);
-    SavePicture(mRoot->createComponentSnapshot(mRoot->getLocalBounds()), "tooltip-param.png");
+    SaveTooltipPicture(mRoot->createComponentSnapshot(mRoot->getLocalBounds()),
+                       "tooltip-param.png");
 
     // A widget without the switch disarms the popup.
     PointAt("Knob2");

@@ -32,8 +32,8 @@ namespace
 {
 using Testing::SlotOf;
 
-JuceKestavoLib::PresetData Preset(const std::string& name, int32_t kind, int32_t part1 = 0,
-                                  int32_t part2 = 0)
+JuceKestavoLib::PresetData ScreenPreset(const std::string& name, int32_t kind, int32_t part1 = 0,
+                                        int32_t part2 = 0)
 {
     JuceKestavoLib::PresetData preset;
     preset.id.name = name;
@@ -95,21 +95,21 @@ TEST_F(TQR3ScreensBuiltTest, SplitShortcutGoesOnlyAfterTheReleaseDelay)
 TEST_F(TQR3ScreensBuiltTest, PresetScreenNamesAndIcons)
 {
     auto& screen = Build<TQR3BrowsePresetsScreen>("<tqr3_browse_presets title='S'/>");
-    JuceKestavoLib::PresetDataId loaded = Preset("Warm Strings", 12).id;
+    JuceKestavoLib::PresetDataId loaded = ScreenPreset("Warm Strings", 12).id;
     mHost.mCurrentPreset = loaded;
     mManager.SetModifiedSnapshot(true);
-    mManager.OnPresetChanged(Preset("Warm Strings", 12), false, true);
+    mManager.OnPresetChanged(ScreenPreset("Warm Strings", 12), false, true);
     EXPECT_EQ(screen.GetLine(0).mText, "Warm Strings*");
     EXPECT_EQ(screen.GetLine(1).mText, "Strings");
     EXPECT_EQ(screen.GetLeftIcon(), std::optional<uint16_t>(52));
     EXPECT_EQ(screen.GetRightIcon(), std::nullopt);
 
     mManager.SetShowingHighlighted(true);
-    mManager.OnPresetChanged(Preset("Dark Choir", 12), false, false);
+    mManager.OnPresetChanged(ScreenPreset("Dark Choir", 12), false, false);
     EXPECT_EQ(screen.GetLine(0).mText, "Dark Choir");
     EXPECT_EQ(screen.GetLeftIcon(), std::optional<uint16_t>(52));
 
-    mManager.OnPresetChanged(Preset("Layer", 60, 3, 0), false, false);
+    mManager.OnPresetChanged(ScreenPreset("Layer", 60, 3, 0), false, false);
     EXPECT_EQ(screen.GetLeftIcon(), std::optional<uint16_t>(39));
 
     // The modified mark follows the browser's notification.
@@ -169,13 +169,13 @@ TEST_F(TQR3ScreensBuiltTest, EditPresetPageShowsTheActiveParameterAndGoesHome)
 TEST_F(TQR3ScreensBuiltTest, KeyboardSettingsTitleFollowsTheShownPreset)
 {
     auto& page = Build<TQR3KeyboardSettingsScreen>("<tqr3_keyboard_settings title='S'/>");
-    mManager.OnPresetChanged(Preset("Single", 12), false, true);
+    mManager.OnPresetChanged(ScreenPreset("Single", 12), false, true);
     page.UpdateContent(false);
     EXPECT_EQ(page.GetLine(0).mText, "KEYBOARD SETTINGS");
     EXPECT_EQ(page.GetLine(1).mText, "EDITING PRESET");
     EXPECT_EQ(page.GetLeftIcon(), std::optional<uint16_t>(66));
 
-    JuceKestavoLib::PresetData multi = Preset("Layer", 60, 3, 12);
+    JuceKestavoLib::PresetData multi = ScreenPreset("Layer", 60, 3, 12);
     multi.id.mode = JuceKestavoLib::PresetDataId::eMode_Multi;
     mManager.OnPresetChanged(multi, false, true);
     page.UpdateContent(false);
