@@ -1,6 +1,7 @@
 // Macro and mapping entries of PresetData: the reserved names under which a preset stores its four
 // macros and its hardware-control mappings, and the preset-level edits of them.
 
+#include "Preset/MacroMappingEditor.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetLog.h"
 #include "Preset/PresetMappingValue.h"
@@ -17,7 +18,6 @@ namespace
 {
 
 constexpr int kMacroCount = 4;
-constexpr int kDestinationCount = 36;
 constexpr int kEnvelopePointCount = 32;
 constexpr int kMappingCount = 20;
 constexpr std::array<const char*, kMacroCount> kDefaultMacroNames = {"Brightness", "Timbre", "Time",
@@ -79,7 +79,7 @@ bool PresetData::RemoveMacrosParameters(std::int32_t part, std::optional<std::in
         const std::string macro = prefix + "Macro" + std::to_string(m);
         names.push_back(prefix + "__Macro" + std::to_string(m));
         stringNames.push_back(prefix + "__Macro" + std::to_string(m) + "_Name");
-        for (int i = 1; i <= kDestinationCount; ++i)
+        for (int i = 1; i <= MacroMappingEditor::kDestinationCount; ++i)
         {
             const std::string number = std::to_string(i);
             stringNames.push_back(macro + "_Mapped" + number);
@@ -176,7 +176,7 @@ bool PresetData::RemoveMacroMappings()
     std::vector<std::string> stringNames;
     for (int m = 1; m <= kMacroCount; ++m)
     {
-        for (int i = 1; i <= kDestinationCount; ++i)
+        for (int i = 1; i <= MacroMappingEditor::kDestinationCount; ++i)
         {
             stringNames.push_back("Macro" + std::to_string(m) + "_Mapped" + std::to_string(i));
         }

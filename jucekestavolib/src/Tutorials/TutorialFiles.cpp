@@ -9,6 +9,7 @@
 #include "Resources.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
+#include "xml_tools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,11 +32,6 @@ std::string_view NodeName(const XmlNode* node)
 bool IsNamed(const XmlNode* node, std::string_view name)
 {
     return NodeName(node) == name;
-}
-
-const XmlAttribute* FindAttribute(const XmlNode* node, const char* name)
-{
-    return node->first_attribute(name);
 }
 
 // An integer attribute ("skip", "hide"): an expression over the numeric constants, default 0,

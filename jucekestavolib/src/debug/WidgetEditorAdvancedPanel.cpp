@@ -26,7 +26,6 @@ namespace Kestavo::JuceKestavoLib::Debug
 namespace
 {
 constexpr const char* kCategory = "gui";
-constexpr size_t kMaxStyleChain = 32;
 
 /** What the user has in a code editor now (typed, not yet committed, or shown). */
 std::string EditedText(CodeBox& box)
@@ -428,7 +427,7 @@ void WidgetEditorAdvancedPanel::LoadComponent(const std::string& name,
             pending.insert(pending.end(), children.rbegin(), children.rend());
             std::string styleName = GetPredefinedStyleName(element);
             std::set<std::string> met;
-            while (!styleName.empty() && met.size() < kMaxStyleChain &&
+            while (!styleName.empty() && met.size() < WidgetPreviewer::kMaxStyleChain &&
                    met.insert(styleName).second)
             {
                 const DeclarativeUI::TitledNodeSearchResult style =

@@ -6,6 +6,7 @@
 #include "Preset/PresetFileChecks.h"
 #include "Preset/PresetValidation.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "StringTools.h"
 #include "Vocabulary/PresetCatalogues.h"
 #include "Vocabulary/ProductTable.h"
 #include "lookandfeel/JuceText.h"
@@ -55,15 +56,6 @@ bool IsDigit(char c)
 char ToAsciiUpper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
-    {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
 }
 
 bool IsWhiteSpace(char c)
@@ -417,7 +409,7 @@ bool SoundDesignerModeController::ApplyFixes(PresetIssue& issue)
             const char* to = issue.kind == kNameOpeningBracketBlank   ? "("
                              : issue.kind == kNameClosingBracketBlank ? ")"
                                                                       : " ";
-            ReplaceAll(id.name, from, to);
+            ReplaceAllInPlace(id.name, from, to);
             renamed(before);
             return id.name.find(from) == std::string::npos;
         }
@@ -431,7 +423,7 @@ bool SoundDesignerModeController::ApplyFixes(PresetIssue& issue)
         case kPackUnderscore:
         {
             const std::string before = id.pack;
-            ReplaceAll(id.pack, "_", " ");
+            ReplaceAllInPlace(id.pack, "_", " ");
             const auto first = std::find_if_not(id.pack.begin(), id.pack.end(), IsWhiteSpace);
             id.pack.erase(id.pack.begin(), first);
             while (!id.pack.empty() && IsWhiteSpace(id.pack.back()))

@@ -5,6 +5,7 @@
 #include "Catalogue/ScopedTransaction.h"
 #include "Catalogue/SqlQuery.h"
 #include "ConfinedLibraryPath.h"
+#include "LogCategories.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -33,7 +34,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kPresetCategory = "preset";
 constexpr const char* kPopulationComplete = PresetBrowserController::kPopulationComplete;
 constexpr const char* kPopulationIncomplete = PresetBrowserController::kPopulationIncomplete;
 constexpr const char* kUpdateCounterStatus = "UpdateCounter";

@@ -44,9 +44,6 @@ int32_t Bound(int32_t value, int32_t lo, int32_t hi)
 {
     return std::max(lo, std::min(value, hi));
 }
-
-constexpr uint8_t kHighlighted = 0x02;
-constexpr uint8_t kHovered = 0x04;
 } // namespace
 
 template <std::size_t N>
@@ -143,11 +140,12 @@ template <std::size_t N> void FreePianoRoll<N>::mouseMove(const juce::MouseEvent
     NoteTable& table = wasPreview ? mPreview : mCurrent;
     if (previous >= 0 && static_cast<std::size_t>(previous) < table.GetUsedCount())
     {
-        table.notes[static_cast<std::size_t>(previous)].flags &= static_cast<uint8_t>(~kHovered);
+        table.notes[static_cast<std::size_t>(previous)].flags &=
+            static_cast<uint8_t>(~PianoRollNote::kHovered);
     }
     if (mHoveredNote >= 0 && static_cast<std::size_t>(mHoveredNote) < table.GetUsedCount())
     {
-        table.notes[static_cast<std::size_t>(mHoveredNote)].flags |= kHovered;
+        table.notes[static_cast<std::size_t>(mHoveredNote)].flags |= PianoRollNote::kHovered;
     }
     NotifyNotes(table);
     repaint();
@@ -195,7 +193,8 @@ template <std::size_t N> void FreePianoRoll<N>::mouseDown(const juce::MouseEvent
     mPressed = true;
     for (std::size_t index = 0; index < mCurrent.GetUsedCount(); ++index)
     {
-        mCurrent.notes[index].flags &= static_cast<uint8_t>(~(kHighlighted | kHovered));
+        mCurrent.notes[index].flags &=
+            static_cast<uint8_t>(~(PianoRollNote::kHighlighted | PianoRollNote::kHovered));
     }
 
     const bool shift = event.mods.isShiftDown();

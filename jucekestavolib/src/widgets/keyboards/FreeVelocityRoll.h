@@ -72,8 +72,8 @@ public:
     };
 
     /** Bits of a note's flags. */
-    static constexpr uint8_t kHighlighted = 0x02;
-    static constexpr uint8_t kHovered = 0x04;
+    static constexpr uint8_t kHighlighted = PianoRollNote::kHighlighted;
+    static constexpr uint8_t kHovered = PianoRollNote::kHovered;
     /** Velocity steps per unit of height dragged (127 / 0.95). */
     static constexpr float kVelocityPerHeight = 133.68422f;
     /** Height of a note's level band, as a fraction of the lane's. */

@@ -14,6 +14,9 @@ struct PianoRollNote
 {
     /** Selected by the user. */
     static constexpr uint8_t kSelected = 0x01;
+    /** Lit by the rolls for the note under the mouse. */
+    static constexpr uint8_t kHighlighted = 0x02;
+    static constexpr uint8_t kHovered = 0x04;
 
     float start = 0.0f;  ///< in steps from the left edge
     float length = 0.0f; ///< in steps
