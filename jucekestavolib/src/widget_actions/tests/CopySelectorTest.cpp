@@ -7,8 +7,8 @@
 #include "Preset/IPresetManager.h"
 #include "StandInUndoSystem.h"
 #include "actions/tests/UiActionsFixture.h"
+#include "actions/tests/UndoRecorder.h"
 #include "widget_actions/WidgetActions.h"
-#include "widget_actions/tests/WidgetActionsTestSupport.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/DisplayWidgets.h"
 
