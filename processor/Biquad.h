@@ -1,6 +1,8 @@
 #pragma once
 // Cookbook low-pass and high-pass biquads in direct form II, and the engine's one-pole low-pass.
 
+#include "VectorLanes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -102,8 +104,6 @@ private:
 class BiquadLanes
 {
 public:
-    using Double4 = double __attribute__((vector_size(32)));
-
     // Lane `lane` takes the coefficients of `from` (its states stay).
     void SetLane(int lane, const Biquad& from)
     {

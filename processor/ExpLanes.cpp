@@ -1,5 +1,6 @@
 #include "ExpLanes.h"
 
+#include "VectorLanes.h"
 #include "VectorTargets.h"
 
 #include <bit>
@@ -106,11 +107,6 @@ constexpr double kExp2C5 = 0x1.5d7e09b4e3a84p-10;
 
 // The range the method's common path serves: 2^-54 <= |x| < 512, where the top twelve bits of
 // x without its sign lie in 0x3c9 .. 0x407.
-
-using Double2 = double __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
-using Long2 = unsigned long long __attribute__((vector_size(16)));
-using Long4 = unsigned long long __attribute__((vector_size(32)));
 
 // The common path of exp2 on V lanes (doubles) with L their integer lanes: plain products and
 // sums in the library's order.

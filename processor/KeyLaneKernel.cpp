@@ -624,9 +624,6 @@ template <typename V> struct LaneOps
     }
 };
 
-using Double2 = double __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
-
 // The reference: every group through the general form, one lane at a time.
 void RunStretchScalarLanes(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s)
 {

@@ -4,6 +4,8 @@
 // saturator are always inlined: they run per sample inside the filter section's loops, whose
 // wider forms then encode them too, and the states stay in registers from one sample to the next.
 
+#include "VectorLanes.h"
+
 namespace Kestavo::Processor
 {
 
@@ -31,7 +33,6 @@ public:
     [[gnu::always_inline]] static void SaturatePair(double a, double b, double& saturatedA,
                                                     double& saturatedB)
     {
-        using Double2 = double __attribute__((vector_size(16)));
         constexpr double kInverseSaturationLevel = 1.0 / 0.052;
         const Double2 one = Double2{} + 1.0;
         const Double2 minusOne = Double2{} - 1.0;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "VectorLanes.h"
+
 #include <immintrin.h>
 
 namespace Kestavo::Processor
 {
-
-// The mask of a comparison of four doubles' lanes (the vector extensions' form).
-using Mask4 = long __attribute__((vector_size(32)));
 
 // The test for any set lane of a mask in one instruction, only inlined into the AVX2 functions
 // of the lane kernels (KeyLaneKernel, ToneBatchKernel) that call it.

@@ -3,6 +3,7 @@
 #include "EngineParameters.h"
 #include "ExpLanes.h"
 #include "PhaseFrac.h"
+#include "VectorLanes.h"
 #include "VectorTargets.h"
 
 #include <cmath>
@@ -273,7 +274,6 @@ void ModulationSection::RunStretch(int frames, double bend, int heldUpperKeys,
 
 namespace
 {
-using Double4 = double __attribute__((vector_size(32)));
 // Four samples anywhere in an array of doubles.
 using Double4InArray = double __attribute__((vector_size(32), may_alias, aligned(8)));
 } // namespace

@@ -17,8 +17,6 @@ namespace Kestavo::Processor
 namespace
 {
 
-using Double4 = BiquadLanes::Double4;
-
 // Last key of each run of keys sharing one high-pass time-constant index j (0..42).
 constexpr int kTauRunEnd[] = {3,   7,   10,  13,  17,  20,  23,  26,  29,  32,  35,
                               39,  43,  46,  51,  53,  56,  58,  62,  65,  68,  72,
@@ -140,8 +138,8 @@ void UpperSection::LoadFilterLanes()
 
 void UpperSection::ClearNetworks()
 {
-    mViolaPoles = BiquadLanes::Double4{};
-    mBrassPoles = BiquadLanes::Double4{};
+    mViolaPoles = Double4{};
+    mBrassPoles = Double4{};
     mFirstFilters.Clear();
     mSecondFilters.Clear();
     mBrassFilters.Clear();

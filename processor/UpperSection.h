@@ -264,9 +264,9 @@ private:
     BiquadLanes mSecondFilters;
     BiquadLanes mBrassFilters;
     // The one-poles of bands 0..3 of the Viola and of the brass, in lanes.
-    BiquadLanes::Double4 mViolaPoles{};
-    BiquadLanes::Double4 mBrassPoles{};
-    BiquadLanes::Double4 mBandPoleLanes{}; // mBandPoleCoefficient[0..3]
+    Double4 mViolaPoles{};
+    Double4 mBrassPoles{};
+    Double4 mBandPoleLanes{}; // mBandPoleCoefficient[0..3]
 };
 
 } // namespace Kestavo::Processor

@@ -2,6 +2,7 @@
 // the ensemble, effect slot 1 (phaser or chorus), effect slot 2 (analog or digital delay) and
 // the reverb.
 
+#include "VectorLanes.h"
 #include "VectorTargets.h"
 #include "VeltraneProcessor.h"
 
@@ -13,8 +14,6 @@ namespace Kestavo::Processor
 
 namespace
 {
-
-using Double4 = double __attribute__((vector_size(32)));
 
 // The parameter code decodes into EffectSettings; these hand the decoded values to the units
 // just before they run (audio thread). Settings whose change makes a unit recompute go through

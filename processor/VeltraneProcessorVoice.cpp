@@ -2,6 +2,7 @@
 // carry its effects on the others (the LFO's restart, the crescendo, the filter's envelope, the
 // arpeggiator's events); VoiceSample renders one sample of every section and the output stage.
 
+#include "VectorLanes.h"
 #include "VectorTargets.h"
 #include "VeltraneProcessor.h"
 
@@ -15,8 +16,6 @@ namespace Kestavo::Processor
 
 namespace
 {
-
-using Double4 = double __attribute__((vector_size(32)));
 
 // into[n] = into[n] * a[n] (with b: into[n] + a[n] * b[n]) for n < frames, four frames at a time
 // in whichever vector form the caller is compiled for: the same operation in every lane, so the

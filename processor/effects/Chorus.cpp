@@ -1,5 +1,6 @@
 #include "effects/Chorus.h"
 
+#include "VectorLanes.h"
 #include "VectorTargets.h"
 #include "effects/EffectMath.h"
 
@@ -20,8 +21,6 @@ constexpr double kSmoothingSeconds = 0.02;
 constexpr double kStereoOffsetSeconds = 0.05;
 constexpr std::array<double, 3> kVoiceRateFactor{1.0, 0.70710677, 0.35355338};
 constexpr double kTableCentre = 4095.5;
-
-using Double4 = double __attribute__((vector_size(32)));
 
 // One voice's reads of one side over a piece: the whole delay in samples and the quadratic
 // B-spline's three weights per frame.

@@ -1,5 +1,6 @@
 #include "effects/DigitalDelay.h"
 
+#include "VectorLanes.h"
 #include "VectorTargets.h"
 #include "effects/EffectMath.h"
 
@@ -253,7 +254,6 @@ VELTRANE_AVX512_CLONES void DigitalDelay::ProcessPiece(float* left, float* right
     };
     // Both lines' damping filters and saturators in the two lanes of one vector: each lane does
     // the one-line operations, in their order (EffectMath::Saturate's clamp included).
-    using Double2 = double __attribute__((vector_size(16)));
     const Double2 minusOne = Double2{} - 1.0;
     const Double2 plusOne = Double2{} + 1.0;
     auto loop = [&](Double2 y, Double2& lowPass, Double2& bandPass)

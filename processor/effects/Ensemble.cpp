@@ -1,5 +1,6 @@
 #include "effects/Ensemble.h"
 
+#include "VectorLanes.h"
 #include "VectorTargets.h"
 #include "effects/EffectMath.h"
 
@@ -78,7 +79,6 @@ double SineOfPhase(double phase)
 
 // The same in three four-lane vectors, operation for operation (no fused multiply-add), so each
 // lane returns exactly the scalar form's bits.
-using Double4 = double __attribute__((vector_size(32)));
 
 // The modulation of up to this many input samples is computed at once.
 constexpr int kChunkFrames = 32;
@@ -260,7 +260,6 @@ __attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& taps, TapRo
 
 // The AVX-512 intrinsics below take a full mask: GCC 12's unmasked ones start from an undefined
 // register that -Wmaybe-uninitialized reports. The compiler drops the mask.
-using Double8 = double __attribute__((vector_size(64)));
 using Int8 = std::int32_t __attribute__((vector_size(32)));
 using Pairs8 = std::uint64_t __attribute__((vector_size(64)));
 

@@ -344,8 +344,8 @@ TEST(BiquadLanesTest, EachLaneGivesItsScalarBiquadsBits)
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (int n = 0; n < 4096; ++n)
     {
-        const BiquadLanes::Double4 x = {unit(random), unit(random), unit(random), unit(random)};
-        BiquadLanes::Double4 y;
+        const Double4 x = {unit(random), unit(random), unit(random), unit(random)};
+        Double4 y;
         lanes.Process(x, y);
         for (int i = 0; i < 4; ++i)
         {

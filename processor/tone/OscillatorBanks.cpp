@@ -1,5 +1,6 @@
 #include "tone/OscillatorBanks.h"
 
+#include "VectorLanes.h"
 #include "VectorTargets.h"
 
 #include <cassert>
@@ -136,8 +137,6 @@ double OscillatorBanks::PrimeToneWithHighPass(int tone, double* history, double 
 
 namespace
 {
-
-using Double4 = double __attribute__((vector_size(32)));
 
 // Frac (x - trunc(x)) of phase + factor * increment over the twelve classes, four lanes at a time,
 // with the scalar form's operations in the same order (no fused multiply-add).

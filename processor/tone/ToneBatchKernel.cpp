@@ -46,11 +46,6 @@ void RenderLanesScalar(const ToneBatchKernel::Lanes& l, double duty)
     }
 }
 
-using Double2 = double __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
-using Double8 = double __attribute__((vector_size(64)));
-using Mask8 = long __attribute__((vector_size(64)));
-
 // Single instructions of the AVX2 form for two steps the vector extensions spell out at length:
 // floor (exact, so x - floor(x) has the bits of Wrap's) and the test for any set lane of a mask
 // (AnyAvx2, LaneMask.h). Not inlined where they are written, only into the AVX2 functions that

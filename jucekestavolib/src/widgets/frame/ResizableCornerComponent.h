@@ -66,7 +66,6 @@ private:
     int32_t mMaximumHeight = kDefaultMaximumHeight;
     juce::Rectangle<int> mStartBounds;
     int32_t mLoadedParentWidth = 0;
-    DeclarativeUI::SmartComponent* mListenedParent = nullptr;
 };
 
 /** Keeps a corner of that size at the bottom-right of its parent. */
