@@ -5,11 +5,14 @@
 # ends), the machine's load while it ran and, when the revision has it, the time of the check that
 # compiles every source of the unity batches on its own.
 #
-#     scripts/build-time.sh [--rev REV] [--cores LIST] [--keep] [--logs DIR]
+#     scripts/build-time.sh [--rev REV] [--cores LIST] [--ci] [--keep] [--logs DIR]
 #
 # --rev REV     the revision to clone (default HEAD; commit it first, the work tree is not used)
 # --cores LIST  the cores to pin to, as taskset takes them (default 0,1); two runs on other cores
 #               compare two revisions side by side: --rev OLD --cores 0,1 & --rev NEW --cores 2,3
+# --ci          run the whole of .ci/run there instead (the clang build of the fuzz harnesses,
+#               the tree, the check of the unity batches' sources, the suite) and print each
+#               step's time and the whole run's
 # --keep        keep the clone (its path is printed) instead of deleting it
 # --logs DIR    keep the logs in DIR: the build's and the suite's output, the build's .ninja_log
 #               (each step's start and end) and its steps by cost (steps.txt), CTest's log of the
@@ -25,12 +28,14 @@ main() {
 
     rev=HEAD
     cores=0,1
+    ci=0
     keep=0
     logs=""
     while [ $# -gt 0 ]; do
         case "$1" in
             --rev) rev="$2"; shift 2 ;;
             --cores) cores="$2"; shift 2 ;;
+            --ci) ci=1; shift ;;
             --keep) keep=1; shift ;;
             --logs) logs="$2"; shift 2 ;;
             *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -95,6 +100,20 @@ main() {
 
     start=$(seconds)
     status=0
+    if [ "$ci" -eq 1 ]; then
+        VELTRANE_JOBS="$jobs" taskset -c "$cores" bash .ci/run >"$logs/ci.log" 2>&1 || status=$?
+        ended=$(seconds)
+        cp build/dev/.ninja_log "$logs/ninja_log" 2>/dev/null || true
+        grep -E "^(fuzz harnesses|the tree|unity sources|[0-9]+% tests passed|Total Test time)" \
+            "$logs/ci.log" || true
+        if [ "$status" -ne 0 ]; then
+            tail -n 40 "$logs/ci.log"
+            echo ".ci/run: failed after $(elapsed "$start" "$ended") s"
+            exit 1
+        fi
+        echo ".ci/run: $(elapsed "$start" "$ended") s"
+        exit 0
+    fi
     { taskset -c "$cores" cmake --preset dev -B build/dev >/dev/null &&
         taskset -c "$cores" cmake --build build/dev --parallel "$jobs"; } >"$logs/build.log" 2>&1 ||
         status=$?
