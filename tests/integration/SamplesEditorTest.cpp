@@ -29,8 +29,6 @@ using JuceKestavoLib::SampleLoader;
 using JuceKestavoLib::SampleMissingPopup;
 using TestSupport::SlotOf;
 
-const bool kSamplesEditorDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 class SamplesEditorTest : public SamplesTest
 {
 protected:

@@ -9,8 +9,6 @@ using namespace juce::gl;
 
 namespace
 {
-// Installed before any X connection whenever this file is linked.
-const bool kXPrepared = PrepareTestDisplay();
 
 bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
 {

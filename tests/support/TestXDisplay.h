@@ -5,9 +5,9 @@ namespace Kestavo::TestSupport
 /**
  * Prepares Xlib as hosts do for a plug-in: thread-safe, and an X error handler that reports and
  * goes on. Without one, Xlib's default handler ends the process on the first error (a bare Xvfb
- * has no window manager, so JUCE's window hints name atoms that do not exist). Idempotent; call it
- * before any X connection is opened, from a static initialiser where the first connection may come
- * from another static object.
+ * has no window manager, so JUCE's window hints name atoms that do not exist). Idempotent; it must
+ * come before any X connection is opened: every test program's main calls it first (TestMain.cpp),
+ * and a program of its own (a fuzz harness) calls it before its first window.
  */
 bool PrepareTestDisplay();
 

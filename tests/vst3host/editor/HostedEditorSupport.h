@@ -1,6 +1,5 @@
 #pragma once
-// What the tests of the hosted editor share: Xlib prepared before JUCE opens the display, and a
-// parameter of the hosted instance found by name.
+// What the tests of the hosted editor share: a parameter of the hosted instance found by name.
 
 #include "EditorShot.h"
 
@@ -8,13 +7,6 @@
 
 namespace Veltrane::HostTest
 {
-// Xlib must be thread-safe and its errors non-fatal before JUCE opens the display.
-inline const bool kXlibPrepared = []
-{
-    Render::EditorShot::PrepareXlib();
-    return true;
-}();
-
 /** The hosted instance's parameter of that name; none when it has no such parameter. */
 inline juce::AudioProcessorParameter* ParameterNamed(juce::AudioPluginInstance& instance,
                                                      const juce::String& name)

@@ -45,8 +45,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using Strings = std::vector<std::string>;
 
-inline const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 constexpr int32_t kAttack = 1;
 constexpr int32_t kDecay = 2;
 constexpr int32_t kName = 3;

@@ -42,9 +42,6 @@ using JuceKestavoLib::SampleBrowserList;
 using JuceKestavoLib::SampleList;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
-// Before any X connection: JUCE's window hints name atoms a bare Xvfb lacks.
-inline const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 /** Answers the sound-design write flag the test sets. */
 class WriteFlagPresetManager : public JuceKestavoLib::IPresetManager
 {

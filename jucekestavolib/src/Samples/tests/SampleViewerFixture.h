@@ -22,7 +22,6 @@
 
 namespace Kestavo::SamplesTest
 {
-inline const bool kSamplesDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** Writes frames x channels samples, value(frame, channel), with libsndfile. */
 inline std::string WriteSound(const TestSupport::TempFolder& folder, const std::string& name,

@@ -34,8 +34,6 @@ using TutoTest::ExpectNear;
 using Zone = TutoFocusComponent::Zone;
 using Label = TutoFocusComponent::Label;
 
-const bool kFocusDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 const juce::Colour kFocusContent(0xFF808080);
 const juce::Colour kKeyboard(0xFF2040C0);
 

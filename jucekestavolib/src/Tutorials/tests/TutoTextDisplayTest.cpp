@@ -28,8 +28,6 @@ using JuceKestavoLib::TutoContentBlock;
 using JuceKestavoLib::TutoTextDisplay;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
-const bool kTextDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 constexpr const char* kLongText =
     "The filter shapes the ensemble: turn the cutoff down for a darker sound, then open it "
     "again with the envelope so that every chord blooms a little before it settles.";

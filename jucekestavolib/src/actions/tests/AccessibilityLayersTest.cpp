@@ -44,7 +44,6 @@ protected:
                     const std::string& constants = {})
     {
         ASSERT_TRUE(Build(components, actions, constants)) << Error();
-        ASSERT_TRUE(kXlibPrepared);
         mRoot->setVisible(true);
         mRoot->addToDesktop(0);
         mRoot->setWantsKeyboardFocus(true);

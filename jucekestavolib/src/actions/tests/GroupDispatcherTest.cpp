@@ -76,7 +76,6 @@ protected:
     void BuildShown(const std::string& components, const std::string& actions)
     {
         ASSERT_TRUE(Build(kBackdrop + components, actions)) << Error();
-        ASSERT_TRUE(kXlibPrepared);
         mRoot->setVisible(true);
         mRoot->addToDesktop(0);
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);

@@ -19,8 +19,6 @@ using Strings = std::vector<std::string>;
 using Point = juce::Point<int>;
 using TestSupport::PointerGesture;
 
-const bool kXPrepared = TestSupport::PrepareTestDisplay();
-
 /** One forwarded call as a target saw it. */
 struct Seen
 {

@@ -42,9 +42,6 @@ public:
     }
 };
 
-// Xlib prepared as hosts do before the first window of these tests opens a connection.
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // A left-button mouse event at (x, y) of the component, from the main mouse source.
 inline juce::MouseEvent MouseAt(juce::Component& component, float x, float y)
 {

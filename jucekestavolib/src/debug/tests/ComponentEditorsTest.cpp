@@ -33,7 +33,6 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 namespace
 {
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** The standard output of a block, as CLog prints its level changes there. */
 class StdoutCapture

@@ -26,7 +26,6 @@
 
 namespace Kestavo::TagsTest
 {
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 using JuceKestavoLib::TagDetailComponent;
 using JuceKestavoLib::TagRecord;

@@ -29,9 +29,6 @@ using JuceKestavoLib::Slider;
 using Point = juce::Point<int>;
 using TestSupport::PointerGesture;
 
-// Windows on a bare Xvfb: Xlib reports errors and goes on.
-const bool kXPrepared = TestSupport::PrepareTestDisplay();
-
 constexpr uint32_t kShiftKeycode = 50;
 
 // Four vertical bars 40 x 200 at x = 20, 80, 140, 200 (gaps of 20) in the parent "Row".

@@ -21,10 +21,6 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 {
 namespace
 {
-// The controller tests create editor views, whose JUCE windows (an alert about a GUI that did not
-// build, for one) talk to the suite's bare X server: Xlib is prepared as hosts prepare it before
-// any X connection is opened.
-const bool kXlibPrepared = Kestavo::TestSupport::PrepareTestDisplay();
 
 /**
  * One process-wide set-up for the controller tests: the per-user data root in a temp folder, the

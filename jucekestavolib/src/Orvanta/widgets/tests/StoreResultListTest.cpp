@@ -29,8 +29,6 @@ namespace
 {
 using Kestavo::StoreTests::Snapshot;
 
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 constexpr const char* kStyle =
     R"(title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030" )"
     R"(font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8" )"

@@ -29,7 +29,6 @@
 
 namespace Kestavo::StoreTests
 {
-inline const bool kXlibPrepared = Support::PrepareTestDisplay();
 
 /** The editor's message popup, hidden: the filled lists need it. */
 constexpr const char* kMessagePopup =

@@ -49,7 +49,6 @@ using Kestavo::TestSupport::SlotOf;
 namespace
 {
 using Kestavo::FiltersTest::Dispatch;
-using Kestavo::FiltersTest::kXlibPrepared;
 
 using Kestavo::FiltersTest::Snapshot;
 
@@ -943,7 +942,6 @@ protected:
                 "</components><actions>" + actions + "</actions></root>");
         ASSERT_TRUE(mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr))
             << mBuilder->GetErrorText();
-        ASSERT_TRUE(kXlibPrepared);
         mRoot->setVisible(true);
         mRoot->addToDesktop(0);
         mRoot->setWantsKeyboardFocus(true);

@@ -10,8 +10,6 @@
 
 namespace Kestavo::FiltersTest
 {
-// Xlib prepared as hosts do before the first window of these tests opens a connection.
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 // The message popup the filled lists need, hidden.
 inline const char* const kMessagePopup =

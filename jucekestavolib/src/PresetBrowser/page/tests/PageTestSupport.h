@@ -19,8 +19,6 @@
 
 namespace Kestavo::PageTest
 {
-// A bare Xvfb has no window manager: Xlib must report X errors and go on.
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 using JuceKestavoLib::PresetBrowserResultList;
 using JuceKestavoLib::PresetBrowserResultListHeader;

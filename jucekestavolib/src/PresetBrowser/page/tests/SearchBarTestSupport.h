@@ -27,7 +27,6 @@
 
 namespace Kestavo::SearchBarTest
 {
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 using JuceKestavoLib::ActiveFiltersComponent;
 using JuceKestavoLib::FilterEntry;

@@ -25,7 +25,6 @@
 
 namespace Kestavo::SaveTest
 {
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 using JuceKestavoLib::BrowserCombobox;
 using JuceKestavoLib::IButton;

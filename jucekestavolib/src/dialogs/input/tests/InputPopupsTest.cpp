@@ -28,8 +28,6 @@ using JuceKestavoLib::TextInputPopup;
 using ::testing::HasSubstr;
 using Texts = std::vector<std::string>;
 
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 /** The children every message popup of that name has: title, message and two buttons. */
 std::string MessageChildren(const std::string& name)
 {

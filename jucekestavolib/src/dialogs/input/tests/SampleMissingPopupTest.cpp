@@ -30,8 +30,6 @@ using JuceKestavoLib::SampleStatus;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-const bool kMissingPopupDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 struct JoinCase
 {
     const char* mName;

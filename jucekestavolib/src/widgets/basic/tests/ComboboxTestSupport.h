@@ -52,7 +52,6 @@ enum ParamId : int32_t
 
 /** Xlib prepared as hosts prepare it, before the first connection: the real menus open windows
     on the suite's display. */
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 /** The text of an exception without its throw site (" (File.cpp:12)"). */
 inline std::string WithoutSite(std::string text)

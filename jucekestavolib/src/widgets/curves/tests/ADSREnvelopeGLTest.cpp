@@ -26,7 +26,6 @@ protected:
     {
         static TestSupport::TempFolder dataRoot;
         setenv(kDataRootVariable, dataRoot.Path().c_str(), 0);
-        (void)kCurvesDisplayPrepared;
         for (size_t i = 0; i < 14; ++i)
         {
             mParameters.AddParameter(IdOf(i), "E" + std::to_string(i));

@@ -19,8 +19,6 @@
 
 namespace Kestavo::CurvesTest
 {
-// Windows on the display need it prepared before JUCE starts.
-inline const bool kCurvesDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** The test builder with the curve editors, the basic widgets (buttons, knobs) and the composed
     sliders, parameters

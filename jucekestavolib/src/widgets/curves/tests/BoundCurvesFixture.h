@@ -33,8 +33,6 @@ namespace Kestavo::BoundCurvesTest
 {
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
-inline const bool kCurvesDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 constexpr int32_t kFirstId = 10;
 
 inline int32_t IdOf(size_t entry)

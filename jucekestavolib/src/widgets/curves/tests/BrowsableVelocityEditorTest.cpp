@@ -36,8 +36,6 @@ using JuceKestavoLib::BrowsableVelocityEditor;
 using JuceKestavoLib::DeprecatedVelocityCurveEditor;
 using JuceKestavoLib::VelocityCurveMenu;
 
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 juce::MouseEvent EventAt(juce::Component& component, juce::Point<float> at, juce::ModifierKeys mods)
 {
     const juce::Time now = juce::Time::getCurrentTime();

@@ -13,7 +13,6 @@
 
 namespace Kestavo
 {
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 using Strings = std::vector<std::string>;
 

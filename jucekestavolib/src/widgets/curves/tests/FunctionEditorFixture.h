@@ -34,9 +34,6 @@ using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
 using Strings = std::vector<std::string>;
 
-// Windows on the display need it prepared before JUCE starts.
-inline const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 // 420 x 220 with points of 20: a margin of 10 and a working area of 400 x 200.
 constexpr int32_t kData = 10;
 constexpr int32_t kHorizontalGrid = 11;

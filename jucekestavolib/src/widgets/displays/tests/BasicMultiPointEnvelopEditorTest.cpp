@@ -34,9 +34,6 @@ using EnvelopeEditorTest::EventOn;
 using BasicEditor = BasicMultiPointEnvelopEditor;
 using Strings = std::vector<std::string>;
 
-// The editors are shown in a window of a display without a window manager.
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // Writes the transactions into the parameter model's call log, so that their order with the
 // writes shows.
 class RecordingUndo : public TestSupport::StandInUndoSystem

@@ -29,8 +29,6 @@ using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
 using Strings = std::vector<std::string>;
 
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // The first three outputs of MT19937 from its default seed, as offsets in -1 .. 1.
 constexpr float kOffsets[] = {0.6294473f, -0.7290460f, 0.8115839f};
 constexpr int32_t kFirstRole = 200;

@@ -33,8 +33,6 @@
 
 namespace Kestavo::ScopeTest
 {
-// Windows on the display need it prepared before JUCE starts.
-inline const bool kScopeDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** A colour as "AARRGGBB", for failure messages. */
 inline std::string Text(juce::Colour c)

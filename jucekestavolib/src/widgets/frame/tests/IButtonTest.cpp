@@ -8,9 +8,6 @@ using namespace Kestavo::FrameTest;
 
 namespace
 {
-// Windows of the test's own on a display without a window manager: Xlib's errors must not end
-// the process (set before JUCE opens the display).
-const bool kDisplayPrepared = Kestavo::TestSupport::PrepareTestDisplay();
 
 class IButtonTest : public ::testing::Test
 {

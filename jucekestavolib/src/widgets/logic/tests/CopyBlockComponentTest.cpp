@@ -33,9 +33,6 @@ using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
 using Strings = std::vector<std::string>;
 
-// The real menu opens a window on the display, which has no window manager.
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // Records "IntInt" (as "a,b") and "Text" slots, in order; sends "SendInt".
 class Recorder : public ISmartComponentListener, public Signals, public Slots
 {

@@ -15,8 +15,6 @@
 
 namespace Kestavo::LogicWidgetsTest
 {
-// Mouse pointer moves and windows need the test display prepared before JUCE starts.
-inline const bool kLogicDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** The test builder with the logic widgets, parameters from the test model by id and by name. */
 class LogicUiBuilder : public TestSupport::TestUiBuilder

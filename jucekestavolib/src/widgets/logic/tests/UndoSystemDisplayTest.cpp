@@ -42,8 +42,6 @@ using JuceKestavoLib::ZoomableComponent;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using TestSupport::RecordingUndoSystem;
 
-const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 /** The preset manager the builder hands to the widgets: only its undo access matters. */
 class UndoDisplayPresets : public IPresetManager
 {

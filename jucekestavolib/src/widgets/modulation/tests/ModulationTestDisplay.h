@@ -5,5 +5,4 @@
 namespace Kestavo::ModulationTest
 {
 /** Xlib as a host prepares it: the bare display has no window manager for JUCE's hints. */
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 } // namespace Kestavo::ModulationTest

@@ -28,8 +28,6 @@
 
 namespace Kestavo::ResultListTest
 {
-// A bare Xvfb has no window manager: Xlib must report X errors and go on.
-inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 using JuceKestavoLib::ISRows;
 using JuceKestavoLib::ResultList;

@@ -31,9 +31,6 @@ using EnvelopeEditorTest::EventOn;
 using Editor = LoopableMultipointEnvelopEditor;
 using Strings = std::vector<std::string>;
 
-// The editors are shown in a window of the suite's display.
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // 400 x 200 with points of 16 pixels (widgets-scale 0.25): a level's centre is
 // 8 + (1 - y) x 184; pins of trunc(200 x 0.07) = 14.
 constexpr int kLoopableWidth = 400;

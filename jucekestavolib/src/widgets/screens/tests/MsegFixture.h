@@ -27,8 +27,6 @@ namespace Kestavo::ScreensTest
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using TestSupport::RecordingLocalPresetManager;
 
-inline const bool kMsegDisplayPrepared = TestSupport::PrepareTestDisplay();
-
 /**
  * An undo history of named steps: a transaction is one step holding the changes recorded while
  * it is open, a change outside one a step of its own. Undo runs the undo functions of the newest

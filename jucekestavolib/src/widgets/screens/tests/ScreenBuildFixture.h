@@ -22,8 +22,6 @@
 
 namespace Kestavo::ScreensTest
 {
-// Windows on the display need it prepared before JUCE starts.
-inline const bool kScreensDisplayPrepared = TestSupport::PrepareTestDisplay();
 
 /** The test builder with the screens, parameters from the test model by id and by name. */
 class ScreenUiBuilder : public TestSupport::TestUiBuilder

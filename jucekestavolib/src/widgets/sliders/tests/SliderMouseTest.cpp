@@ -23,9 +23,6 @@ constexpr int32_t kMouseSecond = 6;
 const juce::ModifierKeys kCtrlKeys(juce::ModifierKeys::ctrlModifier);
 
 /** A parent that records the wheel events it receives. */
-// Windows of the test's own on a display without a window manager: Xlib's errors must not end
-// the process (set before JUCE opens the display).
-const bool kDisplayPrepared = Kestavo::TestSupport::PrepareTestDisplay();
 
 class WheelParent : public juce::Component
 {

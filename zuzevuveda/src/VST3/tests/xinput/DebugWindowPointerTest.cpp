@@ -9,7 +9,6 @@
 #include "PointerGesture.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
-#include "XPrepared.h"
 #include "debug/DebugController.h"
 #include "debug/SmartComponentMover.h"
 

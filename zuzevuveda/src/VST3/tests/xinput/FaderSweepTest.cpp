@@ -8,7 +8,6 @@
 #include "PointerGesture.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
-#include "XPrepared.h"
 #include "widget_actions/ClickAndDragSelector.h"
 
 #include <gtest/gtest.h>

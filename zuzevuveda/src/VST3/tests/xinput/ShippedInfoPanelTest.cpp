@@ -24,7 +24,6 @@
 #include "ToolRun.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
-#include "XPrepared.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/dialogs/MessagePopup.h"
 #include "widgets/frame/ATopLevelComponent.h"

@@ -6,7 +6,6 @@
 #include "PointerGesture.h"
 #include "TestXDisplay.h"
 #include "TutoEditorTestSupport.h"
-#include "XPrepared.h"
 #include "tutoeditor/ContentWindow.h"
 #include "tutoeditor/TutoEditorToolbar.h"
 #include "tutoeditor/TutoEditorWindow.h"

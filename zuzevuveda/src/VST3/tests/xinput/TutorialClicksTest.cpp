@@ -11,7 +11,6 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutorialAction.h"
-#include "XPrepared.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,6 @@ using namespace Kestavo;
 
 namespace
 {
-// These tests open windows: Xlib must be thread-safe and its errors non-fatal first.
-const bool kXlibPrepared = Kestavo::TestSupport::PrepareTestDisplay();
 } // namespace
 
 using namespace Kestavo::SmartTest;

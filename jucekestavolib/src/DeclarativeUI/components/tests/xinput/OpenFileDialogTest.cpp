@@ -18,8 +18,6 @@ namespace
 using Kestavo::JuceKestavoLib::DeclarativeUI::OpenFileDialogBox;
 using Kestavo::XInputTest::DispatchUntil;
 
-const bool kXPrepared = Kestavo::TestSupport::PrepareTestDisplay();
-
 /** The first text editor below the component (the browser's name field). */
 juce::TextEditor* FindEditor(juce::Component& parent)
 {

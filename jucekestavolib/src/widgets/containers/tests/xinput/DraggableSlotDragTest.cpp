@@ -17,8 +17,6 @@ namespace
 {
 using ::testing::ElementsAre;
 
-const bool kXPrepared = TestSupport::PrepareTestDisplay();
-
 constexpr uint32_t kRed = 0xD04040;
 constexpr uint32_t kBlack = 0x000000;
 
@@ -37,7 +35,6 @@ protected:
         in the drag image) in a window at (100, 100); extra goes into A's element. */
     void Show(const std::string& extra = {}, const std::string& inA = {})
     {
-        ASSERT_TRUE(kXPrepared);
         ASSERT_TRUE(Build(R"(<draggable_slot_container title="S" x="0" y="0" w="200" h="50")"
                           R"( ignore-visible-state="1"><multiple_params param="ORDER"/>)"
                           R"(<draggable_slot title="A" x="0" y="0" w="50" h="50" slot-index="0")"

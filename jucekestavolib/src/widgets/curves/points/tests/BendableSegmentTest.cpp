@@ -26,8 +26,6 @@ using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
 using Strings = std::vector<std::string>;
 
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 // An editor of known size with points at settable heights and two segment handles. Its drag
 // handler bends the way editors do: the vertical distance from the press, fine with Ctrl or the
 // right button.

@@ -31,9 +31,6 @@ using namespace JuceKestavoLib;
 using DeclarativeUI::SmartComponent;
 using Strings = std::vector<std::string>;
 
-// The hover tests open a window: Xlib must be thread-safe and its errors non-fatal first.
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
-
 std::string Describe(const std::string& what, int index, juce::Point<int> position)
 {
     return what + " " + std::to_string(index) + " (" + std::to_string(position.x) + "," +

@@ -23,9 +23,6 @@ namespace Kestavo::DialogTest
 using JuceKestavoLib::KestavoDialog;
 using JuceKestavoLib::TempDialog;
 
-// The dialogs open windows: Xlib thread-safe and its errors non-fatal before the first one.
-inline const bool kXPrepared = TestSupport::PrepareTestDisplay();
-
 /**
  * Runs its steps one per timer tick, in order, from the message loop (a modal run's loop
  * included). A step posted by an earlier one (a triggered click) is handled before the next

@@ -19,7 +19,6 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 
 namespace
 {
-const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 /** A 300 × 160 popup of that name with its title, message, progress bar and one button. */
 std::string ProgressXml(const std::string& name = "Load ProgressBarPopup", bool withBar = true)

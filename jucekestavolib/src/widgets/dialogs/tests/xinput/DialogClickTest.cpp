@@ -18,7 +18,6 @@ using JuceKestavoLib::OkCancelDialog;
 
 namespace
 {
-const bool kXPrepared = TestSupport::PrepareTestDisplay();
 
 /** Calls its step every 10 ms from the message loop (a modal run's included) until stopped. */
 class Ticker : private juce::Timer

@@ -61,7 +61,6 @@ protected:
 
 TEST_F(DestinationEditorPointerTest, ThePopupFollowsTheRealPointerOverItsOwnerAndItself)
 {
-    ASSERT_TRUE(kXlibPrepared);
     mBuilder->AddFactory("hoverowner",
                          [](const XmlNode*, const std::string& name, SShared&) -> SmartComponent*
                          { return new HoverOwner(name); });

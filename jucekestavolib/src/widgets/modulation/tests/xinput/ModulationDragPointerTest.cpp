@@ -105,7 +105,6 @@ protected:
 
 TEST_F(ModulationDragPointerTest, ASourceCarriedOntoADestinationAssignsItWhileOverIt)
 {
-    ASSERT_TRUE(kXlibPrepared);
     BuildWindow();
     ASSERT_TRUE(mGesture->IsReady());
     auto& editor = WidgetAs<SourceEditorWithMatrix>("M");
@@ -152,7 +151,6 @@ TEST_F(ModulationDragPointerTest, ASourceCarriedOntoADestinationAssignsItWhileOv
 
 TEST_F(ModulationDragPointerTest, MovingOffBeforeTheReleaseTakesTheAssignmentBack)
 {
-    ASSERT_TRUE(kXlibPrepared);
     BuildWindow();
     ASSERT_TRUE(mGesture->IsReady());
     ASSERT_TRUE(StartDrag());
@@ -167,7 +165,6 @@ TEST_F(ModulationDragPointerTest, MovingOffBeforeTheReleaseTakesTheAssignmentBac
 
 TEST_F(ModulationDragPointerTest, CarriedOnIntoTheOpenPopupTheAssignmentGoesAndThePopupStays)
 {
-    ASSERT_TRUE(kXlibPrepared);
     BuildWindow();
     ASSERT_TRUE(mGesture->IsReady());
     auto& editor = WidgetAs<SourceEditorWithMatrix>("M");
