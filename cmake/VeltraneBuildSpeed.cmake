@@ -9,9 +9,12 @@
 # target exists, picks the family of each target registered by the helpers of VeltraneTargets.cmake.
 
 option(VELTRANE_PCH "Share precompiled headers between the targets of the tree" ON)
-# clang would need -fno-pch-timestamp for the compiler cache, and the fuzz build is small.
-if(VELTRANE_FUZZ)
-    set(VELTRANE_PCH OFF)
+# clang stamps a precompiled header with the times of the headers it read and refuses it when they
+# differ, which the compiler cache cannot see (it restores a header with a new time): the fuzz
+# build's headers carry no stamp. Shared there too, they cut the fuzz harnesses' build on two
+# cores by an eighth (side by side, caches off: 1,725 s against 1,976 s).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
 # Debug information: "lines" (-g1: function names and line tables, enough for backtraces and the
