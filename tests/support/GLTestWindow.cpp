@@ -1,29 +1,13 @@
 #include "GLTestWindow.h"
 
+#include "DispatchUntil.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace Kestavo::TestSupport
 {
 using namespace juce::gl;
-
-namespace
-{
-
-bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-        {
-            return false;
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-} // namespace
 
 GLTestWindow::GLTestWindow(juce::Component& content, int width, int height,
                            juce::OpenGLRenderer* renderer)

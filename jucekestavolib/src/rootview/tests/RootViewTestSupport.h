@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/components/RootDisplay.h"
+#include "DispatchUntil.h"
 #include "GLTestWindow.h"
 #include "PathTools.h"
 #include "Resources.h"
@@ -36,20 +37,7 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using JuceKestavoLib::DeclarativeUI::UIBuilder;
 using JuceKestavoLib::DeclarativeUI::ViewComp;
 
-/** Dispatches messages until `done` or the time limit (a guard against hangs, not a measure). */
-inline bool DispatchUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-        {
-            return false;
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Kestavo::TestSupport::DispatchUntil;
 
 /** Product information whose links item names a resources page. */
 class FakeInformation : public IProductInformationProvider

@@ -1,4 +1,5 @@
 #include "ButtonTestSupport.h"
+#include "DispatchUntil.h"
 #include "TestParamTooltipManager.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/frame/buttons/Buttons.h"
@@ -176,20 +177,7 @@ TEST_F(ButtonCompositionsTest, WithLinkedColoursTheHoverTextColourAlsoColoursThe
 
 namespace
 {
-/** Runs the message loop until the condition holds or the time is up. */
-bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-        {
-            return false;
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Kestavo::TestSupport::DispatchUntil;
 } // namespace
 
 TEST_F(ButtonCompositionsTest, AMouseGroupButtonKeepsItsHoverOverItsChild)

@@ -1,6 +1,7 @@
 #include "widgets/frame/OpenGLRenderedSmartComponent.h"
 
 #include "ControllerFixture.h"
+#include "DispatchUntil.h"
 #include "GUI/JucedUIBuilder.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
@@ -38,19 +39,7 @@ constexpr uint32_t kBlue = 0x0000FFu;
 constexpr uint32_t kGreen = 0x00FF00u;
 constexpr uint32_t kYellow = 0xFFFF00u;
 
-bool DispatchUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-        {
-            return false;
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Kestavo::TestSupport::DispatchUntil;
 
 /** The X server's picture of a screen area: 0xRRGGBB, rows from the top. */
 struct Picture
