@@ -12,7 +12,7 @@ namespace Kestavo
 {
 namespace
 {
-constexpr const char* kCategory = "description";
+constexpr const char* kResourcesCategory = "description";
 
 /** Products renamed between editions: (previous name, current name). Ours is never renamed. */
 constexpr std::array<std::pair<const char*, const char*>, 0> kProductRenames{};
@@ -36,10 +36,10 @@ bool IsAbsoluteName(const std::string& name)
 Resources::Resources()
 {
     const bool found = GetKnownFolderPath(KnownFolder::ProgramData, mProgramDataPath);
-    CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
+    CLog::Log(kResourcesCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
     if (!found)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kResourcesCategory, LogLevel::Error,
                   "[CONF] ProgramData not found - Path : ", mProgramDataPath);
     }
     while (!mProgramDataPath.empty() &&
@@ -48,7 +48,8 @@ Resources::Resources()
         mProgramDataPath.pop_back();
     }
     mModulePath = GetDyLibFullPath();
-    CLog::Log(kCategory, LogLevel::Notice, "[CONF] GetDyLibFullPath filename:", mModulePath);
+    CLog::Log(kResourcesCategory, LogLevel::Notice,
+              "[CONF] GetDyLibFullPath filename:", mModulePath);
     if (!mModulePath.empty())
     {
         mProductName = RemoveExtension(GetFileName(mModulePath));
@@ -59,11 +60,11 @@ Resources::Resources()
                 mProductName = current;
             }
         }
-        CLog::Log(kCategory, LogLevel::Notice, "[CONF] productname:", mProductName);
+        CLog::Log(kResourcesCategory, LogLevel::Notice, "[CONF] productname:", mProductName);
     }
     else
     {
-        CLog::Log(kCategory, LogLevel::Notice, "[CONF] DyLibFullPath not found - Path : ");
+        CLog::Log(kResourcesCategory, LogLevel::Notice, "[CONF] DyLibFullPath not found - Path : ");
     }
 }
 
@@ -107,7 +108,7 @@ std::vector<std::string> Resources::BuildSearchList(const std::string& modulePat
     if (!binary.empty())
     {
         const std::string first = binary + "/";
-        CLog::Log(kCategory, LogLevel::Notice,
+        CLog::Log(kResourcesCategory, LogLevel::Notice,
                   "[CONF] Get Current Binary Folder absolute path:", first);
         paths.push_back(first);
         paths.push_back(binary + "/resources/");
@@ -122,7 +123,7 @@ std::vector<std::string> Resources::BuildSearchList(const std::string& modulePat
     if (!grandParent.empty())
     {
         const std::string workingCopy = grandParent + "/data/resources/";
-        CLog::Log(kCategory, LogLevel::Notice,
+        CLog::Log(kResourcesCategory, LogLevel::Notice,
                   "[CONF] Get Working copy resources folder:", workingCopy);
         paths.push_back(workingCopy);
     }
@@ -130,7 +131,7 @@ std::vector<std::string> Resources::BuildSearchList(const std::string& modulePat
     if (!programDataPath.empty())
     {
         const std::string product = programDataPath + "/Kestavo/" + productName + "/";
-        CLog::Log(kCategory, LogLevel::Notice,
+        CLog::Log(kResourcesCategory, LogLevel::Notice,
                   "[CONF] Get Program Data Product Absolute path:", product);
         paths.push_back(product);
         paths.push_back(product + "resources/");
@@ -159,7 +160,7 @@ std::string Resources::GetResourcesFolder() const
     }
     if (folder.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "Resources Folder not yet defined");
+        CLog::Log(kResourcesCategory, LogLevel::Error, "Resources Folder not yet defined");
     }
     return folder;
 }
@@ -172,7 +173,7 @@ std::string Resources::FindResourcesFolder() const
 
 void Resources::AddNewResourcesPath(const std::string& folder)
 {
-    CLog::Log(kCategory, LogLevel::Info, "AddNewResourcesPath : ", folder);
+    CLog::Log(kResourcesCategory, LogLevel::Info, "AddNewResourcesPath : ", folder);
     EnsureInitialized();
     if (folder.empty())
     {
@@ -202,7 +203,7 @@ bool Resources::FindFile(const std::string& name, std::string& folder, bool warn
             folder.clear();
             return true;
         }
-        CLog::Log(kCategory, missingLevel, "[CONF] File not found: ", name);
+        CLog::Log(kResourcesCategory, missingLevel, "[CONF] File not found: ", name);
         return false;
     }
     std::string resourcesFolder;
@@ -216,7 +217,8 @@ bool Resources::FindFile(const std::string& name, std::string& folder, bool warn
     if (!resourcesFolder.empty() && PathExists(resourcesFolder + name))
     {
         folder = resourcesFolder;
-        CLog::Log(kCategory, LogLevel::Info, "[CONF] File found on ", resourcesFolder + name);
+        CLog::Log(kResourcesCategory, LogLevel::Info, "[CONF] File found on ",
+                  resourcesFolder + name);
         return true;
     }
     for (const auto& entry : paths)
@@ -224,18 +226,18 @@ bool Resources::FindFile(const std::string& name, std::string& folder, bool warn
         if (!entry.empty() && PathExists(entry + name))
         {
             folder = entry;
-            CLog::Log(kCategory, LogLevel::Info, "[CONF] File found on ", entry + name);
+            CLog::Log(kResourcesCategory, LogLevel::Info, "[CONF] File found on ", entry + name);
             return true;
         }
     }
-    if (CLog::IsEnabled(kCategory, missingLevel))
+    if (CLog::IsEnabled(kResourcesCategory, missingLevel))
     {
         std::string tried;
         for (const auto& entry : paths)
         {
             tried += entry + name + "\n";
         }
-        CLog::Log(kCategory, missingLevel, "[CONF] File not found on ", tried);
+        CLog::Log(kResourcesCategory, missingLevel, "[CONF] File not found on ", tried);
     }
     return false;
 }

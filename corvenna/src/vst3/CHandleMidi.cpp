@@ -12,17 +12,17 @@ using namespace Steinberg;
 
 namespace
 {
-constexpr const char* kCategory = "midi";
+constexpr const char* kHandleMidiCategory = "midi";
 
 template <typename... Parts> void LogMidi(LogLevel level, const char* format, Parts... parts)
 {
-    if (!CLog::IsEnabled(kCategory, level))
+    if (!CLog::IsEnabled(kHandleMidiCategory, level))
     {
         return;
     }
     char line[224];
     std::snprintf(line, sizeof(line), format, parts...);
-    CLog::LogRealtime(kCategory, level, line);
+    CLog::LogRealtime(kHandleMidiCategory, level, line);
 }
 
 Vst::Event MakeEvent(const AAX_CMidiPacket& packet)

@@ -14,7 +14,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "database";
+constexpr const char* kModelPresetsCategory = "database";
 
 /** The path as the catalogue stores it. */
 std::string PathKey(const std::string& path)
@@ -373,7 +373,7 @@ void PresetBrowserModel::LinkPresetToCharacteristics(const CharacteristicLists& 
             {
                 CLog::CheckCondition("[PresetBrowserModel::LinkPresetToCharacteristics] Some "
                                      "characteristics are missing in the database",
-                                     __LINE__, __FILE_NAME__, kCategory);
+                                     __LINE__, __FILE_NAME__, kModelPresetsCategory);
                 return;
             }
             tuples.push_back(SqlQuery("(").Bind(*key).Append(",").Bind(found->second).Append(")"));

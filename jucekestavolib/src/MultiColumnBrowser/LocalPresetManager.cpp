@@ -32,13 +32,13 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "Local Preset Manager";
+constexpr const char* kLocalPresetCategory = "Local Preset Manager";
 constexpr const char* kFactory = "Factory";
 constexpr const char* kUser = "User";
 
 template <typename... Parts> void LogError(const Parts&... parts)
 {
-    CLog::Log(kCategory, LogLevel::Error, parts...);
+    CLog::Log(kLocalPresetCategory, LogLevel::Error, parts...);
 }
 
 std::string Resolved(const XmlAttribute* attribute, const DeclarativeUI::SShared& shared)
@@ -251,12 +251,12 @@ LocalPresetManager::Create(const XmlNode* node, const std::string& name, IPreset
             {
                 continue;
             }
-            DeclarativeUI::SmartComponent& component =
-                shared.GetRequiredComponent(handlerName, kCategory, "Must be a GuiHandler.");
+            DeclarativeUI::SmartComponent& component = shared.GetRequiredComponent(
+                handlerName, kLocalPresetCategory, "Must be a GuiHandler.");
             auto* handler = dynamic_cast<GuiHandler*>(&component);
             if (handler == nullptr)
             {
-                KESTAVO_THROW(std::string("[") + kCategory + "] Mandatory component " +
+                KESTAVO_THROW(std::string("[") + kLocalPresetCategory + "] Mandatory component " +
                               handlerName + " has wrong type. Must be a GuiHandler.");
             }
             manager->mHandlers.push_back(handler);

@@ -23,7 +23,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCategory = "preset";
+constexpr const char* kBundleCategory = "preset";
 constexpr std::streamsize kReadChunk = 8192;
 
 std::string Slashed(const fs::path& path)
@@ -60,7 +60,7 @@ bool WriteFileReplacing(const fs::path& target, std::string_view bytes)
     {
         return true;
     }
-    CLog::Log(kCategory, LogLevel::Error, "Cannot write ", Slashed(target), ": ", error);
+    CLog::Log(kBundleCategory, LogLevel::Error, "Cannot write ", Slashed(target), ": ", error);
     return false;
 }
 
@@ -97,7 +97,7 @@ bool VerifyWrittenZip(const fs::path& path, const zip::ZipFile& expected)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kBundleCategory, LogLevel::Error,
                   "The exported bundle could not be read back: ", error.what());
         return false;
     }
@@ -115,7 +115,7 @@ void AddPackImage(zip::ZipFile& zip, const std::string& pack)
     {
         if (!IsSafePathComponent(pack))
         {
-            CLog::Log(kCategory, LogLevel::Error, "Bank image ", imageName,
+            CLog::Log(kBundleCategory, LogLevel::Error, "Bank image ", imageName,
                       " could not be exported in the zip");
             return;
         }
@@ -129,13 +129,13 @@ void AddPackImage(zip::ZipFile& zip, const std::string& pack)
         AddFilesToStream(stream, {SampleFileEntry{source, imageName, {}}});
         if (!zip.AddFile(imageName, stream))
         {
-            CLog::Log(kCategory, LogLevel::Error, "Bank image ", imageName,
+            CLog::Log(kBundleCategory, LogLevel::Error, "Bank image ", imageName,
                       " could not be exported in the zip");
         }
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Debug, "No bank image found in path : ", imageName,
+        CLog::Log(kBundleCategory, LogLevel::Debug, "No bank image found in path : ", imageName,
                   ". error : ", error.what());
     }
 }
@@ -154,7 +154,7 @@ void WritePackImage(const std::string& entryName, const std::string& bytes, bool
     const fs::path target = folder / PresetConstants::kPackImageName;
     if (error || !WriteFileReplacing(target, files.back().data))
     {
-        CLog::Log(kCategory, LogLevel::Error, "Couldn't import file: ", entryName,
+        CLog::Log(kBundleCategory, LogLevel::Error, "Couldn't import file: ", entryName,
                   " With error : cannot write ", Slashed(target));
         result = false;
     }
@@ -177,7 +177,7 @@ void ImportPreset(const std::string& entryName, const std::string& bytes,
     }
     if (!IsSafePathComponent(preset.id.pack) || !IsSafePathComponent(preset.id.name))
     {
-        CLog::Log(kCategory, LogLevel::Error, "Couldn't import file: ", entryName,
+        CLog::Log(kBundleCategory, LogLevel::Error, "Couldn't import file: ", entryName,
                   " With error : the preset or pack name is not a valid file name");
         failed.push_back(preset.id);
         result = false;
@@ -240,7 +240,7 @@ void AddFilesToStream(std::ostream& out, const std::vector<SampleFileEntry>& fil
     {
         if (!fs::exists(file.source))
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kBundleCategory, LogLevel::Error,
                       "Couldn't find file to export: ", Slashed(file.source));
         }
         std::ifstream in(file.source, std::ios::binary);
@@ -254,7 +254,7 @@ void AddFilesToStream(std::ostream& out, const std::vector<SampleFileEntry>& fil
         }
         catch (const std::runtime_error&)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kBundleCategory, LogLevel::Error,
                       "Failed to read file for export: ", Slashed(file.source));
         }
     }
@@ -274,7 +274,7 @@ bool ReadFilesToImport(std::istream& in, std::vector<FileToImport>& files)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kBundleCategory, LogLevel::Error,
                   "Failed to read bank image in imported archive. With error : ", error.what());
         return false;
     }
@@ -287,14 +287,14 @@ bool WriteAdditionalFiles(const std::vector<FileToImport>& files, const fs::path
     {
         if (file.path.parent_path().empty())
         {
-            CLog::Log(kCategory, LogLevel::Error, "Additional file: ", Slashed(file.path),
+            CLog::Log(kBundleCategory, LogLevel::Error, "Additional file: ", Slashed(file.path),
                       " has an empty parent directory");
             continue;
         }
         const std::optional<fs::path> target = ConfinedPath(filesRoot, file.path);
         if (!target)
         {
-            CLog::Log(kCategory, LogLevel::Error, "Additional file: ", Slashed(file.path),
+            CLog::Log(kBundleCategory, LogLevel::Error, "Additional file: ", Slashed(file.path),
                       " lies outside the folder ", Slashed(filesRoot), " and is refused");
             failure = true;
             continue;
@@ -305,14 +305,14 @@ bool WriteAdditionalFiles(const std::vector<FileToImport>& files, const fs::path
         {
             // The preset would lose this file: counted as a failure so the preset is not
             // imported half.
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kBundleCategory, LogLevel::Error,
                       "Additional file: could not creat folder for : ", Slashed(file.path));
             failure = true;
             continue;
         }
         if (!WriteFileReplacing(*target, file.data))
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kBundleCategory, LogLevel::Error,
                       "Couldn't import additional file: ", Slashed(file.path));
             failure = true;
         }
@@ -325,7 +325,7 @@ ExportResult Export(const fs::path& zipPath, std::vector<PresetData>& presets,
 {
     if (presets.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, "Cannot export an empty preset list",
+        CLog::Log(kBundleCategory, LogLevel::Error, "Cannot export an empty preset list",
                   Slashed(zipPath));
         return Failure("Cannot export an empty preset list");
     }
@@ -350,7 +350,7 @@ ExportResult Export(const fs::path& zipPath, std::vector<PresetData>& presets,
             Slashed(preset.id.GetPresetPath(InstrumentFolderName(preset.id.instrumentId), false));
         if (entryName.empty())
         {
-            CLog::Log(kCategory, LogLevel::Error, "Preset ", preset.id.name,
+            CLog::Log(kBundleCategory, LogLevel::Error, "Preset ", preset.id.name,
                       " could not be exported in the zip");
             return Failure("Cannot export preset " + preset.id.name);
         }
@@ -368,7 +368,7 @@ ExportResult Export(const fs::path& zipPath, std::vector<PresetData>& presets,
         {
             if (zip.FindEntry(entryName) == nullptr)
             {
-                CLog::Log(kCategory, LogLevel::Error, "Preset ", entryName,
+                CLog::Log(kBundleCategory, LogLevel::Error, "Preset ", entryName,
                           " could not be exported in the zip");
                 return Failure("Cannot export preset " + preset.id.name);
             }
@@ -385,7 +385,7 @@ ExportResult Export(const fs::path& zipPath, std::vector<PresetData>& presets,
         fs::create_directories(folder, error);
         if (error || !fs::is_directory(folder))
         {
-            CLog::Log(kCategory, LogLevel::Error, "Cannot create the folder of the bundle ",
+            CLog::Log(kBundleCategory, LogLevel::Error, "Cannot create the folder of the bundle ",
                       Slashed(zipPath));
             return Failure("Cannot create folder " + Slashed(folder));
         }
@@ -399,13 +399,13 @@ ExportResult Export(const fs::path& zipPath, std::vector<PresetData>& presets,
     if (!bytes || !write.Write(bytes.str(), writeError) ||
         !VerifyWrittenZip(write.GetTempPath(), zip) || !write.Commit(writeError))
     {
-        CLog::Log(kCategory, LogLevel::Error, "The bundle could not be written: ", Slashed(zipPath),
-                  " ", writeError);
+        CLog::Log(kBundleCategory, LogLevel::Error,
+                  "The bundle could not be written: ", Slashed(zipPath), " ", writeError);
         return Failure("Cannot write " + Slashed(zipPath));
     }
     if (replacing)
     {
-        CLog::Log(kCategory, LogLevel::Info,
+        CLog::Log(kBundleCategory, LogLevel::Info,
                   "This file is already existing, it was replaced: ", Slashed(zipPath));
     }
     return {true, {}};
@@ -417,13 +417,15 @@ bool Import(const fs::path& zipPath, std::vector<PresetData>& presets,
 {
     if (!fs::is_regular_file(zipPath))
     {
-        CLog::Log(kCategory, LogLevel::Error, "can only import regular files : ", Slashed(zipPath));
+        CLog::Log(kBundleCategory, LogLevel::Error,
+                  "can only import regular files : ", Slashed(zipPath));
         return false;
     }
     std::ifstream in(zipPath, std::ios::binary);
     if (!in)
     {
-        CLog::Log(kCategory, LogLevel::Error, "can only import regular files : ", Slashed(zipPath));
+        CLog::Log(kBundleCategory, LogLevel::Error,
+                  "can only import regular files : ", Slashed(zipPath));
         return false;
     }
     zip::ZipFile zip;
@@ -447,13 +449,13 @@ bool Import(const fs::path& zipPath, std::vector<PresetData>& presets,
         }
         catch (const std::exception& error)
         {
-            CLog::Log(kCategory, LogLevel::Error, "Couldn't import file: ", entryName,
+            CLog::Log(kBundleCategory, LogLevel::Error, "Couldn't import file: ", entryName,
                       " With error : ", error.what());
             result = false;
         }
         catch (...)
         {
-            CLog::Log(kCategory, LogLevel::Error, "Couldn't import file: ", entryName);
+            CLog::Log(kBundleCategory, LogLevel::Error, "Couldn't import file: ", entryName);
             result = false;
         }
     }

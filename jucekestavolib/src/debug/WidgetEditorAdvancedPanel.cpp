@@ -25,7 +25,7 @@ namespace Kestavo::JuceKestavoLib::Debug
 {
 namespace
 {
-constexpr const char* kCategory = "gui";
+constexpr const char* kAdvancedPanelCategory = "gui";
 
 /** What the user has in a code editor now (typed, not yet committed, or shown). */
 std::string EditedText(CodeBox& box)
@@ -326,7 +326,7 @@ std::string WidgetEditorAdvancedPanel::GetStatusText() const
 
 bool WidgetEditorAdvancedPanel::Refuse(const std::string& why)
 {
-    CLog::Log(kCategory, LogLevel::Error, "Widget editor: not saved: ", why);
+    CLog::Log(kAdvancedPanelCategory, LogLevel::Error, "Widget editor: not saved: ", why);
     SetStatus("Not saved: " + why, true);
     return false;
 }
@@ -454,8 +454,8 @@ void WidgetEditorAdvancedPanel::LoadComponent(const std::string& name,
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Widget editor: cannot load ", name, ": ",
-                  error.what());
+        CLog::Log(kAdvancedPanelCategory, LogLevel::Error, "Widget editor: cannot load ", name,
+                  ": ", error.what());
     }
 }
 
@@ -614,7 +614,7 @@ std::string WidgetEditorAdvancedPanel::ResolveInResources(const std::string& res
     if (resourcesFolder.empty() || fileName.empty() || fs::path(fileName).is_absolute() ||
         !ConfinedLibraryPath::IsBelow(resourcesFolder, path))
     {
-        CLog::Log(kCategory, LogLevel::Error, "Widget editor: ", fileName,
+        CLog::Log(kAdvancedPanelCategory, LogLevel::Error, "Widget editor: ", fileName,
                   " is not a file of the resources folder; nothing is saved");
         return {};
     }
@@ -639,7 +639,7 @@ bool WidgetEditorAdvancedPanel::WriteElement(const std::string& resources, const
                           "\" (or cannot be read or written)");
         }
         if (!ConfinedLibraryPath::WriteFile(resources, path, text, "", "WidgetEditorSave", error,
-                                            kCategory))
+                                            kAdvancedPanelCategory))
         {
             return Refuse(record.mFileName + " cannot be written: " + error);
         }
@@ -667,7 +667,7 @@ bool WidgetEditorAdvancedPanel::WriteElement(const std::string& resources, const
     std::string printed;
     if (!ConfinedLibraryPath::WriteFile(
             resources, path, ReplacedAt(text, begin, record.mOriginal.size(), element, printed), "",
-            "WidgetEditorSave", error, kCategory))
+            "WidgetEditorSave", error, kAdvancedPanelCategory))
     {
         return Refuse(record.mFileName + " cannot be written: " + error);
     }
@@ -699,7 +699,7 @@ void WidgetEditorAdvancedPanel::WriteCopyListSource(const std::string& source,
     const std::filesystem::path file = std::filesystem::path(source);
     std::string error;
     if (!ConfinedLibraryPath::WriteFile(file.parent_path(), file, text, ".xml",
-                                        "WidgetEditorCopyList", error, kCategory))
+                                        "WidgetEditorCopyList", error, kAdvancedPanelCategory))
     {
         notCopied.push_back(source + " (" + error + ")");
     }
@@ -756,7 +756,7 @@ bool WidgetEditorAdvancedPanel::Save(bool style)
     {
         return false;
     }
-    CLog::Log(kCategory, LogLevel::Notice, "Widget editor: saved into ", path);
+    CLog::Log(kAdvancedPanelCategory, LogLevel::Notice, "Widget editor: saved into ", path);
     if (notCopied.empty())
     {
         SetStatus("Saved into " + record->mFileName + ".", false);
@@ -767,7 +767,7 @@ bool WidgetEditorAdvancedPanel::Save(bool style)
     {
         sources += (sources.empty() ? "" : ", ") + source;
     }
-    CLog::Log(kCategory, LogLevel::Error,
+    CLog::Log(kAdvancedPanelCategory, LogLevel::Error,
               "Widget editor: the copy list's source not written: ", sources);
     SetStatus("Saved into " + record->mFileName + ", but not into the copy list's source " +
                   sources + ": the next rebuild copies it back over the edit.",

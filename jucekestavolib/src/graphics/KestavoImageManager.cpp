@@ -16,7 +16,7 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kCategory = "gui";
+constexpr const char* kImageManagerCategory = "gui";
 constexpr std::string_view kSizeAlias = "__SIZE__";
 constexpr std::string_view kSharedAlias = "__SHARED__";
 constexpr std::string_view kStripExtension = ".qstr";
@@ -172,7 +172,7 @@ KestavoImageManager::ImageFileSize JpegSize(std::ifstream& in, uint64_t fileSize
 
 void LogStripFailure(const std::string& path, std::string_view problem)
 {
-    CLog::Log(kCategory, LogLevel::Error, "Failed to read image strip file '", path,
+    CLog::Log(kImageManagerCategory, LogLevel::Error, "Failed to read image strip file '", path,
               "': ", problem);
 }
 
@@ -306,7 +306,8 @@ void KestavoImageManager::AddLoadTime(std::chrono::steady_clock::time_point star
 
 juce::Image KestavoImageManager::LoadImageFromFile(std::string_view name)
 {
-    CLog::Log(kCategory, LogLevel::Info, "[KestavoImageManager] Load image from file ", name);
+    CLog::Log(kImageManagerCategory, LogLevel::Info, "[KestavoImageManager] Load image from file ",
+              name);
     const auto start = std::chrono::steady_clock::now();
     const std::string path = ResolveImagePath(name);
     if (path.empty())
@@ -327,7 +328,7 @@ juce::Image KestavoImageManager::LoadImageFromFile(std::string_view name)
     const size_t open = name.rfind('[');
     if (open == std::string_view::npos)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kImageManagerCategory, LogLevel::Error,
                   "[KestavoImageManager] Cannot load specific image from strip file defined as \"",
                   name, "\" : missing [ ");
         return {};
@@ -335,7 +336,7 @@ juce::Image KestavoImageManager::LoadImageFromFile(std::string_view name)
     const auto frame = ReadFrameNumber(name.substr(open + 1, name.size() - open - 2));
     if (!frame)
     {
-        CLog::Log(kCategory, LogLevel::Error,
+        CLog::Log(kImageManagerCategory, LogLevel::Error,
                   "[KestavoImageManager] Cannot load specific image from strip file defined as ",
                   name);
         return {};
@@ -347,7 +348,8 @@ juce::Image KestavoImageManager::LoadImageFromFile(std::string_view name)
 
 juce::Image KestavoImageManager::LoadImageFromStripFile(const std::string& path, uint32_t index)
 {
-    CLog::Log(kCategory, LogLevel::Info, "[KestavoImageManager] Load image from strip file ", path);
+    CLog::Log(kImageManagerCategory, LogLevel::Info,
+              "[KestavoImageManager] Load image from strip file ", path);
     const auto start = std::chrono::steady_clock::now();
     const std::string resolved = ResolveImagePath(path);
     if (resolved.empty())
@@ -398,7 +400,7 @@ juce::Image KestavoImageManager::ReadStripImage(const std::string& path, uint32_
     const uint32_t count = ReadLittle32(header + 8);
     if (index >= count)
     {
-        CLog::Log(kCategory, LogLevel::Error, "Trying to read bad strip index ", index,
+        CLog::Log(kImageManagerCategory, LogLevel::Error, "Trying to read bad strip index ", index,
                   " in file '", path, "' containing ", count, " images.");
         return {};
     }
@@ -459,8 +461,8 @@ const juce::Image& KestavoImageManager::GetImageFromStrip(const std::string& nam
     }
     if (image.isNull())
     {
-        KESTAVO_GRAPHICS_LOG(kCategory, LogLevel::Error, "image was not found : ", tried, "(", name,
-                             ")");
+        KESTAVO_GRAPHICS_LOG(kImageManagerCategory, LogLevel::Error,
+                             "image was not found : ", tried, "(", name, ")");
         return NullImage();
     }
     return entry->second.mFrames[frame] = image;
@@ -479,8 +481,8 @@ void KestavoImageManager::ReloadImage(const std::string& name)
     }
     catch (const std::exception&)
     {
-        KESTAVO_GRAPHICS_LOG(kCategory, LogLevel::Error, "image was not found : ", resolved, "(",
-                             name, ")");
+        KESTAVO_GRAPHICS_LOG(kImageManagerCategory, LogLevel::Error,
+                             "image was not found : ", resolved, "(", name, ")");
     }
 }
 
@@ -495,8 +497,8 @@ void KestavoImageManager::ReloadImageStrip(const std::string& name)
     }
     catch (const std::exception&)
     {
-        KESTAVO_GRAPHICS_LOG(kCategory, LogLevel::Error, "image was not found : ", resolved, "(",
-                             name, ")");
+        KESTAVO_GRAPHICS_LOG(kImageManagerCategory, LogLevel::Error,
+                             "image was not found : ", resolved, "(", name, ")");
     }
 }
 
@@ -633,7 +635,8 @@ juce::Drawable* KestavoImageManager::GetDrawable(const std::string& name)
     }
     catch (const std::exception&)
     {
-        KESTAVO_GRAPHICS_LOG(kCategory, LogLevel::Error, "drawable image was not found : ", name);
+        KESTAVO_GRAPHICS_LOG(kImageManagerCategory, LogLevel::Error,
+                             "drawable image was not found : ", name);
         return nullptr;
     }
 }

@@ -20,7 +20,7 @@ namespace Kestavo::JuceKestavoLib::Performance
 {
 namespace
 {
-constexpr const char* kCategory = "performance";
+constexpr const char* kPerformanceCategory = "performance";
 constexpr const char* kSuiteName = "Veltrane V2";
 
 const std::chrono::steady_clock::time_point gModuleLoadTime = std::chrono::steady_clock::now();
@@ -368,7 +368,7 @@ void PerformanceManagerImpl::StartRecording(const std::string& name)
     std::lock_guard<std::mutex> lock(mLock);
     if (!mRecordingName.empty())
     {
-        CLog::Log(kCategory, LogLevel::Warning,
+        CLog::Log(kPerformanceCategory, LogLevel::Warning,
                   "Starting a new recording while another was active. Discarding previous with "
                   "name:",
                   mRecordingName);
@@ -385,7 +385,8 @@ void PerformanceManagerImpl::StopRecording()
     std::lock_guard<std::mutex> lock(mLock);
     if (mRecordingName.empty())
     {
-        CLog::Log(kCategory, LogLevel::Warning, "Stopped recording, but no recording was started.");
+        CLog::Log(kPerformanceCategory, LogLevel::Warning,
+                  "Stopped recording, but no recording was started.");
     }
     mStoppedRecordingName = mRecordingName;
     mRecordingName.clear();
@@ -419,7 +420,7 @@ std::size_t PerformanceManagerImpl::DrainChannel(Channel<Record>& channel, bool 
     channel.ring.read.store(read, std::memory_order_release);
     if (recording && taken > 0 && channel.recording.size() >= kRecordingReserve)
     {
-        CLog::Log(kCategory, LogLevel::Warning,
+        CLog::Log(kPerformanceCategory, LogLevel::Warning,
                   "Reserve size was reached for recording. Recording is too long and will cause "
                   "a reallocation.");
     }
@@ -598,12 +599,13 @@ void PerformanceManagerImpl::DumpReport(const char* path, const ReportOptions& o
         const std::string target(path);
         if (!WriteFileAtomically(target, text))
         {
-            CLog::Log(kCategory, LogLevel::Error, "Failed to open file for write:", target);
+            CLog::Log(kPerformanceCategory, LogLevel::Error,
+                      "Failed to open file for write:", target);
         }
     }
     else
     {
-        CLog::Log(kCategory, LogLevel::Notice, "Stats dump:\n", text);
+        CLog::Log(kPerformanceCategory, LogLevel::Notice, "Stats dump:\n", text);
     }
     if (options.clearRecording != 0)
     {

@@ -28,8 +28,8 @@
 
 // The located form of the log lines: "File.cpp:line [Function] " + the message.
 #define MINI_PRESET_LOG(level, ...)                                                                \
-    Kestavo::CLog::Log(kCategory, (level), __FILE_NAME__, ":", __LINE__, " [", __func__, "] ",     \
-                       __VA_ARGS__)
+    Kestavo::CLog::Log(kMiniPresetCategory, (level), __FILE_NAME__, ":", __LINE__, " [", __func__, \
+                       "] ", __VA_ARGS__)
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -37,7 +37,7 @@ namespace
 {
 using DeclarativeUI::IParameterController;
 
-constexpr const char* kCategory = "MiniPresetManager";
+constexpr const char* kMiniPresetCategory = "MiniPresetManager";
 constexpr const char* kTag = "mini_preset_manager";
 constexpr const char* kPopupName = "MessagePopup";
 

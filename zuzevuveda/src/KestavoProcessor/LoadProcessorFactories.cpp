@@ -14,7 +14,7 @@ using Processor::IProcessorFactory;
 
 namespace
 {
-constexpr std::string_view kCategory = "process";
+constexpr std::string_view kFactoriesCategory = "process";
 
 std::string_view FactoryText(const char (&text)[256])
 {
@@ -28,23 +28,23 @@ ProcessorFactoryPair LoadProcessorFactories(const std::string& path, DynamicLibr
     holder.Free();
     try
     {
-        CLog::Log(kCategory, LogLevel::Notice, "Loading PlugIn ", path, "...");
+        CLog::Log(kFactoriesCategory, LogLevel::Notice, "Loading PlugIn ", path, "...");
 
         // A relative path would be resolved against the current folder (or the library search
         // path for a bare name): only the absolute path the description gives is loaded.
         const bool absolute = std::filesystem::path(path).is_absolute();
         if (!absolute || !std::ifstream(path, std::ios::binary).is_open())
         {
-            CLog::Log(kCategory, LogLevel::Error, "Library not found - Path = ", path);
+            CLog::Log(kFactoriesCategory, LogLevel::Error, "Library not found - Path = ", path);
             return {};
         }
         if (!holder.LoadLib(path.c_str()))
         {
-            CLog::Log(kCategory, LogLevel::Error, "Library not loaded - Path = ", path,
+            CLog::Log(kFactoriesCategory, LogLevel::Error, "Library not loaded - Path = ", path,
                       " Error : ", holder.GetLastError());
             return {};
         }
-        CLog::Log(kCategory, LogLevel::Info, "Loaded.");
+        CLog::Log(kFactoriesCategory, LogLevel::Info, "Loaded.");
 
         const auto getPreProcessorFactory =
             holder.GetFunction<GetProcessorFactoryFunction>(Processor::kGetPreProcessorFactoryName);
@@ -52,10 +52,11 @@ ProcessorFactoryPair LoadProcessorFactories(const std::string& path, DynamicLibr
             holder.GetFunction<GetProcessorFactoryFunction>(Processor::kGetProcessorFactoryName);
         if (getProcessorFactory == nullptr)
         {
-            CLog::Log(kCategory, LogLevel::Error, "Factory Create Error : ", holder.GetLastError());
+            CLog::Log(kFactoriesCategory, LogLevel::Error,
+                      "Factory Create Error : ", holder.GetLastError());
             return {};
         }
-        CLog::Log(kCategory, LogLevel::Info, "Factory Create Ptr found.");
+        CLog::Log(kFactoriesCategory, LogLevel::Info, "Factory Create Ptr found.");
 
         ProcessorFactoryPair pair;
         if (getPreProcessorFactory != nullptr)
@@ -65,21 +66,23 @@ ProcessorFactoryPair LoadProcessorFactories(const std::string& path, DynamicLibr
         pair.mProcessorFactory.reset(getProcessorFactory());
         if (pair.mProcessorFactory == nullptr)
         {
-            CLog::Log(kCategory, LogLevel::Error, "ERROR : Factory could not be created");
+            CLog::Log(kFactoriesCategory, LogLevel::Error, "ERROR : Factory could not be created");
             return {}; // destroys the pre-processor factory through its destructor
         }
 
         const auto& strings = Processor::GetFactoryStrings(*pair.mProcessorFactory);
-        CLog::Log(kCategory, LogLevel::Info, "Factory loaded");
-        CLog::Log(kCategory, LogLevel::Info,
+        CLog::Log(kFactoriesCategory, LogLevel::Info, "Factory loaded");
+        CLog::Log(kFactoriesCategory, LogLevel::Info,
                   " -- Version : ", FactoryText(strings.mInterfaceVersion));
-        CLog::Log(kCategory, LogLevel::Info, " -- Vendor  : ", FactoryText(strings.mVendor));
-        CLog::Log(kCategory, LogLevel::Info, " -- Name    : ", FactoryText(strings.mProcessorName));
+        CLog::Log(kFactoriesCategory, LogLevel::Info,
+                  " -- Vendor  : ", FactoryText(strings.mVendor));
+        CLog::Log(kFactoriesCategory, LogLevel::Info,
+                  " -- Name    : ", FactoryText(strings.mProcessorName));
         return pair;
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, "ERROR : exception caught");
+        CLog::Log(kFactoriesCategory, LogLevel::Error, "ERROR : exception caught");
         return {};
     }
 }

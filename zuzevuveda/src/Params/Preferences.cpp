@@ -15,7 +15,7 @@ namespace Kestavo
 {
 namespace
 {
-constexpr const char* kCategory = "gui";
+constexpr const char* kPreferencesCategory = "gui";
 // The category of data entries keeps its trailing blank: log configurations name it so.
 constexpr const char* kDataCategory = "Preferences ";
 
@@ -179,7 +179,7 @@ bool Preferences::Load()
     std::FILE* file = mFilePath.empty() ? nullptr : std::fopen(mFilePath.c_str(), "rb");
     if (file == nullptr)
     {
-        CLog::Log(kCategory, LogLevel::Notice, " xml pref file not found : ", mFilePath);
+        CLog::Log(kPreferencesCategory, LogLevel::Notice, " xml pref file not found : ", mFilePath);
         return false;
     }
     std::fclose(file);
@@ -196,7 +196,7 @@ bool Preferences::Load()
         }
         if (root == nullptr)
         {
-            CLog::Log(kCategory, LogLevel::Error,
+            CLog::Log(kPreferencesCategory, LogLevel::Error,
                       " Error on opening preferences XML file : ", mFilePath);
             mFileGuard.MarkDamaged(mFilePath);
             return false;
@@ -205,14 +205,15 @@ bool Preferences::Load()
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[XML] Error on parse preferences file ", mFilePath,
-                  " : ", error.what());
+        CLog::Log(kPreferencesCategory, LogLevel::Error, "[XML] Error on parse preferences file ",
+                  mFilePath, " : ", error.what());
         mFileGuard.MarkDamaged(mFilePath);
         return false;
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[XML] Error on parse preferences file ", mFilePath);
+        CLog::Log(kPreferencesCategory, LogLevel::Error, "[XML] Error on parse preferences file ",
+                  mFilePath);
         mFileGuard.MarkDamaged(mFilePath);
         return false;
     }
@@ -232,7 +233,7 @@ bool Preferences::Save()
         XmlNode* root = CreateXmlDocument(&document);
         if (root == nullptr)
         {
-            CLog::Log(kCategory, LogLevel::Error, " Error on opening XML document.");
+            CLog::Log(kPreferencesCategory, LogLevel::Error, " Error on opening XML document.");
             return false;
         }
         const auto append = [&](std::string_view element, const std::string& name,
@@ -258,10 +259,10 @@ bool Preferences::Save()
         {
             append("param", name, "data", EncodeBase64(bytes.data(), bytes.size()));
         }
-        if (mFilePath.empty() || !mFileGuard.PrepareWrite(mFilePath, kCategory) ||
+        if (mFilePath.empty() || !mFileGuard.PrepareWrite(mFilePath, kPreferencesCategory) ||
             !SaveXmlDocument(mFilePath, &document))
         {
-            CLog::Log(kCategory, LogLevel::Error, " Failed to save preferences on file ",
+            CLog::Log(kPreferencesCategory, LogLevel::Error, " Failed to save preferences on file ",
                       mFilePath);
             return false;
         }
@@ -269,12 +270,13 @@ bool Preferences::Save()
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[XML] Error on write preferences file ", mFilePath,
-                  " : ", error.what());
+        CLog::Log(kPreferencesCategory, LogLevel::Error, "[XML] Error on write preferences file ",
+                  mFilePath, " : ", error.what());
     }
     catch (...)
     {
-        CLog::Log(kCategory, LogLevel::Error, "[XML] Error on write preferences file ", mFilePath);
+        CLog::Log(kPreferencesCategory, LogLevel::Error, "[XML] Error on write preferences file ",
+                  mFilePath);
     }
     return false;
 }

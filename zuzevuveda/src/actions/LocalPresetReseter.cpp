@@ -17,7 +17,7 @@ using namespace JuceKestavoLib::DeclarativeUI;
 
 namespace
 {
-constexpr const char* kCategory = "LocalPresetReseter";
+constexpr const char* kReseterCategory = "LocalPresetReseter";
 }
 
 std::string LocalPresetReseter::JoinPath(const std::string& left, const std::string& right)
@@ -121,7 +121,7 @@ void LocalPresetReseter::LoadLocalPreset()
 {
     if (mPath.empty())
     {
-        KESTAVO_PARAM_LOG(kCategory, LogLevel::Error, " specified path is empty.");
+        KESTAVO_PARAM_LOG(kReseterCategory, LogLevel::Error, " specified path is empty.");
         return;
     }
     std::vector<float> values;
@@ -129,7 +129,8 @@ void LocalPresetReseter::LoadLocalPreset()
     const XmlNode* root = JuceKestavoLib::LocalPresetFile::Open(mPath, document);
     if (root == nullptr)
     {
-        KESTAVO_PARAM_LOG(kCategory, LogLevel::Error, " Error on opening XML file (", mPath, ")");
+        KESTAVO_PARAM_LOG(kReseterCategory, LogLevel::Error, " Error on opening XML file (", mPath,
+                          ")");
         return;
     }
     std::vector<JuceKestavoLib::LocalPresetFile::Record> records;
@@ -145,7 +146,7 @@ void LocalPresetReseter::LoadLocalPreset()
     }
     if (values.size() != mParamIds.size())
     {
-        KESTAVO_PARAM_LOG(kCategory, LogLevel::Error,
+        KESTAVO_PARAM_LOG(kReseterCategory, LogLevel::Error,
                           "Error, the number of params declared does not correspond to the "
                           "number of parameters in the preset file");
         return;

@@ -64,6 +64,11 @@ EntriesInNameOrder(const std::filesystem::path& folder)
     return entries;
 }
 
+/** A note's key: its upper part (the whole of a black key) and the lower part of a white key. */
+constexpr KeyboardCore::KeyParts<EightPositionsKeyboard::PositionKeyInfo, EightPositionsKeyboardKey>
+    kEightPositionsParts{&EightPositionsKeyboard::PositionKeyInfo::mUpperKey,
+                         &EightPositionsKeyboard::PositionKeyInfo::mLowerKey};
+
 bool IsDirectory(const std::filesystem::directory_entry& entry)
 {
     std::error_code error;
@@ -93,28 +98,14 @@ EightPositionsKeyboard::EightPositionsKeyboard(
     KeyboardCore::CheckKeyCount("EightPositionsKeyboard", name, keyCount);
     FillMapKeysInfos(imagePath, keyCount);
     mPressedKeys.clear();
-    if (static_cast<int64_t>(mKeys.size()) != keyCount)
-    {
-        const size_t found = mKeys.size();
-        mKeys.clear();
-        KESTAVO_THROW("Nb keys in xml (" + std::to_string(keyCount) +
-                      ") is different of nb resources files (" + std::to_string(found) + ")");
-    }
+    KeyboardCore::CheckFoundKeys(mKeys, keyCount);
     SetResizeMode(kResizeScaled);
 }
 
 EightPositionsKeyboard::~EightPositionsKeyboard()
 {
-    for (const auto& [note, info] : mKeys)
-    {
-        for (EightPositionsKeyboardKey* key : {info.mUpperKey, info.mLowerKey})
-        {
-            if (key != nullptr)
-            {
-                key->RemoveListener(this);
-            }
-        }
-    }
+    kEightPositionsParts.ForEach(mKeys, [this](EightPositionsKeyboardKey& key)
+                                 { key.RemoveListener(this); });
 }
 
 std::unique_ptr<EightPositionsKeyboard>
@@ -233,15 +224,6 @@ void EightPositionsKeyboard::FillMapKeysInfos(const std::string& imagePath, int3
     }
 }
 
-void EightPositionsKeyboard::ForgetKeys()
-{
-    for (auto& [note, info] : mKeys)
-    {
-        info.mUpperKey = nullptr;
-        info.mLowerKey = nullptr;
-    }
-}
-
 void EightPositionsKeyboard::UpdateAfterChildrenLoading()
 {
     // A keyboard of no height keeps the whole key's height.
@@ -253,7 +235,7 @@ void EightPositionsKeyboard::UpdateAfterChildrenLoading()
 
 void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
 {
-    ForgetKeys();
+    kEightPositionsParts.ForgetAll(mKeys);
     mPressedKeys.clear();
     DeleteAllSmartChildren();
     // Building again replaces the keys.
@@ -340,28 +322,12 @@ void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
 
     KeyboardCore::StackKeyParts(mMidiFirst, static_cast<int32_t>(count),
                                 [this](int32_t note, bool lower) -> juce::Component*
-                                {
-                                    const auto found = mKeys.find(note);
-                                    if (found == mKeys.end())
-                                    {
-                                        return nullptr;
-                                    }
-                                    return lower ? found->second.mLowerKey
-                                                 : found->second.mUpperKey;
-                                });
+                                { return kEightPositionsParts.Part(mKeys, note, lower); });
     SetResizeMode(kResizeProportional);
 
     // Notes held while the keys were built show at once, with their neighbours' positions.
-    for (const auto& [note, info] : mKeys)
-    {
-        for (EightPositionsKeyboardKey* key : {info.mUpperKey, info.mLowerKey})
-        {
-            if (key != nullptr)
-            {
-                key->UpdateViewFromModel(key->GetParamIdFromIdx(0));
-            }
-        }
-    }
+    kEightPositionsParts.ForEach(mKeys, [](EightPositionsKeyboardKey& key)
+                                 { key.UpdateViewFromModel(key.GetParamIdFromIdx(0)); });
     for (const auto& [note, info] : mKeys)
     {
         if (info.mUpperKey != nullptr && info.mUpperKey->GetToggleState())
@@ -440,8 +406,8 @@ int EightPositionsKeyboard::ComputeVelocity(bool blackKey, bool plainRatio, cons
 
 void EightPositionsKeyboard::NoteOnMouse(int inKeyNum, int velocity, int inParentKey)
 {
-    const auto found = mKeys.find(inKeyNum);
-    if (found == mKeys.end() || found->second.mUpperKey == nullptr)
+    EightPositionsKeyboardKey* key = kEightPositionsParts.Upper(mKeys, inKeyNum);
+    if (key == nullptr)
     {
         CLog::Log(kMidiCategory, LogLevel::Error,
                   "Midi Note sent not enabled on EightPositionsKeyboard", "\n", "[LOG] ## ",
@@ -449,24 +415,22 @@ void EightPositionsKeyboard::NoteOnMouse(int inKeyNum, int velocity, int inParen
                   inParentKey);
         return;
     }
-    // try_emplace keeps an entry that exists; a new one starts at last position -1, -1.
-    mPressedKeys.try_emplace(inParentKey).first->second.mPlayingNote = inKeyNum;
-    found->second.mUpperKey->SendKeyValue(static_cast<uint32_t>(std::clamp(velocity, 0, 127)));
+    KeyboardCore::SoundNote(mPressedKeys, inParentKey, inKeyNum);
+    key->SendVelocity(std::clamp(velocity, 0, 127));
 }
 
 void EightPositionsKeyboard::NoteOffMouse(int inParentKey)
 {
-    const auto pressed = mPressedKeys.find(inParentKey);
-    const int32_t playing = pressed != mPressedKeys.end() ? pressed->second.mPlayingNote : -1;
-    const auto found = mKeys.find(playing);
-    if (found == mKeys.end() || found->second.mUpperKey == nullptr)
+    const int32_t playing = KeyboardCore::SoundingNote(mPressedKeys, inParentKey);
+    EightPositionsKeyboardKey* key = kEightPositionsParts.Upper(mKeys, playing);
+    if (key == nullptr)
     {
         CLog::Log(kMidiCategory, LogLevel::Error,
                   "Midi Note sent not enabled on EightPositionsKeyboard", "\n", "[LOG] ## ", "key",
                   " = ", playing);
         return;
     }
-    found->second.mUpperKey->SendKeyValue(0);
+    key->SendVelocity(0);
 }
 
 void EightPositionsKeyboard::LearnBlackKeyRatio(const EightPositionsKeyboardKey& key)
@@ -647,8 +611,7 @@ void EightPositionsKeyboard::onSmartComponentStateChanged(DeclarativeUI::SmartCo
         return;
     }
     const int32_t note = key->GetMidiNote();
-    const auto found = mKeys.find(note);
-    if (found == mKeys.end() || (found->second.mUpperKey != key && found->second.mLowerKey != key))
+    if (!kEightPositionsParts.Holds(mKeys, note, key))
     {
         return;
     }
@@ -659,16 +622,6 @@ void EightPositionsKeyboard::onSmartComponentStateChanged(DeclarativeUI::SmartCo
 
 void EightPositionsKeyboard::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
-    for (auto& [note, info] : mKeys)
-    {
-        if (info.mUpperKey == component)
-        {
-            info.mUpperKey = nullptr;
-        }
-        if (info.mLowerKey == component)
-        {
-            info.mLowerKey = nullptr;
-        }
-    }
+    kEightPositionsParts.Forget(mKeys, component);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -60,7 +60,7 @@ public:
     static constexpr int32_t kMaxKeys = KeyboardCore::kMaxKeys;
     static constexpr size_t kPositionCount = 8;
 
-    using PressedKey = Keyboard::PressedKey;
+    using PressedKey = KeyboardCore::PressedKey;
 
     /** The pictures of one note's key. Positions and sizes are pixels of the natural keyboard
         picture; index j is position j (pictures named pos_<j + 1>). */
@@ -140,7 +140,6 @@ private:
     friend class EightPositionsKeyboardTestAccess;
 
     void FillMapKeysInfos(const std::string& imagePath, int32_t keyCount);
-    void ForgetKeys();
     /** The black-key ratio from the pressed key's picture, once. */
     void LearnBlackKeyRatio(const EightPositionsKeyboardKey& key);
     /** The flag of the next key(s) after a key changed its state. */

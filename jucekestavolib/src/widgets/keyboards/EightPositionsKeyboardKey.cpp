@@ -1,6 +1,5 @@
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
 
-#include "CException.h"
 #include "CLog.h"
 #include "StringTools.h"
 #include "graphics/KestavoImageManager.h"
@@ -17,32 +16,15 @@ constexpr int kHitAlpha = 64;
 EightPositionsKeyboardKey::EightPositionsKeyboardKey(
     const std::string& name, int32_t midiNote,
     DeclarativeUI::IParameterControllerGenerator* generator, int32_t parameterId)
-    : ButtonControlled(name, true, generator, parameterId)
-    , mMidiNote(midiNote)
+    : KeyboardKey(name, midiNote, generator, parameterId, "EightPositionsKeyboard")
 {
-    SetPressClick(true);
     // The key tests its own picture.
     SetHitEverywhere(true);
     // The keyboard places its keys itself; the holder's layout leaves them where they are.
     SetResizeMode(kResizeFixed);
-    if (GetControllerChecked(0).IsDiscrete())
-    {
-        KESTAVO_THROW("Do not use a discrete parameter for EightPositionsKeyboard keys - it makes "
-                      "the top part of the keys inactive due to a velocity < 0.5");
-    }
 }
 
 EightPositionsKeyboardKey::~EightPositionsKeyboardKey() = default;
-
-void EightPositionsKeyboardKey::mouseDown(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseDown(event);
-}
-
-void EightPositionsKeyboardKey::mouseUp(const juce::MouseEvent& event)
-{
-    SmartComponent::mouseUp(event);
-}
 
 bool EightPositionsKeyboardKey::hitTest(int x, int y)
 {
@@ -80,24 +62,6 @@ void EightPositionsKeyboardKey::PaintSmartComponent(juce::Graphics& g)
         return;
     }
     g.drawImage(mImage, 0, 0, getWidth(), getHeight(), 0, 0, mImage.getWidth(), mImage.getHeight());
-}
-
-void EightPositionsKeyboardKey::SendKeyValue(uint32_t velocity)
-{
-    const float value = static_cast<float>(velocity) * (1.0f / 127.0f);
-    DeclarativeUI::IParameterController& controller = GetControllerChecked(0);
-    CLog::Log(kGuiEvent, LogLevel::Notice,
-              "EightPositionsKeyboard key clicked, param:", controller.GetName(),
-              " velocity:", value);
-    // The write tells the key's own view, whose state change may make the keyboard rebuild.
-    const juce::Component::BailOutChecker checker(this);
-    controller.BeginEdit(0);
-    SetAllValues(value, true);
-    if (checker.shouldBailOut())
-    {
-        return;
-    }
-    controller.EndEdit(0);
 }
 
 std::string EightPositionsKeyboardKey::GetKeyPositionImagePath(int index) const

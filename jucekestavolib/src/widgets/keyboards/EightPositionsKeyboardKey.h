@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/basic/ButtonControlled.h"
+#include "widgets/keyboards/KeyboardKey.h"
 
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>
@@ -15,14 +15,14 @@ namespace Kestavo::JuceKestavoLib
  * to eight pictures. The shown position is its state (1 when lit) + 2 when the black key just
  * below is pressed + 4 when the white key below is (white keys only get the two flags).
  *
- * Presses reach its listeners on mouse down (press-click); its mouse handlers are the smart
- * component's own, so a click never toggles the key nor writes its parameter: the keyboard that
- * listens to it does (SendKeyValue). It hits where its picture's alpha is at least 64 (without a
- * picture, where its fill colour is not transparent) and paints its picture over its bounds. The
+ * A keyboard key (KeyboardKey): presses reach its listeners on mouse down, a click never toggles
+ * it nor writes its parameter, the keyboard that listens to it does (SendVelocity, logged as
+ * "EightPositionsKeyboard key clicked"). It hits where its picture's alpha is at least 64 (without
+ * a picture, where its fill colour is not transparent) and paints its picture over its bounds. The
  * keyboard places it.
  * @thread message
  */
-class EightPositionsKeyboardKey : public ButtonControlled
+class EightPositionsKeyboardKey : public KeyboardKey
 {
 public:
     /** Throws CException when the parameter is discrete: the upper part of the key would play
@@ -32,17 +32,8 @@ public:
                               int32_t parameterId);
     ~EightPositionsKeyboardKey() override;
 
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
     bool hitTest(int x, int y) override;
     void PaintSmartComponent(juce::Graphics& g) override;
-
-    /**
-     * Writes velocity / 127 (0 for a release) to the key's parameter as one edit gesture, after
-     * the "gui_event" line "EightPositionsKeyboard key clicked, param:" + name + " velocity:" +
-     * value.
-     */
-    void SendKeyValue(uint32_t velocity);
 
     /** The picture path of a position (0 .. 7), "__SIZE__" replaced by the image manager's size
         folder; empty (and logged on "internal") past the positions the key has. */
@@ -61,8 +52,6 @@ public:
     /** Appends a position's picture path (with "__SIZE__"). */
     void AddPositionPath(const std::string& path) { mPositionPaths.push_back(path); }
 
-    int32_t GetMidiNote() const { return mMidiNote; }
-
     int32_t GetPosition() const { return mPosition; }
 
     bool GetLeftWhitePressed() const { return mLeftWhitePressed; }
@@ -79,7 +68,6 @@ public:
     const juce::Image& GetKeyImage() const { return mImage; }
 
 private:
-    int32_t mMidiNote;
     int32_t mPosition = 0;
     bool mLeftWhitePressed = false;
     bool mLeftBlackPressed = false;

@@ -27,6 +27,10 @@ using KeyboardCore::SaturatingTrunc;
 
 constexpr int32_t kKeyboardIntMax = std::numeric_limits<int32_t>::max();
 
+/** A note's key: the whole key or its upper part, and its bottom part. */
+constexpr KeyboardCore::KeyParts<Keyboard::KeyInfo, KeyboardKey> kKeyboardParts{
+    &Keyboard::KeyInfo::mKey, &Keyboard::KeyInfo::mKeyBottom};
+
 /** The pieces between every "_", empty ones included. */
 std::vector<std::string> SplitKeyStemFields(const std::string& stem)
 {
@@ -91,17 +95,7 @@ Keyboard::Keyboard(const std::string& name, const std::string& imagePath, int32_
 
 Keyboard::~Keyboard()
 {
-    for (const auto& [note, info] : mKeys)
-    {
-        if (info.mKey != nullptr)
-        {
-            info.mKey->RemoveListener(this);
-        }
-        if (info.mKeyBottom != nullptr)
-        {
-            info.mKeyBottom->RemoveListener(this);
-        }
-    }
+    kKeyboardParts.ForEach(mKeys, [this](KeyboardKey& key) { key.RemoveListener(this); });
 }
 
 std::unique_ptr<Keyboard> Keyboard::Create(const XmlNode* node, const std::string& name,
@@ -220,13 +214,7 @@ void Keyboard::LoadKeyImages(const std::string& imagePath, int32_t keyCount, boo
     }
 
     mPressedKeys.clear();
-    if (static_cast<int64_t>(mKeys.size()) != keyCount)
-    {
-        const size_t found = mKeys.size();
-        mKeys.clear();
-        KESTAVO_THROW("Nb keys in xml (" + std::to_string(keyCount) +
-                      ") is different of nb resources files (" + std::to_string(found) + ")");
-    }
+    KeyboardCore::CheckFoundKeys(mKeys, keyCount);
     if (!mKeys.empty() && mKeys.begin()->first != mMidiFirst)
     {
         const int32_t lowest = mKeys.begin()->first;
@@ -236,18 +224,9 @@ void Keyboard::LoadKeyImages(const std::string& imagePath, int32_t keyCount, boo
     }
 }
 
-void Keyboard::ForgetKeys()
-{
-    for (auto& [note, info] : mKeys)
-    {
-        info.mKey = nullptr;
-        info.mKeyBottom = nullptr;
-    }
-}
-
 void Keyboard::InitAsynchronouslyAtTheEnd()
 {
-    ForgetKeys();
+    kKeyboardParts.ForgetAll(mKeys);
     mPressedKeys.clear();
     DeleteAllSmartChildren();
 
@@ -315,30 +294,13 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
     {
         KeyboardCore::StackKeyParts(mMidiFirst, static_cast<int32_t>(count),
                                     [this](int32_t note, bool bottom) -> juce::Component*
-                                    {
-                                        const auto found = mKeys.find(note);
-                                        if (found == mKeys.end())
-                                        {
-                                            return nullptr;
-                                        }
-                                        return bottom ? found->second.mKeyBottom
-                                                      : found->second.mKey;
-                                    });
+                                    { return kKeyboardParts.Part(mKeys, note, bottom); });
     }
     LayoutChildren();
 
     // Notes held while the keys were built show at once.
-    for (const auto& [note, info] : mKeys)
-    {
-        if (info.mKey != nullptr)
-        {
-            info.mKey->UpdateViewFromModel(info.mKey->GetParamIdFromIdx(0));
-        }
-        if (info.mKeyBottom != nullptr)
-        {
-            info.mKeyBottom->UpdateViewFromModel(info.mKeyBottom->GetParamIdFromIdx(0));
-        }
-    }
+    kKeyboardParts.ForEach(mKeys, [](KeyboardKey& key)
+                           { key.UpdateViewFromModel(key.GetParamIdFromIdx(0)); });
 }
 
 void Keyboard::ApplyBounds(const KeyInfo& info, bool pressed)
@@ -426,31 +388,28 @@ int Keyboard::ComputeVelocity(bool blackKey, bool plainRatio, const int y, const
 
 void Keyboard::NoteOnMouse(int inKeyNum, int velocity, int inParentKey)
 {
-    const auto found = mKeys.find(inKeyNum);
-    if (found == mKeys.end() || found->second.mKey == nullptr)
+    KeyboardKey* key = kKeyboardParts.Upper(mKeys, inKeyNum);
+    if (key == nullptr)
     {
         CLog::Log(kMidiCategory, LogLevel::Error, "Midi Note sent not enabled on Keyboard", "\n",
                   "[LOG] ## ", "inKeyNum", " = ", inKeyNum, "\n", "[LOG] ## ", "inParentKey", " = ",
                   inParentKey);
         return;
     }
-    // try_emplace keeps an entry that exists; a new one starts at last position -1, -1.
-    mPressedKeys.try_emplace(inParentKey).first->second.mPlayingNote = inKeyNum;
-    found->second.mKey->SendVelocity(velocity);
+    KeyboardCore::SoundNote(mPressedKeys, inParentKey, inKeyNum);
+    key->SendVelocity(velocity);
 }
 
 void Keyboard::NoteOffMouse(int inParentKey)
 {
-    const auto pressed = mPressedKeys.find(inParentKey);
-    const int32_t playing = pressed != mPressedKeys.end() ? pressed->second.mPlayingNote : -1;
-    const auto found = mKeys.find(playing);
-    if (found == mKeys.end() || found->second.mKey == nullptr)
+    KeyboardKey* key =
+        kKeyboardParts.Upper(mKeys, KeyboardCore::SoundingNote(mPressedKeys, inParentKey));
+    if (key == nullptr)
     {
         CLog::Log(kMidiCategory, LogLevel::Error, "Midi Note sent not enabled on Keyboard", "\n",
                   "[LOG] ## ", "inParentKey", " = ", inParentKey);
         return;
     }
-    KeyboardKey* key = found->second.mKey;
     if (!mHasBottomParts)
     {
         mPressedKeys.erase(inParentKey);
@@ -582,26 +541,15 @@ void Keyboard::onSmartComponentStateChanged(DeclarativeUI::SmartComponent* compo
     {
         return;
     }
-    const auto found = mKeys.find(key->GetMidiNote());
-    if (found == mKeys.end() || (found->second.mKey != key && found->second.mKeyBottom != key))
+    if (!kKeyboardParts.Holds(mKeys, key->GetMidiNote(), key))
     {
         return;
     }
-    ApplyBounds(found->second, key->GetToggleState());
+    ApplyBounds(mKeys.at(key->GetMidiNote()), key->GetToggleState());
 }
 
 void Keyboard::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
-    for (auto& [note, info] : mKeys)
-    {
-        if (info.mKey == component)
-        {
-            info.mKey = nullptr;
-        }
-        if (info.mKeyBottom == component)
-        {
-            info.mKeyBottom = nullptr;
-        }
-    }
+    kKeyboardParts.Forget(mKeys, component);
 }
 } // namespace Kestavo::JuceKestavoLib

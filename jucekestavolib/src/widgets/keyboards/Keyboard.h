@@ -72,15 +72,7 @@ public:
         int32_t mHeightOff = 0;
     };
 
-    /** One press that has not been released. */
-    struct PressedKey
-    {
-        /** The note sounding for this press. */
-        int32_t mPlayingNote = 0;
-        /** The pointer in keyboard pixels when the sounding note last changed; -1 until then. */
-        int32_t mLastX = -1;
-        int32_t mLastY = -1;
-    };
+    using PressedKey = KeyboardCore::PressedKey;
 
     /** Loads and checks the key table (see the class comment); the keys come later. */
     Keyboard(const std::string& name, const std::string& imagePath, int32_t firstParamId,
@@ -128,7 +120,6 @@ private:
     friend class KeyboardTestAccess;
 
     void LoadKeyImages(const std::string& imagePath, int32_t keyCount, bool only200pImages);
-    void ForgetKeys();
     /** The key's note gets its pressed or released bounds, the upper and the bottom key alike. */
     void ApplyBounds(const KeyInfo& info, bool pressed);
     void Retrigger(KeyboardKey& source, KeyboardKey& target, int32_t playing,

@@ -97,6 +97,12 @@ void CheckKeyCount(const std::string& kind, const std::string& name, int32_t key
     }
 }
 
+void RefuseFoundKeys(int32_t keyCount, size_t found)
+{
+    KESTAVO_THROW("Nb keys in xml (" + std::to_string(keyCount) +
+                  ") is different of nb resources files (" + std::to_string(found) + ")");
+}
+
 int32_t Saturate(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, kIntMin, kKeyboardCoreIntMax));

@@ -2,6 +2,7 @@
 
 #include "xml_tools.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +63,122 @@ bool FlagAttribute(const XmlNode* node, const char* name, DeclarativeUI::SShared
 
 /** Refuses a key count outside 1 .. kMaxKeys. */
 void CheckKeyCount(const std::string& kind, const std::string& name, int32_t keyCount);
+
+/** CException "Nb keys in xml (<keyCount>) is different of nb resources files (<found>)". */
+[[noreturn]] void RefuseFoundKeys(int32_t keyCount, size_t found);
+
+/** Refuses a key table (from the pictures found) that does not hold keyCount keys, emptying it
+    first so that no half-read table stays. */
+template <typename Map> void CheckFoundKeys(Map& keys, int32_t keyCount)
+{
+    if (static_cast<int64_t>(keys.size()) != keyCount)
+    {
+        const size_t found = keys.size();
+        keys.clear();
+        RefuseFoundKeys(keyCount, found);
+    }
+}
+
+/** One press that has not been released, under the note of the key pressed. */
+struct PressedKey
+{
+    /** The note sounding for this press. */
+    int32_t mPlayingNote = 0;
+    /** The pointer in keyboard pixels when the sounding note last changed; -1 until then. */
+    int32_t mLastX = -1;
+    int32_t mLastY = -1;
+};
+
+/** The press of the key parent now sounds note; a new press starts at last position -1, -1, one
+    that exists keeps its positions. */
+template <typename Presses> void SoundNote(Presses& presses, int32_t parent, int32_t note)
+{
+    presses.try_emplace(parent).first->second.mPlayingNote = note;
+}
+
+/** The note the press of the key parent sounds; -1 when that key is not pressed. */
+template <typename Presses> int32_t SoundingNote(const Presses& presses, int32_t parent)
+{
+    const auto pressed = presses.find(parent);
+    return pressed != presses.end() ? pressed->second.mPlayingNote : -1;
+}
+
+/**
+ * Where a keyboard's key table (a map from the note to Info) points at a note's key parts, the
+ * keyboard's children: upper, the part that writes the note's parameter (the whole key for a key
+ * of one part), and lower, null for a key of one part.
+ */
+template <typename Info, typename Key> struct KeyParts
+{
+    Key* Info::*mUpper;
+    Key* Info::*mLower;
+
+    /** The note's upper part; null for a note the table lacks or whose key is not built. */
+    template <typename Map> Key* Upper(const Map& keys, int32_t note) const
+    {
+        const auto found = keys.find(note);
+        return found != keys.end() ? found->second.*mUpper : nullptr;
+    }
+
+    /** The note's part to bring to the front (StackKeyParts); null where there is none. */
+    template <typename Map> Key* Part(const Map& keys, int32_t note, bool lower) const
+    {
+        const auto found = keys.find(note);
+        if (found == keys.end())
+        {
+            return nullptr;
+        }
+        return found->second.*(lower ? mLower : mUpper);
+    }
+
+    /** Whether key is one of the parts the table holds for its note. */
+    template <typename Map> bool Holds(const Map& keys, int32_t note, const Key* key) const
+    {
+        const auto found = keys.find(note);
+        return found != keys.end() &&
+               (found->second.*mUpper == key || found->second.*mLower == key);
+    }
+
+    /** act(part) for every part built, note by note, the upper part first. */
+    template <typename Map, typename Act> void ForEach(const Map& keys, const Act& act) const
+    {
+        for (const auto& entry : keys)
+        {
+            for (Key* part : {entry.second.*mUpper, entry.second.*mLower})
+            {
+                if (part != nullptr)
+                {
+                    act(*part);
+                }
+            }
+        }
+    }
+
+    /** Every part forgotten, before the keyboard deletes its children. */
+    template <typename Map> void ForgetAll(Map& keys) const
+    {
+        for (auto& entry : keys)
+        {
+            entry.second.*mUpper = nullptr;
+            entry.second.*mLower = nullptr;
+        }
+    }
+
+    /** A part deleted by someone else forgotten wherever the table points at it. */
+    template <typename Map, typename Deleted> void Forget(Map& keys, const Deleted* part) const
+    {
+        for (auto& entry : keys)
+        {
+            for (Key* Info::*member : {mUpper, mLower})
+            {
+                if (entry.second.*member == part)
+                {
+                    entry.second.*member = nullptr;
+                }
+            }
+        }
+    }
+};
 
 /** The value limited to the int32 range. */
 int32_t Saturate(int64_t value);
