@@ -164,5 +164,5 @@ main() {
     fi
 }
 
-main "$@"
-exit
+# One line: bash has read all of it before main runs, so the exit is the one read with main.
+main "$@"; exit
