@@ -255,7 +255,20 @@ struct TagReadCase
     /** idx read when valid. */
     std::int32_t idx = 0;
     std::uint64_t date = 1700000000;
+    /** Makes the text in place of text: a large one is made by the test that reads it, not by
+        every run of the program (the table is built before any test starts). */
+    std::string (*make)() = nullptr;
 };
+
+std::string PresetsAtTheCap()
+{
+    return ManyPresets(kMaxJsonFileEntries);
+}
+
+std::string PresetsAboveTheCap()
+{
+    return ManyPresets(kMaxJsonFileEntries + 1);
+}
 
 const TagReadCase kTagReadCases[] = {
     {"Whole", kRedText, true},
@@ -285,8 +298,8 @@ const TagReadCase kTagReadCases[] = {
     {"NestedVeryDeep", Nested(100000), false},
     // Brackets inside strings are text, not nesting.
     {"BracketsInStrings", TagText("display_name", "\"" + std::string(200, '[') + "\\\"{\""), true},
-    {"PresetsAtTheCap", ManyPresets(kMaxJsonFileEntries), true},
-    {"PresetsAboveTheCap", ManyPresets(kMaxJsonFileEntries + 1), false},
+    {"PresetsAtTheCap", {}, true, 0, 1700000000, &PresetsAtTheCap},
+    {"PresetsAboveTheCap", {}, false, 0, 1700000000, &PresetsAboveTheCap},
 };
 
 class JsonFileReadTest : public ::testing::TestWithParam<TagReadCase>
@@ -299,7 +312,7 @@ protected:
 TEST_P(JsonFileReadTest, ATagFileIsReadWholeOrNotAtAll)
 {
     const TagReadCase& row = GetParam();
-    const std::string path = mFolder.Write("Red.json", row.text);
+    const std::string path = mFolder.Write("Red.json", row.make != nullptr ? row.make() : row.text);
     JsonData::Tag defaults;
     defaults.name = "defaults";
     LogCapture capture;

@@ -3,8 +3,6 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "Resources.h"
-#include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/KestavoImageManager.h"
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
@@ -139,22 +137,16 @@ void EightPositionsKeyboard::SetBlackKeyHeight(int32_t height)
 
 void EightPositionsKeyboard::FillMapKeysInfos(const std::string& imagePath, int32_t keyCount)
 {
-    const std::string relative =
-        ReplaceAll(imagePath, "__SIZE__", KestavoImageManager::GetInstance().GetSizeFolder());
-    std::string root;
-    if (!Resources::GetInstance().FindFile(relative + "/info.txt", root, true))
+    const KeyboardCore::KeyFolder folder = KeyboardCore::FindKeyFolder(imagePath, "/info.txt");
+    if (!folder.mFound)
     {
-        KESTAVO_THROW("EightPositionsKeyboard: key folder not found: " + relative);
+        KESTAVO_THROW("EightPositionsKeyboard: key folder not found: " + folder.mRelative);
     }
     const std::filesystem::path keyFolder =
-        std::filesystem::path(root + relative + "/info.txt").parent_path();
+        std::filesystem::path(folder.mRoot + folder.mRelative + "/info.txt").parent_path();
     // The stored paths keep "__SIZE__" where the size folder stands, so that they follow a
     // change of the editor's size.
-    std::string prefix = root + imagePath;
-    while (prefix.size() > 1 && prefix.back() == '/')
-    {
-        prefix.pop_back();
-    }
+    const std::string prefix = KeyboardCore::WithoutTrailingSlashes(folder.mRoot + imagePath);
 
     mKeys.clear();
     const int64_t lastNote = static_cast<int64_t>(mMidiFirst) + keyCount - 1;

@@ -3,10 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "Resources.h"
-#include "StringTools.h"
 #include "Utils/XMLUtils.h"
-#include "graphics/KestavoImageManager.h"
 #include "widgets/keyboards/KeyboardCore.h"
 #include "widgets/keyboards/KeyboardKey.h"
 
@@ -119,21 +116,16 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlNode* node, const std::strin
 
 void Keyboard::LoadKeyImages(const std::string& imagePath, int32_t keyCount, bool only200pImages)
 {
-    const std::string relative =
-        ReplaceAll(imagePath, "__SIZE__", KestavoImageManager::GetInstance().GetSizeFolder());
-    std::string root;
-    if (!Resources::GetInstance().FindFile(relative, root, true))
+    const KeyboardCore::KeyFolder folder = KeyboardCore::FindKeyFolder(imagePath, "");
+    if (!folder.mFound)
     {
-        KESTAVO_THROW("Keyboard image folder not found: " + relative);
+        KESTAVO_THROW("Keyboard image folder not found: " + folder.mRelative);
     }
-    const std::string scanFolder = root + relative;
+    const std::string scanFolder = folder.mRoot + folder.mRelative;
     // The pictures keep "__SIZE__" in their paths (resolved when loaded) unless only one size
     // exists.
-    std::string prefix = only200pImages ? scanFolder : root + imagePath;
-    while (prefix.size() > 1 && prefix.back() == '/')
-    {
-        prefix.pop_back();
-    }
+    const std::string prefix = KeyboardCore::WithoutTrailingSlashes(
+        only200pImages ? scanFolder : folder.mRoot + imagePath);
 
     mKeys.clear();
     std::vector<std::filesystem::path> files;

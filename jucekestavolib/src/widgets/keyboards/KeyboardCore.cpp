@@ -4,7 +4,10 @@
 #include "CLog.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "Resources.h"
+#include "StringTools.h"
 #include "Utils/XMLUtils.h"
+#include "graphics/KestavoImageManager.h"
 #include "math/FloatToString.h"
 #include "widgets/keyboards/IKeyboard.h"
 
@@ -95,6 +98,29 @@ void CheckKeyCount(const std::string& kind, const std::string& name, int32_t key
         KESTAVO_THROW(kind + " " + name + ": nb-keys must be between 1 and " +
                       std::to_string(kMaxKeys));
     }
+}
+
+KeyFolder FindKeyFolder(const std::string& imagePath, const std::string& marker)
+{
+    KeyFolder folder;
+    folder.mRelative =
+        ReplaceAll(imagePath, "__SIZE__", KestavoImageManager::GetInstance().GetSizeFolder());
+    folder.mFound =
+        Resources::GetInstance().FindFile(folder.mRelative + marker, folder.mRoot, true);
+    if (!folder.mFound)
+    {
+        folder.mRoot.clear();
+    }
+    return folder;
+}
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+    {
+        path.pop_back();
+    }
+    return path;
 }
 
 void RefuseFoundKeys(int32_t keyCount, size_t found)

@@ -61,6 +61,23 @@ int32_t DecimalAttribute(const std::string& kind, const std::string& component, 
 /** An attribute of the node itself that is true when its integer is above 0; false when absent. */
 bool FlagAttribute(const XmlNode* node, const char* name, DeclarativeUI::SShared& shared);
 
+/** Where a keyboard's key pictures are: the resource folder root that holds relative, the
+    "img-path" with "__SIZE__" replaced by the image manager's size folder. */
+struct KeyFolder
+{
+    /** False when no resource folder holds it (mRoot is then empty). */
+    bool mFound = false;
+    std::string mRoot;
+    std::string mRelative;
+};
+
+/** The key folder of imagePath, found by the file relative + marker (marker empty: the folder
+    itself) in the resource folders. */
+KeyFolder FindKeyFolder(const std::string& imagePath, const std::string& marker);
+
+/** path without its trailing "/"s (a lone "/" stays): the prefix the pictures are stored under. */
+std::string WithoutTrailingSlashes(std::string path);
+
 /** Refuses a key count outside 1 .. kMaxKeys. */
 void CheckKeyCount(const std::string& kind, const std::string& name, int32_t keyCount);
 

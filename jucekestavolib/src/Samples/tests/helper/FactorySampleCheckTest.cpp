@@ -211,11 +211,19 @@ TEST_P(BadXmlTest, RaisesItsErrorBeforeThePresetChanges)
     EXPECT_FALSE(modified);
 }
 
+/** "<rootnode>" and 3.5 million "<a>": made whole at once, since the table is built in every run
+    of the program. */
 std::string DeepNesting()
 {
-    std::string text = "<rootnode>";
-    for (int i = 0; i < 3500000; ++i)
-        text += "<a>";
+    constexpr std::size_t kLevels = 3500000;
+    const std::string root = "<rootnode>";
+    std::string text(root.size() + 3 * kLevels, 'a');
+    text.replace(0, root.size(), root);
+    for (std::size_t i = root.size(); i < text.size(); i += 3)
+    {
+        text[i] = '<';
+        text[i + 2] = '>';
+    }
     return text;
 }
 

@@ -655,51 +655,10 @@ TEST_F(EightKeyboardTest, TheBringToFrontOrderPutsInnerUpperPartsOverTheirNeighb
 {
     WriteEightFolder("eight");
     Build(EightXml("eight"));
-    // Back to front: every key added behind the others (upper, then lower), then the to-front
-    // calls of the inner keys from both ends.
-    std::vector<std::string> stack;
-    const auto name = [](int note, bool lower)
-    { return "K_" + std::to_string(note) + (lower ? "_Lower" : "_Upper"); };
-    for (int note = 60; note <= 64; ++note)
-    {
-        stack.insert(stack.begin(), name(note, false));
-        if (!IsBlackKeyNote(note))
-        {
-            stack.insert(stack.begin(), name(note, true));
-        }
-    }
-    const auto toFront = [&stack, &name](int note, bool lower)
-    {
-        const auto found = std::find(stack.begin(), stack.end(), name(note, lower));
-        if (found != stack.end())
-        {
-            const std::string moved = *found;
-            stack.erase(found);
-            stack.push_back(moved);
-        }
-    };
-    const int f = 60;
-    const int n = 5;
-    const auto white = [](int note) { return !IsBlackKeyNote(note); };
-    for (int i = 0; i < n / 2; ++i)
-    {
-        toFront(f + i + 1, false);
-        toFront(f + n - 2 - i, false);
-        toFront(f + i, true);
-        toFront(f + n - 1 - i, true);
-        if (white(f + i) && white(f + i + 1))
-        {
-            toFront(f + i + 1, false);
-        }
-        if (white(f + n - 1 - i) && white(f + n - 2 - i))
-        {
-            toFront(f + n - 2 - i, false);
-        }
-    }
-    if (white(f + n / 2))
-    {
-        toFront(f + n / 2, true);
-    }
+    const std::vector<std::string> stack =
+        ExpectedKeyStack(60, 5,
+                         [](int note, bool lower)
+                         { return "K_" + std::to_string(note) + (lower ? "_Lower" : "_Upper"); });
     std::vector<std::string> actual;
     SmartComponent& transformed = EightPositionsKeyboardTestAccess::GetTransformed(Eight());
     for (int i = 0; i < transformed.getNumChildComponents(); ++i)

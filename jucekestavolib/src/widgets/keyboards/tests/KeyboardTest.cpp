@@ -340,51 +340,10 @@ TEST_F(KeyboardTest, TwoPartKeysHaveBottomKeysBroughtToFrontInOrder)
         EXPECT_EQ(info.mKeyBottom->getBounds(), info.mKey->getBounds());
     }
 
-    // The expected stacking, back to front: every key added behind the others (upper, then
-    // bottom), then the to-front calls of the inner keys from both ends.
-    std::vector<std::string> stack;
-    const auto name = [](int note, bool bottom)
-    { return "K_" + std::to_string(note) + (bottom ? "_Bottom" : ""); };
-    for (int note = kFirstNote; note < kFirstNote + kKeyCount; ++note)
-    {
-        stack.insert(stack.begin(), name(note, false));
-        if (!IsBlackKeyNote(note))
-        {
-            stack.insert(stack.begin(), name(note, true));
-        }
-    }
-    const auto toFront = [&stack, &name](int note, bool bottom)
-    {
-        const auto found = std::find(stack.begin(), stack.end(), name(note, bottom));
-        if (found != stack.end())
-        {
-            const std::string moved = *found;
-            stack.erase(found);
-            stack.push_back(moved);
-        }
-    };
-    const int f = kFirstNote;
-    const int n = kKeyCount;
-    const auto white = [](int note) { return !IsBlackKeyNote(note); };
-    for (int i = 0; i < n / 2; ++i)
-    {
-        toFront(f + i + 1, false);
-        toFront(f + n - 2 - i, false);
-        toFront(f + i, true);
-        toFront(f + n - 1 - i, true);
-        if (white(f + i) && white(f + i + 1))
-        {
-            toFront(f + i + 1, false);
-        }
-        if (white(f + n - 1 - i) && white(f + n - 2 - i))
-        {
-            toFront(f + n - 2 - i, false);
-        }
-    }
-    if (white(f + n / 2))
-    {
-        toFront(f + n / 2, true);
-    }
+    const std::vector<std::string> stack =
+        ExpectedKeyStack(kFirstNote, kKeyCount,
+                         [](int note, bool bottom)
+                         { return "K_" + std::to_string(note) + (bottom ? "_Bottom" : ""); });
     std::vector<std::string> actual;
     for (int i = 0; i < keyboard.getNumChildComponents(); ++i)
     {

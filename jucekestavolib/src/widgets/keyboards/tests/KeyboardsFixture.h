@@ -13,6 +13,8 @@
 #include "widgets/keyboards/KeyboardKey.h"
 #include "widgets/keyboards/KeyboardWidgets.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <locale>
@@ -50,6 +52,58 @@ inline int KeyX(int note)
         whites += IsBlackKeyNote(n) ? 0 : 1;
     }
     return IsBlackKeyNote(note) ? whites * kWhiteWidth - kBlackWidth / 2 : whites * kWhiteWidth;
+}
+
+/**
+ * The names of count keys' parts from the note first on as a keyboard stacks them, back to front:
+ * every part added behind the others (the upper part, then a white key's lower part), then the
+ * to-front calls of the inner keys from both ends. name(note, lower) names a part.
+ */
+inline std::vector<std::string>
+ExpectedKeyStack(int first, int count, const std::function<std::string(int note, bool lower)>& name)
+{
+    std::vector<std::string> stack;
+    for (int note = first; note < first + count; ++note)
+    {
+        stack.insert(stack.begin(), name(note, false));
+        if (!IsBlackKeyNote(note))
+        {
+            stack.insert(stack.begin(), name(note, true));
+        }
+    }
+    const auto toFront = [&stack, &name](int note, bool lower)
+    {
+        const auto found = std::find(stack.begin(), stack.end(), name(note, lower));
+        if (found != stack.end())
+        {
+            const std::string moved = *found;
+            stack.erase(found);
+            stack.push_back(moved);
+        }
+    };
+    const int f = first;
+    const int n = count;
+    const auto white = [](int note) { return !IsBlackKeyNote(note); };
+    for (int i = 0; i < n / 2; ++i)
+    {
+        toFront(f + i + 1, false);
+        toFront(f + n - 2 - i, false);
+        toFront(f + i, true);
+        toFront(f + n - 1 - i, true);
+        if (white(f + i) && white(f + i + 1))
+        {
+            toFront(f + i + 1, false);
+        }
+        if (white(f + n - 1 - i) && white(f + n - 2 - i))
+        {
+            toFront(f + n - 2 - i, false);
+        }
+    }
+    if (white(f + n / 2))
+    {
+        toFront(f + n / 2, true);
+    }
+    return stack;
 }
 
 /** The two lists one after the other. */
