@@ -140,7 +140,6 @@ private:
 
     CRefCountedSingleton<PerfLogger> mLoggerReference;
     const std::atomic<int>& mCurrentBuffer;
-    uint8_t mUnit = 1;
     std::vector<std::unique_ptr<Counter>> mCounters;
     std::array<std::vector<std::unique_ptr<Stat>>, 2> mStats;
     std::array<std::array<std::atomic<uint32_t>, kBinCount>, 2> mHistograms{};

@@ -10,10 +10,9 @@
 # --rev REV     the revision to clone (default HEAD; commit it first, the work tree is not used)
 # --cores LIST  the cores to pin to, as taskset takes them (default 0,1); two runs on other cores
 #               compare two revisions side by side: --rev OLD --cores 0,1 & --rev NEW --cores 2,3
-# --ci          run the whole of .ci/run there instead, both of the checks that it leaves out
-#               below four cores included (the clang build of the fuzz harnesses, the tree, the
-#               check of the unity batches' sources, the suite), and print each step's time and
-#               the whole run's
+# --ci          run the whole of .ci/run there instead (the clang build of the fuzz harnesses,
+#               the tree, the check of the unity batches' sources, the suite), and print each
+#               step's time and the whole run's
 # --keep        keep the clone (its path is printed) instead of deleting it
 # --logs DIR    keep the logs in DIR: the build's and the suite's output, the build's .ninja_log
 #               (each step's start and end) and its steps by cost (steps.txt), CTest's log of the

@@ -8,8 +8,9 @@ bash scripts/install-deps.sh
 build_dir="${VELTRANE_BUILD_DIR:-build/dev}"
 jobs="${VELTRANE_JOBS:-$(nproc)}"
 # Most tests wait (for a window, a paint, a timer, a file, another thread) more than they compute,
-# so the suite runs four per core, up to sixteen at once or one per core beyond that.
-test_jobs="${VELTRANE_TEST_JOBS:-$((jobs * 4 < 16 ? jobs * 4 : (jobs > 16 ? jobs : 16)))}"
+# so the suite runs eight per core, up to sixteen at once or one per core beyond that (on two
+# cores sixteen at once took 517 s where eight took 565 s, the cores busy 81 % against 70 %).
+test_jobs="${VELTRANE_TEST_JOBS:-$((jobs * 8 < 16 ? jobs * 8 : (jobs > 16 ? jobs : 16)))}"
 
 # The compiler cache's keys are set where the build sets up its launcher
 # (cmake/VeltraneBuildSpeed.cmake); 10 GB holds the dev, asan and tsan builds of the whole tree.

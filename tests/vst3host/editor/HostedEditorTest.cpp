@@ -936,6 +936,7 @@ TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)
         std::optional<std::array<int, 4>> list;
         std::atomic<bool> closedByKey{false};
         std::atomic<bool> goneAfterKey{false};
+        std::atomic<bool> helperDone{false};
         std::thread helper(
             [&]
             {
@@ -960,9 +961,12 @@ TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)
                 // A key the shared display lost must fail the test, not leave the menu's modal
                 // loop running on the test's thread for ever.
                 juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
+                helperDone = true;
             });
         ASSERT_TRUE(mShot.Click(kLfoWaveCentre.mX, kLfoWaveCentre.mY));
-        for (int i = 0; i < 300 && !closedByKey; ++i)
+        // The message loop runs until the helper has seen the menu go: the Escape it typed is
+        // handled here, so the loop must not stop as soon as the key is sent.
+        for (int i = 0; i < 600 && !helperDone; ++i)
         {
             PluginEditorWindow::Pump(50);
         }
