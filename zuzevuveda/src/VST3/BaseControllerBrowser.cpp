@@ -67,14 +67,21 @@ std::vector<std::string> ResolveInstrumentList(const std::string& list)
 }
 
 /** The test programs run the population inside the start-up, on their own thread, unless the
-    test asks for the background fill a host gets (VELTRANE_TEST_BACKGROUND_FILL=1). */
+    test asks for the background fill a host gets (VELTRANE_TEST_BACKGROUND_FILL=1); so do the
+    fuzz harnesses' replays, which end as soon as their inputs ran and remove their data root at
+    exit, where a fill still running would write the new library's files again. */
 bool IsTestProgram(const std::string& hostPath)
 {
     if (const char* background = std::getenv("VELTRANE_TEST_BACKGROUND_FILL"))
         if (std::string_view(background) == "1")
             return false;
     const std::string name = std::filesystem::path(hostPath).filename().string();
-    return name.size() > 6 && name.compare(name.size() - 6, 6, "_tests") == 0;
+    const auto endsWith = [&name](std::string_view end)
+    {
+        return name.size() > end.size() &&
+               name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return endsWith("_tests") || endsWith("-replay");
 }
 
 JuceKestavoLib::PresetManagerBase* AsManagerBase(JuceKestavoLib::IPresetManager* manager)
