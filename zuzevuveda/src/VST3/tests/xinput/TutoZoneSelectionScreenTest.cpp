@@ -5,6 +5,7 @@
 // it, for a picture of the zones over the real panel.
 
 #include "ControllerFixture.h"
+#include "DispatchUntil.h"
 #include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
 #include "PointerGesture.h"
@@ -43,6 +44,7 @@ using JuceKestavoLib::ZoomableComponent;
 using JuceKestavoLib::DeclarativeUI::BaseView;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using JuceKestavoLib::DeclarativeUI::ViewComp;
+using Kestavo::TestSupport::DispatchUntil;
 using Kestavo::TestSupport::PointerGesture;
 using Veltrane::Render::ShotImage;
 
@@ -51,20 +53,6 @@ constexpr uint32_t kZoneRed = 0xFF0000u;
 constexpr int kTolerance = 3;
 // The longest wait for a pointer motion while a drag redraws the zones.
 constexpr int kDragFrameCapMs = 10000;
-
-bool PumpZones(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-        {
-            return false;
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
 
 /** The colour under black at alpha 125/255. */
 uint32_t DimmedColour(uint32_t colour)
@@ -208,10 +196,10 @@ protected:
         mView->setVisible(true);
         AttachSubtree(*mRoot);
         mRoot->AttachToGLContext();
-        ASSERT_TRUE(PumpZones([&] { return mCapture.Contains("Found OpenGl version"); }))
+        ASSERT_TRUE(DispatchUntil([&] { return mCapture.Contains("Found OpenGl version"); }))
             << mCapture.Dump();
         ASSERT_NE(mRoot->GetOpenGLContext(), nullptr);
-        ASSERT_TRUE(PumpZones(
+        ASSERT_TRUE(DispatchUntil(
             [&]
             {
                 mRoot->repaint();
@@ -230,7 +218,7 @@ protected:
         {
             mRoot->ReleaseGLContext();
         }
-        PumpZones([] { return false; }, 50);
+        DispatchUntil([] { return false; }, 50);
         mView.reset();
         mBuilder.reset();
         mRoot.reset();
@@ -252,11 +240,11 @@ protected:
         std::optional<ShotImage> last;
         std::optional<ShotImage> current;
         const juce::Rectangle<int> area = mZones->getScreenBounds();
-        PumpZones(
+        DispatchUntil(
             [&]
             {
                 mRoot->repaint();
-                PumpZones([] { return false; }, 100);
+                DispatchUntil([] { return false; }, 100);
                 last = std::move(current);
                 current = mGesture->GetShot().Grab(area.getX(), area.getY(), area.getWidth(),
                                                    area.getHeight());
@@ -408,7 +396,7 @@ protected:
         ASSERT_EQ(mView->attached(mParent->AsParent(), "X11EmbedWindowID"), Steinberg::kResultOk);
         mBuilder = &mController->GetUIBuilder(0);
         ASSERT_EQ(mBuilder->GetErrorText(), "");
-        ASSERT_TRUE(PumpZones(
+        ASSERT_TRUE(DispatchUntil(
             [&]
             {
                 SmartComponent* knob = mBuilder->FindRegisteredComponent("Knob_VcfCutoff");
@@ -441,11 +429,11 @@ protected:
         std::optional<ShotImage> last;
         std::optional<ShotImage> current;
         const juce::Rectangle<int> area = root.getScreenBounds();
-        PumpZones(
+        DispatchUntil(
             [&]
             {
                 root.repaint();
-                PumpZones([] { return false; }, 150);
+                DispatchUntil([] { return false; }, 150);
                 last = std::move(current);
                 current = mShot.Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
                 return current.has_value() && last.has_value() && *current == *last;
