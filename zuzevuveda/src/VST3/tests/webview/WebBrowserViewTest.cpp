@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 #include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "DispatchUntil.h"
 #include "EditorShot.h"
 #include "GUI/JucedUIBuilder.h"
 #include "ScopedEnvironment.h"
@@ -45,18 +46,11 @@ constexpr uint32_t kRed = 0xFF0000u;
 constexpr uint32_t kBlue = 0x0000FFu;
 constexpr uint32_t kWhite = 0xFFFFFFu;
 
+/** The test support's wait, with 30 s by default: WebKit's first page is slow on a loaded machine.
+ */
 bool DispatchUntil(const std::function<bool()>& done, int timeoutMs = 30000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-        {
-            return false;
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
+    return Kestavo::TestSupport::DispatchUntil(done, timeoutMs);
 }
 
 void Dispatch(int milliseconds)
