@@ -161,7 +161,7 @@ function(veltrane_add_tool)
 endfunction()
 
 # veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name]
-#                    [RUN_APART test ...] [OPTIMIZED])
+#                    [COST s] [RUN_APART test ...] [OPTIMIZED])
 # One GoogleTest executable per library, named after it: <library>_tests. Without SOURCES every
 # .cpp in DIR (default: ./tests). RUN_APART names tests that CTest does not list on their own:
 # they run only as another run starts them (a clock-second run, a test that starts its program
@@ -170,12 +170,19 @@ endfunction()
 # their time in their own arithmetic (a direct convolution, a reference filter, a spectrum),
 # which runs many times slower unoptimised; its sources then parse GoogleTest themselves (the
 # shared precompiled header of the tests is made at the tests' optimization).
+# COST: about how many seconds each of the program's tests takes in a busy suite. CTest starts the
+# costliest tests first. In a fresh build folder it has no record of earlier runs and starts them
+# in the order they were added: a program of long tests added late (the hosts' editors) then ends
+# the suite, sixteen of its tests at once, each waiting its turn to draw.
+# EDITORS (with RESOURCE_LOCK x_input): each test opens the plug-in's editor in a host, Mesa drawing
+# its OpenGL in software; it also takes a slot of the suite's resource "editors"
+# (scripts/test-displays.sh), so that only so many run at once, beside the short tests.
 function(veltrane_add_tests)
     if(NOT VELTRANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "OPTIMIZED" "NAME;DIR;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;RUN_APART"
-        ${ARGN})
+    cmake_parse_arguments(ARG "OPTIMIZED;EDITORS" "NAME;DIR;TIMEOUT;RESOURCE_LOCK;COST"
+        "SOURCES;DEPS;RUN_APART" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     endif()
@@ -214,11 +221,18 @@ function(veltrane_add_tests)
     # resource "x_display" (scripts/test.sh starts one per slot), else on an Xvfb of its own. They
     # carry the label x_input. Another lock name keeps its tests alone, one at a time.
     set(test_properties TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_COST)
+        list(APPEND test_properties COST ${ARG_COST})
+    endif()
     if(VELTRANE_SANITIZER_ENVIRONMENT)
         list(APPEND test_properties ENVIRONMENT_MODIFICATION "${VELTRANE_SANITIZER_ENVIRONMENT}")
     endif()
     if(ARG_RESOURCE_LOCK STREQUAL "x_input")
-        list(APPEND test_properties RESOURCE_GROUPS "x_display:1" LABELS x_input)
+        if(ARG_EDITORS)
+            list(APPEND test_properties RESOURCE_GROUPS "x_display:1,editors:1" LABELS x_input)
+        else()
+            list(APPEND test_properties RESOURCE_GROUPS "x_display:1" LABELS x_input)
+        endif()
         set_target_properties(${ARG_NAME} PROPERTIES
             CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/own-display.sh")
     elseif(ARG_RESOURCE_LOCK)

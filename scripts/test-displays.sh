@@ -76,7 +76,11 @@ trap stop_test_displays EXIT
 # scripts/editor-shot.sh's), one per slot of the CTest
 # resource "x_display" in the resource file written here (resource_file, an absolute path);
 # their launcher (tests/support/own-display.sh) gives each test its slot's display. So they run
-# in parallel with each other and with the rest.
+# in parallel with each other and with the rest. The tests that open the plug-in's editor in a
+# host (veltrane_add_tests EDITORS) also take a slot of the resource "editors", of which there are
+# half as many (VELTRANE_EDITOR_TESTS): they start first, and run beside the suite's short tests
+# rather than sixteen at once (on two cores, sixteen such tests drawing in software at once kept
+# one of them from its picture for a minute).
 start_test_displays() {
     local build_dir="$1" count="$2" base next slots="" _
     local main_display="${VELTRANE_X_DISPLAY:-90}"
@@ -93,7 +97,8 @@ start_test_displays() {
         next=$((xvfb_number + 1))
         slots="${slots:+$slots, }{\"id\": \"${xvfb_number}\", \"slots\": 1}"
     done
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"x_display": [%s]}]}\n' "$slots" \
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"x_display": [%s], %s}]}\n' "$slots" \
+        "\"editors\": [{\"id\": \"0\", \"slots\": ${VELTRANE_EDITOR_TESTS:-$(((count + 1) / 2))}}]" \
         >"$resource_file"
 }
 
