@@ -27,11 +27,15 @@
 # - -DVELTRANE_UNITY=OFF compiles every source alone.
 
 option(VELTRANE_UNITY "Compile the sources of each target in batches (unity builds)" ON)
-# Sixteen sources (32 for a test program) cost 13 % and 12 % less compilation than eight and
-# sixteen, measured side by side; a 32-source test batch peaks near 3 GB, a library's near 1 GB.
-set(VELTRANE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch at most")
-# Test programs take larger batches: most of a test source's cost is the headers it shares with
-# the others (JUCE's declarations, GoogleTest's, the tree's), and its own code is thin.
+# Up to 32 sources a batch. Optimized, a library's batch still spends most of its time on what its
+# sources share (the inline functions and templates of JUCE, Boost.Signals2 and the tree's headers
+# are compiled once a batch): the first 32 sources of the plug-in's library compile in 16.6 s as
+# one batch against 10.5 s and 9.2 s as two, peaking at 1.7 GB. Sixteen sources cost 13 % less
+# than eight, and a test program's 32 12 % less than sixteen; a 32-source test batch peaks near
+# 3 GB. An existing build folder keeps the sizes it was configured with (-D...BATCH_SIZE=32).
+set(VELTRANE_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch at most")
+# Test programs: most of a test source's cost is the headers it shares with the others (JUCE's
+# declarations, GoogleTest's, the tree's), and its own code is thin.
 set(VELTRANE_UNITY_TEST_BATCH_SIZE 32 CACHE STRING "Sources per unity batch of a test program at most")
 
 find_program(VELTRANE_PYTHON_PROGRAM NAMES python3)
