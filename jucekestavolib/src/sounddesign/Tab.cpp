@@ -8,7 +8,10 @@
 
 namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
+namespace
+{
 using Controller = SoundDesignerModeController;
+} // namespace
 
 Tab::Tab(SoundDesignerModeController* controller, ToolbarSoundDesigner* toolbar, float width,
          float height)

@@ -15,10 +15,10 @@
 
 namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
-using Controller = SoundDesignerModeController;
-
 namespace
 {
+using Controller = SoundDesignerModeController;
+
 /** The product-table entries the instrument box offers: 0 to 103. */
 constexpr std::uint32_t kLastListedInstrument = 103;
 

@@ -7,7 +7,10 @@
 
 namespace Kestavo::JuceKestavoLib::SoundDesignManager
 {
+namespace
+{
 using Controller = SoundDesignerModeController;
+} // namespace
 
 ToolbarSoundDesigner::ToolbarSoundDesigner(SoundDesignerModeController* controller)
     : mController(controller)
