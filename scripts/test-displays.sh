@@ -78,11 +78,14 @@ trap stop_test_displays EXIT
 # their launcher (tests/support/own-display.sh) gives each test its slot's display. So they run
 # in parallel with each other and with the rest. The tests that open the plug-in's editor in a
 # host (veltrane_add_tests EDITORS) also take a slot of the resource "editors", of which there are
-# half as many (VELTRANE_EDITOR_TESTS): they start first, and run beside the suite's short tests
-# rather than sixteen at once (on two cores, sixteen such tests drawing in software at once kept
-# one of them from its picture for a minute).
+# half as many, and at most three a core the run may use (VELTRANE_EDITOR_TESTS): they start
+# first, and run beside the suite's short tests rather than sixteen at once (on two cores, sixteen
+# such tests drawing in software at once kept one of them from its picture for a minute). On two
+# cores, sixteen tests at once, the same build side by side: with eight editors one of them missed
+# its minute in each run and ran again at the suite's end (387 s and 30 s more), with six none did
+# (388 s); with four the editors were the suite's last tests (413 s).
 start_test_displays() {
-    local build_dir="$1" count="$2" base next slots="" _
+    local build_dir="$1" count="$2" base next slots="" editors _
     local main_display="${VELTRANE_X_DISPLAY:-90}"
     start_xvfb "$main_display" "$((main_display + 50))" || return 1
     export DISPLAY=":${xvfb_number}"
@@ -91,6 +94,10 @@ start_test_displays() {
     mkdir -p "$build_dir/Testing"
     # Absolute: ctest reads it from the build folder (--test-dir).
     resource_file="$(cd "$build_dir/Testing" && pwd)/x-displays.json"
+    editors="${VELTRANE_EDITOR_TESTS:-$(((count + 1) / 2))}"
+    if [ -z "${VELTRANE_EDITOR_TESTS:-}" ] && [ "$editors" -gt "$(($(nproc) * 3))" ]; then
+        editors="$(($(nproc) * 3))"
+    fi
     next="$base"
     for _ in $(seq 1 "$count"); do
         start_xvfb "$next" "$((base + 199))" || return 1
@@ -98,7 +105,7 @@ start_test_displays() {
         slots="${slots:+$slots, }{\"id\": \"${xvfb_number}\", \"slots\": 1}"
     done
     printf '{"version": {"major": 1, "minor": 0}, "local": [{"x_display": [%s], %s}]}\n' "$slots" \
-        "\"editors\": [{\"id\": \"0\", \"slots\": ${VELTRANE_EDITOR_TESTS:-$(((count + 1) / 2))}}]" \
+        "\"editors\": [{\"id\": \"0\", \"slots\": ${editors}}]" \
         >"$resource_file"
 }
 
