@@ -94,10 +94,8 @@ start_test_displays() {
     mkdir -p "$build_dir/Testing"
     # Absolute: ctest reads it from the build folder (--test-dir).
     resource_file="$(cd "$build_dir/Testing" && pwd)/x-displays.json"
-    editors="${VELTRANE_EDITOR_TESTS:-$(((count + 1) / 2))}"
-    if [ -z "${VELTRANE_EDITOR_TESTS:-}" ] && [ "$editors" -gt "$(($(nproc) * 3))" ]; then
-        editors="$(($(nproc) * 3))"
-    fi
+    editors="$(((count + 1) / 2 < $(nproc) * 3 ? (count + 1) / 2 : $(nproc) * 3))"
+    editors="${VELTRANE_EDITOR_TESTS:-$editors}"
     next="$base"
     for _ in $(seq 1 "$count"); do
         start_xvfb "$next" "$((base + 199))" || return 1
@@ -137,7 +135,7 @@ suite_folder_parent() {
         echo "$VELTRANE_SUITE_TMPDIR"
         return
     fi
-    # Tests run programs they write in their TMPDIR: not on a folder mounted noexec.
+    # A test may run a program it writes in its TMPDIR: not on a folder mounted noexec.
     if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
         ! awk '$2 == "/dev/shm" { print $4 }' /proc/mounts | grep -qw noexec; then
         room="$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')"
